@@ -1,0 +1,34 @@
+# Entry points for people and CI. Every target installs what it needs first.
+JOBS ?= $(shell nproc)
+export SDL_VIDEODRIVER ?= offscreen
+export SDL_AUDIODRIVER ?= dummy
+FUZZ_SECONDS ?= 5
+
+.PHONY: deps test build-asan fuzz bench run clean
+
+deps:
+	scripts/install-deps
+
+# Sanitized build, every test, then a short fuzzing run of each entry point.
+test: deps
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
+
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
+
+bench: deps
+	WITH_EXTRAS=1 scripts/install-deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENVIK_BENCH=ON -DBRENVIK_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+	scripts/run-benchmarks build/release
+
+run: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENVIK_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+	scripts/run-demo build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,66 @@
+# Shared build settings and the helpers every folder uses to declare its targets.
+
+add_library(brenvik_base INTERFACE)
+target_include_directories(brenvik_base INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_features(brenvik_base INTERFACE cxx_std_20)
+target_compile_options(brenvik_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+if(BRENVIK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(BRENVIK_LIBFUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# brenvik_add_library(<name> [PUBLIC_LINKS libs...] [PRIVATE_LINKS libs...])
+# One static library from every .cpp below the calling folder (sub-folders holding
+# their own CMakeLists.txt are left to that file).
+function(brenvik_add_library name)
+  cmake_parse_arguments(A "" "" "PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE subs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub ${subs})
+    get_filename_component(subdir ${sub} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${subdir}/")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC brenvik_base ${A_PUBLIC_LINKS} PRIVATE ${A_PRIVATE_LINKS})
+endfunction()
+
+# brenvik_add_test(<name> DIR <folder under tests/> LINKS libs...)
+# One GoogleTest executable from every .cpp in the folder, registered with CTest
+# and run headless.
+function(brenvik_add_test name)
+  cmake_parse_arguments(A "" "DIR" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${A_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BRENVIK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+               TIMEOUT 120)
+endfunction()
+
+# brenvik_add_fuzzer(<name> SOURCE <file> LINKS libs...)
+# A fuzz entry point (LLVMFuzzerTestOneInput). Under GCC it builds as a plain program
+# that runs every file it is given; with BRENVIK_LIBFUZZER it links libFuzzer.
+# The seed corpus in fuzz/corpus/<name> is replayed as a test.
+function(brenvik_add_fuzzer name)
+  cmake_parse_arguments(A "" "SOURCE" "LINKS" ${ARGN})
+  add_executable(fuzz_${name} ${A_SOURCE})
+  target_link_libraries(fuzz_${name} PRIVATE ${A_LINKS})
+  if(BRENVIK_LIBFUZZER)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/standalone_main.cpp)
+    set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    if(EXISTS ${corpus})
+      add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
+      set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300)
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,15 @@
+#pragma once
+// Monotonic time and sleeping, standing in for the multimedia timer.
+#include <cstdint>
+
+namespace platform {
+
+// Microseconds since an arbitrary fixed point; never decreases.
+uint64_t MonotonicMicroseconds();
+
+// Milliseconds since an arbitrary fixed point, 64 bits so it never wraps in practice.
+uint64_t MonotonicMilliseconds();
+
+void SleepMilliseconds(uint32_t milliseconds);
+
+}  // namespace platform
