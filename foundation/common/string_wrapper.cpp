@@ -1,0 +1,1 @@
+#include "foundation/common/string_wrapper.h"

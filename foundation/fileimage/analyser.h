@@ -1,0 +1,42 @@
+#pragma once
+// Bounds-checked little-endian reader over bytes the caller owns.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fileimage {
+
+// Every read returns false instead of passing the end and then leaves both the cursor
+// and its out-parameter alone; the one exception is ReadString, which on a missing
+// terminator leaves the cursor at the end. Negative counts are refused.
+class CFileImageAnalyser {
+public:
+  CFileImageAnalyser(const void* begin, const void* end);
+  CFileImageAnalyser(const void* data, size_t size);
+  virtual ~CFileImageAnalyser() = default;
+
+  bool Skip(int n);
+  bool ReadByte(uint8_t& out);
+  bool ReadBool(bool& out);  // true only for the byte 1
+  bool ReadInt(int32_t& out);
+  bool ReadUInt(uint32_t& out);
+  bool ReadFloat(float& out);
+  // Exactly n bytes; the text is what stands before the first 0 among them.
+  bool ReadFixedString(std::string& out, int n);
+  // Bytes up to a 0 byte, which is consumed.
+  bool ReadString(std::string& out);
+  bool ReadBytes(void* destination, int n);
+
+  const uint8_t* GetCursor() const { return m_cursor; }
+  const uint8_t* GetEnd() const { return m_end; }
+  size_t GetRemaining() const { return static_cast<size_t>(m_end - m_cursor); }
+  bool IsEnd() const { return m_cursor == m_end; }
+
+private:
+  bool Has(int n) const { return n >= 0 && static_cast<size_t>(n) <= GetRemaining(); }
+
+  const uint8_t* m_cursor;
+  const uint8_t* m_end;
+};
+
+}  // namespace fileimage
