@@ -1,0 +1,119 @@
+#include "foundation/common/sjis.h"
+#include "foundation/format/format.h"
+#include "foundation/format/string_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+TEST(Format, ArgumentsPairWithConversionsAndTheTailStaysLiteral)
+{
+  EXPECT_EQ(Format("%d%%", 5), "5%%");
+  EXPECT_EQ(Format("%%%d", 5), "%5");
+  EXPECT_EQ(Format("a%db%dc", 1), "a1b%dc");
+  EXPECT_EQ(Format("%d", 1, 2), "1");
+  EXPECT_EQ(Format("%d-%d", 1, 2), "1-2");
+  EXPECT_EQ(Format("no conversions %d%%"), "no conversions %d%%");
+  EXPECT_EQ(Format("x", 1, 2), "x");
+  EXPECT_EQ(Format("", 3), "");
+  EXPECT_EQ(Format("%*d|", 4, 7), "   7|");
+  EXPECT_EQ(Format("%.*f", 2, 1.5f), "1.50");
+  EXPECT_EQ(Format("%d:%*d:%s", 1, 3, 2, "z"), "1:  2:z");
+  EXPECT_EQ(Format("%c", 0), "");  // the render stops at its first 0 byte
+  EXPECT_EQ(Format("%c%c", 'o', 'k'), "ok");
+}
+
+TEST(Format, ConversionsRenderTheirOwnType)
+{
+  EXPECT_EQ(Format("%d %u %x %X %o", -3, 4000000000u, 255, 255u, 8), "-3 4000000000 ff FF 10");
+  EXPECT_EQ(Format("%08.3f|%e|%g", 3.14159f, 1000.0, 0.5), "0003.142|1.000000e+03|0.5");
+  EXPECT_EQ(Format("[%-4s][%4s][%.2s]", "ab", "cd", "xyz"), "[ab  ][  cd][xy]");
+  EXPECT_EQ(Format("%s/%s", std::string("dir"), std::string_view("file")), "dir/file");
+  EXPECT_EQ(Format("%s", static_cast<const char*>(nullptr)), "(null)");
+  EXPECT_EQ(Format("%lld %I64d", INT64_MIN, int64_t{1} << 40), "-9223372036854775808 1099511627776");
+  EXPECT_EQ(Format("%hd", 65537), "1");
+  EXPECT_EQ(Format("%d", int64_t{1} << 32 | 7), "7");  // plain %d takes 32 bits
+  // A Shift-JIS text passes through untouched.
+  EXPECT_EQ(Format("%s%d", common::SJIS("表示"), 1), std::string(common::SJIS("表示")) + "1");
+}
+
+TEST(Format, MismatchesAndMalformedSpecsAreHarmless)
+{
+  int target = 0;
+  EXPECT_EQ(Format("a%nb", &target), "ab");  // never writes through the argument
+  EXPECT_EQ(target, 0);
+  EXPECT_EQ(Format("[%s]", 5), "[]");
+  EXPECT_EQ(Format("[%d]", "text"), "[]");
+  EXPECT_EQ(Format("[%*.*f]", 3, 2), "[]");  // two '*' need three arguments
+  EXPECT_EQ(Format("[%*d]", 3), "[]");       // the last argument goes alone
+  EXPECT_EQ(Format("a%5", 1), "a%5");        // cut off by the end of the text
+  EXPECT_EQ(Format("%qd|%d", 1, 2), "%qd|2");
+}
+
+TEST(Format, OverlongConversionIsRefusedNotFatal)
+{
+  std::string out = "old";
+  EXPECT_FALSE(TryFormat(out, "x%16384d", 1));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(Format("%.20000f", 1.0f), "");
+  EXPECT_EQ(Format("%*d", 100000, 1), "");
+  EXPECT_EQ(Format("%99999999999d", 1), "");
+
+  // Exactly 16,383 characters still render, also through the long path.
+  EXPECT_TRUE(TryFormat(out, "%16383d", 1));
+  EXPECT_EQ(out.size(), 16383u);
+  EXPECT_EQ(out.back(), '1');
+  const std::string big(16383, 'q');
+  EXPECT_EQ(Format("<%s>", big), "<" + big + ">");
+  EXPECT_EQ(Format("%s", big + "q"), "");
+}
+
+TEST(StringFunctions, NumberConversions)
+{
+  EXPECT_EQ(IntToString(-12), "-12");
+  EXPECT_EQ(IntToString(INT_MIN), "-2147483648");
+  EXPECT_EQ(FloatToString(0.5f), "0.500000");
+
+  struct IntCase {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const IntCase ints[] = {{"  42abc", true, 42}, {"abc", false, 7}, {"", false, 7},   {"-17", true, -17},
+                          {"+8", true, 8},       {"- 1", false, 7}, {"\t\n9", true, 9}, {"4294967297", true, 1}};
+  for (const auto& c : ints) {
+    int value = 7;
+    EXPECT_EQ(StringToInt(c.text, value), c.ok) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  int untouched = 3;
+  EXPECT_FALSE(StringToInt(static_cast<const char*>(nullptr), untouched));
+  EXPECT_EQ(untouched, 3);
+
+  float f = 9.0f;
+  EXPECT_TRUE(StringToFloat(std::string(" 1.25x"), f));
+  EXPECT_EQ(f, 1.25f);
+  EXPECT_TRUE(StringToFloat("-3", f));
+  EXPECT_EQ(f, -3.0f);
+  f = 9.0f;
+  EXPECT_FALSE(StringToFloat("x1", f));
+  EXPECT_EQ(f, 9.0f);
+}
+
+TEST(StringFunctions, ReplaceAllAppliesPairsInOrderAndKeepsShiftJisPairs)
+{
+  EXPECT_EQ(ReplaceAll("a\nb\n", {{"\n", "\r\n"}, {"\r\r", "\r"}}), "a\r\nb\r\n");
+  EXPECT_EQ(ReplaceAll("\r", {{"\r\r", "\r"}}), "\r");
+  EXPECT_EQ(ReplaceAll("a\r\r\rb", {{"\r\r", "\r"}}), "a\r\rb");
+  EXPECT_EQ(ReplaceAll("abc", {{"", "x"}}), "abc");
+
+  // 表 is 95 5C: its trail byte is a backslash and must not be doubled.
+  const std::string table = common::SJIS("表");
+  ASSERT_EQ(table, "\x95\x5c");
+  const std::string source = table + "\\\n\"";
+  EXPECT_EQ(ReplaceAll(source, {{"\\", "\\\\"}, {"\n", "\\n"}, {"\"", "\\\""}}), table + "\\\\\\n\\\"");
+  // A lead byte at the very end has no trail byte to take.
+  EXPECT_EQ(ReplaceAll("a\x95", {{"\x95", "X"}}), "aX");
+}
