@@ -1,0 +1,143 @@
+#include "platform/fs/path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fs/file.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// A fresh folder per test, removed afterwards; its system form is what the code sees.
+class TempFolder : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    root = stdfs::temp_directory_path() /
+           ("brenvik-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    stdfs::remove_all(root);
+    stdfs::create_directories(root);
+    sys = platform::fs::FromNative(root.string());
+  }
+  void TearDown() override { stdfs::remove_all(root); }
+  void Touch(const stdfs::path& rel, const std::string& body = "x")
+  {
+    stdfs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel, std::ios::binary) << body;
+  }
+
+  stdfs::path root;
+  std::string sys;
+};
+
+// "表" is 0x95 0x5C in code page 932: its trail byte must not split the name.
+const std::string kHyou = "\x95\x5c";
+
+TEST(FsSplit, SeparatorsDotsAndLeadBytes)
+{
+  struct Case {
+    std::string in;
+    bool absolute;
+    std::vector<std::string> names;
+    int escapes;
+  } cases[] = {
+      {"a\\b/c", false, {"a", "b", "c"}, 0},
+      {"\\a\\\\b\\", true, {"a", "b"}, 0},
+      {"C:\\x\\y", true, {"x", "y"}, 0},
+      {"a\\.\\b\\..\\c", false, {"a", "c"}, 0},
+      {"..\\a", false, {"a"}, 1},
+      {"d\\" + kHyou + "\\e", false, {"d", kHyou, "e"}, 0},
+      {kHyou + kHyou, false, {kHyou + kHyou}, 0},
+  };
+  for (const Case& c : cases) {
+    platform::fs::SplitPath sp = platform::fs::Split(c.in);
+    EXPECT_EQ(sp.absolute, c.absolute) << c.in;
+    EXPECT_EQ(sp.names, c.names) << c.in;
+    EXPECT_EQ(sp.escapes, c.escapes) << c.in;
+  }
+}
+
+TEST_F(TempFolder, WindowsStylePathsFindFilesIgnoringCaseAndCodePage)
+{
+  Touch("Data/表示/Sound.OGG", "ogg");
+  // Data written for a case-blind system, in code page 932 with "\".
+  std::string wanted = sys + "\\data\\" + kHyou + "\x8e\xa6\\SOUND.ogg";
+  std::string native = platform::fs::ToNative(wanted);
+  EXPECT_EQ(native, (root / "Data/表示/Sound.OGG").string());
+  platform::fs::File f;
+  ASSERT_TRUE(f.Open(wanted, platform::fs::File::Mode::Read));
+  EXPECT_EQ(f.Size(), 3);
+  // A missing name keeps its spelling below the last existing folder.
+  EXPECT_EQ(platform::fs::ToNative(sys + "\\DATA\\New\\x.bin"), (root / "Data/New/x.bin").string());
+}
+
+TEST_F(TempFolder, FolderIsNotOpenedAsFile)
+{
+  stdfs::create_directories(root / "sub");
+  platform::fs::File f;
+  EXPECT_FALSE(f.Open(sys + "\\sub", platform::fs::File::Mode::Read));
+  EXPECT_FALSE(f.Open(sys + "\\missing", platform::fs::File::Mode::Read));
+}
+
+TEST_F(TempFolder, FindMatchesWildcardsAndMarksHiddenEntries)
+{
+  Touch("b.TXT");
+  Touch("a.txt");
+  Touch(".hidden.txt");
+  Touch("c.dat");
+  stdfs::create_directories(root / "Folder.txt");
+  std::vector<platform::fs::Entry> found;
+  ASSERT_TRUE(platform::fs::Find(sys + "\\*.txt", found));
+  std::vector<std::string> names;
+  for (auto& e : found) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden.txt", "Folder.txt", "a.txt", "b.TXT"}));
+  EXPECT_TRUE(found[0].hidden);
+  EXPECT_TRUE(found[1].folder);
+  EXPECT_FALSE(found[2].hidden || found[2].folder || found[2].system);
+  EXPECT_TRUE(platform::fs::Find(sys + "\\*.*", found));
+  EXPECT_EQ(found.size(), 5u);
+  EXPECT_FALSE(platform::fs::Find(sys + "\\*.png", found));
+  EXPECT_TRUE(found.empty());
+  ASSERT_TRUE(platform::fs::Find(sys + "\\C.DAT", found));
+  EXPECT_EQ(found[0].name, "c.dat");  // the spelling on disk
+}
+
+TEST(FsJoinInside, NamesFromDataStayInsideTheFolder)
+{
+  std::vector<std::string> reports;
+  platform::fs::SetReportSink([&](const std::string& m) { reports.push_back(m); });
+  struct Case {
+    const char* name;
+    const char* result;  // null: refused
+  } cases[] = {
+      {"save\\a.sav", "\\base\\save\\a.sav"},
+      {"x\\..\\b.sav", "\\base\\b.sav"},
+      {".\\c", "\\base\\c"},
+      {"..\\evil", nullptr},
+      {"a\\..\\..\\evil", nullptr},
+      {"\\etc\\passwd", nullptr},
+      {"/etc/passwd", nullptr},
+      {"C:\\evil", nullptr},
+      {"C:evil", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string out = "untouched";
+    bool ok = platform::fs::JoinInside("\\base", c.name, out);
+    EXPECT_EQ(ok, c.result != nullptr) << c.name;
+    EXPECT_EQ(out, c.result ? c.result : "untouched") << c.name;
+  }
+  EXPECT_EQ(reports.size(), 6u);
+  EXPECT_NE(reports[0].find("..\\evil"), std::string::npos);
+  std::string out;
+  EXPECT_TRUE(platform::fs::JoinInside("\\base\\", "n", out));
+  EXPECT_EQ(out, "\\base\\n");
+  EXPECT_TRUE(platform::fs::JoinInside("d" + kHyou, "n", out));  // trail 0x5C is no separator
+  EXPECT_EQ(out, "d" + kHyou + "\\n");
+  platform::fs::SetReportSink(nullptr);
+}
+
+}  // namespace
