@@ -1,0 +1,129 @@
+#pragma once
+// In-memory descriptors of a loaded program image: functions and function types,
+// variables, structs, initial values of globals, script libraries, switch tables
+// and the type table that numbers pages. Filled by the image reader and read-only
+// afterwards; every text is CP932 bytes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vm/image/type_codes.h"
+
+namespace korv43vm {
+
+// One variable of a function, one struct member or one global.
+struct CVariable {
+  std::string name;
+  int32_t type = -1;
+  int32_t structType = -1;  // struct number for struct types and arrays of structs
+  int32_t attribute = -1;   // third type attribute; only compared by the signature test
+  int32_t group = -1;       // globals: index into the group names, -1 none
+  bool hasDefault = false;
+  int32_t intValue = 0;     // types 10 and 47
+  float floatValue = 0.0f;  // type 11
+  std::string textValue;    // type 12
+};
+
+// A function (from "FUNC") or a function / delegate type (from "FNCT" / "DELG").
+struct CFunction {
+  int32_t number = -1;
+  int32_t address = -1;  // byte offset into the code; 0 for types
+  std::string name;
+  int32_t resultType = -1;
+  int32_t resultStruct = -1;
+  int32_t argumentSlots = -1;  // leading variables that receive arguments
+  int32_t variableCount = -1;
+  uint32_t crc = 0xFFFFFFFFu;
+  std::vector<CVariable> variables;
+};
+
+struct CStruct {
+  std::string name;
+  int32_t constructor = -1;  // function number, -1 none
+  int32_t destructor = -1;
+  std::vector<CVariable> members;
+};
+
+// Initial value of a global ("GSET").
+struct CInitialValue {
+  int32_t global = -1;
+  int32_t type = -1;
+  int32_t intValue = -1;
+  float floatValue = 0.0f;
+  std::string textValue;
+};
+
+inline constexpr int kMaxLibraryArguments = 26;
+
+struct CLibraryFunction {
+  int32_t index = -1;  // position within its library
+  std::string name;
+  int32_t resultType = -1;
+  std::vector<int32_t> argumentTypes;  // at most kMaxLibraryArguments
+  void* entry = nullptr;               // resolved native entry, set by library binding
+};
+
+struct CLibrary {
+  std::string name;
+  std::vector<CLibraryFunction> functions;
+  void* dispatcher = nullptr;  // built-in dispatcher, set by library binding
+};
+
+struct CSwitchTable {
+  int32_t caseType = -1;  // kSwitchIntCases or kSwitchStringCases
+  int32_t defaultAddress = -1;
+  std::map<int32_t, int32_t> intCases;       // key -> address (last occurrence wins)
+  std::map<std::string, int32_t> textCases;  // string tables, built after loading
+};
+
+// Entry of the type table: entry f is function f, entry F+s struct s, entry F+S the
+// global area. The index is the type number every page carries.
+enum class TypeKind : int32_t { None = -1, Function = 0, Struct = 1, Globals = 2 };
+
+struct CTypeEntry {
+  TypeKind kind = TypeKind::None;
+  const CFunction* function = nullptr;
+  const CStruct* structure = nullptr;
+  const std::vector<CVariable>* globals = nullptr;
+};
+
+// A list of NUL-terminated texts kept in one byte pool with an offset per number.
+class CTextPool {
+ public:
+  void Clear() { pool_.clear(); offsets_.clear(); }
+  void Add(const char* text, size_t length) {
+    offsets_.push_back(pool_.size());
+    pool_.append(text, length);
+    pool_.push_back('\0');
+  }
+  size_t Count() const { return offsets_.size(); }
+  // Text number n, or nullptr when n is out of range.
+  const char* Get(int32_t n) const {
+    if (n < 0 || static_cast<size_t>(n) >= offsets_.size()) return nullptr;
+    return pool_.data() + offsets_[n];
+  }
+
+ private:
+  std::string pool_;
+  std::vector<size_t> offsets_;
+};
+
+// Signature test: result type, result struct, argument slot count and, for every
+// argument slot, type, struct and third attribute must match. Names do not count.
+bool SameSignature(const CFunction& a, const CFunction& b);
+
+// True when the CP932 name holds an at sign outside a double-byte character.
+bool IsMethodName(const std::string& name);
+
+// Display form for call stacks: "S@0" -> "S::S", "S@1" -> "S::~S", "S@2" -> "S::!S",
+// "S@Draw" -> "S::Draw". Limited to 4095 bytes.
+std::string DisplayFunctionName(const std::string& name);
+
+// First byte of a CP932 double-byte character.
+constexpr bool IsSjisLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
+}
+
+}  // namespace korv43vm
