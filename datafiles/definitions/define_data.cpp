@@ -1,0 +1,159 @@
+#include "datafiles/definitions/define_data.h"
+
+#include "datafiles/definitions/define_path.h"
+
+namespace exfile {
+
+CDefineData::CDefineData(std::string_view plainName)
+    : m_name(ScrambleString(plainName)), m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f))
+{
+}
+
+CDefineData::~CDefineData() = default;
+
+std::string CDefineData::GetName() const { return ScrambleString(m_name); }
+
+void CDefineData::SetInt(int32_t value) { m_int = ScrambleInt(value); }
+void CDefineData::SetFloat(float value) { m_float = ScrambleFloat(value); }
+void CDefineData::SetString(std::string_view text) { m_string = ScrambleString(text); }
+
+int32_t CDefineData::GetInt(int32_t defaultValue) const
+{
+  if (m_type == kTypeInt) return ScrambleInt(m_int);
+  if (m_type == kTypeFloat) {
+    const float f = ScrambleFloat(m_float);
+    // Out-of-range floats (and NaN) would make the conversion undefined: clamp them.
+    if (!(f > -2147483904.0f)) return f != f ? 0 : INT32_MIN;
+    if (!(f < 2147483648.0f)) return INT32_MAX;
+    return static_cast<int32_t>(f);
+  }
+  return defaultValue;
+}
+
+float CDefineData::GetFloat(float defaultValue) const
+{
+  if (m_type == kTypeFloat) return ScrambleFloat(m_float);
+  if (m_type == kTypeInt) return static_cast<float>(ScrambleInt(m_int));
+  return defaultValue;
+}
+
+std::string CDefineData::GetString(std::string_view defaultValue) const
+{
+  if (m_type == kTypeString) return ScrambleString(m_string);
+  return std::string(defaultValue);
+}
+
+CDefineDataTree* CDefineData::GetOrCreateTree()
+{
+  if (!m_tree) m_tree = std::make_unique<CDefineDataTree>(GetName());
+  return m_tree.get();
+}
+
+bool CDefineData::Swap(CDefineData* other)
+{
+  if (!other) return false;
+  if (other == this) return true;
+  std::swap(m_type, other->m_type);
+  std::swap(m_attribute, other->m_attribute);
+  std::swap(m_int, other->m_int);
+  std::swap(m_float, other->m_float);
+  m_string.swap(other->m_string);
+  m_table.Swap(other->m_table);
+  m_array.Swap(other->m_array);
+  m_tree.swap(other->m_tree);
+  return true;
+}
+
+CDefineDataFactory::CDefineDataFactory() = default;
+CDefineDataFactory::~CDefineDataFactory() = default;
+
+CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
+{
+  auto [it, inserted] = m_defines.try_emplace(ScrambleString(name));
+  if (inserted) it->second = std::make_unique<CDefineData>(name);
+  return it->second.get();
+}
+
+bool CDefineDataFactory::Remove(std::string_view name)
+{
+  return m_defines.erase(ScrambleString(name)) > 0;
+}
+
+void CDefineDataFactory::Clear() { m_defines.clear(); }
+
+CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
+{
+  auto it = m_defines.find(ScrambleString(UnquoteName(name)));
+  return it == m_defines.end() ? nullptr : it->second.get();
+}
+
+CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
+{
+  if (name.find('.') == std::string_view::npos) return FindTopLevel(name);
+  CDefineDataTree* node = FindTree(name);
+  return node ? node->GetDefine() : nullptr;
+}
+
+CDefineDataTree* CDefineDataFactory::FindTree(std::string_view path)
+{
+  std::vector<std::string> parts = SplitDefinePath(path);
+  if (parts.empty()) return nullptr;
+  // The first part is already unquoted; a '.' left in it can only come from quotes and
+  // never names a top-level definition.
+  CDefineData* top = parts.front().find('.') == std::string::npos
+                         ? FindTopLevel(parts.front())
+                         : nullptr;
+  if (!top || top->GetType() != kTypeTree) return nullptr;
+  CDefineDataTree* root = top->GetOrCreateTree();
+  if (parts.size() == 1) return root;
+  parts.erase(parts.begin());
+  return root->FindNode(parts);
+}
+
+bool CDefineDataFactory::Exists(std::string_view name)
+{
+  if (name.find('.') == std::string_view::npos) return FindDefine(name) != nullptr;
+  return FindTree(name) != nullptr;
+}
+
+void CDefineDataFactory::GetNames(std::vector<std::string>& out) const
+{
+  out.clear();
+  for (const auto& [key, define] : m_defines) out.push_back(define->GetName());
+}
+
+int CDefineDataFactory::GetTreeCount() const
+{
+  int count = 0;
+  for (const auto& [key, define] : m_defines)
+    if (define->GetType() == kTypeTree) ++count;
+  return count;
+}
+
+const CDefineData* CDefineDataFactory::NthDefine(bool trees, int index) const
+{
+  if (index < 0) return nullptr;
+  for (const auto& [key, define] : m_defines) {
+    if ((define->GetType() == kTypeTree) != trees) continue;
+    if (index-- == 0) return define.get();
+  }
+  return nullptr;
+}
+
+bool CDefineDataFactory::GetTreeName(int index, std::string& out) const
+{
+  const CDefineData* define = NthDefine(true, index);
+  if (!define) return false;
+  out = define->GetName();
+  return true;
+}
+
+bool CDefineDataFactory::GetValueName(int index, std::string& out) const
+{
+  const CDefineData* define = NthDefine(false, index);
+  if (!define) return false;
+  out = define->GetName();
+  return true;
+}
+
+}  // namespace exfile

@@ -1,0 +1,107 @@
+#pragma once
+// One typed definition (int, float, string, table, array or tree) and the set of top-level
+// definitions of one reader. Everything is stored scrambled (scramble.h); the accessors give
+// plain values.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/definitions/define_table.h"
+#include "datafiles/definitions/scramble.h"
+#include "datafiles/definitions/define_tree.h"
+
+namespace exfile {
+
+enum DefineType {
+  kTypeNone = 0,
+  kTypeInt = 1,
+  kTypeFloat = 2,
+  kTypeString = 3,
+  kTypeTable = 4,
+  kTypeArray = 5,
+  kTypeTree = 6,
+  kTypeInnerNode = 7,  // answered by tree lookups only
+};
+
+// Only the value that matches the type is meaningful. The builder sets the type itself.
+class CDefineData {
+public:
+  explicit CDefineData(std::string_view plainName = {});
+  virtual ~CDefineData();
+  CDefineData(const CDefineData&) = delete;
+  CDefineData& operator=(const CDefineData&) = delete;
+
+  std::string GetName() const;
+  const std::string& ScrambledName() const { return m_name; }
+
+  int GetType() const { return m_type; }
+  void SetType(int type) { m_type = type; }
+  bool GetAttribute() const { return m_attribute; }
+  void SetAttribute(bool on) { m_attribute = on; }
+
+  void SetInt(int32_t value);
+  void SetFloat(float value);
+  // Stores the text; the type is not touched.
+  void SetString(std::string_view text);
+
+  // Type 1 the value, type 2 the float truncated toward zero, else the default.
+  int32_t GetInt(int32_t defaultValue) const;
+  // Type 2 the value, type 1 converted, else the default.
+  float GetFloat(float defaultValue) const;
+  // Type 3 the text, else the default: numbers are never turned into text.
+  std::string GetString(std::string_view defaultValue) const;
+
+  CDefineDataTable& Table() { return m_table; }
+  CDefineDataArray& Array() { return m_array; }
+  // Null until first created; a definition of type 6 always has it.
+  CDefineDataTree* GetTree() const { return m_tree.get(); }
+  CDefineDataTree* GetOrCreateTree();
+
+  // Exchanges everything but the names.
+  bool Swap(CDefineData* other);
+
+private:
+  std::string m_name;  // scrambled
+  int m_type = kTypeNone;
+  bool m_attribute = false;
+  int32_t m_int;    // scrambled
+  float m_float;    // scrambled
+  std::string m_string;  // scrambled
+  CDefineDataTable m_table;
+  CDefineDataArray m_array;
+  std::unique_ptr<CDefineDataTree> m_tree;
+};
+
+// The top-level definitions of one reader, keyed by scrambled name.
+class CDefineDataFactory {
+public:
+  CDefineDataFactory();
+  virtual ~CDefineDataFactory();
+  CDefineDataFactory(const CDefineDataFactory&) = delete;
+  CDefineDataFactory& operator=(const CDefineDataFactory&) = delete;
+
+  CDefineData* GetOrCreate(std::string_view name);
+  bool Remove(std::string_view name);
+  void Clear();
+  // A name with '.' is taken as a path into a tree; null when absent.
+  CDefineData* FindDefine(std::string_view name);
+  // The node at a dotted path whose first part names a tree; null otherwise.
+  CDefineDataTree* FindTree(std::string_view path);
+  bool Exists(std::string_view name);
+
+  void GetNames(std::vector<std::string>& out) const;
+  int Count() const { return static_cast<int>(m_defines.size()); }
+  int GetTreeCount() const;
+  bool GetTreeName(int index, std::string& out) const;
+  bool GetValueName(int index, std::string& out) const;
+
+private:
+  CDefineData* FindTopLevel(std::string_view name) const;
+  const CDefineData* NthDefine(bool trees, int index) const;
+
+  std::map<std::string, std::unique_ptr<CDefineData>> m_defines;
+};
+
+}  // namespace exfile

@@ -1,0 +1,244 @@
+#include "datafiles/definitions/define_table.h"
+
+#include "datafiles/definitions/define_data.h"
+#include "datafiles/definitions/error_log.h"
+#include "datafiles/definitions/scramble.h"
+#include "foundation/common/sjis.h"
+
+namespace exfile {
+
+// ---- CDefineDataArray
+
+CDefineDataArray::CDefineDataArray() = default;
+CDefineDataArray::~CDefineDataArray() = default;
+
+CDefineData* CDefineDataArray::AddElement()
+{
+  m_elements.push_back(std::make_unique<CDefineData>());
+  return m_elements.back().get();
+}
+
+CDefineData* CDefineDataArray::Element(int index) const
+{
+  if (index < 0 || index >= static_cast<int>(m_elements.size())) return nullptr;
+  return m_elements[static_cast<size_t>(index)].get();
+}
+
+void CDefineDataArray::Clear() { m_elements.clear(); }
+
+int CDefineDataArray::GetType(int index)
+{
+  CDefineData* e = Element(index);
+  return e ? e->GetType() : kTypeNone;
+}
+
+bool CDefineDataArray::Exists(int index) { return Element(index) != nullptr; }
+
+int CDefineDataArray::GetSize() { return static_cast<int>(m_elements.size()); }
+
+int CDefineDataArray::GetInt(int index, int defaultValue)
+{
+  CDefineData* e = Element(index);
+  return e ? e->GetInt(defaultValue) : defaultValue;
+}
+
+float CDefineDataArray::GetFloat(int index, float defaultValue)
+{
+  CDefineData* e = Element(index);
+  return e ? e->GetFloat(defaultValue) : defaultValue;
+}
+
+void CDefineDataArray::GetString(IString* out, int index, const char* defaultValue)
+{
+  if (!out) return;
+  const char* fallback = defaultValue ? defaultValue : "";
+  CDefineData* e = Element(index);
+  out->Set(e ? e->GetString(fallback).c_str() : fallback);
+}
+
+// ---- column formats
+
+std::string CFormatData::GetName() const { return ScrambleString(m_name); }
+void CFormatData::SetName(std::string_view plain) { m_name = ScrambleString(plain); }
+
+CFormatData* CFormatDataList::GetOrAdd(std::string_view name)
+{
+  if (CFormatData* found = Get(IndexOf(name))) return found;
+  m_formats.push_back(std::make_unique<CFormatData>());
+  m_formats.back()->SetName(name);
+  return m_formats.back().get();
+}
+
+bool CFormatDataList::HasKeyColumn() const
+{
+  for (const auto& f : m_formats)
+    if (f && f->key) return true;
+  return false;
+}
+
+int CFormatDataList::IndexOf(std::string_view name) const
+{
+  for (size_t i = 0; i < m_formats.size(); ++i)
+    if (m_formats[i] && m_formats[i]->GetName() == name) return static_cast<int>(i);
+  return -1;
+}
+
+CFormatData* CFormatDataList::Get(int index) const
+{
+  if (index < 0 || index >= Count()) return nullptr;
+  return m_formats[static_cast<size_t>(index)].get();
+}
+
+// ---- CDefineDataTable
+
+CDefineDataTable::CDefineDataTable() = default;
+CDefineDataTable::~CDefineDataTable() = default;
+
+CDefineDataArray* CDefineDataTable::AddRow()
+{
+  m_rows.push_back(std::make_unique<CDefineDataArray>());
+  return m_rows.back().get();
+}
+
+CDefineDataArray* CDefineDataTable::Row(int index) const
+{
+  if (index < 0 || index >= static_cast<int>(m_rows.size())) return nullptr;
+  return m_rows[static_cast<size_t>(index)].get();
+}
+
+CDefineData* CDefineDataTable::Cell(int row, int column) const
+{
+  CDefineDataArray* r = Row(row);
+  return r ? r->Element(column) : nullptr;
+}
+
+void CDefineDataTable::Clear()
+{
+  m_formats.Clear();
+  m_rows.clear();
+  m_intKeys.clear();
+  m_stringKeys.clear();
+}
+
+void CDefineDataTable::Swap(CDefineDataTable& other)
+{
+  m_formats.Swap(other.m_formats);
+  m_rows.swap(other.m_rows);
+  m_intKeys.swap(other.m_intKeys);
+  m_stringKeys.swap(other.m_stringKeys);
+}
+
+int CDefineDataTable::GetType(int row, int column)
+{
+  CDefineData* c = Cell(row, column);
+  return c ? c->GetType() : kTypeNone;
+}
+
+bool CDefineDataTable::Exists(int row, int column) { return Cell(row, column) != nullptr; }
+
+int CDefineDataTable::GetRowCount() { return static_cast<int>(m_rows.size()); }
+
+int CDefineDataTable::GetColumnCount() { return m_formats.Count(); }
+
+int CDefineDataTable::GetInt(int row, int column, int defaultValue)
+{
+  CDefineData* c = Cell(row, column);
+  return c ? c->GetInt(defaultValue) : defaultValue;
+}
+
+float CDefineDataTable::GetFloat(int row, int column, float defaultValue)
+{
+  CDefineData* c = Cell(row, column);
+  return c ? c->GetFloat(defaultValue) : defaultValue;
+}
+
+void CDefineDataTable::GetString(IString* out, int row, int column, const char* defaultValue)
+{
+  if (!out) return;
+  const char* fallback = defaultValue ? defaultValue : "";
+  CDefineData* c = Cell(row, column);
+  out->Set(c ? c->GetString(fallback).c_str() : fallback);
+}
+
+int CDefineDataTable::FindRowByString(const char* key)
+{
+  auto it = m_stringKeys.find(ScrambleString(key ? key : ""));
+  return it == m_stringKeys.end() ? -1 : it->second;
+}
+
+int CDefineDataTable::FindRowByInt(int key)
+{
+  auto it = m_intKeys.find(ScrambleInt(key));
+  return it == m_intKeys.end() ? -1 : it->second;
+}
+
+int CDefineDataTable::FindColumn(const char* name) { return m_formats.IndexOf(name ? name : ""); }
+
+namespace {
+
+// "【行：1 ,3 ,】" style row list, rows counted from 1.
+std::string DuplicateMessage(const std::string& keyText, const std::vector<int>& rows)
+{
+  std::string message =
+      FormatWithString(common::SJIS("テーブルのキー値が重複しています【値：%s】"), keyText);
+  message += common::SJIS("【行：");
+  for (int row : rows) message += FormatWithInt("%d ,", row + 1);
+  message += common::SJIS("】");
+  return message;
+}
+
+}  // namespace
+
+bool CDefineDataTable::BuildKeyMap(CDebugOutputWrapper* log)
+{
+  int keyColumn = -1;
+  for (int i = 0; i < m_formats.Count(); ++i) {
+    CFormatData* f = m_formats.Get(i);
+    if (f && f->key) {
+      keyColumn = i;
+      break;
+    }
+  }
+  if (keyColumn < 0) return true;
+  m_intKeys.clear();
+  m_stringKeys.clear();
+  switch (m_formats.Get(keyColumn)->type) {
+    case kTypeInt: return BuildIntKeys(keyColumn, log);
+    case kTypeString: return BuildStringKeys(keyColumn, log);
+    default: return false;
+  }
+}
+
+bool CDefineDataTable::BuildIntKeys(int keyColumn, CDebugOutputWrapper* log)
+{
+  std::map<int32_t, std::vector<int>> seen;
+  for (int r = 0; r < GetRowCount(); ++r) {
+    CDefineData* cell = Cell(r, keyColumn);
+    if (!cell) continue;
+    const int32_t key = cell->GetInt(0);
+    seen[key].push_back(r);
+    m_intKeys.try_emplace(ScrambleInt(key), r);
+  }
+  if (static_cast<size_t>(GetRowCount()) == seen.size()) return true;
+  for (const auto& [key, rows] : seen)
+    if (rows.size() > 1) AppendError(log, DuplicateMessage(std::to_string(key), rows));
+  return false;
+}
+
+bool CDefineDataTable::BuildStringKeys(int keyColumn, CDebugOutputWrapper* log)
+{
+  std::map<std::string, std::vector<int>> seen;
+  for (int r = 0; r < GetRowCount(); ++r) {
+    CDefineData* cell = Cell(r, keyColumn);
+    if (!cell) continue;
+    std::string key = cell->GetString("");
+    m_stringKeys.try_emplace(ScrambleString(key), r);
+    seen[std::move(key)].push_back(r);
+  }
+  if (static_cast<size_t>(GetRowCount()) == seen.size()) return true;
+  for (const auto& [key, rows] : seen)
+    if (rows.size() > 1) AppendError(log, DuplicateMessage(key, rows));
+  return false;
+}
+
+}  // namespace exfile

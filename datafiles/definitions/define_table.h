@@ -1,0 +1,119 @@
+#pragma once
+// Arrays (ordered lists of whole definitions) and tables (rows of cells under named, typed
+// columns, one of which may be the key column that rows are found by).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/interfaces/exreader.h"
+
+namespace exfile {
+
+class CDefineData;
+class CDebugOutputWrapper;
+
+// Elements are owned definitions with empty names; a table row is an array too.
+class CDefineDataArray : public IEXArrayReader {
+public:
+  CDefineDataArray();
+  virtual ~CDefineDataArray();
+  CDefineDataArray(const CDefineDataArray&) = delete;
+  CDefineDataArray& operator=(const CDefineDataArray&) = delete;
+
+  int GetType(int index) override;
+  bool Exists(int index) override;
+  int GetSize() override;
+  int GetInt(int index, int defaultValue) override;
+  float GetFloat(int index, float defaultValue) override;
+  void GetString(IString* out, int index, const char* defaultValue) override;
+
+  // Appends an empty definition (no name, type 0) for the caller to fill.
+  CDefineData* AddElement();
+  // Null outside 0..size-1.
+  CDefineData* Element(int index) const;
+  void Clear();
+  void Swap(CDefineDataArray& other) { m_elements.swap(other.m_elements); }
+
+private:
+  std::vector<std::unique_ptr<CDefineData>> m_elements;
+};
+
+// One column: its type, scrambled name, key flag and optional scrambled default (which the
+// reads never substitute for a missing cell).
+class CFormatData {
+public:
+  virtual ~CFormatData() = default;
+
+  std::string GetName() const;
+  void SetName(std::string_view plain);
+
+  bool hasDefault = false;
+  bool key = false;
+  int type = 0;
+  int32_t defaultInt = 0;        // scrambled
+  float defaultFloat = 0.0f;     // scrambled
+  std::string defaultString;     // scrambled
+
+private:
+  std::string m_name;  // scrambled
+};
+
+// Column formats in order; names compared exactly as plain text.
+class CFormatDataList {
+public:
+  virtual ~CFormatDataList() = default;
+
+  CFormatData* GetOrAdd(std::string_view name);
+  bool Has(std::string_view name) const { return IndexOf(name) >= 0; }
+  bool HasKeyColumn() const;
+  int IndexOf(std::string_view name) const;
+  CFormatData* Get(int index) const;
+  int Count() const { return static_cast<int>(m_formats.size()); }
+  void Clear() { m_formats.clear(); }
+  void Swap(CFormatDataList& other) { m_formats.swap(other.m_formats); }
+
+private:
+  std::vector<std::unique_ptr<CFormatData>> m_formats;
+};
+
+class CDefineDataTable : public IEXTableReader {
+public:
+  CDefineDataTable();
+  virtual ~CDefineDataTable();
+  CDefineDataTable(const CDefineDataTable&) = delete;
+  CDefineDataTable& operator=(const CDefineDataTable&) = delete;
+
+  int GetType(int row, int column) override;
+  bool Exists(int row, int column) override;
+  int GetRowCount() override;
+  int GetColumnCount() override;
+  int GetInt(int row, int column, int defaultValue) override;
+  float GetFloat(int row, int column, float defaultValue) override;
+  void GetString(IString* out, int row, int column, const char* defaultValue) override;
+  int FindRowByString(const char* key) override;
+  int FindRowByInt(int key) override;
+  int FindColumn(const char* name) override;
+
+  CFormatDataList& Formats() { return m_formats; }
+  CDefineDataArray* AddRow();
+  CDefineDataArray* Row(int index) const;
+  // Builds the key maps from the rows as they stand; false on an unusable key column or on
+  // repeated keys, which are reported to the log (first row of a key wins either way).
+  bool BuildKeyMap(CDebugOutputWrapper* log);
+  void Clear();
+  void Swap(CDefineDataTable& other);
+
+private:
+  CDefineData* Cell(int row, int column) const;
+  bool BuildIntKeys(int keyColumn, CDebugOutputWrapper* log);
+  bool BuildStringKeys(int keyColumn, CDebugOutputWrapper* log);
+
+  CFormatDataList m_formats;
+  std::vector<std::unique_ptr<CDefineDataArray>> m_rows;
+  std::map<int32_t, int> m_intKeys;          // scrambled key -> row
+  std::map<std::string, int> m_stringKeys;   // scrambled key -> row
+};
+
+}  // namespace exfile

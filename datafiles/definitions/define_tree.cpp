@@ -1,0 +1,232 @@
+#include "datafiles/definitions/define_tree.h"
+
+#include "datafiles/definitions/define_data.h"
+#include "datafiles/definitions/define_path.h"
+#include "datafiles/definitions/error_log.h"
+#include "datafiles/definitions/scramble.h"
+#include "foundation/common/sjis.h"
+
+namespace exfile {
+
+CDefineDataTree::CDefineDataTree(std::string_view plainName) : m_name(ScrambleString(plainName))
+{
+}
+
+CDefineDataTree::~CDefineDataTree() = default;
+
+std::string CDefineDataTree::GetName() const { return ScrambleString(m_name); }
+
+CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
+{
+  auto child = std::make_unique<CDefineDataTree>(name);
+  child->m_parent = this;
+  CDefineDataTree* raw = child.get();
+  m_children.push_back(std::move(child));
+  m_index.try_emplace(raw->m_name, raw);
+  return raw;
+}
+
+CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
+{
+  auto it = m_index.find(ScrambleString(UnquoteName(name)));
+  return it == m_index.end() ? nullptr : it->second;
+}
+
+bool CDefineDataTree::RemoveChild(std::string_view name)
+{
+  auto it = m_index.find(ScrambleString(UnquoteName(name)));
+  if (it == m_index.end()) return false;
+  CDefineDataTree* doomed = it->second;
+  m_index.erase(it);
+  for (auto child = m_children.begin(); child != m_children.end(); ++child) {
+    if (child->get() == doomed) {
+      m_children.erase(child);
+      break;
+    }
+  }
+  // A later child of the same name becomes the one the index finds.
+  for (const auto& child : m_children) m_index.try_emplace(child->m_name, child.get());
+  return true;
+}
+
+void CDefineDataTree::ClearChildren()
+{
+  m_index.clear();
+  m_children.clear();
+}
+
+CDefineDataTree* CDefineDataTree::Child(int index) const
+{
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return m_children[static_cast<size_t>(index)].get();
+}
+
+CDefineData* CDefineDataTree::GetOrCreateDefine()
+{
+  if (!m_define) m_define = std::make_unique<CDefineData>(GetName());
+  return m_define.get();
+}
+
+CDefineDataTree* CDefineDataTree::FindNode(const std::vector<std::string>& names)
+{
+  if (names.empty()) return nullptr;
+  CDefineDataTree* node = this;
+  for (const std::string& name : names) {
+    node = node->FindChild(name);
+    if (!node) return nullptr;
+  }
+  return node;
+}
+
+CDefineData* CDefineDataTree::FindDefineByPath(std::string_view path)
+{
+  CDefineDataTree* node = FindNode(SplitDefinePath(path));
+  return node ? node->GetDefine() : nullptr;
+}
+
+void CDefineDataTree::CollectNodeNames(std::vector<std::string>& out) const
+{
+  for (const auto& child : m_children)
+    if (!child->m_define) out.push_back(child->GetName());
+}
+
+void CDefineDataTree::CollectDefineNames(std::vector<std::string>& out) const
+{
+  for (const auto& child : m_children)
+    if (child->m_define) out.push_back(child->GetName());
+}
+
+bool CDefineDataTree::Swap(CDefineDataTree* other)
+{
+  if (!other) return false;
+  if (other == this) return true;
+  m_define.swap(other->m_define);
+  m_children.swap(other->m_children);
+  m_index.swap(other->m_index);
+  for (const auto& child : m_children) child->m_parent = this;
+  for (const auto& child : other->m_children) child->m_parent = other;
+  return true;
+}
+
+bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
+{
+  if (!other) return false;
+  if (m_name != other->m_name) {
+    errors += common::SJIS("ノード名が一致していません\n");
+    return false;
+  }
+  if (other->m_define) m_define = std::move(other->m_define);
+  auto duplicate = [&errors](const std::string& name) {
+    errors += FormatWithString(common::SJIS("ツリー内に同名の定義名【%s】が存在します\n"), name);
+    return false;
+  };
+  for (const auto& child : other->m_children) {
+    const std::string name = child->GetName();
+    CDefineDataTree* existing = FindChild(name);
+    CDefineDataTree* target = existing;
+    if (child->m_define) {
+      if (existing) return duplicate(name);
+      target = AddChild(name);
+    } else if (!existing) {
+      target = AddChild(name);
+    } else if (m_define) {
+      return duplicate(name);
+    }
+    if (!target->Merge(child.get(), errors)) return false;
+  }
+  return true;
+}
+
+CDefineDataTree* CDefineDataTree::NthChild(bool withDefine, int index) const
+{
+  if (index < 0) return nullptr;
+  for (const auto& child : m_children) {
+    if ((child->m_define != nullptr) != withDefine) continue;
+    if (index-- == 0) return child.get();
+  }
+  return nullptr;
+}
+
+int CDefineDataTree::CountChildren(bool withDefine) const
+{
+  int count = 0;
+  for (const auto& child : m_children)
+    if ((child->m_define != nullptr) == withDefine) ++count;
+  return count;
+}
+
+int CDefineDataTree::GetType(const char* path)
+{
+  CDefineDataTree* node = FindNode(SplitDefinePath(path ? path : ""));
+  if (!node) return kTypeNone;
+  return node->m_define ? node->m_define->GetType() : kTypeInnerNode;
+}
+
+bool CDefineDataTree::Exists(const char* path)
+{
+  return FindNode(SplitDefinePath(path ? path : "")) != nullptr;
+}
+
+int CDefineDataTree::GetInt(const char* path, int defaultValue)
+{
+  CDefineData* define = FindDefineByPath(path ? path : "");
+  return define ? define->GetInt(defaultValue) : defaultValue;
+}
+
+float CDefineDataTree::GetFloat(const char* path, float defaultValue)
+{
+  CDefineData* define = FindDefineByPath(path ? path : "");
+  return define ? define->GetFloat(defaultValue) : defaultValue;
+}
+
+void CDefineDataTree::GetString(IString* out, const char* path, const char* defaultValue)
+{
+  if (!out) return;
+  const char* fallback = defaultValue ? defaultValue : "";
+  CDefineData* define = FindDefineByPath(path ? path : "");
+  if (!define) {
+    out->Set(fallback);
+    return;
+  }
+  out->Set(define->GetString(fallback).c_str());
+}
+
+int CDefineDataTree::GetNodeCount() { return CountChildren(false); }
+int CDefineDataTree::GetDefineCount() { return CountChildren(true); }
+
+bool CDefineDataTree::GetNodeName(IString* out, int index)
+{
+  CDefineDataTree* child = out ? NthChild(false, index) : nullptr;
+  if (!child) return false;
+  out->Set(child->GetName().c_str());
+  return true;
+}
+
+bool CDefineDataTree::GetDefineName(IString* out, int index)
+{
+  CDefineDataTree* child = out ? NthChild(true, index) : nullptr;
+  if (!child) return false;
+  out->Set(child->GetName().c_str());
+  return true;
+}
+
+IEXTreeReader* CDefineDataTree::GetTree(const char* name)
+{
+  return FindChild(name ? name : "");
+}
+
+IEXTableReader* CDefineDataTree::GetTable(const char* name)
+{
+  CDefineDataTree* child = FindChild(name ? name : "");
+  CDefineData* define = child ? child->m_define.get() : nullptr;
+  return define && define->GetType() == kTypeTable ? &define->Table() : nullptr;
+}
+
+IEXArrayReader* CDefineDataTree::GetArray(const char* name)
+{
+  CDefineDataTree* child = FindChild(name ? name : "");
+  CDefineData* define = child ? child->m_define.get() : nullptr;
+  return define && define->GetType() == kTypeArray ? &define->Array() : nullptr;
+}
+
+}  // namespace exfile

@@ -1,0 +1,76 @@
+#pragma once
+// One node of a definition tree: a name, optionally a definition of its own, and child nodes
+// in insertion order. The child index finds the first child of a name.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/interfaces/exreader.h"
+
+namespace exfile {
+
+class CDefineData;
+
+class CDefineDataTree : public IEXTreeReader {
+public:
+  explicit CDefineDataTree(std::string_view plainName = {});
+  virtual ~CDefineDataTree();
+  CDefineDataTree(const CDefineDataTree&) = delete;
+  CDefineDataTree& operator=(const CDefineDataTree&) = delete;
+
+  // Paths are relative to this node; GetTree / GetTable / GetArray take one child name.
+  int GetType(const char* path) override;
+  bool Exists(const char* path) override;
+  int GetInt(const char* path, int defaultValue) override;
+  float GetFloat(const char* path, float defaultValue) override;
+  void GetString(IString* out, const char* path, const char* defaultValue) override;
+  int GetNodeCount() override;
+  int GetDefineCount() override;
+  bool GetNodeName(IString* out, int index) override;
+  bool GetDefineName(IString* out, int index) override;
+  IEXTreeReader* GetTree(const char* name) override;
+  IEXTableReader* GetTable(const char* name) override;
+  IEXArrayReader* GetArray(const char* name) override;
+
+  std::string GetName() const;
+  const std::string& ScrambledName() const { return m_name; }
+  CDefineDataTree* Parent() const { return m_parent; }
+
+  // Appends a child without testing for an existing one of the same name.
+  CDefineDataTree* AddChild(std::string_view name);
+  CDefineDataTree* FindChild(std::string_view name) const;
+  bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
+  bool RemoveChild(std::string_view name);
+  void ClearChildren();
+  int ChildCount() const { return static_cast<int>(m_children.size()); }
+  CDefineDataTree* Child(int index) const;
+
+  // Null when the node holds no definition.
+  CDefineData* GetDefine() const { return m_define.get(); }
+  CDefineData* GetOrCreateDefine();
+
+  // Walks names downward; null for an empty list or a missing name.
+  CDefineDataTree* FindNode(const std::vector<std::string>& names);
+  CDefineData* FindDefineByPath(std::string_view path);
+  void CollectNodeNames(std::vector<std::string>& out) const;
+  void CollectDefineNames(std::vector<std::string>& out) const;
+
+  bool Swap(CDefineDataTree* other);
+  // Merges another tree into this one, moving its definitions and nodes; messages go to
+  // errors. Nodes already moved when a later one fails stay moved.
+  bool Merge(CDefineDataTree* other, std::string& errors);
+
+private:
+  CDefineDataTree* NthChild(bool withDefine, int index) const;
+  int CountChildren(bool withDefine) const;
+
+  std::string m_name;  // scrambled
+  std::unique_ptr<CDefineData> m_define;
+  std::vector<std::unique_ptr<CDefineDataTree>> m_children;
+  std::map<std::string, CDefineDataTree*> m_index;  // scrambled name -> first child
+  CDefineDataTree* m_parent = nullptr;
+};
+
+}  // namespace exfile
