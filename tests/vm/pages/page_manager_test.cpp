@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "foundation/common/sjis.h"
+#include "tests/vm/pages/page_host_double.h"
+#include "vm/pages/page_manager.h"
+
+using namespace korv43vm;
+using pagetest::HostDouble;
+
+namespace {
+
+class PageManagerTest : public ::testing::Test {
+protected:
+  HostDouble host;
+  CPageManager pm{&host};
+
+  int32_t Slot(int32_t page, int32_t i)
+  {
+    int32_t v = -99;
+    EXPECT_TRUE(pm.GetSlot(page, i, v));
+    return v;
+  }
+};
+
+TEST_F(PageManagerTest, FreedNumbersComeBackLastInFirstOut)
+{
+  EXPECT_EQ(pm.CreateStringPage("a"), 0);
+  EXPECT_EQ(pm.CreateStringPage("b"), 1);
+  EXPECT_EQ(pm.CreateStringPage("c"), 2);
+  EXPECT_TRUE(pm.Release(1));
+  EXPECT_TRUE(pm.Release(2));
+  EXPECT_EQ(pm.GetPage(1), nullptr);
+  EXPECT_EQ(pm.CreateStringPage("d"), 2);
+  EXPECT_EQ(pm.CreateStringPage("e"), 1);
+  EXPECT_EQ(pm.TableSize(), 3u);
+  EXPECT_FALSE(pm.Release(7));
+  EXPECT_FALSE(pm.Release(-1));
+}
+
+TEST_F(PageManagerTest, PoolKeepsThirtyTwoPagesAndReusesThemReset)
+{
+  std::vector<int32_t> pages;
+  for (int i = 0; i < 40; ++i) pages.push_back(pm.CreateStringPage("x"));
+  for (int i = 0; i < 33; ++i) pm.Release(pages[size_t(i)]);
+  EXPECT_EQ(pm.PoolSize(), 32u);
+  pm.Release(pages[33]);
+  EXPECT_EQ(pm.PoolSize(), 32u);
+  EXPECT_EQ(pm.CountPages(), 6);
+
+  // A pooled page comes back as a fresh page of the asked kind.
+  int32_t a = pm.CreateArrayPage(14, -1);
+  CPage* p = pm.GetPage(a);
+  EXPECT_EQ(p->Kind(), kPageArray);
+  EXPECT_EQ(p->RefCount(), 1);
+  EXPECT_EQ(p->Data().Size(), 0u);
+  EXPECT_EQ(pm.PoolSize(), 31u);
+  int32_t s = pm.CreatePage(kPageString);
+  EXPECT_STREQ(pm.GetPage(s)->GetString(), "");
+}
+
+TEST_F(PageManagerTest, SerialsWrapBeforeTenMillion)
+{
+  int32_t a = pm.CreateStringPage("");
+  int32_t b = pm.CreateStringPage("");
+  EXPECT_EQ(pm.GetPage(a)->Serial(), 1);
+  EXPECT_EQ(pm.GetPage(b)->Serial(), 2);
+  pm.SetSerialCounter(9999999);
+  EXPECT_EQ(pm.GetPage(pm.CreateStringPage(""))->Serial(), 9999999);
+  EXPECT_EQ(pm.GetPage(pm.CreateStringPage(""))->Serial(), 1);
+  pm.SetSerialCounter(10000000);
+  EXPECT_EQ(pm.GetPage(pm.CreateStringPage(""))->Serial(), 1);
+}
+
+TEST_F(PageManagerTest, ReleaseRunsDestructorAndDropsOwnedPagesOnlyAtLastReference)
+{
+  // struct 0 { string s; int[] a; ref int r (two slots) }, constructor 7, destructor 8
+  host.functions.resize(5);
+  host.structs.push_back({{{12, -1}, {14, -1}, {18, -1}, {0, -1}}, 7, 8});
+  int32_t target = pm.CreateStringPage("t");
+  int32_t obj = pm.CreateStructPage(0, true);
+  ASSERT_GE(obj, 0);
+  ASSERT_EQ(host.runs.size(), 1u);
+  EXPECT_EQ(host.runs[0], std::make_pair(7, obj));
+  EXPECT_EQ(pm.GetPage(obj)->TypeNumber(), 5);
+  int32_t str = Slot(obj, 0), arr = Slot(obj, 1);
+  EXPECT_EQ(pm.GetPage(str)->Kind(), kPageString);
+  EXPECT_EQ(pm.GetPage(arr)->Kind(), kPageArray);
+  EXPECT_EQ(Slot(obj, 2), -1);
+  pm.SetSlot(obj, 2, target);
+  pm.AddRef(target);
+
+  pm.AddRef(obj);
+  EXPECT_TRUE(pm.Release(obj));
+  EXPECT_EQ(pm.GetPage(obj)->RefCount(), 1);
+  EXPECT_EQ(host.runs.size(), 1u);
+
+  EXPECT_TRUE(pm.Release(obj));
+  ASSERT_EQ(host.runs.size(), 2u);
+  EXPECT_EQ(host.runs[1], std::make_pair(8, obj));
+  EXPECT_EQ(pm.GetPage(obj), nullptr);
+  EXPECT_EQ(pm.GetPage(str), nullptr);
+  EXPECT_EQ(pm.GetPage(arr), nullptr);
+  EXPECT_EQ(pm.GetPage(target)->RefCount(), 1);
+}
+
+TEST_F(PageManagerTest, SlotsStartAtTheirTypesDefaults)
+{
+  host.structs.push_back({{{10, -1}}, -1, -1});
+  const std::vector<SlotDecl> vars = {{10, -1}, {11, -1}, {47, -1}, {0, -1}, {12, -1}, {13, 0},
+                                      {14, -1}, {17, 0},  {50, -1}, {63, -1}, {66, -1}, {18, -1},
+                                      {21, 0},  {24, -1}, {67, -1}};
+  host.functions.push_back(vars);
+  int32_t local = pm.CreateLocalPage(0);
+  int32_t global = pm.CreateGlobalPage(vars, 9, false);
+  ASSERT_GE(local, 0);
+  ASSERT_GE(global, 0);
+  EXPECT_EQ(pm.GlobalPageNumber(), global);
+  auto kindOf = [&](int32_t page, int32_t i) {
+    CPage* p = pm.GetPage(Slot(page, i));
+    return p ? p->Kind() : -1;
+  };
+  for (int32_t page : {local, global}) {
+    bool isLocal = page == local;
+    SCOPED_TRACE(isLocal ? "local" : "global");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Slot(page, i), 0);
+    EXPECT_EQ(kindOf(page, 4), kPageString);
+    EXPECT_EQ(kindOf(page, 5), isLocal ? -1 : kPageStruct);
+    EXPECT_EQ(kindOf(page, 6), kPageArray);
+    EXPECT_EQ(pm.GetPage(Slot(page, 7))->ElementStruct(), 0);
+    EXPECT_FALSE(pm.GetPage(Slot(page, 7))->Allocated());
+    EXPECT_EQ(kindOf(page, 8), kPageArray);
+    EXPECT_EQ(kindOf(page, 9), kPageDelegate);
+    EXPECT_EQ(kindOf(page, 10), kPageArray);
+    for (int i = 11; i < 15; ++i) EXPECT_EQ(Slot(page, i), -1);
+  }
+  // A type with no slot form fails the page.
+  host.functions.push_back({{99, -1}});
+  EXPECT_EQ(pm.CreateLocalPage(1), -1);
+  EXPECT_EQ(pm.CreateLocalPage(5), -1);
+}
+
+TEST_F(PageManagerTest, ArgumentsLandInPushOrderAndTakeOverPages)
+{
+  // f(int a, string s, ref int r (two slots), int[] v) with one local
+  host.functions.push_back({{10, -1}, {12, -1}, {18, -1}, {0, -1}, {14, -1}, {10, -1}});
+  int32_t local = pm.CreateLocalPage(0);
+  int32_t freshString = Slot(local, 1), freshArray = Slot(local, 4);
+  int32_t arg = pm.CreateStringPage("arg");
+  int32_t target = pm.CreateStringPage("cell owner");
+  int32_t array = pm.CreateArrayPage(14, -1);
+  // Pushed: 5, arg, target, 3, array; popped into values top first.
+  const int32_t values[] = {array, 3, target, arg, 5};
+  ASSERT_TRUE(pm.GetPage(local)->SetArguments(values, 5));
+  EXPECT_EQ(Slot(local, 0), 5);
+  EXPECT_EQ(Slot(local, 1), arg);
+  EXPECT_EQ(Slot(local, 2), target);
+  EXPECT_EQ(Slot(local, 3), 3);
+  EXPECT_EQ(Slot(local, 4), array);
+  EXPECT_EQ(pm.GetPage(freshString), nullptr);
+  EXPECT_EQ(pm.GetPage(freshArray), nullptr);
+  EXPECT_EQ(pm.GetPage(arg)->RefCount(), 1);
+  EXPECT_EQ(pm.GetPage(target)->RefCount(), 2);
+
+  // Leaving the frame drops everything the slots hold, from the last slot down.
+  EXPECT_TRUE(pm.Release(local));
+  EXPECT_EQ(pm.GetPage(arg), nullptr);
+  EXPECT_EQ(pm.GetPage(array), nullptr);
+  EXPECT_EQ(pm.GetPage(target)->RefCount(), 1);
+}
+
+TEST_F(PageManagerTest, ReleasePageKeepsTheObjectInTheTable)
+{
+  host.functions.push_back({{12, -1}});
+  int32_t local = pm.CreateLocalPage(0);
+  int32_t str = Slot(local, 0);
+  EXPECT_TRUE(pm.ReleasePage(local));
+  ASSERT_NE(pm.GetPage(local), nullptr);
+  EXPECT_EQ(pm.GetPage(local)->RefCount(), 0);
+  EXPECT_EQ(pm.GetPage(str)->RefCount(), 0);
+  EXPECT_EQ(pm.PoolSize(), 0u);
+  EXPECT_FALSE(pm.ReleasePage(str));  // below zero
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(common::ToUtf8(host.notices[0]), "ReleasePage(1)で参照カウンタが【 -1 】です");
+}
+
+TEST_F(PageManagerTest, GlobalPageAtLastReferenceDropsSlotsInPlaceAndForgetsItself)
+{
+  const std::vector<SlotDecl> globals = {{12, -1}, {10, -1}};
+  int32_t g = pm.CreateGlobalPage(globals, 0, false);
+  int32_t s = Slot(g, 0);
+  EXPECT_TRUE(pm.Release(g));
+  EXPECT_EQ(pm.GlobalPageNumber(), -1);
+  EXPECT_EQ(pm.GetPage(g), nullptr);
+  ASSERT_NE(pm.GetPage(s), nullptr);  // dropped through ReleasePage: count 0, kept
+  EXPECT_EQ(pm.GetPage(s)->RefCount(), 0);
+}
+
+TEST_F(PageManagerTest, RebuildFreeNumbersAndTotals)
+{
+  int32_t a = pm.CreateStringPage("abc");
+  int32_t b = pm.CreateArrayPage(14, -1);
+  int32_t c = pm.CreateStringPage("");
+  int32_t three = 3;
+  pm.GetPage(b)->AllocArray(1, &three, false);
+  EXPECT_EQ(pm.TotalDataSize(), 4 + 12 + 1);
+  pm.Release(a);
+  pm.Release(c);
+  pm.RebuildFreeNumbers();
+  // Free numbers are pushed in ascending order, so the highest comes back first.
+  EXPECT_EQ(pm.CreateStringPage(""), 2);
+  EXPECT_EQ(pm.CreateStringPage(""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "vm/pages/page.h"
+
+#include "vm/pages/page_manager.h"
+#include "vm/pages/slot_types.h"
+
+namespace korv43vm {
+
+void CPageData::Resize(uint32_t bytes)
+{
+  size_t words = (size_t(bytes) + 3) / 4;
+  if (words > m_words.size()) {
+    m_words.resize(words, 0);
+  }
+  else if (bytes > m_size) {
+    // Reused words may hold old contents: the grown part reads as zero.
+    char* b = Bytes();
+    for (uint32_t i = m_size; i < bytes; ++i) b[i] = 0;
+  }
+  m_size = bytes;
+}
+
+CPage::CPage(CPageManager* manager, int32_t kind, int32_t serial)
+    : m_kind(kind), m_manager(manager), m_serial(serial)
+{
+  if (kind == kPageString) m_data.Resize(1);
+}
+
+void CPage::Reset(int32_t kind, int32_t serial)
+{
+  m_data.Clear();
+  if (kind == kPageString) m_data.Resize(1);
+  m_kind = kind;
+  m_refCount = 1;
+  m_serial = serial;
+  m_typeNumber = -1;
+  m_slotTypes.clear();
+  m_remainingDims = -1;
+  m_elementType = -1;
+  m_elementStruct = -1;
+  m_rank = -1;
+  m_allocated = false;
+  m_ownerObject = -1;
+}
+
+bool CPage::GetSlot(int32_t i, int32_t& value) const
+{
+  if (uint32_t(i) >= m_data.SlotCount()) return false;
+  value = m_data.Slots()[i];
+  return true;
+}
+
+bool CPage::SetSlot(int32_t i, int32_t value)
+{
+  if (uint32_t(i) >= m_data.SlotCount()) return false;
+  m_data.Slots()[i] = value;
+  return true;
+}
+
+bool CPage::GetSlotPair(int32_t i, int32_t& a, int32_t& b) const
+{
+  uint32_t n = m_data.SlotCount();
+  if (uint32_t(i) >= n || uint32_t(i) + 1 >= n) return false;
+  a = m_data.Slots()[i];
+  b = m_data.Slots()[i + 1];
+  return true;
+}
+
+bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
+{
+  m_typeNumber = typeNumber;
+  m_data.Resize(uint32_t(vars.size() * 4));
+  m_slotTypes.resize(vars.size());
+  int32_t* slots = m_data.Slots();
+  for (size_t i = 0; i < vars.size(); ++i) {
+    int32_t t = vars[i].type;
+    m_slotTypes[i] = t;
+    if (slottype::IsPlain(t)) slots[i] = 0;
+    else if (slottype::HoldsPage(t)) slots[i] = -1;
+    else return false;
+  }
+  return CreateOwnedSlotPages(vars, false, runConstructors);
+}
+
+bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber)
+{
+  m_typeNumber = functionNumber;
+  m_data.Resize(uint32_t(vars.size() * 4));
+  m_slotTypes.resize(vars.size());
+  int32_t* slots = m_data.Slots();
+  for (size_t i = 0; i < vars.size(); ++i) {
+    int32_t t = vars[i].type;
+    m_slotTypes[i] = t;
+    if (slottype::IsPlain(t)) slots[i] = 0;
+    else if (slottype::HoldsPage(t)) slots[i] = -1;
+    else return false;
+  }
+  return CreateOwnedSlotPages(vars, true, false);
+}
+
+// Creates the pages that string, struct, array and delegate slots own. The slot is
+// written through the manager each time because creating a page may reuse this page's
+// table neighbours but never moves this page's own buffer.
+bool CPage::CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors)
+{
+  for (size_t i = 0; i < vars.size(); ++i) {
+    const SlotDecl& v = vars[i];
+    int32_t n = -1;
+    switch (v.type) {
+    case 12: n = m_manager->CreateStringPage(""); break;
+    case 13:
+      if (local) continue;
+      n = m_manager->CreateStructPage(v.structNo, runConstructors);
+      break;
+    case 14: case 15: case 16: case 17: case 50: case 66:
+      n = m_manager->CreateArrayPage(v.type, v.structNo);
+      break;
+    case 63: n = m_manager->CreateDelegatePage(); break;
+    default: continue;
+    }
+    if (n < 0) return false;
+    m_data.Slots()[i] = n;
+  }
+  return true;
+}
+
+bool CPage::SetArguments(const int32_t* values, int32_t count)
+{
+  if (count < 0 || uint32_t(count) > m_data.SlotCount()) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t v = values[count - 1 - k];
+    int32_t t = SlotType(uint32_t(k));
+    int32_t& slot = m_data.Slots()[k];
+    if (slottype::IsPlain(t) || t == 13) {
+      slot = v;
+    }
+    else if (t == 12 || t == 63 || slottype::IsArray(t)) {
+      if (slot != -1) m_manager->Release(slot);
+      slot = v;
+    }
+    else if (slottype::IsReference(t)) {
+      m_manager->AddRef(v);
+      slot = v;
+    }
+    else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace korv43vm

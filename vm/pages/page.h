@@ -1,0 +1,194 @@
+#pragma once
+// CPage: one reference-counted unit of script data (global area, local frame, string,
+// array, struct object or delegate list), addressed by a page number in CPageManager.
+//
+// Slots are 32-bit cells; a string page holds NUL-terminated CP932 text in the same
+// buffer; a delegate page holds 12-byte entries. The buffer is kept in 32-bit words so
+// slot access needs no unaligned reads, and is viewed as bytes for texts.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace korv43vm {
+
+class CPageManager;
+
+enum PageKind : int32_t {
+  kPageGlobal = 0,
+  kPageLocal = 1,
+  kPageString = 2,
+  kPageArray = 3,
+  kPageStruct = 4,
+  kPageDelegate = 5,
+};
+
+// A slot declaration as pages need it: the declared type code and, for struct-typed
+// slots and struct arrays, the struct number.
+struct SlotDecl {
+  int32_t type = -1;
+  int32_t structNo = -1;
+};
+
+// Objects attached to a page on demand (script views, the memory view); the page owns
+// them, they live as long as the page object and survive its reuse from the pool.
+class CPageView {
+public:
+  virtual ~CPageView() = default;
+};
+
+// Growable buffer kept in 32-bit words with a byte size. Growth keeps the contents and
+// zero-fills; shrinking never frees.
+class CPageData {
+public:
+  uint32_t Size() const { return m_size; }
+  uint32_t SlotCount() const { return m_size >> 2; }
+  int32_t* Slots() { return m_words.data(); }
+  const int32_t* Slots() const { return m_words.data(); }
+  char* Bytes() { return reinterpret_cast<char*>(m_words.data()); }
+  const char* Bytes() const { return reinterpret_cast<const char*>(m_words.data()); }
+  void Resize(uint32_t bytes);
+  void Clear() { m_size = 0; }
+  void Swap(CPageData& other) noexcept
+  {
+    m_words.swap(other.m_words);
+    std::swap(m_size, other.m_size);
+  }
+
+private:
+  std::vector<int32_t> m_words;
+  uint32_t m_size = 0;
+};
+
+// One delegate entry: the object page (-1 for a plain function), the function number and
+// the object page's serial when the entry was made.
+struct DelegateEntry {
+  int32_t object;
+  int32_t function;
+  int32_t serial;
+};
+
+class CPage {
+public:
+  static constexpr int kViewCount = 5;
+
+  CPage(CPageManager* manager, int32_t kind, int32_t serial);
+  CPage(const CPage&) = delete;
+  CPage& operator=(const CPage&) = delete;
+
+  // Makes a pooled page new: empty data (a string page gets its NUL), the given kind,
+  // count 1, the serial, every attribute back to -1. Views stay.
+  void Reset(int32_t kind, int32_t serial);
+
+  // --- attributes
+  int32_t Kind() const { return m_kind; }
+  int32_t RefCount() const { return m_refCount; }
+  int32_t Serial() const { return m_serial; }
+  int32_t TypeNumber() const { return m_typeNumber; }
+  void SetTypeNumber(int32_t t) { m_typeNumber = t; }
+  int32_t OwnerObject() const { return m_ownerObject; }
+  void SetOwnerObject(int32_t p) { m_ownerObject = p; }
+  CPageManager* Manager() const { return m_manager; }
+  CPageData& Data() { return m_data; }
+  const CPageData& Data() const { return m_data; }
+  std::vector<int32_t>& SlotTypes() { return m_slotTypes; }
+  const std::vector<int32_t>& SlotTypes() const { return m_slotTypes; }
+  // The declared type of slot i, -1 when the page has no declaration for it.
+  int32_t SlotType(uint32_t i) const { return i < m_slotTypes.size() ? m_slotTypes[i] : -1; }
+
+  // --- slots (bounds-tested; false or nothing on a bad index)
+  uint32_t SlotCount() const { return m_data.SlotCount(); }
+  bool GetSlot(int32_t i, int32_t& value) const;
+  bool SetSlot(int32_t i, int32_t value);
+  bool GetSlotPair(int32_t i, int32_t& a, int32_t& b) const;
+
+  // Global and struct pages: one slot per declaration, each set to its type's default,
+  // then owned pages created (strings, structs with constructors as asked, unallocated
+  // arrays, delegate lists). False on a type that has no slot form.
+  bool InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors);
+  // Local pages: as InitSlots, but struct slots stay -1 until created by the program.
+  bool InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber);
+  // Moves popped argument cells into the first count slots; values[0] (the last pushed)
+  // goes to slot count - 1. Page-valued arguments take over the caller's reference,
+  // references gain one.
+  bool SetArguments(const int32_t* values, int32_t count);
+
+  // --- texts (string pages)
+  const char* GetString() const;
+  bool SetString(const char* text);
+  bool CopyString(int32_t sourcePage);
+  bool AppendString(int32_t sourcePage);
+  // The n-th character; a CP932 pair counts as one and reads as lead + 256 * trail.
+  int32_t GetChar(int32_t n) const;
+  // Replaces the n-th character; below 256 one byte, else two (low byte first).
+  bool SetChar(int32_t n, int32_t c);
+  // Length of the text in bytes.
+  uint32_t TextLength() const;
+
+  // --- arrays
+  int32_t RemainingDims() const { return m_remainingDims; }
+  int32_t ElementTypeField() const { return m_elementType; }
+  int32_t ElementStruct() const { return m_elementStruct; }
+  int32_t Rank() const { return m_rank; }
+  bool Allocated() const { return m_allocated; }
+  void SetArrayType(int32_t elementType, int32_t elementStruct)
+  {
+    m_elementType = elementType;
+    m_elementStruct = elementStruct;
+  }
+  int32_t GetElementType() const;
+  int32_t GetElementCount() const { return m_allocated ? int32_t(m_data.SlotCount()) : 0; }
+  // sizes[rank - 1] is this level's size (outermost), sizes[0] the innermost.
+  bool AllocArray(int32_t rank, const int32_t* sizes, bool runConstructors);
+  bool FreeArray();
+  bool ResizeArray(int32_t n);
+  // Sizes of every dimension, outermost first.
+  std::vector<int32_t> GetDimensions() const;
+  // d counts from 1 (outermost) to the rank.
+  int32_t GetDimensionSize(int32_t d) const;
+  bool CopyArray(int32_t sourcePage);
+
+  // --- delegate lists (delegate pages)
+  int32_t DelegateCount() const { return int32_t(m_data.Size() / sizeof(DelegateEntry)); }
+  bool GetDelegateEntry(int32_t i, DelegateEntry& e) const;
+  void setDelegateMethod(int32_t object, int32_t function, int32_t serial);
+  void addDelegateMethod(int32_t object, int32_t function, int32_t serial);
+  bool eraseDelegateMethod(int32_t object, int32_t function);
+  bool existDelegateMethod(int32_t object, int32_t function) const;
+  bool copyDelegatePage(int32_t sourcePage);
+  bool addDelegatePage(int32_t sourcePage);
+  bool subDelegatePage(int32_t sourcePage);
+  // Drops entries whose function is not above 0 or whose object page is gone or reused.
+  void gcDelegate();
+
+  // --- views
+  CPageView* View(int i) const { return m_views[i].get(); }
+  void SetView(int i, std::unique_ptr<CPageView> v) { m_views[i] = std::move(v); }
+
+private:
+  friend class CPageManager;
+  bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
+  bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);
+  DelegateEntry EntryAt(int32_t i) const;
+  void RemoveEntryAt(int32_t i);
+  void AppendEntry(const DelegateEntry& e);
+  int32_t FindEntry(int32_t object, int32_t function) const;
+
+  CPageData m_data;
+  int32_t m_kind;
+  int32_t m_refCount = 1;
+  CPageManager* m_manager;
+  int32_t m_serial;
+  int32_t m_typeNumber = -1;
+  std::vector<int32_t> m_slotTypes;
+  int32_t m_remainingDims = -1;
+  int32_t m_elementType = -1;
+  int32_t m_elementStruct = -1;
+  int32_t m_rank = -1;
+  bool m_allocated = false;
+  int32_t m_ownerObject = -1;
+  std::array<std::unique_ptr<CPageView>, kViewCount> m_views;
+};
+
+}  // namespace korv43vm

@@ -1,0 +1,124 @@
+#pragma once
+// CPageManager: the page heap of the machine. Hands out page numbers (free numbers reused
+// last in, first out), keeps up to 32 released page objects for reuse, creates pages from
+// declarations and releases them by kind. Operations return false or -1 on a bad page
+// number and leave reporting to their caller; the manager itself shows only two notices.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "vm/pages/page.h"
+#include "vm/pages/page_host.h"
+
+namespace korv43vm {
+
+// Released page objects kept for reuse.
+class CPageCache {
+public:
+  static constexpr size_t kCapacity = 32;
+
+  explicit CPageCache(CPageManager* manager) : m_manager(manager) {}
+  // The most recently pooled page reset to the kind, or a new page.
+  std::unique_ptr<CPage> Get(int32_t kind, int32_t serial);
+  std::unique_ptr<CPage> GetGlobalPage(int32_t serial) { return Get(kPageGlobal, serial); }
+  std::unique_ptr<CPage> GetLocalPage(int32_t serial) { return Get(kPageLocal, serial); }
+  std::unique_ptr<CPage> GetStringPage(int32_t serial) { return Get(kPageString, serial); }
+  std::unique_ptr<CPage> GetArrayPage(int32_t serial) { return Get(kPageArray, serial); }
+  std::unique_ptr<CPage> GetStructPage(int32_t serial) { return Get(kPageStruct, serial); }
+  std::unique_ptr<CPage> GetDelegatePage(int32_t serial) { return Get(kPageDelegate, serial); }
+  // Keeps the page when fewer than 32 are pooled, else deletes it.
+  void Put(std::unique_ptr<CPage> page);
+  size_t Size() const { return m_pool.size(); }
+
+private:
+  CPageManager* m_manager;
+  std::vector<std::unique_ptr<CPage>> m_pool;
+};
+
+class CPageManager {
+public:
+  static constexpr int32_t kSerialLimit = 10000000;
+
+  explicit CPageManager(IPageHost* host);
+  ~CPageManager();
+  CPageManager(const CPageManager&) = delete;
+  CPageManager& operator=(const CPageManager&) = delete;
+
+  IPageHost* Host() const { return m_host; }
+
+  // --- numbers and lookup
+  int32_t AllocPageNumber();
+  CPage* GetPage(int32_t number) const
+  {
+    return uint32_t(number) < m_table.size() ? m_table[uint32_t(number)] : nullptr;
+  }
+  bool AddRef(int32_t number);
+  bool Release(int32_t number);
+  bool ReleasePage(int32_t number);
+  bool ReleaseSlotPages(int32_t number);
+  bool ReleaseSlotPagesInPlace(int32_t number);
+  void RebuildFreeNumbers();
+  int32_t CountPages() const;
+  int64_t TotalDataSize() const;
+  size_t TableSize() const { return m_table.size(); }
+  size_t PoolSize() const { return m_cache.Size(); }
+
+  int32_t GlobalPageNumber() const { return m_globalPage; }
+  void SetGlobalPageNumber(int32_t n) { m_globalPage = n; }
+  int32_t SerialCounter() const { return m_serialCounter; }
+  void SetSerialCounter(int32_t v) { m_serialCounter = v; }
+
+  // --- creation (each returns the new page number, -1 on failure)
+  int32_t CreatePage(int32_t kind);
+  int32_t CreateStringPage(const char* text);
+  int32_t CreateLocalPage(int32_t function);
+  int32_t CreateMethodPage(int32_t function, int32_t object);
+  int32_t CreateStructPage(int32_t structNo, bool runConstructor);
+  // An unallocated array page of the given array type.
+  int32_t CreateArrayPage(int32_t elementType, int32_t elementStruct);
+  int32_t CreateDelegatePage() { return CreatePage(kPageDelegate); }
+  // The global page from the globals' declarations; records it as the global page.
+  int32_t CreateGlobalPage(std::span<const SlotDecl> globals, int32_t typeNumber,
+                           bool runConstructors);
+
+  // --- cells
+  bool GetSlot(int32_t page, int32_t slot, int32_t& value) const;
+  bool SetSlot(int32_t page, int32_t slot, int32_t value);
+  bool SetSlotPair(int32_t page, int32_t slot, int32_t a, int32_t b);
+
+  // --- arrays
+  int32_t CopyArrayPage(int32_t source);
+  bool CopyArrayRange(int32_t target, int32_t source, int32_t sourceIndex, int32_t targetIndex,
+                      int32_t& count);
+  bool FillArray(int32_t page, int32_t start, int32_t count, int32_t value);
+
+  // --- struct objects
+  int32_t DuplicateStructPage(int32_t source, int32_t structNo);
+  bool AssignStructPage(int32_t target, int32_t source);
+  bool CopyStructPage(int32_t target, int32_t source);
+  bool AddSlotReferences(int32_t page);
+  bool DropSlotReferences(int32_t page);
+
+  // --- swaps
+  bool SwapPageData(int32_t a, int32_t b);
+  bool SwapPages(int32_t a, int32_t b);
+
+private:
+  int32_t NextSerial();
+  int32_t Install(std::unique_ptr<CPage> page);
+  bool ReleaseContents(CPage& page, int32_t number);
+  bool ReleasePageContents(CPage& page, int32_t number);
+  bool WalkSlotPages(int32_t number, bool inPlace);
+  bool RunDestructor(CPage& page, int32_t number);
+  int32_t StructOfPage(const CPage& page) const;
+
+  IPageHost* m_host;
+  std::vector<CPage*> m_table;
+  int32_t m_globalPage = -1;
+  int32_t m_serialCounter = 1;
+  CPageCache m_cache;
+  std::vector<int32_t> m_freeNumbers;
+};
+
+}  // namespace korv43vm
