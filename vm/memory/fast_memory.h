@@ -1,0 +1,67 @@
+#pragma once
+// Growable buffers under the machine's pages and stacks. Growth adds the requested
+// size (bytes) or count (integers) to the capacity, so repeated growth is amortised;
+// shrinking never frees. A failed allocation leaves the buffer as it was and is
+// reported by the result.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace memory {
+
+class CFastMemory {
+ public:
+  CFastMemory() = default;
+  CFastMemory(const CFastMemory&) = delete;
+  CFastMemory& operator=(const CFastMemory&) = delete;
+  CFastMemory(CFastMemory&& other) noexcept;
+  CFastMemory& operator=(CFastMemory&& other) noexcept;
+  ~CFastMemory();
+
+  // Sets the size to n bytes; grows the capacity by n when n is not below it. New
+  // bytes are not cleared. False (nothing changed) when the allocation fails.
+  bool Resize(size_t n);
+  void Clear() { size_ = 0; }
+
+  uint8_t* Data() { return data_; }
+  const uint8_t* Data() const { return data_; }
+  size_t Size() const { return size_; }
+  size_t Capacity() const { return capacity_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+class CFastIntVector {
+ public:
+  CFastIntVector() = default;
+  // Copies exactly the cells in use.
+  CFastIntVector(const CFastIntVector& other);
+  CFastIntVector& operator=(const CFastIntVector&) = delete;
+  ~CFastIntVector();
+
+  // Sets the count to n; when the capacity is below n it becomes n + capacity. New
+  // cells are not cleared. False (nothing changed) when the allocation fails.
+  bool Resize(size_t n);
+  // Appends v; when full the capacity becomes capacity + count + 1.
+  bool PushBack(int32_t v);
+  void Clear() { count_ = 0; }
+
+  int32_t* Data() { return data_; }
+  const int32_t* Data() const { return data_; }
+  size_t Count() const { return count_; }
+  size_t Capacity() const { return capacity_; }
+  int32_t& operator[](size_t i) { return data_[i]; }
+  int32_t operator[](size_t i) const { return data_[i]; }
+
+ private:
+  bool Reserve(size_t capacity);
+
+  int32_t* data_ = nullptr;
+  size_t count_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace memory

@@ -1,0 +1,79 @@
+#pragma once
+// The machine's stacks: CIntStack, a fixed stack of 256 cells used for the call
+// frames, and CValueStack, the growable stack of untyped 32-bit cells every
+// instruction works on. Both refuse to run past their ends: a push on a full
+// CIntStack and a pop of an empty stack fail instead of touching memory outside.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "vm/memory/fast_memory.h"
+
+namespace korv43vm {
+
+class CReadFile;
+class CWriteFile;
+
+class CIntStack {
+ public:
+  static constexpr int kCapacity = 256;
+
+  bool Push(int32_t v);
+  bool Pop(int32_t* v);
+  // Top cell (0 when empty).
+  int32_t Top() const { return count_ > 0 ? cells_[count_ - 1] : 0; }
+  // Cell at depth i from the bottom (0 when out of range).
+  int32_t At(int i) const { return i >= 0 && i < count_ ? cells_[i] : 0; }
+  bool Set(int i, int32_t v);
+  int Count() const { return count_; }
+  bool IsFull() const { return count_ >= kCapacity; }
+  void Clear() { count_ = 0; }
+
+  // The count then the cells, each 32 bits.
+  bool Save(CWriteFile& file) const;
+  // Reads a count and that many cells; false, with the stack unchanged, when the data
+  // is short or the count is negative or above kCapacity.
+  bool Restore(CReadFile& file);
+
+ private:
+  int32_t cells_[kCapacity] = {};
+  int count_ = 0;
+};
+
+class CValueStack {
+ public:
+  static constexpr size_t kInitialCells = 0x4000;
+
+  CValueStack();
+
+  // Doubles the cell count when top + 1 reaches it, keeping the top's index. False
+  // only when memory runs out (the stack is then unchanged).
+  bool Push(int32_t v);
+  bool Pop(int32_t* v);
+  // Top cell, or the cell `depth` below it; 0 when there is no such cell.
+  int32_t Peek(size_t depth = 0) const;
+  // Pushes values[n-1] first and values[0] last.
+  bool PushArray(const int32_t* values, size_t n);
+  // values[0] receives the top, values[1] the next; false (nothing popped) when fewer
+  // than n cells are on the stack.
+  bool PopArray(int32_t* values, size_t n);
+  // Pushes copies of the top two cells in their order.
+  bool Dup2();
+
+  size_t Depth() const { return top_; }
+  // Current cell count (the limit before the next growth).
+  size_t CellCount() const { return cells_.Count(); }
+  // Cell i from the bottom, for the machine's own bookkeeping; i < Depth().
+  int32_t& operator[](size_t i) { return cells_[i]; }
+  void Clear() { top_ = 0; }
+
+  void Save(std::vector<int32_t>& out) const;
+  bool Restore(const std::vector<int32_t>& cells);
+
+ private:
+  memory::CFastIntVector cells_;
+  size_t top_ = 0;
+};
+
+}  // namespace korv43vm

@@ -1,0 +1,83 @@
+#include "vm/memory/memory_file_compress.h"
+
+#include <cstring>
+
+#include "vm/memory/memory_file.h"
+
+namespace korv43vm {
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+// zlib cannot expand input by more than about 1032:1; a stored size beyond that is a
+// lie and is refused before anything is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+}  // namespace
+
+CMemoryFileCompress::~CMemoryFileCompress() { ReleaseAll(); }
+
+void CMemoryFileCompress::ReleaseAll() {
+  if (decompressor_) decompressor_->Release();
+  if (compressor_) compressor_->Release();
+  decompressor_ = nullptr;
+  compressor_ = nullptr;
+}
+
+bool CMemoryFileCompress::Init() {
+  ReleaseAll();
+  decompressor_ = feldor::CreateZlibDecompressor();
+  compressor_ = feldor::CreateZlibCompressor(1);
+  return compressor_ != nullptr;
+}
+
+bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>& container) {
+  if (!compressor_ || n > static_cast<size_t>(INT32_MAX)) return false;
+  IMemory* packed = compressor_->Compress(data, static_cast<int>(n));
+  if (!packed) return false;
+  const size_t packedSize = static_cast<size_t>(packed->GetSize());
+  container.resize(kHeaderSize + packedSize);
+  container[0] = 'G';
+  container[1] = 'D';
+  container[2] = formatByte1;
+  container[3] = formatByte2;
+  const int32_t size = static_cast<int32_t>(n);
+  std::memcpy(container.data() + 4, &size, 4);
+  if (packedSize > 0) std::memcpy(container.data() + kHeaderSize, packed->GetData(), packedSize);
+  packed->Release();
+  return true;
+}
+
+bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::CFastMemory& output) {
+  if (!decompressor_ || size < kHeaderSize) return false;
+  if (container[0] != 'G' || container[1] != 'D' || container[2] != formatByte1 || container[3] != formatByte2)
+    return false;
+  int32_t stored;
+  std::memcpy(&stored, container + 4, 4);
+  const size_t packedSize = size - kHeaderSize;
+  if (stored < 0 || packedSize > static_cast<size_t>(INT32_MAX)) return false;
+  if (static_cast<uint64_t>(stored) > packedSize * kMaxInflateRatio + 64) return false;
+  memory::CFastMemory out;
+  if (!out.Resize(static_cast<size_t>(stored))) return false;
+  if (stored > 0 && !DecompressExact(*decompressor_, out.Data(), stored, container + kHeaderSize,
+                                     static_cast<int>(packedSize)))
+    return false;
+  output = std::move(out);
+  return true;
+}
+
+bool CMemoryFileCompress::WriteCompressed(std::string_view path, const void* data, size_t n) {
+  std::vector<uint8_t> container;
+  if (!Pack(data, n, container)) return false;
+  CMemoryFile file;
+  if (!file.Buffer().Resize(container.size())) return false;
+  std::memcpy(file.Buffer().Data(), container.data(), container.size());
+  return file.Write(path);
+}
+
+bool CMemoryFileCompress::ReadCompressed(std::string_view path, memory::CFastMemory& output) {
+  CMemoryFile file;
+  if (!file.Read(path) || file.Size() == 0) return false;
+  return Unpack(file.Data(), file.Size(), output);
+}
+
+}  // namespace korv43vm
