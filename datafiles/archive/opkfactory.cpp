@@ -1,0 +1,102 @@
+#include "datafiles/archive/opkfactory.h"
+
+#include "datafiles/archive/archive_source.h"
+#include "datafiles/archive/entry_name.h"
+#include "datafiles/archive/opkfile.h"
+
+namespace opkfactory {
+
+COPKFactory::COPKFactory(std::string folder) : m_folder(std::move(folder)) {}
+
+COPKFactory::~COPKFactory()
+{
+  for (auto& [id, set] : m_sets) set->Release();
+}
+
+int COPKFactory::AddRef()
+{
+  return ++m_count;
+}
+
+int COPKFactory::Release()
+{
+  const int left = --m_count;
+  if (left == 0) delete this;
+  return left;
+}
+
+bool COPKFactory::Exists(const char* name)
+{
+  return IsArchiveFilePresent(m_folder + "\\" + RemoveFileExtension(name ? name : "") + ".opk");
+}
+
+COPKFile* COPKFactory::SetOf(int id)
+{
+  auto [it, made] = m_sets.try_emplace(id, nullptr);
+  if (made) it->second = new COPKFile(m_folder);
+  return it->second;
+}
+
+bool COPKFactory::Open(int id, const char* name)
+{
+  return SetOf(id)->AddArchive(name);
+}
+
+IOPKFile* COPKFactory::GetFile(int id)
+{
+  return SetOf(id);
+}
+
+bool COPKFactory::IsEveryRebuilt() const
+{
+  for (const auto& [id, set] : m_sets)
+    if (!set->IsRebuilt()) return false;
+  return true;
+}
+
+namespace {
+
+std::string CodeBase(std::string_view codeName)
+{
+  return RemoveFileExtension(codeName);
+}
+
+COPKFactory*& GlobalFactory()
+{
+  static COPKFactory* factory = nullptr;
+  return factory;
+}
+
+}  // namespace
+
+std::string CGArchiveName(std::string_view codeName) { return CodeBase(codeName) + "CG.opk"; }
+std::string SoundArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Sound.opk"; }
+std::string VoiceArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Voice.opk"; }
+std::string FlatArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Flat.opk"; }
+
+}  // namespace opkfactory
+
+bool CreateOPKFactory(const std::string& folder)
+{
+  auto& global = opkfactory::GlobalFactory();
+  if (global) global->Release();
+  global = new opkfactory::COPKFactory(folder);
+  return true;
+}
+
+bool CreateOPKFactory()
+{
+  // Until the start directory service is in place the working folder stands for it.
+  return CreateOPKFactory(".");
+}
+
+IOPKFactory* GetOPKFactory()
+{
+  return opkfactory::GlobalFactory();
+}
+
+bool IsEveryOPKRebuilt()
+{
+  auto* factory = opkfactory::GlobalFactory();
+  return !factory || factory->IsEveryRebuilt();
+}

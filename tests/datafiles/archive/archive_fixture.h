@@ -1,0 +1,69 @@
+#pragma once
+// A temporary game folder with archives written by the test-side writer, and a capture
+// of the report function.
+#include "datafiles/archive/archive_support.h"
+#include "foundation/common/interface.h"
+#include "testsupport/archive/opk_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace archive_test {
+
+using testsupport::archive::SArchiveSpec;
+using testsupport::archive::SEntrySpec;
+
+enum class EVersion { V2, V3 };
+
+inline std::vector<uint8_t> Write(EVersion v, const SArchiveSpec& spec)
+{
+  return v == EVersion::V2 ? testsupport::archive::WriteArchiveV2(spec) : testsupport::archive::WriteArchiveV3(spec);
+}
+
+inline std::vector<uint8_t> Bytes(std::string_view s)
+{
+  return {s.begin(), s.end()};
+}
+
+class CStringOut final : public IString {
+public:
+  const char* Get() override { return m_text.c_str(); }
+  void Set(const char* text) override { m_text = text ? text : ""; }
+  std::string m_text = "untouched";
+};
+
+class ArchiveFolder : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    m_folder = std::filesystem::temp_directory_path() / ("brenvik-archive-" + name);
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    opkfactory::SetReportSinkForTesting([this](const std::string& text) { m_reports.push_back(text); });
+  }
+  void TearDown() override
+  {
+    opkfactory::SetReportSinkForTesting({});
+    std::filesystem::remove_all(m_folder);
+  }
+
+  // Writes <folder>/<file> and returns its system path.
+  std::string Put(const std::string& file, const std::vector<uint8_t>& bytes)
+  {
+    EXPECT_TRUE(testsupport::archive::WriteBytes((m_folder / file).string(), bytes));
+    return Folder() + "\\" + file;
+  }
+  std::string Folder() const { return m_folder.string(); }
+
+  std::filesystem::path m_folder;
+  std::vector<std::string> m_reports;
+};
+
+}  // namespace archive_test
