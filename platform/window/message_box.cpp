@@ -1,0 +1,182 @@
+#include "platform/window/message_box.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/text/encoding.h"
+#include "platform/window/sdl_init.h"
+#include "platform/window/window.h"
+
+namespace platform::window {
+namespace {
+
+std::mutex g_lock;
+IMessageBoxSink* g_sink = nullptr;
+
+std::string LowerAscii(std::string_view s)
+{
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return r;
+}
+
+std::string Trim(std::string_view s)
+{
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+class HeadlessSink : public IMessageBoxSink {
+public:
+  int Show(const BoxRequest& request) override
+  {
+    std::string line = HeadlessLine(request);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_parsed) {
+      m_parsed = true;
+      if (const char* env = std::getenv("BRENVIK_ANSWERS")) {
+        std::string_view rest = env;
+        while (!rest.empty()) {
+          size_t comma = rest.find(',');
+          m_answers.push_back(Trim(rest.substr(0, comma)));
+          rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+      }
+    }
+    if (m_answers.empty()) return DefaultButtonId(request);
+    std::string word = m_answers.front();
+    m_answers.pop_front();
+    return ButtonIdForWord(request, word);
+  }
+
+private:
+  std::mutex m_lock;
+  bool m_parsed = false;
+  std::deque<std::string> m_answers;
+};
+
+class SdlSink : public IMessageBoxSink {
+public:
+  int Show(const BoxRequest& request) override
+  {
+    std::string caption = Cp932ToUtf8(request.caption);
+    std::string text = Cp932ToUtf8(request.text);
+    std::vector<std::string> labels;
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    labels.reserve(request.buttons.size());
+    for (const BoxButton& b : request.buttons) labels.push_back(Cp932ToUtf8(b.label));
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+      const BoxButton& b = request.buttons[i];
+      Uint32 flags = 0;
+      if (b.isDefault) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+      if (b.isEscape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      buttons.push_back({flags, b.id, labels[i].c_str()});
+    }
+    Uint32 flags = request.icon == BoxRequest::Icon::Error     ? SDL_MESSAGEBOX_ERROR
+                   : request.icon == BoxRequest::Icon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                               : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData data{};
+    data.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.window = request.owner ? static_cast<SDL_Window*>(request.owner->NativeHandle()) : nullptr;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
+      // Closed without a choice, or no box could be shown: the escape button, else the default.
+      for (const BoxButton& b : request.buttons) {
+        if (b.isEscape) return b.id;
+      }
+      return DefaultButtonId(request);
+    }
+    return chosen;
+  }
+};
+
+IMessageBoxSink& BuiltInSink()
+{
+  static HeadlessSink headless;
+  static SdlSink sdl;
+  if (IsHeadless()) return headless;
+  return sdl;
+}
+
+}  // namespace
+
+int ShowBox(const BoxRequest& request)
+{
+  IMessageBoxSink* sink;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    sink = g_sink;
+  }
+  return sink ? sink->Show(request) : BuiltInSink().Show(request);
+}
+
+void SetMessageBoxSink(IMessageBoxSink* sink)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_sink = sink;
+}
+
+IMessageBoxSink* GetMessageBoxSink()
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_sink;
+}
+
+int DefaultButtonId(const BoxRequest& request)
+{
+  for (const BoxButton& b : request.buttons) {
+    if (b.isDefault) return b.id;
+  }
+  return request.buttons.empty() ? 0 : request.buttons.front().id;
+}
+
+int ButtonIdForWord(const BoxRequest& request, std::string_view word)
+{
+  std::string w = LowerAscii(word);
+  for (const BoxButton& b : request.buttons) {
+    if (LowerAscii(b.word) == w) return b.id;
+  }
+  return DefaultButtonId(request);
+}
+
+std::string HeadlessLine(const BoxRequest& request)
+{
+  auto escape = [](const std::string& utf8) {
+    std::string r;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      char c = utf8[i];
+      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+      if (c == '\n' || c == '\r') {
+        r += "\\n";
+      } else {
+        r.push_back(c);
+      }
+    }
+    return r;
+  };
+  return "[message box] " + escape(Cp932ToUtf8(request.caption)) + " | " +
+         escape(Cp932ToUtf8(request.text));
+}
+
+int RecordingMessageBoxSink::Show(const BoxRequest& request)
+{
+  shown.push_back(request);
+  if (answers.empty()) return DefaultButtonId(request);
+  std::string word = answers.front();
+  answers.pop_front();
+  return ButtonIdForWord(request, word);
+}
+
+}  // namespace platform::window

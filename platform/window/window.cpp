@@ -1,0 +1,276 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "platform/text/encoding.h"
+
+namespace platform::window {
+namespace {
+
+std::map<uint32_t, Window*>& Windows()
+{
+  static std::map<uint32_t, Window*> windows;
+  return windows;
+}
+
+std::deque<Message>& Queue()
+{
+  static std::deque<Message> queue;
+  return queue;
+}
+
+Window* Find(uint32_t nativeId)
+{
+  auto it = Windows().find(nativeId);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+uint32_t VirtualKey(SDL_Keycode k)
+{
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
+  static const struct {
+    SDL_Keycode sdl;
+    uint32_t vk;
+  } table[] = {
+      {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT},
+      {SDLK_LCTRL, VK_CONTROL},  {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU},
+      {SDLK_RALT, VK_MENU},      {SDLK_PAUSE, VK_PAUSE},   {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
+      {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},     {SDLK_LEFT, VK_LEFT},
+      {SDLK_UP, VK_UP},          {SDLK_RIGHT, VK_RIGHT},   {SDLK_DOWN, VK_DOWN},
+      {SDLK_INSERT, VK_INSERT},  {SDLK_DELETE, VK_DELETE},
+  };
+  for (const auto& row : table) {
+    if (row.sdl == k) return row.vk;
+  }
+  return 0;
+}
+
+void Push(Window* w, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0)
+{
+  Queue().push_back(Message{w, id, wParam, lParam});
+}
+
+// Turns one SDL event into the messages Windows would have sent.
+void Translate(const SDL_Event& e)
+{
+  switch (e.type) {
+  case SDL_WINDOWEVENT: {
+    Window* w = Find(e.window.windowID);
+    if (!w) return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: Push(w, WM_CLOSE); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Push(w, WM_SIZE, 0, MakeLParam(e.window.data1, e.window.data2));
+      break;
+    case SDL_WINDOWEVENT_MOVED: Push(w, WM_MOVE, 0, MakeLParam(e.window.data1, e.window.data2)); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Push(w, WM_ACTIVATE, 1);
+      Push(w, WM_SETFOCUS);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Push(w, WM_ACTIVATE, 0);
+      Push(w, WM_KILLFOCUS);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: Push(w, WM_PAINT); break;
+    case SDL_WINDOWEVENT_SHOWN: Push(w, WM_SHOWWINDOW, 1); break;
+    case SDL_WINDOWEVENT_HIDDEN: Push(w, WM_SHOWWINDOW, 0); break;
+    default: break;
+    }
+    return;
+  }
+  case SDL_KEYDOWN:
+  case SDL_KEYUP: {
+    Window* w = Find(e.key.windowID);
+    uint32_t vk = VirtualKey(e.key.keysym.sym);
+    if (!w || vk == 0) return;
+    // Bit 30 of lParam: the key was already down (auto-repeat); bit 31: released.
+    intptr_t l = 1 | (e.key.repeat ? (1 << 30) : 0);
+    if (e.type == SDL_KEYUP) l |= static_cast<intptr_t>(0xC0000000u);
+    Push(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, l);
+    return;
+  }
+  case SDL_MOUSEMOTION: {
+    if (Window* w = Find(e.motion.windowID)) {
+      Push(w, WM_MOUSEMOVE, 0, MakeLParam(e.motion.x, e.motion.y));
+    }
+    return;
+  }
+  case SDL_MOUSEBUTTONDOWN:
+  case SDL_MOUSEBUTTONUP: {
+    Window* w = Find(e.button.windowID);
+    if (!w) return;
+    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    uint32_t id = 0;
+    if (e.button.button == SDL_BUTTON_LEFT) id = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (e.button.button == SDL_BUTTON_RIGHT) id = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    if (e.button.button == SDL_BUTTON_MIDDLE) id = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    if (id) Push(w, id, 0, MakeLParam(e.button.x, e.button.y));
+    return;
+  }
+  case SDL_MOUSEWHEEL: {
+    if (Window* w = Find(e.wheel.windowID)) {
+      int delta = e.wheel.y * 120;
+      Push(w, WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
+    }
+    return;
+  }
+  default: return;
+  }
+}
+
+void Drain()
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+}
+
+}  // namespace
+
+intptr_t DefaultWindowProc(Window& window, const Message& message)
+{
+  switch (message.id) {
+  case WM_NCCREATE: return 1;
+  case WM_CLOSE: window.Destroy(); return 0;
+  default: return 0;
+  }
+}
+
+Window::~Window()
+{
+  Destroy();
+}
+
+bool Window::Create(const Params& params, IWindowCallback* callback)
+{
+  Destroy();
+  Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (params.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  std::string title = Cp932ToUtf8(params.title);
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   params.width, params.height, flags);
+  if (!w) return false;
+  m_native = w;
+  m_nativeId = SDL_GetWindowID(w);
+  m_callback = callback;
+  Windows()[m_nativeId] = this;
+  if (Send(WM_NCCREATE) == 0 || Send(WM_CREATE) == -1) {
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+void Window::Destroy()
+{
+  if (!m_native) return;
+  // The object counts as destroyed before the last two messages, so a callback that
+  // destroys the window again from WM_DESTROY changes nothing, and no event reaches it.
+  auto* native = static_cast<SDL_Window*>(std::exchange(m_native, nullptr));
+  Windows().erase(std::exchange(m_nativeId, 0));
+  Send(WM_DESTROY);
+  Send(WM_NCDESTROY);
+  m_callback = nullptr;
+  std::deque<Message>& q = Queue();
+  for (auto it = q.begin(); it != q.end();) {
+    it = it->window == this ? q.erase(it) : it + 1;
+  }
+  SDL_DestroyWindow(native);
+}
+
+intptr_t Window::Send(uint32_t id, uintptr_t wParam, intptr_t lParam)
+{
+  Message m{this, id, wParam, lParam};
+  if (m_callback) return m_callback->WindowProc(*this, m);
+  return DefaultWindowProc(*this, m);
+}
+
+void Window::SetTitle(const std::string& cp932Title)
+{
+  if (m_native) SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), Cp932ToUtf8(cp932Title).c_str());
+}
+
+void Window::Show(bool visible)
+{
+  if (!m_native) return;
+  if (visible) {
+    SDL_ShowWindow(static_cast<SDL_Window*>(m_native));
+  } else {
+    SDL_HideWindow(static_cast<SDL_Window*>(m_native));
+  }
+}
+
+bool Window::GetClientSize(int& width, int& height) const
+{
+  if (!m_native) return false;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(m_native), &width, &height);
+  return true;
+}
+
+bool PeekMessage(Message& out)
+{
+  if (Queue().empty()) Drain();
+  if (Queue().empty()) return false;
+  out = Queue().front();
+  Queue().pop_front();
+  return true;
+}
+
+bool WaitMessage(Message& out, int timeoutMs)
+{
+  if (PeekMessage(out)) return true;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  SDL_Event e;
+  Uint32 start = SDL_GetTicks();
+  for (;;) {
+    int left = timeoutMs < 0 ? -1 : timeoutMs - static_cast<int>(SDL_GetTicks() - start);
+    if (timeoutMs >= 0 && left <= 0) return PeekMessage(out);
+    if (!(left < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, left))) return PeekMessage(out);
+    Translate(e);
+    if (PeekMessage(out)) return true;
+  }
+}
+
+intptr_t DispatchMessage(const Message& message)
+{
+  if (!message.window || !message.window->IsCreated()) return 0;
+  return message.window->Send(message.id, message.wParam, message.lParam);
+}
+
+void PostMessage(Window* window, uint32_t id, uintptr_t wParam, intptr_t lParam)
+{
+  Push(window, id, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode)
+{
+  Push(nullptr, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode)));
+}
+
+bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int data2)
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window.NativeId();
+  e.window.data1 = data1;
+  e.window.data2 = data2;
+  switch (event) {
+  case NativeEvent::CloseRequest: e.window.event = SDL_WINDOWEVENT_CLOSE; break;
+  case NativeEvent::Resized: e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED; break;
+  case NativeEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+  case NativeEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+  case NativeEvent::Exposed: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
+}  // namespace platform::window

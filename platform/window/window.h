@@ -1,0 +1,76 @@
+#pragma once
+// A top-level window and the message queue that feeds it.
+//
+// The window's callback sees every message from WM_NCCREATE (during Create) to
+// WM_NCDESTROY (during Destroy). A window without a callback, and any message its callback
+// passes on to DefaultWindowProc, gets the default handling: WM_NCCREATE succeeds and
+// WM_CLOSE destroys the window. Messages are delivered on the thread that pumps the queue.
+#include <cstdint>
+#include <string>
+
+#include "platform/window/messages.h"
+
+namespace platform::window {
+
+class IWindowCallback {
+public:
+  virtual ~IWindowCallback() = default;
+  // Returning 0 for WM_NCCREATE or -1 for WM_CREATE aborts the creation.
+  virtual intptr_t WindowProc(Window& window, const Message& message) = 0;
+};
+
+intptr_t DefaultWindowProc(Window& window, const Message& message);
+
+class Window {
+public:
+  struct Params {
+    std::string title;  // code page 932
+    int width = 640;
+    int height = 480;
+    bool visible = false;
+    bool resizable = false;
+  };
+
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  // Destroys an earlier window of this object first. Not owned: the callback must outlive
+  // the window.
+  bool Create(const Params& params, IWindowCallback* callback);
+  void Destroy();
+  bool IsCreated() const { return m_native != nullptr; }
+
+  // Delivers a message at once, to the callback or to the default handling.
+  intptr_t Send(uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+  void SetTitle(const std::string& cp932Title);
+  void Show(bool visible);
+  bool GetClientSize(int& width, int& height) const;
+  // The SDL window, for other parts of the platform layer; null while not created.
+  void* NativeHandle() const { return m_native; }
+  uint32_t NativeId() const { return m_nativeId; }
+
+private:
+  void* m_native = nullptr;
+  uint32_t m_nativeId = 0;
+  IWindowCallback* m_callback = nullptr;
+};
+
+// The queue: posted messages and the window system's events turned into messages.
+// False when nothing is waiting.
+bool PeekMessage(Message& out);
+// Waits up to `timeoutMs` (negative: for ever) for a message; false on a timeout.
+bool WaitMessage(Message& out, int timeoutMs);
+intptr_t DispatchMessage(const Message& message);
+void PostMessage(Window* window, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0);
+// Queues WM_QUIT (no window) with the exit code in wParam.
+void PostQuitMessage(int exitCode);
+
+// Puts a window-system event into the native event queue, as the desktop would, so that
+// tests drive the same translation path. False when events are not running.
+enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed };
+bool InjectNativeEvent(const Window& window, NativeEvent event, int data1 = 0, int data2 = 0);
+
+}  // namespace platform::window

@@ -1,0 +1,143 @@
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/system/clipboard.h"
+#include "platform/window/sdl_init.h"
+
+namespace {
+
+using namespace platform::window;
+
+class WindowTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(InitVideo()); }
+  void TearDown() override { ShutdownVideo(); }
+
+  // Runs the queue dry, as a message loop would.
+  static void Pump()
+  {
+    Message m;
+    while (PeekMessage(m)) DispatchMessage(m);
+  }
+};
+
+class Recorder : public IWindowCallback {
+public:
+  intptr_t WindowProc(Window& w, const Message& m) override
+  {
+    seen.push_back(m.id);
+    if (m.id == WM_SIZE) lastSize = m.lParam;
+    return DefaultWindowProc(w, m);
+  }
+  std::vector<uint32_t> seen;
+  intptr_t lastSize = 0;
+};
+
+TEST(Drivers, HeadlessChoice)
+{
+  struct Case {
+    DriverEnvironment env;
+    const char* video;
+    const char* audio;
+  } cases[] = {
+      {{nullptr, nullptr, nullptr, nullptr, nullptr}, "offscreen", "dummy"},
+      {{nullptr, nullptr, ":0", nullptr, nullptr}, "", ""},
+      {{nullptr, nullptr, nullptr, "wayland-0", nullptr}, "", ""},
+      {{nullptr, nullptr, ":0", nullptr, "1"}, "offscreen", "dummy"},
+      {{"x11", nullptr, ":0", nullptr, nullptr}, "x11", ""},
+      {{"offscreen", "pulse", ":0", nullptr, nullptr}, "offscreen", "pulse"},
+      {{"x11", nullptr, nullptr, nullptr, nullptr}, "x11", "dummy"},
+  };
+  for (const Case& c : cases) {
+    DriverChoice d = ChooseDrivers(c.env);
+    EXPECT_EQ(d.video, c.video);
+    EXPECT_EQ(d.audio, c.audio);
+  }
+  EXPECT_TRUE(IsHeadless());  // the test run names the offscreen driver
+}
+
+TEST_F(WindowTest, CallbackSeesEveryMessageFromCreationToDestruction)
+{
+  Recorder rec;
+  {
+    Window w;
+    ASSERT_TRUE(w.Create({"\x83\x51\x81\x5b\x83\x80", 320, 200, false, true}, &rec));
+    ASSERT_GE(rec.seen.size(), 2u);
+    EXPECT_EQ(rec.seen[0], WM_NCCREATE);
+    EXPECT_EQ(rec.seen[1], WM_CREATE);
+    ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::Resized, 300, 150));
+    ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::FocusGained));
+    Pump();
+    EXPECT_EQ(rec.lastSize, MakeLParam(300, 150));
+    EXPECT_TRUE(w.IsCreated());
+    PostMessage(&w, WM_USER + 5);  // dropped when the window goes first
+  }
+  ASSERT_GE(rec.seen.size(), 4u);
+  EXPECT_EQ(rec.seen[rec.seen.size() - 2], WM_DESTROY);
+  EXPECT_EQ(rec.seen.back(), WM_NCDESTROY);
+  for (uint32_t id : {WM_SIZE, WM_ACTIVATE, WM_SETFOCUS}) {
+    EXPECT_NE(std::find(rec.seen.begin(), rec.seen.end(), id), rec.seen.end()) << id;
+  }
+  size_t before = rec.seen.size();
+  Pump();
+  EXPECT_EQ(rec.seen.size(), before);
+}
+
+TEST_F(WindowTest, CloseRequestGetsDefaultHandling)
+{
+  Window plain;
+  ASSERT_TRUE(plain.Create({}, nullptr));
+  ASSERT_TRUE(InjectNativeEvent(plain, NativeEvent::CloseRequest));
+  Pump();
+  EXPECT_FALSE(plain.IsCreated());
+
+  Recorder rec;
+  Window w;
+  ASSERT_TRUE(w.Create({}, &rec));
+  ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::CloseRequest));
+  Pump();
+  EXPECT_FALSE(w.IsCreated());
+  EXPECT_NE(std::find(rec.seen.begin(), rec.seen.end(), WM_CLOSE), rec.seen.end());
+}
+
+TEST_F(WindowTest, RefusedCreationLeavesNoWindow)
+{
+  struct Refuse : IWindowCallback {
+    intptr_t WindowProc(Window& w, const Message& m) override
+    {
+      return m.id == WM_CREATE ? -1 : DefaultWindowProc(w, m);
+    }
+  } refuse;
+  Window w;
+  EXPECT_FALSE(w.Create({}, &refuse));
+  EXPECT_FALSE(w.IsCreated());
+}
+
+TEST_F(WindowTest, QuitMessageCarriesTheExitCode)
+{
+  PostQuitMessage(3);
+  Message m;
+  ASSERT_TRUE(PeekMessage(m));
+  EXPECT_EQ(m.id, WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_EQ(m.window, nullptr);
+  EXPECT_FALSE(WaitMessage(m, 10));
+}
+
+TEST_F(WindowTest, ClipboardRoundTripsCodePage932)
+{
+  const std::string text = "\x8a\xd6\x90\x94 \x95\x5c";  // 関数 表
+  ASSERT_TRUE(platform::system::SetClipboardText(text));
+  EXPECT_EQ(platform::system::GetClipboardText(), text);
+}
+
+TEST(Clipboard, WorksBeforeVideoStarts)
+{
+  ASSERT_TRUE(platform::system::SetClipboardText("abc"));
+  EXPECT_EQ(platform::system::GetClipboardText(), "abc");
+}
+
+}  // namespace
