@@ -1,0 +1,93 @@
+#include "foundation/report/report.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/text/encoding.h"
+
+namespace report {
+namespace {
+
+InterfaceLookup g_lookup = nullptr;
+IdeTransport g_transport = nullptr;
+IOutputLog* g_sink = nullptr;
+
+void* Lookup(const GUID& guid)
+{
+  return g_lookup ? g_lookup(guid) : nullptr;
+}
+
+}  // namespace
+
+void SetMainSystemLookup(InterfaceLookup lookup) { g_lookup = lookup; }
+void SetIdeTransport(IdeTransport transport) { g_transport = transport; }
+
+IOutputLog*& LogSinkCache() { return g_sink; }
+
+void ReleaseLogSink()
+{
+  if (IOutputLog* sink = g_sink) {
+    g_sink = nullptr;
+    sink->Release();
+  }
+}
+
+std::string DebuggerLine(const char* text)
+{
+  std::string body = text ? text : "";
+  if (!body.empty() && body.back() == '\n') {
+    body.pop_back();
+    if (!body.empty() && body.back() == '\r') body.pop_back();
+  }
+  std::string utf8 = platform::Cp932ToUtf8(body);
+  std::string line = "[debug] ";
+  line.reserve(line.size() + utf8.size() + 8);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    char c = utf8[i];
+    if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    if (c == '\n') {
+      line += "\\n";
+    } else {
+      line += c;
+    }
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace report
+
+void SendOutputToIDE(const char* text)
+{
+  auto* ide = static_cast<IIDEWnd*>(report::Lookup(IID_IIDEWnd));
+  if (!ide) return;
+  uintptr_t window = ide->Get();
+  if (window == 0 || !report::g_transport) return;
+  const char* t = text ? text : "";
+  report::g_transport(window, t, std::strlen(t));
+}
+
+void DebugPrint(const char* text)
+{
+  SendOutputToIDE(text);
+
+  std::string line = report::DebuggerLine(text);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+
+  if (!report::g_sink) {
+    auto* sink = static_cast<IOutputLog*>(report::Lookup(IID_IOutputLog));
+    if (!sink) return;
+    report::g_sink = sink;
+    sink->AddRef();
+  }
+  report::g_sink->Output(text ? text : "");
+}
+
+void DebugPrintLine(const char* text)
+{
+  std::string line = text ? text : "";
+  line += '\n';
+  DebugPrint(line.c_str());
+}

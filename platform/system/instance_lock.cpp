@@ -1,0 +1,68 @@
+#include "platform/system/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+std::string LockFolder()
+{
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') {
+    struct stat st {};
+    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
+  }
+  return "/tmp";
+}
+
+}  // namespace
+
+std::string InstanceLock::LockPath(const std::string& name)
+{
+  static const char hex[] = "0123456789abcdef";
+  std::string safe;
+  for (unsigned char c : name) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+        c == '-') {
+      safe += static_cast<char>(c);
+    } else {
+      safe += '%';
+      safe += hex[c >> 4];
+      safe += hex[c & 15];
+    }
+  }
+  return LockFolder() + "/brenvik-" + std::to_string(getuid()) + "-" + safe + ".lock";
+}
+
+InstanceLock::Result InstanceLock::Acquire(const std::string& name)
+{
+  Release();
+  std::string path = LockPath(name);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Result::Failed;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EWOULDBLOCK ? Result::AlreadyHeld : Result::Failed;
+  }
+  m_fd = fd;
+  return Result::Acquired;
+}
+
+void InstanceLock::Release()
+{
+  if (m_fd >= 0) {
+    flock(m_fd, LOCK_UN);
+    close(m_fd);
+    m_fd = -1;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+// Stand-ins for the engine components of subsystems that are not part of this program
+// yet. Each stand-in only records that it exists; it hands out no interface (every
+// look-up of it answers null) and its start-up step succeeds. Each has one creator and
+// one destroyer below, so the component order can switch a row to the real engine by
+// naming the engine's own functions.
+//
+// Tests can make a creator or a start-up step fail by its name.
+#include <string>
+#include <vector>
+
+#include "shell/components/component_context.h"
+
+namespace standin {
+
+bool Create(const char* name);
+// True when the stand-in existed and was released.
+bool Destroy(const char* name);
+bool Exists(const char* name);
+
+// Results that tests can change; both default to true.
+void SetCreateResult(const std::string& name, bool ok);
+void SetInitResult(const std::string& name, bool ok);
+bool InitResult(const std::string& name);
+// Back to every result true and no stand-in existing.
+void ResetAll();
+
+}  // namespace standin
+
+namespace components {
+
+// Creators and destroyers of the stand-in rows of the component order.
+#define BRENVIK_STAND_IN_ROW(Name)                  \
+  bool Create##Name(const ComponentContext& context); \
+  bool Destroy##Name();
+BRENVIK_STAND_IN_ROW(DefinitionReaders)
+BRENVIK_STAND_IN_ROW(SurfaceFactory)
+BRENVIK_STAND_IN_ROW(SoftwareGraph)
+BRENVIK_STAND_IN_ROW(ArchiveFactory)
+BRENVIK_STAND_IN_ROW(ImageDecoder)
+BRENVIK_STAND_IN_ROW(TextSurfaceManager)
+BRENVIK_STAND_IN_ROW(SystemServiceLibrary)
+BRENVIK_STAND_IN_ROW(MessageSkipStore)
+BRENVIK_STAND_IN_ROW(ModelEngine)
+BRENVIK_STAND_IN_ROW(TextInputLibrary)
+BRENVIK_STAND_IN_ROW(PassRegister)
+BRENVIK_STAND_IN_ROW(ValueFileLibrary)
+BRENVIK_STAND_IN_ROW(InputEngine)
+BRENVIK_STAND_IN_ROW(CGManager)
+BRENVIK_STAND_IN_ROW(SpriteEngine)
+BRENVIK_STAND_IN_ROW(SoundEngine)
+BRENVIK_STAND_IN_ROW(Scene3DEngine)
+BRENVIK_STAND_IN_ROW(PartsEngine)
+BRENVIK_STAND_IN_ROW(ADVMessageEngine)
+BRENVIK_STAND_IN_ROW(CommonSaveData)
+BRENVIK_STAND_IN_ROW(LogViewer)
+BRENVIK_STAND_IN_ROW(HTTPDownloader)
+BRENVIK_STAND_IN_ROW(Clipboard)
+BRENVIK_STAND_IN_ROW(TextFileWriterCleanup)
+BRENVIK_STAND_IN_ROW(ADVEngine)
+BRENVIK_STAND_IN_ROW(EXWriterCleanup)
+BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin)
+BRENVIK_STAND_IN_ROW(VariableViewerPlugin)
+#undef BRENVIK_STAND_IN_ROW
+
+// The debugger's sound-channel rows, emptied right after the sound engine goes.
+void EmptySoundDebugRows();
+
+// Start-up steps of the engines (true while the stand-ins are in place).
+bool LoadMainDefinitions(IMainSystem* mainSystem);
+bool InitSoundEngine();
+bool InitCGManager();
+bool InitTextSurfaceManager();
+bool InitSpriteEngine();
+bool InitMessageSkip(const std::string& file, int messageCount);
+bool InitPartsEngine();
+bool OpenScenarioArchive();
+// The main definition file's text for a name, or the default.
+std::string MainDefinitionString(const char* name, const char* defaultText);
+// Outside debug mode the main system warns when this is false.
+bool IsEveryArchiveRebuilt();
+
+// Objects the main system and the supplier hand out (null while only stand-ins exist).
+void* VolumeValancer();
+void* DefinitionReaderListAddRef();
+void* ArchiveFactory();
+void* ImageDecoderAddRef();
+void* SoftwareGraph();
+void* SurfaceFactoryAddRef();
+void* DrawPluginManagerAddRef();
+void* ModelEngine();
+// A new compressor or decompressor for one of the supplier's compressor GUIDs.
+void* CreateCompressorObject(const GUID& guid);
+
+// The debug-information file: true with debugMode false when the file does not exist;
+// true with debugMode true when it exists (its contents are not read yet).
+bool LoadDebugFile(const std::string& path, bool& debugMode);
+
+// The libraries of the LoadDLL list (none is loaded yet; true).
+bool LoadListedLibraries(const std::vector<std::string>& names, const std::string& developmentFolder,
+                         const std::string& dllFolder, IComponentSupplier* supplier);
+void UnloadListedLibraries();
+
+// The debug plug-in host (no plug-in exists yet).
+void LoadDebugPlugins();
+void ReleaseDebugPlugins();
+// The first plug-in's answer for a GUID the main system does not hold.
+void* AskDebugPlugins(const GUID& guid);
+
+}  // namespace components

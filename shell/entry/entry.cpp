@@ -1,0 +1,99 @@
+#include "shell/entry/entry.h"
+
+#include "platform/system/dynamic_library.h"
+#include "platform/text/encoding.h"
+#include "shell/folders/korv4x_path.h"
+#include "shell/host/host_files.h"
+#include "shell/mainsystem/main_system.h"
+#include "shell/mainsystem/process_values.h"
+#include "shell/startup/ini_file.h"
+
+namespace shellentry {
+namespace {
+
+constexpr const char* kPatchFile = "ZorozerOviPatch.dll";
+constexpr const char* kPatchExport = "RunPatch";
+constexpr int kShowNormal = 1;
+
+extern "C" {
+using RunPatchFunction = int (*)(uintptr_t instance, uintptr_t previousInstance, char* commandLine,
+                                 int showFlag, const char* frameworkName);
+}
+
+// The folder text without a trailing separator (a lone root keeps it).
+std::string WithoutSeparator(const std::string& folder)
+{
+  std::string out = korv40::WithOneSeparator(folder);
+  if (out.size() > 1) out.pop_back();
+  return out;
+}
+
+bool HoldsStartupFile(const std::string& folder)
+{
+  return shellhost::IsPlainFile(korv40::WithOneSeparator(folder) + startup::CIniFile::kFileName);
+}
+
+}  // namespace
+
+std::string JoinCommandLine(const std::vector<std::string>& utf8Arguments)
+{
+  std::string line;
+  for (const std::string& argument : utf8Arguments) {
+    std::string sjis = platform::Utf8ToCp932(argument);
+    if (!line.empty()) line += ' ';
+    if (sjis.find(' ') == std::string::npos) {
+      line += sjis;
+    } else if (sjis.size() >= 3 && (sjis[0] == '-' || sjis[0] == '/') && sjis[2] == '=') {
+      line += sjis.substr(0, 3) + '"' + sjis.substr(3) + '"';
+    } else {
+      line += '"' + sjis + '"';
+    }
+  }
+  return line;
+}
+
+std::string ChooseStartFolder(const std::string& currentFolder, const std::string& executableFolder)
+{
+  if (HoldsStartupFile(currentFolder) || executableFolder.empty()) return currentFolder;
+  if (HoldsStartupFile(executableFolder) && shellhost::SetCurrentFolder(executableFolder)) {
+    return executableFolder;
+  }
+  return currentFolder;
+}
+
+int RunPatchIfPresent(const std::string& startFolder, std::string commandLine, bool& ran)
+{
+  const std::string path = WithoutSeparator(startFolder) + "\\" + kPatchFile;
+  const std::string native = platform::SharedLibraryName(shellhost::ToNative(path));
+  ran = false;
+  if (!shellhost::IsPlainFile(shellhost::FromNative(native))) return 0;
+  ran = true;
+  platform::DynamicLibrary library;
+  if (!library.Open(native)) return 0;
+  auto run = reinterpret_cast<RunPatchFunction>(library.Symbol(kPatchExport));
+  if (!run) return 0;
+  commandLine.push_back('\0');
+  return run(0, 0, commandLine.data(), kShowNormal, korv40::kFrameworkName);
+}
+
+int Main(int argc, char** argv)
+{
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::string commandLine = JoinCommandLine(arguments);
+
+  korv40::SetStartFolder(
+      ChooseStartFolder(shellhost::CurrentFolder(), shellhost::ExecutableFolder()));
+
+  bool patched = false;
+  int patchResult = RunPatchIfPresent(korv40::StartFolder(), commandLine, patched);
+  if (patched) return patchResult;
+
+  auto mainSystem = std::make_unique<korv40::CMainSystem>();
+  if (!mainSystem->Init(0, commandLine)) {
+    mainSystem->Shutdown();
+    return 0;
+  }
+  return mainSystem->Run();
+}
+
+}  // namespace shellentry

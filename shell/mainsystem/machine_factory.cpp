@@ -1,0 +1,47 @@
+#include "shell/mainsystem/machine_factory.h"
+
+#include "foundation/common/sjis.h"
+#include "shell/host/notice_port.h"
+
+namespace korv40 {
+namespace {
+
+class CMissingMachine : public IVM {
+public:
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    int count = --m_count;
+    if (count == 0) delete this;
+    return count;
+  }
+  bool Init(IMainSystem*, IInitMainSystem*) override
+  {
+    shellnotice::ShowMessageBox(common::SJIS("VMの初期化に失敗しました"));
+    return false;
+  }
+  bool Run() override { return true; }
+  bool RunToNextFrame() override { return true; }
+  void* GetInterface(const GUID*) override { return nullptr; }
+
+private:
+  int m_count = 1;
+};
+
+MachineMaker& Maker()
+{
+  static MachineMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+IVM* CreateMachine(uintptr_t instance)
+{
+  if (Maker()) return Maker()(instance);
+  return new CMissingMachine();
+}
+
+void SetMachineMaker(MachineMaker maker) { Maker() = std::move(maker); }
+
+}  // namespace korv40

@@ -1,0 +1,325 @@
+#include "shell/mainsystem/main_system.h"
+
+#include <cstdio>
+
+#include "foundation/common/sjis.h"
+#include "foundation/math/random.h"
+#include "shell/components/component_order.h"
+#include "shell/components/stand_ins.h"
+#include "shell/host/host_files.h"
+#include "shell/host/notice_port.h"
+#include "shell/mainsystem/cmdline.h"
+#include "shell/mainsystem/component_supplier.h"
+#include "shell/mainsystem/guids.h"
+#include "shell/mainsystem/machine_factory.h"
+#include "shell/mainsystem/process_values.h"
+
+namespace korv40 {
+namespace {
+
+using shellnotice::FormatText;
+using shellnotice::ShowMessageBox;
+
+IVM*& GlobalVM()
+{
+  static IVM* vm = nullptr;
+  return vm;
+}
+
+constexpr int kBaseClientWidth = 1280;
+constexpr int kBaseClientHeight = 720;
+
+// The code name without its extension (the last '.' after the last separator).
+std::string WithoutExtension(const std::string& name)
+{
+  size_t dot = std::string::npos;
+  for (size_t i = 0; i < name.size();) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF)) {
+      i += 2;
+      continue;
+    }
+    if (c == '.') dot = i;
+    if (c == '\\' || c == '/') dot = std::string::npos;
+    ++i;
+  }
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+IVM* GetGlobalVM() { return GlobalVM(); }
+
+CMainSystem::CMainSystem() : m_window(CreateShellWindow())
+{
+  m_window->SetResetQuery([this] { return m_resetRequested; });
+}
+
+CMainSystem::~CMainSystem()
+{
+  ReleaseSupplier();
+  ReleaseMachine();
+  components::DestroyComponents();
+  components::UnloadListedLibraries();
+}
+
+std::string CMainSystem::SettingsFolder()
+{
+  return std::string(m_path.GetUserFolder()) + m_ini.GetSaveFolder() + "\\";
+}
+
+void CMainSystem::ParseCommandLine(const std::string& commandLine)
+{
+  CCmdLineCutter cutter;
+  if (!cutter.Cut(commandLine)) return;
+  for (const auto& [option, value] : cutter.Pairs()) {
+    if (option == "D") {
+      m_developmentFolder = value;
+    } else if (option == "H") {
+      unsigned long long window = 0;
+      if (std::sscanf(value.c_str(), "%llx", &window) == 1) {
+        m_ideWnd.SetWindow(static_cast<uintptr_t>(window));
+      } else {
+        ShowMessageBox(common::SJIS("実行引数【 H 】のパラメータが不明です"));
+      }
+    } else if (option == "P") {
+      unsigned processId = 0;
+      if (std::sscanf(value.c_str(), "%u", &processId) == 1) {
+        shellhost::WaitProcessExit(processId, [this] { m_window->PumpMessages(); });
+      }
+    }
+  }
+}
+
+bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
+{
+  m_instance = instance;
+  ParseCommandLine(commandLine);
+
+  const std::string startFolder = WithOneSeparator(StartFolder());
+  if (!m_ini.Parse(startFolder + startup::CIniFile::kFileName)) return false;
+
+  const std::string debugPath = startFolder + WithoutExtension(m_ini.GetCodeName()) + ".DebugA";
+  if (!components::LoadDebugFile(debugPath, m_debugMode)) return false;
+
+  m_path.Init(m_ini.GetGameName());
+  shellnotice::SetCaption(m_ini.GetGameName());
+
+  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::InstanceLock::Result::Acquired) {
+    ShowMessageBox(FormatText(common::SJIS("『%s』は、\n既に起動しています"), {m_ini.GetGameName()}));
+    return false;
+  }
+
+  if (!m_window->Create(m_instance, kBaseClientWidth, kBaseClientHeight, m_ini.GetGameName(),
+                        SettingsFolder())) {
+    return false;
+  }
+  if (!InitComponents(true)) return false;
+
+  shellhost::DeleteFile(SettingsFolder() + "WindowSetting.sav");
+  m_initialised = true;
+  return true;
+}
+
+bool CMainSystem::InitComponents(bool first)
+{
+  if (!RecreateComponents()) {
+    ShowMessageBox(common::SJIS("コンポーネントの初期化に失敗しました"));
+    return false;
+  }
+  m_window->PrepareMouseCursor();
+  if (first && m_window->WantsFullScreenAtStart()) m_window->SwitchToFullScreen();
+
+  if (!CreateVM() || !m_vm) {
+    Shutdown();
+    return false;
+  }
+  if (!m_vm->Init(this, this)) {
+    Shutdown();
+    return false;
+  }
+
+  if (first) {
+    if (!m_debugMode && !components::IsEveryArchiveRebuilt()) {
+      shellnotice::ShowMessageBoxOk(common::SJIS(
+          "OPKファイルがリビルドされていません\nこのOPKファイルはマスターデータに含めないでください"));
+    } else if (m_debugMode) {
+      m_window->SetTitle(std::string(m_ini.GetGameName()) + " [ " + GetVersionString() + " ]");
+    }
+  }
+  if (m_debugMode) components::LoadDebugPlugins();
+  return true;
+}
+
+bool CMainSystem::RecreateComponents()
+{
+  components::UnloadListedLibraries();
+  ReleaseSupplier();
+  components::DestroyComponents();
+  m_supplier = new CComponentSupplier();
+  components::ComponentContext context{m_instance, this, m_supplier};
+  if (!components::CreateComponents(context)) return false;
+  const std::string dllFolder = std::string(m_path.GetGameFolder()) + m_ini.GetDLLFolder();
+  return components::LoadListedLibraries(m_ini.GetLoadDLLList(), m_developmentFolder, dllFolder,
+                                         m_supplier);
+}
+
+bool CMainSystem::CreateVM()
+{
+  ReleaseMachine();
+  m_vm = CreateMachine(m_instance);
+  if (m_vm) {
+    m_vm->AddRef();
+    GlobalVM() = m_vm;
+  }
+  return true;
+}
+
+void CMainSystem::ReleaseMachine()
+{
+  if (IVM* vm = m_vm) {
+    m_vm = nullptr;
+    vm->Release();
+  }
+  if (IVM* vm = GlobalVM()) {
+    GlobalVM() = nullptr;
+    vm->Release();
+  }
+}
+
+void CMainSystem::ReleaseSupplier()
+{
+  if (CComponentSupplier* supplier = m_supplier) {
+    m_supplier = nullptr;
+    supplier->Release();
+  }
+}
+
+bool CMainSystem::InitEngines()
+{
+  using Step = bool (*)(CMainSystem&);
+  struct EngineStep {
+    Step run;
+    const char* message;  // UTF-8; null: no message of its own
+  };
+  static const EngineStep kSteps[] = {
+      {[](CMainSystem& m) { return components::LoadMainDefinitions(&m); },
+       "外部定義ファイルの解析に失敗しました。\n詳細はIDEに出力します。\nIDEから起動してください。"},
+      {[](CMainSystem&) { return components::InitSoundEngine(); }, "サウンドエンジンの初期化に失敗しました。"},
+      {[](CMainSystem&) { return components::InitCGManager(); }, "ＣＧマネージャの初期化に失敗しました。"},
+      {[](CMainSystem&) { return components::InitTextSurfaceManager(); },
+       "テキストサーフェイスの初期化に失敗しました。"},
+      {[](CMainSystem&) { return components::InitSpriteEngine(); }, "スプライトエンジンの初期化に失敗しました。"},
+      {[](CMainSystem& m) {
+         auto* messages = m.m_vm ? static_cast<IVMGameMsg*>(m.m_vm->GetInterface(&IID_IVMGameMsg)) : nullptr;
+         if (!messages) return false;
+         m.m_gameMessages = messages;
+         return true;
+       },
+       nullptr},
+      {[](CMainSystem& m) {
+         std::string prefix =
+             components::MainDefinitionString(common::SJIS("Ｅ＿セーブファイル名＿接頭語"), "");
+         return components::InitMessageSkip(m.SettingsFolder() + prefix + "MsgSkip.msk",
+                                            m.m_gameMessages->GetNumof());
+       },
+       "既読スキップの初期化に失敗しました。"},
+      {[](CMainSystem&) {
+         math::SeedRand521ByTime();
+         math::SeedMTRandByTime();
+         return true;
+       },
+       nullptr},
+      {[](CMainSystem&) { return components::InitPartsEngine(); }, "PartsEngineの初期化に失敗しました。"},
+      {[](CMainSystem&) { return components::OpenScenarioArchive(); }, "ADVEngineの初期化に失敗しました。"},
+  };
+
+  m_gameMessages = nullptr;
+  for (const EngineStep& step : kSteps) {
+    if (step.run(*this)) continue;
+    if (step.message) ShowMessageBox(common::SJIS(step.message));
+    return false;
+  }
+  return true;
+}
+
+int CMainSystem::Run()
+{
+  while (m_vm) {
+    m_vm->Run();
+    m_callbacks.ReleaseAll();
+    components::ReleaseDebugPlugins();
+    ReleaseMachine();
+    if (!m_resetRequested) {
+      int code = m_window->GetExitCode();
+      Shutdown();
+      return code;
+    }
+    m_window->ResetForTitle();
+    m_resetRequested = false;
+    components::UnloadListedLibraries();
+    ReleaseSupplier();
+    components::DestroyComponents();
+    if (!InitComponents(false)) return 0;
+  }
+  Shutdown();
+  return 0;
+}
+
+void CMainSystem::Shutdown()
+{
+  // A window left open by a failed start would never see the quit the drain waits for;
+  // ask it to end the game first.
+  if (!m_window->HasEnded()) m_window->Shutdown();
+  while (m_window->PumpMessages()) {
+  }
+  components::UnloadListedLibraries();
+  ReleaseSupplier();
+  components::DestroyComponents();
+}
+
+std::string CMainSystem::GetVersionString()
+{
+  std::string text;
+  const std::string path = std::string(m_path.GetGameFolder()) + "Version.txt";
+  if (shellhost::ReadWholeFile(path, text) && !text.empty() && text.size() <= 255) return text;
+  int v = m_gameVersion.Get();
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d.%02d", v / 100, v % 100);
+  return buffer;
+}
+
+void* CMainSystem::GetInterface(const GUID* guid)
+{
+  if (!guid) return nullptr;
+  const GUID& g = *guid;
+  // Rows the window answers.
+  static const GUID* const kWindowRows[] = {
+      &guids::IWindow,         &guids::IMainWindow,      &guids::IMainWindow2,
+      &guids::IMainWindow3,    &guids::IWinMsg,          &guids::IInputDevice,
+      &guids::IMouseWheel,     &guids::ITimer,           &guids::IShutdown,
+      &guids::IReset,          &guids::IReset2,          &guids::IOpenWeb,
+      &guids::IFullScreen,     &guids::IDXOption,        &guids::IJoystick,
+      &guids::IMouseCursorPos, &guids::IWindowSetting,   &guids::IMouseCursorConfig,
+      &guids::IHideMouseCursorByGame, &guids::IDisableScreensaver, &guids::CInputString,
+      &guids::IWindowActiveState, &guids::IGraphEngine,
+  };
+  for (const GUID* row : kWindowRows) {
+    if (g == *row) return m_window->GetInterface(g);
+  }
+  if (g == guids::IKorv40Ini) return static_cast<IKorv40Ini*>(&m_ini);
+  if (g == guids::IKorv40Ini2) return static_cast<IKorv40Ini2*>(&m_ini);
+  if (g == guids::ISetCallback) return static_cast<ISetCallback*>(&m_callbacks);
+  if (g == guids::IVolumeValancer) return components::VolumeValancer();
+  if (g == guids::IGameVersion) return static_cast<IGameVersion*>(&m_gameVersion);
+  if (g == guids::IKorv4xPath) return static_cast<IKorv4xPath*>(&m_path);
+  if (g == guids::IVM) return m_vm;
+  if (g == guids::IIDEWnd) return static_cast<IIDEWnd*>(&m_ideWnd);
+  if (g == guids::IEXReaderList) return components::DefinitionReaderListAddRef();
+  if (g == guids::IDebugMode || g == guids::IDebugFile) return nullptr;
+  if (g == guids::ISystemVariable) return static_cast<ISystemVariable*>(&m_systemVariable);
+  if (g == guids::IOPKFactory) return components::ArchiveFactory();
+  return components::AskDebugPlugins(g);
+}
+
+}  // namespace korv40

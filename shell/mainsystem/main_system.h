@@ -1,0 +1,87 @@
+#pragma once
+// The one object that holds the running game together: it reads the start-up file,
+// keeps the single-instance lock, owns the folders, the main window and the small
+// services, creates the components in their fixed order, creates the virtual machine
+// and runs it, returns to the title on a reset request, and shuts everything down.
+// Everything runs on the entry thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/system/instance_lock.h"
+#include "shell/folders/korv4x_path.h"
+#include "shell/folders/system_variable.h"
+#include "shell/mainsystem/interfaces.h"
+#include "shell/mainsystem/shell_window.h"
+#include "shell/mainsystem/small_services.h"
+#include "shell/startup/ini_file.h"
+
+namespace korv40 {
+
+class CComponentSupplier;
+
+class CMainSystem : public IMainSystem, public IInitMainSystem {
+public:
+  CMainSystem();
+  ~CMainSystem() override;
+  CMainSystem(const CMainSystem&) = delete;
+  CMainSystem& operator=(const CMainSystem&) = delete;
+
+  // False when a step failed (it has shown its message, if it has one).
+  bool Init(uintptr_t instance, const std::string& commandLine);
+  // The exit code: the wParam of the quit that ended the game, or 0.
+  int Run();
+  void Shutdown();
+
+  void* GetInterface(const GUID* guid) override;
+  bool InitEngines() override;
+
+  // The debug-mode version text: "Version.txt" of the game folder (1 to 255 bytes), else
+  // the game version as "%d.%02d".
+  std::string GetVersionString();
+
+  // What IReset asks for: the next pump stops and Run returns to the title.
+  void RequestReset() { m_resetRequested = true; }
+  bool IsResetRequested() const { return m_resetRequested; }
+
+  bool IsDebugMode() const { return m_debugMode; }
+  const std::string& DevelopmentFolder() const { return m_developmentFolder; }
+  uintptr_t IDEWindow() { return m_ideWnd.Get(); }
+  const startup::CIniFile& Ini() const { return m_ini; }
+  CKorv4xPath& Folders() { return m_path; }
+  IShellWindow& Window() { return *m_window; }
+  CSetCallback& Callbacks() { return m_callbacks; }
+  // Per-user folder + SaveFolder + "\".
+  std::string SettingsFolder();
+
+private:
+  void ParseCommandLine(const std::string& commandLine);
+  bool InitComponents(bool first);
+  bool RecreateComponents();
+  bool CreateVM();
+  void ReleaseMachine();
+  void ReleaseSupplier();
+
+  // Members in construction order; destruction runs backwards, the lock last.
+  platform::InstanceLock m_dualBoot;
+  uintptr_t m_instance = 0;
+  startup::CIniFile m_ini;
+  bool m_debugMode = false;
+  std::unique_ptr<IShellWindow> m_window;
+  CKorv4xPath m_path;
+  CIDEWnd m_ideWnd;
+  std::string m_developmentFolder;
+  CComponentSupplier* m_supplier = nullptr;
+  IVM* m_vm = nullptr;
+  CSetCallback m_callbacks;
+  CGameVersion m_gameVersion;
+  bool m_resetRequested = false;
+  CSystemVariable m_systemVariable;
+  bool m_initialised = false;
+  IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
+};
+
+// The process-wide machine pointer (holds its own reference); null between machines.
+IVM* GetGlobalVM();
+
+}  // namespace korv40
