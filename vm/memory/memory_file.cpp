@@ -124,6 +124,13 @@ bool CMemoryImageAnalyser::ReadBytes(size_t n, std::string* text) {
   return true;
 }
 
+bool CMemoryImageAnalyser::ReadSpan(size_t n, const uint8_t** bytes) {
+  if (n > Remaining()) return false;
+  *bytes = data_ + position_;
+  position_ += n;
+  return true;
+}
+
 bool CMemoryImageAnalyser::Skip(size_t n) {
   if (n > Remaining()) return false;
   position_ += n;

@@ -84,6 +84,8 @@ class CMemoryImageAnalyser {
   // Exactly n bytes as a text (no NUL expected).
   bool ReadBytes(size_t n, std::string* text);
   bool Skip(size_t n);
+  // Points `bytes` at the next n bytes (inside the range) and moves past them.
+  bool ReadSpan(size_t n, const uint8_t** bytes);
 
   size_t Position() const { return position_; }
   size_t Remaining() const { return size_ - position_; }

@@ -1,0 +1,151 @@
+#include "vm/image/wex_file.h"
+
+#include <cstring>
+#include <memory>
+
+#include "foundation/compress/compressor.h"
+#include "vm/image/wex_chunk_reader.h"
+#include "vm/image/wex_messages.h"
+#include "vm/memory/memory_file.h"
+
+namespace korv43vm {
+namespace {
+
+constexpr size_t kHeaderSize = 16;
+// zlib cannot expand by more than about 1032:1, so a larger stated body size is a lie
+// and is refused before the body buffer is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+int32_t ReadI32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+struct DecompressorRelease {
+  void operator()(IDecompressor* d) const { d->Release(); }
+};
+
+}  // namespace
+
+void CWexFile::Reset() {
+  error_.clear();
+  main_ = -1;
+  messageFunction_ = -1;
+  gameVersion_ = 100;
+  imageVersion_ = 0;
+  keyCode_ = 0;
+  code_.clear();
+  functions_.clear();
+  functionTypes_.clear();
+  delegateTypes_.clear();
+  structs_.clear();
+  globals_.clear();
+  initialValues_.clear();
+  libraries_.clear();
+  switches_.clear();
+  strings_.Clear();
+  fileNames_.Clear();
+  messages_.Clear();
+  groupNames_.clear();
+  functionByName_.clear();
+  functionByAddress_.clear();
+  structByName_.clear();
+  typeTable_.clear();
+  structTypeByName_.clear();
+}
+
+bool CWexFile::Fail(std::string message) {
+  error_ = std::move(message);
+  return false;
+}
+
+bool CWexFile::Load(std::string_view path) {
+  CMemoryFile file;
+  if (!file.Read(path)) {
+    Reset();
+    path_ = std::string(path);
+    return Fail(wexmsg::Format(wexmsg::ReadFailed(), path_.c_str()));
+  }
+  return LoadFromMemory(file.Data(), file.Size(), path);
+}
+
+bool CWexFile::CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize) {
+  if (!data || size < kHeaderSize) return false;
+  if (std::memcmp(data, "OR2", 3) != 0 || ReadI32(data + 4) != 0) return false;
+  *bodySize = ReadI32(data + 8);
+  *packedSize = ReadI32(data + 12);
+  return true;
+}
+
+bool CWexFile::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& body) {
+  int32_t bodySize = 0, packedSize = 0;
+  if (!CheckHeader(data, size, &bodySize, &packedSize)) return false;
+  const size_t available = size - kHeaderSize;
+  if (bodySize < 0 || packedSize < 0 || static_cast<size_t>(packedSize) > available) return false;
+  if (static_cast<uint64_t>(bodySize) > static_cast<uint64_t>(packedSize) * kMaxInflateRatio + 64) return false;
+  body.assign(static_cast<size_t>(bodySize), 0);
+  if (bodySize == 0) return true;
+  std::unique_ptr<IDecompressor, DecompressorRelease> zlib(feldor::CreateZlibDecompressor());
+  if (!zlib) return false;
+  return DecompressExact(*zlib, body.data(), bodySize, data + kHeaderSize, packedSize);
+}
+
+bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view path) {
+  Reset();
+  path_ = std::string(path);
+  int32_t bodySize = 0, packedSize = 0;
+  if (!CheckHeader(data, size, &bodySize, &packedSize))
+    return Fail(wexmsg::Format(wexmsg::BadHeader(), path_.c_str()));
+  std::vector<uint8_t> body;
+  if (!Inflate(data, size, body)) return Fail(wexmsg::Format(wexmsg::InflateFailed(), path_.c_str()));
+  if (!ParseBody(body)) return false;
+  if (!BuildStringSwitches()) return Fail(wexmsg::SwitchFailed());
+  BuildTypeTable();
+  return true;
+}
+
+bool CWexFile::ParseBody(const std::vector<uint8_t>& body) {
+  CMemoryImageAnalyser in(body.data(), body.size());
+  CWexChunkReader reader(*this, in);
+  while (!in.AtEnd()) {
+    std::string tag;
+    if (!in.ReadBytes(4, &tag)) return Fail(wexmsg::Format(wexmsg::ChunkFailed(), path_.c_str()));
+    if (!reader.ReadChunk(tag)) return false;
+  }
+  return true;
+}
+
+bool CWexFile::BuildStringSwitches() {
+  for (auto& table : switches_) {
+    if (table.caseType != kSwitchStringCases) continue;
+    if (strings_.Count() == 0) return false;
+    table.textCases.clear();
+    for (const auto& [key, address] : table.intCases) {
+      const char* text = strings_.Get(key);
+      if (!text) return false;
+      table.textCases[text] = address;
+    }
+  }
+  return true;
+}
+
+void CWexFile::BuildTypeTable() {
+  const size_t functions = functions_.size();
+  const size_t structs = structs_.size();
+  typeTable_.assign(functions + structs + 1, CTypeEntry{});
+  for (size_t f = 0; f < functions; ++f) {
+    typeTable_[f].kind = TypeKind::Function;
+    typeTable_[f].function = &functions_[f];
+  }
+  structTypeByName_.clear();
+  for (size_t s = 0; s < structs; ++s) {
+    typeTable_[functions + s].kind = TypeKind::Struct;
+    typeTable_[functions + s].structure = &structs_[s];
+    structTypeByName_[structs_[s].name] = static_cast<int32_t>(functions + s);
+  }
+  typeTable_[functions + structs].kind = TypeKind::Globals;
+  typeTable_[functions + structs].globals = &globals_;
+}
+
+}  // namespace korv43vm

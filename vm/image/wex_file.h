@@ -1,0 +1,130 @@
+#pragma once
+// CWexFile: a loaded program image. Load reads the file whole, checks the 16-byte
+// header ("OR2", a zero word, body size, compressed size), inflates the zlib body to
+// exactly the stated size, reads every chunk, then builds the string switch tables,
+// the type table and the name maps. The image is outside data: every count and size
+// is checked against what remains before anything is allocated or read.
+//
+// A failed load returns false and keeps the failure text (CP932, already formatted
+// with the path) in ErrorMessage(); showing it is the caller's job. Some failures have
+// no text of their own (a chunk running past the end of the body); ErrorMessage() is
+// then empty. Descriptors are read-only after a load and live as long as the object.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vm/image/descriptors.h"
+#include "vm/image/message_text.h"
+
+namespace korv43vm {
+
+class CMemoryImageAnalyser;
+
+class CWexFile {
+ public:
+  CWexFile() = default;
+  CWexFile(const CWexFile&) = delete;
+  CWexFile& operator=(const CWexFile&) = delete;
+
+  bool Load(std::string_view path);
+  // The same from file bytes already in memory; `path` only names the image in texts.
+  bool LoadFromMemory(const uint8_t* data, size_t size, std::string_view path);
+  const std::string& ErrorMessage() const { return error_; }
+
+  // Header test of the file bytes; on success the sizes of the header.
+  static bool CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize);
+  // Inflates the body into `body`, which must come out exactly bodySize bytes long.
+  static bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& body);
+
+  // Settings.
+  int32_t MainFunction() const { return main_; }
+  int32_t MessageFunction() const { return messageFunction_; }
+  int32_t GameVersion() const { return gameVersion_; }
+  int32_t ImageVersion() const { return imageVersion_; }
+  int32_t KeyCode() const { return keyCode_; }
+
+  // Tables.
+  const std::vector<uint8_t>& Code() const { return code_; }
+  const std::vector<CFunction>& Functions() const { return functions_; }
+  const std::vector<CFunction>& FunctionTypes() const { return functionTypes_; }
+  const std::vector<CFunction>& DelegateTypes() const { return delegateTypes_; }
+  const std::vector<CStruct>& Structs() const { return structs_; }
+  const std::vector<CVariable>& Globals() const { return globals_; }
+  const std::vector<CInitialValue>& InitialValues() const { return initialValues_; }
+  std::vector<CLibrary>& Libraries() { return libraries_; }
+  const std::vector<CLibrary>& Libraries() const { return libraries_; }
+  const std::vector<CSwitchTable>& Switches() const { return switches_; }
+  const CTextPool& Strings() const { return strings_; }
+  const CTextPool& FileNames() const { return fileNames_; }
+  const CMessageTextList& Messages() const { return messages_; }
+  const std::vector<std::string>& GroupNames() const { return groupNames_; }
+  const std::vector<CTypeEntry>& TypeTable() const { return typeTable_; }
+  int32_t GlobalTypeNumber() const { return static_cast<int32_t>(functions_.size() + structs_.size()); }
+
+  // Lookups; all fail softly.
+  const CFunction* GetFunction(int32_t number) const;
+  bool GetFunctionNumber(const std::string& name, int32_t* number) const;
+  // The function with the greatest code address not above `offset`; null below all.
+  const CFunction* GetFunctionAt(int32_t offset) const;
+  const CVariable* GetStructMember(int32_t structNumber, int32_t member) const;
+  // Type number (F + s) of a struct name, -1 when absent.
+  int32_t GetStructTypeNumber(const std::string& name) const;
+  bool GetStructNumber(const std::string& name, int32_t* number) const;
+  const CTypeEntry* GetTypeEntry(int32_t type) const;
+  bool GetString(int32_t number, std::string* text) const;
+  std::string GetMessageText(int32_t number) const { return messages_.GetText(number); }
+  int32_t GetGroupNumber(const std::string& name) const { return FindName(groupNames_, name); }
+  // Index of a non-empty name in a list of names, -1 when empty or absent.
+  static int32_t FindName(const std::vector<std::string>& names, const std::string& name);
+  // Target of a switch: the case's address, else the default; -1 means no jump.
+  int32_t SwitchInt(int32_t table, int32_t key) const;
+  int32_t SwitchString(int32_t table, const std::string& text) const;
+  // Argument type codes of a function, the second variable of a two-slot reference
+  // skipped; false when absent or with fewer variables than argument slots.
+  bool GetArgumentTypes(const std::string& function, std::vector<int32_t>* types) const;
+  // The n-th argument (a two-slot reference counting once), null when absent.
+  const CVariable* GetArgument(const std::string& function, int32_t n) const;
+
+ private:
+  friend class CWexChunkReader;
+
+  void Reset();
+  bool Fail(std::string message);
+  bool ParseBody(const std::vector<uint8_t>& body);
+  bool BuildStringSwitches();
+  void BuildTypeTable();
+
+  std::string path_;
+  std::string error_;
+
+  int32_t main_ = -1;
+  int32_t messageFunction_ = -1;
+  int32_t gameVersion_ = 100;
+  int32_t imageVersion_ = 0;
+  int32_t keyCode_ = 0;
+
+  std::vector<uint8_t> code_;
+  std::vector<CFunction> functions_;
+  std::vector<CFunction> functionTypes_;
+  std::vector<CFunction> delegateTypes_;
+  std::vector<CStruct> structs_;
+  std::vector<CVariable> globals_;
+  std::vector<CInitialValue> initialValues_;
+  std::vector<CLibrary> libraries_;
+  std::vector<CSwitchTable> switches_;
+  CTextPool strings_;
+  CTextPool fileNames_;
+  CMessageTextList messages_;
+  std::vector<std::string> groupNames_;
+
+  std::map<std::string, int32_t> functionByName_;
+  std::map<int32_t, int32_t> functionByAddress_;
+  std::map<std::string, int32_t> structByName_;
+  std::vector<CTypeEntry> typeTable_;
+  std::map<std::string, int32_t> structTypeByName_;
+};
+
+}  // namespace korv43vm
