@@ -1,8 +1,8 @@
 #include "datafiles/archive/archive_source.h"
 
-#include "foundation/common/sjis.h"
+#include "foundation/filesystem/file.h"
+#include "foundation/filesystem/file_functions.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace opkfactory {
@@ -16,52 +16,32 @@ bool CMemorySource::ReadAt(uint64_t offset, void* destination, size_t n)
 
 namespace {
 
-// Until the platform file layer is in place: system paths become host paths here.
-std::string ToHostPath(const std::string& path)
-{
-  std::string host = common::ToUtf8(path);
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  return host;
-}
-
 class CFileSource final : public CArchiveSource {
 public:
-  CFileSource(std::FILE* file, uint64_t size) : m_file(file), m_size(size) {}
-  ~CFileSource() override { std::fclose(m_file); }
-  uint64_t GetSize() const override { return m_size; }
+  uint64_t GetSize() const override { return m_file.GetSize(); }
   bool ReadAt(uint64_t offset, void* destination, size_t n) override
   {
-    if (offset > m_size || n > m_size - offset) return false;
-    if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(destination, 1, n, m_file) == n;
+    const uint64_t size = m_file.GetSize();
+    if (offset > size || n > size - offset) return false;
+    if (n == 0) return true;
+    return m_file.Seek(static_cast<uint32_t>(offset)) && m_file.Read(destination, static_cast<uint32_t>(n));
   }
 
-private:
-  std::FILE* m_file;
-  uint64_t m_size;
+  filesystem::CFile m_file;
 };
 
 }  // namespace
 
 std::unique_ptr<CArchiveSource> OpenArchiveFile(const std::string& path)
 {
-  std::FILE* file = std::fopen(ToHostPath(path).c_str(), "rb");
-  if (!file) return nullptr;
-  // A folder opens too, but its first read fails.
-  std::fgetc(file);
-  long size = -1;
-  if (!std::ferror(file) && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return std::make_unique<CFileSource>(file, static_cast<uint64_t>(size));
+  auto source = std::make_unique<CFileSource>();
+  if (!source->m_file.OpenRead(path)) return nullptr;
+  return source;
 }
 
 bool IsArchiveFilePresent(const std::string& path)
 {
-  return OpenArchiveFile(path) != nullptr;
+  return filesystem::IsFileExist(path);
 }
 
 }  // namespace opkfactory

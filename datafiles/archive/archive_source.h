@@ -27,8 +27,8 @@ private:
   std::span<const uint8_t> m_bytes;
 };
 
-// Opens a game file for reading by its system path (code page 932, backslashes);
-// null when it cannot be opened. The file is closed with the source.
+// Opens a game file for reading by its system path; null when it cannot be opened.
+// The file is closed with the source.
 std::unique_ptr<CArchiveSource> OpenArchiveFile(const std::string& path);
 
 // True when the path names an existing file that is not a folder.

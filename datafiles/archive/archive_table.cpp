@@ -1,13 +1,16 @@
 #include "datafiles/archive/archive_table.h"
 
-#include "datafiles/archive/archive_support.h"
-#include "datafiles/archive/bit_cursor.h"
 #include "datafiles/archive/opk_format.h"
+#include "foundation/common/interface.h"
+#include "foundation/compress/compressor.h"
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/bit_analyser.h"
 #include "foundation/math/rand521.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <limits>
 #include <span>
 
 namespace opkfactory {
@@ -20,40 +23,34 @@ namespace fmt = format;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 1024;
 
-bool PlausibleUnpackedSize(uint64_t packed, uint64_t unpacked)
+constexpr uint64_t kMaxBuffer = static_cast<uint64_t>(std::numeric_limits<int>::max());
+
+bool PlausibleSizes(uint64_t packed, uint64_t unpacked)
 {
-  return unpacked <= packed * kMaxInflateRatio + kInflateSlack;
+  return packed <= kMaxBuffer && unpacked <= kMaxBuffer && unpacked <= packed * kMaxInflateRatio + kInflateSlack;
+}
+
+// The destination is zero-filled by the caller; a stream shorter than it leaves zeros.
+bool Inflate(std::vector<uint8_t>& plain, const std::vector<uint8_t>& zipped)
+{
+  auto decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
+  if (!decompressor) return false;
+  uint8_t spare = 0;  // the decompressor wants a destination even for no bytes
+  return decompressor->Decompress(plain.empty() ? &spare : plain.data(), static_cast<int>(plain.size()),
+                                  zipped.data(), static_cast<int>(zipped.size()));
+}
+
+using CBitReader = fileimage::CFileImageBitAnalyser;
+
+bool SkipBits(CBitReader& in, uint32_t n)
+{
+  return in.SkipBits(static_cast<int>(n));
 }
 
 uint32_t U32At(const uint8_t* p)
 {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-
-// Bounded little-endian reader over the inflated version-2 table.
-class CByteCursor {
-public:
-  explicit CByteCursor(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
-  size_t Remaining() const { return m_bytes.size() - m_pos; }
-  bool ReadU32(uint32_t& out)
-  {
-    if (4 > Remaining()) return false;
-    out = U32At(m_bytes.data() + m_pos);
-    m_pos += 4;
-    return true;
-  }
-  const uint8_t* Take(size_t n)
-  {
-    if (n > Remaining()) return nullptr;
-    const uint8_t* p = m_bytes.data() + m_pos;
-    m_pos += n;
-    return p;
-  }
-
-private:
-  std::span<const uint8_t> m_bytes;
-  size_t m_pos = 0;
-};
 
 EArchiveError ReadTableV2(CArchiveSource& source, SArchiveTable& table)
 {
@@ -75,28 +72,28 @@ EArchiveError ReadTableV2(CArchiveSource& source, SArchiveTable& table)
   if (chunkSize < fmt::kV2ChunkHeaderSize) return EArchiveError::Header;
   const uint64_t packed = chunkSize - fmt::kV2ChunkHeaderSize;
   if (packed > source.GetSize() - dataStart) return EArchiveError::Header;
-  if (!PlausibleUnpackedSize(packed, unpacked)) return EArchiveError::Header;
+  if (!PlausibleSizes(packed, unpacked)) return EArchiveError::Header;
 
   std::vector<uint8_t> zipped(packed);
   if (!source.ReadAt(dataStart, zipped.data(), zipped.size())) return EArchiveError::Header;
   std::vector<uint8_t> plain(unpacked);
-  if (!InflateZlib(plain, zipped)) return EArchiveError::Header;
+  if (!Inflate(plain, zipped)) return EArchiveError::Header;
 
-  CByteCursor in(plain);
+  fileimage::CFileImageAnalyser in(plain.data(), plain.size());
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t nameLength = 0;
     uint32_t padded = 0;
-    if (!in.ReadU32(nameLength) || !in.ReadU32(padded)) return EArchiveError::Info;
-    if (padded > in.Remaining() || fmt::kV2EntryFixedSize > in.Remaining() - padded || nameLength > padded)
+    if (!in.ReadUInt(nameLength) || !in.ReadUInt(padded)) return EArchiveError::Info;
+    if (padded > in.GetRemaining() || fmt::kV2EntryFixedSize > in.GetRemaining() - padded || nameLength > padded)
       return EArchiveError::Info;
     SArchiveEntry entry;
-    const uint8_t* name = in.Take(padded);
-    entry.name.assign(reinterpret_cast<const char*>(name), nameLength);
+    entry.name.assign(reinterpret_cast<const char*>(in.GetCursor()), nameLength);
+    in.Skip(static_cast<int>(padded));
     uint32_t offset = 0;
-    in.ReadU32(entry.valueA);
-    in.ReadU32(entry.valueB);
-    in.ReadU32(offset);
-    in.ReadU32(entry.size);
+    in.ReadUInt(entry.valueA);
+    in.ReadUInt(entry.valueB);
+    in.ReadUInt(offset);
+    in.ReadUInt(entry.size);
     entry.offset = table.dataBase + offset;
     table.entries.push_back(std::move(entry));
   }
@@ -116,11 +113,11 @@ public:
     if (m_seeded.size() < kMaxKept) m_seeded.emplace(count, r);
     return r;
   }
-  static bool SkipRun(math::CRand521& r, CBitCursor& in)
+  static bool SkipRun(math::CRand521& r, CBitReader& in)
   {
     const uint32_t run = fmt::FillerRunLength(r.Next());
     r.Next();  // drawn and discarded
-    return in.Skip(run);
+    return SkipBits(in, run);
   }
 
 private:
@@ -137,13 +134,13 @@ constexpr uint64_t MinElementBits(uint64_t payloadBits)
 bool ReadEntriesV3(std::span<const uint8_t> plain, const std::vector<uint8_t>& charMap, CFillerRuns& fillers,
                    uint64_t dataBase, SArchiveTable& table)
 {
-  CBitCursor in(plain);
+  CBitReader in(plain.data(), plain.size());
   uint32_t count = 0;
-  if (!in.Skip(1) || !in.ReadU32(count)) return false;
+  if (!SkipBits(in, 1) || !in.ReadUInt(count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t length = 0;
-    if (!in.Skip(2) || !in.ReadU32(length)) return false;
-    if (length > in.RemainingBits() / MinElementBits(16)) return false;
+    if (!SkipBits(in, 2) || !in.ReadUInt(length)) return false;
+    if (length > in.GetRemainingBits() / MinElementBits(16)) return false;
     SArchiveEntry entry;
     math::CRand521 r = fillers.Start(length);
     for (uint32_t k = 0; k < length; ++k) {
@@ -154,7 +151,7 @@ bool ReadEntriesV3(std::span<const uint8_t> plain, const std::vector<uint8_t>& c
       if (index < charMap.size()) entry.name += static_cast<char>(charMap[index] ^ fmt::kCharMapXor);
     }
     uint32_t offset = 0;
-    if (!in.ReadU32(entry.valueA) || !in.ReadU32(entry.valueB) || !in.ReadU32(offset) || !in.ReadU32(entry.size))
+    if (!in.ReadUInt(entry.valueA) || !in.ReadUInt(entry.valueB) || !in.ReadUInt(offset) || !in.ReadUInt(entry.size))
       return false;
     entry.offset = dataBase + offset;
     table.entries.push_back(std::move(entry));
@@ -171,10 +168,10 @@ EArchiveError ReadTableV3(CArchiveSource& source, SArchiveTable& table)
   std::vector<uint8_t> header(headerLength);
   if (!source.ReadAt(fmt::kV3PrefixSize, header.data(), header.size())) return EArchiveError::Info;
 
-  CBitCursor in(header);
+  CBitReader in(header.data(), header.size());
   uint32_t version = 0;
   bool rebuilt = false;
-  if (!in.ReadU32(version) || version != fmt::kVersion3 || !in.ReadBit(rebuilt)) return EArchiveError::Info;
+  if (!in.ReadUInt(version) || version != fmt::kVersion3 || !in.ReadBool(rebuilt)) return EArchiveError::Info;
   table.version = fmt::kVersion3;
   table.rebuiltRead = true;
   table.rebuilt = rebuilt;
@@ -182,7 +179,7 @@ EArchiveError ReadTableV3(CArchiveSource& source, SArchiveTable& table)
 
   CFillerRuns fillers;
   uint32_t mapCount = 0;
-  if (!in.ReadU32(mapCount) || mapCount > in.RemainingBits() / MinElementBits(8)) return EArchiveError::Info;
+  if (!in.ReadUInt(mapCount) || mapCount > in.GetRemainingBits() / MinElementBits(8)) return EArchiveError::Info;
   std::vector<uint8_t> charMap(mapCount);
   math::CRand521 r = fillers.Start(mapCount);
   for (uint8_t& stored : charMap)
@@ -190,12 +187,12 @@ EArchiveError ReadTableV3(CArchiveSource& source, SArchiveTable& table)
 
   uint32_t packed = 0;
   uint32_t unpacked = 0;
-  if (!in.ReadU32(packed) || !in.ReadU32(unpacked)) return EArchiveError::Info;
-  if (packed > in.RemainingBits() / 8 || !PlausibleUnpackedSize(packed, unpacked)) return EArchiveError::Info;
+  if (!in.ReadUInt(packed) || !in.ReadUInt(unpacked)) return EArchiveError::Info;
+  if (packed > in.GetRemainingBits() / 8 || !PlausibleSizes(packed, unpacked)) return EArchiveError::Info;
   std::vector<uint8_t> zipped(packed);
-  for (uint8_t& b : zipped) in.ReadByte(b);
+  if (!in.ReadBytes(zipped.data(), static_cast<int>(packed))) return EArchiveError::Info;
   std::vector<uint8_t> plain(unpacked);
-  if (!InflateZlib(plain, zipped)) return EArchiveError::Info;
+  if (!Inflate(plain, zipped)) return EArchiveError::Info;
 
   return ReadEntriesV3(plain, charMap, fillers, table.dataBase, table) ? EArchiveError::None : EArchiveError::Info;
 }

@@ -1,12 +1,13 @@
 #include "datafiles/archive/opkfactory.h"
 
 #include "datafiles/archive/archive_source.h"
-#include "datafiles/archive/entry_name.h"
 #include "datafiles/archive/opkfile.h"
+#include "foundation/common/path_text.h"
+#include "foundation/filesystem/file_path.h"
 
 namespace opkfactory {
 
-COPKFactory::COPKFactory(std::string folder) : m_folder(std::move(folder)) {}
+COPKFactory::COPKFactory() = default;
 
 COPKFactory::~COPKFactory()
 {
@@ -27,13 +28,16 @@ int COPKFactory::Release()
 
 bool COPKFactory::Exists(const char* name)
 {
-  return IsArchiveFilePresent(m_folder + "\\" + RemoveFileExtension(name ? name : "") + ".opk");
+  filesystem::CFilePath path;
+  path.SetStartDirectory();
+  path += "\\" + common::RemoveFileExtension(name ? name : "") + ".opk";
+  return IsArchiveFilePresent(path.Get());
 }
 
 COPKFile* COPKFactory::SetOf(int id)
 {
   auto [it, made] = m_sets.try_emplace(id, nullptr);
-  if (made) it->second = new COPKFile(m_folder);
+  if (made) it->second = new COPKFile();
   return it->second;
 }
 
@@ -58,7 +62,7 @@ namespace {
 
 std::string CodeBase(std::string_view codeName)
 {
-  return RemoveFileExtension(codeName);
+  return common::RemoveFileExtension(codeName);
 }
 
 COPKFactory*& GlobalFactory()
@@ -76,18 +80,12 @@ std::string FlatArchiveName(std::string_view codeName) { return CodeBase(codeNam
 
 }  // namespace opkfactory
 
-bool CreateOPKFactory(const std::string& folder)
+bool CreateOPKFactory()
 {
   auto& global = opkfactory::GlobalFactory();
   if (global) global->Release();
-  global = new opkfactory::COPKFactory(folder);
+  global = new opkfactory::COPKFactory();
   return true;
-}
-
-bool CreateOPKFactory()
-{
-  // Until the start directory service is in place the working folder stands for it.
-  return CreateOPKFactory(".");
 }
 
 IOPKFactory* GetOPKFactory()

@@ -23,8 +23,7 @@ enum EArchiveSet : int {
 
 class COPKFactory final : public IOPKFactory {
 public:
-  // folder: the start directory (system path, no trailing separator).
-  explicit COPKFactory(std::string folder);
+  COPKFactory();
 
   int AddRef() override;
   int Release() override;
@@ -40,7 +39,6 @@ private:
   COPKFile* SetOf(int id);
 
   int m_count = 1;
-  std::string m_folder;
   std::map<int, COPKFile*> m_sets;  // one reference each
 };
 
@@ -54,11 +52,9 @@ inline constexpr const char* kScenarioArchiveName = "SF.opk";
 
 }  // namespace opkfactory
 
-// Replaces the global factory by a new one over the start directory (holders of the
-// previous one keep it until they release it); true.
+// Replaces the global factory by a new one (holders of the previous one keep it until
+// they release it); true. Archives are looked up in the start directory.
 bool CreateOPKFactory();
-// The same over the given folder.
-bool CreateOPKFactory(const std::string& folder);
 // The global factory (no reference added); null before CreateOPKFactory.
 IOPKFactory* GetOPKFactory();
 // False as soon as one set of the global factory is not rebuilt; true otherwise, also

@@ -1,17 +1,11 @@
 #include "datafiles/archive/opkfactory_library.h"
 
 #include "datafiles/archive/opkfactory.h"
+#include "foundation/common/string_wrapper.h"
 
 namespace opkfactory::library {
 
 namespace {
-
-class CStringOut final : public IString {
-public:
-  const char* Get() override { return m_text.c_str(); }
-  void Set(const char* text) override { m_text = text ? text : ""; }
-  std::string m_text;
-};
 
 IOPKFile* Set(int id)
 {
@@ -22,9 +16,9 @@ IOPKFile* Set(int id)
 template <class F>
 std::string NameOf(int id, F&& get)
 {
-  CStringOut out;
+  common::CStringWrapper out;
   if (IOPKFile* file = Set(id)) get(file, &out);
-  return out.m_text;
+  return out.Str();
 }
 
 }  // namespace

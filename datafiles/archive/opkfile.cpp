@@ -1,9 +1,12 @@
 #include "datafiles/archive/opkfile.h"
 
-#include "datafiles/archive/archive_support.h"
 #include "datafiles/archive/archive_table.h"
 #include "datafiles/archive/entry_name.h"
+#include "foundation/common/memory.h"
+#include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_path.h"
+#include "foundation/report/report.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,7 +27,7 @@ void ReportArchiveError(const char* utf8Template, const std::string& path)
   std::string text = common::SJIS(utf8Template);
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, path);
-  ReportText(text + "\n");
+  DebugPrintLine(text.c_str());
 }
 
 const char* MessageFor(EArchiveError error)
@@ -40,7 +43,7 @@ const char* MessageFor(EArchiveError error)
 
 }  // namespace
 
-COPKFile::COPKFile(std::string folder) : m_folder(std::move(folder)) {}
+COPKFile::COPKFile() = default;
 COPKFile::~COPKFile() = default;
 
 int COPKFile::AddRef()
@@ -59,7 +62,10 @@ bool COPKFile::AddArchive(const char* name)
 {
   const std::string given = name ? name : "";
   if (std::find(m_addedNames.begin(), m_addedNames.end(), given) != m_addedNames.end()) return true;
-  if (!LoadTable(m_folder + "\\" + RemoveFileExtension(given) + ".opk")) return false;
+  filesystem::CFilePath path;
+  path.SetStartDirectory();
+  path += "\\" + common::RemoveFileExtension(given) + ".opk";
+  if (!LoadTable(path.Get())) return false;
   m_addedNames.push_back(given);
   return true;
 }
@@ -106,7 +112,7 @@ IMemory* COPKFile::Load(const char* name)
   const uint64_t fileSize = source->GetSize();
   if (entry->offset > fileSize || entry->size > fileSize - entry->offset) return nullptr;
   if (entry->size > static_cast<uint32_t>(std::numeric_limits<int>::max())) return nullptr;
-  IMemory* memory = CreateMemory();
+  IMemory* memory = common::CIMemory::Create();
   if (!memory->Alloc(static_cast<int>(entry->size)) ||
       (entry->size != 0 && !source->ReadAt(entry->offset, memory->GetData(), entry->size))) {
     memory->Release();

@@ -13,8 +13,7 @@ namespace opkfactory {
 
 class COPKFile final : public IOPKFile {
 public:
-  // folder: where archives are looked up (system path, no trailing separator).
-  explicit COPKFile(std::string folder);
+  COPKFile();
 
   int AddRef() override;
   int Release() override;
@@ -28,7 +27,8 @@ public:
   int GetCollectedCount() override;
   void GetCollectedName(IString* out, int index) override;
 
-  // Reads "<folder>\<name without extension>.opk" once per distinct name; false (and
+  // Reads "<start directory>\<name without extension>.opk" once per distinct name
+  // (compared as given); false (and
   // the name not remembered) when the file cannot be read. Reasons go to the report
   // function.
   bool AddArchive(const char* name);
@@ -56,7 +56,6 @@ private:
 
   int m_count = 1;
   bool m_rebuilt = true;
-  std::string m_folder;
   std::vector<SEntry> m_entries;
   // Scrambled key to the first entry that holds it: duplicates keep the first.
   std::unordered_map<std::string, uint32_t> m_firstByKey;

@@ -1,9 +1,9 @@
 #include "testsupport/archive/opk_writer.h"
 
 #include "datafiles/archive/opk_format.h"
+#include "foundation/common/interface.h"
+#include "foundation/compress/compressor.h"
 #include "foundation/math/rand521.h"
-
-#include <zlib.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -27,12 +27,11 @@ void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n)
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain)
 {
-  uLongf size = compressBound(static_cast<uLong>(plain.size()));
-  std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, plain.data(), static_cast<uLong>(plain.size()), 9) != Z_OK)
-    throw std::runtime_error("deflate failed");
-  out.resize(size);
-  return out;
+  auto compressor = common::CRef<ICompressor>::Adopt(feldor::CreateZlibCompressor(9));
+  auto packed = common::CRef<IMemory>::Adopt(compressor ? compressor->Compress(plain.data(), static_cast<int>(plain.size())) : nullptr);
+  if (!packed) throw std::runtime_error("deflate failed");
+  const auto* bytes = static_cast<const uint8_t*>(packed->GetData());
+  return std::vector<uint8_t>(bytes, bytes + packed->GetSize());
 }
 
 // MSB-first bit writer; u32 values as four bytes, least significant first.

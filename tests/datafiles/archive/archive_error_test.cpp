@@ -68,12 +68,12 @@ TEST_F(ArchiveFolder, BrokenArchivesAreReportedAndNotRemembered)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    m_reports.clear();
+    m_recorder.texts.clear();
     const std::string path = Put("bad.opk", c.bytes);
-    auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile(Folder()));
+    auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
     EXPECT_FALSE(set->AddArchive("bad"));
-    ASSERT_EQ(m_reports.size(), 1u);
-    EXPECT_EQ(m_reports[0], Expected(c.message, path));
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0], Expected(c.message, path));
 
     // Not remembered: once the file is sound the same name reads.
     Put("bad.opk", GoodV3());
@@ -84,10 +84,10 @@ TEST_F(ArchiveFolder, BrokenArchivesAreReportedAndNotRemembered)
 
 TEST_F(ArchiveFolder, MissingArchiveIsReported)
 {
-  auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile(Folder()));
+  auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
   EXPECT_FALSE(set->AddArchive("sub\\none.dat"));
-  ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0], Expected("OPKファイルのオープンに失敗しました。【%s】", Folder() + "\\sub\\none.opk"));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], Expected("OPKファイルのオープンに失敗しました。【%s】", Folder() + "\\sub\\none.opk"));
   EXPECT_EQ(set->GetCount(), 0);
   EXPECT_TRUE(set->IsRebuilt());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A temporary game folder with archives written by the test-side writer, and a capture
 // of the report function.
-#include "datafiles/archive/archive_support.h"
 #include "foundation/common/interface.h"
+#include "foundation/filesystem/file_path.h"
+#include "foundation/report/report.h"
 #include "testsupport/archive/opk_writer.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,22 @@ public:
   std::string m_text = "untouched";
 };
 
+// Records what reaches the report function.
+class CReportRecorder final : public IOutputLog {
+public:
+  int AddRef() override { return 2; }
+  int Release() override { return 1; }
+  int Create(const char*) override { return 0; }
+  void Append(int, const char*) override {}
+  void Clear(int) override {}
+  bool SaveToFile(int, const char*) override { return false; }
+  bool SetSaveFileName(int, const char*) override { return false; }
+  bool ClearSaveFileName(int) override { return false; }
+  void Output(const char* text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+// The test's own folder as the start directory.
 class ArchiveFolder : public ::testing::Test {
 protected:
   void SetUp() override
@@ -46,13 +63,15 @@ protected:
     m_folder = std::filesystem::temp_directory_path() / ("brenvik-archive-" + name);
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
-    opkfactory::SetReportSinkForTesting([this](const std::string& text) { m_reports.push_back(text); });
+    filesystem::CFilePath::InitStartDirectory(Folder());
+    report::LogSinkCache() = &m_recorder;
   }
   void TearDown() override
   {
-    opkfactory::SetReportSinkForTesting({});
+    report::LogSinkCache() = nullptr;
     std::filesystem::remove_all(m_folder);
   }
+  const std::vector<std::string>& Reports() const { return m_recorder.texts; }
 
   // Writes <folder>/<file> and returns its system path.
   std::string Put(const std::string& file, const std::vector<uint8_t>& bytes)
@@ -63,7 +82,7 @@ protected:
   std::string Folder() const { return m_folder.string(); }
 
   std::filesystem::path m_folder;
-  std::vector<std::string> m_reports;
+  CReportRecorder m_recorder;
 };
 
 }  // namespace archive_test

@@ -11,7 +11,7 @@ protected:
   void SetUp() override
   {
     ArchiveFolder::SetUp();
-    ASSERT_TRUE(CreateOPKFactory(Folder()));
+    ASSERT_TRUE(CreateOPKFactory());
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(FactoryTest, ReplacedFactoryStaysAliveForItsHolders)
   Put("a.opk", testsupport::archive::WriteArchiveV2({{{"x", Bytes("1")}}}));
   auto held = common::CRef<IOPKFactory>::Share(GetOPKFactory());
   ASSERT_TRUE(held->Open(2, "a"));
-  ASSERT_TRUE(CreateOPKFactory(Folder()));
+  ASSERT_TRUE(CreateOPKFactory());
   EXPECT_NE(GetOPKFactory(), held.Get());
   EXPECT_EQ(held->GetFile(2)->GetCount(), 1);
   EXPECT_EQ(GetOPKFactory()->GetFile(2)->GetCount(), 0);

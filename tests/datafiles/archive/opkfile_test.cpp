@@ -12,7 +12,7 @@ class OPKFileTest : public ArchiveFolder, public ::testing::WithParamInterface<E
 protected:
   opkfactory::COPKFile* NewSet()
   {
-    m_set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile(Folder()));
+    m_set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
     return m_set.Get();
   }
   std::string Loaded(const char* name)
@@ -72,7 +72,7 @@ TEST_P(OPKFileTest, EntriesAreFoundByNormalisedName)
   EXPECT_EQ(NameOf(-1), "");
   set->GetName(nullptr, 0);  // a null out does nothing
   EXPECT_TRUE(set->IsRebuilt());
-  EXPECT_TRUE(m_reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_P(OPKFileTest, CollectOperations)
@@ -150,7 +150,7 @@ TEST_P(OPKFileTest, ArchivesAreAddedOnceAndReadAgainOnEveryLoad)
   std::filesystem::remove(m_folder / "two.opk");
   EXPECT_EQ(Loaded("b"), "<null>");
   EXPECT_TRUE(set->AddArchive("two"));  // remembered: not read again
-  EXPECT_TRUE(m_reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_P(OPKFileTest, RebuiltFlagFollowsTheLastHeader)
@@ -173,8 +173,8 @@ TEST_P(OPKFileTest, TruncatedTableKeepsTheEntriesBeforeTheFault)
   EXPECT_FALSE(set->AddArchive("many"));
   EXPECT_EQ(set->GetCount(), 2);
   EXPECT_EQ(Loaded("b"), "2");
-  ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0], std::string(common::SJIS("OPKファイルのファイルインフォ解析に失敗しました。【")) + path +
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], std::string(common::SJIS("OPKファイルのファイルインフォ解析に失敗しました。【")) + path +
                               common::SJIS("】") + "\n");
 }
 
@@ -188,7 +188,7 @@ TEST_F(ArchiveFolder, V3IndexesOutsideTheCharMapAreSkipped)
   spec.entries.push_back({"", Bytes("y")});
   spec.entries.back().rawIndexes = std::vector<uint16_t>{1, 2, 0x0100, 0, 0xFFFF, 1};  // map is "ab"
   Put("map.opk", testsupport::archive::WriteArchiveV3(spec));
-  auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile(Folder()));
+  auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
   ASSERT_TRUE(set->AddArchive("map"));
   CStringOut out;
   set->GetName(&out, 1);
