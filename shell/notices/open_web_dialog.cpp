@@ -1,0 +1,29 @@
+#include "shell/notices/open_web_dialog.h"
+
+#include "foundation/common/sjis.h"
+#include "foundation/win32only/clipboard.h"
+#include "platform/window/message_box.h"
+#include "shell/notices/message_boxes.h"
+
+namespace usernotice {
+
+int COpenWebDlg::Run()
+{
+  platform::window::BoxRequest r;
+  r.caption = m_title;
+  r.text = m_address + "\n\n" + m_question;
+  r.owner = GetOwnerWindow();
+  r.buttons = {{IDOK, "ok", "O  K", true, false},
+               {IDCANCEL, "cancel", common::SJIS("ｷｬﾝｾﾙ"), false, true},
+               {kCopy, "copy", common::SJIS("ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ"), false, false}};
+  for (;;) {
+    int id = platform::window::ShowBox(r);
+    if (id == kCopy) {
+      win32only::CClipboard().SetText(m_address);
+      continue;
+    }
+    return id == IDOK ? IDOK : 0;
+  }
+}
+
+}  // namespace usernotice
