@@ -80,7 +80,7 @@ std::string LibraryFormat(const Spec& spec)
 bool ParseSpec(std::string_view spec, Spec& out)
 {
   size_t i = 1;
-  out.text = "%";
+  out.text.assign(1, '%');
   while (i < spec.size() && std::string_view("-+ #0").find(spec[i]) != std::string_view::npos) out.text += spec[i++];
   auto number = [&]() {
     if (i < spec.size() && spec[i] == '*') {
