@@ -1,0 +1,231 @@
+// Binary definition files: every value type read back, and each fault with its messages.
+#include <gtest/gtest.h>
+
+#include "datafiles/definitions/binary_analyser.h"
+#include "datafiles/definitions/binary_format.h"
+#include "datafiles/definitions/define_data.h"
+#include "datafiles/definitions/error_log.h"
+#include "datafiles/definitions/reader.h"
+#include "foundation/common/sjis.h"
+#include "foundation/common/string_wrapper.h"
+#include "testsupport/definitions/definition_writer.h"
+
+using namespace testsupport::definitions;
+using exfile::CDebugOutputWrapper;
+using exfile::CDefineDataFactory;
+using exfile::CEXBinaryAnalyser;
+
+namespace {
+
+std::vector<Record> EveryType()
+{
+  Node scene{"scene", std::nullopt,
+             {Node{"bg", std::nullopt, {Node{"x", Int(10), {}}, Node{"name", Str("room"), {}}}},
+              Node{"bgm", Int(3), {}},
+              Node{"empty", std::nullopt, {}, 2}}};
+  Column id{1, "id", true};
+  Column label{3, "label", false, Str("none")};
+  Column weight{2, "weight"};
+  return {
+      {"count", Int(42)},
+      {"rate", Float(2.9f)},
+      {common::SJIS("題名"), Str(common::SJIS("タイトル"))},
+      {"items", Table({id, label, weight},
+                      {{Int(10), Str("ten"), Float(1.5f)}, {Int(20), Str("twenty"), Float(2.5f)}})},
+      {"list", Array({Int(1), Str("two"), Float(3.5f), Array({Int(9)})})},
+      {"scene", Tree(scene)},
+      {std::string("abc\0\0\0\0\0", 8), Int(-1)},
+  };
+}
+
+struct Parsed {
+  bool ok;
+  std::string log;
+  CDefineDataFactory factory;
+};
+
+void Parse(const std::vector<uint8_t>& bytes, Parsed& out)
+{
+  CDebugOutputWrapper log;
+  out.ok = CEXBinaryAnalyser(&log).Parse(bytes.data(), bytes.size(), out.factory);
+  out.log = log.Text();
+}
+
+std::string DataMessage() { return common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。\n"); }
+std::string HeaderMessage() { return common::SJIS("外部定義ファイル\nヘッダの読み込みに失敗しました。\n"); }
+std::string RecordMessage(const std::string& name)
+{
+  return exfile::FormatWithString(common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】\n"),
+                                  name);
+}
+
+}  // namespace
+
+TEST(BinaryDefinitions, RotationTableIsAPermutationOfEachBitCount)
+{
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    EXPECT_EQ(exfile::binary::UnscrambleByte(exfile::binary::ScrambleByte(byte)), byte);
+  }
+  EXPECT_EQ(exfile::binary::UnscrambleByte(0x03), 0x0C);  // two set bits: rotated right by 6
+}
+
+TEST(BinaryDefinitions, ReadsEveryType)
+{
+  const std::vector<uint8_t> bytes = BuildDefinitionFile(EveryType());
+  IEXReader* reader = exfile::CreateEXReaderFromBinaryMemory(bytes.data(), bytes.size());
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->GetInt("count", 0), 42);
+  EXPECT_EQ(reader->GetInt("rate", 0), 2);
+  EXPECT_FLOAT_EQ(reader->GetFloat("rate", 0), 2.9f);
+  EXPECT_EQ(reader->GetInt("abc", 0), -1);  // name cut at its first NUL
+  common::CStringWrapper text;
+  reader->GetString(&text, common::SJIS("題名"), "");
+  EXPECT_EQ(text.Str(), common::SJIS("タイトル"));
+  reader->GetString(&text, "count", "dflt");
+  EXPECT_EQ(text.Str(), "dflt");
+
+  const std::pair<const char*, int> types[] = {
+      {"count", 1}, {"rate", 2},      {"items", 4},      {"list", 5},        {"scene", 6},
+      {"scene.bg", 7}, {"scene.bg.x", 1}, {"scene.bgm", 1}, {"scene.empty", 7}, {"nothing", 0},
+      {"scene.bg.zz", 0}};
+  for (auto [name, type] : types) EXPECT_EQ(reader->GetType(name), type) << name;
+  EXPECT_EQ(reader->GetInt("scene.bg.x", 0), 10);
+  reader->GetString(&text, "scene.bg.name", "");
+  EXPECT_EQ(text.Str(), "room");
+
+  IEXTableReader* items = reader->GetTable("items");
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->GetRowCount(), 2);
+  EXPECT_EQ(items->GetColumnCount(), 3);
+  EXPECT_EQ(items->FindRowByInt(20), 1);
+  EXPECT_EQ(items->FindColumn("weight"), 2);
+  EXPECT_FLOAT_EQ(items->GetFloat(1, 2, 0), 2.5f);
+  items->GetString(&text, 0, 1, "");
+  EXPECT_EQ(text.Str(), "ten");
+
+  IEXArrayReader* list = reader->GetArray("list");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetSize(), 4);
+  EXPECT_EQ(list->GetType(3), 5);
+  list->GetString(&text, 1, "");
+  EXPECT_EQ(text.Str(), "two");
+  EXPECT_EQ(reader->GetArray("items"), nullptr);
+
+  EXPECT_EQ(reader->GetNodeCount(), 1);
+  EXPECT_EQ(reader->GetDefineCount(), 6);
+  EXPECT_TRUE(reader->GetNodeName(&text, 0));
+  EXPECT_EQ(text.Str(), "scene");
+  IEXTreeReader* scene = reader->GetTree("scene");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetNodeCount(), 2);   // bg, empty
+  EXPECT_EQ(scene->GetDefineCount(), 1); // bgm
+  EXPECT_EQ(reader->GetTree(""), nullptr);
+  reader->Release();
+}
+
+TEST(BinaryDefinitions, EmptyAndOverlongFilesAreValid)
+{
+  for (int32_t count : {0, -5}) {
+    Parsed p;
+    FileOptions o;
+    o.count = count;
+    Parse(BuildDefinitionFile(EveryType(), o), p);
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.factory.Count(), 0);
+  }
+  Parsed p;
+  FileOptions o;
+  o.trailing = std::string(100, '\x55');
+  Parse(BuildDefinitionFile(EveryType(), o), p);
+  EXPECT_TRUE(p.ok);
+  EXPECT_EQ(p.factory.Count(), 7);
+}
+
+TEST(BinaryDefinitions, FaultsGiveTheirMessages)
+{
+  const std::vector<Record> one = {{"v", Int(1)}};
+  auto with = [](auto change) {
+    FileOptions o;
+    change(o);
+    return o;
+  };
+  auto rawRecords = [&with](const std::vector<Record>& records) {
+    return with([&](FileOptions& o) {
+      o.rawRecords = EncodeRecords(records);
+      o.count = static_cast<int32_t>(records.size());
+    });
+  };
+  Column key{1, "k", true};
+  Column badDefault{4, "t", false, Int(0)};
+  Value deep = Int(0);
+  for (int i = 0; i < 200; ++i) deep = Array({deep});
+  Value hugeArray{5, std::string("\xFF\xFF\xFF\x7F", 4)};
+  Value emptyRows{4, std::string("\0\0\0\0\xFF\xFF\xFF\x7F\0\0\0\0", 12)};
+
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    FileOptions options;
+    std::string log;
+  } cases[] = {
+      {"four bytes", one, with([](FileOptions& o) { o.truncateTo = 4; }), HeaderMessage()},
+      {"header length past the end", one, with([](FileOptions& o) { o.headerLength = 1000; }),
+       HeaderMessage()},
+      {"wrong signature", one, with([](FileOptions& o) { o.signature = "EXTG"; }), ""},
+      {"version 2", one, with([](FileOptions& o) { o.version = 2; }), ""},
+      {"header body without count", one, with([](FileOptions& o) { o.headerLength = 8; }), ""},
+      {"no data chunk", one, with([](FileOptions& o) { o.truncateTo = 20; }), DataMessage()},
+      {"no unpacked size", one, with([](FileOptions& o) { o.truncateTo = 28; }), ""},
+      {"packed size past the end", one, with([](FileOptions& o) { o.packedSizeWord = 5000; }),
+       DataMessage()},
+      {"truncated packed data", one, with([](FileOptions& o) { o.truncateTo = 35; }), DataMessage()},
+      {"absurd unpacked size", one,
+       with([](FileOptions& o) { o.unpackedSizeWord = 0xFFFFFFF0u; }), DataMessage()},
+      {"more records than data", one, with([](FileOptions& o) { o.count = 2; }), DataMessage()},
+      {"unrotated chunk", one, with([](FileOptions& o) { o.skipRotation = true; }), ""},
+      {"record size 0", {}, rawRecords({{"v", Int(1), 0u}}), ""},
+      {"record size past the end", {}, rawRecords({{"v", Int(1), 500u}}), DataMessage()},
+      {"repeated name", {{"v", Int(1)}, {"v", Int(2)}}, {},
+       common::SJIS("定義名が重複しています") + std::string("\n")},
+      {"unknown type", {{"bad", Value{9, std::string(4, '\0')}}}, {}, RecordMessage("bad")},
+      {"default for a table column", {{"t", Table({badDefault}, {})}}, {}, RecordMessage("t")},
+      {"repeated key",
+       {{"t", Table({key}, {{Int(5)}, {Int(6)}, {Int(5)}})}},
+       {},
+       common::SJIS("テーブルのキー値が重複しています【値：5】【行：1 ,3 ,】\n") + RecordMessage("t")},
+      {"second key column",
+       {{"t", Table({key, Column{3, "k2", true}}, {})}}, {}, RecordMessage("t")},
+      {"value in a tree node fails",
+       {{"tr", Tree(Node{"tr", std::nullopt, {Node{"leaf", Value{8, ""}, {}}}})}},
+       {},
+       RecordMessage("leaf") + RecordMessage("tr")},
+      {"nesting too deep", {{"deep", deep}}, {}, RecordMessage("deep")},
+      {"array count beyond the data", {{"a", hugeArray}}, {}, RecordMessage("a")},
+      {"too many empty rows", {{"t", emptyRows}}, {}, RecordMessage("t")},
+  };
+  for (const Case& c : cases) {
+    Parsed p;
+    Parse(BuildDefinitionFile(c.records, c.options), p);
+    EXPECT_FALSE(p.ok) << c.what;
+    EXPECT_EQ(p.log, c.log) << c.what;
+  }
+
+  Parsed empty;
+  Parse({}, empty);
+  EXPECT_FALSE(empty.ok);
+  EXPECT_EQ(empty.log, "");
+}
+
+TEST(BinaryDefinitions, TreeNodeDetails)
+{
+  // A repeated child name keeps both children; the index finds the first.
+  Node root{"t", std::nullopt, {Node{"c", Int(1), {}}, Node{"c", Int(2), {}}}};
+  Parsed p;
+  Parse(BuildDefinitionFile({{"t", Tree(root)}}), p);
+  ASSERT_TRUE(p.ok) << p.log;
+  EXPECT_EQ(p.factory.FindDefine("t.c")->GetInt(0), 1);
+  EXPECT_EQ(p.factory.FindTree("t")->ChildCount(), 2);
+  // The root node bears the definition's name, not the one stored in the tree.
+  EXPECT_EQ(p.factory.FindTree("t")->GetName(), "t");
+}

@@ -1,0 +1,319 @@
+// The in-memory definition model: scrambling, dotted paths, trees, merges, tables and arrays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "datafiles/definitions/define_data.h"
+#include "datafiles/definitions/define_path.h"
+#include "datafiles/definitions/error_log.h"
+#include "foundation/common/sjis.h"
+#include "foundation/common/string_wrapper.h"
+
+using namespace exfile;
+
+TEST(DefinitionScramble, StringsKeepTheirTailAndRoundTrip)
+{
+  const std::string plain = "abcde";
+  const std::string scrambled = ScrambleString(plain);
+  ASSERT_EQ(scrambled.size(), 5u);
+  EXPECT_NE(scrambled.substr(0, 4), plain.substr(0, 4));
+  EXPECT_EQ(scrambled[4], 'e');
+  EXPECT_EQ(ScrambleString(scrambled), plain);
+  EXPECT_EQ(ScrambleFloat(ScrambleFloat(-2.5f)), -2.5f);
+  EXPECT_EQ(ScrambleInt(ScrambleInt(-7)), -7);
+
+  // The stored fields really are scrambled, and reads undo it.
+  CDefineData d("name");
+  EXPECT_EQ(d.ScrambledName(), ScrambleString("name"));
+  EXPECT_EQ(d.GetName(), "name");
+}
+
+TEST(DefinitionPath, SplitsAsSpecifiedByTable)
+{
+  struct Case {
+    std::string path;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"a.b.c", {"a", "b", "c"}},
+      {"a..b", {"a", "", "b"}},
+      {".a", {"", "a"}},
+      {"a.", {"a"}},
+      {"", {}},
+      {"a.\"b.c\"", {"a", "b.c"}},
+      {"a.\"b\\\".c\"", {"a", "b\\\".c"}},    // escaped quote does not end the run
+      {"a.\"b.c", {"a", "b.c"}},              // an open run takes the rest
+      {"\x95\x2E" "x", {"\x95\x2E" "x"}},     // lead byte keeps its following byte
+      {"a\x95", {"a\x95"}},                   // lead byte at the end is plain
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitDefinePath(c.path), c.parts) << c.path;
+  EXPECT_EQ(UnquoteName("\"x\"\\\"y"), "x\\\"y");
+}
+
+namespace {
+
+// tree "a": inner node b holding leaf c = 5 and float f = -2.9; leaf n = "text" under a.
+CDefineDataFactory& SampleFactory(CDefineDataFactory& f)
+{
+  CDefineData* a = f.GetOrCreate("a");
+  a->SetType(kTypeTree);
+  CDefineDataTree* root = a->GetOrCreateTree();
+  CDefineDataTree* b = root->AddChild("b");
+  CDefineData* c = b->AddChild("c")->GetOrCreateDefine();
+  c->SetType(kTypeInt);
+  c->SetInt(5);
+  CDefineData* fl = b->AddChild("f")->GetOrCreateDefine();
+  fl->SetType(kTypeFloat);
+  fl->SetFloat(-2.9f);
+  CDefineData* n = root->AddChild("n")->GetOrCreateDefine();
+  n->SetType(kTypeString);
+  n->SetString("text");
+  CDefineData* dotted = root->AddChild("x.y")->GetOrCreateDefine();
+  dotted->SetType(kTypeInt);
+  dotted->SetInt(77);
+  return f;
+}
+
+}  // namespace
+
+TEST(DefinitionData, ReadRulesConvertNumbersButNeverToText)
+{
+  CDefineData d;
+  d.SetType(kTypeFloat);
+  d.SetFloat(2.9f);
+  EXPECT_EQ(d.GetInt(0), 2);
+  d.SetFloat(-2.9f);
+  EXPECT_EQ(d.GetInt(0), -2);
+  d.SetFloat(1e20f);  // out of int range: clamped instead of undefined
+  EXPECT_EQ(d.GetInt(0), INT32_MAX);
+  d.SetType(kTypeInt);
+  d.SetInt(3);
+  EXPECT_EQ(d.GetFloat(0.0f), 3.0f);
+  EXPECT_EQ(d.GetString("dflt"), "dflt");
+  d.SetType(kTypeString);
+  d.SetString("s");
+  EXPECT_EQ(d.GetInt(9), 9);
+  EXPECT_EQ(d.GetFloat(1.5f), 1.5f);
+  EXPECT_EQ(d.GetString("dflt"), "s");
+}
+
+TEST(DefinitionTree, NodeLookupsFollowPathsAndSingleNames)
+{
+  CDefineDataFactory f;
+  SampleFactory(f);
+  CDefineDataTree* a = f.FindTree("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetType("b"), kTypeInnerNode);
+  EXPECT_EQ(a->GetType("b.c"), kTypeInt);
+  EXPECT_EQ(a->GetType("zz"), kTypeNone);
+  EXPECT_EQ(a->GetInt("b.c", 0), 5);
+  EXPECT_EQ(a->GetInt("b.f", 0), -2);
+  EXPECT_EQ(a->GetInt("b", 4), 4);  // inner node holds no value
+  EXPECT_EQ(a->GetInt("\"x.y\"", 0), 77);
+  EXPECT_EQ(a->GetTree("b.c"), nullptr);  // single names only
+  EXPECT_NE(a->GetTree("b"), nullptr);
+  EXPECT_EQ(a->GetNodeCount(), 1);
+  EXPECT_EQ(a->GetDefineCount(), 2);
+  common::CStringWrapper out;
+  EXPECT_TRUE(a->GetDefineName(&out, 1));
+  EXPECT_EQ(out.Str(), "x.y");
+  EXPECT_FALSE(a->GetDefineName(&out, 2));
+  EXPECT_FALSE(a->GetNodeName(nullptr, 0));
+  a->GetString(&out, "n", "d");
+  EXPECT_EQ(out.Str(), "text");
+  a->GetString(&out, "b.c", "d");
+  EXPECT_EQ(out.Str(), "d");
+}
+
+TEST(DefinitionTree, FactoryRootLookups)
+{
+  CDefineDataFactory f;
+  SampleFactory(f);
+  EXPECT_EQ(f.FindDefine("a")->GetType(), kTypeTree);
+  EXPECT_EQ(f.FindDefine("a.b.c")->GetInt(0), 5);
+  EXPECT_EQ(f.FindDefine("a.b"), nullptr);
+  EXPECT_TRUE(f.Exists("a.b"));
+  EXPECT_TRUE(f.Exists("a.b."));
+  EXPECT_FALSE(f.Exists("a..b"));
+  EXPECT_NE(f.FindTree("a.\"x.y\""), nullptr);
+  EXPECT_EQ(f.FindTree("a.x.y"), nullptr);
+
+  // A top-level name holding '.' can never be reached.
+  CDefineData* dotted = f.GetOrCreate("p.q");
+  dotted->SetType(kTypeInt);
+  EXPECT_FALSE(f.Exists("p.q"));
+  EXPECT_EQ(f.FindDefine("p.q"), nullptr);
+}
+
+TEST(DefinitionTree, ListingOrders)
+{
+  CDefineDataFactory f;
+  const std::vector<std::string> names = {"zeta", "alpha", "mid", "b", "Yy"};
+  for (const std::string& n : names) f.GetOrCreate(n)->SetType(kTypeInt);
+  std::vector<std::string> listed;
+  f.GetNames(listed);
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end(), [](const std::string& x, const std::string& y) {
+    return ScrambleString(x) < ScrambleString(y);
+  });
+  EXPECT_EQ(listed, expected);
+
+  CDefineDataTree root("r");
+  for (const std::string& n : names) root.AddChild(n);
+  std::vector<std::string> children;
+  root.CollectNodeNames(children);
+  EXPECT_EQ(children, names);  // insertion order
+
+  // Two children of one name: the index finds the first, removing it reveals the second.
+  root.AddChild("mid")->GetOrCreateDefine()->SetType(kTypeInt);
+  EXPECT_EQ(root.FindChild("mid")->GetDefine(), nullptr);
+  EXPECT_TRUE(root.RemoveChild("mid"));
+  ASSERT_NE(root.FindChild("mid"), nullptr);
+  EXPECT_NE(root.FindChild("mid")->GetDefine(), nullptr);
+}
+
+TEST(DefinitionTree, MergeMovesNodesAndReportsConflicts)
+{
+  CDefineDataTree target("t");
+  target.AddChild("keep")->GetOrCreateDefine()->SetType(kTypeInt);
+  target.AddChild("inner");
+  CDefineDataTree other("t");
+  other.AddChild("inner")->AddChild("leaf")->GetOrCreateDefine()->SetType(kTypeString);
+  other.AddChild("new")->GetOrCreateDefine()->SetType(kTypeFloat);
+  std::string errors;
+  ASSERT_TRUE(target.Merge(&other, errors)) << errors;
+  EXPECT_EQ(target.GetType("inner.leaf"), kTypeString);
+  EXPECT_EQ(target.GetType("new"), kTypeFloat);
+  EXPECT_EQ(target.GetType("keep"), kTypeInt);
+  EXPECT_EQ(target.FindChild("inner")->Parent(), &target);
+
+  CDefineDataTree renamed("u");
+  EXPECT_FALSE(target.Merge(&renamed, errors));
+  EXPECT_EQ(errors, common::SJIS("ノード名が一致していません\n"));
+
+  errors.clear();
+  CDefineDataTree clash("t");
+  clash.AddChild("keep")->GetOrCreateDefine()->SetType(kTypeInt);
+  EXPECT_FALSE(target.Merge(&clash, errors));
+  EXPECT_EQ(errors, common::SJIS("ツリー内に同名の定義名【keep】が存在します\n"));
+}
+
+TEST(DefinitionTree, SwapMovesChildrenAndParents)
+{
+  CDefineDataTree x("x"), y("y");
+  x.AddChild("c");
+  ASSERT_TRUE(x.Swap(&y));
+  EXPECT_EQ(x.ChildCount(), 0);
+  ASSERT_EQ(y.ChildCount(), 1);
+  EXPECT_EQ(y.Child(0)->Parent(), &y);
+  EXPECT_FALSE(x.Swap(nullptr));
+}
+
+namespace {
+
+CDefineData* AddCell(CDefineDataArray* row, int type, int i = 0, const std::string& s = {})
+{
+  CDefineData* cell = row->AddElement();
+  cell->SetType(type);
+  if (type == kTypeInt) cell->SetInt(i);
+  if (type == kTypeFloat) cell->SetFloat(static_cast<float>(i) + 0.7f);
+  if (type == kTypeString) cell->SetString(s);
+  return cell;
+}
+
+void KeyColumn(CDefineDataTable& t, int type)
+{
+  CFormatData* key = t.Formats().GetOrAdd("id");
+  key->type = type;
+  key->key = true;
+}
+
+}  // namespace
+
+TEST(DefinitionTable, IntKeysFirstRowWinsAndRepeatsAreReported)
+{
+  CDefineDataTable t;
+  KeyColumn(t, kTypeInt);
+  for (int k : {7, 7, 3, 3}) AddCell(t.AddRow(), kTypeInt, k);
+  CDebugOutputWrapper log;
+  EXPECT_FALSE(t.BuildKeyMap(&log));
+  EXPECT_EQ(log.Text(), std::string(common::SJIS("テーブルのキー値が重複しています【値：3】【行：3 ,4 ,】\n")) +
+                            common::SJIS("テーブルのキー値が重複しています【値：7】【行：1 ,2 ,】\n"));
+  EXPECT_EQ(t.FindRowByInt(7), 0);
+  EXPECT_EQ(t.FindRowByInt(3), 2);
+}
+
+TEST(DefinitionTable, StringKeysAndCellConversions)
+{
+  CDefineDataTable t;
+  KeyColumn(t, kTypeString);
+  for (const char* k : {"a", "b", "a"}) AddCell(t.AddRow(), kTypeString, 0, k);
+  CDebugOutputWrapper log;
+  EXPECT_FALSE(t.BuildKeyMap(&log));
+  EXPECT_EQ(log.Text(), std::string(common::SJIS("テーブルのキー値が重複しています【値：a】【行：1 ,3 ,】\n")));
+  EXPECT_EQ(t.FindRowByString("b"), 1);
+
+  // A float cell in an int key column is truncated, a string cell gives 0.
+  CDefineDataTable u;
+  KeyColumn(u, kTypeInt);
+  AddCell(u.AddRow(), kTypeFloat, 4);
+  AddCell(u.AddRow(), kTypeString, 0, "x");
+  EXPECT_TRUE(u.BuildKeyMap(nullptr));
+  EXPECT_EQ(u.FindRowByInt(4), 0);
+  EXPECT_EQ(u.FindRowByInt(0), 1);
+}
+
+TEST(DefinitionTable, KeyMapFailuresWithoutMessage)
+{
+  CDebugOutputWrapper log;
+  CDefineDataTable floatKey;
+  KeyColumn(floatKey, kTypeFloat);
+  AddCell(floatKey.AddRow(), kTypeFloat, 1);
+  EXPECT_FALSE(floatKey.BuildKeyMap(&log));
+
+  CDefineDataTable missingCell;  // a row without a key cell, no repeated key
+  KeyColumn(missingCell, kTypeInt);
+  AddCell(missingCell.AddRow(), kTypeInt, 1);
+  missingCell.AddRow();
+  EXPECT_FALSE(missingCell.BuildKeyMap(&log));
+  EXPECT_EQ(log.Text(), "");
+
+  CDefineDataTable noKey;
+  noKey.Formats().GetOrAdd("v")->type = kTypeInt;
+  AddCell(noKey.AddRow(), kTypeInt, 1);
+  EXPECT_TRUE(noKey.BuildKeyMap(&log));
+  EXPECT_EQ(noKey.FindRowByInt(1), -1);
+  EXPECT_EQ(noKey.FindRowByString(""), -1);
+}
+
+TEST(DefinitionTable, ReadsAndBounds)
+{
+  CDefineDataTable t;
+  t.Formats().GetOrAdd("n")->type = kTypeInt;
+  t.Formats().GetOrAdd("s")->type = kTypeInt;  // a cell's own type counts, not the column's
+  CDefineDataArray* row = t.AddRow();
+  AddCell(row, kTypeInt, 5);
+  AddCell(row, kTypeString, 0, "str");
+  EXPECT_EQ(t.GetColumnCount(), 2);
+  EXPECT_EQ(t.GetType(0, 1), kTypeString);
+  EXPECT_EQ(t.GetInt(0, 0, -1), 5);
+  EXPECT_EQ(t.GetInt(0, 1, -1), -1);
+  for (auto [r, c] : {std::pair{-1, 0}, {1, 0}, {0, 2}, {0, -1}}) {
+    EXPECT_EQ(t.GetType(r, c), 0);
+    EXPECT_FALSE(t.Exists(r, c));
+    EXPECT_EQ(t.GetFloat(r, c, 8.5f), 8.5f);
+  }
+  common::CStringWrapper out;
+  t.GetString(&out, 0, 1, "d");
+  EXPECT_EQ(out.Str(), "str");
+  t.GetString(&out, 3, 1, "d");
+  EXPECT_EQ(out.Str(), "d");
+  t.GetString(nullptr, 0, 1, "d");
+  EXPECT_EQ(t.FindColumn("s"), 1);
+  EXPECT_EQ(t.FindColumn("\"s\""), -1);  // exact names, no unquoting
+
+  CDefineDataArray& a = *row;
+  EXPECT_EQ(a.GetSize(), 2);
+  EXPECT_EQ(a.GetInt(-1, 3), 3);
+  EXPECT_EQ(a.GetInt(2, 3), 3);
+  EXPECT_EQ(a.GetType(2), 0);
+}

@@ -1,0 +1,184 @@
+// The main definitions and the "MainEXFile" library: ids, defaults and the debug folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "datafiles/definitions/services.h"
+#include "datafiles/mainex/main_ex_file.h"
+#include "datafiles/mainex/main_ex_library.h"
+#include "foundation/common/string_wrapper.h"
+#include "foundation/filesystem/file_path.h"
+#include "testsupport/definitions/definition_writer.h"
+
+using namespace testsupport::definitions;
+
+namespace {
+
+class MainEX : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    exfile::SetMessageBoxHandler([this](const std::string& text) { shown.push_back(text); });
+    folder = std::filesystem::temp_directory_path() /
+             (std::string("defs_mainex_") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    filesystem::CFilePath::InitStartDirectory(folder.string());
+    ASSERT_TRUE(MainEXFile_Init());
+  }
+  void TearDown() override
+  {
+    MainEXFile_Term();
+    exfile::SetMessageBoxHandler(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  void Write(const std::string& name, const std::vector<Record>& records)
+  {
+    const auto bytes = BuildDefinitionFile(records);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::string> shown;
+  std::filesystem::path folder;
+};
+
+std::vector<Record> Sample()
+{
+  Column key{3, "key", true};
+  Column value{1, "value"};
+  return {{"x", Int(7)},
+          {"f", Float(1.5f)},
+          {"s", Str("text")},
+          {"arr", Array({Int(1), Float(2.5f), Str("three")})},
+          {"tab", Table({key, value}, {{Str("a"), Int(10)}, {Str("b"), Int(20)}})},
+          {"tree", Tree(Node{"tree", std::nullopt, {Node{"in", std::nullopt, {Node{"leaf", Int(4)}}}, Node{"v", Int(2)}}})}};
+}
+
+}  // namespace
+
+TEST_F(MainEX, WithoutMainFileEveryReadGivesItsDefault)
+{
+  ASSERT_TRUE(MainEXFile_LoadMain({"code.wex", false}));
+  EXPECT_EQ(mainex::GetInt("x", 5, 0), 5);
+  EXPECT_FALSE(mainex::Exists("x", 0));
+  EXPECT_EQ(MainEXFile_GetString("name", "dflt", 0), "dflt");
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MainEX, ReadsTheMainFileByCodeName)
+{
+  Write("game.ex", Sample());
+  ASSERT_TRUE(MainEXFile_LoadMain({"game.wex", false}));
+  EXPECT_EQ(mainex::GetInt("x", 0, 0), 7);
+  EXPECT_EQ(mainex::GetInt("f", 0, 0), 1);
+  EXPECT_EQ(mainex::GetFloat("x", 0, 0), 7.0f);
+  EXPECT_EQ(mainex::GetString("s", "", 0), "text");
+  EXPECT_EQ(mainex::GetString("x", "d", 0), "d");
+  EXPECT_EQ(mainex::GetType("tree.in", 0), 7);
+  EXPECT_EQ(mainex::GetArraySize("arr", 0), 3);
+  EXPECT_EQ(mainex::GetArraySize("tab", 0), 2);  // a table answers its column count
+  EXPECT_EQ(mainex::GetArraySize("x", 0), 0);
+  EXPECT_EQ(mainex::GetArrayType("arr", 1, 0), 2);
+  EXPECT_EQ(mainex::GetArrayString("arr", 2, "", 0), "three");
+  EXPECT_EQ(mainex::GetArrayInt("arr", 9, -1, 0), -1);
+  EXPECT_EQ(mainex::GetTableRowCount("tab", 0), 2);
+  EXPECT_EQ(mainex::GetTableInt("tab", 1, 1, 0, 0), 20);
+  EXPECT_EQ(mainex::GetTableString("tab", 0, 0, "", 0), "a");
+  EXPECT_EQ(mainex::FindTableRowByString("tab", "b", 0), 1);
+  EXPECT_EQ(mainex::FindTableColumn("tab", "value", 0), 1);
+  EXPECT_TRUE(mainex::ExistsInTable("tab", 1, 1, 0));
+  EXPECT_FALSE(mainex::ExistsInArray("arr", 3, 0));
+  EXPECT_EQ(mainex::GetNodeCount("tree", 0), 1);
+  EXPECT_EQ(mainex::GetDefineCount("tree", 0), 1);
+  EXPECT_EQ(mainex::GetNodeCount("", 0), 0);  // the top level cannot be listed
+  common::CStringWrapper name;
+  EXPECT_TRUE(mainex::GetNodeName("tree", 0, &name, 0));
+  EXPECT_EQ(name.Str(), "in");
+  EXPECT_FALSE(mainex::GetDefineName("tree", 1, &name, 0));
+}
+
+TEST_F(MainEX, UnboundIdsAnswerTheLastColumn)
+{
+  const int unbound = 12345;
+  using mainex::Argument;
+  struct Case {
+    int index;
+    std::vector<Argument> args;
+    char kind;
+    int i;
+    float f;
+    std::string s;
+  };
+  auto a = [](std::initializer_list<Argument> list) { return std::vector<Argument>(list); };
+  Argument name{0, 0, "n"}, id{unbound}, two{2}, half{0, 0.5f}, dflt{0, 0, "d"};
+  Case cases[] = {
+      {4, a({name, id}), 'i', 0},
+      {5, a({name, id}), 'i', 0},
+      {6, a({name, id}), 'i', 0},
+      {7, a({name, two, id}), 'i', 0},
+      {8, a({name, two, two, id}), 'i', 0},
+      {9, a({name, id}), 'b', 0},
+      {12, a({name, two, id}), 'i', 2},
+      {13, a({name, half, id}), 'f', 0, 0.5f},
+      {14, a({name, dflt, id}), 's', 0, 0, "d"},
+      {15, a({name, two, two, id}), 'i', 2},
+      {17, a({name, two, dflt, id}), 's', 0, 0, "d"},
+      {18, a({name, two, two, two, id}), 'i', 2},
+      {19, a({name, two, two, half, id}), 'f', 0, 0.5f},
+      {21, a({name, two, id}), 'i', -1},
+      {22, a({name, dflt, id}), 'i', -1},
+      {23, a({name, dflt, id}), 'i', -1},
+      {24, a({name, id}), 'i', 0},
+      {28, a({name, Argument{}, id}), 'b', 0},
+  };
+  for (const Case& c : cases) {
+    mainex::Result r;
+    ASSERT_TRUE(mainex::Call(c.index, c.args, r)) << c.index;
+    EXPECT_EQ(r.kind, c.kind) << c.index;
+    EXPECT_EQ(r.i, c.i) << c.index;
+    EXPECT_EQ(r.b, false) << c.index;
+    EXPECT_EQ(r.f, c.f) << c.index;
+    EXPECT_EQ(r.s, c.s) << c.index;
+  }
+  mainex::Result none;
+  EXPECT_FALSE(mainex::Call(30, {}, none));
+  EXPECT_FALSE(mainex::Call(-1, {}, none));
+  EXPECT_EQ(none.kind, 'v');
+  EXPECT_STREQ(mainex::GetFunctionInfo(29)->name, "GetDefineNames");
+}
+
+TEST_F(MainEX, OpenedIdsAreNeverHandedOutAgain)
+{
+  Write("extra.ex", {{"y", Int(9)}});
+  const std::string path = (folder / "extra.ex").string();
+  const int first = mainex::OpenFile(path);
+  const int second = mainex::OpenFile(path);
+  EXPECT_GE(first, 2);
+  EXPECT_GE(second, 2);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(mainex::GetInt("y", 0, first), 9);
+  mainex::CloseFile(first);
+  EXPECT_EQ(mainex::GetInt("y", 0, first), 0);
+  const int third = mainex::OpenFile(path);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(mainex::OpenFile((folder / "missing.ex").string()), -1);
+  EXPECT_EQ(mainex::FindTableRowByInt("t", 1, first), -1);
+}
+
+TEST_F(MainEX, ReloadRereadsTheMainFile)
+{
+  ASSERT_TRUE(MainEXFile_LoadMain({"game.wex", false}));
+  EXPECT_FALSE(mainex::Exists("x", 0));
+  Write("game.ex", Sample());
+  EXPECT_TRUE(mainex::Reload());
+  EXPECT_EQ(mainex::GetInt("x", 0, 0), 7);
+}
+
+TEST_F(MainEX, BrokenMainFileFailsTheLoad)
+{
+  Write("game.ex", {{"x", Int(1)}, {"x", Int(1)}});
+  EXPECT_FALSE(MainEXFile_LoadMain({"game.wex", false}));
+  EXPECT_EQ(shown.size(), 1u);
+}
