@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "shell/folders/korv4x_path.h"
+#include "shell/folders/system_variable.h"
+#include "tests/shell/support/shell_test_support.h"
+
+namespace {
+
+using korv40::CKorv4xPath;
+using shelltest::TempFolder;
+
+std::string SettingFile(uint32_t version, uint32_t choice, const char* signature = "SFSF")
+{
+  std::string bytes(signature, 4);
+  for (uint32_t v : {version, choice}) {
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  return bytes;
+}
+
+TEST(Korv4xPath, SaveFolderChoicePicksTheBase)
+{
+  struct Case {
+    const char* name;
+    std::string setting;  // empty: no file
+    const char* base;     // "data", "config" or "game"
+  };
+  const Case cases[] = {
+      {"no file", "", "data"},
+      {"choice 0", SettingFile(0, 0), "data"},
+      {"choice 1", SettingFile(0, 1), "config"},
+      {"choice 2", SettingFile(0, 2), "game"},
+      {"version 1", SettingFile(1, 1), "data"},
+      {"choice 3", SettingFile(0, 3), "data"},
+      {"bad signature", SettingFile(0, 1, "SFSX"), "data"},
+      {"short file", SettingFile(0, 1).substr(0, 11), "data"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    if (!c.setting.empty()) folder.Write("game/InstallInfo/SaveFolderSetting.ini", c.setting);
+    std::filesystem::create_directories(folder.Path() / "game");
+    CKorv4xPath path;
+    ASSERT_TRUE(path.Init("Game", folder.System("game"), folder.System("data"), folder.System("config")));
+    std::string game = folder.System("game") + "\\";
+    EXPECT_EQ(path.GetGameFolder(), game) << c.name;
+    EXPECT_EQ(path.GetStartFolder(), game) << c.name;
+    std::string expected = std::string(c.base) == "game"
+                               ? game
+                               : folder.System(std::string(c.base) + "/ZureruvUrer/Game") + "\\";
+    EXPECT_EQ(path.GetUserFolder(), expected) << c.name;
+    if (std::string(c.base) != "game") {
+      EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / c.base / "ZureruvUrer" / "Game")) << c.name;
+    }
+  }
+}
+
+TEST(Korv4xPath, EmptyBeforeInitAndOneTrailingSeparator)
+{
+  CKorv4xPath path;
+  EXPECT_STREQ(path.GetGameFolder(), "");
+  EXPECT_STREQ(path.GetUserFolder(), "");
+  EXPECT_EQ(korv40::WithOneSeparator("a\\b\\\\"), "a\\b\\");
+  EXPECT_EQ(korv40::WithOneSeparator("a\\b"), "a\\b\\");
+  // A trailing trail byte 0x5C (表) is not a separator.
+  std::string hyou = common::ToSjis("表");
+  EXPECT_EQ(korv40::WithOneSeparator("a\\" + hyou), "a\\" + hyou + "\\");
+}
+
+TEST(Korv4xPath, UserFoldersFollowTheXdgVariables)
+{
+  setenv("XDG_DATA_HOME", "/tmp/xdg-data-test", 1);
+  setenv("XDG_CONFIG_HOME", "/tmp/xdg-config-test", 1);
+  EXPECT_EQ(korv40::UserDataFolder(), "\\tmp\\xdg-data-test");
+  EXPECT_EQ(korv40::UserConfigFolder(), "\\tmp\\xdg-config-test");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(korv40::UserDataFolder(), "\\home\\someone\\.local\\share");
+  EXPECT_EQ(korv40::UserConfigFolder(), "\\home\\someone\\.config");
+}
+
+TEST(SystemVariable, TwoIndependentMapsInByteOrder)
+{
+  korv40::CSystemVariable vars;
+  EXPECT_STREQ(vars.Get("absent"), "");
+  EXPECT_FALSE(vars.Exists("absent"));
+  EXPECT_EQ(vars.GetCount(), 0);
+
+  vars.Set("b", "B");
+  vars.Set("a", "A");
+  vars.Set("\x82\xA0", "high");  // a code page 932 name sorts after ASCII bytes
+  EXPECT_STREQ(vars.GetValueAt(0), "A");
+  EXPECT_STREQ(vars.GetValueAt(1), "B");
+  EXPECT_STREQ(vars.GetValueAt(2), "high");
+  EXPECT_STREQ(vars.GetValueAt(3), "");
+  EXPECT_STREQ(vars.GetValueAt(-1), "");
+  vars.Set("a", "A2");
+  EXPECT_STREQ(vars.Get("a"), "A2");
+  vars.Erase("a");
+  EXPECT_FALSE(vars.Exists("a"));
+  EXPECT_EQ(vars.GetCount(), 2);
+
+  EXPECT_EQ(vars.GetCount2(), 0);
+  vars.Set2("b", "second");
+  EXPECT_STREQ(vars.Get2("b"), "second");
+  EXPECT_STREQ(vars.Get("b"), "B");
+  vars.Erase2("b");
+  EXPECT_FALSE(vars.Exists2("b"));
+  EXPECT_TRUE(vars.Exists("b"));
+}
+
+}  // namespace

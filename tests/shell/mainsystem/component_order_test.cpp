@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/report/report.h"
+#include "shell/components/component_order.h"
+#include "shell/components/stand_ins.h"
+#include "shell/mainsystem/component_supplier.h"
+#include "shell/mainsystem/guids.h"
+#include "shell/mainsystem/registry.h"
+
+namespace {
+
+using components::ComponentContext;
+
+const std::vector<std::string> kCreationOrder = {
+    "interface registry",       "definition readers",   "surface factory",
+    "software graph",           "archive factory",      "image decoder",
+    "text-surface manager",     "random generators",    "system-service library",
+    "log sink",                 "message-skip store",   "3D model engine",
+    "text-input library",       "PassRegister manager", "value-file library",
+    "input engine",             "CG manager",           "sprite engine",
+    "sound engine",             "3D engine",            "parts engine",
+    "adventure message engine", "common save data",     "log viewer",
+    "HTTP downloader",          "clipboard",            "text-file writer",
+    "adventure engine",         "definition writer",    "debugger analysis plug-in",
+    "variable-viewer plug-in",
+};
+
+class FakeMainSystem : public IMainSystem {
+public:
+  void* GetInterface(const GUID*) override { return nullptr; }
+};
+
+class ComponentOrder : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    standin::ResetAll();
+    components::SetOrderRecorder([this](const std::string& e) { events.push_back(e); });
+  }
+  void TearDown() override
+  {
+    components::DestroyComponents();
+    components::SetOrderRecorder(nullptr);
+    standin::ResetAll();
+  }
+  std::vector<std::string> events;
+  FakeMainSystem main;
+};
+
+std::vector<std::string> Prefixed(const char* prefix, const std::vector<std::string>& names)
+{
+  std::vector<std::string> out;
+  for (const auto& n : names) out.push_back(prefix + n);
+  return out;
+}
+
+TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
+{
+  ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
+  EXPECT_EQ(events, Prefixed("create ", kCreationOrder));
+  EXPECT_EQ(mainsystem::GetMainSystem(), &main);
+
+  events.clear();
+  components::DestroyComponents();
+  // Reverse order; the clean-up steps and the generators have nothing to release; the
+  // sound rows are emptied right after the sound engine; the registry goes last.
+  std::vector<std::string> expected;
+  for (auto it = kCreationOrder.rbegin(); it != kCreationOrder.rend(); ++it) {
+    if (*it == "text-file writer" || *it == "definition writer" || *it == "random generators" ||
+        *it == "log sink") {
+      continue;
+    }
+    expected.push_back("destroy " + *it);
+    if (*it == "sound engine") expected.push_back("empty sound debug rows");
+  }
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+  EXPECT_EQ(mainsystem::GetInterfaceRegistry(), nullptr);
+
+  events.clear();
+  components::DestroyComponents();
+  EXPECT_TRUE(events.empty()) << "a second destruction finds nothing";
+}
+
+TEST_F(ComponentOrder, AFailingCreatorStopsAndTheNextDestructionRemovesWhatWasMade)
+{
+  standin::SetCreateResult("sound engine", false);
+  ASSERT_FALSE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
+  std::vector<std::string> made(kCreationOrder.begin(),
+                                std::find(kCreationOrder.begin(), kCreationOrder.end(), "sound engine") + 1);
+  EXPECT_EQ(events, Prefixed("create ", made));
+  EXPECT_TRUE(standin::Exists("sprite engine"));
+  EXPECT_FALSE(standin::Exists("sound engine"));
+
+  events.clear();
+  components::DestroyComponents();
+  EXPECT_EQ(events.front(), "destroy sprite engine");
+  EXPECT_EQ(events.back(), "destroy interface registry");
+  EXPECT_FALSE(standin::Exists("sprite engine"));
+}
+
+TEST_F(ComponentOrder, CreationStartsByDestroyingTheOldSet)
+{
+  ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
+  events.clear();
+  ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "destroy variable-viewer plug-in");
+  EXPECT_EQ(events[events.size() - kCreationOrder.size()], "create interface registry");
+}
+
+// A log sink counting its references and what it received.
+class CountingSink : public IOutputLog {
+public:
+  int AddRef() override { return ++refs; }
+  int Release() override { return --refs; }
+  int Create(const char*) override { return 0; }
+  void Append(int, const char*) override {}
+  void Clear(int) override {}
+  bool SaveToFile(int, const char*) override { return false; }
+  bool SetSaveFileName(int, const char*) override { return false; }
+  bool ClearSaveFileName(int) override { return false; }
+  void Output(const char* text) override { received.push_back(text); }
+  int refs = 1;
+  std::vector<std::string> received;
+};
+
+class SinkMainSystem : public IMainSystem {
+public:
+  void* GetInterface(const GUID* guid) override
+  {
+    return *guid == IID_IOutputLog ? static_cast<IOutputLog*>(sink) : nullptr;
+  }
+  CountingSink* sink = nullptr;
+};
+
+TEST_F(ComponentOrder, TheCachedLogSinkIsFetchedAnewForEachComponentSet)
+{
+  CountingSink first;
+  CountingSink second;
+  SinkMainSystem sinkMain;
+  ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &sinkMain, nullptr}));
+
+  testing::internal::CaptureStderr();
+  DebugPrint("before");  // no sink yet: only the debugger output
+  sinkMain.sink = &first;
+  DebugPrint("one");
+  DebugPrint("two");
+  EXPECT_EQ(first.refs, 2);
+  EXPECT_EQ(first.received, (std::vector<std::string>{"one", "two"}));
+
+  sinkMain.sink = &second;
+  ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &sinkMain, nullptr}));
+  EXPECT_EQ(first.refs, 1) << "released by the new component set";
+  DebugPrint("three");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(second.received, (std::vector<std::string>{"three"}));
+  EXPECT_EQ(err, "[debug] before\n[debug] one\n[debug] two\n[debug] three\n");
+  components::DestroyComponents();
+  EXPECT_EQ(second.refs, 1);
+}
+
+TEST(ComponentSupplier, AnswersOnlyItsOwnRowsAndCountsReferences)
+{
+  standin::ResetAll();
+  auto* supplier = new korv40::CComponentSupplier();
+  EXPECT_EQ(supplier->GetMainSystem(), nullptr) << "no registry yet";
+  FakeMainSystem main;
+  ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &main, supplier}));
+  EXPECT_EQ(supplier->GetMainSystem(), &main);
+  EXPECT_EQ(supplier->GetComponent(&guids::IKorv40Ini), nullptr);
+  EXPECT_EQ(supplier->GetComponent(nullptr), nullptr);
+  components::DestroyComponents();
+  EXPECT_EQ(supplier->GetMainSystem(), nullptr);
+  EXPECT_EQ(supplier->AddRef(), 2);
+  EXPECT_EQ(supplier->Release(), 1);
+  EXPECT_EQ(supplier->Release(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Helpers shared by the shell's tests: a temporary folder per test and a recorder of the
+// message boxes shown (texts converted to UTF-8).
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/common/sjis.h"
+#include "shell/host/host_files.h"
+#include "shell/host/notice_port.h"
+
+namespace shelltest {
+
+class TempFolder {
+public:
+  TempFolder()
+  {
+    static int counter = 0;
+    static const unsigned run = std::random_device{}();
+    m_path = std::filesystem::temp_directory_path() /
+             ("brenvik-shell-" + std::to_string(run) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~TempFolder() { std::filesystem::remove_all(m_path); }
+  const std::filesystem::path& Path() const { return m_path; }
+  // The system form of a file or folder inside.
+  std::string System(const std::string& relative = "") const
+  {
+    std::filesystem::path p = relative.empty() ? m_path : m_path / relative;
+    return shellhost::FromNative(p.string());
+  }
+  // Writes bytes to a file inside (folders are created).
+  void Write(const std::string& relative, const std::string& bytes) const
+  {
+    std::filesystem::path p = m_path / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+
+private:
+  std::filesystem::path m_path;
+};
+
+// Records every message box while alive; answers each with OK.
+class NoticeRecorder {
+public:
+  NoticeRecorder()
+  {
+    shellnotice::SetSink([this](shellnotice::Kind, const std::string& caption, const std::string& text) {
+      captions.push_back(common::ToUtf8(caption));
+      texts.push_back(common::ToUtf8(text));
+      return shellnotice::kIdOk;
+    });
+  }
+  ~NoticeRecorder() { shellnotice::SetSink(nullptr); }
+  std::vector<std::string> captions;
+  std::vector<std::string> texts;
+};
+
+}  // namespace shelltest
