@@ -4,14 +4,14 @@
 
 namespace exfile {
 
-bool ParseDefinitionTextFile(const std::string& path, CDefineDataFactory& factory,
+bool LoadDefinitionTextFile(const std::string& path, CDefineDataFactory& factory,
                              CDebugOutputWrapper* log)
 {
   CEXTextAnalyser analyser(log);
   return analyser.ParseFile(path, factory);
 }
 
-bool ParseDefinitionTextMemory(const void* bytes, size_t size, CDefineDataFactory& factory,
+bool LoadDefinitionTextMemory(const void* bytes, size_t size, CDefineDataFactory& factory,
                                CDebugOutputWrapper* log)
 {
   CEXTextAnalyser analyser(log);

@@ -25,7 +25,7 @@ inline ParseResult ParseText(const std::string& utf8Text, exfile::CDefineDataFac
   exfile::CDebugOutputWrapper log;
   std::string text = Sjis(utf8Text);
   ParseResult r;
-  r.ok = exfile::ParseDefinitionTextMemory(text.data(), text.size(), factory, &log);
+  r.ok = exfile::LoadDefinitionTextMemory(text.data(), text.size(), factory, &log);
   r.log = common::ToUtf8(log.Text());
   return r;
 }
