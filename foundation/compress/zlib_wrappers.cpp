@@ -6,29 +6,14 @@
 #include <cstdint>
 
 #include "foundation/common/memory.h"
+#include "foundation/common/ref_forms.h"
 #include "foundation/compress/compressor.h"
 
 namespace feldor {
 namespace {
 
 // Plain reference count: compressor objects are used by one thread at a time.
-template <class Base>
-class CPlainCounted : public Base {
-public:
-  int AddRef() override { return ++m_refs; }
-  int Release() override
-  {
-    if (--m_refs > 0) return m_refs;
-    delete this;
-    return 0;
-  }
-  virtual ~CPlainCounted() = default;
-
-private:
-  int m_refs = 1;
-};
-
-class CZlibCompressor final : public CPlainCounted<ICompressor> {
+class CZlibCompressor final : public common::CPlainRefCount<ICompressor> {
 public:
   explicit CZlibCompressor(int level) : m_level(level) {}
 
@@ -70,7 +55,7 @@ private:
   int m_level;
 };
 
-class CZlibDecompressor final : public CPlainCounted<IDecompressor> {
+class CZlibDecompressor final : public common::CPlainRefCount<IDecompressor> {
 public:
   bool Decompress(void* destination, int destinationSize, const void* source, int sourceSize) override
   {

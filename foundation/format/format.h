@@ -40,6 +40,7 @@ public:
   FormatArg(float value) : m_kind(Kind::Real), m_real(value) {}
   FormatArg(double value) : m_kind(Kind::Real), m_real(value) {}
   FormatArg(const char* text) : m_kind(Kind::Text), m_text(text) {}
+  FormatArg(char* text) : m_kind(Kind::Text), m_text(text) {}
   FormatArg(const std::string& text) : m_kind(Kind::Text), m_text(text.c_str()) {}
   FormatArg(std::string_view text) : m_kind(Kind::Text), m_owned(text) { m_text = m_owned.c_str(); }
   FormatArg(std::nullptr_t) : m_kind(Kind::Pointer) {}

@@ -32,6 +32,9 @@ TEST(Format, ConversionsRenderTheirOwnType)
   EXPECT_EQ(Format("[%-4s][%4s][%.2s]", "ab", "cd", "xyz"), "[ab  ][  cd][xy]");
   EXPECT_EQ(Format("%s/%s", std::string("dir"), std::string_view("file")), "dir/file");
   EXPECT_EQ(Format("%s", static_cast<const char*>(nullptr)), "(null)");
+  char writable[] = "buf";
+  EXPECT_EQ(Format("%s", writable), "buf");
+  EXPECT_EQ(Format("%s", &writable[0]), "buf");
   EXPECT_EQ(Format("%lld %I64d", INT64_MIN, int64_t{1} << 40), "-9223372036854775808 1099511627776");
   EXPECT_EQ(Format("%hd", 65537), "1");
   EXPECT_EQ(Format("%d", int64_t{1} << 32 | 7), "7");  // plain %d takes 32 bits

@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -240,4 +243,26 @@ TEST(ProcessWait, MissingProcessesCountAsEnded)
   EXPECT_TRUE(thread::WaitProcessExit(0xFFFFFFFFu));  // never a process group
   EXPECT_TRUE(thread::WaitProcessExit(0x3FFFFFF0u));  // above any pid_max
   EXPECT_EQ(platform::QueryProcess(platform::CurrentProcessId()), platform::ProcessState::Running);
+}
+
+TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
+{
+  const auto pidFile = std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::CurrentProcessId()));
+  // The background process outlives the shell that started it, so it is not our child.
+  const std::string command = "sleep 0.3 & echo $! > '" + pidFile.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  uint32_t pid = 0;
+  {
+    std::ifstream in(pidFile);
+    in >> pid;
+  }
+  std::filesystem::remove(pidFile);
+  ASSERT_NE(pid, 0u);
+  EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Running);
+  int pumps = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(thread::WaitProcessExit(pid, [&] { ++pumps; }));
+  EXPECT_GT(pumps, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Ended);
 }
