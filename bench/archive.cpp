@@ -1,0 +1,83 @@
+// links: datafiles testsupport
+// Opening an archive of 100,000 entries, and looking up 1,000,000 names in it.
+#include "datafiles/archive/opkfile.h"
+#include "foundation/filesystem/file_path.h"
+#include "testsupport/archive/opk_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kLookups = 1000000;
+
+std::string EntryName(int i)
+{
+  char name[64];
+  std::snprintf(name, sizeof name, "cg/ev%02d/Scene_%06d.png", i % 37, i);
+  return name;
+}
+
+// Writes both versions once into a temporary start directory.
+const std::filesystem::path& Folder()
+{
+  static const std::filesystem::path folder = [] {
+    auto dir = std::filesystem::temp_directory_path() / "brenvik-bench-archive";
+    std::filesystem::create_directories(dir);
+    testsupport::archive::SArchiveSpec spec;
+    for (int i = 0; i < kEntries; ++i) spec.entries.push_back({EntryName(i), {static_cast<uint8_t>(i)}});
+    testsupport::archive::WriteBytes((dir / "big2.opk").string(), testsupport::archive::WriteArchiveV2(spec));
+    testsupport::archive::WriteBytes((dir / "big3.opk").string(), testsupport::archive::WriteArchiveV3(spec));
+    filesystem::CFilePath::InitStartDirectory(dir.string());
+    return dir;
+  }();
+  return folder;
+}
+
+void Open(benchmark::State& state, const char* archive)
+{
+  Folder();
+  for (auto _ : state) {
+    auto* set = new opkfactory::COPKFile();
+    if (!set->AddArchive(archive) || set->GetCount() != kEntries) state.SkipWithError("open failed");
+    set->Release();
+  }
+}
+
+void BM_OpenV2(benchmark::State& state) { Open(state, "big2"); }
+void BM_OpenV3(benchmark::State& state) { Open(state, "big3"); }
+
+void BM_Lookup(benchmark::State& state)
+{
+  Folder();
+  auto* set = new opkfactory::COPKFile();
+  set->AddArchive("big2");
+  // Names as callers give them: other extensions, other case, every tenth one missing.
+  std::vector<std::string> names;
+  for (int i = 0; i < 4096; ++i) {
+    std::string name = EntryName((i * 7919) % kEntries);
+    name.replace(name.size() - 3, 3, "qnt");
+    if (i % 2) name[0] = 'C';
+    if (i % 10 == 0) name += "x";
+    names.push_back(std::move(name));
+  }
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kLookups; ++i) found += set->Exists(names[static_cast<size_t>(i) & 4095].c_str());
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(state.iterations() * kLookups);
+  set->Release();
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenV2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenV3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
