@@ -123,7 +123,6 @@ void* SoftwareGraph() { return nullptr; }
 void* SurfaceFactoryAddRef() { return nullptr; }
 void* DrawPluginManagerAddRef() { return nullptr; }
 void* ModelEngine() { return nullptr; }
-void* CreateCompressorObject(const GUID&) { return nullptr; }
 
 bool LoadDebugFile(const std::string& path, bool& debugMode)
 {

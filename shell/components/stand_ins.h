@@ -89,8 +89,6 @@ void* SoftwareGraph();
 void* SurfaceFactoryAddRef();
 void* DrawPluginManagerAddRef();
 void* ModelEngine();
-// A new compressor or decompressor for one of the supplier's compressor GUIDs.
-void* CreateCompressorObject(const GUID& guid);
 
 // The debug-information file: true with debugMode false when the file does not exist;
 // true with debugMode true when it exists (its contents are not read yet).

@@ -1,35 +1,20 @@
 #include "shell/host/host_files.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <vector>
 
-#include "platform/text/encoding.h"
+#include "foundation/filesystem/file_functions.h"
+#include "foundation/thread/process_wait.h"
+#include "platform/fs/file.h"
+#include "platform/fs/path.h"
 
 namespace shellhost {
 
 namespace stdfs = std::filesystem;
 
-std::string ToNative(const std::string& systemPath)
-{
-  std::string utf8 = platform::Cp932ToUtf8(systemPath);
-  for (char& c : utf8) {
-    if (c == '\\') c = '/';
-  }
-  return utf8;
-}
-
-std::string FromNative(const std::string& nativePath)
-{
-  std::string sjis = platform::Utf8ToCp932(nativePath);
-  for (char& c : sjis) {
-    if (c == '/') c = '\\';
-  }
-  return sjis;
-}
+std::string ToNative(const std::string& systemPath) { return platform::fs::ToNative(systemPath); }
+std::string FromNative(const std::string& nativePath) { return platform::fs::FromNative(nativePath); }
 
 bool IsPlainFile(const std::string& systemPath)
 {
@@ -45,43 +30,22 @@ bool Exists(const std::string& systemPath)
 
 bool ReadWholeFile(const std::string& systemPath, std::string& out)
 {
-  std::string native = ToNative(systemPath);
-  std::error_code ec;
-  if (!stdfs::is_regular_file(native, ec)) return false;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::vector<uint8_t> bytes;
+  if (!IsPlainFile(systemPath) || !filesystem::ReadWholeFile(systemPath, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 bool WriteWholeFile(const std::string& systemPath, const std::string& bytes)
 {
-  std::ofstream out(ToNative(systemPath), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  return filesystem::WriteWholeFile(systemPath, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-bool DeleteFile(const std::string& systemPath)
-{
-  std::error_code ec;
-  return stdfs::remove(ToNative(systemPath), ec);
-}
+bool DeleteFile(const std::string& systemPath) { return platform::fs::RemoveFile(systemPath); }
 
-bool CreateFolderTree(const std::string& systemPath)
-{
-  std::error_code ec;
-  stdfs::path p = ToNative(systemPath);
-  stdfs::create_directories(p, ec);
-  return stdfs::is_directory(p, ec);
-}
+bool CreateFolderTree(const std::string& systemPath) { return filesystem::CreateFolderTree(systemPath); }
 
-std::string CurrentFolder()
-{
-  std::error_code ec;
-  return FromNative(stdfs::current_path(ec).string());
-}
+std::string CurrentFolder() { return platform::fs::CurrentFolder(); }
 
 bool SetCurrentFolder(const std::string& systemPath)
 {
@@ -92,10 +56,17 @@ bool SetCurrentFolder(const std::string& systemPath)
 
 std::string ExecutableFolder()
 {
-  std::error_code ec;
-  stdfs::path exe = stdfs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::string();
-  return FromNative(exe.parent_path().string());
+  std::string exe = platform::fs::ExecutablePath();
+  size_t cut = std::string::npos;
+  for (size_t i = 0; i < exe.size();) {
+    if (platform::fs::IsLeadByte(static_cast<unsigned char>(exe[i]))) {
+      i += 2;
+      continue;
+    }
+    if (exe[i] == '\\') cut = i;
+    ++i;
+  }
+  return cut == std::string::npos ? std::string() : exe.substr(0, cut);
 }
 
 std::string IdentityOf(const std::string& systemPath)
@@ -107,13 +78,7 @@ std::string IdentityOf(const std::string& systemPath)
 
 void WaitProcessExit(unsigned processId, const std::function<void()>& pump)
 {
-  if (processId == 0) return;
-  const stdfs::path entry = "/proc/" + std::to_string(processId);
-  std::error_code ec;
-  while (stdfs::exists(entry, ec)) {
-    if (pump) pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  thread::WaitProcessExit(processId, pump);
 }
 
 }  // namespace shellhost

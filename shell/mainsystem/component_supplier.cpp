@@ -1,5 +1,6 @@
 #include "shell/mainsystem/component_supplier.h"
 
+#include "foundation/compress/compressor.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/guids.h"
 #include "shell/mainsystem/registry.h"
@@ -24,8 +25,18 @@ void* CComponentSupplier::GetComponent(const GUID* guid)
   if (g == guids::ISurfaceFactory) return components::SurfaceFactoryAddRef();
   if (g == guids::IDrawD3DPluginManager) return components::DrawPluginManagerAddRef();
   if (g == guids::IGavrelModelEngine) return components::ModelEngine();
-  for (const GUID& c : guids::kCompressorGuids) {
-    if (g == c) return components::CreateCompressorObject(g);
+  if (g == feldor::kZlibDecompressorGuid) return feldor::CreateZlibDecompressor();
+  static const struct {
+    const GUID* guid;
+    int level;
+  } kCompressors[] = {
+      {&feldor::kZlibCompressorDefaultGuid, -1},
+      {&feldor::kZlibCompressorFastGuid, 1},
+      {&feldor::kZlibCompressorBestGuid, 9},
+      {&feldor::kZlibCompressorStoredGuid, 0},
+  };
+  for (const auto& c : kCompressors) {
+    if (g == *c.guid) return feldor::CreateZlibCompressor(c.level);
   }
   return nullptr;
 }

@@ -1,7 +1,8 @@
 #include "shell/mainsystem/machine_factory.h"
 
 #include "foundation/common/sjis.h"
-#include "shell/host/notice_port.h"
+#include "foundation/format/format.h"
+#include "shell/notices/message_boxes.h"
 
 namespace korv40 {
 namespace {
@@ -17,7 +18,7 @@ public:
   }
   bool Init(IMainSystem*, IInitMainSystem*) override
   {
-    shellnotice::ShowMessageBox(common::SJIS("VMの初期化に失敗しました"));
+    usernotice::ShowMessageBox(common::SJIS("VMの初期化に失敗しました"));
     return false;
   }
   bool Run() override { return true; }

@@ -7,7 +7,8 @@
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/host/host_files.h"
-#include "shell/host/notice_port.h"
+#include "foundation/format/format.h"
+#include "shell/notices/message_boxes.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
 #include "shell/mainsystem/guids.h"
@@ -17,8 +18,7 @@
 namespace korv40 {
 namespace {
 
-using shellnotice::FormatText;
-using shellnotice::ShowMessageBox;
+using usernotice::ShowMessageBox;
 
 IVM*& GlobalVM()
 {
@@ -103,10 +103,10 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   if (!components::LoadDebugFile(debugPath, m_debugMode)) return false;
 
   m_path.Init(m_ini.GetGameName());
-  shellnotice::SetCaption(m_ini.GetGameName());
+  usernotice::SetCaption(m_ini.GetGameName());
 
   if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::InstanceLock::Result::Acquired) {
-    ShowMessageBox(FormatText(common::SJIS("『%s』は、\n既に起動しています"), {m_ini.GetGameName()}));
+    ShowMessageBox(Format(common::SJIS("『%s』は、\n既に起動しています"), m_ini.GetGameName()));
     return false;
   }
 
@@ -141,7 +141,7 @@ bool CMainSystem::InitComponents(bool first)
 
   if (first) {
     if (!m_debugMode && !components::IsEveryArchiveRebuilt()) {
-      shellnotice::ShowMessageBoxOk(common::SJIS(
+      usernotice::ShowMessageBoxOk(common::SJIS(
           "OPKファイルがリビルドされていません\nこのOPKファイルはマスターデータに含めないでください"));
     } else if (m_debugMode) {
       m_window->SetTitle(std::string(m_ini.GetGameName()) + " [ " + GetVersionString() + " ]");

@@ -4,14 +4,14 @@
 
 #include "foundation/common/sjis.h"
 #include "shell/host/host_files.h"
-#include "shell/host/notice_port.h"
+#include "foundation/format/format.h"
+#include "shell/notices/message_boxes.h"
 #include "shell/startup/token_file.h"
 
 namespace startup {
 namespace {
 
-using shellnotice::FormatText;
-using shellnotice::ShowMessageBox;
+using usernotice::ShowMessageBox;
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
@@ -65,11 +65,11 @@ bool CIniFile::ParseStatement(CTokenFile& tokens, const std::string& key, const 
     }
   }
   if (!row) {
-    ShowMessageBox(FormatText(common::SJIS("ＩＮＩファイルに解析不能な記号【 %s 】が見つかりました"), {key}));
+    ShowMessageBox(Format(common::SJIS("ＩＮＩファイルに解析不能な記号【 %s 】が見つかりました"), key));
     return true;
   }
 
-  const std::string parseError = FormatText(common::SJIS("【 %s 】解析エラー"), {path});
+  const std::string parseError = Format(common::SJIS("【 %s 】解析エラー"), path);
   auto fail = [&] {
     ShowMessageBox(parseError);
     return false;
@@ -138,8 +138,8 @@ bool CIniFile::ParseLoadDLL(CTokenFile& tokens, const std::string& path)
     std::string next;
     if (tokens.Next(next) != CTokenFile::Read::Token || next == "}") return true;
     if (next != ",") {
-      ShowMessageBox(FormatText(
-          common::SJIS("ＩＮＩファイル【 %s 】\n【 %s 】の後に【 , 】がありません"), {path, next}));
+      ShowMessageBox(Format(
+          common::SJIS("ＩＮＩファイル【 %s 】\n【 %s 】の後に【 , 】がありません"), path, next));
       return false;
     }
   }
@@ -163,21 +163,20 @@ bool CIniFile::ParseFile(const std::string& path)
   std::string identity = shellhost::IdentityOf(path);
   for (const std::string& open : m_reading) {
     if (open == identity) {
-      ShowMessageBox(FormatText(
-          common::SJIS("ＩＮＩファイル【 %s 】は読み込み中のファイルをインクルードしています"),
-          {path}));
+      ShowMessageBox(Format(
+          common::SJIS("ＩＮＩファイル【 %s 】は読み込み中のファイルをインクルードしています"), path));
       return false;
     }
   }
   if (static_cast<int>(m_reading.size()) >= kMaxIncludeDepth) {
     ShowMessageBox(
-        FormatText(common::SJIS("ＩＮＩファイル【 %s 】のインクルードが深すぎます"), {path}));
+        Format(common::SJIS("ＩＮＩファイル【 %s 】のインクルードが深すぎます"), path));
     return false;
   }
 
   std::string data;
   if (!shellhost::ReadWholeFile(path, data)) {
-    ShowMessageBox(FormatText(common::SJIS("【 %s 】の読み込みに失敗しました"), {path}));
+    ShowMessageBox(Format(common::SJIS("【 %s 】の読み込みに失敗しました"), path));
     return false;
   }
 
@@ -189,7 +188,7 @@ bool CIniFile::ParseFile(const std::string& path)
     CTokenFile::Read read = tokens.Next(key);
     if (read == CTokenFile::Read::End) break;
     if (read == CTokenFile::Read::Error) {
-      ShowMessageBox(FormatText(common::SJIS("【 %s 】の解析に失敗しました"), {path}));
+      ShowMessageBox(Format(common::SJIS("【 %s 】の解析に失敗しました"), path));
       ok = false;
       break;
     }

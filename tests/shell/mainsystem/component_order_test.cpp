@@ -172,6 +172,15 @@ TEST(ComponentSupplier, AnswersOnlyItsOwnRowsAndCountsReferences)
   EXPECT_EQ(supplier->GetMainSystem(), &main);
   EXPECT_EQ(supplier->GetComponent(&guids::IKorv40Ini), nullptr);
   EXPECT_EQ(supplier->GetComponent(nullptr), nullptr);
+  // Each compressor GUID gives a new object owned by the caller.
+  for (const GUID& g : guids::kCompressorGuids) {
+    auto* a = static_cast<IInterface*>(supplier->GetComponent(&g));
+    auto* b = static_cast<IInterface*>(supplier->GetComponent(&g));
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    a->Release();
+    b->Release();
+  }
   components::DestroyComponents();
   EXPECT_EQ(supplier->GetMainSystem(), nullptr);
   EXPECT_EQ(supplier->AddRef(), 2);

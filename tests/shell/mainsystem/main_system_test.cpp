@@ -104,8 +104,8 @@ TEST_F(MainSystemTest, StartsRunsAndShutsDown)
   {
     CMainSystem main;
     ASSERT_TRUE(main.Init(0, ""));
-    EXPECT_TRUE(notices.texts.empty());
-    EXPECT_EQ(shellnotice::Caption(), "Game");
+    EXPECT_TRUE(notices.Texts().empty());
+    EXPECT_EQ(usernotice::GetCaption(), "Game");
     EXPECT_FALSE(std::filesystem::exists(Settings() / "WindowSetting.sav"));
     EXPECT_EQ(mainsystem::GetMainSystem(), &main);
     EXPECT_NE(korv40::GetGlobalVM(), nullptr);
@@ -145,9 +145,9 @@ TEST_F(MainSystemTest, ASecondInstanceIsRefused)
   CMainSystem second;
   EXPECT_FALSE(second.Init(0, ""));
   second.Shutdown();
-  ASSERT_EQ(notices.texts.size(), 1u);
-  EXPECT_EQ(notices.texts[0], "『Game』は、\n既に起動しています");
-  EXPECT_EQ(notices.captions[0], "Game");
+  ASSERT_EQ(notices.Texts().size(), 1u);
+  EXPECT_EQ(notices.Texts()[0], "『Game』は、\n既に起動しています");
+  EXPECT_EQ(notices.Captions()[0], "Game");
   EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
   first.Shutdown();
 }
@@ -179,7 +179,7 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
     main.Shutdown();
     std::vector<std::string> expected;
     if (c.message) expected.push_back(c.message);
-    EXPECT_EQ(notices.texts, expected) << c.step;
+    EXPECT_EQ(notices.Texts(), expected) << c.step;
     EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
   }
 }
@@ -191,7 +191,7 @@ TEST_F(MainSystemTest, AFailingComponentShowsTheComponentMessage)
   CMainSystem main;
   EXPECT_FALSE(main.Init(0, ""));
   main.Shutdown();
-  EXPECT_EQ(notices.texts, std::vector<std::string>{"コンポーネントの初期化に失敗しました"});
+  EXPECT_EQ(notices.Texts(), std::vector<std::string>{"コンポーネントの初期化に失敗しました"});
   EXPECT_EQ(FakeMachine::made, 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(MainSystemTest, WithoutItsMachineStartUpShowsTheMachineFailure)
   CMainSystem main;
   EXPECT_FALSE(main.Init(0, ""));
   main.Shutdown();
-  EXPECT_EQ(notices.texts, std::vector<std::string>{"VMの初期化に失敗しました"});
+  EXPECT_EQ(notices.Texts(), std::vector<std::string>{"VMの初期化に失敗しました"});
 }
 
 TEST_F(MainSystemTest, InterfaceTable)
@@ -271,7 +271,7 @@ TEST_F(MainSystemTest, CommandLineOptions)
     ASSERT_TRUE(main.Init(0, c.line)) << c.line;
     EXPECT_EQ(main.DevelopmentFolder(), c.developmentFolder) << c.line;
     EXPECT_EQ(main.IDEWindow(), c.ide) << c.line;
-    EXPECT_EQ(notices.texts.size(), c.messages) << c.line;
+    EXPECT_EQ(notices.Texts().size(), c.messages) << c.line;
     main.Shutdown();
   }
 }

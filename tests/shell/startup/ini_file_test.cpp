@@ -23,7 +23,7 @@ Parsed ParseText(CIniFile& ini, const TempFolder& folder, const std::string& utf
   NoticeRecorder notices;
   Parsed result;
   result.ok = ini.Parse(folder.System("BrenvikStart.ini"));
-  result.messages = notices.texts;
+  result.messages = notices.Texts();
   return result;
 }
 
@@ -131,8 +131,8 @@ TEST(IniFile, MissingFileShowsTheReadMessage)
   NoticeRecorder notices;
   std::string path = folder.System("BrenvikStart.ini");
   EXPECT_FALSE(ini.Parse(path));
-  ASSERT_EQ(notices.texts.size(), 1u);
-  EXPECT_EQ(notices.texts[0], "【 " + common::ToUtf8(path) + " 】の読み込みに失敗しました");
+  ASSERT_EQ(notices.Texts().size(), 1u);
+  EXPECT_EQ(notices.Texts()[0], "【 " + common::ToUtf8(path) + " 】の読み込みに失敗しました");
 }
 
 TEST(IniFile, ValuesBeforeAFailureStay)

@@ -9,7 +9,8 @@
 
 #include "foundation/common/sjis.h"
 #include "shell/host/host_files.h"
-#include "shell/host/notice_port.h"
+#include "platform/window/message_box.h"
+#include "shell/notices/message_boxes.h"
 
 namespace shelltest {
 
@@ -44,20 +45,27 @@ private:
   std::filesystem::path m_path;
 };
 
-// Records every message box while alive; answers each with OK.
+// Records every message box while alive (answered with their default buttons); texts and
+// captions in UTF-8.
 class NoticeRecorder {
 public:
-  NoticeRecorder()
+  NoticeRecorder() : m_scope(&m_sink) {}
+  std::vector<std::string> Texts() const
   {
-    shellnotice::SetSink([this](shellnotice::Kind, const std::string& caption, const std::string& text) {
-      captions.push_back(common::ToUtf8(caption));
-      texts.push_back(common::ToUtf8(text));
-      return shellnotice::kIdOk;
-    });
+    std::vector<std::string> out;
+    for (const auto& r : m_sink.shown) out.push_back(common::ToUtf8(r.text));
+    return out;
   }
-  ~NoticeRecorder() { shellnotice::SetSink(nullptr); }
-  std::vector<std::string> captions;
-  std::vector<std::string> texts;
+  std::vector<std::string> Captions() const
+  {
+    std::vector<std::string> out;
+    for (const auto& r : m_sink.shown) out.push_back(common::ToUtf8(r.caption));
+    return out;
+  }
+
+private:
+  platform::window::RecordingMessageBoxSink m_sink;
+  platform::window::ScopedMessageBoxSink m_scope;
 };
 
 }  // namespace shelltest
