@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "vm/image/descriptors.h"
+
+using namespace korv43vm;
+
+TEST(Descriptors, DisplayNames) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"S@0", "S::S"},         {"S@1", "S::~S"},       {"S@2", "S::!S"},     {"S@Draw", "S::Draw"},
+      {"main", "main"},        {"A@B@0", "A::B::A::B"}, {"\x83\x40@1", "\x83\x40::~\x83\x40"},
+      {"\x83\x40x", "\x83\x40x"},  // the 0x40 of a CP932 pair is not an at sign
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(DisplayFunctionName(name), shown) << name;
+  EXPECT_EQ(DisplayFunctionName(std::string(5000, 'a')).size(), 4095u);
+}
+
+TEST(Descriptors, MethodNames) {
+  EXPECT_TRUE(IsMethodName("S@Draw"));
+  EXPECT_FALSE(IsMethodName("main"));
+  EXPECT_FALSE(IsMethodName("\x83\x40"));      // second byte 0x40
+  EXPECT_FALSE(IsMethodName("\xE0\x40zz"));
+  EXPECT_TRUE(IsMethodName("\x83\x40@x"));
+}
+
+TEST(Descriptors, SignatureTest) {
+  CFunction a;
+  a.resultType = 10;
+  a.argumentSlots = 2;
+  a.variables = {{.name = "x", .type = 10, .attribute = 0}, {.name = "y", .type = 13, .structType = 2},
+                 {.name = "local", .type = 11}};
+  CFunction b = a;
+  b.name = "other";
+  b.variables[0].name = "renamed";
+  b.variables[2].type = 12;  // locals do not count
+  EXPECT_TRUE(SameSignature(a, b));
+  b.variables[1].attribute = 5;
+  EXPECT_FALSE(SameSignature(a, b));
+  b = a;
+  b.resultStruct = 1;
+  EXPECT_FALSE(SameSignature(a, b));
+  b = a;
+  b.variables.resize(1);  // fewer variables than slots never matches
+  EXPECT_FALSE(SameSignature(a, b));
+}
