@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <vector>
 #include <map>
 #include <utility>
 
@@ -21,6 +24,49 @@ std::deque<Message>& Queue()
 {
   static std::deque<Message> queue;
   return queue;
+}
+
+struct Timer {
+  Window* window;
+  uintptr_t id;
+  std::chrono::milliseconds period;
+  std::chrono::steady_clock::time_point due;
+};
+
+std::vector<Timer>& Timers()
+{
+  static std::vector<Timer> timers;
+  return timers;
+}
+
+void RemoveTimers(Window* w)
+{
+  std::vector<Timer>& t = Timers();
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }),
+          t.end());
+}
+
+// Queues WM_TIMER for every timer that is due.
+void FireTimers()
+{
+  auto now = std::chrono::steady_clock::now();
+  for (Timer& t : Timers()) {
+    if (t.due <= now) {
+      Queue().push_back(Message{t.window, WM_TIMER, t.id, 0});
+      t.due = now + t.period;
+    }
+  }
+}
+
+// Milliseconds until the next timer is due; -1 without timers.
+int UntilNextTimer()
+{
+  if (Timers().empty()) return -1;
+  auto now = std::chrono::steady_clock::now();
+  auto next = Timers().front().due;
+  for (const Timer& t : Timers()) next = std::min(next, t.due);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+  return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
 Window* Find(uint32_t nativeId)
@@ -179,6 +225,7 @@ void Window::Destroy()
   Send(WM_DESTROY);
   Send(WM_NCDESTROY);
   m_callback = nullptr;
+  RemoveTimers(this);
   std::deque<Message>& q = Queue();
   for (auto it = q.begin(); it != q.end();) {
     it = it->window == this ? q.erase(it) : it + 1;
@@ -218,6 +265,7 @@ bool Window::GetClientSize(int& width, int& height) const
 bool PeekMessage(Message& out)
 {
   if (Queue().empty()) Drain();
+  if (Queue().empty()) FireTimers();
   if (Queue().empty()) return false;
   out = Queue().front();
   Queue().pop_front();
@@ -226,16 +274,27 @@ bool PeekMessage(Message& out)
 
 bool WaitMessage(Message& out, int timeoutMs)
 {
-  if (PeekMessage(out)) return true;
-  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
-  SDL_Event e;
-  Uint32 start = SDL_GetTicks();
+  auto start = std::chrono::steady_clock::now();
   for (;;) {
-    int left = timeoutMs < 0 ? -1 : timeoutMs - static_cast<int>(SDL_GetTicks() - start);
-    if (timeoutMs >= 0 && left <= 0) return PeekMessage(out);
-    if (!(left < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, left))) return PeekMessage(out);
-    Translate(e);
     if (PeekMessage(out)) return true;
+    int left = -1;
+    if (timeoutMs >= 0) {
+      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+      left = timeoutMs - static_cast<int>(spent);
+      if (left <= 0) return false;
+    }
+    int timer = UntilNextTimer();
+    if (timer >= 0 && (left < 0 || timer < left)) left = timer;
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+      if (left < 0) return false;  // nothing could ever arrive
+      SDL_Delay(static_cast<Uint32>(left));
+      continue;
+    }
+    SDL_Event e;
+    bool got = left < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, std::max(left, 1));
+    if (got) Translate(e);
   }
 }
 
@@ -253,6 +312,25 @@ void PostMessage(Window* window, uint32_t id, uintptr_t wParam, intptr_t lParam)
 void PostQuitMessage(int exitCode)
 {
   Push(nullptr, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode)));
+}
+
+bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs)
+{
+  if (!window || !window->IsCreated()) return false;
+  KillTimer(window, id);
+  auto period = std::chrono::milliseconds(std::max<uint32_t>(periodMs, 1));
+  Timers().push_back(Timer{window, id, period, std::chrono::steady_clock::now() + period});
+  return true;
+}
+
+bool KillTimer(Window* window, uintptr_t id)
+{
+  std::vector<Timer>& t = Timers();
+  auto it = std::find_if(t.begin(), t.end(),
+                         [&](const Timer& x) { return x.window == window && x.id == id; });
+  if (it == t.end()) return false;
+  t.erase(it);
+  return true;
 }
 
 bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int data2)

@@ -68,6 +68,12 @@ void PostMessage(Window* window, uint32_t id, uintptr_t wParam = 0, intptr_t lPa
 // Queues WM_QUIT (no window) with the exit code in wParam.
 void PostQuitMessage(int exitCode);
 
+// Window timers: WM_TIMER with wParam = id reaches the window every period, generated when
+// the queue is otherwise empty (one message however many periods were missed). Setting a
+// running id restarts it; a window's timers end with the window.
+bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs);
+bool KillTimer(Window* window, uintptr_t id);
+
 // Puts a window-system event into the native event queue, as the desktop would, so that
 // tests drive the same translation path. False when events are not running.
 enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed };

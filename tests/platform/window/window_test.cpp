@@ -141,3 +141,29 @@ TEST(Clipboard, WorksBeforeVideoStarts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TimersPostWmTimerUntilKilled)
+{
+  Recorder rec;
+  Window w;
+  ASSERT_TRUE(w.Create({}, &rec));
+  ASSERT_TRUE(SetTimer(&w, 7, 5));
+  Message m;
+  bool gotTimer = false;
+  while (!gotTimer && WaitMessage(m, 1000)) {
+    gotTimer = m.id == WM_TIMER;
+    if (gotTimer) EXPECT_EQ(m.wParam, 7u);
+    DispatchMessage(m);
+  }
+  EXPECT_TRUE(gotTimer);
+  EXPECT_TRUE(KillTimer(&w, 7));
+  EXPECT_FALSE(KillTimer(&w, 7));
+  EXPECT_FALSE(WaitMessage(m, 30));
+  ASSERT_TRUE(SetTimer(&w, 8, 1));
+  w.Destroy();  // its timers go with it
+  EXPECT_FALSE(WaitMessage(m, 20));
+}
+
+}  // namespace

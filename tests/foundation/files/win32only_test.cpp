@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/common/sjis.h"
+#include "foundation/win32only/file_mapping.h"
+#include "foundation/win32only/menu.h"
+#include "foundation/win32only/registry.h"
+#include "foundation/win32only/save_file_name_dlg.h"
+#include "foundation/win32only/timer.h"
+#include "foundation/win32only/window.h"
+#include "platform/window/message_box.h"
+#include "platform/window/sdl_init.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace win32only;
+namespace pw = platform::window;
+
+class Win32Window : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(pw::InitVideo()); }
+  void TearDown() override { pw::ShutdownVideo(); }
+};
+
+class Recorder : public CWindowCallback {
+public:
+  LRESULT WindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) override
+  {
+    seen.push_back(m);
+    if (m == pw::WM_COMMAND) command = wp;
+    return DefWindowProc(w, m, wp, lp);
+  }
+  std::vector<UINT> seen;
+  WPARAM command = 0;
+};
+
+TEST_F(Win32Window, HandleClearedByDestroyAndRecreated)
+{
+  Recorder rec;
+  CWindow w;
+  w.Params().callback = &rec;
+  w.Params().title = common::SJIS("ゲーム");
+  ASSERT_TRUE(w.Create());
+  HWND h = w.GetHandle();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(rec.seen.front(), pw::WM_NCCREATE);
+  ASSERT_TRUE(w.Create());  // the first window is destroyed first
+  EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::WM_DESTROY), 1);
+  h = w.GetHandle();
+  h->Send(pw::WM_CLOSE);  // default handling destroys the window
+  EXPECT_EQ(w.GetHandle(), nullptr);
+  EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::WM_DESTROY), 2);
+}
+
+TEST_F(Win32Window, TimerAndPopupMenuReachTheCallback)
+{
+  Recorder rec;
+  CWindow w;
+  w.Params().callback = &rec;
+  ASSERT_TRUE(w.Create());
+  {
+    CTimer timer;
+    EXPECT_TRUE(timer.Start(w.GetHandle(), 2));
+    pw::Message m;
+    while (pw::WaitMessage(m, 1000) && m.id != pw::WM_TIMER) pw::DispatchMessage(m);
+    EXPECT_EQ(m.id, pw::WM_TIMER);
+    EXPECT_EQ(m.wParam, 1u);
+  }
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopup());
+  menu.InsertItem(0, "Reset", 40001);
+  menu.InsertItem(0, "Screenshot", 40002);
+  pw::RecordingMessageBoxSink sink({"reset"});
+  pw::ScopedMessageBoxSink scope(&sink);
+  menu.TrackPopup(w.GetHandle(), 0, 0);
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].buttons.front().label, "Screenshot");
+  pw::Message m;
+  while (pw::PeekMessage(m)) pw::DispatchMessage(m);
+  EXPECT_EQ(rec.command, 40001u);
+}
+
+TEST(Win32Menu, RadioChecksAreExact)
+{
+  CMenu sub;
+  ASSERT_TRUE(sub.CreatePopup());
+  sub.InsertItem(-1, "x1", 11);
+  CMenu menu;
+  EXPECT_FALSE(menu.InsertItem(0, "no menu", 1));
+  ASSERT_TRUE(menu.CreatePopup());
+  ASSERT_TRUE(menu.InsertItem(0, "a", 10));
+  ASSERT_TRUE(menu.InsertSubMenu(2, "sub", sub.GetHandle()));
+  EXPECT_TRUE(menu.SetRadioCheck(11, true));  // found inside the sub-menu
+  EXPECT_TRUE(sub.IsChecked(11));
+  EXPECT_TRUE(menu.SetRadioCheck(10, true));
+  EXPECT_TRUE(menu.IsChecked(10));
+  menu.SetItemState(10, MFS_CHECKED | MFS_HILITE);
+  EXPECT_FALSE(menu.IsChecked(10));
+  EXPECT_FALSE(menu.IsChecked(99));
+  EXPECT_TRUE(menu.SetRadioCheck(10, false));
+  EXPECT_FALSE(menu.IsChecked(10));
+}
+
+TEST(Win32SaveDialog, FilterSwitchRenamesTheFile)
+{
+  EXPECT_EQ(CSaveFileNameDlg::NameForFilter("C:\\shots\\shot.bmp", 2), "shot.jpg");
+  EXPECT_EQ(CSaveFileNameDlg::NameForFilter("shot.jpg", 1), "shot.bmp");
+  EXPECT_EQ(CSaveFileNameDlg::NameForFilter("shot.jpg", 3), "shot");
+  CSaveFileNameDlg dlg;
+  dlg.AddBitmapFilter();
+  std::string bytes = dlg.GetFilterBytes();
+  EXPECT_EQ(bytes.size(), 21u + 6u + 1u);
+  EXPECT_EQ(bytes.substr(21), std::string("*.bmp\0\0", 7));
+  dlg.FileName() = "a.b.bmp";
+  dlg.OnTypeChange(2);
+  EXPECT_EQ(dlg.FileName(), "a.b.jpg");
+}
+
+TEST(Win32FileMapping, SharedByName)
+{
+  CFileMapping a, b;
+  ASSERT_TRUE(a.Create("Korv4xVMOutputTest", 16));
+  std::memcpy(a.GetData(), "hello", 6);
+  ASSERT_TRUE(b.Create("Korv4xVMOutputTest", 16));
+  EXPECT_STREQ(static_cast<const char*>(b.GetData()), "hello");
+  EXPECT_FALSE(a.Create("x", 0));
+  EXPECT_EQ(a.GetData(), nullptr);
+}
+
+class Win32Registry : public TempFolder {};
+
+TEST_F(Win32Registry, ValuesLiveInThePerUserStore)
+{
+  std::string config = (root / "config").string();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  CRegistry reg;
+  EXPECT_FALSE(reg.Open(HKEY_CURRENT_USER, "Software\\Game"));
+  int32_t v = 0;
+  std::string s;
+  EXPECT_FALSE(reg.ReadInt("Volume", v));
+  const std::string name = common::SJIS("ゲーム\tタブ");
+  ASSERT_TRUE(platform::system::RegistryWriteInt(platform::system::RegistryRoot::CurrentUser,
+                                                  "Software\\Game\\Sub", "Volume", -5));
+  ASSERT_TRUE(platform::system::RegistryWriteString(platform::system::RegistryRoot::CurrentUser,
+                                                     "Software\\Game\\Sub", "Name", name));
+  EXPECT_TRUE(reg.Open(HKEY_CURRENT_USER, "software\\game"));  // a parent key exists too
+  ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, "Software\\Game\\Sub\\"));
+  ASSERT_TRUE(reg.ReadInt("VOLUME", v));
+  EXPECT_EQ(v, -5);
+  ASSERT_TRUE(reg.ReadString("name", s));
+  EXPECT_EQ(s, name);
+  EXPECT_FALSE(reg.ReadString("Volume", s));  // another type
+  EXPECT_FALSE(reg.Open(HKEY_LOCAL_MACHINE, "Software\\Game\\Sub"));
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
