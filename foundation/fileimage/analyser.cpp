@@ -10,11 +10,6 @@ CFileImageAnalyser::CFileImageAnalyser(const void* begin, const void* end)
   if (!m_cursor || !m_end || m_end < m_cursor) m_cursor = m_end = nullptr;
 }
 
-CFileImageAnalyser::CFileImageAnalyser(const void* data, size_t size)
-    : CFileImageAnalyser(data, data ? static_cast<const uint8_t*>(data) + size : nullptr)
-{
-}
-
 bool CFileImageAnalyser::Skip(int n)
 {
   if (!Has(n)) return false;

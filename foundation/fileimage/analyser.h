@@ -1,5 +1,6 @@
 #pragma once
 // Bounds-checked little-endian reader over bytes the caller owns.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,14 @@ namespace fileimage {
 class CFileImageAnalyser {
 public:
   CFileImageAnalyser(const void* begin, const void* end);
-  CFileImageAnalyser(const void* data, size_t size);
+  // Any integer type for the size, so that a literal 0 is not taken for an end pointer;
+  // a negative size gives an empty range.
+  template <std::integral N>
+  CFileImageAnalyser(const void* data, N size)
+      : CFileImageAnalyser(data, data && size > 0 ? static_cast<const uint8_t*>(data) + static_cast<size_t>(size)
+                              : static_cast<const uint8_t*>(data))
+  {
+  }
   virtual ~CFileImageAnalyser() = default;
 
   bool Skip(int n);

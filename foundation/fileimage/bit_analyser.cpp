@@ -8,11 +8,6 @@ CFileImageBitAnalyser::CFileImageBitAnalyser(const void* begin, const void* end)
   if (!m_cursor || !m_end || m_end < m_cursor) m_cursor = m_end = nullptr;
 }
 
-CFileImageBitAnalyser::CFileImageBitAnalyser(const void* data, size_t size)
-    : CFileImageBitAnalyser(data, data ? static_cast<const uint8_t*>(data) + size : nullptr)
-{
-}
-
 bool CFileImageBitAnalyser::HasBytes(uint64_t n) const
 {
   const uint64_t needed = n + (m_bit != 0 ? 1 : 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Bounds-checked reader of bit fields (most significant bit of each byte first) and of
 // little-endian whole bytes that may straddle byte boundaries.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,14 @@ namespace fileimage {
 class CFileImageBitAnalyser {
 public:
   CFileImageBitAnalyser(const void* begin, const void* end);
-  CFileImageBitAnalyser(const void* data, size_t size);
+  // Any integer type for the size, so that a literal 0 is not taken for an end pointer;
+  // a negative size gives an empty range.
+  template <std::integral N>
+  CFileImageBitAnalyser(const void* data, N size)
+      : CFileImageBitAnalyser(data, data && size > 0 ? static_cast<const uint8_t*>(data) + static_cast<size_t>(size)
+                              : static_cast<const uint8_t*>(data))
+  {
+  }
   virtual ~CFileImageBitAnalyser() = default;
 
   bool SkipBits(int n);

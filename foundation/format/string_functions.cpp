@@ -99,3 +99,11 @@ std::string ReplaceAll(std::string_view text, std::initializer_list<ReplacePair>
 {
   return ReplaceAll(text, pairs.begin(), pairs.size());
 }
+
+std::string ReplaceAll(std::string_view text, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+  std::string current(text);
+  for (const auto& [search, replacement] : pairs)
+    if (!search.empty()) current = ReplaceOne(current, search, replacement);
+  return current;
+}

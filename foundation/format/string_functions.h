@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The first number of the text after leading white space (text after it is ignored);
 // false, out untouched, when there is none. Values beyond 32 bits wrap.
@@ -23,3 +24,4 @@ using ReplacePair = std::pair<std::string_view, std::string_view>;
 // byte is '\\' is left alone. A pair with an empty search text changes nothing.
 std::string ReplaceAll(std::string_view text, std::initializer_list<ReplacePair> pairs);
 std::string ReplaceAll(std::string_view text, const ReplacePair* pairs, size_t count);
+std::string ReplaceAll(std::string_view text, const std::vector<std::pair<std::string, std::string>>& pairs);

@@ -95,12 +95,22 @@ TEST(FileImageAnalyser, Strings)
 
 TEST(FileImageAnalyser, EmptyAndNullRangesReadNothing)
 {
-  CFileImageAnalyser reader(nullptr, size_t{0});
-  uint8_t byte;
-  std::string text;
-  EXPECT_FALSE(reader.ReadByte(byte));
-  EXPECT_FALSE(reader.ReadString(text));
-  EXPECT_TRUE(reader.Skip(0));
+  const uint8_t bytes[] = {1, 2};
+  CFileImageAnalyser none(nullptr, 0);
+  CFileImageAnalyser zero(bytes, 0);
+  CFileImageAnalyser negative(bytes, -5);
+  CFileImageAnalyser null_with_size(nullptr, 10u);
+  for (CFileImageAnalyser* reader : {&none, &zero, &negative, &null_with_size}) {
+    uint8_t byte;
+    std::string text;
+    EXPECT_FALSE(reader->ReadByte(byte));
+    EXPECT_FALSE(reader->ReadString(text));
+    EXPECT_TRUE(reader->Skip(0));
+    EXPECT_EQ(reader->GetRemaining(), 0u);
+  }
+  CFileImageBitAnalyser bits(bytes, int64_t{-1});
+  bool bit;
+  EXPECT_FALSE(bits.ReadBool(bit));
 }
 
 TEST(FileImageBits, ReadsMostSignificantBitFirst)

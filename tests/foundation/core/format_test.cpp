@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(Format, ArgumentsPairWithConversionsAndTheTailStaysLiteral)
 {
@@ -111,6 +113,8 @@ TEST(StringFunctions, ReplaceAllAppliesPairsInOrderAndKeepsShiftJisPairs)
   EXPECT_EQ(ReplaceAll("\r", {{"\r\r", "\r"}}), "\r");
   EXPECT_EQ(ReplaceAll("a\r\r\rb", {{"\r\r", "\r"}}), "a\r\rb");
   EXPECT_EQ(ReplaceAll("abc", {{"", "x"}}), "abc");
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"b", "bb"}, {"bbb", "X"}};
+  EXPECT_EQ(ReplaceAll("abbc", pairs), "aXbc");
 
   // 表 is 95 5C: its trail byte is a backslash and must not be doubled.
   const std::string table = common::SJIS("表");
