@@ -104,6 +104,9 @@ std::string ToNative(std::string_view systemPath)
 {
   SplitPath sp = Split(systemPath);
   std::string out = sp.absolute ? "/" : "";
+  // A relative path may climb above the current folder, as on Windows; names taken from
+  // stored data are kept inside their folder by JoinInside before they get here.
+  for (int i = 0; i < sp.escapes && !sp.absolute; ++i) out += i == 0 ? ".." : "/..";
   bool searching = true;
   for (const std::string& name : sp.names) {
     std::string utf8 = Cp932ToUtf8(name);

@@ -30,7 +30,8 @@ struct SplitPath {
 SplitPath Split(std::string_view systemPath);
 
 // The native path of a system path, resolving each existing name case-insensitively. Names
-// that do not exist keep their spelling (so the result can be created).
+// that do not exist keep their spelling (so the result can be created). A relative path
+// keeps its leading ".." steps; an absolute one cannot climb above the root.
 std::string ToNative(std::string_view systemPath);
 
 // The system form of a native path ("/" becomes "\", UTF-8 becomes code page 932).

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "platform/text/encoding.h"
@@ -18,6 +19,13 @@ std::map<uint32_t, Window*>& Windows()
 {
   static std::map<uint32_t, Window*> windows;
   return windows;
+}
+
+// Guards the queue and the timers: PostMessage may come from any thread.
+std::recursive_mutex& QueueLock()
+{
+  static std::recursive_mutex lock;
+  return lock;
 }
 
 std::deque<Message>& Queue()
@@ -41,6 +49,7 @@ std::vector<Timer>& Timers()
 
 void RemoveTimers(Window* w)
 {
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   std::vector<Timer>& t = Timers();
   t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }),
           t.end());
@@ -49,6 +58,7 @@ void RemoveTimers(Window* w)
 // Queues WM_TIMER for every timer that is due.
 void FireTimers()
 {
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   auto now = std::chrono::steady_clock::now();
   for (Timer& t : Timers()) {
     if (t.due <= now) {
@@ -61,6 +71,7 @@ void FireTimers()
 // Milliseconds until the next timer is due; -1 without timers.
 int UntilNextTimer()
 {
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   if (Timers().empty()) return -1;
   auto now = std::chrono::steady_clock::now();
   auto next = Timers().front().due;
@@ -101,6 +112,7 @@ uint32_t VirtualKey(SDL_Keycode k)
 
 void Push(Window* w, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0)
 {
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   Queue().push_back(Message{w, id, wParam, lParam});
 }
 
@@ -226,6 +238,7 @@ void Window::Destroy()
   Send(WM_NCDESTROY);
   m_callback = nullptr;
   RemoveTimers(this);
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   std::deque<Message>& q = Queue();
   for (auto it = q.begin(); it != q.end();) {
     it = it->window == this ? q.erase(it) : it + 1;
@@ -264,6 +277,7 @@ bool Window::GetClientSize(int& width, int& height) const
 
 bool PeekMessage(Message& out)
 {
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   if (Queue().empty()) Drain();
   if (Queue().empty()) FireTimers();
   if (Queue().empty()) return false;
@@ -307,6 +321,12 @@ intptr_t DispatchMessage(const Message& message)
 void PostMessage(Window* window, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
   Push(window, id, wParam, lParam);
+  // Wakes a pump waiting for window-system events; the event itself carries nothing.
+  if (SDL_WasInit(SDL_INIT_EVENTS)) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  }
 }
 
 void PostQuitMessage(int exitCode)
@@ -317,6 +337,7 @@ void PostQuitMessage(int exitCode)
 bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs)
 {
   if (!window || !window->IsCreated()) return false;
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   KillTimer(window, id);
   auto period = std::chrono::milliseconds(std::max<uint32_t>(periodMs, 1));
   Timers().push_back(Timer{window, id, period, std::chrono::steady_clock::now() + period});
@@ -325,6 +346,7 @@ bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs)
 
 bool KillTimer(Window* window, uintptr_t id)
 {
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
   std::vector<Timer>& t = Timers();
   auto it = std::find_if(t.begin(), t.end(),
                          [&](const Timer& x) { return x.window == window && x.id == id; });

@@ -58,7 +58,8 @@ private:
   IWindowCallback* m_callback = nullptr;
 };
 
-// The queue: posted messages and the window system's events turned into messages.
+// The queue: posted messages and the window system's events turned into messages. It is
+// pumped on the thread that created the windows; PostMessage may be called from any thread.
 // False when nothing is waiting.
 bool PeekMessage(Message& out);
 // Waits up to `timeoutMs` (negative: for ever) for a message; false on a timeout.

@@ -26,4 +26,10 @@ int COpenWebDlg::Run()
   }
 }
 
+bool ConfirmOpenWeb(const std::string& title, const std::string& address,
+                    const std::string& question)
+{
+  return COpenWebDlg(title, address, question).Run() == IDOK;
+}
+
 }  // namespace usernotice

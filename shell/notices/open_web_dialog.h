@@ -30,4 +30,8 @@ private:
   std::string m_question;
 };
 
+// Shows the question; true when the player agrees to open the page.
+bool ConfirmOpenWeb(const std::string& title, const std::string& address,
+                    const std::string& question);
+
 }  // namespace usernotice

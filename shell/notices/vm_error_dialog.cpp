@@ -82,4 +82,17 @@ int CVMErrorDialog::Run()
   }
 }
 
+SVMErrorAnswer ShowVMErrorDialog(const std::string& message,
+                                 const std::vector<std::string>& callStack, bool continueAllowed)
+{
+  CVMErrorDialog dialog;
+  dialog.SetMessage(message);
+  dialog.SetCallStack(callStack);
+  dialog.SetContinueAllowed(continueAllowed);
+  SVMErrorAnswer answer;
+  answer.continueRun = dialog.Run() == IDOK;
+  answer.skipFromNowOn = answer.continueRun && dialog.IsSkipChecked();
+  return answer;
+}
+
 }  // namespace usernotice

@@ -50,4 +50,13 @@ private:
   bool m_skip = false;
 };
 
+// One call for the common case: shows the dialog and says whether to go on and whether
+// the player asked to skip this error from now on.
+struct SVMErrorAnswer {
+  bool continueRun = false;
+  bool skipFromNowOn = false;
+};
+SVMErrorAnswer ShowVMErrorDialog(const std::string& message,
+                                 const std::vector<std::string>& callStack, bool continueAllowed);
+
 }  // namespace usernotice

@@ -75,6 +75,13 @@ TEST_F(TempFolder, WindowsStylePathsFindFilesIgnoringCaseAndCodePage)
   EXPECT_EQ(platform::fs::ToNative(sys + "\\DATA\\New\\x.bin"), (root / "Data/New/x.bin").string());
 }
 
+TEST(FsToNative, RelativePathsKeepTheirClimb)
+{
+  EXPECT_EQ(platform::fs::ToNative("..\\..\\NoSuchBrenvikName"), "../../NoSuchBrenvikName");
+  EXPECT_EQ(platform::fs::ToNative("\\..\\NoSuchBrenvikName"), "/NoSuchBrenvikName");
+  EXPECT_EQ(platform::fs::ToNative(""), ".");
+}
+
 TEST_F(TempFolder, FolderIsNotOpenedAsFile)
 {
   stdfs::create_directories(root / "sub");

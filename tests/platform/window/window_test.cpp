@@ -167,3 +167,27 @@ TEST_F(WindowTest, TimersPostWmTimerUntilKilled)
 }
 
 }  // namespace
+
+#include <thread>
+
+namespace {
+
+TEST_F(WindowTest, PostFromAnotherThreadWakesTheWaitingPump)
+{
+  Recorder rec;
+  Window w;
+  ASSERT_TRUE(w.Create({}, &rec));
+  Message m;
+  while (PeekMessage(m)) DispatchMessage(m);
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PostMessage(&w, WM_USER + 1, 5);
+  });
+  bool got = false;
+  while (!got && WaitMessage(m, 5000)) got = m.id == WM_USER + 1;
+  poster.join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(m.wParam, 5u);
+}
+
+}  // namespace

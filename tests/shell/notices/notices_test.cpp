@@ -78,6 +78,19 @@ TEST(VMErrorDialog, ContinueStopSkipAndClosing)
   }
 }
 
+TEST(VMErrorDialog, OneCallForm)
+{
+  RecordingMessageBoxSink sink({"skip", "stop", "continue"});
+  ScopedMessageBoxSink scope(&sink);
+  usernotice::SVMErrorAnswer a = usernotice::ShowVMErrorDialog("m", {"main"}, true);
+  EXPECT_TRUE(a.continueRun && a.skipFromNowOn);
+  a = usernotice::ShowVMErrorDialog("m", {}, true);
+  EXPECT_FALSE(a.continueRun || a.skipFromNowOn);
+  a = usernotice::ShowVMErrorDialog("m", {}, false);
+  EXPECT_FALSE(a.continueRun);
+  EXPECT_TRUE(usernotice::ConfirmOpenWeb("t", "https://a/", "q"));  // default: OK
+}
+
 TEST(VMErrorDialog, CopyLeavesTheDialogOpen)
 {
   win32only::CClipboard().SetText("before");
