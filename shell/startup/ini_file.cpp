@@ -180,6 +180,17 @@ bool CIniFile::ParseFile(const std::string& path)
     return false;
   }
 
+  return ParseRead(std::move(data), path, identity);
+}
+
+bool CIniFile::ParseData(std::string data, const std::string& path)
+{
+  m_reading.clear();
+  return ParseRead(std::move(data), path, shellhost::IdentityOf(path));
+}
+
+bool CIniFile::ParseRead(std::string data, const std::string& path, const std::string& identity)
+{
   m_reading.push_back(identity);
   CTokenFile tokens(std::move(data));
   bool ok = true;

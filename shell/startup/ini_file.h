@@ -31,6 +31,9 @@ public:
   static constexpr int kMaxIncludeDepth = 32;
 
   bool Parse(const std::string& path);
+  // Parses bytes already read as if they were the file at path (includes are resolved
+  // against its folder).
+  bool ParseData(std::string data, const std::string& path);
 
   int GetIniFileVersion() override { return m_version; }
   const char* GetGameName() override { return m_gameName.c_str(); }
@@ -53,6 +56,7 @@ private:
   enum class Step { Ok, Fail, Abort };
 
   bool ParseFile(const std::string& path);
+  bool ParseRead(std::string data, const std::string& path, const std::string& identity);
   // One statement after its key; false after its message was shown.
   bool ParseStatement(CTokenFile& tokens, const std::string& key, const std::string& path);
   bool ParseLoadDLL(CTokenFile& tokens, const std::string& path);
