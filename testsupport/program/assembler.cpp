@@ -304,8 +304,25 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
       if (fns[i].name == name) return static_cast<int32_t>(i);
     return need(-1, "library function");
   }
-  // Anything else: a local, a global, a function, a struct, then a label.
-  for (int32_t n : {local(), global(), FunctionNumber(name), StructNumber(name), LabelOffset(name)})
+  // A member by "Struct.member", or a member of the struct whose method this is.
+  auto memberOf = [&](const std::string& structName, const std::string& member) -> int32_t {
+    const int32_t s = StructNumber(structName);
+    if (s < 0) return -1;
+    const auto& members = structs_[s].second;
+    for (size_t i = members.size(); i-- > 0;)
+      if (members[i].name == member) return static_cast<int32_t>(i);
+    return -1;
+  };
+  auto member = [&]() -> int32_t {
+    const auto dot = name.find('.');
+    if (dot != std::string::npos) return memberOf(name.substr(0, dot), name.substr(dot + 1));
+    if (f.function < 0) return -1;
+    const std::string& owner = functions_[f.function].name;
+    const auto at = owner.find('@');
+    return at == std::string::npos ? -1 : memberOf(owner.substr(0, at), name);
+  };
+  // Anything else: a local, a member, a global, a function, a struct, then a label.
+  for (int32_t n : {local(), member(), global(), FunctionNumber(name), StructNumber(name), LabelOffset(name)})
     if (n >= 0) return n;
   return need(-1, "name");
 }
