@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/folders/korv4x_path.h"
+#include "shell/folders/screenshot_files.h"
 #include "shell/folders/system_variable.h"
 #include "tests/shell/support/shell_test_support.h"
 
@@ -107,6 +108,42 @@ TEST(SystemVariable, TwoIndependentMapsInByteOrder)
   vars.Erase2("b");
   EXPECT_FALSE(vars.Exists2("b"));
   EXPECT_TRUE(vars.Exists("b"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenshotFiles, RoundTripAndDamagedFilesCountAsAbsent)
+{
+  shelltest::TempFolder folder;
+  std::string settings = folder.System("Save") + "\\";
+  korv40::CScreenshotFolderPath path;
+  EXPECT_FALSE(path.Load(settings));
+  path.SetFolder("\\home\\pictures");
+  ASSERT_TRUE(path.Save(settings));
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "Save/ScreenshotFolderPath.sav"), 4u + 4u + 15u);
+  korv40::CScreenshotFolderPath loaded;
+  ASSERT_TRUE(loaded.Load(settings));
+  EXPECT_EQ(loaded.GetFolder(), "\\home\\pictures");
+
+  const std::string damaged[] = {
+      std::string("SSF\0\1\0\0\0x\0", 10),  // version 1
+      std::string("SSX\0\0\0\0\0x\0", 10),  // signature
+      std::string("SSF\0\0\0\0\0x", 9),     // folder without its end
+      std::string("SSF\0\0\0", 6),          // short version
+  };
+  for (const std::string& bytes : damaged) {
+    folder.Write("Save/ScreenshotFolderPath.sav", bytes);
+    EXPECT_FALSE(loaded.Load(settings));
+    EXPECT_EQ(loaded.GetFolder(), "\\home\\pictures");
+  }
+
+  EXPECT_FALSE(korv40::CScreenshotSaveType::Load(settings));
+  ASSERT_TRUE(korv40::CScreenshotSaveType::Save(settings));
+  EXPECT_TRUE(korv40::CScreenshotSaveType::Load(settings));
+  folder.Write("Save/ScreenshotSaveType.sav", std::string("SST\0\0\0\0\0\1\0\0\0", 12));
+  EXPECT_FALSE(korv40::CScreenshotSaveType::Load(settings));
 }
 
 }  // namespace
