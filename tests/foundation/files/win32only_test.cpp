@@ -157,3 +157,31 @@ TEST_F(Win32Registry, ValuesLiveInThePerUserStore)
 }
 
 }  // namespace
+
+#include "foundation/win32only/dib_surface.h"
+
+namespace {
+
+TEST(Win32DibSurface, ReleaseFreesPixelsButKeepsTheObject)
+{
+  win32only::CDIBSurface s;
+  EXPECT_FALSE(s.Create(0, 4, 32));
+  EXPECT_FALSE(s.Create(4, 4, 8));
+  EXPECT_FALSE(s.Create(0x7FFFFFFF, 0x7FFFFFFF, 32));
+  ASSERT_TRUE(s.Create(3, 2, 24));
+  EXPECT_EQ(s.GetPitch(), 12);  // rows padded to 4 bytes
+  auto* base = static_cast<uint8_t*>(s.GetPixelAddress(0, 0));
+  EXPECT_EQ(static_cast<uint8_t*>(s.GetPixelAddress(2, 1)), base + 2 * 3 + 12);
+  EXPECT_EQ(s.GetAlphaAddress(0, 0), nullptr);
+  EXPECT_TRUE(s.HasColor());
+  EXPECT_FALSE(s.HasAlpha());
+  EXPECT_EQ(s.AddRef(), 1);
+  EXPECT_EQ(s.AddRef(), 1);
+  EXPECT_EQ(s.Release(), 0);
+  EXPECT_EQ(s.GetWidth(), 0);
+  EXPECT_EQ(s.GetHeight(), 0);
+  EXPECT_FALSE(s.HasColor());
+  EXPECT_EQ(s.GetPixelAddress(0, 0), nullptr);
+}
+
+}  // namespace
