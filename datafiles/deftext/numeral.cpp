@@ -113,15 +113,12 @@ void CNumeral::Parse(const std::string& text)
   int dots, digits;
   if (!SplitNumberText(text, negative, body, dots, digits) || digits == 0 || dots > 1) return;
   if (dots == 0) {
-    // Saturating decimal read.
-    int64_t value = 0;
-    for (char c : body) {
-      value = value * 10 + (c - '0');
-      if (value > 2147483648LL) value = 2147483648LL;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
-    SetInt(static_cast<int32_t>(value));
+    // Decimal read modulo 2^32, so that "-2147483648" (the writer's text of the lowest int)
+    // reads back as that int.
+    uint32_t value = 0;
+    for (char c : body) value = value * 10u + static_cast<uint32_t>(c - '0');
+    if (negative) value = 0u - value;
+    SetInt(S(value));
     return;
   }
   // from_chars wants digits on both sides of the dot to be optional but not both missing.

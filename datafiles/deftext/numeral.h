@@ -26,7 +26,7 @@ public:
   static CNumeral FromFloat(float value);
 
   // Reads "[+-]digits" (int), "[+-]digits.digits" (float), "true" or "false"; anything else
-  // gives type none with both values 0. Digits beyond the int range saturate.
+  // gives type none with both values 0. Digits beyond the int range wrap modulo 2^32.
   void Parse(const std::string& text);
   // True when Parse would give a type other than none.
   static bool IsNumberText(const std::string& text);

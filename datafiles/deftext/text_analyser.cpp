@@ -28,6 +28,10 @@ private:
 
 }  // namespace
 
+CEXTextAnalyser::CEXTextAnalyser(CDebugOutputWrapper* log) : m_log(log) {}
+
+CEXTextAnalyser::~CEXTextAnalyser() = default;
+
 void CEXTextAnalyser::Error(const char* utf8Message, const CToken* token)
 {
   LogErrorAt(m_log, common::SJIS(utf8Message), token);
@@ -57,15 +61,20 @@ bool CEXTextAnalyser::ParseMemory(const void* bytes, size_t size, CDefineDataFac
 bool CEXTextAnalyser::ParseDefinitions(CTokenList& tokens, CDefineDataFactory& factory)
 {
   ListScope scope(m_list, &tokens);
+  bool ok = true;
   for (const CToken* t = tokens.First(); t; t = tokens.Next()) {
     if (t->Is(TOKEN_SYSTEM)) {
       // "#gamename" names the game for tools; its argument goes with it.
       if (t->IsText("#gamename") && tokens.Next() == nullptr) break;
       continue;
     }
-    if (!ParseStatement(factory)) return false;
+    if (!ParseStatement(factory)) {
+      ok = false;
+      break;
+    }
   }
-  return true;
+  BuildPendingKeyMaps(0);
+  return ok;
 }
 
 // One statement from its first token; the cursor ends on the statement's last token.

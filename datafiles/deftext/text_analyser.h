@@ -4,7 +4,11 @@
 // value, an array, a 2-D array (table) or a tree. The first failure stops the parse; what
 // was defined before it stays in the factory, and every message is in the log.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace exfile {
 
@@ -21,8 +25,8 @@ class CTokenList;
 class CEXTextAnalyser {
 public:
   // `log` is the reader's error log (not owned; null only reports).
-  explicit CEXTextAnalyser(CDebugOutputWrapper* log) : m_log(log) {}
-  virtual ~CEXTextAnalyser() = default;
+  explicit CEXTextAnalyser(CDebugOutputWrapper* log);
+  virtual ~CEXTextAnalyser();
 
   // One text file (its "#include" files are taken in) into the factory.
   bool ParseFile(const std::string& path, CDefineDataFactory& factory);
@@ -45,11 +49,26 @@ private:
   bool ParseTree(CDefineData& define, const std::string& name);
   bool ParseTreeNodes(CDefineDataTree& root);
 
+  // Key maps of tables are built once per parse, not after every statement that adds rows
+  // (which would make repeated "@" statements quadratic); each statement still fails at
+  // once when its rows repeat a key.
+  // The keys of the rows a table had so far.
+  struct KeyCheck {
+    CDefineDataTable* table = nullptr;
+    int rowsSeen = 0;
+    bool failed = false;
+    std::set<int32_t> ints;
+    std::set<std::string> strings;
+  };
+  bool CheckKeys(CDefineDataTable& table);
+  void BuildPendingKeyMaps(size_t from);
+
   void Error(const char* utf8Message, const CToken* token = nullptr);
   void ErrorText(const std::string& cp932Message, const CToken* token = nullptr);
 
   CDebugOutputWrapper* m_log;
   CTokenList* m_list = nullptr;
+  std::vector<std::unique_ptr<KeyCheck>> m_pendingKeys;
 };
 
 }  // namespace exfile

@@ -1,5 +1,9 @@
 // 2-D arrays: "(" column formats ")" "{" rows "}". A statement with "@" adds rows to a table
 // of the same name whose format it repeats exactly.
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/deftext/text_analyser.h"
 #include "datafiles/deftext/token_list.h"
@@ -51,15 +55,57 @@ bool CEXTextAnalyser::ParseTable(CDefineData& define)
     }
   }
   if (!ParseRows(table)) return false;
-  if (!table.BuildKeyMap(m_log)) {
+  if (!CheckKeys(table)) {
     Error("２次元配列のキー列に重複しているデータがあります");
     return false;
   }
   return true;
 }
 
+bool CEXTextAnalyser::CheckKeys(CDefineDataTable& table)
+{
+  CFormatDataList& formats = table.Formats();
+  int keyColumn = -1;
+  for (int i = 0; i < formats.Count() && keyColumn < 0; ++i) {
+    if (formats.Get(i)->key) keyColumn = i;
+  }
+  if (keyColumn < 0) return true;
+  int type = formats.Get(keyColumn)->type;
+  if (type != kTypeInt && type != kTypeString) return table.BuildKeyMap(m_log);
+  KeyCheck* check = nullptr;
+  for (auto& pending : m_pendingKeys) {
+    if (pending->table == &table) check = pending.get();
+  }
+  if (!check) {
+    m_pendingKeys.push_back(std::make_unique<KeyCheck>());
+    check = m_pendingKeys.back().get();
+    check->table = &table;
+  }
+  for (; check->rowsSeen < table.GetRowCount(); ++check->rowsSeen) {
+    CDefineDataArray* row = table.Row(check->rowsSeen);
+    CDefineData* cell = row ? row->Element(keyColumn) : nullptr;
+    bool fresh = false;
+    if (cell && type == kTypeInt)
+      fresh = check->ints.insert(cell->GetInt(0)).second;
+    else if (cell)
+      fresh = check->strings.insert(cell->GetString("")).second;
+    if (!fresh) check->failed = true;
+  }
+  // A repeated (or missing) key: the table's own check reports it.
+  if (check->failed) return table.BuildKeyMap(m_log);
+  return true;
+}
+
+void CEXTextAnalyser::BuildPendingKeyMaps(size_t from)
+{
+  for (size_t i = from; i < m_pendingKeys.size(); ++i) m_pendingKeys[i]->table->BuildKeyMap(m_log);
+  m_pendingKeys.resize(std::min(from, m_pendingKeys.size()));
+}
+
 bool CEXTextAnalyser::ParseFormat(CFormatDataList& formats)
 {
+  std::set<std::string> names;  // the list's names, without a linear search per column
+  for (int i = 0; i < formats.Count(); ++i) names.insert(formats.Get(i)->GetName());
   for (;;) {
     const CToken* t = m_list->Next();
     if (!t) {
@@ -89,7 +135,7 @@ bool CEXTextAnalyser::ParseFormat(CFormatDataList& formats)
       Error("フォーマット名がありませんでした", t);
       return false;
     }
-    if (formats.Has(t->GetText())) {
+    if (names.count(t->GetText()) > 0) {
       Error("２次元配列のフォーマット名が重複しています", t);
       return false;
     }
@@ -97,6 +143,7 @@ bool CEXTextAnalyser::ParseFormat(CFormatDataList& formats)
       Error("２次元配列のフォーマットに２つ目のキーが出現しました", t);
       return false;
     }
+    names.insert(t->GetText());
     CFormatData* column = formats.GetOrAdd(t->GetText());
     column->key = key;
     t = m_list->Next();

@@ -15,9 +15,14 @@ bool CEXTextAnalyser::ParseTree(CDefineData& define, const std::string& name)
   CDefineDataTree* tree = define.GetOrCreateTree();
   if (!define.GetAttribute()) return ParseTreeNodes(*tree);
   CDefineDataTree partial(name);
-  if (!ParseTreeNodes(partial)) return false;
+  // Tables of this statement may be left in `partial` and go with it.
+  size_t pendingBefore = m_pendingKeys.size();
+  bool parsed = ParseTreeNodes(partial);
   std::string errors;
-  if (!tree->Merge(&partial, errors)) {
+  bool merged = parsed && tree->Merge(&partial, errors);
+  BuildPendingKeyMaps(pendingBefore);
+  if (!parsed) return false;
+  if (!merged) {
     ErrorText(errors + FormatWithString(common::SJIS("ツリー定義【%s】のマージに失敗しました"), name));
     return false;
   }

@@ -51,9 +51,9 @@ TEST(ConstantExpression, IntResults)
       // Results that a plain machine division would trap on are defined.
       {"((0 - 2147483647 - 1) / -1)", std::numeric_limits<int32_t>::min()},
       {"((0 - 2147483647 - 1) % -1)", 0},
-      // Digits beyond the int range saturate.
-      {"(99999999999)", std::numeric_limits<int32_t>::max()},
-      {"(0 - 99999999999)", std::numeric_limits<int32_t>::min() + 1},
+      // Digits beyond the int range wrap.
+      {"(99999999999)", 1215752191},
+      {"(- 2147483648)", std::numeric_limits<int32_t>::min()},
   };
   for (const auto& c : cases) {
     Result r = Evaluate(c.text);
