@@ -36,7 +36,21 @@ void WriteLine(const char* prefix, std::string_view cp932)
 
 }  // namespace
 
-void ReportText(std::string_view text) { WriteLine("[debug] ", text); }
+static ReportHandler& ReportSink()
+{
+  static ReportHandler handler;
+  return handler;
+}
+
+void ReportText(std::string_view text)
+{
+  if (ReportSink())
+    ReportSink()(text);
+  else
+    WriteLine("[debug] ", text);
+}
+
+void SetReportHandler(ReportHandler handler) { ReportSink() = std::move(handler); }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { BoxHandler() = std::move(handler); }
 

@@ -10,8 +10,11 @@
 
 namespace exfile {
 
-// Sends text to the report function (the caller adds line ends).
+// Sends text to the report function (the caller adds line ends). A handler replaces the
+// default output (tests and fuzzing silence it).
 void ReportText(std::string_view text);
+using ReportHandler = std::function<void(std::string_view cp932Text)>;
+void SetReportHandler(ReportHandler handler);
 
 // Shows text in the program's message box and returns when it is closed. The handler is
 // the shell's; until one is installed, the text goes to standard error as the headless

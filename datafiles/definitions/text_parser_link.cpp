@@ -1,17 +1,20 @@
-// Until the text parser is part of the build, text sources cannot be read: both entries
-// fail, and the reader reports the file it could not parse.
+// Text sources go to the definition-text parser.
 #include "datafiles/definitions/text_parser_link.h"
+
+#include "datafiles/deftext/definition_text.h"
 
 namespace exfile {
 
-bool ParseDefinitionTextFile(const std::string&, CDefineDataFactory&, CDebugOutputWrapper*)
+bool ParseDefinitionTextFile(const std::string& path, CDefineDataFactory& factory,
+                             CDebugOutputWrapper* log)
 {
-  return false;
+  return LoadDefinitionTextFile(path, factory, log);
 }
 
-bool ParseDefinitionTextMemory(const uint8_t*, size_t, CDefineDataFactory&, CDebugOutputWrapper*)
+bool ParseDefinitionTextMemory(const uint8_t* data, size_t size, CDefineDataFactory& factory,
+                               CDebugOutputWrapper* log)
 {
-  return false;
+  return LoadDefinitionTextMemory(data, size, factory, log);
 }
 
 }  // namespace exfile

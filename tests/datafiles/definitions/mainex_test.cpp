@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datafiles/definitions/error_log.h"
+#include "datafiles/definitions/reader.h"
 #include "datafiles/definitions/services.h"
+#include "foundation/common/sjis.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/mainex/main_ex_library.h"
 #include "foundation/common/string_wrapper.h"
@@ -108,11 +111,16 @@ TEST_F(MainEX, UnboundIdsAnswerTheLastColumn)
     std::vector<Argument> args;
     char kind;
     int i;
-    float f;
-    std::string s;
+    float f = 0.0f;
+    std::string s = {};
   };
   auto a = [](std::initializer_list<Argument> list) { return std::vector<Argument>(list); };
-  Argument name{0, 0, "n"}, id{unbound}, two{2}, half{0, 0.5f}, dflt{0, 0, "d"};
+  Argument name, id, two, half, dflt, blank;
+  name.s = "n";
+  id.i = unbound;
+  two.i = 2;
+  half.f = 0.5f;
+  dflt.s = "d";
   Case cases[] = {
       {4, a({name, id}), 'i', 0},
       {5, a({name, id}), 'i', 0},
@@ -131,7 +139,7 @@ TEST_F(MainEX, UnboundIdsAnswerTheLastColumn)
       {22, a({name, dflt, id}), 'i', -1},
       {23, a({name, dflt, id}), 'i', -1},
       {24, a({name, id}), 'i', 0},
-      {28, a({name, Argument{}, id}), 'b', 0},
+      {28, a({name, blank, id}), 'b', 0},
   };
   for (const Case& c : cases) {
     mainex::Result r;
@@ -181,4 +189,48 @@ TEST_F(MainEX, BrokenMainFileFailsTheLoad)
   Write("game.ex", {{"x", Int(1)}, {"x", Int(1)}});
   EXPECT_FALSE(MainEXFile_LoadMain({"game.wex", false}));
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(MainEX, DebugFoldersOverrideAndFillTheMainFile)
+{
+  Write("game.ex", {{"x", Int(1)}, {"only_main", Int(5)}});
+  std::filesystem::create_directories(folder / "DebugData" / "01_First" / "EX" / "sub");
+  std::filesystem::create_directories(folder / "DebugData" / "02_Last" / "EX");
+  std::ofstream(folder / "DebugData" / "01_First" / "EX" / "sub" / "a.TXT") << "x = 2\n";
+  std::ofstream(folder / "DebugData" / "01_First" / "EX" / "notes.md") << "not definitions\n";
+  std::ofstream(folder / "DebugData" / "02_Last" / "EX" / "b.txtex") << "x = 3\ny = 4\n";
+  ASSERT_TRUE(MainEXFile_LoadMain({"game.wex", true}));
+  EXPECT_EQ(mainex::GetInt("x", 0, 0), 2);
+  EXPECT_EQ(mainex::GetInt("y", 0, 0), 4);
+  EXPECT_EQ(mainex::GetInt("only_main", 0, 0), 5);
+  EXPECT_EQ(mainex::GetDefineCount("", 0), 0);
+  EXPECT_EQ(MainEXFile_GetMainList()->GetDefineCount(), 5);  // repeats are counted
+
+  // A text file added in front overrides everything; Reload reads it again.
+  std::ofstream(folder / "late.txt") << "x = 9\n";
+  EXPECT_TRUE(mainex::AddTextFile((folder / "late.txt").string()));
+  EXPECT_EQ(mainex::GetInt("x", 0, 0), 9);
+  std::ofstream(folder / "late.txt") << "x = 10\n";
+  EXPECT_TRUE(mainex::Reload());
+  EXPECT_EQ(mainex::GetInt("x", 0, 0), 10);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MainEX, BrokenTextFailsWithItsFileName)
+{
+  const std::string path = (folder / "bad.txt").string();
+  std::ofstream(path) << "x = = \n";
+  EXPECT_FALSE(mainex::AddTextFile(path));
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string expected =
+      exfile::FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。\n"), path);
+  EXPECT_NE(shown[0].find(expected), std::string::npos);
+
+  // Text in memory is told apart from binary by its first bytes.
+  const std::string text = "alpha = 1\nbeta = \"two\"\n";
+  IEXReader* reader = exfile::CreateEXReaderFromMemory(
+      reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->GetInt("alpha", 0), 1);
+  reader->Release();
 }

@@ -59,7 +59,9 @@ TEST_F(Boxes, MissingBinaryFileGivesEmptyReaderUntilReload)
   EXPECT_TRUE(reader->Reload());
   EXPECT_EQ(reader->GetInt("x", 0), 3);
   // A file that breaks afterwards: the reload fails and the log holds why.
-  Write(path, BuildDefinitionFile({{"x", Int(3)}}, FileOptions{.version = 2}));
+  FileOptions version2;
+  version2.version = 2;
+  Write(path, BuildDefinitionFile({{"x", Int(3)}}, version2));
   EXPECT_FALSE(reader->Reload());
   reader->Release();
 }
