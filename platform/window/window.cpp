@@ -149,10 +149,14 @@ void Translate(const SDL_Event& e)
     Window* w = Find(e.key.windowID);
     uint32_t vk = VirtualKey(e.key.keysym.sym);
     if (!w || vk == 0) return;
-    // Bit 30 of lParam: the key was already down (auto-repeat); bit 31: released.
-    intptr_t l = 1 | (e.key.repeat ? (1 << 30) : 0);
+    // lParam bit 29: Alt is down (then the "system" key messages are used, as on
+    // Windows); bit 30: the key was already down (auto-repeat); bit 31: released.
+    bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    intptr_t l = 1 | (e.key.repeat ? (1 << 30) : 0) | (alt ? (1 << 29) : 0);
     if (e.type == SDL_KEYUP) l |= static_cast<intptr_t>(0xC0000000u);
-    Push(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, l);
+    bool down = e.type == SDL_KEYDOWN;
+    uint32_t id = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    Push(w, id, vk, l);
     return;
   }
   case SDL_MOUSEMOTION: {
@@ -353,6 +357,38 @@ bool KillTimer(Window* window, uintptr_t id)
   if (it == t.end()) return false;
   t.erase(it);
   return true;
+}
+
+uint32_t GetKeyModifiers()
+{
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  SDL_Keymod m = SDL_GetModState();
+  return ((m & KMOD_SHIFT) ? kModShift : 0) | ((m & KMOD_CTRL) ? kModControl : 0) |
+         ((m & KMOD_ALT) ? kModAlt : 0);
+}
+
+bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t modifiers)
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
+  SDL_Keycode code = SDLK_UNKNOWN;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') code = SDLK_a + static_cast<SDL_Keycode>(virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') code = SDLK_0 + static_cast<SDL_Keycode>(virtualKey - '0');
+  if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12) {
+    code = SDLK_F1 + static_cast<SDL_Keycode>(virtualKey - VK_F1);
+  }
+  if (virtualKey == VK_RETURN) code = SDLK_RETURN;
+  if (virtualKey == VK_ESCAPE) code = SDLK_ESCAPE;
+  if (virtualKey == VK_SPACE) code = SDLK_SPACE;
+  if (code == SDLK_UNKNOWN) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = window.NativeId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = code;
+  e.key.keysym.mod = static_cast<Uint16>(((modifiers & kModShift) ? KMOD_LSHIFT : 0) |
+                                         ((modifiers & kModControl) ? KMOD_LCTRL : 0) |
+                                         ((modifiers & kModAlt) ? KMOD_LALT : 0));
+  return SDL_PushEvent(&e) == 1;
 }
 
 bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int data2)

@@ -75,6 +75,16 @@ void PostQuitMessage(int exitCode);
 bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs);
 bool KillTimer(Window* window, uintptr_t id);
 
+// The modifier keys held now (kMod* bits).
+inline constexpr uint32_t kModShift = 1;
+inline constexpr uint32_t kModControl = 2;
+inline constexpr uint32_t kModAlt = 4;
+uint32_t GetKeyModifiers();
+
+// Puts a key press or release into the native event queue (letters, digits, F1-F12,
+// Return, Escape, Space), as the keyboard would; false for other keys.
+bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t modifiers);
+
 // Puts a window-system event into the native event queue, as the desktop would, so that
 // tests drive the same translation path. False when events are not running.
 enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed };

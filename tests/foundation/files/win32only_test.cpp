@@ -185,3 +185,50 @@ TEST(Win32DibSurface, ReleaseFreesPixelsButKeepsTheObject)
 }
 
 }  // namespace
+
+#include "foundation/win32only/accelerator.h"
+
+namespace {
+
+TEST_F(Win32Window, AcceleratorsTurnKeysIntoCommands)
+{
+  Recorder rec;
+  CWindow w;
+  w.Params().callback = &rec;
+  ASSERT_TRUE(w.Create());
+  CAccelerator acc;
+  acc.Load({{FVIRTKEY | FALT, pw::VK_RETURN, 40001},
+            {FVIRTKEY | FALT, 'R', 40002},
+            {FVIRTKEY, pw::VK_F1 + 10, 40004}});
+  struct Case {
+    uint32_t key;
+    uint32_t mods;
+    WPARAM command;  // 0: not translated
+  } cases[] = {
+      {pw::VK_RETURN, pw::kModAlt, (1u << 16) | 40001},
+      {pw::VK_RETURN, 0, 0},
+      {'R', pw::kModAlt, (1u << 16) | 40002},
+      {'R', pw::kModAlt | pw::kModControl, 0},
+      {pw::VK_F1 + 10, 0, (1u << 16) | 40004},
+      {pw::VK_F1 + 10, pw::kModShift, 0},
+  };
+  for (const Case& c : cases) {
+    rec.command = 0;
+    ASSERT_TRUE(pw::InjectKey(*w.GetHandle(), c.key, true, c.mods));
+    ASSERT_TRUE(pw::InjectKey(*w.GetHandle(), c.key, false, c.mods));
+    pw::Message m;
+    bool translated = false;
+    while (pw::PeekMessage(m)) {
+      // Modifiers other than Alt come from the case, as the keyboard state would say.
+      if (acc.Translate(w.GetHandle(), m, c.mods & ~pw::kModAlt)) {
+        translated = true;
+        continue;
+      }
+      pw::DispatchMessage(m);
+    }
+    EXPECT_EQ(rec.command, c.command) << c.key << " " << c.mods;
+    EXPECT_EQ(translated, c.command != 0);
+  }
+}
+
+}  // namespace
