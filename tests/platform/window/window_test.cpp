@@ -59,6 +59,14 @@ TEST(Drivers, HeadlessChoice)
   EXPECT_TRUE(IsHeadless());  // the test run names the offscreen driver
 }
 
+TEST(Drivers, HeadlessAudioAndVideoStart)
+{
+  ASSERT_TRUE(InitAudio());
+  ASSERT_TRUE(InitVideo());
+  ShutdownVideo();
+  ShutdownAudio();
+}
+
 TEST_F(WindowTest, CallbackSeesEveryMessageFromCreationToDestruction)
 {
   Recorder rec;
