@@ -40,6 +40,15 @@ inline bool DecompressExact(IDecompressor& decompressor, void* destination, int 
          produced == destinationSize;
 }
 
+// An upper bound of what a zlib stream of this many bytes can inflate to: deflate
+// expands at most 1032 to 1. Readers check a size stored beside a stream against it
+// before allocating, so a forged size cannot ask for more memory than the stream
+// could ever fill.
+inline constexpr long long MaxInflatedSize(long long compressedSize)
+{
+  return compressedSize <= 0 ? 0 : compressedSize * 1032 + 1024;
+}
+
 namespace feldor {
 
 // Creation GUIDs, looked up in this order.

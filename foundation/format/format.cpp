@@ -14,9 +14,9 @@ bool IsConversion(char c)
   return kConversions.find(c) != std::string_view::npos;
 }
 
-// Where the spec starting at the '%' at `start` ends (one past its conversion
+// Where the directive starting at the '%' at `start` ends (one past its conversion
 // character), or npos when the text ends first.
-size_t SpecEnd(std::string_view format, size_t start)
+size_t DirectiveEnd(std::string_view format, size_t start)
 {
   for (size_t i = start + 1; i < format.size(); ++i)
     if (IsConversion(format[i])) return i + 1;
@@ -27,10 +27,10 @@ size_t SpecEnd(std::string_view format, size_t start)
 bool NextTakesStar(std::string_view format, size_t cursor)
 {
   for (size_t i = format.find('%', cursor); i != std::string_view::npos; i = format.find('%', i)) {
-    const size_t end = SpecEnd(format, i);
+    const size_t end = DirectiveEnd(format, i);
     if (end == std::string_view::npos) return false;
-    const std::string_view spec = format.substr(i, end - i);
-    if (spec != "%%") return spec.find('*') != std::string_view::npos;
+    const std::string_view directive = format.substr(i, end - i);
+    if (directive != "%%") return directive.find('*') != std::string_view::npos;
     i = end;
   }
   return false;
@@ -38,8 +38,8 @@ bool NextTakesStar(std::string_view format, size_t cursor)
 
 enum class Size { Default, Short, Long, LongDouble };
 
-// A conversion spec taken apart and rebuilt in the C library's own form.
-struct Spec {
+// A conversion directive taken apart and rebuilt in the C library's own form.
+struct Directive {
   std::string text;  // flags, width, precision, size, conversion for snprintf
   char conversion = 0;
   Size size = Size::Default;
@@ -48,54 +48,54 @@ struct Spec {
   std::string shortModifier;
 };
 
-// The spec as handed to snprintf: the size modifier matches the type actually passed.
-std::string LibraryFormat(const Spec& spec)
+// The directive as handed to snprintf: the size modifier matches the type actually passed.
+std::string LibraryFormat(const Directive& directive)
 {
-  std::string text = spec.text;
-  switch (spec.conversion) {
+  std::string text = directive.text;
+  switch (directive.conversion) {
     case 'd':
     case 'i':
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-      if (spec.size == Size::Short) text += spec.shortModifier;
-      if (spec.size == Size::Long) text += "ll";
+      if (directive.size == Size::Short) text += directive.shortModifier;
+      if (directive.size == Size::Long) text += "ll";
       break;
     case 'f':
     case 'e':
     case 'E':
     case 'g':
     case 'G':
-      if (spec.size == Size::LongDouble) text += 'L';
+      if (directive.size == Size::LongDouble) text += 'L';
       break;
     default:
       break;
   }
-  text += spec.conversion;
+  text += directive.conversion;
   return text;
 }
 
-// Parses "%[flags][width][.precision][size]conv"; false when the spec is not of that form.
-bool ParseSpec(std::string_view spec, Spec& out)
+// Parses "%[flags][width][.precision][size]conv"; false when the directive is not of that form.
+bool ParseDirective(std::string_view directive, Directive& out)
 {
   size_t i = 1;
   out.text.assign(1, '%');
-  while (i < spec.size() && std::string_view("-+ #0").find(spec[i]) != std::string_view::npos) out.text += spec[i++];
+  while (i < directive.size() && std::string_view("-+ #0").find(directive[i]) != std::string_view::npos) out.text += directive[i++];
   auto number = [&]() {
-    if (i < spec.size() && spec[i] == '*') {
-      out.text += spec[i++];
+    if (i < directive.size() && directive[i] == '*') {
+      out.text += directive[i++];
       ++out.stars;
       return;
     }
-    while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9') out.text += spec[i++];
+    while (i < directive.size() && directive[i] >= '0' && directive[i] <= '9') out.text += directive[i++];
   };
   number();
-  if (i < spec.size() && spec[i] == '.') {
-    out.text += spec[i++];
+  if (i < directive.size() && directive[i] == '.') {
+    out.text += directive[i++];
     number();
   }
-  const std::string_view rest = spec.substr(i, spec.size() - 1 - i);
+  const std::string_view rest = directive.substr(i, directive.size() - 1 - i);
   if (rest.empty()) {
   } else if (rest == "h" || rest == "hh") {
     out.size = Size::Short;
@@ -111,7 +111,7 @@ bool ParseSpec(std::string_view spec, Spec& out)
   } else {
     return false;
   }
-  out.conversion = spec.back();
+  out.conversion = directive.back();
   return true;
 }
 
@@ -128,7 +128,7 @@ bool AsInteger(const FormatArg& arg, uint64_t& bits)
 
 // Renders one conversion into `out`; false when it needs more than kMaxRender characters.
 // A value of the wrong kind renders nothing.
-bool Render(std::string& out, const Spec& spec, const FormatArg* star, const FormatArg& value)
+bool Render(std::string& out, const Directive& directive, const FormatArg* star, const FormatArg& value)
 {
   int width = 0;
   if (star) {
@@ -136,11 +136,11 @@ bool Render(std::string& out, const Spec& spec, const FormatArg* star, const For
     if (!AsInteger(*star, bits)) return true;
     width = static_cast<int>(static_cast<uint32_t>(bits));
   }
-  const std::string library = LibraryFormat(spec);
+  const std::string library = LibraryFormat(directive);
   const char* fmt = library.c_str();
   auto print = [&](char* buffer, size_t size) -> int {
     uint64_t bits = 0;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
       case 'd':
       case 'i':
       case 'o':
@@ -148,8 +148,8 @@ bool Render(std::string& out, const Spec& spec, const FormatArg* star, const For
       case 'x':
       case 'X':
       case 'c':
-        if (!AsInteger(value, bits) || (spec.conversion == 'c' && spec.size == Size::LongDouble)) return 0;
-        if (spec.size == Size::Long && spec.conversion != 'c') {
+        if (!AsInteger(value, bits) || (directive.conversion == 'c' && directive.size == Size::LongDouble)) return 0;
+        if (directive.size == Size::Long && directive.conversion != 'c') {
           return star ? std::snprintf(buffer, size, fmt, width, static_cast<long long>(bits))
                       : std::snprintf(buffer, size, fmt, static_cast<long long>(bits));
         }
@@ -169,13 +169,13 @@ bool Render(std::string& out, const Spec& spec, const FormatArg* star, const For
           real = static_cast<double>(value.GetUnsigned());
         else
           return 0;
-        if (spec.size == Size::LongDouble)
+        if (directive.size == Size::LongDouble)
           return star ? std::snprintf(buffer, size, fmt, width, static_cast<long double>(real))
                       : std::snprintf(buffer, size, fmt, static_cast<long double>(real));
         return star ? std::snprintf(buffer, size, fmt, width, real) : std::snprintf(buffer, size, fmt, real);
       }
       case 's': {
-        if (value.GetKind() != FormatArg::Kind::Text || spec.wide) return 0;
+        if (value.GetKind() != FormatArg::Kind::Text || directive.wide) return 0;
         const char* text = value.GetText() ? value.GetText() : "(null)";
         return star ? std::snprintf(buffer, size, fmt, width, text) : std::snprintf(buffer, size, fmt, text);
       }
@@ -232,7 +232,7 @@ bool FormatArgs(std::string& out, std::string_view format, const FormatArg* args
         break;
       }
       out.append(format.substr(cursor, percent - cursor));
-      const size_t end = SpecEnd(format, percent);
+      const size_t end = DirectiveEnd(format, percent);
       if (end == std::string_view::npos) {  // cut off by the end of the text
         out.append(format.substr(percent));
         cursor = format.size();
@@ -244,11 +244,11 @@ bool FormatArgs(std::string& out, std::string_view format, const FormatArg* args
         out += '%';
         continue;
       }
-      Spec spec;
-      if (!ParseSpec(text, spec)) {
+      Directive directive;
+      if (!ParseDirective(text, directive)) {
         out.append(text);
-      } else if (spec.stars == (star ? 1 : 0)) {
-        if (!Render(out, spec, star, value)) {
+      } else if (directive.stars == (star ? 1 : 0)) {
+        if (!Render(out, directive, star, value)) {
           out.clear();
           return false;
         }

@@ -120,6 +120,17 @@ TEST(Zlib, BadStreamsFailAndShortStreamsReportTheirLength)
   EXPECT_EQ(produced, 0);
 }
 
+TEST(Zlib, InflatedSizeBoundHoldsForTheBestRatio)
+{
+  const std::vector<uint8_t> zeros(1 << 20, 0);
+  auto compressor = MakeCompressor(feldor::kZlibCompressorBestGuid);
+  auto packed = CRef<IMemory>::Adopt(compressor->Compress(zeros.data(), static_cast<int>(zeros.size())));
+  ASSERT_TRUE(packed);
+  EXPECT_LE(static_cast<long long>(zeros.size()), MaxInflatedSize(packed->GetSize()));
+  EXPECT_GT(static_cast<long long>(zeros.size()), MaxInflatedSize(packed->GetSize() / 2));
+  EXPECT_EQ(MaxInflatedSize(0), 0);
+}
+
 TEST(Zlib, UnknownGuidGivesNull)
 {
   GUID other = feldor::kZlibDecompressorGuid;

@@ -44,7 +44,7 @@ TEST(Format, ConversionsRenderTheirOwnType)
   EXPECT_EQ(Format("%s%d", common::SJIS("表示"), 1), std::string(common::SJIS("表示")) + "1");
 }
 
-TEST(Format, MismatchesAndMalformedSpecsAreHarmless)
+TEST(Format, MismatchesAndMalformedDirectivesAreHarmless)
 {
   int target = 0;
   EXPECT_EQ(Format("a%nb", &target), "ab");  // never writes through the argument
