@@ -81,7 +81,8 @@ bool ParseDirective(std::string_view directive, Directive& out)
 {
   size_t i = 1;
   out.text.assign(1, '%');
-  while (i < directive.size() && std::string_view("-+ #0").find(directive[i]) != std::string_view::npos) out.text += directive[i++];
+  constexpr std::string_view kFlags = "-+ #0";
+  while (i < directive.size() && kFlags.find(directive[i]) != std::string_view::npos) out.text += directive[i++];
   auto number = [&]() {
     if (i < directive.size() && directive[i] == '*') {
       out.text += directive[i++];
@@ -121,7 +122,12 @@ bool AsInteger(const FormatArg& arg, uint64_t& bits)
   switch (arg.GetKind()) {
     case FormatArg::Kind::Signed: bits = static_cast<uint64_t>(arg.GetSigned()); return true;
     case FormatArg::Kind::Unsigned: bits = arg.GetUnsigned(); return true;
-    case FormatArg::Kind::Real: bits = static_cast<uint64_t>(static_cast<int64_t>(arg.GetReal())); return true;
+    case FormatArg::Kind::Real: {
+      // Out of range (or NaN) converts to 0 instead of being undefined.
+      const double real = arg.GetReal();
+      bits = real > -9.2e18 && real < 9.2e18 ? static_cast<uint64_t>(static_cast<int64_t>(real)) : 0;
+      return true;
+    }
     default: return false;
   }
 }

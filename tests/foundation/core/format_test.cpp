@@ -55,6 +55,7 @@ TEST(Format, MismatchesAndMalformedDirectivesAreHarmless)
   EXPECT_EQ(Format("[%*d]", 3), "[]");       // the last argument goes alone
   EXPECT_EQ(Format("a%5", 1), "a%5");        // cut off by the end of the text
   EXPECT_EQ(Format("%qd|%d", 1, 2), "%qd|2");
+  EXPECT_EQ(Format("%d|%d", 2.9f, 1e300), "2|0");  // reals for integers: truncated, or 0 out of range
 }
 
 TEST(Format, OverlongConversionIsRefusedNotFatal)
