@@ -1,13 +1,9 @@
 #include "shell/notices/message_boxes.h"
 
-#include "foundation/common/sjis.h"
-#include "platform/window/message_box.h"
+#include "foundation/win32only/message_box.h"
 
 namespace usernotice {
 namespace {
-
-using platform::window::BoxButton;
-using platform::window::BoxRequest;
 
 std::string& Caption()
 {
@@ -21,42 +17,24 @@ platform::window::Window*& Owner()
   return owner;
 }
 
-BoxButton OkButton()
-{
-  return {IDOK, "ok", "OK", true, false};
-}
-
-int Show(std::vector<BoxButton> buttons, bool topmost, const std::string& text)
-{
-  BoxRequest r;
-  r.caption = Caption();
-  r.text = text;
-  r.buttons = std::move(buttons);
-  r.topmost = topmost;
-  r.owner = Owner();
-  return platform::window::ShowBox(r);
-}
-
 }  // namespace
 
 int ShowMessageBox(const std::string& text)
 {
-  BoxButton ok = OkButton();
-  ok.isEscape = true;
-  return Show({ok}, true, text);
+  return win32only::MessageBoxA(Owner(), text, Caption(),
+                                win32only::MB_TOPMOST | win32only::MB_SETFOREGROUND);
 }
 
 int ShowMessageBoxOkCancel(const std::string& text)
 {
-  return Show({OkButton(), {IDCANCEL, "cancel", common::SJIS("キャンセル"), false, true}}, true,
-              text);
+  return win32only::MessageBoxA(
+      Owner(), text, Caption(),
+      win32only::MB_TOPMOST | win32only::MB_SETFOREGROUND | win32only::MB_OKCANCEL);
 }
 
 int ShowMessageBoxOk(const std::string& text)
 {
-  BoxButton ok = OkButton();
-  ok.isEscape = true;
-  return Show({ok}, false, text);
+  return win32only::MessageBoxA(Owner(), text, Caption(), win32only::MB_OK);
 }
 
 void SetCaption(const std::string& caption)

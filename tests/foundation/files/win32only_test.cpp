@@ -232,3 +232,37 @@ TEST_F(Win32Window, AcceleratorsTurnKeysIntoCommands)
 }
 
 }  // namespace
+
+#include "foundation/win32only/message_box.h"
+
+namespace {
+
+TEST(Win32MessageBox, ButtonsAndDefaultsPerKind)
+{
+  struct Case {
+    uint32_t flags;
+    std::deque<std::string> answers;
+    int result;
+    std::vector<std::string> words;
+  } cases[] = {
+      {MB_OK, {}, IDOK, {"ok"}},
+      {MB_OKCANCEL, {}, IDOK, {"ok", "cancel"}},
+      {MB_OKCANCEL, {"cancel"}, IDCANCEL, {"ok", "cancel"}},
+      {MB_YESNO | MB_ICONQUESTION, {}, IDYES, {"yes", "no"}},
+      {MB_YESNO | MB_ICONQUESTION, {"no"}, IDNO, {"yes", "no"}},
+      {MB_YESNOCANCEL, {"cancel"}, IDCANCEL, {"yes", "no", "cancel"}},
+  };
+  for (const Case& c : cases) {
+    pw::RecordingMessageBoxSink sink(c.answers);
+    pw::ScopedMessageBoxSink scope(&sink);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.flags | MB_TOPMOST), c.result);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    std::vector<std::string> words;
+    for (const auto& b : sink.shown[0].buttons) words.push_back(b.word);
+    EXPECT_EQ(words, c.words);
+    EXPECT_TRUE(sink.shown[0].topmost);
+    EXPECT_EQ(sink.shown[0].caption, "caption");
+  }
+}
+
+}  // namespace
