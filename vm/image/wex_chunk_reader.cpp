@@ -131,6 +131,7 @@ bool CWexChunkReader::Functions() {
   image.functionByName_.clear();
   image.functionByAddress_.clear();
   image.functions_.resize(static_cast<size_t>(n));
+  image.functionByName_.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     CFunction& f = image.functions_[i];
     if (!Function(&f, true)) return truncated();

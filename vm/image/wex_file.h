@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,11 +121,11 @@ class CWexFile {
   CMessageTextList messages_;
   std::vector<std::string> groupNames_;
 
-  std::map<std::string, int32_t> functionByName_;
+  std::unordered_map<std::string, int32_t> functionByName_;
   std::map<int32_t, int32_t> functionByAddress_;
-  std::map<std::string, int32_t> structByName_;
+  std::unordered_map<std::string, int32_t> structByName_;
   std::vector<CTypeEntry> typeTable_;
-  std::map<std::string, int32_t> structTypeByName_;
+  std::unordered_map<std::string, int32_t> structTypeByName_;
 };
 
 }  // namespace korv43vm
