@@ -35,8 +35,10 @@ std::string Name(const char* prefix, int n)
 
 std::string RandomText(std::mt19937& rng, int length)
 {
+  static const char kAlphabet[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
   std::string s(static_cast<size_t>(length), ' ');
-  for (char& c : s) c = static_cast<char>('a' + rng() % 26);
+  for (char& c : s) c = kAlphabet[rng() % 64];
   return s;
 }
 
@@ -50,7 +52,7 @@ const std::vector<uint8_t>& File()
       std::vector<std::vector<Value>> rows;
       rows.reserve(kRows);
       for (int r = 0; r < kRows; ++r)
-        rows.push_back({Int(r), Str(RandomText(rng, 12)), Float(static_cast<float>(rng() % 1000)),
+        rows.push_back({Int(r), Str(RandomText(rng, 32)), Float(static_cast<float>(rng() % 1000)),
                         Int(static_cast<int32_t>(rng()))});
       records.emplace_back(Name("table_", t),
                            Table({Column(1, "id", true), Column(3, "name"), Column(2, "weight"),
@@ -71,7 +73,7 @@ const std::vector<uint8_t>& File()
       switch (v % 3) {
         case 0: records.emplace_back(Name("value_", v), Int(static_cast<int32_t>(rng()))); break;
         case 1: records.emplace_back(Name("value_", v), Float(static_cast<float>(rng() % 10000))); break;
-        default: records.emplace_back(Name("value_", v), Str(RandomText(rng, 24))); break;
+        default: records.emplace_back(Name("value_", v), Str(RandomText(rng, 72))); break;
       }
     }
     return BuildDefinitionFile(records);

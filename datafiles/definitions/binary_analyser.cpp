@@ -330,7 +330,7 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
     return false;
   }
   std::vector<uint8_t> packed(packedBytes, packedBytes + packedSize);
-  for (uint8_t& b : packed) b = binary::UnscrambleByte(b);
+  for (uint8_t& b : packed) b = binary::kUnscrambleTable[b];
   std::vector<uint8_t> unpacked(unpackedSize, 0);
   Inflate(packed, unpacked);
 

@@ -15,12 +15,19 @@ inline constexpr int32_t kVersion = 1;
 // The reader rotates right, a writer left.
 inline constexpr std::array<uint8_t, 9> kRotation = {0, 1, 6, 3, 5, 2, 7, 4, 0};
 
-inline uint8_t UnscrambleByte(uint8_t b)
+inline constexpr uint8_t UnscrambleByte(uint8_t b)
 {
   return std::rotr(b, kRotation[static_cast<size_t>(std::popcount(b))]);
 }
 
-inline uint8_t ScrambleByte(uint8_t b)
+// UnscrambleByte for every byte value, for the bulk pass over a packed chunk.
+inline constexpr std::array<uint8_t, 256> kUnscrambleTable = [] {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = UnscrambleByte(static_cast<uint8_t>(b));
+  return table;
+}();
+
+inline constexpr uint8_t ScrambleByte(uint8_t b)
 {
   return std::rotl(b, kRotation[static_cast<size_t>(std::popcount(b))]);
 }

@@ -69,22 +69,32 @@ CDefineDataFactory::~CDefineDataFactory() = default;
 
 CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
 {
-  auto [it, inserted] = m_defines.try_emplace(ScrambleString(name));
-  if (inserted) it->second = std::make_unique<CDefineData>(name);
-  return it->second.get();
+  std::string key = ScrambleString(name);
+  if (auto found = m_lookup.find(key); found != m_lookup.end()) return found->second;
+  auto define = std::make_unique<CDefineData>(name);
+  CDefineData* raw = define.get();
+  m_lookup.emplace(key, raw);
+  m_defines.emplace(std::move(key), std::move(define));
+  return raw;
 }
 
 bool CDefineDataFactory::Remove(std::string_view name)
 {
-  return m_defines.erase(ScrambleString(name)) > 0;
+  const std::string key = ScrambleString(name);
+  m_lookup.erase(key);
+  return m_defines.erase(key) > 0;
 }
 
-void CDefineDataFactory::Clear() { m_defines.clear(); }
+void CDefineDataFactory::Clear()
+{
+  m_lookup.clear();
+  m_defines.clear();
+}
 
 CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
 {
-  auto it = m_defines.find(ScrambleString(UnquoteName(name)));
-  return it == m_defines.end() ? nullptr : it->second.get();
+  auto it = m_lookup.find(ScrambleString(UnquoteName(name)));
+  return it == m_lookup.end() ? nullptr : it->second;
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)

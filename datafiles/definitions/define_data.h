@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "datafiles/definitions/define_table.h"
@@ -101,7 +102,9 @@ private:
   CDefineData* FindTopLevel(std::string_view name) const;
   const CDefineData* NthDefine(bool trees, int index) const;
 
+  // Ordered by scrambled name for listings; the hash index answers lookups.
   std::map<std::string, std::unique_ptr<CDefineData>> m_defines;
+  std::unordered_map<std::string, CDefineData*> m_lookup;
 };
 
 }  // namespace exfile

@@ -13,6 +13,8 @@ bool IsLeadByte(unsigned char c)
 
 std::string UnquoteName(std::string_view name)
 {
+  // Only double quotes are ever dropped; without one the name stays as it is.
+  if (name.find('"') == std::string_view::npos) return std::string(name);
   std::string out;
   out.reserve(name.size());
   for (size_t i = 0; i < name.size(); ++i) {
@@ -55,7 +57,8 @@ std::vector<std::string> SplitDefinePath(std::string_view path)
     }
   }
   if (!current.empty()) parts.push_back(std::move(current));
-  for (std::string& part : parts) part = UnquoteName(part);
+  for (std::string& part : parts)
+    if (part.find('"') != std::string::npos) part = UnquoteName(part);
   return parts;
 }
 
