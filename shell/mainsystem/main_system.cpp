@@ -117,7 +117,6 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   if (!InitComponents(true)) return false;
 
   shellhost::DeleteFile(SettingsFolder() + "WindowSetting.sav");
-  m_initialised = true;
   return true;
 }
 

@@ -77,7 +77,6 @@ private:
   CGameVersion m_gameVersion;
   bool m_resetRequested = false;
   CSystemVariable m_systemVariable;
-  bool m_initialised = false;
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
 };
 

@@ -69,6 +69,8 @@ TEST(Korv4xPath, EmptyBeforeInitAndOneTrailingSeparator)
 
 TEST(Korv4xPath, UserFoldersFollowTheXdgVariables)
 {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
   setenv("XDG_DATA_HOME", "/tmp/xdg-data-test", 1);
   setenv("XDG_CONFIG_HOME", "/tmp/xdg-config-test", 1);
   EXPECT_EQ(korv40::UserDataFolder(), "\\tmp\\xdg-data-test");
@@ -78,6 +80,11 @@ TEST(Korv4xPath, UserFoldersFollowTheXdgVariables)
   setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(korv40::UserDataFolder(), "\\home\\someone\\.local\\share");
   EXPECT_EQ(korv40::UserConfigFolder(), "\\home\\someone\\.config");
+  if (home) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
 }
 
 TEST(SystemVariable, TwoIndependentMapsInByteOrder)

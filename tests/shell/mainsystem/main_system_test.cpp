@@ -137,6 +137,42 @@ TEST_F(MainSystemTest, ReturnsToTheTitleWithNewComponentsAndMachine)
   EXPECT_FALSE(main.IsResetRequested());
 }
 
+// Counts its releases; registered as a finaliser.
+class Finaliser : public IInterface {
+public:
+  int AddRef() override { return ++refs; }
+  int Release() override { return --refs; }
+  int refs = 1;
+};
+
+TEST_F(MainSystemTest, FinalisersAreReleasedWhenTheRunEnds)
+{
+  Finaliser finaliser;
+  CMainSystem main;
+  ASSERT_TRUE(main.Init(0, ""));
+  static_cast<ISetCallback*>(main.GetInterface(&guids::ISetCallback))->Add(&finaliser);
+  EXPECT_EQ(finaliser.refs, 1);
+  main.Run();
+  EXPECT_EQ(finaliser.refs, 0);
+  EXPECT_EQ(main.Callbacks().Count(), 0u);
+}
+
+TEST_F(MainSystemTest, TheDebugInformationFileSwitchesDebugMode)
+{
+  {
+    CMainSystem main;
+    ASSERT_TRUE(main.Init(0, ""));
+    EXPECT_FALSE(main.IsDebugMode());
+    main.Shutdown();
+  }
+  WriteIni("GameName = \"Game\"\nBootName = \"" + BootName() + "\"\nCodeName = \"prog.v2.wex\"\n");
+  folder.Write("game/prog.v2.DebugA", "");
+  CMainSystem main;
+  ASSERT_TRUE(main.Init(0, ""));
+  EXPECT_TRUE(main.IsDebugMode());
+  main.Shutdown();
+}
+
 TEST_F(MainSystemTest, ASecondInstanceIsRefused)
 {
   CMainSystem first;
