@@ -148,7 +148,7 @@ bool CIniFile::ParseLoadDLL(CTokenFile& tokens, const std::string& path)
 bool CIniFile::Include(const std::string& path, const std::string& item, bool optional)
 {
   std::string included = FolderPart(path) + item;
-  if (optional && !shellhost::Exists(included)) return true;
+  if (optional && !shellhost::IsPlainFile(included)) return true;
   return ParseFile(included);
 }
 

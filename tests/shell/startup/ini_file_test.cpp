@@ -216,9 +216,10 @@ TEST(IniFile, OptionalIncludeIsReadWhenPresentAndAFailedIncludeStopsTheParse)
 {
   TempFolder folder;
   folder.Write("opt.inn", "GameName = \"Optional\"\n");
+  std::filesystem::create_directories(folder.Path() / "folder.inn");  // not a file: skipped
   folder.Write("bad.inc", "ViewWidth = oops\n");
   CIniFile ini;
-  Parsed p = ParseText(ini, folder, "LoadDLL = { \"opt.inn\", \"bad.inc\", \"never.dll\" }\n");
+  Parsed p = ParseText(ini, folder, "LoadDLL = { \"folder.inn\", \"opt.inn\", \"bad.inc\", \"never.dll\" }\n");
   EXPECT_FALSE(p.ok);
   EXPECT_STREQ(ini.GetGameName(), "Optional");
   EXPECT_TRUE(ini.GetLoadDLLList().empty());
