@@ -1,0 +1,244 @@
+#pragma once
+// CHelvoVM: the bytecode machine. Owns the loaded program, the page heap, the value
+// stack and the four frame stacks; fetches one 16-bit opcode after another and hands it
+// to its handler; reports script errors through the error dialog and then halts.
+//
+// States: 0 running, 1 halted (an error, a debugger break), 2 quit. A halted machine
+// never runs freely again: its halt loop pumps window messages and, while the debugger
+// lets it go, runs single instructions.
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shell/mainsystem/interfaces.h"
+#include "vm/image/descriptors.h"
+#include "vm/machine/error_dialog.h"
+#include "vm/machine/host_faces.h"
+#include "vm/memory/int_stack.h"
+#include "vm/pages/page_host.h"
+#include "vm/pages/page_manager.h"
+
+class IKorv4xPath;
+class IKorv40Ini;
+class IKorv40Ini2;
+
+namespace korv43vm {
+
+class CWexFile;
+class CMemoryFileCompress;
+
+enum MachineState : int32_t { kRunning = 0, kHalted = 1, kQuit = 2 };
+
+enum FrameKind : int32_t {
+  kFrameMain = 0,
+  kFrameFunction = 1,
+  kFrameMethod = 2,
+  kFrameNative = 3,
+  kFrameBottom = 4,
+};
+
+inline constexpr int32_t kReturnEndOfMain = -1;
+inline constexpr int32_t kReturnEndOfGlobalConstructor = -2;
+
+// What the machine runs: the descriptors of a loaded program and its code. The
+// descriptors stay owned by their loader, which lives as long as the machine.
+struct ProgramView {
+  const uint8_t* code = nullptr;
+  size_t codeSize = 0;
+  const std::vector<CFunction>* functions = nullptr;
+  const std::vector<CStruct>* structs = nullptr;
+  const std::vector<CVariable>* globals = nullptr;
+  const std::vector<CInitialValue>* initialValues = nullptr;
+  int32_t mainFunction = -1;
+  int32_t gameVersion = 100;
+  int32_t messageCount = 0;
+  int32_t globalConstructor = -1;  // the function named "0", -1 none
+};
+
+class CHelvoVM final : public IVM, private IPageHost {
+public:
+  explicit CHelvoVM(uintptr_t instance = 0);
+  ~CHelvoVM() override;
+
+  // --- IVM
+  int AddRef() override;
+  int Release() override;
+  bool Init(IMainSystem* mainSystem, IInitMainSystem* initMainSystem) override;
+  bool Run() override;
+  bool RunToNextFrame() override;
+  void* GetInterface(const GUID* guid) override;
+
+  // Starts a program that is already loaded (Init's steps after the load); used by Init
+  // and by tests that build the descriptors themselves. The view must outlive the run.
+  bool Start(const ProgramView& program);
+
+  // --- state
+  int32_t State() const { return m_state; }
+  void SetState(int32_t s) { m_state = s; }
+  bool MayExecute() const { return m_mayExecute; }
+  void SetMayExecute(bool on) { m_mayExecute = on; }
+  bool GoFlag() const { return m_go; }
+  void SetGoFlag(bool on) { m_go = on; }
+  bool SingleStep() const { return m_singleStep; }
+  void SetSingleStep(bool on) { m_singleStep = on; }
+  bool DebugMode() const { return m_debugMode; }
+  void Halt();
+
+  // --- code stream
+  const uint8_t* CodeStart() const { return m_codeStart; }
+  size_t CodeSize() const { return size_t(m_codeEnd - m_codeStart); }
+  int32_t Offset() const { return int32_t(m_ip - m_codeStart); }
+  // Moves the instruction pointer to a code offset; false (pointer unchanged) when the
+  // offset lies outside the code.
+  bool JumpTo(int32_t offset)
+  {
+    if (uint32_t(offset) >= CodeSize()) return false;
+    m_ip = m_codeStart + offset;
+    return true;
+  }
+  // Reads one operand word and moves past it; reports and returns false at the code end.
+  bool ReadOperand(int32_t& v)
+  {
+    if (m_codeEnd - m_ip < 4) return ReportCodeEnd();
+    std::memcpy(&v, m_ip, 4);
+    m_ip += 4;
+    return true;
+  }
+  // Executes one instruction at the pointer.
+  void Step();
+
+  // --- value stack
+  CValueStack& Stack() { return m_stack; }
+  bool Push(int32_t v)
+  {
+    if (m_stack.Push(v)) return true;
+    return ReportError(kStackFullText);
+  }
+  // Pops into v; reports the underflow with the instruction's name when empty.
+  bool Pop(int32_t& v, const char* instruction)
+  {
+    if (m_stack.Pop(&v)) return true;
+    return ReportUnderflow(instruction);
+  }
+
+  // --- frames
+  CIntStack& ReturnStack() { return m_returns; }
+  CIntStack& LocalPageStack() { return m_localPages; }
+  CIntStack& FrameKindStack() { return m_frameKinds; }
+  CIntStack& StructPageStack() { return m_structPages; }
+  bool PushLocalPage(int32_t page);
+  bool PopLocalPage();
+  bool PushStructPage(int32_t page);
+  bool PopStructPage();
+  void PushFrame(int32_t kind, int32_t returnOffset, int32_t address);
+  CPage* LocalPage() const { return m_localPage; }
+  CPage* StructPage() const { return m_structPage; }
+
+  // --- program and pages
+  CPageManager& Pages() { return m_pages; }
+  const ProgramView& Program() const { return m_program; }
+  const CFunction* Function(int32_t n) const;
+  int32_t GlobalPageNumber() const { return m_globalPageNo; }
+
+  // --- errors
+  // Shows the error (with the call stack in debug mode), halts; always false.
+  bool ReportError(const std::string& text);
+  // "【 name 】命令\n" + detail through ReportError.
+  bool ReportOpcodeError(const char* instruction, const std::string& detail);
+  // A continuable error; true when the dialog was shown.
+  bool ShowErrorDialog(const std::string& text);
+  // As ShowErrorDialog, true only when the player chose to continue.
+  bool AskContinue(const std::string& text);
+  std::vector<std::string> BuildCallStackText() const;
+  bool ReportUnderflow(const char* instruction);
+  bool ReportCodeEnd();
+  // Reports an instruction that this machine does not carry out yet.
+  bool ReportNotImplemented(const char* instruction);
+
+  static const char* const kStackFullText;
+
+private:
+  // IPageHost
+  int32_t FunctionCount() override;
+  int32_t StructCount() override;
+  bool FunctionSlots(int32_t f, std::span<const SlotDecl>& out) override;
+  bool StructSlots(int32_t s, std::span<const SlotDecl>& out) override;
+  int32_t StructConstructor(int32_t s) override;
+  int32_t StructDestructor(int32_t s) override;
+  bool RunMethod(int32_t f, int32_t page) override;
+  void Notice(const char* text) override;
+
+  bool TakeInterfaces(IMainSystem* mainSystem);
+  bool LoadImage(IMainSystem* mainSystem);
+  void Prepare(const ProgramView& program);
+  bool Launch();
+  void DeleteSuspendFile();
+  bool CreateGlobalObjects();
+  bool ApplyInitialValues();
+  bool RunGlobalConstructor();
+  bool CreateMainFrame();
+  void CheckBreakFile();
+  bool SetCurrentLocalPage();
+  bool SetCurrentStructPage();
+  void RunHaltLoop();
+  void CallTrace();
+  bool RunNested();
+  bool WasIgnored(int32_t offset, const std::string& text) const;
+  VMErrorAnswer ShowContinuable(const std::string& text, bool* shown);
+
+  class TraceSetter;
+  class ErrorBox;
+  class GameMsg;
+
+  int m_refCount = 1;
+  uintptr_t m_instance;
+
+  IWinMsg* m_winMsg = nullptr;
+  IShutdown* m_shutdown = nullptr;
+  IReset* m_reset = nullptr;
+  IKorv4xPath* m_path = nullptr;
+  IKorv40Ini2* m_ini2 = nullptr;
+  ITimer* m_timer = nullptr;
+  IDebugMode* m_debugModeFace = nullptr;
+  bool m_debugMode = false;
+
+  std::unique_ptr<CMemoryFileCompress> m_compress;
+  std::unique_ptr<CWexFile> m_image;
+  ProgramView m_program;
+  std::vector<std::vector<SlotDecl>> m_functionSlots;
+  std::vector<std::vector<SlotDecl>> m_structSlots;
+  std::vector<SlotDecl> m_globalSlots;
+
+  CPageManager m_pages;
+  std::unique_ptr<TraceSetter> m_trace;
+  std::unique_ptr<ErrorBox> m_errorBox;
+  std::unique_ptr<GameMsg> m_gameMsg;
+
+  const uint8_t* m_ip = nullptr;
+  const uint8_t* m_codeStart = nullptr;
+  const uint8_t* m_codeEnd = nullptr;
+
+  bool m_mayExecute = false;
+  int32_t m_state = kRunning;
+  bool m_go = true;
+  bool m_singleStep = false;
+  uint32_t m_stopCount = 0;  // errors and stops so far; a nested run watches it
+
+  CValueStack m_stack;
+  CIntStack m_returns;
+  CIntStack m_localPages;
+  CIntStack m_frameKinds;
+  CIntStack m_structPages;
+  CPage* m_localPage = nullptr;
+  CPage* m_structPage = nullptr;
+  int32_t m_globalPageNo = -1;
+
+  std::multimap<int32_t, std::string> m_ignored;
+  std::map<int32_t, std::vector<std::string>> m_ignoredLists;
+};
+
+}  // namespace korv43vm

@@ -1,0 +1,33 @@
+#pragma once
+// Helpers shared by the instruction handlers: popping operands with the underflow
+// report, and resolving a (page, slot) reference.
+#include <cstdint>
+
+#include "vm/machine/machine.h"
+
+namespace korv43vm::ops {
+
+// Pops n cells: out[0] is the deepest, out[n - 1] the top. Reports the underflow with
+// the instruction's name and pops nothing when fewer cells are there.
+template <int N>
+inline bool PopN(CHelvoVM& vm, int32_t (&out)[N], const char* instruction)
+{
+  CValueStack& s = vm.Stack();
+  if (s.Depth() < size_t(N)) {
+    // What there is goes, as the instruction would have popped it.
+    s.Clear();
+    return vm.ReportUnderflow(instruction);
+  }
+  for (int i = N - 1; i >= 0; --i) s.Pop(&out[i]);
+  return true;
+}
+
+// The page a reference names, or null: valid page numbers are below the table size
+// (compared unsigned) and name a page.
+inline CPage* ResolvePage(CHelvoVM& vm, int32_t page) { return vm.Pages().GetPage(page); }
+
+inline bool SlotInRange(const CPage* page, int32_t slot) { return uint32_t(slot) < page->SlotCount(); }
+
+inline int32_t& SlotRef(CPage* page, int32_t slot) { return page->Data().Slots()[slot]; }
+
+}  // namespace korv43vm::ops
