@@ -41,9 +41,19 @@ Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "")
   return o;
 }
 
+// A boot name of its own for each game folder; its lock file goes with the test.
 std::string UniqueBootName(const TempFolder& game)
 {
-  return "BrenvikProcess" + game.Path().filename().string().substr(14);
+  std::string name = "BrenvikProcess" + game.Path().filename().string().substr(14);
+  static std::vector<std::string> made;
+  static struct Cleaner {
+    ~Cleaner()
+    {
+      for (const auto& n : made) std::filesystem::remove(platform::InstanceLock::LockPath(n));
+    }
+  } cleaner;
+  made.push_back(name);
+  return name;
 }
 
 void WriteIni(const TempFolder& game, const std::string& utf8)

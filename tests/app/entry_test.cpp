@@ -99,6 +99,8 @@ TEST(InstanceLock, OneHolderPerNameAndNamesNeverBecomePaths)
   EXPECT_EQ(second.Acquire(name), platform::InstanceLock::Result::AlreadyHeld);
   first.Release();
   EXPECT_EQ(second.Acquire(name), platform::InstanceLock::Result::Acquired);
+  second.Release();
+  std::filesystem::remove(platform::InstanceLock::LockPath(name));
 
   std::string path = platform::InstanceLock::LockPath("../../etc/x");
   std::string file = path.substr(path.find_last_of('/') + 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/report/report.h"
+#include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
@@ -84,6 +85,7 @@ protected:
   {
     korv40::SetMachineMaker(nullptr);
     unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove(platform::InstanceLock::LockPath(BootName()));
     standin::ResetAll();
   }
   void WriteIni(const std::string& text) { folder.Write("game/BrenvikStart.ini", common::ToSjis(text)); }
