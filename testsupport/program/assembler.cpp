@@ -321,8 +321,10 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
     const auto at = owner.find('@');
     return at == std::string::npos ? -1 : memberOf(owner.substr(0, at), name);
   };
-  // Anything else: a local, a member, a global, a function, a struct, then a label.
-  for (int32_t n : {local(), member(), global(), FunctionNumber(name), StructNumber(name), LabelOffset(name)})
+  // Anything else: a local, a member, a global, a function, a struct, a delegate or
+  // function type, then a label.
+  for (int32_t n : {local(), member(), global(), FunctionNumber(name), StructNumber(name),
+                    typeNumber(delegateTypes_), typeNumber(functionTypes_), LabelOffset(name)})
     if (n >= 0) return n;
   return need(-1, "name");
 }

@@ -32,7 +32,8 @@
 // a type-code number. Operands: numbers (decimal, 0x hex, negative), floats (1.5),
 // @label, "text" (a string constant; a message for MESSAGE, a file for FILE_END_MARK)
 // or a bare name (a local, a member of the method's struct or "Struct.member", a
-// global, function, struct, switch table, library, library function or delegate type,
+// global, function, struct, switch table, library, library function, delegate or
+// function type,
 // as the instruction expects).
 
 #include <string_view>
