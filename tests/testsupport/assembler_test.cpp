@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
+#include "testsupport/program/disassembler.h"
 #include "testsupport/program/listing.h"
 
 using namespace testsupport::wex;
@@ -165,4 +166,22 @@ TEST(ImageFile, HeaderFields) {
   EXPECT_EQ(Word(file, 8), 8);
   EXPECT_EQ(Word(file, 12), static_cast<int32_t>(file.size() - 16));
   EXPECT_EQ(Inflate(file), body);
+}
+
+TEST(Disassembler, ListsWhatTheAssemblerWrote) {
+  const Bytes code = CodeOf(R"(
+function main int
+start:
+  PUSH 7
+  F_PUSH 0.5
+  JUMPNZ @start
+  op 300
+  RETURN
+end
+)");
+  const std::vector<std::string> expected = {"0: PUSH 7", "6: F_PUSH 0.500000", "12: JUMPNZ 0", "18: op 300",
+                                             "20: RETURN"};
+  EXPECT_EQ(Disassemble(code), expected);
+  EXPECT_EQ(Disassemble({0x5A, 0, 1, 0, 0, 0, 2}), (std::vector<std::string>{"0: CALLHLL <truncated>"}));
+  EXPECT_EQ(Disassemble({0x01, 0, 0x01}), (std::vector<std::string>{"0: POP", "2: <1 stray byte>"}));
 }
