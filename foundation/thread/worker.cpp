@@ -75,6 +75,7 @@ unsigned CWorkerThreadManager::ThreadProc(void* manager)
 
 void CWorkerThreadManager::WorkerLoop()
 {
+  bool stopping = false;
   for (;;) {
     bool pending;
     {
@@ -82,11 +83,14 @@ void CWorkerThreadManager::WorkerLoop()
       pending = !m_queue.empty() || m_busy;
     }
     if (!pending) {
-      // The stop event is looked at only while the queue is empty, so a Stop lets
-      // every job queued before it run first. It comes first in the list and so wins
-      // when both are signalled.
+      if (stopping) return;
+      // The stop event is looked at only while the queue is empty, so a Stop lets every
+      // job queued before it run first. When a job and the stop arrive together the stop
+      // is reported first; the queue is then looked at once more before the worker ends,
+      // or a job posted just before Stop would be left behind.
       CEvent* events[] = {&m_stopEvent, &m_jobEvent};
-      if (CEvent::WaitAny(events, 2) != 1) return;
+      if (CEvent::WaitAny(events, 2) != 1) stopping = true;
+      continue;
     }
     IWorkerThread* job;
     {

@@ -87,6 +87,25 @@ TEST(CriticalLock, UnlockThenDestructionLeavesOnce)
   EXPECT_TRUE(taken);
 }
 
+TEST(CriticalObject, GuardsItsValueAcrossThreads)
+{
+  thread::CCriticalObject<int> total(0);
+  thread::CRefCounter counter;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        thread::CCriticalLock lock(total.Section());
+        ++total.Value();
+        counter.AddRef();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(total.Get(), 8000);
+  EXPECT_EQ(counter.GetCount(), 8001);
+}
+
 TEST(Event, AutoResetAndFirstListedWins)
 {
   thread::CEvent a, b;
