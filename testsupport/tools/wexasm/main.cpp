@@ -3,12 +3,11 @@
 // wexasm -d IMAGE: loads an image and prints its functions and code listing.
 // Exit code 0 on success, 1 with a message on any error.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
 #include "testsupport/program/disassembler.h"
 #include "testsupport/program/listing.h"
 #include "vm/image/wex_file.h"
@@ -16,9 +15,9 @@
 namespace {
 
 bool ReadAll(const char* path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!filesystem::ReadWholeFile(path, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -67,9 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* output = argc == 3 ? argv[2] : "code.wex";
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  if (!out.flush()) {
+  if (!filesystem::WriteWholeFile(output, image)) {
     std::fprintf(stderr, "wexasm: cannot write %s\n", output);
     return 1;
   }
