@@ -185,3 +185,46 @@ end
   EXPECT_EQ(Disassemble({0x5A, 0, 1, 0, 0, 0, 2}), (std::vector<std::string>{"0: CALLHLL <truncated>"}));
   EXPECT_EQ(Disassemble({0x01, 0, 0x01}), (std::vector<std::string>{"0: POP", "2: <1 stray byte>"}));
 }
+
+TEST(Assembler, OperandsResolveByWhatTheInstructionExpects) {
+  const Bytes code = CodeOf(R"(
+struct A
+  a0: int
+end
+struct B
+  b0: int
+  b1: string
+end
+delegate D0 void()
+delegate D1 int(x: int)
+switch s0 int
+end
+switch s1 string
+  case "k" @done
+end
+global g0: int
+global g1: int
+function main int
+  local l0: int
+  local l1: B
+  SR_REF B
+  LOCALCREATE l1 B
+  LOCALDELETE l1
+  CMD_SWITCH s1
+  DG_CALLBEGIN D1
+  DG_CALL D1 @done
+  FILE_END_MARK "b.src"
+  MESSAGE "m1"
+  PUSH g1
+  PUSH B.b1
+  PUSH D1
+done:
+  RETURN
+end
+)");
+  // Offsets: SR_REF 0, LOCALCREATE 6, LOCALDELETE 16, CMD_SWITCH 22, DG_CALLBEGIN 28,
+  // DG_CALL 34, FILE_END_MARK 44, MESSAGE 50, PUSH 56, PUSH 62, PUSH 68, done 74.
+  const std::pair<size_t, int32_t> words[] = {{2, 1},  {8, 1},  {12, 1}, {18, 1}, {24, 1}, {30, 1}, {36, 1},
+                                              {40, 74}, {46, 0}, {52, 0}, {58, 1}, {64, 1}, {70, 1}};
+  for (const auto& [at, value] : words) EXPECT_EQ(Word(code, at), value) << at;
+}
