@@ -1,5 +1,5 @@
 #pragma once
-// Assembler layer of the program-image writer. A program is declared piece by piece
+// Assembler layer of the program-image writer. A program is declared one item at a time
 // (structs, globals, libraries, function and delegate types, switch tables, strings,
 // messages, functions with their code) in any order; every name is resolved when the
 // image is built, so forward references work everywhere. Function numbers follow the
