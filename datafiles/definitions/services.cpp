@@ -2,11 +2,10 @@
 // message box.
 #include "datafiles/definitions/services.h"
 
-#include <cstdio>
-
 #include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_functions.h"
-#include "platform/text/encoding.h"
+#include "foundation/report/report.h"
+#include "platform/window/message_box.h"
 
 namespace exfile {
 
@@ -18,36 +17,20 @@ MessageBoxHandler& BoxHandler()
   return handler;
 }
 
-// One stderr line: every line break written as the two characters \n, a trailing one dropped.
-void WriteLine(const char* prefix, std::string_view cp932)
-{
-  std::string text = platform::Cp932ToUtf8(cp932);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  std::string line(prefix);
-  for (char c : text) {
-    if (c == '\n')
-      line += "\\n";
-    else
-      line += c;
-  }
-  line += '\n';
-  std::fputs(line.c_str(), stderr);
-}
-
-}  // namespace
-
-static ReportHandler& ReportSink()
+ReportHandler& ReportSink()
 {
   static ReportHandler handler;
   return handler;
 }
+
+}  // namespace
 
 void ReportText(std::string_view text)
 {
   if (ReportSink())
     ReportSink()(text);
   else
-    WriteLine("[debug] ", text);
+    DebugPrint(std::string(text).c_str());
 }
 
 void SetReportHandler(ReportHandler handler) { ReportSink() = std::move(handler); }
@@ -60,7 +43,13 @@ void ShowMessage(const std::string& cp932Text)
     BoxHandler()(cp932Text);
     return;
   }
-  WriteLine("[message box]  | ", cp932Text);
+  // Until the shell installs its own (captioned with the game name, owned by the main
+  // window), a plain topmost box with one OK button.
+  platform::window::BoxRequest request;
+  request.text = cp932Text;
+  request.topmost = true;
+  request.buttons.push_back({1, "ok", "OK", true, true});
+  platform::window::ShowBox(request);
 }
 
 bool IsFileExist(const std::string& path) { return filesystem::IsFileExist(path); }

@@ -16,9 +16,9 @@ void ReportText(std::string_view text);
 using ReportHandler = std::function<void(std::string_view cp932Text)>;
 void SetReportHandler(ReportHandler handler);
 
-// Shows text in the program's message box and returns when it is closed. The handler is
-// the shell's; until one is installed, the text goes to standard error as the headless
-// box does. Tests install a recorder.
+// Shows text in the program's message box and returns when it is closed. The shell installs
+// its handler (game name as caption, main window as owner); until then a plain topmost box
+// is shown. Tests install a recorder.
 using MessageBoxHandler = std::function<void(const std::string& cp932Text)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void ShowMessage(const std::string& cp932Text);
