@@ -24,7 +24,6 @@
   X(C_REF) \
   X(C_ASSIGN) \
   X(MESSAGE) \
-  X(CALLHLL) \
   X(CALLMETHOD) \
   X(CMD_SWITCH) \
   X(STRSWITCH) \

@@ -13,12 +13,13 @@ template <int N>
 inline bool PopN(CHelvoVM& vm, int32_t (&out)[N], const char* instruction)
 {
   CValueStack& s = vm.Stack();
-  if (s.Depth() < size_t(N)) {
+  int32_t top[N];
+  if (!s.PopArray(top, size_t(N))) {
     // What there is goes, as the instruction would have popped it.
     s.Clear();
     return vm.ReportUnderflow(instruction);
   }
-  for (int i = N - 1; i >= 0; --i) s.Pop(&out[i]);
+  for (int i = 0; i < N; ++i) out[i] = top[N - 1 - i];
   return true;
 }
 

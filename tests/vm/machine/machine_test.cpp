@@ -280,6 +280,56 @@ TEST(MachineRun, CallDepthStopsAtTheFrameLimit)
   EXPECT_TRUE(StartsWith(shown[1], "【 CALLFUNC 】命令\n関数呼び出しに失敗しました"));
 }
 
+TEST(MachineRun, RecursiveCallsReturnTheirResults)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+    global result: int
+    function fib int(n: int)
+      PUSH_LOCAL_PAGE
+      PUSH n
+      REF
+      PUSH 2
+      LT
+      JUMPZ @recurse
+      PUSH_LOCAL_PAGE
+      PUSH n
+      REF
+      RETURN
+    recurse:
+      PUSH_LOCAL_PAGE
+      PUSH n
+      REF
+      PUSH 1
+      SUB
+      CALLFUNC fib
+      PUSH_LOCAL_PAGE
+      PUSH n
+      REF
+      PUSH 2
+      SUB
+      CALLFUNC fib
+      ADD
+      RETURN
+    end
+    function main int()
+      PUSH_GLOBAL_PAGE
+      PUSH result
+      PUSH 15
+      CALLFUNC fib
+      ASSIGN
+      POP
+      PUSH 0
+      RETURN
+    end
+  )");
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_EQ(run.Global(0), 610);
+  EXPECT_EQ(run.Machine().Stack().Depth(), 0u);
+  // Every frame's page went back: only the global page is left.
+  EXPECT_EQ(run.Machine().Pages().CountPages(), 1);
+}
+
 TEST(MachineRun, InterfacesByGuid)
 {
   MachineRunner run;
