@@ -12,6 +12,10 @@ namespace exfile {
 
 namespace {
 
+// Adding a column searches the list by name, so a format of tens of thousands of columns
+// would take minutes; no real table comes near this.
+constexpr int kMaxColumns = 1024;
+
 bool SameFormats(const CFormatDataList& a, const CFormatDataList& b)
 {
   if (a.Count() != b.Count()) return false;
@@ -137,6 +141,10 @@ bool CEXTextAnalyser::ParseFormat(CFormatDataList& formats)
     }
     if (names.count(t->GetText()) > 0) {
       Error("２次元配列のフォーマット名が重複しています", t);
+      return false;
+    }
+    if (formats.Count() >= kMaxColumns) {
+      Error("２次元配列のフォーマットが多すぎます", t);
       return false;
     }
     if (key && formats.HasKeyColumn()) {

@@ -1,6 +1,10 @@
 // The "const" and "#define" passes of the token list: statements are collected into a
 // table of named values (token sequences) and removed from the text, then every name of a
 // constant is replaced by a copy of its value.
+#include <charconv>
+#include <cmath>
+
+#include "datafiles/deftext/expression.h"
 #include "datafiles/deftext/text_log.h"
 #include "datafiles/deftext/token_list.h"
 #include "foundation/common/sjis.h"
@@ -14,12 +18,43 @@ CToken MadeToken(const char* text, int kind)
   return CToken(text, kind, 0);
 }
 
+// The number text that reads back as exactly this value ("" when there is none).
+std::string ExactNumberText(const CNumeral& n)
+{
+  if (n.GetType() == NUMERAL_INT) return std::to_string(n.GetInt());
+  if (n.GetType() != NUMERAL_FLOAT || !std::isfinite(n.GetFloat())) return "";
+  char buffer[128];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, n.GetFloat(), std::chars_format::fixed);
+  if (result.ec != std::errc()) return "";
+  std::string text(buffer, result.ptr);
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
+}
+
+// An implicit value "(" previous "+" "1" ")" replaced by the number it evaluates to, when it
+// does: a long "A, B, C, ..." statement then costs linear time, not quadratic.
+bool FoldValue(std::vector<CToken>& value)
+{
+  CReversePolishNotation rpn;
+  CNumeral n;
+  if (!rpn.Convert(value) || !rpn.Evaluate(n)) return false;
+  std::string text = ExactNumberText(n);
+  if (text.empty()) return false;
+  value.clear();
+  value.push_back(MadeToken("(", TOKEN_BLOCK_DEFINE_S));
+  value.push_back(CToken(text, TOKEN_NUMERAL, 0));
+  value.push_back(MadeToken(")", TOKEN_BLOCK_DEFINE_E));
+  return true;
+}
+
 }  // namespace
 
 bool CTokenList::ResolveConstants()
 {
   ConstantTable table;
   m_tableTokens = 0;
+  m_copies = 0;
+  m_tooLarge = false;
   bool collected = CollectConstants(table);
   bool substituted = SubstituteConstants(table);
   m_cursor = m_tokens.begin();
@@ -55,6 +90,12 @@ bool CTokenList::CollectConstants(ConstantTable& table)
     for (;;) {
       Iterator start = m_cursor;
       if (!DefineConstant(statement, table)) {
+        if (m_tooLarge) {
+          // Hostile growth ends the pass; the parse fails anyway.
+          LogErrorAt(m_log, common::SJIS("定数の展開結果が大きすぎます"), &statement.keyword);
+          m_cursor = m_tokens.begin();
+          return false;
+        }
         LogErrorAt(m_log, common::SJIS("#define/constの記述が不正です 必ず 【#define/const xxx 名前 "
                                        "= 式】の形にしてください"),
                           &statement.keyword);
@@ -80,11 +121,14 @@ bool CTokenList::DefineConstant(ConstantStatement& statement, ConstantTable& tab
   if (after && after->Is(TOKEN_EQUAL)) {
     Next();
     if (!ExplicitValue(statement, table, value)) return false;
+    statement.foldFailed = false;
   } else if (!ImplicitValue(statement, value)) {
     return false;
   }
-  if (value.size() > kMaxConstantTokens || value.size() > kMaxConstantTableTokens - m_tableTokens)
+  if (value.size() > kMaxConstantTokens || value.size() > kMaxConstantTableTokens - m_tableTokens) {
+    m_tooLarge = true;
     return false;
+  }
   const CToken* semicolon = PeekNext();
   if (semicolon && semicolon->Is(TOKEN_SEMICOLON)) Next();
   // Everything from the keyword (or ",") through the value leaves the text.
@@ -143,7 +187,10 @@ bool CTokenList::CopyOperand(const ConstantTable& table, std::vector<CToken>& va
       LogErrorAt(m_log, common::SJIS("定義されていない定数名が現れました"), &name);
       return false;
     }
-    if (found->second.size() > kMaxConstantTokens - value.size()) return false;
+    if (found->second.size() > kMaxConstantTokens - value.size() || !SpendCopies(found->second.size())) {
+      m_tooLarge = true;
+      return false;
+    }
     value.insert(value.end(), found->second.begin(), found->second.end());
     return true;
   };
@@ -160,7 +207,10 @@ bool CTokenList::CopyOperand(const ConstantTable& table, std::vector<CToken>& va
     if (token->Is(TOKEN_DATANAME)) {
       if (!appendConstant(*token)) return false;
     } else {
-      if (value.size() >= kMaxConstantTokens) return false;
+      if (value.size() >= kMaxConstantTokens) {
+        m_tooLarge = true;
+        return false;
+      }
       value.push_back(*token);
     }
     if (token->Is(TOKEN_BLOCK_DEFINE_S)) ++depth;
@@ -169,7 +219,7 @@ bool CTokenList::CopyOperand(const ConstantTable& table, std::vector<CToken>& va
   return false;
 }
 
-bool CTokenList::ImplicitValue(const ConstantStatement& statement, std::vector<CToken>& value)
+bool CTokenList::ImplicitValue(ConstantStatement& statement, std::vector<CToken>& value)
 {
   if (statement.keyword.IsText("string") && statement.isConst) {
     LogErrorAt(m_log, common::SJIS("const stringには必ず定義内容を記述してください"), Current());
@@ -182,11 +232,24 @@ bool CTokenList::ImplicitValue(const ConstantStatement& statement, std::vector<C
     value.push_back(MadeToken(")", TOKEN_BLOCK_DEFINE_E));
     return true;
   }
+  if (!SpendCopies(statement.previous.size())) {
+    m_tooLarge = true;
+    return false;
+  }
   value.push_back(MadeToken("(", TOKEN_BLOCK_DEFINE_S));
   value.insert(value.end(), statement.previous.begin(), statement.previous.end());
   value.push_back(MadeToken("+", TOKEN_PLUS));
   value.push_back(MadeToken("1", TOKEN_NUMERAL));
   value.push_back(MadeToken(")", TOKEN_BLOCK_DEFINE_E));
+  // Once a chain's value cannot be computed, the longer values after it cannot either.
+  if (!statement.foldFailed && !FoldValue(value)) statement.foldFailed = true;
+  return true;
+}
+
+bool CTokenList::SpendCopies(size_t count)
+{
+  if (count > kMaxConstantCopies - m_copies) return false;
+  m_copies += count;
   return true;
 }
 

@@ -24,6 +24,9 @@ public:
   static constexpr size_t kMaxTokens = size_t{1} << 23;
   static constexpr size_t kMaxConstantTokens = size_t{1} << 16;  // one constant's value
   static constexpr size_t kMaxConstantTableTokens = size_t{1} << 22;
+  // Tokens copied while building constant values (values that refer to earlier ones copy
+  // them; a chain of such values would otherwise cost quadratic time).
+  static constexpr size_t kMaxConstantCopies = size_t{1} << 21;
 
   explicit CTokenList(CDebugOutputWrapper* log) : m_log(log) {}
   virtual ~CTokenList() = default;
@@ -59,6 +62,7 @@ private:
     CToken keyword;
     bool isConst = false;
     std::vector<CToken> previous;
+    bool foldFailed = false;  // the chain's values could not be computed
   };
 
   bool CollectConstants(ConstantTable& table);
@@ -66,8 +70,9 @@ private:
   bool DefineConstant(ConstantStatement& statement, ConstantTable& table);
   bool ExplicitValue(const ConstantStatement& statement, const ConstantTable& table,
                      std::vector<CToken>& value);
-  bool ImplicitValue(const ConstantStatement& statement, std::vector<CToken>& value);
+  bool ImplicitValue(ConstantStatement& statement, std::vector<CToken>& value);
   bool CopyOperand(const ConstantTable& table, std::vector<CToken>& value);
+  bool SpendCopies(size_t count);
   const CToken* PeekNext() const;
 
   std::string m_fileName;
@@ -75,6 +80,8 @@ private:
   Iterator m_cursor = m_tokens.end();
   CDebugOutputWrapper* m_log;
   size_t m_tableTokens = 0;
+  size_t m_copies = 0;
+  bool m_tooLarge = false;
 };
 
 }  // namespace exfile
