@@ -7,6 +7,7 @@
 #include "vm/memory/memory_file_compress.h"
 #include "vm/machine/text.h"
 #include "vm/pages/slot_types.h"
+#include "vm/views/page_views.h"
 
 namespace korv43vm {
 
@@ -79,9 +80,9 @@ void* CHelvoVM::GetInterface(const GUID* guid)
   if (g == iid::kSetTraceCallback) return static_cast<IVMSetTraceCallback*>(m_trace.get());
   if (g == iid::kGameMsg) return static_cast<IVMGameMsg*>(m_gameMsg.get());
   if (g == iid::kErrorMsgBox) return static_cast<IErrorMsgBox*>(m_errorBox.get());
-  // The global view, the debugger views and the function list are handed out by the
-  // script-view and debugger layers once they exist; until then they are absent.
-  return nullptr;
+  // The global view and the function list come from the script views; the debugger
+  // views are absent until the debugger layer exists.
+  return views::MachineViewInterface(*this, g);
 }
 
 void CHelvoVM::CallTrace() { m_trace->Current()->OnTrace(Offset()); }

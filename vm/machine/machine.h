@@ -57,6 +57,7 @@ struct ProgramView {
   int32_t gameVersion = 100;
   int32_t messageCount = 0;
   int32_t globalConstructor = -1;  // the function named "0", -1 none
+  const std::vector<CLibrary>* libraries = nullptr;  // bound script libraries
 };
 
 class CHelvoVM final : public IVM, private IPageHost {

@@ -8,6 +8,7 @@
 #include "shell/folders/folder_interfaces.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/startup/ini_interfaces.h"
+#include "vm/hll/hll_binder.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
@@ -100,6 +101,8 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   for (size_t i = 0; i < view.functions->size(); ++i) {
     if ((*view.functions)[i].name == "0") view.globalConstructor = int32_t(i);
   }
+  if (!hllbinder::BindLibraries(m_image->Libraries())) return false;
+  view.libraries = &m_image->Libraries();
   Prepare(view);
   return true;
 }

@@ -1,0 +1,107 @@
+// libffi calls and loaded-module lookup.
+#include "platform/ffi/native_call.h"
+
+#include <dlfcn.h>
+#include <ffi.h>
+#include <link.h>
+
+#include <cstring>
+
+namespace platform::ffi {
+
+bool CallNative(void* fn, const NativeArg* args, size_t n, ResultKind result, uint32_t* word)
+{
+  if (word) *word = 0;
+  if (!fn || n > kMaxNativeArgs || (n > 0 && !args)) return false;
+  ffi_type* types[kMaxNativeArgs];
+  void* values[kMaxNativeArgs];
+  for (size_t i = 0; i < n; ++i) {
+    switch (args[i].kind) {
+    case ArgKind::Int32:
+      types[i] = &ffi_type_sint32;
+      values[i] = const_cast<int32_t*>(&args[i].i);
+      break;
+    case ArgKind::Float:
+      types[i] = &ffi_type_float;
+      values[i] = const_cast<float*>(&args[i].f);
+      break;
+    case ArgKind::Pointer:
+      types[i] = &ffi_type_pointer;
+      values[i] = const_cast<void**>(&args[i].p);
+      break;
+    }
+  }
+  ffi_type* rtype = result == ResultKind::Void    ? &ffi_type_void
+                    : result == ResultKind::Float ? &ffi_type_float
+                                                  : &ffi_type_sint32;
+  ffi_cif cif;
+  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, unsigned(n), rtype, types) != FFI_OK) return false;
+  // Integer results come back widened to a full register word.
+  ffi_arg raw = 0;
+  float f = 0.0f;
+  void* out = result == ResultKind::Float ? static_cast<void*>(&f) : static_cast<void*>(&raw);
+  ffi_call(&cif, FFI_FN(fn), out, values);
+  if (word) {
+    if (result == ResultKind::Float) std::memcpy(word, &f, 4);
+    else if (result == ResultKind::Int32) *word = uint32_t(raw);
+  }
+  return true;
+}
+
+std::string LoadedModuleFileName(const std::string& name)
+{
+  size_t slash = name.find_last_of("/\\");
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  if (dot == std::string::npos) return base + ".so";
+  std::string ext = base.substr(dot);
+  for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (ext == ".dll") return base.substr(0, dot) + ".so";
+  return base;
+}
+
+namespace {
+
+struct Search {
+  const std::string* file;
+  std::string path;
+};
+
+int Visit(dl_phdr_info* info, size_t, void* data)
+{
+  auto* s = static_cast<Search*>(data);
+  if (!info->dlpi_name || !*info->dlpi_name) return 0;
+  const char* full = info->dlpi_name;
+  const char* slash = std::strrchr(full, '/');
+  const char* base = slash ? slash + 1 : full;
+  if (*s->file == base) {
+    s->path = full;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void* FindLoadedModule(const std::string& name)
+{
+  if (name.empty()) return nullptr;
+  std::string file = LoadedModuleFileName(name);
+  Search search{&file, {}};
+  dl_iterate_phdr(&Visit, &search);
+  if (search.path.empty()) return nullptr;
+  return dlopen(search.path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
+
+void* FindExport(void* module, const char* name)
+{
+  if (!module || !name) return nullptr;
+  return dlsym(module, name);
+}
+
+void CloseModule(void* module)
+{
+  if (module) dlclose(module);
+}
+
+}  // namespace platform::ffi

@@ -1,0 +1,36 @@
+#pragma once
+// The machine whose pages native code sees while a library call (or another entry from
+// the machine into native code) runs. Value records and script views carry only page
+// numbers or page pointers; they find the page table and the program's descriptors here.
+// Outside such a scope nothing is active and every lookup fails softly.
+#include "vm/pages/page_manager.h"
+
+namespace korv43vm {
+
+struct ProgramView;
+
+struct ActiveMachine {
+  CPageManager* pages = nullptr;
+  const ProgramView* program = nullptr;
+};
+
+namespace hll {
+
+// The current machine; both fields null when none is active.
+const ActiveMachine& Active();
+
+// Makes a machine current for its lifetime and restores the previous one after, so calls
+// that nest (native code running script code that calls native code) stay balanced.
+class CActiveScope {
+public:
+  CActiveScope(CPageManager* pages, const ProgramView* program);
+  ~CActiveScope();
+  CActiveScope(const CActiveScope&) = delete;
+  CActiveScope& operator=(const CActiveScope&) = delete;
+
+private:
+  ActiveMachine m_previous;
+};
+
+}  // namespace hll
+}  // namespace korv43vm

@@ -1,0 +1,52 @@
+#pragma once
+// Binding of the program's script libraries. A library named by one of the 32 built-in
+// names (exact, case-sensitive) gets that library's dispatcher; every other library is a
+// module the game loaded before the machine started, and each of its functions is found
+// among that module's exports by name.
+#include <string>
+#include <vector>
+
+#include "vm/hll/hll_value.h"
+#include "vm/image/descriptors.h"
+
+namespace korv43vm {
+
+// A built-in library: fills the result holder (always setting its type; SetInvalid for
+// an index it does not know) and returns it. Arguments arrive in declaration order.
+using HLLDispatcher = CHLLNativeValue* (*)(CHLLNativeValue* result, int index, CHLLArgs* args);
+
+}  // namespace korv43vm
+
+namespace hllbinder {
+
+using korv43vm::HLLDispatcher;
+
+inline constexpr int kBuiltinCount = 32;
+// The built-in library names, in lookup order.
+extern const char* const kBuiltinNames[kBuiltinCount];
+
+class CHLLBinder {
+public:
+  explicit CHLLBinder(std::string name) : m_name(std::move(name)) {}
+  virtual ~CHLLBinder() = default;
+  // Dispatcher of the held name; null when it is none of the built-in names.
+  HLLDispatcher FindDispatcher() const;
+
+private:
+  std::string m_name;
+};
+
+// Installs the dispatcher of a built-in library (an engine that is built later plugs in
+// here); null puts the stand-in back. Returns the dispatcher it replaced, or null (and
+// changes nothing) when the name is not a built-in name.
+HLLDispatcher SetDispatcher(const char* name, HLLDispatcher dispatcher);
+
+// Answers every call with SetInvalid: the library's engine is not part of this build.
+korv43vm::CHLLNativeValue* UnavailableDispatcher(korv43vm::CHLLNativeValue* result, int index,
+                                                 korv43vm::CHLLArgs* args);
+
+// Binds every library in order. Missing modules and exports are collected ("name\n",
+// "library.function()\n") and shown in one message box; false when any was missing.
+bool BindLibraries(std::vector<korv43vm::CLibrary>& libraries);
+
+}  // namespace hllbinder

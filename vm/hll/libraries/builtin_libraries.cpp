@@ -1,0 +1,32 @@
+#include "vm/hll/libraries/builtin_libraries.h"
+
+#include <cstring>
+
+namespace korv43vm::hll {
+
+namespace {
+
+struct BuiltinRow {
+  const char* name;
+  HLLDispatcher dispatcher;
+};
+
+// Engines add their row here when their dispatcher exists.
+constexpr BuiltinRow kBuiltins[] = {
+    {"OPKFactory", &OPKFactoryDispatch},
+    {"MainEXFile", &MainEXFileDispatch},
+    {"EXWriter", &EXWriterDispatch},
+};
+
+}  // namespace
+
+HLLDispatcher BuiltinDispatcher(const char* name)
+{
+  if (!name) return nullptr;
+  for (const BuiltinRow& row : kBuiltins) {
+    if (std::strcmp(row.name, name) == 0) return row.dispatcher;
+  }
+  return nullptr;
+}
+
+}  // namespace korv43vm::hll
