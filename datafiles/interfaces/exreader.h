@@ -12,6 +12,11 @@
 
 class IVMArray;  // the virtual machine's view of a script array
 
+// The main system answers this with the game's main reader list (IEXReaderList), adding a
+// reference. {7383F8C7-04E0-4AA3-ACB7-2A6F8BF41952}
+inline constexpr GUID IID_IEXReaderList = {
+    0x7383F8C7, 0x04E0, 0x4AA3, {0xAC, 0xB7, 0x2A, 0x6F, 0x8B, 0xF4, 0x19, 0x52}};
+
 class IEXArrayReader;
 class IEXTableReader;
 

@@ -7,30 +7,19 @@
 
 #include "datafiles/definitions/reader.h"
 #include "datafiles/definitions/services.h"
+#include "foundation/common/id_manager.h"
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_path.h"
 
 namespace {
 
-// Ids from 2 upward in increasing order; an id once given is never given again.
-class IdAllocator {
-public:
-  static constexpr int kFirst = 2;
-  static constexpr int kMaxCount = 0x7FFFFFFE;
-
-  int Allocate()
-  {
-    if (m_count >= kMaxCount) return -1;
-    return kFirst + m_count++;
-  }
-
-private:
-  int m_count = 0;
-};
+// Ids from 2 upward; a closed id is not given back, so no id is handed out twice.
+constexpr int32_t kFirstId = 2;
+constexpr int32_t kMaxIds = 0x7FFFFFFE;
 
 struct State {
   IEXReaderList* mainList = nullptr;
-  IdAllocator ids;
+  common::CIDManager ids{kFirstId, kMaxIds};
   std::map<int, IEXReader*> readers;
 };
 
