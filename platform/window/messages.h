@@ -20,10 +20,16 @@ enum : uint32_t {
   WM_NCDESTROY = 0x0082,
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
+  WM_IME_STARTCOMPOSITION = 0x010D,
+  WM_IME_ENDCOMPOSITION = 0x010E,
+  WM_IME_COMPOSITION = 0x010F,
   WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
   WM_TIMER = 0x0113,
+  WM_MENUSELECT = 0x011F,
   WM_MOUSEMOVE = 0x0200,
   WM_LBUTTONDOWN = 0x0201,
   WM_LBUTTONUP = 0x0202,
@@ -32,6 +38,7 @@ enum : uint32_t {
   WM_MBUTTONDOWN = 0x0207,
   WM_MBUTTONUP = 0x0208,
   WM_MOUSEWHEEL = 0x020A,
+  WM_SIZING = 0x0214,
   WM_USER = 0x0400,
 };
 
@@ -56,6 +63,19 @@ enum : uint32_t {
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
   VK_F1 = 0x70,  // F1..F12 follow in order
+  VK_NUMLOCK = 0x90,
+  VK_LSHIFT = 0xA0,
+  VK_RSHIFT = 0xA1,
+};
+
+// WM_SYSCOMMAND commands (wParam with its low four bits cleared).
+enum : uint32_t {
+  SC_MINIMIZE = 0xF020,
+  SC_MAXIMIZE = 0xF030,
+  SC_CLOSE = 0xF060,
+  SC_SCREENSAVE = 0xF140,
+  SC_RESTORE = 0xF120,
+  SC_MONITORPOWER = 0xF170,
 };
 
 // One message for a window. lParam packs two 16-bit values as Windows does (x | y << 16).

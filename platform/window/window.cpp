@@ -140,6 +140,8 @@ void Translate(const SDL_Event& e)
     case SDL_WINDOWEVENT_EXPOSED: Push(w, WM_PAINT); break;
     case SDL_WINDOWEVENT_SHOWN: Push(w, WM_SHOWWINDOW, 1); break;
     case SDL_WINDOWEVENT_HIDDEN: Push(w, WM_SHOWWINDOW, 0); break;
+    // The maximise box is the one system command the desktop gives us.
+    case SDL_WINDOWEVENT_MAXIMIZED: Push(w, WM_SYSCOMMAND, SC_MAXIMIZE); break;
     default: break;
     }
     return;
@@ -157,6 +159,13 @@ void Translate(const SDL_Event& e)
     bool down = e.type == SDL_KEYDOWN;
     uint32_t id = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     Push(w, id, vk, l);
+    return;
+  }
+  case SDL_TEXTINPUT: {
+    // Typed text arrives as code page 932 bytes, one WM_CHAR each.
+    if (Window* w = Find(e.text.windowID)) {
+      for (char c : Utf8ToCp932(e.text.text)) Push(w, WM_CHAR, static_cast<uint8_t>(c));
+    }
     return;
   }
   case SDL_MOUSEMOTION: {
@@ -391,6 +400,40 @@ bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t mo
   return SDL_PushEvent(&e) == 1;
 }
 
+bool InjectText(const Window& window, const std::string& utf8)
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = window.NativeId();
+  SDL_strlcpy(e.text.text, utf8.c_str(), sizeof e.text.text);
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool InjectMouseButton(const Window& window, int button, bool down, int x, int y)
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated() || button < 1 || button > 3) return false;
+  static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = window.NativeId();
+  e.button.button = kButtons[button - 1];
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool InjectMouseWheel(const Window& window, int notches)
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = window.NativeId();
+  e.wheel.y = notches;
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int data2)
 {
   if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
@@ -405,6 +448,7 @@ bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int d
   case NativeEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
   case NativeEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
   case NativeEvent::Exposed: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+  case NativeEvent::Maximized: e.window.event = SDL_WINDOWEVENT_MAXIMIZED; break;
   }
   return SDL_PushEvent(&e) == 1;
 }

@@ -87,7 +87,12 @@ bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t mo
 
 // Puts a window-system event into the native event queue, as the desktop would, so that
 // tests drive the same translation path. False when events are not running.
-enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed };
+enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed, Maximized };
 bool InjectNativeEvent(const Window& window, NativeEvent event, int data1 = 0, int data2 = 0);
+// Typed text (UTF-8), a mouse button (1 left, 2 right, 3 middle) at a client point, and
+// wheel notches (positive: away from the player), through the same native queue.
+bool InjectText(const Window& window, const std::string& utf8);
+bool InjectMouseButton(const Window& window, int button, bool down, int x, int y);
+bool InjectMouseWheel(const Window& window, int notches);
 
 }  // namespace platform::window

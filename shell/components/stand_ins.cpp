@@ -130,12 +130,9 @@ bool LoadDebugFile(const std::string& path, bool& debugMode)
   return true;
 }
 
-bool LoadListedLibraries(const std::vector<std::string>&, const std::string&, const std::string&,
-                         IComponentSupplier*)
-{
-  return standin::InitResult("listed libraries");
-}
-void UnloadListedLibraries() {}
+// The stores are stand-ins: nothing to write.
+bool SaveCommonSaveData() { return false; }
+bool SaveMessageSkip() { return false; }
 
 void LoadDebugPlugins() {}
 void ReleaseDebugPlugins() {}

@@ -94,10 +94,10 @@ void* ModelEngine();
 // true with debugMode true when it exists (its contents are not read yet).
 bool LoadDebugFile(const std::string& path, bool& debugMode);
 
-// The libraries of the LoadDLL list (none is loaded yet; true).
-bool LoadListedLibraries(const std::vector<std::string>& names, const std::string& developmentFolder,
-                         const std::string& dllFolder, IComponentSupplier* supplier);
-void UnloadListedLibraries();
+// The end-of-game and return-to-title saves of the common save data and the message-skip
+// store; true when the store exists and was saved.
+bool SaveCommonSaveData();
+bool SaveMessageSkip();
 
 // The debug plug-in host (no plug-in exists yet).
 void LoadDebugPlugins();

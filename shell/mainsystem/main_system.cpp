@@ -14,6 +14,7 @@
 #include "shell/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/process_values.h"
+#include "shell/window/main_window.h"
 
 namespace korv40 {
 namespace {
@@ -50,7 +51,7 @@ std::string WithoutExtension(const std::string& name)
 
 IVM* GetGlobalVM() { return GlobalVM(); }
 
-CMainSystem::CMainSystem() : m_window(CreateShellWindow())
+CMainSystem::CMainSystem() : m_window(CreateMainWindow(*this))
 {
   m_window->SetResetQuery([this] { return m_resetRequested; });
 }
@@ -60,7 +61,7 @@ CMainSystem::~CMainSystem()
   ReleaseSupplier();
   ReleaseMachine();
   components::DestroyComponents();
-  components::UnloadListedLibraries();
+  m_loadDll.Unload();
 }
 
 std::string CMainSystem::SettingsFolder()
@@ -152,15 +153,15 @@ bool CMainSystem::InitComponents(bool first)
 
 bool CMainSystem::RecreateComponents()
 {
-  components::UnloadListedLibraries();
+  m_loadDll.Unload();
   ReleaseSupplier();
   components::DestroyComponents();
   m_supplier = new CComponentSupplier();
   components::ComponentContext context{m_instance, this, m_supplier};
   if (!components::CreateComponents(context)) return false;
   const std::string dllFolder = std::string(m_path.GetGameFolder()) + m_ini.GetDLLFolder();
-  return components::LoadListedLibraries(m_ini.GetLoadDLLList(), m_developmentFolder, dllFolder,
-                                         m_supplier);
+  return m_loadDll.Load(m_ini.GetLoadDLLList(), m_developmentFolder, dllFolder,
+                        m_path.GetGameFolder(), m_supplier);
 }
 
 bool CMainSystem::CreateVM()
@@ -256,7 +257,7 @@ int CMainSystem::Run()
     }
     m_window->ResetForTitle();
     m_resetRequested = false;
-    components::UnloadListedLibraries();
+    m_loadDll.Unload();
     ReleaseSupplier();
     components::DestroyComponents();
     if (!InitComponents(false)) return 0;
@@ -272,7 +273,7 @@ void CMainSystem::Shutdown()
   if (!m_window->HasEnded()) m_window->Shutdown();
   while (m_window->PumpMessages()) {
   }
-  components::UnloadListedLibraries();
+  m_loadDll.Unload();
   ReleaseSupplier();
   components::DestroyComponents();
 }
@@ -315,7 +316,8 @@ void* CMainSystem::GetInterface(const GUID* guid)
   if (g == guids::IVM) return m_vm;
   if (g == guids::IIDEWnd) return static_cast<IIDEWnd*>(&m_ideWnd);
   if (g == guids::IEXReaderList) return components::DefinitionReaderListAddRef();
-  if (g == guids::IDebugMode || g == guids::IDebugFile) return nullptr;
+  if (g == guids::IDebugMode) return static_cast<IDebugMode*>(&m_debugModeFace);
+  if (g == guids::IDebugFile) return nullptr;
   if (g == guids::ISystemVariable) return static_cast<ISystemVariable*>(&m_systemVariable);
   if (g == guids::IOPKFactory) return components::ArchiveFactory();
   return components::AskDebugPlugins(g);

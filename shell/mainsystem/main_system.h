@@ -15,12 +15,14 @@
 #include "shell/mainsystem/shell_window.h"
 #include "shell/mainsystem/small_services.h"
 #include "shell/startup/ini_file.h"
+#include "shell/window/load_dll.h"
+#include "shell/window/window_services.h"
 
 namespace korv40 {
 
 class CComponentSupplier;
 
-class CMainSystem : public IMainSystem, public IInitMainSystem {
+class CMainSystem : public IMainSystem, public IInitMainSystem, public IWindowHost {
 public:
   CMainSystem();
   ~CMainSystem() override;
@@ -38,13 +40,19 @@ public:
 
   // The debug-mode version text: "Version.txt" of the game folder (1 to 255 bytes), else
   // the game version as "%d.%02d".
-  std::string GetVersionString();
+  std::string GetVersionString() override;
 
   // What IReset asks for: the next pump stops and Run returns to the title.
-  void RequestReset() { m_resetRequested = true; }
-  bool IsResetRequested() const { return m_resetRequested; }
+  void RequestReset() override { m_resetRequested = true; }
+  bool IsResetRequested() const override { return m_resetRequested; }
 
-  bool IsDebugMode() const { return m_debugMode; }
+  bool IsDebugMode() const override { return m_debugMode; }
+  // The rest of what the window asks of the main system.
+  void ReleaseCallbacks() override { m_callbacks.ReleaseAll(); }
+  std::string GetGameName() override { return m_ini.GetGameName(); }
+  std::string GetGameFolder() override { return m_path.GetGameFolder(); }
+  std::string GetUserFolder() override { return m_path.GetUserFolder(); }
+  std::string GetSaveFolderName() override { return m_ini.GetSaveFolder(); }
   const std::string& DevelopmentFolder() const { return m_developmentFolder; }
   uintptr_t IDEWindow() { return m_ideWnd.Get(); }
   const startup::CIniFile& Ini() const { return m_ini; }
@@ -55,6 +63,15 @@ public:
   std::string SettingsFolder();
 
 private:
+  class CDebugModeFace : public IDebugMode {
+  public:
+    explicit CDebugModeFace(const CMainSystem& m) : m_main(m) {}
+    bool IsDebugMode() override { return m_main.m_debugMode; }
+
+  private:
+    const CMainSystem& m_main;
+  };
+
   void ParseCommandLine(const std::string& commandLine);
   bool InitComponents(bool first);
   bool RecreateComponents();
@@ -78,6 +95,8 @@ private:
   bool m_resetRequested = false;
   CSystemVariable m_systemVariable;
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
+  CLoadDLL m_loadDll;
+  CDebugModeFace m_debugModeFace{*this};
 };
 
 // The process-wide machine pointer (holds its own reference); null between machines.

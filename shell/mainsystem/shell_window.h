@@ -1,8 +1,6 @@
 #pragma once
-// What the main system needs of its main window. The real window (with its services,
-// full screen, menus and presentation) takes this place later; until then the headless
-// stand-in below keeps the order of start-up, run and shutdown: it has ended until it
-// is created, pumps an internal queue, and ends when asked to end the game.
+// What the main system needs of its main window (shell/window/main_window.h): it has ended
+// until it is created, pumps the messages, and ends when asked to end the game.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,8 +36,5 @@ public:
   virtual void* GetInterface(const GUID& guid) = 0;
   virtual ~IShellWindow() = default;
 };
-
-// The window the main system uses: for now the headless stand-in.
-std::unique_ptr<IShellWindow> CreateShellWindow();
 
 }  // namespace korv40

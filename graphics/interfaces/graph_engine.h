@@ -1,0 +1,85 @@
+#pragma once
+// The renderer as the shell's presentation code calls it: device life, back-buffer size,
+// frames, the drawing plug-ins, and the few objects a scaled presentation needs (a render
+// target, a viewport and a quad vertex buffer). The renderer itself lives in the graphics
+// engine; this header only names what the shell uses of it, in the renderer's own method
+// order. Objects created by the Create* methods come with one reference owned by the caller.
+#include <cstdint>
+
+#include "foundation/common/interface.h"
+
+class ITexture : public IInterface {
+public:
+  // Binds the texture to a sampler stage; `filter` selects point (0) or linear (1).
+  virtual bool Bind(int stage, int filter, int reserved, int enable) = 0;
+  virtual ~ITexture() = default;
+};
+
+class IRenderTexture : public ITexture {
+public:
+  virtual int GetWidth() = 0;
+  virtual int GetHeight() = 0;
+  virtual bool Create(int width, int height, int levels, int format, int multiSampleLevel) = 0;
+  virtual bool BeginDraw() = 0;
+  virtual bool EndDraw() = 0;
+};
+
+class IViewport : public IInterface {
+public:
+  virtual bool Apply() = 0;
+  virtual bool Restore() = 0;
+  virtual void Set(float x, float y, float width, float height, float minDepth, float maxDepth) = 0;
+  virtual ~IViewport() = default;
+};
+
+class IVertexBuffer : public IInterface {
+public:
+  // `elements` are the renderer's element codes (0 position+rhw, 4 colour, 6 texture uv).
+  virtual bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int flags) = 0;
+  // A write pointer to the whole buffer, or null.
+  virtual void* Lock() = 0;
+  virtual bool Unlock() = 0;
+  virtual int GetVertexCount() = 0;
+  virtual bool Bind() = 0;
+  virtual bool DrawTriangleStrip() = 0;
+  virtual ~IVertexBuffer() = default;
+};
+
+// {0C03E68B-24CE-459D-96F1-EE307D3B9DFF}
+class IGraphEngine : public IInterface {
+public:
+  // Releases the device and every device object; once, at shutdown.
+  virtual void ReleaseDevice() = 0;
+  virtual bool CreateDevice() = 0;
+  virtual bool HasDevice() = 0;
+  virtual void SetBackBufferSize(int width, int height) = 0;
+  // True when the window is not minimised and the last present reported a lost device.
+  virtual bool IsDeviceLost() = 0;
+  virtual bool ReleaseForReset() = 0;
+  virtual bool RestoreAfterReset() = 0;
+  virtual bool HasEnabledPlugin() = 0;
+  virtual void ReleasePluginObjects() = 0;
+  virtual void ClearPlugins() = 0;
+  virtual IRenderTexture* CreateRenderTexture() = 0;
+  virtual IVertexBuffer* CreateVertexBuffer() = 0;
+  virtual IViewport* CreateViewport() = 0;
+  virtual void ClearTarget(uint32_t argb) = 0;
+  virtual bool BeginFrame() = 0;
+  virtual bool SetBackBufferTarget() = 0;
+  virtual bool DrawPlugins() = 0;
+  virtual bool EndFrame() = 0;
+  virtual bool Present() = 0;
+  // 0-4, from renderer option 0.
+  virtual int GetMultiSampleLevel() = 0;
+  virtual bool CanUseFilterShaders() = 0;
+  virtual bool UsesHalfPixelOffset() = 0;
+  virtual void ResetRenderState() = 0;
+  virtual bool SetTransformedSpriteShader(float a, float b, float c, float d, float e, float f) = 0;
+  virtual void SetBlendMode(int index) = 0;
+  virtual void SetDepthEnable(bool on) = 0;
+  virtual void SetDepthWrite(bool on) = 0;
+  virtual bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth,
+                                int textureHeight) = 0;
+  virtual void ResetCurrentShader() = 0;
+  virtual ~IGraphEngine() = default;
+};

@@ -1,0 +1,692 @@
+#include "shell/window/main_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/common/sjis.h"
+#include "foundation/thread/clock.h"
+#include "foundation/win32only/message_box.h"
+#include "platform/system/clock.h"
+#include "platform/window/sdl_init.h"
+#include "platform/window/window_frame.h"
+#include "shell/components/stand_ins.h"
+#include "shell/mainsystem/guids.h"
+#include "shell/notices/message_boxes.h"
+#include "shell/window/aspect_sizing.h"
+#include "shell/window/service_objects.h"
+
+namespace korv40 {
+namespace pw = platform::window;
+using win32only::HWND;
+using win32only::LPARAM;
+using win32only::LRESULT;
+using win32only::UINT;
+using win32only::WPARAM;
+
+namespace {
+
+constexpr uint32_t kMainWindowStyle = 0x020F0000;  // clip children, system menu, frame, boxes
+constexpr uintptr_t kTimerId = 1;
+constexpr uint32_t kTimerPeriodMs = 200;
+constexpr uint32_t kTopEdgeDelayMs = 300;
+
+int LowWord(uintptr_t v) { return static_cast<int>(v & 0xFFFF); }
+int HighWord(uintptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
+int SignedLow(intptr_t v) { return static_cast<int16_t>(v & 0xFFFF); }
+int SignedHigh(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
+
+}  // namespace
+
+CMainWindow::CMainWindow(IWindowHost& host, pw::IDisplayModes& display)
+    : m_host(host), m_display(display), m_services(new Services(*this))
+{
+}
+
+CMainWindow::~CMainWindow()
+{
+  m_window.Params().callback = nullptr;
+  m_window.Destroy();
+  m_updater.ReleaseD3DObjects();
+  m_updater.ReleaseEngine();
+  if (usernotice::GetOwnerWindow() == m_window.GetHandle()) usernotice::SetOwnerWindow(nullptr);
+  delete m_services;
+  if (m_videoStarted) pw::ShutdownVideo();
+}
+
+std::unique_ptr<IShellWindow> CreateMainWindow(IWindowHost& host)
+{
+  return std::make_unique<CMainWindow>(host);
+}
+
+bool CMainWindow::Create(uintptr_t instance, int baseWidth, int baseHeight, const std::string& title,
+                         const std::string& settingsFolder)
+{
+  m_instance = instance;
+  if (!m_videoStarted) m_videoStarted = pw::InitVideo();
+  if (!m_videoStarted) return false;
+
+  m_settingsFolder = settingsFolder;
+  m_setting.Load(settingsFolder);
+  m_display.SetMethod(m_setting.keepDesktopResolution ? 2 : 0);
+
+  m_baseWidth = m_wantedWidth = baseWidth;
+  m_baseHeight = m_wantedHeight = baseHeight;
+  m_updater.SetViewSize(baseWidth, baseHeight);
+
+  m_title = title;
+  auto& p = m_window.Params();
+  p.className = "ZorozerOviWindowClass";
+  p.title = title;
+  p.style = kMainWindowStyle;
+  p.x = 0;
+  p.y = 0;
+  p.width = baseWidth;
+  p.height = baseHeight;
+  p.callback = this;
+  if (!m_window.Create()) return false;
+  m_ended = false;
+  m_alive = true;
+  usernotice::SetOwnerWindow(Handle());
+
+  pw::SetTimer(Handle(), kTimerId, kTimerPeriodMs);
+  m_accelerators.Load({
+      {win32only::FVIRTKEY | win32only::FALT, pw::VK_RETURN, kCmdToggleFullScreen},
+      {win32only::FVIRTKEY | win32only::FALT, 'R', kCmdAccelReturnToTitle},
+      {win32only::FVIRTKEY | win32only::FALT, 'S', kCmdAccelScreenshot},
+      {win32only::FVIRTKEY, static_cast<uint16_t>(pw::VK_F1 + 10), kCmdToggleFullScreenF11},
+  });
+  pw::StartTextInput();
+
+  UpdateLayout(false);
+  Handle()->Show(true);
+  m_ready = true;
+  m_updater.Options().Set(1, m_setting.rendererOption1 ? 1 : 0);
+  m_active = true;
+  return true;
+}
+
+void CMainWindow::SetTitle(const std::string& title)
+{
+  m_title = title;
+  if (Handle()) Handle()->SetTitle(title);
+}
+
+void CMainWindow::UpdateLayout(bool centre)
+{
+  HWND w = Handle();
+  if (!w) return;
+  const bool useWanted = centre || !m_setting.restorePosition || m_setting.savedClientWidth <= 0 ||
+                         m_setting.savedClientHeight <= 0;
+  int targetW = m_fullScreen ? m_actualWidth : (useWanted ? m_wantedWidth : m_setting.savedClientWidth);
+  int targetH = m_fullScreen ? m_actualHeight : (useWanted ? m_wantedHeight : m_setting.savedClientHeight);
+  int screenW = 0, screenH = 0;
+  pw::GetScreenSize(screenW, screenH);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!m_fullScreen) {
+      pw::SetClientSize(*w, targetW, targetH);
+      int x, y;
+      if (centre || !m_setting.restorePosition) {
+        x = (screenW - targetW) / 2;
+        y = std::max(0, (screenH - targetH) / 2);
+      } else {
+        x = m_setting.savedX;
+        y = std::max(0, m_setting.savedY);
+      }
+      pw::SetWindowPosition(*w, x, y);
+    }
+    w->GetClientSize(m_actualWidth, m_actualHeight);
+    if (m_fullScreen || (m_actualWidth == targetW && m_actualHeight == targetH)) break;
+  }
+  if (!m_setting.fullScreenAtStart && (m_actualWidth != targetW || m_actualHeight != targetH)) {
+    usernotice::ShowMessageBox(common::SJIS(
+        "ウィンドウのサイズが画面内に収まりませんでした。\nフルスクリーン化してプレイすることをおすすめします。"));
+  }
+  pw::RaiseWindow(*w);
+  m_updater.SetWindowSize(m_actualWidth, m_actualHeight);
+  if (IGraphEngine* e = m_updater.Engine()) e->SetBackBufferSize(m_actualWidth, m_actualHeight);
+}
+
+bool CMainWindow::ResetWindow()
+{
+  HWND w = Handle();
+  if (!w) return false;
+  if (pw::IsMinimized(*w) && !pw::RestoreWindow(*w)) return false;
+  if (!LeaveFullScreen()) return false;
+  UpdateLayout(true);
+  return true;
+}
+
+void CMainWindow::RememberPlacement()
+{
+  HWND w = Handle();
+  if (!w || m_fullScreen || pw::IsMinimized(*w)) return;
+  pw::GetWindowPosition(*w, m_setting.savedX, m_setting.savedY);
+  m_setting.savedClientWidth = m_actualWidth;
+  m_setting.savedClientHeight = m_actualHeight;
+}
+
+bool CMainWindow::EnterFullScreen()
+{
+  HWND w = Handle();
+  if (!w || m_fullScreen) return m_fullScreen;
+  RememberPlacement();
+  m_ready = false;
+  m_updater.SetSwitching(true);
+  m_updater.ReleaseD3DObjects();
+  IGraphEngine* engine = m_updater.Engine();
+  const bool hadDevice = engine && engine->HasDevice();
+  if (hadDevice) engine->ReleaseForReset();
+
+  int width = 0, height = 0;
+  if (!m_display.ChangeResolution(m_wantedWidth, m_wantedHeight, width, height) ||
+      !pw::SetWindowFullScreen(*w, m_display.GetMethod() == 2 ? pw::FullScreenKind::Desktop
+                                                               : pw::FullScreenKind::Exclusive)) {
+    m_display.Restore();
+    usernotice::ShowMessageBox(common::SJIS("フルスクリーンへの切り替えに失敗しました"));
+    // The window stays as it was, and so must its presentation.
+    if (hadDevice) engine->RestoreAfterReset();
+    m_updater.SetSwitching(false);
+    m_ready = true;
+    return false;
+  }
+  m_actualWidth = width;
+  m_actualHeight = height;
+  m_updater.SetWindowSize(width, height);
+  if (engine) engine->SetBackBufferSize(width, height);
+  m_fullScreen = true;
+  UpdateLayout(false);
+  if (hadDevice && !engine->RestoreAfterReset()) {
+    usernotice::ShowMessageBox(common::SJIS("Direct3Dの再構築に失敗しました"));
+    m_updater.SetSwitching(false);
+    m_ready = true;
+    return false;
+  }
+  m_updater.SetSwitching(false);
+  m_ready = true;
+  m_setting.fullScreenAtStart = true;
+  return true;
+}
+
+bool CMainWindow::LeaveFullScreen()
+{
+  HWND w = Handle();
+  if (!m_fullScreen || !w) return true;
+  m_ready = false;
+  m_updater.SetSwitching(true);
+  m_updater.ReleaseD3DObjects();
+  IGraphEngine* engine = m_updater.Engine();
+  const bool hadDevice = engine && engine->HasDevice();
+  if (hadDevice) engine->ReleaseForReset();
+  if (!m_display.Restore()) {
+    m_updater.SetSwitching(false);
+    m_ready = true;
+    return false;
+  }
+  m_fullScreen = false;
+  pw::SetWindowFullScreen(*w, pw::FullScreenKind::Windowed);
+  SetUpMenu();
+  UpdateLayout(false);
+  bool ok = !hadDevice || engine->RestoreAfterReset();
+  m_updater.SetSwitching(false);
+  m_ready = true;
+  m_setting.fullScreenAtStart = false;
+  return ok;
+}
+
+IGraphEngine* CMainWindow::GetGraphEngine()
+{
+  return m_updater.GetGraphEngine(Handle(), m_instance, m_host.IsDebugMode());
+}
+
+bool CMainWindow::PresentFrame()
+{
+  return m_updater.Present(Handle(), m_instance, m_setting.presentationMode, m_host.IsDebugMode());
+}
+
+bool CMainWindow::GetCursorGamePos(int* x, int* y)
+{
+  HWND w = Handle();
+  if (!m_active || !w) return false;
+  int cx = 0, cy = 0;
+  if (!pw::GetCursorClientPos(*w, cx, cy)) return false;
+  if (m_captureCount > 0) {
+    cx = std::clamp(cx, 0, std::max(0, m_actualWidth - 1));
+    cy = std::clamp(cy, 0, std::max(0, m_actualHeight - 1));
+  }
+  return m_updater.ClientToGame(cx, cy, x, y);
+}
+
+bool CMainWindow::SetCursorGamePos(int x, int y)
+{
+  HWND w = Handle();
+  if (!m_active || !w) return false;
+  int cx = 0, cy = 0;
+  if (!m_updater.GameToClient(x, y, &cx, &cy)) return false;
+  if (pw::IsMinimized(*w)) return false;
+  if (cx < 0 || cy < 0 || cx >= m_actualWidth || cy >= m_actualHeight) return false;
+  return pw::SetCursorClientPos(*w, cx, cy);
+}
+
+// ---- the pump ----
+
+bool CMainWindow::PumpMessages()
+{
+  if (m_ended || m_host.IsResetRequested() || (m_resetQuery && m_resetQuery())) return false;
+  pw::Message m;
+  while (pw::PeekMessage(m)) {
+    if (m.id == pw::WM_QUIT) {
+      m_ended = true;
+      m_exitCode = static_cast<int>(static_cast<intptr_t>(m.wParam));
+      return false;
+    }
+    if (!Handle() || !m_accelerators.Translate(Handle(), m, pw::GetKeyModifiers())) {
+      pw::DispatchMessage(m);
+    }
+    switch (m.id) {
+    case pw::WM_KEYDOWN:
+    case pw::WM_KEYUP:
+    case pw::WM_LBUTTONDOWN:
+    case pw::WM_LBUTTONUP:
+    case pw::WM_RBUTTONDOWN:
+    case pw::WM_RBUTTONUP:
+    case pw::WM_MBUTTONDOWN:
+    case pw::WM_MBUTTONUP: return true;
+    default: break;
+    }
+  }
+  return true;
+}
+
+void CMainWindow::Shutdown()
+{
+  m_alive = false;
+  if (Handle()) pw::PostMessage(Handle(), kEndOfGameMessage);
+}
+
+// ---- the window procedure ----
+
+LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  switch (message) {
+  case pw::WM_CREATE:
+    BuildMenus();
+    return 0;
+  case pw::WM_DESTROY: OnDestroy(); return 0;
+  case pw::WM_SIZE: OnSize(SignedLow(lParam), SignedHigh(lParam)); return 0;
+  case pw::WM_ACTIVATE: OnActivate(wParam); return 0;
+  case pw::WM_PAINT:
+    if (!m_updater.IsSwitching() && !m_updater.IsBroken() && m_updater.Engine() &&
+        m_updater.Engine()->HasDevice()) {
+      PresentFrame();
+    }
+    return 0;
+  case pw::WM_CLOSE:
+    if (m_setting.confirmExit &&
+        win32only::MessageBoxA(window,
+                               common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
+                               m_title, win32only::MB_ICONQUESTION | win32only::MB_YESNO) != win32only::IDYES) {
+      return 0;
+    }
+    Shutdown();
+    return 0;
+  case pw::WM_SYSKEYDOWN:
+  case pw::WM_KEYDOWN:
+    // F10 opens the menu, as the menu bar's key does.
+    if (wParam == pw::VK_F1 + 9) ShowMenuPopup();
+    return 0;
+  case pw::WM_CHAR:
+  case pw::WM_IME_STARTCOMPOSITION:
+  case pw::WM_IME_ENDCOMPOSITION:
+  case pw::WM_IME_COMPOSITION: return win32only::DefWindowProc(window, message, wParam, lParam);
+  case pw::WM_COMMAND:
+    if (HighWord(wParam) == 1) {
+      OnAccelerator(LowWord(wParam));
+    } else if (HighWord(wParam) == 0) {
+      OnCommand(LowWord(wParam));
+    }
+    return 0;
+  case pw::WM_SYSCOMMAND: return OnSysCommand(window, message, wParam, lParam);
+  case pw::WM_TIMER: OnTimer(); return 0;
+  case pw::WM_MOUSEMOVE: TrackTopEdge(SignedHigh(lParam)); return 0;
+  case pw::WM_LBUTTONDOWN:
+  case pw::WM_RBUTTONDOWN:
+  case pw::WM_MBUTTONDOWN: ++m_captureCount; return 0;
+  case pw::WM_LBUTTONUP:
+  case pw::WM_RBUTTONUP:
+  case pw::WM_MBUTTONUP:
+    if (m_captureCount > 0) --m_captureCount;
+    return 0;
+  case pw::WM_MOUSEWHEEL: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
+  case kEndOfGameMessage: EndOfGame(); return 0;
+  default: return win32only::DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+void CMainWindow::OnWheel(int delta)
+{
+  m_wheelRemainder += delta;
+  while (m_wheelRemainder >= 120) {
+    m_wheelRemainder -= 120;
+    ++m_forwardNotches;
+  }
+  while (m_wheelRemainder <= -120) {
+    m_wheelRemainder += 120;
+    ++m_backwardNotches;
+  }
+}
+
+void CMainWindow::OnSize(int width, int height)
+{
+  if (width <= 0 || height <= 0) return;
+  if (width == m_actualWidth && height == m_actualHeight) return;
+  const int previousWidth = m_actualWidth;
+  const int previousHeight = m_actualHeight;
+  m_actualWidth = width;
+  m_actualHeight = height;
+  m_updater.SetWindowSize(width, height);
+  IGraphEngine* engine = m_updater.Engine();
+  if (engine) engine->SetBackBufferSize(width, height);
+  if (m_freeSize) {
+    m_wantedWidth = width;
+    m_wantedHeight = height;
+    m_updater.SetViewSize(width, height);
+  }
+  ApplyAspectAfterResize(width, height, previousWidth, previousHeight);
+  if (!m_ready && !(m_freeSize && engine && engine->HasDevice())) return;
+  if (!engine || !engine->HasDevice()) {
+    PresentFrame();
+    return;
+  }
+  if (!engine->ReleaseForReset()) {
+    usernotice::ShowMessageBox(common::SJIS("ウィンドウサイズ変更時のDirect3Dデバイス解放に失敗しました"));
+  } else if (!engine->RestoreAfterReset()) {
+    usernotice::ShowMessageBox(common::SJIS("ウィンドウサイズ変更時のDirect3Dデバイス再構築に失敗しました"));
+  }
+}
+
+// The desktop tells us of a drag only once it is done, so the aspect rule is applied to
+// the size it left: the side that changed most (relative to the wanted ratio) is taken as
+// the dragged edge, and the window is resized to the corrected size.
+void CMainWindow::ApplyAspectAfterResize(int width, int height, int previousWidth, int previousHeight)
+{
+  HWND w = Handle();
+  if (!w || m_fullScreen || m_freeSize || m_inAspectFix || !m_ready) return;
+  if (m_wantedWidth <= 0 || m_wantedHeight <= 0) return;
+  if (static_cast<int64_t>(width) * m_wantedHeight / m_wantedWidth == height ||
+      static_cast<int64_t>(height) * m_wantedWidth / m_wantedHeight == width) {
+    return;
+  }
+  SizingMetrics metrics;
+  int screenW = 0, screenH = 0;
+  pw::GetScreenSize(screenW, screenH);
+  metrics.maxTrackWidth = screenW > 0 ? screenW : 1 << 15;
+  metrics.maxTrackHeight = screenH > 0 ? screenH : 1 << 15;
+  metrics.virtualX = -(1 << 15);
+  metrics.virtualY = -(1 << 15);
+  const int64_t widthChange = static_cast<int64_t>(std::abs(width - previousWidth)) * m_wantedHeight;
+  const int64_t heightChange = static_cast<int64_t>(std::abs(height - previousHeight)) * m_wantedWidth;
+  const int edge = widthChange >= heightChange ? kRight : kBottom;
+  SizingRect rect{0, 0, width, height};
+  ApplyAspectSizing(rect, edge, m_wantedWidth, m_wantedHeight, false, metrics);
+  const int newW = rect.right - rect.left;
+  const int newH = rect.bottom - rect.top;
+  if (newW > 0 && newH > 0 && (newW != width || newH != height)) {
+    m_inAspectFix = true;
+    pw::SetClientSize(*w, newW, newH);
+    m_inAspectFix = false;
+  }
+}
+
+void CMainWindow::OnActivate(WPARAM wParam)
+{
+  const bool active = LowWord(wParam) != 0 && HighWord(wParam) == 0;
+  m_active = active;
+  HWND w = Handle();
+  if (!w) return;
+  if (active) {
+    pw::RaiseWindow(*w);
+    PresentFrame();
+    return;
+  }
+  if (m_setting.minimiseWhenDeactivated && m_fullScreen) {
+    m_display.Restore();
+    pw::MinimizeWindow(*w);
+  }
+  m_captureCount = 0;
+}
+
+LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  HWND w = Handle();
+  const uint32_t command = static_cast<uint32_t>(wParam) & ~0xFu;
+  if ((wParam & 0xFFFF) == kCmdResetWindow) {
+    ResetWindow();
+    return 0;
+  }
+  switch (command) {
+  case pw::SC_MINIMIZE:
+    if (m_fullScreen) m_display.Restore();
+    if (w) pw::MinimizeWindow(*w);
+    return 0;
+  case pw::SC_MAXIMIZE:
+  case pw::SC_RESTORE:
+    if (!w) return 0;
+    if (m_fullScreen && pw::IsMinimized(*w)) {
+      int width = 0, height = 0;
+      bool back = m_display.ChangeResolution(m_wantedWidth, m_wantedHeight, width, height);
+      pw::RestoreWindow(*w);
+      if (!back) LeaveFullScreen();
+    } else if (m_fullScreen) {
+      if (command == pw::SC_RESTORE) LeaveFullScreen();
+    } else if (command == pw::SC_MAXIMIZE) {
+      // The desktop has maximised the frame already; full screen takes its place.
+      pw::RestoreWindow(*w);
+      EnterFullScreen();
+    } else {
+      pw::RestoreWindow(*w);
+    }
+    return 0;
+  case pw::SC_SCREENSAVE:
+  case pw::SC_MONITORPOWER:
+    if (m_screensaver.IsSuppressing()) return 1;
+    return win32only::DefWindowProc(window, message, wParam, lParam);
+  default: return win32only::DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+void CMainWindow::OnTimer()
+{
+  HWND w = Handle();
+  if (!w || !m_fullScreen || !m_active) return;
+  int x = 0, y = 0;
+  if (pw::GetCursorClientPos(*w, x, y)) TrackTopEdge(y);
+}
+
+// In full screen the menu appears when the cursor has rested on the top row for 300 ms.
+void CMainWindow::TrackTopEdge(int y)
+{
+  if (!m_fullScreen || !m_active) return;
+  if (y != 0) {
+    m_trackingTopEdge = false;
+    return;
+  }
+  const uint32_t now = thread::GetMonotonicTime();
+  if (!m_trackingTopEdge) {
+    m_trackingTopEdge = true;
+    m_topEdgeSince = now;
+    return;
+  }
+  if (static_cast<uint32_t>(now - m_topEdgeSince) >= kTopEdgeDelayMs && !m_fullScreenMenuOpen) {
+    m_trackingTopEdge = false;
+    ShowMenuPopup();
+  }
+}
+
+void CMainWindow::EndOfGame()
+{
+  RememberPlacement();
+  m_host.ReleaseCallbacks();
+  if (!m_settingsFolder.empty()) m_setting.Save(m_settingsFolder);
+  components::SaveCommonSaveData();
+  components::SaveMessageSkip();
+  pw::ShowSystemCursor(true);
+  m_display.Restore();
+  if (HWND w = Handle()) w->Show(false);
+  m_window.Destroy();
+}
+
+void CMainWindow::OnDestroy()
+{
+  m_alive = false;
+  m_captureCount = 0;
+  pw::KillTimer(Handle(), kTimerId);
+  if (usernotice::GetOwnerWindow() == Handle()) usernotice::SetOwnerWindow(nullptr);
+  pw::PostQuitMessage(0);
+}
+
+void CMainWindow::ResetForTitle()
+{
+  if (m_freeSize) {
+    m_freeSize = false;
+    LeaveFullScreen();
+    m_wantedWidth = m_baseWidth;
+    m_wantedHeight = m_baseHeight;
+    m_updater.SetViewSize(m_baseWidth, m_baseHeight);
+    UpdateLayout(false);
+  }
+  if (IGraphEngine* e = m_updater.Engine()) {
+    e->ReleasePluginObjects();
+    e->ClearPlugins();
+  }
+  ShowCursorAgain();
+  components::SaveCommonSaveData();
+  components::SaveMessageSkip();
+}
+
+void CMainWindow::ShowCursorAgain() { pw::ShowSystemCursor(true); }
+
+void CMainWindow::PrepareMouseCursor()
+{
+  // The cursor object comes with the input engine; the timer restarts with the components.
+  m_timer.Restart();
+}
+
+bool CMainWindow::WindowSettingSet(int kind, int value)
+{
+  const bool flag = value != 0;
+  switch (kind) {
+  case 0:
+    if (flag != m_setting.keepDesktopResolution) {
+      m_setting.keepDesktopResolution = flag;
+      m_display.SetMethod(flag ? 2 : 0);
+      if (m_fullScreen) {
+        LeaveFullScreen();
+        platform::SleepMilliseconds(200);
+        EnterFullScreen();
+      }
+    }
+    return true;
+  case 1:
+    if (value != m_setting.presentationMode) {
+      m_setting.presentationMode = value;
+      PresentFrame();
+    }
+    return true;
+  case 2:
+    if (flag != m_setting.rendererOption1) {
+      if (!m_updater.Options().Set(1, flag ? 1 : 0)) return false;
+      m_setting.rendererOption1 = flag;
+      PresentFrame();
+    }
+    return true;
+  case 3: m_setting.restorePosition = flag; return true;
+  case 4: m_setting.minimiseWhenDeactivated = flag; return true;
+  case 5: m_setting.confirmReturnToTitle = flag; return true;
+  case 6: m_setting.confirmExit = flag; return true;
+  default: return false;
+  }
+}
+
+bool CMainWindow::WindowSettingGet(int kind, int* value)
+{
+  if (!value) return false;
+  switch (kind) {
+  case 0: *value = m_setting.keepDesktopResolution; return true;
+  case 1: *value = m_setting.presentationMode; return true;
+  case 2: *value = m_setting.rendererOption1; return true;
+  case 3: *value = m_setting.restorePosition; return true;
+  case 4: *value = m_setting.minimiseWhenDeactivated; return true;
+  case 5: *value = m_setting.confirmReturnToTitle; return true;
+  case 6: *value = m_setting.confirmExit; return true;
+  default: return false;
+  }
+}
+
+void* CMainWindow::GetInterface(const GUID& g)
+{
+  Services& s = *m_services;
+  if (g == guids::IWindow || g == guids::IMainWindow || g == guids::IMainWindow2 ||
+      g == guids::IMainWindow3) {
+    return static_cast<IMainWindow*>(&s.proxy);
+  }
+  if (g == guids::IWinMsg) return static_cast<IWinMsg*>(&s.winMsg);
+  if (g == guids::IWindowActiveState) return static_cast<IWindowActiveState*>(&s.active);
+  if (g == guids::IWindowSetting) return static_cast<IWindowSetting*>(&s.setting);
+  if (g == guids::IOpenWeb) return static_cast<IOpenWeb*>(&s.openWeb);
+  if (g == guids::IReset) return static_cast<IReset*>(&s.reset);
+  if (g == guids::IReset2) return static_cast<IReset2*>(&s.reset);
+  if (g == guids::IShutdown) return static_cast<IShutdown*>(this);
+  if (g == guids::ITimer) return static_cast<ITimer*>(&m_timer);
+  if (g == guids::IMouseWheel) return static_cast<IMouseWheel*>(&s.wheel);
+  if (g == guids::IMouseCursorPos) return static_cast<IMouseCursorPos*>(&s.cursorPos);
+  if (g == guids::IInputDevice) return static_cast<IInputDevice*>(&s.inputDevice);
+  if (g == guids::IFullScreen) return static_cast<IFullScreen*>(&s.fullScreen);
+  if (g == guids::IDXOption) return static_cast<IDXOption*>(&m_updater.Options());
+  if (g == guids::IDisableScreensaver) return static_cast<IDisableScreensaver*>(&m_screensaver);
+  if (g == guids::IMouseCursorConfig) return static_cast<IMouseCursorConfig*>(&s.cursorConfig);
+  if (g == guids::IHideMouseCursorByGame) return static_cast<IHideMouseCursorByGame*>(&s.hideCursor);
+  if (g == guids::IGraphEngine) return GetGraphEngine();
+  return nullptr;
+}
+
+// ---- proxy slots that need more than a field ----
+
+void CMainWindow::Services::CMainWindowProxy::SetClientSize(int width, int height)
+{
+  m.m_wantedWidth = width;
+  m.m_wantedHeight = height;
+  m.m_updater.SetViewSize(width, height);
+  m.UpdateLayout(false);
+}
+
+void CMainWindow::Services::CMainWindowProxy::SetPosition(int x, int y)
+{
+  if (!m.m_fullScreen && m.Handle()) pw::SetWindowPosition(*m.Handle(), x, y);
+}
+
+int CMainWindow::Services::CMainWindowProxy::GetPositionX()
+{
+  int x = 0, y = 0;
+  return m.Handle() && pw::GetWindowPosition(*m.Handle(), x, y) ? x : 0;
+}
+
+int CMainWindow::Services::CMainWindowProxy::GetPositionY()
+{
+  int x = 0, y = 0;
+  return m.Handle() && pw::GetWindowPosition(*m.Handle(), x, y) ? y : 0;
+}
+
+void CMainWindow::Services::CMainWindowProxy::SetFreeSize(bool on)
+{
+  if (on == m.m_freeSize) return;
+  m.m_freeSize = on;
+  if (!on) {
+    m.LeaveFullScreen();
+    m.m_wantedWidth = m.m_baseWidth;
+    m.m_wantedHeight = m.m_baseHeight;
+    m.m_updater.SetViewSize(m.m_baseWidth, m.m_baseHeight);
+  }
+  m.UpdateLayout(false);
+}
+
+}  // namespace korv40
