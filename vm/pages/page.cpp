@@ -1,34 +1,50 @@
 #include "vm/pages/page.h"
 
+#include <cstring>
+#include <new>
+
+#include "vm/memory/recycle_memory.h"
+
 #include "vm/pages/page_manager.h"
 #include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
-void CPageData::Resize(uint32_t bytes)
+bool CPageData::Resize(uint32_t bytes)
 {
-  size_t words = (size_t(bytes) + 3) / 4;
-  if (words > m_words.size()) {
-    m_words.resize(words, 0);
-  }
-  else if (bytes > m_size) {
-    // Reused words may hold old contents: the grown part reads as zero.
-    char* b = Bytes();
-    for (uint32_t i = m_size; i < bytes; ++i) b[i] = 0;
-  }
-  m_size = bytes;
+  size_t old = m_memory.Size();
+  if (!m_memory.Resize(bytes)) return false;
+  // Reused or new bytes may hold anything: the grown part reads as zero.
+  if (bytes > old) std::memset(m_memory.Data() + old, 0, bytes - old);
+  return true;
+}
+
+namespace {
+
+class MemoryView final : public CPageView {
+public:
+  explicit MemoryView(memory::CFastMemory* m) : view(m) {}
+  CRecycleMemoryWrapper view;
+};
+
+}  // namespace
+
+IMemory* CPage::GetMemory()
+{
+  if (!m_views[kMemoryView]) m_views[kMemoryView] = std::make_unique<MemoryView>(&m_data.Memory());
+  return &static_cast<MemoryView*>(m_views[kMemoryView].get())->view;
 }
 
 CPage::CPage(CPageManager* manager, int32_t kind, int32_t serial)
     : m_kind(kind), m_manager(manager), m_serial(serial)
 {
-  if (kind == kPageString) m_data.Resize(1);
+  if (kind == kPageString && !m_data.Resize(1)) throw std::bad_alloc();
 }
 
 void CPage::Reset(int32_t kind, int32_t serial)
 {
   m_data.Clear();
-  if (kind == kPageString) m_data.Resize(1);
+  if (kind == kPageString && !m_data.Resize(1)) throw std::bad_alloc();
   m_kind = kind;
   m_refCount = 1;
   m_serial = serial;
@@ -68,7 +84,7 @@ bool CPage::GetSlotPair(int32_t i, int32_t& a, int32_t& b) const
 bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
 {
   m_typeNumber = typeNumber;
-  m_data.Resize(uint32_t(vars.size() * 4));
+  if (vars.size() > UINT32_MAX / 4 || !m_data.Resize(uint32_t(vars.size() * 4))) return false;
   m_slotTypes.resize(vars.size());
   int32_t* slots = m_data.Slots();
   for (size_t i = 0; i < vars.size(); ++i) {
@@ -84,7 +100,7 @@ bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool r
 bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber)
 {
   m_typeNumber = functionNumber;
-  m_data.Resize(uint32_t(vars.size() * 4));
+  if (vars.size() > UINT32_MAX / 4 || !m_data.Resize(uint32_t(vars.size() * 4))) return false;
   m_slotTypes.resize(vars.size());
   int32_t* slots = m_data.Slots();
   for (size_t i = 0; i < vars.size(); ++i) {

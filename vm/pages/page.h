@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "foundation/common/interface.h"
+#include "vm/memory/fast_memory.h"
 
 namespace korv43vm {
 
@@ -38,27 +42,25 @@ public:
   virtual ~CPageView() = default;
 };
 
-// Growable buffer kept in 32-bit words with a byte size. Growth keeps the contents and
-// zero-fills; shrinking never frees.
+// The page's growable byte buffer, read as 32-bit slots or as text. Growth keeps the
+// contents and zero-fills; shrinking never frees. The heap block is suitably aligned for
+// the slots.
 class CPageData {
 public:
-  uint32_t Size() const { return m_size; }
-  uint32_t SlotCount() const { return m_size >> 2; }
-  int32_t* Slots() { return m_words.data(); }
-  const int32_t* Slots() const { return m_words.data(); }
-  char* Bytes() { return reinterpret_cast<char*>(m_words.data()); }
-  const char* Bytes() const { return reinterpret_cast<const char*>(m_words.data()); }
-  void Resize(uint32_t bytes);
-  void Clear() { m_size = 0; }
-  void Swap(CPageData& other) noexcept
-  {
-    m_words.swap(other.m_words);
-    std::swap(m_size, other.m_size);
-  }
+  uint32_t Size() const { return uint32_t(m_memory.Size()); }
+  uint32_t SlotCount() const { return Size() >> 2; }
+  int32_t* Slots() { return reinterpret_cast<int32_t*>(m_memory.Data()); }
+  const int32_t* Slots() const { return reinterpret_cast<const int32_t*>(m_memory.Data()); }
+  char* Bytes() { return reinterpret_cast<char*>(m_memory.Data()); }
+  const char* Bytes() const { return reinterpret_cast<const char*>(m_memory.Data()); }
+  // False, with the buffer unchanged, when memory runs out.
+  [[nodiscard]] bool Resize(uint32_t bytes);
+  void Clear() { m_memory.Clear(); }
+  void Swap(CPageData& other) noexcept { std::swap(m_memory, other.m_memory); }
+  memory::CFastMemory& Memory() { return m_memory; }
 
 private:
-  std::vector<int32_t> m_words;
-  uint32_t m_size = 0;
+  memory::CFastMemory m_memory;
 };
 
 // One delegate entry: the object page (-1 for a plain function), the function number and
@@ -72,6 +74,7 @@ struct DelegateEntry {
 class CPage {
 public:
   static constexpr int kViewCount = 5;
+  static constexpr int kMemoryView = 0;
 
   CPage(CPageManager* manager, int32_t kind, int32_t serial);
   CPage(const CPage&) = delete;
@@ -163,6 +166,9 @@ public:
   void gcDelegate();
 
   // --- views
+  // The IMemory view of the data, created once and kept by the page; Release never
+  // deletes it.
+  IMemory* GetMemory();
   CPageView* View(int i) const { return m_views[i].get(); }
   void SetView(int i, std::unique_ptr<CPageView> v) { m_views[i] = std::move(v); }
 

@@ -64,7 +64,7 @@ bool CPage::AllocArray(int32_t rank, const int32_t* sizes, bool runConstructors)
     if (total > kMaxArrayElements) return false;
   }
   uint32_t count = uint32_t(sizes[rank - 1]);
-  m_data.Resize(count * 4);
+  if (!m_data.Resize(count * 4)) return false;
   for (uint32_t i = 0; i < count; ++i) m_data.Slots()[i] = 0;
   m_remainingDims = rank - 1;
   m_rank = rank;
@@ -116,8 +116,7 @@ bool CPage::ResizeArray(int32_t n)
     bool fillable = t == 14 || t == 15 || t == 50 || IsStringElement(t) || IsStructElement(t) ||
                     IsDelegateElement(t);
     if (!fillable) return false;
-    m_data.Resize(count * 4);
-    for (uint32_t i = old; i < count; ++i) m_data.Slots()[i] = 0;
+    if (!m_data.Resize(count * 4)) return false;
     return FillLastLevel(old, count, true);
   }
   if (slottype::ArrayOwnsElements(m_elementType)) {
@@ -127,7 +126,7 @@ bool CPage::ResizeArray(int32_t n)
       if (e != -1) m_manager->Release(e);
     }
   }
-  if (m_data.SlotCount() >= count) m_data.Resize(count * 4);
+  if (m_data.SlotCount() >= count && !m_data.Resize(count * 4)) return false;
   return true;
 }
 

@@ -1,4 +1,6 @@
 // Delegate lists: entries of (object page, function, object serial), 12 bytes each.
+#include <new>
+
 #include "vm/pages/page.h"
 #include "vm/pages/page_manager.h"
 
@@ -26,13 +28,13 @@ void CPage::RemoveEntryAt(int32_t i)
     s[3 * k + 1] = s[3 * k + 4];
     s[3 * k + 2] = s[3 * k + 5];
   }
-  m_data.Resize(uint32_t(count - 1) * sizeof(DelegateEntry));
+  (void)m_data.Resize(uint32_t(count - 1) * sizeof(DelegateEntry));  // shrinking cannot fail
 }
 
 void CPage::AppendEntry(const DelegateEntry& e)
 {
   int32_t count = DelegateCount();
-  m_data.Resize(uint32_t(count + 1) * sizeof(DelegateEntry));
+  if (!m_data.Resize(uint32_t(count + 1) * sizeof(DelegateEntry))) throw std::bad_alloc();
   int32_t* s = m_data.Slots() + 3 * count;
   s[0] = e.object;
   s[1] = e.function;
@@ -80,7 +82,7 @@ bool CPage::copyDelegatePage(int32_t sourcePage)
   if (!src) return false;
   if (src == this) return true;
   int32_t n = src->DelegateCount();
-  m_data.Resize(uint32_t(n) * sizeof(DelegateEntry));
+  if (!m_data.Resize(uint32_t(n) * sizeof(DelegateEntry))) return false;
   for (int32_t i = 0; i < 3 * n; ++i) m_data.Slots()[i] = src->m_data.Slots()[i];
   return true;
 }

@@ -49,7 +49,7 @@ bool CPage::SetString(const char* text)
   if (!text) text = "";
   size_t len = std::strlen(text);
   if (len >= UINT32_MAX) return false;
-  if (m_data.Size() < len + 1) m_data.Resize(uint32_t(len + 1));
+  if (m_data.Size() < len + 1 && !m_data.Resize(uint32_t(len + 1))) return false;
   std::memmove(m_data.Bytes(), text, len + 1);
   return true;
 }
@@ -69,7 +69,7 @@ bool CPage::AppendString(int32_t sourcePage)
   uint32_t a = TextLength();
   uint32_t b = src->TextLength();
   if (uint64_t(a) + b + 1 >= UINT32_MAX) return false;
-  m_data.Resize(a + b + 1);
+  if (!m_data.Resize(a + b + 1)) return false;
   // The source may be this page: its bytes stay in place while the tail is written.
   std::memmove(m_data.Bytes() + a, src->m_data.Bytes(), b);
   m_data.Bytes()[a + b] = 0;
@@ -93,7 +93,7 @@ bool CPage::SetChar(int32_t n, int32_t c)
   if (!FindChar(m_data.Bytes(), len, n, pos, width)) return true;  // at the end: nothing
   uint32_t newWidth = (c >= 0 && c < 256) ? 1 : 2;
   if (newWidth > width) {
-    m_data.Resize(len + 2 > m_data.Size() ? len + 2 : m_data.Size());
+    if (len + 2 > m_data.Size() && !m_data.Resize(len + 2)) return false;
     char* b = m_data.Bytes();
     std::memmove(b + pos + 2, b + pos + 1, len - pos);  // the rest and its NUL
   }

@@ -278,3 +278,24 @@ TEST_F(PageContentsTest, SwapExchangesDataAndArrayShape)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageContentsTest, MemoryViewSharesThePageBuffer)
+{
+  int32_t s = pm.CreateStringPage("abc");
+  IMemory* view = P(s)->GetMemory();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view, P(s)->GetMemory());  // one view per page
+  EXPECT_EQ(view->GetSize(), 4);
+  EXPECT_STREQ(static_cast<const char*>(view->GetData()), "abc");
+  ASSERT_TRUE(view->Resize(8));
+  EXPECT_EQ(P(s)->Data().Size(), 8u);
+  EXPECT_EQ(view->Release(), 0);
+  EXPECT_EQ(view->Release(), 0);  // never below 0, never deleted
+  view->Clear();
+  EXPECT_EQ(view->GetData(), nullptr);
+  EXPECT_STREQ(P(s)->GetString(), "");
+}
+
+}  // namespace
