@@ -94,9 +94,12 @@ std::vector<SeedImage> ProgramImageSeeds() {
 
   const Bytes good = MakeImageFile(body);
   seeds.push_back({"short.wex", Bytes(good.begin(), good.begin() + 15), false});
-  seeds.push_back({"old_signature.wex", MakeImageFile(body, {.signature = "OR1"}), false});
-  seeds.push_back({"body_size_large.wex",
-                   MakeImageFile(body, {.bodySize = static_cast<int32_t>(body.size() + 1)}), false});
+  FileHeader oldSignature;
+  oldSignature.signature = "OR1";
+  seeds.push_back({"old_signature.wex", MakeImageFile(body, oldSignature), false});
+  FileHeader largeBody;
+  largeBody.bodySize = static_cast<int32_t>(body.size() + 1);
+  seeds.push_back({"body_size_large.wex", MakeImageFile(body, largeBody), false});
 
   FunctionRecord f;
   f.name = "main";
