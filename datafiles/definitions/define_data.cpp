@@ -43,6 +43,18 @@ std::string CDefineData::GetString(std::string_view defaultValue) const
   return std::string(defaultValue);
 }
 
+CDefineDataTable& CDefineData::Table()
+{
+  if (!m_table) m_table = std::make_unique<CDefineDataTable>();
+  return *m_table;
+}
+
+CDefineDataArray& CDefineData::Array()
+{
+  if (!m_array) m_array = std::make_unique<CDefineDataArray>();
+  return *m_array;
+}
+
 CDefineDataTree* CDefineData::GetOrCreateTree()
 {
   if (!m_tree) m_tree = std::make_unique<CDefineDataTree>(GetName());
@@ -58,8 +70,8 @@ bool CDefineData::Swap(CDefineData* other)
   std::swap(m_int, other->m_int);
   std::swap(m_float, other->m_float);
   m_string.swap(other->m_string);
-  m_table.Swap(other->m_table);
-  m_array.Swap(other->m_array);
+  m_table.swap(other->m_table);
+  m_array.swap(other->m_array);
   m_tree.swap(other->m_tree);
   return true;
 }

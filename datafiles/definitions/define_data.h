@@ -54,8 +54,9 @@ public:
   // Type 3 the text, else the default: numbers are never turned into text.
   std::string GetString(std::string_view defaultValue) const;
 
-  CDefineDataTable& Table() { return m_table; }
-  CDefineDataArray& Array() { return m_array; }
+  // Made on first use: most definitions are neither tables nor arrays.
+  CDefineDataTable& Table();
+  CDefineDataArray& Array();
   // Null until first created; a definition of type 6 always has it.
   CDefineDataTree* GetTree() const { return m_tree.get(); }
   CDefineDataTree* GetOrCreateTree();
@@ -70,8 +71,8 @@ private:
   int32_t m_int;    // scrambled
   float m_float;    // scrambled
   std::string m_string;  // scrambled
-  CDefineDataTable m_table;
-  CDefineDataArray m_array;
+  std::unique_ptr<CDefineDataTable> m_table;
+  std::unique_ptr<CDefineDataArray> m_array;
   std::unique_ptr<CDefineDataTree> m_tree;
 };
 
