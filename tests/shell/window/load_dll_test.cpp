@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "shell/mainsystem/interfaces.h"
+#include "shell/window/load_dll.h"
+#include "tests/shell/support/shell_test_support.h"
+
+namespace {
+
+using korv40::CLoadDLL;
+
+IComponentSupplier* g_received = nullptr;
+void SetComponentSupplier(IComponentSupplier* supplier) { g_received = supplier; }
+
+// Libraries that "exist" at the paths of `present`; records every path tried and every close.
+struct FakeDisk {
+  std::map<std::string, bool> present;  // path -> exports SetComponentSupplier
+  std::vector<std::string> tried;
+  std::vector<std::string> closed;
+
+  korv40::LibraryOpener Opener()
+  {
+    return [this](const std::string& path) -> std::unique_ptr<korv40::ILoadedLibrary> {
+      tried.push_back(path);
+      auto it = present.find(path);
+      if (it == present.end()) return nullptr;
+      struct Library : korv40::ILoadedLibrary {
+        Library(FakeDisk& d, std::string p, bool e) : disk(d), path(std::move(p)), exports(e) {}
+        ~Library() override { disk.closed.push_back(path); }
+        void* Symbol(const char* name) override
+        {
+          return exports && std::string(name) == "SetComponentSupplier"
+                     ? reinterpret_cast<void*>(&SetComponentSupplier)
+                     : nullptr;
+        }
+        FakeDisk& disk;
+        std::string path;
+        bool exports;
+      };
+      return std::make_unique<Library>(*this, path, it->second);
+    };
+  }
+};
+
+TEST(LoadDLL, SearchesTheDevelopmentThenTheDllThenTheGameFolder)
+{
+  FakeDisk disk;
+  disk.present = {{"dev\\A.dll", true}, {"game\\DLL\\A.dll", false}, {"game\\DLL\\B.dll", false},
+                  {"game\\C.dll", false}};
+  CLoadDLL loader(disk.Opener());
+  auto* supplier = reinterpret_cast<IComponentSupplier*>(0x1234);
+  g_received = nullptr;
+  ASSERT_TRUE(loader.Load({"A.dll", "B.dll", "C.dll"}, "dev", "game\\DLL", "game\\", supplier));
+  const std::vector<std::string> tried = {"dev\\A.dll", "dev\\B.dll", "game\\DLL\\B.dll",
+                                          "dev\\C.dll", "game\\DLL\\C.dll", "game\\C.dll"};
+  EXPECT_EQ(disk.tried, tried);
+  EXPECT_EQ(g_received, supplier) << "the development copy exports the hand-over";
+  EXPECT_EQ(loader.LoadedCount(), 3u);
+  loader.Unload();
+  EXPECT_EQ(disk.closed, (std::vector<std::string>{"game\\C.dll", "game\\DLL\\B.dll", "dev\\A.dll"}));
+
+  EXPECT_TRUE(loader.Load({}, "", "game\\DLL", "game\\", supplier));
+}
+
+TEST(LoadDLL, AMissingLibraryStopsWithItsMessageAndKeepsWhatLoaded)
+{
+  FakeDisk disk;
+  disk.present = {{"game\\DLL\\A.dll", false}};
+  CLoadDLL loader(disk.Opener());
+  shelltest::NoticeRecorder notices;
+  EXPECT_FALSE(loader.Load({"A.dll", "Gone.dll", "A2.dll"}, "", "game\\DLL", "game\\", nullptr));
+  EXPECT_EQ(notices.Texts(), std::vector<std::string>{"DLL【 Gone.dll 】の読み込みに失敗しました"});
+  EXPECT_EQ(loader.LoadedCount(), 1u);
+  EXPECT_EQ(disk.tried.back(), "game\\Gone.dll") << "never a bare name for the system search";
+}
+
+TEST(LoadDLL, SameBareNamesWarnButBothLoad)
+{
+  FakeDisk disk;
+  disk.present = {{"g\\DLL\\X.dll", false}, {"g\\DLL\\sub\\X.so", false}, {"g\\DLL\\x.dll", false}};
+  CLoadDLL loader(disk.Opener());
+  shelltest::NoticeRecorder notices;
+  ASSERT_TRUE(loader.Load({"X.dll", "sub\\X.so", "x.dll"}, "", "g\\DLL", "g\\", nullptr));
+  EXPECT_EQ(notices.Texts(), std::vector<std::string>{"DLL【 X.dll 】は重複してロードされています"})
+      << "a different folder or extension is the same library; a different case is not";
+  EXPECT_EQ(loader.LoadedCount(), 3u);
+}
+
+}  // namespace
