@@ -1,0 +1,312 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "platform/system/dynamic_library.h"
+#include "testsupport/fakes/machine_runner.h"
+#include "vm/hll/hll_binder.h"
+#include "vm/views/script_views.h"
+
+using namespace korv43vm;
+using testsupport::MachineRunner;
+using ::testing::HasSubstr;
+
+namespace {
+
+// What the run showed, without the notice that main has ended.
+std::vector<std::string> Errors(testsupport::MachineRunner& run)
+{
+  std::vector<std::string> out;
+  for (const std::string& text : run.Shown()) {
+    if (text.rfind("main関数の処理が終わりました", 0) != 0) out.push_back(text);
+  }
+  return out;
+}
+
+// What the test library saw; reset by each test.
+struct Seen {
+  std::vector<std::vector<std::string>> calls;  // per call: "type:text" of every argument
+  int32_t madePage = -1;
+} g_seen;
+
+// Stands in for a built-in library: 0 Record(ref int, string) -> int, 1 MakeText() -> string,
+// 2 Take(string), 3 Unknown(int) (not known to the dispatcher), 4 Nothing().
+CHLLNativeValue* TestDispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  std::vector<std::string> seen;
+  for (const CHLLValue& v : *args) seen.push_back(std::to_string(v.type) + ":" + v.GetString());
+  g_seen.calls.push_back(seen);
+  switch (index) {
+  case 0:
+    if (int32_t* cell = (*args)[0].GetRefInt()) *cell = 77;
+    result->SetInt(5);
+    break;
+  case 1:
+    result->SetString("made");
+    g_seen.madePage = result->page;
+    break;
+  case 2:
+  case 4: result->SetVoid(); break;
+  default: result->SetInvalid(); break;
+  }
+  return result;
+}
+
+// Installs TestDispatch as the "Math" library for one test.
+class BuiltinCall : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    g_seen = {};
+    m_old = hllbinder::SetDispatcher("Math", &TestDispatch);
+  }
+  void TearDown() override { hllbinder::SetDispatcher("Math", m_old); }
+
+  static std::string Program(const std::string& body)
+  {
+    return "global x: int\nglobal r: int\n"
+           "library Math\n int Record(ref int, string)\n string MakeText()\n void Take(string)\n"
+           " int Unknown(int)\n void Nothing()\nend\n"
+           "function main int()\n" + body + "\n PUSH 0\n RETURN\nend\n";
+  }
+
+private:
+  HLLDispatcher m_old = nullptr;
+};
+
+std::vector<int32_t> StackOf(MachineRunner& run)
+{
+  std::vector<int32_t> out;
+  auto& s = run.Machine().Stack();
+  for (size_t i = 0; i < s.Depth(); ++i) out.push_back(s[i]);
+  return out;
+}
+
+TEST(Binding, BuiltinNamesMatchWholeAndCaseSensitively)
+{
+  for (const char* name : hllbinder::kBuiltinNames) {
+    EXPECT_NE(hllbinder::CHLLBinder(name).FindDispatcher(), nullptr) << name;
+  }
+  for (const char* name : {"int", "INT", "Int2", "In", "", "MainEXFile ", "mainexfile"}) {
+    EXPECT_EQ(hllbinder::CHLLBinder(name).FindDispatcher(), nullptr) << name;
+  }
+  EXPECT_EQ(hllbinder::CHLLBinder(std::string("Int\0x", 5)).FindDispatcher(), nullptr);
+  EXPECT_EQ(hllbinder::SetDispatcher("NoSuchLibrary", &TestDispatch), nullptr);
+}
+
+TEST_F(BuiltinCall, ArgumentsArriveInDeclarationOrderAndTheResultIsPushed)
+{
+  MachineRunner run;
+  run.SetProgram(Program(R"(
+  PUSH_GLOBAL_PAGE
+  PUSH r
+  PUSH_GLOBAL_PAGE
+  PUSH x
+  CALLHLL Math MakeText
+  CALLHLL Math Record
+  ASSIGN
+  POP)"));
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_TRUE(Errors(run).empty());
+  ASSERT_EQ(g_seen.calls.size(), 2u);
+  EXPECT_EQ(g_seen.calls[1], (std::vector<std::string>{"18:0", "12:made"}));
+  EXPECT_EQ(run.Global(0), 77);  // written through the reference
+  EXPECT_EQ(run.Global(1), 5);
+  EXPECT_TRUE(StackOf(run).empty());
+  // The temporary string went with the argument records.
+  EXPECT_EQ(run.Machine().Pages().GetPage(g_seen.madePage), nullptr);
+}
+
+TEST_F(BuiltinCall, VoidLeavesTheStackAsAfterThePops)
+{
+  MachineRunner run;
+  run.SetProgram(Program(" PUSH 11\n CALLHLL Math Nothing\n CALLHLL Math MakeText\n CALLHLL Math Take"));
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_EQ(StackOf(run), std::vector<int32_t>{11});
+}
+
+TEST_F(BuiltinCall, FailuresAreReportedAndHalt)
+{
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown index", " PUSH 1\n CALLHLL Math Unknown", "HLL関数【 Unknown 】呼び出しに失敗しました"},
+      {"library out of range", " op 90 7 0", "HLL情報の取得に失敗しました"},
+      {"function out of range", " op 90 0 9", "HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"},
+      {"too few cells", " CALLHLL Math Record", "スタックアンダーフロー"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineRunner run;
+    run.SetProgram(Program(c.body + "\n PUSH_GLOBAL_PAGE\n PUSH r\n PUSH 1\n ASSIGN"));
+    run.InitAndRun();
+    ASSERT_FALSE(Errors(run).empty());
+    EXPECT_THAT(Errors(run).front(), HasSubstr(c.message));
+    EXPECT_EQ(run.Global(1), 0);  // halted: the code after the call never ran
+  }
+}
+
+TEST_F(BuiltinCall, StandInLibrariesReportTheCallAsFailed)
+{
+  MachineRunner run;
+  run.SetProgram("library PartsEngine\n void Init()\nend\n"
+                 "function main int()\n CALLHLL PartsEngine Init\n PUSH 0\n RETURN\nend\n");
+  run.InitAndRun();
+  ASSERT_EQ(Errors(run).size(), 1u);
+  EXPECT_THAT(Errors(run)[0], HasSubstr("HLL関数【 Init 】呼び出しに失敗しました"));
+}
+
+// --- calls into the test plug-in
+
+class PluginCall : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    s_library = new platform::DynamicLibrary;
+    ASSERT_TRUE(s_library->Open(BRENVIK_HLLTEST_LIBRARY)) << s_library->LastError();
+  }
+  static void TearDownTestSuite()
+  {
+    delete s_library;
+    s_library = nullptr;
+  }
+  void SetUp() override
+  {
+    g_seen = {};
+    m_old = hllbinder::SetDispatcher("Math", &TestDispatch);
+  }
+  void TearDown() override { hllbinder::SetDispatcher("Math", m_old); }
+
+  template <class R>
+  static R Probe(const char* name)
+  {
+    auto fn = reinterpret_cast<R (*)()>(s_library->Symbol(name));
+    return fn ? fn() : R{};
+  }
+
+  static std::string Program(const std::string& globals, const std::string& functions,
+                             const std::string& body)
+  {
+    return globals + "\nlibrary Math\n int Record(ref int, string)\n string MakeText()\nend\nlibrary hlltest\n" + functions +
+           "end\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n";
+  }
+
+  static platform::DynamicLibrary* s_library;
+
+private:
+  HLLDispatcher m_old = nullptr;
+};
+
+platform::DynamicLibrary* PluginCall::s_library = nullptr;
+
+TEST_F(PluginCall, IntFloatAndStringArriveAsDeclared)
+{
+  MachineRunner run;
+  run.SetProgram(Program("global r: int\nglobal h: float", " int Mixed(int, float, string)\n float Half(float)\n", R"(
+  PUSH_GLOBAL_PAGE
+  PUSH r
+  PUSH -3
+  F_PUSH 2.5
+  CALLHLL Math MakeText
+  CALLHLL hlltest Mixed
+  ASSIGN
+  POP
+  PUSH_GLOBAL_PAGE
+  PUSH h
+  F_PUSH 7.0
+  CALLHLL hlltest Half
+  F_ASSIGN
+  POP)"));
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_EQ(Probe<int>("hlltest_LastInt"), -3);
+  EXPECT_EQ(Probe<float>("hlltest_LastFloat"), 2.5f);
+  EXPECT_STREQ(Probe<const char*>("hlltest_LastText"), "made");
+  EXPECT_EQ(run.Global(0), -3 + 4);
+  EXPECT_EQ(std::bit_cast<float>(run.Global(1)), 3.5f);
+  EXPECT_EQ(run.Machine().Pages().GetPage(g_seen.madePage), nullptr);
+}
+
+TEST_F(PluginCall, ReferencesAndOutParametersChangeTheProgramsData)
+{
+  MachineRunner run;
+  run.SetProgram(Program("global x: int\nglobal s: string\nglobal untouched: string",
+                         " void SetRef(ref int)\n void SetText(ref string)\n"
+                         " void Tick()\n",
+                         R"(
+  PUSH_GLOBAL_PAGE
+  PUSH x
+  CALLHLL hlltest SetRef
+  PUSH_GLOBAL_PAGE
+  PUSH s
+  REF
+  CALLHLL hlltest SetText
+  CALLHLL hlltest Tick)"));
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_EQ(run.Global(0), 5);
+  CPage* text = run.Machine().Pages().GetPage(run.Global(1));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->GetString(), "written by plug-in");
+  // The reference argument gave its reference back.
+  EXPECT_EQ(text->RefCount(), run.Machine().Pages().GetPage(run.Global(2))->RefCount());
+  EXPECT_EQ(StackOf(run), std::vector<int32_t>{});
+}
+
+TEST_F(PluginCall, TwentySixArgumentsOfMixedTypes)
+{
+  std::string body = " PUSH_GLOBAL_PAGE\n PUSH r\n";
+  std::vector<int> ints;
+  for (int i = 0; i < 26; ++i) {
+    if (i == 5) body += " F_PUSH 1.5\n";
+    else if (i == 12) body += " PUSH 1\n";
+    else if (i == 20) body += " PUSH_GLOBAL_PAGE\n PUSH s\n REF\n";
+    else body += " PUSH " + std::to_string(i + 1) + "\n";
+  }
+  body += " CALLHLL hlltest Wide\n ASSIGN\n POP";
+  std::string types;
+  for (int i = 0; i < 26; ++i) {
+    types += i ? ", " : "";
+    types += i == 5 ? "float" : i == 12 ? "bool" : i == 20 ? "ref string" : "int";
+  }
+  MachineRunner run;
+  run.SetProgram(Program("global r: int\nglobal s: string = \"abc\"", " int Wide(" + types + ")\n", body));
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_TRUE(Errors(run).empty());
+  int expected = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (i != 5 && i != 12 && i != 20) expected += (i + 1) * (i + 1);
+  }
+  expected += 15 * 1000 + 100000 + 3 * 1000000;
+  EXPECT_EQ(run.Global(0), expected);
+}
+
+TEST_F(PluginCall, ADelegateArgumentIsRefusedWithoutACall)
+{
+  int before = Probe<int>("hlltest_Calls");
+  MachineRunner run;
+  run.SetProgram(Program("", " int TakesDelegate(delegate)\n", " PUSH -1\n CALLHLL hlltest TakesDelegate"));
+  run.InitAndRun();
+  ASSERT_EQ(Errors(run).size(), 1u);
+  EXPECT_THAT(Errors(run)[0], HasSubstr("対応してない形式のＨＬＬ引数 63：命令コード【 CALLHLL 】"));
+  EXPECT_EQ(Probe<int>("hlltest_Calls"), before);
+}
+
+TEST_F(PluginCall, MissingModulesAndExportsFailTheLoadWithOneList)
+{
+  MachineRunner run;
+  run.SetProgram("library nosuch\n void F()\nend\nlibrary hlltest\n int Answer()\n int Missing()\nend\n"
+                 "library int\n void G()\nend\nfunction main int()\n PUSH 0\n RETURN\nend\n");
+  EXPECT_FALSE(run.Init());
+  ASSERT_FALSE(Errors(run).empty());
+  EXPECT_EQ(Errors(run)[0], "以下のHLL関数アドレス取得に失敗しました\n\nnosuch\nhlltest.Missing()\nint\n");
+}
+
+}  // namespace
