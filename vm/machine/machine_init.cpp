@@ -152,13 +152,17 @@ void CHelvoVM::DeleteSuspendFile()
 
 bool CHelvoVM::CreateGlobalObjects()
 {
+  // The number is recorded before the slots are filled: constructors of global objects
+  // already see the global area.
   int32_t typeNumber = int32_t(m_functionSlots.size() + m_structSlots.size());
-  int32_t n = m_pages.CreateGlobalPage(m_globalSlots, typeNumber, true);
-  if (n < 0 && m_pages.GlobalPageNumber() < 0) {
+  int32_t n = m_pages.CreatePage(kPageGlobal);
+  if (n < 0) {
     return ReportError(common::SJIS("グローバルページの作成に失敗：命令コード【 CreateGlobalObjects 】"));
   }
-  m_globalPageNo = m_pages.GlobalPageNumber();
-  if (n < 0 || !ApplyInitialValues()) return false;
+  m_pages.SetGlobalPageNumber(n);
+  m_globalPageNo = n;
+  if (!m_pages.GetPage(n)->InitSlots(m_globalSlots, typeNumber, true)) return false;
+  if (!ApplyInitialValues()) return false;
   m_frameKinds.Push(kFrameBottom);
   return true;
 }

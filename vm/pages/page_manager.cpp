@@ -160,7 +160,12 @@ bool CPageManager::ReleasePage(int32_t number)
   }
   if (p->m_refCount > 0) return true;
   if (p->Kind() == kPageGlobal) return false;
-  return ReleasePageContents(*p, number);
+  // A destructor run on the page takes and drops a reference of its own; holding one
+  // meanwhile keeps that from releasing the page a second time.
+  p->m_refCount = 1;
+  bool ok = ReleasePageContents(*p, number);
+  if (CPage* q = GetPage(number)) --q->m_refCount;
+  return ok;
 }
 
 bool CPageManager::WalkSlotPages(int32_t number, bool inPlace)

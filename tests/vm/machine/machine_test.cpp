@@ -330,6 +330,57 @@ TEST(MachineRun, RecursiveCallsReturnTheirResults)
   EXPECT_EQ(run.Machine().Pages().CountPages(), 1);
 }
 
+TEST(MachineRun, StructConstructorsAndDestructorsRunThroughTheMachine)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+    global count: int
+    global thing: S
+    struct S
+      x: int
+    end
+    function S@0 void()
+      PUSH_STRUCT_PAGE
+      PUSH x
+      PUSH 5
+      ASSIGN
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH count
+      PUSH 1
+      PLUSA
+      POP
+      RETURN
+    end
+    function S@1 void()
+      PUSH_GLOBAL_PAGE
+      PUSH count
+      PUSH_STRUCT_PAGE
+      PUSH x
+      REF
+      PUSH 2
+      MUL
+      PLUSA
+      POP
+      RETURN
+    end
+    function main int()
+      PUSH 0
+      RETURN
+    end
+  )");
+  ASSERT_TRUE(run.Init());
+  CHelvoVM& vm = run.Machine();
+  EXPECT_EQ(run.Global(0), 1);  // constructed with the global area
+  int32_t x = 0;
+  EXPECT_TRUE(vm.Pages().GetSlot(run.Global(1), 0, x));
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(vm.Offset(), vm.Program().functions->at(2).address);  // back at main's start
+  vm.Run();
+  EXPECT_EQ(run.Global(0), 11);  // the end of main dropped the global object
+  ASSERT_EQ(run.Shown().size(), 1u);
+}
+
 TEST(MachineRun, InterfacesByGuid)
 {
   MachineRunner run;
