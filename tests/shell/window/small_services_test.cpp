@@ -11,14 +11,16 @@ uint64_t FakeClock() { return g_now; }
 
 TEST(SmallServices, ScreensaverSuppressionLastsThirtySeconds)
 {
+  // The clock never runs backwards: start the fake past what it has shown so far.
+  const uint64_t t = thread::GetMonotonicTime64() + 1000;
+  g_now = t;
   thread::SetMonotonicSourceForTesting(FakeClock);
-  g_now = 5000;
   korv40::CDisableScreensaver saver;
   EXPECT_FALSE(saver.IsSuppressing());
   saver.Set(true);
-  g_now = 5000 + 29999;
+  g_now = t + 29999;
   EXPECT_TRUE(saver.IsSuppressing());
-  g_now = 5000 + 30000;
+  g_now = t + 30000;
   EXPECT_FALSE(saver.IsSuppressing());
   saver.Set(true);
   EXPECT_TRUE(saver.IsSuppressing());

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/common/path_text.h"
+#include "foundation/common/sjis.h"
+#include "foundation/win32only/dib_surface.h"
+#include "platform/system/open_with.h"
+#include "platform/window/window.h"
+#include "platform/window/window_frame.h"
+#include "shell/mainsystem/guids.h"
+#include "shell/window/main_window.h"
+#include "tests/shell/support/shell_test_support.h"
+
+namespace {
+
+namespace pw = platform::window;
+using korv40::CMainWindow;
+
+class FakeHost : public korv40::IWindowHost {
+public:
+  bool IsResetRequested() const override { return resetRequested; }
+  void RequestReset() override
+  {
+    resetRequested = true;
+    ++resets;
+  }
+  void ReleaseCallbacks() override { ++callbackReleases; }
+  bool IsDebugMode() const override { return false; }
+  std::string GetGameName() override { return "Game"; }
+  std::string GetVersionString() override { return "1.00"; }
+  std::string GetGameFolder() override { return gameFolder; }
+  std::string GetUserFolder() override { return userFolder; }
+  std::string GetSaveFolderName() override { return "SaveData"; }
+
+  bool resetRequested = false;
+  int resets = 0;
+  int callbackReleases = 0;
+  std::string gameFolder;
+  std::string userFolder;
+};
+
+// Message boxes are answered from `answers` (default buttons after that).
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    host.gameFolder = folder.System("game") + "\\";
+    host.userFolder = folder.System("user") + "\\";
+    settings = host.userFolder + "SaveData\\";
+  }
+  void Create(CMainWindow& w)
+  {
+    ASSERT_TRUE(w.Create(0, 1280, 720, "Game", settings));
+    Drain(w);
+  }
+  // Pumps until the queue is empty (the pump itself stops after input messages).
+  static void Drain(CMainWindow& w)
+  {
+    for (int i = 0; i < 50 && w.PumpMessages(); ++i) {
+    }
+  }
+  template <class T>
+  T* Face(CMainWindow& w, const GUID& g)
+  {
+    return static_cast<T*>(w.GetInterface(g));
+  }
+
+  shelltest::TempFolder folder;
+  FakeHost host;
+  std::string settings;
+  pw::RecordingMessageBoxSink boxes;
+  pw::ScopedMessageBoxSink scope{&boxes};
+};
+
+TEST_F(MainWindowTest, CreatesTheWindowAtTheBaseClientSize)
+{
+  CMainWindow w(host);
+  EXPECT_FALSE(w.PumpMessages()) << "no window yet";
+  EXPECT_TRUE(w.HasEnded());
+  Create(w);
+  int width = 0, height = 0;
+  ASSERT_TRUE(w.Handle()->GetClientSize(width, height));
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+  EXPECT_EQ(w.ClientWidth(), 1280);
+  auto* main = Face<IMainWindow>(w, guids::IMainWindow);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->GetBaseWidth(), 1280);
+  EXPECT_EQ(main->GetClientHeight(), 720);
+  EXPECT_EQ(main->GetHandle(), w.Handle());
+  EXPECT_EQ(usernotice::GetOwnerWindow(), w.Handle());
+  for (const GUID* g : {&guids::IWinMsg, &guids::ITimer, &guids::IShutdown, &guids::IReset, &guids::IReset2,
+                        &guids::IOpenWeb, &guids::IFullScreen, &guids::IDXOption, &guids::IMouseWheel,
+                        &guids::IWindowSetting, &guids::IWindowActiveState, &guids::IDisableScreensaver,
+                        &guids::IMouseCursorPos, &guids::IInputDevice}) {
+    EXPECT_NE(w.GetInterface(*g), nullptr);
+  }
+  EXPECT_EQ(w.GetInterface(guids::IGraphEngine), nullptr) << "no renderer maker installed";
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, ThePumpStopsAfterTheFirstKeyOrButton)
+{
+  CMainWindow w(host);
+  Create(w);
+  std::vector<uint32_t> seen;
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'A', true, 0));
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'A', false, 0));
+  ASSERT_TRUE(w.PumpMessages());
+  pw::Message m;
+  ASSERT_TRUE(pw::PeekMessage(m)) << "the key-up waits for the next frame";
+  EXPECT_EQ(m.id, pw::WM_KEYUP);
+
+  ASSERT_TRUE(pw::InjectMouseButton(*w.Handle(), 1, true, 5, 5));
+  ASSERT_TRUE(pw::InjectMouseButton(*w.Handle(), 1, false, 5, 5));
+  ASSERT_TRUE(w.PumpMessages());
+  EXPECT_EQ(w.CaptureCount(), 1);
+  ASSERT_TRUE(w.PumpMessages());
+  EXPECT_EQ(w.CaptureCount(), 0);
+}
+
+TEST_F(MainWindowTest, WheelDeltasBecomeNotches)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto* wheel = Face<IMouseWheel>(w, guids::IMouseWheel);
+  auto send = [&](int delta) {
+    w.Handle()->Send(pw::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
+  };
+  send(60);
+  EXPECT_EQ(wheel->GetForwardCount(), 0);
+  send(60);
+  EXPECT_EQ(wheel->GetForwardCount(), 1);
+  send(-240);
+  EXPECT_EQ(wheel->GetBackwardCount(), 2);
+  ASSERT_TRUE(pw::InjectMouseWheel(*w.Handle(), 1));
+  Drain(w);
+  EXPECT_EQ(wheel->GetForwardCount(), 2);
+  wheel->Reset();
+  EXPECT_EQ(wheel->GetForwardCount() + wheel->GetBackwardCount(), 0);
+}
+
+TEST_F(MainWindowTest, TypedTextArrivesAsCodePage932Bytes)
+{
+  CMainWindow w(host);
+  Create(w);
+  ASSERT_TRUE(pw::InjectText(*w.Handle(), "aあ"));
+  std::vector<uintptr_t> bytes;
+  pw::Message m;
+  while (pw::PeekMessage(m)) {
+    if (m.id == pw::WM_CHAR) bytes.push_back(m.wParam);
+  }
+  EXPECT_EQ(bytes, (std::vector<uintptr_t>{'a', 0x82, 0xA0}));
+}
+
+TEST_F(MainWindowTest, EndOfGameSavesTheSettingsAndDestroysTheWindow)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto* winMsg = Face<IWinMsg>(w, guids::IWinMsg);
+  EXPECT_TRUE(winMsg->Peek());
+  Face<IShutdown>(w, guids::IShutdown)->Shutdown();
+  EXPECT_FALSE(winMsg->Peek()) << "the program stops pumping at once";
+  EXPECT_FALSE(w.PumpMessages()) << "the end of the game is handled, then the quit";
+  EXPECT_EQ(w.Handle(), nullptr);
+  EXPECT_EQ(host.callbackReleases, 1);
+  EXPECT_TRUE(shellhost::IsPlainFile(settings + "WindowSetting.sav"));
+  EXPECT_TRUE(w.HasEnded());
+  EXPECT_EQ(w.GetExitCode(), 0);
+  EXPECT_FALSE(w.PumpMessages());
+
+  korv40::CWindowSetting saved;
+  ASSERT_TRUE(saved.Load(settings));
+  EXPECT_EQ(saved.savedClientWidth, 1280);
+  EXPECT_EQ(saved.savedClientHeight, 720);
+}
+
+TEST_F(MainWindowTest, ClosingAsksFirstWhenTheSettingSaysSo)
+{
+  CMainWindow w(host);
+  Create(w);
+  boxes.answers = {"no"};
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::CloseRequest));
+  Drain(w);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(common::ToUtf8(boxes.shown[0].text), "ゲームを終了しますか？\n\n※セーブされていないデータは失われます");
+  EXPECT_EQ(boxes.shown[0].caption, "Game");
+  EXPECT_FALSE(w.HasEnded());
+  EXPECT_NE(w.Handle(), nullptr);
+
+  boxes.answers = {"yes"};
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::CloseRequest));
+  Drain(w);
+  EXPECT_TRUE(w.HasEnded());
+}
+
+TEST_F(MainWindowTest, ResetRequestsStopThePumpOnceAndAreRemembered)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto* reset = Face<IReset2>(w, guids::IReset2);
+  EXPECT_FALSE(reset->IsResetRequested());
+  reset->Reset();
+  reset->Reset();
+  EXPECT_EQ(host.resets, 1);
+  EXPECT_FALSE(w.PumpMessages());
+  host.resetRequested = false;  // the main system has carried it out
+  w.ResetForTitle();
+  EXPECT_TRUE(w.PumpMessages());
+  EXPECT_TRUE(reset->IsResetRequested());
+
+  // Alt+R asks before returning to the title.
+  boxes.answers = {"no", "yes"};
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'R', true, pw::kModAlt));
+  Drain(w);
+  EXPECT_FALSE(host.resetRequested);
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'R', true, pw::kModAlt));
+  Drain(w);
+  EXPECT_TRUE(host.resetRequested);
+  EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+TEST_F(MainWindowTest, DraggingTheFrameKeepsTheAspectRatio)
+{
+  CMainWindow w(host);
+  Create(w);
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::Resized, 1000, 720));
+  Drain(w);
+  int width = 0, height = 0;
+  w.Handle()->GetClientSize(width, height);
+  EXPECT_EQ(width, 1000);
+  EXPECT_EQ(height, 562);
+  EXPECT_EQ(w.ClientHeight(), 562);
+  EXPECT_EQ(w.Updater().WindowHeight(), 562);
+}
+
+TEST_F(MainWindowTest, FullScreenByKeyAndBack)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto* full = Face<IFullScreen>(w, guids::IFullScreen);
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), pw::VK_F1 + 10, true, 0));
+  Drain(w);
+  EXPECT_TRUE(full->IsFullScreen());
+  EXPECT_TRUE(w.Setting().fullScreenAtStart);
+  EXPECT_EQ(w.DisplaySetting().GetMethod(), 2) << "the desktop resolution is kept by default";
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), pw::VK_RETURN, true, pw::kModAlt));
+  Drain(w);
+  EXPECT_FALSE(full->IsFullScreen());
+  EXPECT_FALSE(w.Setting().fullScreenAtStart);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, WindowSettingsThroughTheirInterface)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto* s = Face<IWindowSetting>(w, guids::IWindowSetting);
+  int value = -1;
+  EXPECT_TRUE(s->Get(1, &value));
+  EXPECT_EQ(value, 1);
+  EXPECT_TRUE(s->Set(6, 0));
+  EXPECT_TRUE(s->Get(6, &value));
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(s->Set(3, 5));
+  EXPECT_TRUE(s->Get(3, &value));
+  EXPECT_EQ(value, 1) << "any non-zero value sets a flag";
+  EXPECT_TRUE(s->Set(0, 0));
+  EXPECT_EQ(w.DisplaySetting().GetMethod(), 0);
+  EXPECT_FALSE(s->Set(7, 1));
+  EXPECT_FALSE(s->Get(7, &value));
+}
+
+TEST_F(MainWindowTest, WebPagesOpenAfterTheQuestionAndOnlyWebAddressesOpen)
+{
+  CMainWindow w(host);
+  Create(w);
+  std::vector<std::string> opened;
+  platform::SetDesktopOpenerForTesting([&](const std::string& t) {
+    opened.push_back(t);
+    return true;
+  });
+  auto* web = Face<IOpenWeb>(w, guids::IOpenWeb);
+  boxes.answers = {"ok", "ok", "cancel"};
+  web->OpenURL("HTTPS://EXAMPLE.ORG/");
+  web->OpenURL("ftp://example.org/");
+  web->OpenURL("http://example.org/");
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(common::ToUtf8(boxes.shown[0].caption), "インターネット接続確認");
+  EXPECT_EQ(common::ToUtf8(boxes.shown[1].caption), "webブラウザ起動確認");
+  EXPECT_EQ(opened, std::vector<std::string>{"HTTPS://EXAMPLE.ORG/"});
+
+  web->OpenDocument("readme.txt");
+  web->OpenDocument("Manual\\INDEX.HTML");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], "Manual/INDEX.HTML");
+  platform::SetDesktopOpenerForTesting(nullptr);
+}
+
+TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRemembered)
+{
+  CMainWindow w(host);
+  Create(w);
+  korv40::SetScreenCapturer([](win32only::CDIBSurface&) { return true; });
+  std::vector<std::string> suggested;
+  std::string answer;
+  korv40::SetSaveDialogRunner([&](const std::string&, std::string& path, int& filter) {
+    suggested.push_back(path);
+    if (!answer.empty()) path = answer;
+    filter = 1;
+    return true;
+  });
+  ASSERT_TRUE(w.SaveScreenshot());
+  ASSERT_EQ(suggested.size(), 1u);
+  const std::string first = suggested[0];
+  ASSERT_EQ(first.rfind(host.userFolder + "Screenshot\\Game_", 0), 0u) << first;
+  EXPECT_EQ(first.size(), (host.userFolder + "Screenshot\\Game_20260101_000000.bmp").size());
+  EXPECT_TRUE(shellhost::IsPlainFile(first));
+
+  answer = folder.System("elsewhere") + "\\shot.bmp";
+  std::filesystem::create_directories(folder.Path() / "elsewhere");
+  ASSERT_TRUE(w.SaveScreenshot());
+  ASSERT_TRUE(w.SaveScreenshot());
+  EXPECT_EQ(suggested[2].rfind(folder.System("elsewhere") + "\\Game_", 0), 0u) << suggested[2];
+
+  std::filesystem::remove_all(folder.Path() / "elsewhere");
+  answer.clear();
+  ASSERT_TRUE(w.SaveScreenshot());
+  EXPECT_EQ(suggested[3].rfind(host.userFolder + "Screenshot\\", 0), 0u) << "a deleted folder is forgotten";
+
+  korv40::SetScreenCapturer(nullptr);
+  EXPECT_FALSE(w.SaveScreenshot());
+  EXPECT_EQ(common::ToUtf8(boxes.shown.back().text), "スクリーンショットの保存に失敗しました");
+  korv40::SetSaveDialogRunner(nullptr);
+}
+
+TEST_F(MainWindowTest, TheMenuGreysTheMissingManualAndAddsTheDebugMenuOnce)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto find = [&](uint16_t id) -> const win32only::SMenuItem* {
+    std::vector<win32only::HMENU> pending{w.MainMenu()};
+    while (!pending.empty()) {
+      win32only::HMENU m = pending.back();
+      pending.pop_back();
+      for (const auto& item : m->items) {
+        if (item.subMenu) pending.push_back(item.subMenu);
+        if (item.id == id) return &item;
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_NE(find(korv40::kCmdManual), nullptr);
+  EXPECT_NE(find(korv40::kCmdManual)->state, 0u) << "no manual: greyed";
+  EXPECT_NE(find(korv40::kCmdResetWindow), nullptr);
+
+  const size_t before = w.MainMenu()->items.size();
+  ASSERT_TRUE(w.AddDebugPluginMenu({"A", "B", "C"}));
+  ASSERT_TRUE(w.AddDebugPluginMenu({"A", "B", "C"}));
+  EXPECT_EQ(w.MainMenu()->items.size(), before + 1);
+  ASSERT_NE(find(40122), nullptr);
+  EXPECT_EQ(find(40122)->text, "C");
+
+  // F10 shows the menu; choosing the version item shows the version box.
+  boxes.answers = {common::ToLowerAscii(common::SJIS("ﾊﾞｰｼﾞｮﾝ情報(&A)"))};
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), pw::VK_F1 + 9, true, 0));
+  Drain(w);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].text, "Game\r\n\r\nVersion 1.00");
+}
+
+}  // namespace
