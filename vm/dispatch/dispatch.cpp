@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
+#include "platform/system/clock.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
@@ -81,6 +82,8 @@ bool CHelvoVM::Run()
   }
 }
 
+// While nothing can run (the debugger holds the program, or an error stopped it) the
+// loop only waits for the window; a short sleep per pump keeps that wait off the CPU.
 void CHelvoVM::RunHaltLoop()
 {
   int count = 0;
@@ -90,6 +93,7 @@ void CHelvoVM::RunHaltLoop()
         m_state = kQuit;
         return;
       }
+      platform::SleepMilliseconds(1);
     }
     if (++count >= 32) {
       count = 0;
@@ -97,6 +101,7 @@ void CHelvoVM::RunHaltLoop()
         m_state = kQuit;
         return;
       }
+      if (!m_mayExecute) platform::SleepMilliseconds(1);
     }
     if (m_mayExecute) Step();
     CallTrace();
