@@ -78,6 +78,34 @@ TEST(MachineStart, InitialValuesGlobalConstructorThenMainUntilTheWindowCloses)
   EXPECT_EQ(vm.Stack().Depth(), 0u);
 }
 
+TEST(MachineStart, AnErrorInTheGlobalConstructorKeepsMainFromRunning)
+{
+  MachineRunner run;
+  run.main.pumpsBeforeQuit = 2;
+  run.SetProgram(R"(
+    global r: int
+    function 0 void()
+      POP
+      RETURN
+    end
+    function main int()
+      PUSH_GLOBAL_PAGE
+      PUSH r
+      PUSH 1
+      ASSIGN
+      PUSH 0
+      RETURN
+    end
+  )");
+  ASSERT_TRUE(run.Init());
+  EXPECT_EQ(run.Machine().State(), korv43vm::kHalted);
+  EXPECT_FALSE(run.Machine().MayExecute());
+  run.Machine().Run();
+  EXPECT_EQ(run.Global(0), 0);
+  ASSERT_EQ(run.Shown().size(), 1u);
+  EXPECT_TRUE(StartsWith(run.Shown()[0], "【 POP 】命令\nスタックアンダーフロー"));
+}
+
 TEST(MachineStart, FailuresStopInit)
 {
   {
