@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "shell/mainsystem/interfaces.h"
@@ -85,6 +86,41 @@ TEST(LoadDLL, SameBareNamesWarnButBothLoad)
   EXPECT_EQ(notices.Texts(), std::vector<std::string>{"DLL【 X.dll 】は重複してロードされています"})
       << "a different folder or extension is the same library; a different case is not";
   EXPECT_EQ(loader.LoadedCount(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the references the library takes.
+class CountingSupplier : public IComponentSupplier {
+public:
+  int AddRef() override { return ++refs; }
+  int Release() override { return --refs; }
+  IMainSystem* GetMainSystem() override { return nullptr; }
+  void* GetComponent(const GUID*) override { return nullptr; }
+  int refs = 1;
+};
+
+TEST(LoadDLL, RealLibrariesLoadFromTheGameFoldersOnly)
+{
+  shelltest::TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "game/DLL");
+  std::filesystem::copy_file(BRENVIK_TEST_GAME_HELPER, folder.Path() / "game/DLL/GameHelper.so");
+  const std::string game = folder.System("game") + "\\";
+  CountingSupplier supplier;
+  {
+    CLoadDLL loader;
+    ASSERT_TRUE(loader.Load({"GameHelper.dll"}, "", game + "DLL", game, &supplier));
+    EXPECT_EQ(supplier.refs, 2) << "SetComponentSupplier was called";
+  }
+  // The same library beside the test program (its current folder) is never found.
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "GameHelper.so"));
+  shelltest::NoticeRecorder notices;
+  CLoadDLL loader;
+  EXPECT_FALSE(loader.Load({"GameHelper.dll"}, "", folder.System("none"), folder.System("none2") + "\\",
+                           &supplier));
+  EXPECT_EQ(notices.Texts().size(), 1u);
 }
 
 }  // namespace
