@@ -45,10 +45,10 @@ void op_CALLFUNC(CHelvoVM& vm)
     vm.ReportError(FormatText("存在しない関数番号%d：命令コード【 CALLFUNC 】", n));
     return;
   }
-  const char* failed = common::SJIS("関数呼び出しに失敗しました");
+  auto failed = [&vm] { vm.ReportOpcodeError("CALLFUNC", common::SJIS("関数呼び出しに失敗しました")); };
   int32_t count = f->argumentSlots < 0 ? 0 : f->argumentSlots;
   if (count > kMaxArgumentCells) {
-    vm.ReportOpcodeError("CALLFUNC", failed);
+    failed();
     return;
   }
   int32_t args[kMaxArgumentCells];
@@ -59,16 +59,16 @@ void op_CALLFUNC(CHelvoVM& vm)
   CPageManager& pages = vm.Pages();
   int32_t local = pages.CreateLocalPage(n);
   if (local < 0) {
-    vm.ReportOpcodeError("CALLFUNC", failed);
+    failed();
     return;
   }
   if (!vm.PushLocalPage(local)) {
     pages.Release(local);
-    vm.ReportOpcodeError("CALLFUNC", failed);
+    failed();
     return;
   }
   if (count > 0 && !pages.GetPage(local)->SetArguments(args, count)) {
-    vm.ReportOpcodeError("CALLFUNC", failed);
+    failed();
     return;
   }
   vm.PushFrame(kFrameFunction, vm.Offset(), f->address);
