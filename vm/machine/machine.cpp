@@ -62,7 +62,20 @@ CHelvoVM::CHelvoVM(uintptr_t instance)
   m_localPages.Push(-1);
 }
 
-CHelvoVM::~CHelvoVM() = default;
+namespace {
+CHelvoVM* g_running = nullptr;
+}  // namespace
+
+CHelvoVM* RunningMachine() { return g_running; }
+
+CPageManager* RunningPageManager() { return g_running ? &g_running->Pages() : nullptr; }
+
+void CHelvoVM::MakeRunning() { g_running = this; }
+
+CHelvoVM::~CHelvoVM()
+{
+  if (g_running == this) g_running = nullptr;
+}
 
 int CHelvoVM::AddRef() { return ++m_refCount; }
 

@@ -60,6 +60,13 @@ struct ProgramView {
   const std::vector<CLibrary>* libraries = nullptr;  // bound script libraries
 };
 
+class CHelvoVM;
+
+// The machine that was last initialised and its page heap, for library code that is
+// handed no machine pointer; null when there is none. No reference is held.
+CHelvoVM* RunningMachine();
+CPageManager* RunningPageManager();
+
 class CHelvoVM final : public IVM, private IPageHost {
 public:
   explicit CHelvoVM(uintptr_t instance = 0);
@@ -173,6 +180,7 @@ private:
   bool RunMethod(int32_t f, int32_t page) override;
   void Notice(const char* text) override;
 
+  void MakeRunning();
   bool TakeInterfaces(IMainSystem* mainSystem);
   bool LoadImage(IMainSystem* mainSystem);
   void Prepare(const ProgramView& program);

@@ -109,6 +109,7 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
 
 void CHelvoVM::Prepare(const ProgramView& program)
 {
+  MakeRunning();
   m_program = program;
   m_functionSlots.clear();
   m_structSlots.clear();

@@ -418,6 +418,8 @@ TEST(MachineRun, InterfacesByGuid)
   delete vm;
   ASSERT_TRUE(run.Init());
   CHelvoVM& m = run.Machine();
+  EXPECT_EQ(korv43vm::RunningMachine(), &m);
+  EXPECT_EQ(korv43vm::RunningPageManager(), &m.Pages());
   EXPECT_NE(m.GetInterface(&korv43vm::iid::kSetTraceCallback), nullptr);
   EXPECT_NE(m.GetInterface(&korv43vm::iid::kErrorMsgBox), nullptr);
   auto* msg = static_cast<IVMGameMsg*>(m.GetInterface(&korv43vm::iid::kGameMsg));
