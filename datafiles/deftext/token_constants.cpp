@@ -13,6 +13,11 @@ namespace exfile {
 
 namespace {
 
+constexpr const char* kConstTypeMessage =
+    "constの記述が不正です 必ずconstの次は[int/float/string]のいずれかを記述してください";
+constexpr const char* kStatementMessage =
+    "#define/constの記述が不正です 必ず 【#define/const xxx 名前 = 式】の形にしてください";
+
 CToken MadeToken(const char* text, int kind)
 {
   return CToken(text, kind, 0);
@@ -73,9 +78,7 @@ bool CTokenList::CollectConstants(ConstantTable& table)
       m_cursor = m_tokens.erase(m_cursor);
       const CToken* type = Current();
       if (!type || !(type->IsText("int") || type->IsText("float") || type->IsText("string"))) {
-        LogErrorAt(m_log, common::SJIS("constの記述が不正です 必ずconstの次は[int/float/string]の"
-                                       "いずれかを記述してください"),
-                          type);
+        LogErrorAt(m_log, common::SJIS(kConstTypeMessage), type);
         ok = false;
         Next();
         continue;
@@ -96,9 +99,7 @@ bool CTokenList::CollectConstants(ConstantTable& table)
           m_cursor = m_tokens.begin();
           return false;
         }
-        LogErrorAt(m_log, common::SJIS("#define/constの記述が不正です 必ず 【#define/const xxx 名前 "
-                                       "= 式】の形にしてください"),
-                          &statement.keyword);
+        LogErrorAt(m_log, common::SJIS(kStatementMessage), &statement.keyword);
         ok = false;
         m_cursor = start;
         Next();
@@ -152,8 +153,7 @@ bool CTokenList::ExplicitValue(const ConstantStatement& statement, const Constan
       value.push_back(*token);
       return true;
     }
-    LogErrorAt(m_log, common::SJIS("#define/const string以外で文字列を定義することはできません"),
-                      token);
+    LogErrorAt(m_log, common::SJIS("#define/const string以外で文字列を定義することはできません"), token);
     return false;
   }
   if (stringKeyword) {

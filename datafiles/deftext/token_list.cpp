@@ -68,7 +68,7 @@ bool CTokenList::ExpandIncludes(std::vector<std::string>& included)
     auto literal = std::next(it);
     if (literal == m_tokens.end() || !literal->Is(TOKEN_STRING)) {
       LogErrorAt(m_log, common::SJIS("#includの次は 必ず文字列を記述してください"),
-                        literal == m_tokens.end() ? nullptr : &*literal);
+                 literal == m_tokens.end() ? nullptr : &*literal);
       return false;
     }
     std::string path = textfiles::GetFolderPart(m_fileName) + literal->GetText();
