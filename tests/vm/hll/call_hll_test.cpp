@@ -260,6 +260,43 @@ TEST_F(PluginCall, ReferencesAndOutParametersChangeTheProgramsData)
   EXPECT_EQ(StackOf(run), std::vector<int32_t>{});
 }
 
+TEST_F(PluginCall, ArraysAndStructsArriveAsViews)
+{
+  MachineRunner run;
+  run.SetProgram("struct Point\n x: int\nend\n" +
+                 Program("global sum: int\nglobal first: int\nglobal a: int[]\nglobal p: Point",
+                         " int ArraySum(ref int[])\n int StructFirst(ref Point)\n", R"(
+  PUSH_GLOBAL_PAGE
+  PUSH sum
+  PUSH_GLOBAL_PAGE
+  PUSH a
+  REF
+  CALLHLL hlltest ArraySum
+  ASSIGN
+  POP
+  PUSH_GLOBAL_PAGE
+  PUSH first
+  PUSH_GLOBAL_PAGE
+  PUSH p
+  REF
+  CALLHLL hlltest StructFirst
+  ASSIGN
+  POP)"));
+  ASSERT_TRUE(run.Init());
+  GUID id = IID_IVMGlobal;
+  auto* globals = static_cast<IVMGlobal*>(run.Machine().GetInterface(&id));
+  ASSERT_NE(globals, nullptr);
+  auto* array = static_cast<IVMArray*>(globals->Get(2));
+  const int size = 3;
+  ASSERT_TRUE(array->Alloc(&size, 1));
+  for (int i = 0; i < size; ++i) array->SetInt(i, 10 * (i + 1));
+  static_cast<IVMStruct*>(globals->Get(3))->SetInt(0, 17);
+  run.Machine().Run();
+  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_EQ(run.Global(0), 60);
+  EXPECT_EQ(run.Global(1), 17);
+}
+
 TEST_F(PluginCall, TwentySixArgumentsOfMixedTypes)
 {
   std::string body = " PUSH_GLOBAL_PAGE\n PUSH r\n";
