@@ -18,7 +18,7 @@ using namespace testsupport::definitions;
 
 namespace {
 
-class MainEX : public ::testing::Test {
+class MainEXFileLibrary : public ::testing::Test {
 protected:
   void SetUp() override
   {
@@ -61,7 +61,7 @@ std::vector<Record> Sample()
 
 }  // namespace
 
-TEST_F(MainEX, WithoutMainFileEveryReadGivesItsDefault)
+TEST_F(MainEXFileLibrary, WithoutMainFileEveryReadGivesItsDefault)
 {
   ASSERT_TRUE(MainEXFile_LoadMain({"code.wex", false}));
   EXPECT_EQ(mainex::GetInt("x", 5, 0), 5);
@@ -70,7 +70,7 @@ TEST_F(MainEX, WithoutMainFileEveryReadGivesItsDefault)
   EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(MainEX, ReadsTheMainFileByCodeName)
+TEST_F(MainEXFileLibrary, ReadsTheMainFileByCodeName)
 {
   Write("game.ex", Sample());
   ASSERT_TRUE(MainEXFile_LoadMain({"game.wex", false}));
@@ -102,7 +102,7 @@ TEST_F(MainEX, ReadsTheMainFileByCodeName)
   EXPECT_FALSE(mainex::GetDefineName("tree", 1, &name, 0));
 }
 
-TEST_F(MainEX, UnboundIdsAnswerTheLastColumn)
+TEST_F(MainEXFileLibrary, UnboundIdsAnswerTheLastColumn)
 {
   const int unbound = 12345;
   using mainex::Argument;
@@ -157,7 +157,7 @@ TEST_F(MainEX, UnboundIdsAnswerTheLastColumn)
   EXPECT_STREQ(mainex::GetFunctionInfo(29)->name, "GetDefineNames");
 }
 
-TEST_F(MainEX, OpenedIdsAreNeverHandedOutAgain)
+TEST_F(MainEXFileLibrary, OpenedIdsAreNeverHandedOutAgain)
 {
   Write("extra.ex", {{"y", Int(9)}});
   const std::string path = (folder / "extra.ex").string();
@@ -175,7 +175,7 @@ TEST_F(MainEX, OpenedIdsAreNeverHandedOutAgain)
   EXPECT_EQ(mainex::FindTableRowByInt("t", 1, first), -1);
 }
 
-TEST_F(MainEX, ReloadRereadsTheMainFile)
+TEST_F(MainEXFileLibrary, ReloadRereadsTheMainFile)
 {
   ASSERT_TRUE(MainEXFile_LoadMain({"game.wex", false}));
   EXPECT_FALSE(mainex::Exists("x", 0));
@@ -184,14 +184,14 @@ TEST_F(MainEX, ReloadRereadsTheMainFile)
   EXPECT_EQ(mainex::GetInt("x", 0, 0), 7);
 }
 
-TEST_F(MainEX, BrokenMainFileFailsTheLoad)
+TEST_F(MainEXFileLibrary, BrokenMainFileFailsTheLoad)
 {
   Write("game.ex", {{"x", Int(1)}, {"x", Int(1)}});
   EXPECT_FALSE(MainEXFile_LoadMain({"game.wex", false}));
   EXPECT_EQ(shown.size(), 1u);
 }
 
-TEST_F(MainEX, DebugFoldersOverrideAndFillTheMainFile)
+TEST_F(MainEXFileLibrary, DebugFoldersOverrideAndFillTheMainFile)
 {
   Write("game.ex", {{"x", Int(1)}, {"only_main", Int(5)}});
   std::filesystem::create_directories(folder / "DebugData" / "01_First" / "EX" / "sub");
@@ -216,7 +216,7 @@ TEST_F(MainEX, DebugFoldersOverrideAndFillTheMainFile)
   EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(MainEX, BrokenTextFailsWithItsFileName)
+TEST_F(MainEXFileLibrary, BrokenTextFailsWithItsFileName)
 {
   const std::string path = (folder / "bad.txt").string();
   std::ofstream(path) << "x = = \n";

@@ -14,7 +14,7 @@ using namespace testsupport::definitions;
 
 namespace {
 
-class Boxes : public ::testing::Test {
+class DefinitionReaders : public ::testing::Test {
 protected:
   void SetUp() override
   {
@@ -48,7 +48,7 @@ IEXReader* FromRecords(const std::vector<Record>& records)
 
 }  // namespace
 
-TEST_F(Boxes, MissingBinaryFileGivesEmptyReaderUntilReload)
+TEST_F(DefinitionReaders, MissingBinaryFileGivesEmptyReaderUntilReload)
 {
   const std::string path = (folder / "main.ex").string();
   IEXReader* reader = exfile::CreateEXReaderFromBinaryFile(path);
@@ -66,7 +66,7 @@ TEST_F(Boxes, MissingBinaryFileGivesEmptyReaderUntilReload)
   reader->Release();
 }
 
-TEST_F(Boxes, FailedCreatorShowsItsLog)
+TEST_F(DefinitionReaders, FailedCreatorShowsItsLog)
 {
   std::vector<uint8_t> twelve = {'H', 'E', 'A', 'D', 8, 0, 0, 0, 'E', 'X', 'T', 'F'};
   EXPECT_EQ(exfile::CreateEXReaderFromMemory(twelve.data(), twelve.size()), nullptr);
@@ -89,7 +89,7 @@ TEST_F(Boxes, FailedCreatorShowsItsLog)
                           common::SJIS("外部定義バイナリファイルの解析に失敗しました。\n"));
 }
 
-TEST_F(Boxes, MemoryDetectionAndTextSources)
+TEST_F(DefinitionReaders, MemoryDetectionAndTextSources)
 {
   const auto bytes = BuildDefinitionFile({{"x", Int(1)}});
   IEXReader* binary = exfile::CreateEXReaderFromMemory(bytes.data(), bytes.size());
@@ -113,7 +113,7 @@ TEST_F(Boxes, MemoryDetectionAndTextSources)
   none->Release();
 }
 
-TEST_F(Boxes, ListPriorityCountsAndIndexedNames)
+TEST_F(DefinitionReaders, ListPriorityCountsAndIndexedNames)
 {
   IEXReaderList* list = exfile::CreateEXReaderList();
   Column col{1, "c"};
@@ -150,7 +150,7 @@ TEST_F(Boxes, ListPriorityCountsAndIndexedNames)
   list->Release();  // releases both readers (checked by the leak sanitizer)
 }
 
-TEST_F(Boxes, ListReloadShowsOneBoxPerFailingReader)
+TEST_F(DefinitionReaders, ListReloadShowsOneBoxPerFailingReader)
 {
   const std::string path = (folder / "a.ex").string();
   IEXReaderList* list = exfile::CreateEXReaderList();
@@ -178,7 +178,7 @@ bool WriteFake(IVMArray* array, const std::vector<std::string>& names)
 
 }  // namespace
 
-TEST_F(Boxes, NodeAndDefineNamesGoToTheScriptArray)
+TEST_F(DefinitionReaders, NodeAndDefineNamesGoToTheScriptArray)
 {
   exfile::SetScriptArrayWriter(&WriteFake);
   IEXReader* reader = FromRecords(
