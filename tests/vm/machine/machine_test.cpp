@@ -422,6 +422,8 @@ TEST(MachineRun, InterfacesByGuid)
   EXPECT_EQ(korv43vm::RunningPageManager(), &m.Pages());
   EXPECT_NE(m.GetInterface(&korv43vm::iid::kSetTraceCallback), nullptr);
   EXPECT_NE(m.GetInterface(&korv43vm::iid::kErrorMsgBox), nullptr);
+  EXPECT_NE(m.GetInterface(&korv43vm::iid::kGlobal), nullptr);
+  EXPECT_NE(m.GetInterface(&korv43vm::iid::kFuncList), nullptr);
   auto* msg = static_cast<IVMGameMsg*>(m.GetInterface(&korv43vm::iid::kGameMsg));
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->GetNumof(), 0);

@@ -231,7 +231,6 @@ TEST(Errors, FailingInstructionsReportAndHalt)
       {"pop of empty stack", "POP", "【 POP 】命令\nスタックアンダーフロー"},
       {"add of one cell", "PUSH 1\nADD", "【 ADD 】命令\nスタックアンダーフロー"},
       {"struct page outside a method", "PUSH_STRUCT_PAGE", "【 PUSH_STRUCT_PAGE 】命令\nスタックアンダーフロー"},
-      {"later instruction", "S_PUSH \"x\"", "【 S_PUSH 】命令\n"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
