@@ -308,36 +308,8 @@ int32_t CHelvoVM::StructDestructor(int32_t s)
 
 void CHelvoVM::Notice(const char* text) { usernotice::ShowMessageBox(text ? text : ""); }
 
-// Runs a constructor or destructor from native code: a method frame of kind 3 whose
-// RETURN ends the nested loop.
-bool CHelvoVM::RunMethod(int32_t f, int32_t page)
-{
-  const CFunction* fn = Function(f);
-  if (!fn) {
-    return ReportOpcodeError("RunMethod",
-                             FormatText("関数情報の取得に失敗しました。関数番号 = %d", f));
-  }
-  int32_t local = m_pages.CreateMethodPage(f, page);
-  if (local < 0) {
-    return ReportOpcodeError(
-        "RunSubrutine", common::SJIS("メソッドページの作成に失敗しました。関数名 = ") + fn->name);
-  }
-  if (!PushLocalPage(local)) return false;
-  if (!PushStructPage(page)) {
-    return ReportOpcodeError("RunSubrutine", common::SJIS("構造体ページ番号のプッシュに失敗しました"));
-  }
-  PushFrame(kFrameNative, Offset(), fn->address);
-  bool ok = RunNested();
-  PopStructPage();
-  if (!ok) return false;
-  if (fn->resultType != kTypeVoid && fn->resultType != -1) {
-    int32_t result;
-    if (!m_stack.Pop(&result)) return ReportUnderflow("RunMethod");
-    if (slottype::HoldsPage(fn->resultType) && !slottype::IsReference(fn->resultType))
-      m_pages.Release(result);
-  }
-  return true;
-}
+// Runs a constructor or destructor from native code through the shared nested-run body.
+bool CHelvoVM::RunMethod(int32_t f, int32_t page) { return RunMethod(page, f, nullptr, nullptr); }
 
 bool CHelvoVM::RunNested()
 {

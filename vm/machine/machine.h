@@ -30,6 +30,7 @@ namespace korv43vm {
 
 class CWexFile;
 class CMemoryFileCompress;
+class CHLLValue;
 
 enum MachineState : int32_t { kRunning = 0, kHalted = 1, kQuit = 2 };
 
@@ -58,6 +59,10 @@ struct ProgramView {
   int32_t messageCount = 0;
   int32_t globalConstructor = -1;  // the function named "0", -1 none
   const std::vector<CLibrary>* libraries = nullptr;  // bound script libraries
+  const CTextPool* strings = nullptr;  // string constants, numbered from 0
+  // The image the program was loaded from (switch tables, messages, source-file and
+  // function names); null for a program started from bare descriptors.
+  const CWexFile* image = nullptr;
 };
 
 class CHelvoVM;
@@ -151,6 +156,36 @@ public:
   const ProgramView& Program() const { return m_program; }
   const CFunction* Function(int32_t n) const;
   int32_t GlobalPageNumber() const { return m_globalPageNo; }
+
+  // --- native code running script functions (run_entry.cpp)
+  // Runs function `function` to its end, as a method of struct page structPage when that
+  // is not negative, with the argument records [first, end). The result record takes over
+  // the reference of a page result; type -1 (and a report) on failure. Re-entrant: the
+  // function may call native code that runs script functions again.
+  bool RunSubrutine(CHLLValue& result, int32_t function, int32_t structPage, const CHLLValue* first,
+                    const CHLLValue* end);
+  // Runs special function `id` of the running machine (RunningMachine()) as a plain function.
+  static bool RunFunction(CHLLValue& result, int32_t id, const CHLLValue* first, const CHLLValue* end);
+  // Runs a method on an object; true when it ran. A page result is released at once.
+  bool RunMethod(int32_t structPage, int32_t function, const CHLLValue* first, const CHLLValue* end);
+  // Checks the named function's signature and appends it to the special functions (its ID
+  // is its position); false, reported and nothing appended on a mismatch.
+  bool RegisterSpecialFunction(const std::string& name, int32_t resultType,
+                               const std::vector<int32_t>& argumentTypes);
+  void ClearSpecialFunctions() { m_specialFunctions.clear(); }
+  // Function number of special function id, -1 when there is none.
+  int32_t SpecialFunction(int32_t id) const
+  {
+    return uint32_t(id) < m_specialFunctions.size() ? m_specialFunctions[uint32_t(id)] : -1;
+  }
+
+  // --- page services of the object instructions (object_ops.cpp)
+  // Drops one reference of the page; reports and returns false when it cannot.
+  bool DeletePage(int32_t page);
+  // Pops a string page, copies its text and drops the stack's reference.
+  bool PopString(std::string& out, const char* instruction);
+  // Stores a value in one slot of a page for the resume save.
+  bool SetPageSlot(int32_t page, int32_t slot, int32_t value);
 
   // --- errors
   // Shows the error (with the call stack in debug mode), halts; always false.
@@ -246,6 +281,7 @@ private:
   CPage* m_structPage = nullptr;
   int32_t m_globalPageNo = -1;
 
+  std::vector<int32_t> m_specialFunctions;  // function numbers by special-function ID
   std::multimap<int32_t, std::string> m_ignored;
   std::map<int32_t, std::vector<std::string>> m_ignoredLists;
 };

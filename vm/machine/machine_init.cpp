@@ -103,6 +103,8 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   }
   if (!hllbinder::BindLibraries(m_image->Libraries())) return false;
   view.libraries = &m_image->Libraries();
+  view.image = m_image.get();
+  view.strings = &m_image->Strings();
   Prepare(view);
   return true;
 }

@@ -48,7 +48,8 @@ void op_CALLFUNC(CHelvoVM& vm)
   auto failed = [&vm] { vm.ReportOpcodeError("CALLFUNC", common::SJIS("関数呼び出しに失敗しました")); };
   int32_t count = f->argumentSlots < 0 ? 0 : f->argumentSlots;
   if (count > kMaxArgumentCells) {
-    failed();
+    vm.ReportOpcodeError("CALLFUNC", FormatText("引数スロットの数 %d が上限 %d を超えています", count,
+                                                kMaxArgumentCells));
     return;
   }
   int32_t args[kMaxArgumentCells];

@@ -1,0 +1,120 @@
+// Method calls, the message instruction and the guards that catch control running into a
+// function or off the end of a function or source file.
+#include "foundation/common/sjis.h"
+#include "vm/dispatch/handlers.h"
+#include "vm/hll/active_machine.h"
+#include "vm/hll/hll_value.h"
+#include "vm/image/wex_file.h"
+#include "vm/machine/text.h"
+#include "vm/ops/op_support.h"
+
+namespace korv43vm::ops {
+
+namespace {
+
+constexpr int32_t kMaxArgumentCells = 256;
+constexpr int32_t kMessageFunctionId = 0;
+
+}  // namespace
+
+void op_CALLMETHOD(CHelvoVM& vm)
+{
+  int32_t n;
+  if (!vm.ReadOperand(n)) return;
+  const CFunction* f = vm.Function(n);
+  if (!f) {
+    vm.ReportOpcodeError("CALLMETHOD", FormatText("存在しない関数番号 %d", n));
+    return;
+  }
+  int32_t count = f->argumentSlots < 0 ? 0 : f->argumentSlots;
+  if (count > kMaxArgumentCells) {
+    // The argument buffer holds 256 cells: such a call is refused before anything moves.
+    vm.ReportOpcodeError("CALLMETHOD", FormatText("引数スロットの数 %d が上限 %d を超えています", count,
+                                                  kMaxArgumentCells));
+    return;
+  }
+  int32_t args[kMaxArgumentCells];
+  int32_t object;
+  if (!vm.Stack().PopArray(args, size_t(count))) {
+    vm.ReportUnderflow("CALLMETHOD");
+    return;
+  }
+  if (!vm.Pop(object, "CALLMETHOD")) return;
+  if (object == -1) {
+    vm.ReportOpcodeError("CALLMETHOD", common::SJIS("NULLオブジェクトからメソッドが呼び出されました"));
+    return;
+  }
+  auto failed = [&vm] { vm.ReportOpcodeError("CALLMETHOD", common::SJIS("メソッド呼び出しに失敗しました")); };
+  CPageManager& pages = vm.Pages();
+  // A number that names no page fails before a frame is begun.
+  if (!pages.GetPage(object)) {
+    failed();
+    return;
+  }
+  int32_t local = pages.CreateMethodPage(n, object);
+  if (local < 0) {
+    failed();
+    return;
+  }
+  if (!vm.PushLocalPage(local)) {
+    pages.Release(local);
+    failed();
+    return;
+  }
+  if (!vm.PushStructPage(object)) {
+    failed();
+    return;
+  }
+  if (count > 0 && !pages.GetPage(local)->SetArguments(args, count)) {
+    failed();
+    return;
+  }
+  vm.PushFrame(kFrameMethod, vm.Offset(), f->address);
+}
+
+void op_MESSAGE(CHelvoVM& vm)
+{
+  int32_t m;
+  if (!vm.ReadOperand(m)) return;
+  const CWexFile* image = vm.Program().image;
+  std::string text = image ? image->GetMessageText(m) : std::string();
+  hll::CActiveScope active(&vm.Pages(), &vm.Program());
+  CHLLArgs args(3);
+  CHLLArgsGuard guard(args);
+  args[0].SetInt(m);
+  args[1].SetInt(vm.Program().messageCount);
+  args[2].SetString(text);
+  CHLLValue result;
+  CHelvoVM::RunFunction(result, kMessageFunctionId, args.data(), args.data() + args.size());
+  result.Release();
+}
+
+void op_FUNC_MARK(CHelvoVM& vm)
+{
+  int32_t n;
+  if (!vm.ReadOperand(n)) return;
+  const CFunction* f = vm.Function(n);
+  vm.ReportError(f ? FormatText("%s関数の中に処理が突入しました", f->name.c_str())
+                   : common::SJIS("関数の中に処理が突入しました"));
+}
+
+void op_FUNC_END_MARK(CHelvoVM& vm)
+{
+  int32_t n;
+  if (!vm.ReadOperand(n)) return;
+  const CFunction* f = vm.Function(n);
+  vm.ReportError(f ? FormatText("【 %s 】関数の終端に到達しました", f->name.c_str())
+                   : common::SJIS("関数の中に処理が突入しました"));
+}
+
+void op_FILE_END_MARK(CHelvoVM& vm)
+{
+  int32_t file;
+  if (!vm.ReadOperand(file)) return;
+  const CWexFile* image = vm.Program().image;
+  const char* name = image ? image->FileNames().Get(file) : nullptr;
+  vm.ReportError(name ? FormatText("%sファイルの終端に処理が到達しました", name)
+                      : common::SJIS("ファイルの終端に処理が到達しました"));
+}
+
+}  // namespace korv43vm::ops
