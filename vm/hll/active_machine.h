@@ -2,7 +2,8 @@
 // The machine whose pages native code sees while a library call (or another entry from
 // the machine into native code) runs. Value records and script views carry only page
 // numbers or page pointers; they find the page table and the program's descriptors here.
-// Outside such a scope nothing is active and every lookup fails softly.
+// Outside every scope the running machine is current (engines calling in from their own
+// callbacks); with no machine at all every lookup fails softly.
 #include "vm/pages/page_manager.h"
 
 namespace korv43vm {
@@ -16,7 +17,8 @@ struct ActiveMachine {
 
 namespace hll {
 
-// The current machine; both fields null when none is active.
+// The current machine: the innermost scope's, else the running machine's; both fields
+// null when there is neither.
 const ActiveMachine& Active();
 
 // Makes a machine current for its lifetime and restores the previous one after, so calls

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ffi/native_call.h"
 #include "platform/system/dynamic_library.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/hll/hll_binder.h"
@@ -334,6 +335,27 @@ TEST_F(PluginCall, ADelegateArgumentIsRefusedWithoutACall)
   ASSERT_EQ(Errors(run).size(), 1u);
   EXPECT_THAT(Errors(run)[0], HasSubstr("対応してない形式のＨＬＬ引数 63：命令コード【 CALLHLL 】"));
   EXPECT_EQ(Probe<int>("hlltest_Calls"), before);
+}
+
+TEST_F(PluginCall, AResultTypeNativeCodeCannotGiveIsRefusedWithoutACall)
+{
+  int before = Probe<int>("hlltest_Calls");
+  MachineRunner run;
+  run.SetProgram("struct Point\n x: int\nend\n" +
+                 Program("", " Point Answer()\n", " CALLHLL hlltest Answer\n POP"));
+  run.InitAndRun();
+  ASSERT_FALSE(Errors(run).empty());
+  EXPECT_EQ(Errors(run)[0], "CCallDLL::DynaCall() Couldn't receive result object type [13]");
+  EXPECT_EQ(Probe<int>("hlltest_Calls"), before);
+}
+
+TEST(ModuleNames, GameNamesAreLookedForAsSharedObjects)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"Plugin", "Plugin.so"},          {"Plugin.dll", "Plugin.so"}, {"Plugin.DLL", "Plugin.so"},
+      {"libc.so.6", "libc.so.6"},       {"dir\\Plugin.dll", "Plugin.so"}, {"a/b.so", "b.so"},
+  };
+  for (const auto& [name, file] : cases) EXPECT_EQ(platform::ffi::LoadedModuleFileName(name), file) << name;
 }
 
 TEST_F(PluginCall, MissingModulesAndExportsFailTheLoadWithOneList)
