@@ -224,7 +224,10 @@ void CMainWindow::OpenDocument(const std::string& name)
   if (!IsHtmlDocument(name)) return;
   LeaveFullScreen();
   platform::SleepMilliseconds(200);
-  platform::OpenWithDesktop(shellhost::ToNative(name));
+  std::string native = shellhost::ToNative(name);
+  // A name that starts like an option must reach the opener as a file name.
+  if (!native.empty() && native[0] == '-') native = "./" + native;
+  platform::OpenWithDesktop(native);
 }
 
 }  // namespace korv40
