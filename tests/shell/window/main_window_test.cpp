@@ -4,6 +4,7 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
+#include "foundation/thread/clock.h"
 #include "foundation/win32only/dib_surface.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
@@ -368,6 +369,72 @@ TEST_F(MainWindowTest, TheMenuGreysTheMissingManualAndAddsTheDebugMenuOnce)
   Drain(w);
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1].text, "Game\r\n\r\nVersion 1.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, RestorePositionReopensAtTheSavedPlaceAndSize)
+{
+  korv40::CWindowSetting saved;
+  saved.restorePosition = true;
+  saved.savedX = 10;
+  saved.savedY = -40;
+  saved.savedClientWidth = 1000;
+  saved.savedClientHeight = 562;
+  ASSERT_TRUE(saved.Save(settings));
+  {
+    CMainWindow w(host);
+    Create(w);
+    int width = 0, height = 0, x = 0, y = 0;
+    w.Handle()->GetClientSize(width, height);
+    EXPECT_EQ(width, 1000);
+    EXPECT_EQ(height, 562);
+    ASSERT_TRUE(pw::GetWindowPosition(*w.Handle(), x, y));
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 0) << "never above the top of the screen";
+
+    // The system menu's reset item centres the window at the wanted size.
+    w.Handle()->Send(pw::WM_SYSCOMMAND, korv40::kCmdResetWindow);
+    w.Handle()->GetClientSize(width, height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+  }
+  saved.restorePosition = false;
+  ASSERT_TRUE(saved.Save(settings));
+  CMainWindow w(host);
+  Create(w);
+  EXPECT_EQ(w.ClientWidth(), 1280);
+}
+
+uint64_t g_clock = 0;
+uint64_t TestClock() { return g_clock; }
+
+TEST_F(MainWindowTest, InFullScreenTheMenuOpensAfterTheCursorRestsOnTheTopRow)
+{
+  CMainWindow w(host);
+  Create(w);
+  ASSERT_TRUE(w.EnterFullScreen());
+  g_clock = thread::GetMonotonicTime64() + 1000;
+  thread::SetMonotonicSourceForTesting(TestClock);
+  auto move = [&](int y) { w.Handle()->Send(pw::WM_MOUSEMOVE, 0, pw::MakeLParam(5, y)); };
+  move(0);
+  g_clock += 299;
+  move(0);
+  EXPECT_TRUE(boxes.shown.empty());
+  move(3);  // leaving the row starts the wait again
+  move(0);
+  g_clock += 300;
+  move(0);
+  ASSERT_EQ(boxes.shown.size(), 1u) << "the menu is shown as a popup";
+  EXPECT_GT(boxes.shown[0].buttons.size(), 3u);
+  thread::SetMonotonicSourceForTesting(nullptr);
+  EXPECT_TRUE(w.LeaveFullScreen());
+  move(0);
+  g_clock += 1000;
+  move(0);
+  EXPECT_EQ(boxes.shown.size(), 1u) << "only in full screen";
 }
 
 }  // namespace
