@@ -11,6 +11,7 @@
 #include "platform/window/window_frame.h"
 #include "shell/mainsystem/guids.h"
 #include "shell/window/main_window.h"
+#include "tests/shell/present/recording_graph_engine.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {
@@ -435,6 +436,56 @@ TEST_F(MainWindowTest, InFullScreenTheMenuOpensAfterTheCursorRestsOnTheTopRow)
   g_clock += 1000;
   move(0);
   EXPECT_EQ(boxes.shown.size(), 1u) << "only in full screen";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheRendererFollowsResizesFullScreenAndTheTitle)
+{
+  presenttest::RecordingGraphEngine engine;
+  engine.device = true;
+  korv40::SetGraphEngineMaker([&](const korv40::GraphEngineParams& p) -> IGraphEngine* {
+    EXPECT_EQ(p.viewWidth, 1280);
+    engine.AddRef();
+    return &engine;
+  });
+  {
+    CMainWindow w(host);
+    Create(w);
+    auto* handedOut = static_cast<IGraphEngine*>(w.GetInterface(guids::IGraphEngine));
+    ASSERT_EQ(handedOut, &engine);
+    handedOut->Release();
+    auto* main = Face<IMainWindow>(w, guids::IMainWindow);
+    EXPECT_TRUE(main->PresentFrame());
+    EXPECT_TRUE(engine.Has("Present")) << "a window of the view's size draws directly";
+
+    engine.log.clear();
+    ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::Resized, 1000, 720));
+    Drain(w);
+    EXPECT_TRUE(engine.Has("SetBackBufferSize 1000x562"));
+    EXPECT_TRUE(engine.Has("ReleaseForReset"));
+    EXPECT_TRUE(engine.Has("RestoreAfterReset"));
+
+    engine.log.clear();
+    ASSERT_TRUE(w.EnterFullScreen());
+    ASSERT_GE(engine.log.size(), 2u);
+    EXPECT_EQ(engine.log.front(), "ReleaseForReset");
+    EXPECT_EQ(engine.log.back(), "RestoreAfterReset");
+
+    engine.log.clear();
+    engine.restoreOk = false;
+    EXPECT_FALSE(w.LeaveFullScreen());
+    EXPECT_FALSE(w.IsFullScreen());
+    engine.restoreOk = true;
+
+    engine.log.clear();
+    w.ResetForTitle();
+    EXPECT_EQ(engine.log, (presenttest::Log{"ReleasePluginObjects", "ClearPlugins"}));
+  }
+  EXPECT_EQ(engine.refs, 1) << "the window gives back every reference it took";
+  korv40::SetGraphEngineMaker(nullptr);
 }
 
 }  // namespace
