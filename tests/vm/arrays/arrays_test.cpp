@@ -101,6 +101,7 @@ TEST(ArrayEdits, EraseInsertPushPopReverse)
   RunTable(kInts, {
       {"erase the middle", three + erase(1) + Numof("a", 1) + Dump("a", 2), {1, 2, 1, 3}},
       {"erase at the count", three + erase(3) + erase(-1) + Dump("a", 3), {0, 0, 1, 2, 3}},
+      {"erase a row", Alloc("a", {3, 2}) + erase(0) + Numof("a", 1), {1, 2}},
       {"erase the only element", Ints("a", {5}) + erase(0) + Op("a", "A_EMPTY") + Numof("a", 1), {1, 1, 0}},
       {"insert into an unallocated array ignores k", insert(7, 9) + Numof("a", 1) + Dump("a", 1), {1, 9}},
       {"insert below 0", three + insert(-3, 9) + Dump("a", 4), {9, 1, 2, 3}},

@@ -84,6 +84,21 @@ const char kDeclarations[] = R"(
     EQ
     RETURN
   end
+  function clear bool(l: int, r: int)
+    PUSH_GLOBAL_PAGE
+    PUSH a
+    A_FREE
+    PUSH 1
+    RETURN
+  end
+  function grow bool(l: int, r: int)
+    PUSH_GLOBAL_PAGE
+    PUSH a
+    PUSH 0
+    A_PUSHBACK
+    PUSH 1
+    RETURN
+  end
   function textdesc bool(l: string, r: string)
     PUSH_LOCAL_PAGE
     PUSH l
@@ -199,6 +214,53 @@ TEST(PageElements, SortsAndSearchesWithScriptComparisons)
     EXPECT_FALSE(o.halted()) << o.error();
     EXPECT_EQ(o.stack, c.stack);
     EXPECT_EQ(o.pages, baseline.pages) << "pages left behind";
+  }
+}
+
+TEST(PageElements, AComparisonThatChangesTheArrayEndsTheSort)
+{
+  Outcome cleared = RunProgram(kDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "clear") + Numof("a", 1));
+  EXPECT_FALSE(cleared.halted()) << cleared.error();
+  EXPECT_EQ(cleared.stack, std::vector<int32_t>{0});
+  // The first call grows the array; the elements stay where they were.
+  Outcome grown = RunProgram(kDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "grow") + Dump("a", 4));
+  EXPECT_FALSE(grown.halted()) << grown.error();
+  EXPECT_EQ(grown.stack, (std::vector<int32_t>{3, 1, 2, 0}));
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string body;
+  std::string message;  // start of the dialog text
+};
+
+TEST(ObjectErrors, FailuresReportWithTheirTexts)
+{
+  const ErrorCase cases[] = {
+      {"sr_pop", "PUSH 99\nSR_POP", "存在しない構造体ページを削除しようとしている：命令コード【 SR_POP 】"},
+      {"sr_assign", Page("p") + "PUSH 99\nPUSH 0\nSR_ASSIGN", "構造体のコピーに失敗しました：命令コード【 SR_ASSIGN 】"},
+      {"sr_ref page", "PUSH 99\nPUSH 0\nSR_REF P", "ページの取得に失敗：命令コード【 SR_REF 】"},
+      {"sr_ref slot", "PUSH_GLOBAL_PAGE\nPUSH 99\nSR_REF P", "構造体ページ番号の取得に失敗：命令コード【 SR_REF 】"},
+      {"sr_ref source", "PUSH_GLOBAL_PAGE\nPUSH calls\nPUSH 99\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH calls\nSR_REF P",
+       "構造体のコピー生成に失敗：命令コード【 SR_REF 】"},
+      {"sr_ref2", "PUSH 99\nSR_REF2 P", "構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = 99, StructNumber = 0"},
+      {"sort with a missing function", Ints("a", {2, 1}) + Sort("a", "999"),
+       "【 RunSubrutine 】命令\n関数情報の取得に失敗しました。関数番号 = 999"},
+      {"sort of a string element that names no page", Alloc("s", {2}) + Page("s") + "PUSH 1\nPUSH 99\nASSIGN\nPOP\n" +
+                                                          Sort("s", "0"),
+       "文字列ページ【 99 】の取得に失敗しました"},
+      {"find of a string that names no page", Var("s") + "PUSH 0\nPUSH 9\nPUSH 99\nPUSH -1\nPUSH 0\nA_FIND",
+       "【 A_FIND 】命令\n検索するページの取得に失敗しました"},
+      {"find in a delegate array", Var("d") + "PUSH 0\nPUSH 9\nPUSH 0\nPUSH -1\nPUSH 0\nA_FIND", "配列検索出来ない型【 66 】です"},
+      {"fill of a delegate array", Var("d") + "PUSH 0\nPUSH 1\nPUSH 0\nA_FILL", "配列のＦＩＬＬに失敗：命令コード【 A_FILL 】"},
+      {"insert into an empty row", Alloc("a", {2, 0}) + Page("a") + "PUSH 0\nPUSH 0\nPUSH 5\nA_INSERT",
+       "【 A_INSERT 】命令\n配列構造体の取得に失敗１"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = RunProgram(kDeclarations, c.body);
+    ASSERT_EQ(o.shown.size(), 1u);
+    EXPECT_EQ(o.error().rfind(c.message, 0), 0u) << o.error();
   }
 }
 
