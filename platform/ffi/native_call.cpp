@@ -6,41 +6,73 @@
 #include <link.h>
 
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace platform::ffi {
+
+namespace {
+
+// A call interface prepared once per shape (argument kinds and result kind); programs
+// call few distinct shapes, so the table stays small.
+struct Prepared {
+  ffi_cif cif;
+  ffi_type* types[kMaxNativeArgs];
+  bool ok = false;
+};
+
+uint64_t ShapeKey(const NativeArg* args, size_t n, ResultKind result)
+{
+  uint64_t key = uint64_t(n) | uint64_t(result) << 5;
+  for (size_t i = 0; i < n; ++i) key |= uint64_t(args[i].kind) << (7 + 2 * i);
+  return key;
+}
+
+ffi_type* TypeOf(ArgKind kind)
+{
+  switch (kind) {
+  case ArgKind::Int32: return &ffi_type_sint32;
+  case ArgKind::Float: return &ffi_type_float;
+  default: return &ffi_type_pointer;
+  }
+}
+
+const Prepared* Prepare(const NativeArg* args, size_t n, ResultKind result)
+{
+  static std::unordered_map<uint64_t, std::unique_ptr<Prepared>> shapes;
+  auto& slot = shapes[ShapeKey(args, n, result)];
+  if (!slot) {
+    slot = std::make_unique<Prepared>();
+    for (size_t i = 0; i < n; ++i) slot->types[i] = TypeOf(args[i].kind);
+    ffi_type* rtype = result == ResultKind::Void    ? &ffi_type_void
+                      : result == ResultKind::Float ? &ffi_type_float
+                                                    : &ffi_type_sint32;
+    slot->ok = ffi_prep_cif(&slot->cif, FFI_DEFAULT_ABI, unsigned(n), rtype, slot->types) == FFI_OK;
+  }
+  return slot->ok ? slot.get() : nullptr;
+}
+
+}  // namespace
 
 bool CallNative(void* fn, const NativeArg* args, size_t n, ResultKind result, uint32_t* word)
 {
   if (word) *word = 0;
   if (!fn || n > kMaxNativeArgs || (n > 0 && !args)) return false;
-  ffi_type* types[kMaxNativeArgs];
+  const Prepared* prepared = Prepare(args, n, result);
+  if (!prepared) return false;
   void* values[kMaxNativeArgs];
   for (size_t i = 0; i < n; ++i) {
     switch (args[i].kind) {
-    case ArgKind::Int32:
-      types[i] = &ffi_type_sint32;
-      values[i] = const_cast<int32_t*>(&args[i].i);
-      break;
-    case ArgKind::Float:
-      types[i] = &ffi_type_float;
-      values[i] = const_cast<float*>(&args[i].f);
-      break;
-    case ArgKind::Pointer:
-      types[i] = &ffi_type_pointer;
-      values[i] = const_cast<void**>(&args[i].p);
-      break;
+    case ArgKind::Int32: values[i] = const_cast<int32_t*>(&args[i].i); break;
+    case ArgKind::Float: values[i] = const_cast<float*>(&args[i].f); break;
+    case ArgKind::Pointer: values[i] = const_cast<void**>(&args[i].p); break;
     }
   }
-  ffi_type* rtype = result == ResultKind::Void    ? &ffi_type_void
-                    : result == ResultKind::Float ? &ffi_type_float
-                                                  : &ffi_type_sint32;
-  ffi_cif cif;
-  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, unsigned(n), rtype, types) != FFI_OK) return false;
   // Integer results come back widened to a full register word.
   ffi_arg raw = 0;
   float f = 0.0f;
   void* out = result == ResultKind::Float ? static_cast<void*>(&f) : static_cast<void*>(&raw);
-  ffi_call(&cif, FFI_FN(fn), out, values);
+  ffi_call(const_cast<ffi_cif*>(&prepared->cif), FFI_FN(fn), out, values);
   if (word) {
     if (result == ResultKind::Float) std::memcpy(word, &f, 4);
     else if (result == ResultKind::Int32) *word = uint32_t(raw);
