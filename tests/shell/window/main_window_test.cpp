@@ -489,3 +489,36 @@ TEST_F(MainWindowTest, TheRendererFollowsResizesFullScreenAndTheTitle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ActivationAndScreensaverCommands)
+{
+  CMainWindow w(host);
+  Create(w);
+  auto* active = Face<IWindowActiveState>(w, guids::IWindowActiveState);
+  EXPECT_TRUE(active->Get());
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::FocusLost));
+  Drain(w);
+  EXPECT_FALSE(active->Get());
+  EXPECT_FALSE(Face<IMainWindow>(w, guids::IMainWindow)->IsWindowForeground());
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::FocusGained));
+  Drain(w);
+  EXPECT_TRUE(active->Get());
+
+  auto* saver = Face<IDisableScreensaver>(w, guids::IDisableScreensaver);
+  saver->Set(true);
+  EXPECT_EQ(w.Handle()->Send(pw::WM_SYSCOMMAND, pw::SC_SCREENSAVE), 1);
+  EXPECT_EQ(w.Handle()->Send(pw::WM_SYSCOMMAND, pw::SC_MONITORPOWER | 2), 1);
+  saver->Set(false);
+  EXPECT_EQ(w.Handle()->Send(pw::WM_SYSCOMMAND, pw::SC_SCREENSAVE), 0);
+
+  // Losing the focus in full screen gives the desktop back (the offscreen driver has no
+  // taskbar to go to).
+  ASSERT_TRUE(w.EnterFullScreen());
+  w.Handle()->Send(pw::WM_ACTIVATE, 0);
+  EXPECT_FALSE(w.DisplaySetting().IsChanged());
+  EXPECT_FALSE(active->Get());
+}
+
+}  // namespace
