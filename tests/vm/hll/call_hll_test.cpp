@@ -238,10 +238,20 @@ TEST_F(PluginCall, IntFloatAndStringArriveAsDeclared)
 TEST_F(PluginCall, ReferencesAndOutParametersChangeTheProgramsData)
 {
   MachineRunner run;
-  run.SetProgram(Program("global x: int\nglobal s: string\nglobal untouched: string",
+  run.SetProgram(Program("global x: int\nglobal s: string\nglobal untouched: string\n"
+                         "global f: float = 1.25\nglobal positive: bool",
                          " void SetRef(ref int)\n void SetText(ref string)\n"
-                         " void Tick()\n",
+                         " void Tick()\n void ScaleRef(ref float)\n bool IsPositive(int)\n",
                          R"(
+  PUSH_GLOBAL_PAGE
+  PUSH f
+  CALLHLL hlltest ScaleRef
+  PUSH_GLOBAL_PAGE
+  PUSH positive
+  PUSH 3
+  CALLHLL hlltest IsPositive
+  ASSIGN
+  POP
   PUSH_GLOBAL_PAGE
   PUSH x
   CALLHLL hlltest SetRef
@@ -253,6 +263,8 @@ TEST_F(PluginCall, ReferencesAndOutParametersChangeTheProgramsData)
   ASSERT_TRUE(run.InitAndRun());
   EXPECT_TRUE(Errors(run).empty());
   EXPECT_EQ(run.Global(0), 5);
+  EXPECT_EQ(std::bit_cast<float>(run.Global(3)), 2.5f);
+  EXPECT_EQ(run.Global(4), 1);
   CPage* text = run.Machine().Pages().GetPage(run.Global(1));
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text->GetString(), "written by plug-in");
