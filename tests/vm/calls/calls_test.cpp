@@ -201,6 +201,49 @@ TEST_F(Calls, MethodRunsOnItsObjectAndDropsItsHoldOnReturn)
   ASSERT_EQ(run.Shown().size(), 1u);
 }
 
+TEST_F(Calls, MethodCallsStopAtTheFrameLimit)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+    global depth: int
+    global obj: S
+    struct S
+      x: int
+    end
+    function S@Down void()
+      PUSH_GLOBAL_PAGE
+      PUSH depth
+      INC
+      PUSH_STRUCT_PAGE
+      CALLMETHOD S@Down
+      RETURN
+    end
+  )" + Main("PUSH_GLOBAL_PAGE\nPUSH obj\nREF\nCALLMETHOD S@Down"));
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_EQ(run.Global(0), 254);  // main and 254 nested frames fit
+  std::vector<std::string> shown = run.Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(StartsWith(shown[0], "関数呼び出しの深さ制限に到達しました"));
+  EXPECT_TRUE(StartsWith(shown[1], "【 CALLMETHOD 】命令\nメソッド呼び出しに失敗しました"));
+}
+
+TEST_F(Calls, ReturnOnTheBottomMarkerChangesNothing)
+{
+  MachineRunner run;
+  run.SetProgram(Main("RETURN"));
+  ASSERT_TRUE(run.Init());
+  CHelvoVM& vm = run.Machine();
+  vm.FrameKindStack().Push(korv43vm::kFrameBottom);
+  int32_t kinds = vm.FrameKindStack().Count(), locals = vm.LocalPageStack().Count();
+  int32_t returns = vm.ReturnStack().Count(), at = vm.Offset();
+  vm.Step();
+  EXPECT_EQ(vm.FrameKindStack().Count(), kinds);
+  EXPECT_EQ(vm.LocalPageStack().Count(), locals);
+  EXPECT_EQ(vm.ReturnStack().Count(), returns);
+  EXPECT_EQ(vm.Offset(), at + 2);  // on to the next instruction
+  EXPECT_TRUE(run.Shown().empty());
+}
+
 struct ErrorCase {
   const char* name;
   std::string program;  // whole listing
@@ -644,6 +687,41 @@ TEST_F(Calls, NativeCodeRunsScriptFunctionsReentrantly)
   EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
   EXPECT_EQ(run.Machine().Stack().Depth(), 0u);
   EXPECT_EQ(LivePages(run.Machine()), 1);
+}
+
+TEST_F(Calls, LocalObjectsOfANativelyRunFunctionAreDestroyedOnItsReturn)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+    global gone: int
+    global ran: int
+    struct S
+      x: int
+    end
+    function S@1 void()
+      PUSH_GLOBAL_PAGE
+      PUSH gone
+      INC
+      RETURN
+    end
+    function scoped int()
+      local o: S
+      LOCALCREATE o S
+      PUSH 6
+      RETURN
+    end
+  )" + Main("PUSH_GLOBAL_PAGE\nPUSH ran\nINC"));
+  ASSERT_TRUE(run.Init());
+  CHelvoVM& vm = run.Machine();
+  int32_t at = vm.Offset();
+  CHLLValue r;
+  ASSERT_TRUE(vm.RunSubrutine(r, FunctionNumber(vm, "scoped"), -1, nullptr, nullptr));
+  EXPECT_EQ(r.value, 6);
+  EXPECT_EQ(run.Global(0), 1);  // the destructor ran while the frame unwound
+  EXPECT_EQ(run.Global(1), 0);  // and the caller's code did not run on inside the nested run
+  EXPECT_EQ(vm.Offset(), at);
+  EXPECT_TRUE(vm.MayExecute());
+  EXPECT_TRUE(run.Shown().empty());
 }
 
 // Native entry points called by the test itself while the machine stands at main's start.
