@@ -2,6 +2,7 @@
 // reversing. Values of string, struct and delegate arrays are pages: a pushed value is a
 // temporary the array takes over (or copies and drops), a removed element is released.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vm/dispatch/handlers.h"
@@ -198,7 +199,7 @@ void op_A_INSERT(CHelvoVM& vm)
   }
   const int32_t count = page->GetElementCount();
   const int32_t k = std::clamp(v[2], 0, count);
-  if (!page->Data().Resize(uint32_t(count + 1) * 4)) {
+  if ((uint64_t(count) + 1) * 4 > UINT32_MAX || !page->Data().Resize(uint32_t(count + 1) * 4)) {
     vm.ReportOpcodeError("A_INSERT", FormatText("メモリサイズ変更に失敗しました"));
     return;
   }

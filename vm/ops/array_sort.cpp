@@ -1,6 +1,7 @@
 // Sorting and searching arrays, in natural order or through a script comparison
 // function. The script may change the array while it runs, so the page is looked up
 // again after every call and the work stops when the array is no longer what it was.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
