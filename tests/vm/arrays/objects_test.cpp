@@ -99,6 +99,24 @@ const char kDeclarations[] = R"(
     PUSH 1
     RETURN
   end
+  function P@scaled bool(l: int, r: int)
+    PUSH_LOCAL_PAGE
+    PUSH l
+    REF
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    MUL
+    PUSH_LOCAL_PAGE
+    PUSH r
+    REF
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    MUL
+    LT
+    RETURN
+  end
   function textdesc bool(l: string, r: string)
     PUSH_LOCAL_PAGE
     PUSH l
@@ -192,6 +210,9 @@ TEST(PageElements, SortsAndSearchesWithScriptComparisons)
       // Equal tens keep their order; sorted input needs one call per element after the first.
       {"stable", Ints("a", {21, 12, 25, 11, 13}) + Sort("a", "tens") + Dump("a", 5), {12, 11, 13, 21, 25}},
       {"sorted input", Ints("a", {1, 2, 3, 4}) + Sort("a", "tens") + "PUSH_GLOBAL_PAGE\nPUSH calls\nREF\n", {3}},
+      {"a method of an object", SetX("p", -1) + Ints("a", {1, 3, 2}) + Var("a") + Page("p") +
+                                    "PUSH P@scaled\nA_SORT\n" + Dump("a", 3),
+       {3, 2, 1}},
       {"a comparison that is never true", Ints("a", {3, 1, 2}) + Sort("a", "never") + Dump("a", 3), {3, 1, 2}},
       {"strings in byte order", PushText("b") + PushText("ab") + PushText("a") + Sort("s", "0") + FindText("a") +
                                     FindText("ab") + FindText("b"),
