@@ -99,6 +99,13 @@ public:
   bool SingleStep() const { return m_singleStep; }
   void SetSingleStep(bool on) { m_singleStep = on; }
   bool DebugMode() const { return m_debugMode; }
+  // Main-system services taken at Init (null before it), for the system calls.
+  IWinMsg* WinMsgFace() const { return m_winMsg; }
+  IShutdown* ShutdownFace() const { return m_shutdown; }
+  IReset* ResetFace() const { return m_reset; }
+  IKorv4xPath* PathFace() const { return m_path; }
+  IKorv40Ini2* IniFace() const { return m_ini2; }
+  ITimer* TimerFace() const { return m_timer; }
   void Halt();
 
   // --- code stream
