@@ -2,6 +2,7 @@
 
 #include "foundation/math/random.h"
 #include "foundation/report/report.h"
+#include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/registry.h"
 
@@ -61,7 +62,8 @@ const std::vector<ComponentStep>& ComponentSteps()
       {"definition readers", &CreateDefinitionReaders, &DestroyDefinitionReaders},
       {"surface factory", &CreateSurfaceFactory, &DestroySurfaceFactory},
       {"software graph", &CreateSoftwareGraph, &DestroySoftwareGraph},
-      {"archive factory", &CreateArchiveFactory, &DestroyArchiveFactory},
+      // The factory lives until the next creation replaces it.
+      {"archive factory", &CreateArchiveFactory, nullptr},
       {"image decoder", &CreateImageDecoder, &DestroyImageDecoder},
       {"text-surface manager", &CreateTextSurfaceManager, &DestroyTextSurfaceManager},
       // The generators live until the process ends; creation replaces them.

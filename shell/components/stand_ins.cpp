@@ -64,10 +64,8 @@ namespace components {
 #define BRENVIK_STAND_IN_ROW(Name, text)                                       \
   bool Create##Name(const ComponentContext&) { return standin::Create(text); } \
   bool Destroy##Name() { return standin::Destroy(text); }
-BRENVIK_STAND_IN_ROW(DefinitionReaders, "definition readers")
 BRENVIK_STAND_IN_ROW(SurfaceFactory, "surface factory")
 BRENVIK_STAND_IN_ROW(SoftwareGraph, "software graph")
-BRENVIK_STAND_IN_ROW(ArchiveFactory, "archive factory")
 BRENVIK_STAND_IN_ROW(ImageDecoder, "image decoder")
 BRENVIK_STAND_IN_ROW(TextSurfaceManager, "text-surface manager")
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary, "system-service library")
@@ -101,7 +99,6 @@ bool DestroyEXWriterCleanup() { return false; }
 
 void EmptySoundDebugRows() {}
 
-bool LoadMainDefinitions(IMainSystem*) { return standin::InitResult("main definitions"); }
 bool InitSoundEngine() { return standin::InitResult("sound engine"); }
 bool InitCGManager() { return standin::InitResult("CG manager"); }
 bool InitTextSurfaceManager() { return standin::InitResult("text-surface manager"); }
@@ -109,15 +106,8 @@ bool InitSpriteEngine() { return standin::InitResult("sprite engine"); }
 bool InitMessageSkip(const std::string&, int) { return standin::InitResult("message-skip store"); }
 bool InitPartsEngine() { return standin::InitResult("parts engine"); }
 bool OpenScenarioArchive() { return standin::InitResult("adventure engine"); }
-std::string MainDefinitionString(const char*, const char* defaultText)
-{
-  return defaultText ? defaultText : "";
-}
-bool IsEveryArchiveRebuilt() { return true; }
 
 void* VolumeValancer() { return nullptr; }
-void* DefinitionReaderListAddRef() { return nullptr; }
-void* ArchiveFactory() { return nullptr; }
 void* ImageDecoderAddRef() { return nullptr; }
 void* SoftwareGraph() { return nullptr; }
 void* SurfaceFactoryAddRef() { return nullptr; }

@@ -33,10 +33,8 @@ namespace components {
 #define BRENVIK_STAND_IN_ROW(Name)                  \
   bool Create##Name(const ComponentContext& context); \
   bool Destroy##Name();
-BRENVIK_STAND_IN_ROW(DefinitionReaders)
 BRENVIK_STAND_IN_ROW(SurfaceFactory)
 BRENVIK_STAND_IN_ROW(SoftwareGraph)
-BRENVIK_STAND_IN_ROW(ArchiveFactory)
 BRENVIK_STAND_IN_ROW(ImageDecoder)
 BRENVIK_STAND_IN_ROW(TextSurfaceManager)
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary)
@@ -67,7 +65,6 @@ BRENVIK_STAND_IN_ROW(VariableViewerPlugin)
 void EmptySoundDebugRows();
 
 // Start-up steps of the engines (true while the stand-ins are in place).
-bool LoadMainDefinitions(IMainSystem* mainSystem);
 bool InitSoundEngine();
 bool InitCGManager();
 bool InitTextSurfaceManager();
@@ -75,15 +72,9 @@ bool InitSpriteEngine();
 bool InitMessageSkip(const std::string& file, int messageCount);
 bool InitPartsEngine();
 bool OpenScenarioArchive();
-// The main definition file's text for a name, or the default.
-std::string MainDefinitionString(const char* name, const char* defaultText);
-// Outside debug mode the main system warns when this is false.
-bool IsEveryArchiveRebuilt();
 
 // Objects the main system and the supplier hand out (null while only stand-ins exist).
 void* VolumeValancer();
-void* DefinitionReaderListAddRef();
-void* ArchiveFactory();
 void* ImageDecoderAddRef();
 void* SoftwareGraph();
 void* SurfaceFactoryAddRef();

@@ -5,6 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/math/random.h"
 #include "shell/components/component_order.h"
+#include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
 #include "shell/host/host_files.h"
 #include "foundation/format/format.h"

@@ -64,12 +64,13 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
 
   events.clear();
   components::DestroyComponents();
-  // Reverse order; the clean-up steps and the generators have nothing to release; the
-  // sound rows are emptied right after the sound engine; the registry goes last.
+  // Reverse order; the clean-up steps, the generators and the archive factory (replaced by
+  // the next creation) have nothing to release; the sound rows are emptied right after the
+  // sound engine; the registry goes last.
   std::vector<std::string> expected;
   for (auto it = kCreationOrder.rbegin(); it != kCreationOrder.rend(); ++it) {
     if (*it == "text-file writer" || *it == "definition writer" || *it == "random generators" ||
-        *it == "log sink") {
+        *it == "log sink" || *it == "archive factory") {
       continue;
     }
     expected.push_back("destroy " + *it);

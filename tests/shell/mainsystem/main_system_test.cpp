@@ -197,7 +197,6 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
     const char* message;
   };
   const Case cases[] = {
-      {"main definitions", "外部定義ファイルの解析に失敗しました。\n詳細はIDEに出力します。\nIDEから起動してください。"},
       {"sound engine", "サウンドエンジンの初期化に失敗しました。"},
       {"CG manager", "ＣＧマネージャの初期化に失敗しました。"},
       {"text-surface manager", "テキストサーフェイスの初期化に失敗しました。"},
