@@ -67,6 +67,14 @@ struct ProgramView {
 
 class CHelvoVM;
 
+// One delegate call in progress: the delegate page (the frame holds one reference of
+// it), the next entry to call and the number of entries the call covers.
+struct DelegateCallFrame {
+  int32_t page = -1;
+  int32_t next = 0;
+  int32_t count = 0;
+};
+
 // The machine that was last initialised and its page heap, for library code that is
 // handed no machine pointer; null when there is none. No reference is held.
 CHelvoVM* RunningMachine();
@@ -194,6 +202,9 @@ public:
   // Stores a value in one slot of a page for the resume save.
   bool SetPageSlot(int32_t page, int32_t slot, int32_t value);
 
+  // --- delegate calls in progress, innermost last (vm/ops/delegate_frames.h)
+  std::vector<DelegateCallFrame>& DelegateCallFrames() { return m_delegateFrames; }
+
   // --- errors
   // Shows the error (with the call stack in debug mode), halts; always false.
   bool ReportError(const std::string& text);
@@ -288,6 +299,7 @@ private:
   CPage* m_structPage = nullptr;
   int32_t m_globalPageNo = -1;
 
+  std::vector<DelegateCallFrame> m_delegateFrames;
   std::vector<int32_t> m_specialFunctions;  // function numbers by special-function ID
   std::multimap<int32_t, std::string> m_ignored;
   std::map<int32_t, std::vector<std::string>> m_ignoredLists;

@@ -237,7 +237,7 @@ void op_DG_CALL(CHelvoVM& vm)
     return vm.ReportOpcodeError("DG_CALL", common::SJIS("戻り値のプッシュに失敗しました"));
   };
 
-  CDelegateFrames& frames = DelegateFramesOf(vm);
+  CDelegateFrames frames = DelegateFramesOf(vm);
   DelegateFrame* frame = frames.Top();
   if (!frame) {
     vm.ReportOpcodeError("DG_CALL", common::SJIS("delegateの呼び出しが始まっていません"));

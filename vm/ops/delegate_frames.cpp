@@ -2,8 +2,6 @@
 // of the delegate lists they walk.
 #include "vm/ops/delegate_frames.h"
 
-#include <unordered_map>
-
 namespace korv43vm::ops {
 
 void CDelegateFrames::EndCallsOf(int32_t page)
@@ -28,20 +26,6 @@ void CDelegateFrames::EntryRemoved(int32_t page, int32_t position)
 
 namespace {
 
-// The frames live beside the machine, keyed by it. A machine at the address of an
-// earlier one runs other code, so an entry whose code start differs is stale and starts
-// empty.
-struct MachineFrames {
-  const uint8_t* code = nullptr;
-  CDelegateFrames frames;
-};
-
-std::unordered_map<const CHelvoVM*, MachineFrames>& Table()
-{
-  static std::unordered_map<const CHelvoVM*, MachineFrames> table;
-  return table;
-}
-
 int32_t FindPair(const std::vector<DelegateEntry>& entries, int32_t object, int32_t function)
 {
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -57,7 +41,7 @@ std::vector<DelegateEntry> EntriesOf(const CPage& page)
   return out;
 }
 
-bool HasFramesOf(CDelegateFrames& frames, int32_t page)
+bool HasFramesOf(CDelegateFrames frames, int32_t page)
 {
   for (const DelegateFrame& f : frames.Frames()) {
     if (f.page == page) return true;
@@ -67,19 +51,9 @@ bool HasFramesOf(CDelegateFrames& frames, int32_t page)
 
 }  // namespace
 
-CDelegateFrames& DelegateFramesOf(CHelvoVM& vm)
-{
-  MachineFrames& m = Table()[&vm];
-  if (m.code != vm.CodeStart()) {
-    m.code = vm.CodeStart();
-    m.frames.Frames().clear();
-  }
-  return m.frames;
-}
-
 void AdjustForPairsOf(CHelvoVM& vm, int32_t page, int32_t source)
 {
-  CDelegateFrames& frames = DelegateFramesOf(vm);
+  CDelegateFrames frames = DelegateFramesOf(vm);
   CPage* d = vm.Pages().GetPage(page);
   CPage* s = vm.Pages().GetPage(source);
   if (!d || !s || !HasFramesOf(frames, page)) return;
@@ -96,7 +70,7 @@ void AdjustForPairsOf(CHelvoVM& vm, int32_t page, int32_t source)
 
 void AdjustForPair(CHelvoVM& vm, int32_t page, int32_t object, int32_t function)
 {
-  CDelegateFrames& frames = DelegateFramesOf(vm);
+  CDelegateFrames frames = DelegateFramesOf(vm);
   CPage* d = vm.Pages().GetPage(page);
   if (!d || !HasFramesOf(frames, page)) return;
   int32_t i = FindPair(EntriesOf(*d), object, function);
@@ -113,7 +87,7 @@ bool IsLiveEntry(CHelvoVM& vm, const DelegateEntry& e)
 
 void CollectDelegate(CHelvoVM& vm, CPage& delegate, int32_t page)
 {
-  CDelegateFrames& frames = DelegateFramesOf(vm);
+  CDelegateFrames frames = DelegateFramesOf(vm);
   if (HasFramesOf(frames, page)) {
     // Last to first, so each position still names the entry it did before any removal.
     for (int32_t i = delegate.DelegateCount(); i-- > 0;) {

@@ -12,14 +12,12 @@
 
 namespace korv43vm::ops {
 
-struct DelegateFrame {
-  int32_t page = -1;
-  int32_t next = 0;
-  int32_t count = 0;
-};
+using DelegateFrame = DelegateCallFrame;
 
+// View of the machine's delegate call frames.
 class CDelegateFrames {
 public:
+  explicit CDelegateFrames(std::vector<DelegateFrame>& frames) : m_frames(frames) {}
   std::vector<DelegateFrame>& Frames() { return m_frames; }
   DelegateFrame* Top() { return m_frames.empty() ? nullptr : &m_frames.back(); }
 
@@ -29,11 +27,11 @@ public:
   void EntryRemoved(int32_t page, int32_t position);
 
 private:
-  std::vector<DelegateFrame> m_frames;
+  std::vector<DelegateFrame>& m_frames;
 };
 
 // The delegate frames of the machine.
-CDelegateFrames& DelegateFramesOf(CHelvoVM& vm);
+inline CDelegateFrames DelegateFramesOf(CHelvoVM& vm) { return CDelegateFrames(vm.DelegateCallFrames()); }
 
 // Moves the frames of delegate `page` for the removals that adding or subtracting the
 // entries of delegate `source` will make (each source pair removes the first equal
