@@ -24,9 +24,9 @@ bool IsConversion(ValueKind kind, char c)
   return false;
 }
 
-// Flags, width and precision only: everything else (an asterisk, '$', the grouping
-// quote, stray bytes) would let the C formatter read arguments that are not there or
-// act on locale settings, so such a directive is refused.
+// Flags, width and precision only. Anything else (an asterisk of a float or string
+// directive, '$', the grouping quote, the '%' of a later directive, stray bytes) would
+// let the C formatter read arguments that are not there or act on locale settings.
 bool IsPlainDirective(std::string_view body)
 {
   size_t i = 0;
@@ -39,7 +39,6 @@ bool IsPlainDirective(std::string_view body)
   return i == body.size();
 }
 
-// One directive ("%" + body + conversion) rendered with the value; false when refused.
 struct Value {
   ValueKind kind = ValueKind::Int;
   int32_t i = 0;
@@ -47,11 +46,14 @@ struct Value {
   std::string_view s;
 };
 
-bool RenderDirective(std::string_view body, char conversion, const Value& v, std::string& out)
+enum class Rendered { Done, NotADirective, Refused };
+
+// One directive ("%" + body + conversion) rendered with the value into out.
+Rendered RenderDirective(std::string_view body, char conversion, const Value& v, std::string& out)
 {
   if (conversion == 'b') {
     out += v.i != 0 ? "true" : "false";
-    return true;
+    return Rendered::Done;
   }
   if (conversion == 'c') {
     uint32_t code = uint32_t(v.i);
@@ -61,9 +63,9 @@ bool RenderDirective(std::string_view body, char conversion, const Value& v, std
       out += char(code & 0xFF);
       out += char((code >> 8) & 0xFF);
     }
-    return true;
+    return Rendered::Done;
   }
-  if (!IsPlainDirective(body)) return false;
+  if (!IsPlainDirective(body)) return Rendered::NotADirective;
   const bool fullWidth = conversion == 'D' || conversion == 'F';
   std::string directive = "%";
   directive += body;
@@ -75,9 +77,9 @@ bool RenderDirective(std::string_view body, char conversion, const Value& v, std
     case ValueKind::Float: ok = TryFormat(rendered, directive, double(v.f)); break;
     case ValueKind::String: ok = TryFormat(rendered, directive, std::string(v.s)); break;
   }
-  if (!ok || rendered.size() > kFormatDirectiveLimit) return false;
+  if (!ok || rendered.size() > kFormatDirectiveLimit) return Rendered::Refused;
   out += fullWidth ? ToFullWidthDigits(rendered) : rendered;
-  return true;
+  return Rendered::Done;
 }
 
 // The pass itself; `out` is only written at the end, so the format may be a view of it.
@@ -121,14 +123,18 @@ bool FormatOne(std::string_view f, const Value& v, std::string& result)
     size_t j = i + 1;
     while (j < n && !IsLetter(uint8_t(f[j])) && !slottype::IsLeadByte(uint8_t(f[j]))) ++j;
     if (j < n && IsConversion(v.kind, f[j])) {
-      if (!RenderDirective(f.substr(i + 1, j - i - 1), f[j], v, out)) {
+      const Rendered r = RenderDirective(f.substr(i + 1, j - i - 1), f[j], v, out);
+      if (r == Rendered::Refused) {
         result.clear();
         return false;
       }
-      out.append(f.substr(j + 1));
-      result = std::move(out);
-      return true;
+      if (r == Rendered::Done) {
+        out.append(f.substr(j + 1));
+        result = std::move(out);
+        return true;
+      }
     }
+    // Not a directive of this kind: the percent sign is text and the pass goes on.
     out += '%';
     ++i;
   }

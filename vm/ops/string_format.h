@@ -5,10 +5,13 @@
 // applying the operator once per value, left to right. Texts are CP932 bytes; the
 // second byte of a two-byte character is never taken for a format character.
 //
+// A directive is a '%', bytes that are neither letters nor lead bytes, and its letter.
+// One whose bytes are not of the plain form [flags][width][.precision] (an asterisk in a
+// float or string directive, a '$', the '%' of a later directive) is not handed to the C
+// formatter: its percent sign is copied as text and the pass goes on.
+//
 // Each returns false, with `out` emptied, when it refuses the operation: a directive
-// whose rendering would exceed 16,383 bytes, a directive that is not of the plain form
-// %[flags][width][.precision] (an asterisk left in a float or string directive, for
-// instance), or a string value longer than 16,383 bytes.
+// whose rendering would exceed 16,383 bytes, or a string value longer than that.
 #include <cstdint>
 #include <string>
 #include <string_view>

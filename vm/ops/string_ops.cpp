@@ -37,7 +37,9 @@ bool PushNewString(CHelvoVM& vm, const std::string& text, int32_t& number)
 {
   number = vm.Pages().CreateStringPage(text.c_str());
   if (number < 0) return false;
-  return vm.Push(number);
+  if (vm.Push(number)) return true;
+  vm.Pages().Release(number);  // a full stack already reported
+  return false;
 }
 
 // Walks k characters from the start of the text; a lead byte followed by the NUL counts

@@ -41,6 +41,9 @@ TEST(FormatOperator, IntFillsTheFirstIntDirectiveOnly)
       {"lead byte ends the scan", "%\x82\xA0" "d%d", 4, "%\x82\xA0" "d4"},
       {"second byte 0x25 is no percent", "\x81\x25" "d%d", 9, "\x81\x25" "d9"},
       {"no directive reduces double percents", "50%% %s", 1, "50% %s"},
+      {"percent sign of text before a directive", "100% (%d)", 5, "100% (5)"},
+      {"asterisk too far for the rule is text", "%-5*d%d", 1, "%-5*d1"},
+      {"positional argument is text", "%1$d", 1, "%1$d"},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,9 +71,16 @@ TEST(FormatOperator, FloatAndStringFillTheirOwnDirectives)
   EXPECT_EQ(out, "n=4");
   ASSERT_TRUE(FormatWithString("%-4s|%s", "\x82\xA0", out));
   EXPECT_EQ(out, "\x82\xA0  |%s");
+
+  // An asterisk is an ordinary byte outside int directives: the C formatter would read
+  // a width that was never given.
+  ASSERT_TRUE(FormatWithFloat("%*f|%.1f", 2.0f, out));
+  EXPECT_EQ(out, "%*f|2.0");
+  ASSERT_TRUE(FormatWithString("%.*s", "abc", out));
+  EXPECT_EQ(out, "%.*s");
 }
 
-TEST(FormatOperator, OversizedOrMalformedDirectivesAreRefused)
+TEST(FormatOperator, OversizedDirectivesAreRefused)
 {
   std::string out;
   ASSERT_TRUE(FormatWithInt("%16383d", 1, out));
@@ -87,10 +97,6 @@ TEST(FormatOperator, OversizedOrMalformedDirectivesAreRefused)
       {"float precision past the limit", FormatWithFloat("%.20000f", 1.0f, out)},
       {"string wider than the limit", FormatWithString("%20000s", "a", out)},
       {"string value longer than the limit", FormatWithString("%s", big, out)},
-      {"asterisk in a float directive", FormatWithFloat("%*f", 1.0f, out)},
-      {"asterisk in a string directive", FormatWithString("%.*s", "abc", out)},
-      {"asterisk too far for the int rule", FormatWithInt("%-5*d", 1, out)},
-      {"positional argument", FormatWithInt("%1$d", 1, out)},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);

@@ -209,7 +209,7 @@ TEST(StringInstructions, FailuresReportAndHalt)
       {"mod of an oversized directive", "S_PUSH \"%20000d\"\nPUSH 1\nPUSH 2\nS_MOD",
        "【 S_MOD 】命令\nint値の出力変換演算に失敗しました"},
       {"mod bool", "S_PUSH \"%99999d\"\nPUSH 1\nPUSH 48\nS_MOD", "【 S_MOD 】命令\nbool値の出力変換演算に失敗しました"},
-      {"mod float asterisk", "S_PUSH \"%*f\"\nPUSH 0\nPUSH 3\nS_MOD",
+      {"mod float", "S_PUSH \"%.20000f\"\nPUSH 0\nPUSH 3\nS_MOD",
        "【 S_MOD 】命令\nfloat値の出力変換演算に失敗しました"},
       {"mod string", "S_PUSH \"%20000s\"\nS_PUSH \"a\"\nPUSH 4\nS_MOD",
        "【 S_MOD 】命令\n文字列の出力変換演算に失敗しました"},
