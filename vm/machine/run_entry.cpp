@@ -6,6 +6,7 @@
 // so a run started while a kind-3 RETURN is unwinding (a local object's destructor) does
 // not let the outer nested loop run on. Argument records stay owned by the caller: a page
 // passed by value gets a reference of its own for the argument slot.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,17 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
   hll::CActiveScope active(&m_pages, &m_program);
 
   // Arguments are checked before anything is built, so a refused call leaves no frame.
-  std::vector<int32_t> cells;
+  // One buffer serves every level: its cells are copied out at once, so a deeper call may
+  // reuse it. The machine runs on one thread.
+  static std::vector<int32_t> cells;
   if (!first) end = first;
   if (!hll::BuildArgumentCells(first, end, fn->argumentSlots, cells) || !RecordsFitSlots(*fn, first, end)) {
     return ReportOpcodeError(kRunName, common::SJIS("引数の設定に失敗しました。関数名 = ") + fn->name);
   }
+  // Cells in push order; the argument store wants them as popped (last cell first).
+  int32_t popped[hll::kMaxArgumentCells];
+  const int32_t count = int32_t(cells.size());
+  std::copy(cells.rbegin(), cells.rend(), popped);
   bool method = structPage >= 0;
   if (method && !m_pages.GetPage(structPage)) {
     return ReportOpcodeError(kRunName, common::SJIS("構造体ページ番号のプッシュに失敗しました"));
@@ -94,13 +101,12 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
     return ReportOpcodeError(kRunName, common::SJIS("構造体ページ番号のプッシュに失敗しました"));
   }
 
-  // Cells in push order; the argument store wants them as popped (last cell first).
-  std::vector<int32_t> popped(cells.rbegin(), cells.rend());
   CPage* page = m_pages.GetPage(local);
-  for (size_t k = 0; k < cells.size(); ++k) {
-    if (TakesPageOver(page->SlotType(uint32_t(k))) && m_pages.GetPage(cells[k])) m_pages.AddRef(cells[k]);
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t cell = popped[count - 1 - k];  // the cell of slot k
+    if (TakesPageOver(page->SlotType(uint32_t(k))) && m_pages.GetPage(cell)) m_pages.AddRef(cell);
   }
-  if (!cells.empty() && !page->SetArguments(popped.data(), int32_t(popped.size()))) {
+  if (count > 0 && !page->SetArguments(popped, count)) {
     if (method) PopStructPage();
     PopLocalPage();
     return ReportOpcodeError(kRunName, common::SJIS("引数の設定に失敗しました。関数名 = ") + fn->name);
