@@ -54,7 +54,7 @@ std::string Call(const std::string& target, const std::string& type = "DI", cons
 {
   static int labels = 0;
   std::string again = "again" + std::to_string(++labels), done = "done" + std::to_string(labels);
-  bool keep = type != "DV";
+  bool keep = type != "DV" && type != "DT";  // the void types
   return (keep ? "PUSH_GLOBAL_PAGE\nPUSH res\n" : "") + target + args + "DG_CALLBEGIN " + type + "\n" + again +
          ":\nDG_CALL " + type + " @" + done + "\nJUMP @" + again + "\n" + done + ":\n" +
          (keep ? "ASSIGN\nPOP\n" : "");
@@ -231,6 +231,23 @@ TEST(DelegateCalls, EachCalleeGetsItsOwnCopyOfAStringArgument)
   EXPECT_TRUE(p.Clean());
 }
 
+TEST(DelegateCalls, EachCalleeGetsItsOwnCopyOfAStructArgument)
+{
+  // Each callee adds 1 to its object's id and records the id it sees.
+  auto bump = [](const char* name) {
+    return std::string("function ") + name +
+           " void(o: S)\n PUSH_LOCAL_PAGE\n PUSH o\n REF\n PUSH S.id\n DUP2\n REF\n PUSH 1\n ADD\n ASSIGN\n"
+           " POP\n PUSH_GLOBAL_PAGE\n PUSH r\n DUP2\n REF\n PUSH 10\n MUL\n PUSH_LOCAL_PAGE\n PUSH o\n REF\n"
+           " PUSH S.id\n REF\n ADD\n ASSIGN\n POP\n RETURN\nend\n";
+  };
+  // The caller hands over a reference of its own, as a by-value argument does.
+  Program p(NewObject("o1", 3) + AddF("bumpA") + AddF("bumpB") +
+                Call(kD, "DT", Global("o1") + "DUP\nSP_INC\n"),
+            "delegate DT void(o: S)\n" + bump("bumpA") + bump("bumpB"));
+  EXPECT_EQ(p[kR], 44);  // a shared object would have shown 45
+  EXPECT_TRUE(p.Clean());
+}
+
 TEST(DelegateCalls, EditsOfTheDelegateDuringItsCall)
 {
   auto erase = [](const std::string& function) { return kD + "PUSH -1\nPUSH " + function + "\nDG_ERASE\n"; };
@@ -320,6 +337,8 @@ TEST(DelegateErrors, ReportsNameTheInstructionAndHalt)
       {"pop of no page", "PUSH 4321\nDG_POP\n", "delegateページの削除に失敗しました\nページ番号 = 4321"},
       {"unknown delegate type", kD + "DG_CALLBEGIN 99\n", "delegate型情報取得エラー\ndelegate型番号 = 99"},
       {"call step without a call", "PUSH 0\nDG_CALL DI @end\nend:\n", "【 DG_CALL 】命令"},
+      {"an entry of another shape", kD + "PUSH -1\nPUSH catA\nDG_SET\n" + Call(kD),
+       "【 DG_CALL 】命令\n関数の呼び出しに失敗しました"},
       {"assign from no page", kD + "PUSH 777\nDG_ASSIGN\n", "【 DG_ASSIGN 】命令\nページ取得エラー\nページ番号 = 777"},
   };
   for (const Case& c : cases) {
