@@ -2,6 +2,7 @@
 // functions run from native code, as small programs run on the machine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -856,6 +857,50 @@ TEST_F(NativeEntry, RefusedCallsLeaveNoFrame)
   EXPECT_TRUE(StartsWith(run.Shown().back(), "【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 5"));
   EXPECT_FALSE(vm().RunMethod(run.Global(1), 999, nullptr, nullptr));
   EXPECT_TRUE(StartsWith(run.Shown().back(), "【 RunMethod 】命令\n関数情報の取得に失敗しました。関数番号 = 999"));
+
+  // A machine stopped by an error runs no more script code, and says nothing more.
+  size_t shown = run.Shown().size();
+  CHLLValue arg;
+  arg.SetInt(1);
+  EXPECT_FALSE(vm().RunSubrutine(r, Fn("S@Add"), run.Global(1), &arg, &arg + 1));
+  EXPECT_EQ(r.type, -1);
+  EXPECT_EQ(vm().LocalPageStack().Count(), frames);
+  EXPECT_EQ(run.Shown().size(), shown);
+}
+
+TEST_F(NativeEntry, PageServicesOfTheMachine)
+{
+  Start();
+  int32_t global = vm().GlobalPageNumber();
+  int32_t text = vm().Pages().CreateStringPage("abc");
+  ASSERT_TRUE(vm().Push(text));
+  std::string out;
+  EXPECT_TRUE(vm().PopString(out, "TEST"));
+  EXPECT_EQ(out, "abc");
+  EXPECT_EQ(vm().Pages().GetPage(text), nullptr);  // the stack's reference was the last
+
+  EXPECT_TRUE(vm().SetPageSlot(global, 1, 9));
+  EXPECT_EQ(run.Global(1), 9);
+  EXPECT_TRUE(run.Shown().empty());
+
+  struct Row {
+    std::function<bool()> call;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {[&] { return vm().Push(5000) && vm().PopString(out, "TEST"); }, "【 TEST 】命令\n関数ページの取得に失敗5000"},
+      {[&] { return vm().SetPageSlot(5000, 1, 2); },
+       "【 system.ResumeSave 】命令\nページが存在しません (Page : 5000, Index : 1)"},
+      {[&] { return vm().SetPageSlot(global, 7, 3); },
+       "【 system.ResumeSave 】命令\n変数設定エラー\nData(Page : " + std::to_string(global) +
+           ", Index : 7) = 3\nPageの最大インデックス = 2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    EXPECT_FALSE(row.call());
+    ASSERT_FALSE(run.Shown().empty());
+    EXPECT_TRUE(StartsWith(run.Shown().back(), row.shown)) << run.Shown().back();
+  }
 }
 
 }  // namespace
