@@ -31,6 +31,8 @@ namespace korv43vm {
 class CWexFile;
 class CMemoryFileCompress;
 class CHLLValue;
+class CResumeManager;
+class CResumeBuilder;
 
 enum MachineState : int32_t { kRunning = 0, kHalted = 1, kQuit = 2 };
 
@@ -175,8 +177,10 @@ public:
   // --- native code running script functions (run_entry.cpp)
   // Runs function `function` to its end, as a method of struct page structPage when that
   // is not negative, with the argument records [first, end). The result record takes over
-  // the reference of a page result; type -1 (and a report) on failure. Re-entrant: the
-  // function may call native code that runs script functions again.
+  // the reference of a page result; type -1 on failure, which is reported (a machine
+  // already stopped by an error or quitting refuses silently). The argument records stay
+  // the caller's. Re-entrant: the function may call native code that runs script
+  // functions again.
   bool RunSubrutine(CHLLValue& result, int32_t function, int32_t structPage, const CHLLValue* first,
                     const CHLLValue* end);
   // Runs special function `id` of the running machine (RunningMachine()) as a plain function.
@@ -205,6 +209,10 @@ public:
   // --- delegate calls in progress, innermost last (vm/ops/delegate_frames.h)
   std::vector<DelegateCallFrame>& DelegateCallFrames() { return m_delegateFrames; }
 
+  // --- resume snapshots: the store of this machine (kept until the machine goes, so a
+  // reset empties its memory slots); defined with the store in vm/save/.
+  CResumeManager& ResumeStore();
+
   // --- errors
   // Shows the error (with the call stack in debug mode), halts; always false.
   bool ReportError(const std::string& text);
@@ -223,6 +231,8 @@ public:
   static const char* const kStackFullText;
 
 private:
+  friend class CResumeBuilder;  // installs a loaded snapshot's frames and current pages
+
   // IPageHost
   int32_t FunctionCount() override;
   int32_t StructCount() override;
@@ -300,6 +310,7 @@ private:
   int32_t m_globalPageNo = -1;
 
   std::vector<DelegateCallFrame> m_delegateFrames;
+  std::shared_ptr<CResumeManager> m_resumeStore;
   std::vector<int32_t> m_specialFunctions;  // function numbers by special-function ID
   std::multimap<int32_t, std::string> m_ignored;
   std::map<int32_t, std::vector<std::string>> m_ignoredLists;
