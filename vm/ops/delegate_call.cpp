@@ -266,6 +266,7 @@ void op_DG_CALL(CHelvoVM& vm)
     return;
   }
 
+  frame = frames.Top();  // making the copies ran no script code, but stay safe
   // A list changed behind the frame's back (swapped or copied over as a struct member)
   // may be shorter than the frame thinks: a missing entry is skipped like a dead one.
   DelegateEntry entry{kNullPage, 0, 0};
