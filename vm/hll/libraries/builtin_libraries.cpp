@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "vm/hll/libraries/vm_libraries.h"
+
 namespace korv43vm::hll {
 
 namespace {
@@ -16,6 +18,11 @@ constexpr BuiltinRow kBuiltins[] = {
     {"OPKFactory", &OPKFactoryDispatch},
     {"MainEXFile", &MainEXFileDispatch},
     {"EXWriter", &EXWriterDispatch},
+    {"Int", &Int_Dispatch},
+    {"Float", &Float_Dispatch},
+    {"String", &String_Dispatch},
+    {"Math", &Math_Dispatch},
+    {"Korv43VM", &Korv43VM_Dispatch},
 };
 
 }  // namespace

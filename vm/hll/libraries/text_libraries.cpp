@@ -1,0 +1,192 @@
+// "Int", "Float" and "String": text forms of number variables and character-wise edits
+// of string variables. Character positions follow the Shift-JIS lead bytes, so a
+// two-byte character is one character.
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "foundation/common/interface.h"
+#include "vm/hll/libraries/table_dispatcher.h"
+#include "vm/hll/libraries/vm_libraries.h"
+
+namespace korv43vm::hll {
+
+namespace sjistext {
+
+namespace {
+
+// Byte length of the character at i (1 for a lead byte that ends the text).
+size_t CharBytes(const std::string& text, size_t i)
+{
+  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// Byte offset of character n; npos when the text has fewer characters.
+size_t OffsetOf(const std::string& text, int n)
+{
+  if (n < 0) return std::string::npos;
+  size_t i = 0;
+  for (int c = 0; c < n; ++c) {
+    if (i >= text.size()) return std::string::npos;
+    i += CharBytes(text, i);
+  }
+  return i < text.size() ? i : std::string::npos;
+}
+
+}  // namespace
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
+
+int Length(const std::string& text)
+{
+  int n = 0;
+  for (size_t i = 0; i < text.size(); i += CharBytes(text, i)) ++n;
+  return n;
+}
+
+std::string Normalise(const std::string& text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = CharBytes(text, i);
+    unsigned char a = static_cast<unsigned char>(text[i]);
+    unsigned char b = n == 2 ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (n == 2 && a == 0x82 && b >= 0x4F && b <= 0x58) out += char('0' + (b - 0x4F));
+    else if (n == 2 && a == 0x81 && b == 0x44) out += '.';
+    else out.append(text, i, n);
+    i += n;
+  }
+  return out;
+}
+
+int ToInt(const std::string& text)
+{
+  int v = 0;
+  return std::sscanf(Normalise(text).c_str(), "%d", &v) == 1 ? v : 0;
+}
+
+float ToFloat(const std::string& text)
+{
+  float v = 0.0f;
+  return std::sscanf(Normalise(text).c_str(), "%f", &v) == 1 ? v : 0.0f;
+}
+
+int Find(const std::string& text, const std::string& key)
+{
+  int chars = 0;
+  for (size_t i = 0; i < text.size(); i += CharBytes(text, i), ++chars) {
+    if (key.size() <= text.size() - i && text.compare(i, key.size(), key) == 0) return chars;
+  }
+  return -1;
+}
+
+std::string GetPart(const std::string& text, int start, int length)
+{
+  if (start < 0) start = 0;
+  long long end = static_cast<long long>(start) + length;
+  size_t from = OffsetOf(text, start);
+  if (from == std::string::npos) return {};
+  if (end < 0) return text.substr(from);
+  if (end <= start) return {};
+  size_t to = from;
+  for (long long c = start; c < end && to < text.size(); ++c) to += CharBytes(text, to);
+  return text.substr(from, to - from);
+}
+
+std::string PushBack(const std::string& text, int code)
+{
+  std::string out = text;
+  char low = static_cast<char>(code & 0xFF);
+  if (low == '\0') return out;  // a zero byte would end the text here
+  out += low;
+  if (code > 255) {
+    char high = static_cast<char>((code >> 8) & 0xFF);
+    if (high != '\0') out += high;
+  }
+  return out;
+}
+
+std::string PopBack(const std::string& text)
+{
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < text.size(); i += CharBytes(text, i)) last = i;
+  return last == std::string::npos ? text : text.substr(0, last);
+}
+
+std::string Erase(const std::string& text, int position)
+{
+  size_t at = OffsetOf(text, position);
+  if (at == std::string::npos) return text;
+  std::string out = text;
+  out.erase(at, CharBytes(text, at));
+  return out;
+}
+
+}  // namespace sjistext
+
+namespace {
+
+std::string TextOf(IString* s) { return s ? std::string(s->Get()) : std::string(); }
+
+void SetText(IString* s, const std::string& text)
+{
+  if (s) s->Set(text.c_str());
+}
+
+// The number arguments are read through their reference, so a value record works too.
+std::string IntToString(int v) { return std::to_string(v); }
+
+std::string FloatToString(float v, int digits)
+{
+  char format[32] = "%f";
+  if (digits != -1) std::snprintf(format, sizeof format, "%%.%df", digits);
+  int n = std::snprintf(nullptr, 0, format, double(v));
+  if (n < 0) return {};
+  std::string out(size_t(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, double(v));
+  out.resize(size_t(n));
+  return out;
+}
+
+int StringToInt(IString* s) { return sjistext::ToInt(TextOf(s)); }
+float StringToFloat(IString* s) { return sjistext::ToFloat(TextOf(s)); }
+int StringLength(IString* s) { return sjistext::Length(TextOf(s)); }
+int StringByteLength(IString* s) { return int(TextOf(s).size()); }
+bool StringEmpty(IString* s) { return TextOf(s).empty(); }
+int StringFind(IString* s, std::string key) { return sjistext::Find(TextOf(s), key); }
+std::string StringGetPart(IString* s, int start, int length)
+{
+  return sjistext::GetPart(TextOf(s), start, length);
+}
+void StringPushBack(IString* s, int code) { SetText(s, sjistext::PushBack(TextOf(s), code)); }
+void StringPopBack(IString* s) { SetText(s, sjistext::PopBack(TextOf(s))); }
+void StringErase(IString* s, int position) { SetText(s, sjistext::Erase(TextOf(s), position)); }
+
+constexpr TableCall kInt[] = {Row<&IntToString>()};
+constexpr TableCall kFloat[] = {Row<&FloatToString>()};
+constexpr TableCall kString[] = {
+    Row<&StringToInt>(),    Row<&StringToFloat>(),  Row<&StringLength>(), Row<&StringByteLength>(),
+    Row<&StringEmpty>(),    Row<&StringFind>(),     Row<&StringGetPart>(), Row<&StringPushBack>(),
+    Row<&StringPopBack>(),  Row<&StringErase>(),
+};
+
+}  // namespace
+
+CHLLNativeValue* Int_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kInt, std::size(kInt), result, index, args);
+}
+
+CHLLNativeValue* Float_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kFloat, std::size(kFloat), result, index, args);
+}
+
+CHLLNativeValue* String_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kString, std::size(kString), result, index, args);
+}
+
+}  // namespace korv43vm::hll
