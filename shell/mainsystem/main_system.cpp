@@ -318,7 +318,7 @@ void* CMainSystem::GetInterface(const GUID* guid)
   if (g == guids::IIDEWnd) return static_cast<IIDEWnd*>(&m_ideWnd);
   if (g == guids::IEXReaderList) return components::DefinitionReaderListAddRef();
   if (g == guids::IDebugMode) return static_cast<IDebugMode*>(&m_debugModeFace);
-  if (g == guids::IDebugFile) return nullptr;
+  if (g == guids::IDebugFile) return static_cast<korv43vm::IDebugFile*>(&m_debugFile);
   if (g == guids::ISystemVariable) return static_cast<ISystemVariable*>(&m_systemVariable);
   if (g == guids::IOPKFactory) return components::ArchiveFactory();
   return components::AskDebugPlugins(g);

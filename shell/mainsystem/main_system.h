@@ -97,6 +97,11 @@ private:
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
   CLoadDLL m_loadDll;
   CDebugModeFace m_debugModeFace{*this};
+  // Until the debug-information reader exists no function records are loaded.
+  class CNoDebugFile : public korv43vm::IDebugFile {
+  public:
+    int GetFunctionCount() override { return 0; }
+  } m_debugFile;
 };
 
 // The process-wide machine pointer (holds its own reference); null between machines.

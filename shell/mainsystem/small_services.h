@@ -4,14 +4,10 @@
 #include <vector>
 
 #include "foundation/report/report.h"
+#include "vm/machine/host_faces.h"
 
-// {E9642CD4-0016-4768-8631-3B719569C32E}
-class IGameVersion {
-public:
-  virtual void Set(int version) = 0;
-  virtual int Get() = 0;
-  virtual ~IGameVersion() = default;
-};
+// {E9642CD4-0016-4768-8631-3B719569C32E}: the face the machine sets the version through.
+using IGameVersion = korv43vm::IGameVersion;
 
 // {CE3D9012-0362-450C-8E04-BC9990DD5069}: components register objects to be released
 // when the program's run ends. The caller hands over one reference.

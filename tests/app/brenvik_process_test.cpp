@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "foundation/common/sjis.h"
 #include "platform/system/instance_lock.h"
+#include "testsupport/program/listing.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {
@@ -28,11 +30,11 @@ std::string ReadFile(const std::filesystem::path& p)
 }
 
 // Runs the executable with the game folder as current folder and a private data folder.
-Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "")
+Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
 {
   std::filesystem::path errFile = game.Path() / "stderr.txt";
   std::string command = "cd '" + game.Path().string() + "' && env XDG_DATA_HOME='" +
-                        (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS= '" BRENVIK_BINARY "' " +
+                        (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " +
                         arguments + " 2>'" + errFile.string() + "' >/dev/null";
   int status = std::system(command.c_str());
   Outcome o;
@@ -61,13 +63,22 @@ void WriteIni(const TempFolder& game, const std::string& utf8)
   game.Write("BrenvikStart.ini", common::ToSjis(utf8));
 }
 
+// What the machine says when the game folder holds no program image.
+std::string MissingImageLines(const TempFolder& game)
+{
+  std::string path = common::ToUtf8(game.System("code.wex"));
+  return "[message box] Test | Ｗｅｘファイル【 " + path + " 】\\nの読み込みに失敗しました\n" +
+         "[message box] Test | ORNファイル【 " + path + " 】の解析に失敗しました\n" +
+         "[message box] Test | VMの初期化に失敗しました\n";
+}
+
 TEST(BrenvikProcess, StartsHeadlessUpToTheMachineAndShutsDownCleanly)
 {
   TempFolder game;
   WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0);
-  EXPECT_EQ(o.err, "[message box] Test | VMの初期化に失敗しました\n");
+  EXPECT_EQ(o.err, MissingImageLines(game));
   EXPECT_TRUE(std::filesystem::is_directory(game.Path() / "xdg/ZureruvUrer/Test"));
 }
 
@@ -120,7 +131,40 @@ TEST(BrenvikProcess, AFolderNamedLikeThePatchIsNoPatch)
   WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0);
-  EXPECT_EQ(o.err, "[message box] Test | VMの初期化に失敗しました\n");
+  EXPECT_EQ(o.err, MissingImageLines(game));
+}
+
+// Programs run by the executable's own machine: what their boxes print, and the exit code.
+struct ProgramCase {
+  const char* name;
+  std::string main;     // body of main
+  std::string answers;  // BRENVIK_ANSWERS
+  std::string err;      // expected standard error
+};
+
+TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
+{
+  const std::vector<ProgramCase> cases = {
+      {"box then exit", "S_PUSH \"hello\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n", "",
+       "[message box] Test | hello\n"},
+      {"cancel picks the other branch",
+       "S_PUSH \"go?\"\nCALLSYS 18\nJUMPZ @no\nS_PUSH \"yes\"\nJUMP @show\nno:\nS_PUSH \"no\"\nshow:\nCALLSYS 7\n"
+       "S_POP\nPUSH 0\nCALLSYS 0\n",
+       "cancel", "[message box] Test | go?\n[message box] Test | no\n"},
+      {"frames until exit", "PUSH 3\nloop:\nCALLSYS 20\nPUSH 1\nCALLSYS 21\nPUSH 1\nSUB\nDUP\nJUMPNZ @loop\n"
+       "CALLSYS 0\n", "", ""},
+  };
+  for (const ProgramCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
+    testsupport::wex::Bytes image =
+        testsupport::wex::AssembleImage("function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
+    game.Write("code.wex", std::string(image.begin(), image.end()));
+    Outcome o = RunBrenvik(game, "", c.answers);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.err, c.err);
+  }
 }
 
 }  // namespace
