@@ -4,6 +4,7 @@
 #include "vm/dispatch/handlers.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_value.h"
+#include "vm/hll/libraries/machine_services.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
@@ -13,7 +14,6 @@ namespace korv43vm::ops {
 namespace {
 
 constexpr int32_t kMaxArgumentCells = 256;
-constexpr int32_t kMessageFunctionId = 0;
 
 }  // namespace
 
@@ -79,13 +79,7 @@ void op_MESSAGE(CHelvoVM& vm)
   const CWexFile* image = vm.Program().image;
   std::string text = image ? image->GetMessageText(m) : std::string();
   hll::CActiveScope active(&vm.Pages(), &vm.Program());
-  CHLLArgs args(3);
-  CHLLArgsGuard guard(args);
-  args[0].SetInt(m);
-  args[1].SetInt(vm.Program().messageCount);
-  args[2].SetString(text);
-  CHLLValue result;
-  CHelvoVM::RunFunction(result, kMessageFunctionId, args.data(), args.data() + args.size());
+  CHLLValue result = CallMessageFunction(m, vm.Program().messageCount, text);
   result.Release();
 }
 

@@ -441,6 +441,7 @@ TEST_F(Calls, MessageRunsTheRegisteredMessageFunction)
   run.SetProgram(program);
   ASSERT_TRUE(run.Init());
   CHelvoVM& vm = run.Machine();
+  vm.ClearSpecialFunctions();
   ASSERT_TRUE(vm.RegisterSpecialFunction("message", 0, {10, 10, 12}));
   vm.Run();
   EXPECT_EQ(g_seen.notes, (std::vector<std::string>{"0,2,first", "1,2,二番目"}));
@@ -451,7 +452,9 @@ TEST_F(Calls, MessageRunsTheRegisteredMessageFunction)
 
   MachineRunner unregistered;
   unregistered.SetProgram(program);
-  ASSERT_TRUE(unregistered.InitAndRun());
+  ASSERT_TRUE(unregistered.Init());
+  unregistered.Machine().ClearSpecialFunctions();
+  unregistered.Machine().Run();
   EXPECT_TRUE(StartsWith(FirstShown(unregistered), "【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 0"));
 }
 
@@ -476,6 +479,7 @@ TEST_F(Calls, SpecialFunctionsAreCheckedAgainstTheirSignatures)
     run.SetProgram(Main(""));
     ASSERT_TRUE(run.Init());
     CHelvoVM& vm = run.Machine();
+    vm.ClearSpecialFunctions();
     bool ok = vm.RegisterSpecialFunction(r.name, r.result, r.args);
     EXPECT_EQ(ok, r.shown.empty());
     if (ok) {
