@@ -40,10 +40,10 @@ struct Outcome {
   bool go = true;
 };
 
-using Setup = std::function<void(MachineRunner&)>;
+using RunnerStep = std::function<void(MachineRunner&)>;
 
 Outcome RunMain(const std::string& mainBody, std::deque<std::string> answers = {}, const std::string& extra = "",
-            const Setup& setup = {}, const Setup& after = {})
+            const RunnerStep& setup = {}, const RunnerStep& after = {})
 {
   MachineRunner run(std::move(answers));
   if (setup) setup(run);
@@ -198,6 +198,30 @@ TEST(SystemCalls, ResetAsksTheMainSystemAndTheNextPumpEnds)
   EXPECT_FALSE(o.go);
   EXPECT_EQ(o.r, 3);  // not in debug mode: the program runs on to the pump
   EXPECT_EQ(o.state, korv43vm::kQuit);
+}
+
+TEST(SystemCalls, DebugModeQueriesOutputAndResets)
+{
+  // Debug mode needs a debug file describing every function: main and the three message
+  // functions the assembler adds.
+  RunnerStep debug = [](MachineRunner& run) {
+    run.main.debugMode = true;
+    run.main.debugFunctionCount = 4;
+  };
+  EXPECT_EQ(RunMain(IntTo("CALLSYS 17") + kExit, {}, "", debug).r, 1);
+
+  Outcome out = RunMain(Str("to the log") + "CALLSYS 6\n" + kExit, {}, "", debug);
+  EXPECT_TRUE(out.shown.empty());
+  EXPECT_EQ(out.topText, "to the log");
+
+  Outcome bad = RunMain("PUSH 4242\nCALLSYS 6\n" + kExit, {}, "", debug);
+  ASSERT_EQ(bad.shown.size(), 1u);
+  EXPECT_TRUE(StartsWith(bad.shown[0], "ページの取得に失敗１:4242：命令コード【 system.Output 】"));
+
+  // In debug mode a reset stops the program where it asked for it.
+  Outcome reset = RunMain("CALLSYS 5\n" + IntTo("PUSH 3"), {}, "", debug);
+  EXPECT_EQ(reset.resets, 1);
+  EXPECT_EQ(reset.r, 0);
 }
 
 TEST(SystemCalls, SleepWaitsForNonNegativeTimes)
