@@ -44,6 +44,7 @@ public:
   }
   bool Text(std::string& s)
   {
+    if (Remaining() == 0) return false;
     const void* nul = std::memchr(m_data + m_pos, 0, Remaining());
     if (!nul) return false;
     size_t n = size_t(static_cast<const uint8_t*>(nul) - (m_data + m_pos));
