@@ -18,6 +18,7 @@
 namespace korv43vm {
 
 class CPageManager;
+class CResumeBuilder;
 
 enum PageKind : int32_t {
   kPageGlobal = 0,
@@ -174,6 +175,7 @@ public:
 
 private:
   friend class CPageManager;
+  friend class CResumeBuilder;  // rebuilds pages from a resume snapshot
   bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
   bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);
   DelegateEntry EntryAt(int32_t i) const;

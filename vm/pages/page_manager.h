@@ -13,6 +13,8 @@
 
 namespace korv43vm {
 
+class CResumeBuilder;
+
 // Released page objects kept for reuse.
 class CPageCache {
 public:
@@ -105,6 +107,7 @@ public:
   bool SwapPages(int32_t a, int32_t b);
 
 private:
+  friend class CResumeBuilder;  // swaps in the page table of a loaded resume snapshot
   int32_t NextSerial();
   int32_t Install(std::unique_ptr<CPage> page);
   bool ReleaseContents(CPage& page, int32_t number);

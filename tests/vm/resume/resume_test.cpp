@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/common/sjis.h"
+#include "testsupport/fakes/machine_runner.h"
+#include "tests/vm/resume/resume_image_builder.h"
+#include "vm/save/resume.h"
+#include "vm/save/resume_format.h"
+#include "vm/save/resume_manager.h"
+
+using namespace korv43vm;
+using resumetest::ImageBuilder;
+using resumetest::Listing;
+using resumetest::ProgramShape;
+using testsupport::MachineRunner;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKey = "KEY1";
+constexpr int32_t kGlobalN = 0, kGlobalT = 1, kGlobalP = 2, kGlobalD = 3;
+
+int32_t FunctionNumber(CHelvoVM& vm, const std::string& name)
+{
+  const auto& fs = *vm.Program().functions;
+  for (size_t i = 0; i < fs.size(); ++i)
+    if (fs[i].name == name) return int32_t(i);
+  return -1;
+}
+int32_t Address(CHelvoVM& vm, const std::string& name)
+{
+  return (*vm.Program().functions)[size_t(FunctionNumber(vm, name))].address;
+}
+
+std::unique_ptr<MachineRunner> Started(const ProgramShape& shape = {})
+{
+  auto run = std::make_unique<MachineRunner>();
+  run->SetProgram(Listing(shape));
+  EXPECT_TRUE(run->InitAndRun());
+  return run;
+}
+
+// Builds a state with something in every part a snapshot carries.
+void Populate(MachineRunner& run)
+{
+  CHelvoVM& vm = run.Machine();
+  CPageManager& pm = vm.Pages();
+  ASSERT_TRUE(vm.JumpTo(Address(vm, "main") + 2));
+  ASSERT_TRUE(pm.SetSlot(vm.GlobalPageNumber(), kGlobalN, 99));
+  ASSERT_TRUE(pm.GetPage(run.Global(kGlobalT))->SetString(common::SJIS("テキスト")));
+  const int32_t p = run.Global(kGlobalP);
+  CPage* delegates = pm.GetPage(run.Global(kGlobalD));
+  delegates->addDelegateMethod(-1, FunctionNumber(vm, "helper"), 0);
+  delegates->addDelegateMethod(p, FunctionNumber(vm, "main"), pm.GetPage(p)->Serial());
+  // An array of arrays whose inner arrays differ in length.
+  const int32_t grid = pm.CreateArrayPage(14, -1);
+  const int32_t sizes[] = {3, 2};
+  ASSERT_TRUE(pm.GetPage(grid)->AllocArray(2, sizes, false));
+  CPage* inner = pm.GetPage(pm.GetPage(grid)->Data().Slots()[1]);
+  ASSERT_TRUE(inner->ResizeArray(5));
+  ASSERT_TRUE(inner->SetSlot(4, 1234));
+  vm.Stack().Clear();
+  ASSERT_TRUE(vm.Push(7));
+  ASSERT_TRUE(vm.Push(grid));
+  ASSERT_TRUE(vm.PushLocalPage(pm.CreateLocalPage(FunctionNumber(vm, "main"))));
+  ASSERT_TRUE(vm.FrameKindStack().Push(kFrameFunction));
+  ASSERT_TRUE(vm.ReturnStack().Push(kReturnEndOfMain));
+  ASSERT_TRUE(vm.ReturnStack().Push(Address(vm, "helper") + 1));
+  ASSERT_TRUE(vm.PushStructPage(p));
+  ASSERT_TRUE(pm.AddRef(run.Global(kGlobalD)));
+  vm.DelegateCallFrames().push_back({run.Global(kGlobalD), 1, 2});
+}
+
+std::string Stack(const CIntStack& s)
+{
+  std::string out;
+  for (int i = 0; i < s.Count(); ++i) out += std::to_string(s.At(i)) + ",";
+  return out;
+}
+
+// Every part of the machine a snapshot restores, as text.
+std::string Dump(CHelvoVM& vm)
+{
+  std::ostringstream o;
+  o << "ip " << vm.Offset() << "\nvalues ";
+  for (size_t i = 0; i < vm.Stack().Depth(); ++i) o << vm.Stack()[i] << ",";
+  o << "\nlocal " << Stack(vm.LocalPageStack()) << " kinds " << Stack(vm.FrameKindStack()) << " structs "
+    << Stack(vm.StructPageStack()) << " returns " << Stack(vm.ReturnStack()) << "\nframes ";
+  for (const auto& f : vm.DelegateCallFrames()) o << f.page << "/" << f.next << "/" << f.count << ",";
+  o << "\nglobal " << vm.GlobalPageNumber() << "\n";
+  for (size_t n = 0; n < vm.Pages().TableSize(); ++n) {
+    const CPage* p = vm.Pages().GetPage(int32_t(n));
+    o << n << ": ";
+    if (!p) {
+      o << "empty\n";
+      continue;
+    }
+    o << p->Kind() << " r" << p->RefCount() << " s" << p->Serial() << " t" << p->TypeNumber() << " types";
+    for (int32_t t : p->SlotTypes()) o << " " << t;
+    o << " arr " << p->RemainingDims() << " " << p->ElementTypeField() << " " << p->ElementStruct() << " "
+      << p->Rank() << " " << p->Allocated() << " owner " << p->OwnerObject() << " data";
+    for (uint32_t i = 0; i < p->Data().Size(); ++i) o << " " << int(uint8_t(p->Data().Bytes()[i]));
+    o << "\n";
+  }
+  return o.str();
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Resume, SavedStateComesBackAfterChangesInFilesAndMemorySlots)
+{
+  for (const std::string name : {"save01.rsm", "<memory>slot"}) {
+    SCOPED_TRACE(name);
+    auto run = Started();
+    CHelvoVM& vm = run->Machine();
+    Populate(*run);
+    const std::string folder = run->Folder().string();
+    const std::string before = Dump(vm);
+    const int32_t counter = vm.Pages().SerialCounter();
+    CResume resume;
+    ASSERT_TRUE(resume.Save(folder, name, vm, kKey, vm.ResumeStore()));
+    EXPECT_EQ(fs::exists(run->Folder() / name), name[0] != '<');
+    EXPECT_TRUE(vm.ResumeStore().Exists(folder, name));
+
+    // Change every part, then go back.
+    vm.Pages().GetPage(run->Global(kGlobalT))->SetString("changed");
+    vm.Pages().CreateStringPage("extra");
+    vm.Pages().SetSlot(vm.GlobalPageNumber(), kGlobalN, 1);
+    vm.Push(55);
+    vm.ReturnStack().Push(3);
+    vm.DelegateCallFrames().clear();
+    ASSERT_TRUE(vm.JumpTo(Address(vm, "helper")));
+    ASSERT_NE(Dump(vm), before);
+
+    ASSERT_TRUE(resume.Load(folder, name, vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    EXPECT_EQ(resume.ErrorKind(), 0);
+    // The current pages are looked up again: compare everything but their addresses.
+    EXPECT_EQ(Dump(vm), before);
+    EXPECT_EQ(vm.LocalPage(), vm.Pages().GetPage(vm.LocalPageStack().Top()));
+    EXPECT_EQ(vm.StructPage(), vm.Pages().GetPage(run->Global(kGlobalP)));
+    // One serial was drawn for each page built.
+    EXPECT_EQ(vm.Pages().SerialCounter(), counter + vm.Pages().CountPages());
+    // The unevenly sized inner array kept its own length.
+    CPage* grid = vm.Pages().GetPage(vm.Stack()[1]);
+    EXPECT_EQ(vm.Pages().GetPage(grid->Data().Slots()[0])->GetElementCount(), 3);
+    EXPECT_EQ(vm.Pages().GetPage(grid->Data().Slots()[1])->GetElementCount(), 5);
+
+    // A wrong key is refused.
+    EXPECT_FALSE(resume.Load(folder, name, vm, "OTHER", vm.ResumeStore()));
+  }
+}
+
+TEST(Resume, FileImagesUseTheCompressedContainer)
+{
+  auto run = Started();
+  Populate(*run);
+  CResume resume;
+  ASSERT_TRUE(resume.Save(run->Folder().string(), "a.rsm", run->Machine(), kKey, run->Machine().ResumeStore()));
+  std::vector<uint8_t> file = ReadFile(run->Folder() / "a.rsm");
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(file[0], 'G');
+  EXPECT_EQ(file[1], 'D');
+  EXPECT_EQ(file[2], 1);
+  EXPECT_EQ(file[3], 1);
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(run->Machine().ResumeStore().Load(run->Folder().string(), "a.rsm", image, true));
+  EXPECT_EQ(std::string(image.begin(), image.begin() + 4), std::string("RSM\0", 4));
+}
+
+TEST(Resume, RecompiledProgramLoadsWhileTheStackedFunctionsAreUnchanged)
+{
+  auto a = Started();
+  Populate(*a);
+  CHelvoVM& vmA = a->Machine();
+  const int32_t ipInMain = vmA.Offset() - Address(vmA, "main");
+  CResume resume;
+  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", vmA, kKey, vmA.ResumeStore()));
+
+  auto b = Started({.extraFunction = true});
+  CHelvoVM& vmB = b->Machine();
+  ASSERT_NE(Address(vmB, "main"), Address(vmA, "main"));
+  ASSERT_TRUE(resume.Load(a->Folder().string(), "s", vmB, kKey, vmB.ResumeStore())) << resume.ErrorText();
+  EXPECT_EQ(vmB.Offset(), Address(vmB, "main") + ipInMain);
+  EXPECT_EQ(vmB.ReturnStack().At(1), Address(vmB, "helper") + 1);
+  EXPECT_EQ(vmB.ReturnStack().At(0), kReturnEndOfMain);
+  // Numbers follow the names into the new program.
+  EXPECT_EQ(vmB.LocalPage()->TypeNumber(), FunctionNumber(vmB, "main"));
+  const int32_t f = int32_t(vmB.Program().functions->size());
+  EXPECT_EQ(vmB.StructPage()->TypeNumber(), f);
+  DelegateEntry e{};
+  ASSERT_TRUE(vmB.Pages().GetPage(a->Global(kGlobalD))->GetDelegateEntry(0, e));
+  EXPECT_EQ(e.function, FunctionNumber(vmB, "helper"));
+}
+
+TEST(Resume, ChangedChecksumFailsWithKindOneAndLeavesTheMachineAsItWas)
+{
+  auto a = Started();
+  Populate(*a);
+  CResume resume;
+  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", a->Machine(), kKey, a->Machine().ResumeStore()));
+
+  auto b = Started({.mainCrc = 0xABCDEF12});
+  Populate(*b);
+  const std::string before = Dump(b->Machine());
+  EXPECT_FALSE(resume.Load(a->Folder().string(), "s", b->Machine(), kKey, b->Machine().ResumeStore()));
+  EXPECT_EQ(resume.ErrorKind(), 1);
+  EXPECT_EQ(common::ToUtf8(resume.ErrorText()), "main 元CRC abcdef12 セーブデータCRC 00002222");
+  EXPECT_EQ(Dump(b->Machine()), before);
+}
+
+TEST(Resume, DelegateToAFunctionThatIsGonePointsToZero)
+{
+  auto a = Started();
+  Populate(*a);
+  // The snapshot must not have "helper" on a stack: only the delegate names it.
+  int32_t dropped = 0;
+  a->Machine().ReturnStack().Pop(&dropped);
+  CResume resume;
+  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", a->Machine(), kKey, a->Machine().ResumeStore()));
+
+  auto b = Started({.withHelper = false});
+  ASSERT_TRUE(resume.Load(a->Folder().string(), "s", b->Machine(), kKey, b->Machine().ResumeStore()))
+      << resume.ErrorText();
+  CPage* d = b->Machine().Pages().GetPage(a->Global(kGlobalD));
+  DelegateEntry e{};
+  ASSERT_TRUE(d->GetDelegateEntry(0, e));
+  EXPECT_EQ(e.function, 0);
+  ASSERT_TRUE(d->GetDelegateEntry(1, e));
+  EXPECT_EQ(e.function, FunctionNumber(b->Machine(), "main"));
+}
+
+TEST(Resume, MemorySlotsLiveWithTheirMachineAndDeletesOfNothingSucceed)
+{
+  auto a = Started();
+  CResume resume;
+  const std::string folder = a->Folder().string();
+  ASSERT_TRUE(resume.Save(folder, "<memory>0", a->Machine(), kKey, a->Machine().ResumeStore()));
+  EXPECT_TRUE(a->Machine().ResumeStore().Exists(folder, "<memory>0"));
+  EXPECT_FALSE(a->Machine().ResumeStore().Exists(folder, "<memory>1"));
+  EXPECT_TRUE(fs::is_empty(a->Folder()) || !fs::exists(a->Folder() / "<memory>0"));
+  // A new machine (what a reset makes) starts without them.
+  auto b = Started();
+  EXPECT_FALSE(b->Machine().ResumeStore().Exists(folder, "<memory>0"));
+  CResumeManager& store = a->Machine().ResumeStore();
+  EXPECT_TRUE(store.Delete(folder, "missing.rsm"));
+  EXPECT_TRUE(store.Delete(folder, "<memory>nothing"));
+  // Copies between slots and files keep the snapshot loadable.
+  ASSERT_TRUE(store.Copy(folder, "copy.rsm", "<memory>0"));
+  ASSERT_TRUE(store.Copy(folder, "<memory>back", "copy.rsm"));
+  ASSERT_TRUE(store.Copy(folder, "copy2.rsm", "copy.rsm"));
+  EXPECT_EQ(ReadFile(a->Folder() / "copy.rsm"), ReadFile(a->Folder() / "copy2.rsm"));
+  EXPECT_TRUE(resume.Load(folder, "<memory>back", a->Machine(), kKey, store));
+  EXPECT_TRUE(resume.Load(folder, "copy2.rsm", a->Machine(), kKey, store));
+  EXPECT_TRUE(store.Delete(folder, "<memory>0"));
+  EXPECT_FALSE(store.Exists(folder, "<memory>0"));
+  EXPECT_TRUE(store.Delete(folder, "copy.rsm"));
+  EXPECT_FALSE(fs::exists(a->Folder() / "copy.rsm"));
+}
+
+TEST(Resume, CommentsAreRewrittenWithoutTouchingTheStateAndCarriedOverBySaves)
+{
+  for (const std::string name : {"c.rsm", "<memory>c"}) {
+    SCOPED_TRACE(name);
+    auto run = Started();
+    CHelvoVM& vm = run->Machine();
+    CResumeManager& store = vm.ResumeStore();
+    const std::string folder = run->Folder().string();
+    std::vector<std::string> lines;
+    // Comments without a snapshot: readable, not loadable.
+    ASSERT_TRUE(WriteResumeComments(store, folder, name, kKey, {"early"}));
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"early"});
+    CResume resume;
+    EXPECT_FALSE(resume.Load(folder, name, vm, kKey, store));
+
+    Populate(*run);
+    const std::string before = Dump(vm);
+    ASSERT_TRUE(resume.Save(folder, name, vm, kKey, store));  // keeps "early"
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"early"});
+    const std::vector<std::string> next = {"title", common::SJIS("日付"), ""};
+    ASSERT_TRUE(WriteResumeComments(store, folder, name, kKey, next));
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+    EXPECT_EQ(lines, next);
+    EXPECT_FALSE(ReadResumeComments(store, folder, name, "OTHER", lines));
+    vm.Push(1);
+    ASSERT_TRUE(resume.Load(folder, name, vm, kKey, store)) << resume.ErrorText();
+    EXPECT_EQ(Dump(vm), before);
+  }
+}
+
+// A small snapshot in any layout version: a global page with one int and a string, a
+// local page of main, a string, a struct Pt, a delegate list naming helper and a
+// two-level array whose inner arrays differ in length.
+std::vector<uint8_t> OldImage(CHelvoVM& vm, int32_t version)
+{
+  const int32_t main = FunctionNumber(vm, "main"), helper = FunctionNumber(vm, "helper");
+  const int32_t f = int32_t(vm.Program().functions->size());
+  const uint32_t mainCrc = (*vm.Program().functions)[size_t(main)].crc;
+  const int32_t mainAt = Address(vm, "main");
+  ImageBuilder b(version);
+  b.Header(kKey, {"line"});
+  b.Address(mainAt + 2, "main", 2, mainCrc).Int(0);
+  b.Stack({7, 6});  // values: 6 is the array page
+  if (version <= 3) b.Stack({-1});
+  b.Stack({1}).Stack({kFrameMain}).Stack({3});
+  if (version >= 4) b.Int(1).Address(-1, "", 0, 0);
+  if (version >= 11) b.Int(1).Int(4).Int(0).Int(1);
+  b.Int(0).Int(0).Int(2).Int(0).Int(0).Int(0).Int(0);  // global page, reserved, two reserved pairs
+  if (version >= 9) b.Int(500);
+  b.Int(9);
+  b.Common(kPageGlobal, 1, 11).Int(-1).Stack({10, 12}).Data({42, 2});  // 0
+  b.Common(kPageLocal, 1, 12);                                          // 1
+  if (version <= 4) b.Int(main); else b.Text("main");
+  b.Stack({});
+  if (version >= 8) b.Int(-1);
+  b.Data({});
+  b.Common(kPageString, 1, 13).Int(0).Int(4).Text("abc");  // 2
+  b.Common(kPageStruct, 2, 14);                             // 3
+  if (version <= 4) {
+    b.Int(0).Int(0);
+    if (version >= 2) b.Int(0);
+    b.Int(f);
+  } else {
+    b.Text("").Text("").Int(0).Text("Pt");
+  }
+  b.Stack({10, 12}).Data({5, 5});
+  b.Common(kPageDelegate, 2, 15).Data({-1, helper, 0, 3, 999, 14});  // 4
+  b.Common(kPageString, 1, 16).Int(0).Int(1).Text("");                // 5
+  b.Common(kPageArray, 1, 17).Int(1).Int(14);                         // 6
+  if (version <= 4) b.Int(-1); else b.Text("");
+  b.Int(2).Int(1).Data({7, 8});
+  b.Common(kPageArray, 1, 18).Int(0).Int(10);  // 7
+  if (version <= 4) b.Int(-1); else b.Text("");
+  b.Int(1).Int(1).Data({1});
+  b.Common(kPageArray, 1, 19).Int(0).Int(10);  // 8
+  if (version <= 4) b.Int(-1); else b.Text("");
+  b.Int(1).Int(1).Data({1, 2, 3});
+  if (version >= 6) {
+    b.Int(f);
+    for (int32_t i = 0; i < f; ++i) b.Text((*vm.Program().functions)[size_t(i)].name);
+  }
+  return b.bytes;
+}
+
+TEST(Resume, EveryOlderLayoutLoads)
+{
+  auto run = Started();
+  CHelvoVM& vm = run->Machine();
+  const std::string folder = run->Folder().string();
+  const int32_t helper = FunctionNumber(vm, "helper");
+  for (int32_t version = 0; version <= 11; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>old", OldImage(vm, version), false));
+    CResume resume;
+    ASSERT_TRUE(resume.Load(folder, "<memory>old", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    CPageManager& pm = vm.Pages();
+    EXPECT_EQ(vm.Offset(), Address(vm, "main") + 2);
+    ASSERT_EQ(vm.Stack().Depth(), 2u);
+    EXPECT_EQ(vm.Stack()[0], 7);
+    EXPECT_EQ(vm.ReturnStack().Count(), 1);
+    EXPECT_EQ(vm.ReturnStack().Top(), kReturnEndOfMain);
+    EXPECT_EQ(vm.LocalPage(), pm.GetPage(1));
+    EXPECT_EQ(vm.StructPage(), pm.GetPage(3));
+    EXPECT_EQ(vm.GlobalPageNumber(), 0);
+    EXPECT_EQ(pm.GetPage(0)->TypeNumber(), int32_t(vm.Program().functions->size() + 1));
+    EXPECT_EQ(pm.GetPage(1)->TypeNumber(), FunctionNumber(vm, "main"));
+    EXPECT_EQ(pm.GetPage(1)->OwnerObject(), -1);
+    EXPECT_EQ(pm.GetPage(3)->TypeNumber(), int32_t(vm.Program().functions->size()));
+    EXPECT_EQ(pm.GetPage(3)->RefCount(), version == 0 ? 1 : 2);
+    EXPECT_STREQ(pm.GetPage(2)->GetString(), "abc");
+    EXPECT_EQ(pm.GetPage(0)->Data().Slots()[0], 42);
+    EXPECT_EQ(pm.GetPage(8)->GetElementCount(), 3);
+    EXPECT_EQ(pm.GetPage(7)->GetElementCount(), 1);
+    EXPECT_EQ(pm.GetPage(2)->Serial(), version >= 9 ? 13 : 0);
+    EXPECT_EQ(pm.SerialCounter(), (version >= 9 ? 500 : 1) + 9);
+    EXPECT_EQ(vm.DelegateCallFrames().size(), version >= 11 ? 1u : 0u);
+    DelegateEntry e{};
+    ASSERT_TRUE(pm.GetPage(4)->GetDelegateEntry(0, e));
+    EXPECT_EQ(e.function, helper);
+    ASSERT_TRUE(pm.GetPage(4)->GetDelegateEntry(1, e));
+    EXPECT_EQ(e.function, version >= 6 ? 0 : 999);  // outside the name table
+    std::vector<std::string> lines;
+    EXPECT_EQ(ReadResumeComments(vm.ResumeStore(), folder, "<memory>old", kKey, lines), version >= 7);
+  }
+}
+
+// Overwrites the int at `at` in a copy of the image.
+std::vector<uint8_t> Patched(std::vector<uint8_t> image, size_t at, int32_t v)
+{
+  std::memcpy(image.data() + at, &v, 4);
+  return image;
+}
+
+size_t Find(const std::vector<uint8_t>& image, const std::vector<uint8_t>& pattern, size_t from = 0)
+{
+  auto it = std::search(image.begin() + ptrdiff_t(from), image.end(), pattern.begin(), pattern.end());
+  return size_t(it - image.begin());
+}
+
+TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
+{
+  auto run = Started();
+  CHelvoVM& vm = run->Machine();
+  Populate(*run);
+  const std::string folder = run->Folder().string();
+  const std::string before = Dump(vm);
+  const std::vector<uint8_t> good = OldImage(vm, 11);
+  // Offsets of fields in the version-11 image built above.
+  const size_t localStack = Find(good, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+  const size_t pageCount = Find(good, {9, 0, 0, 0, 0, 0, 0, 0});
+  const size_t delegateBytes = Find(good, {24, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  const size_t stringBytes = Find(good, {4, 0, 0, 0, 'a', 'b', 'c', 0});
+  ASSERT_LT(delegateBytes, good.size());
+  ASSERT_LT(stringBytes, good.size());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+  };
+  std::vector<Case> cases = {
+      {"stack count above 256", Patched(good, localStack, 257)},
+      {"negative stack count", Patched(good, localStack, -1)},
+      {"negative page count", Patched(good, pageCount, -5)},
+      {"page count past the data", Patched(good, pageCount, 1 << 30)},
+      {"partial delegate entry", Patched(good, delegateBytes, 13)},
+      {"negative byte count", Patched(good, stringBytes, -4)},
+      {"string without its zero", Patched(good, stringBytes, 3)},
+      {"version above 11", Patched(good, 4, 12)},
+  };
+  std::vector<uint8_t> unknownKind = good;
+  unknownKind[pageCount + 4] = 6;
+  cases.push_back({"page kind 6", unknownKind});
+  for (size_t n = 0; n < good.size(); n += 3)
+    cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(n))});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>bad", c.image, false));
+    CResume resume;
+    EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kKey, vm.ResumeStore()));
+    EXPECT_EQ(resume.ErrorKind(), 0);
+    ASSERT_EQ(Dump(vm), before);
+  }
+  // A current page that the snapshot lacks is refused before anything changes too.
+  std::vector<uint8_t> noStruct = Patched(good, localStack + 20, 50);
+  ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>bad", noStruct, false));
+  CResume resume;
+  EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kKey, vm.ResumeStore()));
+  EXPECT_EQ(Dump(vm), before);
+  // A file that is no container at all.
+  std::ofstream(run->Folder() / "junk.rsm", std::ios::binary) << "GD\x01\x01garbage";
+  EXPECT_FALSE(resume.Load(folder, "junk.rsm", vm, kKey, vm.ResumeStore()));
+  EXPECT_FALSE(resume.Load(folder, "absent.rsm", vm, kKey, vm.ResumeStore()));
+  EXPECT_EQ(Dump(vm), before);
+  // The undamaged image itself loads.
+  ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>good", good, false));
+  EXPECT_TRUE(resume.Load(folder, "<memory>good", vm, kKey, vm.ResumeStore()));
+}
+
+// Writes the seed inputs of the snapshot fuzz target when BRENVIK_WRITE_SEEDS names the
+// corpus folder.
+TEST(Resume, WritesFuzzSeeds)
+{
+  const char* dir = std::getenv("BRENVIK_WRITE_SEEDS");
+  if (!dir) GTEST_SKIP() << "set BRENVIK_WRITE_SEEDS to the corpus folder to rewrite the seeds";
+  auto run = Started();
+  for (int32_t version : {0, 3, 5, 8, 11}) {
+    std::vector<uint8_t> image = OldImage(run->Machine(), version);
+    std::ofstream(fs::path(dir) / ("v" + std::to_string(version) + ".bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  }
+}
+
+}  // namespace

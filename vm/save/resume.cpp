@@ -1,0 +1,74 @@
+#include "vm/save/resume.h"
+
+#include "vm/memory/memory_file.h"
+#include "vm/save/resume_format.h"
+#include "vm/save/resume_manager.h"
+
+namespace korv43vm {
+
+bool CResume::Save(const std::string& folder, const std::string& name, CHelvoVM& vm, const std::string& key,
+                   CResumeManager& manager)
+{
+  std::vector<std::string> comments;
+  ReadResumeComments(manager, folder, name, key, comments);
+  std::vector<uint8_t> image;
+  if (!WriteResumeImage(vm, key, comments, image)) return false;
+  return manager.Save(folder, name, image, true);
+}
+
+bool CResume::Load(const std::string& folder, const std::string& name, CHelvoVM& vm, const std::string& key,
+                   CResumeManager& manager)
+{
+  m_errorKind = 0;
+  m_errorText.clear();
+  std::vector<uint8_t> image;
+  if (!manager.Load(folder, name, image, true)) return false;
+  CResumeState state;
+  CResumeError error;
+  if (!CResumeBuilder::Read(vm, image, key, state, error)) {
+    m_errorKind = error.kind;
+    m_errorText = error.text;
+    return false;
+  }
+  CResumeBuilder::Commit(vm, state);
+  return true;
+}
+
+bool ReadResumeComments(CResumeManager& manager, const std::string& folder, const std::string& name,
+                        const std::string& key, std::vector<std::string>& lines)
+{
+  std::vector<uint8_t> image;
+  int32_t version = 0;
+  size_t rest = 0;
+  std::vector<std::string> read;
+  if (!manager.Load(folder, name, image, true) || !ReadResumeHeader(image, key, version, read, rest) ||
+      version < kResumeCommentVersion)
+    return false;
+  lines = std::move(read);
+  return true;
+}
+
+bool WriteResumeComments(CResumeManager& manager, const std::string& folder, const std::string& name,
+                         const std::string& key, const std::vector<std::string>& lines)
+{
+  std::vector<uint8_t> old;
+  int32_t version = kResumeCommentVersion;
+  size_t rest = 0;
+  std::vector<std::string> oldLines;
+  const bool readable = manager.Load(folder, name, old, true) && ReadResumeHeader(old, key, version, oldLines, rest) &&
+                        version >= kResumeCommentVersion;
+  if (!readable) {
+    version = kResumeCommentVersion;
+    rest = old.size();
+  }
+  CWriteFile out;
+  bool ok = out.WriteBytes("RSM", 4) && out.WriteInt(version) && out.WriteBytes(key.c_str(), key.size() + 1) &&
+            out.WriteInt(int32_t(lines.size()));
+  for (const auto& line : lines) ok = ok && out.WriteBytes(line.c_str(), line.size() + 1);
+  if (readable && rest < old.size()) ok = ok && out.WriteBytes(old.data() + rest, old.size() - rest);
+  if (!ok) return false;
+  std::vector<uint8_t> image(out.Data(), out.Data() + out.Position());
+  return manager.Save(folder, name, image, true);
+}
+
+}  // namespace korv43vm

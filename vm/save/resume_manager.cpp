@@ -1,0 +1,90 @@
+#include "vm/save/resume_manager.h"
+
+#include "foundation/common/path_text.h"
+#include "foundation/filesystem/file_functions.h"
+#include "platform/fs/file.h"
+#include "vm/machine/machine.h"
+#include "vm/memory/memory_file_compress.h"
+
+namespace korv43vm {
+
+CResumeManager& CHelvoVM::ResumeStore()
+{
+  if (!m_resumeStore) m_resumeStore = std::make_shared<CResumeManager>();
+  return *m_resumeStore;
+}
+
+CResumeManager::CResumeManager() : m_compress(std::make_unique<CMemoryFileCompress>())
+{
+  if (!m_compress->Init()) m_compress.reset();
+}
+
+CResumeManager::~CResumeManager() = default;
+
+std::string CResumeManager::FilePath(std::string_view folder, std::string_view name)
+{
+  return common::AddPathSeparator(folder) + std::string(name);
+}
+
+bool CResumeManager::Save(std::string_view folder, std::string_view name, const std::vector<uint8_t>& image,
+                          bool compress)
+{
+  if (IsMemoryName(name)) {
+    auto it = m_slots.find(name);
+    if (it == m_slots.end()) it = m_slots.emplace(std::string(name), std::vector<uint8_t>()).first;
+    it->second = image;
+    return true;
+  }
+  const std::string path = FilePath(folder, name);
+  if (!compress) return filesystem::WriteWholeFile(path, image);
+  if (!m_compress) return false;
+  return m_compress->WriteCompressed(path, image.data(), image.size());
+}
+
+bool CResumeManager::Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image,
+                          bool compressed)
+{
+  if (IsMemoryName(name)) {
+    auto it = m_slots.find(name);
+    if (it == m_slots.end()) return false;
+    image = it->second;
+    return true;
+  }
+  const std::string path = FilePath(folder, name);
+  if (!compressed) return filesystem::ReadWholeFile(path, image);
+  if (!m_compress) return false;
+  memory::CFastMemory out;
+  if (!m_compress->ReadCompressed(path, out) || out.Size() == 0) return false;
+  image.assign(out.Data(), out.Data() + out.Size());
+  return true;
+}
+
+bool CResumeManager::Exists(std::string_view folder, std::string_view name) const
+{
+  if (IsMemoryName(name)) return m_slots.find(name) != m_slots.end();
+  const std::string path = FilePath(folder, name);
+  return filesystem::IsFileExist(path) && !filesystem::IsFolderExist(path);
+}
+
+bool CResumeManager::Delete(std::string_view folder, std::string_view name)
+{
+  if (IsMemoryName(name)) {
+    auto it = m_slots.find(name);
+    if (it != m_slots.end()) m_slots.erase(it);
+    return true;
+  }
+  if (!Exists(folder, name)) return true;
+  return platform::fs::RemoveFile(FilePath(folder, name));
+}
+
+bool CResumeManager::Copy(std::string_view folder, std::string_view destination, std::string_view source)
+{
+  // File to file keeps the bytes as they are; every other pairing goes through the
+  // uncompressed image.
+  const bool raw = !IsMemoryName(source) && !IsMemoryName(destination);
+  std::vector<uint8_t> image;
+  if (!Load(folder, source, image, !raw)) return false;
+  return Save(folder, destination, image, !raw);
+}
+
+}  // namespace korv43vm

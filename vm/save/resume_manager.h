@@ -1,0 +1,46 @@
+#pragma once
+// CResumeManager: where resume snapshot images live. Names that begin with "<memory>" are
+// kept as uncompressed images in this object (they last as long as the machine that owns
+// it); every other name is a file in the given folder, normally in the compressed
+// "GD" container.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korv43vm {
+
+class CMemoryFileCompress;
+
+class CResumeManager {
+public:
+  static constexpr std::string_view kMemoryPrefix = "<memory>";
+
+  CResumeManager();
+  ~CResumeManager();
+  CResumeManager(const CResumeManager&) = delete;
+  CResumeManager& operator=(const CResumeManager&) = delete;
+
+  static bool IsMemoryName(std::string_view name) { return name.substr(0, kMemoryPrefix.size()) == kMemoryPrefix; }
+  // The folder with one separator, then the name.
+  static std::string FilePath(std::string_view folder, std::string_view name);
+
+  bool Save(std::string_view folder, std::string_view name, const std::vector<uint8_t>& image, bool compress);
+  // A memory slot gives its image (possibly empty); a compressed file must hold a
+  // non-empty image.
+  bool Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image, bool compressed);
+  bool Exists(std::string_view folder, std::string_view name) const;
+  // True also when there was nothing to delete.
+  bool Delete(std::string_view folder, std::string_view name);
+  bool Copy(std::string_view folder, std::string_view destination, std::string_view source);
+
+  size_t MemorySlotCount() const { return m_slots.size(); }
+
+private:
+  std::map<std::string, std::vector<uint8_t>, std::less<>> m_slots;
+  std::unique_ptr<CMemoryFileCompress> m_compress;
+};
+
+}  // namespace korv43vm

@@ -1,0 +1,276 @@
+#include <cstring>
+
+#include "foundation/common/sjis.h"
+#include "vm/machine/text.h"
+#include "vm/memory/memory_file.h"
+#include "vm/save/resume_format.h"
+
+namespace korv43vm {
+
+// Reads one snapshot of any version into a state built aside. Every count is checked
+// against the bytes left before anything is sized from it.
+class CResumeBuilder::Reader {
+public:
+  Reader(CHelvoVM& vm, const std::vector<uint8_t>& image, CResumeState& state, CResumeError& error)
+      : m_vm(vm), m_code(vm.Program()), m_in(image.data(), image.size()), m_state(state), m_error(error)
+  {
+  }
+
+  bool Int(int32_t& v) { return m_in.ReadInt32(&v); }
+  bool Text(std::string& s) { return m_in.ReadText(&s); }
+  // A count of items of at least `itemBytes` each that the rest of the image can hold.
+  bool Count(int32_t& n, size_t itemBytes)
+  {
+    return Int(n) && n >= 0 && size_t(n) <= m_in.Remaining() / itemBytes;
+  }
+
+  bool Address(int32_t& a)
+  {
+    if (!Int(a)) return false;
+    if (a < 0 || m_state.version <= 3) return true;
+    std::string name;
+    int32_t offset = 0, crc = 0;
+    if (!Text(name) || !Int(offset) || !Int(crc)) return false;
+    const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
+    if (!fn) return false;
+    if (fn->crc != uint32_t(crc)) {
+      m_error.kind = 1;
+      m_error.text = FormatText("%s 元CRC %08x セーブデータCRC %08x", fn->name.c_str(),
+                                unsigned(fn->crc), unsigned(crc));
+      return false;
+    }
+    a = fn->address + offset;
+    return true;
+  }
+
+  bool IntStack(CIntStack& s, bool addresses)
+  {
+    int32_t n = 0;
+    if (!Count(n, 4) || n > CIntStack::kCapacity) return false;
+    s.Clear();
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t v = 0;
+      if (!(addresses ? Address(v) : Int(v)) || !s.Push(v)) return false;
+    }
+    return true;
+  }
+
+  bool SlotTypes(CPage& p)
+  {
+    int32_t n = 0;
+    if (!Count(n, 4)) return false;
+    p.m_slotTypes.resize(size_t(n));
+    for (int32_t& t : p.m_slotTypes)
+      if (!Int(t)) return false;
+    return true;
+  }
+
+  // A number stored by old versions, or a name looked up by new ones.
+  bool FunctionRef(int32_t& f)
+  {
+    if (m_state.version <= 4) return Int(f);
+    std::string name;
+    if (!Text(name)) return false;
+    f = name.empty() ? -1 : m_code.FunctionNamed(name);
+    return name.empty() || f >= 0;
+  }
+
+  bool Page(std::unique_ptr<CPage>& out)
+  {
+    int32_t kind = 0, refs = 1, serial = 0;
+    if (!Int(kind)) return false;
+    if (kind == -1) return true;
+    if (kind < kPageGlobal || kind > kPageDelegate) return false;
+    if (m_state.version >= 1 && !Int(refs)) return false;
+    if (m_state.version >= 9 && !Int(serial)) return false;
+    auto page = std::make_unique<CPage>(&m_vm.Pages(), kind, DrawSerial());
+    CPage& p = *page;
+    p.m_refCount = refs;
+    p.m_serial = serial;
+    int32_t ignored = 0;
+    switch (kind) {
+      case kPageGlobal:
+        if (!Int(ignored) || !SlotTypes(p)) return false;
+        p.m_typeNumber = m_code.FunctionCount() + m_code.StructCount();
+        break;
+      case kPageLocal:
+        if (!FunctionRef(p.m_typeNumber) || !SlotTypes(p)) return false;
+        if (m_state.version >= 8 && !Int(p.m_ownerObject)) return false;
+        break;
+      case kPageString:
+        if (!Int(ignored)) return false;
+        break;
+      case kPageArray: {
+        int32_t allocated = 0;
+        if (!Int(p.m_remainingDims) || !Int(p.m_elementType)) return false;
+        if (m_state.version <= 4) {
+          if (!Int(p.m_elementStruct)) return false;
+        } else {
+          std::string name;
+          if (!Text(name)) return false;
+          p.m_elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
+        }
+        if (!Int(p.m_rank) || !Int(allocated)) return false;
+        p.m_allocated = allocated != 0;
+        break;
+      }
+      case kPageStruct:
+        if (m_state.version <= 4) {
+          if (!Int(ignored) || !Int(ignored)) return false;
+          if (m_state.version >= 2 && !Int(ignored)) return false;
+          if (!Int(p.m_typeNumber)) return false;
+        } else {
+          std::string ctor, dtor, name;
+          if (!Text(ctor) || !Text(dtor) || !Int(ignored) || !Text(name)) return false;
+          const int32_t s = m_code.StructNamed(name);
+          if (s < 0) return false;
+          p.m_typeNumber = m_code.FunctionCount() + s;
+        }
+        if (!SlotTypes(p)) return false;
+        break;
+      default:
+        break;
+    }
+    int32_t bytes = 0;
+    if (!Int(bytes) || bytes < 0 || size_t(bytes) > m_in.Remaining()) return false;
+    // Slot pages hold whole cells, delegate lists whole entries, texts their zero byte.
+    if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0
+                              : kind != kPageString && bytes % 4 != 0)
+      return false;
+    const uint8_t* data = nullptr;
+    if (!m_in.ReadSpan(size_t(bytes), &data)) return false;
+    if (kind == kPageString && (bytes == 0 || data[bytes - 1] != 0)) return false;
+    if (!p.m_data.Resize(uint32_t(bytes))) return false;
+    if (bytes > 0) std::memcpy(p.m_data.Bytes(), data, size_t(bytes));
+    out = std::move(page);
+    return true;
+  }
+
+  int32_t DrawSerial()
+  {
+    int32_t& c = m_state.serialCounter;
+    if (c >= CPageManager::kSerialLimit || c < 1) c = 1;
+    return c++;
+  }
+
+  bool FunctionTable()
+  {
+    int32_t n = 0;
+    if (!Count(n, 1)) return false;
+    std::vector<int32_t> renumber(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      std::string name;
+      if (!Text(name)) return false;
+      const int32_t f = m_code.FunctionNamed(name);
+      renumber[size_t(i)] = f < 0 ? 0 : f;
+    }
+    for (auto& page : m_state.pages) {
+      if (!page || page->Kind() != kPageDelegate) continue;
+      auto* entries = page->m_data.Slots();
+      for (int32_t e = 0; e < page->DelegateCount(); ++e) {
+        int32_t& f = entries[e * 3 + 1];
+        f = f >= 0 && f < n ? renumber[size_t(f)] : 0;
+      }
+    }
+    return true;
+  }
+
+  bool CurrentPagesExist()
+  {
+    auto exists = [&](int32_t n) { return uint32_t(n) < m_state.pages.size() && m_state.pages[size_t(n)]; };
+    const CIntStack& locals = m_state.localPages;
+    if (locals.Count() > 0 && locals.Top() != -1 && !exists(locals.Top())) {
+      m_error.text = FormatText("ローカルページ【 %d 】の取得に失敗しました", locals.Top());
+      return false;
+    }
+    const CIntStack& structs = m_state.structPages;
+    if (structs.Count() > 0 && !exists(structs.Top())) {
+      m_error.text = FormatText("構造体ページ【 %d 】の取得に失敗しました", structs.Top());
+      return false;
+    }
+    return true;
+  }
+
+  bool All(const std::string& key)
+  {
+    size_t rest = 0;
+    const std::vector<uint8_t>& image = *m_image;
+    if (!ReadResumeHeader(image, key, m_state.version, m_state.comments, rest) || !m_in.Skip(rest)) return false;
+    const int32_t v = m_state.version;
+    int32_t reserved = 0;
+    if (!Address(m_state.ip) || !Int(reserved)) return false;
+    if (m_state.ip < 0 || uint32_t(m_state.ip) >= m_vm.CodeSize()) return false;
+    int32_t n = 0;
+    if (!Count(n, 4)) return false;
+    m_state.values.resize(size_t(n));
+    for (int32_t& value : m_state.values)
+      if (!Int(value)) return false;
+    if (v <= 3 && !IntStack(m_state.returns, false)) return false;
+    if (!IntStack(m_state.localPages, false) || !IntStack(m_state.frameKinds, false) ||
+        !IntStack(m_state.structPages, false))
+      return false;
+    if (v >= 4 && !IntStack(m_state.returns, true)) return false;
+    if (v >= 11) {
+      if (!Count(n, 12)) return false;
+      m_state.delegateFrames.resize(size_t(n));
+      for (auto& f : m_state.delegateFrames)
+        if (!Int(f.page) || !Int(f.next) || !Int(f.count)) return false;
+    }
+    int32_t pairs = 0;
+    if (!Int(m_state.globalPage) || !Int(reserved) || !Count(pairs, 8) || !m_in.Skip(size_t(pairs) * 8)) return false;
+    m_state.serialCounter = 1;
+    if (v >= 9 && !Int(m_state.serialCounter)) return false;
+    if (!Count(n, 4)) return false;
+    m_state.pages.resize(size_t(n));
+    for (auto& page : m_state.pages)
+      if (!Page(page)) return false;
+    if (v >= 6 && !FunctionTable()) return false;
+    return CurrentPagesExist();
+  }
+
+  void SetImage(const std::vector<uint8_t>& image) { m_image = &image; }
+
+private:
+  CHelvoVM& m_vm;
+  CResumeCodeMap m_code;
+  CMemoryImageAnalyser m_in;
+  CResumeState& m_state;
+  CResumeError& m_error;
+  const std::vector<uint8_t>* m_image = nullptr;
+};
+
+bool CResumeBuilder::Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key,
+                          CResumeState& state, CResumeError& error)
+{
+  error = {};
+  Reader reader(vm, image, state, error);
+  reader.SetImage(image);
+  return reader.All(key);
+}
+
+void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
+{
+  vm.m_ip = vm.m_codeStart + state.ip;
+  vm.m_stack.Restore(state.values);
+  vm.m_localPages = state.localPages;
+  vm.m_frameKinds = state.frameKinds;
+  vm.m_structPages = state.structPages;
+  vm.m_returns = state.returns;
+  vm.m_delegateFrames = std::move(state.delegateFrames);
+
+  CPageManager& pages = vm.m_pages;
+  for (CPage* p : pages.m_table) delete p;
+  pages.m_table.clear();
+  pages.m_cache = CPageCache(&pages);
+  pages.m_table.reserve(state.pages.size());
+  for (auto& p : state.pages) pages.m_table.push_back(p.release());
+  pages.RebuildFreeNumbers();
+  pages.m_serialCounter = state.serialCounter;
+  pages.m_globalPage = state.globalPage;
+  vm.m_globalPageNo = state.globalPage;
+
+  vm.SetCurrentLocalPage();
+  vm.SetCurrentStructPage();
+}
+
+}  // namespace korv43vm
