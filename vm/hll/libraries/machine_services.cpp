@@ -115,9 +115,12 @@ CHLLValue CallGetReadMessageTextColor(int32_t* red, int32_t* green, int32_t* blu
   hll::CActiveScope active(&vm->Pages(), &vm->Program());
   int32_t* natives[3] = {red, green, blue};
   std::vector<CHLLNativeValue> records(3);
+  // A caller without a variable for a component still gets a run: the function is
+  // given a scratch cell whose value is dropped (a record without cells would make the
+  // whole call fail).
   for (int i = 0; i < 3; ++i) {
     CHLLNativeValue& r = records[size_t(i)];
-    if (natives[i] && r.MakeRefInt(*natives[i])) {
+    if (r.MakeRefInt(natives[i] ? *natives[i] : 0)) {
       r.type = kTypeRefInt;
       r.native = natives[i];
     }

@@ -140,12 +140,12 @@ std::string IntToString(int v) { return std::to_string(v); }
 
 std::string FloatToString(float v, int digits)
 {
-  char format[32] = "%f";
-  if (digits != -1) std::snprintf(format, sizeof format, "%%.%df", digits);
-  int n = std::snprintf(nullptr, 0, format, double(v));
+  // Any negative count has no precision to give, so it formats as -1 does.
+  if (digits < 0) digits = 6;
+  int n = std::snprintf(nullptr, 0, "%.*f", digits, double(v));
   if (n < 0) return {};
   std::string out(size_t(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format, double(v));
+  std::snprintf(out.data(), out.size(), "%.*f", digits, double(v));
   out.resize(size_t(n));
   return out;
 }
