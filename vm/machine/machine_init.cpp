@@ -9,6 +9,7 @@
 #include "shell/notices/message_boxes.h"
 #include "shell/startup/ini_interfaces.h"
 #include "vm/hll/hll_binder.h"
+#include "vm/hll/libraries/machine_services.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
@@ -106,7 +107,7 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   view.image = m_image.get();
   view.strings = &m_image->Strings();
   Prepare(view);
-  return true;
+  return RegisterMessageFunctions(*this);
 }
 
 void CHelvoVM::Prepare(const ProgramView& program)
