@@ -11,6 +11,7 @@
 #include "shell/folders/folder_interfaces.h"
 #include "shell/startup/ini_interfaces.h"
 #include "vm/ops/syscall_support.h"
+#include "vm/save/group_calls.h"
 
 namespace korv43vm::ops::syscall {
 
@@ -100,7 +101,7 @@ void ResumeSave(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeSave"); }
 void ResumeLoad(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeLoad"); }
 void ResumeWriteComment(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeWriteComment"); }
 void ResumeReadComment(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeReadComment"); }
-void GroupSave(CHelvoVM& vm) { vm.ReportNotImplemented("system.GroupSave"); }
-void GroupLoad(CHelvoVM& vm) { vm.ReportNotImplemented("system.GroupLoad"); }
+void GroupSave(CHelvoVM& vm) { groupcalls::GroupSave(vm); }
+void GroupLoad(CHelvoVM& vm) { groupcalls::GroupLoad(vm); }
 
 }  // namespace korv43vm::ops::syscall

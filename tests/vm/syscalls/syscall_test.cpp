@@ -235,7 +235,7 @@ TEST(SystemCalls, ResumeAndGroupCallsAreNotPartOfThisMachineYet)
 {
   const std::vector<std::pair<int, std::string>> cases = {
       {8, "system.ResumeSave"},         {9, "system.ResumeLoad"}, {22, "system.ResumeWriteComment"},
-      {23, "system.ResumeReadComment"}, {24, "system.GroupSave"}, {25, "system.GroupLoad"}};
+      {23, "system.ResumeReadComment"}};
   for (const auto& [number, name] : cases) {
     SCOPED_TRACE(name);
     Outcome o = RunMain("CALLSYS " + std::to_string(number) + "\n" + IntTo("PUSH 1"));
