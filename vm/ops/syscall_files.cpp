@@ -1,38 +1,32 @@
-// System calls on files: existence of a path, the save folder, and the plain save-file
-// operations (exists, delete, copy) in the save folder. Names the program hands in are
-// joined to the save folder so that they stay inside it: an absolute name or ".." steps
-// that climb out are refused with the call's failure result.
-#include <cstdint>
-#include <vector>
+// System calls on files: existence of a path, the save folder, and the save-file
+// operations (exists, delete, copy) of the machine's snapshot store in the save folder.
+// File names the program hands in must stay inside the save folder: an absolute name or
+// ".." steps that climb out are refused with the call's failure result.
+#include <string>
 
 #include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_functions.h"
-#include "platform/fs/file.h"
 #include "shell/folders/folder_interfaces.h"
 #include "shell/startup/ini_interfaces.h"
 #include "vm/ops/syscall_support.h"
 #include "vm/save/group_calls.h"
+#include "vm/save/resume_manager.h"
 
 namespace korv43vm::ops::syscall {
 
 namespace {
-
-// Snapshots kept in memory under these names belong to the resume store.
-constexpr std::string_view kMemoryPrefix = "<memory>";
 
 void CreateWhenMissing(const std::string& folder)
 {
   if (!folder.empty() && !filesystem::IsFolderExist(folder)) filesystem::CreateFolderTree(folder);
 }
 
-// The path of a save file; false when the name is empty, a memory slot, or would leave
-// the save folder.
-bool SaveFilePath(CHelvoVM& vm, const std::string& name, std::string& out)
+// A memory slot of the snapshot store, or a file name that stays inside the save folder.
+bool NameStaysInside(const std::string& folder, const std::string& name)
 {
-  if (name.empty() || name.rfind(kMemoryPrefix, 0) == 0) return false;
-  std::string folder = SaveFolder(vm);
-  if (folder.empty()) return false;
-  return filesystem::MakePathInside(folder, name, out);
+  if (CResumeManager::IsMemoryName(name)) return true;
+  std::string ignored;
+  return !folder.empty() && !name.empty() && filesystem::MakePathInside(folder, name, ignored);
 }
 
 bool IsPlainFile(const std::string& path)
@@ -68,32 +62,30 @@ void GetSaveFolderName(CHelvoVM& vm)
 
 void ExistSaveFile(CHelvoVM& vm)
 {
-  std::string name, path;
+  std::string name;
   if (!vm.PopString(name, "system.ExistSaveFile")) return;
-  vm.Push(SaveFilePath(vm, name, path) && IsPlainFile(path) ? 1 : 0);
+  std::string folder = SaveFolder(vm);
+  vm.Push(NameStaysInside(folder, name) && vm.ResumeStore().Exists(folder, name) ? 1 : 0);
 }
 
 void DeleteSaveFile(CHelvoVM& vm)
 {
-  std::string name, path;
+  std::string name;
   if (!vm.PopString(name, "system.DeleteSaveFile")) return;
-  bool ok = SaveFilePath(vm, name, path);
+  std::string folder = SaveFolder(vm);
   // A file that is not there is as good as deleted.
-  if (ok && IsPlainFile(path)) ok = platform::fs::RemoveFile(path);
-  vm.Push(ok ? 1 : 0);
+  vm.Push(NameStaysInside(folder, name) && vm.ResumeStore().Delete(folder, name) ? 1 : 0);
 }
 
 void CopySaveFile(CHelvoVM& vm)
 {
   // The source is the second argument, so it is on top.
-  std::string sourceName, destinationName, source, destination;
-  if (!vm.PopString(sourceName, "system.CopySaveFile")) return;
-  if (!vm.PopString(destinationName, "system.CopySaveFile")) return;
-  bool ok = SaveFilePath(vm, sourceName, source) && SaveFilePath(vm, destinationName, destination) &&
-            IsPlainFile(source);
-  std::vector<uint8_t> bytes;
-  ok = ok && filesystem::ReadWholeFile(source, bytes);
-  ok = ok && (source == destination || filesystem::WriteWholeFile(destination, bytes));
+  std::string source, destination;
+  if (!vm.PopString(source, "system.CopySaveFile")) return;
+  if (!vm.PopString(destination, "system.CopySaveFile")) return;
+  std::string folder = SaveFolder(vm);
+  bool ok = NameStaysInside(folder, source) && NameStaysInside(folder, destination) &&
+            vm.ResumeStore().Copy(folder, destination, source);
   vm.Push(ok ? 1 : 0);
 }
 
