@@ -21,9 +21,11 @@ CResumeManager::CResumeManager() : m_compress(std::make_unique<CMemoryFileCompre
 
 CResumeManager::~CResumeManager() = default;
 
-std::string CResumeManager::FilePath(std::string_view folder, std::string_view name)
+bool CResumeManager::FilePath(std::string_view folder, std::string_view name, std::string& path)
 {
-  return common::AddPathSeparator(folder) + std::string(name);
+  // The name comes from the program: it may not climb out of the folder.
+  if (name.empty()) return false;
+  return filesystem::MakePathInside(common::AddPathSeparator(folder), name, path);
 }
 
 bool CResumeManager::Save(std::string_view folder, std::string_view name, const std::vector<uint8_t>& image,
@@ -35,7 +37,8 @@ bool CResumeManager::Save(std::string_view folder, std::string_view name, const 
     it->second = image;
     return true;
   }
-  const std::string path = FilePath(folder, name);
+  std::string path;
+  if (!FilePath(folder, name, path)) return false;
   if (!compress) return filesystem::WriteWholeFile(path, image);
   if (!m_compress) return false;
   return m_compress->WriteCompressed(path, image.data(), image.size());
@@ -50,7 +53,8 @@ bool CResumeManager::Load(std::string_view folder, std::string_view name, std::v
     image = it->second;
     return true;
   }
-  const std::string path = FilePath(folder, name);
+  std::string path;
+  if (!FilePath(folder, name, path)) return false;
   if (!compressed) return filesystem::ReadWholeFile(path, image);
   if (!m_compress) return false;
   memory::CFastMemory out;
@@ -62,7 +66,8 @@ bool CResumeManager::Load(std::string_view folder, std::string_view name, std::v
 bool CResumeManager::Exists(std::string_view folder, std::string_view name) const
 {
   if (IsMemoryName(name)) return m_slots.find(name) != m_slots.end();
-  const std::string path = FilePath(folder, name);
+  std::string path;
+  if (!FilePath(folder, name, path)) return false;
   return filesystem::IsFileExist(path) && !filesystem::IsFolderExist(path);
 }
 
@@ -73,8 +78,10 @@ bool CResumeManager::Delete(std::string_view folder, std::string_view name)
     if (it != m_slots.end()) m_slots.erase(it);
     return true;
   }
+  std::string path;
+  if (!FilePath(folder, name, path)) return false;
   if (!Exists(folder, name)) return true;
-  return platform::fs::RemoveFile(FilePath(folder, name));
+  return platform::fs::RemoveFile(path);
 }
 
 bool CResumeManager::Copy(std::string_view folder, std::string_view destination, std::string_view source)

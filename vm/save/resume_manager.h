@@ -24,8 +24,9 @@ public:
   CResumeManager& operator=(const CResumeManager&) = delete;
 
   static bool IsMemoryName(std::string_view name) { return name.substr(0, kMemoryPrefix.size()) == kMemoryPrefix; }
-  // The folder with one separator, then the name.
-  static std::string FilePath(std::string_view folder, std::string_view name);
+  // The folder with one separator, then the name; false for an empty name or one that
+  // would leave the folder (absolute, or climbing out with "..").
+  static bool FilePath(std::string_view folder, std::string_view name, std::string& path);
 
   bool Save(std::string_view folder, std::string_view name, const std::vector<uint8_t>& image, bool compress);
   // A memory slot gives its image (possibly empty); a compressed file must hold a

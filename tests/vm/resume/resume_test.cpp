@@ -264,6 +264,13 @@ TEST(Resume, MemorySlotsLiveWithTheirMachineAndDeletesOfNothingSucceed)
   EXPECT_FALSE(store.Exists(folder, "<memory>0"));
   EXPECT_TRUE(store.Delete(folder, "copy.rsm"));
   EXPECT_FALSE(fs::exists(a->Folder() / "copy.rsm"));
+  // Names from the program stay inside the folder.
+  const std::string inner = (a->Folder() / "inner").string();
+  fs::create_directories(inner);
+  EXPECT_FALSE(resume.Save(inner, "../out.rsm", a->Machine(), kKey, store));
+  EXPECT_FALSE(resume.Save(inner, "/tmp/out.rsm", a->Machine(), kKey, store));
+  EXPECT_FALSE(fs::exists(a->Folder() / "out.rsm"));
+  EXPECT_FALSE(store.Copy(inner, "../out.rsm", "<memory>back"));
 }
 
 TEST(Resume, CommentsAreRewrittenWithoutTouchingTheStateAndCarriedOverBySaves)
