@@ -76,6 +76,7 @@ void Rate(benchmark::State& state)
 
 void BuildImage(benchmark::State& state)
 {
+  Image();  // the machine is filled once, outside the timing
   for (auto _ : state) {
     std::vector<uint8_t> out;
     WriteResumeImage(Runner().Machine(), kKey, {}, out);
