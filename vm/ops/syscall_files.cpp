@@ -10,6 +10,9 @@
 #include "shell/startup/ini_interfaces.h"
 #include "vm/ops/syscall_support.h"
 #include "vm/save/group_calls.h"
+#include "vm/machine/text.h"
+#include "vm/ops/op_support.h"
+#include "vm/save/resume.h"
 #include "vm/save/resume_manager.h"
 
 namespace korv43vm::ops::syscall {
@@ -89,8 +92,48 @@ void CopySaveFile(CHelvoVM& vm)
   vm.Push(ok ? 1 : 0);
 }
 
-void ResumeSave(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeSave"); }
-void ResumeLoad(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeLoad"); }
+void ResumeSave(CHelvoVM& vm)
+{
+  constexpr const char* kName = "system.ResumeSave";
+  int32_t ref[2];  // page, slot
+  if (!PopN(vm, ref, kName)) return;
+  std::string name, key;
+  if (!vm.PopString(name, kName) || !vm.PopString(key, kName)) return;
+  std::string folder = SaveFolder(vm);
+  bool written = false;
+  if (NameStaysInside(folder, name)) {
+    CreateWhenMissing(folder);
+    // The snapshot is taken before the ref is written: a load of it continues after this
+    // call with the ref as it was and 0 in place of the 1 pushed here.
+    CResume resume;
+    written = resume.Save(folder, name, vm, key, vm.ResumeStore());
+  }
+  if (!vm.SetPageSlot(ref[0], ref[1], written ? 1 : 0)) return;
+  vm.Push(1);
+}
+
+void ResumeLoad(CHelvoVM& vm)
+{
+  constexpr const char* kName = "system.ResumeLoad";
+  std::string name, key;
+  if (!vm.PopString(name, kName) || !vm.PopString(key, kName)) return;
+  std::string folder = SaveFolder(vm);
+  CResume resume;
+  if (NameStaysInside(folder, name) && resume.Load(folder, name, vm, key, vm.ResumeStore())) {
+    vm.Push(0);  // on the restored stack: the resumed ResumeSave's result
+    return;
+  }
+  if (resume.ErrorKind() == 1) {
+    // The machine is untouched: the program may go on after this call.
+    vm.AskContinue(vm.DebugMode()
+                       ? FormatText("セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません",
+                                    name.c_str(), resume.ErrorText().c_str())
+                       : FormatText("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません", name.c_str()));
+    return;
+  }
+  vm.ReportError(FormatText("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します", name.c_str()));
+}
+
 void ResumeWriteComment(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeWriteComment"); }
 void ResumeReadComment(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeReadComment"); }
 void GroupSave(CHelvoVM& vm) { groupcalls::GroupSave(vm); }

@@ -231,11 +231,10 @@ TEST(SystemCalls, SleepWaitsForNonNegativeTimes)
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
 }
 
-TEST(SystemCalls, ResumeAndGroupCallsAreNotPartOfThisMachineYet)
+TEST(SystemCalls, CommentCallsAreNotPartOfThisMachineYet)
 {
   const std::vector<std::pair<int, std::string>> cases = {
-      {8, "system.ResumeSave"},         {9, "system.ResumeLoad"}, {22, "system.ResumeWriteComment"},
-      {23, "system.ResumeReadComment"}};
+      {22, "system.ResumeWriteComment"}, {23, "system.ResumeReadComment"}};
   for (const auto& [number, name] : cases) {
     SCOPED_TRACE(name);
     Outcome o = RunMain("CALLSYS " + std::to_string(number) + "\n" + IntTo("PUSH 1"));
@@ -243,6 +242,37 @@ TEST(SystemCalls, ResumeAndGroupCallsAreNotPartOfThisMachineYet)
     EXPECT_TRUE(StartsWith(o.shown[0], "【 " + name + " 】命令\n"));
     EXPECT_EQ(o.r, 0);
   }
+}
+
+TEST(SystemCalls, ResumeSaveThenLoadContinuesAfterTheSaveWithZero)
+{
+  // r takes ResumeSave's result, n its ref; a fresh run shows "loading" and loads, the
+  // resumed one shows "resumed" and exits.
+  const std::string body = "PUSH_GLOBAL_PAGE\nPUSH r\n" + Str("KEY") + Str("%s") +
+                           "PUSH_GLOBAL_PAGE\nPUSH n\nCALLSYS 8\nASSIGN\nPOP\n"
+                           "PUSH_GLOBAL_PAGE\nPUSH r\nREF\nJUMPZ @resumed\n" +
+                           Str("loading") + "CALLSYS 7\nS_POP\n" + Str("KEY") + Str("%s") + "CALLSYS 9\n" +
+                           IntTo("PUSH 77") + kExit + "resumed:\n" + Str("resumed") + "CALLSYS 7\nS_POP\n" + kExit;
+  auto withName = [&](const std::string& name) {
+    std::string b = body;
+    for (size_t at; (at = b.find("%s")) != std::string::npos;) b.replace(at, 2, name);
+    return b;
+  };
+  for (const std::string name : {"slot.sav", "<memory>slot"}) {
+    SCOPED_TRACE(name);
+    Outcome o = RunMain(withName(name), {}, "global n: int\n");
+    EXPECT_EQ(o.shown, (std::vector<std::string>{"loading", "resumed"}));
+    EXPECT_EQ(o.r, 0);
+    EXPECT_EQ(o.shutdowns, 1);
+  }
+
+  // A name that leaves the save folder is never written, and loading it stops the program.
+  Outcome refused = RunMain(withName("../slot.sav"), {}, "global n: int\n");
+  ASSERT_EQ(refused.shown.size(), 2u);
+  EXPECT_EQ(refused.shown[0], "loading");
+  EXPECT_TRUE(StartsWith(refused.shown[1], "セーブファイル【 ../slot.sav 】のロードに失敗しました\nプログラムを停止します"));
+  EXPECT_EQ(refused.r, 1);
+  EXPECT_EQ(refused.shutdowns, 0);
 }
 
 // --- files
