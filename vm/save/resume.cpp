@@ -55,8 +55,11 @@ bool WriteResumeComments(CResumeManager& manager, const std::string& folder, con
   int32_t version = kResumeCommentVersion;
   size_t rest = 0;
   std::vector<std::string> oldLines;
-  const bool readable = manager.Load(folder, name, old, true) && ReadResumeHeader(old, key, version, oldLines, rest) &&
-                        version >= kResumeCommentVersion;
+  const bool snapshot = manager.Load(folder, name, old, true) && ReadResumeHeader(old, key, version, oldLines, rest);
+  // A snapshot from before comment lines has no place for them; replacing it by the
+  // lines alone would throw the saved play away.
+  if (snapshot && version < kResumeCommentVersion) return false;
+  const bool readable = snapshot;
   if (!readable) {
     version = kResumeCommentVersion;
     rest = old.size();

@@ -398,6 +398,9 @@ TEST(Resume, EveryOlderLayoutLoads)
     EXPECT_EQ(e.function, version >= 6 ? 0 : 999);  // outside the name table
     std::vector<std::string> lines;
     EXPECT_EQ(ReadResumeComments(vm.ResumeStore(), folder, "<memory>old", kKey, lines), version >= 7);
+    // Comments are rewritten into snapshots that have room for them; older ones are kept.
+    EXPECT_EQ(WriteResumeComments(vm.ResumeStore(), folder, "<memory>old", kKey, {"new"}), version >= 7);
+    EXPECT_TRUE(resume.Load(folder, "<memory>old", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
   }
 }
 
