@@ -3,8 +3,10 @@
 // File names the program hands in must stay inside the save folder: an absolute name or
 // ".." steps that climb out are refused with the call's failure result.
 #include <string>
+#include <vector>
 
 #include "foundation/common/path_text.h"
+#include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "shell/folders/folder_interfaces.h"
 #include "shell/startup/ini_interfaces.h"
@@ -134,8 +136,88 @@ void ResumeLoad(CHelvoVM& vm)
   vm.ReportError(FormatText("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します", name.c_str()));
 }
 
-void ResumeWriteComment(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeWriteComment"); }
-void ResumeReadComment(CHelvoVM& vm) { vm.ReportNotImplemented("system.ResumeReadComment"); }
+namespace {
+
+// The array argument of the comment calls: null (reported) when it names no array page.
+CPage* ArrayArgument(CHelvoVM& vm, int32_t number, const char* name)
+{
+  CPage* page = vm.Pages().GetPage(number);
+  if (!page || page->Kind() != kPageArray) {
+    vm.ReportOpcodeError(name, common::SJIS("配列ページの取得に失敗しました"));
+    return nullptr;
+  }
+  return page;
+}
+
+}  // namespace
+
+void ResumeWriteComment(CHelvoVM& vm)
+{
+  constexpr const char* kName = "system.ResumeWriteComment";
+  int32_t array;
+  std::string name, key;
+  if (!vm.Pop(array, kName) || !vm.PopString(name, kName) || !vm.PopString(key, kName)) return;
+  CPage* page = ArrayArgument(vm, array, kName);
+  if (!page) return;
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < page->GetElementCount(); ++i) {
+    int32_t element;
+    if (!page->GetSlot(i, element)) {
+      vm.ReportOpcodeError(kName, common::SJIS("ページ番号の取得に失敗しました"));
+      return;
+    }
+    const CPage* text = vm.Pages().GetPage(element);
+    if (!text) {
+      vm.ReportOpcodeError(kName, common::SJIS("文字列ページの取得に失敗しました"));
+      return;
+    }
+    lines.emplace_back(text->GetString());
+  }
+  std::string folder = SaveFolder(vm);
+  bool ok = NameStaysInside(folder, name);
+  if (ok) CreateWhenMissing(folder);
+  ok = ok && WriteResumeComments(vm.ResumeStore(), folder, name, key, lines);
+  vm.Push(ok ? 1 : 0);
+}
+
+void ResumeReadComment(CHelvoVM& vm)
+{
+  constexpr const char* kName = "system.ResumeReadComment";
+  int32_t array;
+  std::string name, key;
+  if (!vm.Pop(array, kName) || !vm.PopString(name, kName) || !vm.PopString(key, kName)) return;
+  CPage* page = ArrayArgument(vm, array, kName);
+  if (!page) return;
+  std::string folder = SaveFolder(vm);
+  bool ok = NameStaysInside(folder, name);
+  if (ok) CreateWhenMissing(folder);
+  if (!page->FreeArray()) {
+    vm.ReportOpcodeError(kName, common::SJIS("配列ページの解放に失敗しました"));
+    return;
+  }
+  std::vector<std::string> lines;
+  ok = ok && ReadResumeComments(vm.ResumeStore(), folder, name, key, lines);
+  if (ok && !lines.empty()) {
+    int32_t count = int32_t(lines.size());
+    if (!page->AllocArray(1, &count, false)) {
+      vm.ReportOpcodeError(kName, common::SJIS("配列ページの確保に失敗しました"));
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t element;
+      if (!page->GetSlot(i, element)) {
+        vm.ReportOpcodeError(kName, common::SJIS("文字列ページ番号の取得に失敗しました"));
+        return;
+      }
+      CPage* text = vm.Pages().GetPage(element);
+      if (!text || !text->SetString(lines[size_t(i)].c_str())) {
+        vm.ReportOpcodeError(kName, common::SJIS("文字列ページの取得に失敗しました"));
+        return;
+      }
+    }
+  }
+  vm.Push(ok ? 1 : 0);
+}
 void GroupSave(CHelvoVM& vm) { groupcalls::GroupSave(vm); }
 void GroupLoad(CHelvoVM& vm) { groupcalls::GroupLoad(vm); }
 

@@ -16,8 +16,8 @@ void GetSaveFolderName(CHelvoVM& vm);  // 12
 void ExistSaveFile(CHelvoVM& vm);    // 16
 void DeleteSaveFile(CHelvoVM& vm);   // 26
 void CopySaveFile(CHelvoVM& vm);     // 28
-// The comment-line calls of snapshots are not part of this machine yet: they pop nothing
-// and report the call as not implemented. The group calls hand over to the group store.
+// Resume snapshots (vm/save) and their comment lines; the group calls hand over to the
+// group store.
 void ResumeSave(CHelvoVM& vm);          // 8
 void ResumeLoad(CHelvoVM& vm);          // 9
 void ResumeWriteComment(CHelvoVM& vm);  // 22

@@ -12,6 +12,8 @@
 
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
+#include "vm/save/resume.h"
+#include "vm/save/resume_manager.h"
 
 using testsupport::MachineRunner;
 namespace fs = std::filesystem;
@@ -231,17 +233,48 @@ TEST(SystemCalls, SleepWaitsForNonNegativeTimes)
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
 }
 
-TEST(SystemCalls, CommentCallsAreNotPartOfThisMachineYet)
+TEST(SystemCalls, CommentLinesReadIntoAnArrayAndWrittenBack)
 {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {22, "system.ResumeWriteComment"}, {23, "system.ResumeReadComment"}};
-  for (const auto& [number, name] : cases) {
-    SCOPED_TRACE(name);
-    Outcome o = RunMain("CALLSYS " + std::to_string(number) + "\n" + IntTo("PUSH 1"));
-    ASSERT_EQ(o.shown.size(), 1u);
-    EXPECT_TRUE(StartsWith(o.shown[0], "【 " + name + " 】命令\n"));
-    EXPECT_EQ(o.r, 0);
-  }
+  // c.sav holds two comment lines; the program reads them into a string array (r), then
+  // writes that array as the comments of d.sav (n).
+  const std::string lines = "PUSH_GLOBAL_PAGE\nPUSH lines\nREF\n";
+  const std::string body = IntTo(Str("KEY") + Str("c.sav") + lines + "CALLSYS 23") +
+                           "PUSH_GLOBAL_PAGE\nPUSH n\n" + Str("KEY") + Str("d.sav") + lines +
+                           "CALLSYS 22\nASSIGN\nPOP\n" + kExit;
+  std::vector<std::string> written, inArray;
+  int32_t wrote = -1;
+  Outcome o = RunMain(
+      body, {}, "global lines: string[]\nglobal n: int\n",
+      [](MachineRunner& run) {
+        korv43vm::CResumeManager store;
+        ASSERT_TRUE(korv43vm::WriteResumeComments(store, (run.Folder() / "user" / "save").string(), "c.sav", "KEY",
+                                                  {"first", "second"}));
+      },
+      [&](MachineRunner& run) {
+        auto& pages = run.Machine().Pages();
+        if (auto* array = pages.GetPage(run.Global(2))) {
+          for (int32_t i = 0; i < array->GetElementCount(); ++i) {
+            int32_t element = -1;
+            array->GetSlot(i, element);
+            auto* text = pages.GetPage(element);
+            inArray.push_back(text ? text->GetString() : "<none>");
+          }
+        }
+        wrote = run.Global(3);
+        korv43vm::CResumeManager store;
+        korv43vm::ReadResumeComments(store, (run.Folder() / "user" / "save").string(), "d.sav", "KEY", written);
+      });
+  EXPECT_TRUE(o.shown.empty()) << o.shown[0];
+  EXPECT_EQ(o.r, 1);
+  EXPECT_EQ(inArray, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(wrote, 1);
+  EXPECT_EQ(written, (std::vector<std::string>{"first", "second"}));
+
+  // Nothing to read: false and an empty array.
+  Outcome none = RunMain(IntTo(Str("KEY") + Str("missing.sav") + lines + "CALLSYS 23") + kExit, {},
+                         "global lines: string[]\nglobal n: int\n");
+  EXPECT_EQ(none.r, 0);
+  EXPECT_TRUE(none.shown.empty());
 }
 
 TEST(SystemCalls, ResumeSaveThenLoadContinuesAfterTheSaveWithZero)
