@@ -8,7 +8,10 @@
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/hll/libraries/machine_services.h"
+#include "vm/hll/hll_binder.h"
 #include "vm/machine/machine.h"
+#include "vm/views/page_views.h"
+#include "vm/views/script_views.h"
 
 using namespace korv43vm;
 using testsupport::MachineRunner;
@@ -273,6 +276,64 @@ TEST(MessageFunctions, AMissingOrMistypedOneFailsStartUp)
     ASSERT_FALSE(run.Shown().empty());
     EXPECT_TRUE(StartsWith(run.Shown()[0], r.shown)) << run.Shown()[0];
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Korv43VMLibrary, FunctionNamesLeaveOutMethodsAndPagesAreCounted)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+library Korv43VM
+  bool GetFunctionNames(ref string[])
+end
+global names: string[]
+global ok: bool
+struct S
+  x: int
+end
+function S@hit int()
+  PUSH 0
+  RETURN
+end
+function helper void()
+  RETURN
+end
+function main int()
+  PUSH_GLOBAL_PAGE
+  PUSH ok
+  PUSH_GLOBAL_PAGE
+  PUSH names
+  REF
+  CALLHLL Korv43VM GetFunctionNames
+  ASSIGN
+  POP
+  PUSH 0
+  RETURN
+end
+)");
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_TRUE(Errors(run).empty()) << Errors(run)[0];
+  EXPECT_EQ(run.Global(1), 1);
+  IVMArray* names = views::ArrayView(&run.Machine().Pages(), run.Global(0));
+  ASSERT_NE(names, nullptr);
+  std::vector<std::string> got;
+  for (int i = 0; i < names->GetNumof(); ++i) got.push_back(names->GetString(i)->Get());
+  EXPECT_EQ(got, (std::vector<std::string>{"helper", "main", "message", "message::detail::GetMessageSpeedRate",
+                                           "message::detail::GetReadMessageTextColor"}));
+
+  HLLDispatcher vmLibrary = hllbinder::CHLLBinder("Korv43VM").FindDispatcher();
+  CHLLArgs none;
+  CHLLNativeValue r;
+  EXPECT_EQ(vmLibrary(&r, 5, &none)->GetInt(), run.Machine().Pages().CountPages());
+  EXPECT_GT(vmLibrary(&r, 6, &none)->GetInt(), 0);
+  EXPECT_FALSE(vmLibrary(&r, 2, &none)->GetBool());  // not running
+  EXPECT_TRUE(vmLibrary(&r, 1, &none)->GetBool());
+  EXPECT_FALSE(vmLibrary(&r, 1, &none)->GetBool());  // already running
+  EXPECT_TRUE(vmLibrary(&r, 2, &none)->GetBool());
+  EXPECT_EQ(vmLibrary(&r, 7, &none)->type, -1);
 }
 
 }  // namespace
