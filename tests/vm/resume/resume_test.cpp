@@ -221,7 +221,17 @@ TEST(Resume, DelegateToAFunctionThatIsGonePointsToZero)
 {
   auto a = Started();
   Populate(*a);
-  // The snapshot must not have "helper" on a stack: only the delegate names it.
+  CResume onStack;
+  ASSERT_TRUE(onStack.Save(a->Folder().string(), "s", a->Machine(), kKey, a->Machine().ResumeStore()));
+  {
+    // A return address inside a function the program lost cannot be restored.
+    auto b = Started({.withHelper = false});
+    const std::string before = Dump(b->Machine());
+    EXPECT_FALSE(onStack.Load(a->Folder().string(), "s", b->Machine(), kKey, b->Machine().ResumeStore()));
+    EXPECT_EQ(onStack.ErrorKind(), 0);
+    EXPECT_EQ(Dump(b->Machine()), before);
+  }
+  // Without "helper" on a stack only the delegate names it.
   int32_t dropped = 0;
   a->Machine().ReturnStack().Pop(&dropped);
   CResume resume;
