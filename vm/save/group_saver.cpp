@@ -15,6 +15,14 @@ namespace {
 
 using groupfile::GroupImage;
 
+constexpr int kMaxNesting = 256;
+
+struct Nesting {
+  explicit Nesting(int& depth) : m_depth(depth) { ++m_depth; }
+  ~Nesting() { --m_depth; }
+  int& m_depth;
+};
+
 class ImageBuilder {
 public:
   ImageBuilder(const GroupProgram& program, CPageManager& pages, GroupImage& image)
@@ -70,6 +78,10 @@ private:
     }
     const CPage* p = m_pages.GetPage(page);
     if (!p) return false;
+    // Structs own their member objects, so nesting is bounded by the program; a page
+    // that is its own member (a broken heap) must not recurse without end.
+    if (m_depth >= kMaxNesting) return false;
+    Nesting nest(m_depth);
     const int32_t s = m_program.StructOf(p->TypeNumber());
     const CStruct* def = m_program.Struct(s);
     if (!def || p->SlotCount() < def->members.size()) return false;
@@ -93,7 +105,8 @@ private:
       return true;
     }
     CPage* p = m_pages.GetPage(page);
-    if (!p) return false;
+    if (!p || m_depth >= kMaxNesting) return false;
+    Nesting nest(m_depth);
     groupfile::ArrayRecord record;
     record.dims = p->Allocated() && p->Rank() > 0 ? p->Rank() : -1;
     if (record.dims > 0) {
@@ -155,6 +168,7 @@ private:
   const GroupProgram& m_program;
   CPageManager& m_pages;
   GroupImage& m_image;
+  int m_depth = 0;
 };
 
 int32_t FindGroup(const GroupProgram& program, const std::string& name)

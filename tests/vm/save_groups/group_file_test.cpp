@@ -395,3 +395,31 @@ TEST_F(GroupFileTest, SavesAndLoadsThroughCompressedFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupFileTest, ASaveFailsOnBrokenPagesWithACountOfZero)
+{
+  Program p;
+  DeclareRich(p);
+  p.Start();
+  const int32_t o = p.Slot("o");
+  const int32_t inner = p.SlotOf(o, 3);
+  CGlobalSaver saver(compress);
+  std::vector<uint8_t> image;
+  int32_t count = -1;
+  // A struct that holds itself, and a string global naming no page.
+  p.pages.SetSlot(o, 3, o);
+  EXPECT_FALSE(saver.SaveToMemory(kKey, image, count, p.View(), p.pages));
+  EXPECT_EQ(count, 0);
+  p.pages.SetSlot(o, 3, inner);
+  const int32_t s = p.Slot("s");
+  p.SetSlot("s", 999999);
+  count = -1;
+  EXPECT_FALSE(saver.SaveToMemory(kKey, image, count, p.View(), p.pages));
+  EXPECT_EQ(count, 0);
+  p.SetSlot("s", s);
+  EXPECT_TRUE(saver.SaveToMemory(kKey, image, count, p.View(), p.pages));
+}
+
+}  // namespace
