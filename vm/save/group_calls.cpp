@@ -100,4 +100,23 @@ void GroupLoad(CHelvoVM& vm)
   Finish(vm, name, a, count, ok);
 }
 
+bool WriteSaveFileLog(const std::string& key, const std::string& file, const std::string& text)
+{
+  CHelvoVM* vm = RunningMachine();
+  std::string path;
+  if (!vm || !PathOf(*vm, file, false, path)) return false;
+  CMemoryFileCompress compress;
+  return compress.Init() && CGlobalSaver(compress).WriteLog(key, path, text);
+}
+
+bool ReadSaveFileLog(const std::string& key, const std::string& file, std::string& text)
+{
+  text.clear();
+  CHelvoVM* vm = RunningMachine();
+  std::string path;
+  if (!vm || !PathOf(*vm, file, false, path)) return false;
+  CMemoryFileCompress compress;
+  return compress.Init() && CGlobalLoader(compress).ReadLog(key, path, text);
+}
+
 }  // namespace korv43vm::groupcalls

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "testsupport/fakes/machine_runner.h"
+#include "vm/save/group_calls.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ TEST(GroupCalls, SaveChangeAndLoadAGroup)
   EXPECT_EQ(run.Global(9), 1);  // ... and succeeds
   EXPECT_EQ(run.Global(10), 0);  // a name leaving the save folder fails
   EXPECT_EQ(run.Global(11), 0);
+
+  // The log text of the file the program wrote, by its name in the save folder.
+  std::string text = "x";
+  EXPECT_TRUE(korv43vm::groupcalls::ReadSaveFileLog("KEY", "g.sav", text));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(korv43vm::groupcalls::WriteSaveFileLog("KEY", "g.sav", "seen all"));
+  EXPECT_FALSE(korv43vm::groupcalls::WriteSaveFileLog("KEY", "../g.sav", "x"));
+  EXPECT_TRUE(korv43vm::groupcalls::ReadSaveFileLog("KEY", "g.sav", text));
+  EXPECT_EQ(text, "seen all");
 }
 
 }  // namespace
