@@ -110,7 +110,9 @@ TEST(GroupSeeds, WholeSeedsLoadAndBrokenOnesFail)
       EXPECT_EQ(p.Slot("i"), 12345);
       EXPECT_EQ(p.Rows(p.Slot("grid")), (std::vector<int32_t>{3, 5, 0}));
     }
-    if (name == "shaped.grp") EXPECT_EQ(p.Rows(p.SlotOf(p.Slot("grid"), 1)), (std::vector<int32_t>{2, 3}));
+    if (name == "shaped.grp") {
+      EXPECT_EQ(p.Rows(p.SlotOf(p.Slot("grid"), 1)), (std::vector<int32_t>{2, 3}));
+    }
   }
   EXPECT_TRUE(sink.shown.empty());
 }
