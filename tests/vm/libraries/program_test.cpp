@@ -8,6 +8,7 @@
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/hll/libraries/machine_services.h"
+#include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/machine/machine.h"
 #include "vm/views/page_views.h"
@@ -334,6 +335,34 @@ end
   EXPECT_FALSE(vmLibrary(&r, 1, &none)->GetBool());  // already running
   EXPECT_TRUE(vmLibrary(&r, 2, &none)->GetBool());
   EXPECT_EQ(vmLibrary(&r, 7, &none)->type, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Korv43VMLibrary, SaveFileLogsNeedAFileInsideTheSaveFolder)
+{
+  MachineRunner run;
+  run.SetProgram("function main int()\n PUSH 0\n RETURN\nend\n");
+  ASSERT_TRUE(run.Init());
+  HLLDispatcher vmLibrary = hllbinder::CHLLBinder("Korv43VM").FindDispatcher();
+  hll::CActiveScope active(&run.Machine().Pages(), &run.Machine().Program());
+  struct Row {
+    int index;
+    const char* file;
+  };
+  for (const Row& r : {Row{3, "missing.sav"}, Row{3, "../outside.sav"}, Row{4, "missing.sav"}, Row{4, ""}}) {
+    CHLLArgs args(3);
+    CHLLArgsGuard guard(args);
+    args[0].SetString("key");
+    args[1].SetString(r.file);
+    args[2].SetString("log text");
+    CHLLNativeValue result;
+    EXPECT_FALSE(vmLibrary(&result, r.index, &args)->GetBool()) << r.index << " " << r.file;
+    EXPECT_EQ(result.type, 47);
+    EXPECT_EQ(args[2].GetString(), "log text");  // a failed read leaves the out text alone
+  }
 }
 
 }  // namespace

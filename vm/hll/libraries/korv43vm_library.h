@@ -1,7 +1,7 @@
 #pragma once
-// Hooks of the "Korv43VM" library for services built elsewhere: the call profiler and the
-// log texts of group save files. Until their owners install them the library answers
-// false for those functions.
+// Hooks of the "Korv43VM" library for services built elsewhere. The log texts of group
+// save files go to the group saver and loader unless replaced; the call profiler has no
+// default, so until one is installed the library only keeps the running mark.
 #include <string>
 
 namespace korv43vm::hll {
