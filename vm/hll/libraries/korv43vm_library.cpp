@@ -7,50 +7,21 @@
 #include <vector>
 
 #include "foundation/common/interface.h"
-#include "foundation/filesystem/file_functions.h"
-#include "vm/memory/memory_file_compress.h"
-#include "vm/ops/syscall_support.h"
-#include "vm/save/group_loader.h"
-#include "vm/save/group_saver.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 #include "vm/hll/libraries/vm_libraries.h"
 #include "vm/image/descriptors.h"
 #include "vm/machine/machine.h"
+#include "vm/save/group_calls.h"
 
 namespace korv43vm::hll {
 
 namespace {
 
-// The save file inside the save folder; false when there is no machine or the name is
-// absolute or climbs out of the folder (the name comes from the script).
-bool SaveFilePath(const std::string& file, std::string& path)
-{
-  CHelvoVM* vm = RunningMachine();
-  std::string folder = vm ? ops::syscall::SaveFolder(*vm) : std::string();
-  return !folder.empty() && !file.empty() && filesystem::MakePathInside(folder, file, path);
-}
-
-bool WriteLogOfGroupFile(const std::string& key, const std::string& file, const std::string& text)
-{
-  std::string path;
-  CMemoryFileCompress compress;
-  if (!SaveFilePath(file, path) || !compress.Init()) return false;
-  return CGlobalSaver(compress).WriteLog(key, path, text);
-}
-
-bool ReadLogOfGroupFile(const std::string& key, const std::string& file, std::string& text)
-{
-  std::string path;
-  CMemoryFileCompress compress;
-  if (!SaveFilePath(file, path) || !compress.Init()) return false;
-  return CGlobalLoader(compress).ReadLog(key, path, text);
-}
-
 Korv43VMServices Defaults()
 {
   Korv43VMServices s;
-  s.writeSaveFileLog = &WriteLogOfGroupFile;
-  s.readSaveFileLog = &ReadLogOfGroupFile;
+  s.writeSaveFileLog = &groupcalls::WriteSaveFileLog;
+  s.readSaveFileLog = &groupcalls::ReadSaveFileLog;
   return s;
 }
 
