@@ -229,6 +229,8 @@ bool CHelvoVM::ReportCodeEnd()
   return ReportError(FormatText("コードの範囲外に処理が到達しました：オフセット【 %d 】", Offset()));
 }
 
+bool CHelvoVM::ReportStackFull() { return ReportError(kStackFullText); }
+
 bool CHelvoVM::ReportNotImplemented(const char* instruction)
 {
   return ReportOpcodeError(instruction, common::SJIS("この命令はまだ実装されていません"));

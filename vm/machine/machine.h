@@ -146,7 +146,7 @@ public:
   bool Push(int32_t v)
   {
     if (m_stack.Push(v)) return true;
-    return ReportError(kStackFullText);
+    return ReportStackFull();
   }
   // Pops into v; reports the underflow with the instruction's name when empty.
   bool Pop(int32_t& v, const char* instruction)
@@ -225,6 +225,8 @@ public:
   std::vector<std::string> BuildCallStackText() const;
   bool ReportUnderflow(const char* instruction);
   bool ReportCodeEnd();
+  // Kept out of line so the inline push stays small.
+  bool ReportStackFull();
   // Reports an instruction that this machine does not carry out yet.
   bool ReportNotImplemented(const char* instruction);
 

@@ -4,18 +4,6 @@
 
 namespace korv43vm {
 
-bool CIntStack::Push(int32_t v) {
-  if (count_ >= kCapacity) return false;
-  cells_[count_++] = v;
-  return true;
-}
-
-bool CIntStack::Pop(int32_t* v) {
-  if (count_ <= 0) return false;
-  *v = cells_[--count_];
-  return true;
-}
-
 bool CIntStack::Set(int i, int32_t v) {
   if (i < 0 || i >= count_) return false;
   cells_[i] = v;
@@ -49,23 +37,13 @@ bool CIntStack::Restore(CReadFile& file) {
 
 CValueStack::CValueStack() { cells_.Resize(kInitialCells); }
 
-bool CValueStack::Push(int32_t v) {
+bool CValueStack::PushGrowing(int32_t v) {
   if (top_ + 1 >= cells_.Count()) {
     const size_t grown = cells_.Count() > 0 ? cells_.Count() * 2 : kInitialCells;
     if (!cells_.Resize(grown)) return false;
   }
   cells_[top_++] = v;
   return true;
-}
-
-bool CValueStack::Pop(int32_t* v) {
-  if (top_ == 0) return false;
-  *v = cells_[--top_];
-  return true;
-}
-
-int32_t CValueStack::Peek(size_t depth) const {
-  return depth < top_ ? cells_[top_ - 1 - depth] : 0;
 }
 
 bool CValueStack::PushArray(const int32_t* values, size_t n) {
@@ -76,12 +54,6 @@ bool CValueStack::PushArray(const int32_t* values, size_t n) {
       return false;
     }
   }
-  return true;
-}
-
-bool CValueStack::PopArray(int32_t* values, size_t n) {
-  if (n > top_) return false;
-  for (size_t i = 0; i < n; ++i) values[i] = cells_[--top_];
   return true;
 }
 

@@ -19,8 +19,18 @@ class CIntStack {
  public:
   static constexpr int kCapacity = 256;
 
-  bool Push(int32_t v);
-  bool Pop(int32_t* v);
+  bool Push(int32_t v)
+  {
+    if (count_ >= kCapacity) return false;
+    cells_[count_++] = v;
+    return true;
+  }
+  bool Pop(int32_t* v)
+  {
+    if (count_ <= 0) return false;
+    *v = cells_[--count_];
+    return true;
+  }
   // Top cell (0 when empty).
   int32_t Top() const { return count_ > 0 ? cells_[count_ - 1] : 0; }
   // Cell at depth i from the bottom (0 when out of range).
@@ -49,15 +59,30 @@ class CValueStack {
 
   // Doubles the cell count when top + 1 reaches it, keeping the top's index. False
   // only when memory runs out (the stack is then unchanged).
-  bool Push(int32_t v);
-  bool Pop(int32_t* v);
+  bool Push(int32_t v)
+  {
+    if (top_ + 1 >= cells_.Count()) return PushGrowing(v);
+    cells_[top_++] = v;
+    return true;
+  }
+  bool Pop(int32_t* v)
+  {
+    if (top_ == 0) return false;
+    *v = cells_[--top_];
+    return true;
+  }
   // Top cell, or the cell `depth` below it; 0 when there is no such cell.
-  int32_t Peek(size_t depth = 0) const;
+  int32_t Peek(size_t depth = 0) const { return depth < top_ ? cells_[top_ - 1 - depth] : 0; }
   // Pushes values[n-1] first and values[0] last.
   bool PushArray(const int32_t* values, size_t n);
   // values[0] receives the top, values[1] the next; false (nothing popped) when fewer
   // than n cells are on the stack.
-  bool PopArray(int32_t* values, size_t n);
+  bool PopArray(int32_t* values, size_t n)
+  {
+    if (n > top_) return false;
+    for (size_t i = 0; i < n; ++i) values[i] = cells_[--top_];
+    return true;
+  }
   // Pushes copies of the top two cells in their order.
   bool Dup2();
 
@@ -72,6 +97,9 @@ class CValueStack {
   bool Restore(const std::vector<int32_t>& cells);
 
  private:
+  // The rare path of Push: grows the cells, then pushes.
+  bool PushGrowing(int32_t v);
+
   memory::CFastIntVector cells_;
   size_t top_ = 0;
 };
