@@ -227,7 +227,14 @@ TEST(MachineDispatch, RunningOffTheCodeOrJumpingOutsideItIsReported)
   EXPECT_NE(run.Shown()[0].find("ジャンプ先【 4096 】"), std::string::npos);
 
   MachineRunner end;
-  end.SetProgram("nospecial\nfunction main int()\n PUSH 1\nend\n");
+  // The message functions come first so that main is the last code in the image.
+  end.SetProgram(
+      "nospecial\n"
+      "function message void(n: int, c: int, t: string)\n RETURN\nend\n"
+      "function message::detail::GetMessageSpeedRate float()\n F_PUSH 1.0\n RETURN\nend\n"
+      "function message::detail::GetReadMessageTextColor void(r: ref int, g: ref int, b: ref int)\n"
+      " RETURN\nend\n"
+      "function main int()\n PUSH 1\nend\n");
   ASSERT_TRUE(end.InitAndRun());
   ASSERT_EQ(end.Shown().size(), 1u);
   EXPECT_NE(end.Shown()[0].find("コードの範囲外"), std::string::npos);
