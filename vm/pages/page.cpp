@@ -81,35 +81,38 @@ bool CPage::GetSlotPair(int32_t i, int32_t& a, int32_t& b) const
   return true;
 }
 
-bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
+namespace {
+
+// Sizes the page to one slot per declaration and records each slot's type: plain
+// slots start at 0, page-holding slots at -1; an unknown type refuses the layout.
+bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::vector<int32_t>& slotTypes)
 {
-  m_typeNumber = typeNumber;
-  if (vars.size() > UINT32_MAX / 4 || !m_data.Resize(uint32_t(vars.size() * 4))) return false;
-  m_slotTypes.resize(vars.size());
-  int32_t* slots = m_data.Slots();
+  if (vars.size() > UINT32_MAX / 4 || !data.Resize(uint32_t(vars.size() * 4))) return false;
+  slotTypes.resize(vars.size());
+  int32_t* slots = data.Slots();
   for (size_t i = 0; i < vars.size(); ++i) {
     int32_t t = vars[i].type;
-    m_slotTypes[i] = t;
+    slotTypes[i] = t;
     if (slottype::IsPlain(t)) slots[i] = 0;
     else if (slottype::HoldsPage(t)) slots[i] = -1;
     else return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
+{
+  m_typeNumber = typeNumber;
+  if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes)) return false;
   return CreateOwnedSlotPages(vars, false, runConstructors);
 }
 
 bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber)
 {
   m_typeNumber = functionNumber;
-  if (vars.size() > UINT32_MAX / 4 || !m_data.Resize(uint32_t(vars.size() * 4))) return false;
-  m_slotTypes.resize(vars.size());
-  int32_t* slots = m_data.Slots();
-  for (size_t i = 0; i < vars.size(); ++i) {
-    int32_t t = vars[i].type;
-    m_slotTypes[i] = t;
-    if (slottype::IsPlain(t)) slots[i] = 0;
-    else if (slottype::HoldsPage(t)) slots[i] = -1;
-    else return false;
-  }
+  if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes)) return false;
   return CreateOwnedSlotPages(vars, true, false);
 }
 
