@@ -87,18 +87,27 @@ bool CPage::copyDelegatePage(int32_t sourcePage)
   return true;
 }
 
+namespace {
+
+// Removes from `self` every (object, function) pair listed in `src` and returns
+// `src`'s entries as they were. The other list is read first: it may be `self`.
+std::vector<DelegateEntry> RemoveEntriesListedIn(CPage& self, const CPage& src)
+{
+  std::vector<DelegateEntry> other;
+  DelegateEntry e{};
+  for (int32_t i = 0, n = src.DelegateCount(); i < n; ++i)
+    if (src.GetDelegateEntry(i, e)) other.push_back(e);
+  for (const DelegateEntry& x : other) self.eraseDelegateMethod(x.object, x.function);
+  return other;
+}
+
+}  // namespace
+
 bool CPage::addDelegatePage(int32_t sourcePage)
 {
   CPage* src = m_manager->GetPage(sourcePage);
   if (!src) return false;
-  // Read the other list first: it may be this very page.
-  std::vector<DelegateEntry> other;
-  for (int32_t i = 0, n = src->DelegateCount(); i < n; ++i) other.push_back(src->EntryAt(i));
-  for (const DelegateEntry& e : other) {
-    int32_t i = FindEntry(e.object, e.function);
-    if (i >= 0) RemoveEntryAt(i);
-  }
-  for (const DelegateEntry& e : other) AppendEntry(e);
+  for (const DelegateEntry& e : RemoveEntriesListedIn(*this, *src)) AppendEntry(e);
   return true;
 }
 
@@ -106,12 +115,7 @@ bool CPage::subDelegatePage(int32_t sourcePage)
 {
   CPage* src = m_manager->GetPage(sourcePage);
   if (!src) return false;
-  std::vector<DelegateEntry> other;
-  for (int32_t i = 0, n = src->DelegateCount(); i < n; ++i) other.push_back(src->EntryAt(i));
-  for (const DelegateEntry& e : other) {
-    int32_t i = FindEntry(e.object, e.function);
-    if (i >= 0) RemoveEntryAt(i);
-  }
+  RemoveEntriesListedIn(*this, *src);
   return true;
 }
 
