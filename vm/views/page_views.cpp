@@ -23,6 +23,14 @@ const char* StructName(int32_t s)
   return (*program->structs)[uint32_t(s)].name.c_str();
 }
 
+// Writes through a cell address the view handed out; false when there was none.
+template <class T>
+bool StoreAt(T* cell, T value)
+{
+  if (cell) *cell = value;
+  return cell != nullptr;
+}
+
 bool SetText(CPage* page, const char* text)
 {
   if (!page || page->Kind() != kPageString) return false;
@@ -88,18 +96,8 @@ public:
     if (!(t == 14 || t == 15 || t == 16 || t == 17 || t == 24 || t == 25 || t == 50)) return nullptr;
     return ArrayView(m_page->Manager(), m_page->Data().Slots()[i]);
   }
-  bool SetInt(int i, int value) override
-  {
-    int* p = GetIntAddress(i);
-    if (p) *p = value;
-    return p != nullptr;
-  }
-  bool SetFloat(int i, float value) override
-  {
-    float* p = GetFloatAddress(i);
-    if (p) *p = value;
-    return p != nullptr;
-  }
+  bool SetInt(int i, int value) override { return StoreAt(GetIntAddress(i), value); }
+  bool SetFloat(int i, float value) override { return StoreAt(GetFloatAddress(i), value); }
   bool SetString(int i, const char* text) override
   {
     if (!CheckIndex(i) || !LastOf({16})) return false;
@@ -178,18 +176,8 @@ public:
     int32_t* c = array ? Cell(i) : nullptr;
     return c ? ArrayView(m_page->Manager(), *c) : nullptr;
   }
-  bool SetInt(int i, int value) override
-  {
-    int* p = GetIntAddress(i);
-    if (p) *p = value;
-    return p != nullptr;
-  }
-  bool SetFloat(int i, float value) override
-  {
-    float* p = GetFloatAddress(i);
-    if (p) *p = value;
-    return p != nullptr;
-  }
+  bool SetInt(int i, int value) override { return StoreAt(GetIntAddress(i), value); }
+  bool SetFloat(int i, float value) override { return StoreAt(GetFloatAddress(i), value); }
   bool SetString(int i, const char* text) override
   {
     int32_t* c = GetMemberType(i) == 12 ? Cell(i) : nullptr;
