@@ -9,14 +9,28 @@ void ApplyAspectSizing(SizingRect& r, int edge, int W, int H, bool freeSize, con
   int& T = r.top;
   int& R = r.right;
   int& B = r.bottom;
-  if (T < m.virtualY) {
-    B += m.virtualY - T;
-    T = m.virtualY;
-  }
-  if (L < m.virtualX) {
-    R += m.virtualX - L;
-    L = m.virtualX;
-  }
+  const int vx = m.virtualX;
+  const int vy = m.virtualY;
+  // Moves the left (top) edge to x (y); past the virtual screen's origin the whole
+  // rectangle shifts back inside instead, keeping its width (height).
+  auto placeLeft = [&](int x) {
+    if (x < vx) {
+      R = R + vx - x;
+      L = vx;
+    } else {
+      L = x;
+    }
+  };
+  auto placeTop = [&](int y) {
+    if (y < vy) {
+      B = B + vy - y;
+      T = vy;
+    } else {
+      T = y;
+    }
+  };
+  placeTop(T);
+  placeLeft(L);
   const int cw = (R - L) - 2 * m.frameX;
   const int ch = (B - T) - 2 * m.frameY - m.menuHeight - m.captionHeight;
   if (freeSize) return;
@@ -25,8 +39,6 @@ void ApplyAspectSizing(SizingRect& r, int edge, int W, int H, bool freeSize, con
   auto hf = [&](int w) { return w * H / W; };
   const int mw = m.maxTrackWidth;
   const int mh = m.maxTrackHeight;
-  const int vx = m.virtualX;
-  const int vy = m.virtualY;
 
   // The height limit of a left or right drag, with nh the new client height.
   auto limitHeight = [&](int nh, bool left) {
@@ -76,24 +88,14 @@ void ApplyAspectSizing(SizingRect& r, int edge, int W, int H, bool freeSize, con
         T = T + ch - hf(cw + mw + L - R);
         x = R - mw;
       }
-      if (x < vx) {
-        R = R + vx - x;
-        L = vx;
-      } else {
-        L = x;
-      }
+      placeLeft(x);
     } else {
       int y = T + ch - hf(cw);
       if (mh < B - y) {
         y = B - mh;
         L = L + cw - wf(ch + mh + T - B);
       }
-      if (y < vy) {
-        B = B + vy - y;
-        T = vy;
-      } else {
-        T = y;
-      }
+      placeTop(y);
     }
     break;
   case kTopRight:
@@ -107,12 +109,7 @@ void ApplyAspectSizing(SizingRect& r, int edge, int W, int H, bool freeSize, con
         y = B - mh;
         R = R + wf(ch + mh + T - B) - cw;
       }
-      if (y < vy) {
-        B = B + vy - y;
-        T = vy;
-      } else {
-        T = y;
-      }
+      placeTop(y);
     }
     break;
   case kBottomLeft:
@@ -126,12 +123,7 @@ void ApplyAspectSizing(SizingRect& r, int edge, int W, int H, bool freeSize, con
         B = B + hf(cw + mw + L - R) - ch;
         x = R - mw;
       }
-      if (x < vx) {
-        R = R + vx - x;
-        L = vx;
-      } else {
-        L = x;
-      }
+      placeLeft(x);
     }
     break;
   case kBottomRight:
