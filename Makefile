@@ -1,7 +1,7 @@
 # Entry points for people and CI. Every target installs what it needs first.
 JOBS ?= $(shell nproc)
-export SDL_VIDEODRIVER ?= offscreen
-export SDL_AUDIODRIVER ?= dummy
+# Tests never need a display or a sound card.
+HEADLESS = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 FUZZ_SECONDS ?= 5
 
 .PHONY: deps test build-asan fuzz bench run clean
@@ -13,8 +13,8 @@ deps:
 test: deps
 	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
+	cd build/asan && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+	$(HEADLESS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
 
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
