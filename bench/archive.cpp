@@ -29,10 +29,10 @@ const std::filesystem::path& Folder()
   static const std::filesystem::path folder = [] {
     auto dir = std::filesystem::temp_directory_path() / "brenvik-bench-archive";
     std::filesystem::create_directories(dir);
-    testsupport::archive::SArchiveSpec spec;
-    for (int i = 0; i < kEntries; ++i) spec.entries.push_back({EntryName(i), {static_cast<uint8_t>(i)}});
-    testsupport::archive::WriteBytes((dir / "big2.opk").string(), testsupport::archive::WriteArchiveV2(spec));
-    testsupport::archive::WriteBytes((dir / "big3.opk").string(), testsupport::archive::WriteArchiveV3(spec));
+    testsupport::archive::SArchiveLayout layout;
+    for (int i = 0; i < kEntries; ++i) layout.entries.push_back({EntryName(i), {static_cast<uint8_t>(i)}});
+    testsupport::archive::WriteBytes((dir / "big2.opk").string(), testsupport::archive::WriteArchiveV2(layout));
+    testsupport::archive::WriteBytes((dir / "big3.opk").string(), testsupport::archive::WriteArchiveV3(layout));
     filesystem::CFilePath::InitStartDirectory(dir.string());
     return dir;
   }();

@@ -70,29 +70,29 @@ struct SLaidOut {
   std::vector<uint32_t> offsets;
 };
 
-SLaidOut LayOutData(const SArchiveSpec& spec)
+SLaidOut LayOutData(const SArchiveLayout& layout)
 {
   SLaidOut out;
-  for (const SEntrySpec& e : spec.entries) {
+  for (const SEntryLayout& e : layout.entries) {
     out.offsets.push_back(static_cast<uint32_t>(out.data.size()));
     out.data.insert(out.data.end(), e.data.begin(), e.data.end());
   }
   return out;
 }
 
-uint32_t CountOf(const SArchiveSpec& spec)
+uint32_t CountOf(const SArchiveLayout& layout)
 {
-  return spec.entryCount.value_or(static_cast<uint32_t>(spec.entries.size()));
+  return layout.entryCount.value_or(static_cast<uint32_t>(layout.entries.size()));
 }
 
 }  // namespace
 
-std::vector<uint8_t> WriteArchiveV2(const SArchiveSpec& spec)
+std::vector<uint8_t> WriteArchiveV2(const SArchiveLayout& layout)
 {
-  const SLaidOut laid = LayOutData(spec);
+  const SLaidOut laid = LayOutData(layout);
   std::vector<uint8_t> table;
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
-    const SEntrySpec& e = spec.entries[i];
+  for (size_t i = 0; i < layout.entries.size(); ++i) {
+    const SEntryLayout& e = layout.entries[i];
     const auto n = static_cast<uint32_t>(e.name.size());
     const uint32_t padded = (n + 4) & ~3u;  // room for at least one zero byte
     PutU32(table, n);
@@ -111,26 +111,26 @@ std::vector<uint8_t> WriteArchiveV2(const SArchiveSpec& spec)
   PutU32(out, 0);
   PutBytes(out, fmt::kArchiveTag, 8);
   PutU32(out, fmt::kVersion2);
-  PutU32(out, spec.rebuiltWord);
+  PutU32(out, layout.rebuiltWord);
   PutU32(out, static_cast<uint32_t>(fmt::kV2HeaderSize + fmt::kV2ChunkHeaderSize + packed.size()));
   PutBytes(out, "INFO", 4);
   PutU32(out, static_cast<uint32_t>(fmt::kV2ChunkHeaderSize + packed.size()));
   PutU32(out, static_cast<uint32_t>(table.size()));
-  PutU32(out, CountOf(spec));
+  PutU32(out, CountOf(layout));
   out.insert(out.end(), packed.begin(), packed.end());
   out.insert(out.end(), laid.data.begin(), laid.data.end());
   return out;
 }
 
-std::vector<uint8_t> WriteArchiveV3(const SArchiveSpec& spec)
+std::vector<uint8_t> WriteArchiveV3(const SArchiveLayout& layout)
 {
-  const SLaidOut laid = LayOutData(spec);
+  const SLaidOut laid = LayOutData(layout);
 
   // The char map: each distinct name byte once, in order of first use.
   std::vector<uint8_t> charMap;
   int indexOf[256];
   std::fill(std::begin(indexOf), std::end(indexOf), -1);
-  for (const SEntrySpec& e : spec.entries) {
+  for (const SEntryLayout& e : layout.entries) {
     for (char c : e.name) {
       const auto b = static_cast<uint8_t>(c);
       if (indexOf[b] < 0) {
@@ -142,9 +142,9 @@ std::vector<uint8_t> WriteArchiveV3(const SArchiveSpec& spec)
 
   CBitWriter entries;
   entries.Bit(true);  // reserved
-  entries.U32(CountOf(spec));
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
-    const SEntrySpec& e = spec.entries[i];
+  entries.U32(CountOf(layout));
+  for (size_t i = 0; i < layout.entries.size(); ++i) {
+    const SEntryLayout& e = layout.entries[i];
     std::vector<uint16_t> indexes;
     if (e.rawIndexes) {
       indexes = *e.rawIndexes;
@@ -171,7 +171,7 @@ std::vector<uint8_t> WriteArchiveV3(const SArchiveSpec& spec)
 
   CBitWriter header;
   header.U32(fmt::kVersion3);
-  header.Bit(spec.rebuiltWord == fmt::kRebuiltWord);
+  header.Bit(layout.rebuiltWord == fmt::kRebuiltWord);
   header.U32(static_cast<uint32_t>(charMap.size()));
   math::CRand521 r;
   r.Seed(static_cast<uint32_t>(charMap.size()));

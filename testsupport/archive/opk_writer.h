@@ -9,9 +9,9 @@
 
 namespace testsupport::archive {
 
-struct SEntrySpec {
-  SEntrySpec() = default;
-  SEntrySpec(std::string name, std::vector<uint8_t> data, uint32_t valueA = 0, uint32_t valueB = 0,
+struct SEntryLayout {
+  SEntryLayout() = default;
+  SEntryLayout(std::string name, std::vector<uint8_t> data, uint32_t valueA = 0, uint32_t valueB = 0,
              std::optional<uint32_t> offset = {}, std::optional<uint32_t> size = {})
       : name(std::move(name)), data(std::move(data)), valueA(valueA), valueB(valueB), offset(offset), size(size)
   {
@@ -27,19 +27,19 @@ struct SEntrySpec {
   std::optional<std::vector<uint16_t>> rawIndexes;
 };
 
-struct SArchiveSpec {
-  SArchiveSpec(std::vector<SEntrySpec> entries = {}, uint32_t rebuiltWord = 1)
+struct SArchiveLayout {
+  SArchiveLayout(std::vector<SEntryLayout> entries = {}, uint32_t rebuiltWord = 1)
       : entries(std::move(entries)), rebuiltWord(rebuiltWord)
   {
   }
 
-  std::vector<SEntrySpec> entries;
+  std::vector<SEntryLayout> entries;
   uint32_t rebuiltWord = 1;           // version 3 writes the flag (word == 1)
   std::optional<uint32_t> entryCount;  // count written instead of entries.size()
 };
 
-std::vector<uint8_t> WriteArchiveV2(const SArchiveSpec& spec);
-std::vector<uint8_t> WriteArchiveV3(const SArchiveSpec& spec);
+std::vector<uint8_t> WriteArchiveV2(const SArchiveLayout& layout);
+std::vector<uint8_t> WriteArchiveV3(const SArchiveLayout& layout);
 
 // Writes bytes to a host path; false on failure.
 bool WriteBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes);

@@ -14,14 +14,14 @@
 
 namespace archive_test {
 
-using testsupport::archive::SArchiveSpec;
-using testsupport::archive::SEntrySpec;
+using testsupport::archive::SArchiveLayout;
+using testsupport::archive::SEntryLayout;
 
 enum class EVersion { V2, V3 };
 
-inline std::vector<uint8_t> Write(EVersion v, const SArchiveSpec& spec)
+inline std::vector<uint8_t> Write(EVersion v, const SArchiveLayout& layout)
 {
-  return v == EVersion::V2 ? testsupport::archive::WriteArchiveV2(spec) : testsupport::archive::WriteArchiveV3(spec);
+  return v == EVersion::V2 ? testsupport::archive::WriteArchiveV2(layout) : testsupport::archive::WriteArchiveV3(layout);
 }
 
 inline std::vector<uint8_t> Bytes(std::string_view s)

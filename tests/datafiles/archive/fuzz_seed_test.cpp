@@ -11,35 +11,35 @@
 
 namespace {
 
-using testsupport::archive::SArchiveSpec;
-using testsupport::archive::SEntrySpec;
+using testsupport::archive::SArchiveLayout;
+using testsupport::archive::SEntryLayout;
 
 std::vector<uint8_t> Bytes(std::string_view s)
 {
   return {s.begin(), s.end()};
 }
 
-std::vector<std::pair<std::string, SArchiveSpec>> SeedSpecs()
+std::vector<std::pair<std::string, SArchiveLayout>> SeedLayouts()
 {
-  SArchiveSpec basic({{"bg\\room01.png", Bytes("room one"), 1, 2},
+  SArchiveLayout basic({{"bg\\room01.png", Bytes("room one"), 1, 2},
                       {"BG/Room010.qnt", Bytes("ten")},
                       {"\x95\x5C\\sys.bmp", Bytes("sjis")},
                       {"se/click.ogg", Bytes("")}});
-  SArchiveSpec duplicates({{"a.qnt", Bytes("1")}, {"A.png", Bytes("2")}}, 0);
-  SArchiveSpec pastEnd({{"pad", Bytes("0123456789")}, {"late", {}, 0, 0, 8, 50}});
-  SArchiveSpec badCount({{"x", Bytes("1")}});
+  SArchiveLayout duplicates({{"a.qnt", Bytes("1")}, {"A.png", Bytes("2")}}, 0);
+  SArchiveLayout pastEnd({{"pad", Bytes("0123456789")}, {"late", {}, 0, 0, 8, 50}});
+  SArchiveLayout badCount({{"x", Bytes("1")}});
   badCount.entryCount = 1000;
-  return {{"basic", basic}, {"empty", SArchiveSpec()}, {"duplicates", duplicates},
+  return {{"basic", basic}, {"empty", SArchiveLayout()}, {"duplicates", duplicates},
           {"past_end", pastEnd}, {"bad_count", badCount}};
 }
 
-void CheckCorpus(const std::string& name, std::vector<uint8_t> (*write)(const SArchiveSpec&))
+void CheckCorpus(const std::string& name, std::vector<uint8_t> (*write)(const SArchiveLayout&))
 {
   const auto folder = std::filesystem::path(BRENVIK_FUZZ_CORPUS) / name;
   const bool rewrite = std::getenv("BRENVIK_WRITE_SEEDS") != nullptr;
   if (rewrite) std::filesystem::create_directories(folder);
-  for (const auto& [seed, spec] : SeedSpecs()) {
-    const std::vector<uint8_t> bytes = write(spec);
+  for (const auto& [seed, layout] : SeedLayouts()) {
+    const std::vector<uint8_t> bytes = write(layout);
     const auto path = folder / (seed + ".opk");
     if (rewrite) {
       std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

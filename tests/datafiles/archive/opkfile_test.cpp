@@ -41,15 +41,15 @@ protected:
   common::CRef<opkfactory::COPKFile> m_set;
 };
 
-const SArchiveSpec& RoomArchive()
+const SArchiveLayout& RoomArchive()
 {
-  static const SArchiveSpec spec{{
+  static const SArchiveLayout layout{{
       {"bg\\room01.png", Bytes("room one"), 7, 9},
       {"BG/Room010.qnt", Bytes("room ten")},
       {"voice.v1.ogg", Bytes("")},
       {"\x95\x5C\\Sys.bmp", Bytes("table")},
   }};
-  return spec;
+  return layout;
 }
 
 TEST_P(OPKFileTest, EntriesAreFoundByNormalisedName)
@@ -117,11 +117,11 @@ TEST_P(OPKFileTest, DuplicateKeysKeepTheFirst)
 
 TEST_P(OPKFileTest, EntriesPastTheEndOfTheFileGiveNull)
 {
-  SArchiveSpec spec{{{"pad", std::vector<uint8_t>(120, 'x')}}};
-  spec.entries.push_back({"late", {}, 0, 0, 100, 50});       // 100 + 50 > 120
-  spec.entries.push_back({"exact", {}, 0, 0, 100, 20});      // ends at the end
-  spec.entries.push_back({"wrap", {}, 0, 0, 0xFFFFFFF0u, 0x20});
-  Put("short.opk", Write(GetParam(), spec));
+  SArchiveLayout layout{{{"pad", std::vector<uint8_t>(120, 'x')}}};
+  layout.entries.push_back({"late", {}, 0, 0, 100, 50});       // 100 + 50 > 120
+  layout.entries.push_back({"exact", {}, 0, 0, 100, 20});      // ends at the end
+  layout.entries.push_back({"wrap", {}, 0, 0, 0xFFFFFFF0u, 0x20});
+  Put("short.opk", Write(GetParam(), layout));
   auto* set = NewSet();
   ASSERT_TRUE(set->AddArchive("short"));
   EXPECT_TRUE(set->Exists("late"));
@@ -166,9 +166,9 @@ TEST_P(OPKFileTest, RebuiltFlagFollowsTheLastHeader)
 
 TEST_P(OPKFileTest, TruncatedTableKeepsTheEntriesBeforeTheFault)
 {
-  SArchiveSpec spec{{{"a", Bytes("1")}, {"b", Bytes("2")}}};
-  spec.entryCount = 0xFFFFFFFFu;
-  const std::string path = Put("many.opk", Write(GetParam(), spec));
+  SArchiveLayout layout{{{"a", Bytes("1")}, {"b", Bytes("2")}}};
+  layout.entryCount = 0xFFFFFFFFu;
+  const std::string path = Put("many.opk", Write(GetParam(), layout));
   auto* set = NewSet();
   EXPECT_FALSE(set->AddArchive("many"));
   EXPECT_EQ(set->GetCount(), 2);
@@ -184,10 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, OPKFileTest, ::testing::Values(EVersion::V2, 
 // Version 3 specifics: char-map indexes outside the map add nothing.
 TEST_F(ArchiveFolder, V3IndexesOutsideTheCharMapAreSkipped)
 {
-  SArchiveSpec spec{{{"ab", Bytes("x")}}};
-  spec.entries.push_back({"", Bytes("y")});
-  spec.entries.back().rawIndexes = std::vector<uint16_t>{1, 2, 0x0100, 0, 0xFFFF, 1};  // map is "ab"
-  Put("map.opk", testsupport::archive::WriteArchiveV3(spec));
+  SArchiveLayout layout{{{"ab", Bytes("x")}}};
+  layout.entries.push_back({"", Bytes("y")});
+  layout.entries.back().rawIndexes = std::vector<uint16_t>{1, 2, 0x0100, 0, 0xFFFF, 1};  // map is "ab"
+  Put("map.opk", testsupport::archive::WriteArchiveV3(layout));
   auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
   ASSERT_TRUE(set->AddArchive("map"));
   CStringOut out;

@@ -28,7 +28,7 @@ TEST(DefinitionScramble, StringsKeepTheirTailAndRoundTrip)
   EXPECT_EQ(d.GetName(), "name");
 }
 
-TEST(DefinitionPath, SplitsAsSpecifiedByTable)
+TEST(DefinitionPath, SplitsAsTheTableSays)
 {
   struct Case {
     std::string path;
