@@ -55,6 +55,7 @@ void CPage::Reset(int32_t kind, int32_t serial)
   m_elementStruct = -1;
   m_rank = -1;
   m_allocated = false;
+  m_noPageSlots = false;
   m_ownerObject = -1;
 }
 
@@ -85,18 +86,30 @@ namespace {
 
 // Sizes the page to one slot per declaration and records each slot's type: plain
 // slots start at 0, page-holding slots at -1; an unknown type refuses the layout.
-bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::vector<int32_t>& slotTypes)
+// noPageSlots tells whether every slot is plain.
+bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::vector<int32_t>& slotTypes,
+                         bool& noPageSlots)
 {
+  noPageSlots = false;
   if (vars.size() > UINT32_MAX / 4 || !data.Resize(uint32_t(vars.size() * 4))) return false;
   slotTypes.resize(vars.size());
   int32_t* slots = data.Slots();
+  bool plainOnly = true;
   for (size_t i = 0; i < vars.size(); ++i) {
     int32_t t = vars[i].type;
     slotTypes[i] = t;
-    if (slottype::IsPlain(t)) slots[i] = 0;
-    else if (slottype::HoldsPage(t)) slots[i] = -1;
-    else return false;
+    if (slottype::IsPlain(t)) {
+      slots[i] = 0;
+    }
+    else if (slottype::HoldsPage(t)) {
+      slots[i] = -1;
+      plainOnly = false;
+    }
+    else {
+      return false;
+    }
   }
+  noPageSlots = plainOnly;
   return true;
 }
 
@@ -105,15 +118,15 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
 bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
 {
   m_typeNumber = typeNumber;
-  if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes)) return false;
-  return CreateOwnedSlotPages(vars, false, runConstructors);
+  if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
+  return m_noPageSlots || CreateOwnedSlotPages(vars, false, runConstructors);
 }
 
 bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber)
 {
   m_typeNumber = functionNumber;
-  if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes)) return false;
-  return CreateOwnedSlotPages(vars, true, false);
+  if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
+  return m_noPageSlots || CreateOwnedSlotPages(vars, true, false);
 }
 
 // Creates the pages that string, struct, array and delegate slots own. The slot is

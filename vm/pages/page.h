@@ -195,6 +195,10 @@ private:
   int32_t m_elementStruct = -1;
   int32_t m_rank = -1;
   bool m_allocated = false;
+  // Set by a declared layout in which no slot holds a page: creating and releasing such
+  // a page need not walk its slots. Anything else that writes the slot types leaves it
+  // false, so the walk stays the rule.
+  bool m_noPageSlots = false;
   int32_t m_ownerObject = -1;
   std::array<std::unique_ptr<CPageView>, kViewCount> m_views;
 };

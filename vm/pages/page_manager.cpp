@@ -94,7 +94,7 @@ bool CPageManager::ReleaseContents(CPage& page, int32_t number)
     ReleaseSlotPagesInPlace(number);
     m_globalPage = -1;
     return true;
-  case kPageLocal: return ReleaseSlotPages(number);
+  case kPageLocal: return page.m_noPageSlots || ReleaseSlotPages(number);
   case kPageArray: return page.FreeArray();
   case kPageStruct:
     RunDestructor(page, number);
@@ -172,6 +172,7 @@ bool CPageManager::WalkSlotPages(int32_t number, bool inPlace)
 {
   CPage* p = GetPage(number);
   if (!p) return false;
+  if (p->m_noPageSlots) return true;
   int32_t n = int32_t(std::min<size_t>(p->SlotTypes().size(), p->Data().SlotCount()));
   bool ok = true;
   for (int32_t i = n - 1; i >= 0; --i) {
