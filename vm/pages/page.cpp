@@ -1,5 +1,6 @@
 #include "vm/pages/page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -91,7 +92,12 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
                          bool& noPageSlots)
 {
   noPageSlots = false;
-  if (vars.size() > UINT32_MAX / 4 || !data.Resize(uint32_t(vars.size() * 4))) return false;
+  if (vars.size() > UINT32_MAX / 4) return false;
+  // Every slot is written below, so the buffer grows without clearing; only a refused
+  // layout clears what it did not write, as growth does.
+  uint32_t old = data.Size();
+  uint32_t bytes = uint32_t(vars.size() * 4);
+  if (!data.Memory().Resize(bytes)) return false;
   slotTypes.resize(vars.size());
   int32_t* slots = data.Slots();
   bool plainOnly = true;
@@ -106,6 +112,8 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
       plainOnly = false;
     }
     else {
+      uint32_t from = std::max(old, uint32_t(i * 4));
+      if (bytes > from) std::memset(data.Bytes() + from, 0, bytes - from);
       return false;
     }
   }

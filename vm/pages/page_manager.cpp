@@ -8,31 +8,11 @@
 
 namespace korv43vm {
 
-std::unique_ptr<CPage> CPageCache::Get(int32_t kind, int32_t serial)
-{
-  if (m_pool.empty()) return std::make_unique<CPage>(m_manager, kind, serial);
-  std::unique_ptr<CPage> page = std::move(m_pool.back());
-  m_pool.pop_back();
-  page->Reset(kind, serial);
-  return page;
-}
-
-void CPageCache::Put(std::unique_ptr<CPage> page)
-{
-  if (m_pool.size() < kCapacity) m_pool.push_back(std::move(page));
-}
-
 CPageManager::CPageManager(IPageHost* host) : m_host(host), m_cache(this) {}
 
 CPageManager::~CPageManager()
 {
   for (CPage* p : m_table) delete p;
-}
-
-int32_t CPageManager::NextSerial()
-{
-  if (m_serialCounter >= kSerialLimit || m_serialCounter < 1) m_serialCounter = 1;
-  return m_serialCounter++;
 }
 
 int32_t CPageManager::AllocPageNumber()
@@ -94,7 +74,7 @@ bool CPageManager::ReleaseContents(CPage& page, int32_t number)
     ReleaseSlotPagesInPlace(number);
     m_globalPage = -1;
     return true;
-  case kPageLocal: return page.m_noPageSlots || ReleaseSlotPages(number);
+  case kPageLocal: return ReleaseSlotPages(number);
   case kPageArray: return page.FreeArray();
   case kPageStruct:
     RunDestructor(page, number);
@@ -197,10 +177,6 @@ bool CPageManager::WalkSlotPages(int32_t number, bool inPlace)
   }
   return ok;
 }
-
-bool CPageManager::ReleaseSlotPages(int32_t number) { return WalkSlotPages(number, false); }
-
-bool CPageManager::ReleaseSlotPagesInPlace(int32_t number) { return WalkSlotPages(number, true); }
 
 void CPageManager::RebuildFreeNumbers()
 {

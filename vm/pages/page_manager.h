@@ -22,7 +22,14 @@ public:
 
   explicit CPageCache(CPageManager* manager) : m_manager(manager) {}
   // The most recently pooled page reset to the kind, or a new page.
-  std::unique_ptr<CPage> Get(int32_t kind, int32_t serial);
+  std::unique_ptr<CPage> Get(int32_t kind, int32_t serial)
+  {
+    if (m_pool.empty()) return std::make_unique<CPage>(m_manager, kind, serial);
+    std::unique_ptr<CPage> page = std::move(m_pool.back());
+    m_pool.pop_back();
+    page->Reset(kind, serial);
+    return page;
+  }
   std::unique_ptr<CPage> GetGlobalPage(int32_t serial) { return Get(kPageGlobal, serial); }
   std::unique_ptr<CPage> GetLocalPage(int32_t serial) { return Get(kPageLocal, serial); }
   std::unique_ptr<CPage> GetStringPage(int32_t serial) { return Get(kPageString, serial); }
@@ -30,7 +37,10 @@ public:
   std::unique_ptr<CPage> GetStructPage(int32_t serial) { return Get(kPageStruct, serial); }
   std::unique_ptr<CPage> GetDelegatePage(int32_t serial) { return Get(kPageDelegate, serial); }
   // Keeps the page when fewer than 32 are pooled, else deletes it.
-  void Put(std::unique_ptr<CPage> page);
+  void Put(std::unique_ptr<CPage> page)
+  {
+    if (m_pool.size() < kCapacity) m_pool.push_back(std::move(page));
+  }
   size_t Size() const { return m_pool.size(); }
 
 private:
@@ -58,8 +68,19 @@ public:
   bool AddRef(int32_t number);
   bool Release(int32_t number);
   bool ReleasePage(int32_t number);
-  bool ReleaseSlotPages(int32_t number);
-  bool ReleaseSlotPagesInPlace(int32_t number);
+  // Both leave a page whose slots hold no pages without walking it.
+  bool ReleaseSlotPages(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (p && p->m_noPageSlots) return true;
+    return WalkSlotPages(number, false);
+  }
+  bool ReleaseSlotPagesInPlace(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (p && p->m_noPageSlots) return true;
+    return WalkSlotPages(number, true);
+  }
   void RebuildFreeNumbers();
   int32_t CountPages() const;
   int64_t TotalDataSize() const;
@@ -108,7 +129,11 @@ public:
 
 private:
   friend class CResumeBuilder;  // swaps in the page table of a loaded resume snapshot
-  int32_t NextSerial();
+  int32_t NextSerial()
+  {
+    if (m_serialCounter >= kSerialLimit || m_serialCounter < 1) m_serialCounter = 1;
+    return m_serialCounter++;
+  }
   int32_t Install(std::unique_ptr<CPage> page);
   bool ReleaseContents(CPage& page, int32_t number);
   bool ReleasePageContents(CPage& page, int32_t number);
