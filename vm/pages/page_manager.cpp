@@ -93,9 +93,12 @@ bool CPageManager::Release(int32_t number)
     --p->m_refCount;
     return true;
   }
-  if (!ReleaseContents(*p, number)) return false;
-  // The destructor may have dropped the page meanwhile, or taken a new reference.
-  if (GetPage(number) != p) return true;
+  // A local page whose slots hold no pages has nothing to release and runs nothing.
+  if (p->m_kind != kPageLocal || !p->m_noPageSlots) {
+    if (!ReleaseContents(*p, number)) return false;
+    // The destructor may have dropped the page meanwhile, or taken a new reference.
+    if (GetPage(number) != p) return true;
+  }
   if (--p->m_refCount > 0) return true;
   m_table[uint32_t(number)] = nullptr;
   m_cache.Put(std::unique_ptr<CPage>(p));
