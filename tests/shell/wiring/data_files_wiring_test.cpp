@@ -302,7 +302,7 @@ TEST_F(DataFilesAtStartUp, TheArchiveFactoryAnswersItsGuidAndLooksInTheStartFold
 {
   ASSERT_TRUE(testsupport::archive::WriteBytes(
       (folder.Path() / "game" / "Data.opk").string(),
-      testsupport::archive::WriteArchiveV2(testsupport::archive::SArchiveSpec({{"a.txt", {1, 2}}}))));
+      testsupport::archive::WriteArchiveV2(testsupport::archive::SArchiveLayout({{"a.txt", {1, 2}}}))));
   CMainSystem main;
   ASSERT_TRUE(main.Init(0, ""));
   auto* factory = static_cast<IOPKFactory*>(main.GetInterface(&guids::IOPKFactory));
@@ -322,7 +322,7 @@ TEST_F(DataFilesAtStartUp, AnArchiveWithoutItsRebuiltMarkIsReportedOutsideDebugM
       "OPKファイルがリビルドされていません\nこのOPKファイルはマスターデータに含めないでください";
   ASSERT_TRUE(testsupport::archive::WriteBytes(
       (folder.Path() / "game" / "Raw.opk").string(),
-      testsupport::archive::WriteArchiveV2(testsupport::archive::SArchiveSpec({{"a", {1}}}, 0))));
+      testsupport::archive::WriteArchiveV2(testsupport::archive::SArchiveLayout({{"a", {1}}}, 0))));
   // An engine opens the archive while the machine starts, as the CG manager does.
   WiringMachine::afterEngines = [](CMainSystem& main) {
     static_cast<IOPKFactory*>(main.GetInterface(&guids::IOPKFactory))->Open(2, "Raw.opk");
