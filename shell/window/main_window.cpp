@@ -12,7 +12,7 @@
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
-#include "shell/window/aspect_sizing.h"
+#include "shell/window/proportional_sizing.h"
 #include "shell/window/service_objects.h"
 
 namespace korv40 {

@@ -1,4 +1,4 @@
-#include "shell/window/aspect_sizing.h"
+#include "shell/window/proportional_sizing.h"
 
 namespace korv40 {
 

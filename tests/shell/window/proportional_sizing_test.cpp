@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/window/aspect_sizing.h"
+#include "shell/window/proportional_sizing.h"
 
 namespace {
 
