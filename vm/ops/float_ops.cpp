@@ -32,21 +32,10 @@ inline void Compound(CHelvoVM& vm, const char* name, F f)
 {
   int32_t v[3];
   if (!PopN(vm, v, name)) return;
-  CPage* page = ResolvePage(vm, v[0]);
-  if (!page) {
-    vm.ReportError(FormatText("ページエラー：命令コード【 %s 】", name));
-    return;
-  }
-  if (!SlotInRange(page, v[1])) {
-    vm.ReportError(FormatText("変数エラー：命令コード【 %s 】", name));
-    return;
-  }
-  int32_t result = AsBits(f(AsFloat(SlotRef(page, v[1])), AsFloat(v[2])));
-  if (!SlotInRange(page, v[1])) {
-    vm.ReportError(FormatText("変数エラー：命令コード【 %s 】", name));
-    return;
-  }
-  SlotRef(page, v[1]) = result;
+  int32_t* slot = ResolveSlot(vm, v[0], v[1], name);
+  if (!slot) return;
+  int32_t result = AsBits(f(AsFloat(*slot), AsFloat(v[2])));
+  *slot = result;
   vm.Push(result);
 }
 

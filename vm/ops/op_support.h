@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "vm/machine/machine.h"
+#include "vm/machine/text.h"
 
 namespace korv43vm::ops {
 
@@ -30,5 +31,21 @@ inline CPage* ResolvePage(CHelvoVM& vm, int32_t page) { return vm.Pages().GetPag
 inline bool SlotInRange(const CPage* page, int32_t slot) { return uint32_t(slot) < page->SlotCount(); }
 
 inline int32_t& SlotRef(CPage* page, int32_t slot) { return page->Data().Slots()[slot]; }
+
+// The slot a (page, slot) reference names, or null after reporting whether the page or
+// the slot was bad.
+inline int32_t* ResolveSlot(CHelvoVM& vm, int32_t page, int32_t slot, const char* instruction)
+{
+  CPage* p = ResolvePage(vm, page);
+  if (!p) {
+    vm.ReportError(FormatText("ページエラー：命令コード【 %s 】", instruction));
+    return nullptr;
+  }
+  if (!SlotInRange(p, slot)) {
+    vm.ReportError(FormatText("変数エラー：命令コード【 %s 】", instruction));
+    return nullptr;
+  }
+  return &SlotRef(p, slot);
+}
 
 }  // namespace korv43vm::ops

@@ -15,17 +15,9 @@ void Step(CHelvoVM& vm, const char* name, uint32_t delta)
 {
   int32_t v[2];
   if (!PopN(vm, v, name)) return;
-  CPage* page = ResolvePage(vm, v[0]);
-  if (!page) {
-    vm.ReportError(FormatText("ページエラー：命令コード【 %s 】", name));
-    return;
-  }
-  if (!SlotInRange(page, v[1])) {
-    vm.ReportError(FormatText("変数エラー：命令コード【 %s 】", name));
-    return;
-  }
-  int32_t& slot = SlotRef(page, v[1]);
-  slot = int32_t(uint32_t(slot) + delta);
+  int32_t* slot = ResolveSlot(vm, v[0], v[1], name);
+  if (!slot) return;
+  *slot = int32_t(uint32_t(*slot) + delta);
 }
 
 }  // namespace
@@ -88,16 +80,9 @@ void op_F_ASSIGN(CHelvoVM& vm)
 {
   int32_t v[3];
   if (!PopN(vm, v, "F_ASSIGN")) return;
-  CPage* page = ResolvePage(vm, v[0]);
-  if (!page) {
-    vm.ReportError(FormatText("ページエラー：命令コード【 %s 】", "F_ASSIGN"));
-    return;
-  }
-  if (!SlotInRange(page, v[1])) {
-    vm.ReportError(FormatText("変数エラー：命令コード【 %s 】", "F_ASSIGN"));
-    return;
-  }
-  SlotRef(page, v[1]) = v[2];
+  int32_t* slot = ResolveSlot(vm, v[0], v[1], "F_ASSIGN");
+  if (!slot) return;
+  *slot = v[2];
   vm.Push(v[2]);
 }
 
