@@ -126,6 +126,15 @@ TEST(MachineStart, FailuresStopInit)
     EXPECT_EQ(shown.back(), "VMの初期化に失敗しました");
   }
   {
+    MachineRunner run;  // a library that cannot be bound fails the load like a bad image
+    run.SetProgram("library nosuch\n void F()\nend\nfunction main int()\n PUSH 0\n RETURN\nend\n");
+    EXPECT_FALSE(run.Init());
+    const std::string path = (run.Folder() / "code.wex").string();
+    EXPECT_EQ(run.Shown(), (std::vector<std::string>{"以下のHLL関数アドレス取得に失敗しました\n\nnosuch\n",
+                                                     "ORNファイル【 " + path + " 】の解析に失敗しました",
+                                                     "VMの初期化に失敗しました"}));
+  }
+  {
     MachineRunner run;
     run.SetProgram("function main int()\n PUSH 0\n RETURN\nend\n");
     run.main.initEnginesResult = false;
