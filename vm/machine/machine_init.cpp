@@ -4,6 +4,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
+#include "foundation/report/report.h"
 #include "platform/fs/file.h"
 #include "shell/folders/folder_interfaces.h"
 #include "shell/notices/message_boxes.h"
@@ -87,6 +88,8 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   };
   m_image = std::make_unique<CWexFile>();
   if (!m_image->Load(path)) {
+    // Where the body broke goes to the debug output only; the boxes keep their texts.
+    if (!m_image->BodyReadError().field.empty()) DebugPrintLine(m_image->BodyReadError().Describe().c_str());
     if (!m_image->ErrorMessage().empty()) usernotice::ShowMessageBox(m_image->ErrorMessage());
     return imageFailed();
   }
