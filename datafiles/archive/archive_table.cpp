@@ -3,7 +3,7 @@
 #include "datafiles/archive/opk_format.h"
 #include "foundation/common/interface.h"
 #include "foundation/compress/compressor.h"
-#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/bit_analyser.h"
 #include "foundation/math/rand521.h"
 
@@ -47,27 +47,30 @@ bool SkipBits(CBitReader& in, uint32_t n)
   return in.SkipBits(static_cast<int>(n));
 }
 
-uint32_t U32At(const uint8_t* p)
-{
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using fileimage::CByteReader;
 
 EArchiveError ReadTableV2(CArchiveSource& source, SArchiveTable& table)
 {
-  uint8_t header[fmt::kV2HeaderSize + fmt::kV2ChunkHeaderSize];
-  if (!source.ReadAt(0, header, fmt::kV2HeaderSize)) return EArchiveError::Header;
-  if (std::memcmp(header + 8, fmt::kArchiveTag, 8) != 0 || U32At(header + 16) != fmt::kVersion2)
+  uint8_t bytes[fmt::kV2HeaderSize + fmt::kV2ChunkHeaderSize];
+  if (!source.ReadAt(0, bytes, fmt::kV2HeaderSize)) return EArchiveError::Header;
+  CByteReader header(bytes, sizeof bytes, "archive header");
+  std::span<const uint8_t> tag;
+  uint32_t version = 0, rebuilt = 0, dataBase = 0;
+  if (!header.Skip(8, "signature") || !header.Take(8, tag, "archive tag") || !header.U32(version, "version") ||
+      !header.U32(rebuilt, "rebuilt word") || !header.U32(dataBase, "data base"))
     return EArchiveError::Header;
+  if (std::memcmp(tag.data(), fmt::kArchiveTag, 8) != 0 || version != fmt::kVersion2) return EArchiveError::Header;
   table.version = fmt::kVersion2;
   table.rebuiltRead = true;
-  table.rebuilt = U32At(header + 20) == fmt::kRebuiltWord;
-  table.dataBase = U32At(header + 24);
+  table.rebuilt = rebuilt == fmt::kRebuiltWord;
+  table.dataBase = dataBase;
 
-  if (!source.ReadAt(fmt::kV2HeaderSize, header + fmt::kV2HeaderSize, fmt::kV2ChunkHeaderSize))
+  if (!source.ReadAt(fmt::kV2HeaderSize, bytes + fmt::kV2HeaderSize, fmt::kV2ChunkHeaderSize))
     return EArchiveError::Header;
-  const uint32_t chunkSize = U32At(header + 32);
-  const uint32_t unpacked = U32At(header + 36);
-  const uint32_t count = U32At(header + 40);
+  uint32_t chunkSize = 0, unpacked = 0, count = 0;
+  if (!header.Skip(4, "chunk tag") || !header.U32(chunkSize, "chunk size") || !header.U32(unpacked, "unpacked size") ||
+      !header.U32(count, "entry count"))
+    return EArchiveError::Header;
   const uint64_t dataStart = fmt::kV2HeaderSize + fmt::kV2ChunkHeaderSize;
   if (chunkSize < fmt::kV2ChunkHeaderSize) return EArchiveError::Header;
   const uint64_t packed = chunkSize - fmt::kV2ChunkHeaderSize;
@@ -79,21 +82,28 @@ EArchiveError ReadTableV2(CArchiveSource& source, SArchiveTable& table)
   std::vector<uint8_t> plain(unpacked);
   if (!Inflate(plain, zipped)) return EArchiveError::Header;
 
-  fileimage::CFileImageAnalyser in(plain.data(), plain.size());
+  // No count is allocated for: entries are added as they are read, so those before a
+  // fault stay.
+  CByteReader in(plain, "entry table");
+  auto fault = [&] {
+    table.readError = in.Error();
+    return EArchiveError::Info;
+  };
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t nameLength = 0;
     uint32_t padded = 0;
-    if (!in.ReadUInt(nameLength) || !in.ReadUInt(padded)) return EArchiveError::Info;
-    if (padded > in.GetRemaining() || fmt::kV2EntryFixedSize > in.GetRemaining() - padded || nameLength > padded)
-      return EArchiveError::Info;
+    std::span<const uint8_t> name;
+    if (!in.U32(nameLength, "name length") || !in.U32(padded, "padded name length")) return fault();
+    if (nameLength > padded) {
+      in.Fail("name length", "longer than the padded name");
+      return fault();
+    }
     SArchiveEntry entry;
-    entry.name.assign(reinterpret_cast<const char*>(in.GetCursor()), nameLength);
-    in.Skip(static_cast<int>(padded));
     uint32_t offset = 0;
-    in.ReadUInt(entry.valueA);
-    in.ReadUInt(entry.valueB);
-    in.ReadUInt(offset);
-    in.ReadUInt(entry.size);
+    if (!in.Take(padded, name, "name") || !in.U32(entry.valueA, "value A") || !in.U32(entry.valueB, "value B") ||
+        !in.U32(offset, "entry offset") || !in.U32(entry.size, "entry size"))
+      return fault();
+    entry.name.assign(reinterpret_cast<const char*>(name.data()), nameLength);
     entry.offset = table.dataBase + offset;
     table.entries.push_back(std::move(entry));
   }
@@ -163,7 +173,10 @@ EArchiveError ReadTableV3(CArchiveSource& source, SArchiveTable& table)
 {
   uint8_t prefix[fmt::kV3PrefixSize];
   if (!source.ReadAt(0, prefix, sizeof prefix)) return EArchiveError::Info;
-  const uint32_t headerLength = U32At(prefix + 4);
+  CByteReader prefixReader(prefix, sizeof prefix, "archive prefix");
+  uint32_t headerLength = 0;
+  if (!prefixReader.Skip(4, "signature") || !prefixReader.U32(headerLength, "header length"))
+    return EArchiveError::Info;
   if (headerLength == 0 || headerLength > source.GetSize() - fmt::kV3PrefixSize) return EArchiveError::Info;
   std::vector<uint8_t> header(headerLength);
   if (!source.ReadAt(fmt::kV3PrefixSize, header.data(), header.size())) return EArchiveError::Info;
@@ -204,9 +217,15 @@ EArchiveError ReadArchiveTable(CArchiveSource& source, SArchiveTable& table)
   uint8_t probe[fmt::kProbeSize];
   if (!source.ReadAt(0, probe, sizeof probe) || std::memcmp(probe, fmt::kSignature, 4) != 0)
     return EArchiveError::Version;
-  if (U32At(probe + 8) == fmt::kVersion3) return ReadTableV3(source, table);
-  if (std::memcmp(probe + 8, fmt::kArchiveTag, 8) == 0 && U32At(probe + 16) == fmt::kVersion2)
-    return ReadTableV2(source, table);
+  // Bytes 8.. hold either the version-3 word or the version-2 tag and its version word.
+  CByteReader in(probe, sizeof probe, "archive probe");
+  std::span<const uint8_t> tag;
+  uint32_t word = 0, version2 = 0;
+  if (!in.Seek(8, "version") || !in.U32(word, "version")) return EArchiveError::Version;
+  if (word == fmt::kVersion3) return ReadTableV3(source, table);
+  if (!in.Seek(8, "archive tag") || !in.Take(8, tag, "archive tag") || !in.U32(version2, "version"))
+    return EArchiveError::Version;
+  if (std::memcmp(tag.data(), fmt::kArchiveTag, 8) == 0 && version2 == fmt::kVersion2) return ReadTableV2(source, table);
   return EArchiveError::Version;
 }
 

@@ -3,6 +3,7 @@
 // source is outside data: every count, length and size is checked against what
 // remains before anything is allocated.
 #include "datafiles/archive/archive_source.h"
+#include "foundation/fileimage/byte_reader.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,8 @@ struct SArchiveTable {
   bool rebuilt = true;
   uint64_t dataBase = 0;
   std::vector<SArchiveEntry> entries;
+  // Where a version-2 entry table stopped (offset into the unpacked table, and field).
+  fileimage::ReadError readError;
 };
 
 // Reads the table; entries read before a fault stay in the result.

@@ -3,13 +3,16 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/definitions/binary_format.h"
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
 #include "foundation/common/sjis.h"
+#include "foundation/fileimage/byte_reader.h"
 
 namespace exfile {
 
@@ -26,74 +29,26 @@ constexpr uint64_t kMinColumnBytes = 16;   // type, name length, has-default, ke
 constexpr uint64_t kMinChildBytes = 12;    // name length, has-definition, child count
 constexpr int32_t kMaxEmptyRows = 1 << 20; // rows that take no bytes at all
 
-// Little-endian reader over a byte range; every read checks n <= remaining.
-class Cursor {
-public:
-  Cursor(const uint8_t* p, size_t n) : m_p(p), m_left(n) {}
+using fileimage::CByteReader;
 
-  size_t Remaining() const { return m_left; }
+// A length word, then that many bytes, kept up to the first NUL.
+bool ReadLengthText(CByteReader& in, std::string& out, std::string_view field)
+{
+  int32_t n;
+  if (!in.I32(n, field)) return false;
+  if (n < 0) return in.Fail(field, "negative length");
+  return in.FixedString(out, static_cast<size_t>(n), field);
+}
 
-  bool ReadInt(int32_t& out)
-  {
-    uint32_t u;
-    if (!ReadUInt(u)) return false;
-    out = static_cast<int32_t>(u);
-    return true;
-  }
-  bool ReadUInt(uint32_t& out)
-  {
-    if (4 > m_left) return false;
-    out = uint32_t{m_p[0]} | uint32_t{m_p[1]} << 8 | uint32_t{m_p[2]} << 16 |
-          uint32_t{m_p[3]} << 24;
-    Skip(4);
-    return true;
-  }
-  bool ReadFloat(float& out)
-  {
-    uint32_t u;
-    if (!ReadUInt(u)) return false;
-    std::memcpy(&out, &u, 4);
-    return true;
-  }
-  // n bytes, kept up to the first NUL.
-  bool ReadFixedString(std::string& out, size_t n)
-  {
-    if (n > m_left) return false;
-    const void* nul = std::memchr(m_p, 0, n);
-    const size_t keep = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - m_p) : n;
-    out.assign(reinterpret_cast<const char*>(m_p), keep);
-    Skip(n);
-    return true;
-  }
-  // A length word, then that many bytes.
-  bool ReadString(std::string& out)
-  {
-    int32_t n;
-    if (!ReadInt(n) || n < 0) return false;
-    return ReadFixedString(out, static_cast<size_t>(n));
-  }
-  bool ReadBytes(const uint8_t*& at, size_t n)
-  {
-    if (n > m_left) return false;
-    at = m_p;
-    Skip(n);
-    return true;
-  }
-  bool Fits(uint64_t count, uint64_t each) const { return count <= m_left / each; }
-
-private:
-  void Skip(size_t n)
-  {
-    m_p += n;
-    m_left -= n;
-  }
-  const uint8_t* m_p;
-  size_t m_left;
-};
+// A count of at least `each` bytes per item that the rest can hold.
+bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field)
+{
+  return in.CheckCount(count, static_cast<size_t>(each), field);
+}
 
 class RecordReader {
 public:
-  RecordReader(Cursor& in, CDebugOutputWrapper* log) : m_in(in), m_log(log) {}
+  RecordReader(CByteReader& in, CDebugOutputWrapper* log) : m_in(in), m_log(log) {}
 
   bool ReadValue(int type, CDefineData& define, int depth)
   {
@@ -112,7 +67,7 @@ private:
   bool ReadInt(CDefineData& define)
   {
     int32_t v;
-    if (!m_in.ReadInt(v)) return false;
+    if (!m_in.I32(v, "int value")) return false;
     define.SetInt(v);
     define.SetType(kTypeInt);
     return true;
@@ -121,7 +76,7 @@ private:
   bool ReadFloat(CDefineData& define)
   {
     float v;
-    if (!m_in.ReadFloat(v)) return false;
+    if (!m_in.F32(v, "float value")) return false;
     define.SetFloat(v);
     define.SetType(kTypeFloat);
     return true;
@@ -130,7 +85,7 @@ private:
   bool ReadString(CDefineData& define)
   {
     std::string text;
-    if (!m_in.ReadString(text)) return false;
+    if (!ReadLengthText(m_in, text, "string value")) return false;
     define.SetString(text);
     define.SetType(kTypeString);
     return true;
@@ -146,15 +101,15 @@ private:
   bool ReadColumnFormats(CDefineDataTable& table)
   {
     int32_t count;
-    if (!m_in.ReadInt(count)) return false;
+    if (!m_in.I32(count, "column count")) return false;
     if (count <= 0) return true;
-    if (!m_in.Fits(static_cast<uint64_t>(count), kMinColumnBytes)) return false;
+    if (!Fits(m_in, static_cast<uint64_t>(count), kMinColumnBytes, "column count")) return false;
     CFormatDataList& formats = table.Formats();
     for (int32_t i = 0; i < count; ++i) {
       int32_t type, hasDefault, key;
       std::string name;
-      if (!m_in.ReadInt(type) || !m_in.ReadString(name) || !m_in.ReadInt(hasDefault) ||
-          !m_in.ReadInt(key))
+      if (!m_in.I32(type, "column type") || !ReadLengthText(m_in, name, "column name") ||
+          !m_in.I32(hasDefault, "column has-default flag") || !m_in.I32(key, "column key flag"))
         return false;
       if (formats.Has(name) || (key == 1 && formats.HasKeyColumn())) return false;
       CFormatData* format = formats.GetOrAdd(name);
@@ -171,19 +126,19 @@ private:
     switch (type) {
       case kTypeInt: {
         int32_t v;
-        if (!m_in.ReadInt(v)) return false;
+        if (!m_in.I32(v, "column default")) return false;
         format.defaultInt = ScrambleInt(v);
         return true;
       }
       case kTypeFloat: {
         float v;
-        if (!m_in.ReadFloat(v)) return false;
+        if (!m_in.F32(v, "column default")) return false;
         format.defaultFloat = ScrambleFloat(v);
         return true;
       }
       case kTypeString: {
         std::string v;
-        if (!m_in.ReadString(v)) return false;
+        if (!ReadLengthText(m_in, v, "column default")) return false;
         format.defaultString = ScrambleString(v);
         return true;
       }
@@ -194,10 +149,10 @@ private:
   bool ReadTableRows(CDefineDataTable& table, int depth)
   {
     int32_t rows, cells;
-    if (!m_in.ReadInt(rows) || !m_in.ReadInt(cells)) return false;
+    if (!m_in.I32(rows, "row count") || !m_in.I32(cells, "cell count")) return false;
     if (rows <= 0) return true;
     if (cells > 0) {
-      if (!m_in.Fits(static_cast<uint64_t>(rows) * static_cast<uint64_t>(cells), kMinCellBytes))
+      if (!Fits(m_in, static_cast<uint64_t>(rows) * static_cast<uint64_t>(cells), kMinCellBytes, "cell count"))
         return false;
     } else if (rows > kMaxEmptyRows) {
       return false;
@@ -206,7 +161,7 @@ private:
       CDefineDataArray* row = table.AddRow();
       for (int32_t c = 0; c < cells; ++c) {
         int32_t type;
-        if (!m_in.ReadInt(type)) return false;
+        if (!m_in.I32(type, "cell type")) return false;
         if (!ReadValue(type, *row->AddElement(), depth + 1)) return false;
       }
     }
@@ -217,13 +172,13 @@ private:
   {
     define.SetType(kTypeArray);
     int32_t count;
-    if (!m_in.ReadInt(count)) return false;
+    if (!m_in.I32(count, "element count")) return false;
     if (count <= 0) return true;
-    if (!m_in.Fits(static_cast<uint64_t>(count), kMinElementBytes)) return false;
+    if (!Fits(m_in, static_cast<uint64_t>(count), kMinElementBytes, "element count")) return false;
     CDefineDataArray& array = define.Array();
     for (int32_t i = 0; i < count; ++i) {
       int32_t type, reserved;
-      if (!m_in.ReadInt(type) || !m_in.ReadInt(reserved)) return false;
+      if (!m_in.I32(type, "element type") || !m_in.I32(reserved, "element reserved word")) return false;
       if (!ReadValue(type, *array.AddElement(), depth + 1)) return false;
     }
     return true;
@@ -234,7 +189,7 @@ private:
     define.SetType(kTypeTree);
     CDefineDataTree* root = define.GetOrCreateTree();
     std::string unusedName;
-    if (!m_in.ReadString(unusedName)) return false;
+    if (!ReadLengthText(m_in, unusedName, "tree name")) return false;
     return ReadTreeNode(*root, depth + 1);
   }
 
@@ -242,32 +197,48 @@ private:
   {
     if (depth >= CEXBinaryAnalyser::kMaxDepth) return false;
     int32_t hasDefine;
-    if (!m_in.ReadInt(hasDefine)) return false;
+    if (!m_in.I32(hasDefine, "node has-definition flag")) return false;
     if (hasDefine == 1) {
       int32_t type, size;
       std::string unusedName;
-      if (!m_in.ReadInt(type) || !m_in.ReadInt(size) || size == 0 ||
-          !m_in.ReadString(unusedName))
-        return false;
+      if (!m_in.I32(type, "node type") || !m_in.I32(size, "node size")) return false;
+      if (size == 0) return m_in.Fail("node size", "0");
+      if (!ReadLengthText(m_in, unusedName, "node name")) return false;
       if (!ReadValue(type, *node.GetOrCreateDefine(), depth + 1)) {
         AppendError(m_log, FormatWithString(RecordMessage(), node.GetName()));
         return false;
       }
     }
     int32_t children;
-    if (!m_in.ReadInt(children)) return false;
+    if (!m_in.I32(children, "child count")) return false;
     if (children <= 0) return true;
-    if (!m_in.Fits(static_cast<uint64_t>(children), kMinChildBytes)) return false;
+    if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
     for (int32_t i = 0; i < children; ++i) {
       std::string name;
-      if (!m_in.ReadString(name)) return false;
+      if (!ReadLengthText(m_in, name, "child name")) return false;
       if (!ReadTreeNode(*node.AddChild(name), depth + 1)) return false;
     }
     return true;
   }
 
-  Cursor& m_in;
+  CByteReader& m_in;
   CDebugOutputWrapper* m_log;
+};
+
+// Keeps a reader's failure for the analyser's caller when the parse returns.
+class KeepFailure {
+public:
+  KeepFailure(const CByteReader& reader, fileimage::ReadError& out) : m_reader(reader), m_out(out) {}
+  ~KeepFailure()
+  {
+    if (!m_reader.Ok()) m_out = m_reader.Error();
+  }
+  KeepFailure(const KeepFailure&) = delete;
+  KeepFailure& operator=(const KeepFailure&) = delete;
+
+private:
+  const CByteReader& m_reader;
+  fileimage::ReadError& m_out;
 };
 
 // One inflate of the whole stream; what it does not fill stays zero.
@@ -287,72 +258,71 @@ void Inflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out)
 
 bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFactory& factory)
 {
+  m_readError = {};
   if (!data || size == 0) return false;
-  Cursor in(data, size);
+  CByteReader in(data, size);
+  KeepFailure keepIn(in, m_readError);
 
   // Header.
-  if (in.Remaining() < 8) {
-    AppendError(m_log, HeaderMessage());
-    return false;
-  }
   uint32_t tag, headerLength;
-  in.ReadUInt(tag);
-  in.ReadUInt(headerLength);
-  const uint8_t* headerBody;
-  if (!in.ReadBytes(headerBody, headerLength)) {
+  CByteReader header;
+  if (!in.U32(tag, "header tag") || !in.U32(headerLength, "header length") ||
+      !in.Sub(headerLength, header, "header")) {
     AppendError(m_log, HeaderMessage());
     return false;
   }
-  Cursor header(headerBody, headerLength);
-  const uint8_t* signature;
+  KeepFailure keepHeader(header, m_readError);
+  std::span<const uint8_t> signature;
   int32_t version, count;
-  if (!header.ReadBytes(signature, 4) || std::memcmp(signature, binary::kSignature, 4) != 0 ||
-      !header.ReadInt(version) || version != binary::kVersion || !header.ReadInt(count))
-    return false;
+  if (!header.Take(4, signature, "signature")) return false;
+  if (std::memcmp(signature.data(), binary::kSignature, 4) != 0)
+    return header.Fail("signature", "not a definition file");
+  if (!header.I32(version, "version")) return false;
+  if (version != binary::kVersion) return header.Fail("version", "not supported");
+  if (!header.I32(count, "record count")) return false;
 
   // Data chunk.
-  if (in.Remaining() < 8) {
+  uint32_t dataTag, packedSize, unpackedSize;
+  if (!in.U32(dataTag, "data tag") || !in.U32(packedSize, "packed size")) {
     AppendError(m_log, DataMessage());
     return false;
   }
-  uint32_t dataTag, packedSize, unpackedSize;
-  in.ReadUInt(dataTag);
-  in.ReadUInt(packedSize);
-  if (!in.ReadUInt(unpackedSize)) return false;
-  const uint8_t* packedBytes;
-  if (!in.ReadBytes(packedBytes, packedSize)) {
+  if (!in.U32(unpackedSize, "unpacked size")) return false;
+  std::span<const uint8_t> packedBytes;
+  if (!in.Take(packedSize, packedBytes, "packed data")) {
     AppendError(m_log, DataMessage());
     return false;
   }
   // No zlib stream grows by more than about 1032:1; a larger claim is not a real file.
   if (unpackedSize > kMaxUnpackedSize || unpackedSize / 1032 > packedSize + 1) {
+    in.Fail("unpacked size", "more than the packed data can hold");
     AppendError(m_log, DataMessage());
     return false;
   }
-  std::vector<uint8_t> packed(packedBytes, packedBytes + packedSize);
+  std::vector<uint8_t> packed(packedBytes.begin(), packedBytes.end());
   for (uint8_t& b : packed) b = binary::kUnscrambleTable[b];
   std::vector<uint8_t> unpacked(unpackedSize, 0);
   Inflate(packed, unpacked);
 
-  // Records.
-  Cursor records(unpacked.data(), unpacked.size());
+  // Records; offsets count from the start of the unpacked chunk.
+  CByteReader records(unpacked, "records");
+  KeepFailure keepRecords(records, m_readError);
   RecordReader reader(records, m_log);
   for (int32_t i = 0; i < count; ++i) {
-    if (records.Remaining() < 8) {
+    int32_t type;
+    uint32_t recordSize;
+    if (!records.I32(type, "record type") || !records.U32(recordSize, "record size")) {
       AppendError(m_log, DataMessage());
       return false;
     }
-    int32_t type;
-    uint32_t recordSize;
-    records.ReadInt(type);
-    records.ReadUInt(recordSize);
-    if (recordSize == 0) return false;
+    if (recordSize == 0) return records.Fail("record size", "0");
     if (recordSize > records.Remaining()) {
+      records.Fail("record size", "past the end of the records");
       AppendError(m_log, DataMessage());
       return false;
     }
     std::string name;
-    if (!records.ReadString(name)) return false;
+    if (!ReadLengthText(records, name, "record name")) return false;
     if (factory.Exists(name)) {
       AppendError(m_log, common::SJIS("定義名が重複しています"));
       return false;

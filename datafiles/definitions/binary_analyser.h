@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/fileimage/byte_reader.h"
+
 namespace exfile {
 
 class CDefineDataFactory;
@@ -22,9 +24,14 @@ public:
   // Reads into a factory the caller has cleared. False on any fault, with the format's
   // messages in the log; what was read before the fault stays in the factory.
   bool Parse(const uint8_t* data, size_t size, CDefineDataFactory& factory);
+  // Where the last Parse found the bytes short or malformed: offset and field, records
+  // counted from the start of the unpacked chunk. Empty after a success, and after a
+  // fault of meaning such as a repeated name.
+  const fileimage::ReadError& ReadFailure() const { return m_readError; }
 
 private:
   CDebugOutputWrapper* m_log;
+  fileimage::ReadError m_readError;
 };
 
 }  // namespace exfile

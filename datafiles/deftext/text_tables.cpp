@@ -102,7 +102,9 @@ bool CEXTextAnalyser::CheckKeys(CDefineDataTable& table)
 
 void CEXTextAnalyser::BuildPendingKeyMaps(size_t from)
 {
-  for (size_t i = from; i < m_pendingKeys.size(); ++i) m_pendingKeys[i]->table->BuildKeyMap(m_log);
+  // A failed check built its map and reported the repeated key already.
+  for (size_t i = from; i < m_pendingKeys.size(); ++i)
+    if (!m_pendingKeys[i]->failed) m_pendingKeys[i]->table->BuildKeyMap(m_log);
   m_pendingKeys.resize(std::min(from, m_pendingKeys.size()));
 }
 

@@ -1,15 +1,20 @@
 #pragma once
-// Bounds-checked little-endian reader over bytes the caller owns.
+// Bounds-checked little-endian reader over bytes the caller owns: the cursor face of
+// CByteReader for formats whose reads may fail and be tried again.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "foundation/fileimage/byte_reader.h"
+
 namespace fileimage {
 
 // Every read returns false instead of passing the end and then leaves both the cursor
 // and its out-parameter alone; the one exception is ReadString, which on a missing
-// terminator leaves the cursor at the end. Negative counts are refused.
+// terminator leaves the cursor at the end. Negative counts are refused. Each read runs
+// on a CByteReader over the bytes left, so the bounds rules are that reader's; the last
+// failure, with its offset from the first byte and its field, stays readable.
 class CFileImageAnalyser {
 public:
   CFileImageAnalyser(const void* begin, const void* end);
@@ -39,12 +44,17 @@ public:
   const uint8_t* GetEnd() const { return m_end; }
   size_t GetRemaining() const { return static_cast<size_t>(m_end - m_cursor); }
   bool IsEnd() const { return m_cursor == m_end; }
+  const ReadError& GetReadError() const { return m_error; }
 
 private:
-  bool Has(int n) const { return n >= 0 && static_cast<size_t>(n) <= GetRemaining(); }
+  CByteReader Rest() const;
+  // Moves past what `in` read when `ok`, else keeps its failure.
+  bool Done(const CByteReader& in, bool ok);
 
   const uint8_t* m_cursor;
   const uint8_t* m_end;
+  const uint8_t* m_begin;
+  ReadError m_error;
 };
 
 }  // namespace fileimage

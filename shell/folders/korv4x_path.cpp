@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "shell/host/host_files.h"
 #include "shell/mainsystem/process_values.h"
 
@@ -27,14 +29,6 @@ bool EndsWithSeparator(const std::string& text)
     ++i;
   }
   return last;
-}
-
-uint32_t ReadU32(const std::string& bytes, size_t at)
-{
-  return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
 }
 
 std::string FolderFromEnvironment(const char* variable, const char* underHome)
@@ -65,11 +59,11 @@ bool CSaveFolderSetting::Load(const std::string& path)
   if (!shellhost::Exists(path)) return true;
   std::string bytes;
   if (!shellhost::ReadWholeFile(path, bytes)) return false;
-  if (12 > bytes.size()) return false;
-  if (std::memcmp(bytes.data(), "SFSF", 4) != 0) return false;
-  if (ReadU32(bytes, 4) != 0) return false;
-  uint32_t choice = ReadU32(bytes, 8);
-  if (choice > 2) return false;
+  fileimage::CByteReader in(bytes.data(), bytes.size(), path);
+  std::span<const uint8_t> signature;
+  uint32_t zero = 1, choice = 0;
+  if (!in.Take(4, signature, "signature") || !in.U32(zero, "reserved word") || !in.U32(choice, "choice")) return false;
+  if (std::memcmp(signature.data(), "SFSF", 4) != 0 || zero != 0 || choice > 2) return false;
   m_choice = static_cast<int>(choice);
   return true;
 }

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/fileimage/byte_reader.h"
+
 namespace korv43vm {
 
 class CWexFile;
-class CMemoryImageAnalyser;
 struct CVariable;
 struct CFunction;
 
 class CWexChunkReader {
  public:
-  CWexChunkReader(CWexFile& image, CMemoryImageAnalyser& in) : image_(image), in_(in) {}
+  CWexChunkReader(CWexFile& image, fileimage::CByteReader& in) : image_(image), in_(in) {}
 
   // Reads the chunk whose tag was just read; false stops the load (the image's
   // error text is set where the failure has one).
@@ -46,10 +47,10 @@ class CWexChunkReader {
   // Function or function-type record; `withAddress` for "FUNC" records.
   bool Function(CFunction* f, bool withAddress);
   bool TypeList(std::vector<CFunction>* list);
-  bool Count(int32_t* n, size_t minRecordSize);
+  bool Count(int32_t* n, size_t minRecordSize, const char* field);
 
   CWexFile& image_;
-  CMemoryImageAnalyser& in_;
+  fileimage::CByteReader& in_;
 };
 
 }  // namespace korv43vm

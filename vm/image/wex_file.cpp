@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/compress/compressor.h"
+#include "foundation/fileimage/byte_reader.h"
 #include "vm/image/wex_chunk_reader.h"
 #include "vm/image/wex_messages.h"
 #include "vm/memory/memory_file.h"
@@ -16,12 +17,6 @@ constexpr size_t kHeaderSize = 16;
 // and is refused before the body buffer is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
-int32_t ReadI32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 struct DecompressorRelease {
   void operator()(IDecompressor* d) const { d->Release(); }
 };
@@ -30,6 +25,7 @@ struct DecompressorRelease {
 
 void CWexFile::Reset() {
   error_.clear();
+  readError_ = {};
   main_ = -1;
   messageFunction_ = -1;
   gameVersion_ = 100;
@@ -71,10 +67,16 @@ bool CWexFile::Load(std::string_view path) {
 }
 
 bool CWexFile::CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize) {
-  if (!data || size < kHeaderSize) return false;
-  if (std::memcmp(data, "OR2", 3) != 0 || ReadI32(data + 4) != 0) return false;
-  *bodySize = ReadI32(data + 8);
-  *packedSize = ReadI32(data + 12);
+  fileimage::CByteReader in(data, size);
+  std::span<const uint8_t> signature;
+  int32_t zero = -1, body = 0, packed = 0;
+  // The fourth byte is not looked at.
+  if (!in.Take(3, signature, "signature") || !in.Skip(1, "header byte 3") || !in.I32(zero, "header word") ||
+      !in.I32(body, "body size") || !in.I32(packed, "packed size"))
+    return false;
+  if (std::memcmp(signature.data(), "OR2", 3) != 0 || zero != 0) return false;
+  *bodySize = body;
+  *packedSize = packed;
   return true;
 }
 
@@ -106,14 +108,16 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
 }
 
 bool CWexFile::ParseBody(const std::vector<uint8_t>& body) {
-  CMemoryImageAnalyser in(body.data(), body.size());
+  fileimage::CByteReader in(body, path_);
   CWexChunkReader reader(*this, in);
-  while (!in.AtEnd()) {
-    std::string tag;
-    if (!in.ReadBytes(4, &tag)) return Fail(wexmsg::Format(wexmsg::ChunkFailed(), path_.c_str()));
-    if (!reader.ReadChunk(tag)) return false;
+  bool ok = true;
+  while (ok && !in.AtEnd()) {
+    std::span<const uint8_t> tag;
+    if (!in.Take(4, tag, "chunk tag")) ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), path_.c_str()));
+    else ok = reader.ReadChunk(std::string(tag.begin(), tag.end()));
   }
-  return true;
+  readError_ = in.Error();
+  return ok;
 }
 
 bool CWexFile::BuildStringSwitches() {

@@ -17,12 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "vm/image/descriptors.h"
 #include "vm/image/message_text.h"
 
 namespace korv43vm {
-
-class CMemoryImageAnalyser;
 
 class CWexFile {
  public:
@@ -34,6 +33,9 @@ class CWexFile {
   // The same from file bytes already in memory; `path` only names the image in texts.
   bool LoadFromMemory(const uint8_t* data, size_t size, std::string_view path);
   const std::string& ErrorMessage() const { return error_; }
+  // Where the body's reader stopped when a load failed on its bytes (offset into the
+  // inflated body, and the field); empty otherwise. Not part of the shown texts.
+  const fileimage::ReadError& BodyReadError() const { return readError_; }
 
   // Header test of the file bytes; on success the sizes of the header.
   static bool CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize);
@@ -100,6 +102,7 @@ class CWexFile {
 
   std::string path_;
   std::string error_;
+  fileimage::ReadError readError_;
 
   int32_t main_ = -1;
   int32_t messageFunction_ = -1;

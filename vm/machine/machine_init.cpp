@@ -4,6 +4,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
+#include "foundation/report/report.h"
 #include "platform/fs/file.h"
 #include "shell/folders/folder_interfaces.h"
 #include "shell/notices/message_boxes.h"
@@ -80,11 +81,17 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   const char* codeName = ini->GetCodeName();
   std::string path = m_path->GetStartFolder();
   path += codeName && *codeName ? codeName : "code.wex";
-  m_image = std::make_unique<CWexFile>();
-  if (!m_image->Load(path)) {
-    if (!m_image->ErrorMessage().empty()) usernotice::ShowMessageBox(m_image->ErrorMessage());
+  // Every failure of the image load, library binding included, names the file.
+  auto imageFailed = [&path] {
     usernotice::ShowMessageBox(FormatText("ORNファイル【 %s 】の解析に失敗しました", path.c_str()));
     return false;
+  };
+  m_image = std::make_unique<CWexFile>();
+  if (!m_image->Load(path)) {
+    // Where the body broke goes to the debug output only; the boxes keep their texts.
+    if (!m_image->BodyReadError().field.empty()) DebugPrintLine(m_image->BodyReadError().Describe().c_str());
+    if (!m_image->ErrorMessage().empty()) usernotice::ShowMessageBox(m_image->ErrorMessage());
+    return imageFailed();
   }
   if (m_debugMode && debugFile->GetFunctionCount() != int(m_image->Functions().size())) return false;
   gameVersion->Set(m_image->GameVersion());
@@ -102,7 +109,7 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   for (size_t i = 0; i < view.functions->size(); ++i) {
     if ((*view.functions)[i].name == "0") view.globalConstructor = int32_t(i);
   }
-  if (!hllbinder::BindLibraries(m_image->Libraries())) return false;
+  if (!hllbinder::BindLibraries(m_image->Libraries())) return imageFailed();
   view.libraries = &m_image->Libraries();
   view.image = m_image.get();
   view.strings = &m_image->Strings();

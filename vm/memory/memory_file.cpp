@@ -34,10 +34,14 @@ void CReadFile::SetData(const void* bytes, size_t n) {
   std::memcpy(buffer_.Data(), bytes, n);
 }
 
+fileimage::CByteReader CReadFile::Rest() const {
+  return fileimage::CByteReader(buffer_.Data() ? buffer_.Data() + position_ : nullptr, Remaining(), {}, position_);
+}
+
 bool CReadFile::Read(void* buffer, size_t n) {
   if (n == 0) return true;
-  if (n > Remaining()) return false;
-  std::memcpy(buffer, buffer_.Data() + position_, n);
+  fileimage::CByteReader in = Rest();
+  if (!in.Bytes(buffer, n, "bytes")) return false;
   position_ += n;
   return true;
 }
@@ -45,12 +49,9 @@ bool CReadFile::Read(void* buffer, size_t n) {
 bool CReadFile::ReadInt(int32_t* v) { return Read(v, 4); }
 
 bool CReadFile::ReadString(std::string* text) {
-  const uint8_t* begin = buffer_.Data() + position_;
-  const void* nul = Remaining() > 0 ? std::memchr(begin, 0, Remaining()) : nullptr;
-  if (!nul) return false;
-  const size_t length = static_cast<const uint8_t*>(nul) - begin;
-  text->assign(reinterpret_cast<const char*>(begin), length);
-  position_ += length + 1;
+  fileimage::CByteReader in = Rest();
+  if (!in.CString(*text, "string")) return false;
+  position_ += in.Position();
   return true;
 }
 
@@ -89,52 +90,6 @@ bool CWriteFile::WriteHeader64(size_t offset, const void* bytes) {
 bool CWriteFile::Save(std::string_view path) const {
   if (position_ > static_cast<size_t>(INT32_MAX)) return false;
   return filesystem::WriteWholeFile(path, buffer_.Data(), static_cast<int>(position_));
-}
-
-bool CMemoryImageAnalyser::ReadInt32(int32_t* v) {
-  if (4 > Remaining()) return false;
-  std::memcpy(v, data_ + position_, 4);
-  position_ += 4;
-  return true;
-}
-
-bool CMemoryImageAnalyser::ReadUInt32(uint32_t* v) { return ReadInt32(reinterpret_cast<int32_t*>(v)); }
-
-bool CMemoryImageAnalyser::ReadFloat(float* v) {
-  if (4 > Remaining()) return false;
-  std::memcpy(v, data_ + position_, 4);
-  position_ += 4;
-  return true;
-}
-
-bool CMemoryImageAnalyser::ReadText(std::string* text) {
-  if (Remaining() == 0) return false;
-  const void* nul = std::memchr(data_ + position_, 0, Remaining());
-  if (!nul) return false;
-  const size_t length = static_cast<const uint8_t*>(nul) - (data_ + position_);
-  text->assign(reinterpret_cast<const char*>(data_ + position_), length);
-  position_ += length + 1;
-  return true;
-}
-
-bool CMemoryImageAnalyser::ReadBytes(size_t n, std::string* text) {
-  if (n > Remaining()) return false;
-  text->assign(reinterpret_cast<const char*>(data_ + position_), n);
-  position_ += n;
-  return true;
-}
-
-bool CMemoryImageAnalyser::ReadSpan(size_t n, const uint8_t** bytes) {
-  if (n > Remaining()) return false;
-  *bytes = data_ + position_;
-  position_ += n;
-  return true;
-}
-
-bool CMemoryImageAnalyser::Skip(size_t n) {
-  if (n > Remaining()) return false;
-  position_ += n;
-  return true;
 }
 
 }  // namespace korv43vm

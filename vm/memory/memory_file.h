@@ -1,14 +1,15 @@
 #pragma once
 // Files the machine reads and writes whole (program image, group saves, resume
-// snapshots), held in memory, and the bounds-checked cursor the image reader uses.
-// Every read fails instead of passing the end of the data; a failed read leaves the
-// position where it was.
+// snapshots), held in memory. Every read fails instead of passing the end of the data;
+// a failed read leaves the position where it was. Formats read their bytes through
+// fileimage::CByteReader.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "vm/memory/fast_memory.h"
 
 namespace korv43vm {
@@ -49,6 +50,9 @@ class CReadFile : public CMemoryFile {
   size_t Remaining() const { return buffer_.Size() - position_; }
 
  private:
+  // The bytes from the position on; a read that succeeds on it moves the position.
+  fileimage::CByteReader Rest() const;
+
   size_t position_ = 0;
 };
 
@@ -68,32 +72,6 @@ class CWriteFile : public CMemoryFile {
  private:
   bool Ensure(size_t end, size_t slack);
 
-  size_t position_ = 0;
-};
-
-// Read cursor over a byte range that it does not own.
-class CMemoryImageAnalyser {
- public:
-  CMemoryImageAnalyser(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-  bool ReadInt32(int32_t* v);
-  bool ReadUInt32(uint32_t* v);
-  bool ReadFloat(float* v);
-  // A NUL-terminated text whose NUL lies inside the range.
-  bool ReadText(std::string* text);
-  // Exactly n bytes as a text (no NUL expected).
-  bool ReadBytes(size_t n, std::string* text);
-  bool Skip(size_t n);
-  // Points `bytes` at the next n bytes (inside the range) and moves past them.
-  bool ReadSpan(size_t n, const uint8_t** bytes);
-
-  size_t Position() const { return position_; }
-  size_t Remaining() const { return size_ - position_; }
-  bool AtEnd() const { return position_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
   size_t position_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "vm/memory/memory_file.h"
 
 namespace korv43vm {
@@ -48,17 +49,20 @@ bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>&
 }
 
 bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::CFastMemory& output) {
-  if (!decompressor_ || size < kHeaderSize) return false;
-  if (container[0] != 'G' || container[1] != 'D' || container[2] != formatByte1 || container[3] != formatByte2)
+  if (!decompressor_) return false;
+  fileimage::CByteReader in(container, size);
+  uint8_t g = 0, d = 0, format1 = 0, format2 = 0;
+  int32_t stored = 0;
+  if (!in.U8(g, "signature") || !in.U8(d, "signature") || !in.U8(format1, "format byte") ||
+      !in.U8(format2, "format byte") || !in.I32(stored, "unpacked size"))
     return false;
-  int32_t stored;
-  std::memcpy(&stored, container + 4, 4);
-  const size_t packedSize = size - kHeaderSize;
+  if (g != 'G' || d != 'D' || format1 != formatByte1 || format2 != formatByte2) return false;
+  const size_t packedSize = in.Remaining();
   if (stored < 0 || packedSize > static_cast<size_t>(INT32_MAX)) return false;
   if (static_cast<uint64_t>(stored) > packedSize * kMaxInflateRatio + 64) return false;
   memory::CFastMemory out;
   if (!out.Resize(static_cast<size_t>(stored))) return false;
-  if (stored > 0 && !DecompressExact(*decompressor_, out.Data(), stored, container + kHeaderSize,
+  if (stored > 0 && !DecompressExact(*decompressor_, out.Data(), stored, in.Rest().data(),
                                      static_cast<int>(packedSize)))
     return false;
   output = std::move(out);

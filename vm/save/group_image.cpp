@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/fileimage/byte_reader.h"
+
 namespace korv43vm::groupfile {
 
 namespace {
@@ -26,99 +28,83 @@ private:
   bool m_ok = true;
 };
 
-// Bounds-checked cursor over the image.
-class Cursor {
-public:
-  Cursor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  size_t Remaining() const { return m_size - m_pos; }
-  size_t Position() const { return m_pos; }
-  size_t Size() const { return m_size; }
-  bool Int(int32_t& v)
-  {
-    if (4 > Remaining()) return false;
-    uint32_t u = uint32_t(m_data[m_pos]) | uint32_t(m_data[m_pos + 1]) << 8 |
-                 uint32_t(m_data[m_pos + 2]) << 16 | uint32_t(m_data[m_pos + 3]) << 24;
-    v = int32_t(u);
-    m_pos += 4;
-    return true;
-  }
-  bool Text(std::string& s)
-  {
-    if (Remaining() == 0) return false;
-    const void* nul = std::memchr(m_data + m_pos, 0, Remaining());
-    if (!nul) return false;
-    size_t n = size_t(static_cast<const uint8_t*>(nul) - (m_data + m_pos));
-    s.assign(reinterpret_cast<const char*>(m_data + m_pos), n);
-    m_pos += n + 1;
-    return true;
-  }
-  // A count that may be followed by at least `minEach` bytes per item.
-  bool Count(int32_t& n, size_t minEach)
-  {
-    if (!Int(n) || n < 0) return false;
-    return size_t(n) <= Remaining() / minEach;
-  }
-  bool Ints(int32_t n, std::vector<int32_t>& out)
-  {
-    if (n < 0 || size_t(n) > Remaining() / 4) return false;
-    out.resize(size_t(n));
-    for (auto& v : out) Int(v);
-    return true;
-  }
-  // Moves to `offset` when it lies inside the data; otherwise stays where it is.
-  void SeekIfInside(int32_t offset)
-  {
-    if (offset >= 0 && size_t(offset) < m_size) m_pos = size_t(offset);
-  }
+using Cursor = fileimage::CByteReader;
 
-private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_pos = 0;
-};
+// A count that may be followed by at least `minEach` bytes per item.
+bool Count(Cursor& c, int32_t& n, size_t minEach, const char* field)
+{
+  if (!c.I32(n, field)) return false;
+  if (n < 0) return c.Fail(field, "negative");
+  return c.CheckCount(uint64_t(n), minEach, field);
+}
+
+bool Ints(Cursor& c, int32_t n, std::vector<int32_t>& out, const char* field)
+{
+  if (n < 0) return c.Fail(field, "negative count");
+  if (!c.CheckCount(uint64_t(n), 4, field)) return false;
+  out.resize(size_t(n));
+  for (auto& v : out)
+    if (!c.I32(v, field)) return false;
+  return true;
+}
+
+// Moves to `offset` when it lies inside the data; otherwise stays where it is.
+void SeekIfInside(Cursor& c, int32_t offset)
+{
+  if (offset >= 0 && size_t(offset) < c.Size()) c.Seek(size_t(offset), "section offset");
+}
 
 bool ReadStructRecords(Cursor& c, int32_t n, GroupImage& image)
 {
-  if (n < 0 || size_t(n) > c.Remaining() / 8) return false;
+  if (n < 0) return c.Fail("struct record count", "negative");
+  if (!c.CheckCount(uint64_t(n), 8, "struct record count")) return false;
   image.structs.resize(size_t(n));
   for (auto& r : image.structs) {
     int32_t count = 0;
-    if (!c.Int(r.type) || !c.Int(count) || !c.Ints(count, r.values)) return false;
+    if (!c.I32(r.type, "struct record type") || !c.I32(count, "struct value count") ||
+        !Ints(c, count, r.values, "struct values"))
+      return false;
   }
   return true;
 }
 
 bool ReadGlobalRecords(Cursor& c, int32_t n, GroupImage& image)
 {
-  if (n < 0 || size_t(n) > c.Remaining() / 9) return false;
+  if (n < 0) return c.Fail("global record count", "negative");
+  if (!c.CheckCount(uint64_t(n), 9, "global record count")) return false;
   image.globals.resize(size_t(n));
   for (auto& g : image.globals)
-    if (!c.Int(g.type) || !c.Int(g.value) || !c.Text(g.name)) return false;
+    if (!c.I32(g.type, "global type") || !c.I32(g.value, "global value") || !c.CString(g.name, "global name"))
+      return false;
   return true;
 }
 
 bool ReadStrings(Cursor& c, int32_t n, GroupImage& image)
 {
-  if (n < 0 || size_t(n) > c.Remaining()) return false;
+  if (n < 0) return c.Fail("string count", "negative");
+  if (!c.CheckCount(uint64_t(n), 1, "string count")) return false;
   image.strings.resize(size_t(n));
   for (auto& s : image.strings)
-    if (!c.Text(s)) return false;
+    if (!c.CString(s, "string")) return false;
   return true;
 }
 
 bool ReadArrayRecords(Cursor& c, int32_t n, GroupImage& image)
 {
-  if (n < 0 || size_t(n) > c.Remaining() / 8) return false;
+  if (n < 0) return c.Fail("array count", "negative");
+  if (!c.CheckCount(uint64_t(n), 8, "array count")) return false;
   image.arrays.resize(size_t(n));
   for (auto& a : image.arrays) {
-    if (!c.Int(a.dims)) return false;
-    if (a.dims > 0 && !c.Ints(a.dims, a.sizes)) return false;
+    if (!c.I32(a.dims, "array dimensions")) return false;
+    if (a.dims > 0 && !Ints(c, a.dims, a.sizes, "array sizes")) return false;
     int32_t leaves = 0;
-    if (!c.Count(leaves, 8)) return false;
+    if (!Count(c, leaves, 8, "array leaf count")) return false;
     a.leaves.resize(size_t(leaves));
     for (auto& leaf : a.leaves) {
       int32_t count = 0;
-      if (!c.Int(count) || !c.Int(leaf.elementType) || !c.Ints(count, leaf.values)) return false;
+      if (!c.I32(count, "leaf value count") || !c.I32(leaf.elementType, "leaf element type") ||
+          !Ints(c, count, leaf.values, "leaf values"))
+        return false;
     }
   }
   return true;
@@ -127,14 +113,14 @@ bool ReadArrayRecords(Cursor& c, int32_t n, GroupImage& image)
 bool ReadTypes(Cursor& c, GroupImage& image)
 {
   int32_t n = 0;
-  if (!c.Count(n, 5)) return false;
+  if (!Count(c, n, 5, "type count")) return false;
   image.types.resize(size_t(n));
   for (auto& t : image.types) {
     int32_t members = 0;
-    if (!c.Text(t.name) || !c.Count(members, 5)) return false;
+    if (!c.CString(t.name, "type name") || !Count(c, members, 5, "member count")) return false;
     t.members.resize(size_t(members));
     for (auto& m : t.members)
-      if (!c.Int(m.type) || !c.Text(m.name)) return false;
+      if (!c.I32(m.type, "member type") || !c.CString(m.name, "member name")) return false;
   }
   return true;
 }
@@ -145,12 +131,13 @@ bool ReadShapes(Cursor& c, size_t end, GroupImage& image)
   if (c.Position() >= end || end - c.Position() < 8) return true;
   Cursor probe = c;
   int32_t tag = 0;
-  if (!probe.Int(tag) || tag != kShapeTag) return true;
+  if (!probe.I32(tag, "shape tag") || tag != kShapeTag) return true;
   int32_t n = 0;
-  if (!probe.Int(n) || size_t(n) != image.arrays.size()) return false;
+  if (!probe.I32(n, "shape count")) return false;
+  if (size_t(n) != image.arrays.size()) return probe.Fail("shape count", "not the array count");
   for (auto& a : image.arrays) {
     int32_t count = 0;
-    if (!probe.Int(count) || !probe.Ints(count, a.shape)) return false;
+    if (!probe.I32(count, "shape length") || !Ints(probe, count, a.shape, "shape")) return false;
   }
   c = probe;
   return true;
@@ -159,7 +146,7 @@ bool ReadShapes(Cursor& c, size_t end, GroupImage& image)
 bool ReadKey(Cursor& c, const std::string& key, ParseResult& result)
 {
   std::string fileKey;
-  if (!c.Text(fileKey)) {
+  if (!c.CString(fileKey, "key")) {
     result = ParseResult::kShort;
     return false;
   }
@@ -255,26 +242,26 @@ ParseResult ReadImage(const uint8_t* data, size_t size, const std::string& key, 
   // The version decides the header's length; peek it first.
   Cursor peek = c;
   int32_t magic = 0, version = 0;
-  if (!peek.Int(magic) || !peek.Int(version)) return ParseResult::kShort;
+  if (!peek.I32(magic, "magic") || !peek.I32(version, "version")) return ParseResult::kShort;
   const int fields = version <= 7 ? kHeaderSizeV7 / 4 : kHeaderSize / 4;
   for (int i = 0; i < fields; ++i)
-    if (!c.Int(image.header[i])) return ParseResult::kShort;
+    if (!c.I32(image.header[i], "header")) return ParseResult::kShort;
   image.version = version;
   if (image.header[kFieldMagic] != kMagic) return ParseResult::kBadMagic;
   if (version != 7 && version != 8) return ParseResult::kBadVersion;
-  if (!c.Text(image.groupName)) return ParseResult::kShort;
+  if (!c.CString(image.groupName, "group name")) return ParseResult::kShort;
 
   const int32_t* h = image.header;
-  c.SeekIfInside(h[kFieldStructOffset]);
+  SeekIfInside(c, h[kFieldStructOffset]);
   if (!ReadStructRecords(c, h[kFieldStructCount], image)) return ParseResult::kShort;
-  c.SeekIfInside(h[kFieldGlobalOffset]);
+  SeekIfInside(c, h[kFieldGlobalOffset]);
   if (!ReadGlobalRecords(c, h[kFieldGlobalRecordCount], image)) return ParseResult::kShort;
-  c.SeekIfInside(h[kFieldStringOffset]);
+  SeekIfInside(c, h[kFieldStringOffset]);
   if (!ReadStrings(c, h[kFieldStringCount], image)) return ParseResult::kShort;
-  c.SeekIfInside(h[kFieldArrayOffset]);
+  SeekIfInside(c, h[kFieldArrayOffset]);
   if (!ReadArrayRecords(c, h[kFieldArrayCount], image)) return ParseResult::kShort;
-  c.SeekIfInside(h[kFieldMemberOffset]);
-  if (!c.Ints(h[kFieldMemberCount], image.memberValues)) return ParseResult::kShort;
+  SeekIfInside(c, h[kFieldMemberOffset]);
+  if (!Ints(c, h[kFieldMemberCount], image.memberValues, "member values")) return ParseResult::kShort;
   if (!ReadTypes(c, image)) return ParseResult::kShort;
 
   size_t end = size;
@@ -292,7 +279,7 @@ ParseResult ReadKeyAndHeader(const uint8_t* data, size_t size, const std::string
   if (!ReadKey(c, key, result)) return result;
   headerAt = c.Position();
   for (auto& v : header)
-    if (!c.Int(v)) return ParseResult::kShort;
+    if (!c.I32(v, "header")) return ParseResult::kShort;
   return header[kFieldMagic] == kMagic ? ParseResult::kOk : ParseResult::kBadMagic;
 }
 

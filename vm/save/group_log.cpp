@@ -1,8 +1,10 @@
 // The one log text a version-8 group file may carry, placed at the offset in header
 // field 14 and flagged by field 15.
 #include <cstring>
+#include <span>
 
 #include "foundation/common/sjis.h"
+#include "foundation/fileimage/byte_reader.h"
 #include "shell/notices/message_boxes.h"
 #include "vm/memory/fast_memory.h"
 #include "vm/memory/memory_file_compress.h"
@@ -110,11 +112,14 @@ bool CGlobalLoader::ReadLogFromImage(const std::string& key, const uint8_t* data
   if (!ReadHeader(key, data, size, path, header, headerAt)) return false;
   if (header[groupfile::kFieldVersion] <= 7 || header[groupfile::kFieldHasLog] == 0) return true;
   const int32_t at = header[groupfile::kFieldLogOffset];
-  if (at < 0 || size_t(at) >= size || 4 > size - size_t(at)) return false;
+  if (at < 0) return false;
+  fileimage::CByteReader in(data, size, path);
   int32_t length = 0;
-  for (int b = 3; b >= 0; --b) length = int32_t(uint32_t(length) << 8 | data[size_t(at) + size_t(b)]);
-  if (length < 0 || size_t(length) > size - size_t(at) - 4) return false;
-  text.assign(reinterpret_cast<const char*>(data) + at + 4, size_t(length));
+  std::span<const uint8_t> bytes;
+  if (!in.Seek(size_t(at), "log offset") || !in.I32(length, "log length") || length < 0 ||
+      !in.Take(size_t(length), bytes, "log text"))
+    return false;
+  text.assign(bytes.begin(), bytes.end());
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "vm/machine/machine.h"
 #include "vm/memory/int_stack.h"
 #include "vm/pages/page.h"
@@ -55,10 +56,12 @@ struct CResumeState {
   std::vector<std::unique_ptr<CPage>> pages;  // null: an empty slot
 };
 
-// Why a read failed: the kind is 1 only for a function checksum mismatch.
+// Why a read failed: the kind is 1 only for a function checksum mismatch. `read` says
+// where the bytes ran out or made no sense (offset and field), for callers and tests.
 struct CResumeError {
   int32_t kind = 0;
   std::string text;
+  fileimage::ReadError read;
 };
 
 // The snapshot image of the machine's current state; false (after "ＩＰ変換に失敗しました"

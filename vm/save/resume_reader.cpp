@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
+#include "foundation/fileimage/byte_reader.h"
 #include "vm/machine/text.h"
-#include "vm/memory/memory_file.h"
 #include "vm/save/resume_format.h"
 
 namespace korv43vm {
@@ -16,21 +16,24 @@ public:
   {
   }
 
-  bool Int(int32_t& v) { return m_in.ReadInt32(&v); }
-  bool Text(std::string& s) { return m_in.ReadText(&s); }
+  bool Int(int32_t& v, const char* field) { return m_in.I32(v, field); }
+  bool Text(std::string& s, const char* field) { return m_in.CString(s, field); }
   // A count of items of at least `itemBytes` each that the rest of the image can hold.
-  bool Count(int32_t& n, size_t itemBytes)
+  bool Count(int32_t& n, size_t itemBytes, const char* field)
   {
-    return Int(n) && n >= 0 && size_t(n) <= m_in.Remaining() / itemBytes;
+    if (!Int(n, field)) return false;
+    if (n < 0) return m_in.Fail(field, "negative");
+    return m_in.CheckCount(uint64_t(n), itemBytes, field);
   }
 
   bool Address(int32_t& a)
   {
-    if (!Int(a)) return false;
+    if (!Int(a, "code address")) return false;
     if (a < 0 || m_state.version <= 3) return true;
     std::string name;
     int32_t offset = 0, crc = 0;
-    if (!Text(name) || !Int(offset) || !Int(crc)) return false;
+    if (!Text(name, "function name") || !Int(offset, "code offset") || !Int(crc, "function checksum"))
+      return false;
     const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
     if (!fn) return false;
     if (fn->crc != uint32_t(crc)) {
@@ -46,11 +49,12 @@ public:
   bool IntStack(CIntStack& s, bool addresses)
   {
     int32_t n = 0;
-    if (!Count(n, 4) || n > CIntStack::kCapacity) return false;
+    if (!Count(n, 4, "stack depth")) return false;
+    if (n > CIntStack::kCapacity) return m_in.Fail("stack depth", "above the stack's capacity");
     s.Clear();
     for (int32_t i = 0; i < n; ++i) {
       int32_t v = 0;
-      if (!(addresses ? Address(v) : Int(v)) || !s.Push(v)) return false;
+      if (!(addresses ? Address(v) : Int(v, "stack cell")) || !s.Push(v)) return false;
     }
     return true;
   }
@@ -58,19 +62,19 @@ public:
   bool SlotTypes(CPage& p)
   {
     int32_t n = 0;
-    if (!Count(n, 4)) return false;
+    if (!Count(n, 4, "slot count")) return false;
     p.m_slotTypes.resize(size_t(n));
     for (int32_t& t : p.m_slotTypes)
-      if (!Int(t)) return false;
+      if (!Int(t, "slot type")) return false;
     return true;
   }
 
   // A number stored by old versions, or a name looked up by new ones.
   bool FunctionRef(int32_t& f)
   {
-    if (m_state.version <= 4) return Int(f);
+    if (m_state.version <= 4) return Int(f, "function number");
     std::string name;
-    if (!Text(name)) return false;
+    if (!Text(name, "function name")) return false;
     f = name.empty() ? -1 : m_code.FunctionNamed(name);
     return name.empty() || f >= 0;
   }
@@ -78,11 +82,11 @@ public:
   bool Page(std::unique_ptr<CPage>& out)
   {
     int32_t kind = 0, refs = 1, serial = 0;
-    if (!Int(kind)) return false;
+    if (!Int(kind, "page kind")) return false;
     if (kind == -1) return true;
     if (kind < kPageGlobal || kind > kPageDelegate) return false;
-    if (m_state.version >= 1 && !Int(refs)) return false;
-    if (m_state.version >= 9 && !Int(serial)) return false;
+    if (m_state.version >= 1 && !Int(refs, "page references")) return false;
+    if (m_state.version >= 9 && !Int(serial, "page serial")) return false;
     auto page = std::make_unique<CPage>(&m_vm.Pages(), kind, DrawSerial());
     CPage& p = *page;
     p.m_refCount = refs;
@@ -90,38 +94,41 @@ public:
     int32_t ignored = 0;
     switch (kind) {
       case kPageGlobal:
-        if (!Int(ignored) || !SlotTypes(p)) return false;
+        if (!Int(ignored, "unused word") || !SlotTypes(p)) return false;
         p.m_typeNumber = m_code.FunctionCount() + m_code.StructCount();
         break;
       case kPageLocal:
         if (!FunctionRef(p.m_typeNumber) || !SlotTypes(p)) return false;
-        if (m_state.version >= 8 && !Int(p.m_ownerObject)) return false;
+        if (m_state.version >= 8 && !Int(p.m_ownerObject, "page owner")) return false;
         break;
       case kPageString:
-        if (!Int(ignored)) return false;
+        if (!Int(ignored, "unused word")) return false;
         break;
       case kPageArray: {
         int32_t allocated = 0;
-        if (!Int(p.m_remainingDims) || !Int(p.m_elementType)) return false;
+        if (!Int(p.m_remainingDims, "array dimensions left") || !Int(p.m_elementType, "array element type"))
+          return false;
         if (m_state.version <= 4) {
-          if (!Int(p.m_elementStruct)) return false;
+          if (!Int(p.m_elementStruct, "array element struct")) return false;
         } else {
           std::string name;
-          if (!Text(name)) return false;
+          if (!Text(name, "array element struct")) return false;
           p.m_elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
         }
-        if (!Int(p.m_rank) || !Int(allocated)) return false;
+        if (!Int(p.m_rank, "array rank") || !Int(allocated, "array allocated flag")) return false;
         p.m_allocated = allocated != 0;
         break;
       }
       case kPageStruct:
         if (m_state.version <= 4) {
-          if (!Int(ignored) || !Int(ignored)) return false;
-          if (m_state.version >= 2 && !Int(ignored)) return false;
-          if (!Int(p.m_typeNumber)) return false;
+          if (!Int(ignored, "unused word") || !Int(ignored, "unused word")) return false;
+          if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
+          if (!Int(p.m_typeNumber, "struct type number")) return false;
         } else {
           std::string ctor, dtor, name;
-          if (!Text(ctor) || !Text(dtor) || !Int(ignored) || !Text(name)) return false;
+          if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") ||
+              !Int(ignored, "unused word") || !Text(name, "struct name"))
+            return false;
           const int32_t s = m_code.StructNamed(name);
           if (s < 0) return false;
           p.m_typeNumber = m_code.FunctionCount() + s;
@@ -132,16 +139,17 @@ public:
         break;
     }
     int32_t bytes = 0;
-    if (!Int(bytes) || bytes < 0 || size_t(bytes) > m_in.Remaining()) return false;
+    if (!Int(bytes, "page size")) return false;
+    if (bytes < 0) return m_in.Fail("page size", "negative");
     // Slot pages hold whole cells, delegate lists whole entries, texts their zero byte.
     if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0
                               : kind != kPageString && bytes % 4 != 0)
       return false;
-    const uint8_t* data = nullptr;
-    if (!m_in.ReadSpan(size_t(bytes), &data)) return false;
-    if (kind == kPageString && (bytes == 0 || data[bytes - 1] != 0)) return false;
+    std::span<const uint8_t> data;
+    if (!m_in.Take(size_t(bytes), data, "page data")) return false;
+    if (kind == kPageString && (bytes == 0 || data.back() != 0)) return false;
     if (!p.m_data.Resize(uint32_t(bytes))) return false;
-    if (bytes > 0) std::memcpy(p.m_data.Bytes(), data, size_t(bytes));
+    if (bytes > 0) std::memcpy(p.m_data.Bytes(), data.data(), size_t(bytes));
     out = std::move(page);
     return true;
   }
@@ -156,11 +164,11 @@ public:
   bool FunctionTable()
   {
     int32_t n = 0;
-    if (!Count(n, 1)) return false;
+    if (!Count(n, 1, "function table count")) return false;
     std::vector<int32_t> renumber(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
       std::string name;
-      if (!Text(name)) return false;
+      if (!Text(name, "function table name")) return false;
       const int32_t f = m_code.FunctionNamed(name);
       renumber[size_t(i)] = f < 0 ? 0 : f;
     }
@@ -195,32 +203,37 @@ public:
   {
     size_t rest = 0;
     const std::vector<uint8_t>& image = *m_image;
-    if (!ReadResumeHeader(image, key, m_state.version, m_state.comments, rest) || !m_in.Skip(rest)) return false;
+    if (!ReadResumeHeader(image, key, m_state.version, m_state.comments, rest) || !m_in.Skip(rest, "header"))
+      return false;
     const int32_t v = m_state.version;
     int32_t reserved = 0;
-    if (!Address(m_state.ip) || !Int(reserved)) return false;
+    if (!Address(m_state.ip) || !Int(reserved, "reserved word")) return false;
     if (m_state.ip < 0 || uint32_t(m_state.ip) >= m_vm.CodeSize()) return false;
     int32_t n = 0;
-    if (!Count(n, 4)) return false;
+    if (!Count(n, 4, "value stack depth")) return false;
     m_state.values.resize(size_t(n));
     for (int32_t& value : m_state.values)
-      if (!Int(value)) return false;
+      if (!Int(value, "value stack cell")) return false;
     if (v <= 3 && !IntStack(m_state.returns, false)) return false;
     if (!IntStack(m_state.localPages, false) || !IntStack(m_state.frameKinds, false) ||
         !IntStack(m_state.structPages, false))
       return false;
     if (v >= 4 && !IntStack(m_state.returns, true)) return false;
     if (v >= 11) {
-      if (!Count(n, 12)) return false;
+      if (!Count(n, 12, "delegate frame count")) return false;
       m_state.delegateFrames.resize(size_t(n));
       for (auto& f : m_state.delegateFrames)
-        if (!Int(f.page) || !Int(f.next) || !Int(f.count)) return false;
+        if (!Int(f.page, "delegate frame page") || !Int(f.next, "delegate frame next") ||
+            !Int(f.count, "delegate frame count"))
+          return false;
     }
     int32_t pairs = 0;
-    if (!Int(m_state.globalPage) || !Int(reserved) || !Count(pairs, 8) || !m_in.Skip(size_t(pairs) * 8)) return false;
+    if (!Int(m_state.globalPage, "global page") || !Int(reserved, "reserved word") || !Count(pairs, 8, "pair count") ||
+        !m_in.Skip(size_t(pairs) * 8, "pairs"))
+      return false;
     m_state.serialCounter = 1;
-    if (v >= 9 && !Int(m_state.serialCounter)) return false;
-    if (!Count(n, 4)) return false;
+    if (v >= 9 && !Int(m_state.serialCounter, "serial counter")) return false;
+    if (!Count(n, 4, "page count")) return false;
     m_state.pages.resize(size_t(n));
     for (auto& page : m_state.pages)
       if (!Page(page)) return false;
@@ -229,11 +242,12 @@ public:
   }
 
   void SetImage(const std::vector<uint8_t>& image) { m_image = &image; }
+  const fileimage::ReadError& ReadFailure() const { return m_in.Error(); }
 
 private:
   CHelvoVM& m_vm;
   CResumeCodeMap m_code;
-  CMemoryImageAnalyser m_in;
+  fileimage::CByteReader m_in;
   CResumeState& m_state;
   CResumeError& m_error;
   const std::vector<uint8_t>* m_image = nullptr;
@@ -245,7 +259,9 @@ bool CResumeBuilder::Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const
   error = {};
   Reader reader(vm, image, state, error);
   reader.SetImage(image);
-  return reader.All(key);
+  const bool ok = reader.All(key);
+  error.read = reader.ReadFailure();
+  return ok;
 }
 
 void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "foundation/common/sjis.h"
+#include "foundation/fileimage/byte_reader.h"
 #include "shell/notices/message_boxes.h"
 #include "vm/memory/memory_file.h"
 #include "vm/save/resume_format.h"
@@ -190,19 +191,19 @@ bool WriteResumeImage(CHelvoVM& vm, const std::string& key, const std::vector<st
 bool ReadResumeHeader(const std::vector<uint8_t>& image, const std::string& key, int32_t& version,
                       std::vector<std::string>& comments, size_t& rest)
 {
-  CMemoryImageAnalyser in(image.data(), image.size());
+  fileimage::CByteReader in(image);
   std::string text;
-  if (!in.ReadText(&text) || text != "RSM") return false;
-  if (!in.ReadInt32(&version) || version < 0 || version > kResumeVersion) return false;
-  if (!in.ReadText(&text) || text != key) return false;
+  if (!in.CString(text, "signature") || text != "RSM") return false;
+  if (!in.I32(version, "version") || version < 0 || version > kResumeVersion) return false;
+  if (!in.CString(text, "key") || text != key) return false;
   comments.clear();
   if (version >= kResumeCommentVersion) {
     int32_t count = 0;
-    if (!in.ReadInt32(&count)) return false;
+    if (!in.I32(count, "comment count")) return false;
     // Each line takes at least its zero byte.
-    if (count > 0 && size_t(count) > in.Remaining()) return false;
+    if (count > 0 && !in.CheckCount(uint64_t(count), 1, "comment count")) return false;
     for (int32_t i = 0; i < count; ++i) {
-      if (!in.ReadText(&text)) return false;
+      if (!in.CString(text, "comment")) return false;
       comments.push_back(text);
     }
   }

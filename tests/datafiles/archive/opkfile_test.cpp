@@ -1,5 +1,7 @@
 #include "archive_fixture.h"
 
+#include "datafiles/archive/archive_source.h"
+#include "datafiles/archive/archive_table.h"
 #include "datafiles/archive/opkfile.h"
 #include "foundation/common/sjis.h"
 
@@ -176,6 +178,22 @@ TEST_P(OPKFileTest, TruncatedTableKeepsTheEntriesBeforeTheFault)
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0], std::string(common::SJIS("OPKファイルのファイルインフォ解析に失敗しました。【")) + path +
                               common::SJIS("】") + "\n");
+}
+
+// The version-2 table says where it broke: after the two whole entries, at the third
+// entry's name length (each entry: two length words, the name padded to 4, four words).
+TEST(ArchiveTable, BrokenV2EntryTableNamesTheFieldAndOffset)
+{
+  SArchiveLayout layout{{{"a", Bytes("1")}, {"b", Bytes("2")}}};
+  layout.entryCount = 3;
+  const std::vector<uint8_t> bytes = Write(EVersion::V2, layout);
+  opkfactory::CMemorySource source(bytes);
+  opkfactory::SArchiveTable table;
+  EXPECT_EQ(opkfactory::ReadArchiveTable(source, table), opkfactory::EArchiveError::Info);
+  EXPECT_EQ(table.entries.size(), 2u);
+  EXPECT_EQ(table.readError.source, "entry table");
+  EXPECT_EQ(table.readError.field, "name length");
+  EXPECT_EQ(table.readError.offset, 2u * (4 + 4 + 4 + 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OPKFileTest, ::testing::Values(EVersion::V2, EVersion::V3),

@@ -217,6 +217,42 @@ TEST(BinaryDefinitions, FaultsGiveTheirMessages)
   EXPECT_EQ(empty.log, "");
 }
 
+TEST(BinaryDefinitions, ByteFaultsNameTheirFieldAndOffset)
+{
+  const std::vector<Record> one = {{"v", Int(1)}};
+  auto with = [](auto change) {
+    FileOptions o;
+    change(o);
+    return o;
+  };
+  Value hugeArray{5, std::string("\xFF\xFF\xFF\x7F", 4)};
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    FileOptions options;
+    std::string source;
+    std::string field;
+    size_t offset;
+  } cases[] = {
+      {"four bytes", one, with([](FileOptions& o) { o.truncateTo = 4; }), "", "header length", 4},
+      {"header length past the end", one, with([](FileOptions& o) { o.headerLength = 1000; }), "", "header", 8},
+      {"more records than data", one, with([](FileOptions& o) { o.count = 2; }), "records", "record type", 0},
+      {"array count beyond the data", {{"a", hugeArray}}, {}, "records", "element count", 0},
+      {"repeated name", {{"v", Int(1)}, {"v", Int(2)}}, {}, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    CDebugOutputWrapper log;
+    CDefineDataFactory factory;
+    CEXBinaryAnalyser analyser(&log);
+    const std::vector<uint8_t> bytes = BuildDefinitionFile(c.records, c.options);
+    EXPECT_FALSE(analyser.Parse(bytes.data(), bytes.size(), factory)) << c.what;
+    EXPECT_EQ(analyser.ReadFailure().source, c.source) << c.what;
+    EXPECT_EQ(analyser.ReadFailure().field, c.field) << c.what;
+    // Offsets inside the records depend on the encoding; the file's own are fixed.
+    if (c.source.empty()) EXPECT_EQ(analyser.ReadFailure().offset, c.offset) << c.what;
+  }
+}
+
 TEST(BinaryDefinitions, TreeNodeDetails)
 {
   // A repeated child name keeps both children; the index finds the first.

@@ -253,6 +253,29 @@ TEST(TextParser, MessagesCarryTheTokenAndTheStatementMessage)
   EXPECT_EQ(Value(f, "a"), "1:1");
 }
 
+TEST(TextParser, ARepeatedKeyIsReportedOnceBeforeTheTableMessage)
+{
+  struct Case {
+    const char* text;
+    const char* duplicate;
+  };
+  const Case cases[] = {
+      {"T(key int id) { 1; 1; }", "テーブルのキー値が重複しています【値：1】【行：1 ,2 ,】\n"},
+      {"@T(key string k) { \"a\"; } @T(key string k) { \"b\"; \"a\"; }",
+       "テーブルのキー値が重複しています【値：a】【行：1 ,3 ,】\n"},
+  };
+  for (const auto& c : cases) {
+    CDefineDataFactory f;
+    ParseResult r = ParseText(c.text, f);
+    EXPECT_FALSE(r.ok) << c.text;
+    const std::string tableMessage = "２次元配列のキー列に重複しているデータがあります";
+    const size_t first = r.log.find(c.duplicate);
+    ASSERT_NE(first, std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(c.duplicate, first + 1), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(tableMessage), first + std::string(c.duplicate).size()) << r.log;
+  }
+}
+
 TEST(TextParser, FormatWithoutRowsDoesNotSwallowTheNextStatement)
 {
   CDefineDataFactory f;

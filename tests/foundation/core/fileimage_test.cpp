@@ -93,6 +93,28 @@ TEST(FileImageAnalyser, Strings)
   EXPECT_TRUE(two.IsEnd());
 }
 
+// Unlike the byte reader a failure does not stick, but the last one stays readable with
+// its offset from the first byte.
+TEST(FileImageAnalyser, AFailedReadIsKeptButDoesNotStopLaterReads)
+{
+  const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+  CFileImageAnalyser reader(bytes, sizeof bytes);
+  ASSERT_TRUE(reader.Skip(3));
+  int32_t value = -1;
+  EXPECT_FALSE(reader.ReadInt(value));
+  EXPECT_EQ(value, -1);
+  EXPECT_EQ(reader.GetReadError().offset, 3u);
+  EXPECT_EQ(reader.GetReadError().field, "int");
+  uint8_t byte = 0;
+  ASSERT_TRUE(reader.ReadByte(byte));
+  EXPECT_EQ(byte, 4);
+  std::string text;
+  EXPECT_FALSE(reader.ReadString(text));
+  EXPECT_TRUE(reader.IsEnd());
+  EXPECT_EQ(reader.GetReadError().offset, 4u);
+  EXPECT_EQ(reader.GetReadError().field, "string");
+}
+
 TEST(FileImageAnalyser, EmptyAndNullRangesReadNothing)
 {
   const uint8_t bytes[] = {1, 2};

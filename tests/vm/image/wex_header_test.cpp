@@ -140,6 +140,39 @@ TEST(WexChunks, ChunksRunningPastTheEndFailWithoutText) {
   }
 }
 
+TEST(WexChunks, ReadFailuresNameTheFieldAndItsOffsetInTheBody) {
+  struct Case {
+    const char* what;
+    Bytes body;
+    const char* field;
+    size_t offset;
+  };
+  auto body = [](auto build) {
+    ByteWriter w;
+    build(w);
+    return w.Take();
+  };
+  const Case cases[] = {
+      {"body ends inside a tag", body([](ByteWriter& w) { ChunkVersion(w, 8); w.Raw("VE", 2); }), "chunk tag", 8},
+      {"CODE longer than the body", body([](ByteWriter& w) { w.Tag("CODE").I32(100).Raw("abc", 3); }), "CODE bytes", 8},
+      {"STR0 text without NUL", body([](ByteWriter& w) { w.Tag("STR0").I32(1).Raw("abc", 3); }), "text", 8},
+      {"STR0 huge count", body([](ByteWriter& w) { w.Tag("STR0").I32(0x7FFFFFFF).Text("a"); }), "STR0 count", 8},
+      {"MAIN without value", body([](ByteWriter& w) { w.Tag("MAIN").Raw("\1\0", 2); }), "MAIN function", 4},
+      {"SWI0 huge case count",
+       body([](ByteWriter& w) { w.Tag("SWI0").I32(1).I32(2).I32(-1).I32(0x7FFFFFFF); }), "switch case count", 20},
+  };
+  for (const auto& c : cases) {
+    CWexFile image;
+    EXPECT_FALSE(LoadBody(image, c.body)) << c.what;
+    EXPECT_EQ(image.BodyReadError().source, "code.wex") << c.what;
+    EXPECT_EQ(image.BodyReadError().field, c.field) << c.what;
+    EXPECT_EQ(image.BodyReadError().offset, c.offset) << c.what;
+  }
+  CWexFile image;
+  ASSERT_TRUE(LoadBody(image, VersionBody(8)));
+  EXPECT_EQ(image.BodyReadError().field, "");
+}
+
 TEST(WexChunks, TruncatedFunctionRecordRejectsTheImage) {
   FunctionRecord f;
   f.name = "main";

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "testsupport/fakes/machine_runner.h"
+#include "testsupport/program/byte_writer.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/machine.h"
 
@@ -124,6 +125,30 @@ TEST(MachineStart, FailuresStopInit)
     ASSERT_GE(shown.size(), 2u);
     EXPECT_NE(shown[shown.size() - 2].find("の解析に失敗しました"), std::string::npos);
     EXPECT_EQ(shown.back(), "VMの初期化に失敗しました");
+  }
+  {
+    MachineRunner run;  // where a broken body stopped goes to the debug output only
+    testsupport::wex::ByteWriter body;
+    body.Tag("MAIN").Raw("\1\0", 2);
+    const testsupport::wex::Bytes file = testsupport::wex::MakeImageFile(body.Take());
+    std::ofstream(run.Folder() / "code.wex", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(run.Init());
+    const std::string debug = testing::internal::GetCapturedStderr();
+    EXPECT_NE(debug.find("code.wex: offset 4, MAIN function: truncated"), std::string::npos) << debug;
+    const std::string path = (run.Folder() / "code.wex").string();
+    EXPECT_EQ(run.Shown(), (std::vector<std::string>{"ORNファイル【 " + path + " 】の解析に失敗しました",
+                                                     "VMの初期化に失敗しました"}));
+  }
+  {
+    MachineRunner run;  // a library that cannot be bound fails the load like a bad image
+    run.SetProgram("library nosuch\n void F()\nend\nfunction main int()\n PUSH 0\n RETURN\nend\n");
+    EXPECT_FALSE(run.Init());
+    const std::string path = (run.Folder() / "code.wex").string();
+    EXPECT_EQ(run.Shown(), (std::vector<std::string>{"以下のHLL関数アドレス取得に失敗しました\n\nnosuch\n",
+                                                     "ORNファイル【 " + path + " 】の解析に失敗しました",
+                                                     "VMの初期化に失敗しました"}));
   }
   {
     MachineRunner run;

@@ -485,6 +485,43 @@ TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
   EXPECT_TRUE(resume.Load(folder, "<memory>good", vm, kKey, vm.ResumeStore()));
 }
 
+TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
+{
+  auto run = Started();
+  CHelvoVM& vm = run->Machine();
+  Populate(*run);
+  const std::vector<uint8_t> good = OldImage(vm, 11);
+  const size_t localStack = Find(good, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+  const size_t pageCount = Find(good, {9, 0, 0, 0, 0, 0, 0, 0});
+  const size_t stringBytes = Find(good, {4, 0, 0, 0, 'a', 'b', 'c', 0});
+  ASSERT_LT(stringBytes, good.size());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    const char* field;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"stack count above 256", Patched(good, localStack, 257), "stack depth", localStack + 4},
+      {"page count past the data", Patched(good, pageCount, 1 << 30), "page count", pageCount + 4},
+      {"negative byte count", Patched(good, stringBytes, -4), "page size", stringBytes + 4},
+      {"cut inside the page count", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(pageCount + 2)),
+       "page count", pageCount},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CResumeState state;
+    CResumeError error;
+    EXPECT_FALSE(CResumeBuilder::Read(vm, c.image, kKey, state, error));
+    EXPECT_EQ(error.read.field, c.field);
+    EXPECT_EQ(error.read.offset, c.offset);
+  }
+  CResumeState state;
+  CResumeError error;
+  EXPECT_TRUE(CResumeBuilder::Read(vm, good, kKey, state, error));
+  EXPECT_EQ(error.read.field, "");
+}
+
 // Writes the seed inputs of the snapshot fuzz target when BRENVIK_WRITE_SEEDS names the
 // corpus folder.
 TEST(Resume, WritesFuzzSeeds)
