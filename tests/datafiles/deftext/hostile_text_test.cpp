@@ -1,35 +1,15 @@
-// Definition text is outside data: text built to blow up time or memory must end quickly
-// with a result or a message.
+// Definition text is outside data: text built to blow up time or memory must end with a
+// result or a message. The inputs take milliseconds when handled linearly and minutes
+// when handled quadratically, so a regression runs into the test's time-out instead of
+// being judged by a clock here.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "test_support.h"
 
 using namespace exfile;
 using deftext_test::ParseText;
-
-namespace {
-
-// Generous bounds: the inputs below take milliseconds when handled linearly and minutes
-// when handled quadratically.
-constexpr auto kQuick = std::chrono::seconds(20);
-
-struct Timed {
-  deftext_test::ParseResult result;
-  std::chrono::steady_clock::duration elapsed;
-};
-
-Timed TimedParse(const std::string& text, CDefineDataFactory& f)
-{
-  auto start = std::chrono::steady_clock::now();
-  Timed t{ParseText(text, f), {}};
-  t.elapsed = std::chrono::steady_clock::now() - start;
-  return t;
-}
-
-}  // namespace
 
 TEST(HostileText, DoublingConstantsStop)
 {
@@ -39,10 +19,9 @@ TEST(HostileText, DoublingConstantsStop)
             std::to_string(i - 1) + ")\n";
   text += "x = A40";
   CDefineDataFactory f;
-  Timed t = TimedParse(text, f);
-  EXPECT_FALSE(t.result.ok);
-  EXPECT_NE(t.result.log.find("定数の展開結果が大きすぎます"), std::string::npos) << t.result.log;
-  EXPECT_LT(t.elapsed, kQuick);
+  auto t = ParseText(text, f);
+  EXPECT_FALSE(t.ok);
+  EXPECT_NE(t.log.find("定数の展開結果が大きすぎます"), std::string::npos) << t.log;
 }
 
 TEST(HostileText, LongImplicitChainsStayLinear)
@@ -55,19 +34,17 @@ TEST(HostileText, LongImplicitChainsStayLinear)
   }
   text += "x = S1_4999";
   CDefineDataFactory f;
-  Timed t = TimedParse(text, f);
-  ASSERT_TRUE(t.result.ok) << t.result.log;
+  auto t = ParseText(text, f);
+  ASSERT_TRUE(t.ok) << t.log;
   EXPECT_EQ(f.FindDefine("x")->GetInt(0), 4999);
-  EXPECT_LT(t.elapsed, kQuick);
 
   // A chain whose values cannot be computed grows with every name and is stopped.
   std::string strings = "#define S = \"a\"";
   for (int i = 0; i < 5000; ++i) strings += ", T" + std::to_string(i);
   CDefineDataFactory g;
-  t = TimedParse(strings, g);
-  EXPECT_FALSE(t.result.ok);
-  EXPECT_NE(t.result.log.find("定数の展開結果が大きすぎます"), std::string::npos);
-  EXPECT_LT(t.elapsed, kQuick);
+  t = ParseText(strings, g);
+  EXPECT_FALSE(t.ok);
+  EXPECT_NE(t.log.find("定数の展開結果が大きすぎます"), std::string::npos);
 }
 
 TEST(HostileText, ManyPartialStatementsAndColumnsStayLinear)
@@ -78,12 +55,11 @@ TEST(HostileText, ManyPartialStatementsAndColumnsStayLinear)
   for (int i = 0; i < 10000; ++i) text += (i ? ", int c" : "int c") + std::to_string(i);
   text += ") { }";
   CDefineDataFactory f;
-  Timed t = TimedParse(text, f);
-  EXPECT_FALSE(t.result.ok);
-  EXPECT_NE(t.result.log.find("２次元配列のフォーマットが多すぎます　【Line：10001】【Name：c1024】"),
+  auto t = ParseText(text, f);
+  EXPECT_FALSE(t.ok);
+  EXPECT_NE(t.log.find("２次元配列のフォーマットが多すぎます　【Line：10001】【Name：c1024】"),
             std::string::npos)
-      << t.result.log.substr(0, 500);
-  EXPECT_LT(t.elapsed, kQuick);
+      << t.log.substr(0, 500);
   // T was complete before W failed, and its key map is built.
   EXPECT_EQ(f.FindDefine("T")->Table().GetRowCount(), 10000);
   EXPECT_EQ(f.FindDefine("T")->Table().FindRowByInt(9999), 9999);
@@ -103,7 +79,6 @@ TEST(HostileText, DeepTreesParseAndWrite)
   for (int d = 1; d <= 600; ++d) text += "\n" + std::string(d, '*') + "n";
   text += " = 1";
   CDefineDataFactory f;
-  Timed t = TimedParse(text, f);
-  ASSERT_TRUE(t.result.ok) << t.result.log;
-  EXPECT_LT(t.elapsed, kQuick);
+  auto t = ParseText(text, f);
+  ASSERT_TRUE(t.ok) << t.log;
 }

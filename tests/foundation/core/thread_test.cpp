@@ -278,10 +278,11 @@ TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
   std::filesystem::remove(pidFile);
   ASSERT_NE(pid, 0u);
   EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Running);
+  // The wait polls about once a millisecond: a wait that missed the exit would pump far
+  // more often than the 0.3 s the process lives.
   int pumps = 0;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(thread::WaitProcessExit(pid, [&] { ++pumps; }));
   EXPECT_GT(pumps, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(pumps, 10000);
   EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Ended);
 }
