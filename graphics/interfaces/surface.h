@@ -28,7 +28,7 @@ protected:
 };
 
 // Creating operations return a surface with count 1 owned by the caller, or null for a
-// size below 1, a depth other than 32, a size whose bytes do not fit memory.
+// size below 1, a depth other than 32, a buffer above 2^31 - 1 bytes or no memory.
 class ISurfaceFactory : public IInterface {
 public:
   virtual ISurface* CreateColorAlphaSurface(int width, int height, int bitsPerPixel) = 0;

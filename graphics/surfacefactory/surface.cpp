@@ -23,9 +23,10 @@ CSurface* CSurface::Create(int width, int height, bool hasColor, bool hasAlpha)
   if (width < 1 || height < 1) return nullptr;
   const int64_t pitch = PitchFor(width);
   if (pitch < 0) return nullptr;
-  // pitch x height fits 64 bits for any int32 sizes; refuse what size_t cannot hold.
+  // pitch x height fits 64 bits for any int32 sizes. Buffers are int-sized, as every
+  // user of a surface computes offsets within it in int.
   const uint64_t bytes = static_cast<uint64_t>(pitch) * static_cast<uint64_t>(height) + 40;
-  if (bytes > std::numeric_limits<size_t>::max() / 2) return nullptr;
+  if (bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return nullptr;
 
   // calloc: zero pages arrive lazily, so a large fresh surface costs nothing until drawn on.
   auto* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
