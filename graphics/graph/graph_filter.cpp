@@ -95,9 +95,10 @@ bool CGraph::Blur(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, 
   const int length = down ? h : w;  // samples along the blur
   const int lines = down ? w : h;
   int r = radius < 1 ? 1 : radius >= length / 2 ? length / 2 - 1 : radius;
-  // The window must fit the line; only very short lines are affected (for them the
-  // rule above leaves a window wider than the line).
+  // The window must fit the line; only lines of 1 or 2 samples are affected (for them
+  // the rule above leaves a window wider than the line, or a negative radius).
   if (r > (length - 1) / 2) r = (length - 1) / 2;
+  if (r < 0) r = 0;
   std::vector<uint8_t> divide(static_cast<size_t>(r) * 510 + 256);
   for (size_t k = 0; k < divide.size(); ++k) divide[k] = static_cast<uint8_t>(k / static_cast<size_t>(2 * r + 1));
 
