@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "foundation/compress/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
@@ -58,6 +59,47 @@ std::unique_ptr<uint8_t[]> InflatePlanes(std::span<const uint8_t> packed, size_t
   return out;
 }
 
+// Two picture rows at a time: the block row of each plane is spread into two interleaved
+// B, G, R rows, their prediction undone while they are in cache, and the rows inside the
+// picture written out. Gives the same bytes as doing each step over whole planes.
+bool WriteColor(const uint8_t* stream, int w2, int h2, ISurface& surface)
+{
+  const size_t width2 = static_cast<size_t>(w2);
+  const size_t planeSize = width2 * static_cast<size_t>(h2);
+  const size_t rowBytes = width2 * 3;
+  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[rowBytes * 3]);
+  if (!rows) return false;
+  uint8_t* above = rows.get();  // the lower row of the previous pair
+  uint8_t* top = above + rowBytes;
+  uint8_t* bottom = top + rowBytes;
+  const int width = surface.GetWidth(), height = surface.GetHeight();
+  for (int y = 0; y < h2; y += 2) {
+    for (int c = 0; c < 3; ++c) {
+      const uint8_t* block = stream + planeSize * static_cast<size_t>(c) + static_cast<size_t>(y) * width2;
+      for (size_t x = 0; x < width2; x += 2, block += 4) {
+        top[x * 3 + c] = block[0];
+        bottom[x * 3 + c] = block[1];
+        top[x * 3 + 3 + c] = block[2];
+        bottom[x * 3 + 3 + c] = block[3];
+      }
+    }
+    qnt::UnpredictRow(top, y > 0 ? above : nullptr, width2, 3);
+    qnt::UnpredictRow(bottom, top, width2, 3);
+    for (int r = 0; r < 2 && y + r < height; ++r) {
+      const uint8_t* s = r == 0 ? top : bottom;
+      uint8_t* d = surface.GetPixelAddress(0, y + r);
+      for (int x = 0; x < width; ++x, d += 4, s += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = 255;
+      }
+    }
+    std::swap(above, bottom);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CDecodeQNT::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
@@ -94,28 +136,7 @@ bool CDecodeQNT::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
   common::CRef<ISurface> surface = MakeSurface(m_factory, kind, h.width, h.height);
   if (!surface) return false;
 
-  if (hasColor) {
-    std::unique_ptr<uint8_t[]> planes(new (std::nothrow) uint8_t[planeSize * 3]);
-    if (!planes) return false;
-    for (int c = 0; c < 3; ++c) {
-      uint8_t* plane = planes.get() + planeSize * static_cast<size_t>(c);
-      qnt::UnblockPlane(colorPlanes.get() + planeSize * static_cast<size_t>(c), w2, h2, plane);
-      qnt::UnpredictPlane(plane, w2, h2);
-    }
-    const uint8_t* blue = planes.get();
-    const uint8_t* green = blue + planeSize;
-    const uint8_t* red = green + planeSize;
-    for (int y = 0; y < h.height; ++y) {
-      uint8_t* d = surface->GetPixelAddress(0, y);
-      const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w2);
-      for (int x = 0; x < h.width; ++x, d += 4) {
-        d[0] = red[row + x];
-        d[1] = green[row + x];
-        d[2] = blue[row + x];
-        d[3] = 255;
-      }
-    }
-  }
+  if (hasColor && !WriteColor(colorPlanes.get(), w2, h2, *surface.Get())) return false;
   if (hasAlpha) {
     qnt::UnpredictPlane(alphaPlane.get(), w2, h2);
     for (int y = 0; y < h.height; ++y) {

@@ -1,15 +1,10 @@
 // Blends and colour arithmetic through the blend and saturation tables.
+#include "graphics/graph/blend_rows.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graph/rect_check.h"
 
 namespace graph {
 namespace {
-
-// d + floor(a x (s - d) / 256); the shift of a negative product rounds down.
-inline uint8_t BlendBySource(int d, int s, int a)
-{
-  return static_cast<uint8_t>(d + ((a * (s - d)) >> 8));
-}
 
 // The SIMD variant halves the alpha first: d + floor(floor(a / 2) x (s - d) / 128).
 inline uint8_t BlendBySourceHalved(int d, int s, int a)
@@ -47,15 +42,12 @@ bool CGraph::AddColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int 
 bool CGraph::BlendBySourceAlpha(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h)
 {
   BRENVIK_GRAPH_GUARD(CheckAreas(dst, dx, dy, src, sx, sy, w, h));
+  const size_t count = static_cast<size_t>(w);
   if (!dst->HasAlpha() && m_sse2) {
-    ForEachRow(dst, dx, dy, src, sx, sy, h, [&](uint8_t* d, const uint8_t* s) {
-      for (int x = 0; x < w; ++x, d += 4, s += 4) {
-        const int a = s[3];
-        for (int c = 0; c < 3; ++c) d[c] = BlendBySourceHalved(d[c], s[c], a);
-        d[3] = 0;
-      }
-    });
+    ForEachRow(dst, dx, dy, src, sx, sy, h,
+               [&](uint8_t* d, const uint8_t* s) { BlendRowBySourceAlphaHalved(d, s, count); });
   } else if (!dst->HasAlpha() && m_sse) {
+    // The SSE path blends the alpha byte towards the source's alpha as well.
     ForEachRow(dst, dx, dy, src, sx, sy, h, [&](uint8_t* d, const uint8_t* s) {
       for (int x = 0; x < w; ++x, d += 4, s += 4) {
         const int a = s[3];
@@ -63,12 +55,8 @@ bool CGraph::BlendBySourceAlpha(ISurface* dst, int dx, int dy, ISurface* src, in
       }
     });
   } else {
-    ForEachRow(dst, dx, dy, src, sx, sy, h, [&](uint8_t* d, const uint8_t* s) {
-      for (int x = 0; x < w; ++x, d += 4, s += 4) {
-        const int a = s[3];
-        for (int c = 0; c < 3; ++c) d[c] = BlendBySource(d[c], s[c], a);
-      }
-    });
+    ForEachRow(dst, dx, dy, src, sx, sy, h,
+               [&](uint8_t* d, const uint8_t* s) { BlendRowBySourceAlpha(d, s, count, AlphaRule::Keep); });
   }
   return true;
 }
@@ -76,13 +64,9 @@ bool CGraph::BlendBySourceAlpha(ISurface* dst, int dx, int dy, ISurface* src, in
 bool CGraph::AlphaBlend(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h)
 {
   BRENVIK_GRAPH_GUARD(CheckAreas(dst, dx, dy, src, sx, sy, w, h));
-  ForEachRow(dst, dx, dy, src, sx, sy, h, [&](uint8_t* d, const uint8_t* s) {
-    for (int x = 0; x < w; ++x, d += 4, s += 4) {
-      const int a = s[3];
-      for (int c = 0; c < 3; ++c) d[c] = BlendBySource(d[c], s[c], a);
-      if (s[3] > d[3]) d[3] = s[3];
-    }
-  });
+  const size_t count = static_cast<size_t>(w);
+  ForEachRow(dst, dx, dy, src, sx, sy, h,
+             [&](uint8_t* d, const uint8_t* s) { BlendRowBySourceAlpha(d, s, count, AlphaRule::Max); });
   return true;
 }
 

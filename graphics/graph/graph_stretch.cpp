@@ -127,23 +127,39 @@ bool CGraph::StretchBilinear(ISurface* dst, float dxf, float dyf, float wf, floa
   const std::vector<Tap> columns = BilinearTaps(w, sw, fx0);
   const std::vector<Tap> rows = BilinearTaps(h, sh, fy0);
 
+  // The horizontal step of a source row is the same for every destination row that
+  // reads it, so it is done once per source row and kept while rows still need it.
+  // Its results lie between two bytes, so they are bytes again.
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> cache(rowBytes * 2);
+  int cached[2] = {-1, -1};
+  // `keep` is the other row of the pair, whose slot must survive.
+  const auto horizontal = [&](int sourceRow, int keep) -> const uint8_t* {
+    for (int k = 0; k < 2; ++k)
+      if (cached[k] == sourceRow) return cache.data() + rowBytes * static_cast<size_t>(k);
+    const int k = cached[0] == keep ? 1 : 0;
+    uint8_t* out = cache.data() + rowBytes * static_cast<size_t>(k);
+    const uint8_t* r = src->GetPixelAddress(sx, sy + sourceRow);
+    for (int i = 0; i < w; ++i) {
+      const Tap& tx = columns[static_cast<size_t>(i)];
+      const uint8_t* p0 = r + 4 * tx.index;
+      const uint8_t* p1 = r + 4 * tx.next;
+      const int keep = 256 - tx.weight;
+      for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<uint8_t>((p0[c] * keep + p1[c] * tx.weight) >> 8);
+    }
+    cached[k] = sourceRow;
+    return out;
+  };
   for (int j = 0; j < h; ++j) {
     const Tap& ty = rows[static_cast<size_t>(j)];
-    const uint8_t* r0 = src->GetPixelAddress(sx, sy + ty.index);
-    const uint8_t* r1 = src->GetPixelAddress(sx, sy + ty.next);
+    const uint8_t* top = horizontal(ty.index, ty.next);
+    const uint8_t* bottom = horizontal(ty.next, ty.index);
     uint8_t* d = dst->GetPixelAddress(dx, dy + j);
-    for (int i = 0; i < w; ++i, d += 4) {
-      const Tap& tx = columns[static_cast<size_t>(i)];
-      const uint8_t* p00 = r0 + 4 * tx.index;
-      const uint8_t* p01 = r0 + 4 * tx.next;
-      const uint8_t* p10 = r1 + 4 * tx.index;
-      const uint8_t* p11 = r1 + 4 * tx.next;
-      for (int c = 0; c < 4; ++c) {
-        const int top = p00[c] + (((p01[c] - p00[c]) * tx.weight) >> 8);
-        const int bottom = p10[c] + (((p11[c] - p10[c]) * tx.weight) >> 8);
-        d[c] = static_cast<uint8_t>(top + (((bottom - top) * ty.weight) >> 8));
-      }
-    }
+    // a + floor((b - a) x f / 256) written as (a x (256 - f) + b x f) >> 8, the same
+    // number (a x 256 divides evenly) and never above 65280, so 16-bit lanes hold it.
+    const uint16_t fy = static_cast<uint16_t>(ty.weight), keep = static_cast<uint16_t>(256 - ty.weight);
+    for (size_t k = 0; k < rowBytes; ++k)
+      d[k] = static_cast<uint8_t>(static_cast<uint16_t>(top[k] * keep + bottom[k] * fy) >> 8);
   }
   return true;
 }
