@@ -63,7 +63,11 @@ bool ReadInsideJump(png_structp png, png_infop info, png_infop endInfo, ReadJob&
   header.rowBytes = png_get_rowbytes(png, info);
   uint8_t* rows = (*job.sink)(header);
   if (!rows) return false;
-  job.rowPointers.resize(height);
+  try {
+    job.rowPointers.resize(height);
+  } catch (...) {
+    return false;  // no exception may leave a frame that libpng can jump over
+  }
   for (png_uint_32 y = 0; y < height; ++y) job.rowPointers[y] = rows + static_cast<size_t>(y) * header.rowBytes;
   png_read_image(png, job.rowPointers.data());
   png_read_end(png, endInfo);

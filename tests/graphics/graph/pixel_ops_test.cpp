@@ -165,3 +165,33 @@ TEST(PixelOperations, RefuseRectanglesOutsideTheSurfaces)
 
 }  // namespace
 }  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+// The global renderer is not counted, and EnableSIMD chooses between the variants; on
+// x86-64 every processor has SSE2, so that is the variant real runs take.
+TEST(PixelOperations, GlobalRendererAndTheSimdSwitch)
+{
+  ASSERT_TRUE(CreateGraph());
+  IGraph* g = GetGraph();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->AddRef(), 1);
+  EXPECT_EQ(g->Release(), 0);
+  auto opaque = NewSurface(2, 1, true, false);
+  g->EnableSIMD(false);
+  ASSERT_TRUE(g->FillColor(opaque.Get(), 0, 0, 2, 1, 10, 20, 30));
+  EXPECT_EQ(opaque->GetPixelAddress(1, 0)[3], 0);
+  g->EnableSIMD(true);
+  ASSERT_TRUE(g->FillColor(opaque.Get(), 0, 0, 2, 1, 10, 20, 30));
+#if defined(__x86_64__)
+  EXPECT_EQ(opaque->GetPixelAddress(1, 0)[3], 255);
+#endif
+  CreateGraph();  // replaces the instance
+  EXPECT_NE(GetGraph(), nullptr);
+  DestroyGraph();
+  EXPECT_EQ(GetGraph(), nullptr);
+}
+
+}  // namespace
+}  // namespace graphics_test
