@@ -64,21 +64,6 @@ void PredictPlane(const uint8_t* source, size_t sourceStep, size_t sourcePitch, 
   }
 }
 
-void UnblockPlane(const uint8_t* stream, int width2, int height2, uint8_t* plane)
-{
-  const size_t w = static_cast<size_t>(width2);
-  for (int y = 0; y < height2; y += 2) {
-    uint8_t* top = plane + static_cast<size_t>(y) * w;
-    uint8_t* bottom = top + w;
-    for (size_t x = 0; x < w; x += 2, stream += 4) {
-      top[x] = stream[0];
-      bottom[x] = stream[1];
-      top[x + 1] = stream[2];
-      bottom[x + 1] = stream[3];
-    }
-  }
-}
-
 void BlockPlane(const uint8_t* plane, int width2, int height2, uint8_t* stream)
 {
   const size_t w = static_cast<size_t>(width2);

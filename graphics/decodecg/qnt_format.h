@@ -28,7 +28,6 @@ void PredictPlane(const uint8_t* source, size_t sourceStep, size_t sourcePitch, 
 
 // Stream order of a W2 x H2 plane: 2 x 2 blocks, block rows top to bottom, blocks left
 // to right; within a block top-left, bottom-left, top-right, bottom-right.
-void UnblockPlane(const uint8_t* stream, int width2, int height2, uint8_t* plane);
 void BlockPlane(const uint8_t* plane, int width2, int height2, uint8_t* stream);
 
 }  // namespace qnt
