@@ -83,8 +83,7 @@ bool WriteColor(const uint8_t* stream, int w2, int h2, ISurface& surface)
         bottom[x * 3 + 3 + c] = block[3];
       }
     }
-    qnt::UnpredictRow(top, y > 0 ? above : nullptr, width2, 3);
-    qnt::UnpredictRow(bottom, top, width2, 3);
+    qnt::UnpredictRowPair(top, bottom, y > 0 ? above : nullptr, width2);
     for (int r = 0; r < 2 && y + r < height; ++r) {
       const uint8_t* s = r == 0 ? top : bottom;
       uint8_t* d = surface.GetPixelAddress(0, y + r);

@@ -4,38 +4,39 @@
 
 namespace qnt {
 
-namespace {
-
-// Channels as a constant, so that the channels' independent chains interleave.
-template <int kChannels>
-void UnpredictRowOf(uint8_t* row, const uint8_t* above, size_t count)
+void UnpredictRowPair(uint8_t* top, uint8_t* bottom, const uint8_t* above, size_t count)
 {
-  const size_t n = count * kChannels;
+  if (count == 0) return;
+  const auto mean = [](unsigned a, unsigned b) { return static_cast<uint8_t>((a + b) >> 1); };
+  for (size_t c = 0; c < 3; ++c) {
+    top[c] = above ? static_cast<uint8_t>(above[c] - top[c]) : top[c];
+    bottom[c] = static_cast<uint8_t>(top[c] - bottom[c]);
+  }
+  const size_t n = count * 3;
   if (!above) {
-    for (size_t i = kChannels; i < n; ++i) row[i] = static_cast<uint8_t>(row[i - kChannels] - row[i]);
+    for (size_t i = 3; i < n; ++i) {
+      top[i] = static_cast<uint8_t>(top[i - 3] - top[i]);
+      bottom[i] = static_cast<uint8_t>(mean(top[i], bottom[i - 3]) - bottom[i]);
+    }
     return;
   }
-  for (size_t i = 0; i < kChannels && i < n; ++i) row[i] = static_cast<uint8_t>(above[i] - row[i]);
-  for (size_t i = kChannels; i < n; ++i)
-    row[i] = static_cast<uint8_t>(((unsigned{above[i]} + unsigned{row[i - kChannels]}) >> 1) - row[i]);
-}
-
-}  // namespace
-
-void UnpredictRow(uint8_t* row, const uint8_t* above, size_t count, int channels)
-{
-  if (channels == 3)
-    UnpredictRowOf<3>(row, above, count);
-  else
-    UnpredictRowOf<1>(row, above, count);
+  for (size_t i = 3; i < n; ++i) {
+    top[i] = static_cast<uint8_t>(mean(above[i], top[i - 3]) - top[i]);
+    bottom[i] = static_cast<uint8_t>(mean(top[i], bottom[i - 3]) - bottom[i]);
+  }
 }
 
 void UnpredictPlane(uint8_t* plane, int width, int height)
 {
   const size_t w = static_cast<size_t>(width);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = plane + static_cast<size_t>(y) * w;
-    UnpredictRowOf<1>(row, y > 0 ? row - w : nullptr, w);
+  uint8_t* row = plane;
+  for (size_t x = 1; x < w; ++x) row[x] = static_cast<uint8_t>(row[x - 1] - row[x]);
+  for (int y = 1; y < height; ++y) {
+    const uint8_t* above = row;
+    row += w;
+    row[0] = static_cast<uint8_t>(above[0] - row[0]);
+    for (size_t x = 1; x < w; ++x)
+      row[x] = static_cast<uint8_t>(((unsigned{above[x]} + unsigned{row[x - 1]}) >> 1) - row[x]);
   }
 }
 

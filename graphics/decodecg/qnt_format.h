@@ -18,9 +18,11 @@ inline int RoundUpEven(int v)
 
 // Undoes the prediction of one W2 x H2 plane in place: stored = predictor - value.
 void UnpredictPlane(uint8_t* plane, int width, int height);
-// The same for one row of `count` pixels of `channels` interleaved bytes (1 or 3), each
-// channel predicted on its own; `above` is the decoded row above, null for row 0.
-void UnpredictRow(uint8_t* row, const uint8_t* above, size_t count, int channels);
+// The same for two consecutive rows of `count` pixels of 3 interleaved channels (each
+// predicted on its own), `bottom` below `top`; `above` is the decoded row above `top`,
+// null for row 0. The rows are walked together so that their six chains of neighbours
+// overlap in the processor.
+void UnpredictRowPair(uint8_t* top, uint8_t* bottom, const uint8_t* above, size_t count);
 // Writes the prediction of one plane: `source` values at `sourceStep` bytes apart and
 // rows `sourcePitch` apart, width x height of them, into `stored` (W2 x H2, padding 0).
 void PredictPlane(const uint8_t* source, size_t sourceStep, size_t sourcePitch, int width, int height,
