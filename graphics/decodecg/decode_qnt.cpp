@@ -45,10 +45,15 @@ bool ReadHeader(fileimage::CByteReader& reader, Header& h)
   return true;
 }
 
+// Whether a stream of this many bytes could inflate to `size` bytes at all.
+bool CanFill(std::span<const uint8_t> packed, size_t size)
+{
+  return static_cast<long long>(size) <= MaxInflatedSize(static_cast<long long>(packed.size()));
+}
+
 // Inflates exactly `size` bytes: a stream that ends early or runs on is damaged.
 std::unique_ptr<uint8_t[]> InflatePlanes(std::span<const uint8_t> packed, size_t size)
 {
-  if (static_cast<long long>(size) > MaxInflatedSize(static_cast<long long>(packed.size()))) return nullptr;
   std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[size]);
   if (!out) return nullptr;
   IDecompressor* inflater = feldor::CreateZlibDecompressor();
@@ -121,10 +126,7 @@ bool CDecodeQNT::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
   const int h2 = qnt::RoundUpEven(h.height);
   const size_t planeSize = static_cast<size_t>(w2) * static_cast<size_t>(h2);
   // Both streams must be able to fill their planes before anything is allocated.
-  const auto canFill = [](std::span<const uint8_t> packed, size_t size) {
-    return static_cast<long long>(size) <= MaxInflatedSize(static_cast<long long>(packed.size()));
-  };
-  if ((hasColor && !canFill(colorData, planeSize * 3)) || (hasAlpha && !canFill(alphaData, planeSize))) return false;
+  if ((hasColor && !CanFill(colorData, planeSize * 3)) || (hasAlpha && !CanFill(alphaData, planeSize))) return false;
 
   std::unique_ptr<uint8_t[]> colorPlanes, alphaPlane;
   if (hasColor && !(colorPlanes = InflatePlanes(colorData, planeSize * 3))) return false;
