@@ -1,0 +1,1 @@
+brenvik_add_fuzzer(decode_bmp SOURCE ${CMAKE_CURRENT_LIST_DIR}/decode_bmp.cpp LINKS graphics)

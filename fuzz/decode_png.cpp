@@ -1,0 +1,8 @@
+// PNG files straight into the PNG decoder.
+#include "fuzz/picture_fuzz_common.h"
+#include "graphics/decodecg/decode_png.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  return FuzzPictureDecoder<decodecg::CDecodePNG>(data, size);
+}

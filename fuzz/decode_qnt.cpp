@@ -1,0 +1,8 @@
+// QNT files straight into the QNT decoder.
+#include "fuzz/picture_fuzz_common.h"
+#include "graphics/decodecg/decode_qnt.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  return FuzzPictureDecoder<decodecg::CDecodeQNT>(data, size);
+}

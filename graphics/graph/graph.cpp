@@ -1,0 +1,53 @@
+#include "graphics/graph/graph.h"
+
+#include <utility>
+
+#include "graphics/graph/cpu_features.h"
+
+namespace graph {
+
+CGraph::CGraph()
+{
+  EnableSIMD(true);
+}
+
+void CGraph::EnableSIMD(bool on)
+{
+  if (!on) {
+    SetProcessorFlags(false, false, false);
+    return;
+  }
+  const bool mmx = IsMMXSupported();
+  const bool sse = IsSSESupported();
+  SetProcessorFlags(mmx, mmx && sse, sse && IsSSE2Supported());
+}
+
+void CGraph::SetProcessorFlags(bool mmx, bool sse, bool sse2)
+{
+  m_mmx = mmx;
+  m_sse = sse;
+  m_sse2 = sse2;
+}
+
+namespace {
+CGraph* g_graph = nullptr;
+}  // namespace
+
+}  // namespace graph
+
+bool CreateGraph()
+{
+  DestroyGraph();
+  graph::g_graph = new graph::CGraph;
+  return true;
+}
+
+IGraph* GetGraph()
+{
+  return graph::g_graph;
+}
+
+void DestroyGraph()
+{
+  delete std::exchange(graph::g_graph, nullptr);
+}

@@ -1,0 +1,72 @@
+#include <string>
+
+#include "graphics/interfaces/cg_codec.h"
+#include "testsupport/writers/picture_files.h"
+#include "tests/graphics/decodecg/decoder_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string s)
+{
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::vector<uint8_t> WithTgaFooter(std::string head, const std::string& signature)
+{
+  std::string tail = signature;
+  tail.resize(18, '\0');
+  return Bytes(head + tail);
+}
+
+TEST_F(DecoderTest, DetectKindsInTheirOrder)
+{
+  const std::string jfif = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) + std::string(1, '\0');
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int kind;
+  } cases[] = {
+      {Bytes("PM\x01"), kCGPMS},
+      {Bytes("BM"), kCGUnknown},  // fewer than 3 bytes
+      {Bytes(std::string("BM\0", 3)), kCGBMP},
+      {Bytes("QNT"), kCGQNT},
+      {Bytes("OJP"), kCGOJP},
+      {Bytes(jfif), kCGJPEG},
+      {Bytes(jfif.substr(0, 10)), kCGUnknown},
+      {Bytes(png + "x"), kCGPNG},
+      {Bytes(png), kCGUnknown},
+      {WithTgaFooter("", "TRUEVISION-XFILE."), kCGTGA},
+      {WithTgaFooter("head", "TRUEVISION-TARGA"), kCGTGA},
+      {WithTgaFooter("head", "TRUEVISION-XFILE"), kCGUnknown},
+      // The first test that matches decides.
+      {WithTgaFooter("QNT", "TRUEVISION-XFILE."), kCGQNT},
+      {Bytes("xyz"), kCGUnknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(m_decoder->Detect(c.bytes.data(), static_cast<int>(c.bytes.size())), c.kind)
+        << std::string(c.bytes.begin(), c.bytes.end());
+  EXPECT_EQ(m_decoder->Detect(nullptr, 10), kCGUnknown);
+}
+
+TEST_F(DecoderTest, UndecodedKindsAndEmptyInputGiveNull)
+{
+  const std::string jfif = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) + std::string(40, '\0');
+  for (const auto& bytes : {Bytes(jfif), Bytes("PM" + std::string(60, '\0')), Bytes("OJP" + std::string(60, '\0'))})
+    EXPECT_FALSE(Decode(bytes));
+  EXPECT_EQ(m_decoder->Decode(nullptr, 10), nullptr);
+  EXPECT_EQ(m_decoder->Decode("BM", 0), nullptr);
+}
+
+TEST_F(DecoderTest, WithoutASurfaceFactoryEveryDecodeFails)
+{
+  ReleaseSurfaceFactory();
+  CreateDecodeCG();
+  IDecodeCG2* bare = GetDecodeCG();
+  const auto bmp = testsupport::writers::WriteBmp(testsupport::writers::RandomPicture(2, 2, 1));
+  EXPECT_EQ(bare->Decode(bmp.data(), static_cast<int>(bmp.size())), nullptr);
+  bare->Release();
+}
+
+}  // namespace
+}  // namespace graphics_test
