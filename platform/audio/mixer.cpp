@@ -116,6 +116,20 @@ size_t Mixer::BufferCount() const
   return m_core->voices.size();
 }
 
+size_t Mixer::PlayingCount() const
+{
+  std::lock_guard hold(m_core->lock);
+  size_t n = 0;
+  for (const SoundBuffer* b : m_core->voices) n += b->m_playing ? 1 : 0;
+  return n;
+}
+
+uint64_t Mixer::UnlockCount() const
+{
+  std::lock_guard hold(m_core->lock);
+  return m_core->unlocks;
+}
+
 void Mixer::Mix(int16_t* out, uint32_t frames)
 {
   std::vector<std::function<void()>> notifications;

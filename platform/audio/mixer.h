@@ -32,8 +32,12 @@ public:
   // Writes `frames` stereo frames (2 x frames samples) and advances every playing buffer.
   void Mix(int16_t* out, uint32_t frames);
 
-  // Buffers that exist on this mixer.
+  // Buffers that exist on this mixer, and those of them playing.
   size_t BufferCount() const;
+  size_t PlayingCount() const;
+  // Successful Unlocks on this mixer's buffers so far: lets a test see that a refill
+  // has landed before it mixes on.
+  uint64_t UnlockCount() const;
 
 private:
   std::shared_ptr<MixerCore> m_core;

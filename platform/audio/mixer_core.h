@@ -17,9 +17,9 @@ struct MixerCore {
   std::mutex notifyLock;
   std::vector<SoundBuffer*> voices;
   std::vector<int32_t> accumulator;
-  std::vector<std::function<void()>> stopped;
+  uint64_t unlocks = 0;
 
-  // Runs the notifications gathered in `stopped` (taken out under `lock` by the caller).
+  // Runs notifications gathered under `lock`, after it was left.
   static void RunNotifications(MixerCore& core, std::vector<std::function<void()>>& notifications);
 };
 

@@ -80,6 +80,7 @@ bool SoundBuffer::Unlock(uint8_t* first, uint32_t firstBytes, uint8_t* second, u
   std::memcpy(m_data.data() + m_lockOffset, first, firstBytes);
   if (second && secondBytes > 0) std::memcpy(m_data.data(), second, secondBytes);
   m_locked = false;
+  ++m_core->unlocks;
   m_lockBytes.clear();
   m_lockBytes.shrink_to_fit();
   return true;
