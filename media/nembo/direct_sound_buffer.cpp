@@ -103,6 +103,8 @@ bool CDirectSoundBuffer::Play()
   if (IsThreadRunning()) return true;
   m_stopEvent.Reset();
   m_notifyEvent.Reset();
+  // The first pass counts from Play itself, not from whenever the thread gets going.
+  m_passStart = m_timer->Get();
   if (!StartThread()) {
     DebugPrint(common::SJIS(texts::kThreadFailed));
     return false;
@@ -189,7 +191,7 @@ unsigned CDirectSoundBuffer::RunNotify()
   }
   m_notifyEvent.Reset();
   m_interruptionStart = kNotStarted;
-  m_passStart = m_timer->Get();
+  if (m_passStart == kNotStarted) m_passStart = m_timer->Get();
   if (m_device) {
     thread::CCriticalLock lock(m_lock);
     m_buffer->Play(passCount == 0);
@@ -210,13 +212,14 @@ unsigned CDirectSoundBuffer::RunNotify()
           continue;
         }
         if (++passes >= passCount) break;
+        // The pass counts from before the sound restarts, so the position never lags it.
+        m_passStart = m_timer->Get();
         if (m_device) {
           thread::CCriticalLock lock(m_lock);
           m_buffer->Stop();
           m_buffer->SetCurrentPosition(0);
           m_buffer->Play(false);
         }
-        m_passStart = m_timer->Get();
       }
       if (PollStatus()) ignoreNext = true;
       if (!m_device && m_passStart != kNotStarted && GetPosition() >= GetLength()) m_notifyEvent.Set();
@@ -232,6 +235,7 @@ unsigned CDirectSoundBuffer::RunNotify()
       m_buffer->SetCurrentPosition(0);
     }
   }
+  m_passStart = kNotStarted;
   return 0;
 }
 
