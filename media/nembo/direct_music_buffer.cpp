@@ -89,6 +89,7 @@ bool CDirectMusicBuffer::Play()
   m_pauseEvent.Reset();
   m_seekEvent.Reset();
   m_paused = false;
+  m_playTime = m_timer->Get();
   return StartThread();
 }
 

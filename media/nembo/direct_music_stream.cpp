@@ -195,7 +195,8 @@ unsigned CDirectMusicBuffer::RunStream()
     thread::CCriticalLock lock(m_bufferLock);
     if (!m_buffer->SetCurrentPosition(0) || !m_buffer->Play(true)) return kFailed;
   }
-  m_timerStart = m_timer->Get();
+  // A virtual ring starts at Play itself: nothing waits for the first refills there.
+  m_timerStart = m_device ? m_timer->Get() : m_playTime;
   m_pauseStart = 0;
   m_pausedDuration = 0;
   m_nextHalf = 1;
