@@ -1,4 +1,5 @@
-// links: graphics testsupport PkgConfig::BENCH_PNG ZLIB::ZLIB
+// links: graphics testsupport ZLIB::ZLIB
+// pkg-config: libpng
 // Decoding a 1280 x 720 QNT against the raw inflate of its two streams, and a PNG of the
 // same picture against libpng's own read of it; encoding a QNT against deflating the
 // same planes. Ratios (our time / peer time) are printed after the table.

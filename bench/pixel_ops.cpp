@@ -1,4 +1,5 @@
-// links: graphics testsupport PkgConfig::PIXMAN
+// links: graphics testsupport
+// pkg-config: pixman-1
 // The software pixel operations on 1280 x 720 surfaces against pixman doing the same
 // operation on the same sizes (and Copy against memcpy). Pixman works on premultiplied
 // pixels, so its OVER is the same amount of work, not the same bytes. Ratios (our time /

@@ -1,0 +1,39 @@
+#include "media/nembo/sound_data.h"
+
+#include <cstring>
+
+#include "media/nembo/sound_data_ogg.h"
+#include "media/nembo/sound_data_wav.h"
+
+namespace nembo {
+
+int GetSoundDataType(const void* data, uint32_t size)
+{
+  if (!data || size <= 11) return -1;
+  const auto* b = static_cast<const uint8_t*>(data);
+  if (std::memcmp(b, "Ogg", 3) == 0) return 1;
+  if (std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return 0;
+  return -1;
+}
+
+ISoundData* CreateSoundDataOgg(const GUID& id)
+{
+  if (!(id == CLSID_SoundDataOgg)) return nullptr;
+  return new decodeogg::CSoundDataOgg();
+}
+
+ISoundData* CreateSoundData(const void* data, uint32_t size, IWaveFormat* format)
+{
+  if (!format) return nullptr;
+  ISoundData* source = nullptr;
+  switch (GetSoundDataType(data, size)) {
+  case 1: source = CreateSoundDataOgg(CLSID_SoundDataOgg); break;
+  case 0: source = new CSoundDataWav(); break;
+  default: return nullptr;
+  }
+  if (source && source->OpenMemory(data, size) && source->GetFormat(format)) return source;
+  if (source) source->Release();
+  return nullptr;
+}
+
+}  // namespace nembo

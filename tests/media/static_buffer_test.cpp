@@ -1,0 +1,135 @@
+// Static buffers over a mixer stepped by hand, and without a device on the timer.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "buffer_fixture.h"
+#include "media/nembo/direct_sound.h"
+#include "platform/audio/mixer.h"
+
+namespace {
+
+using soundtest::FakeTimer;
+using soundtest::WaitUntil;
+
+TEST(VolumeToAttenuation, FollowsTheDecibelCurve)
+{
+  const struct {
+    float volume;
+    int32_t attenuation;
+  } cases[] = {{0.5f, -602}, {0.8f, -194}, {0.1f, -2000}, {0.0f, -10000}, {-1.0f, -10000},
+               {1.0f, 0},    {2.0f, 0},    {0.0001f, -8000}};
+  for (const auto& c : cases) EXPECT_EQ(nembo::VolumeToAttenuation(c.volume), c.attenuation) << c.volume;
+}
+
+struct Rig {
+  FakeTimer timer;
+  std::shared_ptr<platform::audio::Mixer> mixer = std::make_shared<platform::audio::Mixer>();
+  common::CRef<nembo::CDirectSound> factory = common::CRef<nembo::CDirectSound>::Adopt(new nembo::CDirectSound());
+  explicit Rig(bool withDevice = true) { factory->InitWithMixer(withDevice ? mixer : nullptr, &timer); }
+  common::CRef<nembo::ISoundBuffer> Buffer(bool streaming)
+  {
+    return common::CRef<nembo::ISoundBuffer>::Adopt(factory->CreateBuffer(streaming));
+  }
+  std::vector<int16_t> Mix(uint32_t frames)
+  {
+    std::vector<int16_t> out(frames * 2);
+    mixer->Mix(out.data(), frames);
+    return out;
+  }
+};
+
+TEST(SoundBufferLoad, RefusesFormatsTheOutputDoesNotPlay)
+{
+  struct Case {
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    bool ok;
+  } cases[] = {{2, 44100, 16, true}, {1, 22050, 8, true}, {2, 48000, 16, false}, {2, 44100, 24, false},
+               {6, 44100, 16, false}, {2, 11025, 16, false}, {0, 44100, 16, false}};
+  for (bool withDevice : {true, false}) {
+    Rig rig(withDevice);
+    for (bool streaming : {false, true}) {
+      for (const auto& c : cases) {
+        testsupport::audio::WavSpec spec;
+        spec.channels = c.channels;
+        spec.rate = c.rate;
+        spec.bits = c.bits;
+        spec.pcm.assign(c.channels * c.bits / 8 * 100 + 4, 0);
+        const auto wav = testsupport::audio::MakeWav(spec);
+        auto buffer = rig.Buffer(streaming);
+        EXPECT_EQ(buffer->Load(wav.data(), wav.size()), c.ok)
+            << c.channels << "ch " << c.rate << "Hz " << c.bits << "bit, streaming " << streaming << ", device "
+            << withDevice;
+      }
+    }
+  }
+}
+
+TEST(StaticBuffer, PlaysTheCountedPassesFromTheStartEachTime)
+{
+  Rig rig;
+  constexpr uint32_t kFrames = 3000;
+  const auto wav = soundtest::StereoWav(kFrames);
+  const auto pcm = testsupport::audio::MakePcm(2, 16, kFrames);
+  auto buffer = rig.Buffer(false);
+  ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
+  EXPECT_EQ(buffer->GetLength(), 68) << "known whether playing or not";
+  EXPECT_EQ(buffer->GetLoopCount(), 1);
+  buffer->SetVolume(1.0f);
+  buffer->SetLoopCount(3);
+  ASSERT_TRUE(buffer->Play());
+  EXPECT_TRUE(buffer->Play()) << "a second Play changes nothing";
+  for (int pass = 0; pass < 3; ++pass) {
+    ASSERT_TRUE(WaitUntil([&] { return rig.mixer->PlayingCount() == 1; })) << "pass " << pass;
+    EXPECT_TRUE(buffer->IsPlaying());
+    rig.timer.now += 10;
+    EXPECT_EQ(buffer->GetPosition(), 10) << "measured by the timer";
+    EXPECT_EQ(rig.Mix(kFrames), soundtest::Frames(pcm, 0, kFrames)) << "pass " << pass;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !buffer->IsPlaying(); }));
+  EXPECT_EQ(rig.mixer->PlayingCount(), 0u);
+  EXPECT_EQ(buffer->GetPosition(), 0);
+}
+
+TEST(StaticBuffer, LoopsUntilStoppedWithPassCountZero)
+{
+  Rig rig;
+  constexpr uint32_t kFrames = 1000;
+  const auto wav = soundtest::StereoWav(kFrames);
+  const auto pcm = testsupport::audio::MakePcm(2, 16, kFrames);
+  auto buffer = rig.Buffer(false);
+  ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
+  buffer->SetVolume(1.0f);
+  buffer->SetLoopCount(0);
+  ASSERT_TRUE(buffer->Play());
+  ASSERT_TRUE(WaitUntil([&] { return rig.mixer->PlayingCount() == 1; }));
+  const auto out = rig.Mix(2500);
+  EXPECT_EQ(std::vector<int16_t>(out.begin() + 2000 * 2, out.end()), soundtest::Frames(pcm, 0, 500));
+  EXPECT_TRUE(buffer->IsPlaying());
+  EXPECT_TRUE(buffer->Stop());
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_EQ(rig.mixer->PlayingCount(), 0u);
+  EXPECT_EQ(rig.Mix(10), std::vector<int16_t>(20, 0));
+}
+
+TEST(StaticBuffer, WithoutADeviceEndsByTheTimer)
+{
+  Rig rig(false);
+  const auto wav = soundtest::StereoWav(44100);  // 1000 ms
+  auto buffer = rig.Buffer(false);
+  ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
+  EXPECT_EQ(buffer->GetLength(), 1000);
+  EXPECT_TRUE(buffer->Seek(500)) << "nothing to move without a device";
+  ASSERT_TRUE(buffer->Play());
+  ASSERT_TRUE(buffer->IsPlaying());
+  rig.timer.now += 600;
+  EXPECT_EQ(buffer->GetPosition(), 600);
+  EXPECT_TRUE(buffer->IsPlaying());
+  rig.timer.now += 400;
+  ASSERT_TRUE(WaitUntil([&] { return !buffer->IsPlaying(); }));
+  EXPECT_EQ(buffer->GetPosition(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "testsupport/audio/seed_sounds.h"
+
+#include "testsupport/audio/wav_writer.h"
+
+namespace testsupport::audio {
+
+std::vector<SeedSound> SeedWavFiles()
+{
+  std::vector<SeedSound> seeds;
+  WavSpec plain;
+  plain.pcm = MakePcm(2, 16, 64);
+  seeds.push_back({"stereo16.wav", MakeWav(plain), true});
+
+  WavSpec mono8;
+  mono8.channels = 1;
+  mono8.bits = 8;
+  mono8.rate = 22050;
+  mono8.pcm = MakePcm(1, 8, 101);
+  mono8.loopStart = 5;
+  mono8.loopEnd = 90;
+  mono8.before.push_back(WavChunk{"odd ", {1, 2, 3}, {}});
+  seeds.push_back({"mono8_smpl_odd.wav", MakeWav(mono8), true});
+
+  WavSpec longData = plain;
+  longData.dataSize = 100000;
+  seeds.push_back({"data_past_end.wav", MakeWav(longData), true});
+
+  WavSpec fmt18 = plain;
+  fmt18.fmtSize = 18;
+  seeds.push_back({"fmt18.wav", MakeWav(fmt18), false});
+
+  WavSpec wrap = plain;
+  wrap.before.push_back(WavChunk{"wrap", {}, 0xFFFFFFF0u});
+  seeds.push_back({"chunk_wraps.wav", MakeWav(wrap), false});
+
+  Bytes cut = MakeWav(plain);
+  cut.resize(40);
+  seeds.push_back({"cut_in_data_header.wav", cut, false});
+  return seeds;
+}
+
+}  // namespace testsupport::audio
