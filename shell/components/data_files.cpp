@@ -3,10 +3,10 @@
 #include "datafiles/archive/opkfactory.h"
 #include "datafiles/definitions/services.h"
 #include "datafiles/mainex/main_ex_file.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
-#include "shell/startup/ini_interfaces.h"
-#include "vm/machine/host_faces.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "contracts/machine/host_faces.h"
 
 namespace components {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/common/interface.h"
-#include "vm/machine/host_faces.h"
+#include "contracts/machine/host_faces.h"
 
 // The faces the machine shares with the window.
 using IWinMsg = korv43vm::IWinMsg;

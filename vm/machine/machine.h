@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "vm/image/descriptors.h"
 #include "vm/machine/error_dialog.h"
-#include "vm/machine/host_faces.h"
+#include "contracts/machine/host_faces.h"
 #include "vm/memory/int_stack.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"

@@ -1,4 +1,4 @@
-#include "foundation/common/ex_reader.h"
+#include "datafiles/definitions/reader_defaults.h"
 
 #include "foundation/common/string_wrapper.h"
 

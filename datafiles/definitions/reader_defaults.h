@@ -5,7 +5,7 @@
 // Texts are code page 932.
 #include <string>
 
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
 namespace common {
 
