@@ -6,7 +6,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "platform/fs/file.h"
 #include "contracts/folders/folder_interfaces.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/machine_services.h"
@@ -33,13 +33,14 @@ std::vector<SlotDecl> ToSlots(const std::vector<CVariable>& vars)
   return out;
 }
 
-void Notify(const char* utf8) { usernotice::ShowMessageBox(common::SJIS(utf8)); }
+void Notify(const char* utf8) { notices::ShowMessage(common::SJIS(utf8)); }
 
 }  // namespace
 
 bool CHelvoVM::TakeInterfaces(IMainSystem* mainSystem)
 {
   if (!mainSystem) return false;
+  m_mainSystem = mainSystem;
   m_winMsg = Ask<IWinMsg>(mainSystem, iid::kWinMsg);
   m_shutdown = Ask<IShutdown>(mainSystem, iid::kShutdown);
   m_reset = Ask<IReset>(mainSystem, iid::kReset);
@@ -82,8 +83,8 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   path += codeName && *codeName ? codeName : "code.wex";
   m_image = std::make_unique<CWexFile>();
   if (!m_image->Load(path)) {
-    if (!m_image->ErrorMessage().empty()) usernotice::ShowMessageBox(m_image->ErrorMessage());
-    usernotice::ShowMessageBox(FormatText("ORNファイル【 %s 】の解析に失敗しました", path.c_str()));
+    if (!m_image->ErrorMessage().empty()) notices::ShowMessage(m_image->ErrorMessage());
+    notices::ShowMessage(FormatText("ORNファイル【 %s 】の解析に失敗しました", path.c_str()));
     return false;
   }
   if (m_debugMode && debugFile->GetFunctionCount() != int(m_image->Functions().size())) return false;
