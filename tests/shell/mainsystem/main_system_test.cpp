@@ -11,6 +11,7 @@
 #include "shell/mainsystem/process_values.h"
 #include "shell/mainsystem/registry.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/installed_data_files.h"
 
 namespace {
 

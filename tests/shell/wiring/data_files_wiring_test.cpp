@@ -21,6 +21,7 @@
 #include "testsupport/archive/opk_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/installed_data_files.h"
 
 namespace {
 
