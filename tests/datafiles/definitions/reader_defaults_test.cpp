@@ -55,10 +55,10 @@ TEST(ReaderWrappers, ValuesOrDefaults)
   FakeReader fake;
   {
     fake.AddRef();
-    common::CEXReader reader(&fake);
+    exfile::CEXReaderHolder reader(&fake);
     EXPECT_EQ(reader.GetString("a.s", "d"), "text");
     EXPECT_EQ(reader.GetString("zz", "d"), "d");  // the reader answers the default
-    common::CEXTreeReader tree(&fake);
+    exfile::CEXTreeReader tree(&fake);
     EXPECT_EQ(tree.GetInt("a.i", 1), 7);
     EXPECT_EQ(tree.GetInt("zz", 1), 1);
     EXPECT_FLOAT_EQ(tree.GetFloat("a.i", 0.5f), 7.f);
@@ -71,9 +71,9 @@ TEST(ReaderWrappers, ValuesOrDefaults)
   EXPECT_EQ(fake.refs, 1);  // the wrapper gave its reference back
 
   // Without a reader: the tree wrapper answers the default, the reader wrapper "".
-  common::CEXReader noReader;
+  exfile::CEXReaderHolder noReader;
   EXPECT_EQ(noReader.GetString("a.s", "d"), "");
-  common::CEXTreeReader noTree;
+  exfile::CEXTreeReader noTree;
   EXPECT_EQ(noTree.GetString("a.s", "d"), "d");
   EXPECT_EQ(noTree.GetInt("a.i", 3), 3);
   EXPECT_FLOAT_EQ(noTree.GetFloat("a.i", 2.5f), 2.5f);
@@ -81,13 +81,13 @@ TEST(ReaderWrappers, ValuesOrDefaults)
   EXPECT_EQ(noTree.GetTree("self"), nullptr);
 
   FakeArray array;
-  common::CEXArrayReader a(&array), none;
+  exfile::CEXArrayReader a(&array), none;
   EXPECT_EQ(a.GetInt(0, 1), 42);
   EXPECT_EQ(a.GetInt(5, 1), 1);
   EXPECT_EQ(a.GetString(0, "x"), "x");
   EXPECT_EQ(none.GetInt(0, 9), 9);
   EXPECT_EQ(none.GetString(0, "y"), "y");
-  EXPECT_FALSE(common::CEXTableReader());
+  EXPECT_FALSE(exfile::CEXTableReader());
 }
 
 }  // namespace
