@@ -1,12 +1,23 @@
 #include "vm/machine/notices.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace korv43vm::notices {
 namespace {
 
-contracts::IUserNotices*& Current()
+// Live scopes in the order they began. Machines may end in any order (a new machine can
+// be made before the old one is released), so a scope removes only itself.
+std::vector<const CScope*>& Scopes()
 {
-  static contracts::IUserNotices* current = nullptr;
-  return current;
+  static std::vector<const CScope*> scopes;
+  return scopes;
+}
+
+contracts::IUserNotices* Current()
+{
+  const std::vector<const CScope*>& scopes = Scopes();
+  return scopes.empty() ? nullptr : scopes.back()->Notices();
 }
 
 }  // namespace
@@ -28,14 +39,15 @@ VMErrorAnswer ShowVMError(const VMErrorShown& shown)
   return n ? n->ShowVMError(shown) : VMErrorAnswer{};
 }
 
-CScope::CScope(contracts::IUserNotices* notices) : m_installed(notices != nullptr), m_previous(Current())
+CScope::CScope(contracts::IUserNotices* notices) : m_notices(notices)
 {
-  if (m_installed) Current() = notices;
+  if (m_notices) Scopes().push_back(this);
 }
 
 CScope::~CScope()
 {
-  if (m_installed) Current() = m_previous;
+  std::vector<const CScope*>& scopes = Scopes();
+  scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
 }
 
 }  // namespace korv43vm::notices

@@ -20,8 +20,9 @@ bool AskOkCancel(const std::string& text);
 // The script error dialog, modal.
 VMErrorAnswer ShowVMError(const VMErrorShown& shown);
 
-// Makes notices current for its lifetime and restores the previous ones after; null
-// leaves the current ones in place (also when the scope ends). The notices must outlive the scope.
+// Makes notices current for its lifetime; when it ends, the notices of the latest scope
+// still alive are current again, whatever order scopes end in. Null makes no change. The
+// notices must outlive the scope.
 class CScope {
 public:
   explicit CScope(contracts::IUserNotices* notices);
@@ -29,9 +30,10 @@ public:
   CScope(const CScope&) = delete;
   CScope& operator=(const CScope&) = delete;
 
+  contracts::IUserNotices* Notices() const { return m_notices; }
+
 private:
-  bool m_installed;
-  contracts::IUserNotices* m_previous;
+  contracts::IUserNotices* m_notices;
 };
 
 }  // namespace notices

@@ -60,4 +60,20 @@ TEST(MachineNotices, ScopesNestAndTheMachineKeepsItsNoticesForItsLife)
   EXPECT_EQ(given.shown, (std::vector<std::string>{"2", "3"}));
 }
 
+// A return to the title may make the next machine before the old one is released: the
+// new machine keeps reporting through its notices.
+TEST(MachineNotices, ANewMachineKeepsItsNoticesWhenTheOldOneEndsAfterIt)
+{
+  RecordingNotices first(true);
+  RecordingNotices second(true);
+  auto* old = new CHelvoVM(0, &first);
+  auto* next = new CHelvoVM(0, &second);
+  old->Release();
+  notices::ShowMessage("after");
+  next->Release();
+  notices::ShowMessage("none");
+  EXPECT_TRUE(first.shown.empty());
+  EXPECT_EQ(second.shown, std::vector<std::string>{"after"});
+}
+
 }  // namespace
