@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
 namespace exfile {
 

@@ -9,7 +9,7 @@
 
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
 namespace exfile {
 

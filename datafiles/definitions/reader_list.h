@@ -4,7 +4,7 @@
 // through every reader (repeats included). Holds one reference of each reader.
 #include <deque>
 
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
 namespace exfile {
 

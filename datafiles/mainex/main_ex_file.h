@@ -5,7 +5,7 @@
 // Everything runs on the engines' thread.
 #include <string>
 
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
 // What the main definitions are loaded from: the start-up file's code name (the program
 // image's file name) and whether debug mode is on. The start folder is the process-wide one.

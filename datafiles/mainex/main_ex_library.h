@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
 namespace mainex {
 

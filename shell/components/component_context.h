@@ -2,7 +2,7 @@
 // What every component creator receives.
 #include <cstdint>
 
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 
 namespace components {
 

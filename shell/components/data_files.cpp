@@ -1,59 +1,58 @@
 #include "shell/components/data_files.h"
 
-#include "datafiles/archive/opkfactory.h"
-#include "datafiles/definitions/services.h"
-#include "datafiles/mainex/main_ex_file.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/machine/host_faces.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/startup/ini_interfaces.h"
 #include "shell/notices/message_boxes.h"
-#include "shell/startup/ini_interfaces.h"
-#include "vm/machine/host_faces.h"
 
 namespace components {
+namespace {
+
+contracts::IDataFiles*& Installed()
+{
+  static contracts::IDataFiles* files = nullptr;
+  return files;
+}
+
+}  // namespace
+
+void SetDataFiles(contracts::IDataFiles* files) { Installed() = files; }
 
 bool CreateDefinitionReaders(const ComponentContext&)
 {
+  if (!Installed()) return false;
   // The readers report a failed load in the game's own box: captioned with the game name,
   // owned by the main window.
-  exfile::SetMessageBoxHandler([](const std::string& text) { usernotice::ShowMessageBox(text); });
-  return MainEXFile_Init();
+  return Installed()->CreateDefinitionReaders(
+      [](const std::string& text) { usernotice::ShowMessageBox(text); });
 }
 
-bool DestroyDefinitionReaders()
+bool DestroyDefinitionReaders() { return Installed() && Installed()->DestroyDefinitionReaders(); }
+
+bool CreateArchiveFactory(const ComponentContext&)
 {
-  if (!MainEXFile_GetMainList()) return false;
-  MainEXFile_Term();
-  return true;
+  return Installed() && Installed()->CreateArchiveFactory();
 }
-
-bool CreateArchiveFactory(const ComponentContext&) { return CreateOPKFactory(); }
 
 bool LoadMainDefinitions(IMainSystem* mainSystem)
 {
-  if (!mainSystem) return false;
+  if (!mainSystem || !Installed()) return false;
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;
   auto* debug = static_cast<korv43vm::IDebugMode*>(mainSystem->GetInterface(&guids::IDebugMode));
-
-  MainEXFileStartup startup;
-  if (const char* codeName = ini->GetCodeName()) startup.codeName = codeName;
-  startup.debugMode = debug && debug->IsDebugMode();
-  return MainEXFile_LoadMain(startup);
+  return Installed()->LoadMainDefinitions(ini->GetCodeName(), debug && debug->IsDebugMode());
 }
 
 std::string MainDefinitionString(const char* name, const char* defaultText)
 {
-  return MainEXFile_GetString(name ? name : "", defaultText ? defaultText : "", 0);
+  if (!Installed()) return defaultText ? defaultText : "";
+  return Installed()->MainDefinitionString(name, defaultText);
 }
 
-bool IsEveryArchiveRebuilt() { return IsEveryOPKRebuilt(); }
+bool IsEveryArchiveRebuilt() { return !Installed() || Installed()->IsEveryArchiveRebuilt(); }
 
-void* DefinitionReaderListAddRef()
-{
-  IEXReaderList* list = MainEXFile_GetMainList();
-  if (list) list->AddRef();
-  return list;
-}
+void* DefinitionReaderListAddRef() { return Installed() ? Installed()->DefinitionReaderListAddRef() : nullptr; }
 
-void* ArchiveFactory() { return GetOPKFactory(); }
+void* ArchiveFactory() { return Installed() ? Installed()->ArchiveFactory() : nullptr; }
 
 }  // namespace components

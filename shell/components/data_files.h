@@ -1,12 +1,19 @@
 #pragma once
 // The component rows of the game's data files: the main definition readers (the reader
 // list, its id allocator and id map) and the archive factory, with what the main system
-// asks of them at start-up and in its interface table.
+// asks of them at start-up and in its interface table. The data files themselves are
+// the object the executable installs; without one every step fails and every look-up
+// answers null or the default.
 #include <string>
 
+#include "contracts/components/data_files.h"
 #include "shell/components/component_context.h"
 
 namespace components {
+
+// The data files the steps below drive (not owned; must outlive the components). Null
+// uninstalls them.
+void SetDataFiles(contracts::IDataFiles* files);
 
 // Recreates the main reader list and installs the game-captioned message box for the
 // readers' failures; true.

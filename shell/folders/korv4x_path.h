@@ -7,7 +7,7 @@
 // for 0 and 1 the per-user folder is <base>\ZureruvUrer\<game name>\ and is created.
 #include <string>
 
-#include "shell/folders/folder_interfaces.h"
+#include "contracts/folders/folder_interfaces.h"
 
 namespace korv40 {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "shell/folders/folder_interfaces.h"
+#include "contracts/folders/folder_interfaces.h"
 
 namespace korv40 {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/compress/compressor.h"
 #include "shell/components/stand_ins.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/registry.h"
 
 namespace korv40 {

@@ -2,7 +2,7 @@
 // Handed to engines and loaded libraries with every component set: gives the main
 // system and a few factory objects. Reference counted, starting at 1; deletes itself
 // at 0.
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 
 namespace korv40 {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 
 namespace korv40 {
 

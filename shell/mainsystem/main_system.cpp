@@ -12,7 +12,7 @@
 #include "shell/notices/message_boxes.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/window/main_window.h"

@@ -11,7 +11,7 @@
 #include "platform/system/instance_lock.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/system_variable.h"
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "shell/mainsystem/shell_window.h"
 #include "shell/mainsystem/small_services.h"
 #include "shell/startup/ini_file.h"

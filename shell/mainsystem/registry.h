@@ -4,7 +4,7 @@
 // creation until the last component destruction.
 #include <map>
 
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 
 namespace mainsystem {
 

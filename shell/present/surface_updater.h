@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "graphics/interfaces/graph_engine.h"
+#include "contracts/graphics/graph_engine.h"
 
 namespace win32only {
 class CDIBSurface;

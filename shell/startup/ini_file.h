@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/startup/ini_interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
 
 namespace startup {
 

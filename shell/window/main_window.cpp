@@ -10,7 +10,7 @@
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
 #include "shell/components/stand_ins.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/proportional_sizing.h"
 #include "shell/window/service_objects.h"

@@ -11,7 +11,7 @@
 #include "platform/window/window_frame.h"
 #include "shell/folders/screenshot_files.h"
 #include "shell/host/host_files.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
 #include "shell/window/main_window.h"

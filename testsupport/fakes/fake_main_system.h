@@ -10,10 +10,10 @@
 #include <string>
 
 #include "foundation/common/interface.h"
-#include "shell/folders/folder_interfaces.h"
-#include "shell/mainsystem/interfaces.h"
-#include "shell/startup/ini_interfaces.h"
-#include "vm/machine/host_faces.h"
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "contracts/machine/host_faces.h"
 
 namespace testsupport {
 

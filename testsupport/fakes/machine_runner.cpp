@@ -5,6 +5,7 @@
 #include <random>
 
 #include "foundation/common/sjis.h"
+#include "shell/notices/user_notices.h"
 #include "testsupport/program/listing.h"
 
 namespace testsupport {
@@ -25,7 +26,7 @@ std::filesystem::path FreshFolder()
 }  // namespace
 
 MachineRunner::MachineRunner(std::deque<std::string> answers)
-    : m_folder(FreshFolder()), m_sink(std::move(answers))
+    : m_folder(FreshFolder()), m_sink(std::move(answers)), m_notices(&usernotice::UserNotices())
 {
   m_scope = std::make_unique<platform::window::ScopedMessageBoxSink>(&m_sink);
   main.startFolder = m_folder.string() + "/";

@@ -12,6 +12,7 @@
 #include "platform/window/message_box.h"
 #include "testsupport/fakes/fake_main_system.h"
 #include "vm/machine/machine.h"
+#include "vm/machine/notices.h"
 
 namespace testsupport {
 
@@ -42,6 +43,8 @@ private:
   std::filesystem::path m_folder;
   platform::window::RecordingMessageBoxSink m_sink;
   std::unique_ptr<platform::window::ScopedMessageBoxSink> m_scope;
+  // The shell's notices, so boxes and error dialogs reach the recording sink as in a run.
+  korv43vm::notices::CScope m_notices;
   korv43vm::CHelvoVM* m_vm = nullptr;
 };
 

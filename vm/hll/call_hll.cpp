@@ -7,7 +7,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/ffi/native_call.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"
@@ -88,13 +88,13 @@ uint32_t CCallDLL::DynaCall(void* fn, const CHLLArgs& args, const std::vector<in
   case kTypeFloat: kind = ResultKind::Float; break;
   case kTypeInt: case kTypeString: case kTypeBool: kind = ResultKind::Int32; break;
   default:
-    usernotice::ShowMessageBox(
+    notices::ShowMessage(
         FormatText("CCallDLL::DynaCall() Couldn't receive result object type [%d]", resultType));
     return 0;
   }
   size_t n = args.size();
   if (n > platform::ffi::kMaxNativeArgs || types.size() < n) {
-    usernotice::ShowMessageBox(FormatText("CCallDLL::DynaCall() Couldn't receive number of args [%d]", int(n)));
+    notices::ShowMessage(FormatText("CCallDLL::DynaCall() Couldn't receive number of args [%d]", int(n)));
     return 0;
   }
   platform::ffi::NativeArg native[platform::ffi::kMaxNativeArgs];

@@ -5,7 +5,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/ffi/native_call.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/hll/libraries/builtin_libraries.h"
 
 namespace hllbinder {
@@ -106,7 +106,7 @@ bool BindLibraries(std::vector<korv43vm::CLibrary>& libraries)
   }
   if (missing.empty()) return true;
   std::string text = common::SJIS("以下のHLL関数アドレス取得に失敗しました\n\n");
-  usernotice::ShowMessageBox(text + missing);
+  korv43vm::notices::ShowMessage(text + missing);
   return false;
 }
 

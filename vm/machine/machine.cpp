@@ -2,7 +2,6 @@
 #include "vm/machine/machine.h"
 
 #include "foundation/common/sjis.h"
-#include "shell/notices/message_boxes.h"
 #include "vm/image/wex_file.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/machine/text.h"
@@ -52,8 +51,9 @@ private:
   CHelvoVM* m_vm;
 };
 
-CHelvoVM::CHelvoVM(uintptr_t instance)
+CHelvoVM::CHelvoVM(uintptr_t instance, contracts::IUserNotices* notices)
     : m_instance(instance),
+      m_notices(notices),
       m_pages(this),
       m_trace(std::make_unique<TraceSetter>(this)),
       m_errorBox(std::make_unique<ErrorBox>(this)),
@@ -205,7 +205,7 @@ bool CHelvoVM::ReportError(const std::string& text)
 {
   if (m_state != kQuit) {
     VMErrorShown shown{text, BuildCallStackText(), false};
-    ShowVMErrorDialog(shown);
+    notices::ShowVMError(shown);
   }
   ++m_stopCount;
   m_mayExecute = false;
@@ -251,7 +251,7 @@ VMErrorAnswer CHelvoVM::ShowContinuable(const std::string& text, bool* shown)
   int32_t offset = Offset();
   if (!m_mayExecute || WasIgnored(offset, text)) return {};
   *shown = true;
-  VMErrorAnswer answer = ShowVMErrorDialog(VMErrorShown{text, BuildCallStackText(), true});
+  VMErrorAnswer answer = notices::ShowVMError(VMErrorShown{text, BuildCallStackText(), true});
   if (!answer.continued) {
     Halt();
   }
@@ -308,7 +308,7 @@ int32_t CHelvoVM::StructDestructor(int32_t s)
   return (*m_program.structs)[uint32_t(s)].destructor;
 }
 
-void CHelvoVM::Notice(const char* text) { usernotice::ShowMessageBox(text ? text : ""); }
+void CHelvoVM::Notice(const char* text) { notices::ShowMessage(text ? text : ""); }
 
 // Runs a constructor or destructor from native code through the shared nested-run body.
 bool CHelvoVM::RunMethod(int32_t f, int32_t page) { return RunMethod(page, f, nullptr, nullptr); }

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "vm/image/descriptors.h"
-#include "vm/machine/error_dialog.h"
-#include "vm/machine/host_faces.h"
+#include "vm/machine/notices.h"
+#include "contracts/machine/host_faces.h"
 #include "vm/memory/int_stack.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"
@@ -84,7 +84,9 @@ CPageManager* RunningPageManager();
 
 class CHelvoVM final : public IVM, private IPageHost {
 public:
-  explicit CHelvoVM(uintptr_t instance = 0);
+  // The notices, when given, become the ones every part of the machine reports through
+  // for the machine's life; they must outlive it.
+  explicit CHelvoVM(uintptr_t instance = 0, contracts::IUserNotices* notices = nullptr);
   ~CHelvoVM() override;
 
   // --- IVM
@@ -110,6 +112,7 @@ public:
   void SetSingleStep(bool on) { m_singleStep = on; }
   bool DebugMode() const { return m_debugMode; }
   // Main-system services taken at Init (null before it), for the system calls.
+  IMainSystem* MainSystemFace() const { return m_mainSystem; }
   IWinMsg* WinMsgFace() const { return m_winMsg; }
   IShutdown* ShutdownFace() const { return m_shutdown; }
   IReset* ResetFace() const { return m_reset; }
@@ -270,7 +273,9 @@ private:
 
   int m_refCount = 1;
   uintptr_t m_instance;
+  notices::CScope m_notices;
 
+  IMainSystem* m_mainSystem = nullptr;
   IWinMsg* m_winMsg = nullptr;
   IShutdown* m_shutdown = nullptr;
   IReset* m_reset = nullptr;

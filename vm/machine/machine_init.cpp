@@ -6,9 +6,9 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/report/report.h"
 #include "platform/fs/file.h"
-#include "shell/folders/folder_interfaces.h"
-#include "shell/notices/message_boxes.h"
-#include "shell/startup/ini_interfaces.h"
+#include "contracts/folders/folder_interfaces.h"
+#include "vm/machine/notices.h"
+#include "contracts/startup/ini_interfaces.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/machine_services.h"
 #include "vm/image/wex_file.h"
@@ -34,13 +34,14 @@ std::vector<SlotDecl> ToSlots(const std::vector<CVariable>& vars)
   return out;
 }
 
-void Notify(const char* utf8) { usernotice::ShowMessageBox(common::SJIS(utf8)); }
+void Notify(const char* utf8) { notices::ShowMessage(common::SJIS(utf8)); }
 
 }  // namespace
 
 bool CHelvoVM::TakeInterfaces(IMainSystem* mainSystem)
 {
   if (!mainSystem) return false;
+  m_mainSystem = mainSystem;
   m_winMsg = Ask<IWinMsg>(mainSystem, iid::kWinMsg);
   m_shutdown = Ask<IShutdown>(mainSystem, iid::kShutdown);
   m_reset = Ask<IReset>(mainSystem, iid::kReset);
@@ -83,14 +84,14 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   path += codeName && *codeName ? codeName : "code.wex";
   // Every failure of the image load, library binding included, names the file.
   auto imageFailed = [&path] {
-    usernotice::ShowMessageBox(FormatText("ORNファイル【 %s 】の解析に失敗しました", path.c_str()));
+    notices::ShowMessage(FormatText("ORNファイル【 %s 】の解析に失敗しました", path.c_str()));
     return false;
   };
   m_image = std::make_unique<CWexFile>();
   if (!m_image->Load(path)) {
     // Where the body broke goes to the debug output only; the boxes keep their texts.
     if (!m_image->BodyReadError().field.empty()) DebugPrintLine(m_image->BodyReadError().Describe().c_str());
-    if (!m_image->ErrorMessage().empty()) usernotice::ShowMessageBox(m_image->ErrorMessage());
+    if (!m_image->ErrorMessage().empty()) notices::ShowMessage(m_image->ErrorMessage());
     return imageFailed();
   }
   if (m_debugMode && debugFile->GetFunctionCount() != int(m_image->Functions().size())) return false;

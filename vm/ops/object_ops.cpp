@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/common/sjis.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
@@ -176,7 +176,7 @@ void op_ASSERT(CHelvoVM& vm)
     return;
   }
   if (c != 0) return;
-  if (usernotice::ShowMessageBoxOkCancel(text) != usernotice::IDOK) vm.Halt();
+  if (!notices::AskOkCancel(text)) vm.Halt();
 }
 
 }  // namespace ops

@@ -6,12 +6,11 @@
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
 #include "platform/system/clock.h"
-#include "shell/folders/folder_interfaces.h"
-#include "shell/mainsystem/guids.h"
-#include "shell/mainsystem/registry.h"
-#include "shell/notices/message_boxes.h"
-#include "shell/startup/ini_interfaces.h"
-#include "shell/window/window_services.h"
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/mainsystem/guids.h"
+#include "vm/machine/notices.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "contracts/window/window_faces.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
@@ -67,7 +66,7 @@ void MsgBox(CHelvoVM& vm)
   int32_t n;
   const CPage* page = PeekStringArgument(vm, n, "ページの取得に失敗１:%d：命令コード【 system.MsgBox 】");
   if (!page) return;
-  usernotice::ShowMessageBox(page->GetString());
+  notices::ShowMessage(page->GetString());
   vm.Push(n);
 }
 
@@ -76,7 +75,7 @@ void OpenWeb(CHelvoVM& vm)
   std::string url;
   if (!vm.PopString(url, "system.OpenWeb")) return;
   // Fetched at each use: the window may have been rebuilt since the machine started.
-  IMainSystem* main = mainsystem::GetMainSystem();
+  IMainSystem* main = vm.MainSystemFace();
   auto* web = main ? static_cast<IOpenWeb*>(main->GetInterface(&guids::IOpenWeb)) : nullptr;
   if (web) web->OpenURL(url.c_str());
 }
@@ -112,7 +111,7 @@ void MsgBoxOkCancel(CHelvoVM& vm)
 {
   std::string text;
   if (!vm.PopString(text, "system.MsgBoxOkCancel")) return;
-  vm.Push(usernotice::ShowMessageBoxOkCancel(text) == usernotice::IDOK ? 1 : 0);
+  vm.Push(notices::AskOkCancel(text) ? 1 : 0);
 }
 
 // Depth 0 is the function that made the call, 1 its caller, and so on.

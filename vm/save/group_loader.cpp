@@ -4,7 +4,7 @@
 #include <map>
 
 #include "foundation/common/sjis.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/memory/fast_memory.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/pages/page_manager.h"
@@ -59,12 +59,12 @@ bool CGlobalLoader::LoadFromMemory(const std::string& key, const uint8_t* data, 
   m_image = {};
   ParseResult parsed = groupfile::ReadImage(data, size, key, m_image);
   if (parsed == ParseResult::kKeyMismatch) {
-    usernotice::ShowMessageBox(GroupMessage(
+    notices::ShowMessage(GroupMessage(
         "セーブファイル【 %s 】の読み込みに失敗しました\nキーが違います", path));
     return false;
   }
   if (parsed == ParseResult::kBadVersion) {
-    usernotice::ShowMessageBox(
+    notices::ShowMessage(
         GroupMessage("このセーブデータのバージョン【 %d 】は未対応です", m_image.version));
     return false;
   }
@@ -156,13 +156,13 @@ bool CGlobalLoader::WriteArray(int32_t page, int32_t record, int32_t arrayType)
 {
   if (record < 0) return true;
   if (size_t(record) >= m_image.arrays.size()) {
-    usernotice::ShowMessageBox("WriteArray error");
+    notices::ShowMessage("WriteArray error");
     return false;
   }
   if (page < 0) return false;
   CPage* p = m_pages->GetPage(page);
   if (!p) {
-    usernotice::ShowMessageBox(common::SJIS("CGlobalLoader::WriteArray()\nページエラー"));
+    notices::ShowMessage(common::SJIS("CGlobalLoader::WriteArray()\nページエラー"));
     return false;
   }
   const groupfile::ArrayRecord& a = m_image.arrays[size_t(record)];

@@ -5,7 +5,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/memory/fast_memory.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_loader.h"
@@ -26,7 +26,7 @@ bool ReadHeader(const std::string& key, const uint8_t* data, size_t size, const 
                 int32_t (&header)[16], size_t& headerAt)
 {
   ParseResult r = groupfile::ReadKeyAndHeader(data, size, key, header, headerAt);
-  if (r == ParseResult::kKeyMismatch) usernotice::ShowMessageBox(GroupMessage(kKeyMismatch, path));
+  if (r == ParseResult::kKeyMismatch) notices::ShowMessage(GroupMessage(kKeyMismatch, path));
   return r == ParseResult::kOk;
 }
 
@@ -40,19 +40,19 @@ void PutInt(uint8_t* at, int32_t v)
 bool CGlobalSaver::WriteLog(const std::string& key, const std::string& path, const std::string& text)
 {
   if (text.empty()) {
-    usernotice::ShowMessageBox(GroupMessage("セーブファイル【 %s 】に書き込むログか空です", path));
+    notices::ShowMessage(GroupMessage("セーブファイル【 %s 】に書き込むログか空です", path));
     return false;
   }
   memory::CFastMemory bytes;
   if (!m_compress.ReadCompressed(path, bytes)) {
-    usernotice::ShowMessageBox(GroupMessage(kReadFailed, path));
+    notices::ShowMessage(GroupMessage(kReadFailed, path));
     return false;
   }
   if (bytes.Size() == 0) return false;
   std::vector<uint8_t> image(bytes.Data(), bytes.Data() + bytes.Size());
   if (!WriteLogToImage(key, image, text, path)) return false;
   if (!m_compress.WriteCompressed(path, image.data(), image.size())) {
-    usernotice::ShowMessageBox(GroupMessage("セーブファイル【 %s 】の上書きに失敗しました", path));
+    notices::ShowMessage(GroupMessage("セーブファイル【 %s 】の上書きに失敗しました", path));
     return false;
   }
   return true;
@@ -62,19 +62,19 @@ bool CGlobalSaver::WriteLogToImage(const std::string& key, std::vector<uint8_t>&
                                    const std::string& text, const std::string& path)
 {
   if (text.empty()) {
-    usernotice::ShowMessageBox(GroupMessage("セーブファイル【 %s 】に書き込むログか空です", path));
+    notices::ShowMessage(GroupMessage("セーブファイル【 %s 】に書き込むログか空です", path));
     return false;
   }
   int32_t header[16];
   size_t headerAt = 0;
   if (!ReadHeader(key, image.data(), image.size(), path, header, headerAt)) return false;
   if (header[groupfile::kFieldVersion] <= 7) {
-    usernotice::ShowMessageBox(GroupMessage(
+    notices::ShowMessage(GroupMessage(
         "このセーブデータのバージョン【 %d 】はログ書き込み未対応です", header[groupfile::kFieldVersion]));
     return false;
   }
   if (header[groupfile::kFieldHasLog] == 1) {
-    usernotice::ShowMessageBox(
+    notices::ShowMessage(
         GroupMessage("セーブファイル【 %s 】には既にログが書き込まれています", path));
     return false;
   }
@@ -96,7 +96,7 @@ bool CGlobalLoader::ReadLog(const std::string& key, const std::string& path, std
   text.clear();
   memory::CFastMemory bytes;
   if (!m_compress.ReadCompressed(path, bytes)) {
-    usernotice::ShowMessageBox(GroupMessage(kReadFailed, path));
+    notices::ShowMessage(GroupMessage(kReadFailed, path));
     return false;
   }
   if (bytes.Size() == 0) return false;

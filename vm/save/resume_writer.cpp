@@ -2,7 +2,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/memory/memory_file.h"
 #include "vm/save/resume_format.h"
 
@@ -67,7 +67,7 @@ public:
     if (a < 0) return true;
     const int32_t f = m_code.FunctionAt(a);
     if (f < 0) {
-      usernotice::ShowMessageBox(common::SJIS("ＩＰ変換に失敗しました"));
+      notices::ShowMessage(common::SJIS("ＩＰ変換に失敗しました"));
       return false;
     }
     const CFunction& fn = *m_code.Function(f);

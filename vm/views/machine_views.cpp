@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/common/sjis.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/machine/machine.h"
 #include "vm/views/page_views.h"
 
@@ -15,7 +15,7 @@ namespace korv43vm::views {
 
 namespace {
 
-void Show(const char* utf8) { usernotice::ShowMessageBox(common::SJIS(utf8)); }
+void Show(const char* utf8) { notices::ShowMessage(common::SJIS(utf8)); }
 
 class CGlobalView final : public IVMGlobal {
 public:

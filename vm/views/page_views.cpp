@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/common/sjis.h"
-#include "shell/notices/message_boxes.h"
+#include "vm/machine/notices.h"
 #include "vm/hll/active_machine.h"
 #include "vm/machine/machine.h"
 #include "vm/pages/page_manager.h"
@@ -13,7 +13,7 @@ namespace korv43vm::views {
 
 namespace {
 
-void Show(const char* utf8) { usernotice::ShowMessageBox(common::SJIS(utf8)); }
+void Show(const char* utf8) { notices::ShowMessage(common::SJIS(utf8)); }
 
 // Name of struct number s of the active program, null when there is none.
 const char* StructName(int32_t s)

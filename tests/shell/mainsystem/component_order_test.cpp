@@ -6,7 +6,7 @@
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/component_supplier.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/registry.h"
 
 namespace {

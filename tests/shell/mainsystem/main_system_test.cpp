@@ -5,12 +5,13 @@
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/mainsystem/registry.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/installed_data_files.h"
 
 namespace {
 

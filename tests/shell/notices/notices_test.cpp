@@ -5,6 +5,7 @@
 #include "platform/window/message_box.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
+#include "shell/notices/user_notices.h"
 #include "shell/notices/vm_error_dialog.h"
 
 namespace {
@@ -89,6 +90,32 @@ TEST(VMErrorDialog, OneCallForm)
   a = usernotice::ShowVMErrorDialog("m", {}, false);
   EXPECT_FALSE(a.continueRun);
   EXPECT_TRUE(usernotice::ConfirmOpenWeb("t", "https://a/", "q"));  // default: OK
+}
+
+// The face the machine is given answers as the boxes and the dialog do.
+TEST(UserNotices, AnswerAsTheBoxesAndTheDialog)
+{
+  RecordingMessageBoxSink sink({"ok", "ok", "cancel", "skip", "continue", "stop"});
+  ScopedMessageBoxSink scope(&sink);
+  usernotice::SetCaption(common::SJIS("ゲーム"));
+  contracts::IUserNotices& notices = usernotice::UserNotices();
+  notices.ShowMessage("plain");
+  EXPECT_TRUE(notices.AskOkCancel("q"));
+  EXPECT_FALSE(notices.AskOkCancel("q"));
+  contracts::VMErrorAnswer a = notices.ShowVMError({"m", {"main"}, true});
+  EXPECT_TRUE(a.continued && a.skip);
+  a = notices.ShowVMError({"m", {}, true});
+  EXPECT_TRUE(a.continued && !a.skip);
+  a = notices.ShowVMError({"m", {}, true});
+  EXPECT_FALSE(a.continued || a.skip);
+  a = notices.ShowVMError({"m", {}, false});  // unanswered, and continuing is not offered
+  EXPECT_FALSE(a.continued);
+  ASSERT_EQ(sink.shown.size(), 7u);
+  EXPECT_EQ(sink.shown[0].caption, common::SJIS("ゲーム"));
+  EXPECT_TRUE(sink.shown[0].topmost);
+  EXPECT_EQ(Words(sink.shown[1]), (std::vector<std::string>{"ok", "cancel"}));
+  EXPECT_EQ(sink.shown[3].caption, common::SJIS("Korv43VMｴﾗｰ"));
+  usernotice::SetCaption("");
 }
 
 TEST(VMErrorDialog, CopyLeavesTheDialogOpen)

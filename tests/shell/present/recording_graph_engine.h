@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/interfaces/graph_engine.h"
+#include "contracts/graphics/graph_engine.h"
 
 namespace presenttest {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "shell/mainsystem/interfaces.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "shell/window/load_dll.h"
 #include "tests/shell/support/shell_test_support.h"
 

@@ -9,7 +9,7 @@
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/present/recording_graph_engine.h"
 #include "tests/shell/support/shell_test_support.h"

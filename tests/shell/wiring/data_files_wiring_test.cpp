@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "datafiles/archive/opkfactory.h"
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "foundation/common/string_wrapper.h"
 #include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
-#include "shell/mainsystem/guids.h"
+#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
@@ -21,6 +21,7 @@
 #include "testsupport/archive/opk_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/installed_data_files.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/window/message_box.h"
+#include "shell/notices/user_notices.h"
 #include "vm/machine/machine.h"
 #include "vm/opcodes.h"
 
@@ -91,6 +92,7 @@ TEST(RandomCode, NeverRunsOutsideTheMachinesMemory)
 {
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scope(&sink);
+  korv43vm::notices::CScope notices(&usernotice::UserNotices());
   std::mt19937 rng(20261214);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);

@@ -7,12 +7,14 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
+#include "shell/notices/user_notices.h"
 #include "tests/vm/save_groups/group_fixture.h"
 #include "tests/vm/save_groups/group_writer.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_image.h"
 #include "vm/save/group_loader.h"
 #include "vm/save/group_saver.h"
+#include "vm/machine/notices.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ protected:
   CMemoryFileCompress compress;
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scoped{&sink};
+  korv43vm::notices::CScope notices{&usernotice::UserNotices()};
 };
 
 // The globals of the struct test: a struct with an int, a string, an int array and a

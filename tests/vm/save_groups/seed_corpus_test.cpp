@@ -9,11 +9,13 @@
 #include <map>
 
 #include "platform/window/message_box.h"
+#include "shell/notices/user_notices.h"
 #include "tests/vm/save_groups/group_fixture.h"
 #include "tests/vm/save_groups/group_writer.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_loader.h"
 #include "vm/save/group_saver.h"
+#include "vm/machine/notices.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ TEST(GroupSeeds, WholeSeedsLoadAndBrokenOnesFail)
 {
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scoped(&sink);
+  korv43vm::notices::CScope notices(&usernotice::UserNotices());
   const auto seeds = Seeds();
   if (const char* dir = std::getenv("BRENVIK_WRITE_GROUP_CORPUS")) {
     std::filesystem::create_directories(dir);

@@ -5,6 +5,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
+#include "shell/notices/user_notices.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/hll/active_machine.h"
@@ -55,6 +56,7 @@ protected:
   hll::CActiveScope active{&pages, &program};
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scope{&sink};
+  korv43vm::notices::CScope notices{&usernotice::UserNotices()};
 };
 
 const char kArrayRange[] = "データー範囲外のアクセス【IVMArray】";

@@ -5,19 +5,20 @@
 // Texts are code page 932.
 #include <string>
 
-#include "datafiles/interfaces/exreader.h"
+#include "contracts/definitions/exreader.h"
 
-namespace common {
+namespace exfile {
 
-// Owns one reference to its reader and releases it when it goes.
-class CEXReader {
+// Owns one reference to its reader and releases it when it goes. (CEXReader is the reader
+// itself.)
+class CEXReaderHolder {
 public:
-  CEXReader() = default;
+  CEXReaderHolder() = default;
   // Takes over a reference the caller owns.
-  explicit CEXReader(IEXReader* reader) : m_reader(reader) {}
-  CEXReader(const CEXReader&) = delete;
-  CEXReader& operator=(const CEXReader&) = delete;
-  virtual ~CEXReader();
+  explicit CEXReaderHolder(IEXReader* reader) : m_reader(reader) {}
+  CEXReaderHolder(const CEXReaderHolder&) = delete;
+  CEXReaderHolder& operator=(const CEXReaderHolder&) = delete;
+  virtual ~CEXReaderHolder();
 
   // Releases the old reader and takes over a reference to the new one.
   void Reset(IEXReader* reader = nullptr);
@@ -83,4 +84,4 @@ private:
   IEXArrayReader* m_array = nullptr;
 };
 
-}  // namespace common
+}  // namespace exfile

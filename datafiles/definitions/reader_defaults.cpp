@@ -1,24 +1,24 @@
-#include "foundation/common/ex_reader.h"
+#include "datafiles/definitions/reader_defaults.h"
 
 #include "foundation/common/string_wrapper.h"
 
-namespace common {
+namespace exfile {
 
-CEXReader::~CEXReader()
+CEXReaderHolder::~CEXReaderHolder()
 {
   Reset();
 }
 
-void CEXReader::Reset(IEXReader* reader)
+void CEXReaderHolder::Reset(IEXReader* reader)
 {
   if (m_reader) m_reader->Release();
   m_reader = reader;
 }
 
-std::string CEXReader::GetString(const char* name, const char* defaultValue) const
+std::string CEXReaderHolder::GetString(const char* name, const char* defaultValue) const
 {
   if (!m_reader) return {};
-  CStringWrapper out;
+  common::CStringWrapper out;
   static_cast<IEXTreeReader*>(m_reader)->GetString(&out, name, defaultValue);
   return out.Str();
 }
@@ -36,21 +36,21 @@ float CEXTreeReader::GetFloat(const char* name, float defaultValue) const
 std::string CEXTreeReader::GetString(const char* name, const char* defaultValue) const
 {
   if (!m_tree) return defaultValue ? defaultValue : "";
-  CStringWrapper out;
+  common::CStringWrapper out;
   m_tree->GetString(&out, name, defaultValue);
   return out.Str();
 }
 
 std::string CEXTreeReader::GetNodeName(int index) const
 {
-  CStringWrapper out;
+  common::CStringWrapper out;
   if (!m_tree || !m_tree->GetNodeName(&out, index)) return {};
   return out.Str();
 }
 
 std::string CEXTreeReader::GetDefineName(int index) const
 {
-  CStringWrapper out;
+  common::CStringWrapper out;
   if (!m_tree || !m_tree->GetDefineName(&out, index)) return {};
   return out.Str();
 }
@@ -68,9 +68,9 @@ int CEXArrayReader::GetInt(int index, int defaultValue) const
 std::string CEXArrayReader::GetString(int index, const char* defaultValue) const
 {
   if (!m_array) return defaultValue ? defaultValue : "";
-  CStringWrapper out;
+  common::CStringWrapper out;
   m_array->GetString(&out, index, defaultValue);
   return out.Str();
 }
 
-}  // namespace common
+}  // namespace exfile

@@ -1,0 +1,58 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks that every source folder includes only its own headers and those of the layers
+# below it. Run as: cmake -DROOT=<source tree> -P check_layering.cmake
+#
+# Layers, lowest first; folders sharing a layer may not include each other.
+set(layers
+  "platform"
+  "foundation"
+  "contracts"
+  "shell"
+  "vm"
+  "datafiles"
+  "graphics media"
+  "parts scenario engine3d"
+  "devtools"
+  "app")
+# Files allowed one include above their layer until the code moves to its owner.
+set(exceptions
+  "vm/hll/libraries/datafile_libraries.cpp")
+
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+
+set(all_folders "")
+foreach(layer ${layers})
+  separate_arguments(folders UNIX_COMMAND "${layer}")
+  list(APPEND all_folders ${folders})
+endforeach()
+
+set(below "")
+set(failures 0)
+foreach(layer ${layers})
+  separate_arguments(folders UNIX_COMMAND "${layer}")
+  foreach(folder ${folders})
+    set(allowed ${below} ${folder})
+    file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+    foreach(source ${sources})
+      if(source IN_LIST exceptions)
+        continue()
+      endif()
+      file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z0-9_]+/")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z0-9_]+)/.*$" "\\1" target "${line}")
+        if(target IN_LIST all_folders AND NOT target IN_LIST allowed)
+          string(STRIP "${line}" line)
+          message(SEND_ERROR "${source}: ${line} reaches above ${folder} (allowed: ${allowed})")
+          math(EXPR failures "${failures} + 1")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(APPEND below ${folders})
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) break the layering")
+endif()

@@ -1,0 +1,23 @@
+#pragma once
+// The data-files layer's answer to the shell's component steps: the main definition
+// readers and the archive factory. One object for the whole process; the executable
+// installs it in the shell.
+#include "contracts/components/data_files.h"
+
+namespace datafiles {
+
+class CDataFiles final : public contracts::IDataFiles {
+public:
+  bool CreateDefinitionReaders(MessageHandler report) override;
+  bool DestroyDefinitionReaders() override;
+  bool CreateArchiveFactory() override;
+  bool LoadMainDefinitions(const char* codeName, bool debugMode) override;
+  std::string MainDefinitionString(const char* name, const char* defaultText) override;
+  bool IsEveryArchiveRebuilt() override;
+  void* DefinitionReaderListAddRef() override;
+  void* ArchiveFactory() override;
+};
+
+CDataFiles& DataFiles();
+
+}  // namespace datafiles

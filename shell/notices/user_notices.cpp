@@ -1,0 +1,24 @@
+#include "shell/notices/user_notices.h"
+
+#include "shell/notices/message_boxes.h"
+#include "shell/notices/vm_error_dialog.h"
+
+namespace usernotice {
+
+void CUserNotices::ShowMessage(const std::string& text) { ShowMessageBox(text); }
+
+bool CUserNotices::AskOkCancel(const std::string& text) { return ShowMessageBoxOkCancel(text) == IDOK; }
+
+contracts::VMErrorAnswer CUserNotices::ShowVMError(const contracts::VMErrorShown& shown)
+{
+  SVMErrorAnswer a = ShowVMErrorDialog(shown.text, shown.callStack, shown.continueAllowed);
+  return {a.continueRun, a.skipFromNowOn};
+}
+
+CUserNotices& UserNotices()
+{
+  static CUserNotices notices;
+  return notices;
+}
+
+}  // namespace usernotice
