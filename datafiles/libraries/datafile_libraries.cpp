@@ -1,35 +1,68 @@
 // The definition-file and archive libraries: "OPKFactory" and "EXWriter" through one
 // table row per function, "MainEXFile" through its own kind table.
+#include "datafiles/libraries/datafile_libraries.h"
+
+#include <iterator>
+
 #include "datafiles/archive/opkfactory_library.h"
 #include "datafiles/definitions/reader.h"
 #include "datafiles/deftext/exwriter_library.h"
 #include "datafiles/mainex/main_ex_library.h"
-#include "vm/hll/libraries/builtin_libraries.h"
+#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
-namespace korv43vm::hll {
+namespace datafiles {
 
 namespace {
 
+using korv43vm::CHLLArgs;
+using korv43vm::CHLLNativeValue;
+using korv43vm::CHLLValue;
+using korv43vm::hll::DispatchTable;
+using korv43vm::hll::Row;
+using korv43vm::hll::RowsInPlace;
+using korv43vm::hll::RowsNamed;
+using korv43vm::hll::TableRow;
+
 namespace opk = opkfactory::library;
 
-constexpr TableCall kOPKFactory[] = {
-    Row<&opk::Exists>(),           Row<&opk::Open>(),          Row<&opk::GetCount>(),
-    Row<&opk::GetName>(),          Row<&opk::CollectContaining>(), Row<&opk::CollectPrefix>(),
-    Row<&opk::CollectSuffix>(),    Row<&opk::GetCollectedCount>(), Row<&opk::GetCollectedName>(),
+constexpr TableRow kOPKFactory[] = {
+    Row<&opk::Exists>(0, "Exists"),
+    Row<&opk::Open>(1, "Open"),
+    Row<&opk::GetCount>(2, "GetCount"),
+    Row<&opk::GetName>(3, "GetName"),
+    Row<&opk::CollectContaining>(4, "CollectContaining"),
+    Row<&opk::CollectPrefix>(5, "CollectPrefix"),
+    Row<&opk::CollectSuffix>(6, "CollectSuffix"),
+    Row<&opk::GetCollectedCount>(7, "GetCollectedCount"),
+    Row<&opk::GetCollectedName>(8, "GetCollectedName"),
 };
-static_assert(std::size(kOPKFactory) == size_t(opk::kFunctionCount));
+static_assert(RowsInPlace(kOPKFactory) && RowsNamed(kOPKFactory, opk::kFunctionNames));
 
-constexpr TableCall kEXWriter[] = {
-    Row<&exwriter::Create>(),          Row<&exwriter::Load>(),          Row<&exwriter::Save>(),
-    Row<&exwriter::Release>(),         Row<&exwriter::LoadText>(),      Row<&exwriter::GetText>(),
-    Row<&exwriter::Remove>(),          Row<&exwriter::Move>(),          Row<&exwriter::SetAttribute>(),
-    Row<&exwriter::SetInt>(),          Row<&exwriter::SetFloat>(),      Row<&exwriter::SetString>(),
-    Row<&exwriter::AddArrayInt>(),     Row<&exwriter::AddArrayFloat>(), Row<&exwriter::AddArrayString>(),
-    Row<&exwriter::AddIntColumn>(),    Row<&exwriter::AddFloatColumn>(), Row<&exwriter::AddStringColumn>(),
-    Row<&exwriter::AddCellInt>(),      Row<&exwriter::AddCellFloat>(),  Row<&exwriter::AddCellString>(),
+constexpr TableRow kEXWriter[] = {
+    Row<&exwriter::Create>(0, "Create"),
+    Row<&exwriter::Load>(1, "Load"),
+    Row<&exwriter::Save>(2, "Save"),
+    Row<&exwriter::Release>(3, "Release"),
+    Row<&exwriter::LoadText>(4, "LoadText"),
+    Row<&exwriter::GetText>(5, "GetText"),
+    Row<&exwriter::Remove>(6, "Remove"),
+    Row<&exwriter::Move>(7, "Move"),
+    Row<&exwriter::SetAttribute>(8, "SetAttribute"),
+    Row<&exwriter::SetInt>(9, "SetInt"),
+    Row<&exwriter::SetFloat>(10, "SetFloat"),
+    Row<&exwriter::SetString>(11, "SetString"),
+    Row<&exwriter::AddArrayInt>(12, "AddArrayInt"),
+    Row<&exwriter::AddArrayFloat>(13, "AddArrayFloat"),
+    Row<&exwriter::AddArrayString>(14, "AddArrayString"),
+    Row<&exwriter::AddIntColumn>(15, "AddIntColumn"),
+    Row<&exwriter::AddFloatColumn>(16, "AddFloatColumn"),
+    Row<&exwriter::AddStringColumn>(17, "AddStringColumn"),
+    Row<&exwriter::AddCellInt>(18, "AddCellInt"),
+    Row<&exwriter::AddCellFloat>(19, "AddCellFloat"),
+    Row<&exwriter::AddCellString>(20, "AddCellString"),
 };
-static_assert(std::size(kEXWriter) == std::size(exwriter::kEXWriterFunctions));
+static_assert(RowsInPlace(kEXWriter) && RowsNamed(kEXWriter, exwriter::kEXWriterFunctions));
 
 // Names into a script string array: resized to the count, then element by element.
 bool WriteNames(IVMArray* array, const std::vector<std::string>& names)
@@ -42,21 +75,17 @@ bool WriteNames(IVMArray* array, const std::vector<std::string>& names)
   return true;
 }
 
-}  // namespace
-
-void PrepareBuiltinLibraries() { exfile::SetScriptArrayWriter(&WriteNames); }
-
-CHLLNativeValue* OPKFactoryDispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+CHLLNativeValue* OPKFactory_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kOPKFactory, std::size(kOPKFactory), result, index, args);
+  return DispatchTable(kOPKFactory, result, index, args);
 }
 
-CHLLNativeValue* EXWriterDispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+CHLLNativeValue* EXWriter_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kEXWriter, std::size(kEXWriter), result, index, args);
+  return DispatchTable(kEXWriter, result, index, args);
 }
 
-CHLLNativeValue* MainEXFileDispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+CHLLNativeValue* MainEXFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   result->SetInvalid();
   const mainex::FunctionInfo* info = mainex::GetFunctionInfo(index);
@@ -88,4 +117,18 @@ CHLLNativeValue* MainEXFileDispatch(CHLLNativeValue* result, int index, CHLLArgs
   return result;
 }
 
-}  // namespace korv43vm::hll
+constexpr hllbinder::LibraryRow kLibraries[] = {
+    {"OPKFactory", &OPKFactory_Dispatch},
+    {"MainEXFile", &MainEXFile_Dispatch},
+    {"EXWriter", &EXWriter_Dispatch},
+};
+
+}  // namespace
+
+void RegisterScriptLibraries()
+{
+  exfile::SetScriptArrayWriter(&WriteNames);
+  hllbinder::RegisterLibraries(kLibraries);
+}
+
+}  // namespace datafiles
