@@ -1,4 +1,4 @@
-// links: vm testsupport
+// links: vm testsupport_fakes
 // Library calls per second through CALLHLL: into a built-in library ("OPKFactory"
 // GetCount, answered without a factory) and through libffi into a plug-in's Add(int, int).
 // The plug-in is the test library hlltest.so named by BRENVIK_HLLTEST_LIBRARY; without
