@@ -1,4 +1,4 @@
-// links: datafiles testsupport_writers
+// links: datafiles testsupport
 // Opening an archive of 100,000 entries, and looking up 1,000,000 names in it.
 #include "datafiles/archive/opkfile.h"
 #include "foundation/filesystem/file_path.h"

@@ -1,4 +1,4 @@
-// links: datafiles testsupport_writers z
+// links: datafiles testsupport z
 // Reading a generated binary definition file of 100,000 definitions (about 5 MB, with five
 // tables of 10,000 rows), against inflating the same chunk alone; and 1,000,000 dotted-name
 // look-ups in the loaded reader.

@@ -1,4 +1,4 @@
-// links: vm testsupport_writers
+// links: vm testsupport
 // Loading a large generated program image (10,000 functions, 2,000 structs, 1 MiB of
 // code) against the raw inflate of the same body, the floor any loader pays.
 #include <benchmark/benchmark.h>
