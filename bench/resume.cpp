@@ -1,4 +1,4 @@
-// links: vm testsupport z
+// links: vm testsupport_fakes z
 // Resume snapshots of a machine holding 100,000 pages (strings, int arrays, struct
 // objects): building the image, saving it compressed to a file, loading it from a memory
 // slot and from that file, against zlib level 1 / inflate run directly on the same bytes.

@@ -1,4 +1,4 @@
-// links: vm testsupport
+// links: vm testsupport_fakes
 // Dispatch speed of the machine on two small programs written with the test assembler,
 // against the same programs in Lua 5.4 run as a subprocess (the script times its own
 // work with os.clock, so interpreter start-up is left out). Prints our time / Lua's.

@@ -1,4 +1,4 @@
-// links: vm testsupport
+// links: vm datafile_libraries testsupport_fakes
 // Library calls per second through CALLHLL: into a built-in library ("OPKFactory"
 // GetCount, answered without a factory) and through libffi into a plug-in's Add(int, int).
 // The plug-in is the test library hlltest.so named by BRENVIK_HLLTEST_LIBRARY; without
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "datafiles/libraries/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
 #include "testsupport/fakes/machine_runner.h"
 
@@ -57,6 +58,13 @@ void RunCalls(benchmark::State& state, const std::string& listing)
     run.Machine().Run();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
+    // A failed call halts the machine at once, which would pass for a very fast run.
+    for (const std::string& text : run.Shown()) {
+      if (text.rfind("main関数の処理が終わりました", 0) != 0) {
+        state.SkipWithError(("a call failed: " + text).c_str());
+        return;
+      }
+    }
   }
   state.counters["calls/s"] = benchmark::Counter(double(kCalls) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate);
@@ -64,6 +72,7 @@ void RunCalls(benchmark::State& state, const std::string& listing)
 
 void BM_BuiltinLibraryCall(benchmark::State& state)
 {
+  datafiles::RegisterScriptLibraries();
   RunCalls(state, Listing("library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n"
                           " int GetCount(int)\nend\n",
                           "    PUSH 0\n    CALLHLL OPKFactory GetCount"));

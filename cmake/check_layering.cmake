@@ -15,8 +15,7 @@ set(layers
   "devtools"
   "app")
 # Files allowed one include above their layer until the code moves to its owner.
-set(exceptions
-  "vm/hll/libraries/datafile_libraries.cpp")
+set(exceptions)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")

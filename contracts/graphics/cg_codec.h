@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/interfaces/surface.h"
+#include "contracts/graphics/surface.h"
 
 // A decoded picture: a surface with the picture offsets its file stored.
 class ICGSurface : public ISurface {

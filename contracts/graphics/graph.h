@@ -5,7 +5,7 @@
 // A rectangle that leaves either surface, a missing surface or one that is not 32 bits
 // per pixel is refused: nothing is written and the answer is false.
 // {A3D3E0BE-2B8F-417F-B817-EA5C075DB470}
-#include "graphics/interfaces/surface.h"
+#include "contracts/graphics/surface.h"
 
 class IGraph : public IInterface {
 public:

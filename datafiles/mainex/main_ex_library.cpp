@@ -218,7 +218,9 @@ namespace {
 
 using Args = std::vector<Argument>;
 
+// Each entry states its function index, checked against its position at compile time.
 struct Entry {
+  int index;
   FunctionInfo info;
   void (*call)(const Args& a, Result& r);
 };
@@ -228,74 +230,83 @@ void SetInt(Result& r, int v) { r.kind = 'i', r.i = v; }
 void SetFloat(Result& r, float v) { r.kind = 'f', r.f = v; }
 void SetString(Result& r, std::string v) { r.kind = 's', r.s = std::move(v); }
 
-const Entry kEntries[kFunctionCount] = {
-    {{"Reload", "", 'b'}, [](const Args&, Result& r) { SetBool(r, Reload()); }},
-    {{"OpenFile", "s", 'i'}, [](const Args& a, Result& r) { SetInt(r, OpenFile(a[0].s)); }},
-    {{"CloseFile", "i", 'v'}, [](const Args& a, Result& r) { CloseFile(a[0].i); r.kind = 'v'; }},
-    {{"AddTextFile", "s", 'b'}, [](const Args& a, Result& r) { SetBool(r, AddTextFile(a[0].s)); }},
-    {{"GetTableRowCount", "si", 'i'},
+constexpr Entry kEntries[kFunctionCount] = {
+    {0, {"Reload", "", 'b'}, [](const Args&, Result& r) { SetBool(r, Reload()); }},
+    {1, {"OpenFile", "s", 'i'}, [](const Args& a, Result& r) { SetInt(r, OpenFile(a[0].s)); }},
+    {2, {"CloseFile", "i", 'v'}, [](const Args& a, Result& r) { CloseFile(a[0].i); r.kind = 'v'; }},
+    {3, {"AddTextFile", "s", 'b'}, [](const Args& a, Result& r) { SetBool(r, AddTextFile(a[0].s)); }},
+    {4, {"GetTableRowCount", "si", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetTableRowCount(a[0].s, a[1].i)); }},
-    {{"GetArraySize", "si", 'i'},
+    {5, {"GetArraySize", "si", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetArraySize(a[0].s, a[1].i)); }},
-    {{"GetType", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetType(a[0].s, a[1].i)); }},
-    {{"GetArrayType", "sii", 'i'},
+    {6, {"GetType", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetType(a[0].s, a[1].i)); }},
+    {7, {"GetArrayType", "sii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetArrayType(a[0].s, a[1].i, a[2].i)); }},
-    {{"GetTableType", "siii", 'i'},
+    {8, {"GetTableType", "siii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetTableType(a[0].s, a[1].i, a[2].i, a[3].i)); }},
-    {{"Exists", "si", 'b'}, [](const Args& a, Result& r) { SetBool(r, Exists(a[0].s, a[1].i)); }},
-    {{"ExistsInArray", "sii", 'b'},
+    {9, {"Exists", "si", 'b'}, [](const Args& a, Result& r) { SetBool(r, Exists(a[0].s, a[1].i)); }},
+    {10, {"ExistsInArray", "sii", 'b'},
      [](const Args& a, Result& r) { SetBool(r, ExistsInArray(a[0].s, a[1].i, a[2].i)); }},
-    {{"ExistsInTable", "siii", 'b'},
+    {11, {"ExistsInTable", "siii", 'b'},
      [](const Args& a, Result& r) { SetBool(r, ExistsInTable(a[0].s, a[1].i, a[2].i, a[3].i)); }},
-    {{"GetInt", "sii", 'i'},
+    {12, {"GetInt", "sii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetInt(a[0].s, a[1].i, a[2].i)); }},
-    {{"GetFloat", "sfi", 'f'},
+    {13, {"GetFloat", "sfi", 'f'},
      [](const Args& a, Result& r) { SetFloat(r, GetFloat(a[0].s, a[1].f, a[2].i)); }},
-    {{"GetString", "ssi", 's'},
+    {14, {"GetString", "ssi", 's'},
      [](const Args& a, Result& r) { SetString(r, GetString(a[0].s, a[1].s, a[2].i)); }},
-    {{"GetArrayInt", "siii", 'i'},
+    {15, {"GetArrayInt", "siii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetArrayInt(a[0].s, a[1].i, a[2].i, a[3].i)); }},
-    {{"GetArrayFloat", "sifi", 'f'},
+    {16, {"GetArrayFloat", "sifi", 'f'},
      [](const Args& a, Result& r) { SetFloat(r, GetArrayFloat(a[0].s, a[1].i, a[2].f, a[3].i)); }},
-    {{"GetArrayString", "sisi", 's'},
+    {17, {"GetArrayString", "sisi", 's'},
      [](const Args& a, Result& r) {
        SetString(r, GetArrayString(a[0].s, a[1].i, a[2].s, a[3].i));
      }},
-    {{"GetTableInt", "siiii", 'i'},
+    {18, {"GetTableInt", "siiii", 'i'},
      [](const Args& a, Result& r) {
        SetInt(r, GetTableInt(a[0].s, a[1].i, a[2].i, a[3].i, a[4].i));
      }},
-    {{"GetTableFloat", "siifi", 'f'},
+    {19, {"GetTableFloat", "siifi", 'f'},
      [](const Args& a, Result& r) {
        SetFloat(r, GetTableFloat(a[0].s, a[1].i, a[2].i, a[3].f, a[4].i));
      }},
-    {{"GetTableString", "siisi", 's'},
+    {20, {"GetTableString", "siisi", 's'},
      [](const Args& a, Result& r) {
        SetString(r, GetTableString(a[0].s, a[1].i, a[2].i, a[3].s, a[4].i));
      }},
-    {{"FindTableRowByInt", "sii", 'i'},
+    {21, {"FindTableRowByInt", "sii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, FindTableRowByInt(a[0].s, a[1].i, a[2].i)); }},
-    {{"FindTableRowByString", "ssi", 'i'},
+    {22, {"FindTableRowByString", "ssi", 'i'},
      [](const Args& a, Result& r) { SetInt(r, FindTableRowByString(a[0].s, a[1].s, a[2].i)); }},
-    {{"FindTableColumn", "ssi", 'i'},
+    {23, {"FindTableColumn", "ssi", 'i'},
      [](const Args& a, Result& r) { SetInt(r, FindTableColumn(a[0].s, a[1].s, a[2].i)); }},
-    {{"GetNodeCount", "si", 'i'},
+    {24, {"GetNodeCount", "si", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetNodeCount(a[0].s, a[1].i)); }},
-    {{"GetDefineCount", "si", 'i'},
+    {25, {"GetDefineCount", "si", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetDefineCount(a[0].s, a[1].i)); }},
-    {{"GetNodeName", "siSi", 'b'},
+    {26, {"GetNodeName", "siSi", 'b'},
      [](const Args& a, Result& r) {
        SetBool(r, GetNodeName(a[0].s, a[1].i, a[2].stringRef, a[3].i));
      }},
-    {{"GetDefineName", "siSi", 'b'},
+    {27, {"GetDefineName", "siSi", 'b'},
      [](const Args& a, Result& r) {
        SetBool(r, GetDefineName(a[0].s, a[1].i, a[2].stringRef, a[3].i));
      }},
-    {{"GetNodeNames", "sAi", 'b'},
+    {28, {"GetNodeNames", "sAi", 'b'},
      [](const Args& a, Result& r) { SetBool(r, GetNodeNames(a[0].s, a[1].arrayRef, a[2].i)); }},
-    {{"GetDefineNames", "sAi", 'b'},
+    {29, {"GetDefineNames", "sAi", 'b'},
      [](const Args& a, Result& r) { SetBool(r, GetDefineNames(a[0].s, a[1].arrayRef, a[2].i)); }},
 };
+
+constexpr bool EntriesInPlace()
+{
+  for (int i = 0; i < kFunctionCount; ++i) {
+    if (kEntries[i].index != i) return false;
+  }
+  return true;
+}
+static_assert(EntriesInPlace());
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // A decoded picture: forwards every surface operation to the surface the decoder made
 // (owned) and adds the picture offsets.
 #include "foundation/common/ref_forms.h"
-#include "graphics/interfaces/cg_codec.h"
+#include "contracts/graphics/cg_codec.h"
 
 namespace decodecg {
 

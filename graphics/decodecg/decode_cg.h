@@ -2,7 +2,7 @@
 // The process-wide picture decoder. It holds a reference to the surface factory that was
 // global when it was made; without one every decode fails.
 #include "foundation/common/ref_forms.h"
-#include "graphics/interfaces/cg_codec.h"
+#include "contracts/graphics/cg_codec.h"
 
 namespace decodecg {
 

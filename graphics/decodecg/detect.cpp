@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "graphics/interfaces/cg_codec.h"
+#include "contracts/graphics/cg_codec.h"
 
 namespace decodecg {
 namespace {

@@ -5,7 +5,7 @@
 
 namespace decodecg {
 
-// One of the CGKind values of graphics/interfaces/cg_codec.h.
+// One of the CGKind values of contracts/graphics/cg_codec.h.
 int DetectKind(const uint8_t* bytes, size_t size);
 
 }  // namespace decodecg

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "foundation/common/interface.h"
-#include "graphics/interfaces/surface.h"
+#include "contracts/graphics/surface.h"
 
 namespace decodecg {
 

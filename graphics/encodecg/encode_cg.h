@@ -2,7 +2,7 @@
 // Writes a 32-bit surface as a QNT picture (version 2) in memory; decoding the result
 // gives back every pixel of the kinds the surface has.
 #include "foundation/common/ref_forms.h"
-#include "graphics/interfaces/cg_codec.h"
+#include "contracts/graphics/cg_codec.h"
 
 namespace encodecg {
 

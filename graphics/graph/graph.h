@@ -4,7 +4,7 @@
 // Some operations give other bytes on the SIMD paths (destinations without alpha);
 // EnableSIMD chooses, and on x86-64 the SIMD variant is what real runs take.
 #include "graphics/graph/blend_tables.h"
-#include "graphics/interfaces/graph.h"
+#include "contracts/graphics/graph.h"
 
 namespace graph {
 

@@ -3,7 +3,7 @@
 // before it touches a pixel.
 #include <cstdint>
 
-#include "graphics/interfaces/surface.h"
+#include "contracts/graphics/surface.h"
 
 namespace graph {
 

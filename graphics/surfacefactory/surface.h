@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "foundation/common/ref_forms.h"
-#include "graphics/interfaces/surface.h"
+#include "contracts/graphics/surface.h"
 
 namespace surfacefactory {
 

@@ -2,7 +2,7 @@
 // The process-wide surface factory. Surfaces do not refer back to it, so they outlive a
 // replaced factory.
 #include "foundation/common/ref_forms.h"
-#include "graphics/interfaces/surface.h"
+#include "contracts/graphics/surface.h"
 
 namespace surfacefactory {
 

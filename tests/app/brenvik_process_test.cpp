@@ -140,7 +140,16 @@ struct ProgramCase {
   std::string main;     // body of main
   std::string answers;  // BRENVIK_ANSWERS
   std::string err;      // expected standard error
+  std::string libraries = "";  // library declarations before main
 };
+
+// A library declaration whose function `index` is `function`; a call passes its position.
+std::string LibraryWith(const std::string& library, int index, const std::string& function)
+{
+  std::string text = "library " + library + "\n";
+  for (int i = 0; i < index; ++i) text += " void Unused" + std::to_string(i) + "()\n";
+  return text + " " + function + "\nend\n";
+}
 
 TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
 {
@@ -153,13 +162,18 @@ TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
        "cancel", "[message box] Test | go?\n[message box] Test | no\n"},
       {"frames until exit", "PUSH 3\nloop:\nCALLSYS 20\nPUSH 1\nCALLSYS 21\nPUSH 1\nSUB\nDUP\nJUMPNZ @loop\n"
        "CALLSYS 0\n", "", ""},
+      {"the subsystems' libraries are registered",
+       "S_PUSH \"no.such\"\nS_PUSH \"registered\"\nPUSH 12345\nCALLHLL MainEXFile GetString\nCALLSYS 7\n"
+       "S_POP\nPUSH 0\nCALLSYS 0\n",
+       "", "[message box] Test | registered\n",
+       LibraryWith("MainEXFile", 14, "string GetString(string, string, int)")},
   };
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder game;
     WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
     testsupport::wex::Bytes image =
-        testsupport::wex::AssembleImage("function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
+        testsupport::wex::AssembleImage(c.libraries + "function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
     game.Write("code.wex", std::string(image.begin(), image.end()));
     Outcome o = RunBrenvik(game, "", c.answers);
     EXPECT_EQ(o.exitCode, 0);

@@ -26,19 +26,24 @@ const char* const kBuiltinNames[kBuiltinCount] = {
 
 namespace {
 
-// One row per built-in name; rows start at the stand-in unless the library is built.
-HLLDispatcher* Table()
+// Per built-in name: the dispatcher a call binds to now, and the one SetDispatcher(null)
+// puts back (the registered one, the machine's own, or the stand-in).
+struct Tables {
+  HLLDispatcher current[kBuiltinCount];
+  HLLDispatcher fallback[kBuiltinCount];
+};
+
+Tables& Table()
 {
-  static HLLDispatcher table[kBuiltinCount] = {};
-  static bool filled = false;
-  if (!filled) {
-    filled = true;
+  static Tables tables = [] {
+    Tables t{};
     for (int i = 0; i < kBuiltinCount; ++i) {
       HLLDispatcher d = korv43vm::hll::BuiltinDispatcher(kBuiltinNames[i]);
-      table[i] = d ? d : &UnavailableDispatcher;
+      t.fallback[i] = t.current[i] = d ? d : &UnavailableDispatcher;
     }
-  }
-  return table;
+    return t;
+  }();
+  return tables;
 }
 
 int IndexOf(const char* name)
@@ -63,26 +68,34 @@ HLLDispatcher CHLLBinder::FindDispatcher() const
   // The name must be the whole name: an embedded NUL does not end it early.
   if (m_name.find('\0') != std::string::npos) return nullptr;
   int i = IndexOf(m_name.c_str());
-  return i < 0 ? nullptr : Table()[i];
+  return i < 0 ? nullptr : Table().current[i];
+}
+
+bool RegisterLibraries(std::span<const LibraryRow> rows)
+{
+  for (const LibraryRow& row : rows) {
+    if (IndexOf(row.name) < 0 || !row.dispatcher) return false;
+  }
+  Tables& table = Table();
+  for (const LibraryRow& row : rows) {
+    int i = IndexOf(row.name);
+    table.fallback[i] = table.current[i] = row.dispatcher;
+  }
+  return true;
 }
 
 HLLDispatcher SetDispatcher(const char* name, HLLDispatcher dispatcher)
 {
   int i = IndexOf(name);
   if (i < 0) return nullptr;
-  HLLDispatcher* table = Table();
-  HLLDispatcher old = table[i];
-  if (!dispatcher) {
-    dispatcher = korv43vm::hll::BuiltinDispatcher(kBuiltinNames[i]);
-    if (!dispatcher) dispatcher = &UnavailableDispatcher;
-  }
-  table[i] = dispatcher;
+  Tables& table = Table();
+  HLLDispatcher old = table.current[i];
+  table.current[i] = dispatcher ? dispatcher : table.fallback[i];
   return old;
 }
 
 bool BindLibraries(std::vector<korv43vm::CLibrary>& libraries)
 {
-  korv43vm::hll::PrepareBuiltinLibraries();
   std::string missing;
   for (korv43vm::CLibrary& library : libraries) {
     library.dispatcher = nullptr;

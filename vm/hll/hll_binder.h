@@ -3,6 +3,7 @@
 // names (exact, case-sensitive) gets that library's dispatcher; every other library is a
 // module the game loaded before the machine started, and each of its functions is found
 // among that module's exports by name.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,20 @@ private:
   std::string m_name;
 };
 
-// Installs the dispatcher of a built-in library (an engine that is built later plugs in
-// here); null puts the stand-in back. Returns the dispatcher it replaced, or null (and
-// changes nothing) when the name is not a built-in name.
+// One library an owner adds to the binder: a built-in name and its dispatcher.
+struct LibraryRow {
+  const char* name;
+  HLLDispatcher dispatcher;
+};
+
+// Adds an owner's libraries, once at component creation, so that the machine links no
+// engine: each row becomes the dispatcher its name binds to from then on. All or nothing:
+// false, adding none, when a name is not a built-in name or a dispatcher is null.
+bool RegisterLibraries(std::span<const LibraryRow> rows);
+
+// Swaps in a dispatcher for one built-in name (tests put a probe here); null puts back the
+// registered or the machine's own dispatcher, else the stand-in. Returns the dispatcher it
+// replaced, or null (and changes nothing) when the name is not a built-in name.
 HLLDispatcher SetDispatcher(const char* name, HLLDispatcher dispatcher);
 
 // Answers every call with SetInvalid: the library's engine is not part of this build.

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "graphics/interfaces/cg_codec.h"
+#include "contracts/graphics/cg_codec.h"
 #include "testsupport/writers/picture_files.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
 

@@ -98,6 +98,34 @@ TEST(Binding, BuiltinNamesMatchWholeAndCaseSensitively)
   EXPECT_EQ(hllbinder::SetDispatcher("NoSuchLibrary", &TestDispatch), nullptr);
 }
 
+CHLLNativeValue* OtherDispatch(CHLLNativeValue* result, int, CHLLArgs*)
+{
+  result->SetVoid();
+  return result;
+}
+
+TEST(Binding, OwnersRegisterWholeRowListsThatResettingPutsBack)
+{
+  // "CGManager" belongs to no library this test program carries.
+  auto bound = [] { return hllbinder::CHLLBinder("CGManager").FindDispatcher(); };
+  const hllbinder::LibraryRow refused[][2] = {
+      {{"CGManager", &TestDispatch}, {"cgmanager", &TestDispatch}},
+      {{"CGManager", &TestDispatch}, {"TextFile", nullptr}},
+      {{"CGManager", &TestDispatch}, {nullptr, &TestDispatch}},
+  };
+  for (const auto& rows : refused) {
+    EXPECT_FALSE(hllbinder::RegisterLibraries(rows)) << rows[1].name;
+    EXPECT_EQ(bound(), &hllbinder::UnavailableDispatcher) << "nothing of a refused list is added";
+  }
+
+  const hllbinder::LibraryRow rows[] = {{"CGManager", &TestDispatch}};
+  ASSERT_TRUE(hllbinder::RegisterLibraries(rows));
+  EXPECT_EQ(bound(), &TestDispatch);
+  EXPECT_EQ(hllbinder::SetDispatcher("CGManager", &OtherDispatch), &TestDispatch);
+  EXPECT_EQ(hllbinder::SetDispatcher("CGManager", nullptr), &OtherDispatch);
+  EXPECT_EQ(bound(), &TestDispatch) << "resetting puts the registered row back";
+}
+
 TEST_F(BuiltinCall, ArgumentsArriveInDeclarationOrderAndTheResultIsPushed)
 {
   MachineRunner run;

@@ -8,16 +8,7 @@ namespace korv43vm::hll {
 
 namespace {
 
-struct BuiltinRow {
-  const char* name;
-  HLLDispatcher dispatcher;
-};
-
-// Engines add their row here when their dispatcher exists.
-constexpr BuiltinRow kBuiltins[] = {
-    {"OPKFactory", &OPKFactoryDispatch},
-    {"MainEXFile", &MainEXFileDispatch},
-    {"EXWriter", &EXWriterDispatch},
+constexpr hllbinder::LibraryRow kBuiltins[] = {
     {"Int", &Int_Dispatch},
     {"Float", &Float_Dispatch},
     {"String", &String_Dispatch},
@@ -30,7 +21,7 @@ constexpr BuiltinRow kBuiltins[] = {
 HLLDispatcher BuiltinDispatcher(const char* name)
 {
   if (!name) return nullptr;
-  for (const BuiltinRow& row : kBuiltins) {
+  for (const hllbinder::LibraryRow& row : kBuiltins) {
     if (std::strcmp(row.name, name) == 0) return row.dispatcher;
   }
   return nullptr;

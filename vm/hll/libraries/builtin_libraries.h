@@ -1,18 +1,11 @@
 #pragma once
-// The built-in libraries this build carries, by name. Names without a row here answer
-// through the stand-in dispatcher until their engine plugs in (hllbinder::SetDispatcher).
+// The libraries the machine carries itself, by name. Every other built-in name binds to the
+// dispatcher its owner registers (hllbinder::RegisterLibraries), else to the stand-in.
 #include "vm/hll/hll_binder.h"
 
 namespace korv43vm::hll {
 
-// Null when the library is not built in.
+// Null when the library is not one of the machine's own.
 HLLDispatcher BuiltinDispatcher(const char* name);
-
-// One-time hooks the built-in libraries need before the first call (safe to repeat).
-void PrepareBuiltinLibraries();
-
-CHLLNativeValue* MainEXFileDispatch(CHLLNativeValue* result, int index, CHLLArgs* args);
-CHLLNativeValue* OPKFactoryDispatch(CHLLNativeValue* result, int index, CHLLArgs* args);
-CHLLNativeValue* EXWriterDispatch(CHLLNativeValue* result, int index, CHLLArgs* args);
 
 }  // namespace korv43vm::hll

@@ -88,11 +88,16 @@ int GetPageMemorySize()
   return pages ? int(pages->TotalDataSize()) : 0;
 }
 
-constexpr TableCall kKorv43VM[] = {
-    Row<&GetFunctionNames>(), Row<&StartProfiler>(),   Row<&StopProfiler>(),
-    Row<&WriteSaveFileLog>(), Row<&ReadSaveFileLog>(), Row<&GetPageCount>(),
-    Row<&GetPageMemorySize>(),
+constexpr TableRow kKorv43VM[] = {
+    Row<&GetFunctionNames>(0, "GetFunctionNames"),
+    Row<&StartProfiler>(1, "StartProfiler"),
+    Row<&StopProfiler>(2, "StopProfiler"),
+    Row<&WriteSaveFileLog>(3, "WriteSaveFileLog"),
+    Row<&ReadSaveFileLog>(4, "ReadSaveFileLog"),
+    Row<&GetPageCount>(5, "GetPageCount"),
+    Row<&GetPageMemorySize>(6, "GetPageMemorySize"),
 };
+static_assert(std::size(kKorv43VM) == 7 && RowsInPlace(kKorv43VM));
 
 }  // namespace
 
@@ -102,7 +107,7 @@ bool ProfilerRunning() { return g_profiling; }
 
 CHLLNativeValue* Korv43VM_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kKorv43VM, std::size(kKorv43VM), result, index, args);
+  return DispatchTable(kKorv43VM, result, index, args);
 }
 
 }  // namespace korv43vm::hll

@@ -113,17 +113,39 @@ bool BezierPoint(CHLLNativeValue& result, const CHLLArgs& args)
   return true;
 }
 
-constexpr TableCall kMath[] = {
-    Row<&Cos>(),         Row<&Sin>(),       Row<&Tan>(),          Row<&Sqrt>(),
-    Row<&Asin>(),        Row<&Acos>(),      Row<&Atan>(),         Row<&Atan2>(),
-    Row<&Abs>(),         Row<&Fabs>(),      Row<&Pow>(),          Row<&SetRandSeed>(),
-    Row<&SetRandSeedByTime>(), Row<&Rand>(), Row<&RandF>(),       Row<&MTSetSeed>(),
-    Row<&MTSetSeedByTime>(), Row<&MTRandInt>(), Row<&MTRandF>(),  Row<&MTRandF>(),
-    Row<&Min>(),         Row<&MinF>(),      Row<&Max>(),          Row<&MaxF>(),
-    &Swap,               &SwapF,            Row<&Log>(),          Row<&Log10>(),
-    Row<&Ceil>(),        &BezierPoint,
+constexpr TableRow kMath[] = {
+    Row<&Cos>(0, "Cos"),
+    Row<&Sin>(1, "Sin"),
+    Row<&Tan>(2, "Tan"),
+    Row<&Sqrt>(3, "Sqrt"),
+    Row<&Asin>(4, "Asin"),
+    Row<&Acos>(5, "Acos"),
+    Row<&Atan>(6, "Atan"),
+    Row<&Atan2>(7, "Atan2"),
+    Row<&Abs>(8, "Abs"),
+    Row<&Fabs>(9, "Fabs"),
+    Row<&Pow>(10, "Pow"),
+    Row<&SetRandSeed>(11, "SetRandSeed"),
+    Row<&SetRandSeedByTime>(12, "SetRandSeedByTime"),
+    Row<&Rand>(13, "Rand"),
+    Row<&RandF>(14, "RandF"),
+    Row<&MTSetSeed>(15, "MTSetSeed"),
+    Row<&MTSetSeedByTime>(16, "MTSetSeedByTime"),
+    Row<&MTRandInt>(17, "MTRand"),
+    Row<&MTRandF>(18, "MTRandF"),
+    Row<&MTRandF>(19, "MTRandF2"),
+    Row<&Min>(20, "Min"),
+    Row<&MinF>(21, "MinF"),
+    Row<&Max>(22, "Max"),
+    Row<&MaxF>(23, "MaxF"),
+    Row(24, "Swap", &Swap),
+    Row(25, "SwapF", &SwapF),
+    Row<&Log>(26, "Log"),
+    Row<&Log10>(27, "Log10"),
+    Row<&Ceil>(28, "Ceil"),
+    Row(29, "GetBezierPoint", &BezierPoint),
 };
-static_assert(std::size(kMath) == 30);
+static_assert(std::size(kMath) == 30 && RowsInPlace(kMath));
 
 // n! / ((n-k)! k!) computed as a product of ratios, so no factorial is ever formed and
 // any number of control points stays finite.
@@ -164,7 +186,7 @@ bool GetBezierPoint(IVMArray* xs, IVMArray* ys, int n, float t, int* outX, int* 
 
 CHLLNativeValue* Math_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kMath, std::size(kMath), result, index, args);
+  return DispatchTable(kMath, result, index, args);
 }
 
 }  // namespace korv43vm::hll

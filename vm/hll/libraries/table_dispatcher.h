@@ -1,11 +1,12 @@
 #pragma once
-// Library dispatch from a table: one row per function index, each row a plain C++
-// function whose parameter and result types say how the argument records are read and
-// how the result is written. The adapter reads each argument by the parameter's type
+// Library dispatch from a table: one row per function index, each row stating its index
+// and name beside a plain C++ function whose parameter and result types say how the
+// argument records are read and how the result is written. The adapter reads each argument by the parameter's type
 // (int, float, bool, std::string, IString*, IVMArray*, IVMStruct*) and sets the result by
 // the return type (void, int, float, bool, std::string).
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -71,20 +72,53 @@ struct Adapter<Fn> {
 
 }  // namespace detail
 
-// The table row of a plain function.
+// A table row: the function index and name the program's library descriptor uses, and
+// the call. The index is stated so that a row out of place fails the build (RowsInPlace).
+struct TableRow {
+  int index;
+  const char* name;
+  TableCall call;
+};
+
+// The row of a plain function.
 template <auto Fn>
-constexpr TableCall Row()
+constexpr TableRow Row(int index, const char* name)
 {
-  return &detail::Adapter<Fn>::Run;
+  return {index, name, &detail::Adapter<Fn>::Run};
+}
+
+// The row of a function that reads the argument records itself.
+constexpr TableRow Row(int index, const char* name, TableCall call) { return {index, name, call}; }
+
+// True when every row sits at the position its index states.
+template <size_t N>
+constexpr bool RowsInPlace(const TableRow (&rows)[N])
+{
+  for (size_t i = 0; i < N; ++i) {
+    if (rows[i].index != int(i)) return false;
+  }
+  return true;
+}
+
+// True when the rows name the functions of a name list, in its order.
+template <size_t N, size_t M>
+constexpr bool RowsNamed(const TableRow (&rows)[N], const char* const (&names)[M])
+{
+  if (N != M) return false;
+  for (size_t i = 0; i < N; ++i) {
+    if (std::string_view(rows[i].name) != names[i]) return false;
+  }
+  return true;
 }
 
 // Calls row `index` of the table; SetInvalid for an index outside it or too few arguments.
-inline CHLLNativeValue* DispatchTable(const TableCall* rows, size_t count, CHLLNativeValue* result,
-                                      int index, CHLLArgs* args)
+template <size_t N>
+CHLLNativeValue* DispatchTable(const TableRow (&rows)[N], CHLLNativeValue* result, int index,
+                               CHLLArgs* args)
 {
   result->SetInvalid();
-  if (index < 0 || size_t(index) >= count || !args) return result;
-  if (!rows[index](*result, *args)) result->SetInvalid();
+  if (index < 0 || size_t(index) >= N || !args) return result;
+  if (!rows[index].call(*result, *args)) result->SetInvalid();
   return result;
 }
 

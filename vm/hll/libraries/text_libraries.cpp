@@ -164,29 +164,38 @@ void StringPushBack(IString* s, int code) { SetText(s, sjistext::PushBack(TextOf
 void StringPopBack(IString* s) { SetText(s, sjistext::PopBack(TextOf(s))); }
 void StringErase(IString* s, int position) { SetText(s, sjistext::Erase(TextOf(s), position)); }
 
-constexpr TableCall kInt[] = {Row<&IntToString>()};
-constexpr TableCall kFloat[] = {Row<&FloatToString>()};
-constexpr TableCall kString[] = {
-    Row<&StringToInt>(),    Row<&StringToFloat>(),  Row<&StringLength>(), Row<&StringByteLength>(),
-    Row<&StringEmpty>(),    Row<&StringFind>(),     Row<&StringGetPart>(), Row<&StringPushBack>(),
-    Row<&StringPopBack>(),  Row<&StringErase>(),
+constexpr TableRow kInt[] = {Row<&IntToString>(0, "IntToString")};
+constexpr TableRow kFloat[] = {Row<&FloatToString>(0, "FloatToString")};
+constexpr TableRow kString[] = {
+    Row<&StringToInt>(0, "StringToInt"),
+    Row<&StringToFloat>(1, "StringToFloat"),
+    Row<&StringLength>(2, "StringLength"),
+    Row<&StringByteLength>(3, "StringByteLength"),
+    Row<&StringEmpty>(4, "StringEmpty"),
+    Row<&StringFind>(5, "StringFind"),
+    Row<&StringGetPart>(6, "StringGetPart"),
+    Row<&StringPushBack>(7, "StringPushBack"),
+    Row<&StringPopBack>(8, "StringPopBack"),
+    Row<&StringErase>(9, "StringErase"),
 };
+static_assert(RowsInPlace(kInt) && RowsInPlace(kFloat) && RowsInPlace(kString));
+static_assert(std::size(kString) == 10);
 
 }  // namespace
 
 CHLLNativeValue* Int_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kInt, std::size(kInt), result, index, args);
+  return DispatchTable(kInt, result, index, args);
 }
 
 CHLLNativeValue* Float_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kFloat, std::size(kFloat), result, index, args);
+  return DispatchTable(kFloat, result, index, args);
 }
 
 CHLLNativeValue* String_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
-  return DispatchTable(kString, std::size(kString), result, index, args);
+  return DispatchTable(kString, result, index, args);
 }
 
 }  // namespace korv43vm::hll

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafiles/libraries/datafile_libraries.h"
 #include "datafiles/mainex/main_ex_library.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
@@ -14,10 +15,12 @@ using namespace korv43vm;
 
 namespace {
 
-// Calls built-in libraries through their dispatchers, as CALLHLL does, over an active page
-// table.
+// Calls the registered libraries through the dispatchers the binder finds, as CALLHLL
+// does, over an active page table.
 class Libraries : public ::testing::Test {
 protected:
+  static void SetUpTestSuite() { datafiles::RegisterScriptLibraries(); }
+
   CHLLValue Int(int32_t v)
   {
     CHLLValue r;
@@ -92,7 +95,6 @@ TEST_F(Libraries, UnknownIndexesAndShortArgumentListsAnswerInvalid)
   EXPECT_EQ(Call("EXWriter", 9, {Text("answer")}).type, -1);  // SetInt needs two
   EXPECT_EQ(Call("OPKFactory", 3, {Int(0)}).type, -1);
   EXPECT_EQ(Call("MainEXFile", MainEXIndex("GetString"), {Text("a")}).type, -1);
-  EXPECT_EQ(Call("PartsEngine", 0, {}).type, -1);  // a stand-in
 }
 
 }  // namespace
