@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/mainsystem/process_values.h"
 
 namespace korv40 {
@@ -40,9 +40,9 @@ uint32_t ReadU32(const std::string& bytes, size_t at)
 std::string FolderFromEnvironment(const char* variable, const char* underHome)
 {
   const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return shellhost::FromNative(value);
+  if (value && value[0] == '/') return filesystem::FromNative(value);
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return shellhost::FromNative(std::string(home) + underHome);
+  if (home && home[0] == '/') return filesystem::FromNative(std::string(home) + underHome);
   return std::string();
 }
 
@@ -62,9 +62,9 @@ std::string UserConfigFolder() { return FolderFromEnvironment("XDG_CONFIG_HOME",
 bool CSaveFolderSetting::Load(const std::string& path)
 {
   m_choice = 0;
-  if (!shellhost::Exists(path)) return true;
+  if (!filesystem::Exists(path)) return true;
   std::string bytes;
-  if (!shellhost::ReadWholeFile(path, bytes)) return false;
+  if (!filesystem::ReadWholeFile(path, bytes)) return false;
   if (12 > bytes.size()) return false;
   if (std::memcmp(bytes.data(), "SFSF", 4) != 0) return false;
   if (ReadU32(bytes, 4) != 0) return false;
@@ -97,7 +97,7 @@ bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFold
   }
   if (base.empty()) base = startFolder;
   std::string folder = WithOneSeparator(base) + "ZureruvUrer\\" + gameName;
-  shellhost::CreateFolderTree(folder);
+  filesystem::CreateFolderTree(folder);
   m_userFolder = folder + "\\";
   return true;
 }

@@ -4,7 +4,7 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/win32only/dib_surface.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/present/surface_updater.h"
 
 namespace korv40 {
@@ -99,8 +99,8 @@ bool WriteBmpFile(const std::string& systemPath, const win32only::CDIBSurface& s
     out.append(static_cast<size_t>(rowBytes) - (out.size() - start), '\0');
   }
   const std::string folder = common::GetParentFolder(systemPath);
-  if (!folder.empty()) shellhost::CreateFolderTree(folder);
-  return shellhost::WriteWholeFile(systemPath, out);
+  if (!folder.empty()) filesystem::CreateFolderTree(folder);
+  return filesystem::WriteWholeFile(systemPath, out);
 }
 
 }  // namespace korv40

@@ -4,7 +4,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "platform/system/dynamic_library.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {
@@ -19,8 +19,8 @@ public:
 std::unique_ptr<ILoadedLibrary> OpenFromDisk(const std::string& systemPath)
 {
   // Only a file that exists is opened: the loader must never fall back on its own search.
-  const std::string native = platform::SharedLibraryName(shellhost::ToNative(systemPath));
-  if (!shellhost::IsPlainFile(shellhost::FromNative(native))) return nullptr;
+  const std::string native = platform::SharedLibraryName(filesystem::ToNative(systemPath));
+  if (!filesystem::IsPlainFile(filesystem::FromNative(native))) return nullptr;
   auto library = std::make_unique<CDiskLibrary>();
   if (!library->m_library.Open(native)) return nullptr;
   return library;

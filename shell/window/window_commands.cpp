@@ -10,7 +10,7 @@
 #include "platform/text/encoding.h"
 #include "platform/window/window_frame.h"
 #include "shell/folders/screenshot_files.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
@@ -169,11 +169,11 @@ bool CMainWindow::SaveScreenshot()
   CScreenshotFolderPath remembered;
   std::string folder = userFolder + "Screenshot\\";
   if (remembered.Load(settingsFolder) && !remembered.GetFolder().empty() &&
-      shellhost::Exists(common::RemoveLastSeparator(remembered.GetFolder())) &&
-      !shellhost::IsPlainFile(common::RemoveLastSeparator(remembered.GetFolder()))) {
+      filesystem::Exists(common::RemoveLastSeparator(remembered.GetFolder())) &&
+      !filesystem::IsPlainFile(common::RemoveLastSeparator(remembered.GetFolder()))) {
     folder = remembered.GetFolder();
   }
-  shellhost::CreateFolderTree(common::RemoveLastSeparator(folder));
+  filesystem::CreateFolderTree(common::RemoveLastSeparator(folder));
   CScreenshotSaveType::Load(settingsFolder);
 
   const std::time_t now = std::time(nullptr);
@@ -190,7 +190,7 @@ bool CMainWindow::SaveScreenshot()
     return false;
   }
   usernotice::ShowMessageBoxOk(Format(common::SJIS("スクリーンショットを保存しました\n【 %s 】"), path));
-  shellhost::CreateFolderTree(common::RemoveLastSeparator(settingsFolder));
+  filesystem::CreateFolderTree(common::RemoveLastSeparator(settingsFolder));
   CScreenshotSaveType::Save(settingsFolder);
   remembered.SetFolder(common::RemoveLastSeparator(common::GetFolderPart(path)));
   remembered.Save(settingsFolder);
@@ -199,7 +199,7 @@ bool CMainWindow::SaveScreenshot()
 
 std::string CMainWindow::GetManualPath() { return m_host.GetGameFolder() + "Manual\\index.html"; }
 
-bool CMainWindow::HasManual() { return shellhost::IsPlainFile(GetManualPath()); }
+bool CMainWindow::HasManual() { return filesystem::IsPlainFile(GetManualPath()); }
 
 void CMainWindow::OpenManual()
 {
@@ -224,7 +224,7 @@ void CMainWindow::OpenDocument(const std::string& name)
   if (!IsHtmlDocument(name)) return;
   LeaveFullScreen();
   platform::SleepMilliseconds(200);
-  std::string native = shellhost::ToNative(name);
+  std::string native = filesystem::ToNative(name);
   // A name that starts like an option must reach the opener as a file name.
   if (!native.empty() && native[0] == '-') native = "./" + native;
   platform::OpenWithDesktop(native);

@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, EndOfGameSavesTheSettingsAndDestroysTheWindow)
   EXPECT_FALSE(w.PumpMessages()) << "the end of the game is handled, then the quit";
   EXPECT_EQ(w.Handle(), nullptr);
   EXPECT_EQ(host.callbackReleases, 1);
-  EXPECT_TRUE(shellhost::IsPlainFile(settings + "WindowSetting.sav"));
+  EXPECT_TRUE(filesystem::IsPlainFile(settings + "WindowSetting.sav"));
   EXPECT_TRUE(w.HasEnded());
   EXPECT_EQ(w.GetExitCode(), 0);
   EXPECT_FALSE(w.PumpMessages());
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRem
   const std::string first = suggested[0];
   ASSERT_EQ(first.rfind(host.userFolder + "Screenshot\\Game_", 0), 0u) << first;
   EXPECT_EQ(first.size(), (host.userFolder + "Screenshot\\Game_20260101_000000.bmp").size());
-  EXPECT_TRUE(shellhost::IsPlainFile(first));
+  EXPECT_TRUE(filesystem::IsPlainFile(first));
 
   answer = folder.System("elsewhere") + "\\shot.bmp";
   std::filesystem::create_directories(folder.Path() / "elsewhere");
