@@ -8,6 +8,7 @@
 
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
+#include "platform/fs/replace_file.h"
 #include "platform/system/folders.h"
 #include "platform/text/encoding.h"
 
@@ -91,16 +92,11 @@ bool Save(const std::vector<Row>& rows)
   if (path.empty()) return false;
   std::string folder = path.substr(0, path.rfind('/'));
   fs::MakeFolder(fs::FromNative(folder));
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (const Row& r : rows) {
-      out << Escape(r.key) << '\t' << Escape(r.name) << '\t' << r.type << '\t' << Escape(r.data)
-          << '\n';
-    }
-    if (!out.flush()) return false;
+  std::string text;
+  for (const Row& r : rows) {
+    text += Escape(r.key) + '\t' + Escape(r.name) + '\t' + r.type + '\t' + Escape(r.data) + '\n';
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  return fs::ReplaceNativeFile(path, text.data(), text.size());
 }
 
 std::string FullKey(RegistryRoot root, const std::string& keyPath)

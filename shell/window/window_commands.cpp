@@ -3,6 +3,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
+#include "foundation/report/report.h"
 #include "foundation/win32only/message_box.h"
 #include "foundation/win32only/save_file_name_dlg.h"
 #include "platform/system/clock.h"
@@ -191,9 +192,11 @@ bool CMainWindow::SaveScreenshot()
   }
   usernotice::ShowMessageBoxOk(Format(common::SJIS("スクリーンショットを保存しました\n【 %s 】"), path));
   filesystem::CreateFolderTree(common::RemoveLastSeparator(settingsFolder));
-  CScreenshotSaveType::Save(settingsFolder);
   remembered.SetFolder(common::RemoveLastSeparator(common::GetFolderPart(path)));
-  remembered.Save(settingsFolder);
+  // The picture is saved either way; settings that could not be written keep their old files.
+  const bool typeSaved = CScreenshotSaveType::Save(settingsFolder);
+  const bool folderSaved = remembered.Save(settingsFolder);
+  if (!typeSaved || !folderSaved) DebugPrintLine(("screenshot settings not saved in " + settingsFolder).c_str());
   return true;
 }
 
