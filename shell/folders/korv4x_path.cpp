@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_functions.h"
 #include "shell/mainsystem/process_values.h"
 
@@ -96,7 +97,8 @@ bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFold
       break;
   }
   if (base.empty()) base = startFolder;
-  std::string folder = WithOneSeparator(base) + "ZureruvUrer\\" + gameName;
+  // The game's name is one folder below the maker's, whatever the start-up file says.
+  std::string folder = WithOneSeparator(base) + "ZureruvUrer\\" + common::AsOneName(gameName);
   filesystem::CreateFolderTree(folder);
   m_userFolder = folder + "\\";
   return true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
@@ -155,7 +156,15 @@ bool CIniFile::Include(const std::string& path, const std::string& item, bool op
 bool CIniFile::Parse(const std::string& path)
 {
   m_reading.clear();
-  return ParseFile(path);
+  const bool ok = ParseFile(path);
+  KeepSaveFolderInside();
+  return ok;
+}
+
+void CIniFile::KeepSaveFolderInside()
+{
+  // The save folder is one folder of the per-user folder, whatever the file says.
+  m_saveFolder = common::AsOneName(m_saveFolder);
 }
 
 bool CIniFile::ParseFile(const std::string& path)
@@ -186,7 +195,9 @@ bool CIniFile::ParseFile(const std::string& path)
 bool CIniFile::ParseData(std::string data, const std::string& path)
 {
   m_reading.clear();
-  return ParseRead(std::move(data), path, filesystem::IdentityOf(path));
+  const bool ok = ParseRead(std::move(data), path, filesystem::IdentityOf(path));
+  KeepSaveFolderInside();
+  return ok;
 }
 
 bool CIniFile::ParseRead(std::string data, const std::string& path, const std::string& identity)

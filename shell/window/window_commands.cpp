@@ -51,7 +51,7 @@ std::string SuggestScreenshotPath(const std::string& folder, const std::string& 
   const std::string base = common::AddPathSeparator(common::RemoveLastSeparator(folder));
   const std::string stamp =
       Format("_%4d%02d%02d_%02d%02d%02d", year, month, day, hour, minute, second) + ".bmp";
-  std::string path = base + gameName + stamp;
+  std::string path = base + common::AsOneName(gameName) + stamp;
   if (path.size() <= kMaxDialogPath) return path;
   path = base + stamp;
   if (path.size() <= kMaxDialogPath) return path;

@@ -3,6 +3,7 @@
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/screenshot_files.h"
 #include "shell/folders/system_variable.h"
+#include "platform/fs/path.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {
@@ -53,6 +54,25 @@ TEST(Korv4xPath, SaveFolderChoicePicksTheBase)
       EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / c.base / "ZureruvUrer" / "Game")) << c.name;
     }
   }
+}
+
+TEST(Korv4xPath, TheGameNameIsOneFolderUnderTheUserFolder)
+{
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "game");
+  for (const char* name : {"..\\..\\x", "../../y", "C:\\z", ".."}) {
+    CKorv4xPath path;
+    ASSERT_TRUE(path.Init(name, folder.System("game"), folder.System("data"), ""));
+    const std::string user = path.GetUserFolder();
+    const std::string inside = folder.System("data/ZureruvUrer") + "\\";
+    ASSERT_EQ(user.substr(0, inside.size()), inside) << name;
+    EXPECT_EQ(platform::fs::Split(user.substr(inside.size())).names.size(), 1u) << name;
+  }
+  // Nothing was made beside the maker's folder.
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "data")) made.push_back(e.path().filename());
+  EXPECT_EQ(made, std::vector<std::string>{"ZureruvUrer"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "data/ZureruvUrer"), {}), 4);
 }
 
 TEST(Korv4xPath, EmptyBeforeInitAndOneTrailingSeparator)
