@@ -36,10 +36,11 @@ std::string ReadFile(const std::filesystem::path& p)
 }
 
 // Runs the executable with the game folder as current folder and a private data folder.
-Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
+Outcome RunBrenvikIn(const TempFolder& game, const std::filesystem::path& start, const std::string& arguments = "",
+                     const std::string& answers = "")
 {
   std::filesystem::path errFile = game.Path() / "stderr.txt";
-  std::string command = "cd '" + game.Path().string() + "' && env XDG_DATA_HOME='" +
+  std::string command = "cd '" + start.string() + "' && env XDG_DATA_HOME='" +
                         (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " +
                         arguments + " 2>'" + errFile.string() + "' >/dev/null";
   int status = std::system(command.c_str());
@@ -47,6 +48,11 @@ Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", co
   o.exitCode = (status >> 8) & 0xFF;
   o.err = ReadFile(errFile);
   return o;
+}
+
+Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
+{
+  return RunBrenvikIn(game, game.Path(), arguments, answers);
 }
 
 // A boot name of its own for each game folder; its lock file goes with the test.
@@ -171,6 +177,21 @@ TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, c.err);
   }
+}
+
+TEST(BrenvikProcess, AGameFolderNamedOutsideTheCodePageStarts)
+{
+  TempFolder game;
+  const std::filesystem::path start = game.Path() / "게임 😀 a\\b";
+  const std::string inside = start.filename().string() + "/";
+  game.Write(inside + "BrenvikStart.ini",
+             common::ToSjis("GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n"));
+  testsupport::wex::Bytes image = testsupport::wex::AssembleImage(
+      "function main int()\nS_PUSH \"hello\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\nPUSH 0\nRETURN\nend\n");
+  game.Write(inside + "code.wex", std::string(image.begin(), image.end()));
+  Outcome o = RunBrenvikIn(game, start);
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err, "[message box] Test | hello\n");
 }
 
 // Saves a snapshot and shows "saved"; with "load.flag" in the save folder it loads the
