@@ -1,11 +1,11 @@
 #include "shell/folders/korv4x_path.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_functions.h"
+#include "platform/system/folders.h"
 #include "shell/mainsystem/process_values.h"
 
 namespace korv40 {
@@ -38,14 +38,6 @@ uint32_t ReadU32(const std::string& bytes, size_t at)
          static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
 }
 
-std::string FolderFromEnvironment(const char* variable, const char* underHome)
-{
-  const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return filesystem::FromNative(value);
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return filesystem::FromNative(std::string(home) + underHome);
-  return std::string();
-}
 
 }  // namespace
 
@@ -56,9 +48,6 @@ std::string WithOneSeparator(const std::string& folder)
   if (!EndsWithSeparator(out)) out += '\\';
   return out;
 }
-
-std::string UserDataFolder() { return FolderFromEnvironment("XDG_DATA_HOME", "/.local/share"); }
-std::string UserConfigFolder() { return FolderFromEnvironment("XDG_CONFIG_HOME", "/.config"); }
 
 bool CSaveFolderSetting::Load(const std::string& path)
 {
@@ -106,7 +95,7 @@ bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFold
 
 bool CKorv4xPath::Init(const std::string& gameName)
 {
-  return Init(gameName, StartFolder(), UserDataFolder(), UserConfigFolder());
+  return Init(gameName, StartFolder(), platform::system::UserDataFolder(), platform::system::UserConfigFolder());
 }
 
 }  // namespace korv40

@@ -87,26 +87,6 @@ TEST(Korv4xPath, EmptyBeforeInitAndOneTrailingSeparator)
   EXPECT_EQ(korv40::WithOneSeparator("a\\" + hyou), "a\\" + hyou + "\\");
 }
 
-TEST(Korv4xPath, UserFoldersFollowTheXdgVariables)
-{
-  const char* home = std::getenv("HOME");
-  const std::string savedHome = home ? home : "";
-  setenv("XDG_DATA_HOME", "/tmp/xdg-data-test", 1);
-  setenv("XDG_CONFIG_HOME", "/tmp/xdg-config-test", 1);
-  EXPECT_EQ(korv40::UserDataFolder(), "\\tmp\\xdg-data-test");
-  EXPECT_EQ(korv40::UserConfigFolder(), "\\tmp\\xdg-config-test");
-  unsetenv("XDG_DATA_HOME");
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(korv40::UserDataFolder(), "\\home\\someone\\.local\\share");
-  EXPECT_EQ(korv40::UserConfigFolder(), "\\home\\someone\\.config");
-  if (home) {
-    setenv("HOME", savedHome.c_str(), 1);
-  } else {
-    unsetenv("HOME");
-  }
-}
-
 TEST(SystemVariable, TwoIndependentMapsInByteOrder)
 {
   korv40::CSystemVariable vars;
