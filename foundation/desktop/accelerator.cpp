@@ -1,6 +1,6 @@
-#include "foundation/win32only/accelerator.h"
+#include "foundation/desktop/accelerator.h"
 
-namespace win32only {
+namespace desktop {
 
 bool CAccelerator::Translate(HWND window, const platform::window::Message& message,
                              uint32_t modifiers) const
@@ -21,4 +21,4 @@ bool CAccelerator::Translate(HWND window, const platform::window::Message& messa
   return false;
 }
 
-}  // namespace win32only
+}  // namespace desktop

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/win32only/types.h"
+#include "foundation/desktop/types.h"
 
-namespace win32only {
+namespace desktop {
 
 inline constexpr uint8_t FVIRTKEY = 0x01;
 inline constexpr uint8_t FSHIFT = 0x04;
@@ -36,4 +36,4 @@ private:
   std::vector<SAccel> m_table;
 };
 
-}  // namespace win32only
+}  // namespace desktop

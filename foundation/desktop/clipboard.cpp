@@ -1,8 +1,8 @@
-#include "foundation/win32only/clipboard.h"
+#include "foundation/desktop/clipboard.h"
 
 #include "platform/system/clipboard.h"
 
-namespace win32only {
+namespace desktop {
 
 void CClipboard::SetText(std::string_view text)
 {
@@ -14,4 +14,4 @@ std::string CClipboard::GetText()
   return platform::system::GetClipboardText();
 }
 
-}  // namespace win32only
+}  // namespace desktop

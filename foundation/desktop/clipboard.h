@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace win32only {
+namespace desktop {
 
 class CClipboard {
 public:
@@ -18,4 +18,4 @@ public:
   static std::string GetText();
 };
 
-}  // namespace win32only
+}  // namespace desktop

@@ -1,6 +1,6 @@
-#include "foundation/win32only/dib_surface.h"
+#include "foundation/desktop/dib_surface.h"
 
-namespace win32only {
+namespace desktop {
 
 bool CDIBSurface::Create(int width, int height, int bitsPerPixel)
 {
@@ -34,4 +34,4 @@ void* CDIBSurface::GetPixelAddress(int x, int y)
   return reinterpret_cast<void*>(reinterpret_cast<intptr_t>(m_bits.data()) + offset);
 }
 
-}  // namespace win32only
+}  // namespace desktop

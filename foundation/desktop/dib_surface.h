@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace win32only {
+namespace desktop {
 
 class CDIBSurface {
 public:
@@ -51,4 +51,4 @@ private:
   int m_pitch = 0;
 };
 
-}  // namespace win32only
+}  // namespace desktop

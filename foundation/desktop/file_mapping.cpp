@@ -1,10 +1,10 @@
-#include "foundation/win32only/file_mapping.h"
+#include "foundation/desktop/file_mapping.h"
 
-namespace win32only {
+namespace desktop {
 
 bool CFileMapping::Create(const std::string& name, uint32_t size)
 {
   return m_memory.Open(name, size);
 }
 
-}  // namespace win32only
+}  // namespace desktop

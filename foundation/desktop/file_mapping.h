@@ -5,7 +5,7 @@
 
 #include "platform/system/shared_memory.h"
 
-namespace win32only {
+namespace desktop {
 
 class CFileMapping {
 public:
@@ -21,4 +21,4 @@ private:
   platform::system::SharedMemory m_memory;
 };
 
-}  // namespace win32only
+}  // namespace desktop

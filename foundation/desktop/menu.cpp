@@ -1,4 +1,4 @@
-#include "foundation/win32only/menu.h"
+#include "foundation/desktop/menu.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
 
-namespace win32only {
+namespace desktop {
 
 void CMenu::Forget()
 {
@@ -113,4 +113,4 @@ void CMenu::TrackPopup(HWND window, int, int) const
   }
 }
 
-}  // namespace win32only
+}  // namespace desktop

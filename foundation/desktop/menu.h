@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/win32only/types.h"
+#include "foundation/desktop/types.h"
 
-namespace win32only {
+namespace desktop {
 
 inline constexpr uint32_t MFS_CHECKED = 0x0008;
 inline constexpr uint32_t MFS_DISABLED = 0x0003;
@@ -62,4 +62,4 @@ private:
   bool m_owned = true;
 };
 
-}  // namespace win32only
+}  // namespace desktop

@@ -1,9 +1,9 @@
-#include "foundation/win32only/message_box.h"
+#include "foundation/desktop/message_box.h"
 
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
 
-namespace win32only {
+namespace desktop {
 
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, uint32_t flags)
 {
@@ -40,4 +40,4 @@ int MessageBoxA(HWND owner, const std::string& text, const std::string& caption,
   return platform::window::ShowBox(r);
 }
 
-}  // namespace win32only
+}  // namespace desktop

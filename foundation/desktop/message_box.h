@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/win32only/types.h"
+#include "foundation/desktop/types.h"
 
-namespace win32only {
+namespace desktop {
 
 inline constexpr uint32_t MB_OK = 0x0;
 inline constexpr uint32_t MB_OKCANCEL = 0x1;
@@ -31,4 +31,4 @@ inline constexpr int IDNO = 7;
 
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, uint32_t flags);
 
-}  // namespace win32only
+}  // namespace desktop

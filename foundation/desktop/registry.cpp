@@ -1,6 +1,6 @@
-#include "foundation/win32only/registry.h"
+#include "foundation/desktop/registry.h"
 
-namespace win32only {
+namespace desktop {
 
 bool CRegistry::Open(uintptr_t rootKey, const std::string& subKey)
 {
@@ -30,4 +30,4 @@ bool CRegistry::ReadString(const std::string& name, std::string& out) const
   return true;
 }
 
-}  // namespace win32only
+}  // namespace desktop

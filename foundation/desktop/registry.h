@@ -5,7 +5,7 @@
 
 #include "platform/system/registry.h"
 
-namespace win32only {
+namespace desktop {
 
 inline constexpr uintptr_t HKEY_CURRENT_USER = 0x80000001;
 inline constexpr uintptr_t HKEY_LOCAL_MACHINE = 0x80000002;
@@ -29,4 +29,4 @@ private:
   std::string m_key;
 };
 
-}  // namespace win32only
+}  // namespace desktop

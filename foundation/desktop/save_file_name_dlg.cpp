@@ -1,9 +1,9 @@
-#include "foundation/win32only/save_file_name_dlg.h"
+#include "foundation/desktop/save_file_name_dlg.h"
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 
-namespace win32only {
+namespace desktop {
 
 void CSaveFileNameDlg::Init()
 {
@@ -41,4 +41,4 @@ void CSaveFileNameDlg::OnTypeChange(int index)
   m_fileName = NameForFilter(m_fileName, index);
 }
 
-}  // namespace win32only
+}  // namespace desktop

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace win32only {
+namespace desktop {
 
 class CSaveFileNameDlg {
 public:
@@ -33,4 +33,4 @@ private:
   int m_filterIndex = 1;
 };
 
-}  // namespace win32only
+}  // namespace desktop

@@ -1,6 +1,6 @@
-#include "foundation/win32only/timer.h"
+#include "foundation/desktop/timer.h"
 
-namespace win32only {
+namespace desktop {
 
 bool CTimer::Start(HWND window, UINT periodMs)
 {
@@ -19,4 +19,4 @@ void CTimer::Stop()
   m_window = nullptr;
 }
 
-}  // namespace win32only
+}  // namespace desktop

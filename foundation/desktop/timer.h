@@ -1,9 +1,9 @@
 #pragma once
 // A window timer with id 1: WM_TIMER reaches the window every period until Stop or the
 // object's end.
-#include "foundation/win32only/types.h"
+#include "foundation/desktop/types.h"
 
-namespace win32only {
+namespace desktop {
 
 class CTimer {
 public:
@@ -22,4 +22,4 @@ private:
   HWND m_window = nullptr;
 };
 
-}  // namespace win32only
+}  // namespace desktop

@@ -6,7 +6,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 
-namespace win32only {
+namespace desktop {
 
 using HWND = platform::window::Window*;
 using UINT = uint32_t;
@@ -19,4 +19,4 @@ inline constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
 inline constexpr uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr uint32_t WS_VISIBLE = 0x10000000;
 
-}  // namespace win32only
+}  // namespace desktop

@@ -1,6 +1,6 @@
-#include "foundation/win32only/window.h"
+#include "foundation/desktop/window.h"
 
-namespace win32only {
+namespace desktop {
 
 // Hands each platform message to the owner's callback in the wrappers' form.
 class CWindow::CBridge : public platform::window::IWindowCallback {
@@ -55,4 +55,4 @@ void CWindow::Destroy()
   m_impl.window = nullptr;
 }
 
-}  // namespace win32only
+}  // namespace desktop

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "foundation/win32only/types.h"
+#include "foundation/desktop/types.h"
 
-namespace win32only {
+namespace desktop {
 
 class CWindowCallback {
 public:
@@ -53,4 +53,4 @@ private:
   platform::window::Window m_window;
 };
 
-}  // namespace win32only
+}  // namespace desktop

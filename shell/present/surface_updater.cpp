@@ -6,7 +6,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "foundation/win32only/dib_surface.h"
+#include "foundation/desktop/dib_surface.h"
 #include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 

@@ -4,8 +4,8 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "foundation/report/report.h"
-#include "foundation/win32only/message_box.h"
-#include "foundation/win32only/save_file_name_dlg.h"
+#include "foundation/desktop/message_box.h"
+#include "foundation/desktop/save_file_name_dlg.h"
 #include "platform/system/clock.h"
 #include "platform/system/open_with.h"
 #include "platform/text/encoding.h"
@@ -79,7 +79,7 @@ void CMainWindow::BuildMenus()
 
 void CMainWindow::SetUpMenu()
 {
-  m_helpPopup.SetItemState(kCmdManual, HasManual() ? 0 : win32only::MFS_DISABLED);
+  m_helpPopup.SetItemState(kCmdManual, HasManual() ? 0 : desktop::MFS_DISABLED);
 }
 
 bool CMainWindow::AddDebugPluginMenu(const std::vector<std::string>& captions)
@@ -154,9 +154,9 @@ void CMainWindow::OnAccelerator(int command)
 void CMainWindow::ConfirmReturnToTitle()
 {
   if (m_setting.confirmReturnToTitle &&
-      win32only::MessageBoxA(Handle(),
+      desktop::MessageBoxA(Handle(),
                              common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"),
-                             m_title, win32only::MB_ICONQUESTION | win32only::MB_YESNO) != win32only::IDYES) {
+                             m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
     return;
   }
   ShowCursorAgain();

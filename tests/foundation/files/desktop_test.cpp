@@ -3,22 +3,22 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
-#include "foundation/win32only/file_mapping.h"
-#include "foundation/win32only/menu.h"
-#include "foundation/win32only/registry.h"
-#include "foundation/win32only/save_file_name_dlg.h"
-#include "foundation/win32only/timer.h"
-#include "foundation/win32only/window.h"
+#include "foundation/desktop/file_mapping.h"
+#include "foundation/desktop/menu.h"
+#include "foundation/desktop/registry.h"
+#include "foundation/desktop/save_file_name_dlg.h"
+#include "foundation/desktop/timer.h"
+#include "foundation/desktop/window.h"
 #include "platform/window/message_box.h"
 #include "platform/window/sdl_init.h"
 #include "temp_folder.h"
 
 namespace {
 
-using namespace win32only;
+using namespace desktop;
 namespace pw = platform::window;
 
-class Win32Window : public ::testing::Test {
+class DesktopWindow : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(pw::InitVideo()); }
   void TearDown() override { pw::ShutdownVideo(); }
@@ -36,7 +36,7 @@ public:
   WPARAM command = 0;
 };
 
-TEST_F(Win32Window, HandleClearedByDestroyAndRecreated)
+TEST_F(DesktopWindow, HandleClearedByDestroyAndRecreated)
 {
   Recorder rec;
   CWindow w;
@@ -54,7 +54,7 @@ TEST_F(Win32Window, HandleClearedByDestroyAndRecreated)
   EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::WM_DESTROY), 2);
 }
 
-TEST_F(Win32Window, TimerAndPopupMenuReachTheCallback)
+TEST_F(DesktopWindow, TimerAndPopupMenuReachTheCallback)
 {
   Recorder rec;
   CWindow w;
@@ -82,7 +82,7 @@ TEST_F(Win32Window, TimerAndPopupMenuReachTheCallback)
   EXPECT_EQ(rec.command, 40001u);
 }
 
-TEST(Win32Menu, RadioChecksAreExact)
+TEST(DesktopMenu, RadioChecksAreExact)
 {
   CMenu sub;
   ASSERT_TRUE(sub.CreatePopup());
@@ -103,7 +103,7 @@ TEST(Win32Menu, RadioChecksAreExact)
   EXPECT_FALSE(menu.IsChecked(10));
 }
 
-TEST(Win32SaveDialog, FilterSwitchRenamesTheFile)
+TEST(DesktopSaveDialog, FilterSwitchRenamesTheFile)
 {
   EXPECT_EQ(CSaveFileNameDlg::NameForFilter("C:\\shots\\shot.bmp", 2), "shot.jpg");
   EXPECT_EQ(CSaveFileNameDlg::NameForFilter("shot.jpg", 1), "shot.bmp");
@@ -118,7 +118,7 @@ TEST(Win32SaveDialog, FilterSwitchRenamesTheFile)
   EXPECT_EQ(dlg.FileName(), "a.b.jpg");
 }
 
-TEST(Win32FileMapping, SharedByName)
+TEST(DesktopFileMapping, SharedByName)
 {
   CFileMapping a, b;
   ASSERT_TRUE(a.Create("Korv4xVMOutputTest", 16));
@@ -129,9 +129,9 @@ TEST(Win32FileMapping, SharedByName)
   EXPECT_EQ(a.GetData(), nullptr);
 }
 
-class Win32Registry : public TempFolder {};
+class DesktopRegistry : public TempFolder {};
 
-TEST_F(Win32Registry, ValuesLiveInThePerUserStore)
+TEST_F(DesktopRegistry, ValuesLiveInThePerUserStore)
 {
   std::string config = (root / "config").string();
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -158,13 +158,13 @@ TEST_F(Win32Registry, ValuesLiveInThePerUserStore)
 
 }  // namespace
 
-#include "foundation/win32only/dib_surface.h"
+#include "foundation/desktop/dib_surface.h"
 
 namespace {
 
-TEST(Win32DibSurface, ReleaseFreesPixelsButKeepsTheObject)
+TEST(DesktopDibSurface, ReleaseFreesPixelsButKeepsTheObject)
 {
-  win32only::CDIBSurface s;
+  desktop::CDIBSurface s;
   EXPECT_FALSE(s.Create(0, 4, 32));
   EXPECT_FALSE(s.Create(4, 4, 8));
   EXPECT_FALSE(s.Create(0x7FFFFFFF, 0x7FFFFFFF, 32));
@@ -186,11 +186,11 @@ TEST(Win32DibSurface, ReleaseFreesPixelsButKeepsTheObject)
 
 }  // namespace
 
-#include "foundation/win32only/accelerator.h"
+#include "foundation/desktop/accelerator.h"
 
 namespace {
 
-TEST_F(Win32Window, AcceleratorsTurnKeysIntoCommands)
+TEST_F(DesktopWindow, AcceleratorsTurnKeysIntoCommands)
 {
   Recorder rec;
   CWindow w;
@@ -233,7 +233,7 @@ TEST_F(Win32Window, AcceleratorsTurnKeysIntoCommands)
 
 }  // namespace
 
-#include "foundation/win32only/message_box.h"
+#include "foundation/desktop/message_box.h"
 
 namespace {
 

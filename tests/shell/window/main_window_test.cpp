@@ -5,7 +5,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/thread/clock.h"
-#include "foundation/win32only/dib_surface.h"
+#include "foundation/desktop/dib_surface.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRem
 {
   CMainWindow w(host);
   Create(w);
-  korv40::SetScreenCapturer([](win32only::CDIBSurface&) { return true; });
+  korv40::SetScreenCapturer([](desktop::CDIBSurface&) { return true; });
   std::vector<std::string> suggested;
   std::string answer;
   korv40::SetSaveDialogRunner([&](const std::string&, std::string& path, int& filter) {
@@ -341,10 +341,10 @@ TEST_F(MainWindowTest, TheMenuGreysTheMissingManualAndAddsTheDebugMenuOnce)
 {
   CMainWindow w(host);
   Create(w);
-  auto find = [&](uint16_t id) -> const win32only::SMenuItem* {
-    std::vector<win32only::HMENU> pending{w.MainMenu()};
+  auto find = [&](uint16_t id) -> const desktop::SMenuItem* {
+    std::vector<desktop::HMENU> pending{w.MainMenu()};
     while (!pending.empty()) {
-      win32only::HMENU m = pending.back();
+      desktop::HMENU m = pending.back();
       pending.pop_back();
       for (const auto& item : m->items) {
         if (item.subMenu) pending.push_back(item.subMenu);
