@@ -66,8 +66,8 @@ std::string NameToSystem(std::string_view nativeName)
 {
   if (IsPlainAscii(nativeName)) return std::string(nativeName);
   if (nativeName.find('\\') == std::string_view::npos && nativeName.find('?') == std::string_view::npos) {
-    std::string whole = Utf8ToCp932(nativeName);
-    if (whole.find('?') == std::string::npos && Cp932ToUtf8(whole) == nativeName) return whole;
+    std::string whole = text::Utf8ToCp932(nativeName);
+    if (whole.find('?') == std::string::npos && text::Cp932ToUtf8(whole) == nativeName) return whole;
   }
   std::string out;
   for (size_t i = 0; i < nativeName.size();) {
@@ -80,9 +80,9 @@ std::string NameToSystem(std::string_view nativeName)
     const size_t n = c < 0x80 ? 0 : Utf8Length(nativeName, i);
     if (n > 0) {
       const std::string_view one = nativeName.substr(i, n);
-      const std::string cp932 = Utf8ToCp932(one);
+      const std::string cp932 = text::Utf8ToCp932(one);
       // Kept only when it is real code page 932 text that converts back to the same bytes.
-      if (cp932.find('?') == std::string::npos && Cp932ToUtf8(cp932) == one) {
+      if (cp932.find('?') == std::string::npos && text::Cp932ToUtf8(cp932) == one) {
         out += cp932;
         i += n;
         continue;
@@ -101,7 +101,7 @@ std::string NameToNative(std::string_view systemName)
   std::string out;
   size_t runStart = 0;
   auto flushRun = [&](size_t end) {
-    if (end > runStart) out += Cp932ToUtf8(systemName.substr(runStart, end - runStart));
+    if (end > runStart) out += text::Cp932ToUtf8(systemName.substr(runStart, end - runStart));
   };
   for (size_t i = 0; i < systemName.size();) {
     const auto c = static_cast<unsigned char>(systemName[i]);

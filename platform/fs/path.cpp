@@ -145,8 +145,8 @@ bool JoinInside(std::string_view folder, std::string_view name, std::string& out
 {
   SplitPath sp = Split(name);
   if (sp.absolute || HasDrivePrefix(name) || sp.escapes > 0) {
-    Report("refused path \"" + Cp932ToUtf8(name) + "\": it leaves the folder \"" +
-           Cp932ToUtf8(folder) + "\"");
+    Report("refused path \"" + text::Cp932ToUtf8(name) + "\": it leaves the folder \"" +
+           text::Cp932ToUtf8(folder) + "\"");
     return false;
   }
   std::string r(folder);

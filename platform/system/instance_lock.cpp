@@ -9,7 +9,7 @@
 
 #include "platform/system/folders.h"
 
-namespace platform {
+namespace platform::system {
 
 
 std::string InstanceLock::LockPath(const std::string& name)
@@ -26,7 +26,7 @@ std::string InstanceLock::LockPath(const std::string& name)
       safe += hex[c & 15];
     }
   }
-  return system::RuntimeFolder() + "/brenvik-" + std::to_string(getuid()) + "-" + safe + ".lock";
+  return RuntimeFolder() + "/brenvik-" + std::to_string(getuid()) + "-" + safe + ".lock";
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name)
@@ -53,4 +53,4 @@ void InstanceLock::Release()
   }
 }
 
-}  // namespace platform
+}  // namespace platform::system

@@ -101,14 +101,14 @@ bool Save(const std::vector<Row>& rows)
 
 std::string FullKey(RegistryRoot root, const std::string& keyPath)
 {
-  std::string k = Cp932ToUtf8(keyPath);
+  std::string k = text::Cp932ToUtf8(keyPath);
   while (!k.empty() && k.back() == '\\') k.pop_back();
   return (root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + k;
 }
 
 const Row* FindRow(const std::vector<Row>& rows, const std::string& key, const std::string& name)
 {
-  std::string k = Lower(key), n = Lower(Cp932ToUtf8(name));
+  std::string k = Lower(key), n = Lower(text::Cp932ToUtf8(name));
   for (const Row& r : rows) {
     if (Lower(r.key) == k && Lower(r.name) == n) return &r;
   }
@@ -126,7 +126,7 @@ bool Write(RegistryRoot root, const std::string& keyPath, const std::string& nam
     r.type = type;
     r.data = data;
   } else {
-    rows.push_back({key, Cp932ToUtf8(name), type, data});
+    rows.push_back({key, text::Cp932ToUtf8(name), type, data});
   }
   return Save(rows);
 }
@@ -165,7 +165,7 @@ bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std
   std::vector<Row> rows = Load();
   const Row* r = FindRow(rows, FullKey(root, keyPath), name);
   if (!r || r->type != 's') return false;
-  out = Utf8ToCp932(r->data);
+  out = text::Utf8ToCp932(r->data);
   return true;
 }
 
@@ -178,7 +178,7 @@ bool RegistryWriteInt(RegistryRoot root, const std::string& keyPath, const std::
 bool RegistryWriteString(RegistryRoot root, const std::string& keyPath, const std::string& name,
                          const std::string& value)
 {
-  return Write(root, keyPath, name, 's', Cp932ToUtf8(value));
+  return Write(root, keyPath, name, 's', text::Cp932ToUtf8(value));
 }
 
 }  // namespace platform::system

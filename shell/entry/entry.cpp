@@ -39,7 +39,7 @@ std::string JoinCommandLine(const std::vector<std::string>& utf8Arguments)
 {
   std::string line;
   for (const std::string& argument : utf8Arguments) {
-    std::string sjis = platform::Utf8ToCp932(argument);
+    std::string sjis = platform::text::Utf8ToCp932(argument);
     if (!line.empty()) line += ' ';
     if (sjis.find(' ') == std::string::npos) {
       line += sjis;
@@ -64,11 +64,11 @@ std::string ChooseStartFolder(const std::string& currentFolder, const std::strin
 int RunPatchIfPresent(const std::string& startFolder, std::string commandLine, bool& ran)
 {
   const std::string path = WithoutSeparator(startFolder) + "\\" + kPatchFile;
-  const std::string native = platform::SharedLibraryName(filesystem::ToNative(path));
+  const std::string native = platform::system::SharedLibraryName(filesystem::ToNative(path));
   ran = false;
   if (!filesystem::IsPlainFile(filesystem::FromNative(native))) return 0;
   ran = true;
-  platform::DynamicLibrary library;
+  platform::system::DynamicLibrary library;
   if (!library.Open(native)) return 0;
   auto run = reinterpret_cast<RunPatchFunction>(library.Symbol(kPatchExport));
   if (!run) return 0;

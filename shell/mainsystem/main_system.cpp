@@ -108,7 +108,7 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   m_path.Init(m_ini.GetGameName());
   usernotice::SetCaption(m_ini.GetGameName());
 
-  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::InstanceLock::Result::Acquired) {
+  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::system::InstanceLock::Result::Acquired) {
     ShowMessageBox(Format(common::SJIS("『%s』は、\n既に起動しています"), m_ini.GetGameName()));
     return false;
   }

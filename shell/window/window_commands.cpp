@@ -219,18 +219,18 @@ void CMainWindow::OpenURL(const std::string& text)
   if (!usernotice::ConfirmOpenWeb(title, text, question)) return;
   // Only web addresses go to the desktop's opener: any other text could name a program
   // or a file to be run.
-  if (web) platform::OpenWithDesktop(platform::Cp932ToUtf8(text));
+  if (web) platform::system::OpenWithDesktop(platform::text::Cp932ToUtf8(text));
 }
 
 void CMainWindow::OpenDocument(const std::string& name)
 {
   if (!IsHtmlDocument(name)) return;
   LeaveFullScreen();
-  platform::SleepMilliseconds(200);
+  platform::system::SleepMilliseconds(200);
   std::string native = filesystem::ToNative(name);
   // A name that starts like an option must reach the opener as a file name.
   if (!native.empty() && native[0] == '-') native = "./" + native;
-  platform::OpenWithDesktop(native);
+  platform::system::OpenWithDesktop(native);
 }
 
 }  // namespace korv40

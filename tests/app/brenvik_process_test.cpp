@@ -63,7 +63,7 @@ std::string UniqueBootName(const TempFolder& game)
   static struct Cleaner {
     ~Cleaner()
     {
-      for (const auto& n : made) std::filesystem::remove(platform::InstanceLock::LockPath(n));
+      for (const auto& n : made) std::filesystem::remove(platform::system::InstanceLock::LockPath(n));
     }
   } cleaner;
   made.push_back(name);
@@ -119,8 +119,8 @@ TEST(BrenvikProcess, ASecondInstanceIsToldAndEndsWithZero)
   TempFolder game;
   std::string boot = UniqueBootName(game);
   WriteIni(game, "GameName = \"ゲーム\"\nBootName = \"" + boot + "\"\n");
-  platform::InstanceLock first;
-  ASSERT_EQ(first.Acquire(common::ToSjis(boot)), platform::InstanceLock::Result::Acquired);
+  platform::system::InstanceLock first;
+  ASSERT_EQ(first.Acquire(common::ToSjis(boot)), platform::system::InstanceLock::Result::Acquired);
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.err, "[message box] ゲーム | 『ゲーム』は、\\n既に起動しています\n");

@@ -261,12 +261,12 @@ TEST(ProcessWait, MissingProcessesCountAsEnded)
   EXPECT_TRUE(thread::WaitProcessExit(0));
   EXPECT_TRUE(thread::WaitProcessExit(0xFFFFFFFFu));  // never a process group
   EXPECT_TRUE(thread::WaitProcessExit(0x3FFFFFF0u));  // above any pid_max
-  EXPECT_EQ(platform::QueryProcess(platform::CurrentProcessId()), platform::ProcessState::Running);
+  EXPECT_EQ(platform::system::QueryProcess(platform::system::CurrentProcessId()), platform::system::ProcessState::Running);
 }
 
 TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
 {
-  const auto pidFile = std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::CurrentProcessId()));
+  const auto pidFile = std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::system::CurrentProcessId()));
   // The background process outlives the shell that started it, so it is not our child.
   const std::string command = "sleep 0.3 & echo $! > '" + pidFile.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -277,11 +277,11 @@ TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
   }
   std::filesystem::remove(pidFile);
   ASSERT_NE(pid, 0u);
-  EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Running);
+  EXPECT_EQ(platform::system::QueryProcess(pid), platform::system::ProcessState::Running);
   int pumps = 0;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(thread::WaitProcessExit(pid, [&] { ++pumps; }));
   EXPECT_GT(pumps, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Ended);
+  EXPECT_EQ(platform::system::QueryProcess(pid), platform::system::ProcessState::Ended);
 }

@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, WebPagesOpenAfterTheQuestionAndOnlyWebAddressesOpen)
   CMainWindow w(host);
   Create(w);
   std::vector<std::string> opened;
-  platform::SetDesktopOpenerForTesting([&](const std::string& t) {
+  platform::system::SetDesktopOpenerForTesting([&](const std::string& t) {
     opened.push_back(t);
     return true;
   });
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, WebPagesOpenAfterTheQuestionAndOnlyWebAddressesOpen)
   web->OpenDocument("Manual\\INDEX.HTML");
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], "Manual/INDEX.HTML");
-  platform::SetDesktopOpenerForTesting(nullptr);
+  platform::system::SetDesktopOpenerForTesting(nullptr);
 }
 
 TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRemembered)
