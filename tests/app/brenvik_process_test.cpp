@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,17 @@ TEST(BrenvikProcess, APatchLibraryTakesOverTheWholeRun)
   EXPECT_EQ(o.exitCode, 42);
   EXPECT_EQ(o.err, "") << "the main system is never made";
   EXPECT_EQ(ReadFile(game.Path() / "patch-arguments.txt"), "-D=dev word|1|EzrinFramework");
+}
+
+TEST(BrenvikProcess, AProgramImageThatIsAFifoIsRefusedWithoutWaiting)
+{
+  TempFolder game;
+  WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
+  // Nobody writes to it: opening it for reading the blocking way would wait for ever.
+  ASSERT_EQ(mkfifo((game.Path() / "code.wex").c_str(), 0600), 0);
+  Outcome o = RunBrenvik(game);
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err, MissingImageLines(game));
 }
 
 TEST(BrenvikProcess, AFolderNamedLikeThePatchIsNoPatch)
