@@ -1,4 +1,4 @@
-#include "foundation/common/bridge_message_queue.h"
+#include "foundation/bridgemessage/bridge_message_queue.h"
 
 namespace bridgemessage {
 
