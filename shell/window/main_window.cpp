@@ -6,6 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/thread/clock.h"
 #include "foundation/desktop/message_box.h"
+#include "foundation/report/report.h"
 #include "platform/system/clock.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
@@ -370,7 +371,9 @@ void CMainWindow::EndOfGame()
 {
   RememberPlacement();
   m_host.ReleaseCallbacks();
-  if (!m_settingsFolder.empty()) m_setting.Save(m_settingsFolder);
+  // Ending goes on either way; a file that could not be written keeps the old settings.
+  if (!m_settingsFolder.empty() && !m_setting.Save(m_settingsFolder))
+    DebugPrintLine(("window settings not saved in " + m_settingsFolder).c_str());
   components::SaveCommonSaveData();
   components::SaveMessageSkip();
   pw::ShowSystemCursor(true);
