@@ -246,7 +246,7 @@ TEST(BrenvikProcess, AKillInTheMiddleOfASnapshotSaveKeepsThePreviousSnapshot)
   ASSERT_FALSE(slot.empty());
   const std::string previous = ReadFile(slot);
 
-  // The second run stalls after the first piece of the new snapshot and is killed there.
+  // The second run stalls after the first chunk of the new snapshot and is killed there.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

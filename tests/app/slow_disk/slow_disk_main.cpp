@@ -1,5 +1,5 @@
 // The game executable on a disk that stalls: a whole-file write of the file named by
-// BRENVIK_SLOW_WRITE stops for a minute after its first piece, so that a test can end the
+// BRENVIK_SLOW_WRITE stops for a minute after its first chunk, so that a test can end the
 // process in the middle of that save.
 #include <chrono>
 #include <cstdlib>

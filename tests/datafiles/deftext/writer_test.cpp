@@ -241,7 +241,7 @@ TEST_F(WriterTest, AFailedSaveKeepsThePreviousFile)
   std::filesystem::create_directories(path);
   const std::string saved = (path / "out.txtex").string();
   exwriter::Create();
-  ASSERT_TRUE(exwriter::SetString("before", "a text long enough to be written in several pieces"));
+  ASSERT_TRUE(exwriter::SetString("before", "a text long enough to be written in several chunks"));
   ASSERT_TRUE(exwriter::Save(saved));
   ASSERT_TRUE(exwriter::SetInt("after", 2));
   {
@@ -250,6 +250,6 @@ TEST_F(WriterTest, AFailedSaveKeepsThePreviousFile)
     EXPECT_EQ(failing.Failures(), 1);
   }
   ASSERT_TRUE(exwriter::Load(saved));
-  EXPECT_EQ(Text(), "before = \"a text long enough to be written in several pieces\"\r\n\r\n");
+  EXPECT_EQ(Text(), "before = \"a text long enough to be written in several chunks\"\r\n\r\n");
   std::filesystem::remove_all(path);
 }
