@@ -4,7 +4,6 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
-#include "platform/fs/file.h"
 #include "shell/folders/folder_interfaces.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/startup/ini_interfaces.h"
@@ -151,7 +150,7 @@ void CHelvoVM::DeleteSuspendFile()
   path += save ? save : "";
   if (!path.empty() && path.back() != '\\') path += '\\';
   path += "SystemSuspend.asd";
-  if (filesystem::IsFileExist(path)) platform::fs::RemoveFile(path);
+  if (filesystem::IsFileExist(path)) filesystem::DeleteFile(path);
 }
 
 bool CHelvoVM::CreateGlobalObjects()
