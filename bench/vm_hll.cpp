@@ -80,7 +80,7 @@ void BM_BuiltinLibraryCall(benchmark::State& state)
 
 void BM_PluginCall(benchmark::State& state)
 {
-  static platform::DynamicLibrary plugin;
+  static platform::system::DynamicLibrary plugin;
   const char* path = std::getenv("BRENVIK_HLLTEST_LIBRARY");
   if (path && !plugin.IsOpen() && !plugin.Open(path)) {
     state.SkipWithError("BRENVIK_HLLTEST_LIBRARY could not be loaded");

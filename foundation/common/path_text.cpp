@@ -105,6 +105,20 @@ std::string SkipFirstPathElement(std::string_view path)
   return std::string(s.firstSep == std::string_view::npos ? path : path.substr(s.firstSep + 1));
 }
 
+std::string AsOneName(std::string_view text)
+{
+  std::string r(text);
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(r[i]))) {
+      ++i;
+    } else if (r[i] == '\\' || r[i] == '/' || r[i] == ':') {
+      r[i] = '_';
+    }
+  }
+  if (r == "." || r == "..") r.assign(r.size(), '_');
+  return r;
+}
+
 std::string ToLowerAscii(std::string_view text)
 {
   std::string r(text);

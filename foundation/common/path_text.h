@@ -35,6 +35,9 @@ std::string AddPathSeparator(std::string_view path);
 std::string GetFirstPathElement(std::string_view path);
 // The text after the first separator; the whole path when there is none.
 std::string SkipFirstPathElement(std::string_view path);
+// The text made one name that cannot reach another folder: each single-byte "\", "/" and
+// ":" becomes "_", and a name of dots alone ("." or "..") becomes "_" as many times.
+std::string AsOneName(std::string_view text);
 // "A"-"Z" lowered; every other byte, and both bytes of a double-byte character, unchanged.
 std::string ToLowerAscii(std::string_view text);
 

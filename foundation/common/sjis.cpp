@@ -14,19 +14,19 @@ const char* SJIS(const char* utf8Literal)
   std::lock_guard<std::mutex> guard(lock);
   auto it = converted.find(utf8Literal);
   if (it == converted.end()) {
-    it = converted.emplace(utf8Literal, platform::Utf8ToCp932(utf8Literal)).first;
+    it = converted.emplace(utf8Literal, platform::text::Utf8ToCp932(utf8Literal)).first;
   }
   return it->second.c_str();
 }
 
 std::string ToSjis(std::string_view utf8)
 {
-  return platform::Utf8ToCp932(utf8);
+  return platform::text::Utf8ToCp932(utf8);
 }
 
 std::string ToUtf8(std::string_view sjis)
 {
-  return platform::Cp932ToUtf8(sjis);
+  return platform::text::Cp932ToUtf8(sjis);
 }
 
 }  // namespace common

@@ -1,6 +1,8 @@
 #include "foundation/filesystem/file_functions.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/common/memory.h"
 #include "foundation/common/path_text.h"
@@ -8,6 +10,7 @@
 #include "foundation/filesystem/file_path.h"
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
+#include "platform/fs/replace_file.h"
 
 namespace filesystem {
 namespace {
@@ -77,12 +80,30 @@ IMemory* LoadFileToMemory(std::string_view path)
   return ok ? mem.Detach() : nullptr;
 }
 
+bool ReadWholeFile(std::string_view path, std::string& out)
+{
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 bool WriteWholeFile(std::string_view path, const void* data, int size)
 {
-  CFile file;
-  if (!file.OpenWrite(path)) return false;
-  bool ok = size <= 0 || file.Write(data, static_cast<uint32_t>(size));
-  return file.Close() && ok;
+  std::string parent = common::GetParentFolder(path);
+  if (!parent.empty()) CreateFolderTree(parent);
+  return platform::fs::ReplaceFile(path, data, size > 0 ? static_cast<size_t>(size) : 0);
+}
+
+bool WriteWholeFile(std::string_view path, std::string_view bytes)
+{
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  return WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool DeleteFile(std::string_view path)
+{
+  return platform::fs::RemoveFile(path);
 }
 
 bool WriteWholeFile(std::string_view path, const std::vector<uint8_t>& data)
@@ -95,6 +116,18 @@ uint32_t GetFileSizeByName(std::string_view path)
 {
   CFile file;
   return file.OpenRead(path) ? file.GetSize() : 0;
+}
+
+bool IsPlainFile(std::string_view path)
+{
+  std::error_code ec;
+  return std::filesystem::is_regular_file(platform::fs::ToNative(path), ec);
+}
+
+bool Exists(std::string_view path)
+{
+  std::error_code ec;
+  return std::filesystem::exists(platform::fs::ToNative(path), ec);
 }
 
 bool IsFileExist(std::string_view path)
@@ -171,6 +204,43 @@ bool CreateFolderTree(std::string_view path)
 bool MakePathInside(std::string_view folder, std::string_view name, std::string& out)
 {
   return platform::fs::JoinInside(folder, name, out);
+}
+
+std::string ToNative(std::string_view path)
+{
+  return platform::fs::ToNative(path);
+}
+
+std::string FromNative(std::string_view nativePath)
+{
+  return platform::fs::FromNative(nativePath);
+}
+
+std::string CurrentFolder()
+{
+  return platform::fs::CurrentFolder();
+}
+
+bool SetCurrentFolder(std::string_view path)
+{
+  std::error_code ec;
+  std::filesystem::current_path(platform::fs::ToNative(path), ec);
+  return !ec;
+}
+
+std::string ExecutableFolder()
+{
+  std::string exe = platform::fs::ExecutablePath();
+  int cut = CFilePath(exe).FindLastSeparator();
+  return cut < 0 ? std::string() : exe.substr(0, static_cast<size_t>(cut));
+}
+
+std::string IdentityOf(std::string_view path)
+{
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::path p = stdfs::weakly_canonical(stdfs::absolute(platform::fs::ToNative(path), ec), ec);
+  return p.lexically_normal().string();
 }
 
 }  // namespace filesystem

@@ -14,14 +14,23 @@
 namespace filesystem {
 
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
+bool ReadWholeFile(std::string_view path, std::string& out);
 // A new buffer holding the file (count 1, owned by the caller); null on any failure.
 IMemory* LoadFileToMemory(std::string_view path);
 // Parent folders are made; an empty vector (or a count of 0 or less) leaves an empty file.
+// The file is replaced whole (platform/fs/replace_file.h): a failed write keeps the old
+// file as it was and returns false.
 bool WriteWholeFile(std::string_view path, const std::vector<uint8_t>& data);
 bool WriteWholeFile(std::string_view path, const void* data, int size);
+bool WriteWholeFile(std::string_view path, std::string_view bytes);
+bool DeleteFile(std::string_view path);
 
 // 0 when the file cannot be opened.
 uint32_t GetFileSizeByName(std::string_view path);
+
+// Exact paths, no wildcards: a plain file (not a folder or anything else), anything at all.
+bool IsPlainFile(std::string_view path);
+bool Exists(std::string_view path);
 
 // These accept a wildcard pattern and then test the first match.
 bool IsFileExist(std::string_view path);
@@ -46,5 +55,18 @@ bool CreateFolderTree(std::string_view path);
 // Joins a name from stored data to a folder; false (reported, `out` untouched) when the
 // name is absolute or climbs out of the folder with "..".
 bool MakePathInside(std::string_view folder, std::string_view name, std::string& out);
+
+// The native (UTF-8, "/") form of a path, and back.
+std::string ToNative(std::string_view path);
+std::string FromNative(std::string_view nativePath);
+
+// The current folder (no trailing separator) and changing it.
+std::string CurrentFolder();
+bool SetCurrentFolder(std::string_view path);
+// The folder holding the running program, no trailing separator.
+std::string ExecutableFolder();
+// A form that is equal for every spelling of the same file (to recognise a file that is
+// already being read).
+std::string IdentityOf(std::string_view path);
 
 }  // namespace filesystem

@@ -12,7 +12,7 @@ std::unique_ptr<CMTRand> g_mtRand;
 
 uint32_t ClockSeed()
 {
-  return static_cast<uint32_t>(platform::MonotonicMilliseconds());
+  return static_cast<uint32_t>(platform::system::MonotonicMilliseconds());
 }
 }  // namespace
 

@@ -40,7 +40,7 @@ std::string DebuggerLine(const char* text)
     body.pop_back();
     if (!body.empty() && body.back() == '\r') body.pop_back();
   }
-  std::string utf8 = platform::Cp932ToUtf8(body);
+  std::string utf8 = platform::text::Cp932ToUtf8(body);
   std::string line = "[debug] ";
   line.reserve(line.size() + utf8.size() + 8);
   for (size_t i = 0; i < utf8.size(); ++i) {

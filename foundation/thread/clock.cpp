@@ -20,7 +20,7 @@ uint64_t g_last = 0;
 uint64_t GetMonotonicTime64()
 {
   const MillisecondSource source = g_source.load();
-  const uint64_t now = source ? source() : platform::MonotonicMilliseconds();  // read before the lock
+  const uint64_t now = source ? source() : platform::system::MonotonicMilliseconds();  // read before the lock
   std::lock_guard lock(g_clockLock);
   if (now >= g_last) g_last = now;
   return g_last;

@@ -8,14 +8,14 @@ namespace thread {
 bool WaitProcessExit(uint32_t processId, const std::function<void()>& pump)
 {
   for (;;) {
-    switch (platform::QueryProcess(processId)) {
-      case platform::ProcessState::Ended: return true;
-      case platform::ProcessState::Unknown: return false;
-      case platform::ProcessState::Running: break;
+    switch (platform::system::QueryProcess(processId)) {
+      case platform::system::ProcessState::Ended: return true;
+      case platform::system::ProcessState::Unknown: return false;
+      case platform::system::ProcessState::Running: break;
     }
     if (pump) pump();
     // A short sleep keeps the wait from spinning a core; the answer is the same.
-    platform::SleepMilliseconds(1);
+    platform::system::SleepMilliseconds(1);
   }
 }
 

@@ -35,7 +35,7 @@ void CWorkerThreadManager::WaitUntilIdle()
       pending = !m_queue.empty() || m_busy;
     }
     if (!pending || !m_worker.IsRunning()) return;
-    platform::SleepMilliseconds(1);
+    platform::system::SleepMilliseconds(1);
   }
 }
 

@@ -21,12 +21,18 @@ bool File::Open(std::string_view systemPath, Mode mode)
 {
   if (!Close()) return false;
   std::string native = ToNative(systemPath);
-  int fd = mode == Mode::Read ? ::open(native.c_str(), O_RDONLY | O_CLOEXEC)
-                              : ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+  // Non-blocking until the type is known: opening a FIFO or a device must not wait for ever.
+  int fd = mode == Mode::Read ? ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                              : ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
                                        0666);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return false;
   }

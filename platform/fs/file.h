@@ -8,8 +8,9 @@
 
 namespace platform::fs {
 
-// One open file. Read mode opens an existing plain file (a folder is refused); write mode
-// creates or truncates, making no folders. Not copyable; closes itself when it goes.
+// One open file. Read mode opens an existing plain file (a folder, FIFO or device is refused
+// at once, without waiting for a writer); write mode creates or truncates, making no folders.
+// Not copyable; closes itself when it goes.
 class File {
 public:
   enum class Mode { Read, Write };

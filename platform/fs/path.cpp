@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/fs/name_mapping.h"
 #include "platform/text/encoding.h"
 
 namespace platform::fs {
@@ -109,7 +110,7 @@ std::string ToNative(std::string_view systemPath)
   for (int i = 0; i < sp.escapes && !sp.absolute; ++i) out += i == 0 ? ".." : "/..";
   bool searching = true;
   for (const std::string& name : sp.names) {
-    std::string utf8 = Cp932ToUtf8(name);
+    std::string utf8 = NameToNative(name);
     std::string folder = out.empty() ? "." : out;
     std::string candidate = (out.empty() || out == "/") ? out + utf8 : out + "/" + utf8;
     if (searching && !Exists(candidate)) {
@@ -128,9 +129,14 @@ std::string ToNative(std::string_view systemPath)
 
 std::string FromNative(std::string_view nativePath)
 {
-  std::string s = Utf8ToCp932(nativePath);
-  for (char& c : s) {
-    if (c == '/') c = '\\';  // 0x2F is never a trail byte, so a plain scan is safe
+  std::string s;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = nativePath.find('/', start);
+    s += NameToSystem(nativePath.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    if (slash == std::string_view::npos) break;
+    s.push_back('\\');
+    start = slash + 1;
   }
   return s;
 }
@@ -139,8 +145,8 @@ bool JoinInside(std::string_view folder, std::string_view name, std::string& out
 {
   SplitPath sp = Split(name);
   if (sp.absolute || HasDrivePrefix(name) || sp.escapes > 0) {
-    Report("refused path \"" + Cp932ToUtf8(name) + "\": it leaves the folder \"" +
-           Cp932ToUtf8(folder) + "\"");
+    Report("refused path \"" + text::Cp932ToUtf8(name) + "\": it leaves the folder \"" +
+           text::Cp932ToUtf8(folder) + "\"");
     return false;
   }
   std::string r(folder);

@@ -34,7 +34,9 @@ SplitPath Split(std::string_view systemPath);
 // keeps its leading ".." steps; an absolute one cannot climb above the root.
 std::string ToNative(std::string_view systemPath);
 
-// The system form of a native path ("/" becomes "\", UTF-8 becomes code page 932).
+// The system form of a native path ("/" becomes "\", UTF-8 becomes code page 932). Names
+// with no code page 932 form are carried losslessly (name_mapping.h), so ToNative gives
+// the same native path back.
 std::string FromNative(std::string_view nativePath);
 
 // Joins a name taken from stored data to a folder, keeping the result inside that folder:

@@ -16,7 +16,7 @@ std::string g_local;  // UTF-8, used while SDL video is not running
 
 bool SetClipboardText(std::string_view cp932)
 {
-  std::string utf8 = Cp932ToUtf8(cp932);
+  std::string utf8 = text::Cp932ToUtf8(cp932);
   if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_SetClipboardText(utf8.c_str()) == 0;
   std::lock_guard<std::mutex> guard(g_lock);
   g_local = std::move(utf8);
@@ -28,12 +28,12 @@ std::string GetClipboardText()
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     char* text = SDL_GetClipboardText();
     if (!text) return {};
-    std::string r = Utf8ToCp932(text);
+    std::string r = text::Utf8ToCp932(text);
     SDL_free(text);
     return r;
   }
   std::lock_guard<std::mutex> guard(g_lock);
-  return Utf8ToCp932(g_local);
+  return text::Utf8ToCp932(g_local);
 }
 
 }  // namespace platform::system

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace platform {
+namespace platform::system {
 
 uint64_t MonotonicMicroseconds()
 {
@@ -23,4 +23,4 @@ void SleepMilliseconds(uint32_t milliseconds)
   }
 }
 
-}  // namespace platform
+}  // namespace platform::system

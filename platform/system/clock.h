@@ -2,7 +2,7 @@
 // Monotonic time and sleeping, standing in for the multimedia timer.
 #include <cstdint>
 
-namespace platform {
+namespace platform::system {
 
 // Microseconds since an arbitrary fixed point; never decreases.
 uint64_t MonotonicMicroseconds();
@@ -12,4 +12,4 @@ uint64_t MonotonicMilliseconds();
 
 void SleepMilliseconds(uint32_t milliseconds);
 
-}  // namespace platform
+}  // namespace platform::system

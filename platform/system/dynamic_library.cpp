@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-namespace platform {
+namespace platform::system {
 
 std::string SharedLibraryName(const std::string& path)
 {
@@ -47,4 +47,4 @@ void DynamicLibrary::Close()
   }
 }
 
-}  // namespace platform
+}  // namespace platform::system

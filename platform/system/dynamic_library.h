@@ -4,7 +4,7 @@
 // this layer makes the swap.
 #include <string>
 
-namespace platform {
+namespace platform::system {
 
 class DynamicLibrary {
 public:
@@ -30,4 +30,4 @@ private:
 // "X.dll" (any case of the ending) becomes "X.so"; other names are returned unchanged.
 std::string SharedLibraryName(const std::string& path);
 
-}  // namespace platform
+}  // namespace platform::system

@@ -32,11 +32,11 @@ bool MakeTree(const std::string& native)
   return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The native folder, without a trailing "/"; "" when unknown.
 std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
 {
   std::string native;
   const char* v = std::getenv(variable);
-  // The XDG rules ignore relative values.
   if (v && v[0] == '/') {
     native = v;
   } else {
@@ -45,20 +45,50 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
     native = home + "/" + fallbackBelowHome;
   }
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  if (!MakeTree(native)) return {};
+  return native;
+}
+
+std::string Created(const std::string& native)
+{
+  if (native.empty() || !MakeTree(native)) return {};
   return fs::FromNative(native);
+}
+
+std::string SystemForm(const std::string& native)
+{
+  return native.empty() ? std::string() : fs::FromNative(native);
 }
 
 }  // namespace
 
+std::string UserDataFolder()
+{
+  return SystemForm(XdgFolder("XDG_DATA_HOME", ".local/share"));
+}
+
+std::string UserConfigFolder()
+{
+  return SystemForm(XdgFolder("XDG_CONFIG_HOME", ".config"));
+}
+
 std::string DocumentsFolder()
 {
-  return XdgFolder("XDG_DATA_HOME", ".local/share");
+  return Created(XdgFolder("XDG_DATA_HOME", ".local/share"));
 }
 
 std::string AppDataFolder()
 {
-  return XdgFolder("XDG_CONFIG_HOME", ".config");
+  return Created(XdgFolder("XDG_CONFIG_HOME", ".config"));
+}
+
+std::string RuntimeFolder()
+{
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') {
+    struct stat st {};
+    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
+  }
+  return "/tmp";
 }
 
 }  // namespace platform::system

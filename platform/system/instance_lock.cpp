@@ -6,23 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-namespace platform {
+#include "platform/system/folders.h"
 
-namespace {
+namespace platform::system {
 
-std::string LockFolder()
-{
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    struct stat st {};
-    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
-  }
-  return "/tmp";
-}
-
-}  // namespace
 
 std::string InstanceLock::LockPath(const std::string& name)
 {
@@ -38,7 +26,7 @@ std::string InstanceLock::LockPath(const std::string& name)
       safe += hex[c & 15];
     }
   }
-  return LockFolder() + "/brenvik-" + std::to_string(getuid()) + "-" + safe + ".lock";
+  return RuntimeFolder() + "/brenvik-" + std::to_string(getuid()) + "-" + safe + ".lock";
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name)
@@ -65,4 +53,4 @@ void InstanceLock::Release()
   }
 }
 
-}  // namespace platform
+}  // namespace platform::system

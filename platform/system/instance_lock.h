@@ -3,7 +3,7 @@
 // as the object lives. A second process asking for the same name is told it is held.
 #include <string>
 
-namespace platform {
+namespace platform::system {
 
 class InstanceLock {
 public:
@@ -27,4 +27,4 @@ private:
   int m_fd = -1;
 };
 
-}  // namespace platform
+}  // namespace platform::system

@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace platform::system {
 namespace {
 
 DesktopOpener& Override()
@@ -37,4 +37,4 @@ bool OpenWithDesktop(const std::string& utf8Target)
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::system

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace platform::system {
 
 bool OpenWithDesktop(const std::string& utf8Target);
 
@@ -13,4 +13,4 @@ bool OpenWithDesktop(const std::string& utf8Target);
 using DesktopOpener = std::function<bool(const std::string& utf8Target)>;
 void SetDesktopOpenerForTesting(DesktopOpener opener);
 
-}  // namespace platform
+}  // namespace platform::system

@@ -7,7 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::system {
 namespace {
 
 // A zombie still answers signals but has ended: read its state from /proc.
@@ -44,4 +44,4 @@ uint32_t CurrentProcessId()
   return static_cast<uint32_t>(getpid());
 }
 
-}  // namespace platform
+}  // namespace platform::system

@@ -2,7 +2,7 @@
 // Whether another process still runs.
 #include <cstdint>
 
-namespace platform {
+namespace platform::system {
 
 enum class ProcessState {
   Ended,    // no such process (or it has exited and waits to be reaped)
@@ -17,4 +17,4 @@ ProcessState QueryProcess(uint32_t processId);
 // The id of this process.
 uint32_t CurrentProcessId();
 
-}  // namespace platform
+}  // namespace platform::system

@@ -8,6 +8,7 @@
 
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
+#include "platform/fs/replace_file.h"
 #include "platform/system/folders.h"
 #include "platform/text/encoding.h"
 
@@ -91,28 +92,23 @@ bool Save(const std::vector<Row>& rows)
   if (path.empty()) return false;
   std::string folder = path.substr(0, path.rfind('/'));
   fs::MakeFolder(fs::FromNative(folder));
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (const Row& r : rows) {
-      out << Escape(r.key) << '\t' << Escape(r.name) << '\t' << r.type << '\t' << Escape(r.data)
-          << '\n';
-    }
-    if (!out.flush()) return false;
+  std::string text;
+  for (const Row& r : rows) {
+    text += Escape(r.key) + '\t' + Escape(r.name) + '\t' + r.type + '\t' + Escape(r.data) + '\n';
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  return fs::ReplaceNativeFile(path, text.data(), text.size());
 }
 
 std::string FullKey(RegistryRoot root, const std::string& keyPath)
 {
-  std::string k = Cp932ToUtf8(keyPath);
+  std::string k = text::Cp932ToUtf8(keyPath);
   while (!k.empty() && k.back() == '\\') k.pop_back();
   return (root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + k;
 }
 
 const Row* FindRow(const std::vector<Row>& rows, const std::string& key, const std::string& name)
 {
-  std::string k = Lower(key), n = Lower(Cp932ToUtf8(name));
+  std::string k = Lower(key), n = Lower(text::Cp932ToUtf8(name));
   for (const Row& r : rows) {
     if (Lower(r.key) == k && Lower(r.name) == n) return &r;
   }
@@ -130,7 +126,7 @@ bool Write(RegistryRoot root, const std::string& keyPath, const std::string& nam
     r.type = type;
     r.data = data;
   } else {
-    rows.push_back({key, Cp932ToUtf8(name), type, data});
+    rows.push_back({key, text::Cp932ToUtf8(name), type, data});
   }
   return Save(rows);
 }
@@ -169,7 +165,7 @@ bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std
   std::vector<Row> rows = Load();
   const Row* r = FindRow(rows, FullKey(root, keyPath), name);
   if (!r || r->type != 's') return false;
-  out = Utf8ToCp932(r->data);
+  out = text::Utf8ToCp932(r->data);
   return true;
 }
 
@@ -182,7 +178,7 @@ bool RegistryWriteInt(RegistryRoot root, const std::string& keyPath, const std::
 bool RegistryWriteString(RegistryRoot root, const std::string& keyPath, const std::string& name,
                          const std::string& value)
 {
-  return Write(root, keyPath, name, 's', Cp932ToUtf8(value));
+  return Write(root, keyPath, name, 's', text::Cp932ToUtf8(value));
 }
 
 }  // namespace platform::system

@@ -13,7 +13,7 @@ bool SharedMemory::Open(const std::string& name, size_t size)
 {
   Close();
   if (size == 0) return false;
-  std::string shm = "/brenvik-" + Cp932ToUtf8(name);
+  std::string shm = "/brenvik-" + text::Cp932ToUtf8(name);
   for (size_t i = 1; i < shm.size(); ++i) {
     if (shm[i] == '/' || shm[i] == '\\') shm[i] = '_';
   }

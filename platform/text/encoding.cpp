@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <mutex>
 
-namespace platform {
+namespace platform::text {
 namespace {
 
 std::string Convert(const char* to, const char* from, std::string_view in)
@@ -57,4 +57,4 @@ std::string Utf8ToCp932(std::string_view utf8)
   return Convert("CP932", "UTF-8", utf8);
 }
 
-}  // namespace platform
+}  // namespace platform::text

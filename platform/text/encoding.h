@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::text {
 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
-}  // namespace platform
+}  // namespace platform::text

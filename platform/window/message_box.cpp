@@ -67,12 +67,12 @@ class SdlSink : public IMessageBoxSink {
 public:
   int Show(const BoxRequest& request) override
   {
-    std::string caption = Cp932ToUtf8(request.caption);
-    std::string text = Cp932ToUtf8(request.text);
+    std::string caption = text::Cp932ToUtf8(request.caption);
+    std::string text = text::Cp932ToUtf8(request.text);
     std::vector<std::string> labels;
     std::vector<SDL_MessageBoxButtonData> buttons;
     labels.reserve(request.buttons.size());
-    for (const BoxButton& b : request.buttons) labels.push_back(Cp932ToUtf8(b.label));
+    for (const BoxButton& b : request.buttons) labels.push_back(text::Cp932ToUtf8(b.label));
     for (size_t i = 0; i < request.buttons.size(); ++i) {
       const BoxButton& b = request.buttons[i];
       Uint32 flags = 0;
@@ -166,8 +166,8 @@ std::string HeadlessLine(const BoxRequest& request)
     }
     return r;
   };
-  return "[message box] " + escape(Cp932ToUtf8(request.caption)) + " | " +
-         escape(Cp932ToUtf8(request.text));
+  return "[message box] " + escape(text::Cp932ToUtf8(request.caption)) + " | " +
+         escape(text::Cp932ToUtf8(request.text));
 }
 
 int RecordingMessageBoxSink::Show(const BoxRequest& request)

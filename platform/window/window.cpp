@@ -164,7 +164,7 @@ void Translate(const SDL_Event& e)
   case SDL_TEXTINPUT: {
     // Typed text arrives as code page 932 bytes, one WM_CHAR each.
     if (Window* w = Find(e.text.windowID)) {
-      for (char c : Utf8ToCp932(e.text.text)) Push(w, WM_CHAR, static_cast<uint8_t>(c));
+      for (char c : text::Utf8ToCp932(e.text.text)) Push(w, WM_CHAR, static_cast<uint8_t>(c));
     }
     return;
   }
@@ -225,7 +225,7 @@ bool Window::Create(const Params& params, IWindowCallback* callback)
   Destroy();
   Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (params.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  std::string title = Cp932ToUtf8(params.title);
+  std::string title = text::Cp932ToUtf8(params.title);
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    params.width, params.height, flags);
   if (!w) return false;
@@ -268,7 +268,7 @@ intptr_t Window::Send(uint32_t id, uintptr_t wParam, intptr_t lParam)
 
 void Window::SetTitle(const std::string& cp932Title)
 {
-  if (m_native) SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), Cp932ToUtf8(cp932Title).c_str());
+  if (m_native) SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), text::Cp932ToUtf8(cp932Title).c_str());
 }
 
 void Window::Show(bool visible)

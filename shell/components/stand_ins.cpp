@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 
 namespace standin {
 namespace {
@@ -116,7 +116,7 @@ void* ModelEngine() { return nullptr; }
 
 bool LoadDebugFile(const std::string& path, bool& debugMode)
 {
-  debugMode = shellhost::IsPlainFile(path);
+  debugMode = filesystem::IsPlainFile(path);
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/system/dynamic_library.h"
 #include "platform/text/encoding.h"
 #include "shell/folders/korv4x_path.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/startup/ini_file.h"
@@ -30,7 +30,7 @@ std::string WithoutSeparator(const std::string& folder)
 
 bool HoldsStartupFile(const std::string& folder)
 {
-  return shellhost::IsPlainFile(korv40::WithOneSeparator(folder) + startup::CIniFile::kFileName);
+  return filesystem::IsPlainFile(korv40::WithOneSeparator(folder) + startup::CIniFile::kFileName);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::string JoinCommandLine(const std::vector<std::string>& utf8Arguments)
 {
   std::string line;
   for (const std::string& argument : utf8Arguments) {
-    std::string sjis = platform::Utf8ToCp932(argument);
+    std::string sjis = platform::text::Utf8ToCp932(argument);
     if (!line.empty()) line += ' ';
     if (sjis.find(' ') == std::string::npos) {
       line += sjis;
@@ -55,7 +55,7 @@ std::string JoinCommandLine(const std::vector<std::string>& utf8Arguments)
 std::string ChooseStartFolder(const std::string& currentFolder, const std::string& executableFolder)
 {
   if (HoldsStartupFile(currentFolder) || executableFolder.empty()) return currentFolder;
-  if (HoldsStartupFile(executableFolder) && shellhost::SetCurrentFolder(executableFolder)) {
+  if (HoldsStartupFile(executableFolder) && filesystem::SetCurrentFolder(executableFolder)) {
     return executableFolder;
   }
   return currentFolder;
@@ -64,11 +64,11 @@ std::string ChooseStartFolder(const std::string& currentFolder, const std::strin
 int RunPatchIfPresent(const std::string& startFolder, std::string commandLine, bool& ran)
 {
   const std::string path = WithoutSeparator(startFolder) + "\\" + kPatchFile;
-  const std::string native = platform::SharedLibraryName(shellhost::ToNative(path));
+  const std::string native = platform::system::SharedLibraryName(filesystem::ToNative(path));
   ran = false;
-  if (!shellhost::IsPlainFile(shellhost::FromNative(native))) return 0;
+  if (!filesystem::IsPlainFile(filesystem::FromNative(native))) return 0;
   ran = true;
-  platform::DynamicLibrary library;
+  platform::system::DynamicLibrary library;
   if (!library.Open(native)) return 0;
   auto run = reinterpret_cast<RunPatchFunction>(library.Symbol(kPatchExport));
   if (!run) return 0;
@@ -82,7 +82,7 @@ int Main(int argc, char** argv)
   const std::string commandLine = JoinCommandLine(arguments);
 
   korv40::SetStartFolder(
-      ChooseStartFolder(shellhost::CurrentFolder(), shellhost::ExecutableFolder()));
+      ChooseStartFolder(filesystem::CurrentFolder(), filesystem::ExecutableFolder()));
 
   bool patched = false;
   int patchResult = RunPatchIfPresent(korv40::StartFolder(), commandLine, patched);

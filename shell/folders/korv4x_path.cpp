@@ -1,12 +1,13 @@
 #include "shell/folders/korv4x_path.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 
+#include "foundation/common/path_text.h"
 #include "foundation/fileimage/byte_reader.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
+#include "platform/system/folders.h"
 #include "shell/mainsystem/process_values.h"
 
 namespace korv40 {
@@ -31,14 +32,6 @@ bool EndsWithSeparator(const std::string& text)
   return last;
 }
 
-std::string FolderFromEnvironment(const char* variable, const char* underHome)
-{
-  const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return shellhost::FromNative(value);
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return shellhost::FromNative(std::string(home) + underHome);
-  return std::string();
-}
 
 }  // namespace
 
@@ -50,15 +43,12 @@ std::string WithOneSeparator(const std::string& folder)
   return out;
 }
 
-std::string UserDataFolder() { return FolderFromEnvironment("XDG_DATA_HOME", "/.local/share"); }
-std::string UserConfigFolder() { return FolderFromEnvironment("XDG_CONFIG_HOME", "/.config"); }
-
 bool CSaveFolderSetting::Load(const std::string& path)
 {
   m_choice = 0;
-  if (!shellhost::Exists(path)) return true;
+  if (!filesystem::Exists(path)) return true;
   std::string bytes;
-  if (!shellhost::ReadWholeFile(path, bytes)) return false;
+  if (!filesystem::ReadWholeFile(path, bytes)) return false;
   fileimage::CByteReader in(bytes.data(), bytes.size(), path);
   std::span<const uint8_t> signature;
   uint32_t zero = 1, choice = 0;
@@ -90,15 +80,16 @@ bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFold
       break;
   }
   if (base.empty()) base = startFolder;
-  std::string folder = WithOneSeparator(base) + "ZureruvUrer\\" + gameName;
-  shellhost::CreateFolderTree(folder);
+  // The game's name is one folder below the maker's, whatever the start-up file says.
+  std::string folder = WithOneSeparator(base) + "ZureruvUrer\\" + common::AsOneName(gameName);
+  filesystem::CreateFolderTree(folder);
   m_userFolder = folder + "\\";
   return true;
 }
 
 bool CKorv4xPath::Init(const std::string& gameName)
 {
-  return Init(gameName, StartFolder(), UserDataFolder(), UserConfigFolder());
+  return Init(gameName, StartFolder(), platform::system::UserDataFolder(), platform::system::UserConfigFolder());
 }
 
 }  // namespace korv40

@@ -30,7 +30,8 @@ public:
   // folders in system form (empty: not available, the start folder is used instead).
   bool Init(const std::string& gameName, const std::string& startFolder,
             const std::string& dataBase, const std::string& configBase);
-  // The same with the start folder and the XDG folders of this user.
+  // The same with the start folder and this user's data and configuration folders
+  // (platform/system/folders.h).
   bool Init(const std::string& gameName);
 
   const char* GetGameFolder() override { return m_gameFolder.c_str(); }
@@ -42,11 +43,6 @@ private:
   std::string m_startFolder;
   std::string m_userFolder;
 };
-
-// The user's data folder ($XDG_DATA_HOME, else ~/.local/share) and configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), in system form; "" when neither is known.
-std::string UserDataFolder();
-std::string UserConfigFolder();
 
 // The folder text with any trailing "\" removed and exactly one added.
 std::string WithOneSeparator(const std::string& folder);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 
 namespace korv40 {
 namespace {
@@ -48,8 +48,8 @@ bool ReadHeader(Reader& r, const char* signature)
 
 bool WriteFile(const std::string& settingsFolder, const char* name, const std::string& bytes)
 {
-  shellhost::CreateFolderTree(settingsFolder);
-  return shellhost::WriteWholeFile(settingsFolder + name, bytes);
+  filesystem::CreateFolderTree(settingsFolder);
+  return filesystem::WriteWholeFile(settingsFolder + name, bytes);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool WriteFile(const std::string& settingsFolder, const char* name, const std::s
 bool CScreenshotFolderPath::Load(const std::string& settingsFolder)
 {
   std::string bytes;
-  if (!shellhost::ReadWholeFile(settingsFolder + kFileName, bytes)) return false;
+  if (!filesystem::ReadWholeFile(settingsFolder + kFileName, bytes)) return false;
   Reader r(bytes);
   std::string folder;
   if (!ReadHeader(r, "SSF") || !r.Text(folder)) return false;
@@ -77,7 +77,7 @@ bool CScreenshotFolderPath::Save(const std::string& settingsFolder) const
 bool CScreenshotSaveType::Load(const std::string& settingsFolder)
 {
   std::string bytes;
-  if (!shellhost::ReadWholeFile(settingsFolder + kFileName, bytes)) return false;
+  if (!filesystem::ReadWholeFile(settingsFolder + kFileName, bytes)) return false;
   Reader r(bytes);
   uint32_t type = 1;
   return ReadHeader(r, "SST") && r.U32(type) && type == 0;

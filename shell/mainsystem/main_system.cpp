@@ -7,7 +7,8 @@
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
+#include "foundation/thread/process_wait.h"
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/mainsystem/cmdline.h"
@@ -87,7 +88,7 @@ void CMainSystem::ParseCommandLine(const std::string& commandLine)
     } else if (option == "P") {
       unsigned processId = 0;
       if (std::sscanf(value.c_str(), "%u", &processId) == 1) {
-        shellhost::WaitProcessExit(processId, [this] { m_window->PumpMessages(); });
+        thread::WaitProcessExit(processId, [this] { m_window->PumpMessages(); });
       }
     }
   }
@@ -107,7 +108,7 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   m_path.Init(m_ini.GetGameName());
   usernotice::SetCaption(m_ini.GetGameName());
 
-  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::InstanceLock::Result::Acquired) {
+  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::system::InstanceLock::Result::Acquired) {
     ShowMessageBox(Format(common::SJIS("『%s』は、\n既に起動しています"), m_ini.GetGameName()));
     return false;
   }
@@ -118,7 +119,7 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   }
   if (!InitComponents(true)) return false;
 
-  shellhost::DeleteFile(SettingsFolder() + "WindowSetting.sav");
+  filesystem::DeleteFile(SettingsFolder() + "WindowSetting.sav");
   return true;
 }
 
@@ -283,7 +284,7 @@ std::string CMainSystem::GetVersionString()
 {
   std::string text;
   const std::string path = std::string(m_path.GetGameFolder()) + "Version.txt";
-  if (shellhost::ReadWholeFile(path, text) && !text.empty() && text.size() <= 255) return text;
+  if (filesystem::ReadWholeFile(path, text) && !text.empty() && text.size() <= 255) return text;
   int v = m_gameVersion.Get();
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%d.%02d", v / 100, v % 100);

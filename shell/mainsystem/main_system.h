@@ -80,7 +80,7 @@ private:
   void ReleaseSupplier();
 
   // Members in construction order; destruction runs backwards, the lock last.
-  platform::InstanceLock m_dualBoot;
+  platform::system::InstanceLock m_dualBoot;
   uintptr_t m_instance = 0;
   startup::CIniFile m_ini;
   bool m_debugMode = false;

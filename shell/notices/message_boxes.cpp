@@ -1,6 +1,6 @@
 #include "shell/notices/message_boxes.h"
 
-#include "foundation/win32only/message_box.h"
+#include "foundation/desktop/message_box.h"
 
 namespace usernotice {
 namespace {
@@ -21,20 +21,20 @@ platform::window::Window*& Owner()
 
 int ShowMessageBox(const std::string& text)
 {
-  return win32only::MessageBoxA(Owner(), text, Caption(),
-                                win32only::MB_TOPMOST | win32only::MB_SETFOREGROUND);
+  return desktop::MessageBoxA(Owner(), text, Caption(),
+                                desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND);
 }
 
 int ShowMessageBoxOkCancel(const std::string& text)
 {
-  return win32only::MessageBoxA(
+  return desktop::MessageBoxA(
       Owner(), text, Caption(),
-      win32only::MB_TOPMOST | win32only::MB_SETFOREGROUND | win32only::MB_OKCANCEL);
+      desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND | desktop::MB_OKCANCEL);
 }
 
 int ShowMessageBoxOk(const std::string& text)
 {
-  return win32only::MessageBoxA(Owner(), text, Caption(), win32only::MB_OK);
+  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_OK);
 }
 
 void SetCaption(const std::string& caption)

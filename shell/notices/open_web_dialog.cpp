@@ -1,7 +1,7 @@
 #include "shell/notices/open_web_dialog.h"
 
 #include "foundation/common/sjis.h"
-#include "foundation/win32only/clipboard.h"
+#include "foundation/desktop/clipboard.h"
 #include "platform/window/message_box.h"
 #include "shell/notices/message_boxes.h"
 
@@ -19,7 +19,7 @@ int COpenWebDlg::Run()
   for (;;) {
     int id = platform::window::ShowBox(r);
     if (id == kCopy) {
-      win32only::CClipboard().SetText(m_address);
+      desktop::CClipboard().SetText(m_address);
       continue;
     }
     return id == IDOK ? IDOK : 0;

@@ -2,7 +2,7 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "foundation/win32only/clipboard.h"
+#include "foundation/desktop/clipboard.h"
 #include "platform/window/message_box.h"
 #include "shell/notices/message_boxes.h"
 
@@ -71,7 +71,7 @@ int CVMErrorDialog::Run()
   for (;;) {
     int id = platform::window::ShowBox(r);
     if (id == kCopy) {
-      win32only::CClipboard().SetText(ClipboardText());
+      desktop::CClipboard().SetText(ClipboardText());
       continue;  // copying leaves the dialog open
     }
     if (m_continueAllowed && (id == kContinue || id == kSkip)) {

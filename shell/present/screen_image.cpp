@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "foundation/common/path_text.h"
-#include "foundation/win32only/dib_surface.h"
-#include "shell/host/host_files.h"
+#include "foundation/desktop/dib_surface.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/present/surface_updater.h"
 
 namespace korv40 {
@@ -35,7 +35,7 @@ bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int 
                                       int height)
 {
   if (width < 1 || height < 1 || !Capturer()) return false;
-  win32only::CDIBSurface full;
+  desktop::CDIBSurface full;
   if (!full.Create(m_viewWidth, m_viewHeight, 32) || !Capturer()(full)) return false;
 
   const bool whole = x == 0 && y == 0 && width == m_viewWidth && height == m_viewHeight;
@@ -45,7 +45,7 @@ bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int 
     int y0 = std::max(y, 0);
     int w = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + width, m_viewWidth) - x0);
     int h = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(y) + height, m_viewHeight) - y0);
-    win32only::CDIBSurface part;
+    desktop::CDIBSurface part;
     if (part.Create(w, h, 32)) {
       for (int row = 0; row < h; ++row) {
         std::memcpy(part.GetPixelAddress(0, row), full.GetPixelAddress(x0, y0 + row),
@@ -57,7 +57,7 @@ bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int 
   return WriteBmpFile(systemPath, full);
 }
 
-bool WriteBmpFile(const std::string& systemPath, const win32only::CDIBSurface& surface)
+bool WriteBmpFile(const std::string& systemPath, const desktop::CDIBSurface& surface)
 {
   const int width = surface.GetWidth();
   const int height = surface.GetHeight();
@@ -82,7 +82,7 @@ bool WriteBmpFile(const std::string& systemPath, const win32only::CDIBSurface& s
   PutU32(out, static_cast<uint32_t>(imageBytes));
   out.append(16, '\0');
 
-  auto& s = const_cast<win32only::CDIBSurface&>(surface);
+  auto& s = const_cast<desktop::CDIBSurface&>(surface);
   for (int row = height - 1; row >= 0; --row) {
     const auto* p = static_cast<const uint8_t*>(s.GetPixelAddress(0, row));
     if (!p) return false;
@@ -99,8 +99,8 @@ bool WriteBmpFile(const std::string& systemPath, const win32only::CDIBSurface& s
     out.append(static_cast<size_t>(rowBytes) - (out.size() - start), '\0');
   }
   const std::string folder = common::GetParentFolder(systemPath);
-  if (!folder.empty()) shellhost::CreateFolderTree(folder);
-  return shellhost::WriteWholeFile(systemPath, out);
+  if (!folder.empty()) filesystem::CreateFolderTree(folder);
+  return filesystem::WriteWholeFile(systemPath, out);
 }
 
 }  // namespace korv40

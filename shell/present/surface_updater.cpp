@@ -6,8 +6,8 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "foundation/win32only/dib_surface.h"
-#include "shell/host/host_files.h"
+#include "foundation/desktop/dib_surface.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {

@@ -14,7 +14,7 @@
 
 #include "contracts/graphics/graph_engine.h"
 
-namespace win32only {
+namespace desktop {
 class CDIBSurface;
 }
 
@@ -60,7 +60,7 @@ void SetGraphEngineMaker(GraphEngineMaker maker);
 
 // Draws the current scene into a 32-bit surface of the view size (red byte first);
 // installed by the sprite engine. False when nothing could be captured.
-using ScreenCapturer = std::function<bool(win32only::CDIBSurface& surface)>;
+using ScreenCapturer = std::function<bool(desktop::CDIBSurface& surface)>;
 void SetScreenCapturer(ScreenCapturer capturer);
 
 // The Direct3D-side objects of one presentation.
@@ -117,7 +117,7 @@ void FitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, i
 
 // A 24-bit bottom-up BMP of a 24- or 32-bit top-down surface (32-bit pixels are stored red
 // first and written blue first). True when every write and the close succeeded.
-bool WriteBmpFile(const std::string& systemPath, const win32only::CDIBSurface& surface);
+bool WriteBmpFile(const std::string& systemPath, const desktop::CDIBSurface& surface);
 
 class CSurfaceUpdater {
 public:

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/startup/token_file.h"
@@ -148,19 +149,27 @@ bool CIniFile::ParseLoadDLL(CTokenFile& tokens, const std::string& path)
 bool CIniFile::Include(const std::string& path, const std::string& item, bool optional)
 {
   std::string included = FolderPart(path) + item;
-  if (optional && !shellhost::IsPlainFile(included)) return true;
+  if (optional && !filesystem::IsPlainFile(included)) return true;
   return ParseFile(included);
 }
 
 bool CIniFile::Parse(const std::string& path)
 {
   m_reading.clear();
-  return ParseFile(path);
+  const bool ok = ParseFile(path);
+  KeepSaveFolderInside();
+  return ok;
+}
+
+void CIniFile::KeepSaveFolderInside()
+{
+  // The save folder is one folder of the per-user folder, whatever the file says.
+  m_saveFolder = common::AsOneName(m_saveFolder);
 }
 
 bool CIniFile::ParseFile(const std::string& path)
 {
-  std::string identity = shellhost::IdentityOf(path);
+  std::string identity = filesystem::IdentityOf(path);
   for (const std::string& open : m_reading) {
     if (open == identity) {
       ShowMessageBox(Format(
@@ -175,7 +184,7 @@ bool CIniFile::ParseFile(const std::string& path)
   }
 
   std::string data;
-  if (!shellhost::ReadWholeFile(path, data)) {
+  if (!filesystem::ReadWholeFile(path, data)) {
     ShowMessageBox(Format(common::SJIS("【 %s 】の読み込みに失敗しました"), path));
     return false;
   }
@@ -186,7 +195,9 @@ bool CIniFile::ParseFile(const std::string& path)
 bool CIniFile::ParseData(std::string data, const std::string& path)
 {
   m_reading.clear();
-  return ParseRead(std::move(data), path, shellhost::IdentityOf(path));
+  const bool ok = ParseRead(std::move(data), path, filesystem::IdentityOf(path));
+  KeepSaveFolderInside();
+  return ok;
 }
 
 bool CIniFile::ParseRead(std::string data, const std::string& path, const std::string& identity)

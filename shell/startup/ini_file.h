@@ -57,6 +57,7 @@ private:
 
   bool ParseFile(const std::string& path);
   bool ParseRead(std::string data, const std::string& path, const std::string& identity);
+  void KeepSaveFolderInside();
   // One statement after its key; false after its message was shown.
   bool ParseStatement(CTokenFile& tokens, const std::string& key, const std::string& path);
   bool ParseLoadDLL(CTokenFile& tokens, const std::string& path);

@@ -4,7 +4,7 @@
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
 
-namespace win32only {
+namespace korv40 {
 namespace {
 
 void Tell(const std::string& text) { usernotice::ShowMessageBox(text); }
@@ -156,4 +156,4 @@ bool CDisplaySetting::Restore()
   return true;
 }
 
-}  // namespace win32only
+}  // namespace korv40

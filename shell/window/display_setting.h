@@ -9,7 +9,7 @@
 
 #include "platform/window/display_modes.h"
 
-namespace win32only {
+namespace korv40 {
 
 using platform::window::DisplayMode;
 using platform::window::IDisplayModes;
@@ -73,4 +73,4 @@ private:
   CDisplayModeDD m_dd;
 };
 
-}  // namespace win32only
+}  // namespace korv40

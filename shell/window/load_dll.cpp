@@ -4,7 +4,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "platform/system/dynamic_library.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {
@@ -13,14 +13,14 @@ namespace {
 class CDiskLibrary : public ILoadedLibrary {
 public:
   void* Symbol(const char* name) override { return m_library.Symbol(name); }
-  platform::DynamicLibrary m_library;
+  platform::system::DynamicLibrary m_library;
 };
 
 std::unique_ptr<ILoadedLibrary> OpenFromDisk(const std::string& systemPath)
 {
   // Only a file that exists is opened: the loader must never fall back on its own search.
-  const std::string native = platform::SharedLibraryName(shellhost::ToNative(systemPath));
-  if (!shellhost::IsPlainFile(shellhost::FromNative(native))) return nullptr;
+  const std::string native = platform::system::SharedLibraryName(filesystem::ToNative(systemPath));
+  if (!filesystem::IsPlainFile(filesystem::FromNative(native))) return nullptr;
   auto library = std::make_unique<CDiskLibrary>();
   if (!library->m_library.Open(native)) return nullptr;
   return library;

@@ -5,7 +5,8 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/thread/clock.h"
-#include "foundation/win32only/message_box.h"
+#include "foundation/desktop/message_box.h"
+#include "foundation/report/report.h"
 #include "platform/system/clock.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
@@ -17,11 +18,11 @@
 
 namespace korv40 {
 namespace pw = platform::window;
-using win32only::HWND;
-using win32only::LPARAM;
-using win32only::LRESULT;
-using win32only::UINT;
-using win32only::WPARAM;
+using desktop::HWND;
+using desktop::LPARAM;
+using desktop::LRESULT;
+using desktop::UINT;
+using desktop::WPARAM;
 
 namespace {
 
@@ -90,10 +91,10 @@ bool CMainWindow::Create(uintptr_t instance, int baseWidth, int baseHeight, cons
 
   pw::SetTimer(Handle(), kTimerId, kTimerPeriodMs);
   m_accelerators.Load({
-      {win32only::FVIRTKEY | win32only::FALT, pw::VK_RETURN, kCmdToggleFullScreen},
-      {win32only::FVIRTKEY | win32only::FALT, 'R', kCmdAccelReturnToTitle},
-      {win32only::FVIRTKEY | win32only::FALT, 'S', kCmdAccelScreenshot},
-      {win32only::FVIRTKEY, static_cast<uint16_t>(pw::VK_F1 + 10), kCmdToggleFullScreenF11},
+      {desktop::FVIRTKEY | desktop::FALT, pw::VK_RETURN, kCmdToggleFullScreen},
+      {desktop::FVIRTKEY | desktop::FALT, 'R', kCmdAccelReturnToTitle},
+      {desktop::FVIRTKEY | desktop::FALT, 'S', kCmdAccelScreenshot},
+      {desktop::FVIRTKEY, static_cast<uint16_t>(pw::VK_F1 + 10), kCmdToggleFullScreenF11},
   });
   pw::StartTextInput();
 
@@ -166,9 +167,9 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::WM_CLOSE:
     if (m_setting.confirmExit &&
-        win32only::MessageBoxA(window,
+        desktop::MessageBoxA(window,
                                common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
-                               m_title, win32only::MB_ICONQUESTION | win32only::MB_YESNO) != win32only::IDYES) {
+                               m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
       return 0;
     }
     Shutdown();
@@ -181,7 +182,7 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   case pw::WM_CHAR:
   case pw::WM_IME_STARTCOMPOSITION:
   case pw::WM_IME_ENDCOMPOSITION:
-  case pw::WM_IME_COMPOSITION: return win32only::DefWindowProc(window, message, wParam, lParam);
+  case pw::WM_IME_COMPOSITION: return desktop::DefWindowProc(window, message, wParam, lParam);
   case pw::WM_COMMAND:
     if (HighWord(wParam) == 1) {
       OnAccelerator(LowWord(wParam));
@@ -202,7 +203,7 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::WM_MOUSEWHEEL: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
   case kEndOfGameMessage: EndOfGame(); return 0;
-  default: return win32only::DefWindowProc(window, message, wParam, lParam);
+  default: return desktop::DefWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -333,8 +334,8 @@ LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPAR
   case pw::SC_SCREENSAVE:
   case pw::SC_MONITORPOWER:
     if (m_screensaver.IsSuppressing()) return 1;
-    return win32only::DefWindowProc(window, message, wParam, lParam);
-  default: return win32only::DefWindowProc(window, message, wParam, lParam);
+    return desktop::DefWindowProc(window, message, wParam, lParam);
+  default: return desktop::DefWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -370,7 +371,9 @@ void CMainWindow::EndOfGame()
 {
   RememberPlacement();
   m_host.ReleaseCallbacks();
-  if (!m_settingsFolder.empty()) m_setting.Save(m_settingsFolder);
+  // Ending goes on either way; a file that could not be written keeps the old settings.
+  if (!m_settingsFolder.empty() && !m_setting.Save(m_settingsFolder))
+    DebugPrintLine(("window settings not saved in " + m_settingsFolder).c_str());
   components::SaveCommonSaveData();
   components::SaveMessageSkip();
   pw::ShowSystemCursor(true);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/win32only/accelerator.h"
-#include "foundation/win32only/menu.h"
-#include "foundation/win32only/window.h"
+#include "foundation/desktop/accelerator.h"
+#include "foundation/desktop/menu.h"
+#include "foundation/desktop/window.h"
 #include "shell/mainsystem/shell_window.h"
 #include "shell/present/surface_updater.h"
 #include "shell/window/display_setting.h"
@@ -52,7 +52,7 @@ void SetSaveDialogRunner(SaveDialogRunner runner);
 std::string SuggestScreenshotPath(const std::string& folder, const std::string& gameName,
                                   int year, int month, int day, int hour, int minute, int second);
 
-class CMainWindow : public IShellWindow, public win32only::CWindowCallback, public IShutdown {
+class CMainWindow : public IShellWindow, public desktop::CWindowCallback, public IShutdown {
 public:
   explicit CMainWindow(IWindowHost& host,
                        platform::window::IDisplayModes& display = platform::window::SystemDisplayModes());
@@ -76,8 +76,8 @@ public:
   void SwitchToFullScreen() override { EnterFullScreen(); }
   void* GetInterface(const GUID& guid) override;
 
-  win32only::LRESULT WindowProc(win32only::HWND window, win32only::UINT message,
-                                win32only::WPARAM wParam, win32only::LPARAM lParam) override;
+  desktop::LRESULT WindowProc(desktop::HWND window, desktop::UINT message,
+                                desktop::WPARAM wParam, desktop::LPARAM lParam) override;
 
   void UpdateLayout(bool centre);
   bool ResetWindow();
@@ -101,11 +101,11 @@ public:
   void ShowMenuPopup();
 
   // For the services and tests.
-  win32only::HWND Handle() const { return m_window.GetHandle(); }
+  desktop::HWND Handle() const { return m_window.GetHandle(); }
   CWindowSetting& Setting() { return m_setting; }
   CSurfaceUpdater& Updater() { return m_updater; }
-  win32only::CDisplaySetting& DisplaySetting() { return m_display; }
-  win32only::HMENU MainMenu() const { return m_mainMenu.GetHandle(); }
+  CDisplaySetting& DisplaySetting() { return m_display; }
+  desktop::HMENU MainMenu() const { return m_mainMenu.GetHandle(); }
   bool IsFullScreen() const { return m_fullScreen; }
   bool IsActive() const { return m_active; }
   bool IsAlive() const { return m_alive; }
@@ -121,9 +121,9 @@ private:
 
   void RememberPlacement();
   void OnSize(int width, int height);
-  void OnActivate(win32only::WPARAM wParam);
-  win32only::LRESULT OnSysCommand(win32only::HWND window, win32only::UINT message,
-                                  win32only::WPARAM wParam, win32only::LPARAM lParam);
+  void OnActivate(desktop::WPARAM wParam);
+  desktop::LRESULT OnSysCommand(desktop::HWND window, desktop::UINT message,
+                                  desktop::WPARAM wParam, desktop::LPARAM lParam);
   void OnTimer();
   void TrackTopEdge(int y);
   void OnWheel(int delta);
@@ -139,7 +139,7 @@ private:
   void ShowCursorAgain();
 
   IWindowHost& m_host;
-  win32only::CWindow m_window;
+  desktop::CWindow m_window;
   uintptr_t m_instance = 0;
   bool m_videoStarted = false;
   bool m_ended = true;
@@ -165,12 +165,12 @@ private:
   int m_backwardNotches = 0;
   bool m_ready = false;
   bool m_inAspectFix = false;
-  win32only::CDisplaySetting m_display;
-  win32only::CAccelerator m_accelerators;
-  win32only::CMenu m_mainMenu;
-  win32only::CMenu m_systemPopup;
-  win32only::CMenu m_helpPopup;
-  win32only::CMenu m_debugPopup;
+  CDisplaySetting m_display;
+  desktop::CAccelerator m_accelerators;
+  desktop::CMenu m_mainMenu;
+  desktop::CMenu m_systemPopup;
+  desktop::CMenu m_helpPopup;
+  desktop::CMenu m_debugPopup;
   bool m_debugPopupInBar = false;
   bool m_resetRequestedOnce = false;
   std::string m_settingsFolder;

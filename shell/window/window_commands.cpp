@@ -3,15 +3,16 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "foundation/win32only/message_box.h"
-#include "foundation/win32only/save_file_name_dlg.h"
+#include "foundation/report/report.h"
+#include "foundation/desktop/message_box.h"
+#include "foundation/desktop/save_file_name_dlg.h"
 #include "platform/system/clock.h"
 #include "platform/system/open_with.h"
 #include "platform/text/encoding.h"
 #include "platform/window/window_frame.h"
 #include "shell/folders/screenshot_files.h"
-#include "shell/host/host_files.h"
 #include "contracts/mainsystem/guids.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
 #include "shell/window/main_window.h"
@@ -50,7 +51,7 @@ std::string SuggestScreenshotPath(const std::string& folder, const std::string& 
   const std::string base = common::AddPathSeparator(common::RemoveLastSeparator(folder));
   const std::string stamp =
       Format("_%4d%02d%02d_%02d%02d%02d", year, month, day, hour, minute, second) + ".bmp";
-  std::string path = base + gameName + stamp;
+  std::string path = base + common::AsOneName(gameName) + stamp;
   if (path.size() <= kMaxDialogPath) return path;
   path = base + stamp;
   if (path.size() <= kMaxDialogPath) return path;
@@ -78,7 +79,7 @@ void CMainWindow::BuildMenus()
 
 void CMainWindow::SetUpMenu()
 {
-  m_helpPopup.SetItemState(kCmdManual, HasManual() ? 0 : win32only::MFS_DISABLED);
+  m_helpPopup.SetItemState(kCmdManual, HasManual() ? 0 : desktop::MFS_DISABLED);
 }
 
 bool CMainWindow::AddDebugPluginMenu(const std::vector<std::string>& captions)
@@ -153,9 +154,9 @@ void CMainWindow::OnAccelerator(int command)
 void CMainWindow::ConfirmReturnToTitle()
 {
   if (m_setting.confirmReturnToTitle &&
-      win32only::MessageBoxA(Handle(),
+      desktop::MessageBoxA(Handle(),
                              common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"),
-                             m_title, win32only::MB_ICONQUESTION | win32only::MB_YESNO) != win32only::IDYES) {
+                             m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
     return;
   }
   ShowCursorAgain();
@@ -169,11 +170,11 @@ bool CMainWindow::SaveScreenshot()
   CScreenshotFolderPath remembered;
   std::string folder = userFolder + "Screenshot\\";
   if (remembered.Load(settingsFolder) && !remembered.GetFolder().empty() &&
-      shellhost::Exists(common::RemoveLastSeparator(remembered.GetFolder())) &&
-      !shellhost::IsPlainFile(common::RemoveLastSeparator(remembered.GetFolder()))) {
+      filesystem::Exists(common::RemoveLastSeparator(remembered.GetFolder())) &&
+      !filesystem::IsPlainFile(common::RemoveLastSeparator(remembered.GetFolder()))) {
     folder = remembered.GetFolder();
   }
-  shellhost::CreateFolderTree(common::RemoveLastSeparator(folder));
+  filesystem::CreateFolderTree(common::RemoveLastSeparator(folder));
   CScreenshotSaveType::Load(settingsFolder);
 
   const std::time_t now = std::time(nullptr);
@@ -190,16 +191,18 @@ bool CMainWindow::SaveScreenshot()
     return false;
   }
   usernotice::ShowMessageBoxOk(Format(common::SJIS("スクリーンショットを保存しました\n【 %s 】"), path));
-  shellhost::CreateFolderTree(common::RemoveLastSeparator(settingsFolder));
-  CScreenshotSaveType::Save(settingsFolder);
+  filesystem::CreateFolderTree(common::RemoveLastSeparator(settingsFolder));
   remembered.SetFolder(common::RemoveLastSeparator(common::GetFolderPart(path)));
-  remembered.Save(settingsFolder);
+  // The picture is saved either way; settings that could not be written keep their old files.
+  const bool typeSaved = CScreenshotSaveType::Save(settingsFolder);
+  const bool folderSaved = remembered.Save(settingsFolder);
+  if (!typeSaved || !folderSaved) DebugPrintLine(("screenshot settings not saved in " + settingsFolder).c_str());
   return true;
 }
 
 std::string CMainWindow::GetManualPath() { return m_host.GetGameFolder() + "Manual\\index.html"; }
 
-bool CMainWindow::HasManual() { return shellhost::IsPlainFile(GetManualPath()); }
+bool CMainWindow::HasManual() { return filesystem::IsPlainFile(GetManualPath()); }
 
 void CMainWindow::OpenManual()
 {
@@ -216,18 +219,18 @@ void CMainWindow::OpenURL(const std::string& text)
   if (!usernotice::ConfirmOpenWeb(title, text, question)) return;
   // Only web addresses go to the desktop's opener: any other text could name a program
   // or a file to be run.
-  if (web) platform::OpenWithDesktop(platform::Cp932ToUtf8(text));
+  if (web) platform::system::OpenWithDesktop(platform::text::Cp932ToUtf8(text));
 }
 
 void CMainWindow::OpenDocument(const std::string& name)
 {
   if (!IsHtmlDocument(name)) return;
   LeaveFullScreen();
-  platform::SleepMilliseconds(200);
-  std::string native = shellhost::ToNative(name);
+  platform::system::SleepMilliseconds(200);
+  std::string native = filesystem::ToNative(name);
   // A name that starts like an option must reach the opener as a file name.
   if (!native.empty() && native[0] == '-') native = "./" + native;
-  platform::OpenWithDesktop(native);
+  platform::system::OpenWithDesktop(native);
 }
 
 }  // namespace korv40

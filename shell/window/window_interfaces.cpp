@@ -11,7 +11,7 @@
 
 namespace korv40 {
 namespace pw = platform::window;
-using win32only::HWND;
+using desktop::HWND;
 
 bool CMainWindow::WindowSettingSet(int kind, int value)
 {
@@ -23,7 +23,7 @@ bool CMainWindow::WindowSettingSet(int kind, int value)
       m_display.SetMethod(flag ? 2 : 0);
       if (m_fullScreen) {
         LeaveFullScreen();
-        platform::SleepMilliseconds(200);
+        platform::system::SleepMilliseconds(200);
         EnterFullScreen();
       }
     }

@@ -11,7 +11,7 @@
 
 namespace korv40 {
 namespace pw = platform::window;
-using win32only::HWND;
+using desktop::HWND;
 
 void CMainWindow::UpdateLayout(bool centre)
 {

@@ -5,7 +5,7 @@
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "foundation/format/format.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {
@@ -87,9 +87,9 @@ bool CWindowSetting::FromBytes(const uint8_t* data, size_t size)
 bool CWindowSetting::Load(const std::string& settingsFolder)
 {
   const std::string path = settingsFolder + kFileName;
-  if (!shellhost::Exists(path)) return true;
+  if (!filesystem::Exists(path)) return true;
   std::string bytes;
-  if (!shellhost::ReadWholeFile(path, bytes) || bytes.empty()) {
+  if (!filesystem::ReadWholeFile(path, bytes) || bytes.empty()) {
     usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), path));
     return false;
   }
@@ -100,8 +100,8 @@ bool CWindowSetting::Save(const std::string& settingsFolder) const
 {
   const std::string path = settingsFolder + kFileName;
   std::vector<uint8_t> bytes = ToBytes();
-  bool ok = shellhost::CreateFolderTree(common::RemoveLastSeparator(settingsFolder)) &&
-            shellhost::WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+  bool ok = filesystem::CreateFolderTree(common::RemoveLastSeparator(settingsFolder)) &&
+            filesystem::WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
   if (!ok) {
     usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), path));
   }
@@ -111,8 +111,8 @@ bool CWindowSetting::Save(const std::string& settingsFolder) const
 bool CWindowSetting::DeleteFile(const std::string& settingsFolder) const
 {
   const std::string path = settingsFolder + kFileName;
-  if (!shellhost::Exists(path)) return true;
-  return shellhost::DeleteFile(path);
+  if (!filesystem::Exists(path)) return true;
+  return filesystem::DeleteFile(path);
 }
 
 }  // namespace korv40

@@ -2,10 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "foundation/common/sjis.h"
 #include "platform/system/instance_lock.h"
@@ -30,10 +37,11 @@ std::string ReadFile(const std::filesystem::path& p)
 }
 
 // Runs the executable with the game folder as current folder and a private data folder.
-Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
+Outcome RunBrenvikIn(const TempFolder& game, const std::filesystem::path& start, const std::string& arguments = "",
+                     const std::string& answers = "")
 {
   std::filesystem::path errFile = game.Path() / "stderr.txt";
-  std::string command = "cd '" + game.Path().string() + "' && env XDG_DATA_HOME='" +
+  std::string command = "cd '" + start.string() + "' && env XDG_DATA_HOME='" +
                         (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " +
                         arguments + " 2>'" + errFile.string() + "' >/dev/null";
   int status = std::system(command.c_str());
@@ -41,6 +49,11 @@ Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", co
   o.exitCode = (status >> 8) & 0xFF;
   o.err = ReadFile(errFile);
   return o;
+}
+
+Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
+{
+  return RunBrenvikIn(game, game.Path(), arguments, answers);
 }
 
 // A boot name of its own for each game folder; its lock file goes with the test.
@@ -51,7 +64,7 @@ std::string UniqueBootName(const TempFolder& game)
   static struct Cleaner {
     ~Cleaner()
     {
-      for (const auto& n : made) std::filesystem::remove(platform::InstanceLock::LockPath(n));
+      for (const auto& n : made) std::filesystem::remove(platform::system::InstanceLock::LockPath(n));
     }
   } cleaner;
   made.push_back(name);
@@ -107,8 +120,8 @@ TEST(BrenvikProcess, ASecondInstanceIsToldAndEndsWithZero)
   TempFolder game;
   std::string boot = UniqueBootName(game);
   WriteIni(game, "GameName = \"ゲーム\"\nBootName = \"" + boot + "\"\n");
-  platform::InstanceLock first;
-  ASSERT_EQ(first.Acquire(common::ToSjis(boot)), platform::InstanceLock::Result::Acquired);
+  platform::system::InstanceLock first;
+  ASSERT_EQ(first.Acquire(common::ToSjis(boot)), platform::system::InstanceLock::Result::Acquired);
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.err, "[message box] ゲーム | 『ゲーム』は、\\n既に起動しています\n");
@@ -122,6 +135,17 @@ TEST(BrenvikProcess, APatchLibraryTakesOverTheWholeRun)
   EXPECT_EQ(o.exitCode, 42);
   EXPECT_EQ(o.err, "") << "the main system is never made";
   EXPECT_EQ(ReadFile(game.Path() / "patch-arguments.txt"), "-D=dev word|1|EzrinFramework");
+}
+
+TEST(BrenvikProcess, AProgramImageThatIsAFifoIsRefusedWithoutWaiting)
+{
+  TempFolder game;
+  WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
+  // Nobody writes to it: opening it for reading the blocking way would wait for ever.
+  ASSERT_EQ(mkfifo((game.Path() / "code.wex").c_str(), 0600), 0);
+  Outcome o = RunBrenvik(game);
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err, MissingImageLines(game));
 }
 
 TEST(BrenvikProcess, AFolderNamedLikeThePatchIsNoPatch)
@@ -179,6 +203,91 @@ TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, c.err);
   }
+}
+
+TEST(BrenvikProcess, AGameFolderNamedOutsideTheCodePageStarts)
+{
+  TempFolder game;
+  const std::filesystem::path start = game.Path() / "게임 😀 a\\b";
+  const std::string inside = start.filename().string() + "/";
+  game.Write(inside + "BrenvikStart.ini",
+             common::ToSjis("GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n"));
+  testsupport::wex::Bytes image = testsupport::wex::AssembleImage(
+      "function main int()\nS_PUSH \"hello\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\nPUSH 0\nRETURN\nend\n");
+  game.Write(inside + "code.wex", std::string(image.begin(), image.end()));
+  Outcome o = RunBrenvikIn(game, start);
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err, "[message box] Test | hello\n");
+}
+
+// Saves a snapshot and shows "saved"; with "load.flag" in the save folder it loads the
+// snapshot instead, which continues after the save and shows "resumed".
+const char* const kSnapshotProgram =
+    "global r: int\nglobal n: int\n"
+    "function main int()\n"
+    "S_PUSH \"load.flag\"\nCALLSYS 16\nJUMPNZ @load\n"
+    "PUSH_GLOBAL_PAGE\nPUSH r\nS_PUSH \"KEY\"\nS_PUSH \"slot.sav\"\nPUSH_GLOBAL_PAGE\nPUSH n\nCALLSYS 8\n"
+    "ASSIGN\nPOP\n"
+    "PUSH_GLOBAL_PAGE\nPUSH r\nREF\nJUMPZ @resumed\n"
+    "S_PUSH \"saved\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n"
+    "resumed:\nS_PUSH \"resumed\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n"
+    "load:\nS_PUSH \"KEY\"\nS_PUSH \"slot.sav\"\nCALLSYS 9\nPUSH 0\nCALLSYS 0\n"
+    "PUSH 0\nRETURN\nend\n";
+
+// The hidden temporary file of a save in progress that already holds bytes, if any.
+std::filesystem::path PartlyWritten(const std::filesystem::path& folder)
+{
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with(".slot.sav.") && e.is_regular_file(ec) && e.file_size(ec) > 0) return e.path();
+  }
+  return {};
+}
+
+TEST(BrenvikProcess, AKillInTheMiddleOfASnapshotSaveKeepsThePreviousSnapshot)
+{
+  TempFolder game;
+  WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
+  testsupport::wex::Bytes image = testsupport::wex::AssembleImage(kSnapshotProgram);
+  game.Write("code.wex", std::string(image.begin(), image.end()));
+  Outcome first = RunBrenvik(game);
+  ASSERT_EQ(first.exitCode, 0);
+  ASSERT_EQ(first.err, "[message box] Test | saved\n");
+  std::filesystem::path slot;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(game.Path() / "xdg"))
+    if (e.path().filename() == "slot.sav") slot = e.path();
+  ASSERT_FALSE(slot.empty());
+  const std::string previous = ReadFile(slot);
+
+  // The second run stalls after the first chunk of the new snapshot and is killed there.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(game.Path().c_str()) != 0) _exit(127);
+    setenv("XDG_DATA_HOME", (game.Path() / "xdg").c_str(), 1);
+    setenv("BRENVIK_SLOW_WRITE", "slot.sav", 1);
+    freopen("/dev/null", "w", stderr);
+    execl(BRENVIK_SLOW_DISK_BINARY, BRENVIK_SLOW_DISK_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::filesystem::path partial;
+  int status = 0;
+  // Bounded by polls, not by time: the stalled save waits a minute before it goes on.
+  for (int poll = 0; poll < 3000 && partial.empty(); ++poll) {
+    partial = PartlyWritten(slot.parent_path());
+    if (partial.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ASSERT_FALSE(partial.empty()) << "the save never started";
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadFile(slot), previous);
+
+  game.Write((slot.parent_path() / "load.flag").lexically_relative(game.Path()).string(), "");
+  Outcome third = RunBrenvik(game);
+  EXPECT_EQ(third.exitCode, 0);
+  EXPECT_EQ(third.err, "[message box] Test | resumed\n");
 }
 
 }  // namespace

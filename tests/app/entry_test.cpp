@@ -73,13 +73,13 @@ TEST(Entry, PatchHandOffNeedsAPlainFileWithTheExport)
 
 TEST(DynamicLibrary, DllNamesBecomeSharedObjects)
 {
-  EXPECT_EQ(platform::SharedLibraryName("dir/Plugin.dll"), "dir/Plugin.so");
-  EXPECT_EQ(platform::SharedLibraryName("dir/Plugin.DLL"), "dir/Plugin.so");
-  EXPECT_EQ(platform::SharedLibraryName("dir/Plugin.so"), "dir/Plugin.so");
+  EXPECT_EQ(platform::system::SharedLibraryName("dir/Plugin.dll"), "dir/Plugin.so");
+  EXPECT_EQ(platform::system::SharedLibraryName("dir/Plugin.DLL"), "dir/Plugin.so");
+  EXPECT_EQ(platform::system::SharedLibraryName("dir/Plugin.so"), "dir/Plugin.so");
 
   TempFolder folder;
   std::filesystem::copy_file(BRENVIK_TEST_PATCH, folder.Path() / "Patch.so");
-  platform::DynamicLibrary library;
+  platform::system::DynamicLibrary library;
   ASSERT_TRUE(library.Open((folder.Path() / "Patch.dll").string()));
   EXPECT_NE(library.Symbol("RunPatch"), nullptr);
   EXPECT_EQ(library.Symbol("Missing"), nullptr);
@@ -93,16 +93,16 @@ TEST(InstanceLock, OneHolderPerNameAndNamesNeverBecomePaths)
 {
   TempFolder folder;
   std::string name = "BrenvikLockTest" + folder.Path().filename().string().substr(14);
-  platform::InstanceLock first;
-  platform::InstanceLock second;
-  ASSERT_EQ(first.Acquire(name), platform::InstanceLock::Result::Acquired);
-  EXPECT_EQ(second.Acquire(name), platform::InstanceLock::Result::AlreadyHeld);
+  platform::system::InstanceLock first;
+  platform::system::InstanceLock second;
+  ASSERT_EQ(first.Acquire(name), platform::system::InstanceLock::Result::Acquired);
+  EXPECT_EQ(second.Acquire(name), platform::system::InstanceLock::Result::AlreadyHeld);
   first.Release();
-  EXPECT_EQ(second.Acquire(name), platform::InstanceLock::Result::Acquired);
+  EXPECT_EQ(second.Acquire(name), platform::system::InstanceLock::Result::Acquired);
   second.Release();
-  std::filesystem::remove(platform::InstanceLock::LockPath(name));
+  std::filesystem::remove(platform::system::InstanceLock::LockPath(name));
 
-  std::string path = platform::InstanceLock::LockPath("../../etc/x");
+  std::string path = platform::system::InstanceLock::LockPath("../../etc/x");
   std::string file = path.substr(path.find_last_of('/') + 1);
   EXPECT_EQ(file.find('/'), std::string::npos);
   EXPECT_EQ(file.find(".."), std::string::npos);

@@ -4,8 +4,8 @@
 
 TEST(Clock, NeverDecreasesAndSleepAdvancesIt)
 {
-  uint64_t before = platform::MonotonicMilliseconds();
-  platform::SleepMilliseconds(5);
-  uint64_t after = platform::MonotonicMilliseconds();
+  uint64_t before = platform::system::MonotonicMilliseconds();
+  platform::system::SleepMilliseconds(5);
+  uint64_t after = platform::system::MonotonicMilliseconds();
   EXPECT_GE(after, before + 4);
 }

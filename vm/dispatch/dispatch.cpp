@@ -93,7 +93,7 @@ void CHelvoVM::RunHaltLoop()
         m_state = kQuit;
         return;
       }
-      platform::SleepMilliseconds(1);
+      platform::system::SleepMilliseconds(1);
     }
     if (++count >= 32) {
       count = 0;
@@ -101,7 +101,7 @@ void CHelvoVM::RunHaltLoop()
         m_state = kQuit;
         return;
       }
-      if (!m_mayExecute) platform::SleepMilliseconds(1);
+      if (!m_mayExecute) platform::system::SleepMilliseconds(1);
     }
     if (m_mayExecute) Step();
     CallTrace();

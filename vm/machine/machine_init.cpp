@@ -159,7 +159,7 @@ void CHelvoVM::DeleteSuspendFile()
   path += save ? save : "";
   if (!path.empty() && path.back() != '\\') path += '\\';
   path += "SystemSuspend.asd";
-  if (filesystem::IsFileExist(path)) platform::fs::RemoveFile(path);
+  if (filesystem::IsFileExist(path)) filesystem::DeleteFile(path);
 }
 
 bool CHelvoVM::CreateGlobalObjects()

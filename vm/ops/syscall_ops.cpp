@@ -145,7 +145,7 @@ void Sleep(CHelvoVM& vm)
 {
   int32_t ms;
   if (!vm.Pop(ms, kCallSys)) return;
-  if (ms >= 0) platform::SleepMilliseconds(uint32_t(ms));
+  if (ms >= 0) platform::system::SleepMilliseconds(uint32_t(ms));
 }
 
 void ExistFunc(CHelvoVM& vm)

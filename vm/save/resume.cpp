@@ -55,20 +55,18 @@ bool WriteResumeComments(CResumeManager& manager, const std::string& folder, con
   int32_t version = kResumeCommentVersion;
   size_t rest = 0;
   std::vector<std::string> oldLines;
-  const bool snapshot = manager.Load(folder, name, old, true) && ReadResumeHeader(old, key, version, oldLines, rest);
-  // A snapshot from before comment lines has no place for them; replacing it by the
-  // lines alone would throw the saved play away.
-  if (snapshot && version < kResumeCommentVersion) return false;
-  const bool readable = snapshot;
-  if (!readable) {
-    version = kResumeCommentVersion;
-    rest = old.size();
-  }
+  // Only a name that holds nothing yet may get a file of comments alone: a snapshot that
+  // cannot be read (another key, a failed read) would be thrown away, and one from before
+  // comment lines has no place for them.
+  const bool existing = manager.Exists(folder, name);
+  if (existing && (!manager.Load(folder, name, old, true) || !ReadResumeHeader(old, key, version, oldLines, rest) ||
+                   version < kResumeCommentVersion))
+    return false;
   CWriteFile out;
   bool ok = out.WriteBytes("RSM", 4) && out.WriteInt(version) && out.WriteBytes(key.c_str(), key.size() + 1) &&
             out.WriteInt(int32_t(lines.size()));
   for (const auto& line : lines) ok = ok && out.WriteBytes(line.c_str(), line.size() + 1);
-  if (readable && rest < old.size()) ok = ok && out.WriteBytes(old.data() + rest, old.size() - rest);
+  if (existing && rest < old.size()) ok = ok && out.WriteBytes(old.data() + rest, old.size() - rest);
   if (!ok) return false;
   std::vector<uint8_t> image(out.Data(), out.Data() + out.Position());
   return manager.Save(folder, name, image, true);

@@ -2,7 +2,6 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_functions.h"
-#include "platform/fs/file.h"
 #include "vm/machine/machine.h"
 #include "vm/memory/memory_file_compress.h"
 
@@ -81,7 +80,7 @@ bool CResumeManager::Delete(std::string_view folder, std::string_view name)
   std::string path;
   if (!FilePath(folder, name, path)) return false;
   if (!Exists(folder, name)) return true;
-  return platform::fs::RemoveFile(path);
+  return filesystem::DeleteFile(path);
 }
 
 bool CResumeManager::Copy(std::string_view folder, std::string_view destination, std::string_view source)

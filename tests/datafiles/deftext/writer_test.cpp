@@ -10,6 +10,7 @@
 #include "datafiles/deftext/text_writer.h"
 #include "foundation/common/string_wrapper.h"
 #include "test_support.h"
+#include "tests/platform/fs/failing_writes.h"
 
 using namespace exfile;
 using deftext_test::ParseText;
@@ -230,5 +231,25 @@ TEST_F(WriterTest, LibraryLifecycle)
   EXPECT_EQ(GetCurrentEXWriter(), nullptr);
   EXPECT_FALSE(exwriter::Remove("b"));
   EXPECT_STREQ(exwriter::kEXWriterFunctions[20], "AddCellString");
+  std::filesystem::remove_all(path);
+}
+
+TEST_F(WriterTest, AFailedSaveKeepsThePreviousFile)
+{
+  auto path = std::filesystem::temp_directory_path() / "deftext_writer_failed_save";
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+  const std::string saved = (path / "out.txtex").string();
+  exwriter::Create();
+  ASSERT_TRUE(exwriter::SetString("before", "a text long enough to be written in several chunks"));
+  ASSERT_TRUE(exwriter::Save(saved));
+  ASSERT_TRUE(exwriter::SetInt("after", 2));
+  {
+    FailingWrites failing;
+    EXPECT_FALSE(exwriter::Save(saved));
+    EXPECT_EQ(failing.Failures(), 1);
+  }
+  ASSERT_TRUE(exwriter::Load(saved));
+  EXPECT_EQ(Text(), "before = \"a text long enough to be written in several chunks\"\r\n\r\n");
   std::filesystem::remove_all(path);
 }

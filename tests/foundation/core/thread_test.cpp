@@ -261,12 +261,12 @@ TEST(ProcessWait, MissingProcessesCountAsEnded)
   EXPECT_TRUE(thread::WaitProcessExit(0));
   EXPECT_TRUE(thread::WaitProcessExit(0xFFFFFFFFu));  // never a process group
   EXPECT_TRUE(thread::WaitProcessExit(0x3FFFFFF0u));  // above any pid_max
-  EXPECT_EQ(platform::QueryProcess(platform::CurrentProcessId()), platform::ProcessState::Running);
+  EXPECT_EQ(platform::system::QueryProcess(platform::system::CurrentProcessId()), platform::system::ProcessState::Running);
 }
 
 TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
 {
-  const auto pidFile = std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::CurrentProcessId()));
+  const auto pidFile = std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::system::CurrentProcessId()));
   // The background process outlives the shell that started it, so it is not our child.
   const std::string command = "sleep 0.3 & echo $! > '" + pidFile.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -277,12 +277,12 @@ TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
   }
   std::filesystem::remove(pidFile);
   ASSERT_NE(pid, 0u);
-  EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Running);
+  EXPECT_EQ(platform::system::QueryProcess(pid), platform::system::ProcessState::Running);
   // The wait polls about once a millisecond: a wait that missed the exit would pump far
   // more often than the 0.3 s the process lives.
   int pumps = 0;
   EXPECT_TRUE(thread::WaitProcessExit(pid, [&] { ++pumps; }));
   EXPECT_GT(pumps, 0);
   EXPECT_LT(pumps, 10000);
-  EXPECT_EQ(platform::QueryProcess(pid), platform::ProcessState::Ended);
+  EXPECT_EQ(platform::system::QueryProcess(pid), platform::system::ProcessState::Ended);
 }

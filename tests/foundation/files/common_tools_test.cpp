@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "foundation/common/bridge_message_queue.h"
+#include "foundation/bridgemessage/bridge_message_queue.h"
 #include "foundation/common/id_manager.h"
 #include "foundation/common/rect.h"
 

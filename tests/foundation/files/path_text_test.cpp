@@ -43,6 +43,23 @@ TEST(PathText, SeparatorsStepOverTrailBytes)
   EXPECT_EQ(RemoveLastSeparator(""), "");
 }
 
+TEST(PathText, AsOneNameNeverReachesAnotherFolder)
+{
+  const std::pair<std::string, std::string> cases[] = {
+      {"Game", "Game"},
+      {"..\\..\\x", ".._.._x"},
+      {"../x", ".._x"},
+      {"C:\\Windows", "C__Windows"},
+      {"\\abs", "_abs"},
+      {"..", "__"},
+      {".", "_"},
+      {"...", "..."},
+      {"", ""},
+      {"d" + kHyou + "\\e", "d" + kHyou + "_e"},  // the trail byte of the lead pair stays
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(common::AsOneName(in), out) << in;
+}
+
 TEST(FilePath, SeparatorRules)
 {
   using filesystem::CFilePath;

@@ -1,4 +1,4 @@
-#include "foundation/math/math3d.h"
+#include "foundation/math3d/math3d.h"
 
 #include <gtest/gtest.h>
 

@@ -5,34 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/fs/file.h"
+#include "platform/fs/name_mapping.h"
+#include "tests/platform/fs/fs_temp_folder.h"
 
 namespace {
-
-namespace stdfs = std::filesystem;
-
-// A fresh folder per test, removed afterwards; its system form is what the code sees.
-class TempFolder : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    root = stdfs::temp_directory_path() /
-           ("brenvik-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    stdfs::remove_all(root);
-    stdfs::create_directories(root);
-    sys = platform::fs::FromNative(root.string());
-  }
-  void TearDown() override { stdfs::remove_all(root); }
-  void Touch(const stdfs::path& rel, const std::string& body = "x")
-  {
-    stdfs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary) << body;
-  }
-
-  stdfs::path root;
-  std::string sys;
-};
 
 // "表" is 0x95 0x5C in code page 932: its trail byte must not split the name.
 const std::string kHyou = "\x95\x5c";
@@ -82,12 +61,22 @@ TEST(FsToNative, RelativePathsKeepTheirClimb)
   EXPECT_EQ(platform::fs::ToNative(""), ".");
 }
 
-TEST_F(TempFolder, FolderIsNotOpenedAsFile)
+TEST_F(TempFolder, OnlyPlainFilesAreOpenedAndNothingWaits)
 {
   stdfs::create_directories(root / "sub");
-  platform::fs::File f;
-  EXPECT_FALSE(f.Open(sys + "\\sub", platform::fs::File::Mode::Read));
-  EXPECT_FALSE(f.Open(sys + "\\missing", platform::fs::File::Mode::Read));
+  // Nobody ever writes to this FIFO: opening it must be refused, not wait for a writer.
+  ASSERT_EQ(mkfifo((root / "code.wex").c_str(), 0600), 0);
+  for (const char* name : {"\\sub", "\\missing", "\\code.wex"}) {
+    platform::fs::File f;
+    EXPECT_FALSE(f.Open(sys + name, platform::fs::File::Mode::Read)) << name;
+  }
+  platform::fs::File w;
+  EXPECT_FALSE(w.Open(sys + "\\code.wex", platform::fs::File::Mode::Write));
+  Touch("plain.bin", "abc");
+  platform::fs::File r;
+  ASSERT_TRUE(r.Open(sys + "\\plain.bin", platform::fs::File::Mode::Read));
+  char buf[3];
+  EXPECT_TRUE(r.Read(buf, 3));
 }
 
 TEST_F(TempFolder, FindMatchesWildcardsAndMarksHiddenEntries)
@@ -145,6 +134,50 @@ TEST(FsJoinInside, NamesFromDataStayInsideTheFolder)
   EXPECT_TRUE(platform::fs::JoinInside("d" + kHyou, "n", out));  // trail 0x5C is no separator
   EXPECT_EQ(out, "d" + kHyou + "\\n");
   platform::fs::SetReportSink(nullptr);
+}
+
+// Disk names with no code page 932 form: each survives the trip into the system and back,
+// and the system form is one name the system's own scans keep whole.
+TEST(FsNameMapping, EveryDiskNameRoundTrips)
+{
+  const std::string names[] = {
+      "plain.txt",    "日本語フォルダ", "한국어 게임", "emoji😀save",  "back\\slash",     "표" + std::string("示"),
+      "\xff\xfe\x80", "～wave〜dash", "¥yen",        "\xed\xa0\x80", "mixed表示\\한\xc0",
+  };
+  for (const std::string& name : names) {
+    const std::string system = platform::fs::NameToSystem(name);
+    EXPECT_EQ(platform::fs::NameToNative(system), name) << name;
+    platform::fs::SplitPath sp = platform::fs::Split(system);
+    ASSERT_EQ(sp.names.size(), 1u) << name;
+    EXPECT_EQ(sp.names[0], system) << name;
+  }
+  // Text that has a code page 932 form keeps it.
+  EXPECT_EQ(platform::fs::NameToSystem("表示"), kHyou + "\x8e\xa6");
+}
+
+TEST(FsNameMapping, PairsTheMappingNeverWritesDecodeToNothingHarmful)
+{
+  // Escape pairs for "/", NUL and "." would let stored data reach another folder.
+  for (const std::string& forged : {std::string("\xeb\x6f"), std::string("\xeb\x40", 2), std::string("\xeb\x6e\xeb\x6e")}) {
+    const std::string native = platform::fs::NameToNative(forged);
+    EXPECT_EQ(native.find_first_of(std::string("/.\0", 3)), std::string::npos) << native;
+  }
+}
+
+TEST_F(TempFolder, FilesWithNamesOutsideTheCodePageAreReachable)
+{
+  Touch("한국/😀 \\x.sav", "kept");
+  std::vector<platform::fs::Entry> found;
+  ASSERT_TRUE(platform::fs::Find(sys + "\\*", found));
+  ASSERT_EQ(found.size(), 1u);
+  const std::string game = sys + "\\" + found[0].name;
+  ASSERT_TRUE(platform::fs::Find(game + "\\*.sav", found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(platform::fs::ToNative(game + "\\" + found[0].name), (root / "한국/😀 \\x.sav").string());
+  platform::fs::File f;
+  ASSERT_TRUE(f.Open(game + "\\" + found[0].name, platform::fs::File::Mode::Read));
+  EXPECT_EQ(f.Size(), 4);
+  EXPECT_EQ(platform::fs::ToNative(platform::fs::FromNative(root.string() + "/한국")), root.string() + "/한국");
 }
 
 }  // namespace

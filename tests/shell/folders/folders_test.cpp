@@ -3,6 +3,7 @@
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/screenshot_files.h"
 #include "shell/folders/system_variable.h"
+#include "platform/fs/path.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {
@@ -55,6 +56,25 @@ TEST(Korv4xPath, SaveFolderChoicePicksTheBase)
   }
 }
 
+TEST(Korv4xPath, TheGameNameIsOneFolderUnderTheUserFolder)
+{
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "game");
+  for (const char* name : {"..\\..\\x", "../../y", "C:\\z", ".."}) {
+    CKorv4xPath path;
+    ASSERT_TRUE(path.Init(name, folder.System("game"), folder.System("data"), ""));
+    const std::string user = path.GetUserFolder();
+    const std::string inside = folder.System("data/ZureruvUrer") + "\\";
+    ASSERT_EQ(user.substr(0, inside.size()), inside) << name;
+    EXPECT_EQ(platform::fs::Split(user.substr(inside.size())).names.size(), 1u) << name;
+  }
+  // Nothing was made beside the maker's folder.
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path() / "data")) made.push_back(e.path().filename());
+  EXPECT_EQ(made, std::vector<std::string>{"ZureruvUrer"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "data/ZureruvUrer"), {}), 4);
+}
+
 TEST(Korv4xPath, EmptyBeforeInitAndOneTrailingSeparator)
 {
   CKorv4xPath path;
@@ -65,26 +85,6 @@ TEST(Korv4xPath, EmptyBeforeInitAndOneTrailingSeparator)
   // A trailing trail byte 0x5C (表) is not a separator.
   std::string hyou = common::ToSjis("表");
   EXPECT_EQ(korv40::WithOneSeparator("a\\" + hyou), "a\\" + hyou + "\\");
-}
-
-TEST(Korv4xPath, UserFoldersFollowTheXdgVariables)
-{
-  const char* home = std::getenv("HOME");
-  const std::string savedHome = home ? home : "";
-  setenv("XDG_DATA_HOME", "/tmp/xdg-data-test", 1);
-  setenv("XDG_CONFIG_HOME", "/tmp/xdg-config-test", 1);
-  EXPECT_EQ(korv40::UserDataFolder(), "\\tmp\\xdg-data-test");
-  EXPECT_EQ(korv40::UserConfigFolder(), "\\tmp\\xdg-config-test");
-  unsetenv("XDG_DATA_HOME");
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(korv40::UserDataFolder(), "\\home\\someone\\.local\\share");
-  EXPECT_EQ(korv40::UserConfigFolder(), "\\home\\someone\\.config");
-  if (home) {
-    setenv("HOME", savedHome.c_str(), 1);
-  } else {
-    unsetenv("HOME");
-  }
 }
 
 TEST(SystemVariable, TwoIndependentMapsInByteOrder)

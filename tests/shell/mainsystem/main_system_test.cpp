@@ -86,7 +86,7 @@ protected:
   {
     korv40::SetMachineMaker(nullptr);
     unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove(platform::InstanceLock::LockPath(BootName()));
+    std::filesystem::remove(platform::system::InstanceLock::LockPath(BootName()));
     standin::ResetAll();
   }
   void WriteIni(const std::string& text) { folder.Write("game/BrenvikStart.ini", common::ToSjis(text)); }

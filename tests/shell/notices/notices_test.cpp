@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/common/sjis.h"
-#include "foundation/win32only/clipboard.h"
+#include "foundation/desktop/clipboard.h"
 #include "platform/window/message_box.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
@@ -120,13 +120,13 @@ TEST(UserNotices, AnswerAsTheBoxesAndTheDialog)
 
 TEST(VMErrorDialog, CopyLeavesTheDialogOpen)
 {
-  win32only::CClipboard().SetText("before");
+  desktop::CClipboard().SetText("before");
   RecordingMessageBoxSink sink({"copy", "continue"});
   ScopedMessageBoxSink scope(&sink);
   CVMErrorDialog d = MakeDialog(true);
   EXPECT_EQ(d.Run(), usernotice::IDOK);
   EXPECT_EQ(sink.shown.size(), 2u);
-  EXPECT_EQ(win32only::CClipboard::GetText(),
+  EXPECT_EQ(desktop::CClipboard::GetText(),
             "bad\nthing" + std::string(common::SJIS("\n\n関数呼び出しスタック:\n")) + "main\nf(int)\n");
   // The shown text holds the message with Windows line ends and the stack lines.
   std::string shown = sink.shown[0].text;
@@ -158,7 +158,7 @@ TEST(OpenWebDialog, OkCancelCopy)
       {{"copy", "cancel"}, 0, 2},
   };
   for (const Case& c : cases) {
-    win32only::CClipboard().SetText("");
+    desktop::CClipboard().SetText("");
     RecordingMessageBoxSink sink(c.answers);
     ScopedMessageBoxSink scope(&sink);
     usernotice::COpenWebDlg d("Title", "https://example.com/", common::SJIS("開きますか？"));
@@ -166,7 +166,7 @@ TEST(OpenWebDialog, OkCancelCopy)
     ASSERT_EQ(sink.shown.size(), c.boxes);
     EXPECT_EQ(sink.shown[0].caption, "Title");
     EXPECT_NE(sink.shown[0].text.find("https://example.com/"), std::string::npos);
-    EXPECT_EQ(win32only::CClipboard::GetText(), c.boxes == 2 ? "https://example.com/" : "");
+    EXPECT_EQ(desktop::CClipboard::GetText(), c.boxes == 2 ? "https://example.com/" : "");
   }
 }
 

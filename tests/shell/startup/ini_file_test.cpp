@@ -51,6 +51,23 @@ TEST(IniFile, EmptyOrCommentOnlyFileKeepsEveryDefault)
   }
 }
 
+TEST(IniFile, TheSaveFolderIsOneFolderName)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"SaveFolder = \"..\\..\\x\"\n", ".._.._x"},
+      {"SaveFolder = \"/tmp/x\"\n", "_tmp_x"},
+      {"SaveFolder = \"C:x\"\n", "C_x"},
+      {"SaveFolder = \"..\"\n", "__"},
+      {"SaveFolder = \"セーブ\"\n", "セーブ"},
+  };
+  for (const auto& [text, folderName] : cases) {
+    TempFolder folder;
+    CIniFile ini;
+    ASSERT_TRUE(ParseText(ini, folder, text).ok) << text;
+    EXPECT_EQ(common::ToUtf8(ini.GetSaveFolder()), folderName) << text;
+  }
+}
+
 TEST(IniFile, EveryKeyIsStored)
 {
   TempFolder folder;

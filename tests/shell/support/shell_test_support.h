@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the shell's tests: a temporary folder per test and a recorder of the
 // message boxes shown (texts converted to UTF-8).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "foundation/common/sjis.h"
-#include "shell/host/host_files.h"
+#include "foundation/filesystem/file_functions.h"
 #include "platform/window/message_box.h"
 #include "shell/notices/message_boxes.h"
 
@@ -27,11 +28,12 @@ public:
   }
   ~TempFolder() { std::filesystem::remove_all(m_path); }
   const std::filesystem::path& Path() const { return m_path; }
-  // The system form of a file or folder inside.
-  std::string System(const std::string& relative = "") const
+  // The system form of a file or folder inside; `relative` is UTF-8 and may use "\\".
+  std::string System(std::string relative = "") const
   {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
     std::filesystem::path p = relative.empty() ? m_path : m_path / relative;
-    return shellhost::FromNative(p.string());
+    return filesystem::FromNative(p.string());
   }
   // Writes bytes to a file inside (folders are created).
   void Write(const std::string& relative, const std::string& bytes) const

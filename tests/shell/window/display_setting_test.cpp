@@ -6,8 +6,8 @@
 namespace {
 
 using platform::window::DisplayMode;
-using win32only::CDisplayModeDD;
-using win32only::CDisplaySetting;
+using korv40::CDisplayModeDD;
+using korv40::CDisplaySetting;
 
 // A display with a fixed list of modes that records every switch.
 class FakeDisplay : public platform::window::IDisplayModes {

@@ -5,7 +5,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/thread/clock.h"
-#include "foundation/win32only/dib_surface.h"
+#include "foundation/desktop/dib_surface.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, EndOfGameSavesTheSettingsAndDestroysTheWindow)
   EXPECT_FALSE(w.PumpMessages()) << "the end of the game is handled, then the quit";
   EXPECT_EQ(w.Handle(), nullptr);
   EXPECT_EQ(host.callbackReleases, 1);
-  EXPECT_TRUE(shellhost::IsPlainFile(settings + "WindowSetting.sav"));
+  EXPECT_TRUE(filesystem::IsPlainFile(settings + "WindowSetting.sav"));
   EXPECT_TRUE(w.HasEnded());
   EXPECT_EQ(w.GetExitCode(), 0);
   EXPECT_FALSE(w.PumpMessages());
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, WebPagesOpenAfterTheQuestionAndOnlyWebAddressesOpen)
   CMainWindow w(host);
   Create(w);
   std::vector<std::string> opened;
-  platform::SetDesktopOpenerForTesting([&](const std::string& t) {
+  platform::system::SetDesktopOpenerForTesting([&](const std::string& t) {
     opened.push_back(t);
     return true;
   });
@@ -297,14 +297,14 @@ TEST_F(MainWindowTest, WebPagesOpenAfterTheQuestionAndOnlyWebAddressesOpen)
   web->OpenDocument("Manual\\INDEX.HTML");
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], "Manual/INDEX.HTML");
-  platform::SetDesktopOpenerForTesting(nullptr);
+  platform::system::SetDesktopOpenerForTesting(nullptr);
 }
 
 TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRemembered)
 {
   CMainWindow w(host);
   Create(w);
-  korv40::SetScreenCapturer([](win32only::CDIBSurface&) { return true; });
+  korv40::SetScreenCapturer([](desktop::CDIBSurface&) { return true; });
   std::vector<std::string> suggested;
   std::string answer;
   korv40::SetSaveDialogRunner([&](const std::string&, std::string& path, int& filter) {
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRem
   const std::string first = suggested[0];
   ASSERT_EQ(first.rfind(host.userFolder + "Screenshot\\Game_", 0), 0u) << first;
   EXPECT_EQ(first.size(), (host.userFolder + "Screenshot\\Game_20260101_000000.bmp").size());
-  EXPECT_TRUE(shellhost::IsPlainFile(first));
+  EXPECT_TRUE(filesystem::IsPlainFile(first));
 
   answer = folder.System("elsewhere") + "\\shot.bmp";
   std::filesystem::create_directories(folder.Path() / "elsewhere");
@@ -341,10 +341,10 @@ TEST_F(MainWindowTest, TheMenuGreysTheMissingManualAndAddsTheDebugMenuOnce)
 {
   CMainWindow w(host);
   Create(w);
-  auto find = [&](uint16_t id) -> const win32only::SMenuItem* {
-    std::vector<win32only::HMENU> pending{w.MainMenu()};
+  auto find = [&](uint16_t id) -> const desktop::SMenuItem* {
+    std::vector<desktop::HMENU> pending{w.MainMenu()};
     while (!pending.empty()) {
-      win32only::HMENU m = pending.back();
+      desktop::HMENU m = pending.back();
       pending.pop_back();
       for (const auto& item : m->items) {
         if (item.subMenu) pending.push_back(item.subMenu);

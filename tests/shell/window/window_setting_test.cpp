@@ -63,7 +63,7 @@ TEST(WindowSetting, SavesVersionFourWithOneByteConfirmations)
   s.savedX = 12;
   ASSERT_TRUE(s.Save(settings)) << "missing folders are created";
   std::string bytes;
-  ASSERT_TRUE(shellhost::ReadWholeFile(settings + "WindowSetting.sav", bytes));
+  ASSERT_TRUE(filesystem::ReadWholeFile(settings + "WindowSetting.sav", bytes));
   ASSERT_EQ(bytes.size(), 4u + 4 + 4 * 5 + 2 + 4 + 16);
   EXPECT_EQ(bytes.substr(0, 4), std::string("OWS\0", 4));
   EXPECT_EQ(bytes[4], 4);
@@ -77,7 +77,7 @@ TEST(WindowSetting, SavesVersionFourWithOneByteConfirmations)
   EXPECT_EQ(back.ToBytes(), s.ToBytes());
 
   EXPECT_TRUE(back.DeleteFile(settings));
-  EXPECT_FALSE(shellhost::Exists(settings + "WindowSetting.sav"));
+  EXPECT_FALSE(filesystem::Exists(settings + "WindowSetting.sav"));
   EXPECT_TRUE(back.DeleteFile(settings)) << "nothing to delete is fine";
 }
 

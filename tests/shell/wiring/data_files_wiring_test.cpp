@@ -137,7 +137,7 @@ protected:
     WiringMachine::onRun = nullptr;
     korv40::SetMachineMaker(nullptr);
     unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove(platform::InstanceLock::LockPath(BootName()));
+    std::filesystem::remove(platform::system::InstanceLock::LockPath(BootName()));
     standin::ResetAll();
   }
   void WriteIni(const std::string& extra)

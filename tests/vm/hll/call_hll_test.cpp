@@ -198,7 +198,7 @@ class PluginCall : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    s_library = new platform::DynamicLibrary;
+    s_library = new platform::system::DynamicLibrary;
     ASSERT_TRUE(s_library->Open(BRENVIK_HLLTEST_LIBRARY)) << s_library->LastError();
   }
   static void TearDownTestSuite()
@@ -227,13 +227,13 @@ protected:
            "end\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n";
   }
 
-  static platform::DynamicLibrary* s_library;
+  static platform::system::DynamicLibrary* s_library;
 
 private:
   HLLDispatcher m_old = nullptr;
 };
 
-platform::DynamicLibrary* PluginCall::s_library = nullptr;
+platform::system::DynamicLibrary* PluginCall::s_library = nullptr;
 
 TEST_F(PluginCall, IntFloatAndStringArriveAsDeclared)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
+#include "tests/platform/fs/failing_writes.h"
 #include "tests/vm/resume/resume_image_builder.h"
 #include "vm/save/resume.h"
 #include "vm/save/resume_format.h"
@@ -534,6 +536,78 @@ TEST(Resume, WritesFuzzSeeds)
     std::ofstream(fs::path(dir) / ("v" + std::to_string(version) + ".bin"), std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every way a snapshot file is written: a write that fails half-way reports failure and
+// leaves the previous file byte for byte.
+TEST(Resume, AFailedWriteKeepsThePreviousSnapshot)
+{
+  auto run = Started();
+  CHelvoVM& vm = run->Machine();
+  CResumeManager& store = vm.ResumeStore();
+  const std::string folder = run->Folder().string();
+  Populate(*run);
+  CResume resume;
+  ASSERT_TRUE(resume.Save(folder, "s.rsm", vm, kKey, store));
+  ASSERT_TRUE(store.Copy(folder, "copy.rsm", "s.rsm"));
+  const std::vector<uint8_t> saved = ReadFile(run->Folder() / "s.rsm");
+
+  struct Case {
+    const char* name;
+    std::function<bool()> write;
+    const char* file;
+  } cases[] = {
+      {"snapshot", [&] { return resume.Save(folder, "s.rsm", vm, kKey, store); }, "s.rsm"},
+      {"comment rewrite", [&] { return WriteResumeComments(store, folder, "s.rsm", kKey, {"title"}); }, "s.rsm"},
+      {"copy over", [&] { return store.Copy(folder, "copy.rsm", "s.rsm"); }, "copy.rsm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingWrites failing;
+    EXPECT_FALSE(c.write());
+    EXPECT_EQ(failing.Failures(), 1);
+    EXPECT_EQ(ReadFile(run->Folder() / c.file), saved);
+  }
+  vm.Push(1);
+  EXPECT_TRUE(resume.Load(folder, "s.rsm", vm, kKey, store)) << resume.ErrorText();
+}
+
+TEST(Resume, CommentsAreNeverWrittenOverASnapshotThatCannotBeRead)
+{
+  auto run = Started();
+  CHelvoVM& vm = run->Machine();
+  CResumeManager& store = vm.ResumeStore();
+  const std::string folder = run->Folder().string();
+  Populate(*run);
+  CResume resume;
+  ASSERT_TRUE(resume.Save(folder, "s.rsm", vm, kKey, store));
+  ASSERT_TRUE(resume.Save(folder, "<memory>s", vm, kKey, store));
+  {
+    std::ofstream(run->Folder() / "damaged.rsm", std::ios::binary) << "not a snapshot";
+  }
+  struct Case {
+    const char* name;
+    std::string file, key;
+  } cases[] = {
+      {"another key", "s.rsm", "OTHER"},
+      {"another key in memory", "<memory>s", "OTHER"},
+      {"a file that does not decompress", "damaged.rsm", kKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool inMemory = c.file[0] == '<';
+    const std::vector<uint8_t> before = inMemory ? std::vector<uint8_t>() : ReadFile(run->Folder() / c.file);
+    EXPECT_FALSE(WriteResumeComments(store, folder, c.file, c.key, {"lost"}));
+    if (!inMemory) EXPECT_EQ(ReadFile(run->Folder() / c.file), before);
+  }
+  vm.Push(1);
+  EXPECT_TRUE(resume.Load(folder, "<memory>s", vm, kKey, store)) << resume.ErrorText();
+  vm.Push(1);
+  EXPECT_TRUE(resume.Load(folder, "s.rsm", vm, kKey, store)) << resume.ErrorText();
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
 #include "shell/notices/user_notices.h"
+#include "tests/platform/fs/failing_writes.h"
 #include "tests/vm/save_groups/group_fixture.h"
 #include "tests/vm/save_groups/group_writer.h"
 #include "vm/memory/memory_file_compress.h"
@@ -400,6 +402,39 @@ TEST_F(GroupFileTest, SavesAndLoadsThroughCompressedFiles)
 }  // namespace
 
 namespace {
+
+TEST_F(GroupFileTest, AFailedWriteKeepsThePreviousGroupFile)
+{
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("groups_fail_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "group.sav").string();
+  Program p;
+  p.globals = {Var("i", 10)};
+  p.Start();
+  p.SetSlot("i", 77);
+  CGlobalSaver saver(compress);
+  int32_t count = -1;
+  ASSERT_TRUE(saver.Save(kKey, path, count, p.View(), p.pages));
+  auto bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string saved = bytes();
+  p.SetSlot("i", 5);
+  {
+    FailingWrites failing;
+    EXPECT_FALSE(saver.Save(kKey, path, count, p.View(), p.pages));
+    EXPECT_FALSE(saver.WriteLog(kKey, path, "log"));
+    EXPECT_EQ(failing.Failures(), 2);
+  }
+  EXPECT_EQ(bytes(), saved);
+  EXPECT_EQ(Shown(), std::vector<std::string>{common::SJIS("セーブファイル【 ") + path + common::SJIS(" 】の上書きに失敗しました")});
+  CGlobalLoader loader(compress);
+  ASSERT_TRUE(loader.Load(kKey, path, count, p.View(), p.pages));
+  EXPECT_EQ(p.Slot("i"), 77);
+  std::filesystem::remove_all(dir);
+}
 
 TEST_F(GroupFileTest, ASaveFailsOnBrokenPagesWithACountOfZero)
 {

@@ -1,0 +1,25 @@
+#pragma once
+// A window timer with id 1: WM_TIMER reaches the window every period until Stop or the
+// object's end.
+#include "foundation/desktop/types.h"
+
+namespace desktop {
+
+class CTimer {
+public:
+  CTimer() = default;
+  CTimer(const CTimer&) = delete;
+  CTimer& operator=(const CTimer&) = delete;
+  virtual ~CTimer() { Stop(); }
+
+  // Stops an earlier timer, then starts one on the window; always true.
+  bool Start(HWND window, UINT periodMs);
+  void Stop();
+  uintptr_t GetId() const { return m_id; }
+
+private:
+  uintptr_t m_id = 0;
+  HWND m_window = nullptr;
+};
+
+}  // namespace desktop
