@@ -107,8 +107,15 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   m_path.Init(m_ini.GetGameName());
   usernotice::SetCaption(m_ini.GetGameName());
 
-  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::InstanceLock::Result::Acquired) {
+  switch (m_dualBoot.Acquire(m_ini.GetBootName())) {
+  case platform::InstanceLock::Result::Acquired: break;
+  case platform::InstanceLock::Result::AlreadyHeld:
     ShowMessageBox(Format(common::SJIS("『%s』は、\n既に起動しています"), m_ini.GetGameName()));
+    return false;
+  case platform::InstanceLock::Result::Failed:
+    // Nothing says another copy runs: the lock file itself could not be made or locked.
+    ShowMessageBox(Format(common::SJIS("『%s』の二重起動チェック用のロックを作成できませんでした"),
+                          m_ini.GetGameName()));
     return false;
   }
 

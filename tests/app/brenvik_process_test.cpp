@@ -30,11 +30,14 @@ std::string ReadFile(const std::filesystem::path& p)
 }
 
 // Runs the executable with the game folder as current folder and a private data folder.
-Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
+// extraEnvironment holds further NAME='value' words for env.
+Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "",
+                   const std::string& extraEnvironment = "")
 {
   std::filesystem::path errFile = game.Path() / "stderr.txt";
   std::string command = "cd '" + game.Path().string() + "' && env XDG_DATA_HOME='" +
-                        (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " +
+                        (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' " +
+                        extraEnvironment + " '" BRENVIK_BINARY "' " +
                         arguments + " 2>'" + errFile.string() + "' >/dev/null";
   int status = std::system(command.c_str());
   Outcome o;
@@ -112,6 +115,24 @@ TEST(BrenvikProcess, ASecondInstanceIsToldAndEndsWithZero)
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.err, "[message box] ゲーム | 『ゲーム』は、\\n既に起動しています\n");
+}
+
+TEST(BrenvikProcess, ALockThatCannotBeMadeIsNotCalledASecondInstance)
+{
+  TempFolder game;
+  std::string boot = UniqueBootName(game);
+  WriteIni(game, "GameName = \"ゲーム\"\nBootName = \"" + boot + "\"\n");
+  // A folder where the lock file should be: the lock can be neither created nor opened.
+  const std::filesystem::path runtime = game.Path() / "runtime";
+  const std::filesystem::path lock = runtime / std::filesystem::path(platform::InstanceLock::LockPath(boot)).filename();
+  std::filesystem::create_directories(lock);
+  Outcome o = RunBrenvik(game, "", "", "XDG_RUNTIME_DIR='" + runtime.string() + "'");
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err.find("既に起動しています"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("[message box] ゲーム | 『ゲーム』の二重起動チェック用のロックを作成できませんでした\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("[debug] instance lock " + lock.string() + ": "), std::string::npos) << o.err;
 }
 
 TEST(BrenvikProcess, APatchLibraryTakesOverTheWholeRun)
