@@ -4,12 +4,14 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/math/random.h"
+#include "platform/window/sdl_init.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
 #include "shell/host/host_files.h"
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
+#include "shell/notices/vm_error_dialog.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
 #include "shell/mainsystem/guids.h"
@@ -55,10 +57,12 @@ IVM* GetGlobalVM() { return GlobalVM(); }
 CMainSystem::CMainSystem() : m_window(CreateMainWindow(*this))
 {
   m_window->SetResetQuery([this] { return m_resetRequested; });
+  usernotice::SetStopListener([this] { OnScriptStopped(); });
 }
 
 CMainSystem::~CMainSystem()
 {
+  usernotice::SetStopListener(nullptr);
   ReleaseSupplier();
   ReleaseMachine();
   components::DestroyComponents();
@@ -91,6 +95,14 @@ void CMainSystem::ParseCommandLine(const std::string& commandLine)
       }
     }
   }
+}
+
+void CMainSystem::OnScriptStopped()
+{
+  // With a display the halted game stays open for the player to read and close.
+  if (m_endedByScriptError || !platform::window::IsHeadless()) return;
+  m_endedByScriptError = true;
+  m_window->Shutdown();
 }
 
 bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
@@ -258,8 +270,8 @@ int CMainSystem::Run()
     m_callbacks.ReleaseAll();
     components::ReleaseDebugPlugins();
     ReleaseMachine();
-    if (!m_resetRequested) {
-      int code = m_window->GetExitCode();
+    if (!m_resetRequested || m_endedByScriptError) {
+      int code = m_endedByScriptError ? kExitAfterScriptError : m_window->GetExitCode();
       Shutdown();
       return code;
     }

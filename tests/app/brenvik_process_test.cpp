@@ -2,69 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "foundation/common/sjis.h"
-#include "platform/system/instance_lock.h"
-#include "testsupport/program/listing.h"
-#include "tests/shell/support/shell_test_support.h"
+#include "tests/app/brenvik_process.h"
 
 namespace {
 
-using shelltest::TempFolder;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the executable with the game folder as current folder and a private data folder.
-// extraEnvironment holds further NAME='value' words for env.
-Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "",
-                   const std::string& extraEnvironment = "")
-{
-  std::filesystem::path errFile = game.Path() / "stderr.txt";
-  std::string command = "cd '" + game.Path().string() + "' && env XDG_DATA_HOME='" +
-                        (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' " +
-                        extraEnvironment + " '" BRENVIK_BINARY "' " +
-                        arguments + " 2>'" + errFile.string() + "' >/dev/null";
-  int status = std::system(command.c_str());
-  Outcome o;
-  o.exitCode = (status >> 8) & 0xFF;
-  o.err = ReadFile(errFile);
-  return o;
-}
-
-// A boot name of its own for each game folder; its lock file goes with the test.
-std::string UniqueBootName(const TempFolder& game)
-{
-  std::string name = "BrenvikProcess" + game.Path().filename().string().substr(14);
-  static std::vector<std::string> made;
-  static struct Cleaner {
-    ~Cleaner()
-    {
-      for (const auto& n : made) std::filesystem::remove(platform::InstanceLock::LockPath(n));
-    }
-  } cleaner;
-  made.push_back(name);
-  return name;
-}
-
-void WriteIni(const TempFolder& game, const std::string& utf8)
-{
-  game.Write("BrenvikStart.ini", common::ToSjis(utf8));
-}
+using namespace processtest;
 
 // What the machine says when the game folder holds no program image.
 std::string MissingImageLines(const TempFolder& game)
@@ -178,10 +122,7 @@ TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder game;
-    WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
-    testsupport::wex::Bytes image =
-        testsupport::wex::AssembleImage("function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
-    game.Write("code.wex", std::string(image.begin(), image.end()));
+    WriteGame(game, "function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
     Outcome o = RunBrenvik(game, "", c.answers);
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, c.err);
