@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "shell/host/host_files.h"
 #include "shell/mainsystem/process_values.h"
 
@@ -27,14 +28,6 @@ bool EndsWithSeparator(const std::string& text)
     ++i;
   }
   return last;
-}
-
-uint32_t ReadU32(const std::string& bytes, size_t at)
-{
-  return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
 }
 
 std::string FolderFromEnvironment(const char* variable, const char* underHome)
@@ -65,11 +58,20 @@ bool CSaveFolderSetting::Load(const std::string& path)
   if (!shellhost::Exists(path)) return true;
   std::string bytes;
   if (!shellhost::ReadWholeFile(path, bytes)) return false;
-  if (12 > bytes.size()) return false;
-  if (std::memcmp(bytes.data(), "SFSF", 4) != 0) return false;
-  if (ReadU32(bytes, 4) != 0) return false;
-  uint32_t choice = ReadU32(bytes, 8);
-  if (choice > 2) return false;
+  return FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool CSaveFolderSetting::FromBytes(const uint8_t* data, size_t size)
+{
+  m_choice = 0;
+  fileimage::CByteReader in(data, size, kFileName);
+  char signature[4] = {};
+  uint32_t version = 1;
+  uint32_t choice = 0;
+  if (!in.Bytes(signature, 4, "signature") || std::memcmp(signature, "SFSF", 4) != 0 ||
+      !in.U32(version, "version") || version != 0 || !in.U32(choice, "choice") || choice > 2) {
+    return false;
+  }
   m_choice = static_cast<int>(choice);
   return true;
 }

@@ -3,8 +3,6 @@
 // per-user data folder, and reading what it said and how it ended.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +19,6 @@ struct Outcome {
   int exitCode = -1;  // 128 + the signal number when a signal ended it
   std::string err;
 };
-
-inline std::string ReadFile(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The shell command that starts the executable in the game folder. extraEnvironment holds
 // further words for env: its options and NAME='value' words.
@@ -49,7 +39,7 @@ inline Outcome RunBrenvik(const TempFolder& game, const std::string& arguments =
   const int status = std::system(command.c_str());
   Outcome o;
   o.exitCode = (status >> 8) & 0xFF;
-  o.err = ReadFile(game.Path() / "stderr.txt");
+  o.err = game.Read("stderr.txt");
   return o;
 }
 
@@ -69,8 +59,8 @@ inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, c
   command += "wait $pid; echo $? > '" + codeFile.string() + "'; kill $dog 2>/dev/null\n";
   std::system(command.c_str());
   Outcome o;
-  o.exitCode = std::atoi(ReadFile(codeFile).c_str());
-  o.err = ReadFile(errFile);
+  o.exitCode = std::atoi(game.Read("exit.txt").c_str());
+  o.err = game.Read("stderr.txt");
   return o;
 }
 

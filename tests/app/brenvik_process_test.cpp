@@ -86,7 +86,7 @@ TEST(BrenvikProcess, APatchLibraryTakesOverTheWholeRun)
   Outcome o = RunBrenvik(game, "-D=dev word");
   EXPECT_EQ(o.exitCode, 42);
   EXPECT_EQ(o.err, "") << "the main system is never made";
-  EXPECT_EQ(ReadFile(game.Path() / "patch-arguments.txt"), "-D=dev word|1|EzrinFramework");
+  EXPECT_EQ(game.Read("patch-arguments.txt"), "-D=dev word|1|EzrinFramework");
 }
 
 TEST(BrenvikProcess, AFolderNamedLikeThePatchIsNoPatch)
