@@ -35,8 +35,18 @@ testsupport::SeedFiles Written(std::vector<uint8_t> (*write)(const SArchiveLayou
   return files;
 }
 
+// The entry-read seeds hold archives of both versions.
+testsupport::SeedFiles EntrySeeds()
+{
+  testsupport::SeedFiles files;
+  for (auto& [name, bytes] : Written(testsupport::archive::WriteArchiveV2)) files.emplace_back("v2_" + name, bytes);
+  for (auto& [name, bytes] : Written(testsupport::archive::WriteArchiveV3)) files.emplace_back("v3_" + name, bytes);
+  return files;
+}
+
 TEST(FuzzSeeds, MatchTheWriter)
 {
+  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_entries", EntrySeeds()), std::vector<std::string>{});
   EXPECT_EQ(testsupport::CheckSeedCorpus("archive_v2", Written(testsupport::archive::WriteArchiveV2)),
             std::vector<std::string>{});
   EXPECT_EQ(testsupport::CheckSeedCorpus("archive_v3", Written(testsupport::archive::WriteArchiveV3)),
