@@ -3,40 +3,17 @@
 // and listed by prefix.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "datafiles/archive/opkfile.h"
 #include "foundation/common/string_wrapper.h"
-#include "platform/system/process.h"
-
-namespace {
-
-// A folder of this process's own, removed when it ends.
-struct ScratchFolder {
-  ScratchFolder()
-      : path(std::filesystem::temp_directory_path() /
-             ("brenvik-fuzz-archive-" + std::to_string(platform::CurrentProcessId())))
-  {
-    std::filesystem::create_directories(path);
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
-
-std::filesystem::path ArchivePath()
-{
-  static const ScratchFolder folder;
-  return folder.path / "in.opk";
-}
-
-}  // namespace
+#include "fuzz/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::filesystem::path path = ArchivePath();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  static const fuzzsupport::ScratchFolder folder("archive");
+  folder.Put("in.opk", data, size);
+  const std::filesystem::path path = folder.Path() / "in.opk";
 
   auto* set = new opkfactory::COPKFile();
   set->LoadTable(path.parent_path().string() + "\\" + path.filename().string());
