@@ -51,12 +51,14 @@ inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, c
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   const std::filesystem::path codeFile = game.Path() / "exit.txt";
-  std::string command = "(" + Launch(game, "", "", "--default-signal=INT") + ") & pid=$!\n";
+  std::string command = "(" + Launch(game, "", "", "--default-signal=INT", "exec ") + ") & pid=$!\n";
   command += "i=0; until grep -qF '" + ready + "' '" + errFile.string() +
              "' 2>/dev/null || [ $i -ge 1200 ]; do i=$((i+1)); sleep 0.05; done\n";
   for (const std::string& s : signals) command += "kill -s " + s + " $pid; sleep 0.2\n";
-  command += "( sleep 60; kill -s KILL $pid ) 2>/dev/null & dog=$!\n";
-  command += "wait $pid; echo $? > '" + codeFile.string() + "'; kill $dog 2>/dev/null\n";
+  // The watchdog polls so that nothing of it outlives the run holding the test's output.
+  command += "( i=0; while kill -0 $pid 2>/dev/null; do [ $i -ge 1200 ] && kill -s KILL $pid; "
+             "i=$((i+1)); sleep 0.05; done ) >/dev/null 2>&1 &\n";
+  command += "wait $pid; echo $? > '" + codeFile.string() + "'\n";
   std::system(command.c_str());
   Outcome o;
   o.exitCode = std::atoi(game.Read("exit.txt").c_str());
