@@ -1,7 +1,8 @@
 // Definition text from outside: any bytes must give definitions or messages, never a crash,
 // a hang or unbounded memory. Text that parses is also written back and parsed again, and
 // the words of the input drive the editing operations of a definition set (paths with dots
-// reach trees, so moves and removals meet every shape the text can build).
+// reach trees, so moves and removals meet every shape the text can build). The input is
+// also read from disk in a real include folder, as a file and as an include of another.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,8 @@
 #include "datafiles/deftext/definition_text.h"
 #include "datafiles/deftext/exwriter.h"
 #include "datafiles/deftext/text_writer.h"
+#include "fuzz/scratch_folder.h"
+#include "testsupport/seeds/include_fixtures.h"
 
 namespace {
 
@@ -64,6 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text = exfile::SerializeDefinitions(factory);
     exfile::CDefineDataFactory again;
     exfile::LoadDefinitionTextMemory(text.data(), text.size(), again, &log);
+  }
+
+  static const fuzzsupport::ScratchFolder folder("deftext");
+  static const bool laidOut = (testsupport::LayOut(testsupport::DefinitionIncludeFolder(), folder.Path()), true);
+  (void)laidOut;
+  folder.Put("fuzz.txt", data, size);
+  for (const char* file : {"fuzz.txt", "with_input.txt"}) {
+    exfile::CDefineDataFactory fromDisk;
+    exfile::CDebugOutputWrapper diskLog;
+    exfile::LoadDefinitionTextFile((folder.Path() / file).string(), fromDisk, &diskLog);
   }
 
   std::string input(reinterpret_cast<const char*>(data), size);

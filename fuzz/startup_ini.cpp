@@ -1,17 +1,34 @@
-// The start-up file reader over arbitrary bytes. Message boxes are recorded, not shown.
+// The start-up file reader over arbitrary bytes, in memory and from disk. On disk the
+// input lies in a real include folder: once as the start-up file, once as an include of
+// another start-up file, so included names reach real files. Message boxes are recorded,
+// not shown.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "platform/window/message_box.h"
+#include "foundation/filesystem/file_functions.h"
 #include "shell/startup/ini_file.h"
+#include "testsupport/seeds/include_fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  static const fuzzsupport::ScratchFolder folder("startup");
+  static const bool laidOut = (testsupport::LayOut(testsupport::StartupIncludeFolder(), folder.Path()), true);
+  (void)laidOut;
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scope(&sink);
-  startup::CIniFile ini;
-  // Includes name files relative to a folder that does not exist.
-  ini.ParseData(std::string(reinterpret_cast<const char*>(data), size), "\\nonexistent-brenvik-fuzz\\BrenvikStart.ini");
+  const std::string system = filesystem::FromNative(folder.Path().string()) + "\\";
+
+  startup::CIniFile memory;
+  memory.ParseData(std::string(reinterpret_cast<const char*>(data), size), system + startup::CIniFile::kFileName);
+
+  folder.Put(startup::CIniFile::kFileName, data, size);
+  folder.Put("fuzz.inc", data, size);
+  startup::CIniFile file;
+  file.Parse(system + startup::CIniFile::kFileName);
+  startup::CIniFile including;
+  including.Parse(system + "with_input.ini");
   return 0;
 }

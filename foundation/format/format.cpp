@@ -1,5 +1,6 @@
 #include "foundation/format/format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +45,10 @@ struct Directive {
   char conversion = 0;
   Size size = Size::Default;
   int stars = 0;
+  bool starIsPrecision = false;
+  // Written digits, held at kMaxRender + 1 once larger; -1 when absent.
+  int width = -1;
+  int precision = -1;
   bool wide = false;  // %ls / %lc
   std::string shortModifier;
 };
@@ -83,18 +88,23 @@ bool ParseDirective(std::string_view directive, Directive& out)
   out.text.assign(1, '%');
   constexpr std::string_view kFlags = "-+ #0";
   while (i < directive.size() && kFlags.find(directive[i]) != std::string_view::npos) out.text += directive[i++];
-  auto number = [&]() {
+  auto number = [&](int& value, bool precision) {
     if (i < directive.size() && directive[i] == '*') {
       out.text += directive[i++];
       ++out.stars;
+      out.starIsPrecision = precision;
       return;
     }
-    while (i < directive.size() && directive[i] >= '0' && directive[i] <= '9') out.text += directive[i++];
+    while (i < directive.size() && directive[i] >= '0' && directive[i] <= '9') {
+      value = std::min(std::max(value, 0) * 10 + (directive[i] - '0'), kMaxRender + 1);
+      out.text += directive[i++];
+    }
   };
-  number();
+  number(out.width, false);
   if (i < directive.size() && directive[i] == '.') {
     out.text += directive[i++];
-    number();
+    out.precision = 0;
+    number(out.precision, true);
   }
   const std::string_view rest = directive.substr(i, directive.size() - 1 - i);
   if (rest.empty()) {
@@ -132,6 +142,23 @@ bool AsInteger(const FormatArg& arg, uint64_t& bits)
   }
 }
 
+// Whether a width or precision promises more than kMaxRender characters. Checked before the
+// C library sees the directive: it would pad or expand to the full size before failing,
+// which costs seconds for widths near INT_MAX. The precision of "%s" only caps the text.
+bool Oversized(const Directive& directive, int64_t starValue)
+{
+  int64_t width = directive.width;
+  int64_t precision = directive.precision;
+  if (directive.stars == 1) {
+    if (directive.starIsPrecision)
+      precision = starValue;
+    else
+      width = starValue < 0 ? -starValue : starValue;  // a negative width pads on the right
+  }
+  if (width > kMaxRender) return true;
+  return directive.conversion != 's' && precision > kMaxRender;
+}
+
 // Renders one conversion into `out`; false when it needs more than kMaxRender characters.
 // A value of the wrong kind renders nothing.
 bool Render(std::string& out, const Directive& directive, const FormatArg* star, const FormatArg& value)
@@ -142,6 +169,7 @@ bool Render(std::string& out, const Directive& directive, const FormatArg* star,
     if (!AsInteger(*star, bits)) return true;
     width = static_cast<int>(static_cast<uint32_t>(bits));
   }
+  if (Oversized(directive, width)) return false;
   const std::string library = LibraryFormat(directive);
   const char* fmt = library.c_str();
   auto print = [&](char* buffer, size_t size) -> int {

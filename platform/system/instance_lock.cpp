@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fs/path.h"
 
 #include "platform/system/folders.h"
 
@@ -34,11 +38,16 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name)
   Release();
   std::string path = LockPath(name);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Result::Failed;
+  if (fd < 0) {
+    fs::Report("instance lock " + path + ": " + std::strerror(errno));
+    return Result::Failed;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     close(fd);
-    return err == EWOULDBLOCK ? Result::AlreadyHeld : Result::Failed;
+    if (err == EWOULDBLOCK) return Result::AlreadyHeld;
+    fs::Report("instance lock " + path + ": " + std::strerror(err));
+    return Result::Failed;
   }
   m_fd = fd;
   return Result::Acquired;

@@ -1,6 +1,7 @@
 #include "shell/entry/entry.h"
 
 #include "platform/system/dynamic_library.h"
+#include "platform/system/termination_signals.h"
 #include "platform/text/encoding.h"
 #include "shell/folders/korv4x_path.h"
 #include "foundation/filesystem/file_functions.h"
@@ -88,10 +89,14 @@ int Main(int argc, char** argv)
   int patchResult = RunPatchIfPresent(korv40::StartFolder(), commandLine, patched);
   if (patched) return patchResult;
 
+  // Before the video start-up, which would otherwise install handlers of its own; not for
+  // a patch run, which has no pump to take the request.
+  platform::CatchTerminationSignals();
+
   auto mainSystem = std::make_unique<korv40::CMainSystem>();
   if (!mainSystem->Init(0, commandLine)) {
     mainSystem->Shutdown();
-    return 0;
+    return mainSystem->EndedByScriptError() ? korv40::kExitAfterScriptError : 0;
   }
   return mainSystem->Run();
 }

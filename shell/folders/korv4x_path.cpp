@@ -49,11 +49,20 @@ bool CSaveFolderSetting::Load(const std::string& path)
   if (!filesystem::Exists(path)) return true;
   std::string bytes;
   if (!filesystem::ReadWholeFile(path, bytes)) return false;
-  fileimage::CByteReader in(bytes.data(), bytes.size(), path);
-  std::span<const uint8_t> signature;
-  uint32_t zero = 1, choice = 0;
-  if (!in.Take(4, signature, "signature") || !in.U32(zero, "reserved word") || !in.U32(choice, "choice")) return false;
-  if (std::memcmp(signature.data(), "SFSF", 4) != 0 || zero != 0 || choice > 2) return false;
+  return FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool CSaveFolderSetting::FromBytes(const uint8_t* data, size_t size)
+{
+  m_choice = 0;
+  fileimage::CByteReader in(data, size, kFileName);
+  char signature[4] = {};
+  uint32_t version = 1;
+  uint32_t choice = 0;
+  if (!in.Bytes(signature, 4, "signature") || std::memcmp(signature, "SFSF", 4) != 0 ||
+      !in.U32(version, "version") || version != 0 || !in.U32(choice, "choice") || choice > 2) {
+    return false;
+  }
   m_choice = static_cast<int>(choice);
   return true;
 }

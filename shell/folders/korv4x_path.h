@@ -5,6 +5,8 @@
 //   choice 1: the user's configuration folder,
 //   choice 2: the game folder itself;
 // for 0 and 1 the per-user folder is <base>\ZureruvUrer\<game name>\ and is created.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "contracts/folders/folder_interfaces.h"
@@ -18,6 +20,8 @@ public:
   // A missing file is success with choice 0; an unreadable or malformed one is failure,
   // the choice staying 0.
   bool Load(const std::string& path);
+  // The same from the file's bytes: "SFSF", u32 version 0, u32 choice 0..2.
+  bool FromBytes(const uint8_t* data, size_t size);
   int GetChoice() const { return m_choice; }
 
 private:

@@ -3,47 +3,22 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/fileimage/byte_reader.h"
 #include "foundation/filesystem/file_functions.h"
 
 namespace korv40 {
 namespace {
-
-// A bounded reader over a whole file.
-class Reader {
-public:
-  explicit Reader(const std::string& bytes) : m_bytes(bytes) {}
-  bool Text(std::string& out)
-  {
-    size_t end = m_bytes.find('\0', m_pos);
-    if (end == std::string::npos) return false;
-    out.assign(m_bytes, m_pos, end - m_pos);
-    m_pos = end + 1;
-    return true;
-  }
-  bool U32(uint32_t& out)
-  {
-    if (4 > m_bytes.size() - m_pos) return false;
-    out = 0;
-    for (int i = 0; i < 4; ++i) out |= static_cast<uint32_t>(static_cast<unsigned char>(m_bytes[m_pos + i])) << (8 * i);
-    m_pos += 4;
-    return true;
-  }
-
-private:
-  const std::string& m_bytes;
-  size_t m_pos = 0;
-};
 
 void PutU32(std::string& out, uint32_t v)
 {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-bool ReadHeader(Reader& r, const char* signature)
+bool ReadHeader(fileimage::CByteReader& in, const char* signature)
 {
   std::string sig;
-  uint32_t version = 0;
-  return r.Text(sig) && sig == signature && r.U32(version) && version == 0;
+  uint32_t version = 1;
+  return in.CString(sig, "signature") && sig == signature && in.U32(version, "version") && version == 0;
 }
 
 bool WriteFile(const std::string& settingsFolder, const char* name, const std::string& bytes)
@@ -58,9 +33,14 @@ bool CScreenshotFolderPath::Load(const std::string& settingsFolder)
 {
   std::string bytes;
   if (!filesystem::ReadWholeFile(settingsFolder + kFileName, bytes)) return false;
-  Reader r(bytes);
+  return FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool CScreenshotFolderPath::FromBytes(const uint8_t* data, size_t size)
+{
+  fileimage::CByteReader in(data, size, kFileName);
   std::string folder;
-  if (!ReadHeader(r, "SSF") || !r.Text(folder)) return false;
+  if (!ReadHeader(in, "SSF") || !in.CString(folder, "folder")) return false;
   m_folder = folder;
   return true;
 }
@@ -78,9 +58,14 @@ bool CScreenshotSaveType::Load(const std::string& settingsFolder)
 {
   std::string bytes;
   if (!filesystem::ReadWholeFile(settingsFolder + kFileName, bytes)) return false;
-  Reader r(bytes);
+  return FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool CScreenshotSaveType::FromBytes(const uint8_t* data, size_t size)
+{
+  fileimage::CByteReader in(data, size, kFileName);
   uint32_t type = 1;
-  return ReadHeader(r, "SST") && r.U32(type) && type == 0;
+  return ReadHeader(in, "SST") && in.U32(type, "save type") && type == 0;
 }
 
 bool CScreenshotSaveType::Save(const std::string& settingsFolder)

@@ -4,6 +4,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/math/random.h"
+#include "platform/window/sdl_init.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
@@ -11,6 +12,7 @@
 #include "foundation/thread/process_wait.h"
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
+#include "shell/notices/vm_error_dialog.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
 #include "contracts/mainsystem/guids.h"
@@ -56,10 +58,12 @@ IVM* GetGlobalVM() { return GlobalVM(); }
 CMainSystem::CMainSystem() : m_window(CreateMainWindow(*this))
 {
   m_window->SetResetQuery([this] { return m_resetRequested; });
+  usernotice::SetStopListener([this] { OnScriptStopped(); });
 }
 
 CMainSystem::~CMainSystem()
 {
+  usernotice::SetStopListener(nullptr);
   ReleaseSupplier();
   ReleaseMachine();
   components::DestroyComponents();
@@ -94,6 +98,14 @@ void CMainSystem::ParseCommandLine(const std::string& commandLine)
   }
 }
 
+void CMainSystem::OnScriptStopped()
+{
+  // With a display the halted game stays open for the player to read and close.
+  if (m_endedByScriptError || !platform::window::IsHeadless()) return;
+  m_endedByScriptError = true;
+  m_window->Shutdown();
+}
+
 bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
 {
   m_instance = instance;
@@ -108,8 +120,15 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   m_path.Init(m_ini.GetGameName());
   usernotice::SetCaption(m_ini.GetGameName());
 
-  if (m_dualBoot.Acquire(m_ini.GetBootName()) != platform::system::InstanceLock::Result::Acquired) {
+  switch (m_dualBoot.Acquire(m_ini.GetBootName())) {
+  case platform::system::InstanceLock::Result::Acquired: break;
+  case platform::system::InstanceLock::Result::AlreadyHeld:
     ShowMessageBox(Format(common::SJIS("『%s』は、\n既に起動しています"), m_ini.GetGameName()));
+    return false;
+  case platform::system::InstanceLock::Result::Failed:
+    // Nothing says another copy runs: the lock file itself could not be made or locked.
+    ShowMessageBox(Format(common::SJIS("『%s』の二重起動チェック用のロックを作成できませんでした"),
+                          m_ini.GetGameName()));
     return false;
   }
 
@@ -252,8 +271,8 @@ int CMainSystem::Run()
     m_callbacks.ReleaseAll();
     components::ReleaseDebugPlugins();
     ReleaseMachine();
-    if (!m_resetRequested) {
-      int code = m_window->GetExitCode();
+    if (!m_resetRequested || m_endedByScriptError) {
+      int code = m_endedByScriptError ? kExitAfterScriptError : m_window->GetExitCode();
       Shutdown();
       return code;
     }

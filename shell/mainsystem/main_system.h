@@ -22,6 +22,9 @@ namespace korv40 {
 
 class CComponentSupplier;
 
+// The exit code of a headless run that a script error ended.
+inline constexpr int kExitAfterScriptError = 1;
+
 class CMainSystem : public IMainSystem, public IInitMainSystem, public IWindowHost {
 public:
   CMainSystem();
@@ -31,8 +34,11 @@ public:
 
   // False when a step failed (it has shown its message, if it has one).
   bool Init(uintptr_t instance, const std::string& commandLine);
-  // The exit code: the wParam of the quit that ended the game, or 0.
+  // The exit code: the wParam of the quit that ended the game, or 0; 1 for a headless
+  // run ended by a script error.
   int Run();
+  // Whether a script error ended this headless run (also during a failed start).
+  bool EndedByScriptError() const { return m_endedByScriptError; }
   void Shutdown();
 
   void* GetInterface(const GUID* guid) override;
@@ -73,6 +79,7 @@ private:
   };
 
   void ParseCommandLine(const std::string& commandLine);
+  void OnScriptStopped();
   bool InitComponents(bool first);
   bool RecreateComponents();
   bool CreateVM();
@@ -93,6 +100,7 @@ private:
   CSetCallback m_callbacks;
   CGameVersion m_gameVersion;
   bool m_resetRequested = false;
+  bool m_endedByScriptError = false;
   CSystemVariable m_systemVariable;
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
   CLoadDLL m_loadDll;

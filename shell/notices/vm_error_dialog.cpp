@@ -7,6 +7,20 @@
 #include "shell/notices/message_boxes.h"
 
 namespace usernotice {
+namespace {
+
+std::function<void()>& StopListener()
+{
+  static std::function<void()> listener;
+  return listener;
+}
+
+}  // namespace
+
+void SetStopListener(std::function<void()> listener)
+{
+  StopListener() = std::move(listener);
+}
 
 std::string CVMErrorDialog::ConvertLineEnds(std::string_view message)
 {
@@ -78,6 +92,7 @@ int CVMErrorDialog::Run()
       m_skip = id == kSkip;
       return IDOK;
     }
+    if (StopListener()) StopListener()();
     return 0;
   }
 }

@@ -8,6 +8,7 @@
 //
 // Answer words of the box: "continue", "stop", "skip" (continue and skip from now on),
 // "copy". Continue and skip are absent while continuing is not allowed.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ private:
   bool m_continueAllowed = true;
   bool m_skip = false;
 };
+
+// Told when a dialog ends with stop, after which the machine halts for good; null: nobody.
+// The main system ends a headless run there, since nobody is left to close the window.
+void SetStopListener(std::function<void()> listener);
 
 // One call for the common case: shows the dialog and says whether to go on and whether
 // the player asked to skip this error from now on.

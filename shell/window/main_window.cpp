@@ -8,6 +8,7 @@
 #include "foundation/desktop/message_box.h"
 #include "foundation/report/report.h"
 #include "platform/system/clock.h"
+#include "platform/system/termination_signals.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
 #include "shell/components/stand_ins.h"
@@ -117,6 +118,9 @@ void CMainWindow::SetTitle(const std::string& title)
 bool CMainWindow::PumpMessages()
 {
   if (m_ended || m_host.IsResetRequested() || (m_resetQuery && m_resetQuery())) return false;
+  // A termination signal closes the game without the confirmation a player's close gets:
+  // whoever sent it has already decided.
+  if (m_alive && platform::TakeTerminationRequest()) Shutdown();
   pw::Message m;
   while (pw::PeekMessage(m)) {
     if (m.id == pw::WM_QUIT) {

@@ -3,10 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <thread>
-#include <sstream>
 #include <vector>
 
 #include <signal.h>
@@ -14,67 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "foundation/common/sjis.h"
-#include "platform/system/instance_lock.h"
-#include "testsupport/program/listing.h"
-#include "tests/shell/support/shell_test_support.h"
+#include "tests/app/brenvik_process.h"
 
 namespace {
 
-using shelltest::TempFolder;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the executable with the game folder as current folder and a private data folder.
-Outcome RunBrenvikIn(const TempFolder& game, const std::filesystem::path& start, const std::string& arguments = "",
-                     const std::string& answers = "")
-{
-  std::filesystem::path errFile = game.Path() / "stderr.txt";
-  std::string command = "cd '" + start.string() + "' && env XDG_DATA_HOME='" +
-                        (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " +
-                        arguments + " 2>'" + errFile.string() + "' >/dev/null";
-  int status = std::system(command.c_str());
-  Outcome o;
-  o.exitCode = (status >> 8) & 0xFF;
-  o.err = ReadFile(errFile);
-  return o;
-}
-
-Outcome RunBrenvik(const TempFolder& game, const std::string& arguments = "", const std::string& answers = "")
-{
-  return RunBrenvikIn(game, game.Path(), arguments, answers);
-}
-
-// A boot name of its own for each game folder; its lock file goes with the test.
-std::string UniqueBootName(const TempFolder& game)
-{
-  std::string name = "BrenvikProcess" + game.Path().filename().string().substr(14);
-  static std::vector<std::string> made;
-  static struct Cleaner {
-    ~Cleaner()
-    {
-      for (const auto& n : made) std::filesystem::remove(platform::system::InstanceLock::LockPath(n));
-    }
-  } cleaner;
-  made.push_back(name);
-  return name;
-}
-
-void WriteIni(const TempFolder& game, const std::string& utf8)
-{
-  game.Write("BrenvikStart.ini", common::ToSjis(utf8));
-}
+using namespace processtest;
 
 // What the machine says when the game folder holds no program image.
 std::string MissingImageLines(const TempFolder& game)
@@ -127,6 +68,24 @@ TEST(BrenvikProcess, ASecondInstanceIsToldAndEndsWithZero)
   EXPECT_EQ(o.err, "[message box] ゲーム | 『ゲーム』は、\\n既に起動しています\n");
 }
 
+TEST(BrenvikProcess, ALockThatCannotBeMadeIsNotCalledASecondInstance)
+{
+  TempFolder game;
+  std::string boot = UniqueBootName(game);
+  WriteIni(game, "GameName = \"ゲーム\"\nBootName = \"" + boot + "\"\n");
+  // A folder where the lock file should be: the lock can be neither created nor opened.
+  const std::filesystem::path runtime = game.Path() / "runtime";
+  const std::filesystem::path lock = runtime / std::filesystem::path(platform::system::InstanceLock::LockPath(boot)).filename();
+  std::filesystem::create_directories(lock);
+  Outcome o = RunBrenvik(game, "", "", "XDG_RUNTIME_DIR='" + runtime.string() + "'");
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.err.find("既に起動しています"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("[message box] ゲーム | 『ゲーム』の二重起動チェック用のロックを作成できませんでした\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("[debug] instance lock " + lock.string() + ": "), std::string::npos) << o.err;
+}
+
 TEST(BrenvikProcess, APatchLibraryTakesOverTheWholeRun)
 {
   TempFolder game;
@@ -134,7 +93,7 @@ TEST(BrenvikProcess, APatchLibraryTakesOverTheWholeRun)
   Outcome o = RunBrenvik(game, "-D=dev word");
   EXPECT_EQ(o.exitCode, 42);
   EXPECT_EQ(o.err, "") << "the main system is never made";
-  EXPECT_EQ(ReadFile(game.Path() / "patch-arguments.txt"), "-D=dev word|1|EzrinFramework");
+  EXPECT_EQ(game.Read("patch-arguments.txt"), "-D=dev word|1|EzrinFramework");
 }
 
 TEST(BrenvikProcess, AProgramImageThatIsAFifoIsRefusedWithoutWaiting)
@@ -195,10 +154,7 @@ TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder game;
-    WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
-    testsupport::wex::Bytes image =
-        testsupport::wex::AssembleImage(c.libraries + "function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
-    game.Write("code.wex", std::string(image.begin(), image.end()));
+    WriteGame(game, c.libraries + "function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
     Outcome o = RunBrenvik(game, "", c.answers);
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, c.err);

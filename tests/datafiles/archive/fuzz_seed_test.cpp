@@ -1,13 +1,8 @@
-// The fuzz seed corpora are archives made by the test-side writer. This test checks the
-// committed seeds against the writer, and rewrites them when BRENVIK_WRITE_SEEDS is set.
+// The archive fuzz seeds are archives made by the test-side writer.
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/seeds/seed_corpus.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -33,28 +28,29 @@ std::vector<std::pair<std::string, SArchiveLayout>> SeedLayouts()
           {"past_end", pastEnd}, {"bad_count", badCount}};
 }
 
-void CheckCorpus(const std::string& name, std::vector<uint8_t> (*write)(const SArchiveLayout&))
+testsupport::SeedFiles Written(std::vector<uint8_t> (*write)(const SArchiveLayout&))
 {
-  const auto folder = std::filesystem::path(BRENVIK_FUZZ_CORPUS) / name;
-  const bool rewrite = std::getenv("BRENVIK_WRITE_SEEDS") != nullptr;
-  if (rewrite) std::filesystem::create_directories(folder);
-  for (const auto& [seed, layout] : SeedLayouts()) {
-    const std::vector<uint8_t> bytes = write(layout);
-    const auto path = folder / (seed + ".opk");
-    if (rewrite) {
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(stored, bytes) << path;
-  }
+  testsupport::SeedFiles files;
+  for (const auto& [seed, layout] : SeedLayouts()) files.emplace_back(seed + ".opk", write(layout));
+  return files;
+}
+
+// The entry-read seeds hold archives of both versions.
+testsupport::SeedFiles EntrySeeds()
+{
+  testsupport::SeedFiles files;
+  for (auto& [name, bytes] : Written(testsupport::archive::WriteArchiveV2)) files.emplace_back("v2_" + name, bytes);
+  for (auto& [name, bytes] : Written(testsupport::archive::WriteArchiveV3)) files.emplace_back("v3_" + name, bytes);
+  return files;
 }
 
 TEST(FuzzSeeds, MatchTheWriter)
 {
-  CheckCorpus("archive_v2", testsupport::archive::WriteArchiveV2);
-  CheckCorpus("archive_v3", testsupport::archive::WriteArchiveV3);
+  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_entries", EntrySeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_v2", Written(testsupport::archive::WriteArchiveV2)),
+            std::vector<std::string>{});
+  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_v3", Written(testsupport::archive::WriteArchiveV3)),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -76,6 +76,48 @@ TEST(Format, OverlongConversionIsRefusedNotFatal)
   EXPECT_EQ(Format("%s", big + "q"), "");
 }
 
+TEST(Format, WidthAndPrecisionBeyondTheLimitAreRefusedFromTheDirective)
+{
+  // Widths and precisions the C library would expand in full before giving up.
+  struct Case {
+    const char* format;
+    int64_t star;  // the '*' value, when the format has one
+    const char* rendered;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"%2000000000d", 0, nullptr},
+      {"%-2147483647d", 0, nullptr},
+      {"%.2000000000f", 0, nullptr},
+      {"%.16384d", 0, nullptr},
+      {"%16384s", 0, nullptr},
+      {"%*d", 2000000000, nullptr},
+      {"%*d", -2000000000, nullptr},
+      {"%*d", INT32_MIN, nullptr},
+      {"%.*e", 2000000000, nullptr},
+      {"%0999999999999999999999.3f", 0, nullptr},
+      // At the limit, a negative precision (none), and a text precision that only caps.
+      {"%-*d|", -4, "1   |"},
+      {"%.*d", -5, "1"},
+      {"%.2000000000s", 0, "1"},
+      {"%.*s", 2000000000, "1"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "old";
+    const std::string_view format(c.format);
+    const bool textual = format.back() == 's';
+    const bool ok = format.find('*') == std::string_view::npos
+                        ? (textual ? TryFormat(out, format, "1") : TryFormat(out, format, 1))
+                        : (textual ? TryFormat(out, format, c.star, "1") : TryFormat(out, format, c.star, 1));
+    EXPECT_EQ(ok, c.rendered != nullptr) << c.format;
+    EXPECT_EQ(out, c.rendered ? c.rendered : "") << c.format;
+  }
+  std::string out;
+  EXPECT_TRUE(TryFormat(out, "%-16383d", 7));
+  EXPECT_EQ(out.size(), 16383u);
+  EXPECT_TRUE(TryFormat(out, "%.16383d", 7));
+  EXPECT_EQ(out.size(), 16383u);
+}
+
 TEST(StringFunctions, NumberConversions)
 {
   EXPECT_EQ(IntToString(-12), "-12");

@@ -4,6 +4,7 @@
 #include "shell/folders/screenshot_files.h"
 #include "shell/folders/system_variable.h"
 #include "platform/fs/path.h"
+#include "tests/shell/folders/folder_file_writer.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {
@@ -11,14 +12,7 @@ namespace {
 using korv40::CKorv4xPath;
 using shelltest::TempFolder;
 
-std::string SettingFile(uint32_t version, uint32_t choice, const char* signature = "SFSF")
-{
-  std::string bytes(signature, 4);
-  for (uint32_t v : {version, choice}) {
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-  }
-  return bytes;
-}
+using foldertest::SettingFile;
 
 TEST(Korv4xPath, SaveFolderChoicePicksTheBase)
 {

@@ -15,7 +15,7 @@ struct ProgramShape {
   uint32_t mainCrc = 0x2222;
 };
 
-std::string Listing(const ProgramShape& shape)
+inline std::string Listing(const ProgramShape& shape)
 {
   std::string s =
       "struct Pt\n  x: int\n  s: string\nend\n"

@@ -123,4 +123,20 @@ private:
   std::vector<std::vector<SlotDecl>> m_structSlots;
 };
 
+// The program the group fuzz seeds are written from and read into: an int, a string, a
+// nested struct with an array, arrays of ints, strings and structs, flags and a ref.
+inline void DeclareSeedProgram(Program& p)
+{
+  CStruct inner;
+  inner.name = "Inner";
+  inner.members = {Var("x", 10), Var("s", 12), Var("list", 15)};
+  CStruct outer;
+  outer.name = "Outer";
+  outer.members = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
+  p.structs = {inner, outer};
+  p.globals = {Var("i", 10), Var("s", 12), Var("o", 13, 1), Var("grid", 14), Var("names", 16),
+               Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
+  p.Start();
+}
+
 }  // namespace grouptest

@@ -21,23 +21,10 @@ namespace {
 
 using namespace korv43vm;
 using grouptest::Program;
-using grouptest::Var;
 
 const std::string kKey = "KEY";
 
-void Declare(Program& p)
-{
-  CStruct inner;
-  inner.name = "Inner";
-  inner.members = {Var("x", 10), Var("s", 12), Var("list", 15)};
-  CStruct outer;
-  outer.name = "Outer";
-  outer.members = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
-  p.structs = {inner, outer};
-  p.globals = {Var("i", 10), Var("s", 12), Var("o", 13, 1), Var("grid", 14), Var("names", 16),
-               Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
-  p.Start();
-}
+void Declare(Program& p) { grouptest::DeclareSeedProgram(p); }
 
 std::map<std::string, std::vector<uint8_t>> Seeds()
 {

@@ -1,0 +1,115 @@
+// How headless runs end: script errors that halt the machine end the process with 1 after
+// the error's line, and termination signals take the path of closing the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/brenvik_process.h"
+
+namespace {
+
+using namespace processtest;
+
+const std::filesystem::path kSaveFolder = "xdg/ZureruvUrer/Test/SaveData";
+
+std::string ErrorLine(const std::string& text)
+{
+  return "[message box] Korv43VMｴﾗｰ | " + text + "\\n\\n関数呼び出しｽﾀｯｸ\n";
+}
+
+std::string Main(const std::string& body, const std::string& crc = "0x1111")
+{
+  return "global n: int\nglobal r: int\nfunction main int() crc " + crc + "\n" + body + "PUSH 0\nRETURN\nend\n";
+}
+
+const std::string kShowAfter = "S_PUSH \"after\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n";
+const std::string kLoadSnapshot = "S_PUSH \"KEY\"\nS_PUSH \"s.sav\"\nCALLSYS 9\n";
+
+struct ErrorCase {
+  const char* name;
+  std::string body;
+  std::string answers;
+  int exitCode;
+  std::string err;
+};
+
+TEST(RunsThatEnd, AScriptErrorThatHaltsEndsAHeadlessRunWithOne)
+{
+  const std::vector<ErrorCase> cases = {
+      {"stack underflow", "S_PUSH \"hi\"\nCALLSYS 7\nS_POP\nADD\n" + kShowAfter, "", 1,
+       "[message box] Test | hi\n" + ErrorLine("【 ADD 】命令\\nスタックアンダーフロー")},
+      {"stop on an error that could go on", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "stop", 1,
+       ErrorLine("bad")},
+      {"stop is the default", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "", 1, ErrorLine("bad")},
+      {"continue goes on to the program's own end", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "continue",
+       0, ErrorLine("bad") + "[message box] Test | after\n"},
+      {"a corrupt snapshot", kLoadSnapshot + kShowAfter, "", 1,
+       ErrorLine("セーブファイル【 s.sav 】のロードに失敗しました\\nプログラムを停止します")},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    WriteGame(game, Main(c.body));
+    game.Write((kSaveFolder / "s.sav").string(), "GD\x01\x01garbage");
+    Outcome o = RunBrenvik(game, "", c.answers);
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.err, c.err);
+    // Ended through the window's own end: its settings were saved.
+    EXPECT_TRUE(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"));
+  }
+}
+
+TEST(RunsThatEnd, ASnapshotOfAnotherBuildIsRefusedAndEndsTheRunUnlessContinued)
+{
+  const std::string save =
+      "PUSH_GLOBAL_PAGE\nPUSH r\nS_PUSH \"KEY\"\nS_PUSH \"s.sav\"\nPUSH_GLOBAL_PAGE\nPUSH n\nCALLSYS 8\nASSIGN\nPOP\n"
+      "PUSH 0\nCALLSYS 0\n";
+  const std::string refused =
+      ErrorLine("セーブファイル【 s.sav 】\\nの関数CRCが一致していないのでロードできません");
+  for (const auto& [answers, exitCode, err] : std::vector<std::tuple<std::string, int, std::string>>{
+           {"", 1, refused}, {"continue", 0, refused + "[message box] Test | after\n"}}) {
+    SCOPED_TRACE(answers);
+    TempFolder game;
+    WriteGame(game, Main(save));
+    Outcome saved = RunBrenvik(game);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    ASSERT_TRUE(std::filesystem::exists(game.Path() / kSaveFolder / "s.sav"));
+    // The same program rebuilt: main's checksum no longer matches the snapshot's.
+    WriteGame(game, Main(kLoadSnapshot + kShowAfter, "0x2222"));
+    Outcome o = RunBrenvik(game, "", answers);
+    EXPECT_EQ(o.exitCode, exitCode);
+    EXPECT_EQ(o.err, err);
+  }
+}
+
+struct SignalCase {
+  const char* name;
+  std::string loop;  // runs after the "ready" box
+  std::vector<std::string> signals;
+  int exitCode;
+  bool settingsSaved;
+};
+
+TEST(RunsThatEnd, TerminationSignalsCloseTheGameAndASecondEndsItAtOnce)
+{
+  const std::string pumping = "loop:\nCALLSYS 20\nPUSH 5\nCALLSYS 21\nJUMP @loop\n";
+  const std::string busy = "loop:\nJUMP @loop\n";
+  const std::vector<SignalCase> cases = {
+      {"SIGTERM", pumping, {"TERM"}, 0, true},
+      {"SIGINT", pumping, {"INT"}, 0, true},
+      // Nothing pumps, so the first request waits; the second ends the process by signal.
+      {"a second signal", busy, {"TERM", "TERM"}, 128 + 15, false},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    WriteGame(game, Main("S_PUSH \"ready\"\nCALLSYS 7\nS_POP\n" + c.loop));
+    Outcome o = SignalBrenvik(game, "ready", c.signals);
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.err, "[message box] Test | ready\n");
+    EXPECT_EQ(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"), c.settingsSaved);
+  }
+}
+
+}  // namespace

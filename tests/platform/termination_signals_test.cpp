@@ -1,0 +1,34 @@
+#include "platform/system/termination_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+// Each case runs in a child process: the handlers are process-wide and a second signal
+// ends the process.
+TEST(TerminationSignalsDeathTest, TheFirstIsTakenOnceAndASecondEndsTheProcess)
+{
+  EXPECT_EXIT(
+      {
+        platform::CatchTerminationSignals();
+        std::raise(SIGINT);
+        if (!platform::TakeTerminationRequest() || platform::TakeTerminationRequest()) std::_Exit(3);
+        std::raise(SIGTERM);  // the second, even of the other kind, though the first was taken
+        std::_Exit(4);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST(TerminationSignalsDeathTest, ASignalStartedIgnoredStaysIgnored)
+{
+  EXPECT_EXIT(
+      {
+        std::signal(SIGINT, SIG_IGN);
+        platform::CatchTerminationSignals();
+        std::raise(SIGINT);
+        std::raise(SIGINT);
+        std::_Exit(platform::TakeTerminationRequest() ? 3 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
