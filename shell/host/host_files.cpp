@@ -8,6 +8,7 @@
 #include "foundation/thread/process_wait.h"
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
+#include "platform/text/encoding.h"
 
 namespace shellhost {
 
@@ -59,7 +60,7 @@ std::string ExecutableFolder()
   std::string exe = platform::fs::ExecutablePath();
   size_t cut = std::string::npos;
   for (size_t i = 0; i < exe.size();) {
-    if (platform::fs::IsLeadByte(static_cast<unsigned char>(exe[i]))) {
+    if (platform::IsSjisLeadByte(static_cast<unsigned char>(exe[i]))) {
       i += 2;
       continue;
     }

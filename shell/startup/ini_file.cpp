@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/common/sjis.h"
+#include "platform/text/encoding.h"
 #include "shell/host/host_files.h"
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
@@ -12,8 +13,6 @@ namespace startup {
 namespace {
 
 using usernotice::ShowMessageBox;
-
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 bool ToInt(const std::string& text, int& out)
 {
@@ -223,7 +222,7 @@ std::string LowerExtension(const std::string& path)
   size_t dot = std::string::npos;
   for (size_t i = 0; i < path.size();) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLead(c)) {
+    if (platform::IsSjisLeadByte(c)) {
       i += 2;
       continue;
     }
@@ -244,7 +243,7 @@ std::string FolderPart(const std::string& path)
   size_t cut = 0;
   for (size_t i = 0; i < path.size();) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLead(c)) {
+    if (platform::IsSjisLeadByte(c)) {
       i += 2;
       continue;
     }
