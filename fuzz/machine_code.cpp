@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<CFunction> functions = {Function(0, "main", 0, 0), Function(1, "f", half, 2),
                                       Function(2, "S@0", quarter, 0)};
   std::vector<CStruct> structs(1);
-  structs[0].name = "S";
+  structs[0].name.push_back('S');
   structs[0].constructor = 2;
   structs[0].members = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
   std::vector<CVariable> globals = {Var(kTypeInt),         Var(kTypeString),      Var(kTypeStruct, 0),

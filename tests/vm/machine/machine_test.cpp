@@ -200,7 +200,10 @@ TEST(MachineDispatch, EveryDefinedOpcodeHasAHandler)
     // Every operand names the offset after the instruction, so jumps go on in order.
     std::string words;
     int operands = korv43vm::OpcodeOperandCount(n);
-    for (int i = 0; i < operands; ++i) words += " " + std::to_string(2 + 4 * operands);
+    for (int i = 0; i < operands; ++i) {
+      words += ' ';
+      words += std::to_string(2 + 4 * operands);
+    }
     run.SetProgram("function main int()\n op " + std::to_string(n) + words + "\n PUSH 0\n RETURN\nend\n");
     ASSERT_TRUE(run.Init());
     run.Machine().Run();

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "foundation/common/interface.h"
 #include "platform/text/encoding.h"
@@ -143,10 +142,10 @@ std::string FloatToString(float v, int digits)
   // Any negative count has no precision to give, so it formats as -1 does.
   if (digits < 0) digits = 6;
   int n = std::snprintf(nullptr, 0, "%.*f", digits, double(v));
-  if (n < 0) return {};
-  std::vector<char> out(size_t(n) + 1);
-  std::snprintf(out.data(), out.size(), "%.*f", digits, double(v));
-  return std::string(out.data(), size_t(n));
+  if (n <= 0) return {};  // never empty: at least one digit, "nan" or "inf"
+  std::string out(size_t(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, "%.*f", digits, double(v));
+  return out;
 }
 
 int StringToInt(IString* s) { return sjistext::ToInt(TextOf(s)); }
