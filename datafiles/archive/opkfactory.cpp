@@ -30,7 +30,10 @@ bool COPKFactory::Exists(const char* name)
 {
   filesystem::CFilePath path;
   path.SetStartDirectory();
-  path += "\\" + common::RemoveFileExtension(name ? name : "") + ".opk";
+  std::string file = "\\";
+  file += common::RemoveFileExtension(name ? name : "");
+  file += ".opk";
+  path += file;
   return IsArchiveFilePresent(path.Get());
 }
 

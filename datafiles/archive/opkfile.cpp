@@ -64,7 +64,10 @@ bool COPKFile::AddArchive(const char* name)
   if (std::find(m_addedNames.begin(), m_addedNames.end(), given) != m_addedNames.end()) return true;
   filesystem::CFilePath path;
   path.SetStartDirectory();
-  path += "\\" + common::RemoveFileExtension(given) + ".opk";
+  std::string file = "\\";
+  file += common::RemoveFileExtension(given);
+  file += ".opk";
+  path += file;
   if (!LoadTable(path.Get())) return false;
   m_addedNames.push_back(given);
   return true;

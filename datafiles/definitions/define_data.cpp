@@ -1,6 +1,7 @@
 #include "datafiles/definitions/define_data.h"
 
 #include "datafiles/definitions/define_path.h"
+#include "foundation/math/float_to_int.h"
 
 namespace exfile {
 
@@ -21,11 +22,8 @@ int32_t CDefineData::GetInt(int32_t defaultValue) const
 {
   if (m_type == kTypeInt) return ScrambleInt(m_int);
   if (m_type == kTypeFloat) {
-    const float f = ScrambleFloat(m_float);
-    // Out-of-range floats (and NaN) would make the conversion undefined: clamp them.
-    if (!(f > -2147483904.0f)) return f != f ? 0 : INT32_MIN;
-    if (!(f < 2147483648.0f)) return INT32_MAX;
-    return static_cast<int32_t>(f);
+    // Out-of-range floats (and NaN) would make the conversion undefined.
+    return math::TruncateSaturating(ScrambleFloat(m_float));
   }
   return defaultValue;
 }

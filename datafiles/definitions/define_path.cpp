@@ -1,15 +1,8 @@
 #include "datafiles/definitions/define_path.h"
 
+#include "platform/text/encoding.h"
+
 namespace exfile {
-
-namespace {
-
-bool IsLeadByte(unsigned char c)
-{
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
-
-}  // namespace
 
 std::string UnquoteName(std::string_view name)
 {
@@ -37,7 +30,7 @@ std::vector<std::string> SplitDefinePath(std::string_view path)
   size_t i = 0;
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(c) && i + 1 < n) {
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < n) {
       current.append(path.substr(i, 2));
       i += 2;
     } else if (c == '"') {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/math/float_to_int.h"
+
 namespace exfile {
 
 namespace {
@@ -54,14 +56,6 @@ bool EitherFloat(const CNumeral& a, const CNumeral& b)
 
 }  // namespace
 
-int32_t TruncateToInt(float value)
-{
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (value < -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
 CNumeral CNumeral::FromInt(int32_t value)
 {
   CNumeral n;
@@ -87,7 +81,7 @@ void CNumeral::SetFloat(float value)
 {
   m_type = NUMERAL_FLOAT;
   m_float = value;
-  m_int = TruncateToInt(value);
+  m_int = math::TruncateSaturating(value);
 }
 
 bool CNumeral::IsNumberText(const std::string& text)

@@ -12,9 +12,6 @@ namespace exfile {
 
 enum NumeralType : int { NUMERAL_NONE = 0, NUMERAL_INT = 1, NUMERAL_FLOAT = 2 };
 
-// Float to int, truncated toward zero and clamped to the int range; NaN gives 0.
-int32_t TruncateToInt(float value);
-
 class CNumeral {
 public:
   CNumeral() = default;

@@ -4,6 +4,7 @@
 
 #include "datafiles/deftext/token.h"
 #include "foundation/filesystem/file_functions.h"
+#include "platform/text/encoding.h"
 
 namespace exfile::textfiles {
 
@@ -33,7 +34,7 @@ std::string GetFolderPart(const std::string& path)
   size_t end = 0;
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsSjisLead(c) && i + 1 < path.size()) {
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < path.size()) {
       ++i;
     } else if (c == '\\' || c == '/') {
       end = i + 1;
@@ -47,7 +48,7 @@ std::string GetFileExtension(const std::string& path)
   size_t dot = std::string::npos;
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsSjisLead(c) && i + 1 < path.size()) {
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < path.size()) {
       ++i;
     } else if (c == '.') {
       dot = i;
@@ -59,7 +60,7 @@ std::string GetFileExtension(const std::string& path)
   std::string ext = path.substr(dot + 1);
   for (size_t i = 0; i < ext.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(ext[i]);
-    if (IsSjisLead(c) && i + 1 < ext.size())
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < ext.size())
       ++i;
     else if (c >= 'A' && c <= 'Z')
       ext[i] = static_cast<char>(c - 'A' + 'a');

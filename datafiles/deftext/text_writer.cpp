@@ -5,6 +5,7 @@
 
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/deftext/token.h"
+#include "platform/text/encoding.h"
 
 namespace exfile {
 
@@ -25,7 +26,7 @@ std::string NameText(const std::string& name)
   bool plain = true;
   for (size_t i = 0; i < name.size() && plain; ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsSjisLead(c) && i + 1 < name.size()) {
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < name.size()) {
       plain = !(c == 0x81 && static_cast<unsigned char>(name[i + 1]) == 0x40);
       ++i;
     } else {
@@ -40,7 +41,7 @@ std::string StringText(const std::string& text)
   std::string out = "\"";
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsSjisLead(c) && i + 1 < text.size()) {
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < text.size()) {
       out += text[i];
       out += text[++i];
     } else if (c == '\n') {

@@ -72,10 +72,4 @@ private:
   int m_line = 0;
 };
 
-// True for a code page 932 lead byte (0x81-0x9F, 0xE0-0xEF).
-inline bool IsSjisLead(unsigned char c)
-{
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
-
 }  // namespace exfile

@@ -4,6 +4,7 @@
 
 #include "datafiles/deftext/text_log.h"
 #include "foundation/common/sjis.h"
+#include "platform/text/encoding.h"
 
 namespace exfile {
 
@@ -84,7 +85,7 @@ void CTokenScanner::SkipBlockComment()
   unsigned char previous = 0;
   while (!AtEnd()) {
     unsigned char c = Byte(m_cursor);
-    if (IsSjisLead(c) && m_end - m_cursor >= 2) {
+    if (platform::text::IsSjisLeadByte(c) && m_end - m_cursor >= 2) {
       m_cursor += 2;
       previous = 0;
       continue;
@@ -160,7 +161,7 @@ void CTokenScanner::NextToken(CToken& token)
   }
   token.SetLine(m_lines[static_cast<size_t>(m_cursor - m_begin)]);
   unsigned char c = Byte(m_cursor);
-  if (IsSjisLead(c)) {
+  if (platform::text::IsSjisLeadByte(c)) {
     ReadWord(token);
   } else if (c == '"') {
     ReadString(token);
@@ -180,7 +181,7 @@ void CTokenScanner::ReadWord(CToken& token)
   const char* start = m_cursor;
   bool hasDot = false;
   while (!IsWordDelimiter(m_cursor)) {
-    if (IsSjisLead(Byte(m_cursor)) && m_end - m_cursor >= 2) {
+    if (platform::text::IsSjisLeadByte(Byte(m_cursor)) && m_end - m_cursor >= 2) {
       m_cursor += 2;
       continue;
     }
@@ -242,7 +243,7 @@ void CTokenScanner::ReadString(CToken& token)
   std::string text;
   while (!AtEnd()) {
     unsigned char c = Byte(m_cursor);
-    if (IsSjisLead(c) && m_end - m_cursor >= 2) {
+    if (platform::text::IsSjisLeadByte(c) && m_end - m_cursor >= 2) {
       text.append(m_cursor, 2);
       m_cursor += 2;
       continue;
@@ -264,7 +265,7 @@ void CTokenScanner::ReadString(CToken& token)
       } else if (e == '"' || e == '\\') {
         text += static_cast<char>(e);
         ++m_cursor;
-      } else if (IsSjisLead(e) && m_end - m_cursor >= 2) {
+      } else if (platform::text::IsSjisLeadByte(e) && m_end - m_cursor >= 2) {
         text += '\\';
         text.append(m_cursor, 2);
         m_cursor += 2;

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/encoding.h"
+
 namespace common {
 
-inline bool IsSjisLeadByte(unsigned char c)
-{
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
+using platform::text::IsSjisLeadByte;
 
 // True when the last character of the text is a single-byte "\".
 bool EndsWithSeparator(std::string_view path);

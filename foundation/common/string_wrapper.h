@@ -16,13 +16,7 @@ public:
   // Never null ("" when empty).
   const char* Get() override { return m_text.c_str(); }
   // Null or "" empties the text.
-  void Set(const char* text) override
-  {
-    if (text)
-      m_text = text;
-    else
-      m_text.clear();
-  }
+  void Set(const char* text) override;
 
   const std::string& Str() const { return m_text; }
 

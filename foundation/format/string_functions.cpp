@@ -4,17 +4,13 @@
 #include <cstdlib>
 
 #include "foundation/format/format.h"
+#include "platform/text/encoding.h"
 
 namespace {
 
 bool IsSpace(char c)
 {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsLeadByte(unsigned char c)
-{
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
 }
 
 std::string ReplaceOne(std::string_view text, std::string_view search, std::string_view replacement)
@@ -30,7 +26,7 @@ std::string ReplaceOne(std::string_view text, std::string_view search, std::stri
       continue;
     }
     out += text[i];
-    if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+    if (platform::text::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
       out += text[i + 1];
       i += 2;
     } else {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/fs/path.h"
+#include "platform/text/encoding.h"
 
 namespace platform::fs {
 
@@ -104,7 +105,7 @@ bool Match(std::string_view pat, std::string_view name)
   if (pat == "*.*") return true;
   size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   auto charLen = [](std::string_view s, size_t i) {
-    return IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    return text::IsSjisLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
   };
   while (n < name.size()) {
     if (p < pat.size() && pat[p] == '*') {

@@ -114,7 +114,7 @@ std::string NameToNative(std::string_view systemName)
       continue;
     }
     // Pairs other than escapes are converted with the run they belong to.
-    i += (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    i += text::IsConverterLeadByte(c) ? 2 : 1;
   }
   flushRun(systemName.size());
   return out;

@@ -86,7 +86,7 @@ SplitPath Split(std::string_view p)
   };
   while (i < p.size()) {
     unsigned char c = static_cast<unsigned char>(p[i]);
-    if (IsLeadByte(c) && i + 1 < p.size()) {
+    if (text::IsSjisLeadByte(c) && i + 1 < p.size()) {
       cur.append(p.substr(i, 2));
       i += 2;
     } else if (IsSeparator(p[i])) {
@@ -123,7 +123,7 @@ std::string ToNative(std::string_view systemPath)
     }
     out = std::move(candidate);
   }
-  if (out.empty()) out = ".";
+  if (out.empty()) out.push_back('.');
   return out;
 }
 
@@ -157,7 +157,7 @@ bool JoinInside(std::string_view folder, std::string_view name, std::string& out
       size_t i = 0, last = std::string::npos;
       while (i < r.size()) {
         last = i;
-        i += IsLeadByte(static_cast<unsigned char>(r[i])) && i + 1 < r.size() ? 2 : 1;
+        i += text::IsSjisLeadByte(static_cast<unsigned char>(r[i])) && i + 1 < r.size() ? 2 : 1;
       }
       endsWithSep = last != std::string::npos && i - last == 1 && IsSeparator(r[last]);
     }

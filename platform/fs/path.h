@@ -14,12 +14,6 @@
 
 namespace platform::fs {
 
-// True for a code page 932 lead byte as the system's scans treat it (0x81-0x9F, 0xE0-0xEF).
-inline bool IsLeadByte(unsigned char c)
-{
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
-
 // The pieces of a system path: the names between separators, with "." dropped and ".."
 // applied lexically (as Windows does); ".." above the start stays at the start.
 struct SplitPath {

@@ -8,12 +8,11 @@
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/filesystem/file_functions.h"
 #include "platform/system/folders.h"
+#include "platform/text/encoding.h"
 #include "shell/mainsystem/process_values.h"
 
 namespace korv40 {
 namespace {
-
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 // True when the text ends with a "\" that is a separator, not a trail byte.
 bool EndsWithSeparator(const std::string& text)
@@ -21,7 +20,7 @@ bool EndsWithSeparator(const std::string& text)
   bool last = false;
   for (size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLead(c)) {
+    if (platform::text::IsSjisLeadByte(c)) {
       last = false;
       i += 2;
       continue;

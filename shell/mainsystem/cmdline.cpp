@@ -1,16 +1,16 @@
 #include "shell/mainsystem/cmdline.h"
 
+#include "platform/text/encoding.h"
+
 namespace korv40 {
 namespace {
-
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 // Copies bytes from pos up to (not including) the stop byte or the end, keeping each lead
 // byte with its trail byte. Returns the position of the stop byte or the end.
 size_t CopyUntil(const std::string& text, size_t pos, char stop, std::string& out)
 {
   while (pos < text.size() && text[pos] != stop) {
-    size_t n = IsLead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    size_t n = platform::text::IsSjisLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
     out.append(text, pos, n);
     pos += n;
   }

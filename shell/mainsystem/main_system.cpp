@@ -5,6 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/math/random.h"
 #include "platform/window/sdl_init.h"
+#include "platform/text/encoding.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
@@ -40,7 +41,7 @@ std::string WithoutExtension(const std::string& name)
   size_t dot = std::string::npos;
   for (size_t i = 0; i < name.size();) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF)) {
+    if (platform::text::IsSjisLeadByte(c)) {
       i += 2;
       continue;
     }

@@ -5,6 +5,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
+#include "platform/text/encoding.h"
 #include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/startup/token_file.h"
@@ -13,8 +14,6 @@ namespace startup {
 namespace {
 
 using usernotice::ShowMessageBox;
-
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 bool ToInt(const std::string& text, int& out)
 {
@@ -234,7 +233,7 @@ std::string LowerExtension(const std::string& path)
   size_t dot = std::string::npos;
   for (size_t i = 0; i < path.size();) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLead(c)) {
+    if (platform::text::IsSjisLeadByte(c)) {
       i += 2;
       continue;
     }
@@ -255,7 +254,7 @@ std::string FolderPart(const std::string& path)
   size_t cut = 0;
   for (size_t i = 0; i < path.size();) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLead(c)) {
+    if (platform::text::IsSjisLeadByte(c)) {
       i += 2;
       continue;
     }

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "platform/text/encoding.h"
+
 namespace startup {
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(unsigned char c) { return c <= 0x20 || c == 0x7F; }
@@ -29,7 +30,7 @@ bool CTokenFile::SkipBlanks()
         ++m_pos;
         break;
       }
-      m_pos += IsLead(d) ? 2 : 1;
+      m_pos += platform::text::IsSjisLeadByte(d) ? 2 : 1;
     }
     if (m_pos > n) m_pos = n;
   }
@@ -67,7 +68,7 @@ CTokenFile::Read CTokenFile::Next(std::string& token)
   } else if (c == '"') {
     size_t p = start + 1;
     while (p < n && m_data[p] != '"') {
-      p += IsLead(static_cast<unsigned char>(m_data[p])) ? 2 : 1;
+      p += platform::text::IsSjisLeadByte(static_cast<unsigned char>(m_data[p])) ? 2 : 1;
     }
     if (p >= n) {
       m_pos = n;

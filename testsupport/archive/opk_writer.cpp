@@ -21,8 +21,10 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 
 void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n)
 {
+  // Byte by byte: GCC 12 misreads a range insert into a vector that is still empty as
+  // an overflow in Release builds.
   const auto* b = static_cast<const uint8_t*>(p);
-  out.insert(out.end(), b, b + n);
+  for (size_t i = 0; i < n; ++i) out.push_back(b[i]);
 }
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain)

@@ -25,9 +25,11 @@ std::vector<std::string> Disassemble(const std::vector<uint8_t>& code) {
       if (op == static_cast<int>(korv43vm::Opcode::F_PUSH)) {
         float f;
         std::memcpy(&f, &word, 4);
-        line += " " + std::to_string(f);
+        line += ' ';
+        line += std::to_string(f);
       } else {
-        line += " " + std::to_string(word);
+        line += ' ';
+        line += std::to_string(word);
       }
     }
     lines.push_back(line);

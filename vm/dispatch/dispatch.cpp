@@ -17,7 +17,7 @@ constexpr std::array<OpHandler, kOpcodeSpan> BuildTable()
 {
   std::array<OpHandler, kOpcodeSpan> table{};
   for (auto& h : table) h = &ops::op_Undefined;
-#define BRENVIK_VM_TABLE_ROW(num, name, operands) table[num] = &ops::op_##name;
+#define BRENVIK_VM_TABLE_ROW(num, name, operands, pops, pushes) table[num] = &ops::op_##name;
   BRENVIK_VM_OPCODES(BRENVIK_VM_TABLE_ROW)
 #undef BRENVIK_VM_TABLE_ROW
   return table;
@@ -49,6 +49,13 @@ void ops::op_Undefined(CHelvoVM& vm)
 
 void CHelvoVM::Step()
 {
+  if (m_stepsLimited) {
+    if (m_stepsLeft == 0) {
+      m_state = kQuit;
+      return;
+    }
+    --m_stepsLeft;
+  }
   if (m_codeEnd - m_ip < 2) {
     ReportCodeEnd();
     return;

@@ -11,7 +11,7 @@ class CHelvoVM;
 using OpHandler = void (*)(CHelvoVM& vm);
 
 namespace ops {
-#define BRENVIK_VM_DECLARE_HANDLER(num, name, operands) void op_##name(CHelvoVM& vm);
+#define BRENVIK_VM_DECLARE_HANDLER(num, name, operands, pops, pushes) void op_##name(CHelvoVM& vm);
 BRENVIK_VM_OPCODES(BRENVIK_VM_DECLARE_HANDLER)
 #undef BRENVIK_VM_DECLARE_HANDLER
 

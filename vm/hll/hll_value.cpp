@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/math/float_to_int.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"
 #include "vm/memory/int_stack.h"
@@ -50,14 +51,6 @@ int32_t FloatToBits(float f)
   int32_t bits;
   std::memcpy(&bits, &f, 4);
   return bits;
-}
-
-// Truncation toward zero; values outside the int range (and NaN) read as 0 rather than
-// being undefined.
-int32_t Truncate(float f)
-{
-  if (!(f > -2147483904.0f && f < 2147483648.0f)) return 0;
-  return int32_t(f);
 }
 
 // "%d" read as scanf does: white space skipped, the longest valid prefix, 0 for none.
@@ -196,10 +189,10 @@ int32_t CHLLValue::GetInt() const
     const int32_t* c = CellOf(page, slot);
     return c ? *c : 0;
   }
-  case kTypeFloat: return Truncate(BitsToFloat(value));
+  case kTypeFloat: return math::TruncateOrZero(BitsToFloat(value));
   case kTypeRefFloat: {
     const int32_t* c = CellOf(page, slot);
-    return c ? Truncate(BitsToFloat(*c)) : 0;
+    return c ? math::TruncateOrZero(BitsToFloat(*c)) : 0;
   }
   case kTypeString:
   case kTypeRefString: {

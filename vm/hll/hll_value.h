@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "vm/image/type_codes.h"
+#include "vm/machine/call_limits.h"
+
 class IString;
 class IVMArray;
 class IVMStruct;
@@ -21,18 +24,6 @@ class IVMStruct;
 namespace korv43vm {
 
 class CValueStack;
-
-// Type codes whose record holds a page: 12-25, 50-52, 63, 66-68.
-constexpr bool IsPageTypeCode(int32_t t)
-{
-  return (t >= 12 && t <= 25) || (t >= 50 && t <= 52) || t == 63 || (t >= 66 && t <= 68);
-}
-
-// Reference types: 18-25, 51, 52, 67, 68 (each is also a page type).
-constexpr bool IsRefTypeCode(int32_t t)
-{
-  return (t >= 18 && t <= 25) || t == 51 || t == 52 || t == 67 || t == 68;
-}
 
 class CHLLValue {
 public:
@@ -123,9 +114,6 @@ private:
 };
 
 namespace hll {
-
-// Most argument cells a script call takes: the call instructions' argument buffer.
-inline constexpr int kMaxArgumentCells = 256;
 
 // Turns argument records into the argument cells of a function that takes slotCount
 // cells. Refuses (false, cells empty) more than kMaxArgumentCells cells, records that

@@ -1,5 +1,7 @@
 #include "vm/image/descriptors.h"
 
+#include "platform/text/encoding.h"
+
 namespace korv43vm {
 
 bool SameSignature(const CFunction& a, const CFunction& b) {
@@ -21,7 +23,7 @@ bool SameSignature(const CFunction& a, const CFunction& b) {
 bool IsMethodName(const std::string& name) {
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (IsSjisLeadByte(c)) {
+    if (platform::text::IsSjisLeadByte(c)) {
       ++i;  // the trail byte may be 0x40 and does not count
       continue;
     }
@@ -35,7 +37,7 @@ std::string DisplayFunctionName(const std::string& name) {
   std::string out;
   for (size_t i = 0; i < name.size() && out.size() < kLimit; ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (IsSjisLeadByte(c) && i + 1 < name.size()) {
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < name.size()) {
       if (out.size() + 2 > kLimit) break;
       out.push_back(name[i]);
       out.push_back(name[++i]);

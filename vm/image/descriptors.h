@@ -121,9 +121,4 @@ bool IsMethodName(const std::string& name);
 // "S@Draw" -> "S::Draw". Limited to 4095 bytes.
 std::string DisplayFunctionName(const std::string& name);
 
-// First byte of a CP932 double-byte character.
-constexpr bool IsSjisLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
-
 }  // namespace korv43vm

@@ -3,9 +3,8 @@
 
 #include "foundation/common/sjis.h"
 #include "vm/image/wex_file.h"
-#include "vm/memory/memory_file_compress.h"
 #include "vm/machine/text.h"
-#include "vm/pages/slot_types.h"
+#include "vm/memory/memory_file_compress.h"
 #include "vm/views/page_views.h"
 
 namespace korv43vm {
@@ -230,11 +229,6 @@ bool CHelvoVM::ReportCodeEnd()
 }
 
 bool CHelvoVM::ReportStackFull() { return ReportError(kStackFullText); }
-
-bool CHelvoVM::ReportNotImplemented(const char* instruction)
-{
-  return ReportOpcodeError(instruction, common::SJIS("この命令はまだ実装されていません"));
-}
 
 bool CHelvoVM::WasIgnored(int32_t offset, const std::string& text) const
 {

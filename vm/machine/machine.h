@@ -110,6 +110,13 @@ public:
   void SetGoFlag(bool on) { m_go = on; }
   bool SingleStep() const { return m_singleStep; }
   void SetSingleStep(bool on) { m_singleStep = on; }
+  // Quits before the instruction after the next `steps` ones, nested runs included, so
+  // code of unknown origin (a fuzz input) cannot run forever. Unbounded by default.
+  void LimitSteps(uint64_t steps)
+  {
+    m_stepsLimited = true;
+    m_stepsLeft = steps;
+  }
   bool DebugMode() const { return m_debugMode; }
   // Main-system services taken at Init (null before it), for the system calls.
   IMainSystem* MainSystemFace() const { return m_mainSystem; }
@@ -136,7 +143,10 @@ public:
   // Reads one operand word and moves past it; reports and returns false at the code end.
   bool ReadOperand(int32_t& v)
   {
-    if (m_codeEnd - m_ip < 4) return ReportCodeEnd();
+    if (m_codeEnd - m_ip < 4) {
+      v = 0;  // the operand is written on every path
+      return ReportCodeEnd();
+    }
     std::memcpy(&v, m_ip, 4);
     m_ip += 4;
     return true;
@@ -155,6 +165,7 @@ public:
   bool Pop(int32_t& v, const char* instruction)
   {
     if (m_stack.Pop(&v)) return true;
+    v = 0;  // the cell is written on every path
     return ReportUnderflow(instruction);
   }
 
@@ -230,8 +241,6 @@ public:
   bool ReportCodeEnd();
   // Kept out of line so the inline push stays small.
   bool ReportStackFull();
-  // Reports an instruction that this machine does not carry out yet.
-  bool ReportNotImplemented(const char* instruction);
 
   static const char* const kStackFullText;
 
@@ -306,6 +315,8 @@ private:
   bool m_go = true;
   bool m_singleStep = false;
   uint32_t m_stopCount = 0;  // errors and stops so far; a nested run watches it
+  bool m_stepsLimited = false;
+  uint64_t m_stepsLeft = 0;
 
   CValueStack m_stack;
   CIntStack m_returns;

@@ -13,10 +13,10 @@
 #include "foundation/common/sjis.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_value.h"
+#include "vm/image/type_codes.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -27,7 +27,7 @@ constexpr const char* kRunName = "RunSubrutine";
 bool IsPlainValueType(int32_t t) { return t == kTypeInt || t == kTypeFloat || t == kTypeBool; }
 
 // Slots that take over the reference of a page passed by value.
-bool TakesPageOver(int32_t t) { return t == kTypeString || t == kTypeStruct || t == kTypeDelegate || slottype::IsArray(t); }
+bool TakesPageOver(int32_t t) { return t == kTypeString || t == kTypeStruct || t == kTypeDelegate || IsArrayTypeCode(t); }
 
 // The records must fit the function's argument slots kind by kind, so a value never
 // lands in a slot that would release it as a page (or the other way round).
@@ -47,7 +47,7 @@ bool RecordsFitSlots(const CFunction& fn, const CHLLValue* first, const CHLLValu
       ++slot;
     }
     else if (IsPageTypeCode(v->type)) {
-      if (!slottype::HoldsPage(t) || IsTwoSlotReference(t)) return false;
+      if (!IsPageTypeCode(t) || IsTwoSlotReference(t)) return false;
       ++slot;
     }
     else {
@@ -80,7 +80,7 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
     return ReportOpcodeError(kRunName, common::SJIS("引数の設定に失敗しました。関数名 = ") + fn->name);
   }
   // Cells in push order; the argument store wants them as popped (last cell first).
-  int32_t popped[hll::kMaxArgumentCells];
+  int32_t popped[kMaxArgumentCells];
   const int32_t count = int32_t(cells.size());
   std::copy(cells.rbegin(), cells.rend(), popped);
   bool method = structPage >= 0;

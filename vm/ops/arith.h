@@ -39,11 +39,4 @@ inline int32_t AsBits(float f) { return std::bit_cast<int32_t>(f); }
 // Division by +0.0 or -0.0 gives +0.0; a NaN divisor divides.
 inline float FDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 
-// Toward zero; NaN and values outside the int range give INT_MIN.
-inline int32_t FloatToInt(float f)
-{
-  if (!(f >= -2147483648.0f && f < 2147483648.0f)) return std::numeric_limits<int32_t>::min();
-  return int32_t(f);
-}
-
 }  // namespace korv43vm::arith

@@ -11,7 +11,6 @@
 #include "vm/image/type_codes.h"
 #include "vm/machine/text.h"
 #include "vm/ops/array_support.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm::ops {
 
@@ -81,11 +80,13 @@ Verdict ScriptTestOnCopies(CHelvoVM& vm, int32_t f, int32_t o, int32_t x, int32_
 // Whether x comes before y for a sort of element type `type`.
 Verdict Before(CHelvoVM& vm, int32_t type, int32_t f, int32_t o, int32_t x, int32_t y)
 {
-  if (type == 17) return ScriptTest(vm, f, o, x, y);
-  if (f != 0) return type == 16 ? ScriptTestOnCopies(vm, f, o, x, y) : ScriptTest(vm, f, o, x, y);
+  if (type == kTypeStructArray) return ScriptTest(vm, f, o, x, y);
+  if (f != 0)
+    return type == kTypeStringArray ? ScriptTestOnCopies(vm, f, o, x, y) : ScriptTest(vm, f, o, x, y);
   switch (type) {
-  case 14: return x < y ? Verdict::kTrue : Verdict::kFalse;
-  case 15: return std::bit_cast<float>(x) < std::bit_cast<float>(y) ? Verdict::kTrue : Verdict::kFalse;
+  case kTypeIntArray: return x < y ? Verdict::kTrue : Verdict::kFalse;
+  case kTypeFloatArray:
+    return std::bit_cast<float>(x) < std::bit_cast<float>(y) ? Verdict::kTrue : Verdict::kFalse;
   default: {
     const char* tx = ElementText(vm, x);
     const char* ty = ElementText(vm, y);
@@ -110,14 +111,15 @@ CPage* StillTheSame(CHelvoVM& vm, int32_t number, int32_t count)
 // p i o f ->
 void op_A_SORT(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::A_SORT);
   int32_t v[4];
-  if (!PopN(vm, v, "A_SORT")) return;
+  if (!PopN(vm, v, kName)) return;
   const int32_t o = v[2], f = v[3];
   ArrayRef a;
-  CPage* page = LookupArrayOrReport(vm, "A_SORT", v[0], v[1], a);
+  CPage* page = LookupArrayOrReport(vm, kName, v[0], v[1], a);
   if (!page) return;
   const int32_t type = page->ElementTypeField();
-  if (type < 14 || type > 17) {
+  if (type < kTypeIntArray || type > kTypeStructArray) {
     vm.ReportError(FormatText("配列ソート出来ない型【 %d 】です", type));
     return;
   }
@@ -141,22 +143,24 @@ void op_A_SORT(CHelvoVM& vm)
 // p i j e v o f -> r
 void op_A_FIND(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::A_FIND);
   int32_t v[7];
-  if (!PopN(vm, v, "A_FIND")) return;
+  if (!PopN(vm, v, kName)) return;
   const int32_t first = std::max(v[2], 0), end = v[3], value = v[4], o = v[5], f = v[6];
   ArrayRef a;
-  CPage* page = LookupArrayOrReport(vm, "A_FIND", v[0], v[1], a);
+  CPage* page = LookupArrayOrReport(vm, kName, v[0], v[1], a);
   if (!page) return;
   const int32_t type = page->ElementTypeField();
-  if (type != 14 && type != 15 && type != 16 && type != 17 && type != 50) {
+  if (type != kTypeIntArray && type != kTypeFloatArray && type != kTypeStringArray &&
+      type != kTypeStructArray && type != kTypeBoolArray) {
     vm.ReportError(FormatText("配列検索出来ない型【 %d 】です", type));
     return;
   }
   const char* wanted = nullptr;
-  if (type == 16) {
+  if (type == kTypeStringArray) {
     wanted = ElementText(vm, value);
     if (!wanted) {
-      vm.ReportOpcodeError("A_FIND", FormatText("検索するページの取得に失敗しました"));
+      vm.ReportOpcodeError(kName, FormatText("検索するページの取得に失敗しました"));
       return;
     }
   }
@@ -167,13 +171,13 @@ void op_A_FIND(CHelvoVM& vm)
     int32_t e = SlotRef(page, k);
     bool match = false;
     switch (type) {
-    case 14: match = e == value; break;
-    case 15: match = std::bit_cast<float>(e) == std::bit_cast<float>(value); break;
-    case 50: match = (e != 0) == (value != 0); break;
-    case 16: {
+    case kTypeIntArray: match = e == value; break;
+    case kTypeFloatArray: match = std::bit_cast<float>(e) == std::bit_cast<float>(value); break;
+    case kTypeBoolArray: match = (e != 0) == (value != 0); break;
+    case kTypeStringArray: {
       const char* text = ElementText(vm, e);
       if (!text) {
-        vm.ReportOpcodeError("A_FIND", FormatText("文字列ページの取得に失敗しました"));
+        vm.ReportOpcodeError(kName, FormatText("文字列ページの取得に失敗しました"));
         return;
       }
       match = std::strcmp(text, wanted) == 0;
@@ -190,7 +194,7 @@ void op_A_FIND(CHelvoVM& vm)
     }
     if (match) found = k;
   }
-  if (type == 16 && !vm.Pages().Release(value)) {
+  if (type == kTypeStringArray && !vm.Pages().Release(value)) {
     vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 array.Find 】"));
     return;
   }

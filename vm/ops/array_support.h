@@ -4,6 +4,7 @@
 // lookup failures with its own texts, so the lookup only says which step failed.
 #include <cstdint>
 
+#include "vm/image/type_codes.h"
 #include "vm/ops/op_support.h"
 
 namespace korv43vm::ops {
@@ -40,17 +41,11 @@ inline ArrayLookup LookupArray(CHelvoVM& vm, int32_t p, int32_t i, ArrayRef& out
 // instruction's name and returns null on failure.
 CPage* LookupArrayOrReport(CHelvoVM& vm, const char* instruction, int32_t p, int32_t i, ArrayRef& out);
 
-// Element types whose last-level cells are pages owned by the array.
-constexpr bool IsStringArray(int32_t t) { return t == 16 || t == 24; }
-constexpr bool IsStructArray(int32_t t) { return t == 17 || t == 25; }
-constexpr bool IsDelegateArray(int32_t t) { return t == 66 || t == 68; }
-
 // True when the cells of this level are pages the array owns (sub-arrays or string,
 // struct and delegate elements).
 inline bool OwnsCellPages(const CPage& a)
 {
-  return a.RemainingDims() > 0 || IsStringArray(a.ElementTypeField()) ||
-         IsStructArray(a.ElementTypeField()) || IsDelegateArray(a.ElementTypeField());
+  return a.RemainingDims() > 0 || ArrayOwnsElements(a.ElementTypeField());
 }
 
 // The text of a string element, or null when the cell names no string page.

@@ -11,40 +11,30 @@
 
 namespace korv43vm::ops {
 
-namespace {
-
-constexpr int32_t kMaxArgumentCells = 256;
-
-}  // namespace
-
 void op_CALLMETHOD(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::CALLMETHOD);
   int32_t n;
   if (!vm.ReadOperand(n)) return;
   const CFunction* f = vm.Function(n);
   if (!f) {
-    vm.ReportOpcodeError("CALLMETHOD", FormatText("存在しない関数番号 %d", n));
+    vm.ReportOpcodeError(kName, FormatText("存在しない関数番号 %d", n));
     return;
   }
   int32_t count = f->argumentSlots < 0 ? 0 : f->argumentSlots;
-  if (count > kMaxArgumentCells) {
-    // The argument buffer holds 256 cells: such a call is refused before anything moves.
-    vm.ReportOpcodeError("CALLMETHOD", FormatText("引数スロットの数 %d が上限 %d を超えています", count,
-                                                  kMaxArgumentCells));
-    return;
-  }
+  if (!ArgumentCellsFit(vm, kName, count)) return;
   int32_t args[kMaxArgumentCells];
   int32_t object;
   if (!vm.Stack().PopArray(args, size_t(count))) {
-    vm.ReportUnderflow("CALLMETHOD");
+    vm.ReportUnderflow(kName);
     return;
   }
-  if (!vm.Pop(object, "CALLMETHOD")) return;
+  if (!vm.Pop(object, kName)) return;
   if (object == -1) {
-    vm.ReportOpcodeError("CALLMETHOD", common::SJIS("NULLオブジェクトからメソッドが呼び出されました"));
+    vm.ReportOpcodeError(kName, common::SJIS("NULLオブジェクトからメソッドが呼び出されました"));
     return;
   }
-  auto failed = [&vm] { vm.ReportOpcodeError("CALLMETHOD", common::SJIS("メソッド呼び出しに失敗しました")); };
+  auto failed = [&vm] { vm.ReportOpcodeError(kName, common::SJIS("メソッド呼び出しに失敗しました")); };
   CPageManager& pages = vm.Pages();
   // A number that names no page fails before a frame is begun.
   if (!pages.GetPage(object)) {

@@ -8,7 +8,6 @@ namespace korv43vm::ops {
 
 namespace {
 
-constexpr int32_t kMaxArgumentCells = 256;
 
 void JumpOrReport(CHelvoVM& vm, const char* name, int32_t offset)
 {
@@ -30,14 +29,15 @@ void ConditionalJump(CHelvoVM& vm, const char* name)
 void op_JUMP(CHelvoVM& vm)
 {
   int32_t offset;
-  if (vm.ReadOperand(offset)) JumpOrReport(vm, "JUMP", offset);
+  if (vm.ReadOperand(offset)) JumpOrReport(vm, OpName(Opcode::JUMP), offset);
 }
 
-void op_JUMPZ(CHelvoVM& vm) { ConditionalJump<true>(vm, "JUMPZ"); }
-void op_JUMPNZ(CHelvoVM& vm) { ConditionalJump<false>(vm, "JUMPNZ"); }
+void op_JUMPZ(CHelvoVM& vm) { ConditionalJump<true>(vm, OpName(Opcode::JUMPZ)); }
+void op_JUMPNZ(CHelvoVM& vm) { ConditionalJump<false>(vm, OpName(Opcode::JUMPNZ)); }
 
 void op_CALLFUNC(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::CALLFUNC);
   int32_t n;
   if (!vm.ReadOperand(n)) return;
   const CFunction* f = vm.Function(n);
@@ -45,16 +45,12 @@ void op_CALLFUNC(CHelvoVM& vm)
     vm.ReportError(FormatText("存在しない関数番号%d：命令コード【 CALLFUNC 】", n));
     return;
   }
-  auto failed = [&vm] { vm.ReportOpcodeError("CALLFUNC", common::SJIS("関数呼び出しに失敗しました")); };
+  auto failed = [&vm] { vm.ReportOpcodeError(kName, common::SJIS("関数呼び出しに失敗しました")); };
   int32_t count = f->argumentSlots < 0 ? 0 : f->argumentSlots;
-  if (count > kMaxArgumentCells) {
-    vm.ReportOpcodeError("CALLFUNC", FormatText("引数スロットの数 %d が上限 %d を超えています", count,
-                                                kMaxArgumentCells));
-    return;
-  }
+  if (!ArgumentCellsFit(vm, kName, count)) return;
   int32_t args[kMaxArgumentCells];
   if (!vm.Stack().PopArray(args, size_t(count))) {
-    vm.ReportUnderflow("CALLFUNC");
+    vm.ReportUnderflow(kName);
     return;
   }
   CPageManager& pages = vm.Pages();
@@ -77,6 +73,7 @@ void op_CALLFUNC(CHelvoVM& vm)
 
 void op_RETURN(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::RETURN);
   CIntStack& kinds = vm.FrameKindStack();
   if (kinds.Count() == 0) {
     vm.ReportError(common::SJIS("状態が枯渇：命令コード【 RETURN 】"));
@@ -91,7 +88,7 @@ void op_RETURN(CHelvoVM& vm)
   int32_t kind;
   kinds.Pop(&kind);
   if (!vm.PopLocalPage()) {
-    vm.ReportOpcodeError("RETURN", common::SJIS("ローカルページのポップと解放に失敗しました"));
+    vm.ReportOpcodeError(kName, common::SJIS("ローカルページのポップと解放に失敗しました"));
     return;
   }
   if (vm.LocalPageStack().Count() == 0) {
@@ -117,7 +114,7 @@ void op_RETURN(CHelvoVM& vm)
     return;
   }
   if (!vm.JumpTo(r)) {
-    vm.ReportOpcodeError("RETURN", FormatText("ジャンプ先【 %d 】がコードの範囲外です", r));
+    vm.ReportOpcodeError(kName, FormatText("ジャンプ先【 %d 】がコードの範囲外です", r));
   }
 }
 

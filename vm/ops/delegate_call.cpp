@@ -8,7 +8,6 @@
 #include "vm/machine/text.h"
 #include "vm/ops/delegate_frames.h"
 #include "vm/ops/op_support.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -30,7 +29,6 @@ namespace ops {
 
 namespace {
 
-constexpr int32_t kMaxArgumentCells = 256;
 constexpr int32_t kNullPage = -1;
 
 // Cells a result of the type takes on the stack; -1 for a type a delegate cannot return.
@@ -64,12 +62,7 @@ const CFunction* TypeOperand(CHelvoVM& vm, const char* name, int32_t t)
     vm.ReportOpcodeError(name, FormatText("delegate型情報取得エラー\ndelegate型番号 = %d", t));
     return nullptr;
   }
-  if (type->argumentSlots > kMaxArgumentCells) {
-    vm.ReportOpcodeError(name, FormatText("引数スロットの数 %d が上限 %d を超えています", type->argumentSlots,
-                                          kMaxArgumentCells));
-    return nullptr;
-  }
-  return type;
+  return ArgumentCellsFit(vm, name, type->argumentSlots) ? type : nullptr;
 }
 
 // Argument cells as popped: cells[0] is the top, i.e. the last slot.
@@ -101,8 +94,8 @@ bool ReleaseArguments(CHelvoVM& vm, const CFunction& type, Arguments& args)
       ++k;
     } else if (OwnsPage(t)) {
       if (args.Slot(k) != kNullPage) vm.Pages().Release(args.Slot(k));
-    } else if (!slottype::IsPlain(t) && !slottype::IsReference(t)) {
-      return vm.ReportOpcodeError("DG_CALL", common::SJIS("引数の削除に失敗しました"));
+    } else if (!IsPlainTypeCode(t) && !IsRefTypeCode(t)) {
+      return vm.ReportOpcodeError(OpName(Opcode::DG_CALL), common::SJIS("引数の削除に失敗しました"));
     }
   }
   return true;
@@ -123,7 +116,7 @@ bool CopyArguments(CHelvoVM& vm, const CFunction& type, Arguments& from, Argumen
       to.Slot(k) = from.Slot(k);
       continue;
     }
-    if (slottype::IsPlain(v.type) || slottype::IsReference(v.type) || (OwnsPage(v.type) && cell == kNullPage)) {
+    if (IsPlainTypeCode(v.type) || IsRefTypeCode(v.type) || (OwnsPage(v.type) && cell == kNullPage)) {
       out = cell;
       continue;
     }
@@ -138,7 +131,7 @@ bool CopyArguments(CHelvoVM& vm, const CFunction& type, Arguments& from, Argumen
         if (IsTwoSlotReference(made)) ++j;
         else if (OwnsPage(made) && to.Slot(j) != kNullPage) pages.Release(to.Slot(j));
       }
-      return vm.ReportOpcodeError("DG_CALL", common::SJIS("引数のコピーに失敗しました"));
+      return vm.ReportOpcodeError(OpName(Opcode::DG_CALL), common::SJIS("引数のコピーに失敗しました"));
     }
   }
   return true;
@@ -193,16 +186,17 @@ bool Enter(CHelvoVM& vm, int32_t n, const CFunction& f, int32_t object, Argument
 
 void op_DG_CALLBEGIN(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_CALLBEGIN);
   int32_t t;
   if (!vm.ReadOperand(t)) return;
-  const CFunction* type = TypeOperand(vm, "DG_CALLBEGIN", t);
+  const CFunction* type = TypeOperand(vm, kName, t);
   if (!type) return;
   Arguments args;
   int32_t d;
-  if (!PopArguments(vm, *type, args, "DG_CALLBEGIN") || !vm.Pop(d, "DG_CALLBEGIN")) return;
+  if (!PopArguments(vm, *type, args, kName) || !vm.Pop(d, kName)) return;
   CPage* page = ResolvePage(vm, d);
   if (!page || page->Kind() != kPageDelegate) {
-    vm.ReportOpcodeError("DG_CALLBEGIN", FormatText("ページ取得エラー\nページ番号 = %d", d));
+    vm.ReportOpcodeError(kName, FormatText("ページ取得エラー\nページ番号 = %d", d));
     return;
   }
   CollectDelegate(vm, *page, d);
@@ -211,42 +205,43 @@ void op_DG_CALLBEGIN(CHelvoVM& vm)
   DelegateFramesOf(vm).Frames().push_back({d, 0, page->DelegateCount()});
   if (!PushArguments(vm, args)) return;
   if (!PushDummyResult(vm, *type)) {
-    vm.ReportOpcodeError("DG_CALLBEGIN", common::SJIS("ダミーの戻り値のプッシュに失敗しました"));
+    vm.ReportOpcodeError(kName, common::SJIS("ダミーの戻り値のプッシュに失敗しました"));
   }
 }
 
 void op_DG_CALL(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_CALL);
   int32_t t, a;
   if (!vm.ReadOperand(t) || !vm.ReadOperand(a)) return;
-  const CFunction* type = TypeOperand(vm, "DG_CALL", t);
+  const CFunction* type = TypeOperand(vm, kName, t);
   if (!type) return;
 
   int32_t result[2] = {0, 0};
   const int32_t resultCells = ResultCells(type->resultType);
   if (resultCells < 0) {
-    vm.ReportOpcodeError("DG_CALL", common::SJIS("戻り値のポップに失敗しました"));
+    vm.ReportOpcodeError(kName, common::SJIS("戻り値のポップに失敗しました"));
     return;
   }
   if (resultCells > 0 && !vm.Stack().PopArray(result, size_t(resultCells))) {
-    vm.ReportUnderflow("DG_CALL");
+    vm.ReportUnderflow(kName);
     return;
   }
   auto pushResult = [&] {
     if (vm.Stack().PushArray(result, size_t(resultCells))) return true;
-    return vm.ReportOpcodeError("DG_CALL", common::SJIS("戻り値のプッシュに失敗しました"));
+    return vm.ReportOpcodeError(kName, common::SJIS("戻り値のプッシュに失敗しました"));
   };
 
   CDelegateFrames frames = DelegateFramesOf(vm);
   DelegateFrame* frame = frames.Top();
   if (!frame) {
-    vm.ReportOpcodeError("DG_CALL", common::SJIS("delegateの呼び出しが始まっていません"));
+    vm.ReportOpcodeError(kName, common::SJIS("delegateの呼び出しが始まっていません"));
     return;
   }
   const int32_t d = frame->page;
   CPage* page = ResolvePage(vm, d);
   if (!page) {
-    vm.ReportOpcodeError("DG_CALL", FormatText("ページ取得エラー\nページ番号 = %d", d));
+    vm.ReportOpcodeError(kName, FormatText("ページ取得エラー\nページ番号 = %d", d));
     return;
   }
 
@@ -254,14 +249,14 @@ void op_DG_CALL(CHelvoVM& vm)
   if (frame->next >= frame->count) {
     frames.Frames().pop_back();
     vm.Pages().Release(d);  // the frame's own reference
-    if (!PopArguments(vm, *type, first, "DG_CALL") || !ReleaseArguments(vm, *type, first)) return;
+    if (!PopArguments(vm, *type, first, kName) || !ReleaseArguments(vm, *type, first)) return;
     if (!pushResult()) return;
-    if (!vm.JumpTo(a)) vm.ReportOpcodeError("DG_CALL", FormatText("ジャンプ先【 %d 】がコードの範囲外です", a));
+    if (!vm.JumpTo(a)) vm.ReportOpcodeError(kName, FormatText("ジャンプ先【 %d 】がコードの範囲外です", a));
     return;
   }
 
   Arguments second;
-  if (!PopArguments(vm, *type, first, "DG_CALL") || !CopyArguments(vm, *type, first, second) ||
+  if (!PopArguments(vm, *type, first, kName) || !CopyArguments(vm, *type, first, second) ||
       !PushArguments(vm, second)) {
     return;
   }
@@ -282,11 +277,11 @@ void op_DG_CALL(CHelvoVM& vm)
   }
   const CFunction* f = vm.Function(entry.function);
   if (!f) {
-    vm.ReportOpcodeError("DG_CALL", FormatText("関数情報の取得に失敗しました\n関数番号 = %d", entry.function));
+    vm.ReportOpcodeError(kName, FormatText("関数情報の取得に失敗しました\n関数番号 = %d", entry.function));
     return;
   }
   if (!Enter(vm, entry.function, *f, entry.object, first)) {
-    vm.ReportOpcodeError("DG_CALL", common::SJIS(entry.object == kNullPage ? "関数の呼び出しに失敗しました"
+    vm.ReportOpcodeError(kName, common::SJIS(entry.object == kNullPage ? "関数の呼び出しに失敗しました"
                                                                           : "メソッドの呼び出しに失敗しました"));
   }
 }

@@ -75,20 +75,22 @@ bool PopTwoDelegates(CHelvoVM& vm, const char* name, int32_t& d, int32_t& s, CPa
 
 void op_DG_SET(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_SET);
   int32_t d, o, f, serial;
-  if (!PopPair(vm, "DG_SET", d, o, f)) return;
-  CPage* page = DelegatePage(vm, "DG_SET", d);
-  if (!page || !ObjectSerial(vm, "DG_SET", o, serial)) return;
+  if (!PopPair(vm, kName, d, o, f)) return;
+  CPage* page = DelegatePage(vm, kName, d);
+  if (!page || !ObjectSerial(vm, kName, o, serial)) return;
   DelegateFramesOf(vm).EndCallsOf(d);
   page->setDelegateMethod(o, f, serial);
 }
 
 void op_DG_ADD(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_ADD);
   int32_t d, o, f, serial;
-  if (!PopPair(vm, "DG_ADD", d, o, f)) return;
-  CPage* page = DelegatePage(vm, "DG_ADD", d);
-  if (!page || !ObjectSerial(vm, "DG_ADD", o, serial)) return;
+  if (!PopPair(vm, kName, d, o, f)) return;
+  CPage* page = DelegatePage(vm, kName, d);
+  if (!page || !ObjectSerial(vm, kName, o, serial)) return;
   // An entry that could never be called is not added (nor an equal one moved).
   if (f < 1) return;
   AdjustForPair(vm, d, o, f);
@@ -97,9 +99,10 @@ void op_DG_ADD(CHelvoVM& vm)
 
 void op_DG_NUMOF(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_NUMOF);
   int32_t d;
-  if (!vm.Pop(d, "DG_NUMOF")) return;
-  CPage* page = DelegatePage(vm, "DG_NUMOF", d);
+  if (!vm.Pop(d, kName)) return;
+  CPage* page = DelegatePage(vm, kName, d);
   if (!page) return;
   CollectDelegate(vm, *page, d);
   vm.Push(page->DelegateCount());
@@ -107,9 +110,10 @@ void op_DG_NUMOF(CHelvoVM& vm)
 
 void op_DG_EXIST(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_EXIST);
   int32_t d, o, f;
-  if (!PopPair(vm, "DG_EXIST", d, o, f)) return;
-  CPage* page = DelegatePage(vm, "DG_EXIST", d);
+  if (!PopPair(vm, kName, d, o, f)) return;
+  CPage* page = DelegatePage(vm, kName, d);
   if (!page) return;
   CollectDelegate(vm, *page, d);
   vm.Push(page->existDelegateMethod(o, f) ? 1 : 0);
@@ -117,9 +121,10 @@ void op_DG_EXIST(CHelvoVM& vm)
 
 void op_DG_ERASE(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_ERASE);
   int32_t d, o, f;
-  if (!PopPair(vm, "DG_ERASE", d, o, f)) return;
-  CPage* page = DelegatePage(vm, "DG_ERASE", d);
+  if (!PopPair(vm, kName, d, o, f)) return;
+  CPage* page = DelegatePage(vm, kName, d);
   if (!page) return;
   AdjustForPair(vm, d, o, f);
   page->eraseDelegateMethod(o, f);  // erasing what is not there changes nothing
@@ -127,9 +132,10 @@ void op_DG_ERASE(CHelvoVM& vm)
 
 void op_DG_CLEAR(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_CLEAR);
   int32_t d;
-  if (!vm.Pop(d, "DG_CLEAR")) return;
-  CPage* page = DelegatePage(vm, "DG_CLEAR", d);
+  if (!vm.Pop(d, kName)) return;
+  CPage* page = DelegatePage(vm, kName, d);
   if (!page) return;
   DelegateFramesOf(vm).EndCallsOf(d);
   page->setDelegateMethod(kPlainFunction, 0, 0);
@@ -137,16 +143,17 @@ void op_DG_CLEAR(CHelvoVM& vm)
 
 void op_DG_COPY(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_COPY);
   int32_t d;
-  if (!vm.Pop(d, "DG_COPY")) return;
-  if (!DelegatePage(vm, "DG_COPY", d)) return;
-  int32_t n = NewDelegate(vm, "DG_COPY");
+  if (!vm.Pop(d, kName)) return;
+  if (!DelegatePage(vm, kName, d)) return;
+  int32_t n = NewDelegate(vm, kName);
   if (n < 0) return;
-  CPage* copy = DelegatePage(vm, "DG_COPY", n);
+  CPage* copy = DelegatePage(vm, kName, n);
   if (!copy) return;
   if (!copy->copyDelegatePage(d)) {
     vm.Pages().Release(n);
-    vm.ReportOpcodeError("DG_COPY", "copyDelegatePage");
+    vm.ReportOpcodeError(kName, "copyDelegatePage");
     return;
   }
   vm.Push(n);
@@ -154,12 +161,13 @@ void op_DG_COPY(CHelvoVM& vm)
 
 void op_DG_ASSIGN(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_ASSIGN);
   int32_t d, s;
   CPage* target;
-  if (!PopTwoDelegates(vm, "DG_ASSIGN", d, s, target)) return;
+  if (!PopTwoDelegates(vm, kName, d, s, target)) return;
   DelegateFramesOf(vm).EndCallsOf(d);
   if (!target->copyDelegatePage(s)) {
-    vm.ReportOpcodeError("DG_ASSIGN", common::SJIS("copyDelegatePageエラー"));
+    vm.ReportOpcodeError(kName, common::SJIS("copyDelegatePageエラー"));
     return;
   }
   vm.Push(s);
@@ -167,12 +175,13 @@ void op_DG_ASSIGN(CHelvoVM& vm)
 
 void op_DG_PLUSA(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_PLUSA);
   int32_t d, s;
   CPage* target;
-  if (!PopTwoDelegates(vm, "DG_PLUSA", d, s, target)) return;
+  if (!PopTwoDelegates(vm, kName, d, s, target)) return;
   AdjustForPairsOf(vm, d, s);
   if (!target->addDelegatePage(s)) {
-    vm.ReportOpcodeError("DG_PLUSA", common::SJIS("addDelegatePageエラー"));
+    vm.ReportOpcodeError(kName, common::SJIS("addDelegatePageエラー"));
     return;
   }
   vm.Push(s);
@@ -180,12 +189,13 @@ void op_DG_PLUSA(CHelvoVM& vm)
 
 void op_DG_MINUSA(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_MINUSA);
   int32_t d, s;
   CPage* target;
-  if (!PopTwoDelegates(vm, "DG_MINUSA", d, s, target)) return;
+  if (!PopTwoDelegates(vm, kName, d, s, target)) return;
   AdjustForPairsOf(vm, d, s);
   if (!target->subDelegatePage(s)) {
-    vm.ReportOpcodeError("DG_MINUSA", common::SJIS("subDelegatePageエラー"));
+    vm.ReportOpcodeError(kName, common::SJIS("subDelegatePageエラー"));
     return;
   }
   vm.Push(s);
@@ -193,23 +203,25 @@ void op_DG_MINUSA(CHelvoVM& vm)
 
 void op_DG_POP(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_POP);
   int32_t d;
-  if (!vm.Pop(d, "DG_POP")) return;
+  if (!vm.Pop(d, kName)) return;
   if (!vm.Pages().Release(d)) {
-    vm.ReportOpcodeError("DG_POP", FormatText("delegateページの削除に失敗しました\nページ番号 = %d", d));
+    vm.ReportOpcodeError(kName, FormatText("delegateページの削除に失敗しました\nページ番号 = %d", d));
   }
 }
 
 void op_DG_NEW_FROM_METHOD(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_NEW_FROM_METHOD);
   int32_t cells[2];
-  if (!PopN(vm, cells, "DG_NEW_FROM_METHOD")) return;
+  if (!PopN(vm, cells, kName)) return;
   const int32_t o = cells[0], f = cells[1];
-  int32_t n = NewDelegate(vm, "DG_NEW_FROM_METHOD");
+  int32_t n = NewDelegate(vm, kName);
   if (n < 0) return;
-  CPage* page = DelegatePage(vm, "DG_NEW_FROM_METHOD", n);
+  CPage* page = DelegatePage(vm, kName, n);
   int32_t serial;
-  if (!page || !ObjectSerial(vm, "DG_NEW_FROM_METHOD", o, serial)) {
+  if (!page || !ObjectSerial(vm, kName, o, serial)) {
     vm.Pages().Release(n);
     return;
   }
@@ -219,16 +231,17 @@ void op_DG_NEW_FROM_METHOD(CHelvoVM& vm)
 
 void op_DG_NEW(CHelvoVM& vm)
 {
-  int32_t n = NewDelegate(vm, "DG_NEW");
+  int32_t n = NewDelegate(vm, OpName(Opcode::DG_NEW));
   if (n >= 0) vm.Push(n);
 }
 
 void op_DG_STR_TO_METHOD(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::DG_STR_TO_METHOD);
   int32_t t;
-  if (!vm.Pop(t, "DG_STR_TO_METHOD")) return;
+  if (!vm.Pop(t, kName)) return;
   std::string name;
-  if (!vm.PopString(name, "DG_STR_TO_METHOD")) return;
+  if (!vm.PopString(name, kName)) return;
   int32_t f = -1;
   const CWexFile* image = vm.Program().image;
   bool found = image && image->GetFunctionNumber(name, &f);

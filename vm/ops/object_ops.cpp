@@ -6,9 +6,9 @@
 #include "foundation/common/sjis.h"
 #include "vm/machine/notices.h"
 #include "vm/dispatch/handlers.h"
+#include "vm/image/type_codes.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -64,11 +64,12 @@ void Decrement(CHelvoVM& vm, const char* name, bool nullIsNothing)
 
 void op_NEW(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::NEW);
   int32_t s;
-  if (!vm.Pop(s, "NEW")) return;
+  if (!vm.Pop(s, kName)) return;
   int32_t page = vm.Pages().CreateStructPage(s, true);
   if (page < 0) {
-    vm.ReportOpcodeError("NEW", FormatText("構造体ページの作成に失敗しました StructNum = %d", s));
+    vm.ReportOpcodeError(kName, FormatText("構造体ページの作成に失敗しました StructNum = %d", s));
     return;
   }
   vm.Push(page);
@@ -77,17 +78,17 @@ void op_NEW(CHelvoVM& vm)
 void op_DELETE(CHelvoVM& vm)
 {
   int32_t p;
-  if (!vm.Pop(p, "DELETE") || p == kNullPage) return;
+  if (!vm.Pop(p, OpName(Opcode::DELETE)) || p == kNullPage) return;
   vm.DeletePage(p);
 }
 
-void op_SP_INIT(CHelvoVM& vm) { Decrement(vm, "SP_INIT", true); }
-void op_SP_DEC(CHelvoVM& vm) { Decrement(vm, "SP_DEC", false); }
+void op_SP_INIT(CHelvoVM& vm) { Decrement(vm, OpName(Opcode::SP_INIT), true); }
+void op_SP_DEC(CHelvoVM& vm) { Decrement(vm, OpName(Opcode::SP_DEC), false); }
 
 void op_SP_INC(CHelvoVM& vm)
 {
   int32_t p;
-  if (!vm.Pop(p, "SP_INC") || p == kNullPage) return;
+  if (!vm.Pop(p, OpName(Opcode::SP_INC)) || p == kNullPage) return;
   if (!vm.Pages().AddRef(p)) {
     vm.ReportError(FormatText("命令コード【 SP_INC 】\nページ%dをインクリメントできません", p));
   }
@@ -95,35 +96,36 @@ void op_SP_INC(CHelvoVM& vm)
 
 void op_LOCALCREATE(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::LOCALCREATE);
   int32_t k, s;
   if (!vm.ReadOperand(k) || !vm.ReadOperand(s)) return;
   // The slot is checked before the constructor runs, so a bad slot creates nothing.
   CPage* local = vm.LocalPage();
   if (!local) {
-    vm.ReportOpcodeError("LOCALCREATE", common::SJIS("ローカルページが存在しません"));
+    vm.ReportOpcodeError(kName, common::SJIS("ローカルページが存在しません"));
     return;
   }
   if (!SlotInRange(local, k)) {
-    vm.ReportOpcodeError("LOCALCREATE", common::SJIS("インデックスの範囲が不正です"));
+    vm.ReportOpcodeError(kName, common::SJIS("インデックスの範囲が不正です"));
     return;
   }
   // Creating again over a live object (a loop around the declaration) drops the old one
   // instead of leaking it.
   int32_t old = SlotRef(local, k);
-  if (old != kNullPage && slottype::HoldsPage(local->SlotType(uint32_t(k))) && vm.Pages().GetPage(old)) {
+  if (old != kNullPage && IsPageTypeCode(local->SlotType(uint32_t(k))) && vm.Pages().GetPage(old)) {
     SlotRef(local, k) = kNullPage;
     vm.Pages().Release(old);
   }
   int32_t page = vm.Pages().CreateStructPage(s, true);
   if (page < 0) {
-    vm.ReportOpcodeError("LOCALCREATE", FormatText("構造体ページの作成に失敗しました StructNum = %d", s));
+    vm.ReportOpcodeError(kName, FormatText("構造体ページの作成に失敗しました StructNum = %d", s));
     return;
   }
   // The constructor ran nested frames; the frame's page is the current one again.
   local = vm.LocalPage();
   if (!local || !SlotInRange(local, k)) {
     vm.Pages().Release(page);
-    vm.ReportOpcodeError("LOCALCREATE", common::SJIS("インデックスの範囲が不正です"));
+    vm.ReportOpcodeError(kName, common::SJIS("インデックスの範囲が不正です"));
     return;
   }
   SlotRef(local, k) = page;
@@ -131,11 +133,12 @@ void op_LOCALCREATE(CHelvoVM& vm)
 
 void op_LOCALDELETE(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::LOCALDELETE);
   int32_t k;
   if (!vm.ReadOperand(k)) return;
   CPage* local = vm.LocalPage();
   if (!local || !SlotInRange(local, k)) {
-    vm.ReportOpcodeError("LOCALDELETE", FormatText("範囲外アクセスエラー (Index = %d)", k));
+    vm.ReportOpcodeError(kName, FormatText("範囲外アクセスエラー (Index = %d)", k));
     return;
   }
   int32_t page = SlotRef(local, k);
@@ -143,7 +146,7 @@ void op_LOCALDELETE(CHelvoVM& vm)
   // The destructor ran nested frames; look the frame's page up again.
   local = vm.LocalPage();
   if (!local || !SlotInRange(local, k)) {
-    vm.ReportOpcodeError("LOCALDELETE", FormatText("変数エラー 最大頁数%d : 書き込もうとした頁数%d",
+    vm.ReportOpcodeError(kName, FormatText("変数エラー 最大頁数%d : 書き込もうとした頁数%d",
                                                    local ? int(local->SlotCount()) : 0, k));
     return;
   }
@@ -153,7 +156,7 @@ void op_LOCALDELETE(CHelvoVM& vm)
 void op_ASSERT(CHelvoVM& vm)
 {
   int32_t cells[4];  // condition, expression text, file name, line
-  if (!PopN(vm, cells, "ASSERT")) return;
+  if (!PopN(vm, cells, OpName(Opcode::ASSERT))) return;
   const int32_t c = cells[0], e = cells[1], f = cells[2], n = cells[3];
   CPageManager& pages = vm.Pages();
   const CPage* file = pages.GetPage(f);

@@ -12,17 +12,18 @@ namespace korv43vm::ops {
 // p1 i1 p2 i2 t ->
 void op_OBJSWAP(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::OBJSWAP);
   int32_t v[5];
-  if (!PopN(vm, v, "OBJSWAP")) return;
+  if (!PopN(vm, v, kName)) return;
   const int32_t p1 = v[0], i1 = v[1], p2 = v[2], i2 = v[3], type = v[4];
   CPageManager& pages = vm.Pages();
   int32_t x, y;
   if (!pages.GetSlot(p1, i1, x)) {
-    vm.ReportOpcodeError("OBJSWAP", FormatText("データ取得に失敗しました\nPage = %d, Index = %d", p1, i1));
+    vm.ReportOpcodeError(kName, FormatText("データ取得に失敗しました\nPage = %d, Index = %d", p1, i1));
     return;
   }
   if (!pages.GetSlot(p2, i2, y)) {
-    vm.ReportOpcodeError("OBJSWAP", FormatText("データ取得に失敗しました\nPage = %d, Index = %d", p2, i2));
+    vm.ReportOpcodeError(kName, FormatText("データ取得に失敗しました\nPage = %d, Index = %d", p2, i2));
     return;
   }
   switch (type) {
@@ -30,15 +31,15 @@ void op_OBJSWAP(CHelvoVM& vm)
     case kTypeFloat:
     case kTypeBool:
       if (!pages.SetSlot(p1, i1, y)) {
-        vm.ReportOpcodeError("OBJSWAP", FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p1, i1));
+        vm.ReportOpcodeError(kName, FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p1, i1));
       } else if (!pages.SetSlot(p2, i2, x)) {
-        vm.ReportOpcodeError("OBJSWAP", FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p2, i2));
+        vm.ReportOpcodeError(kName, FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p2, i2));
       }
       return;
     case kTypeString:
     case kTypeStruct:
       if (!pages.SwapPageData(x, y)) {
-        vm.ReportOpcodeError("OBJSWAP", FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
+        vm.ReportOpcodeError(kName, FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
       }
       return;
     case kTypeIntArray:
@@ -47,11 +48,11 @@ void op_OBJSWAP(CHelvoVM& vm)
     case kTypeStructArray:
     case kTypeBoolArray:
       if (!pages.SwapPages(x, y)) {
-        vm.ReportOpcodeError("OBJSWAP", FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
+        vm.ReportOpcodeError(kName, FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
       }
       return;
     default:
-      vm.ReportOpcodeError("OBJSWAP", common::SJIS("未対応の型です"));
+      vm.ReportOpcodeError(kName, common::SJIS("未対応の型です"));
       return;
   }
 }

@@ -3,6 +3,7 @@
 // report, and resolving a (page, slot) reference.
 #include <cstdint>
 
+#include "vm/machine/call_limits.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
 
@@ -18,6 +19,7 @@ inline bool PopN(CHelvoVM& vm, int32_t (&out)[N], const char* instruction)
   if (!s.PopArray(top, size_t(N))) {
     // What there is goes, as the instruction would have popped it.
     s.Clear();
+    for (int32_t& v : out) v = 0;  // the cells are written on every path
     return vm.ReportUnderflow(instruction);
   }
   for (int i = 0; i < N; ++i) out[i] = top[N - 1 - i];
@@ -46,6 +48,16 @@ inline int32_t* ResolveSlot(CHelvoVM& vm, int32_t page, int32_t slot, const char
     return nullptr;
   }
   return &SlotRef(p, slot);
+}
+
+// False after reporting when a call would carry more argument cells than the call
+// buffer holds; such a call is refused before anything moves.
+inline bool ArgumentCellsFit(CHelvoVM& vm, const char* instruction, int32_t count)
+{
+  if (count <= kMaxArgumentCells) return true;
+  vm.ReportOpcodeError(instruction, FormatText("引数スロットの数 %d が上限 %d を超えています", count,
+                                               kMaxArgumentCells));
+  return false;
 }
 
 }  // namespace korv43vm::ops

@@ -19,39 +19,39 @@ void op_F_PUSH(CHelvoVM& vm)
 void op_POP(CHelvoVM& vm)
 {
   int32_t v;
-  vm.Pop(v, "POP");
+  vm.Pop(v, OpName(Opcode::POP));
 }
 
 void op_DUP(CHelvoVM& vm)
 {
   int32_t a[1];
-  if (PopN(vm, a, "DUP")) vm.Push(a[0]) && vm.Push(a[0]);
+  if (PopN(vm, a, OpName(Opcode::DUP))) vm.Push(a[0]) && vm.Push(a[0]);
 }
 
 void op_DUP2(CHelvoVM& vm)
 {
   int32_t a[2];
-  if (PopN(vm, a, "DUP2")) vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[0]) && vm.Push(a[1]);
+  if (PopN(vm, a, OpName(Opcode::DUP2))) vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[0]) && vm.Push(a[1]);
 }
 
 // a b c -> c a b c
 void op_DUP_UNDER(CHelvoVM& vm)
 {
   int32_t a[3];
-  if (PopN(vm, a, "DUP_UNDER"))
+  if (PopN(vm, a, OpName(Opcode::DUP_UNDER)))
     vm.Push(a[2]) && vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[2]);
 }
 
 void op_SWAP(CHelvoVM& vm)
 {
   int32_t a[2];
-  if (PopN(vm, a, "SWAP")) vm.Push(a[1]) && vm.Push(a[0]);
+  if (PopN(vm, a, OpName(Opcode::SWAP))) vm.Push(a[1]) && vm.Push(a[0]);
 }
 
 void op_OVER(CHelvoVM& vm)
 {
   int32_t a[2];
-  if (PopN(vm, a, "OVER")) vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[0]);
+  if (PopN(vm, a, OpName(Opcode::OVER))) vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[0]);
 }
 
 void op_PUSH_GLOBAL_PAGE(CHelvoVM& vm) { vm.Push(vm.GlobalPageNumber()); }
@@ -60,7 +60,7 @@ void op_PUSH_LOCAL_PAGE(CHelvoVM& vm)
 {
   CIntStack& s = vm.LocalPageStack();
   if (s.Count() == 0) {
-    vm.ReportUnderflow("PUSH_LOCAL_PAGE");
+    vm.ReportUnderflow(OpName(Opcode::PUSH_LOCAL_PAGE));
     return;
   }
   vm.Push(s.Top());
@@ -70,7 +70,7 @@ void op_PUSH_STRUCT_PAGE(CHelvoVM& vm)
 {
   CIntStack& s = vm.StructPageStack();
   if (s.Count() == 0) {
-    vm.ReportUnderflow("PUSH_STRUCT_PAGE");
+    vm.ReportUnderflow(OpName(Opcode::PUSH_STRUCT_PAGE));
     return;
   }
   vm.Push(s.Top());

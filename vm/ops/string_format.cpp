@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/format/format.h"
-#include "vm/pages/slot_types.h"
+#include "platform/text/encoding.h"
 
 namespace korv43vm {
 
@@ -91,7 +91,7 @@ bool FormatOne(std::string_view f, const Value& v, std::string& result)
   size_t i = 0;
   while (i < n) {
     const uint8_t b = uint8_t(f[i]);
-    if (slottype::IsLeadByte(b)) {
+    if (platform::text::IsSjisLeadByte(b)) {
       out.append(f.substr(i, 2));
       i += 2;
       continue;
@@ -121,7 +121,7 @@ bool FormatOne(std::string_view f, const Value& v, std::string& result)
       }
     }
     size_t j = i + 1;
-    while (j < n && !IsLetter(uint8_t(f[j])) && !slottype::IsLeadByte(uint8_t(f[j]))) ++j;
+    while (j < n && !IsLetter(uint8_t(f[j])) && !platform::text::IsSjisLeadByte(uint8_t(f[j]))) ++j;
     if (j < n && IsConversion(v.kind, f[j])) {
       const Rendered r = RenderDirective(f.substr(i + 1, j - i - 1), f[j], v, out);
       if (r == Rendered::Refused) {
@@ -178,7 +178,7 @@ std::string ToFullWidthDigits(std::string_view text)
   out.reserve(text.size() * 2);
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t b = uint8_t(text[i]);
-    if (slottype::IsLeadByte(b) && i + 1 < text.size()) {
+    if (platform::text::IsSjisLeadByte(b) && i + 1 < text.size()) {
       out.append(text.substr(i, 2));
       ++i;
     } else if (b == ' ') {

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "foundation/common/sjis.h"
+#include "platform/text/encoding.h"
 #include "vm/dispatch/handlers.h"
+#include "vm/image/type_codes.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
 #include "vm/ops/string_format.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm::ops {
 
@@ -46,7 +47,7 @@ bool PushNewString(CHelvoVM& vm, const std::string& text, int32_t& number)
 // as a one-byte character.
 size_t CharWidth(const char* text, size_t pos)
 {
-  return slottype::IsLeadByte(uint8_t(text[pos])) && text[pos + 1] != 0 ? 2 : 1;
+  return platform::text::IsSjisLeadByte(uint8_t(text[pos])) && text[pos + 1] != 0 ? 2 : 1;
 }
 
 // S_LT S_GT S_LTE S_GTE: a b -> r, bytes compared unsigned, a proper prefix smaller.
@@ -62,15 +63,15 @@ void Compare(CHelvoVM& vm, const char* name, Test test)
 void Equality(CHelvoVM& vm, bool wantEqual)
 {
   int32_t v[2];
-  if (!PopN(vm, v, wantEqual ? "S_EQ" : "S_NE")) return;
+  if (!PopN(vm, v, wantEqual ? OpName(Opcode::S_EQ) : OpName(Opcode::S_NE))) return;
   CPage* b = ResolvePage(vm, v[1]);
   if (!b) {
-    vm.ReportOpcodeError("S_LT", FormatText("関数ページの取得に失敗%d", v[1]));
+    vm.ReportOpcodeError(OpName(Opcode::S_LT), FormatText("関数ページの取得に失敗%d", v[1]));
     return;
   }
   CPage* a = ResolvePage(vm, v[0]);
   if (!a) {
-    vm.ReportOpcodeError("S_LT", FormatText("関数ページの取得に失敗%d", v[0]));
+    vm.ReportOpcodeError(OpName(Opcode::S_LT), FormatText("関数ページの取得に失敗%d", v[0]));
     return;
   }
   const bool equal = std::strcmp(a->GetString(), b->GetString()) == 0;
@@ -93,42 +94,44 @@ void op_S_PUSH(CHelvoVM& vm)
   }
   int32_t n;
   if (!PushNewString(vm, text, n) && n < 0) {
-    vm.ReportError(FormatText("文字列ページの生成に失敗：命令コード【 S_PUSH 】"));
+    vm.ReportError(FormatText("文字列ページの生成に失敗：命令コード【 %s 】", OpName(Opcode::S_PUSH)));
   }
 }
 
 void op_S_POP(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::S_POP);
   int32_t p;
-  if (!vm.Pop(p, "S_POP")) return;
+  if (!vm.Pop(p, kName)) return;
   if (!vm.Pages().Release(p)) {
-    vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 S_POP 】"));
+    vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 %s 】", kName));
   }
 }
 
 void op_S_ADD(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::S_ADD);
   int32_t v[2];
-  if (!PopN(vm, v, "S_ADD")) return;
+  if (!PopN(vm, v, kName)) return;
   CPage* a = ResolvePage(vm, v[0]);
   if (!a) {
-    vm.ReportError(FormatText("ページの取得に失敗１：命令コード【 S_ADD 】"));
+    vm.ReportError(FormatText("ページの取得に失敗１：命令コード【 %s 】", kName));
     return;
   }
   CPage* b = ResolvePage(vm, v[1]);
   if (!b) {
-    vm.ReportError(FormatText("ページの取得に失敗２：命令コード【 S_ADD 】"));
+    vm.ReportError(FormatText("ページの取得に失敗２：命令コード【 %s 】", kName));
     return;
   }
   std::string joined = std::string(a->GetString()) + b->GetString();
   if (!vm.Pages().Release(v[1])) {
-    vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 S_ADD 】"));
+    vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 %s 】", kName));
     return;
   }
   // Dropping b may have ended a page that was also a.
   a = ResolvePage(vm, v[0]);
   if (!a || !a->SetString(joined.c_str())) {
-    vm.ReportError(FormatText("代入エラー：命令コード【 S_ADD 】"));
+    vm.ReportError(FormatText("代入エラー：命令コード【 %s 】", kName));
     return;
   }
   vm.Push(v[0]);
@@ -136,11 +139,12 @@ void op_S_ADD(CHelvoVM& vm)
 
 void op_S_ASSIGN(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::S_ASSIGN);
   int32_t v[2];
-  if (!PopN(vm, v, "S_ASSIGN")) return;
+  if (!PopN(vm, v, kName)) return;
   CPage* s = ResolvePage(vm, v[1]);
   if (!s) {
-    vm.ReportError(FormatText("ページの取得に失敗２：命令コード【 S_ASSIGN 】"));
+    vm.ReportError(FormatText("ページの取得に失敗２：命令コード【 %s 】", kName));
     return;
   }
   CPage* d = ResolvePage(vm, v[0]);
@@ -149,7 +153,7 @@ void op_S_ASSIGN(CHelvoVM& vm)
     return;
   }
   if (!d->CopyString(v[1])) {
-    vm.ReportOpcodeError("S_ASSIGN", common::SJIS("copyStringに失敗しました"));
+    vm.ReportOpcodeError(kName, common::SJIS("copyStringに失敗しました"));
     return;
   }
   vm.Push(v[1]);
@@ -157,38 +161,40 @@ void op_S_ASSIGN(CHelvoVM& vm)
 
 void op_S_PLUSA2(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::S_PLUSA2);
   int32_t v[2];
-  if (!PopN(vm, v, "S_PLUSA2")) return;
+  if (!PopN(vm, v, kName)) return;
   for (int32_t n : {v[1], v[0]}) {
     if (!ResolvePage(vm, n)) {
-      vm.ReportOpcodeError("S_PLUSA2", FormatText("ページ【 %d 】の取得に失敗しました", n));
+      vm.ReportOpcodeError(kName, FormatText("ページ【 %d 】の取得に失敗しました", n));
       return;
     }
   }
   CPage* a = ResolvePage(vm, v[0]);
   if (!a->AppendString(v[1])) {
-    vm.ReportOpcodeError("S_PLUSA2", common::SJIS("plusStringに失敗しました"));
+    vm.ReportOpcodeError(kName, common::SJIS("plusStringに失敗しました"));
     return;
   }
   int32_t copy;
   if (!PushNewString(vm, a->GetString(), copy)) {
-    if (copy < 0) vm.ReportOpcodeError("S_PLUSA2", common::SJIS("一時文字列オブジェクトの生成に失敗しました"));
+    if (copy < 0) vm.ReportOpcodeError(kName, common::SJIS("一時文字列オブジェクトの生成に失敗しました"));
     return;
   }
-  if (!vm.Pages().Release(v[1])) vm.ReportOpcodeError("S_PLUSA2", common::SJIS(kNoSuchStringPage));
+  if (!vm.Pages().Release(v[1])) vm.ReportOpcodeError(kName, common::SJIS(kNoSuchStringPage));
 }
 
 void op_S_REF(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::S_REF);
   int32_t v[2];
-  if (!PopN(vm, v, "S_REF")) return;
+  if (!PopN(vm, v, kName)) return;
   CPage* p = ResolvePage(vm, v[0]);
   if (!p) {
     vm.ReportError(FormatText("関数ページの取得に失敗１　%d：命令コード【 S_REF 】", v[0]));
     return;
   }
   if (!SlotInRange(p, v[1])) {
-    vm.ReportOpcodeError("S_REF", FormatText("string配列範囲外エラー\nPage = %d, Index = %d", v[0], v[1]));
+    vm.ReportOpcodeError(kName, FormatText("string配列範囲外エラー\nPage = %d, Index = %d", v[0], v[1]));
     return;
   }
   const int32_t q = SlotRef(p, v[1]);
@@ -199,25 +205,26 @@ void op_S_REF(CHelvoVM& vm)
   }
   int32_t n;
   if (!PushNewString(vm, source->GetString(), n) && n < 0) {
-    vm.ReportError(FormatText("文字列ページの生成に失敗：命令コード【 S_REF 】"));
+    vm.ReportError(FormatText("文字列ページの生成に失敗：命令コード【 %s 】", kName));
   }
 }
 
 void op_S_EQ(CHelvoVM& vm) { Equality(vm, true); }
 void op_S_NE(CHelvoVM& vm) { Equality(vm, false); }
-void op_S_LT(CHelvoVM& vm) { Compare(vm, "S_LT", [](int c) { return c < 0; }); }
-void op_S_GT(CHelvoVM& vm) { Compare(vm, "S_GT", [](int c) { return c > 0; }); }
-void op_S_LTE(CHelvoVM& vm) { Compare(vm, "S_LTE", [](int c) { return c <= 0; }); }
-void op_S_GTE(CHelvoVM& vm) { Compare(vm, "S_GTE", [](int c) { return c >= 0; }); }
+void op_S_LT(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_LT), [](int c) { return c < 0; }); }
+void op_S_GT(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_GT), [](int c) { return c > 0; }); }
+void op_S_LTE(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_LTE), [](int c) { return c <= 0; }); }
+void op_S_GTE(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_GTE), [](int c) { return c >= 0; }); }
 
 // p k -> c: code of character k (0 or below: the first), 0 past the end.
 void op_C_REF(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::C_REF);
   int32_t v[2];
-  if (!PopN(vm, v, "C_REF")) return;
+  if (!PopN(vm, v, kName)) return;
   CPage* p = ResolvePage(vm, v[0]);
   if (!p) {
-    vm.ReportError(FormatText("ページエラー：命令コード【 C_REF 】"));
+    vm.ReportError(FormatText("ページエラー：命令コード【 %s 】", kName));
     return;
   }
   const char* text = p->GetString();
@@ -232,16 +239,17 @@ void op_C_REF(CHelvoVM& vm)
 // byte when the width changes. Past the end nothing changes.
 void op_C_ASSIGN(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::C_ASSIGN);
   int32_t v[3];
-  if (!PopN(vm, v, "C_ASSIGN")) return;
+  if (!PopN(vm, v, kName)) return;
   CPage* p = ResolvePage(vm, v[0]);
   if (!p) {
-    vm.ReportError(FormatText("ページエラー：命令コード【 C_ASSIGN 】"));
+    vm.ReportError(FormatText("ページエラー：命令コード【 %s 】", kName));
     return;
   }
   // A page without storage holds the empty text, where no character can be set.
   if (p->Data().Size() != 0 && !p->SetChar(v[1], v[2] & 0xFFFF)) {
-    vm.ReportOpcodeError("C_ASSIGN", common::SJIS("copyStringに失敗しました"));
+    vm.ReportOpcodeError(kName, common::SJIS("copyStringに失敗しました"));
     return;
   }
   vm.Push(v[2]);
@@ -250,44 +258,45 @@ void op_C_ASSIGN(CHelvoVM& vm)
 // f v t -> n
 void op_S_MOD(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::S_MOD);
   int32_t tag;
-  if (!vm.Pop(tag, "S_MOD")) return;
+  if (!vm.Pop(tag, kName)) return;
   std::string format, out;
   const char* failure = nullptr;
   bool ok = false;
   switch (tag) {
-    case 2:
-    case 48: {
+    case kFormatTagInt:
+    case kFormatTagBool: {
       int32_t value;
-      if (!vm.Pop(value, "S_MOD") || !PopString(vm, format, "S_MOD")) return;
+      if (!vm.Pop(value, kName) || !PopString(vm, format, kName)) return;
       ok = FormatWithInt(format, value, out);
-      failure = tag == 2 ? "int値の出力変換演算に失敗しました" : "bool値の出力変換演算に失敗しました";
+      failure = tag == kFormatTagInt ? "int値の出力変換演算に失敗しました" : "bool値の出力変換演算に失敗しました";
       break;
     }
-    case 3: {
+    case kFormatTagFloat: {
       int32_t bits;
-      if (!vm.Pop(bits, "S_MOD") || !PopString(vm, format, "S_MOD")) return;
+      if (!vm.Pop(bits, kName) || !PopString(vm, format, kName)) return;
       ok = FormatWithFloat(format, std::bit_cast<float>(bits), out);
       failure = "float値の出力変換演算に失敗しました";
       break;
     }
-    case 4: {
+    case kFormatTagString: {
       std::string value;
-      if (!PopString(vm, value, "S_MOD") || !PopString(vm, format, "S_MOD")) return;
+      if (!PopString(vm, value, kName) || !PopString(vm, format, kName)) return;
       ok = FormatWithString(format, value, out);
       failure = "文字列の出力変換演算に失敗しました";
       break;
     }
     default:
-      vm.ReportOpcodeError("S_MOD", common::SJIS("未対応の型が現れました"));
+      vm.ReportOpcodeError(kName, common::SJIS("未対応の型が現れました"));
       return;
   }
   if (!ok) {
-    vm.ReportOpcodeError("S_MOD", common::SJIS(failure));
+    vm.ReportOpcodeError(kName, common::SJIS(failure));
     return;
   }
   int32_t n;
-  if (!PushNewString(vm, out, n) && n < 0) vm.ReportOpcodeError("S_MOD", common::SJIS("文字列ページの作成に失敗"));
+  if (!PushNewString(vm, out, n) && n < 0) vm.ReportOpcodeError(kName, common::SJIS("文字列ページの作成に失敗"));
 }
 
 }  // namespace korv43vm::ops

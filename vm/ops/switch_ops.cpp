@@ -40,21 +40,23 @@ void JumpToCase(CHelvoVM& vm, const char* name, int32_t target)
 
 void op_CMD_SWITCH(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::CMD_SWITCH);
   int32_t t, v;
-  if (!vm.ReadOperand(t) || !vm.Pop(v, "CMD_SWITCH")) return;
+  if (!vm.ReadOperand(t) || !vm.Pop(v, kName)) return;
   const CSwitchTable* table = Table(vm, t);
   if (!table) {
     vm.ReportError(common::SJIS("無効なswitchテーブルです。命令コード【 CMD_SWITCH 】"));
     return;
   }
   if (table->caseType != kSwitchIntCases) return;
-  JumpToCase(vm, "CMD_SWITCH", Target(*table, table->intCases, v));
+  JumpToCase(vm, kName, Target(*table, table->intCases, v));
 }
 
 void op_STRSWITCH(CHelvoVM& vm)
 {
+  constexpr const char* kName = OpName(Opcode::STRSWITCH);
   int32_t t, p;
-  if (!vm.ReadOperand(t) || !vm.Pop(p, "STRSWITCH")) return;
+  if (!vm.ReadOperand(t) || !vm.Pop(p, kName)) return;
   const CSwitchTable* table = Table(vm, t);
   if (!table) {
     vm.ReportError(common::SJIS("無効なswitchテーブルです。命令コード【 CMD_STRSWITCH 】"));
@@ -74,7 +76,7 @@ void op_STRSWITCH(CHelvoVM& vm)
     vm.ReportError(common::SJIS("存在しない文字列ページを削除しようとしている：命令コード【 STRSWITCH 】"));
     return;
   }
-  JumpToCase(vm, "STRSWITCH", target);
+  JumpToCase(vm, kName, target);
 }
 
 }  // namespace korv43vm::ops

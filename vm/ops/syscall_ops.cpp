@@ -22,7 +22,7 @@ namespace syscall {
 
 namespace {
 
-constexpr const char* kCallSys = "CALLSYS";
+constexpr const char* kCallSys = OpName(Opcode::CALLSYS);
 
 // Calls 6, 7 and 15 read their string in place and hand the page number back, so the
 // program drops it afterwards. Null (reported) when the number names no page.

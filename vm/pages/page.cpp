@@ -6,8 +6,8 @@
 
 #include "vm/memory/recycle_memory.h"
 
+#include "vm/image/type_codes.h"
 #include "vm/pages/page_manager.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -104,10 +104,10 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
   for (size_t i = 0; i < vars.size(); ++i) {
     int32_t t = vars[i].type;
     slotTypes[i] = t;
-    if (slottype::IsPlain(t)) {
+    if (IsPlainTypeCode(t)) {
       slots[i] = 0;
     }
-    else if (slottype::HoldsPage(t)) {
+    else if (IsPageTypeCode(t)) {
       slots[i] = -1;
       plainOnly = false;
     }
@@ -146,15 +146,16 @@ bool CPage::CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, boo
     const SlotDecl& v = vars[i];
     int32_t n = -1;
     switch (v.type) {
-    case 12: n = m_manager->CreateStringPage(""); break;
-    case 13:
+    case kTypeString: n = m_manager->CreateStringPage(""); break;
+    case kTypeStruct:
       if (local) continue;
       n = m_manager->CreateStructPage(v.structNo, runConstructors);
       break;
-    case 14: case 15: case 16: case 17: case 50: case 66:
+    case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
+    case kTypeBoolArray: case kTypeDelegateArray:
       n = m_manager->CreateArrayPage(v.type, v.structNo);
       break;
-    case 63: n = m_manager->CreateDelegatePage(); break;
+    case kTypeDelegate: n = m_manager->CreateDelegatePage(); break;
     default: continue;
     }
     if (n < 0) return false;
@@ -170,14 +171,14 @@ bool CPage::SetArguments(const int32_t* values, int32_t count)
     int32_t v = values[count - 1 - k];
     int32_t t = SlotType(uint32_t(k));
     int32_t& slot = m_data.Slots()[k];
-    if (slottype::IsPlain(t) || t == 13) {
+    if (IsPlainTypeCode(t) || t == kTypeStruct) {
       slot = v;
     }
-    else if (t == 12 || t == 63 || slottype::IsArray(t)) {
+    else if (t == kTypeString || t == kTypeDelegate || IsArrayTypeCode(t)) {
       if (slot != -1) m_manager->Release(slot);
       slot = v;
     }
-    else if (slottype::IsReference(t)) {
+    else if (IsRefTypeCode(t)) {
       m_manager->AddRef(v);
       slot = v;
     }

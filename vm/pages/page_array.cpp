@@ -2,9 +2,9 @@
 // upper levels hold the page numbers of their sub-arrays.
 #include <algorithm>
 
+#include "vm/image/type_codes.h"
 #include "vm/pages/page.h"
 #include "vm/pages/page_manager.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -14,24 +14,13 @@ namespace {
 // refused instead of exhausting memory.
 constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
 
-bool IsStringElement(int32_t t) { return t == 16 || t == 24; }
-bool IsStructElement(int32_t t) { return t == 17 || t == 25; }
-bool IsDelegateElement(int32_t t) { return t == 66 || t == 68; }
 
 }  // namespace
 
 int32_t CPage::GetElementType() const
 {
   if (m_remainingDims != 0) return m_elementType;
-  switch (m_elementType) {
-  case 14: case 22: return 10;
-  case 15: case 23: return 11;
-  case 16: case 24: return 12;
-  case 17: case 25: return 13;
-  case 50: case 52: return 47;
-  case 66: case 68: return 63;
-  default: return -1;
-  }
+  return ArrayElementType(m_elementType);
 }
 
 // New last-level elements [from, to): strings, structs and delegate lists get pages of
@@ -40,9 +29,10 @@ bool CPage::FillLastLevel(uint32_t from, uint32_t to, bool runConstructors)
 {
   for (uint32_t i = from; i < to; ++i) {
     int32_t n = 0;
-    if (IsStringElement(m_elementType)) n = m_manager->CreateStringPage("");
-    else if (IsStructElement(m_elementType)) n = m_manager->CreateStructPage(m_elementStruct, runConstructors);
-    else if (IsDelegateElement(m_elementType)) n = m_manager->CreateDelegatePage();
+    if (IsStringArrayType(m_elementType)) n = m_manager->CreateStringPage("");
+    else if (IsStructArrayType(m_elementType))
+      n = m_manager->CreateStructPage(m_elementStruct, runConstructors);
+    else if (IsDelegateArrayType(m_elementType)) n = m_manager->CreateDelegatePage();
     if (n < 0) return false;
     if (i >= m_data.SlotCount()) return false;  // changed under a constructor
     m_data.Slots()[i] = n;
@@ -86,7 +76,7 @@ bool CPage::AllocArray(int32_t rank, const int32_t* sizes, bool runConstructors)
 bool CPage::FreeArray()
 {
   if (!m_allocated) return true;
-  if (m_remainingDims > 0 || slottype::ArrayOwnsElements(m_elementType)) {
+  if (m_remainingDims > 0 || ArrayOwnsElements(m_elementType)) {
     for (int32_t i = int32_t(m_data.SlotCount()) - 1; i >= 0; --i) {
       if (uint32_t(i) >= m_data.SlotCount()) continue;
       int32_t n = m_data.Slots()[i];
@@ -113,13 +103,12 @@ bool CPage::ResizeArray(int32_t n)
   uint32_t count = uint32_t(n);
   if (count > old) {
     int32_t t = m_elementType;
-    bool fillable = t == 14 || t == 15 || t == 50 || IsStringElement(t) || IsStructElement(t) ||
-                    IsDelegateElement(t);
+    bool fillable = t == kTypeIntArray || t == kTypeFloatArray || t == kTypeBoolArray || ArrayOwnsElements(t);
     if (!fillable) return false;
     if (!m_data.Resize(count * 4)) return false;
     return FillLastLevel(old, count, true);
   }
-  if (slottype::ArrayOwnsElements(m_elementType)) {
+  if (ArrayOwnsElements(m_elementType)) {
     for (uint32_t i = old; i-- > count;) {
       if (i >= m_data.SlotCount()) continue;
       int32_t e = m_data.Slots()[i];
@@ -171,19 +160,19 @@ bool CPage::CopyArray(int32_t sourcePage)
     int32_t to = m_data.Slots()[i];
     int32_t from = src->m_data.Slots()[i];
     bool ok = true;
-    if (IsStringElement(t)) {
+    if (IsStringArrayType(t)) {
       CPage* p = m_manager->GetPage(to);
       ok = p && p->CopyString(from);
     }
-    else if (IsStructElement(t)) {
+    else if (IsStructArrayType(t)) {
       ok = m_manager->AssignStructPage(to, from);
     }
-    else if (IsDelegateElement(t)) {
+    else if (IsDelegateArrayType(t)) {
       // Each array owns its delegate lists: copy the entries, never share the page.
       CPage* p = m_manager->GetPage(to);
       ok = p && p->copyDelegatePage(from);
     }
-    else if (t == 14 || t == 15 || t == 50) {
+    else if (t == kTypeIntArray || t == kTypeFloatArray || t == kTypeBoolArray) {
       m_data.Slots()[i] = from;
     }
     else {
@@ -238,8 +227,9 @@ bool CPageManager::CopyArrayRange(int32_t target, int32_t source, int32_t source
   if (n > 0) n = std::min({n, sc - i, tc - j});
   if (n <= 0) return true;
   int32_t type = t->m_elementType;
-  bool cells = type == 14 || type == 22 || type == 50 || type == 52 || type == 15 || type == 23;
-  bool strings = IsStringElement(type), structs = IsStructElement(type);
+  int32_t element = ArrayElementType(type);
+  bool cells = element == kTypeInt || element == kTypeBool || element == kTypeFloat;
+  bool strings = IsStringArrayType(type), structs = IsStructArrayType(type);
   if (!cells && !strings && !structs) return false;
   bool backward = t == s && j > i && j < i + n;
   for (int64_t k = 0; k < n; ++k) {
@@ -277,8 +267,8 @@ bool CPageManager::FillArray(int32_t page, int32_t start, int32_t count, int32_t
   }
   n = std::min<int64_t>(n, int64_t(p->GetElementCount()) - s);
   int32_t t = p->m_elementType;
-  bool cells = t == 14 || t == 15 || t == 50;
-  if (!cells && !IsStringElement(t) && t != 17) return false;
+  bool cells = t == kTypeIntArray || t == kTypeFloatArray || t == kTypeBoolArray;
+  if (!cells && !IsStringArrayType(t) && t != kTypeStructArray) return false;
   for (int64_t k = 0; k < n; ++k) {
     p = GetPage(page);
     if (!p || uint64_t(s + k) >= p->Data().SlotCount()) return false;
@@ -286,7 +276,7 @@ bool CPageManager::FillArray(int32_t page, int32_t start, int32_t count, int32_t
     if (cells) {
       p->Data().Slots()[s + k] = value;
     }
-    else if (IsStringElement(t)) {
+    else if (IsStringArrayType(t)) {
       CPage* e = GetPage(el);
       if (!e || !e->CopyString(value)) return false;
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
-#include "vm/pages/slot_types.h"
+#include "vm/image/type_codes.h"
 
 namespace korv43vm {
 
@@ -112,7 +112,7 @@ bool CPageManager::ReleasePageContents(CPage& page, int32_t number)
   case kPageLocal: return ReleaseSlotPagesInPlace(number);
   case kPageArray:
     if (page.Allocated() &&
-        (page.RemainingDims() > 0 || slottype::ArrayOwnsElements(page.m_elementType))) {
+        (page.RemainingDims() > 0 || ArrayOwnsElements(page.m_elementType))) {
       for (int32_t i = int32_t(page.Data().SlotCount()) - 1; i >= 0; --i) {
         CPage* el = GetPage(page.Data().Slots()[i]);
         if (!el) continue;
@@ -163,8 +163,8 @@ bool CPageManager::WalkSlotPages(int32_t number, bool inPlace)
     p = GetPage(number);
     if (!p || uint32_t(i) >= p->Data().SlotCount()) return false;
     int32_t t = p->SlotType(uint32_t(i));
-    if (slottype::IsPlain(t)) continue;
-    if (!slottype::HoldsPage(t)) {
+    if (IsPlainTypeCode(t)) continue;
+    if (!IsPageTypeCode(t)) {
       ok = false;
       continue;
     }

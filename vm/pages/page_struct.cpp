@@ -1,15 +1,19 @@
 // Member-wise copies of struct objects with their reference bookkeeping.
 #include <algorithm>
 
+#include "vm/image/type_codes.h"
 #include "vm/pages/page.h"
 #include "vm/pages/page_manager.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
 namespace {
 
-bool IsCountedReference(int32_t t) { return (t >= 18 && t <= 25) || t == 51 || t == 52; }
+// The references a member-wise copy counts: every kind but the delegate references.
+bool IsCountedReference(int32_t t)
+{
+  return IsRefTypeCode(t) && t != kTypeRefDelegate && t != kTypeRefDelegateArray;
+}
 
 }  // namespace
 
@@ -57,22 +61,25 @@ bool CPageManager::CopyStructPage(int32_t target, int32_t source)
     int32_t to = dst->Data().Slots()[i];
     const SlotDecl& m = members[i];
     switch (m.type) {
-    case 0: case 10: case 11: case 47: case 51: case 52: case 67: case 68:
-    case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
+    case kTypeVoid: case kTypeInt: case kTypeFloat: case kTypeBool:
+    case kTypeRefBool: case kTypeRefBoolArray: case kTypeRefDelegate: case kTypeRefDelegateArray:
+    case kTypeRefInt: case kTypeRefFloat: case kTypeRefString: case kTypeRefStruct:
+    case kTypeRefIntArray: case kTypeRefFloatArray: case kTypeRefStringArray: case kTypeRefStructArray:
       dst->Data().Slots()[i] = from;
       break;
-    case 12: {
+    case kTypeString: {
       CPage* t = GetPage(to);
       if (!t || !t->CopyString(from)) return false;
       break;
     }
-    case 13:
+    case kTypeStruct:
       // The nested target's own references are dropped first so that overwriting them
       // does not leak counts.
       if (!DropSlotReferences(to) || !CopyStructPage(to, from) || !AddSlotReferences(to))
         return false;
       break;
-    case 14: case 15: case 16: case 17: case 50: case 66: {
+    case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
+    case kTypeBoolArray: case kTypeDelegateArray: {
       CPage* t = GetPage(to);
       CPage* s = GetPage(from);
       if (!t || !s) return false;
@@ -86,7 +93,7 @@ bool CPageManager::CopyStructPage(int32_t target, int32_t source)
       }
       break;
     }
-    case 63: {
+    case kTypeDelegate: {
       CPage* t = GetPage(to);
       if (!t || !t->copyDelegatePage(from)) return false;
       break;

@@ -1,9 +1,9 @@
 // Texts of string pages: a NUL-terminated CP932 text in the page's buffer.
 #include <cstring>
 
+#include "platform/text/encoding.h"
 #include "vm/pages/page.h"
 #include "vm/pages/page_manager.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -15,7 +15,7 @@ bool FindChar(const char* text, uint32_t len, int32_t n, uint32_t& pos, uint32_t
   if (n < 0) return false;
   uint32_t i = 0;
   for (int32_t k = 0; i < len; ++k) {
-    uint32_t w = (slottype::IsLeadByte(uint8_t(text[i])) && i + 1 < len) ? 2 : 1;
+    uint32_t w = (platform::text::IsSjisLeadByte(uint8_t(text[i])) && i + 1 < len) ? 2 : 1;
     if (k == n) {
       pos = i;
       width = w;

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "foundation/common/sjis.h"
+#include "vm/image/type_codes.h"
 #include "vm/machine/notices.h"
 #include "vm/memory/fast_memory.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/pages/page_manager.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -107,20 +107,20 @@ bool CGlobalLoader::LoadFromMemory(const std::string& key, const uint8_t* data, 
 
 bool CGlobalLoader::Apply(int32_t type, int32_t stored, int32_t& slot)
 {
-  if (type == 10 || type == 11 || type == 47) {
+  if (type == kTypeInt || type == kTypeFloat || type == kTypeBool) {
     slot = stored;
     return true;
   }
-  if (type == 0 || type == 63 || slottype::IsReference(type)) return true;
-  if (type == 12) {
+  if (type == kTypeVoid || type == kTypeDelegate || IsRefTypeCode(type)) return true;
+  if (type == kTypeString) {
     CPage* p = m_pages->GetPage(slot);
     if (!p) return false;
     if (stored == groupfile::kEmptyText) return p->SetString("");
     if (stored < 0 || size_t(stored) >= m_image.strings.size()) return false;
     return p->SetString(m_image.strings[size_t(stored)].c_str());
   }
-  if (type == 13) return ApplyStruct(stored, slot);
-  if (slottype::IsArray(type)) return WriteArray(slot, stored, type);
+  if (type == kTypeStruct) return ApplyStruct(stored, slot);
+  if (IsArrayTypeCode(type)) return WriteArray(slot, stored, type);
   return false;
 }
 

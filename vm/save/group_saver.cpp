@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "vm/image/type_codes.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/pages/page_manager.h"
-#include "vm/pages/slot_types.h"
 
 namespace korv43vm {
 
@@ -33,21 +33,21 @@ public:
   // The stored form of a value of type `type`; false when it cannot be saved.
   bool Convert(int32_t type, int32_t value, int32_t& out)
   {
-    if (slottype::IsPlain(type) && type != 0) {
+    if (IsPlainTypeCode(type) && type != kTypeVoid) {
       out = value;
       return true;
     }
-    if (type == 0 || type == 63) {
+    if (type == kTypeVoid || type == kTypeDelegate) {
       out = 0;
       return true;
     }
-    if (slottype::IsReference(type)) {
+    if (IsRefTypeCode(type)) {
       out = -1;
       return true;
     }
-    if (type == 12) return ConvertString(value, out);
-    if (type == 13) return ConvertStruct(value, out);
-    if (slottype::IsArray(type)) return ConvertArray(type, value, out);
+    if (type == kTypeString) return ConvertString(value, out);
+    if (type == kTypeStruct) return ConvertStruct(value, out);
+    if (IsArrayTypeCode(type)) return ConvertArray(type, value, out);
     return false;
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/common/sjis.h"
+#include "vm/image/type_codes.h"
 #include "vm/machine/notices.h"
 #include "vm/machine/machine.h"
 #include "vm/views/page_views.h"
@@ -45,10 +46,11 @@ public:
     CPage* g = Page();
     int32_t* cell = g->Data().Slots() + i;
     switch (g->SlotTypes()[size_t(i)]) {
-    case 10: case 11: case 47: return cell;
-    case 12: return StringView(&m_vm.Pages(), *cell);
-    case 13: return StructView(&m_vm.Pages(), *cell);
-    case 14: case 15: case 16: case 17: case 50: case 66: return ArrayView(&m_vm.Pages(), *cell);
+    case kTypeInt: case kTypeFloat: case kTypeBool: return cell;
+    case kTypeString: return StringView(&m_vm.Pages(), *cell);
+    case kTypeStruct: return StructView(&m_vm.Pages(), *cell);
+    case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
+    case kTypeBoolArray: case kTypeDelegateArray: return ArrayView(&m_vm.Pages(), *cell);
     default: return nullptr;
     }
   }
@@ -61,15 +63,16 @@ public:
     CPage* g = Page();
     int32_t* cell = g->Data().Slots() + i;
     switch (g->SlotTypes()[size_t(i)]) {
-    case 10: case 11: case 47:
+    case kTypeInt: case kTypeFloat: case kTypeBool:
       if (!p) return false;
       std::memcpy(cell, p, 4);
       return true;
-    case 12: {
+    case kTypeString: {
       CPage* text = m_vm.Pages().GetPage(*cell);
       return text && text->Kind() == kPageString && text->SetString(static_cast<const char*>(p));
     }
-    case 13: case 14: case 15: case 16: case 17: case 50: case 63: case 66:
+    case kTypeStruct: case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray:
+    case kTypeStructArray: case kTypeBoolArray: case kTypeDelegate: case kTypeDelegateArray:
       Show("このメンバには設定できない【IVMGlobal】");
       return false;
     default: return false;

@@ -6,6 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "vm/machine/notices.h"
 #include "vm/hll/active_machine.h"
+#include "vm/image/type_codes.h"
 #include "vm/machine/machine.h"
 #include "vm/pages/page_manager.h"
 
@@ -61,7 +62,7 @@ public:
   int GetElementType() override { return m_page->GetElementType(); }
   const char* GetStructName() override
   {
-    return m_page->ElementTypeField() == 17 ? StructName(m_page->ElementStruct()) : nullptr;
+    return m_page->ElementTypeField() == kTypeStructArray ? StructName(m_page->ElementStruct()) : nullptr;
   }
   int GetNumof() override { return m_page->GetElementCount(); }
   int GetRank() override
@@ -71,36 +72,38 @@ public:
   }
   int* GetIntAddress(int i) override
   {
-    if (!CheckIndex(i) || !LastOf({14, 50})) return nullptr;
+    if (!CheckIndex(i) || !LastOf({kTypeIntArray, kTypeBoolArray})) return nullptr;
     return m_page->Data().Slots() + i;
   }
   float* GetFloatAddress(int i) override
   {
-    if (!CheckIndex(i) || !LastOf({15})) return nullptr;
+    if (!CheckIndex(i) || !LastOf({kTypeFloatArray})) return nullptr;
     return reinterpret_cast<float*>(m_page->Data().Slots() + i);
   }
   IString* GetString(int i) override
   {
-    if (!CheckIndex(i) || !LastOf({16, 24})) return nullptr;
+    if (!CheckIndex(i) || !LastOf({kTypeStringArray, kTypeRefStringArray})) return nullptr;
     return StringView(m_page->Manager(), m_page->Data().Slots()[i]);
   }
   IVMStruct* GetStruct(int i) override
   {
-    if (!CheckIndex(i) || !LastOf({17, 25})) return nullptr;
+    if (!CheckIndex(i) || !LastOf({kTypeStructArray, kTypeRefStructArray})) return nullptr;
     return StructView(m_page->Manager(), m_page->Data().Slots()[i]);
   }
   IVMArray* GetArray(int i) override
   {
     if (!CheckIndex(i) || m_page->RemainingDims() <= 0) return nullptr;
     int32_t t = m_page->ElementTypeField();
-    if (!(t == 14 || t == 15 || t == 16 || t == 17 || t == 24 || t == 25 || t == 50)) return nullptr;
+    bool arrays = (t >= kTypeIntArray && t <= kTypeStructArray) || t == kTypeRefStringArray ||
+                  t == kTypeRefStructArray || t == kTypeBoolArray;
+    if (!arrays) return nullptr;
     return ArrayView(m_page->Manager(), m_page->Data().Slots()[i]);
   }
   bool SetInt(int i, int value) override { return StoreAt(GetIntAddress(i), value); }
   bool SetFloat(int i, float value) override { return StoreAt(GetFloatAddress(i), value); }
   bool SetString(int i, const char* text) override
   {
-    if (!CheckIndex(i) || !LastOf({16})) return false;
+    if (!CheckIndex(i) || !LastOf({kTypeStringArray})) return false;
     return SetText(m_page->Manager()->GetPage(m_page->Data().Slots()[i]), text);
   }
   bool Alloc(const int* sizes, int count) override
@@ -153,26 +156,26 @@ public:
   int* GetIntAddress(int i) override
   {
     int32_t t = GetMemberType(i);
-    return t == 10 || t == 47 ? Cell(i) : nullptr;
+    return t == kTypeInt || t == kTypeBool ? Cell(i) : nullptr;
   }
   float* GetFloatAddress(int i) override
   {
-    return GetMemberType(i) == 11 ? reinterpret_cast<float*>(Cell(i)) : nullptr;
+    return GetMemberType(i) == kTypeFloat ? reinterpret_cast<float*>(Cell(i)) : nullptr;
   }
   IString* GetString(int i) override
   {
-    int32_t* c = GetMemberType(i) == 12 ? Cell(i) : nullptr;
+    int32_t* c = GetMemberType(i) == kTypeString ? Cell(i) : nullptr;
     return c ? StringView(m_page->Manager(), *c) : nullptr;
   }
   IVMStruct* GetStruct(int i) override
   {
-    int32_t* c = GetMemberType(i) == 13 ? Cell(i) : nullptr;
+    int32_t* c = GetMemberType(i) == kTypeStruct ? Cell(i) : nullptr;
     return c ? StructView(m_page->Manager(), *c) : nullptr;
   }
   IVMArray* GetArray(int i) override
   {
     int32_t t = GetMemberType(i);
-    bool array = t == 14 || t == 15 || t == 16 || t == 17 || t == 50 || t == 66;
+    bool array = IsArrayTypeCode(t);
     int32_t* c = array ? Cell(i) : nullptr;
     return c ? ArrayView(m_page->Manager(), *c) : nullptr;
   }
@@ -180,7 +183,7 @@ public:
   bool SetFloat(int i, float value) override { return StoreAt(GetFloatAddress(i), value); }
   bool SetString(int i, const char* text) override
   {
-    int32_t* c = GetMemberType(i) == 12 ? Cell(i) : nullptr;
+    int32_t* c = GetMemberType(i) == kTypeString ? Cell(i) : nullptr;
     return c && SetText(m_page->Manager()->GetPage(*c), text);
   }
 

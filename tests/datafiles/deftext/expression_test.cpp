@@ -100,7 +100,7 @@ TEST(ConstantExpression, HugeFloatsStayDefined)
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(std::isinf(r.value.GetFloat()));
   EXPECT_EQ(r.value.GetInt(), std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(TruncateToInt(std::nanf("")), 0);
+  EXPECT_EQ(CNumeral::FromFloat(std::nanf("")).GetInt(), 0);
 }
 
 TEST(Numeral, ParsesTheNumberForms)

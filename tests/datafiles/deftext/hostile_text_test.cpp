@@ -76,7 +76,11 @@ TEST(HostileText, ManyPartialStatementsAndColumnsStayLinear)
 TEST(HostileText, DeepTreesParseAndWrite)
 {
   std::string text = "R";
-  for (int d = 1; d <= 600; ++d) text += "\n" + std::string(d, '*') + "n";
+  for (int d = 1; d <= 600; ++d) {
+    text += '\n';
+    text.append(size_t(d), '*');
+    text += 'n';
+  }
   text += " = 1";
   CDefineDataFactory f;
   auto t = ParseText(text, f);

@@ -162,7 +162,9 @@ TEST_F(WindowTest, TimersPostWmTimerUntilKilled)
   bool gotTimer = false;
   while (!gotTimer && WaitMessage(m, 1000)) {
     gotTimer = m.id == WM_TIMER;
-    if (gotTimer) EXPECT_EQ(m.wParam, 7u);
+    if (gotTimer) {
+      EXPECT_EQ(m.wParam, 7u);
+    }
     DispatchMessage(m);
   }
   EXPECT_TRUE(gotTimer);

@@ -96,7 +96,7 @@ TEST(WindowSetting, DamagedFilesKeepWhatWasReadAndTheRestDefault)
     std::string bytes;
   } cases[] = {
       {"signature", "OWX" + FileOfVersion(4).substr(3)},
-      {"version 5", FileOfVersion(4).replace(4, 1, "\x05")},
+      {"version 5", FileOfVersion(4).replace(4, 1, 1, '\x05')},
       {"cut before the position", FileOfVersion(4).substr(0, 34)},
   };
   for (const Case& c : cases) {

@@ -320,7 +320,9 @@ TEST(DelegateNames, FunctionByNameWhenItsSignatureMatches)
     Program p(Store("x", "S_PUSH \"" + name + "\"\nPUSH " + c.type + "\nDG_STR_TO_METHOD\n") +
               (c.found ? Store("aux", "PUSH " + name + "\n") : ""));
     EXPECT_EQ(p[kX], c.found ? p[kAux] : 0);
-    if (c.found) EXPECT_GT(p[kX], 0);
+    if (c.found) {
+      EXPECT_GT(p[kX], 0);
+    }
     EXPECT_TRUE(p.Clean());
   }
 }

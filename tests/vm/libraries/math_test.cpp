@@ -85,8 +85,12 @@ TEST(MathLibrary, ResultsByTable)
     for (float a : r.args) args.push_back(Float(a));
     CHLLNativeValue v = CallMath(r.index, args);
     EXPECT_EQ(v.type, r.type) << r.index;
-    if (r.type == 10) EXPECT_EQ(v.GetInt(), int(r.expected)) << r.index;
-    if (r.type == 11) EXPECT_FLOAT_EQ(v.GetFloat(), r.expected) << r.index;
+    if (r.type == 10) {
+      EXPECT_EQ(v.GetInt(), int(r.expected)) << r.index;
+    }
+    if (r.type == 11) {
+      EXPECT_FLOAT_EQ(v.GetFloat(), r.expected) << r.index;
+    }
   }
   EXPECT_EQ(CallMath(kAbs, {Int(INT32_MIN)}).GetInt(), INT32_MIN);
   EXPECT_EQ(CallMath(kCeil, {Float(3e10f)}).GetInt(), INT32_MAX);  // saturates

@@ -225,12 +225,58 @@ TEST(MachineDispatch, EveryDefinedOpcodeHasAHandler)
     // Every operand names the offset after the instruction, so jumps go on in order.
     std::string words;
     int operands = korv43vm::OpcodeOperandCount(n);
-    for (int i = 0; i < operands; ++i) words += " " + std::to_string(2 + 4 * operands);
+    for (int i = 0; i < operands; ++i) {
+      words += ' ';
+      words += std::to_string(2 + 4 * operands);
+    }
     run.SetProgram("function main int()\n op " + std::to_string(n) + words + "\n PUSH 0\n RETURN\nend\n");
     ASSERT_TRUE(run.Init());
     run.Machine().Run();
     for (const std::string& s : run.Shown()) EXPECT_EQ(s.find("未定義命令コード"), std::string::npos) << n;
   }
+}
+
+// The table's stack effect is what the handler does to the value stack, for the
+// instructions that work on plain cells.
+TEST(MachineDispatch, PlainCellInstructionsMoveTheStackAsTheTableSays)
+{
+  using korv43vm::Opcode;
+  const Opcode plain[] = {Opcode::POP,   Opcode::NEG,      Opcode::NOT,     Opcode::BITNOT, Opcode::ADD,
+                          Opcode::DIV,   Opcode::RSHIFT,   Opcode::EQ,      Opcode::DUP2,   Opcode::DUP_UNDER,
+                          Opcode::FTOI,  Opcode::ITOF,     Opcode::F_NEG,   Opcode::F_DIV,  Opcode::F_GTE,
+                          Opcode::SWAP,  Opcode::DUP,      Opcode::OVER,    Opcode::ITOB};
+  for (Opcode op : plain) {
+    const int n = int(op);
+    SCOPED_TRACE(korv43vm::OpcodeName(n));
+    ASSERT_EQ(korv43vm::OpcodeOperandCount(n), 0);
+    MachineRunner run;
+    run.SetProgram("function main int()\n PUSH 3\n PUSH 3\n PUSH 3\n PUSH 3\n op " + std::to_string(n) +
+                   "\n PUSH 0\n RETURN\nend\n");
+    ASSERT_TRUE(run.Init());
+    for (int i = 0; i < 4; ++i) run.Machine().Step();
+    const size_t before = run.Machine().Stack().Depth();
+    run.Machine().Step();
+    EXPECT_TRUE(run.Shown().empty());
+    EXPECT_EQ(int(run.Machine().Stack().Depth()) - int(before),
+              korv43vm::OpcodePushes(op) - korv43vm::OpcodePops(op));
+  }
+}
+
+// Code of unknown origin runs under a bound: the machine quits instead of looping on.
+TEST(MachineDispatch, StepLimitQuitsAnEndlessLoop)
+{
+  MachineRunner run;
+  run.SetProgram("function main int()\ntop:\n PUSH 1\n POP\n JUMP @top\nend\n");
+  ASSERT_TRUE(run.Init());
+  run.Machine().LimitSteps(100);
+  int steps = 0;
+  while (run.Machine().State() == korv43vm::kRunning && steps < 1000) {
+    run.Machine().Step();
+    ++steps;
+  }
+  EXPECT_EQ(run.Machine().State(), korv43vm::kQuit);
+  EXPECT_EQ(steps, 101);  // the hundred allowed, then the one that quits
+  EXPECT_TRUE(run.Shown().empty());
 }
 
 TEST(MachineDispatch, FailedInstructionLeavesThePointerAfterItsOperands)

@@ -533,7 +533,10 @@ TEST(Resume, WritesFuzzSeeds)
   auto run = Started();
   for (int32_t version : {0, 3, 5, 8, 11}) {
     std::vector<uint8_t> image = OldImage(run->Machine(), version);
-    std::ofstream(fs::path(dir) / ("v" + std::to_string(version) + ".bin"), std::ios::binary)
+    std::string name = "v";
+    name += std::to_string(version);
+    name += ".bin";
+    std::ofstream(fs::path(dir) / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
 }

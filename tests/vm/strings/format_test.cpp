@@ -102,7 +102,7 @@ TEST(FormatOperator, OversizedDirectivesAreRefused)
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(c.ok);
   }
-  out = "x";
+  out.assign(1, 'x');
   EXPECT_FALSE(FormatWithString("%s", big, out));
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(FormatWithString("%s", big.substr(1), out));

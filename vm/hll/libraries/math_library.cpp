@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "foundation/math/float_to_int.h"
 #include "foundation/math/random.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 #include "vm/hll/libraries/vm_libraries.h"
@@ -15,15 +16,6 @@ namespace {
 
 // Degrees to radians in float, as scripts have always seen it: cos(90) is near 0, not 0.
 constexpr float kDegree = 0.017453292f;
-
-// Float to int by truncation; values outside int saturate instead of being undefined.
-int Truncate(float f)
-{
-  if (std::isnan(f)) return 0;
-  if (f >= 2147483648.0f) return INT32_MAX;
-  if (f <= -2147483648.0f) return INT32_MIN;
-  return int(f);
-}
 
 math::CRand521& Rand521()
 {
@@ -75,14 +67,14 @@ int Max(int a, int b) { return b > a ? b : a; }
 float MaxF(float a, float b) { return b > a ? b : a; }
 float Log(float v) { return std::log(v); }
 float Log10(float v) { return std::log10(v); }
-int Ceil(float v) { return Truncate(std::ceil(v)); }
+int Ceil(float v) { return math::TruncateSaturating(std::ceil(v)); }
 
 // Swaps need both arguments to be references of their type; otherwise nothing changes.
 bool Swap(CHLLNativeValue& result, const CHLLArgs& args)
 {
   if (args.size() < 2) return false;
-  int32_t* a = args[0].type == 18 ? args[0].GetRefInt() : nullptr;
-  int32_t* b = args[1].type == 18 ? args[1].GetRefInt() : nullptr;
+  int32_t* a = args[0].type == kTypeRefInt ? args[0].GetRefInt() : nullptr;
+  int32_t* b = args[1].type == kTypeRefInt ? args[1].GetRefInt() : nullptr;
   if (a && b) std::swap(*a, *b);
   result.SetVoid();
   return true;
@@ -106,8 +98,8 @@ bool BezierPoint(CHLLNativeValue& result, const CHLLArgs& args)
   bool ok = GetBezierPoint(args[0].GetIVMArray(), args[1].GetIVMArray(), args[2].GetInt(),
                            args[3].GetFloat(), &x, &y);
   if (ok) {
-    if (int32_t* out = args[4].type == 18 ? args[4].GetRefInt() : nullptr) *out = x;
-    if (int32_t* out = args[5].type == 18 ? args[5].GetRefInt() : nullptr) *out = y;
+    if (int32_t* out = args[4].type == kTypeRefInt ? args[4].GetRefInt() : nullptr) *out = x;
+    if (int32_t* out = args[5].type == kTypeRefInt ? args[5].GetRefInt() : nullptr) *out = y;
   }
   result.SetBool(ok);
   return true;
@@ -179,8 +171,8 @@ bool GetBezierPoint(IVMArray* xs, IVMArray* ys, int n, float t, int* outX, int* 
     sumX += float(*x) * w;
     sumY += float(*y) * w;
   }
-  if (outX) *outX = Truncate(sumX);
-  if (outY) *outY = Truncate(sumY);
+  if (outX) *outX = math::TruncateSaturating(sumX);
+  if (outY) *outY = math::TruncateSaturating(sumY);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/common/interface.h"
+#include "platform/text/encoding.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 #include "vm/hll/libraries/vm_libraries.h"
 
@@ -19,7 +20,7 @@ namespace {
 // Byte length of the character at i (1 for a lead byte that ends the text).
 size_t CharBytes(const std::string& text, size_t i)
 {
-  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+  return platform::text::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
 }
 
 // Byte offset of character n; npos when the text has fewer characters.
@@ -35,8 +36,6 @@ size_t OffsetOf(const std::string& text, int n)
 }
 
 }  // namespace
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 int Length(const std::string& text)
 {
@@ -143,10 +142,9 @@ std::string FloatToString(float v, int digits)
   // Any negative count has no precision to give, so it formats as -1 does.
   if (digits < 0) digits = 6;
   int n = std::snprintf(nullptr, 0, "%.*f", digits, double(v));
-  if (n < 0) return {};
-  std::string out(size_t(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), "%.*f", digits, double(v));
-  out.resize(size_t(n));
+  if (n <= 0) return {};  // never empty: at least one digit, "nan" or "inf"
+  std::string out(size_t(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, "%.*f", digits, double(v));
   return out;
 }
 

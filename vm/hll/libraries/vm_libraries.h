@@ -21,7 +21,6 @@ CHLLNativeValue* Math_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* arg
 // at the very end counts as a character of one byte.
 namespace sjistext {
 
-bool IsLeadByte(unsigned char c);
 int Length(const std::string& text);
 // Full-width digits and full stop become their one-byte forms.
 std::string Normalise(const std::string& text);
