@@ -34,6 +34,9 @@ bool CDirect3DDevice::Create(gpu::CGlContext* context, int width, int height, in
   SetViewport({0, 0, float(width), float(height), 0.0f, 1.0f});
   m_depth.Build();
   m_rasterizer.Build(samples != 1);
+  // The context may have drawn before (a device made again after a reset): put the blend
+  // state the tables take as bound at the start in place.
+  m_blend.PutDefault();
   // A driver without adjustable swap interval still draws; vsync is then its own choice.
   context->SetVsync(vsync);
   m_vsync = vsync;

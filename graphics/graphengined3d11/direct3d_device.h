@@ -67,6 +67,7 @@ public:
   // Binding cache of the engine, consulted by the objects before binding.
   uint32_t m_boundVertexBuffer = 0;
   uint32_t m_boundIndexBuffer = 0;
+  bool m_boundIndex32 = false;
   uint32_t m_boundUniform[2] = {0, 0};  // vertex stage, pixel stage
 
 private:

@@ -40,6 +40,8 @@ bool CBlendStateManager::Build()
     std::vector<gpu::BlendDesc>& set = writes ? m_setB : m_setA;
     for (const BlendMode& m : kBlendModes) set.push_back({m.enable, m.src, m.dst, writes});
   }
+  // What was bound before the tables were made again is unknown here.
+  PutDefault();
   return true;
 }
 
@@ -47,6 +49,12 @@ void CBlendStateManager::Release()
 {
   m_setA.clear();
   m_setB.clear();
+  m_current = kDefault;
+}
+
+void CBlendStateManager::PutDefault()
+{
+  gpu::ApplyBlend(gpu::BlendDesc{});
   m_current = kDefault;
 }
 

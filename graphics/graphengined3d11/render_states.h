@@ -17,11 +17,10 @@ public:
   bool Build();
   void Release();
   bool Select(int index, bool colorWrites);
-  // Forgets what is bound (after the device state was reset behind our back).
-  void Forget() { m_current = kUnknown; }
+  // Binds the device default (no blending, all channels written).
+  void PutDefault();
 
 private:
-  static constexpr int kUnknown = -2;
   static constexpr int kDefault = -1;
   std::vector<platform::gpu::BlendDesc> m_setA;
   std::vector<platform::gpu::BlendDesc> m_setB;

@@ -74,6 +74,11 @@ uint64_t CallCount(Call call)
   return g_counts[static_cast<size_t>(call)];
 }
 
+void CallCounted(Call call)
+{
+  Count(call);
+}
+
 void ResetCallCounts()
 {
   g_counts.fill(0);

@@ -26,6 +26,8 @@ enum class Call {
 };
 uint64_t CallCount(Call call);
 void ResetCallCounts();
+// Counts one call made by another file of this layer.
+void CallCounted(Call call);
 
 // Drains pending GL errors; false (and the error written to stderr with `where`) when
 // there was one. A no-op answering true in release builds.
