@@ -12,7 +12,7 @@ namespace graphics_test {
 
 class CQuadDrawer {
 public:
-  explicit CQuadDrawer(graphengined3d11::CDirect3DDevice* device) : m_quad(device)
+  explicit CQuadDrawer(graphengined3d11::CDirect3DDevice* device, float z = 0.5f) : m_quad(device)
   {
     std::string vs = std::string("#version 330 core\n") + platform::gpu::kClipEpilogue +
                      "layout(location = 0) in vec4 position;\n"
@@ -29,8 +29,8 @@ public:
     m_program = platform::gpu::CreateProgram(vs.c_str(), fs, &log);
     EXPECT_NE(m_program, 0u) << log;
     // Corners top-left, top-right, bottom-left, bottom-right; v = 0 is the top row.
-    const float vertices[] = {-1, 1, 0.5f, 1, 0, 0, 1, 1, 0.5f, 1, 1, 0,
-                              -1, -1, 0.5f, 1, 0, 1, 1, -1, 0.5f, 1, 1, 1};
+    const float vertices[] = {-1, 1, z, 1, 0, 0, 1, 1, z, 1, 1, 0,
+                              -1, -1, z, 1, 0, 1, 1, -1, z, 1, 1, 1};
     const int codes[] = {0, 6};
     EXPECT_TRUE(m_quad.CreateStatic(4, codes, 2, vertices));
   }
