@@ -21,12 +21,15 @@ void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch
                     int dstHeight)
 {
   for (int y = 0; y < dstHeight; ++y) {
-    const uint8_t* top = src + static_cast<ptrdiff_t>(2 * y) * srcPitch;
-    const uint8_t* bottom = top + srcPitch;
-    uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstPitch;
-    for (int i = 0; i < dstWidth * 4; ++i) {
-      int x = (i / 4) * 8 + i % 4;  // byte of the left source pixel, same channel
-      out[i] = static_cast<uint8_t>((top[x] + top[x + 4] + bottom[x] + bottom[x + 4]) >> 2);
+    const uint8_t* __restrict top = src + static_cast<ptrdiff_t>(2 * y) * srcPitch;
+    const uint8_t* __restrict bottom = top + srcPitch;
+    uint8_t* __restrict out = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+    for (int x = 0; x < dstWidth; ++x) {
+      const uint8_t* a = top + 8 * x;
+      const uint8_t* b = bottom + 8 * x;
+      uint8_t* o = out + 4 * x;
+      for (int c = 0; c < 4; ++c)
+        o[c] = static_cast<uint8_t>((a[c] + a[c + 4] + b[c] + b[c + 4]) >> 2);
     }
   }
 }

@@ -99,6 +99,11 @@ bool CheckGl(const char* where)
 #endif
 }
 
+void Finish()
+{
+  glFinish();
+}
+
 int MaxTextureSize()
 {
   return GetInt(GL_MAX_TEXTURE_SIZE);

@@ -33,6 +33,9 @@ void CallCounted(Call call);
 // there was one. A no-op answering true in release builds.
 bool CheckGl(const char* where);
 
+// Waits until the GL has done everything asked of it (for measurements).
+void Finish();
+
 // Limits of the current context.
 int MaxTextureSize();
 int MaxSamples();
