@@ -214,6 +214,9 @@ TEST_F(TextureTest, ResetRebuildsTexturesTargetsAndBuffersFromTheirCopies)
   m_device.ReleaseBlendStates();
   m_device.ReleaseSamplerStates();
   EXPECT_FALSE(texture.Bind(0, 0, 0, true));
+  // The device itself goes and comes back, as a lost device would.
+  m_device.Release();
+  ASSERT_TRUE(m_device.Create(m_context, 32, 16, 2, false));
 
   ASSERT_TRUE(m_device.BuildBlendStates());
   ASSERT_TRUE(m_device.BuildSamplerStates());
