@@ -1,4 +1,4 @@
-// links: graphics platform testsupport testsupport_gpu
+// links: graphics platform_gpu testsupport testsupport_gpu
 // Texture creation from a 1280 x 720 surface, with and without our mip chain, against
 // the bare upload of the same bytes as one level and against memcpy. Runs headless on
 // whatever GL the machine has (llvmpipe in CI). Ratios (our time / peer time) follow.
