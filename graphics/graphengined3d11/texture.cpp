@@ -1,0 +1,151 @@
+#include "graphics/graphengined3d11/texture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "graphics/graph/graph.h"
+#include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/graphengined3d11/mip_chain.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "platform/gpu/gl_calls.h"
+
+namespace graphengined3d11 {
+namespace {
+
+namespace gpu = platform::gpu;
+
+// Surfaces made here are released when the upload is done.
+struct SurfaceHold {
+  ISurface* surface = nullptr;
+  ~SurfaceHold()
+  {
+    if (surface) surface->Release();
+  }
+};
+
+struct DebugColor {
+  int r, g, b;
+};
+DebugColor LevelColor(int level)
+{
+  static constexpr DebugColor kColors[] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {0, 255, 255}};
+  return kColors[level < 3 ? level : 3];
+}
+
+ISurface* MakeLike(ISurface* s, int width, int height)
+{
+  surfacefactory::CSurfaceFactory factory;
+  factory.AddRef();
+  ISurface* made = nullptr;
+  if (s->HasColor() && s->HasAlpha()) {
+    made = factory.CreateColorAlphaSurface(width, height, 32);
+  } else if (s->HasColor()) {
+    made = factory.CreateColorSurface(width, height, 32);
+  } else if (s->HasAlpha()) {
+    made = factory.CreateAlphaSurface(width, height);
+  }
+  return made;
+}
+
+bool IsReadable(ISurface* s)
+{
+  return s && s->GetWidth() > 0 && s->GetHeight() > 0 && s->GetBitsPerPixel() == 32 &&
+         s->GetPitch() >= s->GetWidth() * 4 && s->GetPitch() % 4 == 0 && s->GetPixelAddress(0, 0);
+}
+
+}  // namespace
+
+bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
+{
+  Destroy();
+  IGraph* graph = GetGraph();
+  if (!graph || !m_device || !m_device->HasDevice() || !IsReadable(surface)) return false;
+  int w = surface->GetWidth();
+  int h = surface->GetHeight();
+  if (w > gpu::MaxTextureSize() || h > gpu::MaxTextureSize()) return false;
+  bool debug = mipmap && debugColors;
+  int levels = MipLevelCount(w, h, mipmap);
+
+  std::vector<SurfaceHold> made(static_cast<size_t>(levels));
+  std::vector<ISurface*> chain(static_cast<size_t>(levels), surface);
+  if (debug) {
+    made[0].surface = MakeLike(surface, w, h);
+    if (!made[0].surface) return false;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y),
+                  static_cast<size_t>(w) * 4);
+    graph->FillColor(made[0].surface, 0, 0, w, h, 0, 0, 255);
+    chain[0] = made[0].surface;
+  }
+  surfacefactory::CSurfaceFactory factory;
+  factory.AddRef();
+  std::vector<gpu::TextureLevel> upload(static_cast<size_t>(levels));
+  for (int i = 0; i < levels; ++i) {
+    size_t at = static_cast<size_t>(i);
+    if (i > 0) {
+      int lw = w >> i, lh = h >> i;
+      made[at].surface = factory.CreateColorAlphaSurface(lw, lh, 32);
+      if (!made[at].surface) return false;
+      chain[at] = made[at].surface;
+      if (debug) {
+        DebugColor c = LevelColor(i);
+        graph->FillColor(chain[at], 0, 0, lw, lh, c.r, c.g, c.b);
+      } else {
+        // Level 1 comes from the real picture even when level 0 shows the debug colour.
+        ISurface* from = i == 1 ? surface : chain[at - 1];
+        BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(),
+                       chain[at]->GetPixelAddress(0, 0), chain[at]->GetPitch(), lw, lh);
+      }
+    }
+    upload[at] = {chain[at]->GetWidth(), chain[at]->GetHeight(), chain[at]->GetPitch(),
+                  chain[at]->GetPixelAddress(0, 0)};
+  }
+  m_texture = gpu::CreateTexture(upload.data(), levels);
+  if (!m_texture) return false;
+  surface->AddRef();
+  m_surface = surface;
+  m_width = w;
+  m_height = h;
+  m_levels = levels;
+  m_hasColor = surface->HasColor();
+  m_hasAlpha = surface->HasAlpha();
+  m_mipmap = mipmap;
+  m_debugColors = debugColors;
+  m_memory = w * h * (mipmap ? 6 : 4);
+  return true;
+}
+
+void CTexture::Destroy()
+{
+  gpu::DeleteTexture(m_texture);
+  m_texture = 0;
+  if (m_surface) m_surface->Release();
+  m_surface = nullptr;
+  m_width = m_height = m_levels = m_memory = 0;
+  m_hasColor = m_hasAlpha = m_mipmap = false;
+}
+
+bool CTexture::Bind(int stage, int filter, int, bool clamp)
+{
+  if (!m_texture || stage < 0 || stage >= CSamplerStateManager::kStages) return false;
+  gpu::BindTexture(stage, m_texture);
+  return m_device->SelectSampler(stage, filter, clamp);
+}
+
+void CTexture::ReleaseForReset()
+{
+  gpu::DeleteTexture(m_texture);
+  m_texture = 0;
+}
+
+bool CTexture::RestoreAfterReset()
+{
+  if (!m_surface) return true;
+  ISurface* kept = m_surface;
+  kept->AddRef();  // Create releases the kept surface before taking it again
+  bool ok = Create(kept, m_mipmap, m_debugColors);
+  kept->Release();
+  return ok;
+}
+
+}  // namespace graphengined3d11

@@ -1,0 +1,27 @@
+#include "graphics/graphengined3d11/viewport.h"
+
+namespace graphengined3d11 {
+
+bool CViewport::Apply()
+{
+  if (m_applied || !m_device) return false;
+  m_saved = m_device->GetViewport();
+  m_device->SetViewport(m_viewport);
+  m_applied = true;
+  return true;
+}
+
+bool CViewport::Restore()
+{
+  if (!m_applied) return true;
+  m_device->SetViewport(m_saved);
+  m_applied = false;
+  return true;
+}
+
+void CViewport::Set(int x, int y, int width, int height, float minDepth, float maxDepth)
+{
+  m_viewport = {float(x), float(y), float(width), float(height), minDepth, maxDepth};
+}
+
+}  // namespace graphengined3d11

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "device_fixture.h"
+#include "draw_helpers.h"
+#include "graphics/graph/graph.h"
+#include "graphics/graphengined3d11/mip_chain.h"
+#include "graphics/graphengined3d11/render_target.h"
+#include "graphics/graphengined3d11/texture.h"
+#include "testsupport/gpu/golden_compare.h"
+#include "tests/graphics/surface_helpers.h"
+
+namespace {
+
+using graphengined3d11::CRenderTarget;
+using graphengined3d11::CTexture;
+using graphengined3d11::MipLevelCount;
+using graphics_test::NewSurface;
+using testsupport::PixelView;
+
+PixelView View(ISurface* s)
+{
+  return {s->GetPixelAddress(0, 0), s->GetWidth(), s->GetHeight(), s->GetPitch()};
+}
+
+void FillPattern(ISurface* s, uint32_t seed)
+{
+  for (int y = 0; y < s->GetHeight(); ++y)
+    for (int x = 0; x < s->GetWidth() * 4; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      s->GetPixelAddress(0, y)[x] = static_cast<uint8_t>(seed >> 16);
+    }
+}
+
+TEST(MipChain, LevelCountRule)
+{
+  struct Case {
+    int w, h;
+    bool mipmap;
+    int levels;
+  } cases[] = {{256, 256, true, 9}, {640, 480, true, 6}, {6, 6, true, 2},  {2, 1, true, 1},
+               {1, 1, true, 1},     {4, 4, true, 3},     {16, 16, true, 5}, {256, 256, false, 1},
+               {8, 2, true, 2},     {2, 8, true, 2},     {7, 8, true, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(MipLevelCount(c.w, c.h, c.mipmap), c.levels) << c.w << "x" << c.h;
+}
+
+TEST(MipChain, BoxFilterSumsFourBytesAndShifts)
+{
+  // Two source rows of two pixels; every channel sums to a value that must be truncated.
+  const uint8_t src[2 * 8] = {255, 0, 1, 10, 255, 0, 1, 10, 254, 3, 1, 11, 255, 0, 0, 11};
+  uint8_t dst[4] = {};
+  graphengined3d11::BoxFilterLevel(src, 8, dst, 4, 1, 1);
+  EXPECT_EQ(dst[0], (255 + 255 + 254 + 255) >> 2);
+  EXPECT_EQ(dst[1], 0);
+  EXPECT_EQ(dst[2], 0);  // 3 >> 2
+  EXPECT_EQ(dst[3], 10);
+}
+
+class TextureTest : public DeviceTest {
+protected:
+  void SetUp() override
+  {
+    CreateGraph();
+    DeviceTest::SetUp();
+  }
+  void TearDown() override
+  {
+    DeviceTest::TearDown();
+    DestroyGraph();
+  }
+  // Draws `texture` at level `lod` over all of `target` and reads it back.
+  common::CRef<ISurface> DrawInto(CTexture& texture, CRenderTarget& target, float lod = 0)
+  {
+    graphics_test::CQuadDrawer drawer(&m_device);
+    EXPECT_TRUE(target.BeginDraw());
+    platform::gpu::Clear(0, 0, 0, 0, true);
+    EXPECT_TRUE(texture.Bind(0, 0, 0, true));
+    EXPECT_TRUE(drawer.Draw(lod));
+    EXPECT_TRUE(target.EndDraw());
+    auto out = NewSurface(target.GetWidth(), target.GetHeight());
+    EXPECT_TRUE(target.CopyToSurface(out.Get()));
+    return out;
+  }
+};
+
+TEST_F(TextureTest, SurfaceDrawnIntoRenderTexturesReadsBackByteForByte)
+{
+  auto picture = NewSurface(37, 21);
+  FillPattern(picture.Get(), 7);
+  CTexture texture(&m_device);
+  ASSERT_TRUE(texture.Create(picture.Get(), false));
+  EXPECT_EQ(texture.GetLevelCount(), 1);
+  for (int msaa : {0, 2}) {
+    CRenderTarget target(&m_device);
+    ASSERT_TRUE(target.Create(37, 21, 1, 1, msaa));
+    auto out = DrawInto(texture, target);
+    EXPECT_TRUE(testsupport::ComparePixels("texture_roundtrip_msaa" + std::to_string(msaa),
+                                           View(out.Get()), View(picture.Get()), 0));
+  }
+  EXPECT_EQ(m_device.GetCurrentTarget(), m_device.GetBackBufferTarget());
+}
+
+TEST_F(TextureTest, MipLevelsAreBoxFilteredAndDebugColoursMarkThem)
+{
+  auto picture = NewSurface(16, 8);
+  FillPattern(picture.Get(), 99);
+  CTexture texture(&m_device);
+  ASSERT_TRUE(texture.Create(picture.Get(), true));
+  ASSERT_EQ(texture.GetLevelCount(), 4);
+  EXPECT_EQ(texture.GetMemoryEstimate(), 16 * 8 * 6);
+  auto expected = NewSurface(8, 4);
+  graphengined3d11::BoxFilterLevel(picture->GetPixelAddress(0, 0), picture->GetPitch(),
+                                   expected->GetPixelAddress(0, 0), expected->GetPitch(), 8, 4);
+  CRenderTarget level1(&m_device);
+  ASSERT_TRUE(level1.Create(8, 4, 1, 1, 0));
+  auto out = DrawInto(texture, level1, 1.0f);
+  EXPECT_TRUE(testsupport::ComparePixels("mip_level1", View(out.Get()), View(expected.Get()), 0));
+
+  CTexture debug(&m_device);
+  ASSERT_TRUE(debug.Create(picture.Get(), true, true));
+  const uint8_t colours[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {0, 255, 255}};
+  for (int lod = 0; lod < 4; ++lod) {
+    CRenderTarget one(&m_device);
+    ASSERT_TRUE(one.Create(2, 2, 1, 1, 0));
+    auto px = DrawInto(debug, one, float(lod));
+    EXPECT_EQ(px->GetPixelAddress(1, 1)[0], colours[lod][0]) << lod;
+    EXPECT_EQ(px->GetPixelAddress(1, 1)[1], colours[lod][1]) << lod;
+    EXPECT_EQ(px->GetPixelAddress(1, 1)[2], colours[lod][2]) << lod;
+  }
+  // Level 0 keeps the picture's alpha under the debug colour.
+  CRenderTarget full(&m_device);
+  ASSERT_TRUE(full.Create(16, 8, 1, 1, 0));
+  auto px = DrawInto(debug, full);
+  EXPECT_EQ(px->GetPixelAddress(3, 5)[3], picture->GetPixelAddress(3, 5)[3]);
+}
+
+TEST_F(TextureTest, BadSurfacesAndSizesFail)
+{
+  CTexture texture(&m_device);
+  EXPECT_FALSE(texture.Create(nullptr, false));
+  EXPECT_FALSE(texture.IsCreated());
+  EXPECT_FALSE(texture.Bind(0, 0, 0, false));
+  auto picture = NewSurface(4, 4);
+  ASSERT_TRUE(texture.Create(picture.Get(), false));
+  EXPECT_FALSE(texture.Bind(8, 0, 0, false));
+  EXPECT_FALSE(texture.Bind(0, 5, 0, false));
+  EXPECT_EQ(texture.GetMemoryEstimate(), 4 * 4 * 4);
+
+  CRenderTarget target(&m_device);
+  for (int format : {0, 5, -1}) EXPECT_FALSE(target.Create(8, 8, 1, format, 0)) << format;
+  EXPECT_FALSE(target.Create(0, 8, 1, 1, 0));
+  EXPECT_FALSE(target.Create(platform::gpu::MaxTextureSize() + 1, 8, 1, 1, 0));
+  EXPECT_FALSE(target.BeginDraw());
+  EXPECT_FALSE(target.EndDraw());
+}
+
+TEST_F(TextureTest, RenderTexturesFormatsEstimatesAndDrawPairing)
+{
+  struct Case {
+    int format, msaa, memory;
+  } cases[] = {{1, 0, 8 * 4 * 4},     {2, 0, 8 * 4 * 8},     {3, 0, 8 * 4 * 4},
+               {4, 0, 8 * 4 * 4},     {1, 1, 8 * 4 * 4 * 4}, {2, 4, 8 * 4 * 8 * 4}};
+  for (const Case& c : cases) {
+    CRenderTarget target(&m_device);
+    ASSERT_TRUE(target.Create(8, 4, 1, c.format, c.msaa)) << c.format;
+    EXPECT_EQ(target.GetMemoryEstimate(), c.memory) << c.format << " " << c.msaa;
+    EXPECT_EQ(target.GetSampleCount() > 1, c.msaa != 0 && platform::gpu::MaxSamples() > 1);
+    EXPECT_TRUE(target.HasColor() && target.HasAlpha());
+  }
+
+  CRenderTarget target(&m_device);
+  ASSERT_TRUE(target.Create(8, 4, 1, 1, 0));
+  m_device.SetViewport({1, 2, 3, 4, 0.25f, 0.5f});
+  EXPECT_TRUE(target.BeginDraw());
+  EXPECT_FALSE(target.BeginDraw());
+  EXPECT_NE(m_device.GetCurrentTarget(), m_device.GetBackBufferTarget());
+  EXPECT_EQ(m_device.GetViewport(), (graphengined3d11::CViewportRect{0, 0, 8, 4, 0, 1}));
+  EXPECT_TRUE(target.EndDraw());
+  EXPECT_FALSE(target.EndDraw());
+  EXPECT_EQ(m_device.GetCurrentTarget(), m_device.GetBackBufferTarget());
+  EXPECT_EQ(m_device.GetViewport(), (graphengined3d11::CViewportRect{1, 2, 3, 4, 0.25f, 0.5f}));
+
+  auto narrow = NewSurface(7, 4);
+  auto tall = NewSurface(8, 5);
+  EXPECT_FALSE(target.CopyToSurface(narrow.Get()));
+  EXPECT_FALSE(target.CopyToSurface(tall.Get()));
+  EXPECT_FALSE(target.CopyToSurface(nullptr));
+}
+
+TEST_F(TextureTest, ResetRebuildsTexturesTargetsAndBuffersFromTheirCopies)
+{
+  auto picture = NewSurface(12, 10);
+  FillPattern(picture.Get(), 3);
+  CTexture texture(&m_device);
+  ASSERT_TRUE(texture.Create(picture.Get(), true));
+  CRenderTarget target(&m_device);
+  ASSERT_TRUE(target.Create(12, 10, 1, 1, 2));
+  graphics_test::CQuadDrawer drawer(&m_device);
+  graphengined3d11::CVertexBuffer dynamic(&m_device);
+  const int codes[] = {1, 4};
+  ASSERT_TRUE(dynamic.CreateDynamic(6, codes, 2, 5));
+
+  texture.ReleaseForReset();
+  target.ReleaseForReset();
+  drawer.Quad().ReleaseForReset();
+  dynamic.ReleaseForReset();
+  EXPECT_FALSE(texture.IsCreated());
+  EXPECT_FALSE(target.IsCreated());
+  EXPECT_FALSE(drawer.Quad().IsCreated());
+  EXPECT_FALSE(drawer.Quad().IsFilled());
+  m_device.ReleaseBlendStates();
+  m_device.ReleaseSamplerStates();
+  EXPECT_FALSE(texture.Bind(0, 0, 0, true));
+  // The device itself goes and comes back, as a lost device would.
+  m_device.Release();
+  ASSERT_TRUE(m_device.Create(m_context, 32, 16, 2, false));
+
+  ASSERT_TRUE(m_device.BuildBlendStates());
+  ASSERT_TRUE(m_device.BuildSamplerStates());
+  ASSERT_TRUE(texture.RestoreAfterReset());
+  ASSERT_TRUE(target.RestoreAfterReset());
+  ASSERT_TRUE(drawer.Quad().RestoreAfterReset());
+  ASSERT_TRUE(dynamic.RestoreAfterReset());
+  EXPECT_EQ(texture.GetLevelCount(), 2);
+  EXPECT_EQ(target.GetSampleCount() > 1, platform::gpu::MaxSamples() > 1);
+  EXPECT_TRUE(drawer.Quad().IsFilled());
+  EXPECT_FALSE(dynamic.IsFilled());
+  EXPECT_EQ(dynamic.GetStride(), 16);
+  auto out = DrawInto(texture, target);
+  EXPECT_TRUE(testsupport::ComparePixels("after_reset", View(out.Get()), View(picture.Get()), 0));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gl_calls.h"
+#include "platform/gpu/gl_context.h"
+#include "testsupport/gpu/shared_context.h"
+
+namespace gpu = platform::gpu;
+
+namespace {
+
+class GlCallsTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    m_context = testsupport::SharedGlContext();
+    ASSERT_TRUE(m_context);
+    m_vao = gpu::CreateVertexArray();
+    gpu::BindVertexArray(m_vao);
+    gpu::ResetCallCounts();
+  }
+  void TearDown() override
+  {
+    if (m_context) {
+      EXPECT_TRUE(gpu::CheckGl("test end"));
+      gpu::DeleteVertexArray(m_vao);
+    }
+  }
+  gpu::CGlContext* m_context = nullptr;
+  uint32_t m_vao = 0;
+};
+
+TEST_F(GlCallsTest, ContextIsCoreWithUsableLimits)
+{
+  EXPECT_GE(gpu::MaxTextureSize(), 2048);
+  EXPECT_GE(gpu::MaxSamples(), 1);
+}
+
+TEST_F(GlCallsTest, EveryWrapperCountsOneCall)
+{
+  gpu::ApplyBlend({});
+  gpu::ApplyBlend({});
+  gpu::ApplyDepth(true, false);
+  gpu::BindSampler(0, 0);
+  EXPECT_EQ(gpu::CallCount(gpu::Call::Blend), 2u);
+  EXPECT_EQ(gpu::CallCount(gpu::Call::Depth), 1u);
+  EXPECT_EQ(gpu::CallCount(gpu::Call::BindSampler), 1u);
+  EXPECT_EQ(gpu::CallCount(gpu::Call::Raster), 0u);
+  gpu::ResetCallCounts();
+  EXPECT_EQ(gpu::CallCount(gpu::Call::Blend), 0u);
+}
+
+TEST_F(GlCallsTest, BadSizesFailWithoutLeavingAnError)
+{
+  std::vector<uint8_t> px(16 * 4, 0);
+  struct Case {
+    int width, height, pitch;
+  } cases[] = {{0, 4, 16}, {4, 0, 16}, {4, 4, 12}, {4, 4, 18}, {1 << 30, 1, 16}};
+  for (const Case& c : cases) {
+    gpu::TextureLevel level{c.width, c.height, c.pitch, px.data()};
+    EXPECT_EQ(gpu::CreateTexture(&level, 1), 0u) << c.width << "x" << c.height;
+  }
+  gpu::TargetObjects t;
+  EXPECT_FALSE(gpu::CreateTarget(0, 4, gpu::ColorFormat::Rgba8, 1, &t));
+  EXPECT_FALSE(gpu::CreateTarget(gpu::MaxTextureSize() + 1, 4, gpu::ColorFormat::Rgba8, 1, &t));
+  EXPECT_EQ(gpu::CreateBuffer(gpu::BufferKind::Vertex, 0, nullptr, true), 0u);
+  EXPECT_TRUE(gpu::CheckGl("bad sizes"));
+}
+
+TEST_F(GlCallsTest, ClearedTargetsReadBackInEveryFormatAndSampleCount)
+{
+  for (gpu::ColorFormat f : {gpu::ColorFormat::Rgba8, gpu::ColorFormat::Rgba16F,
+                             gpu::ColorFormat::Rg16F, gpu::ColorFormat::R32F}) {
+    for (int samples : {1, 4}) {
+      gpu::TargetObjects t;
+      ASSERT_TRUE(gpu::CreateTarget(5, 3, f, samples, &t)) << samples;
+      gpu::BindFramebuffer(t.drawFramebuffer);
+      gpu::SetViewport(0, 0, 5, 3, 0, 1);
+      gpu::Clear(1.0f, 0.0f, 1.0f, 1.0f, true);
+      gpu::ResolveTarget(t, 5, 3);
+      gpu::BindFramebuffer(0);
+      std::vector<uint8_t> px(5 * 4 * 3 + 4, 0xCD);
+      ASSERT_TRUE(gpu::ReadTarget(t.resolveFramebuffer, 5, 3, px.data(), 5 * 4));
+      // Channels a format lacks read back as 0 (green, blue) and 1 (alpha).
+      bool hasBlue = f == gpu::ColorFormat::Rgba8 || f == gpu::ColorFormat::Rgba16F;
+      EXPECT_EQ(px[0], 255);
+      EXPECT_EQ(px[1], 0);
+      EXPECT_EQ(px[2], hasBlue ? 255 : 0);
+      EXPECT_EQ(px[3], 255);
+      EXPECT_EQ(px[5 * 4 * 3], 0xCD) << "read-back wrote past the rows";
+      gpu::DeleteTarget(&t);
+    }
+  }
+}
+
+}  // namespace
