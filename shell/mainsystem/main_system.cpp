@@ -102,7 +102,8 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   if (!m_ini.Parse(startFolder + startup::CIniFile::kFileName)) return false;
 
   const std::string debugPath = startFolder + WithoutExtension(m_ini.GetCodeName()) + ".DebugA";
-  if (!components::LoadDebugFile(debugPath, m_debugMode)) return false;
+  if (!m_debugFile.Load(debugPath)) return false;
+  m_debugMode = m_debugFile.IsDebugMode();
 
   m_path.Init(m_ini.GetGameName());
   usernotice::SetCaption(m_ini.GetGameName());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "datafiles/debugfile/debug_file.h"
 #include "platform/system/instance_lock.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/system_variable.h"
@@ -97,11 +98,7 @@ private:
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
   CLoadDLL m_loadDll;
   CDebugModeFace m_debugModeFace{*this};
-  // Until the debug-information reader exists no function records are loaded.
-  class CNoDebugFile : public korv43vm::IDebugFile {
-  public:
-    int GetFunctionCount() override { return 0; }
-  } m_debugFile;
+  debugfile::CDebugFile m_debugFile;
 };
 
 // The process-wide machine pointer (holds its own reference); null between machines.
