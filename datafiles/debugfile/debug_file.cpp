@@ -8,6 +8,7 @@
 #include "foundation/common/memory.h"
 #include "foundation/compress/compressor.h"
 #include "foundation/filesystem/file_functions.h"
+#include "foundation/report/report.h"
 #include "platform/fs/path.h"
 
 namespace debugfile {
@@ -90,7 +91,10 @@ bool CDebugFile::Load(const std::string& path)
   if (!std::filesystem::is_regular_file(platform::fs::ToNative(path), ec)) return true;
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(path, bytes) || bytes.empty()) return false;
-  return LoadBytes(bytes, path);
+  if (LoadBytes(bytes, path)) return true;
+  // No box for a broken file; where it broke still helps whoever built it.
+  if (!m_error.field.empty()) DebugPrintLine(m_error.Describe().c_str());
+  return false;
 }
 
 bool CDebugFile::Failed(const fileimage::CByteReader& in)
