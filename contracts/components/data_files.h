@@ -4,7 +4,10 @@
 // data-files layer implements it and the executable installs it in the shell
 // (components::SetDataFiles). Texts are code page 932.
 #include <functional>
+#include <memory>
 #include <string>
+
+class IDebugFile;
 
 namespace contracts {
 
@@ -31,6 +34,8 @@ public:
   virtual void* DefinitionReaderListAddRef() = 0;
   // The archive factory (IOPKFactory), no reference added; null before its creation.
   virtual void* ArchiveFactory() = 0;
+  // A new, empty debug-information file for the main system to load.
+  virtual std::unique_ptr<IDebugFile> CreateDebugFile() = 0;
 
 protected:
   ~IDataFiles() = default;

@@ -1,5 +1,7 @@
 #include "datafiles/components/data_files.h"
 
+#include "datafiles/debugfile/debug_file.h"
+
 #include "datafiles/archive/opkfactory.h"
 #include "datafiles/definitions/services.h"
 #include "datafiles/mainex/main_ex_file.h"
@@ -50,5 +52,7 @@ CDataFiles& DataFiles()
   static CDataFiles files;
   return files;
 }
+
+std::unique_ptr<IDebugFile> CDataFiles::CreateDebugFile() { return std::make_unique<debugfile::CDebugFile>(); }
 
 }  // namespace datafiles

@@ -1,6 +1,6 @@
 #pragma once
 // The data-files layer's answer to the shell's component steps: the main definition
-// readers and the archive factory. One object for the whole process; the executable
+// readers, the archive factory and the debug-information file. One object for the whole process; the executable
 // installs it in the shell.
 #include "contracts/components/data_files.h"
 
@@ -16,6 +16,7 @@ public:
   bool IsEveryArchiveRebuilt() override;
   void* DefinitionReaderListAddRef() override;
   void* ArchiveFactory() override;
+  std::unique_ptr<IDebugFile> CreateDebugFile() override;
 };
 
 CDataFiles& DataFiles();

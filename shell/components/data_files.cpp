@@ -1,5 +1,7 @@
 #include "shell/components/data_files.h"
 
+#include "contracts/debuginfo/debug_file.h"
+
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
@@ -54,5 +56,7 @@ bool IsEveryArchiveRebuilt() { return !Installed() || Installed()->IsEveryArchiv
 void* DefinitionReaderListAddRef() { return Installed() ? Installed()->DefinitionReaderListAddRef() : nullptr; }
 
 void* ArchiveFactory() { return Installed() ? Installed()->ArchiveFactory() : nullptr; }
+
+std::unique_ptr<IDebugFile> CreateDebugFile() { return Installed() ? Installed()->CreateDebugFile() : nullptr; }
 
 }  // namespace components

@@ -4,6 +4,7 @@
 // asks of them at start-up and in its interface table. The data files themselves are
 // the object the executable installs; without one every step fails and every look-up
 // answers null or the default.
+#include <memory>
 #include <string>
 
 #include "contracts/components/data_files.h"
@@ -38,5 +39,7 @@ bool IsEveryArchiveRebuilt();
 void* DefinitionReaderListAddRef();
 // The archive factory (IOPKFactory), no reference added; null before its creation.
 void* ArchiveFactory();
+// A new debug-information file from the installed data files; null when none are installed.
+std::unique_ptr<IDebugFile> CreateDebugFile();
 
 }  // namespace components

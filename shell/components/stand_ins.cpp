@@ -3,7 +3,6 @@
 #include <map>
 #include <set>
 
-#include "foundation/filesystem/file_functions.h"
 
 namespace standin {
 namespace {
@@ -113,12 +112,6 @@ void* SoftwareGraph() { return nullptr; }
 void* SurfaceFactoryAddRef() { return nullptr; }
 void* DrawPluginManagerAddRef() { return nullptr; }
 void* ModelEngine() { return nullptr; }
-
-bool LoadDebugFile(const std::string& path, bool& debugMode)
-{
-  debugMode = filesystem::IsPlainFile(path);
-  return true;
-}
 
 // The stores are stand-ins: nothing to write.
 bool SaveCommonSaveData() { return false; }

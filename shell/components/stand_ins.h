@@ -81,10 +81,6 @@ void* SurfaceFactoryAddRef();
 void* DrawPluginManagerAddRef();
 void* ModelEngine();
 
-// The debug-information file: true with debugMode false when the file does not exist;
-// true with debugMode true when it exists (its contents are not read yet).
-bool LoadDebugFile(const std::string& path, bool& debugMode);
-
 // The end-of-game and return-to-title saves of the common save data and the message-skip
 // store; true when the store exists and was saved.
 bool SaveCommonSaveData();

@@ -116,7 +116,9 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   if (!m_ini.Parse(startFolder + startup::CIniFile::kFileName)) return false;
 
   const std::string debugPath = startFolder + WithoutExtension(m_ini.GetCodeName()) + ".DebugA";
-  if (!components::LoadDebugFile(debugPath, m_debugMode)) return false;
+  m_debugFile = components::CreateDebugFile();
+  if (m_debugFile && !m_debugFile->Load(debugPath)) return false;
+  m_debugMode = m_debugFile && m_debugFile->IsDebugMode();
 
   m_path.Init(m_ini.GetGameName());
   usernotice::SetCaption(m_ini.GetGameName());
@@ -339,7 +341,10 @@ void* CMainSystem::GetInterface(const GUID* guid)
   if (g == guids::IIDEWnd) return static_cast<IIDEWnd*>(&m_ideWnd);
   if (g == guids::IEXReaderList) return components::DefinitionReaderListAddRef();
   if (g == guids::IDebugMode) return static_cast<IDebugMode*>(&m_debugModeFace);
-  if (g == guids::IDebugFile) return static_cast<korv43vm::IDebugFile*>(&m_debugFile);
+  if (g == guids::IDebugFile) {
+    if (m_debugFile) return static_cast<korv43vm::IDebugFile*>(m_debugFile.get());
+    return static_cast<korv43vm::IDebugFile*>(&m_noDebugFile);
+  }
   if (g == guids::ISystemVariable) return static_cast<ISystemVariable*>(&m_systemVariable);
   if (g == guids::IOPKFactory) return components::ArchiveFactory();
   return components::AskDebugPlugins(g);

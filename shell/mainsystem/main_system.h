@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "contracts/debuginfo/debug_file.h"
 #include "platform/system/instance_lock.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/system_variable.h"
@@ -105,11 +106,12 @@ private:
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
   CLoadDLL m_loadDll;
   CDebugModeFace m_debugModeFace{*this};
-  // Until the debug-information reader exists no function records are loaded.
+  // From the installed data files; without them no file is read and debug mode stays off.
+  std::unique_ptr<IDebugFile> m_debugFile;
   class CNoDebugFile : public korv43vm::IDebugFile {
   public:
     int GetFunctionCount() override { return 0; }
-  } m_debugFile;
+  } m_noDebugFile;
 };
 
 // The process-wide machine pointer (holds its own reference); null between machines.

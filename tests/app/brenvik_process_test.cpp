@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testsupport/debuginfo/debug_file_writer.h"
 #include "tests/app/brenvik_process.h"
 
 namespace {
@@ -244,6 +245,50 @@ TEST(BrenvikProcess, AKillInTheMiddleOfASnapshotSaveKeepsThePreviousSnapshot)
   Outcome third = RunBrenvik(game);
   EXPECT_EQ(third.exitCode, 0);
   EXPECT_EQ(third.err, "[message box] Test | resumed\n");
+}
+
+// A script error in a nested call, continued so that the program ends itself; with a
+// debug-information file beside the image the error line lists the call stack by function
+// display names.
+TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
+{
+  testsupport::wex::Assembler assembler;
+  testsupport::wex::AssembleListing(assembler,
+                                    "function main int()\nCALLFUNC Point@Draw\nPUSH 0\nCALLSYS 0\nPUSH 0\nRETURN\nend\n"
+                                    "function Point@Draw void()\nS_PUSH \"boom\"\nCALLSYS 15\nS_POP\nRETURN\nend\n");
+  const testsupport::wex::Bytes image = assembler.BuildFile();
+  const int functionCount = assembler.FunctionNumber("message::detail::GetReadMessageTextColor") + 1;
+  ASSERT_GT(functionCount, 2);
+  auto debugFile = [](int functions) {
+    testsupport::debuginfo::DebugInfo info;
+    info.functions.resize(size_t(functions));
+    const auto bytes = testsupport::debuginfo::WriteDebugFile(info);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string errorLine = "[message box] Korv43VMｴﾗｰ | boom";
+  struct Case {
+    const char* name;
+    std::string debugFile;  // empty: none
+    int exitCode;
+    std::string err;
+  } const cases[] = {
+      {"no debug file", "", 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\n"},
+      {"debug file", debugFile(functionCount), 0,
+       errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
+      // The machine refuses a file that does not describe this program.
+      {"debug file of another program", debugFile(functionCount - 1), 0,
+       "[message box] Test | VMの初期化に失敗しました\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
+    game.Write("code.wex", std::string(image.begin(), image.end()));
+    if (!c.debugFile.empty()) game.Write("code.DebugA", c.debugFile);
+    Outcome o = RunBrenvik(game, "", "continue");
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.err, c.err);
+  }
 }
 
 }  // namespace

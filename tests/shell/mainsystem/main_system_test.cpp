@@ -10,6 +10,7 @@
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/mainsystem/registry.h"
+#include "testsupport/debuginfo/debug_file_writer.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "tests/shell/support/installed_data_files.h"
 
@@ -169,11 +170,32 @@ TEST_F(MainSystemTest, TheDebugInformationFileSwitchesDebugMode)
     main.Shutdown();
   }
   WriteIni("GameName = \"Game\"\nBootName = \"" + BootName() + "\"\nCodeName = \"prog.v2.wex\"\n");
-  folder.Write("game/prog.v2.DebugA", "");
+  testsupport::debuginfo::DebugInfo info;
+  info.functions.emplace_back().name = "main";
+  const auto bytes = testsupport::debuginfo::WriteDebugFile(info);
+  folder.Write("game/prog.v2.DebugA", std::string(bytes.begin(), bytes.end()));
   CMainSystem main;
   ASSERT_TRUE(main.Init(0, ""));
   EXPECT_TRUE(main.IsDebugMode());
+  // The machine reads the loaded records through the debug-file face.
+  auto* face = static_cast<korv43vm::IDebugFile*>(main.GetInterface(&guids::IDebugFile));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetFunctionCount(), 1);
   main.Shutdown();
+}
+
+TEST_F(MainSystemTest, ADamagedDebugInformationFileStopsStartUpSilently)
+{
+  WriteIni("GameName = \"Game\"\nBootName = \"" + BootName() + "\"\n");
+  const auto good = testsupport::debuginfo::WriteDebugFile(testsupport::debuginfo::SampleInfo());
+  for (const std::string& bytes : {std::string(), std::string("WDBG"), std::string(good.begin(), good.end() - 4)}) {
+    folder.Write("game/code.DebugA", bytes);
+    NoticeRecorder notices;
+    CMainSystem main;
+    EXPECT_FALSE(main.Init(0, ""));
+    EXPECT_FALSE(main.IsDebugMode());
+    EXPECT_TRUE(notices.Texts().empty());
+  }
 }
 
 TEST_F(MainSystemTest, ASecondInstanceIsRefused)

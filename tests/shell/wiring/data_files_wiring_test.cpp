@@ -19,6 +19,7 @@
 #include "shell/mainsystem/process_values.h"
 #include "shell/mainsystem/registry.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "tests/shell/support/installed_data_files.h"
@@ -152,6 +153,12 @@ protected:
     const auto bytes = defs::BuildDefinitionFile(records, options);
     folder.Write("game/" + name, std::string(bytes.begin(), bytes.end()));
   }
+  // An empty but well-formed file: enough to switch debug mode on.
+  void WriteDebugFile()
+  {
+    const auto bytes = testsupport::debuginfo::WriteDebugFile({});
+    folder.Write("game/code.DebugA", std::string(bytes.begin(), bytes.end()));
+  }
 
   TempFolder folder;
 };
@@ -252,7 +259,7 @@ TEST_F(DataFilesAtStartUp, ABrokenDefinitionFileStopsStartUpWithItsMessages)
 
 TEST_F(DataFilesAtStartUp, InDebugModeTheLooseTextFoldersOverrideAndFill)
 {
-  folder.Write("game/code.DebugA", "");
+  WriteDebugFile();
   WriteDefinitions("code.ex", {{"x", defs::Int(1)}, {"y", defs::Int(2)}});
   folder.Write("game/DebugData/01_First/EX/a.txt", "x = 10\n");
   folder.Write("game/DebugData/02_Last/EX/b.txtex", "y = 20\nz = 30\n");
@@ -329,7 +336,7 @@ TEST_F(DataFilesAtStartUp, AnArchiveWithoutItsRebuiltMarkIsReportedOutsideDebugM
     static_cast<IOPKFactory*>(main.GetInterface(&guids::IOPKFactory))->Open(2, "Raw.opk");
   };
   for (bool debug : {false, true}) {
-    if (debug) folder.Write("game/code.DebugA", "");
+    if (debug) WriteDebugFile();
     NoticeRecorder notices;
     CMainSystem main;
     ASSERT_TRUE(main.Init(0, ""));
