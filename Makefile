@@ -9,14 +9,14 @@ FUZZ_SECONDS ?= 5
 deps:
 	scripts/install-deps
 
-# Sanitized build and every test, the optimised build and every test (so that neither
-# rots unseen), then a short fuzzing run of each entry point.
+# Sanitized build and every test, the optimised build (warnings are errors there) and
+# every test, so that neither rots unseen, then a short fuzzing run of each entry point.
 test: deps
 	WITH_FUZZ=1 scripts/install-deps
 	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENVIK_WERROR=ON
 	cmake --build build/release-tests -j $(JOBS)
 	cd build/release-tests && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 	$(HEADLESS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke

@@ -4,6 +4,9 @@ add_library(brenvik_base INTERFACE)
 target_include_directories(brenvik_base INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_features(brenvik_base INTERFACE cxx_std_20)
 target_compile_options(brenvik_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(BRENVIK_WERROR)
+  target_compile_options(brenvik_base INTERFACE -Werror)
+endif()
 
 if(BRENVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

@@ -1,5 +1,7 @@
 // Ogg sources against a second, independent decode of the same stream.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -109,8 +111,8 @@ TEST(SoundDataOgg, MonoAndFromAFileRange)
 {
   const Bytes mono = testsupport::audio::EncodeOgg(Tone(1, 22050), 1, 22050);
   const auto path = std::filesystem::temp_directory_path() / ("brenvik_range_" + std::to_string(::getpid()) + ".bin");
-  Bytes file(100, 0xAA);
-  file.insert(file.end(), mono.begin(), mono.end());
+  Bytes file(100 + mono.size(), 0xAA);
+  std::copy(mono.begin(), mono.end(), file.begin() + 100);
   ASSERT_TRUE(testsupport::audio::WriteFile(path.string(), file));
 
   auto source = common::CRef<ISoundData>::Adopt(nembo::CreateSoundDataOgg(CLSID_SoundDataOgg));

@@ -105,9 +105,14 @@ DebugInfo SampleInfo()
   Variable origin;
   origin.type = pointType;
   origin.name = "origin";
-  info.functions = {{1, "main", intType, {count, origin}, "main text", 5},
-                    {2, "Point@Move", {0, 0, "void"}, {}, "", 6}};
-  info.structs = {{"Point", "struct text", 9, {{3, "Move", {}, {}, "", 0}, {4, "Move", intType, {count}, "", 1}}}};
+  const ObjectType voidType{0, 0, "void"};
+  const ObjectType noType{};
+  info.functions.push_back({1, "main", intType, {count, origin}, "main text", 5});
+  info.functions.push_back({2, "Point@Move", voidType, {}, "", 6});
+  Struct point{"Point", "struct text", 9, {}};
+  point.members.push_back({3, "Move", noType, {}, "", 0});
+  point.members.push_back({4, "Move", intType, {count}, "", 1});
+  info.structs.push_back(point);
   info.constants = {{"LIMIT", intType, 99, 0.0f, "", "const text", 2}};
   VarSource global{11, "g_count", 1, 2, 3, 4, 5, intType, 6, 7, 8, 0.25f, "k"};
   info.varSourceLists = {{global}, {}};

@@ -16,7 +16,10 @@ std::vector<SeedPicture> PictureSeeds()
   for (int version : {0, 1, 2}) {
     QntOptions o;
     o.version = version;
-    add("decode_qnt", ("v" + std::to_string(version) + ".qnt").c_str(), WriteQnt(p, o), true);
+    std::string name = "v";
+    name += std::to_string(version);
+    name += ".qnt";
+    add("decode_qnt", name.c_str(), WriteQnt(p, o), true);
   }
   QntOptions colorOnly, alphaOnly, none, shortStream, longStream, huge;
   colorOnly.alpha = false;

@@ -249,7 +249,9 @@ TEST(BinaryDefinitions, ByteFaultsNameTheirFieldAndOffset)
     EXPECT_EQ(analyser.ReadFailure().source, c.source) << c.what;
     EXPECT_EQ(analyser.ReadFailure().field, c.field) << c.what;
     // Offsets inside the records depend on the encoding; the file's own are fixed.
-    if (c.source.empty()) EXPECT_EQ(analyser.ReadFailure().offset, c.offset) << c.what;
+    if (c.source.empty()) {
+      EXPECT_EQ(analyser.ReadFailure().offset, c.offset) << c.what;
+    }
   }
 }
 

@@ -51,8 +51,8 @@ TEST_F(DecoderTest, BmpRowStart)
     const char* name;
     BmpOptions options;
   } cases[] = {
-      {"larger info header", {24, 124}},
-      {"8 bits, 16 colours", {8, 40, 0, 16}},
+      {"larger info header", {24, 124, 0, 0, false, std::nullopt}},
+      {"8 bits, 16 colours", {8, 40, 0, 16, false, std::nullopt}},
       {"8 bits, 16 colours, no offset", {8, 40, 0, 16, false, 0u}},
       {"8 bits, 256 colours, offset past the end", {8, 40, 0, 0, false, 0x7FFFFFF0u}},
       {"24 bits, offset field 0", {24, 40, 0, 0, false, 0u}},

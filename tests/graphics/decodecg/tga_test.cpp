@@ -69,8 +69,9 @@ TEST_F(DecoderTest, TgaRefusesBadFilesWithoutMakingASurface)
     decodecg::DecodedPicture out;
     EXPECT_FALSE(decodecg::CDecodeTGA(factory).Decode(c.bytes, out)) << c.name;
     // A packet that crosses a row is found while decoding; everything else before.
-    if (std::string(c.name) != "packets cross rows" && std::string(c.name) != "packets cut short")
+    if (std::string(c.name) != "packets cross rows" && std::string(c.name) != "packets cut short") {
       EXPECT_EQ(factory.made, 0) << c.name;
+    }
   }
   // Without its footer a TGA is not recognised.
   TgaOptions noFooter;

@@ -116,7 +116,9 @@ TEST(ContainerSeeds, MatchTheWritersAndOnlyWholeOnesLoad)
     int32_t count = 0;
     EXPECT_EQ(loader.Load(kGroupKey, (run->Folder() / "in.sav").string(), count, program.View(), program.pages),
               name.starts_with("group"));
-    if (name == "group.sav") EXPECT_EQ(program.SlotOf(program.pages.GlobalPageNumber(), program.Index("i")), 12345);
+    if (name == "group.sav") {
+      EXPECT_EQ(program.SlotOf(program.pages.GlobalPageNumber(), program.Index("i")), 12345);
+    }
   }
 }
 

@@ -605,7 +605,9 @@ TEST(Resume, CommentsAreNeverWrittenOverASnapshotThatCannotBeRead)
     const bool inMemory = c.file[0] == '<';
     const std::vector<uint8_t> before = inMemory ? std::vector<uint8_t>() : ReadFile(run->Folder() / c.file);
     EXPECT_FALSE(WriteResumeComments(store, folder, c.file, c.key, {"lost"}));
-    if (!inMemory) EXPECT_EQ(ReadFile(run->Folder() / c.file), before);
+    if (!inMemory) {
+      EXPECT_EQ(ReadFile(run->Folder() / c.file), before);
+    }
   }
   vm.Push(1);
   EXPECT_TRUE(resume.Load(folder, "<memory>s", vm, kKey, store)) << resume.ErrorText();
