@@ -75,57 +75,57 @@ ParsedType ParseTypeText(const std::string& raw) {
 }
 
 void Assembler::Struct(const std::string& name, std::vector<VarDecl> members) {
-  structs_.emplace_back(name, std::move(members));
+  m_structs.emplace_back(name, std::move(members));
 }
 
 void Assembler::Global(VarDecl global, const std::string& group) {
   if (!group.empty()) Group(group);
-  globals_.push_back({std::move(global), group});
+  m_globals.push_back({std::move(global), group});
 }
 
 int Assembler::Group(const std::string& name) {
-  const int n = Find(groups_, name);
+  const int n = Find(m_groups, name);
   if (n >= 0) return n;
-  groups_.push_back(name);
-  return static_cast<int>(groups_.size()) - 1;
+  m_groups.push_back(name);
+  return static_cast<int>(m_groups.size()) - 1;
 }
 
 int Assembler::String(const std::string& text) {
-  const int n = Find(strings_, text);
+  const int n = Find(m_strings, text);
   if (n >= 0) return n;
-  strings_.push_back(text);
-  return static_cast<int>(strings_.size()) - 1;
+  m_strings.push_back(text);
+  return static_cast<int>(m_strings.size()) - 1;
 }
 
 int Assembler::Message(const std::string& text) {
-  messages_.push_back(text);
-  return static_cast<int>(messages_.size()) - 1;
+  m_messages.push_back(text);
+  return static_cast<int>(m_messages.size()) - 1;
 }
 
 int Assembler::File(const std::string& name) {
-  const int n = Find(files_, name);
+  const int n = Find(m_files, name);
   if (n >= 0) return n;
-  files_.push_back(name);
-  return static_cast<int>(files_.size()) - 1;
+  m_files.push_back(name);
+  return static_cast<int>(m_files.size()) - 1;
 }
 
 void Assembler::Library(const std::string& name, std::vector<LibraryFunctionDecl> functions) {
-  libraries_.push_back({name, {}});
-  libraryDecls_.push_back(std::move(functions));
+  m_libraries.push_back({name, {}});
+  m_libraryDecls.push_back(std::move(functions));
 }
 
 void Assembler::FunctionType(const std::string& name, const std::string& result, std::vector<VarDecl> args) {
-  functionTypes_.push_back({name, result, std::move(args)});
+  m_functionTypes.push_back({name, result, std::move(args)});
 }
 
 void Assembler::DelegateType(const std::string& name, const std::string& result, std::vector<VarDecl> args) {
-  delegateTypes_.push_back({name, result, std::move(args)});
+  m_delegateTypes.push_back({name, result, std::move(args)});
 }
 
 void Assembler::Switch(const std::string& name, const std::string& caseType, const std::string& defaultLabel,
                        std::vector<SwitchCaseDecl> cases) {
   if (caseType != "int" && caseType != "string") throw AsmError("switch case type must be int or string");
-  switches_.push_back({name, caseType, defaultLabel, std::move(cases)});
+  m_switches.push_back({name, caseType, defaultLabel, std::move(cases)});
 }
 
 void Assembler::Function(const std::string& name, const std::string& result, std::vector<VarDecl> args,
@@ -135,17 +135,17 @@ void Assembler::Function(const std::string& name, const std::string& result, std
   f.result = result;
   f.args = std::move(args);
   f.crc = crc;
-  f.address = static_cast<int32_t>(code_.Size());
-  functions_.push_back(std::move(f));
+  f.address = static_cast<int32_t>(m_code.Size());
+  m_functions.push_back(std::move(f));
 }
 
 void Assembler::Local(VarDecl local) {
-  if (functions_.empty()) throw AsmError("local outside a function");
-  functions_.back().locals.push_back(std::move(local));
+  if (m_functions.empty()) throw AsmError("local outside a function");
+  m_functions.back().locals.push_back(std::move(local));
 }
 
 void Assembler::Label(const std::string& name) {
-  if (!labels_.emplace(name, code_.Size()).second) throw AsmError("label defined twice: " + name);
+  if (!m_labels.emplace(name, m_code.Size()).second) throw AsmError("label defined twice: " + name);
 }
 
 void Assembler::Emit(int opcode, std::vector<Operand> operands) {
@@ -153,11 +153,11 @@ void Assembler::Emit(int opcode, std::vector<Operand> operands) {
   if (expected >= 0 && static_cast<int>(operands.size()) != expected)
     throw AsmError(std::string(korv43vm::OpcodeName(opcode)) + " takes " + std::to_string(expected) +
                    " operand(s), got " + std::to_string(operands.size()));
-  code_.U16(static_cast<uint16_t>(opcode));
+  m_code.U16(static_cast<uint16_t>(opcode));
   for (size_t i = 0; i < operands.size(); ++i) {
-    fixups_.push_back({code_.Size(), opcode, static_cast<int>(i), static_cast<int>(functions_.size()) - 1,
+    m_fixups.push_back({m_code.Size(), opcode, static_cast<int>(i), static_cast<int>(m_functions.size()) - 1,
                        operands[i], 0});
-    code_.I32(0);
+    m_code.I32(0);
   }
 }
 
@@ -167,7 +167,7 @@ void Assembler::Op(const std::string& mnemonic, std::vector<Operand> operands) {
   Emit(op, std::move(operands));
 }
 
-void Assembler::RawCode(const Bytes& bytes) { code_.Raw(bytes); }
+void Assembler::RawCode(const Bytes& bytes) { m_code.Raw(bytes); }
 
 int32_t Assembler::Find(const std::vector<std::string>& list, const std::string& name) const {
   for (size_t i = list.size(); i-- > 0;)
@@ -176,19 +176,19 @@ int32_t Assembler::Find(const std::vector<std::string>& list, const std::string&
 }
 
 int Assembler::FunctionNumber(const std::string& name) const {
-  for (size_t i = functions_.size(); i-- > 0;)
-    if (functions_[i].name == name) return static_cast<int>(i);
+  for (size_t i = m_functions.size(); i-- > 0;)
+    if (m_functions[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
 int Assembler::LabelOffset(const std::string& name) const {
-  const auto it = labels_.find(name);
-  return it == labels_.end() ? -1 : static_cast<int>(it->second);
+  const auto it = m_labels.find(name);
+  return it == m_labels.end() ? -1 : static_cast<int>(it->second);
 }
 
 int32_t Assembler::StructNumber(const std::string& name) const {
-  for (size_t i = structs_.size(); i-- > 0;)
-    if (structs_[i].first == name) return static_cast<int32_t>(i);
+  for (size_t i = m_structs.size(); i-- > 0;)
+    if (m_structs[i].first == name) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -262,7 +262,7 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
   auto local = [&]() -> int32_t {
     if (f.function < 0) return -1;
     int32_t slots = 0;
-    const auto& fn = functions_[f.function];
+    const auto& fn = m_functions[f.function];
     const auto vars = MakeVariables(fn.args, fn.locals, &slots);
     for (size_t i = 0; i < vars.size(); ++i)
       if (!vars[i].name.empty() && vars[i].name == name) return static_cast<int32_t>(i);
@@ -274,8 +274,8 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
     return -1;
   };
   auto global = [&]() -> int32_t {
-    for (size_t i = globals_.size(); i-- > 0;)
-      if (globals_[i].var.name == name) return static_cast<int32_t>(i);
+    for (size_t i = m_globals.size(); i-- > 0;)
+      if (m_globals[i].var.name == name) return static_cast<int32_t>(i);
     return -1;
   };
 
@@ -285,21 +285,21 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
   if (op == "LOCALCREATE") return f.operandIndex == 0 ? need(local(), "local") : need(StructNumber(name), "struct");
   if (op == "LOCALDELETE") return need(local(), "local");
   if (op == "CMD_SWITCH" || op == "STRSWITCH") {
-    for (size_t i = switches_.size(); i-- > 0;)
-      if (switches_[i].name == name) return static_cast<int32_t>(i);
+    for (size_t i = m_switches.size(); i-- > 0;)
+      if (m_switches[i].name == name) return static_cast<int32_t>(i);
     return need(-1, "switch table");
   }
   if (op == "JUMP" || op == "JUMPZ" || op == "JUMPNZ") return labelOr();
-  if (op == "DG_CALL") return f.operandIndex == 0 ? need(typeNumber(delegateTypes_), "delegate type") : labelOr();
-  if (op == "DG_CALLBEGIN") return need(typeNumber(delegateTypes_), "delegate type");
+  if (op == "DG_CALL") return f.operandIndex == 0 ? need(typeNumber(m_delegateTypes), "delegate type") : labelOr();
+  if (op == "DG_CALLBEGIN") return need(typeNumber(m_delegateTypes), "delegate type");
   if (op == "CALLHLL") {
     if (f.operandIndex == 0) return need(Find([&] {
       std::vector<std::string> names;
-      for (const auto& l : libraries_) names.push_back(l.name);
+      for (const auto& l : m_libraries) names.push_back(l.name);
       return names;
     }(), name), "library");
-    if (previous < 0 || static_cast<size_t>(previous) >= libraryDecls_.size()) return need(-1, "library function");
-    const auto& fns = libraryDecls_[previous];
+    if (previous < 0 || static_cast<size_t>(previous) >= m_libraryDecls.size()) return need(-1, "library function");
+    const auto& fns = m_libraryDecls[previous];
     for (size_t i = fns.size(); i-- > 0;)
       if (fns[i].name == name) return static_cast<int32_t>(i);
     return need(-1, "library function");
@@ -308,7 +308,7 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
   auto memberOf = [&](const std::string& structName, const std::string& member) -> int32_t {
     const int32_t s = StructNumber(structName);
     if (s < 0) return -1;
-    const auto& members = structs_[s].second;
+    const auto& members = m_structs[s].second;
     for (size_t i = members.size(); i-- > 0;)
       if (members[i].name == member) return static_cast<int32_t>(i);
     return -1;
@@ -317,14 +317,14 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
     const auto dot = name.find('.');
     if (dot != std::string::npos) return memberOf(name.substr(0, dot), name.substr(dot + 1));
     if (f.function < 0) return -1;
-    const std::string& owner = functions_[f.function].name;
+    const std::string& owner = m_functions[f.function].name;
     const auto at = owner.find('@');
     return at == std::string::npos ? -1 : memberOf(owner.substr(0, at), name);
   };
   // Anything else: a local, a member, a global, a function, a struct, a delegate or
   // function type, then a label.
   for (int32_t n : {local(), member(), global(), FunctionNumber(name), StructNumber(name),
-                    typeNumber(delegateTypes_), typeNumber(functionTypes_), LabelOffset(name)})
+                    typeNumber(m_delegateTypes), typeNumber(m_functionTypes), LabelOffset(name)})
     if (n >= 0) return n;
   return need(-1, "name");
 }
@@ -342,7 +342,7 @@ int32_t Assembler::Resolve(const Fixup& f, int32_t previous) {
     case Operand::Kind::Symbol: return ResolveSymbol(f, previous);
     case Operand::Kind::String: return String(o.text);
     case Operand::Kind::Message: {
-      const int n = Find(messages_, o.text);
+      const int n = Find(m_messages, o.text);
       return n >= 0 ? n : Message(o.text);
     }
     case Operand::Kind::File: return File(o.text);
@@ -357,9 +357,9 @@ Bytes Assembler::BuildBody() {
   }
   // Strings, messages and files named by operands are added in code order before the
   // tables are written.
-  ByteWriter code = code_;
+  ByteWriter code = m_code;
   int32_t previous = -1;
-  for (const auto& f : fixups_) {
+  for (const auto& f : m_fixups) {
     const int32_t v = Resolve(f, f.operandIndex == 0 ? -1 : previous);
     code.PatchI32(f.offset, v);
     previous = v;
@@ -367,10 +367,10 @@ Bytes Assembler::BuildBody() {
 
   ByteWriter w;
   if (version >= 0) ChunkVersion(w, version);
-  if (!groups_.empty()) ChunkTexts(w, "OBJG", groups_);
+  if (!m_groups.empty()) ChunkTexts(w, "OBJG", m_groups);
 
   std::vector<StructRecord> structs;
-  for (const auto& [name, members] : structs_) {
+  for (const auto& [name, members] : m_structs) {
     StructRecord s;
     s.name = name;
     s.constructor = FunctionNumber(name + "@0");
@@ -380,13 +380,13 @@ Bytes Assembler::BuildBody() {
   }
   if (!structs.empty()) ChunkStructs(w, structs);
 
-  if (!globals_.empty()) {
+  if (!m_globals.empty()) {
     std::vector<GlobalRecord> globals;
     std::vector<InitialValueRecord> initial;
-    for (size_t i = 0; i < globals_.size(); ++i) {
-      const VariableRecord v = MakeVariable(globals_[i].var);
+    for (size_t i = 0; i < m_globals.size(); ++i) {
+      const VariableRecord v = MakeVariable(m_globals[i].var);
       GlobalRecord g{v.name, v.type, v.structType, v.attribute,
-                     globals_[i].group.empty() ? -1 : Find(groups_, globals_[i].group)};
+                     m_globals[i].group.empty() ? -1 : Find(m_groups, m_globals[i].group)};
       globals.push_back(g);
       if (v.hasDefault)
         initial.push_back({static_cast<int32_t>(i), v.type, v.intValue, v.floatValue, v.textValue});
@@ -396,7 +396,7 @@ Bytes Assembler::BuildBody() {
   }
 
   std::vector<FunctionRecord> functions;
-  for (const auto& fn : functions_) {
+  for (const auto& fn : m_functions) {
     FunctionRecord r;
     r.address = fn.address;
     r.name = fn.name;
@@ -423,14 +423,14 @@ Bytes Assembler::BuildBody() {
     }
     ChunkFunctionTypes(w, tag, out);
   };
-  types("FNCT", functionTypes_);
-  types("DELG", delegateTypes_);
+  types("FNCT", m_functionTypes);
+  types("DELG", m_delegateTypes);
 
-  if (!libraries_.empty()) {
+  if (!m_libraries.empty()) {
     std::vector<LibraryRecord> libraries;
-    for (size_t i = 0; i < libraries_.size(); ++i) {
-      LibraryRecord l{libraries_[i].name, {}};
-      for (const auto& d : libraryDecls_[i]) {
+    for (size_t i = 0; i < m_libraries.size(); ++i) {
+      LibraryRecord l{m_libraries[i].name, {}};
+      for (const auto& d : m_libraryDecls[i]) {
         LibraryFunctionRecord fr;
         fr.name = d.name;
         fr.resultType = ParseTypeText(d.result).code;
@@ -443,7 +443,7 @@ Bytes Assembler::BuildBody() {
   }
 
   std::vector<SwitchRecord> switches;
-  for (const auto& s : switches_) {
+  for (const auto& s : m_switches) {
     SwitchRecord r;
     r.caseType = s.caseType == "string" ? 4 : 2;
     if (!s.defaultLabel.empty()) {
@@ -460,10 +460,10 @@ Bytes Assembler::BuildBody() {
     }
     switches.push_back(std::move(r));
   }
-  if (!strings_.empty()) ChunkTexts(w, "STR0", strings_);
+  if (!m_strings.empty()) ChunkTexts(w, "STR0", m_strings);
   if (!switches.empty()) ChunkSwitches(w, switches);
-  if (!messages_.empty()) ChunkMessages(w, messages_);
-  if (!files_.empty()) ChunkTexts(w, "FNAM", files_);
+  if (!m_messages.empty()) ChunkMessages(w, m_messages);
+  if (!m_files.empty()) ChunkTexts(w, "FNAM", m_files);
   ChunkCode(w, code.Data());
   if (FunctionNumber(mainName) >= 0) ChunkValue(w, "MAIN", FunctionNumber(mainName));
   if (!messageFunction.empty()) {

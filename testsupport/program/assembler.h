@@ -131,7 +131,7 @@ class Assembler {
   // After a build: numbers and offsets by name (-1 when absent).
   int FunctionNumber(const std::string& name) const;
   int LabelOffset(const std::string& name) const;
-  size_t CodeSize() const { return code_.Size(); }
+  size_t CodeSize() const { return m_code.Size(); }
 
  private:
   struct FunctionDecl {
@@ -172,17 +172,17 @@ class Assembler {
   int32_t StructNumber(const std::string& name) const;
   int32_t Find(const std::vector<std::string>& list, const std::string& name) const;
 
-  std::vector<FunctionDecl> functions_;
-  std::vector<std::pair<std::string, std::vector<VarDecl>>> structs_;
-  std::vector<GlobalDecl> globals_;
-  std::vector<std::string> groups_, strings_, messages_, files_;
-  std::vector<LibraryRecord> libraries_;
-  std::vector<std::vector<LibraryFunctionDecl>> libraryDecls_;
-  std::vector<TypeDecl> functionTypes_, delegateTypes_;
-  std::vector<SwitchDecl> switches_;
-  std::map<std::string, size_t> labels_;
-  ByteWriter code_;
-  std::vector<Fixup> fixups_;
+  std::vector<FunctionDecl> m_functions;
+  std::vector<std::pair<std::string, std::vector<VarDecl>>> m_structs;
+  std::vector<GlobalDecl> m_globals;
+  std::vector<std::string> m_groups, m_strings, m_messages, m_files;
+  std::vector<LibraryRecord> m_libraries;
+  std::vector<std::vector<LibraryFunctionDecl>> m_libraryDecls;
+  std::vector<TypeDecl> m_functionTypes, m_delegateTypes;
+  std::vector<SwitchDecl> m_switches;
+  std::map<std::string, size_t> m_labels;
+  ByteWriter m_code;
+  std::vector<Fixup> m_fixups;
 };
 
 }  // namespace testsupport::wex

@@ -8,18 +8,18 @@
 namespace testsupport::wex {
 
 ByteWriter& ByteWriter::U8(uint8_t v) {
-  bytes_.push_back(v);
+  m_bytes.push_back(v);
   return *this;
 }
 
 ByteWriter& ByteWriter::U16(uint16_t v) {
-  bytes_.push_back(static_cast<uint8_t>(v));
-  bytes_.push_back(static_cast<uint8_t>(v >> 8));
+  m_bytes.push_back(static_cast<uint8_t>(v));
+  m_bytes.push_back(static_cast<uint8_t>(v >> 8));
   return *this;
 }
 
 ByteWriter& ByteWriter::U32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
   return *this;
 }
 
@@ -32,25 +32,25 @@ ByteWriter& ByteWriter::F32(float v) {
 }
 
 ByteWriter& ByteWriter::Text(std::string_view text) {
-  bytes_.insert(bytes_.end(), text.begin(), text.end());
-  bytes_.push_back(0);
+  m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+  m_bytes.push_back(0);
   return *this;
 }
 
 ByteWriter& ByteWriter::Raw(const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + n);
+  m_bytes.insert(m_bytes.end(), p, p + n);
   return *this;
 }
 
 ByteWriter& ByteWriter::Tag(std::string_view tag) {
-  for (size_t i = 0; i < 4; ++i) bytes_.push_back(i < tag.size() ? static_cast<uint8_t>(tag[i]) : 0);
+  for (size_t i = 0; i < 4; ++i) m_bytes.push_back(i < tag.size() ? static_cast<uint8_t>(tag[i]) : 0);
   return *this;
 }
 
 void ByteWriter::PatchI32(size_t offset, int32_t v) {
-  if (offset > bytes_.size() || bytes_.size() - offset < 4) throw std::out_of_range("PatchI32");
-  for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  if (offset > m_bytes.size() || m_bytes.size() - offset < 4) throw std::out_of_range("PatchI32");
+  for (int i = 0; i < 4; ++i) m_bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 Bytes Compress(const Bytes& data, int level) {

@@ -30,12 +30,12 @@ class ByteWriter {
   ByteWriter& Chunk(std::string_view tag, const Bytes& content) { return Tag(tag).Raw(content); }
 
   void PatchI32(size_t offset, int32_t v);
-  size_t Size() const { return bytes_.size(); }
-  const Bytes& Data() const { return bytes_; }
-  Bytes Take() { return std::move(bytes_); }
+  size_t Size() const { return m_bytes.size(); }
+  const Bytes& Data() const { return m_bytes; }
+  Bytes Take() { return std::move(m_bytes); }
 
  private:
-  Bytes bytes_;
+  Bytes m_bytes;
 };
 
 // Header fields of an image file; unset fields get their correct values.

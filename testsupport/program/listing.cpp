@@ -33,13 +33,13 @@ std::string Trim(const std::string& s) {
 
 class LineError {
  public:
-  explicit LineError(int line) : line_(line) {}
+  explicit LineError(int line) : m_line(line) {}
   [[noreturn]] void Fail(const std::string& what) const {
-    throw AsmError("line " + std::to_string(line_) + ": " + what);
+    throw AsmError("line " + std::to_string(m_line) + ": " + what);
   }
 
  private:
-  int line_;
+  int m_line;
 };
 
 // Splits a line into words and quoted texts; strips the comment.

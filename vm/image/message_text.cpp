@@ -7,8 +7,8 @@
 namespace korv43vm {
 
 std::string CMessageTextList::GetText(int n) const {
-  if (n < 0 || static_cast<size_t>(n) >= stored_.size()) return {};
-  return RestoreText(stored_[n]);
+  if (n < 0 || static_cast<size_t>(n) >= m_stored.size()) return {};
+  return RestoreText(m_stored[n]);
 }
 
 std::string CMessageTextList::RestoreText(const std::string& stored) {

@@ -9,9 +9,9 @@ namespace korv43vm {
 
 class CMessageTextList {
  public:
-  void Clear() { stored_.clear(); }
-  void Add(std::string stored) { stored_.push_back(std::move(stored)); }
-  size_t Count() const { return stored_.size(); }
+  void Clear() { m_stored.clear(); }
+  void Add(std::string stored) { m_stored.push_back(std::move(stored)); }
+  size_t Count() const { return m_stored.size(); }
 
   // Plain text of message n; empty for a number outside the list.
   std::string GetText(int n) const;
@@ -19,7 +19,7 @@ class CMessageTextList {
   static std::string RestoreText(const std::string& stored);
 
  private:
-  std::vector<std::string> stored_;
+  std::vector<std::string> m_stored;
 };
 
 }  // namespace korv43vm

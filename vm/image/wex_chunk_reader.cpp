@@ -48,55 +48,55 @@ bool CWexChunkReader::ReadChunk(const std::string& tag) {
     if (tag.size() == 4 && std::memcmp(tag.data(), row.tag, 4) == 0) return (this->*row.read)();
   // The tag is shown as text; it ends at its first NUL like any C text would.
   const std::string shown(tag.c_str());
-  return image_.Fail(wexmsg::Format(wexmsg::UnknownChunk(), image_.path_.c_str(), shown.c_str()));
+  return m_image.Fail(wexmsg::Format(wexmsg::UnknownChunk(), m_image.m_path.c_str(), shown.c_str()));
 }
 
 bool CWexChunkReader::Count(int32_t* n, size_t minRecordSize, const char* field) {
-  if (!in_.I32(*n, field)) return false;
-  return *n <= 0 || in_.CheckCount(static_cast<uint64_t>(*n), minRecordSize, field);
+  if (!m_in.I32(*n, field)) return false;
+  return *n <= 0 || m_in.CheckCount(static_cast<uint64_t>(*n), minRecordSize, field);
 }
 
 bool CWexChunkReader::Code() {
   int32_t length;
-  if (!in_.I32(length, "CODE length")) return false;
-  if (length < 0) return in_.Fail("CODE length", "negative");
+  if (!m_in.I32(length, "CODE length")) return false;
+  if (length < 0) return m_in.Fail("CODE length", "negative");
   std::span<const uint8_t> bytes;
-  if (!in_.Take(static_cast<size_t>(length), bytes, "CODE bytes")) return false;
+  if (!m_in.Take(static_cast<size_t>(length), bytes, "CODE bytes")) return false;
   if (length == 0) return true;
-  image_.code_.assign(bytes.begin(), bytes.end());
+  m_image.m_code.assign(bytes.begin(), bytes.end());
   return true;
 }
 
 bool CWexChunkReader::Messages() {
   int32_t n, zero;
-  if (!Count(&n, kMinMessage, "MSG1 count") || !in_.I32(zero, "MSG1 reserved word")) return false;
-  if (zero != 0) return in_.Fail("MSG1 reserved word", "not 0");
+  if (!Count(&n, kMinMessage, "MSG1 count") || !m_in.I32(zero, "MSG1 reserved word")) return false;
+  if (zero != 0) return m_in.Fail("MSG1 reserved word", "not 0");
   if (n <= 0) return true;
-  image_.messages_.Clear();
+  m_image.m_messages.Clear();
   for (int32_t i = 0; i < n; ++i) {
     int32_t length;
     std::span<const uint8_t> stored;
-    if (!in_.I32(length, "message length")) return false;
-    if (length < 0) return in_.Fail("message length", "negative");
-    if (!in_.Take(static_cast<size_t>(length), stored, "message text")) return false;
-    image_.messages_.Add(std::string(stored.begin(), stored.end()));
+    if (!m_in.I32(length, "message length")) return false;
+    if (length < 0) return m_in.Fail("message length", "negative");
+    if (!m_in.Take(static_cast<size_t>(length), stored, "message text")) return false;
+    m_image.m_messages.Add(std::string(stored.begin(), stored.end()));
   }
   return true;
 }
 
 bool CWexChunkReader::Variable(CVariable* v) {
   int32_t flag;
-  if (!in_.CString(v->name, "variable name") || !in_.I32(v->type, "variable type") ||
-      !in_.I32(v->structType, "variable struct type") || !in_.I32(v->attribute, "variable attribute") ||
-      !in_.I32(flag, "variable has-default flag"))
+  if (!m_in.CString(v->name, "variable name") || !m_in.I32(v->type, "variable type") ||
+      !m_in.I32(v->structType, "variable struct type") || !m_in.I32(v->attribute, "variable attribute") ||
+      !m_in.I32(flag, "variable has-default flag"))
     return false;
   v->hasDefault = flag != 0;
   if (!v->hasDefault) return true;
   switch (v->type) {
     case kTypeInt:
-    case kTypeBool: return in_.I32(v->intValue, "variable default");
-    case kTypeFloat: return in_.F32(v->floatValue, "variable default");
-    case kTypeString: return in_.CString(v->textValue, "variable default");
+    case kTypeBool: return m_in.I32(v->intValue, "variable default");
+    case kTypeFloat: return m_in.F32(v->floatValue, "variable default");
+    case kTypeString: return m_in.CString(v->textValue, "variable default");
     default: return true;
   }
 }
@@ -104,7 +104,7 @@ bool CWexChunkReader::Variable(CVariable* v) {
 bool CWexChunkReader::Variables(int32_t count, std::vector<CVariable>* out) {
   out->clear();
   if (count <= 0) return true;
-  if (!in_.CheckCount(static_cast<uint64_t>(count), kMinVariable, "variable count")) return false;
+  if (!m_in.CheckCount(static_cast<uint64_t>(count), kMinVariable, "variable count")) return false;
   out->resize(static_cast<size_t>(count));
   for (auto& v : *out)
     if (!Variable(&v)) return false;
@@ -113,44 +113,44 @@ bool CWexChunkReader::Variables(int32_t count, std::vector<CVariable>* out) {
 
 bool CWexChunkReader::Function(CFunction* f, bool withAddress) {
   if (withAddress) {
-    if (!in_.I32(f->address, "function address")) return false;
+    if (!m_in.I32(f->address, "function address")) return false;
   } else {
     f->address = 0;
     f->crc = 0xFFFFFFFFu;
   }
-  if (!in_.CString(f->name, "function name") || !in_.I32(f->resultType, "function result type") ||
-      !in_.I32(f->resultStruct, "function result struct") || !in_.I32(f->argumentSlots, "function argument slots") ||
-      !in_.I32(f->variableCount, "function variable count"))
+  if (!m_in.CString(f->name, "function name") || !m_in.I32(f->resultType, "function result type") ||
+      !m_in.I32(f->resultStruct, "function result struct") || !m_in.I32(f->argumentSlots, "function argument slots") ||
+      !m_in.I32(f->variableCount, "function variable count"))
     return false;
-  if (withAddress && !in_.U32(f->crc, "function checksum")) return false;
+  if (withAddress && !m_in.U32(f->crc, "function checksum")) return false;
   return Variables(f->variableCount, &f->variables);
 }
 
 bool CWexChunkReader::Functions() {
-  auto& image = image_;
-  auto truncated = [&] { return image.Fail(wexmsg::Format(wexmsg::ChunkFailed(), image.path_.c_str())); };
+  auto& image = m_image;
+  auto truncated = [&] { return image.Fail(wexmsg::Format(wexmsg::ChunkFailed(), image.m_path.c_str())); };
   int32_t n;
-  if (!in_.I32(n, "FUNC count")) return false;
+  if (!m_in.I32(n, "FUNC count")) return false;
   if (n == 0 || n < 0) return true;  // zero, or the top bit set: the list stays
-  if (!in_.CheckCount(static_cast<uint64_t>(n), kMinFunction, "FUNC count")) return truncated();
-  image.functions_.clear();
-  image.functionByName_.clear();
-  image.functionByAddress_.clear();
-  image.functions_.resize(static_cast<size_t>(n));
-  image.functionByName_.reserve(static_cast<size_t>(n));
+  if (!m_in.CheckCount(static_cast<uint64_t>(n), kMinFunction, "FUNC count")) return truncated();
+  image.m_functions.clear();
+  image.m_functionByName.clear();
+  image.m_functionByAddress.clear();
+  image.m_functions.resize(static_cast<size_t>(n));
+  image.m_functionByName.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    CFunction& f = image.functions_[i];
+    CFunction& f = image.m_functions[i];
     if (!Function(&f, true)) return truncated();
     f.number = i;
-    image.functionByName_[f.name] = i;
-    image.functionByAddress_[f.address] = i;
+    image.m_functionByName[f.name] = i;
+    image.m_functionByAddress[f.address] = i;
   }
   return true;
 }
 
 bool CWexChunkReader::TypeList(std::vector<CFunction>* list) {
   int32_t skipped, n;
-  if (!in_.I32(skipped, "type list word") || !Count(&n, kMinFunctionType, "type count")) return false;
+  if (!m_in.I32(skipped, "type list word") || !Count(&n, kMinFunctionType, "type count")) return false;
   if (n <= 0) return true;
   list->clear();
   list->resize(static_cast<size_t>(n));
@@ -161,51 +161,51 @@ bool CWexChunkReader::TypeList(std::vector<CFunction>* list) {
   return true;
 }
 
-bool CWexChunkReader::FunctionTypes() { return TypeList(&image_.functionTypes_); }
-bool CWexChunkReader::DelegateTypes() { return TypeList(&image_.delegateTypes_); }
+bool CWexChunkReader::FunctionTypes() { return TypeList(&m_image.m_functionTypes); }
+bool CWexChunkReader::DelegateTypes() { return TypeList(&m_image.m_delegateTypes); }
 
 bool CWexChunkReader::Structs() {
   int32_t n;
-  image_.structs_.clear();
-  image_.structByName_.clear();
+  m_image.m_structs.clear();
+  m_image.m_structByName.clear();
   if (!Count(&n, kMinStruct, "STRT count")) return false;
   if (n <= 0) return true;
-  image_.structs_.resize(static_cast<size_t>(n));
+  m_image.m_structs.resize(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    CStruct& s = image_.structs_[i];
+    CStruct& s = m_image.m_structs[i];
     int32_t members;
-    if (!in_.CString(s.name, "struct name") || !in_.I32(s.constructor, "struct constructor") ||
-        !in_.I32(s.destructor, "struct destructor") || !in_.I32(members, "struct member count") ||
+    if (!m_in.CString(s.name, "struct name") || !m_in.I32(s.constructor, "struct constructor") ||
+        !m_in.I32(s.destructor, "struct destructor") || !m_in.I32(members, "struct member count") ||
         !Variables(members, &s.members))
       return false;
-    image_.structByName_[s.name] = i;
+    m_image.m_structByName[s.name] = i;
   }
   return true;
 }
 
-bool CWexChunkReader::Main() { return in_.I32(image_.main_, "MAIN function"); }
-bool CWexChunkReader::MessageFunction() { return in_.I32(image_.messageFunction_, "MSGF function"); }
-bool CWexChunkReader::GameVersion() { return in_.I32(image_.gameVersion_, "GVER version"); }
-bool CWexChunkReader::KeyCode() { return in_.I32(image_.keyCode_, "KEYC code"); }
+bool CWexChunkReader::Main() { return m_in.I32(m_image.m_main, "MAIN function"); }
+bool CWexChunkReader::MessageFunction() { return m_in.I32(m_image.m_messageFunction, "MSGF function"); }
+bool CWexChunkReader::GameVersion() { return m_in.I32(m_image.m_gameVersion, "GVER version"); }
+bool CWexChunkReader::KeyCode() { return m_in.I32(m_image.m_keyCode, "KEYC code"); }
 
 bool CWexChunkReader::Version() {
-  if (!in_.I32(image_.imageVersion_, "VERS version")) return false;
-  if (image_.imageVersion_ != 8) return image_.Fail(wexmsg::Format(wexmsg::BadVersion(), image_.imageVersion_));
+  if (!m_in.I32(m_image.m_imageVersion, "VERS version")) return false;
+  if (m_image.m_imageVersion != 8) return m_image.Fail(wexmsg::Format(wexmsg::BadVersion(), m_image.m_imageVersion));
   return true;
 }
 
 bool CWexChunkReader::Globals() {
-  const bool withGroup = image_.imageVersion_ >= 5;
+  const bool withGroup = m_image.m_imageVersion >= 5;
   int32_t n;
-  image_.globals_.clear();
+  m_image.m_globals.clear();
   if (!Count(&n, kMinGlobal + (withGroup ? 4 : 0), "GLOB count")) return false;
   if (n <= 0) return true;
-  image_.globals_.resize(static_cast<size_t>(n));
-  for (auto& g : image_.globals_) {
-    if (!in_.CString(g.name, "global name") || !in_.I32(g.type, "global type") ||
-        !in_.I32(g.structType, "global struct type") || !in_.I32(g.attribute, "global attribute"))
+  m_image.m_globals.resize(static_cast<size_t>(n));
+  for (auto& g : m_image.m_globals) {
+    if (!m_in.CString(g.name, "global name") || !m_in.I32(g.type, "global type") ||
+        !m_in.I32(g.structType, "global struct type") || !m_in.I32(g.attribute, "global attribute"))
       return false;
-    if (withGroup && !in_.I32(g.group, "global group")) return false;
+    if (withGroup && !m_in.I32(g.group, "global group")) return false;
   }
   return true;
 }
@@ -214,24 +214,24 @@ bool CWexChunkReader::InitialValues() {
   int32_t n;
   if (!Count(&n, kMinInitialValue, "GSET count")) return false;
   if (n <= 0) return true;
-  image_.initialValues_.clear();
-  image_.initialValues_.resize(static_cast<size_t>(n));
-  for (auto& v : image_.initialValues_) {
-    if (!in_.I32(v.global, "initial value global") || !in_.I32(v.type, "initial value type")) return false;
+  m_image.m_initialValues.clear();
+  m_image.m_initialValues.resize(static_cast<size_t>(n));
+  for (auto& v : m_image.m_initialValues) {
+    if (!m_in.I32(v.global, "initial value global") || !m_in.I32(v.type, "initial value type")) return false;
     switch (v.type) {
       case kTypeInt: case kTypeRefInt: case kTypeRefFloat: case kTypeRefString: case kTypeRefStruct:
       case kTypeRefIntArray: case kTypeRefFloatArray: case kTypeRefStringArray: case kTypeRefStructArray:
       case kTypeBool: case kTypeRefBool: case kTypeRefBoolArray:
-        if (!in_.I32(v.intValue, "initial value")) return false;
+        if (!m_in.I32(v.intValue, "initial value")) return false;
         break;
       case kTypeFloat:
-        if (!in_.F32(v.floatValue, "initial value")) return false;
+        if (!m_in.F32(v.floatValue, "initial value")) return false;
         break;
       case kTypeString:
-        if (!in_.CString(v.textValue, "initial value")) return false;
+        if (!m_in.CString(v.textValue, "initial value")) return false;
         break;
       default:
-        return image_.Fail(wexmsg::Format(wexmsg::BadInitialType(), v.type));
+        return m_image.Fail(wexmsg::Format(wexmsg::BadInitialType(), v.type));
     }
   }
   return true;
@@ -242,11 +242,11 @@ bool CWexChunkReader::Libraries() {
   if (!Count(&n, kMinLibrary, "HLL0 count")) return false;
   std::string overLimit;
   if (n > 0) {
-    image_.libraries_.clear();
-    image_.libraries_.resize(static_cast<size_t>(n));
-    for (auto& library : image_.libraries_) {
+    m_image.m_libraries.clear();
+    m_image.m_libraries.resize(static_cast<size_t>(n));
+    for (auto& library : m_image.m_libraries) {
       int32_t functions;
-      if (!in_.CString(library.name, "library name") ||
+      if (!m_in.CString(library.name, "library name") ||
           !Count(&functions, kMinLibraryFunction, "library function count"))
         return false;
       if (functions <= 0) continue;
@@ -255,7 +255,7 @@ bool CWexChunkReader::Libraries() {
         CLibraryFunction& f = library.functions[i];
         f.index = i;
         int32_t arguments;
-        if (!in_.CString(f.name, "library function name") || !in_.I32(f.resultType, "library function result") ||
+        if (!m_in.CString(f.name, "library function name") || !m_in.I32(f.resultType, "library function result") ||
             !Count(&arguments, kMinLibraryArgument, "library argument count"))
           return false;
         if (arguments < 0 || arguments > kMaxLibraryArguments)
@@ -263,14 +263,14 @@ bool CWexChunkReader::Libraries() {
         for (int32_t a = 0; a < arguments; ++a) {
           std::string dropped;
           int32_t type;
-          if (!in_.CString(dropped, "library argument name") || !in_.I32(type, "library argument type"))
+          if (!m_in.CString(dropped, "library argument name") || !m_in.I32(type, "library argument type"))
             return false;
           if (a < kMaxLibraryArguments) f.argumentTypes.push_back(type);
         }
       }
     }
   }
-  if (!overLimit.empty()) return image_.Fail(overLimit);
+  if (!overLimit.empty()) return m_image.Fail(overLimit);
   return true;
 }
 
@@ -278,16 +278,16 @@ bool CWexChunkReader::Switches() {
   int32_t n;
   if (!Count(&n, kMinSwitch, "SWI0 count")) return false;
   if (n <= 0) return true;
-  image_.switches_.clear();
-  image_.switches_.resize(static_cast<size_t>(n));
-  for (auto& table : image_.switches_) {
+  m_image.m_switches.clear();
+  m_image.m_switches.resize(static_cast<size_t>(n));
+  for (auto& table : m_image.m_switches) {
     int32_t cases;
-    if (!in_.I32(table.caseType, "switch case type") || !in_.I32(table.defaultAddress, "switch default") ||
+    if (!m_in.I32(table.caseType, "switch case type") || !m_in.I32(table.defaultAddress, "switch default") ||
         !Count(&cases, kMinCase, "switch case count"))
       return false;
     for (int32_t i = 0; i < cases; ++i) {
       int32_t key, address;
-      if (!in_.I32(key, "switch case key") || !in_.I32(address, "switch case address")) return false;
+      if (!m_in.I32(key, "switch case key") || !m_in.I32(address, "switch case address")) return false;
       table.intCases[key] = address;
     }
   }
@@ -307,12 +307,12 @@ static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool)
 
 bool CWexChunkReader::Strings() {
   int32_t n;
-  return Count(&n, kMinText, "STR0 count") && ReadTextList(in_, n, &image_.strings_);
+  return Count(&n, kMinText, "STR0 count") && ReadTextList(m_in, n, &m_image.m_strings);
 }
 
 bool CWexChunkReader::FileNames() {
   int32_t n;
-  return Count(&n, kMinText, "FNAM count") && ReadTextList(in_, n, &image_.fileNames_);
+  return Count(&n, kMinText, "FNAM count") && ReadTextList(m_in, n, &m_image.m_fileNames);
 }
 
 bool CWexChunkReader::Groups() {
@@ -320,8 +320,8 @@ bool CWexChunkReader::Groups() {
   if (!Count(&n, kMinText, "OBJG count")) return false;
   for (int32_t i = 0; i < n; ++i) {
     std::string name;
-    if (!in_.CString(name, "group name")) return false;
-    image_.groupNames_.push_back(std::move(name));
+    if (!m_in.CString(name, "group name")) return false;
+    m_image.m_groupNames.push_back(std::move(name));
   }
   return true;
 }

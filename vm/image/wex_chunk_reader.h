@@ -16,7 +16,7 @@ struct CFunction;
 
 class CWexChunkReader {
  public:
-  CWexChunkReader(CWexFile& image, fileimage::CByteReader& in) : image_(image), in_(in) {}
+  CWexChunkReader(CWexFile& image, fileimage::CByteReader& in) : m_image(image), m_in(in) {}
 
   // Reads the chunk whose tag was just read; false stops the load (the image's
   // error text is set where the failure has one).
@@ -49,8 +49,8 @@ class CWexChunkReader {
   bool TypeList(std::vector<CFunction>* list);
   bool Count(int32_t* n, size_t minRecordSize, const char* field);
 
-  CWexFile& image_;
-  fileimage::CByteReader& in_;
+  CWexFile& m_image;
+  fileimage::CByteReader& m_in;
 };
 
 }  // namespace korv43vm

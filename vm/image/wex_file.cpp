@@ -24,35 +24,35 @@ struct DecompressorRelease {
 }  // namespace
 
 void CWexFile::Reset() {
-  error_.clear();
-  readError_ = {};
-  main_ = -1;
-  messageFunction_ = -1;
-  gameVersion_ = 100;
-  imageVersion_ = 0;
-  keyCode_ = 0;
-  code_.clear();
-  functions_.clear();
-  functionTypes_.clear();
-  delegateTypes_.clear();
-  structs_.clear();
-  globals_.clear();
-  initialValues_.clear();
-  libraries_.clear();
-  switches_.clear();
-  strings_.Clear();
-  fileNames_.Clear();
-  messages_.Clear();
-  groupNames_.clear();
-  functionByName_.clear();
-  functionByAddress_.clear();
-  structByName_.clear();
-  typeTable_.clear();
-  structTypeByName_.clear();
+  m_error.clear();
+  m_readError = {};
+  m_main = -1;
+  m_messageFunction = -1;
+  m_gameVersion = 100;
+  m_imageVersion = 0;
+  m_keyCode = 0;
+  m_code.clear();
+  m_functions.clear();
+  m_functionTypes.clear();
+  m_delegateTypes.clear();
+  m_structs.clear();
+  m_globals.clear();
+  m_initialValues.clear();
+  m_libraries.clear();
+  m_switches.clear();
+  m_strings.Clear();
+  m_fileNames.Clear();
+  m_messages.Clear();
+  m_groupNames.clear();
+  m_functionByName.clear();
+  m_functionByAddress.clear();
+  m_structByName.clear();
+  m_typeTable.clear();
+  m_structTypeByName.clear();
 }
 
 bool CWexFile::Fail(std::string message) {
-  error_ = std::move(message);
+  m_error = std::move(message);
   return false;
 }
 
@@ -60,8 +60,8 @@ bool CWexFile::Load(std::string_view path) {
   CMemoryFile file;
   if (!file.Read(path)) {
     Reset();
-    path_ = std::string(path);
-    return Fail(wexmsg::Format(wexmsg::ReadFailed(), path_.c_str()));
+    m_path = std::string(path);
+    return Fail(wexmsg::Format(wexmsg::ReadFailed(), m_path.c_str()));
   }
   return LoadFromMemory(file.Data(), file.Size(), path);
 }
@@ -95,12 +95,12 @@ bool CWexFile::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& b
 
 bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view path) {
   Reset();
-  path_ = std::string(path);
+  m_path = std::string(path);
   int32_t bodySize = 0, packedSize = 0;
   if (!CheckHeader(data, size, &bodySize, &packedSize))
-    return Fail(wexmsg::Format(wexmsg::BadHeader(), path_.c_str()));
+    return Fail(wexmsg::Format(wexmsg::BadHeader(), m_path.c_str()));
   std::vector<uint8_t> body;
-  if (!Inflate(data, size, body)) return Fail(wexmsg::Format(wexmsg::InflateFailed(), path_.c_str()));
+  if (!Inflate(data, size, body)) return Fail(wexmsg::Format(wexmsg::InflateFailed(), m_path.c_str()));
   if (!ParseBody(body)) return false;
   if (!BuildStringSwitches()) return Fail(wexmsg::SwitchFailed());
   BuildTypeTable();
@@ -108,25 +108,25 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
 }
 
 bool CWexFile::ParseBody(const std::vector<uint8_t>& body) {
-  fileimage::CByteReader in(body, path_);
+  fileimage::CByteReader in(body, m_path);
   CWexChunkReader reader(*this, in);
   bool ok = true;
   while (ok && !in.AtEnd()) {
     std::span<const uint8_t> tag;
-    if (!in.Take(4, tag, "chunk tag")) ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), path_.c_str()));
+    if (!in.Take(4, tag, "chunk tag")) ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), m_path.c_str()));
     else ok = reader.ReadChunk(std::string(tag.begin(), tag.end()));
   }
-  readError_ = in.Error();
+  m_readError = in.Error();
   return ok;
 }
 
 bool CWexFile::BuildStringSwitches() {
-  for (auto& table : switches_) {
+  for (auto& table : m_switches) {
     if (table.caseType != kSwitchStringCases) continue;
-    if (strings_.Count() == 0) return false;
+    if (m_strings.Count() == 0) return false;
     table.textCases.clear();
     for (const auto& [key, address] : table.intCases) {
-      const char* text = strings_.Get(key);
+      const char* text = m_strings.Get(key);
       if (!text) return false;
       table.textCases[text] = address;
     }
@@ -135,21 +135,21 @@ bool CWexFile::BuildStringSwitches() {
 }
 
 void CWexFile::BuildTypeTable() {
-  const size_t functions = functions_.size();
-  const size_t structs = structs_.size();
-  typeTable_.assign(functions + structs + 1, CTypeEntry{});
+  const size_t functions = m_functions.size();
+  const size_t structs = m_structs.size();
+  m_typeTable.assign(functions + structs + 1, CTypeEntry{});
   for (size_t f = 0; f < functions; ++f) {
-    typeTable_[f].kind = TypeKind::Function;
-    typeTable_[f].function = &functions_[f];
+    m_typeTable[f].kind = TypeKind::Function;
+    m_typeTable[f].function = &m_functions[f];
   }
-  structTypeByName_.clear();
+  m_structTypeByName.clear();
   for (size_t s = 0; s < structs; ++s) {
-    typeTable_[functions + s].kind = TypeKind::Struct;
-    typeTable_[functions + s].structure = &structs_[s];
-    structTypeByName_[structs_[s].name] = static_cast<int32_t>(functions + s);
+    m_typeTable[functions + s].kind = TypeKind::Struct;
+    m_typeTable[functions + s].structure = &m_structs[s];
+    m_structTypeByName[m_structs[s].name] = static_cast<int32_t>(functions + s);
   }
-  typeTable_[functions + structs].kind = TypeKind::Globals;
-  typeTable_[functions + structs].globals = &globals_;
+  m_typeTable[functions + structs].kind = TypeKind::Globals;
+  m_typeTable[functions + structs].globals = &m_globals;
 }
 
 }  // namespace korv43vm

@@ -32,10 +32,10 @@ class CWexFile {
   bool Load(std::string_view path);
   // The same from file bytes already in memory; `path` only names the image in texts.
   bool LoadFromMemory(const uint8_t* data, size_t size, std::string_view path);
-  const std::string& ErrorMessage() const { return error_; }
+  const std::string& ErrorMessage() const { return m_error; }
   // Where the body's reader stopped when a load failed on its bytes (offset into the
   // inflated body, and the field); empty otherwise. Not part of the shown texts.
-  const fileimage::ReadError& BodyReadError() const { return readError_; }
+  const fileimage::ReadError& BodyReadError() const { return m_readError; }
 
   // Header test of the file bytes; on success the sizes of the header.
   static bool CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize);
@@ -43,29 +43,29 @@ class CWexFile {
   static bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& body);
 
   // Settings.
-  int32_t MainFunction() const { return main_; }
-  int32_t MessageFunction() const { return messageFunction_; }
-  int32_t GameVersion() const { return gameVersion_; }
-  int32_t ImageVersion() const { return imageVersion_; }
-  int32_t KeyCode() const { return keyCode_; }
+  int32_t MainFunction() const { return m_main; }
+  int32_t MessageFunction() const { return m_messageFunction; }
+  int32_t GameVersion() const { return m_gameVersion; }
+  int32_t ImageVersion() const { return m_imageVersion; }
+  int32_t KeyCode() const { return m_keyCode; }
 
   // Tables.
-  const std::vector<uint8_t>& Code() const { return code_; }
-  const std::vector<CFunction>& Functions() const { return functions_; }
-  const std::vector<CFunction>& FunctionTypes() const { return functionTypes_; }
-  const std::vector<CFunction>& DelegateTypes() const { return delegateTypes_; }
-  const std::vector<CStruct>& Structs() const { return structs_; }
-  const std::vector<CVariable>& Globals() const { return globals_; }
-  const std::vector<CInitialValue>& InitialValues() const { return initialValues_; }
-  std::vector<CLibrary>& Libraries() { return libraries_; }
-  const std::vector<CLibrary>& Libraries() const { return libraries_; }
-  const std::vector<CSwitchTable>& Switches() const { return switches_; }
-  const CTextPool& Strings() const { return strings_; }
-  const CTextPool& FileNames() const { return fileNames_; }
-  const CMessageTextList& Messages() const { return messages_; }
-  const std::vector<std::string>& GroupNames() const { return groupNames_; }
-  const std::vector<CTypeEntry>& TypeTable() const { return typeTable_; }
-  int32_t GlobalTypeNumber() const { return static_cast<int32_t>(functions_.size() + structs_.size()); }
+  const std::vector<uint8_t>& Code() const { return m_code; }
+  const std::vector<CFunction>& Functions() const { return m_functions; }
+  const std::vector<CFunction>& FunctionTypes() const { return m_functionTypes; }
+  const std::vector<CFunction>& DelegateTypes() const { return m_delegateTypes; }
+  const std::vector<CStruct>& Structs() const { return m_structs; }
+  const std::vector<CVariable>& Globals() const { return m_globals; }
+  const std::vector<CInitialValue>& InitialValues() const { return m_initialValues; }
+  std::vector<CLibrary>& Libraries() { return m_libraries; }
+  const std::vector<CLibrary>& Libraries() const { return m_libraries; }
+  const std::vector<CSwitchTable>& Switches() const { return m_switches; }
+  const CTextPool& Strings() const { return m_strings; }
+  const CTextPool& FileNames() const { return m_fileNames; }
+  const CMessageTextList& Messages() const { return m_messages; }
+  const std::vector<std::string>& GroupNames() const { return m_groupNames; }
+  const std::vector<CTypeEntry>& TypeTable() const { return m_typeTable; }
+  int32_t GlobalTypeNumber() const { return static_cast<int32_t>(m_functions.size() + m_structs.size()); }
 
   // Lookups; all fail softly.
   const CFunction* GetFunction(int32_t number) const;
@@ -78,8 +78,8 @@ class CWexFile {
   bool GetStructNumber(const std::string& name, int32_t* number) const;
   const CTypeEntry* GetTypeEntry(int32_t type) const;
   bool GetString(int32_t number, std::string* text) const;
-  std::string GetMessageText(int32_t number) const { return messages_.GetText(number); }
-  int32_t GetGroupNumber(const std::string& name) const { return FindName(groupNames_, name); }
+  std::string GetMessageText(int32_t number) const { return m_messages.GetText(number); }
+  int32_t GetGroupNumber(const std::string& name) const { return FindName(m_groupNames, name); }
   // Index of a non-empty name in a list of names, -1 when empty or absent.
   static int32_t FindName(const std::vector<std::string>& names, const std::string& name);
   // Target of a switch: the case's address, else the default; -1 means no jump.
@@ -100,35 +100,35 @@ class CWexFile {
   bool BuildStringSwitches();
   void BuildTypeTable();
 
-  std::string path_;
-  std::string error_;
-  fileimage::ReadError readError_;
+  std::string m_path;
+  std::string m_error;
+  fileimage::ReadError m_readError;
 
-  int32_t main_ = -1;
-  int32_t messageFunction_ = -1;
-  int32_t gameVersion_ = 100;
-  int32_t imageVersion_ = 0;
-  int32_t keyCode_ = 0;
+  int32_t m_main = -1;
+  int32_t m_messageFunction = -1;
+  int32_t m_gameVersion = 100;
+  int32_t m_imageVersion = 0;
+  int32_t m_keyCode = 0;
 
-  std::vector<uint8_t> code_;
-  std::vector<CFunction> functions_;
-  std::vector<CFunction> functionTypes_;
-  std::vector<CFunction> delegateTypes_;
-  std::vector<CStruct> structs_;
-  std::vector<CVariable> globals_;
-  std::vector<CInitialValue> initialValues_;
-  std::vector<CLibrary> libraries_;
-  std::vector<CSwitchTable> switches_;
-  CTextPool strings_;
-  CTextPool fileNames_;
-  CMessageTextList messages_;
-  std::vector<std::string> groupNames_;
+  std::vector<uint8_t> m_code;
+  std::vector<CFunction> m_functions;
+  std::vector<CFunction> m_functionTypes;
+  std::vector<CFunction> m_delegateTypes;
+  std::vector<CStruct> m_structs;
+  std::vector<CVariable> m_globals;
+  std::vector<CInitialValue> m_initialValues;
+  std::vector<CLibrary> m_libraries;
+  std::vector<CSwitchTable> m_switches;
+  CTextPool m_strings;
+  CTextPool m_fileNames;
+  CMessageTextList m_messages;
+  std::vector<std::string> m_groupNames;
 
-  std::unordered_map<std::string, int32_t> functionByName_;
-  std::map<int32_t, int32_t> functionByAddress_;
-  std::unordered_map<std::string, int32_t> structByName_;
-  std::vector<CTypeEntry> typeTable_;
-  std::unordered_map<std::string, int32_t> structTypeByName_;
+  std::unordered_map<std::string, int32_t> m_functionByName;
+  std::map<int32_t, int32_t> m_functionByAddress;
+  std::unordered_map<std::string, int32_t> m_structByName;
+  std::vector<CTypeEntry> m_typeTable;
+  std::unordered_map<std::string, int32_t> m_structTypeByName;
 };
 
 }  // namespace korv43vm

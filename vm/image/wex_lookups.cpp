@@ -6,49 +6,49 @@
 namespace korv43vm {
 
 const CFunction* CWexFile::GetFunction(int32_t number) const {
-  if (number < 0 || static_cast<size_t>(number) >= functions_.size()) return nullptr;
-  return &functions_[number];
+  if (number < 0 || static_cast<size_t>(number) >= m_functions.size()) return nullptr;
+  return &m_functions[number];
 }
 
 bool CWexFile::GetFunctionNumber(const std::string& name, int32_t* number) const {
-  const auto it = functionByName_.find(name);
-  if (it == functionByName_.end()) return false;
+  const auto it = m_functionByName.find(name);
+  if (it == m_functionByName.end()) return false;
   *number = it->second;
   return true;
 }
 
 const CFunction* CWexFile::GetFunctionAt(int32_t offset) const {
-  auto it = functionByAddress_.upper_bound(offset);
-  if (it == functionByAddress_.begin()) return nullptr;
+  auto it = m_functionByAddress.upper_bound(offset);
+  if (it == m_functionByAddress.begin()) return nullptr;
   return GetFunction(std::prev(it)->second);
 }
 
 const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member) const {
-  if (structNumber < 0 || static_cast<size_t>(structNumber) >= structs_.size()) return nullptr;
-  const auto& members = structs_[structNumber].members;
+  if (structNumber < 0 || static_cast<size_t>(structNumber) >= m_structs.size()) return nullptr;
+  const auto& members = m_structs[structNumber].members;
   if (member < 0 || static_cast<size_t>(member) >= members.size()) return nullptr;
   return &members[member];
 }
 
 int32_t CWexFile::GetStructTypeNumber(const std::string& name) const {
-  const auto it = structTypeByName_.find(name);
-  return it == structTypeByName_.end() ? -1 : it->second;
+  const auto it = m_structTypeByName.find(name);
+  return it == m_structTypeByName.end() ? -1 : it->second;
 }
 
 bool CWexFile::GetStructNumber(const std::string& name, int32_t* number) const {
-  const auto it = structByName_.find(name);
-  if (it == structByName_.end()) return false;
+  const auto it = m_structByName.find(name);
+  if (it == m_structByName.end()) return false;
   *number = it->second;
   return true;
 }
 
 const CTypeEntry* CWexFile::GetTypeEntry(int32_t type) const {
-  if (type < 0 || static_cast<size_t>(type) >= typeTable_.size()) return nullptr;
-  return &typeTable_[type];
+  if (type < 0 || static_cast<size_t>(type) >= m_typeTable.size()) return nullptr;
+  return &m_typeTable[type];
 }
 
 bool CWexFile::GetString(int32_t number, std::string* text) const {
-  const char* s = strings_.Get(number);
+  const char* s = m_strings.Get(number);
   if (!s) return false;
   *text = s;
   return true;
@@ -62,15 +62,15 @@ int32_t CWexFile::FindName(const std::vector<std::string>& names, const std::str
 }
 
 int32_t CWexFile::SwitchInt(int32_t table, int32_t key) const {
-  if (table < 0 || static_cast<size_t>(table) >= switches_.size()) return -1;
-  const CSwitchTable& t = switches_[table];
+  if (table < 0 || static_cast<size_t>(table) >= m_switches.size()) return -1;
+  const CSwitchTable& t = m_switches[table];
   const auto it = t.intCases.find(key);
   return it != t.intCases.end() ? it->second : t.defaultAddress;
 }
 
 int32_t CWexFile::SwitchString(int32_t table, const std::string& text) const {
-  if (table < 0 || static_cast<size_t>(table) >= switches_.size()) return -1;
-  const CSwitchTable& t = switches_[table];
+  if (table < 0 || static_cast<size_t>(table) >= m_switches.size()) return -1;
+  const CSwitchTable& t = m_switches[table];
   if (t.caseType != kSwitchStringCases) return -1;
   const auto it = t.textCases.find(text);
   return it != t.textCases.end() ? it->second : t.defaultAddress;
@@ -79,7 +79,7 @@ int32_t CWexFile::SwitchString(int32_t table, const std::string& text) const {
 bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t>* types) const {
   int32_t number;
   if (!GetFunctionNumber(function, &number)) return false;
-  const CFunction& f = functions_[number];
+  const CFunction& f = m_functions[number];
   if (f.argumentSlots < 0 || f.variables.size() < static_cast<size_t>(f.argumentSlots)) return false;
   types->clear();
   for (int32_t i = 0; i < f.argumentSlots; ++i) {
@@ -92,7 +92,7 @@ bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t
 const CVariable* CWexFile::GetArgument(const std::string& function, int32_t n) const {
   int32_t number;
   if (n < 0 || !GetFunctionNumber(function, &number)) return nullptr;
-  const CFunction& f = functions_[number];
+  const CFunction& f = m_functions[number];
   const int32_t slots = std::min<int32_t>(f.argumentSlots, static_cast<int32_t>(f.variables.size()));
   int32_t argument = 0;
   for (int32_t i = 0; i < slots; ++i, ++argument) {

@@ -8,64 +8,64 @@
 namespace memory {
 
 CFastMemory::CFastMemory(CFastMemory&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)) {}
 
 CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept {
   if (this != &other) {
-    std::free(data_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
+    std::free(m_data);
+    m_data = std::exchange(other.m_data, nullptr);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
   }
   return *this;
 }
 
-CFastMemory::~CFastMemory() { std::free(data_); }
+CFastMemory::~CFastMemory() { std::free(m_data); }
 
 bool CFastMemory::Resize(size_t n) {
-  if (n >= capacity_ && n > 0) {
-    if (n > std::numeric_limits<size_t>::max() - capacity_) return false;
-    const size_t capacity = capacity_ + n;
-    void* block = std::realloc(data_, capacity);
+  if (n >= m_capacity && n > 0) {
+    if (n > std::numeric_limits<size_t>::max() - m_capacity) return false;
+    const size_t capacity = m_capacity + n;
+    void* block = std::realloc(m_data, capacity);
     if (!block) return false;
-    data_ = static_cast<uint8_t*>(block);
-    capacity_ = capacity;
+    m_data = static_cast<uint8_t*>(block);
+    m_capacity = capacity;
   }
-  size_ = n;
+  m_size = n;
   return true;
 }
 
 CFastIntVector::CFastIntVector(const CFastIntVector& other) {
-  if (other.count_ > 0 && Reserve(other.count_)) {
-    std::memcpy(data_, other.data_, other.count_ * sizeof(int32_t));
-    count_ = other.count_;
+  if (other.m_count > 0 && Reserve(other.m_count)) {
+    std::memcpy(m_data, other.m_data, other.m_count * sizeof(int32_t));
+    m_count = other.m_count;
   }
 }
 
-CFastIntVector::~CFastIntVector() { std::free(data_); }
+CFastIntVector::~CFastIntVector() { std::free(m_data); }
 
 bool CFastIntVector::Reserve(size_t capacity) {
   if (capacity > std::numeric_limits<size_t>::max() / sizeof(int32_t)) return false;
-  void* block = std::realloc(data_, capacity * sizeof(int32_t));
+  void* block = std::realloc(m_data, capacity * sizeof(int32_t));
   if (!block) return false;
-  data_ = static_cast<int32_t*>(block);
-  capacity_ = capacity;
+  m_data = static_cast<int32_t*>(block);
+  m_capacity = capacity;
   return true;
 }
 
 bool CFastIntVector::Resize(size_t n) {
-  if (capacity_ < n) {
-    if (n > std::numeric_limits<size_t>::max() - capacity_ || !Reserve(n + capacity_)) return false;
+  if (m_capacity < n) {
+    if (n > std::numeric_limits<size_t>::max() - m_capacity || !Reserve(n + m_capacity)) return false;
   }
-  count_ = n;
+  m_count = n;
   return true;
 }
 
 bool CFastIntVector::PushBack(int32_t v) {
-  if (capacity_ < count_ + 1 && !Reserve(capacity_ + count_ + 1)) return false;
-  data_[count_++] = v;
+  if (m_capacity < m_count + 1 && !Reserve(m_capacity + m_count + 1)) return false;
+  m_data[m_count++] = v;
   return true;
 }
 

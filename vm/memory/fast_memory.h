@@ -21,17 +21,17 @@ class CFastMemory {
   // Sets the size to n bytes; grows the capacity by n when n is not below it. New
   // bytes are not cleared. False (nothing changed) when the allocation fails.
   bool Resize(size_t n);
-  void Clear() { size_ = 0; }
+  void Clear() { m_size = 0; }
 
-  uint8_t* Data() { return data_; }
-  const uint8_t* Data() const { return data_; }
-  size_t Size() const { return size_; }
-  size_t Capacity() const { return capacity_; }
+  uint8_t* Data() { return m_data; }
+  const uint8_t* Data() const { return m_data; }
+  size_t Size() const { return m_size; }
+  size_t Capacity() const { return m_capacity; }
 
  private:
-  uint8_t* data_ = nullptr;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
+  uint8_t* m_data = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
 };
 
 class CFastIntVector {
@@ -47,21 +47,21 @@ class CFastIntVector {
   bool Resize(size_t n);
   // Appends v; when full the capacity becomes capacity + count + 1.
   bool PushBack(int32_t v);
-  void Clear() { count_ = 0; }
+  void Clear() { m_count = 0; }
 
-  int32_t* Data() { return data_; }
-  const int32_t* Data() const { return data_; }
-  size_t Count() const { return count_; }
-  size_t Capacity() const { return capacity_; }
-  int32_t& operator[](size_t i) { return data_[i]; }
-  int32_t operator[](size_t i) const { return data_[i]; }
+  int32_t* Data() { return m_data; }
+  const int32_t* Data() const { return m_data; }
+  size_t Count() const { return m_count; }
+  size_t Capacity() const { return m_capacity; }
+  int32_t& operator[](size_t i) { return m_data[i]; }
+  int32_t operator[](size_t i) const { return m_data[i]; }
 
  private:
   bool Reserve(size_t capacity);
 
-  int32_t* data_ = nullptr;
-  size_t count_ = 0;
-  size_t capacity_ = 0;
+  int32_t* m_data = nullptr;
+  size_t m_count = 0;
+  size_t m_capacity = 0;
 };
 
 }  // namespace memory

@@ -5,15 +5,15 @@
 namespace korv43vm {
 
 bool CIntStack::Set(int i, int32_t v) {
-  if (i < 0 || i >= count_) return false;
-  cells_[i] = v;
+  if (i < 0 || i >= m_count) return false;
+  m_cells[i] = v;
   return true;
 }
 
 bool CIntStack::Save(CWriteFile& file) const {
-  if (!file.WriteInt(count_)) return false;
-  for (int i = 0; i < count_; ++i)
-    if (!file.WriteInt(cells_[i])) return false;
+  if (!file.WriteInt(m_count)) return false;
+  for (int i = 0; i < m_count; ++i)
+    if (!file.WriteInt(m_cells[i])) return false;
   return true;
 }
 
@@ -30,27 +30,27 @@ bool CIntStack::Restore(CReadFile& file) {
     file.Seek(start);
     return false;
   }
-  for (int i = 0; i < count; ++i) cells_[i] = cells[i];
-  count_ = count;
+  for (int i = 0; i < count; ++i) m_cells[i] = cells[i];
+  m_count = count;
   return true;
 }
 
-CValueStack::CValueStack() { cells_.Resize(kInitialCells); }
+CValueStack::CValueStack() { m_cells.Resize(kInitialCells); }
 
 bool CValueStack::PushGrowing(int32_t v) {
-  if (top_ + 1 >= cells_.Count()) {
-    const size_t grown = cells_.Count() > 0 ? cells_.Count() * 2 : kInitialCells;
-    if (!cells_.Resize(grown)) return false;
+  if (m_top + 1 >= m_cells.Count()) {
+    const size_t grown = m_cells.Count() > 0 ? m_cells.Count() * 2 : kInitialCells;
+    if (!m_cells.Resize(grown)) return false;
   }
-  cells_[top_++] = v;
+  m_cells[m_top++] = v;
   return true;
 }
 
 bool CValueStack::PushArray(const int32_t* values, size_t n) {
-  const size_t before = top_;
+  const size_t before = m_top;
   for (size_t i = n; i-- > 0;) {
     if (!Push(values[i])) {
-      top_ = before;
+      m_top = before;
       return false;
     }
   }
@@ -58,18 +58,18 @@ bool CValueStack::PushArray(const int32_t* values, size_t n) {
 }
 
 bool CValueStack::Dup2() {
-  if (top_ < 2) return false;
-  const int32_t a = cells_[top_ - 2];
-  const int32_t b = cells_[top_ - 1];
+  if (m_top < 2) return false;
+  const int32_t a = m_cells[m_top - 2];
+  const int32_t b = m_cells[m_top - 1];
   return Push(a) && Push(b);
 }
 
 void CValueStack::Save(std::vector<int32_t>& out) const {
-  out.assign(cells_.Data(), cells_.Data() + top_);
+  out.assign(m_cells.Data(), m_cells.Data() + m_top);
 }
 
 bool CValueStack::Restore(const std::vector<int32_t>& cells) {
-  top_ = 0;
+  m_top = 0;
   for (int32_t v : cells)
     if (!Push(v)) return false;
   return true;

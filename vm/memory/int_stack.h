@@ -21,24 +21,24 @@ class CIntStack {
 
   bool Push(int32_t v)
   {
-    if (count_ >= kCapacity) return false;
-    cells_[count_++] = v;
+    if (m_count >= kCapacity) return false;
+    m_cells[m_count++] = v;
     return true;
   }
   bool Pop(int32_t* v)
   {
-    if (count_ <= 0) return false;
-    *v = cells_[--count_];
+    if (m_count <= 0) return false;
+    *v = m_cells[--m_count];
     return true;
   }
   // Top cell (0 when empty).
-  int32_t Top() const { return count_ > 0 ? cells_[count_ - 1] : 0; }
+  int32_t Top() const { return m_count > 0 ? m_cells[m_count - 1] : 0; }
   // Cell at depth i from the bottom (0 when out of range).
-  int32_t At(int i) const { return i >= 0 && i < count_ ? cells_[i] : 0; }
+  int32_t At(int i) const { return i >= 0 && i < m_count ? m_cells[i] : 0; }
   bool Set(int i, int32_t v);
-  int Count() const { return count_; }
-  bool IsFull() const { return count_ >= kCapacity; }
-  void Clear() { count_ = 0; }
+  int Count() const { return m_count; }
+  bool IsFull() const { return m_count >= kCapacity; }
+  void Clear() { m_count = 0; }
 
   // The count then the cells, each 32 bits.
   bool Save(CWriteFile& file) const;
@@ -47,8 +47,8 @@ class CIntStack {
   bool Restore(CReadFile& file);
 
  private:
-  int32_t cells_[kCapacity] = {};
-  int count_ = 0;
+  int32_t m_cells[kCapacity] = {};
+  int m_count = 0;
 };
 
 class CValueStack {
@@ -61,37 +61,37 @@ class CValueStack {
   // only when memory runs out (the stack is then unchanged).
   bool Push(int32_t v)
   {
-    if (top_ + 1 >= cells_.Count()) return PushGrowing(v);
-    cells_[top_++] = v;
+    if (m_top + 1 >= m_cells.Count()) return PushGrowing(v);
+    m_cells[m_top++] = v;
     return true;
   }
   bool Pop(int32_t* v)
   {
-    if (top_ == 0) return false;
-    *v = cells_[--top_];
+    if (m_top == 0) return false;
+    *v = m_cells[--m_top];
     return true;
   }
   // Top cell, or the cell `depth` below it; 0 when there is no such cell.
-  int32_t Peek(size_t depth = 0) const { return depth < top_ ? cells_[top_ - 1 - depth] : 0; }
+  int32_t Peek(size_t depth = 0) const { return depth < m_top ? m_cells[m_top - 1 - depth] : 0; }
   // Pushes values[n-1] first and values[0] last.
   bool PushArray(const int32_t* values, size_t n);
   // values[0] receives the top, values[1] the next; false (nothing popped) when fewer
   // than n cells are on the stack.
   bool PopArray(int32_t* values, size_t n)
   {
-    if (n > top_) return false;
-    for (size_t i = 0; i < n; ++i) values[i] = cells_[--top_];
+    if (n > m_top) return false;
+    for (size_t i = 0; i < n; ++i) values[i] = m_cells[--m_top];
     return true;
   }
   // Pushes copies of the top two cells in their order.
   bool Dup2();
 
-  size_t Depth() const { return top_; }
+  size_t Depth() const { return m_top; }
   // Current cell count (the limit before the next growth).
-  size_t CellCount() const { return cells_.Count(); }
+  size_t CellCount() const { return m_cells.Count(); }
   // Cell i from the bottom, for the machine's own bookkeeping; i < Depth().
-  int32_t& operator[](size_t i) { return cells_[i]; }
-  void Clear() { top_ = 0; }
+  int32_t& operator[](size_t i) { return m_cells[i]; }
+  void Clear() { m_top = 0; }
 
   void Save(std::vector<int32_t>& out) const;
   bool Restore(const std::vector<int32_t>& cells);
@@ -100,8 +100,8 @@ class CValueStack {
   // The rare path of Push: grows the cells, then pushes.
   bool PushGrowing(int32_t v);
 
-  memory::CFastIntVector cells_;
-  size_t top_ = 0;
+  memory::CFastIntVector m_cells;
+  size_t m_top = 0;
 };
 
 }  // namespace korv43vm

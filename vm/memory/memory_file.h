@@ -22,13 +22,13 @@ class CMemoryFile {
   // Creates the file and writes the whole buffer.
   bool Write(std::string_view path) const;
 
-  memory::CFastMemory& Buffer() { return buffer_; }
-  const memory::CFastMemory& Buffer() const { return buffer_; }
-  const uint8_t* Data() const { return buffer_.Data(); }
-  size_t Size() const { return buffer_.Size(); }
+  memory::CFastMemory& Buffer() { return m_buffer; }
+  const memory::CFastMemory& Buffer() const { return m_buffer; }
+  const uint8_t* Data() const { return m_buffer.Data(); }
+  size_t Size() const { return m_buffer.Size(); }
 
  protected:
-  memory::CFastMemory buffer_;
+  memory::CFastMemory m_buffer;
 };
 
 // A memory file with a read position.
@@ -46,14 +46,14 @@ class CReadFile : public CMemoryFile {
   // 0 <= position < size.
   bool Seek(size_t position);
 
-  size_t Position() const { return position_; }
-  size_t Remaining() const { return buffer_.Size() - position_; }
+  size_t Position() const { return m_position; }
+  size_t Remaining() const { return m_buffer.Size() - m_position; }
 
  private:
   // The bytes from the position on; a read that succeeds on it moves the position.
   fileimage::CByteReader Rest() const;
 
-  size_t position_ = 0;
+  size_t m_position = 0;
 };
 
 // A memory file with a write position; the buffer grows in 256 KiB steps and the
@@ -67,12 +67,12 @@ class CWriteFile : public CMemoryFile {
   // Writes the first Position() bytes to a new file.
   bool Save(std::string_view path) const;
 
-  size_t Position() const { return position_; }
+  size_t Position() const { return m_position; }
 
  private:
   bool Ensure(size_t end, size_t slack);
 
-  size_t position_ = 0;
+  size_t m_position = 0;
 };
 
 }  // namespace korv43vm

@@ -18,22 +18,22 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 CMemoryFileCompress::~CMemoryFileCompress() { ReleaseAll(); }
 
 void CMemoryFileCompress::ReleaseAll() {
-  if (decompressor_) decompressor_->Release();
-  if (compressor_) compressor_->Release();
-  decompressor_ = nullptr;
-  compressor_ = nullptr;
+  if (m_decompressor) m_decompressor->Release();
+  if (m_compressor) m_compressor->Release();
+  m_decompressor = nullptr;
+  m_compressor = nullptr;
 }
 
 bool CMemoryFileCompress::Init() {
   ReleaseAll();
-  decompressor_ = feldor::CreateZlibDecompressor();
-  compressor_ = feldor::CreateZlibCompressor(1);
-  return compressor_ != nullptr;
+  m_decompressor = feldor::CreateZlibDecompressor();
+  m_compressor = feldor::CreateZlibCompressor(1);
+  return m_compressor != nullptr;
 }
 
 bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>& container) {
-  if (!compressor_ || n > static_cast<size_t>(INT32_MAX)) return false;
-  IMemory* packed = compressor_->Compress(data, static_cast<int>(n));
+  if (!m_compressor || n > static_cast<size_t>(INT32_MAX)) return false;
+  IMemory* packed = m_compressor->Compress(data, static_cast<int>(n));
   if (!packed) return false;
   const size_t packedSize = static_cast<size_t>(packed->GetSize());
   container.resize(kHeaderSize + packedSize);
@@ -49,7 +49,7 @@ bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>&
 }
 
 bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::CFastMemory& output) {
-  if (!decompressor_) return false;
+  if (!m_decompressor) return false;
   fileimage::CByteReader in(container, size);
   uint8_t g = 0, d = 0, format1 = 0, format2 = 0;
   int32_t stored = 0;
@@ -62,7 +62,7 @@ bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::
   if (static_cast<uint64_t>(stored) > packedSize * kMaxInflateRatio + 64) return false;
   memory::CFastMemory out;
   if (!out.Resize(static_cast<size_t>(stored))) return false;
-  if (stored > 0 && !DecompressExact(*decompressor_, out.Data(), stored, in.Rest().data(),
+  if (stored > 0 && !DecompressExact(*m_decompressor, out.Data(), stored, in.Rest().data(),
                                      static_cast<int>(packedSize)))
     return false;
   output = std::move(out);

@@ -38,8 +38,8 @@ class CMemoryFileCompress {
  private:
   void ReleaseAll();
 
-  IDecompressor* decompressor_ = nullptr;
-  ICompressor* compressor_ = nullptr;
+  IDecompressor* m_decompressor = nullptr;
+  ICompressor* m_compressor = nullptr;
 };
 
 }  // namespace korv43vm

@@ -10,20 +10,20 @@ namespace korv43vm {
 
 class CRecycleMemoryWrapper : public IMemory {
  public:
-  explicit CRecycleMemoryWrapper(memory::CFastMemory* memory) : memory_(memory) {}
+  explicit CRecycleMemoryWrapper(memory::CFastMemory* memory) : m_memory(memory) {}
   virtual ~CRecycleMemoryWrapper() = default;
 
-  int AddRef() override { return ++count_; }
-  int Release() override { return count_ > 0 ? --count_ : 0; }
+  int AddRef() override { return ++m_count; }
+  int Release() override { return m_count > 0 ? --m_count : 0; }
   bool Alloc(int size) override;
   bool Resize(int size) override;
-  void Clear() override { memory_->Clear(); }
-  int GetSize() override { return static_cast<int>(memory_->Size()); }
-  void* GetData() override { return memory_->Size() == 0 ? nullptr : memory_->Data(); }
+  void Clear() override { m_memory->Clear(); }
+  int GetSize() override { return static_cast<int>(m_memory->Size()); }
+  void* GetData() override { return m_memory->Size() == 0 ? nullptr : m_memory->Data(); }
 
  private:
-  memory::CFastMemory* memory_;
-  int count_ = 1;
+  memory::CFastMemory* m_memory;
+  int m_count = 1;
 };
 
 }  // namespace korv43vm
