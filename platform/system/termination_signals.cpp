@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace platform {
+namespace platform::system {
 namespace {
 
 std::atomic<int> g_received{0};
@@ -54,4 +54,4 @@ bool TakeTerminationRequest()
   return g_pending.exchange(false);
 }
 
-}  // namespace platform
+}  // namespace platform::system

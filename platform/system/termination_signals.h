@@ -3,7 +3,7 @@
 // is only remembered, for the message pump to take and act on; a second one ends the
 // process at once, for a game that no longer pumps. A signal the process was started with
 // ignored (SIGINT of a background job) stays ignored.
-namespace platform {
+namespace platform::system {
 
 // Installs the handlers; later calls do nothing.
 void CatchTerminationSignals();
@@ -11,4 +11,4 @@ void CatchTerminationSignals();
 // True once for a signal not yet taken.
 bool TakeTerminationRequest();
 
-}  // namespace platform
+}  // namespace platform::system

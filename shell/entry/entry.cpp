@@ -91,7 +91,7 @@ int Main(int argc, char** argv)
 
   // Before the video start-up, which would otherwise install handlers of its own; not for
   // a patch run, which has no pump to take the request.
-  platform::CatchTerminationSignals();
+  platform::system::CatchTerminationSignals();
 
   auto mainSystem = std::make_unique<korv40::CMainSystem>();
   if (!mainSystem->Init(0, commandLine)) {

@@ -120,7 +120,7 @@ bool CMainWindow::PumpMessages()
   if (m_ended || m_host.IsResetRequested() || (m_resetQuery && m_resetQuery())) return false;
   // A termination signal closes the game without the confirmation a player's close gets:
   // whoever sent it has already decided.
-  if (m_alive && platform::TakeTerminationRequest()) Shutdown();
+  if (m_alive && platform::system::TakeTerminationRequest()) Shutdown();
   pw::Message m;
   while (pw::PeekMessage(m)) {
     if (m.id == pw::WM_QUIT) {

@@ -11,9 +11,9 @@ TEST(TerminationSignalsDeathTest, TheFirstIsTakenOnceAndASecondEndsTheProcess)
 {
   EXPECT_EXIT(
       {
-        platform::CatchTerminationSignals();
+        platform::system::CatchTerminationSignals();
         std::raise(SIGINT);
-        if (!platform::TakeTerminationRequest() || platform::TakeTerminationRequest()) std::_Exit(3);
+        if (!platform::system::TakeTerminationRequest() || platform::system::TakeTerminationRequest()) std::_Exit(3);
         std::raise(SIGTERM);  // the second, even of the other kind, though the first was taken
         std::_Exit(4);
       },
@@ -25,10 +25,10 @@ TEST(TerminationSignalsDeathTest, ASignalStartedIgnoredStaysIgnored)
   EXPECT_EXIT(
       {
         std::signal(SIGINT, SIG_IGN);
-        platform::CatchTerminationSignals();
+        platform::system::CatchTerminationSignals();
         std::raise(SIGINT);
         std::raise(SIGINT);
-        std::_Exit(platform::TakeTerminationRequest() ? 3 : 0);
+        std::_Exit(platform::system::TakeTerminationRequest() ? 3 : 0);
       },
       testing::ExitedWithCode(0), "");
 }
