@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "media/nembo/sound_data_ogg.h"
 #include "testsupport/audio/ogg/ogg_encoder.h"
 #include "testsupport/audio/wav_writer.h"
 
 extern char** environ;
+
 
 namespace {
 
@@ -89,21 +91,6 @@ void Oggdec(benchmark::State& state)
   std::filesystem::remove(file);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        const std::string name = run.run_name.function_name;
-        const double t = run.GetAdjustedRealTime();
-        const auto it = times.find(name);
-        if (it == times.end() || t < it->second) times[name] = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -113,7 +100,7 @@ BENCHMARK(Oggdec)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3
 int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto ours = reporter.times.find("OurDecode");
   const auto peer = reporter.times.find("Oggdec");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 class BestTimeReporter : public benchmark::ConsoleReporter {
 public:
@@ -13,7 +14,9 @@ public:
   {
     for (const auto& run : runs)
       if (run.run_type == Run::RT_Iteration) {
-        const std::string name = run.run_name.function_name;
+        // Repetitions share a name; the fastest is the least disturbed by other load.
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
         const double t = run.GetAdjustedRealTime();
         const auto it = times.find(name);
         if (it == times.end() || t < it->second) times[name] = t;

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/audio/mixer.h"
 #include "testsupport/audio/wav_writer.h"
+
 
 namespace {
 
@@ -105,21 +107,6 @@ void SdlMixer(benchmark::State& state)
   SDL_Quit();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        const std::string name = run.run_name.function_name;
-        const double t = run.GetAdjustedRealTime();
-        const auto it = times.find(name);
-        if (it == times.end() || t < it->second) times[name] = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -129,7 +116,7 @@ BENCHMARK(SdlMixer)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions
 int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto ours = reporter.times.find("OurMixer");
   const auto peer = reporter.times.find("SdlMixer");

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "foundation/common/interface.h"
 #include "foundation/compress/compressor.h"
+
 
 namespace {
 
@@ -114,23 +116,6 @@ void WrapperInflate(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-// Keeps each benchmark's best time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        // Repetitions share a name; the fastest is the least disturbed by other load.
-        const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-        const double t = run.GetAdjustedRealTime();
-        const auto it = times.find(name);
-        if (it == times.end() || t < it->second) times[name] = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -142,7 +127,7 @@ BENCHMARK(WrapperInflate)->Arg(-1)->Unit(benchmark::kMillisecond)->Repetitions(5
 int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nwrapper / raw zlib on the same 1 MiB buffer (compressed to %zu bytes at the default level):\n",
               RawCompress(-1).size());
