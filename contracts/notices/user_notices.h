@@ -27,6 +27,9 @@ public:
   virtual bool AskOkCancel(const std::string& text) = 0;
   // The modal script error dialog; stopping is also the answer when it cannot be shown.
   virtual VMErrorAnswer ShowVMError(const VMErrorShown& shown) = 0;
+  // The player chose to stop the script outside the error dialog (an assertion answered
+  // with Cancel); the machine halts for good after this.
+  virtual void ScriptStopped() = 0;
 
 protected:
   ~IUserNotices() = default;

@@ -15,6 +15,8 @@ contracts::VMErrorAnswer CUserNotices::ShowVMError(const contracts::VMErrorShown
   return {a.continueRun, a.skipFromNowOn};
 }
 
+void CUserNotices::ScriptStopped() { NotifyScriptStopped(); }
+
 CUserNotices& UserNotices()
 {
   static CUserNotices notices;

@@ -10,6 +10,7 @@ public:
   void ShowMessage(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
   contracts::VMErrorAnswer ShowVMError(const contracts::VMErrorShown& shown) override;
+  void ScriptStopped() override;
 };
 
 // Lives as long as the process.

@@ -22,6 +22,11 @@ void SetStopListener(std::function<void()> listener)
   StopListener() = std::move(listener);
 }
 
+void NotifyScriptStopped()
+{
+  if (StopListener()) StopListener()();
+}
+
 std::string CVMErrorDialog::ConvertLineEnds(std::string_view message)
 {
   std::string out;
@@ -92,7 +97,7 @@ int CVMErrorDialog::Run()
       m_skip = id == kSkip;
       return IDOK;
     }
-    if (StopListener()) StopListener()();
+    NotifyScriptStopped();
     return 0;
   }
 }

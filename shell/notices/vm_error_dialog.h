@@ -54,6 +54,8 @@ private:
 // Told when a dialog ends with stop, after which the machine halts for good; null: nobody.
 // The main system ends a headless run there, since nobody is left to close the window.
 void SetStopListener(std::function<void()> listener);
+// Tells the listener that the script was stopped another way (an assertion's Cancel).
+void NotifyScriptStopped();
 
 // One call for the common case: shows the dialog and says whether to go on and whether
 // the player asked to skip this error from now on.

@@ -20,10 +20,15 @@ std::string ErrorLine(const std::string& text)
 
 std::string Main(const std::string& body, const std::string& crc = "0x1111")
 {
-  return "global n: int\nglobal r: int\nfunction main int() crc " + crc + "\n" + body + "PUSH 0\nRETURN\nend\n";
+  return "global n: int\nglobal r: int\nglobal expr: string = a>b\nglobal file: string = start.src\n"
+         "function main int() crc " + crc + "\n" + body + "PUSH 0\nRETURN\nend\n";
 }
 
 const std::string kShowAfter = "S_PUSH \"after\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n";
+// An assertion that fails: condition 0, the texts of the globals expr and file, line 12.
+const std::string kAssertFails =
+    "PUSH 0\nPUSH_GLOBAL_PAGE\nPUSH 2\nREF\nDUP\nSP_INC\nPUSH_GLOBAL_PAGE\nPUSH 3\nREF\nDUP\nSP_INC\n"
+    "PUSH 12\nASSERT\n";
 const std::string kLoadSnapshot = "S_PUSH \"KEY\"\nS_PUSH \"s.sav\"\nCALLSYS 9\n";
 
 struct ErrorCase {
@@ -44,6 +49,10 @@ TEST(RunsThatEnd, AScriptErrorThatHaltsEndsAHeadlessRunWithOne)
       {"stop is the default", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "", 1, ErrorLine("bad")},
       {"continue goes on to the program's own end", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "continue",
        0, ErrorLine("bad") + "[message box] Test | after\n"},
+      {"an assertion answered with cancel", kAssertFails + kShowAfter, "cancel", 1,
+       "[message box] Test | 【 start.src(12) 】\\n\\nＶＭを続行しますか？\n"},
+      {"an assertion answered with ok goes on", kAssertFails + kShowAfter, "ok", 0,
+       "[message box] Test | 【 start.src(12) 】\\n\\nＶＭを続行しますか？\n[message box] Test | after\n"},
       {"a corrupt snapshot", kLoadSnapshot + kShowAfter, "", 1,
        ErrorLine("セーブファイル【 s.sav 】のロードに失敗しました\\nプログラムを停止します")},
   };

@@ -39,6 +39,11 @@ VMErrorAnswer ShowVMError(const VMErrorShown& shown)
   return n ? n->ShowVMError(shown) : VMErrorAnswer{};
 }
 
+void ScriptStopped()
+{
+  if (contracts::IUserNotices* n = Current()) n->ScriptStopped();
+}
+
 CScope::CScope(contracts::IUserNotices* notices) : m_notices(notices)
 {
   if (m_notices) Scopes().push_back(this);

@@ -19,6 +19,8 @@ void ShowMessage(const std::string& text);
 bool AskOkCancel(const std::string& text);
 // The script error dialog, modal.
 VMErrorAnswer ShowVMError(const VMErrorShown& shown);
+// The player stopped the script outside the error dialog.
+void ScriptStopped();
 
 // Makes notices current for its lifetime; when it ends, the notices of the latest scope
 // still alive are current again, whatever order scopes end in. Null makes no change. The

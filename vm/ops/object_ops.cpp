@@ -179,7 +179,10 @@ void op_ASSERT(CHelvoVM& vm)
     return;
   }
   if (c != 0) return;
-  if (!notices::AskOkCancel(text)) vm.Halt();
+  if (!notices::AskOkCancel(text)) {
+    notices::ScriptStopped();
+    vm.Halt();
+  }
 }
 
 }  // namespace ops

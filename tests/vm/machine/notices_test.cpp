@@ -25,6 +25,7 @@ public:
     shown.push_back(s.text);
     return {m_ok, false};
   }
+  void ScriptStopped() override { shown.push_back("stopped"); }
   std::vector<std::string> shown;
 
 private:
