@@ -4,6 +4,7 @@
 #include "testsupport/audio/seed_sounds.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
+#include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/program/seed_images.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/writers/seed_pictures.h"
@@ -56,6 +57,7 @@ const std::vector<Corpus>& Corpora()
       {"decode_tga", Pictures<kTga>},
       {"definition_binary", [] { return SeedFiles(testsupport::definitions::SeedFiles()); }},
       {"definition_text", [] { return FromIncludeFolder(testsupport::DefinitionIncludeFolder()); }},
+      {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
       {"program_image",
        [] {
@@ -63,6 +65,10 @@ const std::vector<Corpus>& Corpora()
          for (const auto& s : testsupport::wex::ProgramImageSeeds()) files.emplace_back(s.name, s.bytes);
          return files;
        }},
+      {"resume_snapshot", [] { return testsupport::ResumeSnapshotSeeds(*testsupport::StartedSeedMachine()); }},
+      {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
+      {"save_folder_setting", testsupport::SaveFolderSeeds},
+      {"screenshot_settings", testsupport::ScreenshotSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
