@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "testsupport/fakes/machine_runner.h"
-#include "tests/vm/resume/resume_image_builder.h"
+#include "testsupport/fakes/resume_image_builder.h"
 #include "vm/save/resume.h"
 #include "vm/save/resume_format.h"
 #include "vm/save/resume_manager.h"

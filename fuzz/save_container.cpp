@@ -9,8 +9,8 @@
 #include <string>
 
 #include "testsupport/fakes/machine_runner.h"
-#include "tests/vm/resume/resume_image_builder.h"
-#include "tests/vm/save_groups/group_fixture.h"
+#include "testsupport/fakes/resume_image_builder.h"
+#include "testsupport/fakes/group_fixture.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_loader.h"
 #include "vm/save/resume.h"

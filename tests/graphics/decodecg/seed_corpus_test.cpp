@@ -1,9 +1,4 @@
-// Writes the decoders' fuzz seed corpora when BRENVIK_WRITE_PICTURE_CORPUS names the
-// fuzz/corpus folder; otherwise checks that every seed still decodes (or fails) as meant.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
+// Every decoder fuzz seed (written by write-fuzz-seeds) still decodes, or fails, as meant.
 #include "graphics/decodecg/decode_bmp.h"
 #include "graphics/decodecg/decode_png.h"
 #include "graphics/decodecg/decode_qnt.h"
@@ -25,13 +20,6 @@ bool DecodeWith(const std::vector<uint8_t>& bytes)
 TEST(PictureSeeds, EachSeedDecodesAsMeant)
 {
   const auto seeds = testsupport::writers::PictureSeeds();
-  if (const char* dir = std::getenv("BRENVIK_WRITE_PICTURE_CORPUS"))
-    for (const auto& seed : seeds) {
-      const auto folder = std::filesystem::path(dir) / seed.folder;
-      std::filesystem::create_directories(folder);
-      std::ofstream(folder / seed.name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-    }
   for (const auto& seed : seeds) {
     ASSERT_FALSE(seed.bytes.empty()) << seed.name;
     ASSERT_LE(seed.bytes.size(), 65536u) << seed.name;

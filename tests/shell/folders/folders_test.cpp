@@ -4,7 +4,7 @@
 #include "shell/folders/screenshot_files.h"
 #include "shell/folders/system_variable.h"
 #include "platform/fs/path.h"
-#include "tests/shell/folders/folder_file_writer.h"
+#include "testsupport/writers/folder_file_writer.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {

@@ -1,11 +1,8 @@
-// Writes the program-image fuzz seeds when BRENVIK_WRITE_PROGRAM_IMAGE_CORPUS names a
-// folder; otherwise checks that every seed still loads, or fails, as meant.
+// Every program-image fuzz seed (written by write-fuzz-seeds) still loads, or fails, as
+// meant.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "testsupport/program/byte_writer.h"
 #include "testsupport/program/seed_images.h"
@@ -13,12 +10,6 @@
 
 TEST(ProgramImageSeeds, GoodSeedsLoadAndBrokenOnesFail) {
   const auto seeds = testsupport::wex::ProgramImageSeeds();
-  if (const char* dir = std::getenv("BRENVIK_WRITE_PROGRAM_IMAGE_CORPUS")) {
-    std::filesystem::create_directories(dir);
-    for (const auto& seed : seeds)
-      std::ofstream(std::filesystem::path(dir) / seed.name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-  }
   for (const auto& seed : seeds) {
     const bool isFile = seed.bytes.size() >= 3 && std::memcmp(seed.bytes.data(), "OR", 2) == 0;
     const testsupport::wex::Bytes file = isFile ? seed.bytes : testsupport::wex::MakeImageFile(seed.bytes);

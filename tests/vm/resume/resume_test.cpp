@@ -9,14 +9,19 @@
 
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
+#include "testsupport/fakes/machine_seeds.h"
 #include "tests/platform/fs/failing_writes.h"
-#include "tests/vm/resume/resume_image_builder.h"
+#include "testsupport/fakes/old_snapshots.h"
+#include "testsupport/fakes/resume_image_builder.h"
 #include "vm/save/resume.h"
 #include "vm/save/resume_format.h"
 #include "vm/save/resume_manager.h"
 
 using namespace korv43vm;
+using resumetest::Address;
+using resumetest::FunctionNumber;
 using resumetest::ImageBuilder;
+using resumetest::OldImage;
 using resumetest::Listing;
 using resumetest::ProgramShape;
 using testsupport::MachineRunner;
@@ -26,18 +31,6 @@ namespace {
 
 const std::string kKey = "KEY1";
 constexpr int32_t kGlobalN = 0, kGlobalT = 1, kGlobalP = 2, kGlobalD = 3;
-
-int32_t FunctionNumber(CHelvoVM& vm, const std::string& name)
-{
-  const auto& fs = *vm.Program().functions;
-  for (size_t i = 0; i < fs.size(); ++i)
-    if (fs[i].name == name) return int32_t(i);
-  return -1;
-}
-int32_t Address(CHelvoVM& vm, const std::string& name)
-{
-  return (*vm.Program().functions)[size_t(FunctionNumber(vm, name))].address;
-}
 
 std::unique_ptr<MachineRunner> Started(const ProgramShape& shape = {})
 {
@@ -317,59 +310,6 @@ TEST(Resume, CommentsAreRewrittenWithoutTouchingTheStateAndCarriedOverBySaves)
   }
 }
 
-// A small snapshot in any layout version: a global page with one int and a string, a
-// local page of main, a string, a struct Pt, a delegate list naming helper and a
-// two-level array whose inner arrays differ in length.
-std::vector<uint8_t> OldImage(CHelvoVM& vm, int32_t version)
-{
-  const int32_t main = FunctionNumber(vm, "main"), helper = FunctionNumber(vm, "helper");
-  const int32_t f = int32_t(vm.Program().functions->size());
-  const uint32_t mainCrc = (*vm.Program().functions)[size_t(main)].crc;
-  const int32_t mainAt = Address(vm, "main");
-  ImageBuilder b(version);
-  b.Header(kKey, {"line"});
-  b.Address(mainAt + 2, "main", 2, mainCrc).Int(0);
-  b.Stack({7, 6});  // values: 6 is the array page
-  if (version <= 3) b.Stack({-1});
-  b.Stack({1}).Stack({kFrameMain}).Stack({3});
-  if (version >= 4) b.Int(1).Address(-1, "", 0, 0);
-  if (version >= 11) b.Int(1).Int(4).Int(0).Int(1);
-  b.Int(0).Int(0).Int(2).Int(0).Int(0).Int(0).Int(0);  // global page, reserved, two reserved pairs
-  if (version >= 9) b.Int(500);
-  b.Int(9);
-  b.Common(kPageGlobal, 1, 11).Int(-1).Stack({10, 12}).Data({42, 2});  // 0
-  b.Common(kPageLocal, 1, 12);                                          // 1
-  if (version <= 4) b.Int(main); else b.Text("main");
-  b.Stack({});
-  if (version >= 8) b.Int(-1);
-  b.Data({});
-  b.Common(kPageString, 1, 13).Int(0).Int(4).Text("abc");  // 2
-  b.Common(kPageStruct, 2, 14);                             // 3
-  if (version <= 4) {
-    b.Int(0).Int(0);
-    if (version >= 2) b.Int(0);
-    b.Int(f);
-  } else {
-    b.Text("").Text("").Int(0).Text("Pt");
-  }
-  b.Stack({10, 12}).Data({5, 5});
-  b.Common(kPageDelegate, 2, 15).Data({-1, helper, 0, 3, 999, 14});  // 4
-  b.Common(kPageString, 1, 16).Int(0).Int(1).Text("");                // 5
-  b.Common(kPageArray, 1, 17).Int(1).Int(14);                         // 6
-  if (version <= 4) b.Int(-1); else b.Text("");
-  b.Int(2).Int(1).Data({7, 8});
-  b.Common(kPageArray, 1, 18).Int(0).Int(10);  // 7
-  if (version <= 4) b.Int(-1); else b.Text("");
-  b.Int(1).Int(1).Data({1});
-  b.Common(kPageArray, 1, 19).Int(0).Int(10);  // 8
-  if (version <= 4) b.Int(-1); else b.Text("");
-  b.Int(1).Int(1).Data({1, 2, 3});
-  if (version >= 6) {
-    b.Int(f);
-    for (int32_t i = 0; i < f; ++i) b.Text((*vm.Program().functions)[size_t(i)].name);
-  }
-  return b.bytes;
-}
 
 TEST(Resume, EveryOlderLayoutLoads)
 {
@@ -379,7 +319,7 @@ TEST(Resume, EveryOlderLayoutLoads)
   const int32_t helper = FunctionNumber(vm, "helper");
   for (int32_t version = 0; version <= 11; ++version) {
     SCOPED_TRACE(version);
-    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>old", OldImage(vm, version), false));
+    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>old", OldImage(vm, version, kKey), false));
     CResume resume;
     ASSERT_TRUE(resume.Load(folder, "<memory>old", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
     CPageManager& pm = vm.Pages();
@@ -436,7 +376,7 @@ TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
   Populate(*run);
   const std::string folder = run->Folder().string();
   const std::string before = Dump(vm);
-  const std::vector<uint8_t> good = OldImage(vm, 11);
+  const std::vector<uint8_t> good = OldImage(vm, 11, kKey);
   // Offsets of fields in the version-11 image built above.
   const size_t localStack = Find(good, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
   const size_t pageCount = Find(good, {9, 0, 0, 0, 0, 0, 0, 0});
@@ -492,7 +432,7 @@ TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
   auto run = Started();
   CHelvoVM& vm = run->Machine();
   Populate(*run);
-  const std::vector<uint8_t> good = OldImage(vm, 11);
+  const std::vector<uint8_t> good = OldImage(vm, 11, kKey);
   const size_t localStack = Find(good, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
   const size_t pageCount = Find(good, {9, 0, 0, 0, 0, 0, 0, 0});
   const size_t stringBytes = Find(good, {4, 0, 0, 0, 'a', 'b', 'c', 0});
@@ -524,26 +464,26 @@ TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
   EXPECT_EQ(error.read.field, "");
 }
 
-// Writes the seed inputs of the snapshot fuzz target when BRENVIK_WRITE_SEEDS names the
-// corpus folder.
-TEST(Resume, WritesFuzzSeeds)
-{
-  const char* dir = std::getenv("BRENVIK_WRITE_SEEDS");
-  if (!dir) GTEST_SKIP() << "set BRENVIK_WRITE_SEEDS to the corpus folder to rewrite the seeds";
-  auto run = Started();
-  for (int32_t version : {0, 3, 5, 8, 11}) {
-    std::vector<uint8_t> image = OldImage(run->Machine(), version);
-    std::string name = "v";
-    name += std::to_string(version);
-    name += ".bin";
-    std::ofstream(fs::path(dir) / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-  }
-}
-
 }  // namespace
 
 namespace {
+
+// The snapshot fuzz seeds are the writer's images, and each one loads.
+TEST(Resume, FuzzSeedsMatchTheWriterAndLoad)
+{
+  auto run = testsupport::StartedSeedMachine();
+  CHelvoVM& vm = run->Machine();
+  const testsupport::SeedFiles seeds = testsupport::ResumeSnapshotSeeds(*run);
+  EXPECT_EQ(testsupport::CheckSeedCorpus("resume_snapshot", seeds), std::vector<std::string>{});
+  const std::string folder = run->Folder().string();
+  for (const auto& [name, image] : seeds) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>seed", image, false));
+    CResume resume;
+    EXPECT_TRUE(resume.Load(folder, "<memory>seed", vm, testsupport::kSnapshotSeedKey, vm.ResumeStore()))
+        << resume.ErrorText();
+  }
+}
 
 // Every way a snapshot file is written: a write that fails half-way reports failure and
 // leaves the previous file byte for byte.

@@ -1,6 +1,6 @@
 #pragma once
 // Hand-built resume snapshot images of any format version, laid out field by field, so
-// tests (and the fuzz seeds they write) can hold the older layouts the runtime still reads.
+// tests and the fuzz seeds can hold the older layouts the runtime still reads.
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -1,0 +1,79 @@
+#include "testsupport/tools/fuzz_seeds/corpora.h"
+
+#include "testsupport/archive/seed_archives.h"
+#include "testsupport/audio/seed_sounds.h"
+#include "testsupport/debuginfo/debug_file_writer.h"
+#include "testsupport/definitions/definition_writer.h"
+#include "testsupport/fakes/machine_seeds.h"
+#include "testsupport/program/seed_images.h"
+#include "testsupport/seeds/include_fixtures.h"
+#include "testsupport/writers/seed_pictures.h"
+
+namespace fuzzseeds {
+namespace {
+
+using testsupport::SeedFiles;
+
+SeedFiles FromSounds(const std::vector<testsupport::audio::SeedSound>& sounds)
+{
+  SeedFiles files;
+  for (const auto& s : sounds) files.emplace_back(s.name, s.bytes);
+  return files;
+}
+
+template <const char* Folder>
+SeedFiles Pictures()
+{
+  SeedFiles files;
+  for (const auto& p : testsupport::writers::PictureSeeds())
+    if (p.folder == Folder) files.emplace_back(p.name, p.bytes);
+  return files;
+}
+
+SeedFiles FromIncludeFolder(const testsupport::IncludeFolder& folder)
+{
+  SeedFiles files;
+  for (const auto& [name, text] : folder.seeds) files.emplace_back(name, testsupport::SeedBytes(text));
+  return files;
+}
+
+constexpr char kQnt[] = "decode_qnt";
+constexpr char kPng[] = "decode_png";
+constexpr char kBmp[] = "decode_bmp";
+constexpr char kTga[] = "decode_tga";
+
+}  // namespace
+
+const std::vector<Corpus>& Corpora()
+{
+  static const std::vector<Corpus> corpora = {
+      {"archive_entries", [] { return testsupport::archive::ArchiveEntrySeeds(); }},
+      {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
+      {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
+      {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
+      {"decode_bmp", Pictures<kBmp>},
+      {"decode_png", Pictures<kPng>},
+      {"decode_qnt", Pictures<kQnt>},
+      {"decode_tga", Pictures<kTga>},
+      {"definition_binary", [] { return SeedFiles(testsupport::definitions::SeedFiles()); }},
+      {"definition_text", [] { return FromIncludeFolder(testsupport::DefinitionIncludeFolder()); }},
+      {"global_group", testsupport::GlobalGroupSeeds},
+      {"machine_code", MachineCodeSeeds},
+      {"program_image",
+       [] {
+         SeedFiles files;
+         for (const auto& s : testsupport::wex::ProgramImageSeeds()) files.emplace_back(s.name, s.bytes);
+         return files;
+       }},
+      {"resume_snapshot", [] { return testsupport::ResumeSnapshotSeeds(*testsupport::StartedSeedMachine()); }},
+      {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
+      {"save_folder_setting", testsupport::SaveFolderSeeds},
+      {"screenshot_settings", testsupport::ScreenshotSeeds},
+      {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
+      {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
+      {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
+  };
+  return corpora;
+}
+
+}  // namespace fuzzseeds
