@@ -35,8 +35,7 @@ std::string Name(const char* prefix, int n)
 
 std::string RandomText(std::mt19937& rng, int length)
 {
-  static const char kAlphabet[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
   std::string s(static_cast<size_t>(length), ' ');
   for (char& c : s) c = kAlphabet[rng() % 64];
   return s;
@@ -54,10 +53,9 @@ const std::vector<uint8_t>& File()
       for (int r = 0; r < kRows; ++r)
         rows.push_back({Int(r), Str(RandomText(rng, 32)), Float(static_cast<float>(rng() % 1000)),
                         Int(static_cast<int32_t>(rng()))});
-      records.emplace_back(Name("table_", t),
-                           Table({Column(1, "id", true), Column(3, "name"), Column(2, "weight"),
-                                  Column(1, "extra")},
-                                 rows));
+      records.emplace_back(
+          Name("table_", t),
+          Table({Column(1, "id", true), Column(3, "name"), Column(2, "weight"), Column(1, "extra")}, rows));
     }
     for (int t = 0; t < kTrees; ++t) {
       Node root(Name("tree_", t));
@@ -71,9 +69,9 @@ const std::vector<uint8_t>& File()
     }
     for (int v = static_cast<int>(records.size()); v < kDefinitions; ++v) {
       switch (v % 3) {
-        case 0: records.emplace_back(Name("value_", v), Int(static_cast<int32_t>(rng()))); break;
-        case 1: records.emplace_back(Name("value_", v), Float(static_cast<float>(rng() % 10000))); break;
-        default: records.emplace_back(Name("value_", v), Str(RandomText(rng, 72))); break;
+      case 0: records.emplace_back(Name("value_", v), Int(static_cast<int32_t>(rng()))); break;
+      case 1: records.emplace_back(Name("value_", v), Float(static_cast<float>(rng() % 10000))); break;
+      default: records.emplace_back(Name("value_", v), Str(RandomText(rng, 72))); break;
       }
     }
     return BuildDefinitionFile(records);
@@ -87,8 +85,7 @@ void BM_LoadBinaryFile(benchmark::State& state)
   for (auto _ : state) {
     exfile::CDebugOutputWrapper log;
     exfile::CDefineDataFactory factory;
-    if (!exfile::CEXBinaryAnalyser(&log).Parse(file.data(), file.size(), factory))
-      state.SkipWithError("parse failed");
+    if (!exfile::CEXBinaryAnalyser(&log).Parse(file.data(), file.size(), factory)) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(factory.Count());
   }
   state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;

@@ -54,8 +54,7 @@ static void BM_SnprintfMessage(benchmark::State& state)
   const std::string name = "save_data";
   for (auto _ : state) {
     char buffer[128];
-    const int n =
-        std::snprintf(buffer, sizeof buffer, "[%s] %04d: %.2f%% of %*d", name.c_str(), ++i, 12.5, 6, 800);
+    const int n = std::snprintf(buffer, sizeof buffer, "[%s] %04d: %.2f%% of %*d", name.c_str(), ++i, 12.5, 6, 800);
     benchmark::DoNotOptimize(std::string(buffer, static_cast<size_t>(n)));
   }
 }

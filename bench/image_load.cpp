@@ -14,7 +14,8 @@ using namespace testsupport::wex;
 
 namespace {
 
-const Bytes& Body() {
+const Bytes& Body()
+{
   static const Bytes body = [] {
     ByteWriter w;
     ChunkVersion(w, 8);
@@ -44,12 +45,14 @@ const Bytes& Body() {
   return body;
 }
 
-const Bytes& File() {
+const Bytes& File()
+{
   static const Bytes file = MakeImageFile(Body());
   return file;
 }
 
-void BM_ImageLoad(benchmark::State& state) {
+void BM_ImageLoad(benchmark::State& state)
+{
   const Bytes& file = File();
   for (auto _ : state) {
     korv43vm::CWexFile image;
@@ -60,7 +63,8 @@ void BM_ImageLoad(benchmark::State& state) {
   state.counters["body_MiB"] = static_cast<double>(Body().size()) / (1 << 20);
 }
 
-void BM_RawInflate(benchmark::State& state) {
+void BM_RawInflate(benchmark::State& state)
+{
   const Bytes& file = File();
   IDecompressor* zlib = feldor::CreateZlibDecompressor();
   std::vector<uint8_t> out;

@@ -21,7 +21,6 @@
 
 extern char** environ;
 
-
 namespace {
 
 constexpr int kSeconds = 30;
@@ -77,8 +76,12 @@ void Oggdec(benchmark::State& state)
   const int64_t pcmBytes = int64_t{44100} * kSeconds * 4;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    char* argv[] = {const_cast<char*>(oggdec.c_str()), const_cast<char*>("-Q"), const_cast<char*>("-o"),
-                    const_cast<char*>("/dev/null"), const_cast<char*>(fileName.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(oggdec.c_str()),
+                    const_cast<char*>("-Q"),
+                    const_cast<char*>("-o"),
+                    const_cast<char*>("/dev/null"),
+                    const_cast<char*>(fileName.c_str()),
+                    nullptr};
     pid_t pid = 0;
     int status = 0;
     if (posix_spawn(&pid, oggdec.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0) {
@@ -90,7 +93,6 @@ void Oggdec(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * pcmBytes);
   std::filesystem::remove(file);
 }
-
 
 }  // namespace
 

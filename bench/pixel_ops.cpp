@@ -52,10 +52,7 @@ pixman_image_t* Wrap(ISurface* s, pixman_format_code_t format)
                                   reinterpret_cast<uint32_t*>(s->GetPixelAddress(0, 0)), s->GetPitch());
 }
 
-void Pixels(benchmark::State& state)
-{
-  state.SetItemsProcessed(state.iterations() * kW * kH);
-}
+void Pixels(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kW * kH); }
 
 // Ours.
 void BlendBySourceAlpha(benchmark::State& state)
@@ -145,11 +142,13 @@ void SetBox(pixman_image_t* s, bool down)
 }
 void PixmanBoxX(benchmark::State& state)
 {
-  PixmanComposite(state, PIXMAN_OP_SRC, S().dstAlpha, PIXMAN_a8r8g8b8, S().src, [](pixman_image_t* s) { SetBox(s, false); });
+  PixmanComposite(state, PIXMAN_OP_SRC, S().dstAlpha, PIXMAN_a8r8g8b8, S().src,
+                  [](pixman_image_t* s) { SetBox(s, false); });
 }
 void PixmanBoxY(benchmark::State& state)
 {
-  PixmanComposite(state, PIXMAN_OP_SRC, S().dstAlpha, PIXMAN_a8r8g8b8, S().src, [](pixman_image_t* s) { SetBox(s, true); });
+  PixmanComposite(state, PIXMAN_OP_SRC, S().dstAlpha, PIXMAN_a8r8g8b8, S().src,
+                  [](pixman_image_t* s) { SetBox(s, true); });
 }
 
 }  // namespace

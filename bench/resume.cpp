@@ -38,19 +38,15 @@ testsupport::MachineRunner& Runner()
       if (structs[s].name == "Pt") pt = int32_t(s);
     for (int i = 0; pm.CountPages() < kPages; ++i) {
       switch (i % 3) {
-        case 0:
-          pm.CreateStringPage(("text of page " + std::to_string(i)).c_str());
-          break;
-        case 1: {
-          const int32_t a = pm.CreateArrayPage(14, -1);
-          const int32_t size = 16;
-          pm.GetPage(a)->AllocArray(1, &size, false);
-          for (int k = 0; k < size; ++k) pm.GetPage(a)->SetSlot(k, i * k);
-          break;
-        }
-        default:
-          pm.CreateStructPage(pt, false);
-          break;
+      case 0: pm.CreateStringPage(("text of page " + std::to_string(i)).c_str()); break;
+      case 1: {
+        const int32_t a = pm.CreateArrayPage(14, -1);
+        const int32_t size = 16;
+        pm.GetPage(a)->AllocArray(1, &size, false);
+        for (int k = 0; k < size; ++k) pm.GetPage(a)->SetSlot(k, i * k);
+        break;
+      }
+      default: pm.CreateStructPage(pt, false); break;
       }
     }
     vm.JumpTo((*vm.Program().functions)[0].address);
@@ -69,10 +65,7 @@ std::vector<uint8_t>& Image()
   return image;
 }
 
-void Rate(benchmark::State& state)
-{
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image().size()));
-}
+void Rate(benchmark::State& state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image().size())); }
 
 void BuildImage(benchmark::State& state)
 {

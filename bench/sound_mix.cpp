@@ -23,7 +23,6 @@
 #include "platform/audio/mixer.h"
 #include "testsupport/audio/wav_writer.h"
 
-
 namespace {
 
 constexpr int kVoices = 32;
@@ -66,10 +65,7 @@ void OurMixer(benchmark::State& state)
 
 std::atomic<uint64_t> g_peerFrames{0};
 
-void CountFrames(void*, Uint8*, int bytes)
-{
-  g_peerFrames += static_cast<uint64_t>(bytes) / 4;
-}
+void CountFrames(void*, Uint8*, int bytes) { g_peerFrames += static_cast<uint64_t>(bytes) / 4; }
 
 void SdlMixer(benchmark::State& state)
 {
@@ -106,7 +102,6 @@ void SdlMixer(benchmark::State& state)
   Mix_CloseAudio();
   SDL_Quit();
 }
-
 
 }  // namespace
 

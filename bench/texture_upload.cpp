@@ -29,8 +29,7 @@ struct Setup {
     device.BuildSamplerStates();
     surface = surfacefactory::CSurface::Create(kW, kH, true, true);
     const auto p = testsupport::writers::RandomPicture(kW, kH, 5);
-    for (int y = 0; y < kH; ++y)
-      std::memcpy(surface->GetPixelAddress(0, y), p.At(0, y), static_cast<size_t>(kW) * 4);
+    for (int y = 0; y < kH; ++y) std::memcpy(surface->GetPixelAddress(0, y), p.At(0, y), static_cast<size_t>(kW) * 4);
   }
   graphengined3d11::CDirect3DDevice device;
   ISurface* surface = nullptr;
@@ -52,15 +51,9 @@ void CreateTexture(benchmark::State& state, bool mipmap)
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-void TextureNoMips(benchmark::State& state)
-{
-  CreateTexture(state, false);
-}
+void TextureNoMips(benchmark::State& state) { CreateTexture(state, false); }
 
-void TextureMips(benchmark::State& state)
-{
-  CreateTexture(state, true);
-}
+void TextureMips(benchmark::State& state) { CreateTexture(state, true); }
 
 void BareUpload(benchmark::State& state)
 {

@@ -29,10 +29,12 @@ std::string Listing(const std::string& library, const std::string& call)
     PUSH_LOCAL_PAGE
     PUSH i
     REF
-    PUSH )" + std::to_string(kCalls) + R"(
+    PUSH )" +
+         std::to_string(kCalls) + R"(
     LT
     JUMPZ @done
-)" + call + R"(
+)" + call +
+         R"(
     POP
     PUSH_LOCAL_PAGE
     PUSH i
@@ -66,8 +68,8 @@ void RunCalls(benchmark::State& state, const std::string& listing)
       }
     }
   }
-  state.counters["calls/s"] = benchmark::Counter(double(kCalls) * double(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["calls/s"] =
+      benchmark::Counter(double(kCalls) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_BuiltinLibraryCall(benchmark::State& state)
@@ -87,12 +89,10 @@ void BM_PluginCall(benchmark::State& state)
     return;
   }
   if (plugin.IsOpen()) {
-    RunCalls(state, Listing("library hlltest\n int Add(int, int)\nend\n",
-                            "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add"));
-  }
-  else {
-    RunCalls(state, Listing("library libc.so.6\n int abs(int)\nend\n",
-                            "    PUSH -3\n    CALLHLL libc.so.6 abs"));
+    RunCalls(state,
+             Listing("library hlltest\n int Add(int, int)\nend\n", "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add"));
+  } else {
+    RunCalls(state, Listing("library libc.so.6\n int abs(int)\nend\n", "    PUSH -3\n    CALLHLL libc.so.6 abs"));
   }
 }
 

@@ -14,7 +14,6 @@
 #include "foundation/common/interface.h"
 #include "foundation/compress/compressor.h"
 
-
 namespace {
 
 constexpr int kSize = 1 << 20;
@@ -25,7 +24,7 @@ const std::vector<uint8_t>& Source()
 {
   static const std::vector<uint8_t> bytes = [] {
     static const char* const kWords[] = {"scene", "message", "sprite", "volume", "window", "name", "0",
-                                         "title", "load",    "save",   "jump",   "call",   "and", "\n"};
+                                         "title", "load",    "save",   "jump",   "call",   "and",  "\n"};
     std::vector<uint8_t> out;
     uint32_t x = 12345;
     while (out.size() < kSize) {
@@ -66,10 +65,10 @@ void RawDeflate(benchmark::State& state)
 const GUID& GuidFor(int level)
 {
   switch (level) {
-    case 0: return feldor::kZlibCompressorStoredGuid;
-    case 1: return feldor::kZlibCompressorFastGuid;
-    case 9: return feldor::kZlibCompressorBestGuid;
-    default: return feldor::kZlibCompressorDefaultGuid;
+  case 0: return feldor::kZlibCompressorStoredGuid;
+  case 1: return feldor::kZlibCompressorFastGuid;
+  case 9: return feldor::kZlibCompressorBestGuid;
+  default: return feldor::kZlibCompressorDefaultGuid;
   }
 }
 
@@ -115,7 +114,6 @@ void WrapperInflate(benchmark::State& state)
   decompressor->Release();
   state.SetBytesProcessed(state.iterations() * kSize);
 }
-
 
 }  // namespace
 

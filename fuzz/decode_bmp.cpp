@@ -1,6 +1,6 @@
 // BMP files straight into the BMP decoder.
-#include "fuzz/picture_fuzz_common.h"
 #include "graphics/decodecg/decode_bmp.h"
+#include "fuzz/picture_fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

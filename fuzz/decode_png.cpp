@@ -1,6 +1,6 @@
 // PNG files straight into the PNG decoder.
-#include "fuzz/picture_fuzz_common.h"
 #include "graphics/decodecg/decode_png.h"
+#include "fuzz/picture_fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -41,18 +41,18 @@ void Edit(exfile::CEXWriter& writer, const std::vector<std::string>& words)
     const std::string& a = words[i];
     const std::string& b = words[i + 1];
     switch (static_cast<unsigned char>(a.empty() ? 0 : a.back()) % 7) {
-      case 0: writer.Move(a, b); break;
-      case 1: writer.RemoveDefine(a); break;
-      case 2:
-        if (exfile::CDefineData* d = writer.GetOrCreateDefine(a)) {
-          d->SetType(exfile::kTypeInt);
-          d->SetInt(static_cast<int32_t>(b.size()));
-        }
-        break;
-      case 3: writer.AddColumn(a, b, exfile::kTypeInt, b.size() % 2 == 0); break;
-      case 4: writer.AddCell(a, static_cast<int>(b.size())); break;
-      case 5: writer.AddCell(a, b); break;
-      default: writer.CreateTreePath(a); break;
+    case 0: writer.Move(a, b); break;
+    case 1: writer.RemoveDefine(a); break;
+    case 2:
+      if (exfile::CDefineData* d = writer.GetOrCreateDefine(a)) {
+        d->SetType(exfile::kTypeInt);
+        d->SetInt(static_cast<int32_t>(b.size()));
+      }
+      break;
+    case 3: writer.AddColumn(a, b, exfile::kTypeInt, b.size() % 2 == 0); break;
+    case 4: writer.AddCell(a, static_cast<int>(b.size())); break;
+    case 5: writer.AddCell(a, b); break;
+    default: writer.CreateTreePath(a); break;
     }
   }
 }

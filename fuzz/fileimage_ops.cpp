@@ -23,16 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* cursor = bytes.GetCursor();
     bool ok = true;
     switch (data[k] & 7) {
-      case 0: ok = bytes.Skip(n); break;
-      case 1: ok = bytes.ReadByte(byte) && bytes.ReadBool(flag); break;
-      case 2: ok = bytes.ReadInt(i32) && bytes.ReadUInt(u32) && bytes.ReadFloat(f); break;
-      case 3: ok = bytes.ReadFixedString(text, n); break;
-      case 4: ok = bytes.ReadString(text); break;
-      case 5: ok = bytes.ReadBytes(buffer, n); break;
-      case 6: ok = bits.ReadBits(byte, n % 10) || bits.SkipBits(n) || bits.ReadBool(flag); break;
-      default:
-        ok = bits.ReadByte(byte) && bits.ReadInt(i32) && bits.ReadFixedString(text, n) && bits.ReadBytes(buffer, n);
-        break;
+    case 0: ok = bytes.Skip(n); break;
+    case 1: ok = bytes.ReadByte(byte) && bytes.ReadBool(flag); break;
+    case 2: ok = bytes.ReadInt(i32) && bytes.ReadUInt(u32) && bytes.ReadFloat(f); break;
+    case 3: ok = bytes.ReadFixedString(text, n); break;
+    case 4: ok = bytes.ReadString(text); break;
+    case 5: ok = bytes.ReadBytes(buffer, n); break;
+    case 6: ok = bits.ReadBits(byte, n % 10) || bits.SkipBits(n) || bits.ReadBool(flag); break;
+    default:
+      ok = bits.ReadByte(byte) && bits.ReadInt(i32) && bits.ReadFixedString(text, n) && bits.ReadBytes(buffer, n);
+      break;
     }
     if (bytes.GetCursor() > bytes.GetEnd() || bits.GetCursor() > bits.GetEnd()) __builtin_trap();
     if (!ok && (data[k] & 7) == 0 && bytes.GetCursor() != cursor) __builtin_trap();

@@ -44,8 +44,8 @@ public:
     outer.name = "Outer";
     outer.members = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
     structs = {inner, outer};
-    globals = {Var("i", 10), Var("s", 12), Var("o", 13, 1), Var("grid", 14), Var("names", 16),
-               Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
+    globals = {Var("i", 10),     Var("s", 12),         Var("o", 13, 1),  Var("grid", 14),
+               Var("names", 16), Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
     for (const auto& s : structs) {
       std::vector<SlotDecl> m;
       for (const auto& v : s.members) m.push_back({v.type, v.structType});

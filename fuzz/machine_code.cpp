@@ -34,8 +34,8 @@ CFunction Function(int32_t number, const char* name, int32_t address, int32_t ar
   f.address = address;
   f.resultType = kTypeInt;
   f.argumentSlots = argumentSlots;
-  f.variables = {Var(kTypeInt), Var(kTypeString), Var(kTypeStruct, 0), Var(kTypeIntArray),
-                 Var(kTypeRefInt), Var(kTypeVoid), Var(kTypeDelegate), Var(kTypeFloat)};
+  f.variables = {Var(kTypeInt),    Var(kTypeString), Var(kTypeStruct, 0), Var(kTypeIntArray),
+                 Var(kTypeRefInt), Var(kTypeVoid),   Var(kTypeDelegate),  Var(kTypeFloat)};
   f.variableCount = int32_t(f.variables.size());
   return f;
 }
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   structs[0].name.push_back('S');
   structs[0].constructor = 2;
   structs[0].members = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
-  std::vector<CVariable> globals = {Var(kTypeInt),         Var(kTypeString),      Var(kTypeStruct, 0),
-                                    Var(kTypeStringArray), Var(kTypeDelegate),    Var(kTypeFloat),
+  std::vector<CVariable> globals = {Var(kTypeInt),         Var(kTypeString),        Var(kTypeStruct, 0),
+                                    Var(kTypeStringArray), Var(kTypeDelegate),      Var(kTypeFloat),
                                     Var(kTypeBoolArray),   Var(kTypeStructArray, 0)};
   std::vector<CInitialValue> initialValues;
 

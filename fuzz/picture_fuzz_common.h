@@ -19,6 +19,7 @@ int FuzzPictureDecoder(const uint8_t* data, size_t size)
   if (!s) __builtin_trap();
   unsigned sum = 0;
   // Touch the first and last pixel of each row: cheap, and enough for the sanitizers.
-  for (int y = 0; y < s->GetHeight(); ++y) sum += s->GetPixelAddress(0, y)[0] + s->GetPixelAddress(s->GetWidth() - 1, y)[3];
+  for (int y = 0; y < s->GetHeight(); ++y)
+    sum += s->GetPixelAddress(0, y)[0] + s->GetPixelAddress(s->GetWidth() - 1, y)[3];
   return static_cast<int>(sum & 0);
 }

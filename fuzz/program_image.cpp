@@ -10,7 +10,8 @@
 #include "vm/image/descriptors.h"
 #include "vm/image/wex_file.h"
 
-static void Exercise(const korv43vm::CWexFile& image) {
+static void Exercise(const korv43vm::CWexFile& image)
+{
   for (const auto& f : image.Functions()) {
     (void)korv43vm::DisplayFunctionName(f.name);
     (void)image.GetFunctionAt(f.address);
@@ -26,7 +27,8 @@ static void Exercise(const korv43vm::CWexFile& image) {
   for (size_t t = 0; t < image.TypeTable().size(); ++t) (void)image.GetTypeEntry(static_cast<int32_t>(t));
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
   korv43vm::CWexFile image;
   if (size >= 3 && std::memcmp(data, "OR2", 3) == 0) {
     if (image.LoadFromMemory(data, size, "fuzz.wex")) Exercise(image);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/fakes/group_fixture.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/fakes/resume_image_builder.h"
-#include "testsupport/fakes/group_fixture.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_loader.h"
 #include "vm/save/resume.h"
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   testsupport::MachineRunner& run = Runner();
   const std::string folder = run.Folder().string();
   const std::filesystem::path file = run.Folder() / "in.sav";
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   grouptest::Program program;
   grouptest::DeclareSeedProgram(program);

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<uint8_t> block(4096);
   uint32_t delivered = 0;
   // Tiny packets can stand for long stretches of sound: cap the decoded amount.
-  for (int i = 0; i < 512 && source.Read(block.data(), 4096, &delivered) && delivered > 0; ++i) {
-  }
+  for (int i = 0; i < 512 && source.Read(block.data(), 4096, &delivered) && delivered > 0; ++i) {}
   source.Seek(1000);
   source.Read(block.data(), 4096, &delivered);
   source.Close();

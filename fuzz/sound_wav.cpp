@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<uint8_t> block(4096);
   uint32_t delivered = 0;
   // A stated size can exceed the bytes: stop at the first failing read.
-  for (int i = 0; i < 1024 && source.Read(block.data(), 4096, &delivered) && delivered > 0; ++i) {
-  }
+  for (int i = 0; i < 1024 && source.Read(block.data(), 4096, &delivered) && delivered > 0; ++i) {}
   if (source.GetSize() > 0) {
     source.Seek(static_cast<uint32_t>(source.GetSize()) / 2);
     source.Read(block.data(), 100, &delivered);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/filesystem/file_functions.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/window/message_box.h"
-#include "foundation/filesystem/file_functions.h"
 #include "shell/startup/ini_file.h"
 #include "testsupport/seeds/include_fixtures.h"
 

@@ -186,10 +186,10 @@ struct OpcodeInfo {
 namespace opcodes_detail {
 struct Table {
   OpcodeInfo rows[kOpcodeSpan];
-  constexpr Table() : rows{} {
+  constexpr Table() : rows{}
+  {
     for (int i = 0; i < kOpcodeSpan; ++i) rows[i] = OpcodeInfo{i, {}, -1, 0, 0};
-#define BRENVIK_VM_OPCODE_ROW(num, name, ops, pops, pushes) \
-  rows[num] = OpcodeInfo{num, #name, ops, pops, pushes};
+#define BRENVIK_VM_OPCODE_ROW(num, name, ops, pops, pushes) rows[num] = OpcodeInfo{num, #name, ops, pops, pushes};
     BRENVIK_VM_OPCODES(BRENVIK_VM_OPCODE_ROW)
 #undef BRENVIK_VM_OPCODE_ROW
   }
@@ -199,7 +199,8 @@ inline constexpr Table kTable{};
 
 // Row of an opcode number; an undefined number (including any above kLastOpcode)
 // yields a row with an empty name and operands -1.
-constexpr OpcodeInfo LookupOpcode(int number) {
+constexpr OpcodeInfo LookupOpcode(int number)
+{
   if (number < 0 || number > kLastOpcode) return OpcodeInfo{number, {}, -1};
   return opcodes_detail::kTable.rows[number];
 }
@@ -221,10 +222,10 @@ constexpr int OpcodePops(Opcode op) { return opcodes_detail::kTable.rows[int(op)
 constexpr int OpcodePushes(Opcode op) { return opcodes_detail::kTable.rows[int(op)].pushes; }
 
 // Opcode number for a name, -1 when no instruction has that name.
-constexpr int FindOpcode(std::string_view name) {
+constexpr int FindOpcode(std::string_view name)
+{
   for (int i = 0; i < kOpcodeSpan; ++i)
-    if (opcodes_detail::kTable.rows[i].operands >= 0 && opcodes_detail::kTable.rows[i].name == name)
-      return i;
+    if (opcodes_detail::kTable.rows[i].operands >= 0 && opcodes_detail::kTable.rows[i].name == name) return i;
   return -1;
 }
 

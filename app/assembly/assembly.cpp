@@ -15,9 +15,8 @@ void InstallComponents()
   datafiles::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
-  korv40::SetMachineMaker([](uintptr_t instance) -> IVM* {
-    return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices());
-  });
+  korv40::SetMachineMaker(
+      [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }
 
 }  // namespace app

@@ -12,8 +12,8 @@
 // needs the whole set casts that face down to this one.
 #include <cstdint>
 
-#include "foundation/common/interface.h"
 #include <string>
+#include "foundation/common/interface.h"
 
 #include "contracts/machine/host_faces.h"
 

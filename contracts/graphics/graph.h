@@ -12,12 +12,11 @@ public:
   virtual void EnableSIMD(bool on) = 0;
   virtual bool CopyColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
   virtual bool CopyAlphaChannel(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
-  virtual bool BlendColorRate(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h,
-                              int rate) = 0;
+  virtual bool BlendColorRate(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, int rate) = 0;
   virtual bool AddColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
   virtual bool BlendBySourceAlpha(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
-  virtual bool FillColorByAlphaMask(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h,
-                                    int r, int g, int b) = 0;
+  virtual bool FillColorByAlphaMask(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, int r,
+                                    int g, int b) = 0;
   virtual bool AlphaBlend(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
   virtual bool MultiplyColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
   virtual bool FillColor(ISurface* dst, int dx, int dy, int w, int h, int r, int g, int b) = 0;
@@ -38,10 +37,10 @@ public:
   virtual bool Copy(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
   virtual bool CopyAlpha(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) = 0;
   virtual bool FillColorAlpha(ISurface* dst, int dx, int dy, int w, int h, int r, int g, int b, int a) = 0;
-  virtual bool StretchNearest(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy,
-                              float sw, float sh) = 0;
-  virtual bool StretchBilinear(ISurface* dst, float dx, float dy, float w, float h, ISurface* src, float sx,
-                               float sy, float sw, float sh) = 0;
+  virtual bool StretchNearest(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw,
+                              float sh) = 0;
+  virtual bool StretchBilinear(ISurface* dst, float dx, float dy, float w, float h, ISurface* src, float sx, float sy,
+                               float sw, float sh) = 0;
 
 protected:
   virtual ~IGraph() = default;

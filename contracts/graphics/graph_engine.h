@@ -78,8 +78,7 @@ public:
   virtual void SetBlendMode(int index) = 0;
   virtual void SetDepthEnable(bool on) = 0;
   virtual void SetDepthWrite(bool on) = 0;
-  virtual bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth,
-                                int textureHeight) = 0;
+  virtual bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight) = 0;
   virtual void ResetCurrentShader() = 0;
   virtual ~IGraphEngine() = default;
 };

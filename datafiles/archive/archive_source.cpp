@@ -39,9 +39,6 @@ std::unique_ptr<CArchiveSource> OpenArchiveFile(const std::string& path)
   return source;
 }
 
-bool IsArchiveFilePresent(const std::string& path)
-{
-  return filesystem::IsFileExist(path);
-}
+bool IsArchiveFilePresent(const std::string& path) { return filesystem::IsFileExist(path); }
 
 }  // namespace opkfactory

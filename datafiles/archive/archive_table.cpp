@@ -3,14 +3,14 @@
 #include "datafiles/archive/opk_format.h"
 #include "foundation/common/interface.h"
 #include "foundation/compress/compressor.h"
-#include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/bit_analyser.h"
+#include "foundation/fileimage/byte_reader.h"
 #include "foundation/math/rand521.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <limits>
+#include <map>
 #include <span>
 
 namespace opkfactory {
@@ -36,16 +36,13 @@ bool Inflate(std::vector<uint8_t>& plain, const std::vector<uint8_t>& zipped)
   auto decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   if (!decompressor) return false;
   uint8_t spare = 0;  // the decompressor wants a destination even for no bytes
-  return decompressor->Decompress(plain.empty() ? &spare : plain.data(), static_cast<int>(plain.size()),
-                                  zipped.data(), static_cast<int>(zipped.size()));
+  return decompressor->Decompress(plain.empty() ? &spare : plain.data(), static_cast<int>(plain.size()), zipped.data(),
+                                  static_cast<int>(zipped.size()));
 }
 
 using CBitReader = fileimage::CFileImageBitAnalyser;
 
-bool SkipBits(CBitReader& in, uint32_t n)
-{
-  return in.SkipBits(static_cast<int>(n));
-}
+bool SkipBits(CBitReader& in, uint32_t n) { return in.SkipBits(static_cast<int>(n)); }
 
 using fileimage::CByteReader;
 
@@ -136,10 +133,7 @@ private:
 };
 
 // Bits of one element at least: the shortest filler run and its payload.
-constexpr uint64_t MinElementBits(uint64_t payloadBits)
-{
-  return 1 + payloadBits;
-}
+constexpr uint64_t MinElementBits(uint64_t payloadBits) { return 1 + payloadBits; }
 
 bool ReadEntriesV3(std::span<const uint8_t> plain, const std::vector<uint8_t>& charMap, CFillerRuns& fillers,
                    uint64_t dataBase, SArchiveTable& table)
@@ -225,7 +219,8 @@ EArchiveError ReadArchiveTable(CArchiveSource& source, SArchiveTable& table)
   if (word == fmt::kVersion3) return ReadTableV3(source, table);
   if (!in.Seek(8, "archive tag") || !in.Take(8, tag, "archive tag") || !in.U32(version2, "version"))
     return EArchiveError::Version;
-  if (std::memcmp(tag.data(), fmt::kArchiveTag, 8) == 0 && version2 == fmt::kVersion2) return ReadTableV2(source, table);
+  if (std::memcmp(tag.data(), fmt::kArchiveTag, 8) == 0 && version2 == fmt::kVersion2)
+    return ReadTableV2(source, table);
   return EArchiveError::Version;
 }
 

@@ -24,10 +24,7 @@ inline constexpr size_t kV3PrefixSize = 8;
 
 // Before every element of a version-3 sequence one generator output w chooses how many
 // filler bits to skip; one further output is drawn and discarded.
-constexpr uint32_t FillerRunLength(uint32_t w)
-{
-  return 1 + (w & 7);
-}
+constexpr uint32_t FillerRunLength(uint32_t w) { return 1 + (w & 7); }
 inline constexpr uint32_t kMaxFillerRun = 8;
 
 // A version-3 name character is its char-map byte XORed with this value. The compiled

@@ -14,10 +14,7 @@ COPKFactory::~COPKFactory()
   for (auto& [id, set] : m_sets) set->Release();
 }
 
-int COPKFactory::AddRef()
-{
-  return ++m_count;
-}
+int COPKFactory::AddRef() { return ++m_count; }
 
 int COPKFactory::Release()
 {
@@ -44,15 +41,9 @@ COPKFile* COPKFactory::SetOf(int id)
   return it->second;
 }
 
-bool COPKFactory::Open(int id, const char* name)
-{
-  return SetOf(id)->AddArchive(name);
-}
+bool COPKFactory::Open(int id, const char* name) { return SetOf(id)->AddArchive(name); }
 
-IOPKFile* COPKFactory::GetFile(int id)
-{
-  return SetOf(id);
-}
+IOPKFile* COPKFactory::GetFile(int id) { return SetOf(id); }
 
 bool COPKFactory::IsEveryRebuilt() const
 {
@@ -63,10 +54,7 @@ bool COPKFactory::IsEveryRebuilt() const
 
 namespace {
 
-std::string CodeBase(std::string_view codeName)
-{
-  return common::RemoveFileExtension(codeName);
-}
+std::string CodeBase(std::string_view codeName) { return common::RemoveFileExtension(codeName); }
 
 COPKFactory*& GlobalFactory()
 {
@@ -91,10 +79,7 @@ bool CreateOPKFactory()
   return true;
 }
 
-IOPKFactory* GetOPKFactory()
-{
-  return opkfactory::GlobalFactory();
-}
+IOPKFactory* GetOPKFactory() { return opkfactory::GlobalFactory(); }
 
 bool IsEveryOPKRebuilt()
 {

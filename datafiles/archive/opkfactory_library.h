@@ -7,19 +7,19 @@
 
 namespace opkfactory::library {
 
-bool Exists(const std::string& name);                           // 0
-bool Open(int id, const std::string& name);                     // 1
-int GetCount(int id);                                           // 2
-std::string GetName(int id, int index);                         // 3
-int CollectContaining(int id, const std::string& text);         // 4
-int CollectPrefix(int id, const std::string& text);             // 5
-int CollectSuffix(int id, const std::string& text);             // 6
-int GetCollectedCount(int id);                                  // 7
-std::string GetCollectedName(int id, int index);                // 8
+bool Exists(const std::string& name);                    // 0
+bool Open(int id, const std::string& name);              // 1
+int GetCount(int id);                                    // 2
+std::string GetName(int id, int index);                  // 3
+int CollectContaining(int id, const std::string& text);  // 4
+int CollectPrefix(int id, const std::string& text);      // 5
+int CollectSuffix(int id, const std::string& text);      // 6
+int GetCollectedCount(int id);                           // 7
+std::string GetCollectedName(int id, int index);         // 8
 
 // Names by function index; indexes from kFunctionCount on are not functions.
 inline constexpr const char* kFunctionNames[] = {
-    "Exists", "Open", "GetCount", "GetName", "CollectContaining",
+    "Exists",        "Open",          "GetCount",          "GetName",         "CollectContaining",
     "CollectPrefix", "CollectSuffix", "GetCollectedCount", "GetCollectedName"};
 inline constexpr int kFunctionCount = sizeof(kFunctionNames) / sizeof(kFunctionNames[0]);
 

@@ -46,10 +46,7 @@ const char* MessageFor(EArchiveError error)
 COPKFile::COPKFile() = default;
 COPKFile::~COPKFile() = default;
 
-int COPKFile::AddRef()
-{
-  return ++m_count;
-}
+int COPKFile::AddRef() { return ++m_count; }
 
 int COPKFile::Release()
 {
@@ -124,15 +121,9 @@ IMemory* COPKFile::Load(const char* name)
   return memory;
 }
 
-bool COPKFile::Exists(const char* name)
-{
-  return Find(name) != nullptr;
-}
+bool COPKFile::Exists(const char* name) { return Find(name) != nullptr; }
 
-int COPKFile::GetCount()
-{
-  return static_cast<int>(m_entries.size());
-}
+int COPKFile::GetCount() { return static_cast<int>(m_entries.size()); }
 
 void COPKFile::Unscrambled(IString* out, std::string key)
 {
@@ -175,25 +166,13 @@ int COPKFile::Collect(const char* text, EMatch match)
   return GetCollectedCount();
 }
 
-int COPKFile::CollectContaining(const char* text)
-{
-  return Collect(text, EMatch::Containing);
-}
+int COPKFile::CollectContaining(const char* text) { return Collect(text, EMatch::Containing); }
 
-int COPKFile::CollectPrefix(const char* text)
-{
-  return Collect(text, EMatch::Prefix);
-}
+int COPKFile::CollectPrefix(const char* text) { return Collect(text, EMatch::Prefix); }
 
-int COPKFile::CollectSuffix(const char* text)
-{
-  return Collect(text, EMatch::Suffix);
-}
+int COPKFile::CollectSuffix(const char* text) { return Collect(text, EMatch::Suffix); }
 
-int COPKFile::GetCollectedCount()
-{
-  return static_cast<int>(m_collected.size());
-}
+int COPKFile::GetCollectedCount() { return static_cast<int>(m_collected.size()); }
 
 void COPKFile::GetCollectedName(IString* out, int index)
 {

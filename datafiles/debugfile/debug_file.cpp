@@ -124,8 +124,7 @@ bool CDebugFile::LoadBytes(std::span<const uint8_t> bytes, std::string_view sour
   std::span<const uint8_t> stream;
   if (!in.Take(packed, stream, "packed body")) return Failed(in);
   // The stored size is only believed as far as the stream could ever fill it.
-  if (unpacked > uint64_t(MaxInflatedSize(packed)) || unpacked > uint32_t(INT_MAX) ||
-      packed > uint32_t(INT_MAX)) {
+  if (unpacked > uint64_t(MaxInflatedSize(packed)) || unpacked > uint32_t(INT_MAX) || packed > uint32_t(INT_MAX)) {
     in.Fail("unpacked size", "larger than the packed body can hold");
     return Failed(in);
   }

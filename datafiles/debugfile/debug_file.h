@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/debuginfo/debug_file.h"
 #include "datafiles/debugfile/address_map.h"
 #include "datafiles/debugfile/debug_records.h"
-#include "contracts/debuginfo/debug_file.h"
 #include "foundation/common/interface.h"
 
 namespace debugfile {

@@ -105,8 +105,8 @@ const char* CFunction::GetVariableTypeName(int i)
 bool CStruct::Read(fileimage::CByteReader& in)
 {
   uint32_t count = 0;
-  if (!in.CString(m_name, "struct name") || !in.CString(m_text, "struct text") ||
-      !in.U32(m_value, "struct value") || !ReadCount(in, count, kMinFunction, "struct member count")) {
+  if (!in.CString(m_name, "struct name") || !in.CString(m_text, "struct text") || !in.U32(m_value, "struct value") ||
+      !ReadCount(in, count, kMinFunction, "struct member count")) {
     return false;
   }
   m_members.reserve(count);
@@ -143,14 +143,14 @@ bool CConstVar::Read(fileimage::CByteReader& in)
 bool CVarSource::Read(fileimage::CByteReader& in, uint32_t chunkVersion)
 {
   if (!in.U32(m_a, "variable source A") || !in.CString(m_name, "variable source name") ||
-      !in.U32(m_b, "variable source B") || !in.U32(m_c, "variable source C") ||
-      !in.U32(m_d, "variable source D") || !in.U32(m_e, "variable source E") ||
-      !in.U32(m_f, "variable source F") || !m_type.Read(in) || !in.U32(m_g, "variable source G")) {
+      !in.U32(m_b, "variable source B") || !in.U32(m_c, "variable source C") || !in.U32(m_d, "variable source D") ||
+      !in.U32(m_e, "variable source E") || !in.U32(m_f, "variable source F") || !m_type.Read(in) ||
+      !in.U32(m_g, "variable source G")) {
     return false;
   }
   if (chunkVersion < 1) return true;
-  return in.U32(m_h, "variable source H") && in.U32(m_i, "variable source I") &&
-         in.F32(m_j, "variable source J") && in.CString(m_k, "variable source K");
+  return in.U32(m_h, "variable source H") && in.U32(m_i, "variable source I") && in.F32(m_j, "variable source J") &&
+         in.CString(m_k, "variable source K");
 }
 
 }  // namespace debugfile

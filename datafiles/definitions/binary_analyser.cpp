@@ -23,11 +23,11 @@ const char* DataMessage() { return common::SJIS("外部定義ファイル\nデ�
 const char* RecordMessage() { return common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】"); }
 
 // Smallest encoded sizes, used to refuse counts that cannot fit before allocating for them.
-constexpr uint64_t kMinCellBytes = 8;      // type + smallest value
-constexpr uint64_t kMinElementBytes = 12;  // type + reserved word + smallest value
-constexpr uint64_t kMinColumnBytes = 16;   // type, name length, has-default, key
-constexpr uint64_t kMinChildBytes = 12;    // name length, has-definition, child count
-constexpr int32_t kMaxEmptyRows = 1 << 20; // rows that take no bytes at all
+constexpr uint64_t kMinCellBytes = 8;       // type + smallest value
+constexpr uint64_t kMinElementBytes = 12;   // type + reserved word + smallest value
+constexpr uint64_t kMinColumnBytes = 16;    // type, name length, has-default, key
+constexpr uint64_t kMinChildBytes = 12;     // name length, has-definition, child count
+constexpr int32_t kMaxEmptyRows = 1 << 20;  // rows that take no bytes at all
 
 using fileimage::CByteReader;
 
@@ -53,13 +53,13 @@ public:
   bool ReadValue(int type, CDefineData& define, int depth)
   {
     switch (type) {
-      case kTypeInt: return ReadInt(define);
-      case kTypeFloat: return ReadFloat(define);
-      case kTypeString: return ReadString(define);
-      case kTypeTable: return depth < CEXBinaryAnalyser::kMaxDepth && ReadTable(define, depth);
-      case kTypeArray: return depth < CEXBinaryAnalyser::kMaxDepth && ReadArray(define, depth);
-      case kTypeTree: return depth < CEXBinaryAnalyser::kMaxDepth && ReadTree(define, depth);
-      default: return false;
+    case kTypeInt: return ReadInt(define);
+    case kTypeFloat: return ReadFloat(define);
+    case kTypeString: return ReadString(define);
+    case kTypeTable: return depth < CEXBinaryAnalyser::kMaxDepth && ReadTable(define, depth);
+    case kTypeArray: return depth < CEXBinaryAnalyser::kMaxDepth && ReadArray(define, depth);
+    case kTypeTree: return depth < CEXBinaryAnalyser::kMaxDepth && ReadTree(define, depth);
+    default: return false;
     }
   }
 
@@ -124,25 +124,25 @@ private:
   bool ReadDefault(int32_t type, CFormatData& format)
   {
     switch (type) {
-      case kTypeInt: {
-        int32_t v;
-        if (!m_in.I32(v, "column default")) return false;
-        format.defaultInt = ScrambleInt(v);
-        return true;
-      }
-      case kTypeFloat: {
-        float v;
-        if (!m_in.F32(v, "column default")) return false;
-        format.defaultFloat = ScrambleFloat(v);
-        return true;
-      }
-      case kTypeString: {
-        std::string v;
-        if (!ReadLengthText(m_in, v, "column default")) return false;
-        format.defaultString = ScrambleString(v);
-        return true;
-      }
-      default: return false;
+    case kTypeInt: {
+      int32_t v;
+      if (!m_in.I32(v, "column default")) return false;
+      format.defaultInt = ScrambleInt(v);
+      return true;
+    }
+    case kTypeFloat: {
+      float v;
+      if (!m_in.F32(v, "column default")) return false;
+      format.defaultFloat = ScrambleFloat(v);
+      return true;
+    }
+    case kTypeString: {
+      std::string v;
+      if (!ReadLengthText(m_in, v, "column default")) return false;
+      format.defaultString = ScrambleString(v);
+      return true;
+    }
+    default: return false;
     }
   }
 
@@ -266,8 +266,7 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
   // Header.
   uint32_t tag, headerLength;
   CByteReader header;
-  if (!in.U32(tag, "header tag") || !in.U32(headerLength, "header length") ||
-      !in.Sub(headerLength, header, "header")) {
+  if (!in.U32(tag, "header tag") || !in.U32(headerLength, "header length") || !in.Sub(headerLength, header, "header")) {
     AppendError(m_log, HeaderMessage());
     return false;
   }

@@ -120,9 +120,7 @@ CDefineDataTree* CDefineDataFactory::FindTree(std::string_view path)
   if (parts.empty()) return nullptr;
   // The first part is already unquoted; a '.' left in it can only come from quotes and
   // never names a top-level definition.
-  CDefineData* top = parts.front().find('.') == std::string::npos
-                         ? FindTopLevel(parts.front())
-                         : nullptr;
+  CDefineData* top = parts.front().find('.') == std::string::npos ? FindTopLevel(parts.front()) : nullptr;
   if (!top || top->GetType() != kTypeTree) return nullptr;
   CDefineDataTree* root = top->GetOrCreateTree();
   if (parts.size() == 1) return root;

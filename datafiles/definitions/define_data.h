@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "datafiles/definitions/define_table.h"
-#include "datafiles/definitions/scramble.h"
 #include "datafiles/definitions/define_tree.h"
+#include "datafiles/definitions/scramble.h"
 
 namespace exfile {
 
@@ -68,8 +68,8 @@ private:
   std::string m_name;  // scrambled
   int m_type = kTypeNone;
   bool m_attribute = false;
-  int32_t m_int;    // scrambled
-  float m_float;    // scrambled
+  int32_t m_int;         // scrambled
+  float m_float;         // scrambled
   std::string m_string;  // scrambled
   std::unique_ptr<CDefineDataTable> m_table;
   std::unique_ptr<CDefineDataArray> m_array;

@@ -179,8 +179,7 @@ namespace {
 // "【行：1 ,3 ,】" style row list, rows counted from 1.
 std::string DuplicateMessage(const std::string& keyText, const std::vector<int>& rows)
 {
-  std::string message =
-      FormatWithString(common::SJIS("テーブルのキー値が重複しています【値：%s】"), keyText);
+  std::string message = FormatWithString(common::SJIS("テーブルのキー値が重複しています【値：%s】"), keyText);
   message += common::SJIS("【行：");
   for (int row : rows) message += FormatWithInt("%d ,", row + 1);
   message += common::SJIS("】");
@@ -203,9 +202,9 @@ bool CDefineDataTable::BuildKeyMap(CDebugOutputWrapper* log)
   m_intKeys.clear();
   m_stringKeys.clear();
   switch (m_formats.Get(keyColumn)->type) {
-    case kTypeInt: return BuildIntKeys(keyColumn, log);
-    case kTypeString: return BuildStringKeys(keyColumn, log);
-    default: return false;
+  case kTypeInt: return BuildIntKeys(keyColumn, log);
+  case kTypeString: return BuildStringKeys(keyColumn, log);
+  default: return false;
   }
 }
 

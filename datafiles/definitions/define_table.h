@@ -52,9 +52,9 @@ public:
   bool hasDefault = false;
   bool key = false;
   int type = 0;
-  int32_t defaultInt = 0;        // scrambled
-  float defaultFloat = 0.0f;     // scrambled
-  std::string defaultString;     // scrambled
+  int32_t defaultInt = 0;     // scrambled
+  float defaultFloat = 0.0f;  // scrambled
+  std::string defaultString;  // scrambled
 
 private:
   std::string m_name;  // scrambled
@@ -112,8 +112,8 @@ private:
 
   CFormatDataList m_formats;
   std::vector<std::unique_ptr<CDefineDataArray>> m_rows;
-  std::map<int32_t, int> m_intKeys;          // scrambled key -> row
-  std::map<std::string, int> m_stringKeys;   // scrambled key -> row
+  std::map<int32_t, int> m_intKeys;         // scrambled key -> row
+  std::map<std::string, int> m_stringKeys;  // scrambled key -> row
 };
 
 }  // namespace exfile

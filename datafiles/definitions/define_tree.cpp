@@ -8,9 +8,7 @@
 
 namespace exfile {
 
-CDefineDataTree::CDefineDataTree(std::string_view plainName) : m_name(ScrambleString(plainName))
-{
-}
+CDefineDataTree::CDefineDataTree(std::string_view plainName) : m_name(ScrambleString(plainName)) {}
 
 CDefineDataTree::~CDefineDataTree() = default;
 
@@ -162,10 +160,7 @@ int CDefineDataTree::GetType(const char* path)
   return node->m_define ? node->m_define->GetType() : kTypeInnerNode;
 }
 
-bool CDefineDataTree::Exists(const char* path)
-{
-  return FindNode(SplitDefinePath(path ? path : "")) != nullptr;
-}
+bool CDefineDataTree::Exists(const char* path) { return FindNode(SplitDefinePath(path ? path : "")) != nullptr; }
 
 int CDefineDataTree::GetInt(const char* path, int defaultValue)
 {
@@ -210,10 +205,7 @@ bool CDefineDataTree::GetDefineName(IString* out, int index)
   return true;
 }
 
-IEXTreeReader* CDefineDataTree::GetTree(const char* name)
-{
-  return FindChild(name ? name : "");
-}
+IEXTreeReader* CDefineDataTree::GetTree(const char* name) { return FindChild(name ? name : ""); }
 
 IEXTableReader* CDefineDataTree::GetTable(const char* name)
 {

@@ -19,8 +19,7 @@ void AppendError(CDebugOutputWrapper* log, std::string_view message)
   if (log) log->Append(line);
 }
 
-void AppendErrorAt(CDebugOutputWrapper* log, std::string_view message,
-                   const char* tokenDescription)
+void AppendErrorAt(CDebugOutputWrapper* log, std::string_view message, const char* tokenDescription)
 {
   if (!tokenDescription) {
     AppendError(log, message);
@@ -44,14 +43,8 @@ std::string Replace(std::string_view pattern, std::string_view marker, std::stri
 
 }  // namespace
 
-std::string FormatWithString(std::string_view pattern, std::string_view arg)
-{
-  return Replace(pattern, "%s", arg);
-}
+std::string FormatWithString(std::string_view pattern, std::string_view arg) { return Replace(pattern, "%s", arg); }
 
-std::string FormatWithInt(std::string_view pattern, int arg)
-{
-  return Replace(pattern, "%d", std::to_string(arg));
-}
+std::string FormatWithInt(std::string_view pattern, int arg) { return Replace(pattern, "%d", std::to_string(arg)); }
 
 }  // namespace exfile

@@ -22,8 +22,7 @@ private:
 // Appends message + "\n" to the log and reports the same text. A null log only reports.
 void AppendError(CDebugOutputWrapper* log, std::string_view message);
 // With a token description: message, a full-width space, then the description.
-void AppendErrorAt(CDebugOutputWrapper* log, std::string_view message,
-                   const char* tokenDescription);
+void AppendErrorAt(CDebugOutputWrapper* log, std::string_view message, const char* tokenDescription);
 
 // "%s" / "%d" in the pattern replaced by the argument (first occurrence).
 std::string FormatWithString(std::string_view pattern, std::string_view arg);

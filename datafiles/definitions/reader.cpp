@@ -40,8 +40,7 @@ bool CEXAnalyser::ReadBinaryFile(CDefineDataFactory& factory, const std::string&
   }
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
-    AppendError(&m_log,
-                FormatWithString(common::SJIS("外部定義ファイル【%s】の読み込みに失敗しました。"), path));
+    AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の読み込みに失敗しました。"), path));
     return false;
   }
   if (!CEXBinaryAnalyser(&m_log).Parse(bytes.data(), bytes.size(), factory)) {
@@ -68,8 +67,7 @@ bool CEXAnalyser::ReadTextFile(CDefineDataFactory& factory, const std::string& p
   const std::string extension = GetFileExtension(path);
   if (extension != "txtex" && extension != "txt") return true;
   if (!ParseDefinitionTextFile(path, factory, &m_log)) {
-    AppendError(&m_log,
-                FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。"), path));
+    AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。"), path));
     return false;
   }
   m_textFile = path;
@@ -131,10 +129,7 @@ bool CEXReader::Exists(const char* path) { return m_defines.Exists(path ? path :
 
 int CEXReader::GetInt(const char* path, int defaultValue) { return Find(path).GetInt(defaultValue); }
 
-float CEXReader::GetFloat(const char* path, float defaultValue)
-{
-  return Find(path).GetFloat(defaultValue);
-}
+float CEXReader::GetFloat(const char* path, float defaultValue) { return Find(path).GetFloat(defaultValue); }
 
 void CEXReader::GetString(IString* out, const char* path, const char* defaultValue)
 {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
-#include "contracts/definitions/exreader.h"
 
 namespace exfile {
 

@@ -4,10 +4,7 @@
 
 namespace exfile {
 
-CEXReaderHolder::~CEXReaderHolder()
-{
-  Reset();
-}
+CEXReaderHolder::~CEXReaderHolder() { Reset(); }
 
 void CEXReaderHolder::Reset(IEXReader* reader)
 {
@@ -55,10 +52,7 @@ std::string CEXTreeReader::GetDefineName(int index) const
   return out.Str();
 }
 
-IEXTreeReader* CEXTreeReader::GetTree(const char* name) const
-{
-  return m_tree ? m_tree->GetTree(name) : nullptr;
-}
+IEXTreeReader* CEXTreeReader::GetTree(const char* name) const { return m_tree ? m_tree->GetTree(name) : nullptr; }
 
 int CEXArrayReader::GetInt(int index, int defaultValue) const
 {

@@ -4,10 +4,7 @@
 
 namespace exfile {
 
-float ScrambleFloat(float value)
-{
-  return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ kValueKey);
-}
+float ScrambleFloat(float value) { return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ kValueKey); }
 
 std::string ScrambleString(std::string_view text)
 {

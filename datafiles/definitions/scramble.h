@@ -11,10 +11,7 @@ namespace exfile {
 inline constexpr uint8_t kValueKeyByte = 0xA5;
 inline constexpr uint32_t kValueKey = 0x01010101u * kValueKeyByte;
 
-inline int32_t ScrambleInt(int32_t value)
-{
-  return static_cast<int32_t>(static_cast<uint32_t>(value) ^ kValueKey);
-}
+inline int32_t ScrambleInt(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) ^ kValueKey); }
 
 // XOR of the IEEE bit pattern; its own inverse.
 float ScrambleFloat(float value);

@@ -54,10 +54,7 @@ void ShowMessage(const std::string& cp932Text)
 
 bool IsFileExist(const std::string& path) { return filesystem::IsFileExist(path); }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
-{
-  return filesystem::ReadWholeFile(path, out);
-}
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) { return filesystem::ReadWholeFile(path, out); }
 
 std::vector<std::string> FindFilesRecursive(const std::string& folder)
 {
@@ -68,9 +65,6 @@ std::vector<std::string> FindFilesRecursive(const std::string& folder)
 
 std::string GetFileExtension(std::string_view path) { return common::GetFileExtension(path); }
 
-std::string RemoveFileExtension(std::string_view path)
-{
-  return common::RemoveFileExtension(path);
-}
+std::string RemoveFileExtension(std::string_view path) { return common::RemoveFileExtension(path); }
 
 }  // namespace exfile

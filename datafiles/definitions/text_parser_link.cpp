@@ -5,14 +5,12 @@
 
 namespace exfile {
 
-bool ParseDefinitionTextFile(const std::string& path, CDefineDataFactory& factory,
-                             CDebugOutputWrapper* log)
+bool ParseDefinitionTextFile(const std::string& path, CDefineDataFactory& factory, CDebugOutputWrapper* log)
 {
   return LoadDefinitionTextFile(path, factory, log);
 }
 
-bool ParseDefinitionTextMemory(const uint8_t* data, size_t size, CDefineDataFactory& factory,
-                               CDebugOutputWrapper* log)
+bool ParseDefinitionTextMemory(const uint8_t* data, size_t size, CDefineDataFactory& factory, CDebugOutputWrapper* log)
 {
   return LoadDefinitionTextMemory(data, size, factory, log);
 }

@@ -4,15 +4,13 @@
 
 namespace exfile {
 
-bool LoadDefinitionTextFile(const std::string& path, CDefineDataFactory& factory,
-                             CDebugOutputWrapper* log)
+bool LoadDefinitionTextFile(const std::string& path, CDefineDataFactory& factory, CDebugOutputWrapper* log)
 {
   CEXTextAnalyser analyser(log);
   return analyser.ParseFile(path, factory);
 }
 
-bool LoadDefinitionTextMemory(const void* bytes, size_t size, CDefineDataFactory& factory,
-                               CDebugOutputWrapper* log)
+bool LoadDefinitionTextMemory(const void* bytes, size_t size, CDefineDataFactory& factory, CDebugOutputWrapper* log)
 {
   CEXTextAnalyser analyser(log);
   return analyser.ParseMemory(bytes, size, factory);

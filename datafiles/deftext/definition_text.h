@@ -14,10 +14,8 @@ class CDefineDataFactory;
 // A text file by system path; files named by its "#include" statements are taken in,
 // relative to its folder, each at most once. An unreadable file answers false without a
 // message of its own.
-bool LoadDefinitionTextFile(const std::string& path, CDefineDataFactory& factory,
-                             CDebugOutputWrapper* log);
+bool LoadDefinitionTextFile(const std::string& path, CDefineDataFactory& factory, CDebugOutputWrapper* log);
 // Text in memory; "#include" is not expanded.
-bool LoadDefinitionTextMemory(const void* bytes, size_t size, CDefineDataFactory& factory,
-                               CDebugOutputWrapper* log);
+bool LoadDefinitionTextMemory(const void* bytes, size_t size, CDefineDataFactory& factory, CDebugOutputWrapper* log);
 
 }  // namespace exfile

@@ -9,17 +9,17 @@ namespace {
 int Priority(int kind)
 {
   switch (kind) {
-    case TOKEN_MONADIC: return 6;
-    case TOKEN_ASTERISK:
-    case TOKEN_SLASH:
-    case TOKEN_PERCENT: return 5;
-    case TOKEN_PLUS:
-    case TOKEN_MINUS: return 4;
-    case TOKEN_LSHIFT:
-    case TOKEN_RSHIFT: return 3;
-    case TOKEN_AND: return 2;
-    case TOKEN_XOR: return 1;
-    default: return 0;
+  case TOKEN_MONADIC: return 6;
+  case TOKEN_ASTERISK:
+  case TOKEN_SLASH:
+  case TOKEN_PERCENT: return 5;
+  case TOKEN_PLUS:
+  case TOKEN_MINUS: return 4;
+  case TOKEN_LSHIFT:
+  case TOKEN_RSHIFT: return 3;
+  case TOKEN_AND: return 2;
+  case TOKEN_XOR: return 1;
+  default: return 0;
   }
 }
 
@@ -32,17 +32,17 @@ bool IsPrefixCandidate(int kind)
 bool ApplyBinary(int kind, const CNumeral& left, const CNumeral& right, CNumeral& out)
 {
   switch (kind) {
-    case TOKEN_PLUS: out = left.Add(right); return true;
-    case TOKEN_MINUS: out = left.Subtract(right); return true;
-    case TOKEN_ASTERISK: out = left.Multiply(right); return true;
-    case TOKEN_SLASH: out = left.Divide(right); return true;
-    case TOKEN_PERCENT: out = left.Modulo(right); return true;
-    case TOKEN_AND: out = left.BitAnd(right); return true;
-    case TOKEN_OR: out = left.BitOr(right); return true;
-    case TOKEN_XOR: out = left.BitXor(right); return true;
-    case TOKEN_LSHIFT: out = left.ShiftLeft(right); return true;
-    case TOKEN_RSHIFT: out = left.ShiftRight(right); return true;
-    default: return false;
+  case TOKEN_PLUS: out = left.Add(right); return true;
+  case TOKEN_MINUS: out = left.Subtract(right); return true;
+  case TOKEN_ASTERISK: out = left.Multiply(right); return true;
+  case TOKEN_SLASH: out = left.Divide(right); return true;
+  case TOKEN_PERCENT: out = left.Modulo(right); return true;
+  case TOKEN_AND: out = left.BitAnd(right); return true;
+  case TOKEN_OR: out = left.BitOr(right); return true;
+  case TOKEN_XOR: out = left.BitXor(right); return true;
+  case TOKEN_LSHIFT: out = left.ShiftLeft(right); return true;
+  case TOKEN_RSHIFT: out = left.ShiftRight(right); return true;
+  default: return false;
   }
 }
 
@@ -59,8 +59,7 @@ bool CReversePolishNotation::Convert(const std::vector<CToken>& tokens)
     int kind = token.GetKind();
     if (kind == TOKEN_NONE) return false;
     int previous = m_previousKind;
-    bool prefix = IsPrefixCandidate(kind) && previous != TOKEN_NUMERAL &&
-                  previous != TOKEN_BLOCK_DEFINE_E;
+    bool prefix = IsPrefixCandidate(kind) && previous != TOKEN_NUMERAL && previous != TOKEN_BLOCK_DEFINE_E;
     m_previousKind = kind;
     if (kind == TOKEN_LT || kind == TOKEN_GT) {
       if (previous != kind) continue;  // the first half of a shift
@@ -131,9 +130,7 @@ bool CReversePolishNotation::Evaluate(CNumeral& out) const
     values.pop_back();
     CNumeral left = values.back();
     values.pop_back();
-    if ((kind == TOKEN_SLASH || kind == TOKEN_PERCENT) && right.GetInt() == 0 &&
-        right.GetFloat() == 0.0f)
-      return false;
+    if ((kind == TOKEN_SLASH || kind == TOKEN_PERCENT) && right.GetInt() == 0 && right.GetFloat() == 0.0f) return false;
     if (kind == TOKEN_PERCENT && right.GetInt() == 0) return false;
     CNumeral result;
     if (ApplyBinary(kind, left, right, result)) values.push_back(result);

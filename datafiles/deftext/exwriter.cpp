@@ -219,10 +219,7 @@ bool CEXWriter::AddCell(const std::string& path, const std::string& value)
   return cell && typed;
 }
 
-CEXWriter* GetCurrentEXWriter()
-{
-  return Current();
-}
+CEXWriter* GetCurrentEXWriter() { return Current(); }
 
 void CreateEXWriter()
 {

@@ -9,10 +9,7 @@ namespace {
 using exfile::CDefineData;
 using exfile::CEXWriter;
 
-CEXWriter* Writer()
-{
-  return exfile::GetCurrentEXWriter();
-}
+CEXWriter* Writer() { return exfile::GetCurrentEXWriter(); }
 
 // The definition at the path as an array with one more, still empty element.
 CDefineData* NewArrayElement(const std::string& path)
@@ -32,10 +29,7 @@ CDefineData* Define(const std::string& path)
 
 }  // namespace
 
-void Create()
-{
-  exfile::CreateEXWriter();
-}
+void Create() { exfile::CreateEXWriter(); }
 
 bool Load(const std::string& path)
 {
@@ -43,15 +37,9 @@ bool Load(const std::string& path)
   return Writer()->ReadTextFile(path);
 }
 
-bool Save(const std::string& path)
-{
-  return exfile::SaveEXWriterText(path);
-}
+bool Save(const std::string& path) { return exfile::SaveEXWriterText(path); }
 
-void Release()
-{
-  exfile::ReleaseEXWriter();
-}
+void Release() { exfile::ReleaseEXWriter(); }
 
 bool LoadText(const std::string& text)
 {
@@ -59,20 +47,11 @@ bool LoadText(const std::string& text)
   return Writer()->ReadTextString(text);
 }
 
-bool GetText(IString* out)
-{
-  return exfile::GetEXWriterText(out);
-}
+bool GetText(IString* out) { return exfile::GetEXWriterText(out); }
 
-bool Remove(const std::string& path)
-{
-  return Writer() && Writer()->RemoveDefine(path);
-}
+bool Remove(const std::string& path) { return Writer() && Writer()->RemoveDefine(path); }
 
-bool Move(const std::string& from, const std::string& to)
-{
-  return Writer() && Writer()->Move(from, to);
-}
+bool Move(const std::string& from, const std::string& to) { return Writer() && Writer()->Move(from, to); }
 
 bool SetAttribute(const std::string& name, bool value)
 {
@@ -150,15 +129,9 @@ bool AddStringColumn(const std::string& path, const std::string& column, bool ke
   return Writer() && Writer()->AddColumn(path, column, exfile::kTypeString, key);
 }
 
-bool AddCellInt(const std::string& path, int value)
-{
-  return Writer() && Writer()->AddCell(path, value);
-}
+bool AddCellInt(const std::string& path, int value) { return Writer() && Writer()->AddCell(path, value); }
 
-bool AddCellFloat(const std::string& path, float value)
-{
-  return Writer() && Writer()->AddCell(path, value);
-}
+bool AddCellFloat(const std::string& path, float value) { return Writer() && Writer()->AddCell(path, value); }
 
 bool AddCellString(const std::string& path, const std::string& value)
 {

@@ -34,11 +34,10 @@ bool AddCellString(const std::string& path, const std::string& value);
 
 // Function index -> name, in the library's order (0 "Create" ... 20 "AddCellString").
 inline constexpr const char* kEXWriterFunctions[] = {
-    "Create",        "Load",           "Save",          "Release",        "LoadText",
-    "GetText",       "Remove",         "Move",          "SetAttribute",   "SetInt",
-    "SetFloat",      "SetString",      "AddArrayInt",   "AddArrayFloat",  "AddArrayString",
-    "AddIntColumn",  "AddFloatColumn", "AddStringColumn", "AddCellInt",   "AddCellFloat",
-    "AddCellString",
+    "Create",      "Load",          "Save",           "Release",      "LoadText",       "GetText",
+    "Remove",      "Move",          "SetAttribute",   "SetInt",       "SetFloat",       "SetString",
+    "AddArrayInt", "AddArrayFloat", "AddArrayString", "AddIntColumn", "AddFloatColumn", "AddStringColumn",
+    "AddCellInt",  "AddCellFloat",  "AddCellString",
 };
 
 }  // namespace exwriter

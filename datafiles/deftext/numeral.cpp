@@ -10,14 +10,10 @@ namespace exfile {
 
 namespace {
 
-bool IsDigit(char c)
-{
-  return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Sign, digits and dots of a number text; false when a byte is none of these.
-bool SplitNumberText(const std::string& text, bool& negative, std::string_view& body, int& dots,
-                     int& digits)
+bool SplitNumberText(const std::string& text, bool& negative, std::string_view& body, int& dots, int& digits)
 {
   negative = false;
   size_t start = 0;
@@ -39,15 +35,9 @@ bool SplitNumberText(const std::string& text, bool& negative, std::string_view& 
   return true;
 }
 
-uint32_t U(int32_t v)
-{
-  return static_cast<uint32_t>(v);
-}
+uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
-int32_t S(uint32_t v)
-{
-  return static_cast<int32_t>(v);
-}
+int32_t S(uint32_t v) { return static_cast<int32_t>(v); }
 
 bool EitherFloat(const CNumeral& a, const CNumeral& b)
 {
@@ -143,10 +133,7 @@ void CNumeral::Negate()
     SetFloat(-m_float);
 }
 
-void CNumeral::Invert()
-{
-  SetInt(~m_int);
-}
+void CNumeral::Invert() { SetInt(~m_int); }
 
 CNumeral CNumeral::Add(const CNumeral& r) const
 {
@@ -177,30 +164,15 @@ CNumeral CNumeral::Modulo(const CNumeral& r) const
   return FromInt(m_int % r.m_int);
 }
 
-CNumeral CNumeral::BitAnd(const CNumeral& r) const
-{
-  return FromInt(m_int & r.m_int);
-}
+CNumeral CNumeral::BitAnd(const CNumeral& r) const { return FromInt(m_int & r.m_int); }
 
-CNumeral CNumeral::BitOr(const CNumeral& r) const
-{
-  return FromInt(m_int | r.m_int);
-}
+CNumeral CNumeral::BitOr(const CNumeral& r) const { return FromInt(m_int | r.m_int); }
 
-CNumeral CNumeral::BitXor(const CNumeral& r) const
-{
-  return FromInt(m_int ^ r.m_int);
-}
+CNumeral CNumeral::BitXor(const CNumeral& r) const { return FromInt(m_int ^ r.m_int); }
 
-CNumeral CNumeral::ShiftLeft(const CNumeral& r) const
-{
-  return FromInt(S(U(m_int) << (U(r.m_int) & 31u)));
-}
+CNumeral CNumeral::ShiftLeft(const CNumeral& r) const { return FromInt(S(U(m_int) << (U(r.m_int) & 31u))); }
 
-CNumeral CNumeral::ShiftRight(const CNumeral& r) const
-{
-  return FromInt(m_int >> (U(r.m_int) & 31u));
-}
+CNumeral CNumeral::ShiftRight(const CNumeral& r) const { return FromInt(m_int >> (U(r.m_int) & 31u)); }
 
 bool ApplyCast(CNumeral& numeral, const std::string& word)
 {

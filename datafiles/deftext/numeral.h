@@ -31,10 +31,10 @@ public:
   int GetType() const { return m_type; }
   int32_t GetInt() const { return m_int; }
   float GetFloat() const { return m_float; }
-  void SetInt(int32_t value);      // type int
-  void SetFloat(float value);      // type float
-  void Negate();                   // -int or -float by type
-  void Invert();                   // ~int, type int
+  void SetInt(int32_t value);  // type int
+  void SetFloat(float value);  // type float
+  void Negate();               // -int or -float by type
+  void Invert();               // ~int, type int
 
   CNumeral Add(const CNumeral& right) const;
   CNumeral Subtract(const CNumeral& right) const;

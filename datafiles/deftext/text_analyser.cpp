@@ -11,10 +11,7 @@ namespace exfile {
 
 namespace {
 
-bool IsName(const CToken* t)
-{
-  return t && (t->Is(TOKEN_DATANAME) || t->Is(TOKEN_STRING));
-}
+bool IsName(const CToken* t) { return t && (t->Is(TOKEN_DATANAME) || t->Is(TOKEN_STRING)); }
 
 // Keeps the parser's list pointer only for the duration of one parse.
 class ListScope {
@@ -46,8 +43,8 @@ bool CEXTextAnalyser::ParseFile(const std::string& path, CDefineDataFactory& fac
 {
   CTokenList list(m_log);
   std::vector<std::string> included;
-  return list.LoadFile(path) && list.ExpandIncludes(included) && list.CheckNumerals() &&
-         list.ResolveConstants() && ParseDefinitions(list, factory);
+  return list.LoadFile(path) && list.ExpandIncludes(included) && list.CheckNumerals() && list.ResolveConstants() &&
+         ParseDefinitions(list, factory);
 }
 
 bool CEXTextAnalyser::ParseMemory(const void* bytes, size_t size, CDefineDataFactory& factory)
@@ -107,8 +104,7 @@ bool CEXTextAnalyser::ParseStatement(CDefineDataFactory& factory)
     return false;
   }
   if (attribute && !body->Is(TOKEN_BLOCK_DEFINE_S) && !body->Is(TOKEN_ASTERISK)) {
-    ErrorText(common::SJIS("@属性を付加できるのはツリー定義と２次元配列定義のみです【") + name +
-                  common::SJIS("】"),
+    ErrorText(common::SJIS("@属性を付加できるのはツリー定義と２次元配列定義のみです【") + name + common::SJIS("】"),
               &nameToken);
     return false;
   }

@@ -8,10 +8,7 @@
 
 namespace exfile::textfiles {
 
-bool IsFileExist(const std::string& path)
-{
-  return !path.empty() && filesystem::IsFileExist(path);
-}
+bool IsFileExist(const std::string& path) { return !path.empty() && filesystem::IsFileExist(path); }
 
 bool ReadWholeFile(const std::string& path, std::vector<char>& out, size_t maxSize)
 {

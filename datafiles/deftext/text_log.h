@@ -8,10 +8,7 @@
 
 namespace exfile {
 
-inline void LogError(CDebugOutputWrapper* log, const std::string& message)
-{
-  AppendError(log, message);
-}
+inline void LogError(CDebugOutputWrapper* log, const std::string& message) { AppendError(log, message); }
 
 inline void LogErrorAt(CDebugOutputWrapper* log, const std::string& message, const CToken* token)
 {

@@ -22,9 +22,8 @@ bool SameFormats(const CFormatDataList& a, const CFormatDataList& b)
   for (int i = 0; i < a.Count(); ++i) {
     const CFormatData* x = a.Get(i);
     const CFormatData* y = b.Get(i);
-    if (x->hasDefault != y->hasDefault || x->key != y->key || x->type != y->type ||
-        x->GetName() != y->GetName() || x->defaultInt != y->defaultInt ||
-        ScrambleFloat(x->defaultFloat) != ScrambleFloat(y->defaultFloat) ||
+    if (x->hasDefault != y->hasDefault || x->key != y->key || x->type != y->type || x->GetName() != y->GetName() ||
+        x->defaultInt != y->defaultInt || ScrambleFloat(x->defaultFloat) != ScrambleFloat(y->defaultFloat) ||
         x->defaultString != y->defaultString)
       return false;
   }

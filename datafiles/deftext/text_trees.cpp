@@ -60,8 +60,7 @@ bool CEXTextAnalyser::ParseTreeNodes(CDefineDataTree& root)
         return false;
       }
     } else {
-      for (int up = previousDepth - (depth - 1); up > 0 && parent->Parent(); --up)
-        parent = parent->Parent();
+      for (int up = previousDepth - (depth - 1); up > 0 && parent->Parent(); --up) parent = parent->Parent();
     }
     if (parent->HasChild(t->GetText())) {
       Error("ツリー定義のノードは、同階層で同じ名前を使用することができません。", t);

@@ -30,17 +30,16 @@ float DecibelToRate(float db)
 const char* UnusableOperandMessage(int use)
 {
   switch (use) {
-    case 0: return "定義の右辺が不正です";
-    case 1: return "配列にデータが記入されていません";
-    case 2: return "初期値は【数値】【文字列】【式】のみ有効です";
-    default: return "２次元配列のデータとして扱えない型です";
+  case 0: return "定義の右辺が不正です";
+  case 1: return "配列にデータが記入されていません";
+  case 2: return "初期値は【数値】【文字列】【式】のみ有効です";
+  default: return "２次元配列のデータとして扱えない型です";
   }
 }
 
 }  // namespace
 
-bool CEXTextAnalyser::ParseScalar(ValueUse use, CDefineData* define, CFormatData* column,
-                                  int columnType)
+bool CEXTextAnalyser::ParseScalar(ValueUse use, CDefineData* define, CFormatData* column, int columnType)
 {
   const CToken* t = m_list->Current();
   if (t->Is(TOKEN_STRING)) {

@@ -68,19 +68,19 @@ std::string FloatText(float value)
 std::string ValueText(CDefineData& define)
 {
   switch (define.GetType()) {
-    case kTypeInt: return std::to_string(define.GetInt(0));
-    case kTypeFloat: return FloatText(define.GetFloat(0.0f));
-    case kTypeString: return StringText(define.GetString(""));
-    case kTypeArray: {
-      std::string out = "[";
-      CDefineDataArray& array = define.Array();
-      for (int i = 0; i < array.GetSize(); ++i) {
-        if (i > 0) out += ", ";
-        if (CDefineData* element = array.Element(i)) out += ValueText(*element);
-      }
-      return out + "]";
+  case kTypeInt: return std::to_string(define.GetInt(0));
+  case kTypeFloat: return FloatText(define.GetFloat(0.0f));
+  case kTypeString: return StringText(define.GetString(""));
+  case kTypeArray: {
+    std::string out = "[";
+    CDefineDataArray& array = define.Array();
+    for (int i = 0; i < array.GetSize(); ++i) {
+      if (i > 0) out += ", ";
+      if (CDefineData* element = array.Element(i)) out += ValueText(*element);
     }
-    default: return "";
+    return out + "]";
+  }
+  default: return "";
   }
 }
 
@@ -136,30 +136,30 @@ void AppendNodeText(std::string& out, CDefineDataTree& node, int level)
 std::string BodyText(CDefineData& define)
 {
   switch (define.GetType()) {
-    case kTypeInt:
-    case kTypeFloat:
-    case kTypeString:
-    case kTypeArray: return " = " + ValueText(define) + kNewLine;
-    case kTypeTable: return TableText(define.Table());
-    case kTypeTree: {
-      std::string out;
-      if (CDefineDataTree* root = define.GetTree()) AppendNodeText(out, *root, 0);
-      return out;
-    }
-    default: return "";
+  case kTypeInt:
+  case kTypeFloat:
+  case kTypeString:
+  case kTypeArray: return " = " + ValueText(define) + kNewLine;
+  case kTypeTable: return TableText(define.Table());
+  case kTypeTree: {
+    std::string out;
+    if (CDefineDataTree* root = define.GetTree()) AppendNodeText(out, *root, 0);
+    return out;
+  }
+  default: return "";
   }
 }
 
 int GroupOf(int type)
 {
   switch (type) {
-    case kTypeInt:
-    case kTypeFloat:
-    case kTypeString: return 0;
-    case kTypeArray: return 1;
-    case kTypeTable: return 2;
-    case kTypeTree: return 3;
-    default: return -1;
+  case kTypeInt:
+  case kTypeFloat:
+  case kTypeString: return 0;
+  case kTypeArray: return 1;
+  case kTypeTable: return 2;
+  case kTypeTree: return 3;
+  default: return -1;
   }
 }
 

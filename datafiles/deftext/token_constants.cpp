@@ -18,10 +18,7 @@ constexpr const char* kConstTypeMessage =
 constexpr const char* kStatementMessage =
     "#define/constの記述が不正です 必ず 【#define/const xxx 名前 = 式】の形にしてください";
 
-CToken MadeToken(const char* text, int kind)
-{
-  return CToken(text, kind, 0);
-}
+CToken MadeToken(const char* text, int kind) { return CToken(text, kind, 0); }
 
 // The number text that reads back as exactly this value ("" when there is none).
 std::string ExactNumberText(const CNumeral& n)

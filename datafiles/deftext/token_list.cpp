@@ -83,8 +83,7 @@ bool CTokenList::ExpandIncludes(std::vector<std::string>& included)
       }
     }
     CTokenList inner(m_log);
-    if (!inner.LoadFile(path) || !inner.ExpandIncludes(included) ||
-        m_tokens.size() + inner.Size() > kMaxTokens) {
+    if (!inner.LoadFile(path) || !inner.ExpandIncludes(included) || m_tokens.size() + inner.Size() > kMaxTokens) {
       LogErrorAt(m_log, common::SJIS("#includの反映に失敗しました"), &*literal);
       return false;
     }

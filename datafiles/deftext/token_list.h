@@ -68,8 +68,7 @@ private:
   bool CollectConstants(ConstantTable& table);
   bool SubstituteConstants(const ConstantTable& table);
   bool DefineConstant(ConstantStatement& statement, ConstantTable& table);
-  bool ExplicitValue(const ConstantStatement& statement, const ConstantTable& table,
-                     std::vector<CToken>& value);
+  bool ExplicitValue(const ConstantStatement& statement, const ConstantTable& table, std::vector<CToken>& value);
   bool ImplicitValue(ConstantStatement& statement, std::vector<CToken>& value);
   bool CopyOperand(const ConstantTable& table, std::vector<CToken>& value);
   bool SpendCopies(size_t count);

@@ -16,13 +16,27 @@ struct SingleCharToken {
   int kind;
 };
 constexpr SingleCharToken kSingleCharTokens[] = {
-    {';', TOKEN_SEMICOLON},     {',', TOKEN_COMMA},        {'(', TOKEN_BLOCK_DEFINE_S},
-    {')', TOKEN_BLOCK_DEFINE_E}, {'{', TOKEN_BLOCK_DATA_S},  {'}', TOKEN_BLOCK_DATA_E},
-    {'[', TOKEN_BLOCK_ARRAY_S}, {']', TOKEN_BLOCK_ARRAY_E}, {'=', TOKEN_EQUAL},
-    {'*', TOKEN_ASTERISK},      {'/', TOKEN_SLASH},        {'+', TOKEN_PLUS},
-    {'-', TOKEN_MINUS},         {'<', TOKEN_LT},           {'>', TOKEN_GT},
-    {'%', TOKEN_PERCENT},       {'&', TOKEN_AND},          {'|', TOKEN_OR},
-    {'^', TOKEN_XOR},           {'~', TOKEN_TILDE},        {'@', TOKEN_AT},
+    {';', TOKEN_SEMICOLON},
+    {',', TOKEN_COMMA},
+    {'(', TOKEN_BLOCK_DEFINE_S},
+    {')', TOKEN_BLOCK_DEFINE_E},
+    {'{', TOKEN_BLOCK_DATA_S},
+    {'}', TOKEN_BLOCK_DATA_E},
+    {'[', TOKEN_BLOCK_ARRAY_S},
+    {']', TOKEN_BLOCK_ARRAY_E},
+    {'=', TOKEN_EQUAL},
+    {'*', TOKEN_ASTERISK},
+    {'/', TOKEN_SLASH},
+    {'+', TOKEN_PLUS},
+    {'-', TOKEN_MINUS},
+    {'<', TOKEN_LT},
+    {'>', TOKEN_GT},
+    {'%', TOKEN_PERCENT},
+    {'&', TOKEN_AND},
+    {'|', TOKEN_OR},
+    {'^', TOKEN_XOR},
+    {'~', TOKEN_TILDE},
+    {'@', TOKEN_AT},
 };
 
 constexpr const char* kDataTypes[] = {"const", "int", "string", "float", "key"};
@@ -36,10 +50,7 @@ int SingleCharKind(unsigned char c)
   return TOKEN_ERROR;
 }
 
-bool IsBlankByte(unsigned char c)
-{
-  return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+bool IsBlankByte(unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 }  // namespace
 
@@ -195,8 +206,7 @@ void CTokenScanner::ReadWord(CToken& token)
   }
   token.SetText(word);
   if (hasDot) {
-    Fail(token, common::SJIS("【字句解析エラー】定義名にドット「.」は使えません。【") + word +
-                    common::SJIS("】"));
+    Fail(token, common::SJIS("【字句解析エラー】定義名にドット「.」は使えません。【") + word + common::SJIS("】"));
     return;
   }
   for (const char* w : kDataTypes) {
@@ -277,8 +287,7 @@ void CTokenScanner::ReadString(CToken& token)
       continue;
     }
     if (c == '\n' || c == '\r') {
-      Fail(token, common::SJIS("【字句解析エラー】文字列中に改行が行われました。【") + text +
-                      common::SJIS("】"));
+      Fail(token, common::SJIS("【字句解析エラー】文字列中に改行が行われました。【") + text + common::SJIS("】"));
       return;
     }
     text += static_cast<char>(c);

@@ -56,20 +56,17 @@ bool MainEXFile_LoadMain(const MainEXFileStartup& startup)
   filesystem::CFilePath start;
   start.SetStartDirectory();
   start.AddSeparator();
-  const std::string mainFile =
-      start.Get() + exfile::RemoveFileExtension(startup.codeName) + ".ex";
+  const std::string mainFile = start.Get() + exfile::RemoveFileExtension(startup.codeName) + ".ex";
   if (!state->mainList->AddLast(exfile::CreateEXReaderFromBinaryFile(mainFile))) return false;
   if (startup.debugMode) {
     filesystem::CFilePath first;
     first.SetDebugFirstDirectory();
     first.AddSeparator();
-    if (!state->mainList->AddFirst(exfile::CreateEXReaderFromTextFolder(first.Get() + "EX")))
-      return false;
+    if (!state->mainList->AddFirst(exfile::CreateEXReaderFromTextFolder(first.Get() + "EX"))) return false;
     filesystem::CFilePath last;
     last.SetDebugLastDirectory();
     last.AddSeparator();
-    if (!state->mainList->AddLast(exfile::CreateEXReaderFromTextFolder(last.Get() + "EX")))
-      return false;
+    if (!state->mainList->AddLast(exfile::CreateEXReaderFromTextFolder(last.Get() + "EX"))) return false;
   }
   MainEXFile_SetReader(0, state->mainList);
   return true;

@@ -126,8 +126,7 @@ float GetArrayFloat(const std::string& name, int index, float defaultValue, int 
   return array ? array->GetFloat(index, defaultValue) : defaultValue;
 }
 
-std::string GetArrayString(const std::string& name, int index, const std::string& defaultValue,
-                           int id)
+std::string GetArrayString(const std::string& name, int index, const std::string& defaultValue, int id)
 {
   IEXArrayReader* array = ArrayOf(name, id);
   if (!array) return defaultValue;
@@ -148,8 +147,7 @@ float GetTableFloat(const std::string& name, int row, int column, float defaultV
   return table ? table->GetFloat(row, column, defaultValue) : defaultValue;
 }
 
-std::string GetTableString(const std::string& name, int row, int column,
-                           const std::string& defaultValue, int id)
+std::string GetTableString(const std::string& name, int row, int column, const std::string& defaultValue, int id)
 {
   IEXTableReader* table = TableOf(name, id);
   if (!table) return defaultValue;
@@ -233,69 +231,72 @@ void SetString(Result& r, std::string v) { r.kind = 's', r.s = std::move(v); }
 constexpr Entry kEntries[kFunctionCount] = {
     {0, {"Reload", "", 'b'}, [](const Args&, Result& r) { SetBool(r, Reload()); }},
     {1, {"OpenFile", "s", 'i'}, [](const Args& a, Result& r) { SetInt(r, OpenFile(a[0].s)); }},
-    {2, {"CloseFile", "i", 'v'}, [](const Args& a, Result& r) { CloseFile(a[0].i); r.kind = 'v'; }},
+    {2,
+     {"CloseFile", "i", 'v'},
+     [](const Args& a, Result& r) {
+       CloseFile(a[0].i);
+       r.kind = 'v';
+     }},
     {3, {"AddTextFile", "s", 'b'}, [](const Args& a, Result& r) { SetBool(r, AddTextFile(a[0].s)); }},
-    {4, {"GetTableRowCount", "si", 'i'},
-     [](const Args& a, Result& r) { SetInt(r, GetTableRowCount(a[0].s, a[1].i)); }},
-    {5, {"GetArraySize", "si", 'i'},
-     [](const Args& a, Result& r) { SetInt(r, GetArraySize(a[0].s, a[1].i)); }},
+    {4, {"GetTableRowCount", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetTableRowCount(a[0].s, a[1].i)); }},
+    {5, {"GetArraySize", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetArraySize(a[0].s, a[1].i)); }},
     {6, {"GetType", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetType(a[0].s, a[1].i)); }},
-    {7, {"GetArrayType", "sii", 'i'},
+    {7,
+     {"GetArrayType", "sii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetArrayType(a[0].s, a[1].i, a[2].i)); }},
-    {8, {"GetTableType", "siii", 'i'},
+    {8,
+     {"GetTableType", "siii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetTableType(a[0].s, a[1].i, a[2].i, a[3].i)); }},
     {9, {"Exists", "si", 'b'}, [](const Args& a, Result& r) { SetBool(r, Exists(a[0].s, a[1].i)); }},
-    {10, {"ExistsInArray", "sii", 'b'},
+    {10,
+     {"ExistsInArray", "sii", 'b'},
      [](const Args& a, Result& r) { SetBool(r, ExistsInArray(a[0].s, a[1].i, a[2].i)); }},
-    {11, {"ExistsInTable", "siii", 'b'},
+    {11,
+     {"ExistsInTable", "siii", 'b'},
      [](const Args& a, Result& r) { SetBool(r, ExistsInTable(a[0].s, a[1].i, a[2].i, a[3].i)); }},
-    {12, {"GetInt", "sii", 'i'},
-     [](const Args& a, Result& r) { SetInt(r, GetInt(a[0].s, a[1].i, a[2].i)); }},
-    {13, {"GetFloat", "sfi", 'f'},
-     [](const Args& a, Result& r) { SetFloat(r, GetFloat(a[0].s, a[1].f, a[2].i)); }},
-    {14, {"GetString", "ssi", 's'},
-     [](const Args& a, Result& r) { SetString(r, GetString(a[0].s, a[1].s, a[2].i)); }},
-    {15, {"GetArrayInt", "siii", 'i'},
+    {12, {"GetInt", "sii", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetInt(a[0].s, a[1].i, a[2].i)); }},
+    {13, {"GetFloat", "sfi", 'f'}, [](const Args& a, Result& r) { SetFloat(r, GetFloat(a[0].s, a[1].f, a[2].i)); }},
+    {14, {"GetString", "ssi", 's'}, [](const Args& a, Result& r) { SetString(r, GetString(a[0].s, a[1].s, a[2].i)); }},
+    {15,
+     {"GetArrayInt", "siii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, GetArrayInt(a[0].s, a[1].i, a[2].i, a[3].i)); }},
-    {16, {"GetArrayFloat", "sifi", 'f'},
+    {16,
+     {"GetArrayFloat", "sifi", 'f'},
      [](const Args& a, Result& r) { SetFloat(r, GetArrayFloat(a[0].s, a[1].i, a[2].f, a[3].i)); }},
-    {17, {"GetArrayString", "sisi", 's'},
-     [](const Args& a, Result& r) {
-       SetString(r, GetArrayString(a[0].s, a[1].i, a[2].s, a[3].i));
-     }},
-    {18, {"GetTableInt", "siiii", 'i'},
-     [](const Args& a, Result& r) {
-       SetInt(r, GetTableInt(a[0].s, a[1].i, a[2].i, a[3].i, a[4].i));
-     }},
-    {19, {"GetTableFloat", "siifi", 'f'},
-     [](const Args& a, Result& r) {
-       SetFloat(r, GetTableFloat(a[0].s, a[1].i, a[2].i, a[3].f, a[4].i));
-     }},
-    {20, {"GetTableString", "siisi", 's'},
-     [](const Args& a, Result& r) {
-       SetString(r, GetTableString(a[0].s, a[1].i, a[2].i, a[3].s, a[4].i));
-     }},
-    {21, {"FindTableRowByInt", "sii", 'i'},
+    {17,
+     {"GetArrayString", "sisi", 's'},
+     [](const Args& a, Result& r) { SetString(r, GetArrayString(a[0].s, a[1].i, a[2].s, a[3].i)); }},
+    {18,
+     {"GetTableInt", "siiii", 'i'},
+     [](const Args& a, Result& r) { SetInt(r, GetTableInt(a[0].s, a[1].i, a[2].i, a[3].i, a[4].i)); }},
+    {19,
+     {"GetTableFloat", "siifi", 'f'},
+     [](const Args& a, Result& r) { SetFloat(r, GetTableFloat(a[0].s, a[1].i, a[2].i, a[3].f, a[4].i)); }},
+    {20,
+     {"GetTableString", "siisi", 's'},
+     [](const Args& a, Result& r) { SetString(r, GetTableString(a[0].s, a[1].i, a[2].i, a[3].s, a[4].i)); }},
+    {21,
+     {"FindTableRowByInt", "sii", 'i'},
      [](const Args& a, Result& r) { SetInt(r, FindTableRowByInt(a[0].s, a[1].i, a[2].i)); }},
-    {22, {"FindTableRowByString", "ssi", 'i'},
+    {22,
+     {"FindTableRowByString", "ssi", 'i'},
      [](const Args& a, Result& r) { SetInt(r, FindTableRowByString(a[0].s, a[1].s, a[2].i)); }},
-    {23, {"FindTableColumn", "ssi", 'i'},
+    {23,
+     {"FindTableColumn", "ssi", 'i'},
      [](const Args& a, Result& r) { SetInt(r, FindTableColumn(a[0].s, a[1].s, a[2].i)); }},
-    {24, {"GetNodeCount", "si", 'i'},
-     [](const Args& a, Result& r) { SetInt(r, GetNodeCount(a[0].s, a[1].i)); }},
-    {25, {"GetDefineCount", "si", 'i'},
-     [](const Args& a, Result& r) { SetInt(r, GetDefineCount(a[0].s, a[1].i)); }},
-    {26, {"GetNodeName", "siSi", 'b'},
-     [](const Args& a, Result& r) {
-       SetBool(r, GetNodeName(a[0].s, a[1].i, a[2].stringRef, a[3].i));
-     }},
-    {27, {"GetDefineName", "siSi", 'b'},
-     [](const Args& a, Result& r) {
-       SetBool(r, GetDefineName(a[0].s, a[1].i, a[2].stringRef, a[3].i));
-     }},
-    {28, {"GetNodeNames", "sAi", 'b'},
+    {24, {"GetNodeCount", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetNodeCount(a[0].s, a[1].i)); }},
+    {25, {"GetDefineCount", "si", 'i'}, [](const Args& a, Result& r) { SetInt(r, GetDefineCount(a[0].s, a[1].i)); }},
+    {26,
+     {"GetNodeName", "siSi", 'b'},
+     [](const Args& a, Result& r) { SetBool(r, GetNodeName(a[0].s, a[1].i, a[2].stringRef, a[3].i)); }},
+    {27,
+     {"GetDefineName", "siSi", 'b'},
+     [](const Args& a, Result& r) { SetBool(r, GetDefineName(a[0].s, a[1].i, a[2].stringRef, a[3].i)); }},
+    {28,
+     {"GetNodeNames", "sAi", 'b'},
      [](const Args& a, Result& r) { SetBool(r, GetNodeNames(a[0].s, a[1].arrayRef, a[2].i)); }},
-    {29, {"GetDefineNames", "sAi", 'b'},
+    {29,
+     {"GetDefineNames", "sAi", 'b'},
      [](const Args& a, Result& r) { SetBool(r, GetDefineNames(a[0].s, a[1].arrayRef, a[2].i)); }},
 };
 

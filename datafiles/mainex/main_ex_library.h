@@ -26,12 +26,10 @@ float GetFloat(const std::string& name, float defaultValue, int id);
 std::string GetString(const std::string& name, const std::string& defaultValue, int id);
 int GetArrayInt(const std::string& name, int index, int defaultValue, int id);
 float GetArrayFloat(const std::string& name, int index, float defaultValue, int id);
-std::string GetArrayString(const std::string& name, int index, const std::string& defaultValue,
-                           int id);
+std::string GetArrayString(const std::string& name, int index, const std::string& defaultValue, int id);
 int GetTableInt(const std::string& name, int row, int column, int defaultValue, int id);
 float GetTableFloat(const std::string& name, int row, int column, float defaultValue, int id);
-std::string GetTableString(const std::string& name, int row, int column,
-                           const std::string& defaultValue, int id);
+std::string GetTableString(const std::string& name, int row, int column, const std::string& defaultValue, int id);
 int FindTableRowByInt(const std::string& name, int key, int id);
 int FindTableRowByString(const std::string& name, const std::string& key, int id);
 int FindTableColumn(const std::string& name, const std::string& column, int id);

@@ -2,10 +2,7 @@
 
 namespace bridgemessage {
 
-CBridgeMessageQueue::~CBridgeMessageQueue()
-{
-  Clear();
-}
+CBridgeMessageQueue::~CBridgeMessageQueue() { Clear(); }
 
 void CBridgeMessageQueue::Clear()
 {

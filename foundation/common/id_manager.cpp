@@ -21,8 +21,7 @@ int32_t CIDManager::Allocate()
     }
   }
   if (static_cast<int64_t>(m_used.size()) >= m_maxCount) return -1;
-  int32_t id = static_cast<int32_t>(static_cast<int64_t>(m_first) +
-                                    static_cast<int64_t>(m_used.size()));
+  int32_t id = static_cast<int32_t>(static_cast<int64_t>(m_first) + static_cast<int64_t>(m_used.size()));
   m_used.push_back(id);
   return id;
 }
@@ -47,9 +46,6 @@ void CIDManager::Free(int32_t id)
   if (it != m_used.end() && *it == id) m_used.erase(it);
 }
 
-bool CIDManager::IsUsed(int32_t id) const
-{
-  return std::binary_search(m_used.begin(), m_used.end(), id);
-}
+bool CIDManager::IsUsed(int32_t id) const { return std::binary_search(m_used.begin(), m_used.end(), id); }
 
 }  // namespace common

@@ -16,10 +16,7 @@ struct GUID {
   uint8_t Data4[8];
 };
 
-inline bool operator==(const GUID& a, const GUID& b)
-{
-  return std::memcmp(&a, &b, sizeof(GUID)) == 0;
-}
+inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 // Registry order: Data1, Data2, Data3 compared unsigned, then the bytes of Data4.
 inline bool IsGuidLess(const GUID& a, const GUID& b)

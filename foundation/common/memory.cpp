@@ -5,15 +5,9 @@
 
 namespace common {
 
-CIMemory::~CIMemory()
-{
-  delete[] m_data;
-}
+CIMemory::~CIMemory() { delete[] m_data; }
 
-int CIMemory::AddRef()
-{
-  return m_refs.AddRef();
-}
+int CIMemory::AddRef() { return m_refs.AddRef(); }
 
 int CIMemory::Release()
 {
@@ -71,19 +65,10 @@ bool CIMemory::Resize(int size)
   return true;
 }
 
-void CIMemory::Clear()
-{
-  m_size = 0;
-}
+void CIMemory::Clear() { m_size = 0; }
 
-int CIMemory::GetSize()
-{
-  return m_size;
-}
+int CIMemory::GetSize() { return m_size; }
 
-void* CIMemory::GetData()
-{
-  return m_size > 0 ? m_data : nullptr;
-}
+void* CIMemory::GetData() { return m_size > 0 ? m_data : nullptr; }
 
 }  // namespace common

@@ -39,8 +39,7 @@ Scan Walk(std::string_view p)
 bool EndsWithSeparator(std::string_view path)
 {
   Scan s = Walk(path);
-  return s.lastCharStart != std::string_view::npos && s.lastCharStart == path.size() - 1 &&
-         path.back() == '\\';
+  return s.lastCharStart != std::string_view::npos && s.lastCharStart == path.size() - 1 && path.back() == '\\';
 }
 
 std::string GetFileExtension(std::string_view path)
@@ -74,10 +73,7 @@ std::string RemoveLastSeparator(std::string_view path)
   return std::string(path);
 }
 
-std::string GetParentFolder(std::string_view path)
-{
-  return RemoveLastSeparator(GetFolderPart(path));
-}
+std::string GetParentFolder(std::string_view path) { return RemoveLastSeparator(GetFolderPart(path)); }
 
 std::string GetFileNamePart(std::string_view path)
 {

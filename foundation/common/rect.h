@@ -7,16 +7,10 @@ namespace common {
 class CRect {
 public:
   CRect() = default;
-  CRect(int32_t x_, int32_t y_, int32_t width_, int32_t height_)
-      : x(x_), y(y_), width(width_), height(height_)
-  {
-  }
+  CRect(int32_t x_, int32_t y_, int32_t width_, int32_t height_) : x(x_), y(y_), width(width_), height(height_) {}
   virtual ~CRect() = default;
 
-  bool IsEqual(const CRect& o) const
-  {
-    return x == o.x && y == o.y && width == o.width && height == o.height;
-  }
+  bool IsEqual(const CRect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
   // x <= px < x + width and y <= py < y + height (computed without overflow).
   bool Contains(int32_t px, int32_t py) const
   {
@@ -43,9 +37,6 @@ inline bool CompareColorLess(const SColorKey& a, const SColorKey& b)
   return false;
 }
 
-inline bool CompareColorGreater(const SColorKey& a, const SColorKey& b)
-{
-  return CompareColorLess(b, a);
-}
+inline bool CompareColorGreater(const SColorKey& a, const SColorKey& b) { return CompareColorLess(b, a); }
 
 }  // namespace common

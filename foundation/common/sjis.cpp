@@ -19,14 +19,8 @@ const char* SJIS(const char* utf8Literal)
   return it->second.c_str();
 }
 
-std::string ToSjis(std::string_view utf8)
-{
-  return platform::text::Utf8ToCp932(utf8);
-}
+std::string ToSjis(std::string_view utf8) { return platform::text::Utf8ToCp932(utf8); }
 
-std::string ToUtf8(std::string_view sjis)
-{
-  return platform::text::Cp932ToUtf8(sjis);
-}
+std::string ToUtf8(std::string_view sjis) { return platform::text::Cp932ToUtf8(sjis); }
 
 }  // namespace common

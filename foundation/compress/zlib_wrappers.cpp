@@ -95,10 +95,7 @@ ICompressor* CreateZlibCompressor(int level)
   return new CZlibCompressor(level);
 }
 
-IDecompressor* CreateZlibDecompressor()
-{
-  return new CZlibDecompressor;
-}
+IDecompressor* CreateZlibDecompressor() { return new CZlibDecompressor; }
 
 IInterface* CreateZlibInterface(const GUID& guid)
 {

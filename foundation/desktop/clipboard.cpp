@@ -4,14 +4,8 @@
 
 namespace desktop {
 
-void CClipboard::SetText(std::string_view text)
-{
-  platform::system::SetClipboardText(text);
-}
+void CClipboard::SetText(std::string_view text) { platform::system::SetClipboardText(text); }
 
-std::string CClipboard::GetText()
-{
-  return platform::system::GetClipboardText();
-}
+std::string CClipboard::GetText() { return platform::system::GetClipboardText(); }
 
 }  // namespace desktop

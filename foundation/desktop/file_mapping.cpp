@@ -2,9 +2,6 @@
 
 namespace desktop {
 
-bool CFileMapping::Create(const std::string& name, uint32_t size)
-{
-  return m_memory.Open(name, size);
-}
+bool CFileMapping::Create(const std::string& name, uint32_t size) { return m_memory.Open(name, size); }
 
 }  // namespace desktop

@@ -36,8 +36,7 @@ bool CMenu::InsertItem(int position, const std::string& text, uint16_t commandId
   SMenuItem item;
   item.text = text;
   item.id = commandId;
-  size_t at = position < 0 ? m_menu->items.size()
-                           : std::min(static_cast<size_t>(position), m_menu->items.size());
+  size_t at = position < 0 ? m_menu->items.size() : std::min(static_cast<size_t>(position), m_menu->items.size());
   m_menu->items.insert(m_menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
   return true;
 }
@@ -48,8 +47,7 @@ bool CMenu::InsertSubMenu(int position, const std::string& text, HMENU subMenu)
   SMenuItem item;
   item.text = text;
   item.subMenu = subMenu;
-  size_t at = position < 0 ? m_menu->items.size()
-                           : std::min(static_cast<size_t>(position), m_menu->items.size());
+  size_t at = position < 0 ? m_menu->items.size() : std::min(static_cast<size_t>(position), m_menu->items.size());
   m_menu->items.insert(m_menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
   return true;
 }
@@ -108,8 +106,7 @@ void CMenu::TrackPopup(HWND window, int, int) const
   r.buttons.push_back({0, "cancel", common::SJIS("キャンセル"), true, true});
   int chosen = platform::window::ShowBox(r);
   if (chosen != 0 && window) {
-    platform::window::PostMessage(window, platform::window::WM_COMMAND,
-                                  static_cast<WPARAM>(chosen), 0);
+    platform::window::PostMessage(window, platform::window::WM_COMMAND, static_cast<WPARAM>(chosen), 0);
   }
 }
 

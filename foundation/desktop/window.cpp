@@ -20,16 +20,12 @@ private:
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (!window) return 0;
-  return platform::window::DefaultWindowProc(*window,
-                                             platform::window::Message{window, message, wParam, lParam});
+  return platform::window::DefaultWindowProc(*window, platform::window::Message{window, message, wParam, lParam});
 }
 
 CWindow::CWindow() : m_bridge(std::make_unique<CBridge>(m_impl)) {}
 
-CWindow::~CWindow()
-{
-  Destroy();
-}
+CWindow::~CWindow() { Destroy(); }
 
 bool CWindow::Create()
 {

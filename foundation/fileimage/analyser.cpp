@@ -16,8 +16,10 @@ CByteReader CFileImageAnalyser::Rest() const
 
 bool CFileImageAnalyser::Done(const CByteReader& in, bool ok)
 {
-  if (ok) m_cursor += in.Position();
-  else m_error = in.Error();
+  if (ok)
+    m_cursor += in.Position();
+  else
+    m_error = in.Error();
   return ok;
 }
 

@@ -23,7 +23,7 @@ public:
   template <std::integral N>
   CFileImageAnalyser(const void* data, N size)
       : CFileImageAnalyser(data, data && size > 0 ? static_cast<const uint8_t*>(data) + static_cast<size_t>(size)
-                              : static_cast<const uint8_t*>(data))
+                                                  : static_cast<const uint8_t*>(data))
   {
   }
   virtual ~CFileImageAnalyser() = default;

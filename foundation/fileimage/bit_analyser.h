@@ -18,7 +18,7 @@ public:
   template <std::integral N>
   CFileImageBitAnalyser(const void* data, N size)
       : CFileImageBitAnalyser(data, data && size > 0 ? static_cast<const uint8_t*>(data) + static_cast<size_t>(size)
-                              : static_cast<const uint8_t*>(data))
+                                                     : static_cast<const uint8_t*>(data))
   {
   }
   virtual ~CFileImageBitAnalyser() = default;
@@ -40,7 +40,10 @@ public:
   const uint8_t* GetEnd() const { return m_end; }
   int GetBitOffset() const { return m_bit; }
   // Bits not read yet.
-  uint64_t GetRemainingBits() const { return static_cast<uint64_t>(m_end - m_cursor) * 8 - static_cast<uint64_t>(m_bit); }
+  uint64_t GetRemainingBits() const
+  {
+    return static_cast<uint64_t>(m_end - m_cursor) * 8 - static_cast<uint64_t>(m_bit);
+  }
 
 private:
   // Whether the next n whole bytes (which straddle one more byte when the offset is

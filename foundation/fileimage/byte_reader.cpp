@@ -59,13 +59,13 @@ T LoadBE(const uint8_t* p)
 }
 }  // namespace
 
-#define BRENVIK_READ(NAME, TYPE, LOAD)                                \
-  bool CByteReader::NAME(TYPE& out, std::string_view field)           \
-  {                                                                   \
-    if (!Need(sizeof(TYPE), field)) return false;                     \
-    out = static_cast<TYPE>(LOAD(m_bytes.data() + m_pos));            \
-    m_pos += sizeof(TYPE);                                            \
-    return true;                                                      \
+#define BRENVIK_READ(NAME, TYPE, LOAD)                      \
+  bool CByteReader::NAME(TYPE& out, std::string_view field) \
+  {                                                         \
+    if (!Need(sizeof(TYPE), field)) return false;           \
+    out = static_cast<TYPE>(LOAD(m_bytes.data() + m_pos));  \
+    m_pos += sizeof(TYPE);                                  \
+    return true;                                            \
   }
 BRENVIK_READ(U8, uint8_t, LoadLE<uint8_t>)
 BRENVIK_READ(U16, uint16_t, LoadLE<uint16_t>)
@@ -151,8 +151,8 @@ bool CByteReader::CheckCount(uint64_t count, size_t record_size, std::string_vie
 {
   if (m_failed) return false;
   if (record_size == 0 || count <= Remaining() / record_size) return true;
-  return Fail(field, "count " + std::to_string(count) + " does not fit in the " + std::to_string(Remaining()) +
-                         " bytes left");
+  return Fail(field,
+              "count " + std::to_string(count) + " does not fit in the " + std::to_string(Remaining()) + " bytes left");
 }
 
 }  // namespace fileimage

@@ -24,10 +24,7 @@ void CFileImageMaker::WriteFloat(float value)
   WriteUInt(bits);
 }
 
-void CFileImageMaker::WriteText(std::string_view text)
-{
-  m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-}
+void CFileImageMaker::WriteText(std::string_view text) { m_bytes.insert(m_bytes.end(), text.begin(), text.end()); }
 
 void CFileImageMaker::WriteString(std::string_view text)
 {

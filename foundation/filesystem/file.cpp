@@ -5,10 +5,7 @@
 
 namespace filesystem {
 
-CFile::~CFile()
-{
-  Close();
-}
+CFile::~CFile() { Close(); }
 
 bool CFile::OpenRead(std::string_view path)
 {
@@ -35,10 +32,7 @@ bool CFile::OpenWrite(std::string_view path)
   return true;
 }
 
-bool CFile::Close()
-{
-  return m_file.Close();
-}
+bool CFile::Close() { return m_file.Close(); }
 
 bool CFile::Read(void* buffer, uint32_t n)
 {
@@ -57,8 +51,7 @@ bool CFile::ReadInt(int32_t& value)
   unsigned char b[4];
   if (!Read(b, 4)) return false;
   value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                               static_cast<uint32_t>(b[2]) << 16 |
-                               static_cast<uint32_t>(b[3]) << 24);
+                               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
   return true;
 }
 

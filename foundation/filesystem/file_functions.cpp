@@ -25,8 +25,7 @@ bool FirstEntry(std::string_view path, platform::fs::Entry& entry)
 
 bool IsDriveRoot(std::string_view p)
 {
-  return p.size() == 3 && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z')) &&
-         p[1] == ':' && p[2] == '\\';
+  return p.size() == 3 && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z')) && p[1] == ':' && p[2] == '\\';
 }
 
 std::string Join(std::string_view folder, const std::string& name)
@@ -70,11 +69,9 @@ IMemory* LoadFileToMemory(std::string_view path)
 {
   CFile file;
   if (!file.OpenRead(path)) return nullptr;
-  common::CRef<common::CIMemory> mem = common::CRef<common::CIMemory>::Adopt(
-      common::CIMemory::Create());
+  common::CRef<common::CIMemory> mem = common::CRef<common::CIMemory>::Adopt(common::CIMemory::Create());
   uint32_t size = file.GetSize();
-  if (size > static_cast<uint32_t>(INT32_MAX) || !mem->AllocUninitialized(static_cast<int>(size)))
-    return nullptr;
+  if (size > static_cast<uint32_t>(INT32_MAX) || !mem->AllocUninitialized(static_cast<int>(size))) return nullptr;
   bool ok = size == 0 || file.Read(mem->GetData(), size);
   ok = file.Close() && ok;
   return ok ? mem.Detach() : nullptr;
@@ -101,10 +98,7 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes)
   return WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-bool DeleteFile(std::string_view path)
-{
-  return platform::fs::RemoveFile(path);
-}
+bool DeleteFile(std::string_view path) { return platform::fs::RemoveFile(path); }
 
 bool WriteWholeFile(std::string_view path, const std::vector<uint8_t>& data)
 {
@@ -156,8 +150,7 @@ bool IsSystemFile(std::string_view path)
 
 void FindFiles(std::string_view folder, std::vector<std::string>& out)
 {
-  List(folder, out,
-       [](const platform::fs::Entry& e) { return !e.folder && !e.hidden && !e.system; });
+  List(folder, out, [](const platform::fs::Entry& e) { return !e.folder && !e.hidden && !e.system; });
 }
 
 void FindFolders(std::string_view folder, std::vector<std::string>& out)
@@ -206,20 +199,11 @@ bool MakePathInside(std::string_view folder, std::string_view name, std::string&
   return platform::fs::JoinInside(folder, name, out);
 }
 
-std::string ToNative(std::string_view path)
-{
-  return platform::fs::ToNative(path);
-}
+std::string ToNative(std::string_view path) { return platform::fs::ToNative(path); }
 
-std::string FromNative(std::string_view nativePath)
-{
-  return platform::fs::FromNative(nativePath);
-}
+std::string FromNative(std::string_view nativePath) { return platform::fs::FromNative(nativePath); }
 
-std::string CurrentFolder()
-{
-  return platform::fs::CurrentFolder();
-}
+std::string CurrentFolder() { return platform::fs::CurrentFolder(); }
 
 bool SetCurrentFolder(std::string_view path)
 {

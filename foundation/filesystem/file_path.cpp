@@ -15,16 +15,12 @@ std::string& StartDirectory()
 
 bool IsDriveRoot(std::string_view p)
 {
-  return p.size() == 3 && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z')) &&
-         p[1] == ':' && p[2] == '\\';
+  return p.size() == 3 && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z')) && p[1] == ':' && p[2] == '\\';
 }
 
 }  // namespace
 
-void CFilePath::InitStartDirectory(std::string path)
-{
-  StartDirectory() = std::move(path);
-}
+void CFilePath::InitStartDirectory(std::string path) { StartDirectory() = std::move(path); }
 
 const std::string& CFilePath::GetStartDirectoryText()
 {
@@ -51,15 +47,9 @@ void CFilePath::SetFolderOrStart(const std::string& folder)
   RemoveTrailingSeparator();
 }
 
-void CFilePath::SetMyDocumentsDirectory()
-{
-  SetFolderOrStart(platform::system::DocumentsFolder());
-}
+void CFilePath::SetMyDocumentsDirectory() { SetFolderOrStart(platform::system::DocumentsFolder()); }
 
-void CFilePath::SetAppDataDirectory()
-{
-  SetFolderOrStart(platform::system::AppDataFolder());
-}
+void CFilePath::SetAppDataDirectory() { SetFolderOrStart(platform::system::AppDataFolder()); }
 
 void CFilePath::SetDebugFirstDirectory()
 {

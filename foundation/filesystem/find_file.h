@@ -32,10 +32,7 @@ public:
   CFindFile() : m_impl(std::make_unique<CImpl>()) {}
   virtual ~CFindFile() = default;
 
-  bool FindFirst(std::string_view pattern, std::string& name)
-  {
-    return m_impl->FindFirst(pattern, name);
-  }
+  bool FindFirst(std::string_view pattern, std::string& name) { return m_impl->FindFirst(pattern, name); }
   // False when no search is open or no entry is left.
   bool FindNext(std::string& name) { return m_impl->FindNext(name); }
   void Close() { m_impl->Close(); }

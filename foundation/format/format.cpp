@@ -10,10 +10,7 @@ constexpr std::string_view kConversions = "diouxXfeEgGcspn%";
 // One conversion may render at most this many characters.
 constexpr int kMaxRender = 16383;
 
-bool IsConversion(char c)
-{
-  return kConversions.find(c) != std::string_view::npos;
-}
+bool IsConversion(char c) { return kConversions.find(c) != std::string_view::npos; }
 
 // Where the directive starting at the '%' at `start` ends (one past its conversion
 // character), or npos when the text ends first.
@@ -58,24 +55,23 @@ std::string LibraryFormat(const Directive& directive)
 {
   std::string text = directive.text;
   switch (directive.conversion) {
-    case 'd':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'x':
-    case 'X':
-      if (directive.size == Size::Short) text += directive.shortModifier;
-      if (directive.size == Size::Long) text += "ll";
-      break;
-    case 'f':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-      if (directive.size == Size::LongDouble) text += 'L';
-      break;
-    default:
-      break;
+  case 'd':
+  case 'i':
+  case 'o':
+  case 'u':
+  case 'x':
+  case 'X':
+    if (directive.size == Size::Short) text += directive.shortModifier;
+    if (directive.size == Size::Long) text += "ll";
+    break;
+  case 'f':
+  case 'e':
+  case 'E':
+  case 'g':
+  case 'G':
+    if (directive.size == Size::LongDouble) text += 'L';
+    break;
+  default: break;
   }
   text += directive.conversion;
   return text;
@@ -130,15 +126,15 @@ bool ParseDirective(std::string_view directive, Directive& out)
 bool AsInteger(const FormatArg& arg, uint64_t& bits)
 {
   switch (arg.GetKind()) {
-    case FormatArg::Kind::Signed: bits = static_cast<uint64_t>(arg.GetSigned()); return true;
-    case FormatArg::Kind::Unsigned: bits = arg.GetUnsigned(); return true;
-    case FormatArg::Kind::Real: {
-      // Out of range (or NaN) converts to 0 instead of being undefined.
-      const double real = arg.GetReal();
-      bits = real > -9.2e18 && real < 9.2e18 ? static_cast<uint64_t>(static_cast<int64_t>(real)) : 0;
-      return true;
-    }
-    default: return false;
+  case FormatArg::Kind::Signed: bits = static_cast<uint64_t>(arg.GetSigned()); return true;
+  case FormatArg::Kind::Unsigned: bits = arg.GetUnsigned(); return true;
+  case FormatArg::Kind::Real: {
+    // Out of range (or NaN) converts to 0 instead of being undefined.
+    const double real = arg.GetReal();
+    bits = real > -9.2e18 && real < 9.2e18 ? static_cast<uint64_t>(static_cast<int64_t>(real)) : 0;
+    return true;
+  }
+  default: return false;
   }
 }
 
@@ -175,58 +171,58 @@ bool Render(std::string& out, const Directive& directive, const FormatArg* star,
   auto print = [&](char* buffer, size_t size) -> int {
     uint64_t bits = 0;
     switch (directive.conversion) {
-      case 'd':
-      case 'i':
-      case 'o':
-      case 'u':
-      case 'x':
-      case 'X':
-      case 'c':
-        if (!AsInteger(value, bits) || (directive.conversion == 'c' && directive.size == Size::LongDouble)) return 0;
-        if (directive.size == Size::Long && directive.conversion != 'c') {
-          return star ? std::snprintf(buffer, size, fmt, width, static_cast<long long>(bits))
-                      : std::snprintf(buffer, size, fmt, static_cast<long long>(bits));
-        }
-        return star ? std::snprintf(buffer, size, fmt, width, static_cast<int>(static_cast<uint32_t>(bits)))
-                    : std::snprintf(buffer, size, fmt, static_cast<int>(static_cast<uint32_t>(bits)));
-      case 'f':
-      case 'e':
-      case 'E':
-      case 'g':
-      case 'G': {
-        double real;
-        if (value.GetKind() == FormatArg::Kind::Real)
-          real = value.GetReal();
-        else if (value.GetKind() == FormatArg::Kind::Signed)
-          real = static_cast<double>(value.GetSigned());
-        else if (value.GetKind() == FormatArg::Kind::Unsigned)
-          real = static_cast<double>(value.GetUnsigned());
-        else
-          return 0;
-        if (directive.size == Size::LongDouble)
-          return star ? std::snprintf(buffer, size, fmt, width, static_cast<long double>(real))
-                      : std::snprintf(buffer, size, fmt, static_cast<long double>(real));
-        return star ? std::snprintf(buffer, size, fmt, width, real) : std::snprintf(buffer, size, fmt, real);
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'c':
+      if (!AsInteger(value, bits) || (directive.conversion == 'c' && directive.size == Size::LongDouble)) return 0;
+      if (directive.size == Size::Long && directive.conversion != 'c') {
+        return star ? std::snprintf(buffer, size, fmt, width, static_cast<long long>(bits))
+                    : std::snprintf(buffer, size, fmt, static_cast<long long>(bits));
       }
-      case 's': {
-        if (value.GetKind() != FormatArg::Kind::Text || directive.wide) return 0;
-        const char* text = value.GetText() ? value.GetText() : "(null)";
-        return star ? std::snprintf(buffer, size, fmt, width, text) : std::snprintf(buffer, size, fmt, text);
-      }
-      case 'p': {
-        const void* pointer = value.GetKind() == FormatArg::Kind::Text ? value.GetText() : value.GetPointer();
-        if (value.GetKind() != FormatArg::Kind::Text && value.GetKind() != FormatArg::Kind::Pointer) return 0;
-        return star ? std::snprintf(buffer, size, fmt, width, pointer) : std::snprintf(buffer, size, fmt, pointer);
-      }
-      case '%':
-        // "%5%" and the like: a conversion that prints a percent sign.
-        if (size > 1) {
-          buffer[0] = '%';
-          buffer[1] = 0;
-        }
-        return 1;
-      default:  // 'n' writes through its argument: never honoured
+      return star ? std::snprintf(buffer, size, fmt, width, static_cast<int>(static_cast<uint32_t>(bits)))
+                  : std::snprintf(buffer, size, fmt, static_cast<int>(static_cast<uint32_t>(bits)));
+    case 'f':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': {
+      double real;
+      if (value.GetKind() == FormatArg::Kind::Real)
+        real = value.GetReal();
+      else if (value.GetKind() == FormatArg::Kind::Signed)
+        real = static_cast<double>(value.GetSigned());
+      else if (value.GetKind() == FormatArg::Kind::Unsigned)
+        real = static_cast<double>(value.GetUnsigned());
+      else
         return 0;
+      if (directive.size == Size::LongDouble)
+        return star ? std::snprintf(buffer, size, fmt, width, static_cast<long double>(real))
+                    : std::snprintf(buffer, size, fmt, static_cast<long double>(real));
+      return star ? std::snprintf(buffer, size, fmt, width, real) : std::snprintf(buffer, size, fmt, real);
+    }
+    case 's': {
+      if (value.GetKind() != FormatArg::Kind::Text || directive.wide) return 0;
+      const char* text = value.GetText() ? value.GetText() : "(null)";
+      return star ? std::snprintf(buffer, size, fmt, width, text) : std::snprintf(buffer, size, fmt, text);
+    }
+    case 'p': {
+      const void* pointer = value.GetKind() == FormatArg::Kind::Text ? value.GetText() : value.GetPointer();
+      if (value.GetKind() != FormatArg::Kind::Text && value.GetKind() != FormatArg::Kind::Pointer) return 0;
+      return star ? std::snprintf(buffer, size, fmt, width, pointer) : std::snprintf(buffer, size, fmt, pointer);
+    }
+    case '%':
+      // "%5%" and the like: a conversion that prints a percent sign.
+      if (size > 1) {
+        buffer[0] = '%';
+        buffer[1] = 0;
+      }
+      return 1;
+    default:  // 'n' writes through its argument: never honoured
+      return 0;
     }
   };
 

@@ -25,8 +25,7 @@ public:
   enum class Kind { Signed, Unsigned, Real, Text, Pointer };
 
   template <class T>
-    requires(std::is_integral_v<T> || std::is_enum_v<T>)
-  FormatArg(T value)
+  requires(std::is_integral_v<T> || std::is_enum_v<T>) FormatArg(T value)
   {
     using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     if constexpr (std::is_signed_v<U>) {

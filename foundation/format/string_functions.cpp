@@ -8,10 +8,7 @@
 
 namespace {
 
-bool IsSpace(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string ReplaceOne(std::string_view text, std::string_view search, std::string_view replacement)
 {
@@ -51,10 +48,7 @@ bool StringToInt(const char* text, int& out)
   return true;
 }
 
-bool StringToInt(const std::string& text, int& out)
-{
-  return StringToInt(text.c_str(), out);
-}
+bool StringToInt(const std::string& text, int& out) { return StringToInt(text.c_str(), out); }
 
 bool StringToFloat(const char* text, float& out)
 {
@@ -66,20 +60,11 @@ bool StringToFloat(const char* text, float& out)
   return true;
 }
 
-bool StringToFloat(const std::string& text, float& out)
-{
-  return StringToFloat(text.c_str(), out);
-}
+bool StringToFloat(const std::string& text, float& out) { return StringToFloat(text.c_str(), out); }
 
-std::string IntToString(int value)
-{
-  return Format("%d", value);
-}
+std::string IntToString(int value) { return Format("%d", value); }
 
-std::string FloatToString(float value)
-{
-  return Format("%f", value);
-}
+std::string FloatToString(float value) { return Format("%f", value); }
 
 std::string ReplaceAll(std::string_view text, const ReplacePair* pairs, size_t count)
 {

@@ -19,8 +19,7 @@ void CRand521::Seed(uint32_t seed)
     m_words[i] = b;
   }
   m_words[16] = (m_words[16] << 23) ^ (m_words[0] >> 9) ^ m_words[15];
-  for (int k = 17; k < kWords; ++k)
-    m_words[k] = (m_words[k - 17] << 23) ^ (m_words[k - 16] >> 9) ^ m_words[k - 1];
+  for (int k = 17; k < kWords; ++k) m_words[k] = (m_words[k - 17] << 23) ^ (m_words[k - 16] >> 9) ^ m_words[k - 1];
   for (int i = 0; i < 4; ++i) Regenerate();
   m_regenerations = 0;
   m_lastCongruential = u;

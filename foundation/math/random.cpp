@@ -10,10 +10,7 @@ namespace {
 std::unique_ptr<CRand521> g_rand521;
 std::unique_ptr<CMTRand> g_mtRand;
 
-uint32_t ClockSeed()
-{
-  return static_cast<uint32_t>(platform::system::MonotonicMilliseconds());
-}
+uint32_t ClockSeed() { return static_cast<uint32_t>(platform::system::MonotonicMilliseconds()); }
 }  // namespace
 
 bool CreateRandomGenerators()

@@ -33,8 +33,8 @@ struct SMatrix {
           float m32 = 0, float m33 = 1);
 
   void SetIdentity();
-  void Set(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
-           float m21, float m22, float m23, float m30, float m31, float m32, float m33);
+  void Set(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20, float m21,
+           float m22, float m23, float m30, float m31, float m32, float m33);
   void Copy(const SMatrix& other);
   // this = this * other.
   void Multiply(const SMatrix& other);

@@ -10,10 +10,7 @@ SMatrix::SMatrix(float m00, float m01, float m02, float m03, float m10, float m1
   Set(m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33);
 }
 
-void SMatrix::SetIdentity()
-{
-  *this = SMatrix();
-}
+void SMatrix::SetIdentity() { *this = SMatrix(); }
 
 void SMatrix::Set(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
                   float m21, float m22, float m23, float m30, float m31, float m32, float m33)
@@ -22,25 +19,13 @@ void SMatrix::Set(float m00, float m01, float m02, float m03, float m10, float m
   for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = v[i];
 }
 
-void SMatrix::Copy(const SMatrix& other)
-{
-  *this = other;
-}
+void SMatrix::Copy(const SMatrix& other) { *this = other; }
 
-void SMatrix::Multiply(const SMatrix& other)
-{
-  MatrixMultiply(*this, *this, other);
-}
+void SMatrix::Multiply(const SMatrix& other) { MatrixMultiply(*this, *this, other); }
 
-void SMatrix::SetRotationX(float degrees)
-{
-  MatrixRotationX(*this, degrees);
-}
+void SMatrix::SetRotationX(float degrees) { MatrixRotationX(*this, degrees); }
 
-void SMatrix::SetRotationY(float degrees)
-{
-  MatrixRotationY(*this, degrees);
-}
+void SMatrix::SetRotationY(float degrees) { MatrixRotationY(*this, degrees); }
 
 namespace {
 

@@ -38,10 +38,7 @@ SQuaternion Hamilton(const SQuaternion& p, const SQuaternion& q)
           p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w, p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z};
 }
 
-SQuaternion Sum(const SQuaternion& a, const SQuaternion& b)
-{
-  return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
-}
+SQuaternion Sum(const SQuaternion& a, const SQuaternion& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 
 }  // namespace
 
@@ -65,15 +62,9 @@ void SQuaternion::ToEuler(S3D& angles) const
   angles = {x * kRadiansToDegrees, y * kRadiansToDegrees, z * kRadiansToDegrees};
 }
 
-void RotationToQuaternion(const SMatrix& m, SQuaternion& out)
-{
-  QuaternionOfRotation(m, 1.0f, out);
-}
+void RotationToQuaternion(const SMatrix& m, SQuaternion& out) { QuaternionOfRotation(m, 1.0f, out); }
 
-void MatrixToQuaternion(const SMatrix& m, SQuaternion& out)
-{
-  QuaternionOfRotation(m, m.m[3][3], out);
-}
+void MatrixToQuaternion(const SMatrix& m, SQuaternion& out) { QuaternionOfRotation(m, m.m[3][3], out); }
 
 void EulerToQuaternion(const S3D& angles, SQuaternion& out)
 {
@@ -84,7 +75,7 @@ void EulerToQuaternion(const S3D& angles, SQuaternion& out)
   const float cy = std::cos(ay), sy = std::sin(ay);
   const float cz = std::cos(az), sz = std::sin(az);
   // RX * RY * RZ written out.
-  const SMatrix m(cz * cy, sz * cy, -sy, 0,                                 //
+  const SMatrix m(cz * cy, sz * cy, -sy, 0,                                    //
                   cz * sx * sy - sz * cx, sz * sx * sy + cz * cx, sx * cy, 0,  //
                   cz * cx * sy + sz * sx, sz * cx * sy - cz * sx, cx * cy, 0,  //
                   0, 0, 0, 1);

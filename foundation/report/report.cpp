@@ -13,10 +13,7 @@ InterfaceLookup g_lookup = nullptr;
 IdeTransport g_transport = nullptr;
 IOutputLog* g_sink = nullptr;
 
-void* Lookup(const GUID& guid)
-{
-  return g_lookup ? g_lookup(guid) : nullptr;
-}
+void* Lookup(const GUID& guid) { return g_lookup ? g_lookup(guid) : nullptr; }
 
 }  // namespace
 

@@ -26,10 +26,7 @@ uint64_t GetMonotonicTime64()
   return g_last;
 }
 
-uint32_t GetMonotonicTime()
-{
-  return static_cast<uint32_t>(GetMonotonicTime64());
-}
+uint32_t GetMonotonicTime() { return static_cast<uint32_t>(GetMonotonicTime64()); }
 
 void SetMaxTimerResolution()
 {
@@ -37,10 +34,7 @@ void SetMaxTimerResolution()
   g_periodSet = true;
 }
 
-bool IsMaxTimerResolutionSet()
-{
-  return g_periodSet;
-}
+bool IsMaxTimerResolutionSet() { return g_periodSet; }
 
 void SetMonotonicSourceForTesting(MillisecondSource source)
 {

@@ -30,10 +30,7 @@ std::condition_variable& EventWake()
 
 }  // namespace
 
-CEvent::~CEvent()
-{
-  Close();
-}
+CEvent::~CEvent() { Close(); }
 
 bool CEvent::Create()
 {

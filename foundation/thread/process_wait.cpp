@@ -9,9 +9,9 @@ bool WaitProcessExit(uint32_t processId, const std::function<void()>& pump)
 {
   for (;;) {
     switch (platform::system::QueryProcess(processId)) {
-      case platform::system::ProcessState::Ended: return true;
-      case platform::system::ProcessState::Unknown: return false;
-      case platform::system::ProcessState::Running: break;
+    case platform::system::ProcessState::Ended: return true;
+    case platform::system::ProcessState::Unknown: return false;
+    case platform::system::ProcessState::Running: break;
     }
     if (pump) pump();
     // A short sleep keeps the wait from spinning a core; the answer is the same.

@@ -14,10 +14,7 @@ struct CThread::Shared {
   unsigned exitCode = 0;
 };
 
-CThread::~CThread()
-{
-  Join();
-}
+CThread::~CThread() { Join(); }
 
 bool CThread::Start(Procedure procedure, void* argument)
 {

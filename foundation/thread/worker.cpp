@@ -4,10 +4,7 @@
 
 namespace thread {
 
-CWorkerThreadManager::~CWorkerThreadManager()
-{
-  Clear();
-}
+CWorkerThreadManager::~CWorkerThreadManager() { Clear(); }
 
 bool CWorkerThreadManager::Start()
 {

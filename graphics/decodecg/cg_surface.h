@@ -1,8 +1,8 @@
 #pragma once
 // A decoded picture: forwards every surface operation to the surface the decoder made
 // (owned) and adds the picture offsets.
-#include "foundation/common/ref_forms.h"
 #include "contracts/graphics/cg_codec.h"
+#include "foundation/common/ref_forms.h"
 
 namespace decodecg {
 

@@ -42,8 +42,9 @@ bool CDecodeBMP::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
       !reader.Take(static_cast<size_t>(rowLength * height), rows, "pixel rows"))
     return false;
 
-  const SurfaceKind kind =
-      bitsPerPixel == 8 ? SurfaceKind::Alpha : bitsPerPixel == 24 ? SurfaceKind::Color : SurfaceKind::ColorAlpha;
+  const SurfaceKind kind = bitsPerPixel == 8    ? SurfaceKind::Alpha
+                           : bitsPerPixel == 24 ? SurfaceKind::Color
+                                                : SurfaceKind::ColorAlpha;
   common::CRef<ISurface> surface = MakeSurface(m_factory, kind, width, height);
   if (!surface) return false;
   for (int y = 0; y < height; ++y) {

@@ -33,11 +33,11 @@ ICGSurface* CDecodeCG::Decode(const void* bytes, int size)
   DecodedPicture picture;
   bool ok = false;
   switch (Detect(bytes, size)) {
-    case kCGBMP: ok = CDecodeBMP(*m_factory).Decode(data, picture); break;
-    case kCGQNT: ok = CDecodeQNT(*m_factory).Decode(data, picture); break;
-    case kCGPNG: ok = CDecodePNG(*m_factory).Decode(data, picture); break;
-    case kCGTGA: ok = CDecodeTGA(*m_factory).Decode(data, picture); break;
-    default: break;
+  case kCGBMP: ok = CDecodeBMP(*m_factory).Decode(data, picture); break;
+  case kCGQNT: ok = CDecodeQNT(*m_factory).Decode(data, picture); break;
+  case kCGPNG: ok = CDecodePNG(*m_factory).Decode(data, picture); break;
+  case kCGTGA: ok = CDecodeTGA(*m_factory).Decode(data, picture); break;
+  default: break;
   }
   if (!ok || !picture.surface) return nullptr;
   return new CCGSurface(picture.surface.Detach(), picture.offsetX, picture.offsetY);

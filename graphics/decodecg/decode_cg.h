@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide picture decoder. It holds a reference to the surface factory that was
 // global when it was made; without one every decode fails.
-#include "foundation/common/ref_forms.h"
 #include "contracts/graphics/cg_codec.h"
+#include "foundation/common/ref_forms.h"
 
 namespace decodecg {
 

@@ -14,11 +14,11 @@ enum PngColorType { kGrey = 0, kRGB = 2, kPalette = 3, kRGBA = 6 };
 bool IsAccepted(int colorType, int bitDepth)
 {
   switch (colorType) {
-    case kGrey: return bitDepth == 8 || bitDepth == 16;
-    case kPalette: return bitDepth == 8;
-    case kRGB: return bitDepth == 8 || bitDepth == 16;
-    case kRGBA: return bitDepth == 8;
-    default: return false;
+  case kGrey: return bitDepth == 8 || bitDepth == 16;
+  case kPalette: return bitDepth == 8;
+  case kRGB: return bitDepth == 8 || bitDepth == 16;
+  case kRGBA: return bitDepth == 8;
+  default: return false;
   }
 }
 
@@ -52,30 +52,30 @@ bool CDecodePNG::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
     const uint8_t* s = rows.get() + static_cast<size_t>(y) * header.rowBytes;
     uint8_t* d = surface->GetPixelAddress(0, y);
     switch (header.colorType) {
-      case kGrey:
-      case kPalette:
-        // For 16-bit grey the first byte is the most significant one.
-        for (int x = 0; x < width; ++x, d += 4, s += sampleBytes) {
-          d[0] = d[1] = d[2] = 255;
-          d[3] = s[0];
-        }
-        break;
-      case kRGB:
-        for (int x = 0; x < width; ++x, d += 4, s += 3 * sampleBytes) {
-          d[0] = s[2 * sampleBytes];
-          d[1] = s[sampleBytes];
-          d[2] = s[0];
-          d[3] = 255;
-        }
-        break;
-      case kRGBA:
-        for (int x = 0; x < width; ++x, d += 4, s += 4) {
-          d[0] = s[2];
-          d[1] = s[1];
-          d[2] = s[0];
-          d[3] = s[3];
-        }
-        break;
+    case kGrey:
+    case kPalette:
+      // For 16-bit grey the first byte is the most significant one.
+      for (int x = 0; x < width; ++x, d += 4, s += sampleBytes) {
+        d[0] = d[1] = d[2] = 255;
+        d[3] = s[0];
+      }
+      break;
+    case kRGB:
+      for (int x = 0; x < width; ++x, d += 4, s += 3 * sampleBytes) {
+        d[0] = s[2 * sampleBytes];
+        d[1] = s[sampleBytes];
+        d[2] = s[0];
+        d[3] = 255;
+      }
+      break;
+    case kRGBA:
+      for (int x = 0; x < width; ++x, d += 4, s += 4) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = s[3];
+      }
+      break;
     }
   }
   out.surface = std::move(surface);

@@ -57,8 +57,8 @@ std::unique_ptr<uint8_t[]> InflatePlanes(std::span<const uint8_t> packed, size_t
   std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[size]);
   if (!out) return nullptr;
   IDecompressor* inflater = feldor::CreateZlibDecompressor();
-  const bool ok = DecompressExact(*inflater, out.get(), static_cast<int>(size), packed.data(),
-                                  static_cast<int>(packed.size()));
+  const bool ok =
+      DecompressExact(*inflater, out.get(), static_cast<int>(size), packed.data(), static_cast<int>(packed.size()));
   inflater->Release();
   if (!ok) out.reset();
   return out;
@@ -132,8 +132,8 @@ bool CDecodeQNT::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
   if (hasColor && !(colorPlanes = InflatePlanes(colorData, planeSize * 3))) return false;
   if (hasAlpha && !(alphaPlane = InflatePlanes(alphaData, planeSize))) return false;
 
-  const SurfaceKind kind = hasColor || !hasAlpha ? (hasAlpha ? SurfaceKind::ColorAlpha : SurfaceKind::Color)
-                                                 : SurfaceKind::Alpha;
+  const SurfaceKind kind =
+      hasColor || !hasAlpha ? (hasAlpha ? SurfaceKind::ColorAlpha : SurfaceKind::Color) : SurfaceKind::Alpha;
   common::CRef<ISurface> surface = MakeSurface(m_factory, kind, h.width, h.height);
   if (!surface) return false;
 

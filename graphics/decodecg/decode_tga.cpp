@@ -54,8 +54,8 @@ bool CDecodeTGA::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
 
   // The data present must be able to cover the picture before the surface exists: raw
   // pixels byte for byte, packets at least one header and one value per 128 pixels.
-  const uint64_t rowMinimum = imageType == 2 ? uint64_t{width} * bytesPerPixel
-                                             : (uint64_t{width} + 127) / 128 * (1 + bytesPerPixel);
+  const uint64_t rowMinimum =
+      imageType == 2 ? uint64_t{width} * bytesPerPixel : (uint64_t{width} + 127) / 128 * (1 + bytesPerPixel);
   if (!reader.CheckCount(height, static_cast<size_t>(rowMinimum), "pixel data")) return false;
 
   common::CRef<ISurface> surface =

@@ -3,8 +3,8 @@
 // a decoder hands back.
 #include <cstdint>
 
-#include "foundation/common/interface.h"
 #include "contracts/graphics/surface.h"
+#include "foundation/common/interface.h"
 
 namespace decodecg {
 

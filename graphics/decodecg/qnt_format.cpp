@@ -40,8 +40,7 @@ void UnpredictPlane(uint8_t* plane, int width, int height)
   }
 }
 
-void PredictPlane(const uint8_t* source, size_t sourceStep, size_t sourcePitch, int width, int height,
-                  uint8_t* stored)
+void PredictPlane(const uint8_t* source, size_t sourceStep, size_t sourcePitch, int width, int height, uint8_t* stored)
 {
   const size_t w2 = static_cast<size_t>(RoundUpEven(width));
   const int h2 = RoundUpEven(height);

@@ -74,8 +74,8 @@ IMemory* CApp::Encode(ISurface* surface, int)
   if (!out->Alloc(static_cast<int>(total))) return nullptr;
   auto* bytes = static_cast<uint8_t*>(out->GetData());
   std::memcpy(bytes, qnt::kSignature, 4);
-  const int32_t fields[] = {qnt::kWrittenVersion, qnt::kWrittenHeaderSize, 0, 0, width, height, 24, 1,
-                            colorSize, alphaSize};
+  const int32_t fields[] = {
+      qnt::kWrittenVersion, qnt::kWrittenHeaderSize, 0, 0, width, height, 24, 1, colorSize, alphaSize};
   for (size_t i = 0; i < std::size(fields); ++i) PutInt32(bytes + 4 + 4 * i, fields[i]);
   // Bytes 44..67 stay zero from Alloc.
   if (colorSize) std::memcpy(bytes + qnt::kWrittenHeaderSize, colorData->GetData(), static_cast<size_t>(colorSize));
@@ -86,7 +86,4 @@ IMemory* CApp::Encode(ISurface* surface, int)
 
 }  // namespace encodecg
 
-IEncodeCG* CreateEncodeCG()
-{
-  return new encodecg::CApp;
-}
+IEncodeCG* CreateEncodeCG() { return new encodecg::CApp; }

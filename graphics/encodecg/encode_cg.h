@@ -1,8 +1,8 @@
 #pragma once
 // Writes a 32-bit surface as a QNT picture (version 2) in memory; decoding the result
 // gives back every pixel of the kinds the surface has.
-#include "foundation/common/ref_forms.h"
 #include "contracts/graphics/cg_codec.h"
+#include "foundation/common/ref_forms.h"
 
 namespace encodecg {
 

@@ -23,19 +23,10 @@ bool Leaf1EdxBit(int bit)
 
 }  // namespace
 
-bool IsMMXSupported()
-{
-  return Leaf1EdxBit(23);
-}
+bool IsMMXSupported() { return Leaf1EdxBit(23); }
 
-bool IsSSESupported()
-{
-  return Leaf1EdxBit(25);
-}
+bool IsSSESupported() { return Leaf1EdxBit(25); }
 
-bool IsSSE2Supported()
-{
-  return Leaf1EdxBit(26);
-}
+bool IsSSE2Supported() { return Leaf1EdxBit(26); }
 
 }  // namespace graph

@@ -6,10 +6,7 @@
 
 namespace graph {
 
-CGraph::CGraph()
-{
-  EnableSIMD(true);
-}
+CGraph::CGraph() { EnableSIMD(true); }
 
 void CGraph::EnableSIMD(bool on)
 {
@@ -42,12 +39,6 @@ bool CreateGraph()
   return true;
 }
 
-IGraph* GetGraph()
-{
-  return graph::g_graph;
-}
+IGraph* GetGraph() { return graph::g_graph; }
 
-void DestroyGraph()
-{
-  delete std::exchange(graph::g_graph, nullptr);
-}
+void DestroyGraph() { delete std::exchange(graph::g_graph, nullptr); }

@@ -3,8 +3,8 @@
 // surfaces; one that does not is refused before anything is written (see IGraph).
 // Some operations give other bytes on the SIMD paths (destinations without alpha);
 // EnableSIMD chooses, and on x86-64 the SIMD variant is what real runs take.
-#include "graphics/graph/blend_tables.h"
 #include "contracts/graphics/graph.h"
+#include "graphics/graph/blend_tables.h"
 
 namespace graph {
 
@@ -24,12 +24,11 @@ public:
 
   bool CopyColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
   bool CopyAlphaChannel(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
-  bool BlendColorRate(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h,
-                      int rate) override;
+  bool BlendColorRate(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, int rate) override;
   bool AddColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
   bool BlendBySourceAlpha(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
-  bool FillColorByAlphaMask(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, int r,
-                            int g, int b) override;
+  bool FillColorByAlphaMask(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, int r, int g,
+                            int b) override;
   bool AlphaBlend(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
   bool MultiplyColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
   bool FillColor(ISurface* dst, int dx, int dy, int w, int h, int r, int g, int b) override;
@@ -37,8 +36,7 @@ public:
   bool BlendFillColor(ISurface* dst, int dx, int dy, int w, int h, int r, int g, int b, int rate) override;
   bool StretchCopy(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw,
                    float sh) override;
-  bool ShrinkColor(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, int sx, int sy, int sw,
-                   int sh) override;
+  bool ShrinkColor(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, int sx, int sy, int sw, int sh) override;
   bool ShrinkColorAlpha(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, int sx, int sy, int sw,
                         int sh) override;
   bool CopyMirrorX(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h) override;
@@ -52,14 +50,13 @@ public:
   bool FillColorAlpha(ISurface* dst, int dx, int dy, int w, int h, int r, int g, int b, int a) override;
   bool StretchNearest(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw,
                       float sh) override;
-  bool StretchBilinear(ISurface* dst, float dx, float dy, float w, float h, ISurface* src, float sx, float sy,
-                       float sw, float sh) override;
+  bool StretchBilinear(ISurface* dst, float dx, float dy, float w, float h, ISurface* src, float sx, float sy, float sw,
+                       float sh) override;
 
 private:
   bool Stretch(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw, float sh,
                bool wholePixels);
-  bool Shrink(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, int sx, int sy, int sw, int sh,
-              int bytes);
+  bool Shrink(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, int sx, int sy, int sw, int sh, int bytes);
   bool Blur(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, int radius, bool down);
 
   CBlendTables m_tables;

@@ -13,10 +13,7 @@ namespace {
 // Coordinates beyond this would overflow the 16.16 form; no surface is that large.
 constexpr float kCoordinateLimit = 32768.0f;
 
-bool IsUsable(float v)
-{
-  return std::isfinite(v) && std::fabs(v) < kCoordinateLimit;
-}
+bool IsUsable(float v) { return std::isfinite(v) && std::fabs(v) < kCoordinateLimit; }
 
 // trunc(v) x 65536 + trunc(frac(v) x 65536).
 int64_t ToFixed(float v)
@@ -33,14 +30,14 @@ bool CGraph::StretchCopy(ISurface* dst, int dx, int dy, int w, int h, ISurface* 
   return Stretch(dst, dx, dy, w, h, src, sx, sy, sw, sh, false);
 }
 
-bool CGraph::StretchNearest(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy,
-                            float sw, float sh)
+bool CGraph::StretchNearest(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw,
+                            float sh)
 {
   return Stretch(dst, dx, dy, w, h, src, sx, sy, sw, sh, true);
 }
 
-bool CGraph::Stretch(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw,
-                     float sh, bool wholePixels)
+bool CGraph::Stretch(ISurface* dst, int dx, int dy, int w, int h, ISurface* src, float sx, float sy, float sw, float sh,
+                     bool wholePixels)
 {
   BRENVIK_GRAPH_GUARD(CheckArea(dst, dx, dy, w, h));
   if (!IsInside(src, 0, 0, 0, 0) || !IsUsable(sx) || !IsUsable(sy) || !IsUsable(sw) || !IsUsable(sh)) return false;
@@ -49,8 +46,7 @@ bool CGraph::Stretch(ISurface* dst, int dx, int dy, int w, int h, ISurface* src,
   const int bytes = wholePixels ? 4 : 3;
 
   if (wholePixels && std::trunc(sx) == 0 && std::trunc(sy) == 0 && sw == static_cast<float>(srcWidth) &&
-      sh == static_cast<float>(srcHeight) && srcWidth < w && srcHeight < h && w % srcWidth == 0 &&
-      h % srcHeight == 0) {
+      sh == static_cast<float>(srcHeight) && srcWidth < w && srcHeight < h && w % srcWidth == 0 && h % srcHeight == 0) {
     // Exact multiples: each source pixel becomes a block, independent of the fixed-point steps.
     const int bw = w / srcWidth, bh = h / srcHeight;
     for (int y = 0; y < h; ++y) {

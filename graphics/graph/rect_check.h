@@ -13,10 +13,7 @@ inline bool IsInside(ISurface* s, int64_t x, int64_t y, int64_t w, int64_t h)
          y + h <= s->GetHeight();
 }
 
-inline uint8_t ClampByte(int v)
-{
-  return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
+inline uint8_t ClampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Calls row(d, s) for each of the h rows of a two-surface operation.
 template <class Row>
@@ -46,9 +43,9 @@ inline Area CheckAreas(ISurface* dst, int dx, int dy, ISurface* src, int sx, int
 }  // namespace graph
 
 // Opens an operation: an empty rectangle answers true, one outside a surface false.
-#define BRENVIK_GRAPH_GUARD(check)          \
-  do {                                      \
-    const ::graph::Area area_ = (check);    \
+#define BRENVIK_GRAPH_GUARD(check)                     \
+  do {                                                 \
+    const ::graph::Area area_ = (check);               \
     if (area_ == ::graph::Area::Empty) return true;    \
     if (area_ == ::graph::Area::Refused) return false; \
   } while (0)

@@ -26,14 +26,12 @@ void Forget(uint32_t& cached, uint32_t id)
 
 }  // namespace
 
-bool CVertexBuffer::Make(int vertexCount, const int* codes, int codeCount, const void* data,
-                         int flag)
+bool CVertexBuffer::Make(int vertexCount, const int* codes, int codeCount, const void* data, int flag)
 {
   Destroy();
   int stride = VertexStride(codes, codeCount);
   int bytes = 0;
-  if (!m_device || !m_device->HasDevice() || stride == 0 || !SizeFits(vertexCount, stride, &bytes))
-    return false;
+  if (!m_device || !m_device->HasDevice() || stride == 0 || !SizeFits(vertexCount, stride, &bytes)) return false;
   std::vector<gpu::VertexAttribute> layout;
   if (!BuildInputLayout(codes, codeCount, &layout)) return false;
   m_buffer = gpu::CreateBuffer(gpu::BufferKind::Vertex, static_cast<size_t>(bytes), data, !data);
@@ -131,8 +129,7 @@ bool CVertexBuffer::DrawIndexedTriangles(int, int, int, int firstIndex, int tria
   if (!m_buffer) return false;
   if (triangleCount <= 0 || firstIndex < 0) return true;
   if (!m_device->m_boundIndexBuffer || triangleCount > INT32_MAX / 3) return false;
-  gpu::DrawIndexed(gpu::Primitive::Triangles, triangleCount * 3, firstIndex,
-                   m_device->m_boundIndex32);
+  gpu::DrawIndexed(gpu::Primitive::Triangles, triangleCount * 3, firstIndex, m_device->m_boundIndex32);
   return true;
 }
 
@@ -154,8 +151,7 @@ bool CIndexBuffer::Make(int indexCount, bool indices32, const void* data)
 {
   Destroy();
   int bytes = 0;
-  if (!m_device || !m_device->HasDevice() || !SizeFits(indexCount, indices32 ? 4 : 2, &bytes))
-    return false;
+  if (!m_device || !m_device->HasDevice() || !SizeFits(indexCount, indices32 ? 4 : 2, &bytes)) return false;
   // The index binding belongs to the vertex array; the device's stays bound.
   m_buffer = gpu::CreateBuffer(gpu::BufferKind::Index, static_cast<size_t>(bytes), data, !data);
   m_device->m_boundIndexBuffer = 0;
@@ -170,10 +166,7 @@ bool CIndexBuffer::Make(int indexCount, bool indices32, const void* data)
   return true;
 }
 
-bool CIndexBuffer::CreateDynamic(int indexCount, bool indices32)
-{
-  return Make(indexCount, indices32, nullptr);
-}
+bool CIndexBuffer::CreateDynamic(int indexCount, bool indices32) { return Make(indexCount, indices32, nullptr); }
 
 bool CIndexBuffer::CreateStatic(int indexCount, bool indices32, const void* data)
 {
@@ -208,8 +201,7 @@ void* CIndexBuffer::Lock()
 {
   if (!m_buffer || m_locked) return nullptr;
   m_device->m_boundIndexBuffer = 0;
-  void* p = gpu::MapDiscard(gpu::BufferKind::Index, m_buffer,
-                            static_cast<size_t>(m_count) * (m_indices32 ? 4 : 2));
+  void* p = gpu::MapDiscard(gpu::BufferKind::Index, m_buffer, static_cast<size_t>(m_count) * (m_indices32 ? 4 : 2));
   m_locked = p != nullptr;
   return p;
 }
@@ -266,15 +258,9 @@ bool CConstantBuffer::BindAt(int point)
   return true;
 }
 
-bool CConstantBuffer::BindToVertexStage()
-{
-  return BindAt(0);
-}
+bool CConstantBuffer::BindToVertexStage() { return BindAt(0); }
 
-bool CConstantBuffer::BindToPixelStage()
-{
-  return BindAt(1);
-}
+bool CConstantBuffer::BindToPixelStage() { return BindAt(1); }
 
 bool CConstantBuffer::Update(const void* data)
 {

@@ -13,13 +13,11 @@ int ChooseSampleCount(int requested, int maxSamples)
   return 1;
 }
 
-bool CDirect3DDevice::Create(gpu::CGlContext* context, int width, int height, int sampleCount,
-                             bool vsync)
+bool CDirect3DDevice::Create(gpu::CGlContext* context, int width, int height, int sampleCount, bool vsync)
 {
   Release();
   if (!context || !context->MakeCurrent()) return false;
-  if (width < 1 || height < 1 || width > gpu::MaxTextureSize() || height > gpu::MaxTextureSize())
-    return false;
+  if (width < 1 || height < 1 || width > gpu::MaxTextureSize() || height > gpu::MaxTextureSize()) return false;
   m_context = context;
   int samples = ChooseSampleCount(sampleCount, gpu::MaxSamples());
   if (!gpu::CreateTarget(width, height, gpu::ColorFormat::Rgba8, samples, &m_backBuffer)) {
@@ -81,10 +79,7 @@ void CDirect3DDevice::SetViewport(const CViewportRect& v)
   m_viewport = v;
 }
 
-bool CDirect3DDevice::SelectDepthState(bool enable, bool write)
-{
-  return m_context && m_depth.Select(enable, write);
-}
+bool CDirect3DDevice::SelectDepthState(bool enable, bool write) { return m_context && m_depth.Select(enable, write); }
 
 bool CDirect3DDevice::SelectBlendState(int index, bool colorWrites)
 {
@@ -96,10 +91,7 @@ bool CDirect3DDevice::SelectSampler(int stage, int filter, bool clamp)
   return m_context && m_samplers.Select(stage, filter, clamp);
 }
 
-bool CDirect3DDevice::SelectRasterizerState(int index)
-{
-  return m_context && m_rasterizer.Select(index);
-}
+bool CDirect3DDevice::SelectRasterizerState(int index) { return m_context && m_rasterizer.Select(index); }
 
 bool CDirect3DDevice::UnbindAll()
 {

@@ -27,8 +27,7 @@ public:
   ~CDirect3DDevice() { Release(); }
 
   // `context` is the window's GL context, current on this thread and owned by the caller.
-  bool Create(platform::gpu::CGlContext* context, int width, int height, int sampleCount,
-              bool vsync);
+  bool Create(platform::gpu::CGlContext* context, int width, int height, int sampleCount, bool vsync);
   void Release();
   bool HasDevice() const { return m_context != nullptr; }
 

@@ -29,10 +29,7 @@ constexpr Element kElements[kElementCodes] = {
     {"BLENDINDICES1", 10, 1, AttributeType::Int, 16},
 };
 
-bool Known(int code)
-{
-  return code >= 0 && code < kElementCodes;
-}
+bool Known(int code) { return code >= 0 && code < kElementCodes; }
 
 }  // namespace
 

@@ -17,8 +17,7 @@ int MipLevelCount(int width, int height, bool mipmap)
   return levels;
 }
 
-void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int dstWidth,
-                    int dstHeight)
+void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int dstWidth, int dstHeight)
 {
   for (int y = 0; y < dstHeight; ++y) {
     const uint8_t* __restrict top = src + static_cast<ptrdiff_t>(2 * y) * srcPitch;
@@ -28,8 +27,7 @@ void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch
       const uint8_t* a = top + 8 * x;
       const uint8_t* b = bottom + 8 * x;
       uint8_t* o = out + 4 * x;
-      for (int c = 0; c < 4; ++c)
-        o[c] = static_cast<uint8_t>((a[c] + a[c + 4] + b[c] + b[c + 4]) >> 2);
+      for (int c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>((a[c] + a[c + 4] + b[c] + b[c + 4]) >> 2);
     }
   }
 }

@@ -9,7 +9,6 @@ namespace graphengined3d11 {
 int MipLevelCount(int width, int height, bool mipmap);
 
 // Each byte of the dstWidth x dstHeight level = the sum of its 2 x 2 source bytes >> 2.
-void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int dstWidth,
-                    int dstHeight);
+void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int dstWidth, int dstHeight);
 
 }  // namespace graphengined3d11

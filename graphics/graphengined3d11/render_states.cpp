@@ -12,13 +12,13 @@ struct BlendMode {
   F dst;
 };
 constexpr BlendMode kBlendModes[CBlendStateManager::kModes] = {
-    {false, F::One, F::Zero},            // replace
-    {true, F::SrcAlpha, F::InvSrcAlpha}, // alpha blend
-    {true, F::One, F::One},              // add
-    {true, F::SrcAlpha, F::One},         // add weighted by alpha
-    {true, F::InvDestColor, F::One},     // screen
-    {true, F::Zero, F::SrcColor},        // multiply
-    {true, F::InvSrcAlpha, F::Zero},     // darken by inverse alpha
+    {false, F::One, F::Zero},             // replace
+    {true, F::SrcAlpha, F::InvSrcAlpha},  // alpha blend
+    {true, F::One, F::One},               // add
+    {true, F::SrcAlpha, F::One},          // add weighted by alpha
+    {true, F::InvDestColor, F::One},      // screen
+    {true, F::Zero, F::SrcColor},         // multiply
+    {true, F::InvSrcAlpha, F::Zero},      // darken by inverse alpha
 };
 
 struct SamplerFilter {
@@ -26,9 +26,8 @@ struct SamplerFilter {
   float anisotropy;
 };
 constexpr SamplerFilter kSamplerFilters[CSamplerStateManager::kFilters] = {
-    {gpu::Filter::Point, 16.0f},       {gpu::Filter::Linear, 16.0f},
-    {gpu::Filter::Anisotropic, 4.0f},  {gpu::Filter::Anisotropic, 8.0f},
-    {gpu::Filter::Anisotropic, 16.0f},
+    {gpu::Filter::Point, 16.0f},      {gpu::Filter::Linear, 16.0f},      {gpu::Filter::Anisotropic, 4.0f},
+    {gpu::Filter::Anisotropic, 8.0f}, {gpu::Filter::Anisotropic, 16.0f},
 };
 
 }  // namespace

@@ -53,8 +53,16 @@ struct CRasterizerState {
 class CDepthStateTable {
 public:
   static int Key(bool enable, bool write) { return (enable ? 2 : 0) + (write ? 1 : 0); }
-  void Build() { m_built = true; m_current = -1; }
-  void Release() { m_built = false; m_current = -1; }
+  void Build()
+  {
+    m_built = true;
+    m_current = -1;
+  }
+  void Release()
+  {
+    m_built = false;
+    m_current = -1;
+  }
   bool Select(bool enable, bool write);
 
 private:
@@ -65,7 +73,11 @@ private:
 class CRasterizerTable {
 public:
   void Build(bool multisample);
-  void Release() { m_states.clear(); m_current = -1; }
+  void Release()
+  {
+    m_states.clear();
+    m_current = -1;
+  }
   // Index 2 is the device default (cull back, front clockwise): it has no state object
   // and goes back to the defaults only when another state is bound.
   bool Select(int index);

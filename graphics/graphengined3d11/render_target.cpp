@@ -5,14 +5,13 @@ namespace {
 
 namespace gpu = platform::gpu;
 
-constexpr gpu::ColorFormat kFormats[] = {gpu::ColorFormat::Rgba8, gpu::ColorFormat::Rgba16F,
-                                         gpu::ColorFormat::Rg16F, gpu::ColorFormat::R32F};
+constexpr gpu::ColorFormat kFormats[] = {gpu::ColorFormat::Rgba8, gpu::ColorFormat::Rgba16F, gpu::ColorFormat::Rg16F,
+                                         gpu::ColorFormat::R32F};
 constexpr int kLevelSamples[] = {1, 2, 4, 8, 16};
 
 }  // namespace
 
-bool CRenderTarget::Create(int width, int height, int levels, int format, int multiSampleLevel,
-                           bool extra)
+bool CRenderTarget::Create(int width, int height, int levels, int format, int multiSampleLevel, bool extra)
 {
   Destroy();
   if (format < 1 || format > 4 || !m_device || !m_device->HasDevice()) return false;
@@ -84,18 +83,14 @@ bool CRenderTarget::EndDraw()
 
 bool CRenderTarget::CopyToSurface(ISurface* surface)
 {
-  if (!m_objects.texture || !surface || surface->GetWidth() != m_width ||
-      surface->GetHeight() != m_height || surface->GetBitsPerPixel() != 32 ||
-      surface->GetPitch() < m_width * 4 || surface->GetPitch() % 4 != 0)
+  if (!m_objects.texture || !surface || surface->GetWidth() != m_width || surface->GetHeight() != m_height ||
+      surface->GetBitsPerPixel() != 32 || surface->GetPitch() < m_width * 4 || surface->GetPitch() % 4 != 0)
     return false;
-  return gpu::ReadTarget(m_objects.resolveFramebuffer, m_width, m_height,
-                         surface->GetPixelAddress(0, 0), surface->GetPitch());
+  return gpu::ReadTarget(m_objects.resolveFramebuffer, m_width, m_height, surface->GetPixelAddress(0, 0),
+                         surface->GetPitch());
 }
 
-void CRenderTarget::ReleaseForReset()
-{
-  ReleaseObjects();
-}
+void CRenderTarget::ReleaseForReset() { ReleaseObjects(); }
 
 bool CRenderTarget::RestoreAfterReset()
 {

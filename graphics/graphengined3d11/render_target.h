@@ -4,8 +4,8 @@
 // values are kept so that it can be made again after a reset.
 #include <cstdint>
 
-#include "graphics/graphengined3d11/direct3d_device.h"
 #include "contracts/graphics/surface.h"
+#include "graphics/graphengined3d11/direct3d_device.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace graphengined3d11 {
@@ -19,8 +19,7 @@ public:
 
   // Format 1 RGBA8, 2 RGBA16F, 3 RG16F, 4 R32F; multisample level 0..4 asks for 1, 2, 4,
   // 8 or 16 samples, counted down to what the device has.
-  bool Create(int width, int height, int levels, int format, int multiSampleLevel,
-              bool extra = false);
+  bool Create(int width, int height, int levels, int format, int multiSampleLevel, bool extra = false);
   void Destroy();
   bool IsCreated() const { return m_objects.texture != 0; }
   int GetWidth() const { return m_width; }

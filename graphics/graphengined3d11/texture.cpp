@@ -72,8 +72,7 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
     made[0].surface = MakeLike(surface, w, h);
     if (!made[0].surface) return false;
     for (int y = 0; y < h; ++y)
-      std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y),
-                  static_cast<size_t>(w) * 4);
+      std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(w) * 4);
     graph->FillColor(made[0].surface, 0, 0, w, h, 0, 0, 255);
     chain[0] = made[0].surface;
   }
@@ -93,8 +92,8 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
       } else {
         // Level 1 comes from the real picture even when level 0 shows the debug colour.
         ISurface* from = i == 1 ? surface : chain[at - 1];
-        BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(),
-                       chain[at]->GetPixelAddress(0, 0), chain[at]->GetPitch(), lw, lh);
+        BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(), chain[at]->GetPixelAddress(0, 0),
+                       chain[at]->GetPitch(), lw, lh);
       }
     }
     upload[at] = {chain[at]->GetWidth(), chain[at]->GetHeight(), chain[at]->GetPitch(),

@@ -7,10 +7,7 @@
 
 namespace surfacefactory {
 
-void CSurface::FreeDeleter::operator()(uint8_t* p) const
-{
-  std::free(p);
-}
+void CSurface::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 
 int64_t CSurface::PitchFor(int width)
 {

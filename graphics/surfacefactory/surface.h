@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/common/ref_forms.h"
 #include "contracts/graphics/surface.h"
+#include "foundation/common/ref_forms.h"
 
 namespace surfacefactory {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide surface factory. Surfaces do not refer back to it, so they outlive a
 // replaced factory.
-#include "foundation/common/ref_forms.h"
 #include "contracts/graphics/surface.h"
+#include "foundation/common/ref_forms.h"
 
 namespace surfacefactory {
 

@@ -20,10 +20,7 @@ CDirectMusicBuffer::CDirectMusicBuffer(std::shared_ptr<platform::audio::Mixer> d
   m_seekEvent.Create();
 }
 
-CDirectMusicBuffer::~CDirectMusicBuffer()
-{
-  Unload();
-}
+CDirectMusicBuffer::~CDirectMusicBuffer() { Unload(); }
 
 int CDirectMusicBuffer::Release()
 {
@@ -181,14 +178,8 @@ bool CDirectMusicBuffer::Seek(int32_t ms)
   return true;
 }
 
-bool CDirectMusicBuffer::StartThread()
-{
-  return m_thread.Start(&CDirectMusicBuffer::ThreadMain, this);
-}
+bool CDirectMusicBuffer::StartThread() { return m_thread.Start(&CDirectMusicBuffer::ThreadMain, this); }
 
-unsigned CDirectMusicBuffer::ThreadMain(void* self)
-{
-  return static_cast<CDirectMusicBuffer*>(self)->RunStream();
-}
+unsigned CDirectMusicBuffer::ThreadMain(void* self) { return static_cast<CDirectMusicBuffer*>(self)->RunStream(); }
 
 }  // namespace nembo

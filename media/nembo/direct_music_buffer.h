@@ -87,7 +87,7 @@ private:
   std::atomic<uint32_t> m_loopEnd{0};
   uint32_t m_position = 0;
   std::optional<uint32_t> m_seekTarget;  // handed to the thread, not yet taken
-  uint32_t m_playTime = 0;  // timer at the last Play
+  uint32_t m_playTime = 0;               // timer at the last Play
   uint32_t m_timerStart = 0;
   uint32_t m_pauseStart = 0;
   uint32_t m_pausedDuration = 0;

@@ -31,10 +31,7 @@ uint32_t CDirectMusicBuffer::WriteCursor()
   return write;
 }
 
-bool CDirectMusicBuffer::HasEnded() const
-{
-  return m_ending || (m_passCount > 0 && m_passesWritten >= m_passCount);
-}
+bool CDirectMusicBuffer::HasEnded() const { return m_ending || (m_passCount > 0 && m_passesWritten >= m_passCount); }
 
 bool CDirectMusicBuffer::LoopCopy(uint8_t* destination, uint32_t length)
 {
@@ -93,8 +90,10 @@ bool CDirectMusicBuffer::FillRing(uint32_t offset, uint32_t length)
   uint32_t secondBytes = 0;
   if (!m_buffer->Lock(offset, length, &first, &firstBytes, &second, &secondBytes, 0)) return false;
   bool copied = firstBytes == 0 || LoopCopy(first, firstBytes);
-  if (copied && secondBytes > 0) copied = LoopCopy(second, secondBytes);
-  else if (!copied && secondBytes > 0) std::memset(second, m_format.GetBitsPerSample() == 8 ? 0x80 : 0, secondBytes);
+  if (copied && secondBytes > 0)
+    copied = LoopCopy(second, secondBytes);
+  else if (!copied && secondBytes > 0)
+    std::memset(second, m_format.GetBitsPerSample() == 8 ? 0x80 : 0, secondBytes);
   return m_buffer->Unlock(first, firstBytes, second, secondBytes) && copied;
 }
 

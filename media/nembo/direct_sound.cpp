@@ -9,10 +9,7 @@
 
 namespace nembo {
 
-CDirectSound::~CDirectSound()
-{
-  ReleaseDevice();
-}
+CDirectSound::~CDirectSound() { ReleaseDevice(); }
 
 int CDirectSound::Release()
 {
@@ -21,10 +18,7 @@ int CDirectSound::Release()
   return 0;
 }
 
-void CDirectSound::ReleaseDevice()
-{
-  m_mixer.reset();
-}
+void CDirectSound::ReleaseDevice() { m_mixer.reset(); }
 
 bool CDirectSound::Init(uintptr_t window, ITimer* timer)
 {

@@ -45,8 +45,8 @@ bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
   const int32_t n = source->GetSize();
   std::vector<uint8_t> pcm(n > 0 ? static_cast<size_t>(n) : 0);
   uint32_t delivered = 0;
-  const bool read = n > 0 && source->Read(pcm.data(), static_cast<uint32_t>(n), &delivered) &&
-                    delivered == static_cast<uint32_t>(n);
+  const bool read =
+      n > 0 && source->Read(pcm.data(), static_cast<uint32_t>(n), &delivered) && delivered == static_cast<uint32_t>(n);
   source->Release();
   if (!read || !m_format.IsPlayable()) return false;
 
@@ -151,15 +151,9 @@ bool CDirectSoundBuffer::Seek(int32_t ms)
   return m_buffer && m_buffer->SetCurrentPosition(m_format.MsToBytes(static_cast<uint32_t>(ms)));
 }
 
-bool CDirectSoundBuffer::StartThread()
-{
-  return m_thread.Start(&CDirectSoundBuffer::ThreadMain, this);
-}
+bool CDirectSoundBuffer::StartThread() { return m_thread.Start(&CDirectSoundBuffer::ThreadMain, this); }
 
-unsigned CDirectSoundBuffer::ThreadMain(void* self)
-{
-  return static_cast<CDirectSoundBuffer*>(self)->RunNotify();
-}
+unsigned CDirectSoundBuffer::ThreadMain(void* self) { return static_cast<CDirectSoundBuffer*>(self)->RunNotify(); }
 
 bool CDirectSoundBuffer::PollStatus()
 {

@@ -14,7 +14,10 @@ public:
     delete this;
     return 0;
   }
-  bool OpenFile(const char* path, uint32_t offset, int32_t count) override { return m_stream.OpenFile(path, offset, count); }
+  bool OpenFile(const char* path, uint32_t offset, int32_t count) override
+  {
+    return m_stream.OpenFile(path, offset, count);
+  }
   bool OpenMemory(const void* data, uint32_t size) override { return m_stream.OpenMemory(data, size); }
   bool Close() override { return m_stream.Close(); }
   bool Read(void* destination, uint32_t wanted, uint32_t* delivered) override

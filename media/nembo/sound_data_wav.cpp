@@ -7,15 +7,9 @@
 
 namespace nembo {
 
-CSoundDataWav::~CSoundDataWav()
-{
-  Close();
-}
+CSoundDataWav::~CSoundDataWav() { Close(); }
 
-int CSoundDataWav::AddRef()
-{
-  return ++m_refCount;
-}
+int CSoundDataWav::AddRef() { return ++m_refCount; }
 
 int CSoundDataWav::Release()
 {
@@ -158,10 +152,7 @@ bool CSoundDataWav::Seek(uint32_t position)
   return true;
 }
 
-bool CSoundDataWav::IsOpen()
-{
-  return m_file.IsOpen() || !m_memory.empty();
-}
+bool CSoundDataWav::IsOpen() { return m_file.IsOpen() || !m_memory.empty(); }
 
 bool CSoundDataWav::GetFormat(IWaveFormat* format)
 {
@@ -176,9 +167,6 @@ int32_t CSoundDataWav::Tell()
   return static_cast<int32_t>(m_current - m_pcmOffset);
 }
 
-int32_t CSoundDataWav::GetSize()
-{
-  return static_cast<int32_t>(m_pcmSize);
-}
+int32_t CSoundDataWav::GetSize() { return static_cast<int32_t>(m_pcmSize); }
 
 }  // namespace nembo

@@ -4,7 +4,8 @@
 namespace nembo::texts {
 
 inline constexpr const char* kInitFailed =
-    "DirectSoundの初期化に失敗しました\nDirectXがインストールされていないか、\nサウンドカードが正しく動作していない可能性があります\n";
+    "DirectSoundの初期化に失敗しました\nDirectXがインストールされていないか、\nサウンドカードが正しく動作していない可能"
+    "性があります\n";
 inline constexpr const char* kDeviceLost =
     "DirectSoundのデバイスが消失しました\nサウンドカードが正しく動作していない可能性があります\n";
 inline constexpr const char* kBufferCreateFailed = "サウンドバッファの生成に失敗しました\n";

@@ -4,10 +4,7 @@
 
 namespace nembo::wav {
 
-bool IsId(const uint8_t* id, const char (&name)[5])
-{
-  return std::memcmp(id, name, 4) == 0;
-}
+bool IsId(const uint8_t* id, const char (&name)[5]) { return std::memcmp(id, name, 4) == 0; }
 
 bool ReadRiffHeader(fileimage::CByteReader& reader)
 {

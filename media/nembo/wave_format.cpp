@@ -9,10 +9,7 @@ uint32_t CWaveFormat::EffectiveBlockAlign() const
   return bits >= 8 ? bits / 8 : 4;
 }
 
-uint32_t CWaveFormat::EffectiveRate() const
-{
-  return m_samplesPerSec != 0 ? m_samplesPerSec : 44100;
-}
+uint32_t CWaveFormat::EffectiveRate() const { return m_samplesPerSec != 0 ? m_samplesPerSec : 44100; }
 
 uint32_t CWaveFormat::MsToBytes(uint32_t ms) const
 {

@@ -1,7 +1,6 @@
 #include "parts/api/parts_engine_dispatch.h"
 
-korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index,
-                                                korv43vm::CHLLArgs* args)
+korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
 {
   return hllbinder::UnavailableDispatcher(result, index, args);
 }

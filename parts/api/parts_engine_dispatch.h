@@ -3,8 +3,7 @@
 // engine is built every index answers invalid, as the binder's stand-in does.
 #include "vm/hll/hll_binder.h"
 
-korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index,
-                                                korv43vm::CHLLArgs* args);
+korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
 
 namespace partsengine {
 

@@ -94,10 +94,7 @@ void MixerCore::RunNotifications(MixerCore& core, std::vector<std::function<void
   notifications.clear();
 }
 
-Mixer::Mixer() : m_core(std::make_shared<MixerCore>())
-{
-  m_core->accumulator.resize(kBlockFrames * kOutputChannels);
-}
+Mixer::Mixer() : m_core(std::make_shared<MixerCore>()) { m_core->accumulator.resize(kBlockFrames * kOutputChannels); }
 
 Mixer::~Mixer() = default;
 

@@ -12,7 +12,7 @@ inline constexpr uint32_t kOutputChannels = 2;
 inline constexpr uint32_t kCallbackFrames = 512;
 
 struct PcmFormat {
-  uint32_t channels = 2;       // 1 or 2
+  uint32_t channels = 2;           // 1 or 2
   uint32_t samplesPerSec = 44100;  // 22050 or 44100
   uint32_t bitsPerSample = 16;     // 8 (unsigned) or 16 (signed)
 

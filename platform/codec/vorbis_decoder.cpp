@@ -46,10 +46,7 @@ int SeekCallback(void* source, ogg_int64_t offset, int whence)
   return 0;
 }
 
-long TellCallback(void* source)
-{
-  return static_cast<long>(static_cast<VorbisDecoder::Cursor*>(source)->place);
-}
+long TellCallback(void* source) { return static_cast<long>(static_cast<VorbisDecoder::Cursor*>(source)->place); }
 
 int CloseCallback(void*)
 {
@@ -60,10 +57,7 @@ int CloseCallback(void*)
 
 VorbisDecoder::VorbisDecoder() = default;
 
-VorbisDecoder::~VorbisDecoder()
-{
-  Close();
-}
+VorbisDecoder::~VorbisDecoder() { Close(); }
 
 bool VorbisDecoder::Open(const uint8_t* data, size_t size)
 {
@@ -109,9 +103,6 @@ long VorbisDecoder::Read(uint8_t* out, int bytes)
   return ov_read(&m_state->file, reinterpret_cast<char*>(out), bytes, 0, 2, 1, &section);
 }
 
-bool VorbisDecoder::PcmSeek(int64_t frame)
-{
-  return m_state && ov_pcm_seek(&m_state->file, frame) == 0;
-}
+bool VorbisDecoder::PcmSeek(int64_t frame) { return m_state && ov_pcm_seek(&m_state->file, frame) == 0; }
 
 }  // namespace platform::codec

@@ -74,8 +74,10 @@ bool CallNative(void* fn, const NativeArg* args, size_t n, ResultKind result, ui
   void* out = result == ResultKind::Float ? static_cast<void*>(&f) : static_cast<void*>(&raw);
   ffi_call(const_cast<ffi_cif*>(&prepared->cif), FFI_FN(fn), out, values);
   if (word) {
-    if (result == ResultKind::Float) std::memcpy(word, &f, 4);
-    else if (result == ResultKind::Int32) *word = uint32_t(raw);
+    if (result == ResultKind::Float)
+      std::memcpy(word, &f, 4);
+    else if (result == ResultKind::Int32)
+      *word = uint32_t(raw);
   }
   return true;
 }

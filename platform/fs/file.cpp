@@ -13,10 +13,7 @@
 
 namespace platform::fs {
 
-File::~File()
-{
-  Close();
-}
+File::~File() { Close(); }
 
 bool File::Open(std::string_view systemPath, Mode mode)
 {
@@ -24,8 +21,7 @@ bool File::Open(std::string_view systemPath, Mode mode)
   std::string native = ToNative(systemPath);
   // Non-blocking until the type is known: opening a FIFO or a device must not wait for ever.
   int fd = mode == Mode::Read ? ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
-                              : ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
-                                       0666);
+                              : ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -93,10 +89,7 @@ bool File::Seek(uint64_t position)
 
 namespace {
 
-char LowerAscii(char c)
-{
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Windows-style wildcard match over code page 932 bytes; a double-byte character counts as
 // one for "?".
@@ -179,14 +172,8 @@ bool Find(std::string_view systemPattern, std::vector<Entry>& out)
   return !out.empty();
 }
 
-bool MakeFolder(std::string_view systemPath)
-{
-  return ::mkdir(ToNative(systemPath).c_str(), 0777) == 0;
-}
+bool MakeFolder(std::string_view systemPath) { return ::mkdir(ToNative(systemPath).c_str(), 0777) == 0; }
 
-bool RemoveFile(std::string_view systemPath)
-{
-  return ::unlink(ToNative(systemPath).c_str()) == 0;
-}
+bool RemoveFile(std::string_view systemPath) { return ::unlink(ToNative(systemPath).c_str()) == 0; }
 
 }  // namespace platform::fs

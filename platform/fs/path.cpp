@@ -13,15 +13,11 @@
 namespace platform::fs {
 namespace {
 
-bool IsSeparator(char c)
-{
-  return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasDrivePrefix(std::string_view p)
 {
-  return p.size() >= 2 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
-         p[1] == ':';
+  return p.size() >= 2 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':';
 }
 
 std::string LowerAscii(std::string_view s)
@@ -145,8 +141,8 @@ bool JoinInside(std::string_view folder, std::string_view name, std::string& out
 {
   SplitPath sp = Split(name);
   if (sp.absolute || HasDrivePrefix(name) || sp.escapes > 0) {
-    Report("refused path \"" + text::Cp932ToUtf8(name) + "\": it leaves the folder \"" +
-           text::Cp932ToUtf8(folder) + "\"");
+    Report("refused path \"" + text::Cp932ToUtf8(name) + "\": it leaves the folder \"" + text::Cp932ToUtf8(folder) +
+           "\"");
     return false;
   }
   std::string r(folder);

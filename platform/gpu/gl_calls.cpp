@@ -12,20 +12,17 @@ namespace {
 
 std::array<uint64_t, static_cast<size_t>(Call::kCount)> g_counts{};
 
-void Count(Call call)
-{
-  ++g_counts[static_cast<size_t>(call)];
-}
+void Count(Call call) { ++g_counts[static_cast<size_t>(call)]; }
 
 GLenum Factor(BlendFactor f)
 {
   switch (f) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+  case BlendFactor::Zero: return GL_ZERO;
+  case BlendFactor::One: return GL_ONE;
+  case BlendFactor::SrcColor: return GL_SRC_COLOR;
+  case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+  case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+  case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
   }
   return GL_ONE;
 }
@@ -33,9 +30,9 @@ GLenum Factor(BlendFactor f)
 GLenum Target(BufferKind kind)
 {
   switch (kind) {
-    case BufferKind::Vertex: return GL_ARRAY_BUFFER;
-    case BufferKind::Index: return GL_ELEMENT_ARRAY_BUFFER;
-    case BufferKind::Uniform: return GL_UNIFORM_BUFFER;
+  case BufferKind::Vertex: return GL_ARRAY_BUFFER;
+  case BufferKind::Index: return GL_ELEMENT_ARRAY_BUFFER;
+  case BufferKind::Uniform: return GL_UNIFORM_BUFFER;
   }
   return GL_ARRAY_BUFFER;
 }
@@ -51,24 +48,14 @@ int GetInt(GLenum name)
 
 void DrainErrors()
 {
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
 }
 
-uint64_t CallCount(Call call)
-{
-  return g_counts[static_cast<size_t>(call)];
-}
+uint64_t CallCount(Call call) { return g_counts[static_cast<size_t>(call)]; }
 
-void CallCounted(Call call)
-{
-  Count(call);
-}
+void CallCounted(Call call) { Count(call); }
 
-void ResetCallCounts()
-{
-  g_counts.fill(0);
-}
+void ResetCallCounts() { g_counts.fill(0); }
 
 bool CheckGl(const char* where)
 {
@@ -85,20 +72,11 @@ bool CheckGl(const char* where)
 #endif
 }
 
-void Finish()
-{
-  glFinish();
-}
+void Finish() { glFinish(); }
 
-int MaxTextureSize()
-{
-  return GetInt(GL_MAX_TEXTURE_SIZE);
-}
+int MaxTextureSize() { return GetInt(GL_MAX_TEXTURE_SIZE); }
 
-int MaxSamples()
-{
-  return GetInt(GL_MAX_SAMPLES);
-}
+int MaxSamples() { return GetInt(GL_MAX_SAMPLES); }
 
 float MaxAnisotropy()
 {
@@ -169,15 +147,13 @@ uint32_t CreateSampler(Filter filter, float anisotropy, bool clamp)
   glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
   glSamplerParameteri(s, GL_TEXTURE_WRAP_R, wrap);
   bool point = filter == Filter::Point;
-  glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER,
-                      point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, -1000.0f);
   glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, 1000.0f);
   float maxAniso = MaxAnisotropy();
   if (filter == Filter::Anisotropic && maxAniso > 0.0f)
-    glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                        anisotropy < maxAniso ? anisotropy : maxAniso);
+    glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy < maxAniso ? anisotropy : maxAniso);
   if (!CheckGl("CreateSampler")) {
     glDeleteSamplers(1, &s);
     return 0;
@@ -203,8 +179,8 @@ uint32_t CreateTexture(const TextureLevel* levels, int count)
   int maxSize = MaxTextureSize();
   for (int i = 0; i < count; ++i) {
     const TextureLevel& l = levels[i];
-    if (l.width < 1 || l.height < 1 || l.width > maxSize || l.height > maxSize ||
-        l.pitch < l.width * 4 || l.pitch % 4 != 0 || !l.bytes)
+    if (l.width < 1 || l.height < 1 || l.width > maxSize || l.height > maxSize || l.pitch < l.width * 4 ||
+        l.pitch % 4 != 0 || !l.bytes)
       return 0;
   }
   DrainErrors();
@@ -215,8 +191,8 @@ uint32_t CreateTexture(const TextureLevel* levels, int count)
   for (int i = 0; i < count; ++i) {
     Count(Call::UploadTexture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, levels[i].pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, levels[i].bytes);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 levels[i].bytes);
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -246,8 +222,7 @@ void BindTexture(int unit, uint32_t id)
 void SetViewport(float x, float y, float width, float height, float minDepth, float maxDepth)
 {
   Count(Call::Viewport);
-  glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-             static_cast<GLsizei>(height));
+  glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   glDepthRange(minDepth, maxDepth);
   CheckGl("SetViewport");
 }
@@ -280,8 +255,7 @@ void* MapDiscard(BufferKind kind, uint32_t id, size_t size)
   if (!id || size == 0) return nullptr;
   GLenum t = Target(kind);
   glBindBuffer(t, id);
-  void* p = glMapBufferRange(t, 0, static_cast<GLsizeiptr>(size),
-                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+  void* p = glMapBufferRange(t, 0, static_cast<GLsizeiptr>(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
   if (!p) DrainErrors();
   return p;
 }

@@ -21,8 +21,8 @@ std::unique_ptr<CGlContext> CGlContext::CreateHidden(int width, int height, std:
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!w) return fail(std::string("GL window: ") + SDL_GetError());
   c->m_window = w;
   SDL_GLContext gl = SDL_GL_CreateContext(w);
@@ -43,18 +43,11 @@ CGlContext::~CGlContext()
 
 bool CGlContext::MakeCurrent()
 {
-  return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window),
-                            static_cast<SDL_GLContext>(m_context)) == 0;
+  return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window), static_cast<SDL_GLContext>(m_context)) == 0;
 }
 
-bool CGlContext::SetVsync(bool on)
-{
-  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
-}
+bool CGlContext::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
-void CGlContext::Swap()
-{
-  SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
-}
+void CGlContext::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window)); }
 
 }  // namespace platform::gpu

@@ -12,9 +12,9 @@ namespace {
 GLenum Mode(Primitive p)
 {
   switch (p) {
-    case Primitive::Triangles: return GL_TRIANGLES;
-    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case Primitive::Lines: return GL_LINES;
+  case Primitive::Triangles: return GL_TRIANGLES;
+  case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+  case Primitive::Lines: return GL_LINES;
   }
   return GL_TRIANGLES;
 }
@@ -40,8 +40,7 @@ uint32_t Compile(GLenum stage, const char* source, std::string* log)
 
 }  // namespace
 
-const char* const kClipEpilogue =
-    "vec4 ToGlClip(vec4 p) { return vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w); }\n";
+const char* const kClipEpilogue = "vec4 ToGlClip(vec4 p) { return vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w); }\n";
 
 uint32_t CreateProgram(const char* vertexSource, const char* fragmentSource, std::string* log)
 {
@@ -99,18 +98,16 @@ void ApplyVertexLayout(const VertexAttribute* attributes, int count, int stride)
     used[a.location] = true;
     const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset));
     switch (a.type) {
-      case AttributeType::Float:
-        glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, stride, offset);
-        break;
-      case AttributeType::UnsignedByteNormalized:
-        glVertexAttribPointer(a.location, a.components, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
-        break;
-      case AttributeType::UnsignedByteInteger:
-        glVertexAttribIPointer(a.location, a.components, GL_UNSIGNED_BYTE, stride, offset);
-        break;
-      case AttributeType::Int:
-        glVertexAttribIPointer(a.location, a.components, GL_INT, stride, offset);
-        break;
+    case AttributeType::Float:
+      glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, stride, offset);
+      break;
+    case AttributeType::UnsignedByteNormalized:
+      glVertexAttribPointer(a.location, a.components, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+      break;
+    case AttributeType::UnsignedByteInteger:
+      glVertexAttribIPointer(a.location, a.components, GL_UNSIGNED_BYTE, stride, offset);
+      break;
+    case AttributeType::Int: glVertexAttribIPointer(a.location, a.components, GL_INT, stride, offset); break;
     }
   }
   for (int l = 0; l < kMaxAttributeLocations; ++l) {

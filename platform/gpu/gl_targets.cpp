@@ -14,10 +14,10 @@ struct FormatInfo {
 FormatInfo Info(ColorFormat f)
 {
   switch (f) {
-    case ColorFormat::Rgba8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-    case ColorFormat::Rgba16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
-    case ColorFormat::Rg16F: return {GL_RG16F, GL_RG, GL_HALF_FLOAT};
-    case ColorFormat::R32F: return {GL_R32F, GL_RED, GL_FLOAT};
+  case ColorFormat::Rgba8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+  case ColorFormat::Rgba16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+  case ColorFormat::Rg16F: return {GL_RG16F, GL_RG, GL_HALF_FLOAT};
+  case ColorFormat::R32F: return {GL_R32F, GL_RED, GL_FLOAT};
   }
   return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }
@@ -47,18 +47,16 @@ bool CreateTarget(int width, int height, ColorFormat format, int samples, Target
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, out->samples, f.internal, width, height);
     glGenFramebuffers(1, &out->drawFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, out->drawFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              out->colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, out->colorBuffer);
   } else {
     out->drawFramebuffer = out->resolveFramebuffer;
   }
   glGenRenderbuffers(1, &out->depthBuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, out->depthBuffer);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, out->samples > 1 ? out->samples : 0,
-                                   GL_DEPTH24_STENCIL8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, out->samples > 1 ? out->samples : 0, GL_DEPTH24_STENCIL8, width,
+                                   height);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            out->depthBuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, out->depthBuffer);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, oldFb);
   if (glGetError() != GL_NO_ERROR) {
@@ -71,8 +69,7 @@ bool CreateTarget(int width, int height, ColorFormat format, int samples, Target
 
 void DeleteTarget(TargetObjects* o)
 {
-  if (o->drawFramebuffer && o->drawFramebuffer != o->resolveFramebuffer)
-    glDeleteFramebuffers(1, &o->drawFramebuffer);
+  if (o->drawFramebuffer && o->drawFramebuffer != o->resolveFramebuffer) glDeleteFramebuffers(1, &o->drawFramebuffer);
   if (o->resolveFramebuffer) glDeleteFramebuffers(1, &o->resolveFramebuffer);
   if (o->colorBuffer) glDeleteRenderbuffers(1, &o->colorBuffer);
   if (o->depthBuffer) glDeleteRenderbuffers(1, &o->depthBuffer);
@@ -118,8 +115,8 @@ void BlitFramebuffer(uint32_t fromFb, uint32_t toFb, int width, int height, bool
   GLint oldDraw = GetInt(GL_DRAW_FRAMEBUFFER_BINDING);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fromFb);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toFb);
-  glBlitFramebuffer(0, 0, width, height, 0, flip ? height : 0, width, flip ? 0 : height,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, width, height, 0, flip ? height : 0, width, flip ? 0 : height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, oldRead);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, oldDraw);
   CheckGl("BlitFramebuffer");

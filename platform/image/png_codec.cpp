@@ -22,10 +22,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
   source->position += count;
 }
 
-[[noreturn]] void ErrorToJump(png_structp png, png_const_charp)
-{
-  png_longjmp(png, 1);
-}
+[[noreturn]] void ErrorToJump(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 

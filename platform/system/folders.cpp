@@ -54,32 +54,17 @@ std::string Created(const std::string& native)
   return fs::FromNative(native);
 }
 
-std::string SystemForm(const std::string& native)
-{
-  return native.empty() ? std::string() : fs::FromNative(native);
-}
+std::string SystemForm(const std::string& native) { return native.empty() ? std::string() : fs::FromNative(native); }
 
 }  // namespace
 
-std::string UserDataFolder()
-{
-  return SystemForm(XdgFolder("XDG_DATA_HOME", ".local/share"));
-}
+std::string UserDataFolder() { return SystemForm(XdgFolder("XDG_DATA_HOME", ".local/share")); }
 
-std::string UserConfigFolder()
-{
-  return SystemForm(XdgFolder("XDG_CONFIG_HOME", ".config"));
-}
+std::string UserConfigFolder() { return SystemForm(XdgFolder("XDG_CONFIG_HOME", ".config")); }
 
-std::string DocumentsFolder()
-{
-  return Created(XdgFolder("XDG_DATA_HOME", ".local/share"));
-}
+std::string DocumentsFolder() { return Created(XdgFolder("XDG_DATA_HOME", ".local/share")); }
 
-std::string AppDataFolder()
-{
-  return Created(XdgFolder("XDG_CONFIG_HOME", ".config"));
-}
+std::string AppDataFolder() { return Created(XdgFolder("XDG_CONFIG_HOME", ".config")); }
 
 std::string RuntimeFolder()
 {

@@ -15,14 +15,12 @@
 
 namespace platform::system {
 
-
 std::string InstanceLock::LockPath(const std::string& name)
 {
   static const char hex[] = "0123456789abcdef";
   std::string safe;
   for (unsigned char c : name) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-        c == '-') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
       safe += static_cast<char>(c);
     } else {
       safe += '%';

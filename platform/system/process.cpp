@@ -1,11 +1,11 @@
 #include "platform/system/process.h"
 
+#include <signal.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <signal.h>
-#include <unistd.h>
 
 namespace platform::system {
 namespace {
@@ -39,9 +39,6 @@ ProcessState QueryProcess(uint32_t processId)
   return ProcessState::Unknown;
 }
 
-uint32_t CurrentProcessId()
-{
-  return static_cast<uint32_t>(getpid());
-}
+uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
 
 }  // namespace platform::system

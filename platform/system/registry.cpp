@@ -43,11 +43,16 @@ std::string Escape(const std::string& s)
 {
   std::string r;
   for (char c : s) {
-    if (c == '\\') r += "\\\\";
-    else if (c == '\t') r += "\\t";
-    else if (c == '\n') r += "\\n";
-    else if (c == '\r') r += "\\r";
-    else r.push_back(c);
+    if (c == '\\')
+      r += "\\\\";
+    else if (c == '\t')
+      r += "\\t";
+    else if (c == '\n')
+      r += "\\n";
+    else if (c == '\r')
+      r += "\\r";
+    else
+      r.push_back(c);
   }
   return r;
 }
@@ -115,8 +120,7 @@ const Row* FindRow(const std::vector<Row>& rows, const std::string& key, const s
   return nullptr;
 }
 
-bool Write(RegistryRoot root, const std::string& keyPath, const std::string& name, char type,
-           const std::string& data)
+bool Write(RegistryRoot root, const std::string& keyPath, const std::string& name, char type, const std::string& data)
 {
   std::lock_guard<std::mutex> guard(g_lock);
   std::vector<Row> rows = Load();
@@ -144,8 +148,7 @@ bool RegistryKeyExists(RegistryRoot root, const std::string& keyPath)
   return false;
 }
 
-bool RegistryReadInt(RegistryRoot root, const std::string& keyPath, const std::string& name,
-                     int32_t& out)
+bool RegistryReadInt(RegistryRoot root, const std::string& keyPath, const std::string& name, int32_t& out)
 {
   std::lock_guard<std::mutex> guard(g_lock);
   std::vector<Row> rows = Load();
@@ -158,8 +161,7 @@ bool RegistryReadInt(RegistryRoot root, const std::string& keyPath, const std::s
   return true;
 }
 
-bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std::string& name,
-                        std::string& out)
+bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std::string& name, std::string& out)
 {
   std::lock_guard<std::mutex> guard(g_lock);
   std::vector<Row> rows = Load();
@@ -169,8 +171,7 @@ bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std
   return true;
 }
 
-bool RegistryWriteInt(RegistryRoot root, const std::string& keyPath, const std::string& name,
-                      int32_t value)
+bool RegistryWriteInt(RegistryRoot root, const std::string& keyPath, const std::string& name, int32_t value)
 {
   return Write(root, keyPath, name, 'i', std::to_string(value));
 }

@@ -12,12 +12,9 @@ namespace platform::system {
 enum class RegistryRoot { CurrentUser, LocalMachine };
 
 bool RegistryKeyExists(RegistryRoot root, const std::string& keyPath);
-bool RegistryReadInt(RegistryRoot root, const std::string& keyPath, const std::string& name,
-                     int32_t& out);
-bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std::string& name,
-                        std::string& out);
-bool RegistryWriteInt(RegistryRoot root, const std::string& keyPath, const std::string& name,
-                      int32_t value);
+bool RegistryReadInt(RegistryRoot root, const std::string& keyPath, const std::string& name, int32_t& out);
+bool RegistryReadString(RegistryRoot root, const std::string& keyPath, const std::string& name, std::string& out);
+bool RegistryWriteInt(RegistryRoot root, const std::string& keyPath, const std::string& name, int32_t value);
 bool RegistryWriteString(RegistryRoot root, const std::string& keyPath, const std::string& name,
                          const std::string& value);
 

@@ -25,8 +25,8 @@ bool SharedMemory::Open(const std::string& name, size_t size)
   }
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 &&
-            (static_cast<size_t>(st.st_size) >= size || ftruncate(fd, static_cast<off_t>(size)) == 0);
+  bool ok =
+      fstat(fd, &st) == 0 && (static_cast<size_t>(st.st_size) >= size || ftruncate(fd, static_cast<off_t>(size)) == 0);
   void* data = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   ::close(fd);
   if (data == MAP_FAILED) {

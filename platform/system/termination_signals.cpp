@@ -49,9 +49,6 @@ void CatchTerminationSignals()
   (void)installed;
 }
 
-bool TakeTerminationRequest()
-{
-  return g_pending.exchange(false);
-}
+bool TakeTerminationRequest() { return g_pending.exchange(false); }
 
 }  // namespace platform::system

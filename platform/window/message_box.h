@@ -17,9 +17,9 @@ namespace platform::window {
 class Window;
 
 struct BoxButton {
-  int id = 0;            // what Show returns when this button is chosen
-  std::string word;      // the answer word that picks it ("ok", "cancel", "stop", ...)
-  std::string label;     // code page 932
+  int id = 0;              // what Show returns when this button is chosen
+  std::string word;        // the answer word that picks it ("ok", "cancel", "stop", ...)
+  std::string label;       // code page 932
   bool isDefault = false;  // chosen by Return, and when no answer is given
   bool isEscape = false;   // chosen by Escape or by closing the box
 };
@@ -60,10 +60,7 @@ std::string HeadlessLine(const BoxRequest& request);
 class RecordingMessageBoxSink : public IMessageBoxSink {
 public:
   RecordingMessageBoxSink() = default;
-  explicit RecordingMessageBoxSink(std::deque<std::string> answerWords)
-      : answers(std::move(answerWords))
-  {
-  }
+  explicit RecordingMessageBoxSink(std::deque<std::string> answerWords) : answers(std::move(answerWords)) {}
   int Show(const BoxRequest& request) override;
 
   std::vector<BoxRequest> shown;
@@ -73,10 +70,7 @@ public:
 // Installs a sink for the life of the object, then restores the one before.
 class ScopedMessageBoxSink {
 public:
-  explicit ScopedMessageBoxSink(IMessageBoxSink* sink) : m_before(GetMessageBoxSink())
-  {
-    SetMessageBoxSink(sink);
-  }
+  explicit ScopedMessageBoxSink(IMessageBoxSink* sink) : m_before(GetMessageBoxSink()) { SetMessageBoxSink(sink); }
   ~ScopedMessageBoxSink() { SetMessageBoxSink(m_before); }
   ScopedMessageBoxSink(const ScopedMessageBoxSink&) = delete;
   ScopedMessageBoxSink& operator=(const ScopedMessageBoxSink&) = delete;

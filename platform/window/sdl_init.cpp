@@ -9,10 +9,7 @@
 namespace platform::window {
 namespace {
 
-bool Set(const char* v)
-{
-  return v && *v;
-}
+bool Set(const char* v) { return v && *v; }
 
 void ApplyHints()
 {
@@ -26,8 +23,8 @@ void ApplyHints()
 DriverChoice ChooseDrivers(const DriverEnvironment& env)
 {
   DriverChoice c;
-  bool headless = (Set(env.headless) && std::string(env.headless) == "1") ||
-                  (!Set(env.display) && !Set(env.waylandDisplay));
+  bool headless =
+      (Set(env.headless) && std::string(env.headless) == "1") || (!Set(env.display) && !Set(env.waylandDisplay));
   if (Set(env.videoDriver)) {
     c.video = env.videoDriver;
   } else if (headless) {
@@ -78,14 +75,8 @@ bool InitAudio()
   return true;
 }
 
-void ShutdownVideo()
-{
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
+void ShutdownVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 
-void ShutdownAudio()
-{
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+void ShutdownAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
 }  // namespace platform::window

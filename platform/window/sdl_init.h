@@ -12,7 +12,7 @@ struct DriverEnvironment {
   const char* audioDriver = nullptr;  // SDL_AUDIODRIVER
   const char* display = nullptr;      // DISPLAY
   const char* waylandDisplay = nullptr;
-  const char* headless = nullptr;     // BRENVIK_HEADLESS
+  const char* headless = nullptr;  // BRENVIK_HEADLESS
 };
 struct DriverChoice {
   std::string video;  // "" lets SDL choose

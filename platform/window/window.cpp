@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <vector>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/text/encoding.h"
 
@@ -51,8 +51,7 @@ void RemoveTimers(Window* w)
 {
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
   std::vector<Timer>& t = Timers();
-  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }),
-          t.end());
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }), t.end());
 }
 
 // Queues WM_TIMER for every timer that is due.
@@ -95,14 +94,12 @@ uint32_t VirtualKey(SDL_Keycode k)
     SDL_Keycode sdl;
     uint32_t vk;
   } table[] = {
-      {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN},
-      {SDLK_KP_ENTER, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT},
-      {SDLK_LCTRL, VK_CONTROL},  {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU},
-      {SDLK_RALT, VK_MENU},      {SDLK_PAUSE, VK_PAUSE},   {SDLK_ESCAPE, VK_ESCAPE},
-      {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
-      {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},     {SDLK_LEFT, VK_LEFT},
-      {SDLK_UP, VK_UP},          {SDLK_RIGHT, VK_RIGHT},   {SDLK_DOWN, VK_DOWN},
-      {SDLK_INSERT, VK_INSERT},  {SDLK_DELETE, VK_DELETE},
+      {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},  {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
+      {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},     {SDLK_PAUSE, VK_PAUSE},   {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END},
+      {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},         {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
   };
   for (const auto& row : table) {
     if (row.sdl == k) return row.vk;
@@ -125,9 +122,7 @@ void Translate(const SDL_Event& e)
     if (!w) return;
     switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE: Push(w, WM_CLOSE); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      Push(w, WM_SIZE, 0, MakeLParam(e.window.data1, e.window.data2));
-      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: Push(w, WM_SIZE, 0, MakeLParam(e.window.data1, e.window.data2)); break;
     case SDL_WINDOWEVENT_MOVED: Push(w, WM_MOVE, 0, MakeLParam(e.window.data1, e.window.data2)); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Push(w, WM_ACTIVATE, 1);
@@ -215,10 +210,7 @@ intptr_t DefaultWindowProc(Window& window, const Message& message)
   }
 }
 
-Window::~Window()
-{
-  Destroy();
-}
+Window::~Window() { Destroy(); }
 
 bool Window::Create(const Params& params, IWindowCallback* callback)
 {
@@ -226,8 +218,8 @@ bool Window::Create(const Params& params, IWindowCallback* callback)
   Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (params.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::string title = text::Cp932ToUtf8(params.title);
-  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   params.width, params.height, flags);
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, params.width,
+                                   params.height, flags);
   if (!w) return false;
   m_native = w;
   m_nativeId = SDL_GetWindowID(w);
@@ -306,9 +298,8 @@ bool WaitMessage(Message& out, int timeoutMs)
     if (PeekMessage(out)) return true;
     int left = -1;
     if (timeoutMs >= 0) {
-      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now() - start)
-                       .count();
+      auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
       left = timeoutMs - static_cast<int>(spent);
       if (left <= 0) return false;
     }
@@ -342,10 +333,7 @@ void PostMessage(Window* window, uint32_t id, uintptr_t wParam, intptr_t lParam)
   }
 }
 
-void PostQuitMessage(int exitCode)
-{
-  Push(nullptr, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode)));
-}
+void PostQuitMessage(int exitCode) { Push(nullptr, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode))); }
 
 bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs)
 {
@@ -361,8 +349,7 @@ bool KillTimer(Window* window, uintptr_t id)
 {
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
   std::vector<Timer>& t = Timers();
-  auto it = std::find_if(t.begin(), t.end(),
-                         [&](const Timer& x) { return x.window == window && x.id == id; });
+  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == window && x.id == id; });
   if (it == t.end()) return false;
   t.erase(it);
   return true;
@@ -372,8 +359,7 @@ uint32_t GetKeyModifiers()
 {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
   SDL_Keymod m = SDL_GetModState();
-  return ((m & KMOD_SHIFT) ? kModShift : 0) | ((m & KMOD_CTRL) ? kModControl : 0) |
-         ((m & KMOD_ALT) ? kModAlt : 0);
+  return ((m & KMOD_SHIFT) ? kModShift : 0) | ((m & KMOD_CTRL) ? kModControl : 0) | ((m & KMOD_ALT) ? kModAlt : 0);
 }
 
 bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t modifiers)
@@ -394,9 +380,9 @@ bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t mo
   e.key.windowID = window.NativeId();
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = code;
-  e.key.keysym.mod = static_cast<Uint16>(((modifiers & kModShift) ? KMOD_LSHIFT : 0) |
-                                         ((modifiers & kModControl) ? KMOD_LCTRL : 0) |
-                                         ((modifiers & kModAlt) ? KMOD_LALT : 0));
+  e.key.keysym.mod =
+      static_cast<Uint16>(((modifiers & kModShift) ? KMOD_LSHIFT : 0) | ((modifiers & kModControl) ? KMOD_LCTRL : 0) |
+                          ((modifiers & kModAlt) ? KMOD_LALT : 0));
   return SDL_PushEvent(&e) == 1;
 }
 

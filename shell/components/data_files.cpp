@@ -25,16 +25,12 @@ bool CreateDefinitionReaders(const ComponentContext&)
   if (!Installed()) return false;
   // The readers report a failed load in the game's own box: captioned with the game name,
   // owned by the main window.
-  return Installed()->CreateDefinitionReaders(
-      [](const std::string& text) { usernotice::ShowMessageBox(text); });
+  return Installed()->CreateDefinitionReaders([](const std::string& text) { usernotice::ShowMessageBox(text); });
 }
 
 bool DestroyDefinitionReaders() { return Installed() && Installed()->DestroyDefinitionReaders(); }
 
-bool CreateArchiveFactory(const ComponentContext&)
-{
-  return Installed() && Installed()->CreateArchiveFactory();
-}
+bool CreateArchiveFactory(const ComponentContext&) { return Installed() && Installed()->CreateArchiveFactory(); }
 
 bool LoadMainDefinitions(IMainSystem* mainSystem)
 {

@@ -30,7 +30,7 @@ void ResetAll();
 namespace components {
 
 // Creators and destroyers of the stand-in rows of the component order.
-#define BRENVIK_STAND_IN_ROW(Name)                  \
+#define BRENVIK_STAND_IN_ROW(Name)                    \
   bool Create##Name(const ComponentContext& context); \
   bool Destroy##Name();
 BRENVIK_STAND_IN_ROW(SurfaceFactory)

@@ -1,10 +1,10 @@
 #include "shell/entry/entry.h"
 
+#include "foundation/filesystem/file_functions.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/termination_signals.h"
 #include "platform/text/encoding.h"
 #include "shell/folders/korv4x_path.h"
-#include "foundation/filesystem/file_functions.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/startup/ini_file.h"
@@ -17,8 +17,8 @@ constexpr const char* kPatchExport = "RunPatch";
 constexpr int kShowNormal = 1;
 
 extern "C" {
-using RunPatchFunction = int (*)(uintptr_t instance, uintptr_t previousInstance, char* commandLine,
-                                 int showFlag, const char* frameworkName);
+using RunPatchFunction = int (*)(uintptr_t instance, uintptr_t previousInstance, char* commandLine, int showFlag,
+                                 const char* frameworkName);
 }
 
 // The folder text without a trailing separator (a lone root keeps it).
@@ -82,8 +82,7 @@ int Main(int argc, char** argv)
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const std::string commandLine = JoinCommandLine(arguments);
 
-  korv40::SetStartFolder(
-      ChooseStartFolder(filesystem::CurrentFolder(), filesystem::ExecutableFolder()));
+  korv40::SetStartFolder(ChooseStartFolder(filesystem::CurrentFolder(), filesystem::ExecutableFolder()));
 
   bool patched = false;
   int patchResult = RunPatchIfPresent(korv40::StartFolder(), commandLine, patched);

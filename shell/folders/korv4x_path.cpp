@@ -31,7 +31,6 @@ bool EndsWithSeparator(const std::string& text)
   return last;
 }
 
-
 }  // namespace
 
 std::string WithOneSeparator(const std::string& folder)
@@ -58,16 +57,16 @@ bool CSaveFolderSetting::FromBytes(const uint8_t* data, size_t size)
   char signature[4] = {};
   uint32_t version = 1;
   uint32_t choice = 0;
-  if (!in.Bytes(signature, 4, "signature") || std::memcmp(signature, "SFSF", 4) != 0 ||
-      !in.U32(version, "version") || version != 0 || !in.U32(choice, "choice") || choice > 2) {
+  if (!in.Bytes(signature, 4, "signature") || std::memcmp(signature, "SFSF", 4) != 0 || !in.U32(version, "version") ||
+      version != 0 || !in.U32(choice, "choice") || choice > 2) {
     return false;
   }
   m_choice = static_cast<int>(choice);
   return true;
 }
 
-bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFolder,
-                       const std::string& dataBase, const std::string& configBase)
+bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFolder, const std::string& dataBase,
+                       const std::string& configBase)
 {
   m_gameFolder = WithOneSeparator(startFolder);
   m_startFolder = m_gameFolder;
@@ -77,15 +76,9 @@ bool CKorv4xPath::Init(const std::string& gameName, const std::string& startFold
 
   std::string base;
   switch (setting.GetChoice()) {
-    case 2:
-      m_userFolder = m_gameFolder;
-      return true;
-    case 1:
-      base = configBase;
-      break;
-    default:
-      base = dataBase;
-      break;
+  case 2: m_userFolder = m_gameFolder; return true;
+  case 1: base = configBase; break;
+  default: base = dataBase; break;
   }
   if (base.empty()) base = startFolder;
   // The game's name is one folder below the maker's, whatever the start-up file says.

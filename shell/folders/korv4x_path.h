@@ -32,8 +32,8 @@ class CKorv4xPath : public IKorv4xPath {
 public:
   // startFolder in system form; the two bases are the user's data and configuration
   // folders in system form (empty: not available, the start folder is used instead).
-  bool Init(const std::string& gameName, const std::string& startFolder,
-            const std::string& dataBase, const std::string& configBase);
+  bool Init(const std::string& gameName, const std::string& startFolder, const std::string& dataBase,
+            const std::string& configBase);
   // The same with the start folder and this user's data and configuration folders
   // (platform/system/folders.h).
   bool Init(const std::string& gameName);

@@ -4,15 +4,9 @@
 
 namespace korv40 {
 
-bool CSystemVariable::Has(const Table& t, const char* name)
-{
-  return t.count(name ? name : "") != 0;
-}
+bool CSystemVariable::Has(const Table& t, const char* name) { return t.count(name ? name : "") != 0; }
 
-void CSystemVariable::Put(Table& t, const char* name, const char* text)
-{
-  t[name ? name : ""] = text ? text : "";
-}
+void CSystemVariable::Put(Table& t, const char* name, const char* text) { t[name ? name : ""] = text ? text : ""; }
 
 const char* CSystemVariable::Find(const Table& t, const char* name)
 {
@@ -26,9 +20,6 @@ const char* CSystemVariable::At(const Table& t, int index)
   return std::next(t.begin(), index)->second.c_str();
 }
 
-void CSystemVariable::Remove(Table& t, const char* name)
-{
-  t.erase(name ? name : "");
-}
+void CSystemVariable::Remove(Table& t, const char* name) { t.erase(name ? name : ""); }
 
 }  // namespace korv40

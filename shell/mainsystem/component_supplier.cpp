@@ -1,8 +1,8 @@
 #include "shell/mainsystem/component_supplier.h"
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/compress/compressor.h"
 #include "shell/components/stand_ins.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/registry.h"
 
 namespace korv40 {

@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
+#include "foundation/format/format.h"
 #include "foundation/math/random.h"
-#include "platform/window/sdl_init.h"
+#include "foundation/thread/process_wait.h"
 #include "platform/text/encoding.h"
+#include "platform/window/sdl_init.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
-#include "foundation/filesystem/file_functions.h"
-#include "foundation/thread/process_wait.h"
-#include "foundation/format/format.h"
-#include "shell/notices/message_boxes.h"
-#include "shell/notices/vm_error_dialog.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/process_values.h"
+#include "shell/notices/message_boxes.h"
+#include "shell/notices/vm_error_dialog.h"
 #include "shell/window/main_window.h"
 
 namespace korv40 {
@@ -71,10 +71,7 @@ CMainSystem::~CMainSystem()
   m_loadDll.Unload();
 }
 
-std::string CMainSystem::SettingsFolder()
-{
-  return std::string(m_path.GetUserFolder()) + m_ini.GetSaveFolder() + "\\";
-}
+std::string CMainSystem::SettingsFolder() { return std::string(m_path.GetUserFolder()) + m_ini.GetSaveFolder() + "\\"; }
 
 void CMainSystem::ParseCommandLine(const std::string& commandLine)
 {
@@ -130,13 +127,12 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
     return false;
   case platform::system::InstanceLock::Result::Failed:
     // Nothing says another copy runs: the lock file itself could not be made or locked.
-    ShowMessageBox(Format(common::SJIS("『%s』の二重起動チェック用のロックを作成できませんでした"),
-                          m_ini.GetGameName()));
+    ShowMessageBox(
+        Format(common::SJIS("『%s』の二重起動チェック用のロックを作成できませんでした"), m_ini.GetGameName()));
     return false;
   }
 
-  if (!m_window->Create(m_instance, kBaseClientWidth, kBaseClientHeight, m_ini.GetGameName(),
-                        SettingsFolder())) {
+  if (!m_window->Create(m_instance, kBaseClientWidth, kBaseClientHeight, m_ini.GetGameName(), SettingsFolder())) {
     return false;
   }
   if (!InitComponents(true)) return false;
@@ -165,8 +161,8 @@ bool CMainSystem::InitComponents(bool first)
 
   if (first) {
     if (!m_debugMode && !components::IsEveryArchiveRebuilt()) {
-      usernotice::ShowMessageBoxOk(common::SJIS(
-          "OPKファイルがリビルドされていません\nこのOPKファイルはマスターデータに含めないでください"));
+      usernotice::ShowMessageBoxOk(
+          common::SJIS("OPKファイルがリビルドされていません\nこのOPKファイルはマスターデータに含めないでください"));
     } else if (m_debugMode) {
       m_window->SetTitle(std::string(m_ini.GetGameName()) + " [ " + GetVersionString() + " ]");
     }
@@ -184,8 +180,7 @@ bool CMainSystem::RecreateComponents()
   components::ComponentContext context{m_instance, this, m_supplier};
   if (!components::CreateComponents(context)) return false;
   const std::string dllFolder = std::string(m_path.GetGameFolder()) + m_ini.GetDLLFolder();
-  return m_loadDll.Load(m_ini.GetLoadDLLList(), m_developmentFolder, dllFolder,
-                        m_path.GetGameFolder(), m_supplier);
+  return m_loadDll.Load(m_ini.GetLoadDLLList(), m_developmentFolder, dllFolder, m_path.GetGameFolder(), m_supplier);
 }
 
 bool CMainSystem::CreateVM()
@@ -242,10 +237,8 @@ bool CMainSystem::InitEngines()
        },
        nullptr},
       {[](CMainSystem& m) {
-         std::string prefix =
-             components::MainDefinitionString(common::SJIS("Ｅ＿セーブファイル名＿接頭語"), "");
-         return components::InitMessageSkip(m.SettingsFolder() + prefix + "MsgSkip.msk",
-                                            m.m_gameMessages->GetNumof());
+         std::string prefix = components::MainDefinitionString(common::SJIS("Ｅ＿セーブファイル名＿接頭語"), "");
+         return components::InitMessageSkip(m.SettingsFolder() + prefix + "MsgSkip.msk", m.m_gameMessages->GetNumof());
        },
        "既読スキップの初期化に失敗しました。"},
       {[](CMainSystem&) {
@@ -295,8 +288,7 @@ void CMainSystem::Shutdown()
   // A window left open by a failed start would never see the quit the drain waits for;
   // ask it to end the game first.
   if (!m_window->HasEnded()) m_window->Shutdown();
-  while (m_window->PumpMessages()) {
-  }
+  while (m_window->PumpMessages()) {}
   m_loadDll.Unload();
   ReleaseSupplier();
   components::DestroyComponents();
@@ -319,14 +311,29 @@ void* CMainSystem::GetInterface(const GUID* guid)
   const GUID& g = *guid;
   // Rows the window answers.
   static const GUID* const kWindowRows[] = {
-      &guids::IWindow,         &guids::IMainWindow,      &guids::IMainWindow2,
-      &guids::IMainWindow3,    &guids::IWinMsg,          &guids::IInputDevice,
-      &guids::IMouseWheel,     &guids::ITimer,           &guids::IShutdown,
-      &guids::IReset,          &guids::IReset2,          &guids::IOpenWeb,
-      &guids::IFullScreen,     &guids::IDXOption,        &guids::IJoystick,
-      &guids::IMouseCursorPos, &guids::IWindowSetting,   &guids::IMouseCursorConfig,
-      &guids::IHideMouseCursorByGame, &guids::IDisableScreensaver, &guids::CInputString,
-      &guids::IWindowActiveState, &guids::IGraphEngine,
+      &guids::IWindow,
+      &guids::IMainWindow,
+      &guids::IMainWindow2,
+      &guids::IMainWindow3,
+      &guids::IWinMsg,
+      &guids::IInputDevice,
+      &guids::IMouseWheel,
+      &guids::ITimer,
+      &guids::IShutdown,
+      &guids::IReset,
+      &guids::IReset2,
+      &guids::IOpenWeb,
+      &guids::IFullScreen,
+      &guids::IDXOption,
+      &guids::IJoystick,
+      &guids::IMouseCursorPos,
+      &guids::IWindowSetting,
+      &guids::IMouseCursorConfig,
+      &guids::IHideMouseCursorByGame,
+      &guids::IDisableScreensaver,
+      &guids::CInputString,
+      &guids::IWindowActiveState,
+      &guids::IGraphEngine,
   };
   for (const GUID* row : kWindowRows) {
     if (g == *row) return m_window->GetInterface(g);

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "contracts/debuginfo/debug_file.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "platform/system/instance_lock.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/system_variable.h"
-#include "contracts/mainsystem/interfaces.h"
 #include "shell/mainsystem/shell_window.h"
 #include "shell/mainsystem/small_services.h"
 #include "shell/startup/ini_file.h"

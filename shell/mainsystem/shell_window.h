@@ -13,8 +13,8 @@ namespace korv40 {
 class IShellWindow {
 public:
   // Creates the window with its base client size, title and settings folder.
-  virtual bool Create(uintptr_t instance, int clientWidth, int clientHeight,
-                      const std::string& title, const std::string& settingsFolder) = 0;
+  virtual bool Create(uintptr_t instance, int clientWidth, int clientHeight, const std::string& title,
+                      const std::string& settingsFolder) = 0;
   // Told when a reset is pending (the pump then returns false at once).
   virtual void SetResetQuery(std::function<bool()> resetPending) = 0;
   // One pass of the message pump; false = stop (quit seen, ended, reset pending).

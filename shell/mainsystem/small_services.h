@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/report/report.h"
 #include "contracts/machine/host_faces.h"
+#include "foundation/report/report.h"
 
 // {E9642CD4-0016-4768-8631-3B719569C32E}: the face the machine sets the version through.
 using IGameVersion = korv43vm::IGameVersion;

@@ -21,40 +21,23 @@ platform::window::Window*& Owner()
 
 int ShowMessageBox(const std::string& text)
 {
-  return desktop::MessageBoxA(Owner(), text, Caption(),
-                                desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND);
+  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND);
 }
 
 int ShowMessageBoxOkCancel(const std::string& text)
 {
-  return desktop::MessageBoxA(
-      Owner(), text, Caption(),
-      desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND | desktop::MB_OKCANCEL);
+  return desktop::MessageBoxA(Owner(), text, Caption(),
+                              desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND | desktop::MB_OKCANCEL);
 }
 
-int ShowMessageBoxOk(const std::string& text)
-{
-  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_OK);
-}
+int ShowMessageBoxOk(const std::string& text) { return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_OK); }
 
-void SetCaption(const std::string& caption)
-{
-  Caption() = caption;
-}
+void SetCaption(const std::string& caption) { Caption() = caption; }
 
-const std::string& GetCaption()
-{
-  return Caption();
-}
+const std::string& GetCaption() { return Caption(); }
 
-void SetOwnerWindow(platform::window::Window* window)
-{
-  Owner() = window;
-}
+void SetOwnerWindow(platform::window::Window* window) { Owner() = window; }
 
-platform::window::Window* GetOwnerWindow()
-{
-  return Owner();
-}
+platform::window::Window* GetOwnerWindow() { return Owner(); }
 
 }  // namespace usernotice

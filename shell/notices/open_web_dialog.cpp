@@ -26,8 +26,7 @@ int COpenWebDlg::Run()
   }
 }
 
-bool ConfirmOpenWeb(const std::string& title, const std::string& address,
-                    const std::string& question)
+bool ConfirmOpenWeb(const std::string& title, const std::string& address, const std::string& question)
 {
   return COpenWebDlg(title, address, question).Run() == IDOK;
 }

@@ -31,7 +31,6 @@ private:
 };
 
 // Shows the question; true when the player agrees to open the page.
-bool ConfirmOpenWeb(const std::string& title, const std::string& address,
-                    const std::string& question);
+bool ConfirmOpenWeb(const std::string& title, const std::string& address, const std::string& question);
 
 }  // namespace usernotice

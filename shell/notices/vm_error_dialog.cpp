@@ -17,10 +17,7 @@ std::function<void()>& StopListener()
 
 }  // namespace
 
-void SetStopListener(std::function<void()> listener)
-{
-  StopListener() = std::move(listener);
-}
+void SetStopListener(std::function<void()> listener) { StopListener() = std::move(listener); }
 
 void NotifyScriptStopped()
 {
@@ -81,8 +78,7 @@ int CVMErrorDialog::Run()
   r.owner = GetOwnerWindow();
   if (m_continueAllowed) {
     r.buttons.push_back({kContinue, "continue", common::SJIS("続行"), false, false});
-    r.buttons.push_back(
-        {kSkip, "skip", common::SJIS("続行（次回以降このｴﾗｰはｽｷｯﾌﾟする）"), false, false});
+    r.buttons.push_back({kSkip, "skip", common::SJIS("続行（次回以降このｴﾗｰはｽｷｯﾌﾟする）"), false, false});
   }
   r.buttons.push_back({kStop, "stop", common::SJIS("停止"), true, true});
   r.buttons.push_back({kCopy, "copy", common::SJIS("ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ"), false, false});
@@ -102,8 +98,8 @@ int CVMErrorDialog::Run()
   }
 }
 
-SVMErrorAnswer ShowVMErrorDialog(const std::string& message,
-                                 const std::vector<std::string>& callStack, bool continueAllowed)
+SVMErrorAnswer ShowVMErrorDialog(const std::string& message, const std::vector<std::string>& callStack,
+                                 bool continueAllowed)
 {
   CVMErrorDialog dialog;
   dialog.SetMessage(message);

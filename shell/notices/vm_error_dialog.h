@@ -63,7 +63,7 @@ struct SVMErrorAnswer {
   bool continueRun = false;
   bool skipFromNowOn = false;
 };
-SVMErrorAnswer ShowVMErrorDialog(const std::string& message,
-                                 const std::vector<std::string>& callStack, bool continueAllowed);
+SVMErrorAnswer ShowVMErrorDialog(const std::string& message, const std::vector<std::string>& callStack,
+                                 bool continueAllowed);
 
 }  // namespace usernotice

@@ -31,16 +31,15 @@ ScreenCapturer& Capturer()
 
 void SetScreenCapturer(ScreenCapturer capturer) { Capturer() = std::move(capturer); }
 
-bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int y, int width,
-                                      int height)
+bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int y, int width, int height)
 {
   if (width < 1 || height < 1 || !Capturer()) return false;
   desktop::CDIBSurface full;
   if (!full.Create(m_viewWidth, m_viewHeight, 32) || !Capturer()(full)) return false;
 
   const bool whole = x == 0 && y == 0 && width == m_viewWidth && height == m_viewHeight;
-  if (!whole && x < m_viewWidth && static_cast<int64_t>(x) + width > 0 && y < m_viewHeight &&
-      static_cast<int64_t>(y) + height > 0) {
+  if (!whole && x<m_viewWidth&& static_cast<int64_t>(x) + width> 0 &&
+      y<m_viewHeight&& static_cast<int64_t>(y) + height> 0) {
     int x0 = std::max(x, 0);
     int y0 = std::max(y, 0);
     int w = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + width, m_viewWidth) - x0);
@@ -48,8 +47,7 @@ bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int 
     desktop::CDIBSurface part;
     if (part.Create(w, h, 32)) {
       for (int row = 0; row < h; ++row) {
-        std::memcpy(part.GetPixelAddress(0, row), full.GetPixelAddress(x0, y0 + row),
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(part.GetPixelAddress(0, row), full.GetPixelAddress(x0, y0 + row), static_cast<size_t>(w) * 4);
       }
       return WriteBmpFile(systemPath, part);
     }

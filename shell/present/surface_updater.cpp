@@ -5,9 +5,9 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "foundation/format/format.h"
 #include "foundation/desktop/dib_surface.h"
 #include "foundation/filesystem/file_functions.h"
+#include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {
@@ -37,7 +37,6 @@ constexpr int kQuadElements[] = {0, 4, 6};
 
 }  // namespace
 
-
 void SetGraphEngineMaker(GraphEngineMaker maker) { Maker() = std::move(maker); }
 
 int PowerOfTwoAtLeast(int value)
@@ -47,8 +46,7 @@ int PowerOfTwoAtLeast(int value)
   return p;
 }
 
-void FitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, int& destWidth,
-             int& destHeight)
+void FitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, int& destWidth, int& destHeight)
 {
   if (viewWidth <= 0 || viewHeight <= 0) {
     destWidth = windowWidth;
@@ -82,8 +80,8 @@ bool CDXOption::Get(int option, int* value)
 
 // ---- CSurfaceD3DUpdater ----
 
-bool CSurfaceD3DUpdater::Create(int viewWidth, int viewHeight, bool useTarget, int windowWidth,
-                                int windowHeight, IGraphEngine* engine, int mode)
+bool CSurfaceD3DUpdater::Create(int viewWidth, int viewHeight, bool useTarget, int windowWidth, int windowHeight,
+                                IGraphEngine* engine, int mode)
 {
   Destroy();
   if (!engine) return false;
@@ -100,10 +98,9 @@ bool CSurfaceD3DUpdater::Create(int viewWidth, int viewHeight, bool useTarget, i
 
   if (useTarget) {
     m_target = engine->CreateRenderTexture();
-    if (!m_target || !m_target->Create(m_targetWidth, m_targetHeight, 1, 1,
-                                       engine->GetMultiSampleLevel())) {
-      usernotice::ShowMessageBox(Format(common::SJIS("レンダリングターゲットの作成に失敗しました\n(%d x %d)"),
-                                        m_targetWidth, m_targetHeight));
+    if (!m_target || !m_target->Create(m_targetWidth, m_targetHeight, 1, 1, engine->GetMultiSampleLevel())) {
+      usernotice::ShowMessageBox(
+          Format(common::SJIS("レンダリングターゲットの作成に失敗しました\n(%d x %d)"), m_targetWidth, m_targetHeight));
       return false;
     }
     m_viewport = engine->CreateViewport();
@@ -192,8 +189,7 @@ bool CSurfaceD3DUpdater::DrawScaled()
 
   int mode = m_mode;
   if (mode == 1) {
-    if (!e->CanUseFilterShaders() ||
-        !e->SetBicubicShader(m_viewWidth, m_viewHeight, m_targetWidth, m_targetHeight)) {
+    if (!e->CanUseFilterShaders() || !e->SetBicubicShader(m_viewWidth, m_viewHeight, m_targetWidth, m_targetHeight)) {
       mode = 0;
     }
   }
@@ -286,8 +282,7 @@ bool CSurfaceUpdater::Prepare(void* window, uintptr_t instance, int mode, bool d
     engine->Release();
     return false;
   }
-  bool ok = m_d3d.Create(m_viewWidth, m_viewHeight, useTarget, m_windowWidth, m_windowHeight,
-                         engine, mode);
+  bool ok = m_d3d.Create(m_viewWidth, m_viewHeight, useTarget, m_windowWidth, m_windowHeight, engine, mode);
   engine->Release();
   if (!ok) {
     m_broken = true;

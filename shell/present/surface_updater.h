@@ -71,8 +71,8 @@ public:
   CSurfaceD3DUpdater& operator=(const CSurfaceD3DUpdater&) = delete;
   virtual ~CSurfaceD3DUpdater() { Destroy(); }
 
-  bool Create(int viewWidth, int viewHeight, bool useTarget, int windowWidth, int windowHeight,
-              IGraphEngine* engine, int mode);
+  bool Create(int viewWidth, int viewHeight, bool useTarget, int windowWidth, int windowHeight, IGraphEngine* engine,
+              int mode);
   void Destroy();
   bool FillQuad();
   bool DrawDirect();
@@ -112,8 +112,7 @@ private:
 // The smallest power of two that is >= value (1 for values of 1 or less).
 int PowerOfTwoAtLeast(int value);
 // Letterbox fit of a view into a window (integer arithmetic, truncating).
-void FitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, int& destWidth,
-             int& destHeight);
+void FitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, int& destWidth, int& destHeight);
 
 // A 24-bit bottom-up BMP of a 24- or 32-bit top-down surface (32-bit pixels are stored red
 // first and written blue first). True when every write and the close succeeded.

@@ -5,8 +5,8 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
-#include "platform/text/encoding.h"
 #include "foundation/format/format.h"
+#include "platform/text/encoding.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/startup/token_file.h"
 
@@ -15,10 +15,7 @@ namespace {
 
 using usernotice::ShowMessageBox;
 
-bool ToInt(const std::string& text, int& out)
-{
-  return std::sscanf(text.c_str(), "%d", &out) == 1;
-}
+bool ToInt(const std::string& text, int& out) { return std::sscanf(text.c_str(), "%d", &out) == 1; }
 
 // How the value of a key is read and where it goes.
 enum class Form { Int, Text, IgnoredValue, IgnoredInt, LoadDLL, Volume, UseJoypad };
@@ -86,21 +83,16 @@ bool CIniFile::ParseStatement(CTokenFile& tokens, const std::string& key, const 
   if (tokens.Next(value) != CTokenFile::Read::Token) return fail();
   int number = 0;
   switch (row->form) {
-    case Form::Int:
-      if (!ToInt(value, number)) return fail();
-      this->*(row->intField) = number;
-      break;
-    case Form::IgnoredInt:
-      if (!ToInt(value, number)) return fail();
-      break;
-    case Form::Text:
-      this->*(row->textField) = value;
-      break;
-    case Form::UseJoypad:
-      m_useJoypad = value == "true";
-      break;
-    default:
-      break;
+  case Form::Int:
+    if (!ToInt(value, number)) return fail();
+    this->*(row->intField) = number;
+    break;
+  case Form::IgnoredInt:
+    if (!ToInt(value, number)) return fail();
+    break;
+  case Form::Text: this->*(row->textField) = value; break;
+  case Form::UseJoypad: m_useJoypad = value == "true"; break;
+  default: break;
   }
   return true;
 }
@@ -138,8 +130,7 @@ bool CIniFile::ParseLoadDLL(CTokenFile& tokens, const std::string& path)
     std::string next;
     if (tokens.Next(next) != CTokenFile::Read::Token || next == "}") return true;
     if (next != ",") {
-      ShowMessageBox(Format(
-          common::SJIS("ＩＮＩファイル【 %s 】\n【 %s 】の後に【 , 】がありません"), path, next));
+      ShowMessageBox(Format(common::SJIS("ＩＮＩファイル【 %s 】\n【 %s 】の後に【 , 】がありません"), path, next));
       return false;
     }
   }
@@ -171,14 +162,13 @@ bool CIniFile::ParseFile(const std::string& path)
   std::string identity = filesystem::IdentityOf(path);
   for (const std::string& open : m_reading) {
     if (open == identity) {
-      ShowMessageBox(Format(
-          common::SJIS("ＩＮＩファイル【 %s 】は読み込み中のファイルをインクルードしています"), path));
+      ShowMessageBox(
+          Format(common::SJIS("ＩＮＩファイル【 %s 】は読み込み中のファイルをインクルードしています"), path));
       return false;
     }
   }
   if (static_cast<int>(m_reading.size()) >= kMaxIncludeDepth) {
-    ShowMessageBox(
-        Format(common::SJIS("ＩＮＩファイル【 %s 】のインクルードが深すぎます"), path));
+    ShowMessageBox(Format(common::SJIS("ＩＮＩファイル【 %s 】のインクルードが深すぎます"), path));
     return false;
   }
 

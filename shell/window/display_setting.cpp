@@ -64,8 +64,8 @@ bool CDisplayModeDD::ChangeMode(int width, int height, int& outWidth, int& outHe
   }
   const DisplayMode& m = m_modes[static_cast<size_t>(index)];
   if (!m_display.SetMode(m)) {
-    Tell(Format(common::SJIS("DirectDrawによる画面モード(%d, %d, %d bpp)切り替えに失敗しました"),
-                m.width, m.height, m.bitsPerPixel));
+    Tell(Format(common::SJIS("DirectDrawによる画面モード(%d, %d, %d bpp)切り替えに失敗しました"), m.width, m.height,
+                m.bitsPerPixel));
     return false;
   }
   outWidth = m.width;

@@ -2,9 +2,9 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "platform/system/dynamic_library.h"
-#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {
@@ -27,10 +27,7 @@ std::unique_ptr<ILoadedLibrary> OpenFromDisk(const std::string& systemPath)
 }
 
 // The name without folder and extension, compared byte for byte.
-std::string BareName(const std::string& entry)
-{
-  return common::RemoveFileExtension(common::GetFileNamePart(entry));
-}
+std::string BareName(const std::string& entry) { return common::RemoveFileExtension(common::GetFileNamePart(entry)); }
 
 using SetComponentSupplierFunction = void (*)(IComponentSupplier*);
 
@@ -39,8 +36,7 @@ using SetComponentSupplierFunction = void (*)(IComponentSupplier*);
 CLoadDLL::CLoadDLL() : m_open(OpenFromDisk) {}
 
 bool CLoadDLL::Load(const std::vector<std::string>& names, const std::string& developmentFolder,
-                    const std::string& dllFolder, const std::string& gameFolder,
-                    IComponentSupplier* supplier)
+                    const std::string& dllFolder, const std::string& gameFolder, IComponentSupplier* supplier)
 {
   for (size_t i = 0; i < names.size(); ++i) {
     for (size_t j = i + 1; j < names.size(); ++j) {

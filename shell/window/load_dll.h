@@ -32,9 +32,8 @@ public:
 
   // False (after its message) at the first library that loads from nowhere; what was
   // loaded before stays until Unload.
-  bool Load(const std::vector<std::string>& names, const std::string& developmentFolder,
-            const std::string& dllFolder, const std::string& gameFolder,
-            IComponentSupplier* supplier);
+  bool Load(const std::vector<std::string>& names, const std::string& developmentFolder, const std::string& dllFolder,
+            const std::string& gameFolder, IComponentSupplier* supplier);
   void Unload();
   size_t LoadedCount() const;
 

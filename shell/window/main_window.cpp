@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
-#include "foundation/thread/clock.h"
 #include "foundation/desktop/message_box.h"
 #include "foundation/report/report.h"
+#include "foundation/thread/clock.h"
 #include "platform/system/clock.h"
 #include "platform/system/termination_signals.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
 #include "shell/components/stand_ins.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/proportional_sizing.h"
 #include "shell/window/service_objects.h"
@@ -55,10 +55,7 @@ CMainWindow::~CMainWindow()
   if (m_videoStarted) pw::ShutdownVideo();
 }
 
-std::unique_ptr<IShellWindow> CreateMainWindow(IWindowHost& host)
-{
-  return std::make_unique<CMainWindow>(host);
-}
+std::unique_ptr<IShellWindow> CreateMainWindow(IWindowHost& host) { return std::make_unique<CMainWindow>(host); }
 
 bool CMainWindow::Create(uintptr_t instance, int baseWidth, int baseHeight, const std::string& title,
                          const std::string& settingsFolder)
@@ -157,23 +154,19 @@ void CMainWindow::Shutdown()
 LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-  case pw::WM_CREATE:
-    BuildMenus();
-    return 0;
+  case pw::WM_CREATE: BuildMenus(); return 0;
   case pw::WM_DESTROY: OnDestroy(); return 0;
   case pw::WM_SIZE: OnSize(SignedLow(lParam), SignedHigh(lParam)); return 0;
   case pw::WM_ACTIVATE: OnActivate(wParam); return 0;
   case pw::WM_PAINT:
-    if (!m_updater.IsSwitching() && !m_updater.IsBroken() && m_updater.Engine() &&
-        m_updater.Engine()->HasDevice()) {
+    if (!m_updater.IsSwitching() && !m_updater.IsBroken() && m_updater.Engine() && m_updater.Engine()->HasDevice()) {
       PresentFrame();
     }
     return 0;
   case pw::WM_CLOSE:
     if (m_setting.confirmExit &&
-        desktop::MessageBoxA(window,
-                               common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
-                               m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
+        desktop::MessageBoxA(window, common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
+                             m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
       return 0;
     }
     Shutdown();

@@ -43,14 +43,13 @@ inline constexpr uint32_t kEndOfGameMessage = 0x7FFF;
 
 // Runs the screenshot save dialog: in with the suggested path, out with the chosen one and
 // the filter index; false when cancelled.
-using SaveDialogRunner =
-    std::function<bool(const std::string& initialFolder, std::string& path, int& filterIndex)>;
+using SaveDialogRunner = std::function<bool(const std::string& initialFolder, std::string& path, int& filterIndex)>;
 void SetSaveDialogRunner(SaveDialogRunner runner);
 
 // GameName + "_YYYYMMDD_hhmmss.bmp" in the folder (one "\" ensured), at most 259 bytes: a
 // longer suggestion drops the game name, and then the whole name.
-std::string SuggestScreenshotPath(const std::string& folder, const std::string& gameName,
-                                  int year, int month, int day, int hour, int minute, int second);
+std::string SuggestScreenshotPath(const std::string& folder, const std::string& gameName, int year, int month, int day,
+                                  int hour, int minute, int second);
 
 class CMainWindow : public IShellWindow, public desktop::CWindowCallback, public IShutdown {
 public:
@@ -76,8 +75,8 @@ public:
   void SwitchToFullScreen() override { EnterFullScreen(); }
   void* GetInterface(const GUID& guid) override;
 
-  desktop::LRESULT WindowProc(desktop::HWND window, desktop::UINT message,
-                                desktop::WPARAM wParam, desktop::LPARAM lParam) override;
+  desktop::LRESULT WindowProc(desktop::HWND window, desktop::UINT message, desktop::WPARAM wParam,
+                              desktop::LPARAM lParam) override;
 
   void UpdateLayout(bool centre);
   bool ResetWindow();
@@ -122,8 +121,8 @@ private:
   void RememberPlacement();
   void OnSize(int width, int height);
   void OnActivate(desktop::WPARAM wParam);
-  desktop::LRESULT OnSysCommand(desktop::HWND window, desktop::UINT message,
-                                  desktop::WPARAM wParam, desktop::LPARAM lParam);
+  desktop::LRESULT OnSysCommand(desktop::HWND window, desktop::UINT message, desktop::WPARAM wParam,
+                                desktop::LPARAM lParam);
   void OnTimer();
   void TrackTopEdge(int y);
   void OnWheel(int delta);

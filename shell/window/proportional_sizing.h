@@ -10,23 +10,30 @@ struct SizingRect {
 };
 
 struct SizingMetrics {
-  int frameX = 0;       // SM_CXFRAME
-  int frameY = 0;       // SM_CYFRAME
-  int menuHeight = 0;   // SM_CYMENU
-  int captionHeight = 0;  // SM_CYCAPTION
-  int maxTrackWidth = 0;  // SM_CXMAXTRACK
+  int frameX = 0;          // SM_CXFRAME
+  int frameY = 0;          // SM_CYFRAME
+  int menuHeight = 0;      // SM_CYMENU
+  int captionHeight = 0;   // SM_CYCAPTION
+  int maxTrackWidth = 0;   // SM_CXMAXTRACK
   int maxTrackHeight = 0;  // SM_CYMAXTRACK
-  int virtualX = 0;      // SM_XVIRTUALSCREEN
-  int virtualY = 0;      // SM_YVIRTUALSCREEN
+  int virtualX = 0;        // SM_XVIRTUALSCREEN
+  int virtualY = 0;        // SM_YVIRTUALSCREEN
 };
 
 // The dragged edge, numbered as WM_SIZING numbers it.
-enum SizingEdge { kLeft = 1, kRight = 2, kTop = 3, kTopLeft = 4, kTopRight = 5, kBottom = 6,
-                  kBottomLeft = 7, kBottomRight = 8 };
+enum SizingEdge {
+  kLeft = 1,
+  kRight = 2,
+  kTop = 3,
+  kTopLeft = 4,
+  kTopRight = 5,
+  kBottom = 6,
+  kBottomLeft = 7,
+  kBottomRight = 8
+};
 
 // Adjusts `rect` for a drag of `edge` so that the client area keeps wantedW x wantedH's
 // ratio (unless freeSize). Nothing is done for a wanted size that is not positive.
-void ApplyAspectSizing(SizingRect& rect, int edge, int wantedW, int wantedH, bool freeSize,
-                       const SizingMetrics& m);
+void ApplyAspectSizing(SizingRect& rect, int edge, int wantedW, int wantedH, bool freeSize, const SizingMetrics& m);
 
 }  // namespace korv40

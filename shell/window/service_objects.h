@@ -7,8 +7,16 @@ namespace korv40 {
 class CMainWindow::Services {
 public:
   explicit Services(CMainWindow& w)
-      : proxy(w), winMsg(w), active(w), setting(w), openWeb(w), reset(w), wheel(w), cursorPos(w),
-        inputDevice(w), fullScreen(w)
+      : proxy(w),
+        winMsg(w),
+        active(w),
+        setting(w),
+        openWeb(w),
+        reset(w),
+        wheel(w),
+        cursorPos(w),
+        inputDevice(w),
+        fullScreen(w)
   {
   }
 

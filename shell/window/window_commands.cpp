@@ -1,18 +1,18 @@
 #include <ctime>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "foundation/format/format.h"
-#include "foundation/report/report.h"
 #include "foundation/desktop/message_box.h"
 #include "foundation/desktop/save_file_name_dlg.h"
+#include "foundation/filesystem/file_functions.h"
+#include "foundation/format/format.h"
+#include "foundation/report/report.h"
 #include "platform/system/clock.h"
 #include "platform/system/open_with.h"
 #include "platform/text/encoding.h"
 #include "platform/window/window_frame.h"
 #include "shell/folders/screenshot_files.h"
-#include "contracts/mainsystem/guids.h"
-#include "foundation/filesystem/file_functions.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
 #include "shell/window/main_window.h"
@@ -45,12 +45,11 @@ void SetSaveDialogRunner(SaveDialogRunner runner)
   DialogRunner() = runner ? std::move(runner) : SaveDialogRunner(AskForSuggestedPath);
 }
 
-std::string SuggestScreenshotPath(const std::string& folder, const std::string& gameName, int year,
-                                  int month, int day, int hour, int minute, int second)
+std::string SuggestScreenshotPath(const std::string& folder, const std::string& gameName, int year, int month, int day,
+                                  int hour, int minute, int second)
 {
   const std::string base = common::AddPathSeparator(common::RemoveLastSeparator(folder));
-  const std::string stamp =
-      Format("_%4d%02d%02d_%02d%02d%02d", year, month, day, hour, minute, second) + ".bmp";
+  const std::string stamp = Format("_%4d%02d%02d_%02d%02d%02d", year, month, day, hour, minute, second) + ".bmp";
   std::string path = base + common::AsOneName(gameName) + stamp;
   if (path.size() <= kMaxDialogPath) return path;
   path = base + stamp;
@@ -77,10 +76,7 @@ void CMainWindow::BuildMenus()
   SetUpMenu();
 }
 
-void CMainWindow::SetUpMenu()
-{
-  m_helpPopup.SetItemState(kCmdManual, HasManual() ? 0 : desktop::MFS_DISABLED);
-}
+void CMainWindow::SetUpMenu() { m_helpPopup.SetItemState(kCmdManual, HasManual() ? 0 : desktop::MFS_DISABLED); }
 
 bool CMainWindow::AddDebugPluginMenu(const std::vector<std::string>& captions)
 {
@@ -155,8 +151,8 @@ void CMainWindow::ConfirmReturnToTitle()
 {
   if (m_setting.confirmReturnToTitle &&
       desktop::MessageBoxA(Handle(),
-                             common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"),
-                             m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
+                           common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"), m_title,
+                           desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
     return;
   }
   ShowCursorAgain();
@@ -180,9 +176,8 @@ bool CMainWindow::SaveScreenshot()
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (const std::tm* t = std::localtime(&now)) local = *t;
-  std::string path = SuggestScreenshotPath(folder, m_host.GetGameName(), local.tm_year + 1900,
-                                           local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                           local.tm_min, local.tm_sec);
+  std::string path = SuggestScreenshotPath(folder, m_host.GetGameName(), local.tm_year + 1900, local.tm_mon + 1,
+                                           local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   int filterIndex = 1;
   if (!DialogRunner()(folder, path, filterIndex) || filterIndex != 1) return false;
 
@@ -214,8 +209,8 @@ void CMainWindow::OpenURL(const std::string& text)
   LeaveFullScreen();
   const bool web = IsWebAddress(text);
   const std::string title = common::SJIS(web ? "インターネット接続確認" : "webブラウザ起動確認");
-  const std::string question = common::SJIS(web ? "インターネットに接続します。よろしいですか？"
-                                                : "webブラウザを開きます。よろしいですか？");
+  const std::string question =
+      common::SJIS(web ? "インターネットに接続します。よろしいですか？" : "webブラウザを開きます。よろしいですか？");
   if (!usernotice::ConfirmOpenWeb(title, text, question)) return;
   // Only web addresses go to the desktop's opener: any other text could name a program
   // or a file to be run.

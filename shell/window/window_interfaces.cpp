@@ -1,10 +1,10 @@
 // The window settings interface and the GUID table of the window's services.
 #include <algorithm>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
 #include "platform/window/window_frame.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/main_window.h"
 #include "shell/window/service_objects.h"
@@ -67,8 +67,7 @@ bool CMainWindow::WindowSettingGet(int kind, int* value)
 void* CMainWindow::GetInterface(const GUID& g)
 {
   Services& s = *m_services;
-  if (g == guids::IWindow || g == guids::IMainWindow || g == guids::IMainWindow2 ||
-      g == guids::IMainWindow3) {
+  if (g == guids::IWindow || g == guids::IMainWindow || g == guids::IMainWindow2 || g == guids::IMainWindow3) {
     return static_cast<IMainWindow*>(&s.proxy);
   }
   if (g == guids::IWinMsg) return static_cast<IWinMsg*>(&s.winMsg);

@@ -1,10 +1,10 @@
 // Client size, position and the switches between window and full screen.
 #include <algorithm>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
 #include "platform/window/window_frame.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/main_window.h"
 #include "shell/window/service_objects.h"
@@ -17,8 +17,8 @@ void CMainWindow::UpdateLayout(bool centre)
 {
   HWND w = Handle();
   if (!w) return;
-  const bool useWanted = centre || !m_setting.restorePosition || m_setting.savedClientWidth <= 0 ||
-                         m_setting.savedClientHeight <= 0;
+  const bool useWanted =
+      centre || !m_setting.restorePosition || m_setting.savedClientWidth <= 0 || m_setting.savedClientHeight <= 0;
   int targetW = m_fullScreen ? m_actualWidth : (useWanted ? m_wantedWidth : m_setting.savedClientWidth);
   int targetH = m_fullScreen ? m_actualHeight : (useWanted ? m_wantedHeight : m_setting.savedClientHeight);
   int screenW = 0, screenH = 0;
@@ -81,8 +81,8 @@ bool CMainWindow::EnterFullScreen()
 
   int width = 0, height = 0;
   if (!m_display.ChangeResolution(m_wantedWidth, m_wantedHeight, width, height) ||
-      !pw::SetWindowFullScreen(*w, m_display.GetMethod() == 2 ? pw::FullScreenKind::Desktop
-                                                               : pw::FullScreenKind::Exclusive)) {
+      !pw::SetWindowFullScreen(
+          *w, m_display.GetMethod() == 2 ? pw::FullScreenKind::Desktop : pw::FullScreenKind::Exclusive)) {
     m_display.Restore();
     usernotice::ShowMessageBox(common::SJIS("フルスクリーンへの切り替えに失敗しました"));
     // The window stays as it was, and so must its presentation.

@@ -4,8 +4,8 @@
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
-#include "foundation/format/format.h"
 #include "foundation/filesystem/file_functions.h"
+#include "foundation/format/format.h"
 #include "shell/notices/message_boxes.h"
 
 namespace korv40 {

@@ -10,8 +10,8 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/system/instance_lock.h"
-#include "testsupport/program/listing.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "testsupport/program/listing.h"
 
 namespace processtest {
 
@@ -25,12 +25,13 @@ struct Outcome {
 // The shell command that starts the executable in the game folder. extraEnvironment holds
 // further words for env: its options and NAME='value' words.
 inline std::string Launch(const TempFolder& game, const std::filesystem::path& start, const std::string& arguments,
-                          const std::string& answers, const std::string& extraEnvironment, const std::string& prefix = "")
+                          const std::string& answers, const std::string& extraEnvironment,
+                          const std::string& prefix = "")
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   return "cd '" + start.string() + "' && " + prefix + "env " + extraEnvironment + " XDG_DATA_HOME='" +
-         (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " +
-         arguments + " 2>'" + errFile.string() + "' >/dev/null";
+         (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " + arguments +
+         " 2>'" + errFile.string() + "' >/dev/null";
 }
 
 // Runs the executable from the start folder to its end; a run that hangs is killed after a
@@ -66,8 +67,9 @@ inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, c
              "' 2>/dev/null || [ $i -ge 1200 ]; do i=$((i+1)); sleep 0.05; done\n";
   for (const std::string& s : signals) command += "kill -s " + s + " $pid; sleep 0.2\n";
   // The watchdog polls so that nothing of it outlives the run holding the test's output.
-  command += "( i=0; while kill -0 $pid 2>/dev/null; do [ $i -ge 1200 ] && kill -s KILL $pid; "
-             "i=$((i+1)); sleep 0.05; done ) >/dev/null 2>&1 &\n";
+  command +=
+      "( i=0; while kill -0 $pid 2>/dev/null; do [ $i -ge 1200 ] && kill -s KILL $pid; "
+      "i=$((i+1)); sleep 0.05; done ) >/dev/null 2>&1 &\n";
   command += "wait $pid; echo $? > '" + codeFile.string() + "'\n";
   std::system(command.c_str());
   Outcome o;

@@ -11,8 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "testsupport/debuginfo/debug_file_writer.h"
 #include "tests/app/brenvik_process.h"
+#include "testsupport/debuginfo/debug_file_writer.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ TEST(BrenvikProcess, ALockThatCannotBeMadeIsNotCalledASecondInstance)
   WriteIni(game, "GameName = \"ゲーム\"\nBootName = \"" + boot + "\"\n");
   // A folder where the lock file should be: the lock can be neither created nor opened.
   const std::filesystem::path runtime = game.Path() / "runtime";
-  const std::filesystem::path lock = runtime / std::filesystem::path(platform::system::InstanceLock::LockPath(boot)).filename();
+  const std::filesystem::path lock =
+      runtime / std::filesystem::path(platform::system::InstanceLock::LockPath(boot)).filename();
   std::filesystem::create_directories(lock);
   Outcome o = RunBrenvik(game, "", "", "XDG_RUNTIME_DIR='" + runtime.string() + "'");
   EXPECT_EQ(o.exitCode, 0);
@@ -121,9 +122,9 @@ TEST(BrenvikProcess, AFolderNamedLikeThePatchIsNoPatch)
 // Programs run by the executable's own machine: what their boxes print, and the exit code.
 struct ProgramCase {
   const char* name;
-  std::string main;     // body of main
-  std::string answers;  // BRENVIK_ANSWERS
-  std::string err;      // expected standard error
+  std::string main;            // body of main
+  std::string answers;         // BRENVIK_ANSWERS
+  std::string err;             // expected standard error
   std::string libraries = "";  // library declarations before main
 };
 
@@ -138,19 +139,19 @@ std::string LibraryWith(const std::string& library, int index, const std::string
 TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
 {
   const std::vector<ProgramCase> cases = {
-      {"box then exit", "S_PUSH \"hello\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n", "",
-       "[message box] Test | hello\n"},
+      {"box then exit", "S_PUSH \"hello\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n", "", "[message box] Test | hello\n"},
       {"cancel picks the other branch",
        "S_PUSH \"go?\"\nCALLSYS 18\nJUMPZ @no\nS_PUSH \"yes\"\nJUMP @show\nno:\nS_PUSH \"no\"\nshow:\nCALLSYS 7\n"
        "S_POP\nPUSH 0\nCALLSYS 0\n",
        "cancel", "[message box] Test | go?\n[message box] Test | no\n"},
-      {"frames until exit", "PUSH 3\nloop:\nCALLSYS 20\nPUSH 1\nCALLSYS 21\nPUSH 1\nSUB\nDUP\nJUMPNZ @loop\n"
-       "CALLSYS 0\n", "", ""},
+      {"frames until exit",
+       "PUSH 3\nloop:\nCALLSYS 20\nPUSH 1\nCALLSYS 21\nPUSH 1\nSUB\nDUP\nJUMPNZ @loop\n"
+       "CALLSYS 0\n",
+       "", ""},
       {"the subsystems' libraries are registered",
        "S_PUSH \"no.such\"\nS_PUSH \"registered\"\nPUSH 12345\nCALLHLL MainEXFile GetString\nCALLSYS 7\n"
        "S_POP\nPUSH 0\nCALLSYS 0\n",
-       "", "[message box] Test | registered\n",
-       LibraryWith("MainEXFile", 14, "string GetString(string, string, int)")},
+       "", "[message box] Test | registered\n", LibraryWith("MainEXFile", 14, "string GetString(string, string, int)")},
   };
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,8 +274,7 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
     std::string err;
   } const cases[] = {
       {"no debug file", "", 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\n"},
-      {"debug file", debugFile(functionCount), 0,
-       errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
+      {"debug file", debugFile(functionCount), 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
       // The machine refuses a file that does not describe this program.
       {"debug file of another program", debugFile(functionCount - 1), 0,
        "[message box] Test | VMの初期化に失敗しました\n"},

@@ -21,7 +21,8 @@ std::string ErrorLine(const std::string& text)
 std::string Main(const std::string& body, const std::string& crc = "0x1111")
 {
   return "global n: int\nglobal r: int\nglobal expr: string = a>b\nglobal file: string = start.src\n"
-         "function main int() crc " + crc + "\n" + body + "PUSH 0\nRETURN\nend\n";
+         "function main int() crc " +
+         crc + "\n" + body + "PUSH 0\nRETURN\nend\n";
 }
 
 const std::string kShowAfter = "S_PUSH \"after\"\nCALLSYS 7\nS_POP\nPUSH 0\nCALLSYS 0\n";
@@ -47,8 +48,8 @@ TEST(RunsThatEnd, AScriptErrorThatHaltsEndsAHeadlessRunWithOne)
       {"stop on an error that could go on", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "stop", 1,
        ErrorLine("bad")},
       {"stop is the default", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "", 1, ErrorLine("bad")},
-      {"continue goes on to the program's own end", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "continue",
-       0, ErrorLine("bad") + "[message box] Test | after\n"},
+      {"continue goes on to the program's own end", "S_PUSH \"bad\"\nCALLSYS 15\nS_POP\n" + kShowAfter, "continue", 0,
+       ErrorLine("bad") + "[message box] Test | after\n"},
       {"an assertion answered with cancel", kAssertFails + kShowAfter, "cancel", 1,
        "[message box] Test | 【 start.src(12) 】\\n\\nＶＭを続行しますか？\n"},
       {"an assertion answered with ok goes on", kAssertFails + kShowAfter, "ok", 0,
@@ -74,8 +75,7 @@ TEST(RunsThatEnd, ASnapshotOfAnotherBuildIsRefusedAndEndsTheRunUnlessContinued)
   const std::string save =
       "PUSH_GLOBAL_PAGE\nPUSH r\nS_PUSH \"KEY\"\nS_PUSH \"s.sav\"\nPUSH_GLOBAL_PAGE\nPUSH n\nCALLSYS 8\nASSIGN\nPOP\n"
       "PUSH 0\nCALLSYS 0\n";
-  const std::string refused =
-      ErrorLine("セーブファイル【 s.sav 】\\nの関数CRCが一致していないのでロードできません");
+  const std::string refused = ErrorLine("セーブファイル【 s.sav 】\\nの関数CRCが一致していないのでロードできません");
   for (const auto& [answers, exitCode, err] : std::vector<std::tuple<std::string, int, std::string>>{
            {"", 1, refused}, {"continue", 0, refused + "[message box] Test | after\n"}}) {
     SCOPED_TRACE(answers);

@@ -1,8 +1,8 @@
 // Ogg sources against a second, independent decode of the same stream.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vorbis/vorbisfile.h>
+#include <algorithm>
 
 #include <cmath>
 #include <filesystem>
@@ -22,8 +22,7 @@ std::vector<int16_t> Tone(int channels, uint32_t frames)
 {
   std::vector<int16_t> pcm;
   for (uint32_t f = 0; f < frames; ++f)
-    for (int c = 0; c < channels; ++c)
-      pcm.push_back(static_cast<int16_t>(12000 * std::sin(f * (0.01 + 0.013 * c))));
+    for (int c = 0; c < channels; ++c) pcm.push_back(static_cast<int16_t>(12000 * std::sin(f * (0.01 + 0.013 * c))));
   return pcm;
 }
 

@@ -80,8 +80,10 @@ Opened OpenMemory(const Bytes& bytes)
 {
   Opened o;
   o.source = common::CRef<ISoundData>::Adopt(new nembo::CSoundDataWav());
-  if (!o.source->OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()))) o.source.Reset();
-  else o.source->GetFormat(&o.format);
+  if (!o.source->OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size())))
+    o.source.Reset();
+  else
+    o.source->GetFormat(&o.format);
   return o;
 }
 
@@ -213,9 +215,8 @@ class SoundDataWavFile : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("brenvik_wav_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir = std::filesystem::temp_directory_path() / ("brenvik_wav_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(m_dir);
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }

@@ -17,8 +17,8 @@ TEST(VolumeToAttenuation, FollowsTheDecibelCurve)
   const struct {
     float volume;
     int32_t attenuation;
-  } cases[] = {{0.5f, -602}, {0.8f, -194}, {0.1f, -2000}, {0.0f, -10000}, {-1.0f, -10000},
-               {1.0f, 0},    {2.0f, 0},    {0.0001f, -8000}};
+  } cases[] = {{0.5f, -602},    {0.8f, -194}, {0.1f, -2000}, {0.0f, -10000},
+               {-1.0f, -10000}, {1.0f, 0},    {2.0f, 0},     {0.0001f, -8000}};
   for (const auto& c : cases) EXPECT_EQ(nembo::VolumeToAttenuation(c.volume), c.attenuation) << c.volume;
 }
 
@@ -46,7 +46,7 @@ TEST(SoundBufferLoad, RefusesFormatsTheOutputDoesNotPlay)
     uint32_t rate;
     uint16_t bits;
     bool ok;
-  } cases[] = {{2, 44100, 16, true}, {1, 22050, 8, true}, {2, 48000, 16, false}, {2, 44100, 24, false},
+  } cases[] = {{2, 44100, 16, true},  {1, 22050, 8, true},   {2, 48000, 16, false}, {2, 44100, 24, false},
                {6, 44100, 16, false}, {2, 11025, 16, false}, {0, 44100, 16, false}};
   for (bool withDevice : {true, false}) {
     Rig rig(withDevice);

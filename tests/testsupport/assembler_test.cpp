@@ -14,7 +14,8 @@ using namespace testsupport::wex;
 
 namespace {
 
-Bytes Inflate(const Bytes& file) {
+Bytes Inflate(const Bytes& file)
+{
   uLongf size = static_cast<uLongf>(file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24);
   Bytes body(size);
   EXPECT_EQ(uncompress(body.data(), &size, file.data() + 16, file.size() - 16), Z_OK);
@@ -23,18 +24,21 @@ Bytes Inflate(const Bytes& file) {
 }
 
 // The content of the first chunk with this tag (up to the end of the body).
-Bytes After(const Bytes& body, const char* tag) {
+Bytes After(const Bytes& body, const char* tag)
+{
   for (size_t i = 0; i + 4 <= body.size(); ++i)
     if (std::memcmp(body.data() + i, tag, 4) == 0) return Bytes(body.begin() + i + 4, body.end());
   ADD_FAILURE() << "no " << tag;
   return {};
 }
 
-int32_t Word(const Bytes& b, size_t at) {
+int32_t Word(const Bytes& b, size_t at)
+{
   return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-Bytes CodeOf(const std::string& listing) {
+Bytes CodeOf(const std::string& listing)
+{
   Assembler a;
   a.addSpecialFunctions = false;
   AssembleListing(a, listing);
@@ -45,7 +49,8 @@ Bytes CodeOf(const std::string& listing) {
 
 }  // namespace
 
-TEST(Assembler, InstructionEncoding) {
+TEST(Assembler, InstructionEncoding)
+{
   const Bytes code = CodeOf(R"(
 library L0
 end
@@ -68,13 +73,14 @@ function main int
   op 43 7
 end
 )");
-  const Bytes expected = {0x5A, 0, 2, 0, 0, 0, 5, 0, 0, 0,  0x5A, 0, 2, 0, 0, 0, 5, 0, 0, 0,
-                          0x2C, 0, 0x20, 1, 0, 0,           0x40, 0, 0, 0, 0x80, 0x3F,
-                          0, 0, 0xFE, 0xFF, 0xFF, 0xFF,      43, 0, 7, 0, 0, 0};
+  const Bytes expected = {0x5A, 0,    2, 0, 0,    0,    5,    0,    0,  0, 0x5A, 0,    2, 0, 0,
+                          0,    5,    0, 0, 0,    0x2C, 0,    0x20, 1,  0, 0,    0x40, 0, 0, 0,
+                          0x80, 0x3F, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 43, 0, 7,    0,    0, 0};
   EXPECT_EQ(code, expected);
 }
 
-TEST(Assembler, LabelsAndNamesResolveForwards) {
+TEST(Assembler, LabelsAndNamesResolveForwards)
+{
   const Bytes code = CodeOf(R"(
 function main int
   local x: int
@@ -97,7 +103,8 @@ end
   EXPECT_EQ(Word(code, 20), 18);
 }
 
-TEST(Assembler, AddsTheMessageFunctionsAndRefArgumentsTakeTwoVariables) {
+TEST(Assembler, AddsTheMessageFunctionsAndRefArgumentsTakeTwoVariables)
+{
   Assembler a;
   AssembleListing(a, R"(
 function main int(r: ref int, s: string)
@@ -123,7 +130,8 @@ end
   EXPECT_EQ(Word(After(body, "MAIN"), 0), 0);
 }
 
-TEST(Assembler, TextsAreConvertedToCodePage932) {
+TEST(Assembler, TextsAreConvertedToCodePage932)
+{
   Assembler a;
   a.addSpecialFunctions = false;
   AssembleListing(a, "function main int\n  S_PUSH \"あ\\x01\"\n  MESSAGE \"テスト\"\nend\n");
@@ -138,7 +146,8 @@ TEST(Assembler, TextsAreConvertedToCodePage932) {
     EXPECT_EQ(messages[12 + i], static_cast<uint8_t>(static_cast<uint8_t>(plain[i]) + i + 0x60)) << i;
 }
 
-TEST(Assembler, ErrorsNameTheLine) {
+TEST(Assembler, ErrorsNameTheLine)
+{
   const std::pair<const char*, const char*> cases[] = {
       {"function main int\n  BOGUS 1\nend\n", "line 2"},
       {"function main int\n  JUMP @nowhere\nend\n", "line 2"},
@@ -157,7 +166,8 @@ TEST(Assembler, ErrorsNameTheLine) {
   }
 }
 
-TEST(ImageFile, HeaderFields) {
+TEST(ImageFile, HeaderFields)
+{
   const Bytes body = {'V', 'E', 'R', 'S', 8, 0, 0, 0};
   const Bytes file = MakeImageFile(body, {.spare = 9});
   EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "OR2");
@@ -168,7 +178,8 @@ TEST(ImageFile, HeaderFields) {
   EXPECT_EQ(Inflate(file), body);
 }
 
-TEST(Disassembler, ListsWhatTheAssemblerWrote) {
+TEST(Disassembler, ListsWhatTheAssemblerWrote)
+{
   const Bytes code = CodeOf(R"(
 function main int
 start:
@@ -186,7 +197,8 @@ end
   EXPECT_EQ(Disassemble({0x01, 0, 0x01}), (std::vector<std::string>{"0: POP", "2: <1 stray byte>"}));
 }
 
-TEST(Assembler, OperandsResolveByWhatTheInstructionExpects) {
+TEST(Assembler, OperandsResolveByWhatTheInstructionExpects)
+{
   const Bytes code = CodeOf(R"(
 struct A
   a0: int
@@ -224,7 +236,7 @@ end
 )");
   // Offsets: SR_REF 0, LOCALCREATE 6, LOCALDELETE 16, CMD_SWITCH 22, DG_CALLBEGIN 28,
   // DG_CALL 34, FILE_END_MARK 44, MESSAGE 50, PUSH 56, PUSH 62, PUSH 68, done 74.
-  const std::pair<size_t, int32_t> words[] = {{2, 1},  {8, 1},  {12, 1}, {18, 1}, {24, 1}, {30, 1}, {36, 1},
+  const std::pair<size_t, int32_t> words[] = {{2, 1},   {8, 1},  {12, 1}, {18, 1}, {24, 1}, {30, 1}, {36, 1},
                                               {40, 74}, {46, 0}, {52, 0}, {58, 1}, {64, 1}, {70, 1}};
   for (const auto& [at, value] : words) EXPECT_EQ(Word(code, at), value) << at;
 }

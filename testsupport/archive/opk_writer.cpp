@@ -30,7 +30,8 @@ void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n)
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain)
 {
   auto compressor = common::CRef<ICompressor>::Adopt(feldor::CreateZlibCompressor(9));
-  auto packed = common::CRef<IMemory>::Adopt(compressor ? compressor->Compress(plain.data(), static_cast<int>(plain.size())) : nullptr);
+  auto packed = common::CRef<IMemory>::Adopt(
+      compressor ? compressor->Compress(plain.data(), static_cast<int>(plain.size())) : nullptr);
   if (!packed) throw std::runtime_error("deflate failed");
   const auto* bytes = static_cast<const uint8_t*>(packed->GetData());
   return std::vector<uint8_t>(bytes, bytes + packed->GetSize());

@@ -12,7 +12,7 @@ namespace testsupport::archive {
 struct SEntryLayout {
   SEntryLayout() = default;
   SEntryLayout(std::string name, std::vector<uint8_t> data, uint32_t valueA = 0, uint32_t valueB = 0,
-             std::optional<uint32_t> offset = {}, std::optional<uint32_t> size = {})
+               std::optional<uint32_t> offset = {}, std::optional<uint32_t> size = {})
       : name(std::move(name)), data(std::move(data)), valueA(valueA), valueB(valueB), offset(offset), size(size)
   {
   }
@@ -34,7 +34,7 @@ struct SArchiveLayout {
   }
 
   std::vector<SEntryLayout> entries;
-  uint32_t rebuiltWord = 1;           // version 3 writes the flag (word == 1)
+  uint32_t rebuiltWord = 1;            // version 3 writes the flag (word == 1)
   std::optional<uint32_t> entryCount;  // count written instead of entries.size()
 };
 

@@ -15,8 +15,11 @@ std::vector<std::pair<std::string, SArchiveLayout>> SeedLayouts()
   SArchiveLayout pastEnd({{"pad", SeedBytes("0123456789")}, {"late", {}, 0, 0, 8, 50}});
   SArchiveLayout badCount({{"x", SeedBytes("1")}});
   badCount.entryCount = 1000;
-  return {{"basic", basic}, {"empty", SArchiveLayout()}, {"duplicates", duplicates},
-          {"past_end", pastEnd}, {"bad_count", badCount}};
+  return {{"basic", basic},
+          {"empty", SArchiveLayout()},
+          {"duplicates", duplicates},
+          {"past_end", pastEnd},
+          {"bad_count", badCount}};
 }
 
 }  // namespace

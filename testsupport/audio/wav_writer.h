@@ -12,7 +12,7 @@ namespace testsupport::audio {
 using Bytes = std::vector<uint8_t>;
 
 struct WavChunk {
-  std::string id;                     // four characters
+  std::string id;  // four characters
   Bytes body;
   std::optional<uint32_t> statedSize;  // default: the body's size
 };
@@ -27,8 +27,8 @@ struct WavSpec {
   std::optional<uint32_t> dataSize;   // stated "data" size; default: the PCM's size
   std::optional<uint32_t> loopStart;  // with loopEnd: a "smpl" chunk with one loop (frames)
   std::optional<uint32_t> loopEnd;
-  std::vector<WavChunk> before;       // chunks between "fmt " and "data"
-  std::vector<WavChunk> after;        // chunks after the PCM
+  std::vector<WavChunk> before;  // chunks between "fmt " and "data"
+  std::vector<WavChunk> after;   // chunks after the PCM
 };
 
 Bytes MakeWav(const WavSpec& spec);

@@ -86,8 +86,7 @@ Value Array(const std::vector<Value>& elements)
   return out;
 }
 
-Value Table(const std::vector<Column>& columns, const std::vector<std::vector<Value>>& rows,
-            int32_t cellsPerRow)
+Value Table(const std::vector<Column>& columns, const std::vector<std::vector<Value>>& rows, int32_t cellsPerRow)
 {
   Value out{4, {}};
   PutWord(out.bytes, static_cast<uint32_t>(columns.size()));
@@ -99,8 +98,7 @@ Value Table(const std::vector<Column>& columns, const std::vector<std::vector<Va
     PutWord(out.bytes, c.key ? 1u : 0u);
     if (c.defaultValue) out.bytes += c.defaultValue->bytes;
   }
-  const int32_t cells =
-      cellsPerRow >= 0 ? cellsPerRow : (rows.empty() ? 0 : static_cast<int32_t>(rows[0].size()));
+  const int32_t cells = cellsPerRow >= 0 ? cellsPerRow : (rows.empty() ? 0 : static_cast<int32_t>(rows[0].size()));
   PutWord(out.bytes, static_cast<uint32_t>(rows.size()));
   PutWord(out.bytes, static_cast<uint32_t>(cells));
   for (const auto& row : rows) {
@@ -134,15 +132,13 @@ std::string EncodeRecords(const std::vector<Record>& records)
   return out;
 }
 
-std::vector<uint8_t> BuildDefinitionFile(const std::vector<Record>& records,
-                                         const FileOptions& options)
+std::vector<uint8_t> BuildDefinitionFile(const std::vector<Record>& records, const FileOptions& options)
 {
   const std::string plain = options.rawRecords ? *options.rawRecords : EncodeRecords(records);
   uLongf packedLength = compressBound(static_cast<uLong>(plain.size()));
   std::string packed(packedLength, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength,
-            reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()),
-            Z_DEFAULT_COMPRESSION);
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(plain.data()),
+            static_cast<uLong>(plain.size()), Z_DEFAULT_COMPRESSION);
   packed.resize(packedLength);
   if (!options.skipRotation) {
     for (char& c : packed) {

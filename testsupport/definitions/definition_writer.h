@@ -23,9 +23,12 @@ Value PaddedStr(const std::string& text, int32_t width);
 Value Array(const std::vector<Value>& elements);
 
 struct Column {
-  Column(int32_t type, std::string name, bool key = false,
-         std::optional<Value> defaultValue = std::nullopt, int32_t hasDefaultWord = -1)
-      : type(type), name(std::move(name)), key(key), defaultValue(std::move(defaultValue)),
+  Column(int32_t type, std::string name, bool key = false, std::optional<Value> defaultValue = std::nullopt,
+         int32_t hasDefaultWord = -1)
+      : type(type),
+        name(std::move(name)),
+        key(key),
+        defaultValue(std::move(defaultValue)),
         hasDefaultWord(hasDefaultWord)
   {
   }
@@ -36,13 +39,14 @@ struct Column {
   int32_t hasDefaultWord;             // -1: 1 with a default, 0 without
 };
 // cellsPerRow -1: the size of the first row (rows are written as given).
-Value Table(const std::vector<Column>& columns, const std::vector<std::vector<Value>>& rows,
-            int32_t cellsPerRow = -1);
+Value Table(const std::vector<Column>& columns, const std::vector<std::vector<Value>>& rows, int32_t cellsPerRow = -1);
 
 struct Node {
   Node(std::string name, std::optional<Value> value = std::nullopt, std::vector<Node> children = {},
        int32_t hasDefinitionWord = -1)
-      : name(std::move(name)), value(std::move(value)), children(std::move(children)),
+      : name(std::move(name)),
+        value(std::move(value)),
+        children(std::move(children)),
         hasDefinitionWord(hasDefinitionWord)
   {
   }
@@ -73,14 +77,13 @@ struct FileOptions {
   std::optional<uint32_t> unpackedSizeWord;
   std::optional<std::string> rawRecords;  // replaces the encoded records
   bool skipRotation = false;
-  size_t truncateTo = SIZE_MAX;           // cut the finished file to this many bytes
-  std::string trailing;                   // appended after the packed data
+  size_t truncateTo = SIZE_MAX;  // cut the finished file to this many bytes
+  std::string trailing;          // appended after the packed data
 };
 
 // The records as they are before packing.
 std::string EncodeRecords(const std::vector<Record>& records);
-std::vector<uint8_t> BuildDefinitionFile(const std::vector<Record>& records,
-                                         const FileOptions& options = {});
+std::vector<uint8_t> BuildDefinitionFile(const std::vector<Record>& records, const FileOptions& options = {});
 
 }  // namespace testsupport::definitions
 

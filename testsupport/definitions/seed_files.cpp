@@ -6,10 +6,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SeedFiles()
 {
   Column key{1, "id", true};
   Column label{3, "label", false, Str("none")};
-  Node tree{"scene", std::nullopt,
+  Node tree{"scene",
+            std::nullopt,
             {Node{"bg", std::nullopt, {Node{"x", Int(10), {}}, Node{"name", Str("room"), {}}}},
-             Node{"bgm", Float(0.5f), {}},
-             Node{"list", Array({Int(1), Str("two")}), {}}}};
+             Node{"bgm", Float(0.5f), {}}, Node{"list", Array({Int(1), Str("two")}), {}}}};
   const std::vector<Record> all = {
       {"count", Int(42)},
       {"rate", Float(2.5f)},
@@ -38,8 +38,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SeedFiles()
   shortUnpacked.unpackedSizeWord = 40;
   seeds.emplace_back("unpacked_short.ex", BuildDefinitionFile(all, shortUnpacked));
   FileOptions duplicateKey;
-  duplicateKey.rawRecords =
-      EncodeRecords({{"t", Table({key}, {{Int(5)}, {Int(5)}})}});
+  duplicateKey.rawRecords = EncodeRecords({{"t", Table({key}, {{Int(5)}, {Int(5)}})}});
   duplicateKey.count = 1;
   seeds.emplace_back("duplicate_key.ex", BuildDefinitionFile({}, duplicateKey));
   return seeds;

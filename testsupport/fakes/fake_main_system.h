@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "foundation/common/interface.h"
 #include "contracts/folders/folder_interfaces.h"
+#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
-#include "contracts/machine/host_faces.h"
+#include "foundation/common/interface.h"
 
 namespace testsupport {
 

@@ -94,8 +94,7 @@ public:
   {
     std::vector<int32_t> out;
     const CPage* p = pages.GetPage(page);
-    for (int32_t i = 0; i < p->GetElementCount(); ++i)
-      out.push_back(pages.GetPage(SlotOf(page, i))->GetElementCount());
+    for (int32_t i = 0; i < p->GetElementCount(); ++i) out.push_back(pages.GetPage(SlotOf(page, i))->GetElementCount());
     return out;
   }
 
@@ -134,8 +133,8 @@ inline void DeclareSeedProgram(Program& p)
   outer.name = "Outer";
   outer.members = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
   p.structs = {inner, outer};
-  p.globals = {Var("i", 10), Var("s", 12), Var("o", 13, 1), Var("grid", 14), Var("names", 16),
-               Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
+  p.globals = {Var("i", 10),     Var("s", 12),         Var("o", 13, 1),  Var("grid", 14),
+               Var("names", 16), Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
   p.Start();
 }
 

@@ -22,10 +22,7 @@ inline void PutInt(std::vector<uint8_t>& image, size_t at, int32_t v)
 
 class ImageView {
 public:
-  ImageView(const std::vector<uint8_t>& image, const std::string& key)
-      : m_image(image), m_header(key.size() + 1)
-  {
-  }
+  ImageView(const std::vector<uint8_t>& image, const std::string& key) : m_image(image), m_header(key.size() + 1) {}
   int32_t IntAt(size_t at) const
   {
     uint32_t u = 0;

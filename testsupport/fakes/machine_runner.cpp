@@ -16,8 +16,8 @@ std::filesystem::path FreshFolder()
 {
   static std::atomic<int> counter{0};
   static const unsigned tag = std::random_device{}();
-  auto base = std::filesystem::temp_directory_path() /
-              ("brenvik-vm-" + std::to_string(tag) + "-" + std::to_string(counter++));
+  auto base =
+      std::filesystem::temp_directory_path() / ("brenvik-vm-" + std::to_string(tag) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(base);
   std::filesystem::create_directories(base / "user");
   return base;

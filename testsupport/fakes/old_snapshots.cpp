@@ -38,13 +38,16 @@ std::vector<uint8_t> OldImage(CHelvoVM& vm, int32_t version, const std::string& 
   if (version >= 9) b.Int(500);
   b.Int(9);
   b.Common(kPageGlobal, 1, 11).Int(-1).Stack({10, 12}).Data({42, 2});  // 0
-  b.Common(kPageLocal, 1, 12);                                          // 1
-  if (version <= 4) b.Int(main); else b.Text("main");
+  b.Common(kPageLocal, 1, 12);                                         // 1
+  if (version <= 4)
+    b.Int(main);
+  else
+    b.Text("main");
   b.Stack({});
   if (version >= 8) b.Int(-1);
   b.Data({});
   b.Common(kPageString, 1, 13).Int(0).Int(4).Text("abc");  // 2
-  b.Common(kPageStruct, 2, 14);                             // 3
+  b.Common(kPageStruct, 2, 14);                            // 3
   if (version <= 4) {
     b.Int(0).Int(0);
     if (version >= 2) b.Int(0);
@@ -54,15 +57,24 @@ std::vector<uint8_t> OldImage(CHelvoVM& vm, int32_t version, const std::string& 
   }
   b.Stack({10, 12}).Data({5, 5});
   b.Common(kPageDelegate, 2, 15).Data({-1, helper, 0, 3, 999, 14});  // 4
-  b.Common(kPageString, 1, 16).Int(0).Int(1).Text("");                // 5
-  b.Common(kPageArray, 1, 17).Int(1).Int(14);                         // 6
-  if (version <= 4) b.Int(-1); else b.Text("");
+  b.Common(kPageString, 1, 16).Int(0).Int(1).Text("");               // 5
+  b.Common(kPageArray, 1, 17).Int(1).Int(14);                        // 6
+  if (version <= 4)
+    b.Int(-1);
+  else
+    b.Text("");
   b.Int(2).Int(1).Data({7, 8});
   b.Common(kPageArray, 1, 18).Int(0).Int(10);  // 7
-  if (version <= 4) b.Int(-1); else b.Text("");
+  if (version <= 4)
+    b.Int(-1);
+  else
+    b.Text("");
   b.Int(1).Int(1).Data({1});
   b.Common(kPageArray, 1, 19).Int(0).Int(10);  // 8
-  if (version <= 4) b.Int(-1); else b.Text("");
+  if (version <= 4)
+    b.Int(-1);
+  else
+    b.Text("");
   b.Int(1).Int(1).Data({1, 2, 3});
   if (version >= 6) {
     b.Int(f);

@@ -26,7 +26,6 @@ inline std::string Listing(const ProgramShape& shape)
   return s;
 }
 
-
 class ImageBuilder {
 public:
   explicit ImageBuilder(int32_t version) : version(version) {}

@@ -32,13 +32,12 @@ std::vector<uint8_t> Packed(const PixelView& v)
 
 }  // namespace
 
-::testing::AssertionResult ComparePixels(const std::string& name, const PixelView& actual,
-                                         const PixelView& expected, int tolerance)
+::testing::AssertionResult ComparePixels(const std::string& name, const PixelView& actual, const PixelView& expected,
+                                         int tolerance)
 {
   if (actual.width != expected.width || actual.height != expected.height)
-    return ::testing::AssertionFailure()
-           << name << ": size " << actual.width << "x" << actual.height << ", expected "
-           << expected.width << "x" << expected.height;
+    return ::testing::AssertionFailure() << name << ": size " << actual.width << "x" << actual.height << ", expected "
+                                         << expected.width << "x" << expected.height;
   std::vector<uint8_t> a = Packed(actual);
   std::vector<uint8_t> e = Packed(expected);
   std::vector<uint8_t> diff(a.size());
@@ -60,12 +59,11 @@ std::vector<uint8_t> Packed(const PixelView& v)
   int y = static_cast<int>(pixel / actual.width);
   size_t at = static_cast<size_t>(pixel) * 4;
   char rgba[128];
-  std::snprintf(rgba, sizeof rgba, "(%d,%d,%d,%d) vs expected (%d,%d,%d,%d)", a[at], a[at + 1],
-                a[at + 2], a[at + 3], e[at], e[at + 1], e[at + 2], e[at + 3]);
-  return ::testing::AssertionFailure()
-         << name << ": first pixel off by more than " << tolerance << " at (" << x << ", " << y
-         << "): " << rgba << "; largest difference " << worst << "; pictures written as "
-         << name << ".{actual,expected,diff}.png";
+  std::snprintf(rgba, sizeof rgba, "(%d,%d,%d,%d) vs expected (%d,%d,%d,%d)", a[at], a[at + 1], a[at + 2], a[at + 3],
+                e[at], e[at + 1], e[at + 2], e[at + 3]);
+  return ::testing::AssertionFailure() << name << ": first pixel off by more than " << tolerance << " at (" << x << ", "
+                                       << y << "): " << rgba << "; largest difference " << worst
+                                       << "; pictures written as " << name << ".{actual,expected,diff}.png";
 }
 
 }  // namespace testsupport

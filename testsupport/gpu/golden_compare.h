@@ -17,7 +17,7 @@ struct PixelView {
   int pitch = 0;
 };
 
-::testing::AssertionResult ComparePixels(const std::string& name, const PixelView& actual,
-                                         const PixelView& expected, int tolerance = 1);
+::testing::AssertionResult ComparePixels(const std::string& name, const PixelView& actual, const PixelView& expected,
+                                         int tolerance = 1);
 
 }  // namespace testsupport

@@ -15,19 +15,20 @@ struct BaseType {
 
 // Type codes by base name; structs use the "struct" row.
 constexpr BaseType kBaseTypes[] = {
-    {"int", 10, 14, 18, 22},       {"float", 11, 15, 19, 23},   {"string", 12, 16, 20, 24},
-    {"struct", 13, 17, 21, 25},    {"bool", 47, 50, 51, 52},    {"delegate", 63, 66, 67, 68},
-    {"void", 0, -1, -1, -1},
+    {"int", 10, 14, 18, 22},  {"float", 11, 15, 19, 23},    {"string", 12, 16, 20, 24}, {"struct", 13, 17, 21, 25},
+    {"bool", 47, 50, 51, 52}, {"delegate", 63, 66, 67, 68}, {"void", 0, -1, -1, -1},
 };
 
-std::string Trim(std::string s) {
+std::string Trim(std::string s)
+{
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return "";
   const auto e = s.find_last_not_of(" \t");
   return s.substr(b, e - b + 1);
 }
 
-bool ParseInt(const std::string& text, int32_t* out) {
+bool ParseInt(const std::string& text, int32_t* out)
+{
   if (text.empty()) return false;
   char* end = nullptr;
   const long long v = std::strtoll(text.c_str(), &end, 0);
@@ -36,7 +37,8 @@ bool ParseInt(const std::string& text, int32_t* out) {
   return true;
 }
 
-int32_t FloatBits(float f) {
+int32_t FloatBits(float f)
+{
   int32_t bits;
   std::memcpy(&bits, &f, 4);
   return bits;
@@ -44,7 +46,8 @@ int32_t FloatBits(float f) {
 
 }  // namespace
 
-ParsedType ParseTypeText(const std::string& raw) {
+ParsedType ParseTypeText(const std::string& raw)
+{
   std::string text = Trim(raw);
   bool ref = false, array = false;
   if (text.rfind("ref ", 0) == 0) {
@@ -74,62 +77,72 @@ ParsedType ParseTypeText(const std::string& raw) {
   return out;
 }
 
-void Assembler::Struct(const std::string& name, std::vector<VarDecl> members) {
+void Assembler::Struct(const std::string& name, std::vector<VarDecl> members)
+{
   m_structs.emplace_back(name, std::move(members));
 }
 
-void Assembler::Global(VarDecl global, const std::string& group) {
+void Assembler::Global(VarDecl global, const std::string& group)
+{
   if (!group.empty()) Group(group);
   m_globals.push_back({std::move(global), group});
 }
 
-int Assembler::Group(const std::string& name) {
+int Assembler::Group(const std::string& name)
+{
   const int n = Find(m_groups, name);
   if (n >= 0) return n;
   m_groups.push_back(name);
   return static_cast<int>(m_groups.size()) - 1;
 }
 
-int Assembler::String(const std::string& text) {
+int Assembler::String(const std::string& text)
+{
   const int n = Find(m_strings, text);
   if (n >= 0) return n;
   m_strings.push_back(text);
   return static_cast<int>(m_strings.size()) - 1;
 }
 
-int Assembler::Message(const std::string& text) {
+int Assembler::Message(const std::string& text)
+{
   m_messages.push_back(text);
   return static_cast<int>(m_messages.size()) - 1;
 }
 
-int Assembler::File(const std::string& name) {
+int Assembler::File(const std::string& name)
+{
   const int n = Find(m_files, name);
   if (n >= 0) return n;
   m_files.push_back(name);
   return static_cast<int>(m_files.size()) - 1;
 }
 
-void Assembler::Library(const std::string& name, std::vector<LibraryFunctionDecl> functions) {
+void Assembler::Library(const std::string& name, std::vector<LibraryFunctionDecl> functions)
+{
   m_libraries.push_back({name, {}});
   m_libraryDecls.push_back(std::move(functions));
 }
 
-void Assembler::FunctionType(const std::string& name, const std::string& result, std::vector<VarDecl> args) {
+void Assembler::FunctionType(const std::string& name, const std::string& result, std::vector<VarDecl> args)
+{
   m_functionTypes.push_back({name, result, std::move(args)});
 }
 
-void Assembler::DelegateType(const std::string& name, const std::string& result, std::vector<VarDecl> args) {
+void Assembler::DelegateType(const std::string& name, const std::string& result, std::vector<VarDecl> args)
+{
   m_delegateTypes.push_back({name, result, std::move(args)});
 }
 
 void Assembler::Switch(const std::string& name, const std::string& caseType, const std::string& defaultLabel,
-                       std::vector<SwitchCaseDecl> cases) {
+                       std::vector<SwitchCaseDecl> cases)
+{
   if (caseType != "int" && caseType != "string") throw AsmError("switch case type must be int or string");
   m_switches.push_back({name, caseType, defaultLabel, std::move(cases)});
 }
 
-void Assembler::Function(const std::string& name, const std::string& result, std::vector<VarDecl> args,
-                         uint32_t crc) {
+void Assembler::Function(const std::string& name, const std::string& result, std::vector<VarDecl> args, uint32_t crc)
+{
   FunctionDecl f;
   f.name = name;
   f.result = result;
@@ -139,29 +152,33 @@ void Assembler::Function(const std::string& name, const std::string& result, std
   m_functions.push_back(std::move(f));
 }
 
-void Assembler::Local(VarDecl local) {
+void Assembler::Local(VarDecl local)
+{
   if (m_functions.empty()) throw AsmError("local outside a function");
   m_functions.back().locals.push_back(std::move(local));
 }
 
-void Assembler::Label(const std::string& name) {
+void Assembler::Label(const std::string& name)
+{
   if (!m_labels.emplace(name, m_code.Size()).second) throw AsmError("label defined twice: " + name);
 }
 
-void Assembler::Emit(int opcode, std::vector<Operand> operands) {
+void Assembler::Emit(int opcode, std::vector<Operand> operands)
+{
   const int expected = korv43vm::OpcodeOperandCount(opcode);
   if (expected >= 0 && static_cast<int>(operands.size()) != expected)
     throw AsmError(std::string(korv43vm::OpcodeName(opcode)) + " takes " + std::to_string(expected) +
                    " operand(s), got " + std::to_string(operands.size()));
   m_code.U16(static_cast<uint16_t>(opcode));
   for (size_t i = 0; i < operands.size(); ++i) {
-    m_fixups.push_back({m_code.Size(), opcode, static_cast<int>(i), static_cast<int>(m_functions.size()) - 1,
-                       operands[i], 0});
+    m_fixups.push_back(
+        {m_code.Size(), opcode, static_cast<int>(i), static_cast<int>(m_functions.size()) - 1, operands[i], 0});
     m_code.I32(0);
   }
 }
 
-void Assembler::Op(const std::string& mnemonic, std::vector<Operand> operands) {
+void Assembler::Op(const std::string& mnemonic, std::vector<Operand> operands)
+{
   const int op = korv43vm::FindOpcode(mnemonic);
   if (op < 0) throw AsmError("unknown instruction: " + mnemonic);
   Emit(op, std::move(operands));
@@ -169,30 +186,35 @@ void Assembler::Op(const std::string& mnemonic, std::vector<Operand> operands) {
 
 void Assembler::RawCode(const Bytes& bytes) { m_code.Raw(bytes); }
 
-int32_t Assembler::Find(const std::vector<std::string>& list, const std::string& name) const {
+int32_t Assembler::Find(const std::vector<std::string>& list, const std::string& name) const
+{
   for (size_t i = list.size(); i-- > 0;)
     if (list[i] == name) return static_cast<int32_t>(i);
   return -1;
 }
 
-int Assembler::FunctionNumber(const std::string& name) const {
+int Assembler::FunctionNumber(const std::string& name) const
+{
   for (size_t i = m_functions.size(); i-- > 0;)
     if (m_functions[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
-int Assembler::LabelOffset(const std::string& name) const {
+int Assembler::LabelOffset(const std::string& name) const
+{
   const auto it = m_labels.find(name);
   return it == m_labels.end() ? -1 : static_cast<int>(it->second);
 }
 
-int32_t Assembler::StructNumber(const std::string& name) const {
+int32_t Assembler::StructNumber(const std::string& name) const
+{
   for (size_t i = m_structs.size(); i-- > 0;)
     if (m_structs[i].first == name) return static_cast<int32_t>(i);
   return -1;
 }
 
-void Assembler::AddSpecialFunctions() {
+void Assembler::AddSpecialFunctions()
+{
   if (FunctionNumber("message") < 0) {
     Function("message", "void", {{"number", "int"}, {"count", "int"}, {"text", "string"}});
     Op("RETURN");
@@ -209,7 +231,8 @@ void Assembler::AddSpecialFunctions() {
   }
 }
 
-VariableRecord Assembler::MakeVariable(const VarDecl& v) {
+VariableRecord Assembler::MakeVariable(const VarDecl& v)
+{
   const ParsedType t = ParseTypeText(v.type);
   VariableRecord r;
   r.name = v.name;
@@ -226,16 +249,20 @@ VariableRecord Assembler::MakeVariable(const VarDecl& v) {
     } else if (t.code == 12) {
       r.textValue = *v.defaultValue;
     } else if (!ParseInt(*v.defaultValue, &r.intValue)) {
-      if (*v.defaultValue == "true") r.intValue = 1;
-      else if (*v.defaultValue == "false") r.intValue = 0;
-      else throw AsmError("bad default value for " + v.name + ": " + *v.defaultValue);
+      if (*v.defaultValue == "true")
+        r.intValue = 1;
+      else if (*v.defaultValue == "false")
+        r.intValue = 0;
+      else
+        throw AsmError("bad default value for " + v.name + ": " + *v.defaultValue);
     }
   }
   return r;
 }
 
 std::vector<VariableRecord> Assembler::MakeVariables(const std::vector<VarDecl>& args,
-                                                     const std::vector<VarDecl>& locals, int32_t* argumentSlots) {
+                                                     const std::vector<VarDecl>& locals, int32_t* argumentSlots)
+{
   std::vector<VariableRecord> out;
   for (const auto& a : args) {
     out.push_back(MakeVariable(a));
@@ -251,7 +278,8 @@ std::vector<VariableRecord> Assembler::MakeVariables(const std::vector<VarDecl>&
   return out;
 }
 
-int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
+int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous)
+{
   const std::string& name = f.operand.text;
   const std::string op(korv43vm::OpcodeName(f.opcode));
   auto need = [&](int32_t n, const char* what) {
@@ -293,11 +321,15 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
   if (op == "DG_CALL") return f.operandIndex == 0 ? need(typeNumber(m_delegateTypes), "delegate type") : labelOr();
   if (op == "DG_CALLBEGIN") return need(typeNumber(m_delegateTypes), "delegate type");
   if (op == "CALLHLL") {
-    if (f.operandIndex == 0) return need(Find([&] {
-      std::vector<std::string> names;
-      for (const auto& l : m_libraries) names.push_back(l.name);
-      return names;
-    }(), name), "library");
+    if (f.operandIndex == 0)
+      return need(Find(
+                      [&] {
+                        std::vector<std::string> names;
+                        for (const auto& l : m_libraries) names.push_back(l.name);
+                        return names;
+                      }(),
+                      name),
+                  "library");
     if (previous < 0 || static_cast<size_t>(previous) >= m_libraryDecls.size()) return need(-1, "library function");
     const auto& fns = m_libraryDecls[previous];
     for (size_t i = fns.size(); i-- > 0;)
@@ -323,34 +355,36 @@ int32_t Assembler::ResolveSymbol(const Fixup& f, int32_t previous) {
   };
   // Anything else: a local, a member, a global, a function, a struct, a delegate or
   // function type, then a label.
-  for (int32_t n : {local(), member(), global(), FunctionNumber(name), StructNumber(name),
-                    typeNumber(m_delegateTypes), typeNumber(m_functionTypes), LabelOffset(name)})
+  for (int32_t n : {local(), member(), global(), FunctionNumber(name), StructNumber(name), typeNumber(m_delegateTypes),
+                    typeNumber(m_functionTypes), LabelOffset(name)})
     if (n >= 0) return n;
   return need(-1, "name");
 }
 
-int32_t Assembler::Resolve(const Fixup& f, int32_t previous) {
+int32_t Assembler::Resolve(const Fixup& f, int32_t previous)
+{
   const Operand& o = f.operand;
   switch (o.kind) {
-    case Operand::Kind::Value: return o.value;
-    case Operand::Kind::Float: return FloatBits(o.number);
-    case Operand::Kind::Label: {
-      const int n = LabelOffset(o.text);
-      if (n < 0) throw AsmError("line " + std::to_string(o.line) + ": unknown label '" + o.text + "'");
-      return n;
-    }
-    case Operand::Kind::Symbol: return ResolveSymbol(f, previous);
-    case Operand::Kind::String: return String(o.text);
-    case Operand::Kind::Message: {
-      const int n = Find(m_messages, o.text);
-      return n >= 0 ? n : Message(o.text);
-    }
-    case Operand::Kind::File: return File(o.text);
+  case Operand::Kind::Value: return o.value;
+  case Operand::Kind::Float: return FloatBits(o.number);
+  case Operand::Kind::Label: {
+    const int n = LabelOffset(o.text);
+    if (n < 0) throw AsmError("line " + std::to_string(o.line) + ": unknown label '" + o.text + "'");
+    return n;
+  }
+  case Operand::Kind::Symbol: return ResolveSymbol(f, previous);
+  case Operand::Kind::String: return String(o.text);
+  case Operand::Kind::Message: {
+    const int n = Find(m_messages, o.text);
+    return n >= 0 ? n : Message(o.text);
+  }
+  case Operand::Kind::File: return File(o.text);
   }
   return 0;
 }
 
-Bytes Assembler::BuildBody() {
+Bytes Assembler::BuildBody()
+{
   if (addSpecialFunctions) {
     AddSpecialFunctions();
     addSpecialFunctions = false;  // added once; a second build reuses them
@@ -388,8 +422,7 @@ Bytes Assembler::BuildBody() {
       GlobalRecord g{v.name, v.type, v.structType, v.attribute,
                      m_globals[i].group.empty() ? -1 : Find(m_groups, m_globals[i].group)};
       globals.push_back(g);
-      if (v.hasDefault)
-        initial.push_back({static_cast<int32_t>(i), v.type, v.intValue, v.floatValue, v.textValue});
+      if (v.hasDefault) initial.push_back({static_cast<int32_t>(i), v.type, v.intValue, v.floatValue, v.textValue});
     }
     ChunkGlobals(w, globals, version >= 5);
     if (!initial.empty()) ChunkInitialValues(w, initial);
@@ -452,8 +485,10 @@ Bytes Assembler::BuildBody() {
     }
     for (const auto& c : s.cases) {
       int32_t key;
-      if (r.caseType == 4) key = String(c.key);
-      else if (!ParseInt(c.key, &key)) throw AsmError("bad case key '" + c.key + "' in switch " + s.name);
+      if (r.caseType == 4)
+        key = String(c.key);
+      else if (!ParseInt(c.key, &key))
+        throw AsmError("bad case key '" + c.key + "' in switch " + s.name);
       const int address = LabelOffset(c.label);
       if (address < 0) throw AsmError("unknown label '" + c.label + "' in switch " + s.name);
       r.cases.emplace_back(key, address);

@@ -22,7 +22,7 @@
 namespace testsupport::wex {
 
 class AsmError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
@@ -46,15 +46,27 @@ struct Operand {
   Operand() = default;
   Operand(int32_t v) : kind(Kind::Value), value(v) {}
   static Operand Int(int32_t v) { return Operand(v); }
-  static Operand F(float v) { Operand o; o.kind = Kind::Float; o.number = v; return o; }
+  static Operand F(float v)
+  {
+    Operand o;
+    o.kind = Kind::Float;
+    o.number = v;
+    return o;
+  }
   static Operand L(std::string name) { return Named(Kind::Label, std::move(name)); }
   static Operand Sym(std::string name) { return Named(Kind::Symbol, std::move(name)); }
   static Operand Str(std::string text) { return Named(Kind::String, std::move(text)); }
   static Operand Msg(std::string text) { return Named(Kind::Message, std::move(text)); }
   static Operand SourceFile(std::string name) { return Named(Kind::File, std::move(name)); }
 
- private:
-  static Operand Named(Kind k, std::string s) { Operand o; o.kind = k; o.text = std::move(s); return o; }
+private:
+  static Operand Named(Kind k, std::string s)
+  {
+    Operand o;
+    o.kind = k;
+    o.text = std::move(s);
+    return o;
+  }
 };
 
 // A variable, member, argument or global: `type` is written as in listings:
@@ -63,7 +75,9 @@ struct Operand {
 struct VarDecl {
   VarDecl() = default;
   VarDecl(std::string n, std::string t, std::optional<std::string> value = {}, int32_t attr = 0)
-      : name(std::move(n)), type(std::move(t)), defaultValue(std::move(value)), attribute(attr) {}
+      : name(std::move(n)), type(std::move(t)), defaultValue(std::move(value)), attribute(attr)
+  {
+  }
 
   std::string name;
   std::string type = "int";
@@ -90,7 +104,7 @@ struct ParsedType {
 ParsedType ParseTypeText(const std::string& text);
 
 class Assembler {
- public:
+public:
   // Image settings.
   int32_t version = 8;            // "VERS" value; negative: no chunk
   std::string mainName = "main";  // "MAIN" from this function when it exists
@@ -115,8 +129,7 @@ class Assembler {
 
   // Code. Function starts a function at the current end of the code; Local adds a
   // local variable to it. A ref int/float/bool argument takes two variables.
-  void Function(const std::string& name, const std::string& result, std::vector<VarDecl> args,
-                uint32_t crc = 0);
+  void Function(const std::string& name, const std::string& result, std::vector<VarDecl> args, uint32_t crc = 0);
   void Local(VarDecl local);
   void Label(const std::string& name);
   void Emit(int opcode, std::vector<Operand> operands = {});
@@ -133,7 +146,7 @@ class Assembler {
   int LabelOffset(const std::string& name) const;
   size_t CodeSize() const { return m_code.Size(); }
 
- private:
+private:
   struct FunctionDecl {
     std::string name;
     std::string result;

@@ -14,7 +14,7 @@ namespace testsupport::wex {
 using Bytes = std::vector<uint8_t>;
 
 class ByteWriter {
- public:
+public:
   ByteWriter& U8(uint8_t v);
   ByteWriter& U16(uint16_t v);
   ByteWriter& I32(int32_t v);
@@ -34,15 +34,15 @@ class ByteWriter {
   const Bytes& Data() const { return m_bytes; }
   Bytes Take() { return std::move(m_bytes); }
 
- private:
+private:
   Bytes m_bytes;
 };
 
 // Header fields of an image file; unset fields get their correct values.
 struct FileHeader {
-  std::string signature = "OR2";  // the first three bytes
-  uint8_t spare = 0;              // byte 3, ignored by readers
-  int32_t reserved = 0;           // must be 0
+  std::string signature = "OR2";          // the first three bytes
+  uint8_t spare = 0;                      // byte 3, ignored by readers
+  int32_t reserved = 0;                   // must be 0
   std::optional<int32_t> bodySize;        // default: the real body size
   std::optional<int32_t> compressedSize;  // default: the real compressed size
 };

@@ -6,7 +6,8 @@
 
 namespace testsupport::wex {
 
-std::vector<std::string> Disassemble(const std::vector<uint8_t>& code) {
+std::vector<std::string> Disassemble(const std::vector<uint8_t>& code)
+{
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos + 2 <= code.size()) {

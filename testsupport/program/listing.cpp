@@ -15,7 +15,8 @@ struct Token {
   bool quoted = false;
 };
 
-bool HasHighBytes(const std::string& s) {
+bool HasHighBytes(const std::string& s)
+{
   for (unsigned char c : s)
     if (c >= 0x80) return true;
   return false;
@@ -24,7 +25,8 @@ bool HasHighBytes(const std::string& s) {
 // Listings are UTF-8; the image holds CP932.
 std::string ToImageText(const std::string& utf8) { return HasHighBytes(utf8) ? common::ToSjis(utf8) : utf8; }
 
-std::string Trim(const std::string& s) {
+std::string Trim(const std::string& s)
+{
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
   const auto e = s.find_last_not_of(" \t\r");
@@ -32,41 +34,58 @@ std::string Trim(const std::string& s) {
 }
 
 class LineError {
- public:
+public:
   explicit LineError(int line) : m_line(line) {}
-  [[noreturn]] void Fail(const std::string& what) const {
+  [[noreturn]] void Fail(const std::string& what) const
+  {
     throw AsmError("line " + std::to_string(m_line) + ": " + what);
   }
 
- private:
+private:
   int m_line;
 };
 
 // Splits a line into words and quoted texts; strips the comment.
-std::vector<Token> Tokenize(const std::string& line, const LineError& err) {
+std::vector<Token> Tokenize(const std::string& line, const LineError& err)
+{
   std::vector<Token> out;
   size_t i = 0;
   while (i < line.size()) {
     const char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == ',') { ++i; continue; }
+    if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+      ++i;
+      continue;
+    }
     if (c == ';') break;
     if (c == '"') {
       std::string raw, bytes;  // UTF-8 parts are converted, escapes stay raw bytes
-      auto flush = [&] { bytes += ToImageText(raw); raw.clear(); };
+      auto flush = [&] {
+        bytes += ToImageText(raw);
+        raw.clear();
+      };
       ++i;
       bool closed = false;
       while (i < line.size()) {
         const char d = line[i++];
-        if (d == '"') { closed = true; break; }
-        if (d != '\\' || i >= line.size()) { raw += d; continue; }
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d != '\\' || i >= line.size()) {
+          raw += d;
+          continue;
+        }
         const char e = line[i++];
-        if (e == 'n') raw += '\n';
-        else if (e == 't') raw += '\t';
+        if (e == 'n')
+          raw += '\n';
+        else if (e == 't')
+          raw += '\t';
         else if (e == 'x' && i + 2 <= line.size()) {
           flush();
           bytes += static_cast<char>(std::strtol(line.substr(i, 2).c_str(), nullptr, 16));
           i += 2;
-        } else raw += e;
+        } else
+          raw += e;
       }
       if (!closed) err.Fail("unterminated text");
       flush();
@@ -83,7 +102,8 @@ std::vector<Token> Tokenize(const std::string& line, const LineError& err) {
   return out;
 }
 
-bool IsInteger(const std::string& s, int32_t* out) {
+bool IsInteger(const std::string& s, int32_t* out)
+{
   if (s.empty()) return false;
   char* end = nullptr;
   const long long v = std::strtoll(s.c_str(), &end, 0);
@@ -92,7 +112,8 @@ bool IsInteger(const std::string& s, int32_t* out) {
   return true;
 }
 
-bool IsFloat(const std::string& s, float* out) {
+bool IsFloat(const std::string& s, float* out)
+{
   if (s.empty()) return false;
   char* end = nullptr;
   *out = std::strtof(s.c_str(), &end);
@@ -100,7 +121,8 @@ bool IsFloat(const std::string& s, float* out) {
 }
 
 // "name: TYPE [= VALUE]"
-VarDecl ParseVar(const std::string& text, const LineError& err) {
+VarDecl ParseVar(const std::string& text, const LineError& err)
+{
   std::string body = Trim(text);
   VarDecl v;
   const auto eq = body.find('=');
@@ -125,7 +147,8 @@ struct Signature {
   std::string rest;
 };
 
-Signature ParseSignature(const std::string& text, const LineError& err) {
+Signature ParseSignature(const std::string& text, const LineError& err)
+{
   Signature s;
   const auto open = text.find('(');
   if (open == std::string::npos) {
@@ -154,19 +177,24 @@ Signature ParseSignature(const std::string& text, const LineError& err) {
   return s;
 }
 
-std::vector<VarDecl> ParseArgs(const std::vector<std::string>& args, const LineError& err) {
+std::vector<VarDecl> ParseArgs(const std::vector<std::string>& args, const LineError& err)
+{
   std::vector<VarDecl> out;
   for (const auto& a : args) out.push_back(ParseVar(a, err));
   return out;
 }
 
-Operand MakeOperand(const Token& t, int opcode, const LineError& err) {
+Operand MakeOperand(const Token& t, int opcode, const LineError& err)
+{
   const std::string_view name = korv43vm::OpcodeName(opcode);
   Operand o;
   if (t.quoted) {
-    if (name == "MESSAGE") o = Operand::Msg(t.text);
-    else if (name == "FILE_END_MARK") o = Operand::SourceFile(t.text);
-    else o = Operand::Str(t.text);
+    if (name == "MESSAGE")
+      o = Operand::Msg(t.text);
+    else if (name == "FILE_END_MARK")
+      o = Operand::SourceFile(t.text);
+    else
+      o = Operand::Str(t.text);
     return o;
   }
   int32_t v;
@@ -182,7 +210,8 @@ Operand MakeOperand(const Token& t, int opcode, const LineError& err) {
 
 }  // namespace
 
-void AssembleListing(Assembler& a, std::string_view text) {
+void AssembleListing(Assembler& a, std::string_view text)
+{
   enum class Block { None, Struct, Library, Switch, Function };
   Block block = Block::None;
   std::string blockName, switchType, switchDefault;
@@ -214,11 +243,20 @@ void AssembleListing(Assembler& a, std::string_view text) {
     try {
       if (head == "end" && tok.size() == 1) {
         switch (block) {
-          case Block::Struct: a.Struct(blockName, std::move(members)); members.clear(); break;
-          case Block::Library: a.Library(blockName, std::move(libFunctions)); libFunctions.clear(); break;
-          case Block::Switch: a.Switch(blockName, switchType, switchDefault, std::move(cases)); cases.clear(); break;
-          case Block::Function: break;
-          case Block::None: err.Fail("'end' outside a block");
+        case Block::Struct:
+          a.Struct(blockName, std::move(members));
+          members.clear();
+          break;
+        case Block::Library:
+          a.Library(blockName, std::move(libFunctions));
+          libFunctions.clear();
+          break;
+        case Block::Switch:
+          a.Switch(blockName, switchType, switchDefault, std::move(cases));
+          cases.clear();
+          break;
+        case Block::Function: break;
+        case Block::None: err.Fail("'end' outside a block");
         }
         block = Block::None;
         continue;
@@ -267,9 +305,12 @@ void AssembleListing(Assembler& a, std::string_view text) {
       } else if (head == "group" && tok.size() == 2) {
         a.Group(tok[1].text);
       } else if ((head == "string" || head == "message" || head == "file") && tok.size() == 2 && tok[1].quoted) {
-        if (head == "string") a.String(tok[1].text);
-        else if (head == "message") a.Message(tok[1].text);
-        else a.File(tok[1].text);
+        if (head == "string")
+          a.String(tok[1].text);
+        else if (head == "message")
+          a.Message(tok[1].text);
+        else
+          a.File(tok[1].text);
       } else if (head == "global") {
         std::string body = rest, group;
         const auto g = body.rfind(" group ");
@@ -285,7 +326,8 @@ void AssembleListing(Assembler& a, std::string_view text) {
         block = Block::Library;
         blockName = tok[1].text;
       } else if (head == "switch") {
-        if (tok.size() != 3 && !(tok.size() == 5 && tok[3].text == "default")) err.Fail("switch NAME int|string [default LABEL]");
+        if (tok.size() != 3 && !(tok.size() == 5 && tok[3].text == "default"))
+          err.Fail("switch NAME int|string [default LABEL]");
         block = Block::Switch;
         blockName = tok[1].text;
         switchType = tok[2].text;
@@ -294,22 +336,27 @@ void AssembleListing(Assembler& a, std::string_view text) {
       } else if (head == "functype" || head == "delegate") {
         if (tok.size() < 2) err.Fail("name expected");
         const std::string name = tok[1].text;
-        const Signature s = ParseSignature(Trim(rest.substr(rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))), err);
-        if (head == "functype") a.FunctionType(name, s.result, ParseArgs(s.args, err));
-        else a.DelegateType(name, s.result, ParseArgs(s.args, err));
+        const Signature s =
+            ParseSignature(Trim(rest.substr(rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))), err);
+        if (head == "functype")
+          a.FunctionType(name, s.result, ParseArgs(s.args, err));
+        else
+          a.DelegateType(name, s.result, ParseArgs(s.args, err));
       } else if (head == "function") {
         if (block == Block::Function) err.Fail("'function' inside a function (missing 'end')");
         if (tok.size() < 2) err.Fail("name expected");
         std::string name = tok[1].text;
         const auto open = name.find('(');
-        std::string after = Trim(rest.substr(std::min(rest.size(), rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))));
+        std::string after = Trim(
+            rest.substr(std::min(rest.size(), rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))));
         if (open != std::string::npos) err.Fail("put a result type between the name and '('");
         const Signature s = ParseSignature(after, err);
         uint32_t crc = 0;
         if (!s.rest.empty()) {
           const std::vector<Token> more = Tokenize(s.rest, err);
           int32_t v;
-          if (more.size() != 2 || more[0].text != "crc" || !IsInteger(more[1].text, &v)) err.Fail("unexpected '" + s.rest + "'");
+          if (more.size() != 2 || more[0].text != "crc" || !IsInteger(more[1].text, &v))
+            err.Fail("unexpected '" + s.rest + "'");
           crc = static_cast<uint32_t>(v);
         }
         a.Function(name, s.result, ParseArgs(s.args, err), crc);
@@ -350,7 +397,8 @@ void AssembleListing(Assembler& a, std::string_view text) {
   if (block != Block::None && block != Block::Function) throw AsmError("missing 'end' at the end of the listing");
 }
 
-Bytes AssembleImage(std::string_view text) {
+Bytes AssembleImage(std::string_view text)
+{
   Assembler a;
   AssembleListing(a, text);
   return a.BuildFile();

@@ -79,7 +79,8 @@ function Point@Draw void crc 0x1234
 end
 )";
 
-std::vector<SeedImage> ProgramImageSeeds() {
+std::vector<SeedImage> ProgramImageSeeds()
+{
   std::vector<SeedImage> seeds;
   Assembler every;
   AssembleListing(every, kEveryChunkListing);

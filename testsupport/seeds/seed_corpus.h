@@ -21,9 +21,6 @@ std::vector<std::string> CheckSeedCorpus(const std::string& target, const SeedFi
 // renamed into place. False with `error` set on the first failure.
 bool WriteSeedCorpus(const std::filesystem::path& folder, const SeedFiles& seeds, std::string& error);
 
-inline std::vector<uint8_t> SeedBytes(std::string_view text)
-{
-  return {text.begin(), text.end()};
-}
+inline std::vector<uint8_t> SeedBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace testsupport

@@ -40,8 +40,7 @@ void PackPixels(std::vector<uint8_t>& out, const std::vector<const uint8_t*>& pi
       continue;
     }
     size_t raw = 1;
-    while (i + raw < pixels.size() && raw < 128 && !(i + raw + 1 < pixels.size() && same(i + raw, i + raw + 1)))
-      ++raw;
+    while (i + raw < pixels.size() && raw < 128 && !(i + raw + 1 < pixels.size() && same(i + raw, i + raw + 1))) ++raw;
     out.push_back(static_cast<uint8_t>(raw - 1));
     for (size_t k = 0; k < raw; ++k) PutTgaPixel(out, pixels[i + k], depth);
     i += raw;

@@ -11,18 +11,18 @@
 namespace testsupport::writers {
 
 struct BmpOptions {
-  int bitsPerPixel = 24;  // 8 (index = the picture's alpha), 24, 32 (fourth byte = alpha)
+  int bitsPerPixel = 24;         // 8 (index = the picture's alpha), 24, 32 (fourth byte = alpha)
   uint32_t infoHeaderSize = 40;  // 108 or 124 put the rows later
   uint32_t compression = 0;
-  int32_t colorsUsed = 0;  // 8 bits: palette entries written (0 means 256)
-  bool topDown = false;    // a negative height, rows top first
+  int32_t colorsUsed = 0;                   // 8 bits: palette entries written (0 means 256)
+  bool topDown = false;                     // a negative height, rows top first
   std::optional<uint32_t> dataOffsetField;  // what byte 10 says; default the real offset
 };
 std::vector<uint8_t> WriteBmp(const Picture& picture, const BmpOptions& options = {});
 
 struct TgaOptions {
-  int imageType = 2;  // 2 raw, 10 run-length
-  int depth = 32;     // 24 or 32
+  int imageType = 2;               // 2 raw, 10 run-length
+  int depth = 32;                  // 24 or 32
   bool topLeftDescriptor = false;  // says top-left origin; the rows stay bottom-up
   bool footer = true;              // the TGA 2.0 footer
   bool packetsCrossRows = false;   // run-length packets over the whole picture at once

@@ -103,10 +103,10 @@ std::vector<uint8_t> WritePng(const Picture& picture, const PngOptions& o)
   // Samples taken from the picture: grey and palette from alpha, grey+alpha from (R, A).
   const auto sample = [&](const uint8_t* p, int c) -> uint8_t {
     switch (o.colorType) {
-      case 0:
-      case 3: return p[3];
-      case 4: return c == 0 ? p[0] : p[3];
-      default: return p[c];
+    case 0:
+    case 3: return p[3];
+    case 4: return c == 0 ? p[0] : p[3];
+    default: return p[c];
     }
   };
   for (int y = 0; y < picture.height; ++y) {

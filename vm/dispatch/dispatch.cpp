@@ -43,8 +43,8 @@ void ops::op_Undefined(CHelvoVM& vm)
 {
   uint16_t opcode;
   std::memcpy(&opcode, vm.CodeStart() + vm.Offset() - 2, 2);
-  vm.ReportError(FormatText(
-      "未定義命令コード【 %d 】が現れました\nZorozerOvi.exeが最新かどうか確認してください", int(opcode)));
+  vm.ReportError(
+      FormatText("未定義命令コード【 %d 】が現れました\nZorozerOvi.exeが最新かどうか確認してください", int(opcode)));
 }
 
 void CHelvoVM::Step()
@@ -79,8 +79,10 @@ bool CHelvoVM::Run()
         uint16_t opcode;
         std::memcpy(&opcode, m_ip, 2);
         m_ip += 2;
-        if (opcode < kOpcodeSpan) kHandlers[opcode](*this);
-        else ops::op_Undefined(*this);
+        if (opcode < kOpcodeSpan)
+          kHandlers[opcode](*this);
+        else
+          ops::op_Undefined(*this);
       }
       break;
     case kHalted: RunHaltLoop(); break;

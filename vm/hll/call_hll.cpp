@@ -7,11 +7,11 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/ffi/native_call.h"
-#include "vm/machine/notices.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/machine/machine.h"
+#include "vm/machine/notices.h"
 #include "vm/machine/text.h"
 
 namespace korv43vm {
@@ -56,40 +56,71 @@ bool ToNative(const CHLLValue& v, int32_t type, platform::ffi::NativeArg& a)
 {
   using platform::ffi::ArgKind;
   switch (type) {
-  case kTypeInt: a.kind = ArgKind::Int32; a.i = v.GetInt(); return true;
-  case kTypeFloat: a.kind = ArgKind::Float; a.f = v.GetFloat(); return true;
-  case kTypeBool: a.kind = ArgKind::Int32; a.i = v.GetBool() ? 1 : 0; return true;
+  case kTypeInt:
+    a.kind = ArgKind::Int32;
+    a.i = v.GetInt();
+    return true;
+  case kTypeFloat:
+    a.kind = ArgKind::Float;
+    a.f = v.GetFloat();
+    return true;
+  case kTypeBool:
+    a.kind = ArgKind::Int32;
+    a.i = v.GetBool() ? 1 : 0;
+    return true;
   case kTypeString:
-  case kTypeRefString: a.kind = ArgKind::Pointer; a.p = v.GetIString(); return true;
+  case kTypeRefString:
+    a.kind = ArgKind::Pointer;
+    a.p = v.GetIString();
+    return true;
   case kTypeStruct:
-  case kTypeRefStruct: a.kind = ArgKind::Pointer; a.p = v.GetIVMStruct(); return true;
-  case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
-  case kTypeRefIntArray: case kTypeRefFloatArray: case kTypeRefStringArray:
-  case kTypeRefStructArray: case kTypeBoolArray: case kTypeRefBoolArray:
+  case kTypeRefStruct:
+    a.kind = ArgKind::Pointer;
+    a.p = v.GetIVMStruct();
+    return true;
+  case kTypeIntArray:
+  case kTypeFloatArray:
+  case kTypeStringArray:
+  case kTypeStructArray:
+  case kTypeRefIntArray:
+  case kTypeRefFloatArray:
+  case kTypeRefStringArray:
+  case kTypeRefStructArray:
+  case kTypeBoolArray:
+  case kTypeRefBoolArray:
     a.kind = ArgKind::Pointer;
     a.p = v.GetIVMArray();
     return true;
-  case kTypeRefInt: a.kind = ArgKind::Pointer; a.p = v.GetRefInt(); return true;
-  case kTypeRefFloat: a.kind = ArgKind::Pointer; a.p = v.GetRefFloat(); return true;
-  case kTypeRefBool: a.kind = ArgKind::Pointer; a.p = v.GetRefBool(); return true;
+  case kTypeRefInt:
+    a.kind = ArgKind::Pointer;
+    a.p = v.GetRefInt();
+    return true;
+  case kTypeRefFloat:
+    a.kind = ArgKind::Pointer;
+    a.p = v.GetRefFloat();
+    return true;
+  case kTypeRefBool:
+    a.kind = ArgKind::Pointer;
+    a.p = v.GetRefBool();
+    return true;
   default: return false;
   }
 }
 
 }  // namespace
 
-uint32_t CCallDLL::DynaCall(void* fn, const CHLLArgs& args, const std::vector<int32_t>& types,
-                            int32_t resultType)
+uint32_t CCallDLL::DynaCall(void* fn, const CHLLArgs& args, const std::vector<int32_t>& types, int32_t resultType)
 {
   using platform::ffi::ResultKind;
   ResultKind kind;
   switch (resultType) {
   case kTypeVoid: kind = ResultKind::Void; break;
   case kTypeFloat: kind = ResultKind::Float; break;
-  case kTypeInt: case kTypeString: case kTypeBool: kind = ResultKind::Int32; break;
+  case kTypeInt:
+  case kTypeString:
+  case kTypeBool: kind = ResultKind::Int32; break;
   default:
-    notices::ShowMessage(
-        FormatText("CCallDLL::DynaCall() Couldn't receive result object type [%d]", resultType));
+    notices::ShowMessage(FormatText("CCallDLL::DynaCall() Couldn't receive result object type [%d]", resultType));
     return 0;
   }
   size_t n = args.size();
@@ -106,8 +137,7 @@ uint32_t CCallDLL::DynaCall(void* fn, const CHLLArgs& args, const std::vector<in
   return word;
 }
 
-bool hll::CallNativeHLL(CHelvoVM& vm, const CLibraryFunction& function, const CHLLArgs& args,
-                        uint32_t& word)
+bool hll::CallNativeHLL(CHelvoVM& vm, const CLibraryFunction& function, const CHLLArgs& args, uint32_t& word)
 {
   word = 0;
   for (size_t i = 0; i < args.size() && i < function.argumentTypes.size(); ++i) {
@@ -160,8 +190,7 @@ void hll::CallHLL(CHelvoVM& vm)
     if (!result) result = &holder;
     if (!result->PushResult(vm.Stack())) {
       result->Release();
-      vm.ReportOpcodeError(kInstruction,
-                           FormatText("HLL関数【 %s 】呼び出しに失敗しました", function.name.c_str()));
+      vm.ReportOpcodeError(kInstruction, FormatText("HLL関数【 %s 】呼び出しに失敗しました", function.name.c_str()));
       return;
     }
     result->WriteBackAndRelease();

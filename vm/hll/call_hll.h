@@ -17,8 +17,7 @@ public:
   // Calls fn with the records converted by their declared types; the result as one
   // 32-bit word (float results as their bits). 0 for void and after a failure, which
   // is shown: a result type other than 0, 10, 11, 12, 47, or more than 26 arguments.
-  static uint32_t DynaCall(void* fn, const CHLLArgs& args, const std::vector<int32_t>& types,
-                           int32_t resultType);
+  static uint32_t DynaCall(void* fn, const CHLLArgs& args, const std::vector<int32_t>& types, int32_t resultType);
 };
 
 namespace hll {
@@ -28,8 +27,7 @@ void CallHLL(CHelvoVM& vm);
 
 // Converts the records and calls the function's entry. False (reported, not called)
 // when an argument has a type that cannot be passed to native code.
-bool CallNativeHLL(CHelvoVM& vm, const CLibraryFunction& function, const CHLLArgs& args,
-                   uint32_t& word);
+bool CallNativeHLL(CHelvoVM& vm, const CLibraryFunction& function, const CHLLArgs& args, uint32_t& word);
 
 }  // namespace hll
 }  // namespace korv43vm

@@ -5,8 +5,8 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/ffi/native_call.h"
-#include "vm/machine/notices.h"
 #include "vm/hll/libraries/builtin_libraries.h"
+#include "vm/machine/notices.h"
 
 namespace hllbinder {
 
@@ -14,14 +14,38 @@ using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
 
 const char* const kBuiltinNames[kBuiltinCount] = {
-    "Int",        "Float",          "String",           "Math",
-    "GavrelModelEngine", "FileOperation", "OstrelInputEngine", "LorvaneADVEngine",
-    "VSFile",     "SystemService",  "PassRegister",     "CommonSystemData",
-    "InputString", "OutputLog",     "MsgSkip",          "NemboSoundEngine",
-    "DunmereLogViewer", "PellixSpriteEngine", "PartsEngine", "OPKFactory",
-    "MainEXFile", "InstallInfo",    "FileDialog",       "TorvinEngine",
-    "HTTPDownloader", "Clipboard",  "Korv43VM",         "TextFile",
-    "CGManager",  "ADVEngine",      "TextSurfaceManager", "EXWriter",
+    "Int",
+    "Float",
+    "String",
+    "Math",
+    "GavrelModelEngine",
+    "FileOperation",
+    "OstrelInputEngine",
+    "LorvaneADVEngine",
+    "VSFile",
+    "SystemService",
+    "PassRegister",
+    "CommonSystemData",
+    "InputString",
+    "OutputLog",
+    "MsgSkip",
+    "NemboSoundEngine",
+    "DunmereLogViewer",
+    "PellixSpriteEngine",
+    "PartsEngine",
+    "OPKFactory",
+    "MainEXFile",
+    "InstallInfo",
+    "FileDialog",
+    "TorvinEngine",
+    "HTTPDownloader",
+    "Clipboard",
+    "Korv43VM",
+    "TextFile",
+    "CGManager",
+    "ADVEngine",
+    "TextSurfaceManager",
+    "EXWriter",
 };
 
 namespace {
@@ -104,9 +128,8 @@ bool BindLibraries(std::vector<korv43vm::CLibrary>& libraries)
       library.dispatcher = reinterpret_cast<void*>(d);
       continue;
     }
-    void* module = library.name.find('\0') == std::string::npos
-                       ? platform::ffi::FindLoadedModule(library.name)
-                       : nullptr;
+    void* module =
+        library.name.find('\0') == std::string::npos ? platform::ffi::FindLoadedModule(library.name) : nullptr;
     if (!module) {
       missing += library.name + "\n";
       continue;

@@ -99,14 +99,11 @@ bool CHLLValue::PopArg(int32_t t, CValueStack& stack)
   bool ok = true;
   if (t == kTypeInt || t == kTypeFloat || t == kTypeBool) {
     ok = stack.Pop(&value);
-  }
-  else if (IsTwoSlotReference(t)) {
+  } else if (IsTwoSlotReference(t)) {
     ok = stack.Depth() >= 2 && stack.Pop(&slot) && stack.Pop(&page);
-  }
-  else if (IsPageTypeCode(t)) {
+  } else if (IsPageTypeCode(t)) {
     ok = stack.Pop(&page);
-  }
-  else if (t != kTypeVoid) {
+  } else if (t != kTypeVoid) {
     ok = false;
   }
   if (!ok) {
@@ -366,8 +363,7 @@ bool CHLLValue::PushResult(CValueStack& stack) const
       stack.Pop(&ignored);
       return false;
     }
-  }
-  else if (!stack.Push(page)) {
+  } else if (!stack.Push(page)) {
     return false;
   }
   if (CPageManager* pages = Pages(); pages && pages->GetPage(page)) pages->AddRef(page);
@@ -478,8 +474,7 @@ bool hll::BuildArgumentCells(const CHLLValue* first, const CHLLValue* end, int32
     if (n == 2) {
       cells.push_back(v->page);
       cells.push_back(v->slot);
-    }
-    else {
+    } else {
       cells.push_back(IsPageTypeCode(v->type) ? v->page : v->value);
     }
   }

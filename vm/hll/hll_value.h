@@ -62,9 +62,9 @@ public:
   bool TryGetString(std::string& out) const;
 
   // --- cells and views (valid only while the page lives; never keep beyond the call)
-  int32_t* GetRefInt() const;    // types 18, 51
-  float* GetRefFloat() const;    // type 19
-  int32_t* GetRefBool() const;   // type 51
+  int32_t* GetRefInt() const;   // types 18, 51
+  float* GetRefFloat() const;   // type 19
+  int32_t* GetRefBool() const;  // type 51
   // The view of the page named by page (the record's type is not looked at); the same
   // object for every request on the same page; null when the page is not of that kind.
   IString* GetIString() const;
@@ -119,8 +119,7 @@ namespace hll {
 // cells. Refuses (false, cells empty) more than kMaxArgumentCells cells, records that
 // yield a different number of cells than slotCount, or a record of a type that has
 // no cells, so nothing is ever read past the records.
-bool BuildArgumentCells(const CHLLValue* first, const CHLLValue* end, int32_t slotCount,
-                        std::vector<int32_t>& cells);
+bool BuildArgumentCells(const CHLLValue* first, const CHLLValue* end, int32_t slotCount, std::vector<int32_t>& cells);
 
 }  // namespace hll
 

@@ -4,9 +4,9 @@
 
 namespace korv43vm {
 
-bool SameSignature(const CFunction& a, const CFunction& b) {
-  if (a.resultType != b.resultType || a.resultStruct != b.resultStruct ||
-      a.argumentSlots != b.argumentSlots)
+bool SameSignature(const CFunction& a, const CFunction& b)
+{
+  if (a.resultType != b.resultType || a.resultStruct != b.resultStruct || a.argumentSlots != b.argumentSlots)
     return false;
   if (a.argumentSlots < 0) return true;
   const size_t slots = static_cast<size_t>(a.argumentSlots);
@@ -14,13 +14,13 @@ bool SameSignature(const CFunction& a, const CFunction& b) {
   for (size_t i = 0; i < slots; ++i) {
     const CVariable& x = a.variables[i];
     const CVariable& y = b.variables[i];
-    if (x.type != y.type || x.structType != y.structType || x.attribute != y.attribute)
-      return false;
+    if (x.type != y.type || x.structType != y.structType || x.attribute != y.attribute) return false;
   }
   return true;
 }
 
-bool IsMethodName(const std::string& name) {
+bool IsMethodName(const std::string& name)
+{
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     if (platform::text::IsSjisLeadByte(c)) {
@@ -32,7 +32,8 @@ bool IsMethodName(const std::string& name) {
   return false;
 }
 
-std::string DisplayFunctionName(const std::string& name) {
+std::string DisplayFunctionName(const std::string& name)
+{
   constexpr size_t kLimit = 4095;
   std::string out;
   for (size_t i = 0; i < name.size() && out.size() < kLimit; ++i) {

@@ -91,21 +91,27 @@ struct CTypeEntry {
 
 // A list of NUL-terminated texts kept in one byte pool with an offset per number.
 class CTextPool {
- public:
-  void Clear() { m_pool.clear(); m_offsets.clear(); }
-  void Add(const char* text, size_t length) {
+public:
+  void Clear()
+  {
+    m_pool.clear();
+    m_offsets.clear();
+  }
+  void Add(const char* text, size_t length)
+  {
     m_offsets.push_back(m_pool.size());
     m_pool.append(text, length);
     m_pool.push_back('\0');
   }
   size_t Count() const { return m_offsets.size(); }
   // Text number n, or nullptr when n is out of range.
-  const char* Get(int32_t n) const {
+  const char* Get(int32_t n) const
+  {
     if (n < 0 || static_cast<size_t>(n) >= m_offsets.size()) return nullptr;
     return m_pool.data() + m_offsets[n];
   }
 
- private:
+private:
   std::string m_pool;
   std::vector<size_t> m_offsets;
 };

@@ -6,12 +6,14 @@
 
 namespace korv43vm {
 
-std::string CMessageTextList::GetText(int n) const {
+std::string CMessageTextList::GetText(int n) const
+{
   if (n < 0 || static_cast<size_t>(n) >= m_stored.size()) return {};
   return RestoreText(m_stored[n]);
 }
 
-std::string CMessageTextList::RestoreText(const std::string& stored) {
+std::string CMessageTextList::RestoreText(const std::string& stored)
+{
   std::string plain(stored.size(), '\0');
   for (size_t i = 0; i < stored.size(); ++i) {
     const uint8_t position = static_cast<uint8_t>(i & 0xFF);

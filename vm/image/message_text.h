@@ -8,7 +8,7 @@
 namespace korv43vm {
 
 class CMessageTextList {
- public:
+public:
   void Clear() { m_stored.clear(); }
   void Add(std::string stored) { m_stored.push_back(std::move(stored)); }
   size_t Count() const { return m_stored.size(); }
@@ -18,7 +18,7 @@ class CMessageTextList {
   // Undoes the scramble of one stored text.
   static std::string RestoreText(const std::string& stored);
 
- private:
+private:
   std::vector<std::string> m_stored;
 };
 

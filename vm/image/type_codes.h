@@ -35,54 +35,64 @@ enum TypeCode : int32_t {
 };
 
 // A reference to an int, float or bool takes two variables (page, slot).
-constexpr bool IsTwoSlotReference(int32_t type) {
+constexpr bool IsTwoSlotReference(int32_t type)
+{
   return type == kTypeRefInt || type == kTypeRefFloat || type == kTypeRefBool;
 }
 
 // Types whose cell is the value itself (void included).
-constexpr bool IsPlainTypeCode(int32_t t) {
+constexpr bool IsPlainTypeCode(int32_t t)
+{
   return t == kTypeVoid || t == kTypeInt || t == kTypeFloat || t == kTypeBool;
 }
 
 // Arrays held by value (not references to arrays).
-constexpr bool IsArrayTypeCode(int32_t t) {
+constexpr bool IsArrayTypeCode(int32_t t)
+{
   return (t >= kTypeIntArray && t <= kTypeStructArray) || t == kTypeBoolArray || t == kTypeDelegateArray;
 }
 
 // References: a page number holding one reference of its own (the two-slot kinds take a
 // second slot with the index inside the referenced page).
-constexpr bool IsRefTypeCode(int32_t t) {
+constexpr bool IsRefTypeCode(int32_t t)
+{
   return (t >= kTypeRefInt && t <= kTypeRefStructArray) || t == kTypeRefBool || t == kTypeRefBoolArray ||
          t == kTypeRefDelegate || t == kTypeRefDelegateArray;
 }
 
 // Types whose cell, when not -1, is a page number that the holder keeps alive.
-constexpr bool IsPageTypeCode(int32_t t) {
-  return t == kTypeString || t == kTypeStruct || t == kTypeDelegate || IsArrayTypeCode(t) ||
-         IsRefTypeCode(t);
+constexpr bool IsPageTypeCode(int32_t t)
+{
+  return t == kTypeString || t == kTypeStruct || t == kTypeDelegate || IsArrayTypeCode(t) || IsRefTypeCode(t);
 }
 
 // Arrays, or references to arrays, by what their last-level cells hold.
 constexpr bool IsStringArrayType(int32_t t) { return t == kTypeStringArray || t == kTypeRefStringArray; }
 constexpr bool IsStructArrayType(int32_t t) { return t == kTypeStructArray || t == kTypeRefStructArray; }
-constexpr bool IsDelegateArrayType(int32_t t) {
-  return t == kTypeDelegateArray || t == kTypeRefDelegateArray;
-}
+constexpr bool IsDelegateArrayType(int32_t t) { return t == kTypeDelegateArray || t == kTypeRefDelegateArray; }
 
 // Array types whose last-level cells hold pages the array owns.
-constexpr bool ArrayOwnsElements(int32_t t) {
+constexpr bool ArrayOwnsElements(int32_t t)
+{
   return IsStringArrayType(t) || IsStructArrayType(t) || IsDelegateArrayType(t);
 }
 
 // The element type of an array type or of a reference to one; -1 for any other code.
-constexpr int32_t ArrayElementType(int32_t t) {
+constexpr int32_t ArrayElementType(int32_t t)
+{
   switch (t) {
-  case kTypeIntArray: case kTypeRefIntArray: return kTypeInt;
-  case kTypeFloatArray: case kTypeRefFloatArray: return kTypeFloat;
-  case kTypeStringArray: case kTypeRefStringArray: return kTypeString;
-  case kTypeStructArray: case kTypeRefStructArray: return kTypeStruct;
-  case kTypeBoolArray: case kTypeRefBoolArray: return kTypeBool;
-  case kTypeDelegateArray: case kTypeRefDelegateArray: return kTypeDelegate;
+  case kTypeIntArray:
+  case kTypeRefIntArray: return kTypeInt;
+  case kTypeFloatArray:
+  case kTypeRefFloatArray: return kTypeFloat;
+  case kTypeStringArray:
+  case kTypeRefStringArray: return kTypeString;
+  case kTypeStructArray:
+  case kTypeRefStructArray: return kTypeStruct;
+  case kTypeBoolArray:
+  case kTypeRefBoolArray: return kTypeBool;
+  case kTypeDelegateArray:
+  case kTypeRefDelegateArray: return kTypeDelegate;
   default: return -1;
   }
 }

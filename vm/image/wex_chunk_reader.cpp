@@ -32,7 +32,8 @@ struct ChunkRow {
 
 }  // namespace
 
-bool CWexChunkReader::ReadChunk(const std::string& tag) {
+bool CWexChunkReader::ReadChunk(const std::string& tag)
+{
   static constexpr ChunkRow kChunks[] = {
       {"CODE", &CWexChunkReader::Code},          {"MSG1", &CWexChunkReader::Messages},
       {"FUNC", &CWexChunkReader::Functions},     {"STRT", &CWexChunkReader::Structs},
@@ -51,12 +52,14 @@ bool CWexChunkReader::ReadChunk(const std::string& tag) {
   return m_image.Fail(wexmsg::Format(wexmsg::UnknownChunk(), m_image.m_path.c_str(), shown.c_str()));
 }
 
-bool CWexChunkReader::Count(int32_t* n, size_t minRecordSize, const char* field) {
+bool CWexChunkReader::Count(int32_t* n, size_t minRecordSize, const char* field)
+{
   if (!m_in.I32(*n, field)) return false;
   return *n <= 0 || m_in.CheckCount(static_cast<uint64_t>(*n), minRecordSize, field);
 }
 
-bool CWexChunkReader::Code() {
+bool CWexChunkReader::Code()
+{
   int32_t length;
   if (!m_in.I32(length, "CODE length")) return false;
   if (length < 0) return m_in.Fail("CODE length", "negative");
@@ -67,7 +70,8 @@ bool CWexChunkReader::Code() {
   return true;
 }
 
-bool CWexChunkReader::Messages() {
+bool CWexChunkReader::Messages()
+{
   int32_t n, zero;
   if (!Count(&n, kMinMessage, "MSG1 count") || !m_in.I32(zero, "MSG1 reserved word")) return false;
   if (zero != 0) return m_in.Fail("MSG1 reserved word", "not 0");
@@ -84,7 +88,8 @@ bool CWexChunkReader::Messages() {
   return true;
 }
 
-bool CWexChunkReader::Variable(CVariable* v) {
+bool CWexChunkReader::Variable(CVariable* v)
+{
   int32_t flag;
   if (!m_in.CString(v->name, "variable name") || !m_in.I32(v->type, "variable type") ||
       !m_in.I32(v->structType, "variable struct type") || !m_in.I32(v->attribute, "variable attribute") ||
@@ -93,15 +98,16 @@ bool CWexChunkReader::Variable(CVariable* v) {
   v->hasDefault = flag != 0;
   if (!v->hasDefault) return true;
   switch (v->type) {
-    case kTypeInt:
-    case kTypeBool: return m_in.I32(v->intValue, "variable default");
-    case kTypeFloat: return m_in.F32(v->floatValue, "variable default");
-    case kTypeString: return m_in.CString(v->textValue, "variable default");
-    default: return true;
+  case kTypeInt:
+  case kTypeBool: return m_in.I32(v->intValue, "variable default");
+  case kTypeFloat: return m_in.F32(v->floatValue, "variable default");
+  case kTypeString: return m_in.CString(v->textValue, "variable default");
+  default: return true;
   }
 }
 
-bool CWexChunkReader::Variables(int32_t count, std::vector<CVariable>* out) {
+bool CWexChunkReader::Variables(int32_t count, std::vector<CVariable>* out)
+{
   out->clear();
   if (count <= 0) return true;
   if (!m_in.CheckCount(static_cast<uint64_t>(count), kMinVariable, "variable count")) return false;
@@ -111,7 +117,8 @@ bool CWexChunkReader::Variables(int32_t count, std::vector<CVariable>* out) {
   return true;
 }
 
-bool CWexChunkReader::Function(CFunction* f, bool withAddress) {
+bool CWexChunkReader::Function(CFunction* f, bool withAddress)
+{
   if (withAddress) {
     if (!m_in.I32(f->address, "function address")) return false;
   } else {
@@ -126,7 +133,8 @@ bool CWexChunkReader::Function(CFunction* f, bool withAddress) {
   return Variables(f->variableCount, &f->variables);
 }
 
-bool CWexChunkReader::Functions() {
+bool CWexChunkReader::Functions()
+{
   auto& image = m_image;
   auto truncated = [&] { return image.Fail(wexmsg::Format(wexmsg::ChunkFailed(), image.m_path.c_str())); };
   int32_t n;
@@ -148,7 +156,8 @@ bool CWexChunkReader::Functions() {
   return true;
 }
 
-bool CWexChunkReader::TypeList(std::vector<CFunction>* list) {
+bool CWexChunkReader::TypeList(std::vector<CFunction>* list)
+{
   int32_t skipped, n;
   if (!m_in.I32(skipped, "type list word") || !Count(&n, kMinFunctionType, "type count")) return false;
   if (n <= 0) return true;
@@ -164,7 +173,8 @@ bool CWexChunkReader::TypeList(std::vector<CFunction>* list) {
 bool CWexChunkReader::FunctionTypes() { return TypeList(&m_image.m_functionTypes); }
 bool CWexChunkReader::DelegateTypes() { return TypeList(&m_image.m_delegateTypes); }
 
-bool CWexChunkReader::Structs() {
+bool CWexChunkReader::Structs()
+{
   int32_t n;
   m_image.m_structs.clear();
   m_image.m_structByName.clear();
@@ -188,13 +198,15 @@ bool CWexChunkReader::MessageFunction() { return m_in.I32(m_image.m_messageFunct
 bool CWexChunkReader::GameVersion() { return m_in.I32(m_image.m_gameVersion, "GVER version"); }
 bool CWexChunkReader::KeyCode() { return m_in.I32(m_image.m_keyCode, "KEYC code"); }
 
-bool CWexChunkReader::Version() {
+bool CWexChunkReader::Version()
+{
   if (!m_in.I32(m_image.m_imageVersion, "VERS version")) return false;
   if (m_image.m_imageVersion != 8) return m_image.Fail(wexmsg::Format(wexmsg::BadVersion(), m_image.m_imageVersion));
   return true;
 }
 
-bool CWexChunkReader::Globals() {
+bool CWexChunkReader::Globals()
+{
   const bool withGroup = m_image.m_imageVersion >= 5;
   int32_t n;
   m_image.m_globals.clear();
@@ -210,7 +222,8 @@ bool CWexChunkReader::Globals() {
   return true;
 }
 
-bool CWexChunkReader::InitialValues() {
+bool CWexChunkReader::InitialValues()
+{
   int32_t n;
   if (!Count(&n, kMinInitialValue, "GSET count")) return false;
   if (n <= 0) return true;
@@ -219,25 +232,34 @@ bool CWexChunkReader::InitialValues() {
   for (auto& v : m_image.m_initialValues) {
     if (!m_in.I32(v.global, "initial value global") || !m_in.I32(v.type, "initial value type")) return false;
     switch (v.type) {
-      case kTypeInt: case kTypeRefInt: case kTypeRefFloat: case kTypeRefString: case kTypeRefStruct:
-      case kTypeRefIntArray: case kTypeRefFloatArray: case kTypeRefStringArray: case kTypeRefStructArray:
-      case kTypeBool: case kTypeRefBool: case kTypeRefBoolArray:
-        if (!m_in.I32(v.intValue, "initial value")) return false;
-        break;
-      case kTypeFloat:
-        if (!m_in.F32(v.floatValue, "initial value")) return false;
-        break;
-      case kTypeString:
-        if (!m_in.CString(v.textValue, "initial value")) return false;
-        break;
-      default:
-        return m_image.Fail(wexmsg::Format(wexmsg::BadInitialType(), v.type));
+    case kTypeInt:
+    case kTypeRefInt:
+    case kTypeRefFloat:
+    case kTypeRefString:
+    case kTypeRefStruct:
+    case kTypeRefIntArray:
+    case kTypeRefFloatArray:
+    case kTypeRefStringArray:
+    case kTypeRefStructArray:
+    case kTypeBool:
+    case kTypeRefBool:
+    case kTypeRefBoolArray:
+      if (!m_in.I32(v.intValue, "initial value")) return false;
+      break;
+    case kTypeFloat:
+      if (!m_in.F32(v.floatValue, "initial value")) return false;
+      break;
+    case kTypeString:
+      if (!m_in.CString(v.textValue, "initial value")) return false;
+      break;
+    default: return m_image.Fail(wexmsg::Format(wexmsg::BadInitialType(), v.type));
     }
   }
   return true;
 }
 
-bool CWexChunkReader::Libraries() {
+bool CWexChunkReader::Libraries()
+{
   int32_t n;
   if (!Count(&n, kMinLibrary, "HLL0 count")) return false;
   std::string overLimit;
@@ -263,8 +285,7 @@ bool CWexChunkReader::Libraries() {
         for (int32_t a = 0; a < arguments; ++a) {
           std::string dropped;
           int32_t type;
-          if (!m_in.CString(dropped, "library argument name") || !m_in.I32(type, "library argument type"))
-            return false;
+          if (!m_in.CString(dropped, "library argument name") || !m_in.I32(type, "library argument type")) return false;
           if (a < kMaxLibraryArguments) f.argumentTypes.push_back(type);
         }
       }
@@ -274,7 +295,8 @@ bool CWexChunkReader::Libraries() {
   return true;
 }
 
-bool CWexChunkReader::Switches() {
+bool CWexChunkReader::Switches()
+{
   int32_t n;
   if (!Count(&n, kMinSwitch, "SWI0 count")) return false;
   if (n <= 0) return true;
@@ -294,7 +316,8 @@ bool CWexChunkReader::Switches() {
   return true;
 }
 
-static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool) {
+static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool)
+{
   if (n <= 0) return true;
   pool->Clear();
   std::string text;
@@ -305,17 +328,20 @@ static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool)
   return true;
 }
 
-bool CWexChunkReader::Strings() {
+bool CWexChunkReader::Strings()
+{
   int32_t n;
   return Count(&n, kMinText, "STR0 count") && ReadTextList(m_in, n, &m_image.m_strings);
 }
 
-bool CWexChunkReader::FileNames() {
+bool CWexChunkReader::FileNames()
+{
   int32_t n;
   return Count(&n, kMinText, "FNAM count") && ReadTextList(m_in, n, &m_image.m_fileNames);
 }
 
-bool CWexChunkReader::Groups() {
+bool CWexChunkReader::Groups()
+{
   int32_t n;
   if (!Count(&n, kMinText, "OBJG count")) return false;
   for (int32_t i = 0; i < n; ++i) {

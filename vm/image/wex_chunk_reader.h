@@ -15,14 +15,14 @@ struct CVariable;
 struct CFunction;
 
 class CWexChunkReader {
- public:
+public:
   CWexChunkReader(CWexFile& image, fileimage::CByteReader& in) : m_image(image), m_in(in) {}
 
   // Reads the chunk whose tag was just read; false stops the load (the image's
   // error text is set where the failure has one).
   bool ReadChunk(const std::string& tag);
 
- private:
+private:
   bool Code();
   bool Messages();
   bool Functions();

@@ -23,7 +23,8 @@ struct DecompressorRelease {
 
 }  // namespace
 
-void CWexFile::Reset() {
+void CWexFile::Reset()
+{
   m_error.clear();
   m_readError = {};
   m_main = -1;
@@ -51,12 +52,14 @@ void CWexFile::Reset() {
   m_structTypeByName.clear();
 }
 
-bool CWexFile::Fail(std::string message) {
+bool CWexFile::Fail(std::string message)
+{
   m_error = std::move(message);
   return false;
 }
 
-bool CWexFile::Load(std::string_view path) {
+bool CWexFile::Load(std::string_view path)
+{
   CMemoryFile file;
   if (!file.Read(path)) {
     Reset();
@@ -66,7 +69,8 @@ bool CWexFile::Load(std::string_view path) {
   return LoadFromMemory(file.Data(), file.Size(), path);
 }
 
-bool CWexFile::CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize) {
+bool CWexFile::CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, int32_t* packedSize)
+{
   fileimage::CByteReader in(data, size);
   std::span<const uint8_t> signature;
   int32_t zero = -1, body = 0, packed = 0;
@@ -80,7 +84,8 @@ bool CWexFile::CheckHeader(const uint8_t* data, size_t size, int32_t* bodySize, 
   return true;
 }
 
-bool CWexFile::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& body) {
+bool CWexFile::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& body)
+{
   int32_t bodySize = 0, packedSize = 0;
   if (!CheckHeader(data, size, &bodySize, &packedSize)) return false;
   const size_t available = size - kHeaderSize;
@@ -93,7 +98,8 @@ bool CWexFile::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& b
   return DecompressExact(*zlib, body.data(), bodySize, data + kHeaderSize, packedSize);
 }
 
-bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view path) {
+bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view path)
+{
   Reset();
   m_path = std::string(path);
   int32_t bodySize = 0, packedSize = 0;
@@ -107,20 +113,24 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
   return true;
 }
 
-bool CWexFile::ParseBody(const std::vector<uint8_t>& body) {
+bool CWexFile::ParseBody(const std::vector<uint8_t>& body)
+{
   fileimage::CByteReader in(body, m_path);
   CWexChunkReader reader(*this, in);
   bool ok = true;
   while (ok && !in.AtEnd()) {
     std::span<const uint8_t> tag;
-    if (!in.Take(4, tag, "chunk tag")) ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), m_path.c_str()));
-    else ok = reader.ReadChunk(std::string(tag.begin(), tag.end()));
+    if (!in.Take(4, tag, "chunk tag"))
+      ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), m_path.c_str()));
+    else
+      ok = reader.ReadChunk(std::string(tag.begin(), tag.end()));
   }
   m_readError = in.Error();
   return ok;
 }
 
-bool CWexFile::BuildStringSwitches() {
+bool CWexFile::BuildStringSwitches()
+{
   for (auto& table : m_switches) {
     if (table.caseType != kSwitchStringCases) continue;
     if (m_strings.Count() == 0) return false;
@@ -134,7 +144,8 @@ bool CWexFile::BuildStringSwitches() {
   return true;
 }
 
-void CWexFile::BuildTypeTable() {
+void CWexFile::BuildTypeTable()
+{
   const size_t functions = m_functions.size();
   const size_t structs = m_structs.size();
   m_typeTable.assign(functions + structs + 1, CTypeEntry{});

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/fileimage/byte_reader.h"
@@ -24,7 +24,7 @@
 namespace korv43vm {
 
 class CWexFile {
- public:
+public:
   CWexFile() = default;
   CWexFile(const CWexFile&) = delete;
   CWexFile& operator=(const CWexFile&) = delete;
@@ -91,7 +91,7 @@ class CWexFile {
   // The n-th argument (a two-slot reference counting once), null when absent.
   const CVariable* GetArgument(const std::string& function, int32_t n) const;
 
- private:
+private:
   friend class CWexChunkReader;
 
   void Reset();

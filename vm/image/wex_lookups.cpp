@@ -5,70 +5,81 @@
 
 namespace korv43vm {
 
-const CFunction* CWexFile::GetFunction(int32_t number) const {
+const CFunction* CWexFile::GetFunction(int32_t number) const
+{
   if (number < 0 || static_cast<size_t>(number) >= m_functions.size()) return nullptr;
   return &m_functions[number];
 }
 
-bool CWexFile::GetFunctionNumber(const std::string& name, int32_t* number) const {
+bool CWexFile::GetFunctionNumber(const std::string& name, int32_t* number) const
+{
   const auto it = m_functionByName.find(name);
   if (it == m_functionByName.end()) return false;
   *number = it->second;
   return true;
 }
 
-const CFunction* CWexFile::GetFunctionAt(int32_t offset) const {
+const CFunction* CWexFile::GetFunctionAt(int32_t offset) const
+{
   auto it = m_functionByAddress.upper_bound(offset);
   if (it == m_functionByAddress.begin()) return nullptr;
   return GetFunction(std::prev(it)->second);
 }
 
-const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member) const {
+const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member) const
+{
   if (structNumber < 0 || static_cast<size_t>(structNumber) >= m_structs.size()) return nullptr;
   const auto& members = m_structs[structNumber].members;
   if (member < 0 || static_cast<size_t>(member) >= members.size()) return nullptr;
   return &members[member];
 }
 
-int32_t CWexFile::GetStructTypeNumber(const std::string& name) const {
+int32_t CWexFile::GetStructTypeNumber(const std::string& name) const
+{
   const auto it = m_structTypeByName.find(name);
   return it == m_structTypeByName.end() ? -1 : it->second;
 }
 
-bool CWexFile::GetStructNumber(const std::string& name, int32_t* number) const {
+bool CWexFile::GetStructNumber(const std::string& name, int32_t* number) const
+{
   const auto it = m_structByName.find(name);
   if (it == m_structByName.end()) return false;
   *number = it->second;
   return true;
 }
 
-const CTypeEntry* CWexFile::GetTypeEntry(int32_t type) const {
+const CTypeEntry* CWexFile::GetTypeEntry(int32_t type) const
+{
   if (type < 0 || static_cast<size_t>(type) >= m_typeTable.size()) return nullptr;
   return &m_typeTable[type];
 }
 
-bool CWexFile::GetString(int32_t number, std::string* text) const {
+bool CWexFile::GetString(int32_t number, std::string* text) const
+{
   const char* s = m_strings.Get(number);
   if (!s) return false;
   *text = s;
   return true;
 }
 
-int32_t CWexFile::FindName(const std::vector<std::string>& names, const std::string& name) {
+int32_t CWexFile::FindName(const std::vector<std::string>& names, const std::string& name)
+{
   if (name.empty()) return -1;
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int32_t>(i);
   return -1;
 }
 
-int32_t CWexFile::SwitchInt(int32_t table, int32_t key) const {
+int32_t CWexFile::SwitchInt(int32_t table, int32_t key) const
+{
   if (table < 0 || static_cast<size_t>(table) >= m_switches.size()) return -1;
   const CSwitchTable& t = m_switches[table];
   const auto it = t.intCases.find(key);
   return it != t.intCases.end() ? it->second : t.defaultAddress;
 }
 
-int32_t CWexFile::SwitchString(int32_t table, const std::string& text) const {
+int32_t CWexFile::SwitchString(int32_t table, const std::string& text) const
+{
   if (table < 0 || static_cast<size_t>(table) >= m_switches.size()) return -1;
   const CSwitchTable& t = m_switches[table];
   if (t.caseType != kSwitchStringCases) return -1;
@@ -76,7 +87,8 @@ int32_t CWexFile::SwitchString(int32_t table, const std::string& text) const {
   return it != t.textCases.end() ? it->second : t.defaultAddress;
 }
 
-bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t>* types) const {
+bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t>* types) const
+{
   int32_t number;
   if (!GetFunctionNumber(function, &number)) return false;
   const CFunction& f = m_functions[number];
@@ -89,7 +101,8 @@ bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t
   return true;
 }
 
-const CVariable* CWexFile::GetArgument(const std::string& function, int32_t n) const {
+const CVariable* CWexFile::GetArgument(const std::string& function, int32_t n) const
+{
   int32_t number;
   if (n < 0 || !GetFunctionNumber(function, &number)) return nullptr;
   const CFunction& f = m_functions[number];

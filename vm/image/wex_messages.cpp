@@ -9,12 +9,14 @@
 namespace korv43vm::wexmsg {
 
 const char* ReadFailed() { return common::SJIS("Ｗｅｘファイル【 %s 】\nの読み込みに失敗しました"); }
-const char* BadHeader() {
+const char* BadHeader()
+{
   return common::SJIS("Ｗｅｘファイル【 %s 】\nの解析に失敗しました\n旧バージョンのファイルの可能性があります");
 }
 const char* InflateFailed() { return common::SJIS("Ｗｅｘファイル【 %s 】\nの展開に失敗しました"); }
 const char* ChunkFailed() { return common::SJIS("Ｗｅｘファイル【 %s 】でチャンク解析に失敗しました"); }
-const char* UnknownChunk() {
+const char* UnknownChunk()
+{
   return common::SJIS("Ｗｅｘファイル【 %s 】の中に解析不能なチャンク【 %s 】が現れました");
 }
 const char* BadVersion() { return common::SJIS("このWEXファイルのバージョン【 %d 】は対応していません"); }
@@ -22,7 +24,8 @@ const char* BadInitialType() { return common::SJIS("グローバル変数初期�
 const char* SwitchFailed() { return common::SJIS("switchテーブル生成に失敗しました"); }
 const char* TooManyArguments() { return "HLL [%s] Function [%s] Over NumofParameter [%d]\n"; }
 
-std::string Format(const char* format, ...) {
+std::string Format(const char* format, ...)
+{
   va_list args;
   va_start(args, format);
   va_list copy;

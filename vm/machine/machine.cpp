@@ -248,8 +248,7 @@ VMErrorAnswer CHelvoVM::ShowContinuable(const std::string& text, bool* shown)
   VMErrorAnswer answer = notices::ShowVMError(VMErrorShown{text, BuildCallStackText(), true});
   if (!answer.continued) {
     Halt();
-  }
-  else if (answer.skip) {
+  } else if (answer.skip) {
     m_ignored.emplace(offset, text);
     m_ignoredLists[offset].push_back(text);
   }

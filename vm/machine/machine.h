@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "vm/image/descriptors.h"
 #include "vm/machine/notices.h"
-#include "contracts/machine/host_faces.h"
 #include "vm/memory/int_stack.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"
@@ -59,9 +59,9 @@ struct ProgramView {
   int32_t mainFunction = -1;
   int32_t gameVersion = 100;
   int32_t messageCount = 0;
-  int32_t globalConstructor = -1;  // the function named "0", -1 none
+  int32_t globalConstructor = -1;                    // the function named "0", -1 none
   const std::vector<CLibrary>* libraries = nullptr;  // bound script libraries
-  const CTextPool* strings = nullptr;  // string constants, numbered from 0
+  const CTextPool* strings = nullptr;                // string constants, numbered from 0
   // The image the program was loaded from (switch tables, messages, source-file and
   // function names); null for a program started from bare descriptors.
   const CWexFile* image = nullptr;
@@ -203,8 +203,7 @@ public:
   bool RunMethod(int32_t structPage, int32_t function, const CHLLValue* first, const CHLLValue* end);
   // Checks the named function's signature and appends it to the special functions (its ID
   // is its position); false, reported and nothing appended on a mismatch.
-  bool RegisterSpecialFunction(const std::string& name, int32_t resultType,
-                               const std::vector<int32_t>& argumentTypes);
+  bool RegisterSpecialFunction(const std::string& name, int32_t resultType, const std::vector<int32_t>& argumentTypes);
   void ClearSpecialFunctions() { m_specialFunctions.clear(); }
   // Function number of special function id, -1 when there is none.
   int32_t SpecialFunction(int32_t id) const

@@ -2,17 +2,17 @@
 // area with its initial values, the global constructor and the frame of main.
 #include <cstring>
 
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/report/report.h"
 #include "platform/fs/file.h"
-#include "contracts/folders/folder_interfaces.h"
-#include "vm/machine/notices.h"
-#include "contracts/startup/ini_interfaces.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/machine_services.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/machine.h"
+#include "vm/machine/notices.h"
 #include "vm/machine/text.h"
 #include "vm/memory/memory_file_compress.h"
 
@@ -209,9 +209,15 @@ bool CHelvoVM::ApplyInitialValues()
       slots[index] = 0;
       slots[index + 1] = v.intValue;
       break;
-    case kTypeRefString: case kTypeRefStruct: case kTypeRefIntArray: case kTypeRefFloatArray:
-    case kTypeRefStringArray: case kTypeRefStructArray: case kTypeRefBoolArray:
-    case kTypeRefDelegate: case kTypeRefDelegateArray: {
+    case kTypeRefString:
+    case kTypeRefStruct:
+    case kTypeRefIntArray:
+    case kTypeRefFloatArray:
+    case kTypeRefStringArray:
+    case kTypeRefStructArray:
+    case kTypeRefBoolArray:
+    case kTypeRefDelegate:
+    case kTypeRefDelegateArray: {
       if (uint32_t(v.intValue) >= global->SlotCount()) return false;
       int32_t page = slots[v.intValue];
       slots[index] = page;

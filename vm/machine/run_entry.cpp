@@ -27,7 +27,10 @@ constexpr const char* kRunName = "RunSubrutine";
 bool IsPlainValueType(int32_t t) { return t == kTypeInt || t == kTypeFloat || t == kTypeBool; }
 
 // Slots that take over the reference of a page passed by value.
-bool TakesPageOver(int32_t t) { return t == kTypeString || t == kTypeStruct || t == kTypeDelegate || IsArrayTypeCode(t); }
+bool TakesPageOver(int32_t t)
+{
+  return t == kTypeString || t == kTypeStruct || t == kTypeDelegate || IsArrayTypeCode(t);
+}
 
 // The records must fit the function's argument slots kind by kind, so a value never
 // lands in a slot that would release it as a page (or the other way round).
@@ -41,16 +44,13 @@ bool RecordsFitSlots(const CFunction& fn, const CHLLValue* first, const CHLLValu
     if (IsTwoSlotReference(v->type)) {
       if (!IsTwoSlotReference(t) || slot + 1 >= vars.size()) return false;
       slot += 2;
-    }
-    else if (IsPlainValueType(v->type)) {
+    } else if (IsPlainValueType(v->type)) {
       if (!IsPlainValueType(t)) return false;
       ++slot;
-    }
-    else if (IsPageTypeCode(v->type)) {
+    } else if (IsPageTypeCode(v->type)) {
       if (!IsPageTypeCode(t) || IsTwoSlotReference(t)) return false;
       ++slot;
-    }
-    else {
+    } else {
       return false;
     }
   }
@@ -59,8 +59,8 @@ bool RecordsFitSlots(const CFunction& fn, const CHLLValue* first, const CHLLValu
 
 }  // namespace
 
-bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structPage,
-                            const CHLLValue* first, const CHLLValue* end)
+bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structPage, const CHLLValue* first,
+                            const CHLLValue* end)
 {
   result.SetInvalid();
   const CFunction* fn = Function(function);
@@ -90,7 +90,8 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
 
   int32_t local = method ? m_pages.CreateMethodPage(function, structPage) : m_pages.CreateLocalPage(function);
   if (local < 0) {
-    const char* what = method ? "メソッドページの作成に失敗しました。関数名 = " : "関数ページの作成に失敗しました。関数名 = ";
+    const char* what =
+        method ? "メソッドページの作成に失敗しました。関数名 = " : "関数ページの作成に失敗しました。関数名 = ";
     return ReportOpcodeError(kRunName, common::SJIS(what) + fn->name);
   }
   if (!PushLocalPage(local)) {
@@ -159,8 +160,7 @@ bool CHelvoVM::RegisterSpecialFunction(const std::string& name, int32_t resultTy
   bool found = false;
   if (m_program.image) {
     found = m_program.image->GetFunctionNumber(name, &n);
-  }
-  else if (m_program.functions) {
+  } else if (m_program.functions) {
     for (size_t i = 0; i < m_program.functions->size() && !found; ++i) {
       if ((*m_program.functions)[i].name == name) {
         n = int32_t(i);
@@ -187,8 +187,8 @@ bool CHelvoVM::RegisterSpecialFunction(const std::string& name, int32_t resultTy
   for (size_t i = 0; i < slots.size(); ++i) {
     int32_t actual = i < fn->variables.size() ? fn->variables[i].type : -1;
     if (slots[i] != actual) {
-      return ReportError(FormatText("関数【 %s 】の第%d引数の型が一致しません\n要求型 = %d, 実装型 = %d",
-                                    name.c_str(), int(i + 1), slots[i], actual));
+      return ReportError(FormatText("関数【 %s 】の第%d引数の型が一致しません\n要求型 = %d, 実装型 = %d", name.c_str(),
+                                    int(i + 1), slots[i], actual));
     }
   }
   m_specialFunctions.push_back(n);

@@ -10,9 +10,12 @@ namespace memory {
 CFastMemory::CFastMemory(CFastMemory&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
       m_size(std::exchange(other.m_size, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0)) {}
+      m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
 
-CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept {
+CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept
+{
   if (this != &other) {
     std::free(m_data);
     m_data = std::exchange(other.m_data, nullptr);
@@ -24,7 +27,8 @@ CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept {
 
 CFastMemory::~CFastMemory() { std::free(m_data); }
 
-bool CFastMemory::Resize(size_t n) {
+bool CFastMemory::Resize(size_t n)
+{
   if (n >= m_capacity && n > 0) {
     if (n > std::numeric_limits<size_t>::max() - m_capacity) return false;
     const size_t capacity = m_capacity + n;
@@ -37,7 +41,8 @@ bool CFastMemory::Resize(size_t n) {
   return true;
 }
 
-CFastIntVector::CFastIntVector(const CFastIntVector& other) {
+CFastIntVector::CFastIntVector(const CFastIntVector& other)
+{
   if (other.m_count > 0 && Reserve(other.m_count)) {
     std::memcpy(m_data, other.m_data, other.m_count * sizeof(int32_t));
     m_count = other.m_count;
@@ -46,7 +51,8 @@ CFastIntVector::CFastIntVector(const CFastIntVector& other) {
 
 CFastIntVector::~CFastIntVector() { std::free(m_data); }
 
-bool CFastIntVector::Reserve(size_t capacity) {
+bool CFastIntVector::Reserve(size_t capacity)
+{
   if (capacity > std::numeric_limits<size_t>::max() / sizeof(int32_t)) return false;
   void* block = std::realloc(m_data, capacity * sizeof(int32_t));
   if (!block) return false;
@@ -55,7 +61,8 @@ bool CFastIntVector::Reserve(size_t capacity) {
   return true;
 }
 
-bool CFastIntVector::Resize(size_t n) {
+bool CFastIntVector::Resize(size_t n)
+{
   if (m_capacity < n) {
     if (n > std::numeric_limits<size_t>::max() - m_capacity || !Reserve(n + m_capacity)) return false;
   }
@@ -63,7 +70,8 @@ bool CFastIntVector::Resize(size_t n) {
   return true;
 }
 
-bool CFastIntVector::PushBack(int32_t v) {
+bool CFastIntVector::PushBack(int32_t v)
+{
   if (m_capacity < m_count + 1 && !Reserve(m_capacity + m_count + 1)) return false;
   m_data[m_count++] = v;
   return true;

@@ -10,7 +10,7 @@
 namespace memory {
 
 class CFastMemory {
- public:
+public:
   CFastMemory() = default;
   CFastMemory(const CFastMemory&) = delete;
   CFastMemory& operator=(const CFastMemory&) = delete;
@@ -28,14 +28,14 @@ class CFastMemory {
   size_t Size() const { return m_size; }
   size_t Capacity() const { return m_capacity; }
 
- private:
+private:
   uint8_t* m_data = nullptr;
   size_t m_size = 0;
   size_t m_capacity = 0;
 };
 
 class CFastIntVector {
- public:
+public:
   CFastIntVector() = default;
   // Copies exactly the cells in use.
   CFastIntVector(const CFastIntVector& other);
@@ -56,7 +56,7 @@ class CFastIntVector {
   int32_t& operator[](size_t i) { return m_data[i]; }
   int32_t operator[](size_t i) const { return m_data[i]; }
 
- private:
+private:
   bool Reserve(size_t capacity);
 
   int32_t* m_data = nullptr;

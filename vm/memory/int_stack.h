@@ -16,7 +16,7 @@ class CReadFile;
 class CWriteFile;
 
 class CIntStack {
- public:
+public:
   static constexpr int kCapacity = 256;
 
   bool Push(int32_t v)
@@ -46,13 +46,13 @@ class CIntStack {
   // is short or the count is negative or above kCapacity.
   bool Restore(CReadFile& file);
 
- private:
+private:
   int32_t m_cells[kCapacity] = {};
   int m_count = 0;
 };
 
 class CValueStack {
- public:
+public:
   static constexpr size_t kInitialCells = 0x4000;
 
   CValueStack();
@@ -96,7 +96,7 @@ class CValueStack {
   void Save(std::vector<int32_t>& out) const;
   bool Restore(const std::vector<int32_t>& cells);
 
- private:
+private:
   // The rare path of Push: grows the cells, then pushes.
   bool PushGrowing(int32_t v);
 

@@ -16,7 +16,7 @@ namespace korv43vm {
 
 // A whole file in one buffer.
 class CMemoryFile {
- public:
+public:
   // Replaces the buffer with the file's bytes; false on any failure.
   bool Read(std::string_view path);
   // Creates the file and writes the whole buffer.
@@ -27,13 +27,13 @@ class CMemoryFile {
   const uint8_t* Data() const { return m_buffer.Data(); }
   size_t Size() const { return m_buffer.Size(); }
 
- protected:
+protected:
   memory::CFastMemory m_buffer;
 };
 
 // A memory file with a read position.
 class CReadFile : public CMemoryFile {
- public:
+public:
   bool Load(std::string_view path);
   // Copies n bytes in and rewinds; no data empties the file.
   void SetData(const void* bytes, size_t n);
@@ -49,7 +49,7 @@ class CReadFile : public CMemoryFile {
   size_t Position() const { return m_position; }
   size_t Remaining() const { return m_buffer.Size() - m_position; }
 
- private:
+private:
   // The bytes from the position on; a read that succeeds on it moves the position.
   fileimage::CByteReader Rest() const;
 
@@ -59,7 +59,7 @@ class CReadFile : public CMemoryFile {
 // A memory file with a write position; the buffer grows in 256 KiB steps and the
 // position is the length written.
 class CWriteFile : public CMemoryFile {
- public:
+public:
   bool WriteBytes(const void* bytes, size_t n);
   bool WriteInt(int32_t v);
   // 64 bytes at `offset` without moving the position.
@@ -69,7 +69,7 @@ class CWriteFile : public CMemoryFile {
 
   size_t Position() const { return m_position; }
 
- private:
+private:
   bool Ensure(size_t end, size_t slack);
 
   size_t m_position = 0;

@@ -17,21 +17,24 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 
 CMemoryFileCompress::~CMemoryFileCompress() { ReleaseAll(); }
 
-void CMemoryFileCompress::ReleaseAll() {
+void CMemoryFileCompress::ReleaseAll()
+{
   if (m_decompressor) m_decompressor->Release();
   if (m_compressor) m_compressor->Release();
   m_decompressor = nullptr;
   m_compressor = nullptr;
 }
 
-bool CMemoryFileCompress::Init() {
+bool CMemoryFileCompress::Init()
+{
   ReleaseAll();
   m_decompressor = feldor::CreateZlibDecompressor();
   m_compressor = feldor::CreateZlibCompressor(1);
   return m_compressor != nullptr;
 }
 
-bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>& container) {
+bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>& container)
+{
   if (!m_compressor || n > static_cast<size_t>(INT32_MAX)) return false;
   IMemory* packed = m_compressor->Compress(data, static_cast<int>(n));
   if (!packed) return false;
@@ -48,7 +51,8 @@ bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>&
   return true;
 }
 
-bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::CFastMemory& output) {
+bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::CFastMemory& output)
+{
   if (!m_decompressor) return false;
   fileimage::CByteReader in(container, size);
   uint8_t g = 0, d = 0, format1 = 0, format2 = 0;
@@ -62,14 +66,15 @@ bool CMemoryFileCompress::Unpack(const uint8_t* container, size_t size, memory::
   if (static_cast<uint64_t>(stored) > packedSize * kMaxInflateRatio + 64) return false;
   memory::CFastMemory out;
   if (!out.Resize(static_cast<size_t>(stored))) return false;
-  if (stored > 0 && !DecompressExact(*m_decompressor, out.Data(), stored, in.Rest().data(),
-                                     static_cast<int>(packedSize)))
+  if (stored > 0 &&
+      !DecompressExact(*m_decompressor, out.Data(), stored, in.Rest().data(), static_cast<int>(packedSize)))
     return false;
   output = std::move(out);
   return true;
 }
 
-bool CMemoryFileCompress::WriteCompressed(std::string_view path, const void* data, size_t n) {
+bool CMemoryFileCompress::WriteCompressed(std::string_view path, const void* data, size_t n)
+{
   std::vector<uint8_t> container;
   if (!Pack(data, n, container)) return false;
   CMemoryFile file;
@@ -78,7 +83,8 @@ bool CMemoryFileCompress::WriteCompressed(std::string_view path, const void* dat
   return file.Write(path);
 }
 
-bool CMemoryFileCompress::ReadCompressed(std::string_view path, memory::CFastMemory& output) {
+bool CMemoryFileCompress::ReadCompressed(std::string_view path, memory::CFastMemory& output)
+{
   CMemoryFile file;
   if (!file.Read(path) || file.Size() == 0) return false;
   return Unpack(file.Data(), file.Size(), output);

@@ -15,7 +15,7 @@
 namespace korv43vm {
 
 class CMemoryFileCompress {
- public:
+public:
   CMemoryFileCompress() = default;
   CMemoryFileCompress(const CMemoryFileCompress&) = delete;
   CMemoryFileCompress& operator=(const CMemoryFileCompress&) = delete;
@@ -35,7 +35,7 @@ class CMemoryFileCompress {
   uint8_t formatByte1 = 1;
   uint8_t formatByte2 = 1;
 
- private:
+private:
   void ReleaseAll();
 
   IDecompressor* m_decompressor = nullptr;

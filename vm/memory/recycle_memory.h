@@ -9,7 +9,7 @@
 namespace korv43vm {
 
 class CRecycleMemoryWrapper : public IMemory {
- public:
+public:
   explicit CRecycleMemoryWrapper(memory::CFastMemory* memory) : m_memory(memory) {}
   virtual ~CRecycleMemoryWrapper() = default;
 
@@ -21,7 +21,7 @@ class CRecycleMemoryWrapper : public IMemory {
   int GetSize() override { return static_cast<int>(m_memory->Size()); }
   void* GetData() override { return m_memory->Size() == 0 ? nullptr : m_memory->Data(); }
 
- private:
+private:
   memory::CFastMemory* m_memory;
   int m_count = 1;
 };

@@ -19,9 +19,7 @@ CPage* LookupForEnd(CHelvoVM& vm, const char* name, int32_t p, int32_t i, ArrayR
   switch (LookupArray(vm, p, i, a)) {
   case ArrayLookup::kFound: return a.page;
   case ArrayLookup::kNoPage:
-  case ArrayLookup::kBadSlot:
-    vm.ReportError(FormatText("配列ページ番号の取得に失敗：命令コード【 %s 】", name));
-    break;
+  case ArrayLookup::kBadSlot: vm.ReportError(FormatText("配列ページ番号の取得に失敗：命令コード【 %s 】", name)); break;
   case ArrayLookup::kNoArray:
     if (std::strcmp(name, OpName(Opcode::A_PUSHBACK)) == 0)
       vm.ReportError(FormatText("配列ページ【 %d 】の取得に失敗：命令コード【 %s 】", a.number, name));
@@ -178,7 +176,9 @@ void op_A_INSERT(CHelvoVM& vm)
       return;
     }
     switch (page->GetElementType()) {
-    case kTypeString: case kTypeStruct: case kTypeDelegate:
+    case kTypeString:
+    case kTypeStruct:
+    case kTypeDelegate:
       // Delegate arrays get fresh delegate pages too; each is replaced by the value.
       if (!vm.Pages().Release(SlotRef(page, 0))) {
         vm.ReportOpcodeError(kName, FormatText("旧データのページ解放に失敗しました"));
@@ -187,12 +187,10 @@ void op_A_INSERT(CHelvoVM& vm)
       page = ResolvePage(vm, a.number);
       if (page && page->GetElementCount() == 1) SlotRef(page, 0) = value;
       return;
-    case kTypeInt: case kTypeFloat: case kTypeBool:
-      SlotRef(page, 0) = value;
-      return;
-    default:
-      vm.ReportOpcodeError(kName, FormatText("未定義のオブジェクト型が現れました"));
-      return;
+    case kTypeInt:
+    case kTypeFloat:
+    case kTypeBool: SlotRef(page, 0) = value; return;
+    default: vm.ReportOpcodeError(kName, FormatText("未定義のオブジェクト型が現れました")); return;
     }
   }
   // An upper level holds sub-array pages: a value stored there would later be released

@@ -52,9 +52,7 @@ void op_A_ALLOC(CHelvoVM& vm)
   case ArrayLookup::kBadSlot:
     vm.ReportOpcodeError(kName, FormatText("配列ページ番号の取得に失敗しました\nPage = %d, Index = %d", v[0], v[1]));
     return;
-  case ArrayLookup::kNoArray:
-    vm.ReportError(FormatText("array.Alloc()\n配列ページの取得に失敗しました"));
-    return;
+  case ArrayLookup::kNoArray: vm.ReportError(FormatText("array.Alloc()\n配列ページの取得に失敗しました")); return;
   }
   if (a.page->Allocated() && !a.page->FreeArray()) {
     vm.ReportOpcodeError(kName, FormatText("配列の解放に失敗しました"));
@@ -105,9 +103,7 @@ void op_A_FREE(CHelvoVM& vm)
   case ArrayLookup::kBadSlot:
     vm.ReportOpcodeError(kName, FormatText("配列ページ番号の取得に失敗しました\nPage = %d, Index = %d", v[0], v[1]));
     return;
-  case ArrayLookup::kNoArray:
-    vm.ReportError(FormatText("配列ページの取得に失敗：命令コード【 %s 】", kName));
-    return;
+  case ArrayLookup::kNoArray: vm.ReportError(FormatText("配列ページの取得に失敗：命令コード【 %s 】", kName)); return;
   }
   if (a.page->Allocated() && !a.page->FreeArray()) {
     vm.ReportOpcodeError(kName, FormatText("配列削除に失敗しました\nPage = %d", a.number));
@@ -153,9 +149,7 @@ void op_A_COPY(CHelvoVM& vm)
   case ArrayLookup::kBadSlot:
     vm.ReportError(FormatText("配列ページ番号の取得に失敗１：命令コード【 %s 】", kName));
     return;
-  case ArrayLookup::kNoArray:
-    vm.ReportError(FormatText("配列ページの取得に失敗２：命令コード【 %s 】", kName));
-    return;
+  case ArrayLookup::kNoArray: vm.ReportError(FormatText("配列ページの取得に失敗２：命令コード【 %s 】", kName)); return;
   }
   CPage* source = ResolvePage(vm, s);
   if (!source || source->Kind() != kPageArray) {
@@ -166,10 +160,10 @@ void op_A_COPY(CHelvoVM& vm)
   if (!vm.Pages().CopyArrayRange(a.number, s, k, j, count)) {
     CPage* target = ResolvePage(vm, a.number);
     source = ResolvePage(vm, s);
-    vm.ReportError(FormatText("配列のコピーに失敗：命令コード【 A_COPY 】\nSrcIndex = %d, DestIndex = %d, "
-                              "Length = %d\nDestLength = %d, SrcLength = %d",
-                              k, j, count, target ? target->GetElementCount() : 0,
-                              source ? source->GetElementCount() : 0));
+    vm.ReportError(
+        FormatText("配列のコピーに失敗：命令コード【 A_COPY 】\nSrcIndex = %d, DestIndex = %d, "
+                   "Length = %d\nDestLength = %d, SrcLength = %d",
+                   k, j, count, target ? target->GetElementCount() : 0, source ? source->GetElementCount() : 0));
     return;
   }
   vm.Push(std::max(count, 0));
@@ -189,9 +183,7 @@ void op_A_FILL(CHelvoVM& vm)
   case ArrayLookup::kBadSlot:
     vm.ReportError(FormatText("配列ページ番号の取得に失敗：命令コード【 %s 】", kName));
     return;
-  case ArrayLookup::kNoArray:
-    vm.ReportError(FormatText("関数ページの取得に失敗２：命令コード【 %s 】", kName));
-    return;
+  case ArrayLookup::kNoArray: vm.ReportError(FormatText("関数ページの取得に失敗２：命令コード【 %s 】", kName)); return;
   }
   // The count filled, as FillArray clips it.
   int64_t first = start, filled = n;
@@ -218,10 +210,11 @@ void op_A_FILL(CHelvoVM& vm)
       return;
     }
     break;
-  case kTypeIntArray: case kTypeFloatArray: case kTypeBoolArray: case kTypeDelegateArray: break;
-  default:
-    vm.ReportError(FormatText("A_FILL 未定義のオブジェクト型が現れました"));
-    return;
+  case kTypeIntArray:
+  case kTypeFloatArray:
+  case kTypeBoolArray:
+  case kTypeDelegateArray: break;
+  default: vm.ReportError(FormatText("A_FILL 未定義のオブジェクト型が現れました")); return;
   }
   vm.Push(int32_t(filled));
 }

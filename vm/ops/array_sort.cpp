@@ -27,12 +27,10 @@ CHLLValue ArgumentFor(const CFunction* fn, size_t k, int32_t v)
   if (t == kTypeInt || t == kTypeFloat || t == kTypeBool) {
     r.type = t;
     r.value = v;
-  }
-  else if (IsPageTypeCode(t) && !IsTwoSlotReference(t)) {
+  } else if (IsPageTypeCode(t) && !IsTwoSlotReference(t)) {
     r.type = t;
     r.page = v;
-  }
-  else {
+  } else {
     r.type = kTypeInt;  // the call refuses it with its own report
     r.value = v;
   }
@@ -81,12 +79,10 @@ Verdict ScriptTestOnCopies(CHelvoVM& vm, int32_t f, int32_t o, int32_t x, int32_
 Verdict Before(CHelvoVM& vm, int32_t type, int32_t f, int32_t o, int32_t x, int32_t y)
 {
   if (type == kTypeStructArray) return ScriptTest(vm, f, o, x, y);
-  if (f != 0)
-    return type == kTypeStringArray ? ScriptTestOnCopies(vm, f, o, x, y) : ScriptTest(vm, f, o, x, y);
+  if (f != 0) return type == kTypeStringArray ? ScriptTestOnCopies(vm, f, o, x, y) : ScriptTest(vm, f, o, x, y);
   switch (type) {
   case kTypeIntArray: return x < y ? Verdict::kTrue : Verdict::kFalse;
-  case kTypeFloatArray:
-    return std::bit_cast<float>(x) < std::bit_cast<float>(y) ? Verdict::kTrue : Verdict::kFalse;
+  case kTypeFloatArray: return std::bit_cast<float>(x) < std::bit_cast<float>(y) ? Verdict::kTrue : Verdict::kFalse;
   default: {
     const char* tx = ElementText(vm, x);
     const char* ty = ElementText(vm, y);
@@ -151,8 +147,8 @@ void op_A_FIND(CHelvoVM& vm)
   CPage* page = LookupArrayOrReport(vm, kName, v[0], v[1], a);
   if (!page) return;
   const int32_t type = page->ElementTypeField();
-  if (type != kTypeIntArray && type != kTypeFloatArray && type != kTypeStringArray &&
-      type != kTypeStructArray && type != kTypeBoolArray) {
+  if (type != kTypeIntArray && type != kTypeFloatArray && type != kTypeStringArray && type != kTypeStructArray &&
+      type != kTypeBoolArray) {
     vm.ReportError(FormatText("配列検索出来ない型【 %d 】です", type));
     return;
   }

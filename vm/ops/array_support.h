@@ -43,10 +43,7 @@ CPage* LookupArrayOrReport(CHelvoVM& vm, const char* instruction, int32_t p, int
 
 // True when the cells of this level are pages the array owns (sub-arrays or string,
 // struct and delegate elements).
-inline bool OwnsCellPages(const CPage& a)
-{
-  return a.RemainingDims() > 0 || ArrayOwnsElements(a.ElementTypeField());
-}
+inline bool OwnsCellPages(const CPage& a) { return a.RemainingDims() > 0 || ArrayOwnsElements(a.ElementTypeField()); }
 
 // The text of a string element, or null when the cell names no string page.
 inline const char* ElementText(CHelvoVM& vm, int32_t cell)

@@ -8,7 +8,6 @@ namespace korv43vm::ops {
 
 namespace {
 
-
 void JumpOrReport(CHelvoVM& vm, const char* name, int32_t offset)
 {
   if (!vm.JumpTo(offset)) {

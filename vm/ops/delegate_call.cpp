@@ -128,8 +128,10 @@ bool CopyArguments(CHelvoVM& vm, const CFunction& type, Arguments& from, Argumen
       // Leaves no half-made set behind.
       for (int32_t j = 0; j < k; ++j) {
         int32_t made = type.variables[size_t(j)].type;
-        if (IsTwoSlotReference(made)) ++j;
-        else if (OwnsPage(made) && to.Slot(j) != kNullPage) pages.Release(to.Slot(j));
+        if (IsTwoSlotReference(made))
+          ++j;
+        else if (OwnsPage(made) && to.Slot(j) != kNullPage)
+          pages.Release(to.Slot(j));
       }
       return vm.ReportOpcodeError(OpName(Opcode::DG_CALL), common::SJIS("引数のコピーに失敗しました"));
     }
@@ -146,12 +148,8 @@ bool PushDummyResult(CHelvoVM& vm, const CFunction& type)
   case kTypeInt:
   case kTypeFloat:
   case kTypeBool: return vm.Push(0);
-  case kTypeString:
-    page = pages.CreateStringPage("");
-    return page >= 0 && vm.Push(page);
-  case kTypeStruct:
-    page = pages.CreateStructPage(type.resultStruct, true);
-    return page >= 0 && vm.Push(page);
+  case kTypeString: page = pages.CreateStringPage(""); return page >= 0 && vm.Push(page);
+  case kTypeStruct: page = pages.CreateStructPage(type.resultStruct, true); return page >= 0 && vm.Push(page);
   case kTypeRefInt:
   case kTypeRefFloat:
   case kTypeRefBool: return vm.Push(kNullPage) && vm.Push(0);
@@ -282,7 +280,7 @@ void op_DG_CALL(CHelvoVM& vm)
   }
   if (!Enter(vm, entry.function, *f, entry.object, first)) {
     vm.ReportOpcodeError(kName, common::SJIS(entry.object == kNullPage ? "関数の呼び出しに失敗しました"
-                                                                          : "メソッドの呼び出しに失敗しました"));
+                                                                       : "メソッドの呼び出しに失敗しました"));
   }
 }
 

@@ -57,12 +57,30 @@ void op_F_SUB(CHelvoVM& vm) { Binary<Opcode::F_SUB>(vm, FSub); }
 void op_F_MUL(CHelvoVM& vm) { Binary<Opcode::F_MUL>(vm, FMul); }
 void op_F_DIV(CHelvoVM& vm) { Binary<Opcode::F_DIV>(vm, arith::FDiv); }
 
-void op_F_LT(CHelvoVM& vm) { Compare<Opcode::F_LT>(vm, [](float a, float b) { return a < b; }); }
-void op_F_GT(CHelvoVM& vm) { Compare<Opcode::F_GT>(vm, [](float a, float b) { return a > b; }); }
-void op_F_LTE(CHelvoVM& vm) { Compare<Opcode::F_LTE>(vm, [](float a, float b) { return a <= b; }); }
-void op_F_GTE(CHelvoVM& vm) { Compare<Opcode::F_GTE>(vm, [](float a, float b) { return a >= b; }); }
-void op_F_NE(CHelvoVM& vm) { Compare<Opcode::F_NE>(vm, [](float a, float b) { return a != b; }); }
-void op_F_EQ(CHelvoVM& vm) { Compare<Opcode::F_EQ>(vm, [](float a, float b) { return a == b; }); }
+void op_F_LT(CHelvoVM& vm)
+{
+  Compare<Opcode::F_LT>(vm, [](float a, float b) { return a < b; });
+}
+void op_F_GT(CHelvoVM& vm)
+{
+  Compare<Opcode::F_GT>(vm, [](float a, float b) { return a > b; });
+}
+void op_F_LTE(CHelvoVM& vm)
+{
+  Compare<Opcode::F_LTE>(vm, [](float a, float b) { return a <= b; });
+}
+void op_F_GTE(CHelvoVM& vm)
+{
+  Compare<Opcode::F_GTE>(vm, [](float a, float b) { return a >= b; });
+}
+void op_F_NE(CHelvoVM& vm)
+{
+  Compare<Opcode::F_NE>(vm, [](float a, float b) { return a != b; });
+}
+void op_F_EQ(CHelvoVM& vm)
+{
+  Compare<Opcode::F_EQ>(vm, [](float a, float b) { return a == b; });
+}
 
 void op_F_PLUSA(CHelvoVM& vm) { Compound<Opcode::F_PLUSA>(vm, FAdd); }
 void op_F_MINUSA(CHelvoVM& vm) { Compound<Opcode::F_MINUSA>(vm, FSub); }

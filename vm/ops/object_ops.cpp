@@ -4,9 +4,9 @@
 #include <string>
 
 #include "foundation/common/sjis.h"
-#include "vm/machine/notices.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/image/type_codes.h"
+#include "vm/machine/notices.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
 
@@ -38,8 +38,8 @@ bool CHelvoVM::SetPageSlot(int32_t page, int32_t slot, int32_t value)
   if (!p) return ReportOpcodeError(kName, FormatText("ページが存在しません (Page : %d, Index : %d)", page, slot));
   if (uint32_t(slot) >= p->SlotCount()) {
     return ReportOpcodeError(
-        kName, FormatText("変数設定エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d", page,
-                          slot, value, int(p->SlotCount())));
+        kName, FormatText("変数設定エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d", page, slot,
+                          value, int(p->SlotCount())));
   }
   p->Data().Slots()[slot] = value;
   return true;
@@ -146,8 +146,8 @@ void op_LOCALDELETE(CHelvoVM& vm)
   // The destructor ran nested frames; look the frame's page up again.
   local = vm.LocalPage();
   if (!local || !SlotInRange(local, k)) {
-    vm.ReportOpcodeError(kName, FormatText("変数エラー 最大頁数%d : 書き込もうとした頁数%d",
-                                                   local ? int(local->SlotCount()) : 0, k));
+    vm.ReportOpcodeError(
+        kName, FormatText("変数エラー 最大頁数%d : 書き込もうとした頁数%d", local ? int(local->SlotCount()) : 0, k));
     return;
   }
   SlotRef(local, k) = kNullPage;

@@ -27,33 +27,31 @@ void op_OBJSWAP(CHelvoVM& vm)
     return;
   }
   switch (type) {
-    case kTypeInt:
-    case kTypeFloat:
-    case kTypeBool:
-      if (!pages.SetSlot(p1, i1, y)) {
-        vm.ReportOpcodeError(kName, FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p1, i1));
-      } else if (!pages.SetSlot(p2, i2, x)) {
-        vm.ReportOpcodeError(kName, FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p2, i2));
-      }
-      return;
-    case kTypeString:
-    case kTypeStruct:
-      if (!pages.SwapPageData(x, y)) {
-        vm.ReportOpcodeError(kName, FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
-      }
-      return;
-    case kTypeIntArray:
-    case kTypeFloatArray:
-    case kTypeStringArray:
-    case kTypeStructArray:
-    case kTypeBoolArray:
-      if (!pages.SwapPages(x, y)) {
-        vm.ReportOpcodeError(kName, FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
-      }
-      return;
-    default:
-      vm.ReportOpcodeError(kName, common::SJIS("未対応の型です"));
-      return;
+  case kTypeInt:
+  case kTypeFloat:
+  case kTypeBool:
+    if (!pages.SetSlot(p1, i1, y)) {
+      vm.ReportOpcodeError(kName, FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p1, i1));
+    } else if (!pages.SetSlot(p2, i2, x)) {
+      vm.ReportOpcodeError(kName, FormatText("データ設定に失敗しました\nPage = %d, Index = %d", p2, i2));
+    }
+    return;
+  case kTypeString:
+  case kTypeStruct:
+    if (!pages.SwapPageData(x, y)) {
+      vm.ReportOpcodeError(kName, FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
+    }
+    return;
+  case kTypeIntArray:
+  case kTypeFloatArray:
+  case kTypeStringArray:
+  case kTypeStructArray:
+  case kTypeBoolArray:
+    if (!pages.SwapPages(x, y)) {
+      vm.ReportOpcodeError(kName, FormatText("メモリイメージのスワップに失敗しました\nPage = %d, %d", x, y));
+    }
+    return;
+  default: vm.ReportOpcodeError(kName, common::SJIS("未対応の型です")); return;
   }
 }
 

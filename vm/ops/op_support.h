@@ -55,8 +55,8 @@ inline int32_t* ResolveSlot(CHelvoVM& vm, int32_t page, int32_t slot, const char
 inline bool ArgumentCellsFit(CHelvoVM& vm, const char* instruction, int32_t count)
 {
   if (count <= kMaxArgumentCells) return true;
-  vm.ReportOpcodeError(instruction, FormatText("引数スロットの数 %d が上限 %d を超えています", count,
-                                               kMaxArgumentCells));
+  vm.ReportOpcodeError(instruction,
+                       FormatText("引数スロットの数 %d が上限 %d を超えています", count, kMaxArgumentCells));
   return false;
 }
 

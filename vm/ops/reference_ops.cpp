@@ -33,12 +33,12 @@ void op_REF(CHelvoVM& vm)
     return;
   }
   if (page && page->Kind() == kPageArray) {
-    vm.ReportOpcodeError(kName, FormatText("配列への範囲外アクセスエラー\n(Page : %d, Index : %d)\n要素数 = %d",
-                                           v[0], v[1], CountOrMinusOne(page)));
+    vm.ReportOpcodeError(kName, FormatText("配列への範囲外アクセスエラー\n(Page : %d, Index : %d)\n要素数 = %d", v[0],
+                                           v[1], CountOrMinusOne(page)));
     return;
   }
-  vm.ReportOpcodeError(kName, FormatText("範囲外アクセスエラー\n(Page = %d, Index = %d)\n要素数 = %d", v[0],
-                                         v[1], CountOrMinusOne(page)));
+  vm.ReportOpcodeError(kName, FormatText("範囲外アクセスエラー\n(Page = %d, Index = %d)\n要素数 = %d", v[0], v[1],
+                                         CountOrMinusOne(page)));
 }
 
 void op_REFREF(CHelvoVM& vm)
@@ -48,8 +48,8 @@ void op_REFREF(CHelvoVM& vm)
   if (!PopN(vm, v, kName)) return;
   CPage* page = ResolvePage(vm, v[0]);
   if (!page || !SlotInRange(page, v[1]) || !SlotInRange(page, int32_t(uint32_t(v[1]) + 1))) {
-    vm.ReportOpcodeError(kName, FormatText("取得範囲外エラー Page=%d,Index=%d,%d\n", v[0], v[1],
-                                              int32_t(uint32_t(v[1]) + 1)));
+    vm.ReportOpcodeError(kName,
+                         FormatText("取得範囲外エラー Page=%d,Index=%d,%d\n", v[0], v[1], int32_t(uint32_t(v[1]) + 1)));
     return;
   }
   int32_t a = SlotRef(page, v[1]);
@@ -69,14 +69,13 @@ void op_ASSIGN(CHelvoVM& vm)
     return;
   }
   if (page && page->Kind() == kPageArray) {
-    vm.ReportOpcodeError(kName,
-                         FormatText("配列への範囲外代入エラー\nData(Page : %d, Index : %d) = %d\n要素数 = %d", v[0],
-                                    v[1], v[2], CountOrMinusOne(page)));
+    vm.ReportOpcodeError(kName, FormatText("配列への範囲外代入エラー\nData(Page : %d, Index : %d) = %d\n要素数 = %d",
+                                           v[0], v[1], v[2], CountOrMinusOne(page)));
     return;
   }
-  vm.ReportOpcodeError(kName,
-                       FormatText("変数代入エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d",
-                                  v[0], v[1], v[2], CountOrMinusOne(page)));
+  vm.ReportOpcodeError(
+      kName, FormatText("変数代入エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d", v[0], v[1],
+                        v[2], CountOrMinusOne(page)));
 }
 
 void op_F_ASSIGN(CHelvoVM& vm)

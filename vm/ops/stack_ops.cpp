@@ -38,8 +38,7 @@ void op_DUP2(CHelvoVM& vm)
 void op_DUP_UNDER(CHelvoVM& vm)
 {
   int32_t a[3];
-  if (PopN(vm, a, OpName(Opcode::DUP_UNDER)))
-    vm.Push(a[2]) && vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[2]);
+  if (PopN(vm, a, OpName(Opcode::DUP_UNDER))) vm.Push(a[2]) && vm.Push(a[0]) && vm.Push(a[1]) && vm.Push(a[2]);
 }
 
 void op_SWAP(CHelvoVM& vm)

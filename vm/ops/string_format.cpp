@@ -17,9 +17,9 @@ bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z
 bool IsConversion(ValueKind kind, char c)
 {
   switch (kind) {
-    case ValueKind::Int: return c == 'd' || c == 'x' || c == 'X' || c == 'D' || c == 'b' || c == 'c';
-    case ValueKind::Float: return c == 'f' || c == 'F';
-    case ValueKind::String: return c == 's';
+  case ValueKind::Int: return c == 'd' || c == 'x' || c == 'X' || c == 'D' || c == 'b' || c == 'c';
+  case ValueKind::Float: return c == 'f' || c == 'F';
+  case ValueKind::String: return c == 's';
   }
   return false;
 }
@@ -73,9 +73,9 @@ Rendered RenderDirective(std::string_view body, char conversion, const Value& v,
   std::string rendered;
   bool ok = false;
   switch (v.kind) {
-    case ValueKind::Int: ok = TryFormat(rendered, directive, v.i); break;
-    case ValueKind::Float: ok = TryFormat(rendered, directive, double(v.f)); break;
-    case ValueKind::String: ok = TryFormat(rendered, directive, std::string(v.s)); break;
+  case ValueKind::Int: ok = TryFormat(rendered, directive, v.i); break;
+  case ValueKind::Float: ok = TryFormat(rendered, directive, double(v.f)); break;
+  case ValueKind::String: ok = TryFormat(rendered, directive, std::string(v.s)); break;
   }
   if (!ok || rendered.size() > kFormatDirectiveLimit) return Rendered::Refused;
   out += fullWidth ? ToFullWidthDigits(rendered) : rendered;

@@ -211,10 +211,22 @@ void op_S_REF(CHelvoVM& vm)
 
 void op_S_EQ(CHelvoVM& vm) { Equality(vm, true); }
 void op_S_NE(CHelvoVM& vm) { Equality(vm, false); }
-void op_S_LT(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_LT), [](int c) { return c < 0; }); }
-void op_S_GT(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_GT), [](int c) { return c > 0; }); }
-void op_S_LTE(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_LTE), [](int c) { return c <= 0; }); }
-void op_S_GTE(CHelvoVM& vm) { Compare(vm, OpName(Opcode::S_GTE), [](int c) { return c >= 0; }); }
+void op_S_LT(CHelvoVM& vm)
+{
+  Compare(vm, OpName(Opcode::S_LT), [](int c) { return c < 0; });
+}
+void op_S_GT(CHelvoVM& vm)
+{
+  Compare(vm, OpName(Opcode::S_GT), [](int c) { return c > 0; });
+}
+void op_S_LTE(CHelvoVM& vm)
+{
+  Compare(vm, OpName(Opcode::S_LTE), [](int c) { return c <= 0; });
+}
+void op_S_GTE(CHelvoVM& vm)
+{
+  Compare(vm, OpName(Opcode::S_GTE), [](int c) { return c >= 0; });
+}
 
 // p k -> c: code of character k (0 or below: the first), 0 past the end.
 void op_C_REF(CHelvoVM& vm)
@@ -265,31 +277,29 @@ void op_S_MOD(CHelvoVM& vm)
   const char* failure = nullptr;
   bool ok = false;
   switch (tag) {
-    case kFormatTagInt:
-    case kFormatTagBool: {
-      int32_t value;
-      if (!vm.Pop(value, kName) || !PopString(vm, format, kName)) return;
-      ok = FormatWithInt(format, value, out);
-      failure = tag == kFormatTagInt ? "int値の出力変換演算に失敗しました" : "bool値の出力変換演算に失敗しました";
-      break;
-    }
-    case kFormatTagFloat: {
-      int32_t bits;
-      if (!vm.Pop(bits, kName) || !PopString(vm, format, kName)) return;
-      ok = FormatWithFloat(format, std::bit_cast<float>(bits), out);
-      failure = "float値の出力変換演算に失敗しました";
-      break;
-    }
-    case kFormatTagString: {
-      std::string value;
-      if (!PopString(vm, value, kName) || !PopString(vm, format, kName)) return;
-      ok = FormatWithString(format, value, out);
-      failure = "文字列の出力変換演算に失敗しました";
-      break;
-    }
-    default:
-      vm.ReportOpcodeError(kName, common::SJIS("未対応の型が現れました"));
-      return;
+  case kFormatTagInt:
+  case kFormatTagBool: {
+    int32_t value;
+    if (!vm.Pop(value, kName) || !PopString(vm, format, kName)) return;
+    ok = FormatWithInt(format, value, out);
+    failure = tag == kFormatTagInt ? "int値の出力変換演算に失敗しました" : "bool値の出力変換演算に失敗しました";
+    break;
+  }
+  case kFormatTagFloat: {
+    int32_t bits;
+    if (!vm.Pop(bits, kName) || !PopString(vm, format, kName)) return;
+    ok = FormatWithFloat(format, std::bit_cast<float>(bits), out);
+    failure = "float値の出力変換演算に失敗しました";
+    break;
+  }
+  case kFormatTagString: {
+    std::string value;
+    if (!PopString(vm, value, kName) || !PopString(vm, format, kName)) return;
+    ok = FormatWithString(format, value, out);
+    failure = "文字列の出力変換演算に失敗しました";
+    break;
+  }
+  default: vm.ReportOpcodeError(kName, common::SJIS("未対応の型が現れました")); return;
   }
   if (!ok) {
     vm.ReportOpcodeError(kName, common::SJIS(failure));

@@ -61,7 +61,8 @@ void op_SR_REF2(CHelvoVM& vm)
   if (!vm.ReadOperand(k) || !vm.Pop(s, OpName(Opcode::SR_REF2))) return;
   int32_t n = vm.Pages().DuplicateStructPage(s, k);
   if (n < 0) {
-    vm.ReportError(FormatText("構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = %d, StructNumber = %d", s, k));
+    vm.ReportError(
+        FormatText("構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = %d, StructNumber = %d", s, k));
     return;
   }
   vm.Push(n);

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
-#include "contracts/folders/folder_interfaces.h"
-#include "contracts/startup/ini_interfaces.h"
-#include "vm/ops/syscall_support.h"
-#include "vm/save/group_calls.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
+#include "vm/ops/syscall_support.h"
+#include "vm/save/group_calls.h"
 #include "vm/save/resume.h"
 #include "vm/save/resume_manager.h"
 
@@ -34,10 +34,7 @@ bool NameStaysInside(const std::string& folder, const std::string& name)
   return !folder.empty() && !name.empty() && filesystem::MakePathInside(folder, name, ignored);
 }
 
-bool IsPlainFile(const std::string& path)
-{
-  return filesystem::IsFileExist(path) && !filesystem::IsFolderExist(path);
-}
+bool IsPlainFile(const std::string& path) { return filesystem::IsFileExist(path) && !filesystem::IsFolderExist(path); }
 
 }  // namespace
 
@@ -127,10 +124,11 @@ void ResumeLoad(CHelvoVM& vm)
   }
   if (resume.ErrorKind() == 1) {
     // The machine is untouched: the program may go on after this call.
-    vm.AskContinue(vm.DebugMode()
-                       ? FormatText("セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません",
-                                    name.c_str(), resume.ErrorText().c_str())
-                       : FormatText("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません", name.c_str()));
+    vm.AskContinue(
+        vm.DebugMode()
+            ? FormatText("セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません", name.c_str(),
+                         resume.ErrorText().c_str())
+            : FormatText("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません", name.c_str()));
     return;
   }
   vm.ReportError(FormatText("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します", name.c_str()));

@@ -3,15 +3,15 @@
 // one (1-4, above 28, negative) is reported and halts the machine.
 #include <array>
 
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "contracts/window/window_faces.h"
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
 #include "platform/system/clock.h"
-#include "contracts/folders/folder_interfaces.h"
-#include "contracts/mainsystem/guids.h"
-#include "vm/machine/notices.h"
-#include "contracts/startup/ini_interfaces.h"
-#include "contracts/window/window_faces.h"
 #include "vm/dispatch/handlers.h"
+#include "vm/machine/notices.h"
 #include "vm/machine/text.h"
 #include "vm/ops/op_support.h"
 #include "vm/ops/syscall_support.h"
@@ -165,12 +165,35 @@ void ExistFunc(CHelvoVM& vm)
 }
 
 constexpr std::array<Body, 29> kBodies = {
-    Exit,           nullptr,        nullptr,          nullptr,     nullptr,        // 0-4
-    Reset,          Output,         MsgBox,           ResumeSave,  ResumeLoad,     // 5-9
-    ExistFile,      OpenWeb,        GetSaveFolderName, Time,       GetGameName,    // 10-14
-    Error,          ExistSaveFile,  IsDebugMode,      MsgBoxOkCancel, GetFuncStackName,  // 15-19
-    PumpMessages,   Sleep,          ResumeWriteComment, ResumeReadComment, GroupSave,  // 20-24
-    GroupLoad,      DeleteSaveFile, ExistFunc,        CopySaveFile,                // 25-28
+    Exit,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // 0-4
+    Reset,
+    Output,
+    MsgBox,
+    ResumeSave,
+    ResumeLoad,  // 5-9
+    ExistFile,
+    OpenWeb,
+    GetSaveFolderName,
+    Time,
+    GetGameName,  // 10-14
+    Error,
+    ExistSaveFile,
+    IsDebugMode,
+    MsgBoxOkCancel,
+    GetFuncStackName,  // 15-19
+    PumpMessages,
+    Sleep,
+    ResumeWriteComment,
+    ResumeReadComment,
+    GroupSave,  // 20-24
+    GroupLoad,
+    DeleteSaveFile,
+    ExistFunc,
+    CopySaveFile,  // 25-28
 };
 
 }  // namespace

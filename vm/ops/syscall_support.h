@@ -11,11 +11,11 @@ namespace korv43vm::ops::syscall {
 using Body = void (*)(CHelvoVM&);
 
 // Bodies of the save-folder and file calls (syscall_files.cpp).
-void ExistFile(CHelvoVM& vm);        // 10
+void ExistFile(CHelvoVM& vm);          // 10
 void GetSaveFolderName(CHelvoVM& vm);  // 12
-void ExistSaveFile(CHelvoVM& vm);    // 16
-void DeleteSaveFile(CHelvoVM& vm);   // 26
-void CopySaveFile(CHelvoVM& vm);     // 28
+void ExistSaveFile(CHelvoVM& vm);      // 16
+void DeleteSaveFile(CHelvoVM& vm);     // 26
+void CopySaveFile(CHelvoVM& vm);       // 28
 // Resume snapshots (vm/save) and their comment lines; the group calls hand over to the
 // group store.
 void ResumeSave(CHelvoVM& vm);          // 8

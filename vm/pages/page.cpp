@@ -36,8 +36,7 @@ IMemory* CPage::GetMemory()
   return &static_cast<MemoryView*>(m_views[kMemoryView].get())->view;
 }
 
-CPage::CPage(CPageManager* manager, int32_t kind, int32_t serial)
-    : m_kind(kind), m_manager(manager), m_serial(serial)
+CPage::CPage(CPageManager* manager, int32_t kind, int32_t serial) : m_kind(kind), m_manager(manager), m_serial(serial)
 {
   if (kind == kPageString && !m_data.Resize(1)) throw std::bad_alloc();
 }
@@ -106,12 +105,10 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
     slotTypes[i] = t;
     if (IsPlainTypeCode(t)) {
       slots[i] = 0;
-    }
-    else if (IsPageTypeCode(t)) {
+    } else if (IsPageTypeCode(t)) {
       slots[i] = -1;
       plainOnly = false;
-    }
-    else {
+    } else {
       uint32_t from = std::max(old, uint32_t(i * 4));
       if (bytes > from) std::memset(data.Bytes() + from, 0, bytes - from);
       return false;
@@ -151,10 +148,12 @@ bool CPage::CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, boo
       if (local) continue;
       n = m_manager->CreateStructPage(v.structNo, runConstructors);
       break;
-    case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
-    case kTypeBoolArray: case kTypeDelegateArray:
-      n = m_manager->CreateArrayPage(v.type, v.structNo);
-      break;
+    case kTypeIntArray:
+    case kTypeFloatArray:
+    case kTypeStringArray:
+    case kTypeStructArray:
+    case kTypeBoolArray:
+    case kTypeDelegateArray: n = m_manager->CreateArrayPage(v.type, v.structNo); break;
     case kTypeDelegate: n = m_manager->CreateDelegatePage(); break;
     default: continue;
     }
@@ -173,16 +172,13 @@ bool CPage::SetArguments(const int32_t* values, int32_t count)
     int32_t& slot = m_data.Slots()[k];
     if (IsPlainTypeCode(t) || t == kTypeStruct) {
       slot = v;
-    }
-    else if (t == kTypeString || t == kTypeDelegate || IsArrayTypeCode(t)) {
+    } else if (t == kTypeString || t == kTypeDelegate || IsArrayTypeCode(t)) {
       if (slot != -1) m_manager->Release(slot);
       slot = v;
-    }
-    else if (IsRefTypeCode(t)) {
+    } else if (IsRefTypeCode(t)) {
       m_manager->AddRef(v);
       slot = v;
-    }
-    else {
+    } else {
       return false;
     }
   }

@@ -14,7 +14,6 @@ namespace {
 // refused instead of exhausting memory.
 constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
 
-
 }  // namespace
 
 int32_t CPage::GetElementType() const
@@ -29,10 +28,12 @@ bool CPage::FillLastLevel(uint32_t from, uint32_t to, bool runConstructors)
 {
   for (uint32_t i = from; i < to; ++i) {
     int32_t n = 0;
-    if (IsStringArrayType(m_elementType)) n = m_manager->CreateStringPage("");
+    if (IsStringArrayType(m_elementType))
+      n = m_manager->CreateStringPage("");
     else if (IsStructArrayType(m_elementType))
       n = m_manager->CreateStructPage(m_elementStruct, runConstructors);
-    else if (IsDelegateArrayType(m_elementType)) n = m_manager->CreateDelegatePage();
+    else if (IsDelegateArrayType(m_elementType))
+      n = m_manager->CreateDelegatePage();
     if (n < 0) return false;
     if (i >= m_data.SlotCount()) return false;  // changed under a constructor
     m_data.Slots()[i] = n;
@@ -60,8 +61,7 @@ bool CPage::AllocArray(int32_t rank, const int32_t* sizes, bool runConstructors)
   m_rank = rank;
   if (rank == 1) {
     if (!FillLastLevel(0, count, runConstructors)) return false;
-  }
-  else {
+  } else {
     for (uint32_t i = 0; i < count; ++i) {
       int32_t n = m_manager->CreateArrayPage(m_elementType, m_elementStruct);
       if (n < 0) return false;
@@ -144,8 +144,7 @@ bool CPage::CopyArray(int32_t sourcePage)
 {
   CPage* src = m_manager->GetPage(sourcePage);
   if (!src || src == this) return src != nullptr;
-  if (src->m_remainingDims != m_remainingDims || src->GetElementCount() != GetElementCount())
-    return false;
+  if (src->m_remainingDims != m_remainingDims || src->GetElementCount() != GetElementCount()) return false;
   uint32_t count = uint32_t(GetElementCount());
   if (m_remainingDims > 0) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -163,19 +162,15 @@ bool CPage::CopyArray(int32_t sourcePage)
     if (IsStringArrayType(t)) {
       CPage* p = m_manager->GetPage(to);
       ok = p && p->CopyString(from);
-    }
-    else if (IsStructArrayType(t)) {
+    } else if (IsStructArrayType(t)) {
       ok = m_manager->AssignStructPage(to, from);
-    }
-    else if (IsDelegateArrayType(t)) {
+    } else if (IsDelegateArrayType(t)) {
       // Each array owns its delegate lists: copy the entries, never share the page.
       CPage* p = m_manager->GetPage(to);
       ok = p && p->copyDelegatePage(from);
-    }
-    else if (t == kTypeIntArray || t == kTypeFloatArray || t == kTypeBoolArray) {
+    } else if (t == kTypeIntArray || t == kTypeFloatArray || t == kTypeBoolArray) {
       m_data.Slots()[i] = from;
-    }
-    else {
+    } else {
       ok = false;
     }
     if (!ok) return false;
@@ -204,8 +199,8 @@ int32_t CPageManager::CopyArrayPage(int32_t source)
   return n;
 }
 
-bool CPageManager::CopyArrayRange(int32_t target, int32_t source, int32_t sourceIndex,
-                                  int32_t targetIndex, int32_t& count)
+bool CPageManager::CopyArrayRange(int32_t target, int32_t source, int32_t sourceIndex, int32_t targetIndex,
+                                  int32_t& count)
 {
   CPage* t = GetPage(target);
   CPage* s = GetPage(source);
@@ -236,19 +231,16 @@ bool CPageManager::CopyArrayRange(int32_t target, int32_t source, int32_t source
     int64_t o = backward ? n - 1 - k : k;
     CPage* tp = GetPage(target);
     CPage* sp = GetPage(source);
-    if (!tp || !sp || uint64_t(j + o) >= tp->Data().SlotCount() ||
-        uint64_t(i + o) >= sp->Data().SlotCount())
+    if (!tp || !sp || uint64_t(j + o) >= tp->Data().SlotCount() || uint64_t(i + o) >= sp->Data().SlotCount())
       return false;
     int32_t from = sp->Data().Slots()[i + o];
     int32_t& to = tp->Data().Slots()[j + o];
     if (cells) {
       to = from;
-    }
-    else if (strings) {
+    } else if (strings) {
       CPage* p = GetPage(to);
       if (!p || !p->CopyString(from)) return false;
-    }
-    else if (!AssignStructPage(to, from)) {
+    } else if (!AssignStructPage(to, from)) {
       return false;
     }
     count = int32_t(k + 1);
@@ -275,12 +267,10 @@ bool CPageManager::FillArray(int32_t page, int32_t start, int32_t count, int32_t
     int32_t el = p->Data().Slots()[s + k];
     if (cells) {
       p->Data().Slots()[s + k] = value;
-    }
-    else if (IsStringArrayType(t)) {
+    } else if (IsStringArrayType(t)) {
       CPage* e = GetPage(el);
       if (!e || !e->CopyString(value)) return false;
-    }
-    else if (!AssignStructPage(el, value)) {
+    } else if (!AssignStructPage(el, value)) {
       return false;
     }
   }

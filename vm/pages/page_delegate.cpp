@@ -71,10 +71,7 @@ bool CPage::eraseDelegateMethod(int32_t object, int32_t function)
   return true;
 }
 
-bool CPage::existDelegateMethod(int32_t object, int32_t function) const
-{
-  return FindEntry(object, function) >= 0;
-}
+bool CPage::existDelegateMethod(int32_t object, int32_t function) const { return FindEntry(object, function) >= 0; }
 
 bool CPage::copyDelegatePage(int32_t sourcePage)
 {

@@ -39,10 +39,7 @@ int32_t CPageManager::Install(std::unique_ptr<CPage> page)
   return n;
 }
 
-int32_t CPageManager::CreatePage(int32_t kind)
-{
-  return Install(m_cache.Get(kind, NextSerial()));
-}
+int32_t CPageManager::CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }
 
 bool CPageManager::AddRef(int32_t number)
 {
@@ -76,9 +73,7 @@ bool CPageManager::ReleaseContents(CPage& page, int32_t number)
     return true;
   case kPageLocal: return ReleaseSlotPages(number);
   case kPageArray: return page.FreeArray();
-  case kPageStruct:
-    RunDestructor(page, number);
-    return ReleaseSlotPages(number);
+  case kPageStruct: RunDestructor(page, number); return ReleaseSlotPages(number);
   case kPageString:
   case kPageDelegate: return true;
   default: return false;
@@ -111,8 +106,7 @@ bool CPageManager::ReleasePageContents(CPage& page, int32_t number)
   switch (page.Kind()) {
   case kPageLocal: return ReleaseSlotPagesInPlace(number);
   case kPageArray:
-    if (page.Allocated() &&
-        (page.RemainingDims() > 0 || ArrayOwnsElements(page.m_elementType))) {
+    if (page.Allocated() && (page.RemainingDims() > 0 || ArrayOwnsElements(page.m_elementType))) {
       for (int32_t i = int32_t(page.Data().SlotCount()) - 1; i >= 0; --i) {
         CPage* el = GetPage(page.Data().Slots()[i]);
         if (!el) continue;
@@ -120,9 +114,7 @@ bool CPageManager::ReleasePageContents(CPage& page, int32_t number)
       }
     }
     return true;
-  case kPageStruct:
-    RunDestructor(page, number);
-    return ReleaseSlotPagesInPlace(number);
+  case kPageStruct: RunDestructor(page, number); return ReleaseSlotPagesInPlace(number);
   case kPageString:
   case kPageDelegate: return true;
   default: return false;
@@ -136,8 +128,8 @@ bool CPageManager::ReleasePage(int32_t number)
   --p->m_refCount;
   if (p->m_refCount < 0) {
     char text[256];
-    std::snprintf(text, sizeof text, common::SJIS("ReleasePage(%d)で参照カウンタが【 %d 】です"),
-                  number, p->m_refCount);
+    std::snprintf(text, sizeof text, common::SJIS("ReleasePage(%d)で参照カウンタが【 %d 】です"), number,
+                  p->m_refCount);
     if (m_host) m_host->Notice(text);
     return false;
   }
@@ -172,8 +164,7 @@ bool CPageManager::WalkSlotPages(int32_t number, bool inPlace)
     if (v == -1) continue;
     if (inPlace) {
       ReleasePage(v);
-    }
-    else {
+    } else {
       p->Data().Slots()[i] = -1;
       Release(v);
     }
@@ -257,8 +248,7 @@ int32_t CPageManager::CreateArrayPage(int32_t elementType, int32_t elementStruct
   return n;
 }
 
-int32_t CPageManager::CreateGlobalPage(std::span<const SlotDecl> globals, int32_t typeNumber,
-                                       bool runConstructors)
+int32_t CPageManager::CreateGlobalPage(std::span<const SlotDecl> globals, int32_t typeNumber, bool runConstructors)
 {
   int32_t n = CreatePage(kPageGlobal);
   if (n < 0) return -1;

@@ -102,8 +102,7 @@ public:
   int32_t CreateArrayPage(int32_t elementType, int32_t elementStruct);
   int32_t CreateDelegatePage() { return CreatePage(kPageDelegate); }
   // The global page from the globals' declarations; records it as the global page.
-  int32_t CreateGlobalPage(std::span<const SlotDecl> globals, int32_t typeNumber,
-                           bool runConstructors);
+  int32_t CreateGlobalPage(std::span<const SlotDecl> globals, int32_t typeNumber, bool runConstructors);
 
   // --- cells
   bool GetSlot(int32_t page, int32_t slot, int32_t& value) const;
@@ -112,8 +111,7 @@ public:
 
   // --- arrays
   int32_t CopyArrayPage(int32_t source);
-  bool CopyArrayRange(int32_t target, int32_t source, int32_t sourceIndex, int32_t targetIndex,
-                      int32_t& count);
+  bool CopyArrayRange(int32_t target, int32_t source, int32_t sourceIndex, int32_t targetIndex, int32_t& count);
   bool FillArray(int32_t page, int32_t start, int32_t count, int32_t value);
 
   // --- struct objects

@@ -10,10 +10,7 @@ namespace korv43vm {
 namespace {
 
 // The references a member-wise copy counts: every kind but the delegate references.
-bool IsCountedReference(int32_t t)
-{
-  return IsRefTypeCode(t) && t != kTypeRefDelegate && t != kTypeRefDelegateArray;
-}
+bool IsCountedReference(int32_t t) { return IsRefTypeCode(t) && t != kTypeRefDelegate && t != kTypeRefDelegateArray; }
 
 }  // namespace
 
@@ -61,12 +58,22 @@ bool CPageManager::CopyStructPage(int32_t target, int32_t source)
     int32_t to = dst->Data().Slots()[i];
     const SlotDecl& m = members[i];
     switch (m.type) {
-    case kTypeVoid: case kTypeInt: case kTypeFloat: case kTypeBool:
-    case kTypeRefBool: case kTypeRefBoolArray: case kTypeRefDelegate: case kTypeRefDelegateArray:
-    case kTypeRefInt: case kTypeRefFloat: case kTypeRefString: case kTypeRefStruct:
-    case kTypeRefIntArray: case kTypeRefFloatArray: case kTypeRefStringArray: case kTypeRefStructArray:
-      dst->Data().Slots()[i] = from;
-      break;
+    case kTypeVoid:
+    case kTypeInt:
+    case kTypeFloat:
+    case kTypeBool:
+    case kTypeRefBool:
+    case kTypeRefBoolArray:
+    case kTypeRefDelegate:
+    case kTypeRefDelegateArray:
+    case kTypeRefInt:
+    case kTypeRefFloat:
+    case kTypeRefString:
+    case kTypeRefStruct:
+    case kTypeRefIntArray:
+    case kTypeRefFloatArray:
+    case kTypeRefStringArray:
+    case kTypeRefStructArray: dst->Data().Slots()[i] = from; break;
     case kTypeString: {
       CPage* t = GetPage(to);
       if (!t || !t->CopyString(from)) return false;
@@ -75,11 +82,14 @@ bool CPageManager::CopyStructPage(int32_t target, int32_t source)
     case kTypeStruct:
       // The nested target's own references are dropped first so that overwriting them
       // does not leak counts.
-      if (!DropSlotReferences(to) || !CopyStructPage(to, from) || !AddSlotReferences(to))
-        return false;
+      if (!DropSlotReferences(to) || !CopyStructPage(to, from) || !AddSlotReferences(to)) return false;
       break;
-    case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
-    case kTypeBoolArray: case kTypeDelegateArray: {
+    case kTypeIntArray:
+    case kTypeFloatArray:
+    case kTypeStringArray:
+    case kTypeStructArray:
+    case kTypeBoolArray:
+    case kTypeDelegateArray: {
       CPage* t = GetPage(to);
       CPage* s = GetPage(from);
       if (!t || !s) return false;
@@ -88,8 +98,7 @@ bool CPageManager::CopyStructPage(int32_t target, int32_t source)
         t->SetArrayType(m.type, m.structNo);
         std::vector<int32_t> dims = s->GetDimensions();
         std::reverse(dims.begin(), dims.end());
-        if (!t->AllocArray(int32_t(dims.size()), dims.data(), false) || !t->CopyArray(from))
-          return false;
+        if (!t->AllocArray(int32_t(dims.size()), dims.data(), false) || !t->CopyArray(from)) return false;
       }
       break;
     }

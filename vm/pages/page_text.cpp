@@ -96,8 +96,7 @@ bool CPage::SetChar(int32_t n, int32_t c)
     if (len + 2 > m_data.Size() && !m_data.Resize(len + 2)) return false;
     char* b = m_data.Bytes();
     std::memmove(b + pos + 2, b + pos + 1, len - pos);  // the rest and its NUL
-  }
-  else if (newWidth < width) {
+  } else if (newWidth < width) {
     char* b = m_data.Bytes();
     std::memmove(b + pos + 1, b + pos + 2, len - pos - 1);  // the rest and its NUL
   }

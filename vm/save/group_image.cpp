@@ -159,8 +159,7 @@ bool ReadKey(Cursor& c, const std::string& key, ParseResult& result)
 
 }  // namespace
 
-bool WriteImage(const std::string& key, const GroupImage& image, int32_t programGlobals,
-                CWriteFile& out)
+bool WriteImage(const std::string& key, const GroupImage& image, int32_t programGlobals, CWriteFile& out)
 {
   Writer w(out);
   int32_t header[16] = {};
@@ -265,14 +264,13 @@ ParseResult ReadImage(const uint8_t* data, size_t size, const std::string& key, 
   if (!ReadTypes(c, image)) return ParseResult::kShort;
 
   size_t end = size;
-  if (version >= 8 && h[kFieldLogOffset] >= 0 && size_t(h[kFieldLogOffset]) <= size)
-    end = size_t(h[kFieldLogOffset]);
+  if (version >= 8 && h[kFieldLogOffset] >= 0 && size_t(h[kFieldLogOffset]) <= size) end = size_t(h[kFieldLogOffset]);
   if (!ReadShapes(c, end, image)) return ParseResult::kShort;
   return ParseResult::kOk;
 }
 
-ParseResult ReadKeyAndHeader(const uint8_t* data, size_t size, const std::string& key,
-                             int32_t (&header)[16], size_t& headerAt)
+ParseResult ReadKeyAndHeader(const uint8_t* data, size_t size, const std::string& key, int32_t (&header)[16],
+                             size_t& headerAt)
 {
   Cursor c(data, size);
   ParseResult result = ParseResult::kShort;

@@ -65,9 +65,9 @@ struct Leaf {
 
 struct ArrayRecord {
   int32_t dims = -1;
-  std::vector<int32_t> sizes;   // sizes[0] innermost
+  std::vector<int32_t> sizes;  // sizes[0] innermost
   std::vector<Leaf> leaves;
-  std::vector<int32_t> shape;   // upper-level counts, pre-order; empty when uniform
+  std::vector<int32_t> shape;  // upper-level counts, pre-order; empty when uniform
 };
 
 struct StructMember {
@@ -97,8 +97,7 @@ enum class ParseResult { kOk, kShort, kKeyMismatch, kBadMagic, kBadVersion };
 // Writes key, header (fields 0-14 filled, 15 = 0; field 3 = programGlobals), every
 // section and, when any record has a shape, the shape section. False when memory runs
 // out or the image passes 2 GiB.
-bool WriteImage(const std::string& key, const GroupImage& image, int32_t programGlobals,
-                CWriteFile& out);
+bool WriteImage(const std::string& key, const GroupImage& image, int32_t programGlobals, CWriteFile& out);
 
 // Reads an image. Every count and offset is checked against the remaining data before
 // use. `image.version` is set as soon as the header is read (for the version message).
@@ -106,7 +105,7 @@ ParseResult ReadImage(const uint8_t* data, size_t size, const std::string& key, 
 
 // Key and the 64 header bytes after it, as the log operations read them; `headerAt` is
 // the header's offset.
-ParseResult ReadKeyAndHeader(const uint8_t* data, size_t size, const std::string& key,
-                             int32_t (&header)[16], size_t& headerAt);
+ParseResult ReadKeyAndHeader(const uint8_t* data, size_t size, const std::string& key, int32_t (&header)[16],
+                             size_t& headerAt);
 
 }  // namespace korv43vm::groupfile

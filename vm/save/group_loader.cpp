@@ -32,18 +32,15 @@ std::string Replace(const char* utf8Format, const std::string& marker, const std
 
 }  // namespace
 
-std::string GroupMessage(const char* utf8Format, const std::string& path)
-{
-  return Replace(utf8Format, "%s", path);
-}
+std::string GroupMessage(const char* utf8Format, const std::string& path) { return Replace(utf8Format, "%s", path); }
 
 std::string GroupMessage(const char* utf8Format, int32_t number)
 {
   return Replace(utf8Format, "%d", std::to_string(number));
 }
 
-bool CGlobalLoader::Load(const std::string& key, const std::string& path, int32_t& count,
-                         const GroupProgram& program, CPageManager& pages)
+bool CGlobalLoader::Load(const std::string& key, const std::string& path, int32_t& count, const GroupProgram& program,
+                         CPageManager& pages)
 {
   count = 0;
   memory::CFastMemory bytes;
@@ -51,27 +48,23 @@ bool CGlobalLoader::Load(const std::string& key, const std::string& path, int32_
   return LoadFromMemory(key, bytes.Data(), bytes.Size(), path, count, program, pages);
 }
 
-bool CGlobalLoader::LoadFromMemory(const std::string& key, const uint8_t* data, size_t size,
-                                   const std::string& path, int32_t& count,
-                                   const GroupProgram& program, CPageManager& pages)
+bool CGlobalLoader::LoadFromMemory(const std::string& key, const uint8_t* data, size_t size, const std::string& path,
+                                   int32_t& count, const GroupProgram& program, CPageManager& pages)
 {
   count = 0;
   m_image = {};
   ParseResult parsed = groupfile::ReadImage(data, size, key, m_image);
   if (parsed == ParseResult::kKeyMismatch) {
-    notices::ShowMessage(GroupMessage(
-        "セーブファイル【 %s 】の読み込みに失敗しました\nキーが違います", path));
+    notices::ShowMessage(GroupMessage("セーブファイル【 %s 】の読み込みに失敗しました\nキーが違います", path));
     return false;
   }
   if (parsed == ParseResult::kBadVersion) {
-    notices::ShowMessage(
-        GroupMessage("このセーブデータのバージョン【 %d 】は未対応です", m_image.version));
+    notices::ShowMessage(GroupMessage("このセーブデータのバージョン【 %d 】は未対応です", m_image.version));
     return false;
   }
   if (parsed != ParseResult::kOk) return false;
   m_fileGroupName = m_image.groupName;
-  if (!m_groupName.empty() && !m_fileGroupName.empty() && m_groupName != m_fileGroupName)
-    return true;
+  if (!m_groupName.empty() && !m_fileGroupName.empty() && m_groupName != m_fileGroupName) return true;
 
   if (m_image.structs.empty() || !program.globals) return false;
   std::map<std::string, const groupfile::GlobalRecord*> byName;
@@ -137,8 +130,7 @@ bool CGlobalLoader::ApplyStruct(int32_t stored, int32_t page)
   if (record.values.size() != saved.members.size()) return false;
   for (size_t j = 0; j < saved.members.size(); ++j) {
     for (size_t m = 0; m < def->members.size(); ++m) {
-      if (def->members[m].name != saved.members[j].name || def->members[m].type != saved.members[j].type)
-        continue;
+      if (def->members[m].name != saved.members[j].name || def->members[m].type != saved.members[j].type) continue;
       const int32_t at = record.values[j];
       if (at < 0 || size_t(at) >= m_image.memberValues.size()) return false;
       int32_t slot = 0;
@@ -176,9 +168,8 @@ bool CGlobalLoader::WriteArray(int32_t page, int32_t record, int32_t arrayType)
 // Allocates one level of the array and fills it: upper levels take their length from the
 // shape section (or the stored size), last levels from their leaf, so arrays of uneven
 // lengths come back as they were saved.
-bool CGlobalLoader::BuildLevel(CPage& page, int32_t depth, int32_t elementType,
-                               const groupfile::ArrayRecord& a, size_t& nextUpper,
-                               size_t& nextLeaf)
+bool CGlobalLoader::BuildLevel(CPage& page, int32_t depth, int32_t elementType, const groupfile::ArrayRecord& a,
+                               size_t& nextUpper, size_t& nextLeaf)
 {
   int32_t count = 0;
   const groupfile::Leaf* leaf = nullptr;
@@ -186,12 +177,10 @@ bool CGlobalLoader::BuildLevel(CPage& page, int32_t depth, int32_t elementType,
     if (!a.shape.empty()) {
       if (nextUpper >= a.shape.size()) return false;
       count = a.shape[nextUpper++];
-    }
-    else {
+    } else {
       count = a.sizes[size_t(depth - 1)];
     }
-  }
-  else {
+  } else {
     if (nextLeaf >= a.leaves.size()) return false;
     leaf = &a.leaves[nextLeaf++];
     count = int32_t(leaf->values.size());

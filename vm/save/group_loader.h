@@ -30,16 +30,15 @@ public:
   const std::string& FileGroupName() const { return m_fileGroupName; }
 
   // count = globals loaded on success, else 0.
-  bool Load(const std::string& key, const std::string& path, int32_t& count,
-            const GroupProgram& program, CPageManager& pages);
+  bool Load(const std::string& key, const std::string& path, int32_t& count, const GroupProgram& program,
+            CPageManager& pages);
   // The same from an uncompressed image; `path` only names it in messages.
-  bool LoadFromMemory(const std::string& key, const uint8_t* data, size_t size,
-                      const std::string& path, int32_t& count, const GroupProgram& program,
-                      CPageManager& pages);
+  bool LoadFromMemory(const std::string& key, const uint8_t* data, size_t size, const std::string& path, int32_t& count,
+                      const GroupProgram& program, CPageManager& pages);
 
   bool ReadLog(const std::string& key, const std::string& path, std::string& text);
-  static bool ReadLogFromImage(const std::string& key, const uint8_t* data, size_t size,
-                               const std::string& path, std::string& text);
+  static bool ReadLogFromImage(const std::string& key, const uint8_t* data, size_t size, const std::string& path,
+                               std::string& text);
 
   // Rebuilds the array in page `page` from array record `record` of the last file read.
   bool WriteArray(int32_t page, int32_t record, int32_t arrayType);
@@ -47,8 +46,8 @@ public:
 private:
   bool Apply(int32_t type, int32_t stored, int32_t& slot);
   bool ApplyStruct(int32_t stored, int32_t page);
-  bool BuildLevel(CPage& page, int32_t depth, int32_t elementType,
-                  const groupfile::ArrayRecord& record, size_t& nextUpper, size_t& nextLeaf);
+  bool BuildLevel(CPage& page, int32_t depth, int32_t elementType, const groupfile::ArrayRecord& record,
+                  size_t& nextUpper, size_t& nextLeaf);
 
   CMemoryFileCompress& m_compress;
   std::string m_groupName;

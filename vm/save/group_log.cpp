@@ -58,8 +58,8 @@ bool CGlobalSaver::WriteLog(const std::string& key, const std::string& path, con
   return true;
 }
 
-bool CGlobalSaver::WriteLogToImage(const std::string& key, std::vector<uint8_t>& image,
-                                   const std::string& text, const std::string& path)
+bool CGlobalSaver::WriteLogToImage(const std::string& key, std::vector<uint8_t>& image, const std::string& text,
+                                   const std::string& path)
 {
   if (text.empty()) {
     notices::ShowMessage(GroupMessage("セーブファイル【 %s 】に書き込むログか空です", path));
@@ -69,13 +69,12 @@ bool CGlobalSaver::WriteLogToImage(const std::string& key, std::vector<uint8_t>&
   size_t headerAt = 0;
   if (!ReadHeader(key, image.data(), image.size(), path, header, headerAt)) return false;
   if (header[groupfile::kFieldVersion] <= 7) {
-    notices::ShowMessage(GroupMessage(
-        "このセーブデータのバージョン【 %d 】はログ書き込み未対応です", header[groupfile::kFieldVersion]));
+    notices::ShowMessage(
+        GroupMessage("このセーブデータのバージョン【 %d 】はログ書き込み未対応です", header[groupfile::kFieldVersion]));
     return false;
   }
   if (header[groupfile::kFieldHasLog] == 1) {
-    notices::ShowMessage(
-        GroupMessage("セーブファイル【 %s 】には既にログが書き込まれています", path));
+    notices::ShowMessage(GroupMessage("セーブファイル【 %s 】には既にログが書き込まれています", path));
     return false;
   }
   // The log goes where the data ends; it may not overlap the header.
@@ -103,8 +102,8 @@ bool CGlobalLoader::ReadLog(const std::string& key, const std::string& path, std
   return ReadLogFromImage(key, bytes.Data(), bytes.Size(), path, text);
 }
 
-bool CGlobalLoader::ReadLogFromImage(const std::string& key, const uint8_t* data, size_t size,
-                                     const std::string& path, std::string& text)
+bool CGlobalLoader::ReadLogFromImage(const std::string& key, const uint8_t* data, size_t size, const std::string& path,
+                                     std::string& text)
 {
   text.clear();
   int32_t header[16];

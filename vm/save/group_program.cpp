@@ -15,9 +15,6 @@ GroupProgram GroupProgram::FromImage(const CWexFile& image)
   return p;
 }
 
-int32_t GroupElementType(int32_t arrayType)
-{
-  return IsArrayTypeCode(arrayType) ? ArrayElementType(arrayType) : -1;
-}
+int32_t GroupElementType(int32_t arrayType) { return IsArrayTypeCode(arrayType) ? ArrayElementType(arrayType) : -1; }
 
 }  // namespace korv43vm

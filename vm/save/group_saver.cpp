@@ -121,8 +121,7 @@ private:
   }
 
   // Depth-first over the array tree; `depth` counts down to 1 at the last level.
-  bool Walk(CPage& p, int32_t depth, int32_t elementType, groupfile::ArrayRecord& record,
-            std::vector<int32_t>& upper)
+  bool Walk(CPage& p, int32_t depth, int32_t elementType, groupfile::ArrayRecord& record, std::vector<int32_t>& upper)
   {
     const int32_t count = p.GetElementCount();
     record.sizes[size_t(depth - 1)] = count;
@@ -154,8 +153,8 @@ private:
     size_t i = 0;
     return UniformFrom(record, upper, record.dims, i) && i == upper.size();
   }
-  static bool UniformFrom(const groupfile::ArrayRecord& record, const std::vector<int32_t>& upper,
-                          int32_t depth, size_t& i)
+  static bool UniformFrom(const groupfile::ArrayRecord& record, const std::vector<int32_t>& upper, int32_t depth,
+                          size_t& i)
   {
     if (depth <= 1) return true;
     if (i >= upper.size() || upper[i] != record.sizes[size_t(depth - 1)]) return false;
@@ -181,8 +180,8 @@ int32_t FindGroup(const GroupProgram& program, const std::string& name)
 
 }  // namespace
 
-bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProgram& program,
-                         CPageManager& pages, CWriteFile& out)
+bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProgram& program, CPageManager& pages,
+                         CWriteFile& out)
 {
   count = 0;
   const CPage* globalPage = pages.GetPage(pages.GlobalPageNumber());
@@ -217,16 +216,15 @@ bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProg
     for (const auto& m : def->members) t.members.push_back({m.type, m.name});
     image.types.push_back(std::move(t));
   }
-  for (size_t r = 1; r < image.structs.size(); ++r)
-    image.structs[r].type = position[image.structs[r].type];
+  for (size_t r = 1; r < image.structs.size(); ++r) image.structs[r].type = position[image.structs[r].type];
 
   if (!groupfile::WriteImage(key, image, int32_t(globals.size()), out)) return false;
   count = saved;
   return true;
 }
 
-bool CGlobalSaver::Save(const std::string& key, const std::string& path, int32_t& count,
-                        const GroupProgram& program, CPageManager& pages)
+bool CGlobalSaver::Save(const std::string& key, const std::string& path, int32_t& count, const GroupProgram& program,
+                        CPageManager& pages)
 {
   CWriteFile out;
   int32_t saved = 0;
@@ -237,8 +235,8 @@ bool CGlobalSaver::Save(const std::string& key, const std::string& path, int32_t
   return true;
 }
 
-bool CGlobalSaver::SaveToMemory(const std::string& key, std::vector<uint8_t>& image,
-                                int32_t& count, const GroupProgram& program, CPageManager& pages)
+bool CGlobalSaver::SaveToMemory(const std::string& key, std::vector<uint8_t>& image, int32_t& count,
+                                const GroupProgram& program, CPageManager& pages)
 {
   CWriteFile out;
   if (!Build(key, count, program, pages, out)) return false;

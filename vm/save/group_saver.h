@@ -24,21 +24,20 @@ public:
   void SetByGroup(bool byGroup) { m_byGroup = byGroup; }
 
   // Stores the compressed file at `path`; count = globals saved on success, else 0.
-  bool Save(const std::string& key, const std::string& path, int32_t& count,
-            const GroupProgram& program, CPageManager& pages);
+  bool Save(const std::string& key, const std::string& path, int32_t& count, const GroupProgram& program,
+            CPageManager& pages);
   // The same image, uncompressed, in memory.
-  bool SaveToMemory(const std::string& key, std::vector<uint8_t>& image, int32_t& count,
-                    const GroupProgram& program, CPageManager& pages);
+  bool SaveToMemory(const std::string& key, std::vector<uint8_t>& image, int32_t& count, const GroupProgram& program,
+                    CPageManager& pages);
 
   // Adds `text` as the file's log; refused when the file already has one.
   bool WriteLog(const std::string& key, const std::string& path, const std::string& text);
   // The same on an uncompressed image in memory; `path` only names it in messages.
-  static bool WriteLogToImage(const std::string& key, std::vector<uint8_t>& image,
-                              const std::string& text, const std::string& path);
+  static bool WriteLogToImage(const std::string& key, std::vector<uint8_t>& image, const std::string& text,
+                              const std::string& path);
 
 private:
-  bool Build(const std::string& key, int32_t& count, const GroupProgram& program,
-             CPageManager& pages, CWriteFile& out);
+  bool Build(const std::string& key, int32_t& count, const GroupProgram& program, CPageManager& pages, CWriteFile& out);
 
   CMemoryFileCompress& m_compress;
   std::string m_groupName;

@@ -77,8 +77,8 @@ bool ReadResumeHeader(const std::vector<uint8_t>& image, const std::string& key,
 class CResumeBuilder {
 public:
   // Reads a whole image into `state`, building pages aside; the machine is only read.
-  static bool Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key,
-                   CResumeState& state, CResumeError& error);
+  static bool Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key, CResumeState& state,
+                   CResumeError& error);
   // Installs a state that Read accepted; the machine's old pages go.
   static void Commit(CHelvoVM& vm, CResumeState& state);
 

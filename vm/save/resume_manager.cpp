@@ -43,8 +43,7 @@ bool CResumeManager::Save(std::string_view folder, std::string_view name, const 
   return m_compress->WriteCompressed(path, image.data(), image.size());
 }
 
-bool CResumeManager::Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image,
-                          bool compressed)
+bool CResumeManager::Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image, bool compressed)
 {
   if (IsMemoryName(name)) {
     auto it = m_slots.find(name);

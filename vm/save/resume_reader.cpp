@@ -32,14 +32,13 @@ public:
     if (a < 0 || m_state.version <= 3) return true;
     std::string name;
     int32_t offset = 0, crc = 0;
-    if (!Text(name, "function name") || !Int(offset, "code offset") || !Int(crc, "function checksum"))
-      return false;
+    if (!Text(name, "function name") || !Int(offset, "code offset") || !Int(crc, "function checksum")) return false;
     const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
     if (!fn) return false;
     if (fn->crc != uint32_t(crc)) {
       m_error.kind = 1;
-      m_error.text = FormatText("%s 元CRC %08x セーブデータCRC %08x", fn->name.c_str(),
-                                unsigned(fn->crc), unsigned(crc));
+      m_error.text =
+          FormatText("%s 元CRC %08x セーブデータCRC %08x", fn->name.c_str(), unsigned(fn->crc), unsigned(crc));
       return false;
     }
     a = fn->address + offset;
@@ -93,57 +92,54 @@ public:
     p.m_serial = serial;
     int32_t ignored = 0;
     switch (kind) {
-      case kPageGlobal:
-        if (!Int(ignored, "unused word") || !SlotTypes(p)) return false;
-        p.m_typeNumber = m_code.FunctionCount() + m_code.StructCount();
-        break;
-      case kPageLocal:
-        if (!FunctionRef(p.m_typeNumber) || !SlotTypes(p)) return false;
-        if (m_state.version >= 8 && !Int(p.m_ownerObject, "page owner")) return false;
-        break;
-      case kPageString:
-        if (!Int(ignored, "unused word")) return false;
-        break;
-      case kPageArray: {
-        int32_t allocated = 0;
-        if (!Int(p.m_remainingDims, "array dimensions left") || !Int(p.m_elementType, "array element type"))
-          return false;
-        if (m_state.version <= 4) {
-          if (!Int(p.m_elementStruct, "array element struct")) return false;
-        } else {
-          std::string name;
-          if (!Text(name, "array element struct")) return false;
-          p.m_elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
-        }
-        if (!Int(p.m_rank, "array rank") || !Int(allocated, "array allocated flag")) return false;
-        p.m_allocated = allocated != 0;
-        break;
+    case kPageGlobal:
+      if (!Int(ignored, "unused word") || !SlotTypes(p)) return false;
+      p.m_typeNumber = m_code.FunctionCount() + m_code.StructCount();
+      break;
+    case kPageLocal:
+      if (!FunctionRef(p.m_typeNumber) || !SlotTypes(p)) return false;
+      if (m_state.version >= 8 && !Int(p.m_ownerObject, "page owner")) return false;
+      break;
+    case kPageString:
+      if (!Int(ignored, "unused word")) return false;
+      break;
+    case kPageArray: {
+      int32_t allocated = 0;
+      if (!Int(p.m_remainingDims, "array dimensions left") || !Int(p.m_elementType, "array element type")) return false;
+      if (m_state.version <= 4) {
+        if (!Int(p.m_elementStruct, "array element struct")) return false;
+      } else {
+        std::string name;
+        if (!Text(name, "array element struct")) return false;
+        p.m_elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
       }
-      case kPageStruct:
-        if (m_state.version <= 4) {
-          if (!Int(ignored, "unused word") || !Int(ignored, "unused word")) return false;
-          if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
-          if (!Int(p.m_typeNumber, "struct type number")) return false;
-        } else {
-          std::string ctor, dtor, name;
-          if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") ||
-              !Int(ignored, "unused word") || !Text(name, "struct name"))
-            return false;
-          const int32_t s = m_code.StructNamed(name);
-          if (s < 0) return false;
-          p.m_typeNumber = m_code.FunctionCount() + s;
-        }
-        if (!SlotTypes(p)) return false;
-        break;
-      default:
-        break;
+      if (!Int(p.m_rank, "array rank") || !Int(allocated, "array allocated flag")) return false;
+      p.m_allocated = allocated != 0;
+      break;
+    }
+    case kPageStruct:
+      if (m_state.version <= 4) {
+        if (!Int(ignored, "unused word") || !Int(ignored, "unused word")) return false;
+        if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
+        if (!Int(p.m_typeNumber, "struct type number")) return false;
+      } else {
+        std::string ctor, dtor, name;
+        if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") || !Int(ignored, "unused word") ||
+            !Text(name, "struct name"))
+          return false;
+        const int32_t s = m_code.StructNamed(name);
+        if (s < 0) return false;
+        p.m_typeNumber = m_code.FunctionCount() + s;
+      }
+      if (!SlotTypes(p)) return false;
+      break;
+    default: break;
     }
     int32_t bytes = 0;
     if (!Int(bytes, "page size")) return false;
     if (bytes < 0) return m_in.Fail("page size", "negative");
     // Slot pages hold whole cells, delegate lists whole entries, texts their zero byte.
-    if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0
-                              : kind != kPageString && bytes % 4 != 0)
+    if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0 : kind != kPageString && bytes % 4 != 0)
       return false;
     std::span<const uint8_t> data;
     if (!m_in.Take(size_t(bytes), data, "page data")) return false;
@@ -253,8 +249,8 @@ private:
   const std::vector<uint8_t>* m_image = nullptr;
 };
 
-bool CResumeBuilder::Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key,
-                          CResumeState& state, CResumeError& error)
+bool CResumeBuilder::Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key, CResumeState& state,
+                          CResumeError& error)
 {
   error = {};
   Reader reader(vm, image, state, error);

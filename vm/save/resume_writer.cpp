@@ -19,8 +19,7 @@ CResumeCodeMap::CResumeCodeMap(const ProgramView& program) : m_program(program)
     }
   }
   // Equal starts keep the lower function number first; FunctionAt takes the last one.
-  std::stable_sort(m_starts.begin(), m_starts.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(m_starts.begin(), m_starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (program.structs) {
     m_structCount = int32_t(program.structs->size());
     for (int32_t s = 0; s < m_structCount; ++s) m_structNames.emplace((*program.structs)[size_t(s)].name, s);
@@ -29,8 +28,8 @@ CResumeCodeMap::CResumeCodeMap(const ProgramView& program) : m_program(program)
 
 int32_t CResumeCodeMap::FunctionAt(int32_t offset) const
 {
-  auto it = std::upper_bound(m_starts.begin(), m_starts.end(), offset,
-                             [](int32_t v, const auto& e) { return v < e.first; });
+  auto it =
+      std::upper_bound(m_starts.begin(), m_starts.end(), offset, [](int32_t v, const auto& e) { return v < e.first; });
   if (it == m_starts.begin()) return -1;
   return std::prev(it)->second;
 }
@@ -106,31 +105,24 @@ public:
     if (!Int(p->Kind()) || !Int(p->RefCount()) || !Int(p->Serial())) return false;
     bool ok = true;
     switch (p->Kind()) {
-      case kPageGlobal:
-        ok = Int(-1) && SlotTypes(*p);
-        break;
-      case kPageLocal:
-        ok = Text(FunctionName(p->TypeNumber())) && SlotTypes(*p) && Int(p->OwnerObject());
-        break;
-      case kPageString:
-        ok = Int(0);
-        break;
-      case kPageArray:
-        ok = Int(p->RemainingDims()) && Int(p->ElementTypeField()) && Text(StructName(p->ElementStruct())) &&
-             Int(p->Rank()) && Int(p->Allocated() ? 1 : 0);
-        break;
-      case kPageStruct: {
-        const int32_t s = p->TypeNumber() - m_code.FunctionCount();
-        int32_t ctor = -1, dtor = -1;
-        if (s >= 0 && s < m_code.StructCount()) {
-          ctor = (*m_code.Program().structs)[size_t(s)].constructor;
-          dtor = (*m_code.Program().structs)[size_t(s)].destructor;
-        }
-        ok = Text(FunctionName(ctor)) && Text(FunctionName(dtor)) && Int(0) && Text(StructName(s)) && SlotTypes(*p);
-        break;
+    case kPageGlobal: ok = Int(-1) && SlotTypes(*p); break;
+    case kPageLocal: ok = Text(FunctionName(p->TypeNumber())) && SlotTypes(*p) && Int(p->OwnerObject()); break;
+    case kPageString: ok = Int(0); break;
+    case kPageArray:
+      ok = Int(p->RemainingDims()) && Int(p->ElementTypeField()) && Text(StructName(p->ElementStruct())) &&
+           Int(p->Rank()) && Int(p->Allocated() ? 1 : 0);
+      break;
+    case kPageStruct: {
+      const int32_t s = p->TypeNumber() - m_code.FunctionCount();
+      int32_t ctor = -1, dtor = -1;
+      if (s >= 0 && s < m_code.StructCount()) {
+        ctor = (*m_code.Program().structs)[size_t(s)].constructor;
+        dtor = (*m_code.Program().structs)[size_t(s)].destructor;
       }
-      default:
-        break;
+      ok = Text(FunctionName(ctor)) && Text(FunctionName(dtor)) && Int(0) && Text(StructName(s)) && SlotTypes(*p);
+      break;
+    }
+    default: break;
     }
     const CPageData& d = p->Data();
     return ok && Int(int32_t(d.Size())) && m_out.WriteBytes(d.Bytes(), d.Size());
@@ -147,8 +139,7 @@ public:
     if (!Int(int32_t(values.Depth()))) return false;
     for (size_t i = 0; i < values.Depth(); ++i)
       if (!Int(values[i])) return false;
-    if (!Stack(m_vm.LocalPageStack()) || !Stack(m_vm.FrameKindStack()) || !Stack(m_vm.StructPageStack()))
-      return false;
+    if (!Stack(m_vm.LocalPageStack()) || !Stack(m_vm.FrameKindStack()) || !Stack(m_vm.StructPageStack())) return false;
     const CIntStack& returns = m_vm.ReturnStack();
     if (!Int(returns.Count())) return false;
     for (int i = 0; i < returns.Count(); ++i)

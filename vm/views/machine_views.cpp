@@ -8,8 +8,8 @@
 
 #include "foundation/common/sjis.h"
 #include "vm/image/type_codes.h"
-#include "vm/machine/notices.h"
 #include "vm/machine/machine.h"
+#include "vm/machine/notices.h"
 #include "vm/views/page_views.h"
 
 namespace korv43vm::views {
@@ -46,11 +46,17 @@ public:
     CPage* g = Page();
     int32_t* cell = g->Data().Slots() + i;
     switch (g->SlotTypes()[size_t(i)]) {
-    case kTypeInt: case kTypeFloat: case kTypeBool: return cell;
+    case kTypeInt:
+    case kTypeFloat:
+    case kTypeBool: return cell;
     case kTypeString: return StringView(&m_vm.Pages(), *cell);
     case kTypeStruct: return StructView(&m_vm.Pages(), *cell);
-    case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray: case kTypeStructArray:
-    case kTypeBoolArray: case kTypeDelegateArray: return ArrayView(&m_vm.Pages(), *cell);
+    case kTypeIntArray:
+    case kTypeFloatArray:
+    case kTypeStringArray:
+    case kTypeStructArray:
+    case kTypeBoolArray:
+    case kTypeDelegateArray: return ArrayView(&m_vm.Pages(), *cell);
     default: return nullptr;
     }
   }
@@ -63,7 +69,9 @@ public:
     CPage* g = Page();
     int32_t* cell = g->Data().Slots() + i;
     switch (g->SlotTypes()[size_t(i)]) {
-    case kTypeInt: case kTypeFloat: case kTypeBool:
+    case kTypeInt:
+    case kTypeFloat:
+    case kTypeBool:
       if (!p) return false;
       std::memcpy(cell, p, 4);
       return true;
@@ -71,10 +79,14 @@ public:
       CPage* text = m_vm.Pages().GetPage(*cell);
       return text && text->Kind() == kPageString && text->SetString(static_cast<const char*>(p));
     }
-    case kTypeStruct: case kTypeIntArray: case kTypeFloatArray: case kTypeStringArray:
-    case kTypeStructArray: case kTypeBoolArray: case kTypeDelegate: case kTypeDelegateArray:
-      Show("このメンバには設定できない【IVMGlobal】");
-      return false;
+    case kTypeStruct:
+    case kTypeIntArray:
+    case kTypeFloatArray:
+    case kTypeStringArray:
+    case kTypeStructArray:
+    case kTypeBoolArray:
+    case kTypeDelegate:
+    case kTypeDelegateArray: Show("このメンバには設定できない【IVMGlobal】"); return false;
     default: return false;
     }
   }

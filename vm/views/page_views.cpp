@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "foundation/common/sjis.h"
-#include "vm/machine/notices.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"
 #include "vm/machine/machine.h"
+#include "vm/machine/notices.h"
 #include "vm/pages/page_manager.h"
 
 namespace korv43vm::views {

@@ -13,15 +13,9 @@ void PutU32At(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::vector<uint8_t> GoodV2()
-{
-  return testsupport::archive::WriteArchiveV2({{{"a", Bytes("1")}}});
-}
+std::vector<uint8_t> GoodV2() { return testsupport::archive::WriteArchiveV2({{{"a", Bytes("1")}}}); }
 
-std::vector<uint8_t> GoodV3()
-{
-  return testsupport::archive::WriteArchiveV3({{{"a", Bytes("1")}}});
-}
+std::vector<uint8_t> GoodV3() { return testsupport::archive::WriteArchiveV3({{{"a", Bytes("1")}}}); }
 
 std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, uint32_t v)
 {

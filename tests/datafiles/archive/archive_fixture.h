@@ -21,13 +21,11 @@ enum class EVersion { V2, V3 };
 
 inline std::vector<uint8_t> Write(EVersion v, const SArchiveLayout& layout)
 {
-  return v == EVersion::V2 ? testsupport::archive::WriteArchiveV2(layout) : testsupport::archive::WriteArchiveV3(layout);
+  return v == EVersion::V2 ? testsupport::archive::WriteArchiveV2(layout)
+                           : testsupport::archive::WriteArchiveV3(layout);
 }
 
-inline std::vector<uint8_t> Bytes(std::string_view s)
-{
-  return {s.begin(), s.end()};
-}
+inline std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 class CStringOut final : public IString {
 public:

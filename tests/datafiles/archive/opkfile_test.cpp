@@ -120,8 +120,8 @@ TEST_P(OPKFileTest, DuplicateKeysKeepTheFirst)
 TEST_P(OPKFileTest, EntriesPastTheEndOfTheFileGiveNull)
 {
   SArchiveLayout layout{{{"pad", std::vector<uint8_t>(120, 'x')}}};
-  layout.entries.push_back({"late", {}, 0, 0, 100, 50});       // 100 + 50 > 120
-  layout.entries.push_back({"exact", {}, 0, 0, 100, 20});      // ends at the end
+  layout.entries.push_back({"late", {}, 0, 0, 100, 50});   // 100 + 50 > 120
+  layout.entries.push_back({"exact", {}, 0, 0, 100, 20});  // ends at the end
   layout.entries.push_back({"wrap", {}, 0, 0, 0xFFFFFFF0u, 0x20});
   Put("short.opk", Write(GetParam(), layout));
   auto* set = NewSet();

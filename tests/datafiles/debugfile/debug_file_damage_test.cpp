@@ -63,8 +63,8 @@ TEST(DebugFileDamage, EveryBrokenShapeFailsWithDebugModeOff)
       {"damaged stream", damagedStream},
       {"body cut in the last record", dbg::WrapBody(cutBody, 4)},
       {"file ends before the variable-source chunk", dbg::WrapBody(noWdg2, 3)},
-      {"wrong variable-source tag", RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).Tag("WDG3")
-                                                          .U32(1).U32(0)))},
+      {"wrong variable-source tag",
+       RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).Tag("WDG3").U32(1).U32(0)))},
   };
   for (const Case& c : cases) {
     debugfile::CDebugFile file;
@@ -87,11 +87,11 @@ TEST(DebugFileDamage, HugeCountsFailBeforeAllocating)
       {"source count", RawBody(std::move(ByteWriter().U32(0).U32(kHuge)))},
       {"source text length", RawBody(std::move(ByteWriter().U32(0).U32(1).Text("a").U32(kHuge)))},
       {"function count", RawBody(std::move(ByteWriter().U32(0).U32(0).U32(kHuge)))},
-      {"variable count", RawBody(std::move(ByteWriter().U32(0).U32(0).U32(1).U32(0).Text("f").U32(0).U32(0).Text("")
-                                               .U32(kHuge)))},
+      {"variable count",
+       RawBody(std::move(ByteWriter().U32(0).U32(0).U32(1).U32(0).Text("f").U32(0).U32(0).Text("").U32(kHuge)))},
       {"struct count", RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(kHuge)))},
-      {"member count", RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(1).Text("S").Text("").U32(0)
-                                             .U32(kHuge)))},
+      {"member count",
+       RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(1).Text("S").Text("").U32(0).U32(kHuge)))},
       {"constant count", RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(0).U32(kHuge)))},
       {"variable-source list count",
        RawBody(std::move(ByteWriter().U32(0).U32(0).U32(0).U32(0).U32(0).Tag("WDG2").U32(1).U32(kHuge)))},

@@ -135,8 +135,8 @@ TEST(DebugFile, HandsOutEveryRecordAsStored)
   EXPECT_EQ(file.GetVarSourceCount(2), 0);
   IDebugFileVarSource* g = file.GetVarSource(0, 0);
   ASSERT_NE(g, nullptr);
-  const std::vector<int> values = {g->GetA(), g->GetB(), g->GetC(), g->GetD(), g->GetE(), g->GetF(),
-                                   g->GetG(), g->GetH(), g->GetI(), g->GetTypeCode()};
+  const std::vector<int> values = {g->GetA(), g->GetB(), g->GetC(), g->GetD(), g->GetE(),
+                                   g->GetF(), g->GetG(), g->GetH(), g->GetI(), g->GetTypeCode()};
   EXPECT_EQ(values, (std::vector<int>{11, 1, 2, 3, 4, 5, 6, 7, 8, 10}));
   EXPECT_STREQ(g->GetName(), "g_count");
   EXPECT_FLOAT_EQ(g->GetJ(), 0.25f);

@@ -26,11 +26,10 @@ TEST(DebugQueries, FindSourceLineTakesTheLineWhoseCodeHoldsTheAddress)
     uint32_t address;
     int source, line;
   } const cases[] = {
-      {99, -1, -1},  {100, 0, 0},  {120, 0, 0},  {139, 0, 0},
-      {140, 1, 0},   // map 0's last line has no end: the next map answers
-      {149, 1, 0},   {150, -1, -1}, {0xFFFFFFFFu, -1, -1},
-      {250, -1, -1},  // 300..200 is no range, 200..250 ends before
-      {200, 3, 1},   {249, 3, 1},
+      {99, -1, -1}, {100, 0, 0},   {120, 0, 0},           {139, 0, 0},
+      {140, 1, 0},  // map 0's last line has no end: the next map answers
+      {149, 1, 0},  {150, -1, -1}, {0xFFFFFFFFu, -1, -1}, {250, -1, -1},  // 300..200 is no range, 200..250 ends before
+      {200, 3, 1},  {249, 3, 1},
   };
   for (const Case& c : cases) {
     int source = 7, line = 7;
@@ -59,9 +58,8 @@ TEST(DebugQueries, GetLineAddressWalksBackToALineWithCode)
     bool found;
     uint32_t address;
   } const cases[] = {
-      {0, 0, true, 100}, {0, 1, true, 100}, {0, 2, true, 140}, {0, 3, true, 140},
-      {0, 4, false, 0},  {0, -1, false, 0}, {1, 0, false, 0},  {1, 1, false, 0},
-      {2, 0, false, 0},  {3, 0, false, 0},  {-1, 0, false, 0},
+      {0, 0, true, 100}, {0, 1, true, 100}, {0, 2, true, 140}, {0, 3, true, 140}, {0, 4, false, 0},  {0, -1, false, 0},
+      {1, 0, false, 0},  {1, 1, false, 0},  {2, 0, false, 0},  {3, 0, false, 0},  {-1, 0, false, 0},
   };
   for (const Case& c : cases) {
     uint32_t address = 0;

@@ -19,10 +19,10 @@ namespace {
 
 std::vector<Record> EveryType()
 {
-  Node scene{"scene", std::nullopt,
+  Node scene{"scene",
+             std::nullopt,
              {Node{"bg", std::nullopt, {Node{"x", Int(10), {}}, Node{"name", Str("room"), {}}}},
-              Node{"bgm", Int(3), {}},
-              Node{"empty", std::nullopt, {}, 2}}};
+              Node{"bgm", Int(3), {}}, Node{"empty", std::nullopt, {}, 2}}};
   Column id{1, "id", true};
   Column label{3, "label", false, Str("none")};
   Column weight{2, "weight"};
@@ -30,8 +30,8 @@ std::vector<Record> EveryType()
       {"count", Int(42)},
       {"rate", Float(2.9f)},
       {common::SJIS("題名"), Str(common::SJIS("タイトル"))},
-      {"items", Table({id, label, weight},
-                      {{Int(10), Str("ten"), Float(1.5f)}, {Int(20), Str("twenty"), Float(2.5f)}})},
+      {"items",
+       Table({id, label, weight}, {{Int(10), Str("ten"), Float(1.5f)}, {Int(20), Str("twenty"), Float(2.5f)}})},
       {"list", Array({Int(1), Str("two"), Float(3.5f), Array({Int(9)})})},
       {"scene", Tree(scene)},
       {std::string("abc\0\0\0\0\0", 8), Int(-1)},
@@ -55,8 +55,7 @@ std::string DataMessage() { return common::SJIS("外部定義ファイル\nデ�
 std::string HeaderMessage() { return common::SJIS("外部定義ファイル\nヘッダの読み込みに失敗しました。\n"); }
 std::string RecordMessage(const std::string& name)
 {
-  return exfile::FormatWithString(common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】\n"),
-                                  name);
+  return exfile::FormatWithString(common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】\n"), name);
 }
 
 }  // namespace
@@ -85,10 +84,9 @@ TEST(BinaryDefinitions, ReadsEveryType)
   reader->GetString(&text, "count", "dflt");
   EXPECT_EQ(text.Str(), "dflt");
 
-  const std::pair<const char*, int> types[] = {
-      {"count", 1}, {"rate", 2},      {"items", 4},      {"list", 5},        {"scene", 6},
-      {"scene.bg", 7}, {"scene.bg.x", 1}, {"scene.bgm", 1}, {"scene.empty", 7}, {"nothing", 0},
-      {"scene.bg.zz", 0}};
+  const std::pair<const char*, int> types[] = {{"count", 1},       {"rate", 2},     {"items", 4},      {"list", 5},
+                                               {"scene", 6},       {"scene.bg", 7}, {"scene.bg.x", 1}, {"scene.bgm", 1},
+                                               {"scene.empty", 7}, {"nothing", 0},  {"scene.bg.zz", 0}};
   for (auto [name, type] : types) EXPECT_EQ(reader->GetType(name), type) << name;
   EXPECT_EQ(reader->GetInt("scene.bg.x", 0), 10);
   reader->GetString(&text, "scene.bg.name", "");
@@ -118,8 +116,8 @@ TEST(BinaryDefinitions, ReadsEveryType)
   EXPECT_EQ(text.Str(), "scene");
   IEXTreeReader* scene = reader->GetTree("scene");
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->GetNodeCount(), 2);   // bg, empty
-  EXPECT_EQ(scene->GetDefineCount(), 1); // bgm
+  EXPECT_EQ(scene->GetNodeCount(), 2);    // bg, empty
+  EXPECT_EQ(scene->GetDefineCount(), 1);  // bgm
   EXPECT_EQ(reader->GetTree(""), nullptr);
   reader->Release();
 }
@@ -170,32 +168,27 @@ TEST(BinaryDefinitions, FaultsGiveTheirMessages)
     std::string log;
   } cases[] = {
       {"four bytes", one, with([](FileOptions& o) { o.truncateTo = 4; }), HeaderMessage()},
-      {"header length past the end", one, with([](FileOptions& o) { o.headerLength = 1000; }),
-       HeaderMessage()},
+      {"header length past the end", one, with([](FileOptions& o) { o.headerLength = 1000; }), HeaderMessage()},
       {"wrong signature", one, with([](FileOptions& o) { o.signature = "EXTG"; }), ""},
       {"version 2", one, with([](FileOptions& o) { o.version = 2; }), ""},
       {"header body without count", one, with([](FileOptions& o) { o.headerLength = 8; }), ""},
       {"no data chunk", one, with([](FileOptions& o) { o.truncateTo = 20; }), DataMessage()},
       {"no unpacked size", one, with([](FileOptions& o) { o.truncateTo = 28; }), ""},
-      {"packed size past the end", one, with([](FileOptions& o) { o.packedSizeWord = 5000; }),
-       DataMessage()},
+      {"packed size past the end", one, with([](FileOptions& o) { o.packedSizeWord = 5000; }), DataMessage()},
       {"truncated packed data", one, with([](FileOptions& o) { o.truncateTo = 35; }), DataMessage()},
-      {"absurd unpacked size", one,
-       with([](FileOptions& o) { o.unpackedSizeWord = 0xFFFFFFF0u; }), DataMessage()},
+      {"absurd unpacked size", one, with([](FileOptions& o) { o.unpackedSizeWord = 0xFFFFFFF0u; }), DataMessage()},
       {"more records than data", one, with([](FileOptions& o) { o.count = 2; }), DataMessage()},
       {"unrotated chunk", one, with([](FileOptions& o) { o.skipRotation = true; }), ""},
       {"record size 0", {}, rawRecords({{"v", Int(1), 0u}}), ""},
       {"record size past the end", {}, rawRecords({{"v", Int(1), 500u}}), DataMessage()},
-      {"repeated name", {{"v", Int(1)}, {"v", Int(2)}}, {},
-       common::SJIS("定義名が重複しています") + std::string("\n")},
+      {"repeated name", {{"v", Int(1)}, {"v", Int(2)}}, {}, common::SJIS("定義名が重複しています") + std::string("\n")},
       {"unknown type", {{"bad", Value{9, std::string(4, '\0')}}}, {}, RecordMessage("bad")},
       {"default for a table column", {{"t", Table({badDefault}, {})}}, {}, RecordMessage("t")},
       {"repeated key",
        {{"t", Table({key}, {{Int(5)}, {Int(6)}, {Int(5)}})}},
        {},
        common::SJIS("テーブルのキー値が重複しています【値：5】【行：1 ,3 ,】\n") + RecordMessage("t")},
-      {"second key column",
-       {{"t", Table({key, Column{3, "k2", true}}, {})}}, {}, RecordMessage("t")},
+      {"second key column", {{"t", Table({key, Column{3, "k2", true}}, {})}}, {}, RecordMessage("t")},
       {"value in a tree node fails",
        {{"tr", Tree(Node{"tr", std::nullopt, {Node{"leaf", Value{8, ""}, {}}}})}},
        {},

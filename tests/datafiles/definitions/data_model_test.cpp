@@ -40,10 +40,13 @@ TEST(DefinitionPath, SplitsAsTheTableSays)
       {"a.", {"a"}},
       {"", {}},
       {"a.\"b.c\"", {"a", "b.c"}},
-      {"a.\"b\\\".c\"", {"a", "b\\\".c"}},    // escaped quote does not end the run
-      {"a.\"b.c", {"a", "b.c"}},              // an open run takes the rest
-      {"\x95\x2E" "x", {"\x95\x2E" "x"}},     // lead byte keeps its following byte
-      {"a\x95", {"a\x95"}},                   // lead byte at the end is plain
+      {"a.\"b\\\".c\"", {"a", "b\\\".c"}},  // escaped quote does not end the run
+      {"a.\"b.c", {"a", "b.c"}},            // an open run takes the rest
+      {"\x95\x2E"
+       "x",
+       {"\x95\x2E"
+        "x"}},               // lead byte keeps its following byte
+      {"a\x95", {"a\x95"}},  // lead byte at the end is plain
   };
   for (const Case& c : cases) EXPECT_EQ(SplitDefinePath(c.path), c.parts) << c.path;
   EXPECT_EQ(UnquoteName("\"x\"\\\"y"), "x\\\"y");
@@ -152,9 +155,8 @@ TEST(DefinitionTree, ListingOrders)
   std::vector<std::string> listed;
   f.GetNames(listed);
   std::vector<std::string> expected = names;
-  std::sort(expected.begin(), expected.end(), [](const std::string& x, const std::string& y) {
-    return ScrambleString(x) < ScrambleString(y);
-  });
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string& x, const std::string& y) { return ScrambleString(x) < ScrambleString(y); });
   EXPECT_EQ(listed, expected);
 
   CDefineDataTree root("r");

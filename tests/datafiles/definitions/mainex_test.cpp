@@ -7,9 +7,9 @@
 #include "datafiles/definitions/error_log.h"
 #include "datafiles/definitions/reader.h"
 #include "datafiles/definitions/services.h"
-#include "foundation/common/sjis.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/mainex/main_ex_library.h"
+#include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_path.h"
 #include "testsupport/definitions/definition_writer.h"
@@ -24,8 +24,7 @@ protected:
   {
     exfile::SetMessageBoxHandler([this](const std::string& text) { shown.push_back(text); });
     folder = std::filesystem::temp_directory_path() /
-             (std::string("defs_mainex_") +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+             (std::string("defs_mainex_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     filesystem::CFilePath::InitStartDirectory(folder.string());
@@ -56,7 +55,8 @@ std::vector<Record> Sample()
           {"s", Str("text")},
           {"arr", Array({Int(1), Float(2.5f), Str("three")})},
           {"tab", Table({key, value}, {{Str("a"), Int(10)}, {Str("b"), Int(20)}})},
-          {"tree", Tree(Node{"tree", std::nullopt, {Node{"in", std::nullopt, {Node{"leaf", Int(4)}}}, Node{"v", Int(2)}}})}};
+          {"tree",
+           Tree(Node{"tree", std::nullopt, {Node{"in", std::nullopt, {Node{"leaf", Int(4)}}}, Node{"v", Int(2)}}})}};
 }
 
 }  // namespace
@@ -228,8 +228,7 @@ TEST_F(MainEXFileLibrary, BrokenTextFailsWithItsFileName)
 
   // Text in memory is told apart from binary by its first bytes.
   const std::string text = "alpha = 1\nbeta = \"two\"\n";
-  IEXReader* reader = exfile::CreateEXReaderFromMemory(
-      reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  IEXReader* reader = exfile::CreateEXReaderFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->GetInt("alpha", 0), 1);
   reader->Release();

@@ -181,8 +181,7 @@ bool WriteFake(IVMArray* array, const std::vector<std::string>& names)
 TEST_F(DefinitionReaders, NodeAndDefineNamesGoToTheScriptArray)
 {
   exfile::SetScriptArrayWriter(&WriteFake);
-  IEXReader* reader = FromRecords(
-      {{"t", Tree(Node{"t", std::nullopt, {Node{"n1"}, Node{"d1", Int(1)}, Node{"n2"}}})}});
+  IEXReader* reader = FromRecords({{"t", Tree(Node{"t", std::nullopt, {Node{"n1"}, Node{"d1", Int(1)}, Node{"n2"}}})}});
   FakeArray array;
   auto* asArray = reinterpret_cast<IVMArray*>(&array);
   EXPECT_TRUE(reader->GetNodeNames(asArray, "t"));

@@ -14,8 +14,8 @@ TEST(DefinitionSeeds, WholeSeedsParseAndBentOnesFail)
     exfile::CDebugOutputWrapper log;
     exfile::CDefineDataFactory factory;
     const bool ok = exfile::CEXBinaryAnalyser(&log).Parse(bytes.data(), bytes.size(), factory);
-    const bool meantToParse = name == "every_type.ex" || name == "int.ex" || name == "table.ex" ||
-                              name == "tree.ex" || name == "overlong.ex";
+    const bool meantToParse =
+        name == "every_type.ex" || name == "int.ex" || name == "table.ex" || name == "tree.ex" || name == "overlong.ex";
     EXPECT_EQ(ok, meantToParse) << name << "\n" << log.Text();
   }
 }

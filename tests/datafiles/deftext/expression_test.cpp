@@ -41,12 +41,24 @@ struct FloatCase {
 TEST(ConstantExpression, IntResults)
 {
   const IntCase cases[] = {
-      {"(1 + 2 * 3)", 7},       {"((1 + 2) * 3)", 9},     {"(1 - 2 - 3)", -4},
-      {"(1 | 2 & 3)", 3},       {"(-7 / 2)", -3},         {"(-7 % 2)", -1},
-      {"(1 << 4)", 16},         {"(1 < < 4)", 16},        {"(-16 >> 2)", -4},
-      {"(1 << 33)", 2},         {"(2 * - 3)", -6},        {"(+ 3)", 3},
-      {"(~0)", -1},             {"(5 & 3.9)", 1},         {"(int 2.9)", 2},
-      {"(6 ^ 3)", 5},           {"(1 + 2 << 1)", 6},      {"(true + true)", 2},
+      {"(1 + 2 * 3)", 7},
+      {"((1 + 2) * 3)", 9},
+      {"(1 - 2 - 3)", -4},
+      {"(1 | 2 & 3)", 3},
+      {"(-7 / 2)", -3},
+      {"(-7 % 2)", -1},
+      {"(1 << 4)", 16},
+      {"(1 < < 4)", 16},
+      {"(-16 >> 2)", -4},
+      {"(1 << 33)", 2},
+      {"(2 * - 3)", -6},
+      {"(+ 3)", 3},
+      {"(~0)", -1},
+      {"(5 & 3.9)", 1},
+      {"(int 2.9)", 2},
+      {"(6 ^ 3)", 5},
+      {"(1 + 2 << 1)", 6},
+      {"(true + true)", 2},
       {"(2147483647 + 1)", std::numeric_limits<int32_t>::min()},
       // Results that a plain machine division would trap on are defined.
       {"((0 - 2147483647 - 1) / -1)", std::numeric_limits<int32_t>::min()},
@@ -67,12 +79,8 @@ TEST(ConstantExpression, IntResults)
 TEST(ConstantExpression, FloatResults)
 {
   const FloatCase cases[] = {
-      {"(7 / 2.0)", 3.5f},
-      {"(float 1 / 2)", 0.5f},
-      {"(float (1 / 2))", 0.0f},
-      {"(1.0 / 0.5)", 2.0f},
-      {"(- 1.5)", -1.5f},
-      {"(float 3)", 3.0f},
+      {"(7 / 2.0)", 3.5f},   {"(float 1 / 2)", 0.5f}, {"(float (1 / 2))", 0.0f},
+      {"(1.0 / 0.5)", 2.0f}, {"(- 1.5)", -1.5f},      {"(float 3)", 3.0f},
   };
   for (const auto& c : cases) {
     Result r = Evaluate(c.text);
@@ -111,10 +119,9 @@ TEST(Numeral, ParsesTheNumberForms)
     float value;
   };
   const Case cases[] = {
-      {"12", NUMERAL_INT, 12}, {"-3", NUMERAL_INT, -3},  {"+4", NUMERAL_INT, 4},
-      {"1.", NUMERAL_FLOAT, 1}, {"2.25", NUMERAL_FLOAT, 2.25f}, {"true", NUMERAL_INT, 1},
-      {"false", NUMERAL_INT, 0}, {".", NUMERAL_NONE, 0}, {"1.2.3", NUMERAL_NONE, 0},
-      {"x", NUMERAL_NONE, 0},   {"", NUMERAL_NONE, 0},    {"-", NUMERAL_NONE, 0},
+      {"12", NUMERAL_INT, 12},        {"-3", NUMERAL_INT, -3},  {"+4", NUMERAL_INT, 4},    {"1.", NUMERAL_FLOAT, 1},
+      {"2.25", NUMERAL_FLOAT, 2.25f}, {"true", NUMERAL_INT, 1}, {"false", NUMERAL_INT, 0}, {".", NUMERAL_NONE, 0},
+      {"1.2.3", NUMERAL_NONE, 0},     {"x", NUMERAL_NONE, 0},   {"", NUMERAL_NONE, 0},     {"-", NUMERAL_NONE, 0},
   };
   for (const auto& c : cases) {
     CNumeral n;

@@ -15,8 +15,8 @@ TEST(HostileText, DoublingConstantsStop)
 {
   std::string text = "const int A0 = 1\n";
   for (int i = 1; i <= 40; ++i)
-    text += "const int A" + std::to_string(i) + " = (A" + std::to_string(i - 1) + " + A" +
-            std::to_string(i - 1) + ")\n";
+    text +=
+        "const int A" + std::to_string(i) + " = (A" + std::to_string(i - 1) + " + A" + std::to_string(i - 1) + ")\n";
   text += "x = A40";
   CDefineDataFactory f;
   auto t = ParseText(text, f);
@@ -57,8 +57,7 @@ TEST(HostileText, ManyPartialStatementsAndColumnsStayLinear)
   CDefineDataFactory f;
   auto t = ParseText(text, f);
   EXPECT_FALSE(t.ok);
-  EXPECT_NE(t.log.find("２次元配列のフォーマットが多すぎます　【Line：10001】【Name：c1024】"),
-            std::string::npos)
+  EXPECT_NE(t.log.find("２次元配列のフォーマットが多すぎます　【Line：10001】【Name：c1024】"), std::string::npos)
       << t.log.substr(0, 500);
   // T was complete before W failed, and its key map is built.
   EXPECT_EQ(f.FindDefine("T")->Table().GetRowCount(), 10000);
@@ -68,8 +67,7 @@ TEST(HostileText, ManyPartialStatementsAndColumnsStayLinear)
   CDefineDataFactory g;
   auto r = ParseText("@T(key string k) { \"a\"; } @T(key string k) { \"b\"; \"a\"; }", g);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.log.find("テーブルのキー値が重複しています【値：a】【行：1 ,3 ,】"), std::string::npos)
-      << r.log;
+  EXPECT_NE(r.log.find("テーブルのキー値が重複しています【値：a】【行：1 ,3 ,】"), std::string::npos) << r.log;
   EXPECT_EQ(g.FindDefine("T")->Table().FindRowByString("b"), 1);
 }
 

@@ -16,8 +16,8 @@ protected:
   void SetUp() override
   {
     m_root = std::filesystem::temp_directory_path() /
-             ("deftext_include_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+             ("deftext_include_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root / "sub");
   }

@@ -11,10 +11,7 @@ using deftext_test::Sjis;
 
 namespace {
 
-std::string Str(CDefineData* d)
-{
-  return d ? common::ToUtf8(d->GetString("<none>")) : "<missing>";
-}
+std::string Str(CDefineData* d) { return d ? common::ToUtf8(d->GetString("<none>")) : "<missing>"; }
 
 // The type and value of a definition as text: "1:5", "2:0.501187", "3:abc".
 std::string Value(CDefineDataFactory& f, const std::string& name)
@@ -22,10 +19,10 @@ std::string Value(CDefineDataFactory& f, const std::string& name)
   CDefineData* d = f.FindDefine(Sjis(name));
   if (!d) return "<missing>";
   switch (d->GetType()) {
-    case kTypeInt: return "1:" + std::to_string(d->GetInt(0));
-    case kTypeFloat: return "2:" + std::to_string(d->GetFloat(0));
-    case kTypeString: return "3:" + Str(d);
-    default: return std::to_string(d->GetType()) + ":";
+  case kTypeInt: return "1:" + std::to_string(d->GetInt(0));
+  case kTypeFloat: return "2:" + std::to_string(d->GetFloat(0));
+  case kTypeString: return "3:" + Str(d);
+  default: return std::to_string(d->GetType()) + ":";
   }
 }
 

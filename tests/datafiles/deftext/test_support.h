@@ -10,10 +10,7 @@
 
 namespace deftext_test {
 
-inline std::string Sjis(const std::string& utf8)
-{
-  return common::ToSjis(utf8);
-}
+inline std::string Sjis(const std::string& utf8) { return common::ToSjis(utf8); }
 
 struct ParseResult {
   bool ok = false;

@@ -64,8 +64,8 @@ TEST_F(WriterTest, GroupsByTypeQuotesNamesAndEscapesStrings)
   ASSERT_TRUE(exwriter::SetInt("v", 0));
   std::string text = common::ToUtf8(Text());
   // Values come first (in the set's order of scrambled names), then arrays, tables, trees.
-  const std::string values[] = {"\"9lives\" = -4\r\n\r\n", "s = \"a\\nb\"\r\n\r\n",
-                                "名前ｶﾅ_1 = 2\r\n\r\n", "\"空　白\" = 5\r\n\r\n", "v = 0\r\n\r\n"};
+  const std::string values[] = {"\"9lives\" = -4\r\n\r\n", "s = \"a\\nb\"\r\n\r\n", "名前ｶﾅ_1 = 2\r\n\r\n",
+                                "\"空　白\" = 5\r\n\r\n", "v = 0\r\n\r\n"};
   size_t arrays = text.find("arr = [1, 0.500000, \"x\"]\r\n\r\n");
   size_t table = text.find("@T(key int id, string name)\r\n{\r\n\t7, \"q\\\"b\\\\s\";\r\n}\r\n\r\n");
   size_t tree = text.find("R\r\n*\tx = 1\r\n\r\n");
@@ -216,8 +216,7 @@ TEST_F(WriterTest, LibraryLifecycle)
   std::ofstream(path / "bad.txt", std::ios::binary) << "x = 1 y = ;";
   EXPECT_FALSE(exwriter::Load((path / "bad.txt").string()));
   EXPECT_EQ(Text(), "x = 1\r\n\r\n");
-  EXPECT_NE(common::ToUtf8(GetCurrentEXWriter()->Log().Text()).find("の解析に失敗しました。"),
-            std::string::npos);
+  EXPECT_NE(common::ToUtf8(GetCurrentEXWriter()->Log().Text()).find("の解析に失敗しました。"), std::string::npos);
   EXPECT_TRUE(exwriter::Load((path / "other.ini").string()));
   EXPECT_EQ(Text(), "");
   EXPECT_TRUE(exwriter::Load(saved));

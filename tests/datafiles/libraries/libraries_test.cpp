@@ -59,7 +59,7 @@ int MainEXIndex(const char* name)
 
 TEST_F(Libraries, TableRowsConvertArgumentsAndResultsByTheFunctionsTypes)
 {
-  EXPECT_EQ(Call("EXWriter", 0, {}).type, 0);  // Create: void
+  EXPECT_EQ(Call("EXWriter", 0, {}).type, 0);                            // Create: void
   CHLLNativeValue set = Call("EXWriter", 9, {Text("answer"), Int(42)});  // SetInt(path, int)
   EXPECT_EQ(set.type, 47);
   EXPECT_EQ(set.value, 1);

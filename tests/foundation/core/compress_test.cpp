@@ -80,8 +80,8 @@ TEST(Zlib, EmptyInputAndStoredBlocks)
   auto stored = MakeCompressor(feldor::kZlibCompressorStoredGuid);
   auto block = CRef<IMemory>::Adopt(stored->Compress("abc", 3));
   ASSERT_TRUE(block);
-  EXPECT_EQ(Bytes(block.Get()), (std::vector<uint8_t>{0x78, 0x01, 0x01, 0x03, 0x00, 0xFC, 0xFF, 'a', 'b', 'c', 0x02,
-                                                       0x4D, 0x01, 0x27}));
+  EXPECT_EQ(Bytes(block.Get()),
+            (std::vector<uint8_t>{0x78, 0x01, 0x01, 0x03, 0x00, 0xFC, 0xFF, 'a', 'b', 'c', 0x02, 0x4D, 0x01, 0x27}));
   EXPECT_EQ(compressor->Compress("x", -1), nullptr);
 }
 
@@ -111,7 +111,8 @@ TEST(Zlib, BadStreamsFailAndShortStreamsReportTheirLength)
   EXPECT_EQ(out[text.size()], '#');
   // ...and callers that must not trust a stored size learn the real length.
   int produced = -1;
-  ASSERT_TRUE(decompressor->DecompressCounted(out, sizeof out, packed.data(), static_cast<int>(packed.size()), produced));
+  ASSERT_TRUE(
+      decompressor->DecompressCounted(out, sizeof out, packed.data(), static_cast<int>(packed.size()), produced));
   EXPECT_EQ(produced, static_cast<int>(text.size()));
   EXPECT_FALSE(DecompressExact(*decompressor.Get(), out, sizeof out, packed.data(), static_cast<int>(packed.size())));
   EXPECT_TRUE(DecompressExact(*decompressor.Get(), out, static_cast<int>(text.size()), packed.data(),

@@ -1,5 +1,5 @@
-#include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
+#include "foundation/common/sjis.h"
 #include "foundation/format/string_functions.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST(Format, WidthAndPrecisionBeyondTheLimitAreRefusedFromTheDirective)
   // Widths and precisions the C library would expand in full before giving up.
   struct Case {
     const char* format;
-    int64_t star;  // the '*' value, when the format has one
+    int64_t star;          // the '*' value, when the format has one
     const char* rendered;  // nullptr: refused
   };
   const Case cases[] = {
@@ -129,7 +129,7 @@ TEST(StringFunctions, NumberConversions)
     bool ok;
     int value;
   };
-  const IntCase ints[] = {{"  42abc", true, 42}, {"abc", false, 7}, {"", false, 7},   {"-17", true, -17},
+  const IntCase ints[] = {{"  42abc", true, 42}, {"abc", false, 7}, {"", false, 7},     {"-17", true, -17},
                           {"+8", true, 8},       {"- 1", false, 7}, {"\t\n9", true, 9}, {"4294967297", true, 1}};
   for (const auto& c : ints) {
     int value = 7;

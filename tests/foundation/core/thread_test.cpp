@@ -1,8 +1,8 @@
+#include "foundation/thread/thread.h"
 #include "foundation/thread/clock.h"
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/event.h"
 #include "foundation/thread/process_wait.h"
-#include "foundation/thread/thread.h"
 #include "foundation/thread/worker.h"
 
 #include <gtest/gtest.h>
@@ -163,8 +163,8 @@ TEST(WorkerThreadManager, RunsJobsInPostingOrderEachReleasedAfterItRuns)
   manager.Post(new CRecordingJob(journal, "b"));
   manager.Post(new CRecordingJob(journal, "c"));
   manager.WaitUntilIdle();
-  EXPECT_EQ(journal.Take(), (std::vector<std::string>{"run a", "release a", "run b", "release b", "run c",
-                                                       "release c"}));
+  EXPECT_EQ(journal.Take(),
+            (std::vector<std::string>{"run a", "release a", "run b", "release b", "run c", "release c"}));
 }
 
 TEST(WorkerThreadManager, StopDrainsTheQueueFirst)
@@ -226,10 +226,7 @@ TEST(WorkerThreadManager, MemberFunctionJob)
 
 namespace {
 uint64_t g_fakeNow = 0;
-uint64_t FakeNow()
-{
-  return g_fakeNow;
-}
+uint64_t FakeNow() { return g_fakeNow; }
 }  // namespace
 
 TEST(MonotonicTime, NeverGoesBackAndKeepsCountingPast32Bits)
@@ -261,12 +258,14 @@ TEST(ProcessWait, MissingProcessesCountAsEnded)
   EXPECT_TRUE(thread::WaitProcessExit(0));
   EXPECT_TRUE(thread::WaitProcessExit(0xFFFFFFFFu));  // never a process group
   EXPECT_TRUE(thread::WaitProcessExit(0x3FFFFFF0u));  // above any pid_max
-  EXPECT_EQ(platform::system::QueryProcess(platform::system::CurrentProcessId()), platform::system::ProcessState::Running);
+  EXPECT_EQ(platform::system::QueryProcess(platform::system::CurrentProcessId()),
+            platform::system::ProcessState::Running);
 }
 
 TEST(ProcessWait, ReturnsOnceARunningProcessEnds)
 {
-  const auto pidFile = std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::system::CurrentProcessId()));
+  const auto pidFile =
+      std::filesystem::temp_directory_path() / ("core_wait_" + std::to_string(platform::system::CurrentProcessId()));
   // The background process outlives the shell that started it, so it is not our child.
   const std::string command = "sleep 0.3 & echo $! > '" + pidFile.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

@@ -141,10 +141,10 @@ TEST_F(DesktopRegistry, ValuesLiveInThePerUserStore)
   std::string s;
   EXPECT_FALSE(reg.ReadInt("Volume", v));
   const std::string name = common::SJIS("ゲーム\tタブ");
-  ASSERT_TRUE(platform::system::RegistryWriteInt(platform::system::RegistryRoot::CurrentUser,
-                                                  "Software\\Game\\Sub", "Volume", -5));
-  ASSERT_TRUE(platform::system::RegistryWriteString(platform::system::RegistryRoot::CurrentUser,
-                                                     "Software\\Game\\Sub", "Name", name));
+  ASSERT_TRUE(platform::system::RegistryWriteInt(platform::system::RegistryRoot::CurrentUser, "Software\\Game\\Sub",
+                                                 "Volume", -5));
+  ASSERT_TRUE(platform::system::RegistryWriteString(platform::system::RegistryRoot::CurrentUser, "Software\\Game\\Sub",
+                                                    "Name", name));
   EXPECT_TRUE(reg.Open(HKEY_CURRENT_USER, "software\\game"));  // a parent key exists too
   ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, "Software\\Game\\Sub\\"));
   ASSERT_TRUE(reg.ReadInt("VOLUME", v));
@@ -197,20 +197,15 @@ TEST_F(DesktopWindow, AcceleratorsTurnKeysIntoCommands)
   w.Params().callback = &rec;
   ASSERT_TRUE(w.Create());
   CAccelerator acc;
-  acc.Load({{FVIRTKEY | FALT, pw::VK_RETURN, 40001},
-            {FVIRTKEY | FALT, 'R', 40002},
-            {FVIRTKEY, pw::VK_F1 + 10, 40004}});
+  acc.Load({{FVIRTKEY | FALT, pw::VK_RETURN, 40001}, {FVIRTKEY | FALT, 'R', 40002}, {FVIRTKEY, pw::VK_F1 + 10, 40004}});
   struct Case {
     uint32_t key;
     uint32_t mods;
     WPARAM command;  // 0: not translated
   } cases[] = {
-      {pw::VK_RETURN, pw::kModAlt, (1u << 16) | 40001},
-      {pw::VK_RETURN, 0, 0},
-      {'R', pw::kModAlt, (1u << 16) | 40002},
-      {'R', pw::kModAlt | pw::kModControl, 0},
-      {pw::VK_F1 + 10, 0, (1u << 16) | 40004},
-      {pw::VK_F1 + 10, pw::kModShift, 0},
+      {pw::VK_RETURN, pw::kModAlt, (1u << 16) | 40001}, {pw::VK_RETURN, 0, 0},
+      {'R', pw::kModAlt, (1u << 16) | 40002},           {'R', pw::kModAlt | pw::kModControl, 0},
+      {pw::VK_F1 + 10, 0, (1u << 16) | 40004},          {pw::VK_F1 + 10, pw::kModShift, 0},
   };
   for (const Case& c : cases) {
     rec.command = 0;

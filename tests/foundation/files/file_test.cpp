@@ -39,7 +39,10 @@ TEST_F(FileTest, ReadLimitsAreExact)
 
 TEST_F(FileTest, StringsAndIntegers)
 {
-  Touch("s.bin", std::string("\x78\x56\x34\x12" "ab\0cdefgh" "xyz\0tail", 21));
+  Touch("s.bin", std::string("\x78\x56\x34\x12"
+                             "ab\0cdefgh"
+                             "xyz\0tail",
+                             21));
   CFile f;
   ASSERT_TRUE(f.OpenRead(sys + "\\s.bin"));
   int32_t v = 0;

@@ -31,8 +31,8 @@ TEST_F(Listing, RecursiveOrder)
   filesystem::FindFoldersRecursive(sys, paths);
   EXPECT_EQ(paths, (std::vector<std::string>{sys + "\\a", sys + "\\a\\c", sys + "\\e"}));
   filesystem::FindFilesRecursive(sys, paths);
-  EXPECT_EQ(paths, (std::vector<std::string>{sys + "\\a\\b.txt", sys + "\\a\\c\\d.txt",
-                                             sys + "\\e\\f.txt", sys + "\\z.txt"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{sys + "\\a\\b.txt", sys + "\\a\\c\\d.txt", sys + "\\e\\f.txt", sys + "\\z.txt"}));
 }
 
 TEST_F(Listing, ExistenceAndAttributes)
@@ -44,10 +44,10 @@ TEST_F(Listing, ExistenceAndAttributes)
     std::string path;
     bool file, folder, hidden;
   } cases[] = {
-      {sys + "\\f.txt", true, false, false},  {sys + "\\F.TXT", true, false, false},
-      {sys + "\\dir", false, true, false},    {sys + "\\.h.txt", true, false, true},
-      {sys + "\\*.txt", true, false, true},   // first match is ".h.txt"
-      {sys + "\\d*", false, true, false},     {sys + "\\nothing", false, false, false},
+      {sys + "\\f.txt", true, false, false}, {sys + "\\F.TXT", true, false, false},
+      {sys + "\\dir", false, true, false},   {sys + "\\.h.txt", true, false, true},
+      {sys + "\\*.txt", true, false, true},  // first match is ".h.txt"
+      {sys + "\\d*", false, true, false},    {sys + "\\nothing", false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(filesystem::IsFileExist(c.path), c.file) << c.path;

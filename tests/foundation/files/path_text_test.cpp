@@ -46,16 +46,11 @@ TEST(PathText, SeparatorsStepOverTrailBytes)
 TEST(PathText, AsOneNameNeverReachesAnotherFolder)
 {
   const std::pair<std::string, std::string> cases[] = {
-      {"Game", "Game"},
-      {"..\\..\\x", ".._.._x"},
-      {"../x", ".._x"},
-      {"C:\\Windows", "C__Windows"},
-      {"\\abs", "_abs"},
-      {"..", "__"},
-      {".", "_"},
-      {"...", "..."},
-      {"", ""},
-      {"d" + kHyou + "\\e", "d" + kHyou + "_e"},  // the trail byte of the lead pair stays
+      {"Game", "Game"},  {"..\\..\\x", ".._.._x"},
+      {"../x", ".._x"},  {"C:\\Windows", "C__Windows"},
+      {"\\abs", "_abs"}, {"..", "__"},
+      {".", "_"},        {"...", "..."},
+      {"", ""},          {"d" + kHyou + "\\e", "d" + kHyou + "_e"},  // the trail byte of the lead pair stays
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(common::AsOneName(in), out) << in;
 }
@@ -74,8 +69,7 @@ TEST(FilePath, SeparatorRules)
   struct Case {
     const char* in;
     const char* out;
-  } trims[] = {{"C:\\", "C:\\"}, {"C:\\Game\\", "C:\\Game"}, {"a\\\\", "a\\"}, {"", ""},
-               {"\\", "\\"}};
+  } trims[] = {{"C:\\", "C:\\"}, {"C:\\Game\\", "C:\\Game"}, {"a\\\\", "a\\"}, {"", ""}, {"\\", "\\"}};
   for (const Case& c : trims) {
     CFilePath t(c.in);
     t.RemoveTrailingSeparator();

@@ -13,9 +13,8 @@ protected:
   void SetUp() override
   {
     root = std::filesystem::temp_directory_path() /
-           (std::string("brenvik-files-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("brenvik-files-") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     sys = platform::fs::FromNative(root.string());

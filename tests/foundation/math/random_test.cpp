@@ -1,6 +1,6 @@
+#include "foundation/math/random.h"
 #include "foundation/math/mtrand.h"
 #include "foundation/math/rand521.h"
-#include "foundation/math/random.h"
 
 #include <gtest/gtest.h>
 

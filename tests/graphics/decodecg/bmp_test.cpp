@@ -1,6 +1,6 @@
 #include "graphics/decodecg/decode_bmp.h"
-#include "testsupport/writers/picture_files.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
+#include "testsupport/writers/picture_files.h"
 
 namespace graphics_test {
 namespace {
@@ -10,10 +10,7 @@ using testsupport::writers::RandomPicture;
 using testsupport::writers::WriteBmp;
 
 // What a BMP of this depth decodes to: 8 bits a white mask, else colour with alpha 255.
-Picture Expected(const Picture& p, int bits)
-{
-  return bits == 8 ? WithColor(p, 255, 255, 255) : WithAlpha(p, 255);
-}
+Picture Expected(const Picture& p, int bits) { return bits == 8 ? WithColor(p, 255, 255, 255) : WithAlpha(p, 255); }
 
 TEST_F(DecoderTest, BmpDepthsAndSizes)
 {
@@ -88,7 +85,8 @@ TEST_F(DecoderTest, BmpRefusesBadFilesWithoutMakingASurface)
       {"width 0", withInt32(good, 18, 0)},
       {"width 16385", withInt32(good, 18, 16385)},
       {"16384 x 16384 from a few bytes", withInt32(withInt32(good, 18, 16384), 22, 16384)},
-      {"negative colours used", [&] {
+      {"negative colours used",
+       [&] {
          BmpOptions o;
          o.bitsPerPixel = 8;
          o.dataOffsetField = 0;

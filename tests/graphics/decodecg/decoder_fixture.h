@@ -14,7 +14,10 @@ namespace graphics_test {
 
 class CountingFactory final : public common::CPlainRefCount<ISurfaceFactory> {
 public:
-  ISurface* CreateColorAlphaSurface(int w, int h, int bpp) override { return Count(m_real->CreateColorAlphaSurface(w, h, bpp)); }
+  ISurface* CreateColorAlphaSurface(int w, int h, int bpp) override
+  {
+    return Count(m_real->CreateColorAlphaSurface(w, h, bpp));
+  }
   ISurface* CreateColorSurface(int w, int h, int bpp) override { return Count(m_real->CreateColorSurface(w, h, bpp)); }
   ISurface* CreateAlphaSurface(int w, int h) override { return Count(m_real->CreateAlphaSurface(w, h)); }
   int made = 0;
@@ -67,7 +70,8 @@ inline void ExpectPixels(ISurface* s, const Picture& expected, const char* what)
 // The picture with the colour bytes or the alpha byte replaced.
 inline Picture WithColor(Picture p, int r, int g, int b)
 {
-  for (size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = uint8_t(r), p.rgba[i + 1] = uint8_t(g), p.rgba[i + 2] = uint8_t(b);
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    p.rgba[i] = uint8_t(r), p.rgba[i + 1] = uint8_t(g), p.rgba[i + 2] = uint8_t(b);
   return p;
 }
 inline Picture WithAlpha(Picture p, int a)

@@ -1,16 +1,13 @@
 #include <string>
 
 #include "contracts/graphics/cg_codec.h"
-#include "testsupport/writers/picture_files.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
+#include "testsupport/writers/picture_files.h"
 
 namespace graphics_test {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string s)
-{
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
+std::vector<uint8_t> Bytes(std::string s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 std::vector<uint8_t> WithTgaFooter(std::string head, const std::string& signature)
 {

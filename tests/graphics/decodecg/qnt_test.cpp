@@ -1,6 +1,6 @@
 #include "graphics/decodecg/decode_qnt.h"
-#include "testsupport/writers/picture_files.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
+#include "testsupport/writers/picture_files.h"
 
 namespace graphics_test {
 namespace {

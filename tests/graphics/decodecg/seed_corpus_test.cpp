@@ -3,8 +3,8 @@
 #include "graphics/decodecg/decode_png.h"
 #include "graphics/decodecg/decode_qnt.h"
 #include "graphics/decodecg/decode_tga.h"
-#include "testsupport/writers/seed_pictures.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
+#include "testsupport/writers/seed_pictures.h"
 
 namespace graphics_test {
 namespace {

@@ -5,8 +5,8 @@
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/encodecg/encode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "testsupport/writers/picture_files.h"
 #include "tests/graphics/surface_helpers.h"
+#include "testsupport/writers/picture_files.h"
 
 namespace graphics_test {
 namespace {

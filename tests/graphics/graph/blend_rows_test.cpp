@@ -40,7 +40,8 @@ TEST(BlendRows, EveryByteCombination)
           if (k % 4 == 3)
             want[k] = static_cast<uint8_t>(rule == 2 ? 0 : rule == 1 ? std::max(d, sv) : d);
           else
-            want[k] = static_cast<uint8_t>(rule == 2 ? d + FloorDiv(a / 2 * (sv - d), 128) : d + FloorDiv(a * (sv - d), 256));
+            want[k] =
+                static_cast<uint8_t>(rule == 2 ? d + FloorDiv(a / 2 * (sv - d), 128) : d + FloorDiv(a * (sv - d), 256));
         }
         if (out != want) {
           size_t k = 0;

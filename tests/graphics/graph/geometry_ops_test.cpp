@@ -51,8 +51,12 @@ struct StretchCase {
 TEST(GeometryOperations, NearestStretchesInFixedPoint)
 {
   const StretchCase cases[] = {
-      {3, 2, 8, 4, 0, 0, 3, 2},     {3, 1, 9, 1, 0, 0, 3, 1},        {5, 7, 3, 2, 1.25f, 0.5f, 3.3f, 5.1f},
-      {1, 1, 3, 5, 0, 0, 1, 1},     {6, 6, 13, 11, 0.7f, 2.9f, 5.2f, 3.0f}, {4, 4, 2, 2, 3.5f, 3.5f, 9, 9},
+      {3, 2, 8, 4, 0, 0, 3, 2},
+      {3, 1, 9, 1, 0, 0, 3, 1},
+      {5, 7, 3, 2, 1.25f, 0.5f, 3.3f, 5.1f},
+      {1, 1, 3, 5, 0, 0, 1, 1},
+      {6, 6, 13, 11, 0.7f, 2.9f, 5.2f, 3.0f},
+      {4, 4, 2, 2, 3.5f, 3.5f, 9, 9},
   };
   graph::CGraph g;
   for (bool whole : {false, true})
@@ -73,9 +77,9 @@ TEST(GeometryOperations, NearestStretchesInFixedPoint)
                                        static_cast<int>(std::min<int64_t>(Y, c.srcH - 1)));
           std::copy(from, from + (whole ? 4 : 3), expected.At(1 + i, 2 + j));
         }
-      ExpectSame(ToPicture(d.Get()), expected, std::string(whole ? "StretchNearest " : "StretchCopy ") +
-                                                   std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " to " +
-                                                   std::to_string(c.w) + "x" + std::to_string(c.h));
+      ExpectSame(ToPicture(d.Get()), expected,
+                 std::string(whole ? "StretchNearest " : "StretchCopy ") + std::to_string(c.srcW) + "x" +
+                     std::to_string(c.srcH) + " to " + std::to_string(c.w) + "x" + std::to_string(c.h));
     }
 }
 
@@ -97,8 +101,10 @@ TEST(GeometryOperations, BilinearInStepsOf256ths)
   struct Case {
     int srcW, srcH;
     float dx, dy, w, h, sx, sy, sw, sh;
-  } cases[] = {{1, 1, 0, 0, 3, 5, 0, 0, 1, 1},          {3, 5, 0.5f, 1.9f, 7, 4, 0, 0, 3, 5},
-               {8, 8, 1, 1, 3, 2, 2.75f, 1.5f, 5, 6},   {6, 3, 0, 0, 6, 3, 0, 0, 6, 3},
+  } cases[] = {{1, 1, 0, 0, 3, 5, 0, 0, 1, 1},
+               {3, 5, 0.5f, 1.9f, 7, 4, 0, 0, 3, 5},
+               {8, 8, 1, 1, 3, 2, 2.75f, 1.5f, 5, 6},
+               {6, 3, 0, 0, 6, 3, 0, 0, 6, 3},
                {9, 7, 2, 0, 17.8f, 9.2f, 1.1f, 0.3f, 7.9f, 6.6f}};
   graph::CGraph g;
   for (const auto& c : cases) {
@@ -111,7 +117,8 @@ TEST(GeometryOperations, BilinearInStepsOf256ths)
     ASSERT_TRUE(g.StretchBilinear(d.Get(), c.dx, c.dy, c.w, c.h, s.Get(), c.sx, c.sy, c.sw, c.sh));
     const int SX = static_cast<int>(c.sx), SY = static_cast<int>(c.sy);
     const int SW = static_cast<int>(c.sw), SH = static_cast<int>(c.sh);
-    const int fx0 = static_cast<int>((c.sx - std::trunc(c.sx)) * 256), fy0 = static_cast<int>((c.sy - std::trunc(c.sy)) * 256);
+    const int fx0 = static_cast<int>((c.sx - std::trunc(c.sx)) * 256),
+              fy0 = static_cast<int>((c.sy - std::trunc(c.sy)) * 256);
     const auto tap = [](int i, int n, int sourceN, int f0, int& index, int& next, int& weight) {
       const int v = i * sourceN * 256 / n + f0;
       index = v >> 8, weight = v & 255;
@@ -141,8 +148,8 @@ TEST(GeometryOperations, ShrinkAveragesExactAreas)
 {
   struct Case {
     int w, h, sx, sy, sw, sh;
-  } cases[] = {{1, 1, 0, 0, 2, 1}, {1, 1, 0, 0, 1, 1}, {3, 5, 1, 0, 7, 9}, {2, 2, 0, 1, 6, 4}, {4, 3, 2, 2, 4, 3},
-               {3, 2, 0, 0, 10, 7}};
+  } cases[] = {{1, 1, 0, 0, 2, 1}, {1, 1, 0, 0, 1, 1}, {3, 5, 1, 0, 7, 9},
+               {2, 2, 0, 1, 6, 4}, {4, 3, 2, 2, 4, 3}, {3, 2, 0, 0, 10, 7}};
   graph::CGraph g;
   for (bool withAlpha : {false, true})
     for (const auto& c : cases) {
@@ -175,8 +182,8 @@ TEST(GeometryOperations, BoxBlurWithItsRadiusRule)
 {
   struct Case {
     int length, lines, radius, effective;
-  } cases[] = {{2, 3, 1, 0}, {2, 1, 5, 0}, {7, 2, 9, 2}, {7, 3, 0, 1}, {3, 2, 0, 1}, {16, 3, 3, 3},
-               {1, 4, 2, 0}, {5, 5, 2, 1}, {30, 2, 14, 14}, {30, 2, 15, 14}};
+  } cases[] = {{2, 3, 1, 0},  {2, 1, 5, 0}, {7, 2, 9, 2}, {7, 3, 0, 1},    {3, 2, 0, 1},
+               {16, 3, 3, 3}, {1, 4, 2, 0}, {5, 5, 2, 1}, {30, 2, 14, 14}, {30, 2, 15, 14}};
   graph::CGraph g;
   for (bool down : {false, true})
     for (const auto& c : cases) {

@@ -14,21 +14,16 @@ namespace graphics_test {
 using testsupport::writers::RandomPicture;
 
 // T[i][j] written out, not looked up.
-inline int T(int i, int j)
-{
-  return (2 * i * j + 1) / 510;
-}
+inline int T(int i, int j) { return (2 * i * j + 1) / 510; }
 
-inline int FloorDiv(int a, int b)
-{
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 struct Flags {
   const char* name;
   bool mmx, sse, sse2;
 };
-inline constexpr Flags kFlagSets[] = {{"plain", false, false, false}, {"SSE", true, true, false}, {"SSE2", true, true, true}};
+inline constexpr Flags kFlagSets[] = {
+    {"plain", false, false, false}, {"SSE", true, true, false}, {"SSE2", true, true, true}};
 
 // Where an operation runs: surface sizes and the rectangle. Odd and tiny sizes included.
 struct Layout {

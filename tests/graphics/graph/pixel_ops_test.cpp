@@ -15,10 +15,12 @@ struct PixelCase {
   std::function<void(uint8_t* d, const uint8_t* s, bool dstAlpha, const Flags&)> formula;
 };
 
-#define CALL2(op, ...) [](graph::CGraph& g, ISurface* d, ISurface* s, const Layout& l) { \
-  return g.op(d, l.dx, l.dy, s, l.sx, l.sy, l.w, l.h __VA_OPT__(,) __VA_ARGS__); }
-#define CALL1(op, ...) [](graph::CGraph& g, ISurface* d, ISurface*, const Layout& l) { \
-  return g.op(d, l.dx, l.dy, l.w, l.h, __VA_ARGS__); }
+#define CALL2(op, ...)                                                              \
+  [](graph::CGraph& g, ISurface* d, ISurface* s, const Layout& l) {                 \
+    return g.op(d, l.dx, l.dy, s, l.sx, l.sy, l.w, l.h __VA_OPT__(, ) __VA_ARGS__); \
+  }
+#define CALL1(op, ...) \
+  [](graph::CGraph& g, ISurface* d, ISurface*, const Layout& l) { return g.op(d, l.dx, l.dy, l.w, l.h, __VA_ARGS__); }
 
 void Colour(uint8_t* d, const std::function<int(int c)>& f)
 {
@@ -32,17 +34,22 @@ const PixelCase kCases[] = {
        std::copy(s, s + (f.sse2 && !alpha ? 4 : 3), d);
      }},
     {"Copy", CALL2(Copy), [](uint8_t* d, const uint8_t* s, bool, const Flags&) { std::copy(s, s + 4, d); }},
-    {"CopyAlphaChannel", CALL2(CopyAlphaChannel), [](uint8_t* d, const uint8_t* s, bool, const Flags&) { d[3] = s[3]; }},
+    {"CopyAlphaChannel", CALL2(CopyAlphaChannel),
+     [](uint8_t* d, const uint8_t* s, bool, const Flags&) { d[3] = s[3]; }},
     {"CopyAlpha", CALL2(CopyAlpha), [](uint8_t* d, const uint8_t* s, bool, const Flags&) { d[3] = s[3]; }},
     {"BlendColorRate 0", CALL2(BlendColorRate, 0), [](uint8_t*, const uint8_t*, bool, const Flags&) {}},
     {"BlendColorRate 255", CALL2(BlendColorRate, 255),
      [](uint8_t* d, const uint8_t* s, bool, const Flags&) { std::copy(s, s + 3, d); }},
     {"BlendColorRate 77", CALL2(BlendColorRate, 77),
-     [](uint8_t* d, const uint8_t* s, bool, const Flags&) { Colour(d, [&](int c) { return T(77, s[c]) + T(178, d[c]); }); }},
+     [](uint8_t* d, const uint8_t* s, bool, const Flags&) {
+       Colour(d, [&](int c) { return T(77, s[c]) + T(178, d[c]); });
+     }},
     {"BlendColorRate 300 (as 255)", CALL2(BlendColorRate, 300),
      [](uint8_t* d, const uint8_t* s, bool, const Flags&) { std::copy(s, s + 3, d); }},
     {"AddColor", CALL2(AddColor),
-     [](uint8_t* d, const uint8_t* s, bool, const Flags&) { Colour(d, [&](int c) { return std::min(d[c] + s[c], 255); }); }},
+     [](uint8_t* d, const uint8_t* s, bool, const Flags&) {
+       Colour(d, [&](int c) { return std::min(d[c] + s[c], 255); });
+     }},
     {"BlendBySourceAlpha", CALL2(BlendBySourceAlpha),
      [](uint8_t* d, const uint8_t* s, bool alpha, const Flags& f) {
        const int a = s[3];
@@ -103,9 +110,9 @@ TEST(PixelOperations, MatchTheirFormulas)
           for (int y = 0; y < l.h; ++y)
             for (int x = 0; x < l.w; ++x)
               op.formula(expected.At(l.dx + x, l.dy + y), src.At(l.sx + x, l.sy + y), dstAlpha, flags);
-          ExpectSame(ToPicture(d.Get()), expected,
-                     std::string(op.name) + " " + flags.name + (dstAlpha ? " with alpha " : " without alpha ") +
-                         Describe(l));
+          ExpectSame(
+              ToPicture(d.Get()), expected,
+              std::string(op.name) + " " + flags.name + (dstAlpha ? " with alpha " : " without alpha ") + Describe(l));
         }
 }
 
@@ -143,9 +150,9 @@ TEST(PixelOperations, RefuseRectanglesOutsideTheSurfaces)
   struct Case {
     const char* name;
     int dx, dy, sx, sy, w, h;
-  } cases[] = {{"left of the destination", -1, 0, 0, 0, 2, 2},  {"below the destination", 0, 2, 0, 0, 2, 2},
-               {"right of the source", 0, 0, 2, 0, 2, 2},       {"above the source", 0, 0, 0, -1, 1, 1},
-               {"wider than both", 0, 0, 0, 0, 5, 1},           {"far outside", 0x7FFFFFF0, 0, 0, 0, 0x20, 1}};
+  } cases[] = {{"left of the destination", -1, 0, 0, 0, 2, 2}, {"below the destination", 0, 2, 0, 0, 2, 2},
+               {"right of the source", 0, 0, 2, 0, 2, 2},      {"above the source", 0, 0, 0, -1, 1, 1},
+               {"wider than both", 0, 0, 0, 0, 5, 1},          {"far outside", 0x7FFFFFF0, 0, 0, 0, 0x20, 1}};
   for (const auto& c : cases) {
     EXPECT_FALSE(g.Copy(d.Get(), c.dx, c.dy, s.Get(), c.sx, c.sy, c.w, c.h)) << c.name;
     EXPECT_FALSE(g.BlendBySourceAlpha(d.Get(), c.dx, c.dy, s.Get(), c.sx, c.sy, c.w, c.h)) << c.name;

@@ -19,9 +19,15 @@ TEST(InputLayout, StridesFromElementCodes)
   struct Case {
     std::vector<int> codes;
     int stride;
-  } cases[] = {{{1, 6, 7}, 28},     {{0, 4, 6}, 28},  {{11}, 16},         {{9}, 4},
+  } cases[] = {{{1, 6, 7}, 28},
+               {{0, 4, 6}, 28},
+               {{11}, 16},
+               {{9}, 4},
                {{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 16 + 12 + 12 + 4 + 4 + 8 + 8 + 8 + 4 + 16 + 16},
-               {{12}, 0},           {{1, 12}, 0},     {{-1}, 0},          {{}, 0}};
+               {{12}, 0},
+               {{1, 12}, 0},
+               {{-1}, 0},
+               {{}, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(VertexStride(c.codes.data(), int(c.codes.size())), c.stride) << c.codes.size();
     std::vector<platform::gpu::VertexAttribute> layout;

@@ -47,7 +47,7 @@ TEST_F(DeviceTest, BlendSelectionIssuesOneCallPerChange)
   } steps[] = {
       {0, true, true, 0},   // the device default is already in place
       {0, false, true, 1},  // replace with writes off is a state of its own
-      {0, false, true, 1},  {1, true, true, 2}, {1, true, true, 2}, {1, false, true, 3},
+      {0, false, true, 1},  {1, true, true, 2},  {1, true, true, 2}, {1, false, true, 3},
       {7, true, false, 3},  // unknown index leaves the bound state
       {-1, true, false, 3}, {1, false, true, 3}, {0, true, true, 4}, {6, true, true, 5},
   };
@@ -76,9 +76,9 @@ TEST_F(DeviceTest, DepthRasterizerAndSamplerSelectionsSkipRepeats)
     int stage, filter;
     bool clamp, ok;
     uint64_t calls;
-  } cases[] = {{0, 0, false, true, 1}, {0, 0, false, true, 1}, {0, 0, true, true, 2},
+  } cases[] = {{0, 0, false, true, 1}, {0, 0, false, true, 1},  {0, 0, true, true, 2},
                {7, 4, false, true, 3}, {8, 0, false, false, 3}, {0, 5, false, false, 3},
-               {1, 0, true, true, 4},  {0, 2, true, true, 5},  {0, 3, true, true, 6}};
+               {1, 0, true, true, 4},  {0, 2, true, true, 5},   {0, 3, true, true, 6}};
   for (const Case& c : cases) {
     EXPECT_EQ(m_device.SelectSampler(c.stage, c.filter, c.clamp), c.ok) << c.stage << c.filter;
     EXPECT_EQ(Calls(Call::BindSampler), c.calls) << c.stage << " " << c.filter;
@@ -89,8 +89,7 @@ TEST_F(DeviceTest, BackBufferClearsReadsBackAndPresents)
 {
   platform::gpu::Clear(0.0f, 1.0f, 0.0f, 1.0f, true);
   std::vector<uint8_t> px(32 * 16 * 4);
-  ASSERT_TRUE(platform::gpu::ReadTarget(m_device.GetBackBuffer().resolveFramebuffer, 32, 16,
-                                        px.data(), 32 * 4));
+  ASSERT_TRUE(platform::gpu::ReadTarget(m_device.GetBackBuffer().resolveFramebuffer, 32, 16, px.data(), 32 * 4));
   EXPECT_EQ(px[1], 255);
   EXPECT_EQ(px[0], 0);
   EXPECT_TRUE(m_device.Present());

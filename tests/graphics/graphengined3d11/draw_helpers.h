@@ -19,18 +19,18 @@ public:
                      "layout(location = 5) in vec2 uv0;\n"
                      "out vec2 uv;\n"
                      "void main() { uv = uv0; gl_Position = ToGlClip(position); }\n";
-    const char* fs = "#version 330 core\n"
-                     "uniform sampler2D decale;\n"
-                     "uniform float lod;\n"
-                     "in vec2 uv;\n"
-                     "out vec4 color;\n"
-                     "void main() { color = textureLod(decale, uv, lod); }\n";
+    const char* fs =
+        "#version 330 core\n"
+        "uniform sampler2D decale;\n"
+        "uniform float lod;\n"
+        "in vec2 uv;\n"
+        "out vec4 color;\n"
+        "void main() { color = textureLod(decale, uv, lod); }\n";
     std::string log;
     m_program = platform::gpu::CreateProgram(vs.c_str(), fs, &log);
     EXPECT_NE(m_program, 0u) << log;
     // Corners top-left, top-right, bottom-left, bottom-right; v = 0 is the top row.
-    const float vertices[] = {-1, 1, z, 1, 0, 0, 1, 1, z, 1, 1, 0,
-                              -1, -1, z, 1, 0, 1, 1, -1, z, 1, 1, 1};
+    const float vertices[] = {-1, 1, z, 1, 0, 0, 1, 1, z, 1, 1, 0, -1, -1, z, 1, 0, 1, 1, -1, z, 1, 1, 1};
     const int codes[] = {0, 6};
     EXPECT_TRUE(m_quad.CreateStatic(4, codes, 2, vertices));
   }

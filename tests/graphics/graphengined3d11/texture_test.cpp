@@ -9,8 +9,8 @@
 #include "graphics/graphengined3d11/mip_chain.h"
 #include "graphics/graphengined3d11/render_target.h"
 #include "graphics/graphengined3d11/texture.h"
-#include "testsupport/gpu/golden_compare.h"
 #include "tests/graphics/surface_helpers.h"
+#include "testsupport/gpu/golden_compare.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ using graphengined3d11::MipLevelCount;
 using graphics_test::NewSurface;
 using testsupport::PixelView;
 
-PixelView View(ISurface* s)
-{
-  return {s->GetPixelAddress(0, 0), s->GetWidth(), s->GetHeight(), s->GetPitch()};
-}
+PixelView View(ISurface* s) { return {s->GetPixelAddress(0, 0), s->GetWidth(), s->GetHeight(), s->GetPitch()}; }
 
 void FillPattern(ISurface* s, uint32_t seed)
 {
@@ -40,11 +37,10 @@ TEST(MipChain, LevelCountRule)
     int w, h;
     bool mipmap;
     int levels;
-  } cases[] = {{256, 256, true, 9}, {640, 480, true, 6}, {6, 6, true, 2},  {2, 1, true, 1},
+  } cases[] = {{256, 256, true, 9}, {640, 480, true, 6}, {6, 6, true, 2},   {2, 1, true, 1},
                {1, 1, true, 1},     {4, 4, true, 3},     {16, 16, true, 5}, {256, 256, false, 1},
                {8, 2, true, 2},     {2, 8, true, 2},     {7, 8, true, 1}};
-  for (const Case& c : cases)
-    EXPECT_EQ(MipLevelCount(c.w, c.h, c.mipmap), c.levels) << c.w << "x" << c.h;
+  for (const Case& c : cases) EXPECT_EQ(MipLevelCount(c.w, c.h, c.mipmap), c.levels) << c.w << "x" << c.h;
 }
 
 TEST(MipChain, BoxFilterSumsFourBytesAndShifts)
@@ -97,8 +93,8 @@ TEST_F(TextureTest, SurfaceDrawnIntoRenderTexturesReadsBackByteForByte)
     CRenderTarget target(&m_device);
     ASSERT_TRUE(target.Create(37, 21, 1, 1, msaa));
     auto out = DrawInto(texture, target);
-    EXPECT_TRUE(testsupport::ComparePixels("texture_roundtrip_msaa" + std::to_string(msaa),
-                                           View(out.Get()), View(picture.Get()), 0));
+    EXPECT_TRUE(testsupport::ComparePixels("texture_roundtrip_msaa" + std::to_string(msaa), View(out.Get()),
+                                           View(picture.Get()), 0));
   }
   EXPECT_EQ(m_device.GetCurrentTarget(), m_device.GetBackBufferTarget());
 }
@@ -112,8 +108,8 @@ TEST_F(TextureTest, MipLevelsAreBoxFilteredAndDebugColoursMarkThem)
   ASSERT_EQ(texture.GetLevelCount(), 4);
   EXPECT_EQ(texture.GetMemoryEstimate(), 16 * 8 * 6);
   auto expected = NewSurface(8, 4);
-  graphengined3d11::BoxFilterLevel(picture->GetPixelAddress(0, 0), picture->GetPitch(),
-                                   expected->GetPixelAddress(0, 0), expected->GetPitch(), 8, 4);
+  graphengined3d11::BoxFilterLevel(picture->GetPixelAddress(0, 0), picture->GetPitch(), expected->GetPixelAddress(0, 0),
+                                   expected->GetPitch(), 8, 4);
   CRenderTarget level1(&m_device);
   ASSERT_TRUE(level1.Create(8, 4, 1, 1, 0));
   auto out = DrawInto(texture, level1, 1.0f);
@@ -161,8 +157,8 @@ TEST_F(TextureTest, RenderTexturesFormatsEstimatesAndDrawPairing)
 {
   struct Case {
     int format, msaa, memory;
-  } cases[] = {{1, 0, 8 * 4 * 4},     {2, 0, 8 * 4 * 8},     {3, 0, 8 * 4 * 4},
-               {4, 0, 8 * 4 * 4},     {1, 1, 8 * 4 * 4 * 4}, {2, 4, 8 * 4 * 8 * 4}};
+  } cases[] = {{1, 0, 8 * 4 * 4}, {2, 0, 8 * 4 * 8},     {3, 0, 8 * 4 * 4},
+               {4, 0, 8 * 4 * 4}, {1, 1, 8 * 4 * 4 * 4}, {2, 4, 8 * 4 * 8 * 4}};
   for (const Case& c : cases) {
     CRenderTarget target(&m_device);
     ASSERT_TRUE(target.Create(8, 4, 1, c.format, c.msaa)) << c.format;

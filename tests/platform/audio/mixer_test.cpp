@@ -63,7 +63,10 @@ TEST(Mixer, ConvertsEightBitMonoAndHalfRate)
     std::vector<int16_t> left;
     std::vector<int16_t> right;
   } cases[] = {
-      {{1, 44100, 8}, {0x80, 0xFF, 0x00, 0x90}, {0, 127 * 256, -128 * 256, 16 * 256}, {0, 127 * 256, -128 * 256, 16 * 256}},
+      {{1, 44100, 8},
+       {0x80, 0xFF, 0x00, 0x90},
+       {0, 127 * 256, -128 * 256, 16 * 256},
+       {0, 127 * 256, -128 * 256, 16 * 256}},
       {{2, 44100, 8}, {0x81, 0x7F, 0x80, 0x80}, {256, 0}, {-256, 0}},
       {{1, 44100, 16}, Samples16({-7, 300}), {-7, 300}, {-7, 300}},
       {{1, 22050, 16}, Samples16({0, 1000, -1000}), {0, 500, 1000, 0, -1000, -1000}, {0, 500, 1000, 0, -1000, -1000}},
@@ -75,8 +78,8 @@ TEST(Mixer, ConvertsEightBitMonoAndHalfRate)
     buffer->Play(false);
     const auto out = Mix(mixer, static_cast<uint32_t>(c.left.size()));
     for (size_t i = 0; i < c.left.size(); ++i) {
-      EXPECT_EQ(out[2 * i], c.left[i]) << "frame " << i << " of " << c.format.channels << "ch " << c.format.bitsPerSample
-                                       << "bit " << c.format.samplesPerSec;
+      EXPECT_EQ(out[2 * i], c.left[i]) << "frame " << i << " of " << c.format.channels << "ch "
+                                       << c.format.bitsPerSample << "bit " << c.format.samplesPerSec;
       EXPECT_EQ(out[2 * i + 1], c.right[i]) << "frame " << i;
     }
   }

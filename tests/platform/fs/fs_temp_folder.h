@@ -15,8 +15,8 @@ protected:
   void SetUp() override
   {
     root = stdfs::temp_directory_path() /
-           ("brenvik-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("brenvik-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     stdfs::remove_all(root);
     stdfs::create_directories(root);
     sys = platform::fs::FromNative(root.string());
@@ -36,4 +36,3 @@ protected:
   stdfs::path root;
   std::string sys;
 };
-

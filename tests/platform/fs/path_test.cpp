@@ -141,8 +141,8 @@ TEST(FsJoinInside, NamesFromDataStayInsideTheFolder)
 TEST(FsNameMapping, EveryDiskNameRoundTrips)
 {
   const std::string names[] = {
-      "plain.txt",    "日本語フォルダ", "한국어 게임", "emoji😀save",  "back\\slash",     "표" + std::string("示"),
-      "\xff\xfe\x80", "～wave〜dash", "¥yen",        "\xed\xa0\x80", "mixed表示\\한\xc0",
+      "plain.txt",    "日本語フォルダ", "한국어 게임", "emoji😀save",   "back\\slash",       "표" + std::string("示"),
+      "\xff\xfe\x80", "～wave〜dash",   "¥yen",        "\xed\xa0\x80", "mixed表示\\한\xc0",
   };
   for (const std::string& name : names) {
     const std::string system = platform::fs::NameToSystem(name);
@@ -158,7 +158,8 @@ TEST(FsNameMapping, EveryDiskNameRoundTrips)
 TEST(FsNameMapping, PairsTheMappingNeverWritesDecodeToNothingHarmful)
 {
   // Escape pairs for "/", NUL and "." would let stored data reach another folder.
-  for (const std::string& forged : {std::string("\xeb\x6f"), std::string("\xeb\x40", 2), std::string("\xeb\x6e\xeb\x6e")}) {
+  for (const std::string& forged :
+       {std::string("\xeb\x6f"), std::string("\xeb\x40", 2), std::string("\xeb\x6e\xeb\x6e")}) {
     const std::string native = platform::fs::NameToNative(forged);
     EXPECT_EQ(native.find_first_of(std::string("/.\0", 3)), std::string::npos) << native;
   }

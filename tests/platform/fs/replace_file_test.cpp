@@ -10,7 +10,10 @@ namespace {
 
 // Removes the hook whatever the test's outcome.
 struct HookGuard {
-  HookGuard(platform::fs::WriteHook hook, size_t chunk) { platform::fs::SetWriteHookForTesting(std::move(hook), chunk); }
+  HookGuard(platform::fs::WriteHook hook, size_t chunk)
+  {
+    platform::fs::SetWriteHookForTesting(std::move(hook), chunk);
+  }
   ~HookGuard() { platform::fs::SetWriteHookForTesting(nullptr); }
 };
 

@@ -73,8 +73,8 @@ TEST_F(GlCallsTest, BadSizesFailWithoutLeavingAnError)
 
 TEST_F(GlCallsTest, ClearedTargetsReadBackInEveryFormatAndSampleCount)
 {
-  for (gpu::ColorFormat f : {gpu::ColorFormat::Rgba8, gpu::ColorFormat::Rgba16F,
-                             gpu::ColorFormat::Rg16F, gpu::ColorFormat::R32F}) {
+  for (gpu::ColorFormat f :
+       {gpu::ColorFormat::Rgba8, gpu::ColorFormat::Rgba16F, gpu::ColorFormat::Rg16F, gpu::ColorFormat::R32F}) {
     for (int samples : {1, 4}) {
       gpu::TargetObjects t;
       ASSERT_TRUE(gpu::CreateTarget(5, 3, f, samples, &t)) << samples;

@@ -11,9 +11,7 @@ BoxRequest ErrorDialog()
   BoxRequest r;
   r.caption = "Game";
   r.text = "line1\nline2\r\nline3";
-  r.buttons = {{1, "continue", "c", false, false},
-               {2, "stop", "s", true, true},
-               {3, "skip", "k", false, false}};
+  r.buttons = {{1, "continue", "c", false, false}, {2, "stop", "s", true, true}, {3, "skip", "k", false, false}};
   return r;
 }
 
@@ -60,9 +58,10 @@ TEST(MessageBox, HeadlessSinkWritesAndAnswersFromEnvironment)
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(c, 2);
-  EXPECT_EQ(err, "[message box] Game | line1\\nline2\\nline3\n"
-                 "[message box] Game | line1\\nline2\\nline3\n"
-                 "[message box] Game | line1\\nline2\\nline3\n");
+  EXPECT_EQ(err,
+            "[message box] Game | line1\\nline2\\nline3\n"
+            "[message box] Game | line1\\nline2\\nline3\n"
+            "[message box] Game | line1\\nline2\\nline3\n");
   unsetenv("BRENVIK_ANSWERS");
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/fs/path.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/screenshot_files.h"
 #include "shell/folders/system_variable.h"
-#include "platform/fs/path.h"
-#include "testsupport/writers/folder_file_writer.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "testsupport/writers/folder_file_writer.h"
 
 namespace {
 
@@ -40,9 +40,8 @@ TEST(Korv4xPath, SaveFolderChoicePicksTheBase)
     std::string game = folder.System("game") + "\\";
     EXPECT_EQ(path.GetGameFolder(), game) << c.name;
     EXPECT_EQ(path.GetStartFolder(), game) << c.name;
-    std::string expected = std::string(c.base) == "game"
-                               ? game
-                               : folder.System(std::string(c.base) + "/ZureruvUrer/Game") + "\\";
+    std::string expected =
+        std::string(c.base) == "game" ? game : folder.System(std::string(c.base) + "/ZureruvUrer/Game") + "\\";
     EXPECT_EQ(path.GetUserFolder(), expected) << c.name;
     if (std::string(c.base) != "game") {
       EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / c.base / "ZureruvUrer" / "Game")) << c.name;

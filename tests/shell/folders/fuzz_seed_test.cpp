@@ -22,8 +22,7 @@ TEST(FolderFuzzSeeds, MatchTheWritersAndReadAsMeant)
   }
   for (const auto& [name, bytes] : screenshot) {
     korv40::CScreenshotFolderPath path;
-    EXPECT_EQ(path.FromBytes(bytes.data(), bytes.size()), name == "folder.sav" || name == "folder_sjis.sav")
-        << name;
+    EXPECT_EQ(path.FromBytes(bytes.data(), bytes.size()), name == "folder.sav" || name == "folder_sjis.sav") << name;
     EXPECT_EQ(korv40::CScreenshotSaveType::FromBytes(bytes.data(), bytes.size()), name == "type.sav") << name;
   }
 }

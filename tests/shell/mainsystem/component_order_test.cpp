@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/report/report.h"
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/component_supplier.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/registry.h"
 
 namespace {
@@ -14,16 +14,36 @@ namespace {
 using components::ComponentContext;
 
 const std::vector<std::string> kCreationOrder = {
-    "interface registry",       "definition readers",   "surface factory",
-    "software graph",           "archive factory",      "image decoder",
-    "text-surface manager",     "random generators",    "system-service library",
-    "log sink",                 "message-skip store",   "3D model engine",
-    "text-input library",       "PassRegister manager", "value-file library",
-    "input engine",             "CG manager",           "sprite engine",
-    "sound engine",             "3D engine",            "parts engine",
-    "adventure message engine", "common save data",     "log viewer",
-    "HTTP downloader",          "clipboard",            "text-file writer",
-    "adventure engine",         "definition writer",    "debugger analysis plug-in",
+    "interface registry",
+    "definition readers",
+    "surface factory",
+    "software graph",
+    "archive factory",
+    "image decoder",
+    "text-surface manager",
+    "random generators",
+    "system-service library",
+    "log sink",
+    "message-skip store",
+    "3D model engine",
+    "text-input library",
+    "PassRegister manager",
+    "value-file library",
+    "input engine",
+    "CG manager",
+    "sprite engine",
+    "sound engine",
+    "3D engine",
+    "parts engine",
+    "adventure message engine",
+    "common save data",
+    "log viewer",
+    "HTTP downloader",
+    "clipboard",
+    "text-file writer",
+    "adventure engine",
+    "definition writer",
+    "debugger analysis plug-in",
     "variable-viewer plug-in",
 };
 
@@ -69,8 +89,8 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
   // sound engine; the registry goes last.
   std::vector<std::string> expected;
   for (auto it = kCreationOrder.rbegin(); it != kCreationOrder.rend(); ++it) {
-    if (*it == "text-file writer" || *it == "definition writer" || *it == "random generators" ||
-        *it == "log sink" || *it == "archive factory") {
+    if (*it == "text-file writer" || *it == "definition writer" || *it == "random generators" || *it == "log sink" ||
+        *it == "archive factory") {
       continue;
     }
     expected.push_back("destroy " + *it);

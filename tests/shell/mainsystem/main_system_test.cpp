@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/report/report.h"
 #include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/mainsystem/registry.h"
-#include "testsupport/debuginfo/debug_file_writer.h"
-#include "tests/shell/support/shell_test_support.h"
 #include "tests/shell/support/installed_data_files.h"
+#include "tests/shell/support/shell_test_support.h"
+#include "testsupport/debuginfo/debug_file_writer.h"
 
 namespace {
 
@@ -91,10 +91,7 @@ protected:
     standin::ResetAll();
   }
   void WriteIni(const std::string& text) { folder.Write("game/BrenvikStart.ini", common::ToSjis(text)); }
-  std::string BootName() const
-  {
-    return "BrenvikTest" + folder.Path().filename().string().substr(14);
-  }
+  std::string BootName() const { return "BrenvikTest" + folder.Path().filename().string().substr(14); }
   std::filesystem::path Settings() const { return folder.Path() / "data/ZureruvUrer/Game/SaveData"; }
 
   TempFolder folder;
@@ -317,12 +314,11 @@ TEST_F(MainSystemTest, CommandLineOptions)
     size_t messages;
   };
   const Case cases[] = {
-      {"-D=dev /H=ff", "dev", 0xff, 0},
-      {"-D=\"a b\" -H=zz", "a b", 0, 1},
-      {"-D=dev -H", "", 0, 0},        // option letter without '=': the whole line is ignored
-      {"-D=dev \"open", "", 0, 0},    // unterminated quote
-      {"-P=abc -D=x", "x", 0, 0},     // a P that is not a number is ignored
-      {"-d=lower", "", 0, 0},         // options are case-sensitive
+      {"-D=dev /H=ff", "dev", 0xff, 0}, {"-D=\"a b\" -H=zz", "a b", 0, 1},
+      {"-D=dev -H", "", 0, 0},      // option letter without '=': the whole line is ignored
+      {"-D=dev \"open", "", 0, 0},  // unterminated quote
+      {"-P=abc -D=x", "x", 0, 0},   // a P that is not a number is ignored
+      {"-d=lower", "", 0, 0},       // options are case-sensitive
   };
   for (const Case& c : cases) {
     standin::ResetAll();

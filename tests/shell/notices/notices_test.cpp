@@ -62,8 +62,8 @@ TEST(VMErrorDialog, ContinueStopSkipAndClosing)
       {true, {"continue"}, usernotice::IDOK, false},
       {true, {"skip"}, usernotice::IDOK, true},
       {true, {"stop"}, 0, false},
-      {true, {}, 0, false},                // closed or unanswered: stop
-      {false, {"continue"}, 0, false},     // continuing is not offered
+      {true, {}, 0, false},             // closed or unanswered: stop
+      {false, {"continue"}, 0, false},  // continuing is not offered
       {false, {"skip"}, 0, false},
   };
   for (const Case& c : cases) {

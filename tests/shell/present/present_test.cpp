@@ -92,10 +92,10 @@ TEST_F(PresentTest, ScaledFrameGoesThroughThePowerOfTwoTargetAndAQuad)
   Start(u, 1920, 1200);
   engine.log.clear();
   ASSERT_TRUE(u.Present(nullptr, 0, 0, false));
-  const presenttest::Log expected = {
-      "BeginFrame", "ClearTarget", "SetBackBufferTarget", "texture.BeginDraw", "viewport.Apply",
-      "DrawPlugins", "viewport.Restore", "texture.EndDraw", "SpriteShader", "texture.Bind 0 1",
-      "quad.Bind", "quad.Draw", "EndFrame", "Present"};
+  const presenttest::Log expected = {"BeginFrame",     "ClearTarget",      "SetBackBufferTarget", "texture.BeginDraw",
+                                     "viewport.Apply", "DrawPlugins",      "viewport.Restore",    "texture.EndDraw",
+                                     "SpriteShader",   "texture.Bind 0 1", "quad.Bind",           "quad.Draw",
+                                     "EndFrame",       "Present"};
   EXPECT_EQ(engine.log, expected);
   // Strip order: top-left, top-right, bottom-left, bottom-right; x y z rhw colour u v.
   const float* q = engine.quad;
@@ -121,8 +121,7 @@ TEST_F(PresentTest, AWindowOfTheViewSizePresentsDirectly)
   engine.log.clear();
   ASSERT_TRUE(u.Present(nullptr, 0, 0, false));
   EXPECT_FALSE(u.D3D().HasTarget());
-  const presenttest::Log expected = {"BeginFrame", "SetBackBufferTarget", "DrawPlugins", "EndFrame",
-                                     "Present"};
+  const presenttest::Log expected = {"BeginFrame", "SetBackBufferTarget", "DrawPlugins", "EndFrame", "Present"};
   EXPECT_EQ(engine.log, expected);
   int gx = 0, gy = 0;
   ASSERT_TRUE(u.ClientToGame(1279, 719, &gx, &gy));

@@ -33,8 +33,16 @@ public:
     m_log.push_back("texture.Create " + std::to_string(w) + "x" + std::to_string(h));
     return m_createOk;
   }
-  bool BeginDraw() override { m_log.push_back("texture.BeginDraw"); return true; }
-  bool EndDraw() override { m_log.push_back("texture.EndDraw"); return true; }
+  bool BeginDraw() override
+  {
+    m_log.push_back("texture.BeginDraw");
+    return true;
+  }
+  bool EndDraw() override
+  {
+    m_log.push_back("texture.EndDraw");
+    return true;
+  }
   int refs = 1, width = 0, height = 0;
 
 private:
@@ -52,8 +60,16 @@ public:
     if (r == 0) delete this;
     return r;
   }
-  bool Apply() override { m_log.push_back("viewport.Apply"); return true; }
-  bool Restore() override { m_log.push_back("viewport.Restore"); return true; }
+  bool Apply() override
+  {
+    m_log.push_back("viewport.Apply");
+    return true;
+  }
+  bool Restore() override
+  {
+    m_log.push_back("viewport.Restore");
+    return true;
+  }
   void Set(float, float, float w, float h, float, float) override
   {
     m_log.push_back("viewport.Set " + std::to_string(int(w)) + "x" + std::to_string(int(h)));
@@ -82,8 +98,16 @@ public:
   void* Lock() override { return m_quad; }
   bool Unlock() override { return true; }
   int GetVertexCount() override { return 4; }
-  bool Bind() override { m_log.push_back("quad.Bind"); return true; }
-  bool DrawTriangleStrip() override { m_log.push_back("quad.Draw"); return true; }
+  bool Bind() override
+  {
+    m_log.push_back("quad.Bind");
+    return true;
+  }
+  bool DrawTriangleStrip() override
+  {
+    m_log.push_back("quad.Draw");
+    return true;
+  }
   int refs = 1;
 
 private:
@@ -107,7 +131,11 @@ public:
     log.push_back("SetBackBufferSize " + std::to_string(w) + "x" + std::to_string(h));
   }
   bool IsDeviceLost() override { return lost; }
-  bool ReleaseForReset() override { log.push_back("ReleaseForReset"); return true; }
+  bool ReleaseForReset() override
+  {
+    log.push_back("ReleaseForReset");
+    return true;
+  }
   bool RestoreAfterReset() override
   {
     log.push_back("RestoreAfterReset");
@@ -121,11 +149,31 @@ public:
   IVertexBuffer* CreateVertexBuffer() override { return new RecordingVertexBuffer(log, quad); }
   IViewport* CreateViewport() override { return new RecordingViewport(log); }
   void ClearTarget(uint32_t) override { log.push_back("ClearTarget"); }
-  bool BeginFrame() override { log.push_back("BeginFrame"); return true; }
-  bool SetBackBufferTarget() override { log.push_back("SetBackBufferTarget"); return true; }
-  bool DrawPlugins() override { log.push_back("DrawPlugins"); return true; }
-  bool EndFrame() override { log.push_back("EndFrame"); return true; }
-  bool Present() override { log.push_back("Present"); return true; }
+  bool BeginFrame() override
+  {
+    log.push_back("BeginFrame");
+    return true;
+  }
+  bool SetBackBufferTarget() override
+  {
+    log.push_back("SetBackBufferTarget");
+    return true;
+  }
+  bool DrawPlugins() override
+  {
+    log.push_back("DrawPlugins");
+    return true;
+  }
+  bool EndFrame() override
+  {
+    log.push_back("EndFrame");
+    return true;
+  }
+  bool Present() override
+  {
+    log.push_back("Present");
+    return true;
+  }
   int GetMultiSampleLevel() override { return 0; }
   bool CanUseFilterShaders() override { return filterShaders; }
   bool UsesHalfPixelOffset() override { return false; }

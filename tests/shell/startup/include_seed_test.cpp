@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/startup/ini_file.h"
+#include "tests/shell/support/shell_test_support.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/seeds/seed_corpus.h"
-#include "tests/shell/support/shell_test_support.h"
 
 namespace {
 

@@ -54,10 +54,8 @@ TEST(IniFile, EmptyOrCommentOnlyFileKeepsEveryDefault)
 TEST(IniFile, TheSaveFolderIsOneFolderName)
 {
   const std::pair<const char*, const char*> cases[] = {
-      {"SaveFolder = \"..\\..\\x\"\n", ".._.._x"},
-      {"SaveFolder = \"/tmp/x\"\n", "_tmp_x"},
-      {"SaveFolder = \"C:x\"\n", "C_x"},
-      {"SaveFolder = \"..\"\n", "__"},
+      {"SaveFolder = \"..\\..\\x\"\n", ".._.._x"}, {"SaveFolder = \"/tmp/x\"\n", "_tmp_x"},
+      {"SaveFolder = \"C:x\"\n", "C_x"},           {"SaveFolder = \"..\"\n", "__"},
       {"SaveFolder = \"セーブ\"\n", "セーブ"},
   };
   for (const auto& [text, folderName] : cases) {

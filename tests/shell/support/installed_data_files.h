@@ -14,7 +14,6 @@ public:
   void TearDown() override { components::SetDataFiles(nullptr); }
 };
 
-inline ::testing::Environment* const kInstalledDataFiles =
-    ::testing::AddGlobalTestEnvironment(new InstalledDataFiles);
+inline ::testing::Environment* const kInstalledDataFiles = ::testing::AddGlobalTestEnvironment(new InstalledDataFiles);
 
 }  // namespace shelltest

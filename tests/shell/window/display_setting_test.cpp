@@ -5,9 +5,9 @@
 
 namespace {
 
-using platform::window::DisplayMode;
 using korv40::CDisplayModeDD;
 using korv40::CDisplaySetting;
+using platform::window::DisplayMode;
 
 // A display with a fixed list of modes that records every switch.
 class FakeDisplay : public platform::window::IDisplayModes {
@@ -47,22 +47,18 @@ TEST(DisplayModes, FindModeTakesTheSmallestModeThatHoldsTheSize)
 {
   FakeDisplay display;
   CDisplayModeDD dd(display);
-  for (DisplayMode m : {DisplayMode{1280, 720, 32}, DisplayMode{1024, 768, 32}, DisplayMode{800, 600, 32},
-                        DisplayMode{800, 600, 32}, DisplayMode{800, 600, 16}, DisplayMode{320, 240, 32},
-                        DisplayMode{1600, 1200, 32}}) {
+  for (DisplayMode m :
+       {DisplayMode{1280, 720, 32}, DisplayMode{1024, 768, 32}, DisplayMode{800, 600, 32}, DisplayMode{800, 600, 32},
+        DisplayMode{800, 600, 16}, DisplayMode{320, 240, 32}, DisplayMode{1600, 1200, 32}}) {
     dd.AddMode(m);
   }
   ASSERT_EQ(dd.Modes().size(), 5u) << "duplicates and modes under 640 x 480 are dropped";
   struct Case {
     int w, h, bpp, index;
   } cases[] = {
-      {800, 600, 32, 2},
-      {801, 600, 32, 0},   // 1024 x 768 is taller than 1280 x 720, listed first: no swap
-      {1025, 721, 32, 4},
-      {1000, 700, 32, 0},  // 1024 x 768 is narrower but taller: 1280 x 720 stays
-      {800, 600, 16, 3},
-      {1601, 600, 32, -1},
-      {800, 600, 64, -1},
+      {800, 600, 32, 2},  {801, 600, 32, 0},   // 1024 x 768 is taller than 1280 x 720, listed first: no swap
+      {1025, 721, 32, 4}, {1000, 700, 32, 0},  // 1024 x 768 is narrower but taller: 1280 x 720 stays
+      {800, 600, 16, 3},  {1601, 600, 32, -1}, {800, 600, 64, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(dd.FindMode(c.w, c.h, c.bpp), c.index) << c.w << "x" << c.h;
 }

@@ -31,9 +31,8 @@ struct FakeDisk {
         ~Library() override { disk.closed.push_back(path); }
         void* Symbol(const char* name) override
         {
-          return exports && std::string(name) == "SetComponentSupplier"
-                     ? reinterpret_cast<void*>(&SetComponentSupplier)
-                     : nullptr;
+          return exports && std::string(name) == "SetComponentSupplier" ? reinterpret_cast<void*>(&SetComponentSupplier)
+                                                                        : nullptr;
         }
         FakeDisk& disk;
         std::string path;
@@ -47,13 +46,13 @@ struct FakeDisk {
 TEST(LoadDLL, SearchesTheDevelopmentThenTheDllThenTheGameFolder)
 {
   FakeDisk disk;
-  disk.present = {{"dev\\A.dll", true}, {"game\\DLL\\A.dll", false}, {"game\\DLL\\B.dll", false},
-                  {"game\\C.dll", false}};
+  disk.present = {
+      {"dev\\A.dll", true}, {"game\\DLL\\A.dll", false}, {"game\\DLL\\B.dll", false}, {"game\\C.dll", false}};
   CLoadDLL loader(disk.Opener());
   auto* supplier = reinterpret_cast<IComponentSupplier*>(0x1234);
   g_received = nullptr;
   ASSERT_TRUE(loader.Load({"A.dll", "B.dll", "C.dll"}, "dev", "game\\DLL", "game\\", supplier));
-  const std::vector<std::string> tried = {"dev\\A.dll", "dev\\B.dll", "game\\DLL\\B.dll",
+  const std::vector<std::string> tried = {"dev\\A.dll", "dev\\B.dll",       "game\\DLL\\B.dll",
                                           "dev\\C.dll", "game\\DLL\\C.dll", "game\\C.dll"};
   EXPECT_EQ(disk.tried, tried);
   EXPECT_EQ(g_received, supplier) << "the development copy exports the hand-over";
@@ -118,8 +117,7 @@ TEST(LoadDLL, RealLibrariesLoadFromTheGameFoldersOnly)
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "GameHelper.so"));
   shelltest::NoticeRecorder notices;
   CLoadDLL loader;
-  EXPECT_FALSE(loader.Load({"GameHelper.dll"}, "", folder.System("none"), folder.System("none2") + "\\",
-                           &supplier));
+  EXPECT_FALSE(loader.Load({"GameHelper.dll"}, "", folder.System("none"), folder.System("none2") + "\\", &supplier));
   EXPECT_EQ(notices.Texts().size(), 1u);
 }
 

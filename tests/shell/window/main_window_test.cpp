@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "contracts/mainsystem/guids.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "foundation/thread/clock.h"
 #include "foundation/desktop/dib_surface.h"
+#include "foundation/thread/clock.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/present/recording_graph_engine.h"
 #include "tests/shell/support/shell_test_support.h"
@@ -59,8 +59,7 @@ protected:
   // Pumps until the queue is empty (the pump itself stops after input messages).
   static void Drain(CMainWindow& w)
   {
-    for (int i = 0; i < 50 && w.PumpMessages(); ++i) {
-    }
+    for (int i = 0; i < 50 && w.PumpMessages(); ++i) {}
   }
   template <class T>
   T* Face(CMainWindow& w, const GUID& g)
@@ -92,10 +91,10 @@ TEST_F(MainWindowTest, CreatesTheWindowAtTheBaseClientSize)
   EXPECT_EQ(main->GetClientHeight(), 720);
   EXPECT_EQ(main->GetHandle(), w.Handle());
   EXPECT_EQ(usernotice::GetOwnerWindow(), w.Handle());
-  for (const GUID* g : {&guids::IWinMsg, &guids::ITimer, &guids::IShutdown, &guids::IReset, &guids::IReset2,
-                        &guids::IOpenWeb, &guids::IFullScreen, &guids::IDXOption, &guids::IMouseWheel,
-                        &guids::IWindowSetting, &guids::IWindowActiveState, &guids::IDisableScreensaver,
-                        &guids::IMouseCursorPos, &guids::IInputDevice}) {
+  for (const GUID* g :
+       {&guids::IWinMsg, &guids::ITimer, &guids::IShutdown, &guids::IReset, &guids::IReset2, &guids::IOpenWeb,
+        &guids::IFullScreen, &guids::IDXOption, &guids::IMouseWheel, &guids::IWindowSetting, &guids::IWindowActiveState,
+        &guids::IDisableScreensaver, &guids::IMouseCursorPos, &guids::IInputDevice}) {
     EXPECT_NE(w.GetInterface(*g), nullptr);
   }
   EXPECT_EQ(w.GetInterface(guids::IGraphEngine), nullptr) << "no renderer maker installed";

@@ -42,10 +42,9 @@ TEST(SmallServices, WebAddressesAndDocuments)
     bool web;
     bool html;
   } cases[] = {
-      {"http://example.org", true, false},  {"HTTPS://EXAMPLE.ORG", true, false},
-      {"http:/x", false, false},            {"ftp://example.org", false, false},
-      {"Manual\\index.html", false, true},  {"README.HTM", false, true},
-      {"notes.txt", false, false},          {"https://x/page.html", true, true},
+      {"http://example.org", true, false}, {"HTTPS://EXAMPLE.ORG", true, false}, {"http:/x", false, false},
+      {"ftp://example.org", false, false}, {"Manual\\index.html", false, true},  {"README.HTM", false, true},
+      {"notes.txt", false, false},         {"https://x/page.html", true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(korv40::IsWebAddress(c.text), c.web) << c.text;
@@ -60,8 +59,7 @@ TEST(SmallServices, ScreenshotNamesCarryTheGameNameAndTheTime)
   EXPECT_EQ(korv40::SuggestScreenshotPath("C:\\U\\Shots", "Game", 2026, 12, 31, 23, 59, 58),
             "C:\\U\\Shots\\Game_20261231_235958.bmp");
   const std::string longName(250, 'g');
-  EXPECT_EQ(korv40::SuggestScreenshotPath("C:\\U\\", longName, 2026, 1, 2, 3, 4, 5),
-            "C:\\U\\_20260102_030405.bmp");
+  EXPECT_EQ(korv40::SuggestScreenshotPath("C:\\U\\", longName, 2026, 1, 2, 3, 4, 5), "C:\\U\\_20260102_030405.bmp");
   EXPECT_EQ(korv40::SuggestScreenshotPath(std::string(255, 'f'), "G", 2026, 1, 2, 3, 4, 5), "");
 }
 

@@ -15,8 +15,8 @@ std::string FileOfVersion(uint32_t version)
   fileimage::CFileImageMaker out;
   out.WriteBytes("OWS", 4);
   out.WriteUInt(version);
-  out.WriteUInt(0);  // keep desktop resolution
-  out.WriteUInt(0);  // presentation mode
+  out.WriteUInt(0);                    // keep desktop resolution
+  out.WriteUInt(0);                    // presentation mode
   if (version >= 1) out.WriteUInt(1);  // renderer option 1
   if (version >= 2) out.WriteUInt(1);  // restore position
   if (version >= 3) out.WriteUInt(0);  // minimise when deactivated

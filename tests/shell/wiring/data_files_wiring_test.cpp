@@ -5,24 +5,24 @@
 
 #include <functional>
 
-#include "datafiles/archive/opkfactory.h"
 #include "contracts/definitions/exreader.h"
+#include "contracts/mainsystem/guids.h"
+#include "datafiles/archive/opkfactory.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "foundation/common/string_wrapper.h"
 #include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
-#include "contracts/mainsystem/guids.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/mainsystem/registry.h"
+#include "tests/shell/support/installed_data_files.h"
+#include "tests/shell/support/shell_test_support.h"
 #include "testsupport/archive/opk_writer.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
-#include "tests/shell/support/shell_test_support.h"
-#include "tests/shell/support/installed_data_files.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ TEST(DataFileComponents, CreatedInTheirPlacesAndRemovedInReverse)
   components::SetOrderRecorder([&](const std::string& e) {
     IOPKFactory* factory = GetOPKFactory();
     seen.push_back(e + (MainEXFile_GetMainList() ? " +list" : "") +
-                   (!factory ? "" : factory == firstFactory ? " +old factory" : " +new factory"));
+                   (!factory                  ? ""
+                    : factory == firstFactory ? " +old factory"
+                                              : " +new factory"));
   });
   ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
   firstFactory = GetOPKFactory();
@@ -165,10 +167,7 @@ protected:
 
 // The reader list as a component receives it: with its own reference.
 struct HeldList {
-  explicit HeldList(CMainSystem& main)
-      : list(static_cast<IEXReaderList*>(main.GetInterface(&guids::IEXReaderList)))
-  {
-  }
+  explicit HeldList(CMainSystem& main) : list(static_cast<IEXReaderList*>(main.GetInterface(&guids::IEXReaderList))) {}
   ~HeldList()
   {
     if (list) list->Release();

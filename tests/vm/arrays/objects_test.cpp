@@ -160,37 +160,42 @@ TEST(PageElements, ValuesAreTakenOverOrDroppedAndNothingLeaks)
   Outcome baseline = RunProgram(kDeclarations, "");
   ASSERT_FALSE(baseline.halted()) << baseline.error();
   const Case cases[] = {
-      {"struct copy by reference", SetX("p", 4) + Var("p") + "SR_REF P\nDUP\n" + "PUSH 0\nPUSH 6\nASSIGN\nPOP\n" + X("DUP\n") + "SWAP\nSR_POP\n" + X(Page("p")),
+      {"struct copy by reference",
+       SetX("p", 4) + Var("p") + "SR_REF P\nDUP\n" + "PUSH 0\nPUSH 6\nASSIGN\nPOP\n" + X("DUP\n") + "SWAP\nSR_POP\n" +
+           X(Page("p")),
        {6, 4}},
       {"struct copy of a page", SetX("p", 4) + Page("p") + "SR_REF2 P\n" + X("DUP\n") + "SWAP\nSR_POP\n", {4}},
-      {"struct assignment pushes the source", SetX("p", 8) + Page("q") + Page("p") + "PUSH 0\nSR_ASSIGN\n" +
-                                                  Page("p") + "EQ\n" + X(Page("q")),
+      {"struct assignment pushes the source",
+       SetX("p", 8) + Page("q") + Page("p") + "PUSH 0\nSR_ASSIGN\n" + Page("p") + "EQ\n" + X(Page("q")),
        {1, 8}},
       {"struct push back", PushP(3) + PushP(1) + ElementX(0) + ElementX(1), {3, 1}},
-      {"struct fill", PushP(1) + PushP(2) + SetX("p", 7) + Var("ps") + "PUSH 0\nPUSH 5\n" + Var("p") +
-                          "SR_REF P\nA_FILL\n" + ElementX(1),
+      {"struct fill",
+       PushP(1) + PushP(2) + SetX("p", 7) + Var("ps") + "PUSH 0\nPUSH 5\n" + Var("p") + "SR_REF P\nA_FILL\n" +
+           ElementX(1),
        {2, 7}},
       {"struct erase", PushP(1) + PushP(2) + Var("ps") + "PUSH 0\nA_ERASE\n" + ElementX(0), {1, 2}},
-      {"struct insert takes the value over", PushP(1) + Var("ps") + "PUSH 0\n" + Var("p") + "SR_REF P\nA_INSERT\n" +
-                                                 Var("ps") + "PUSH 1\nA_ERASE\n",
+      {"struct insert takes the value over",
+       PushP(1) + Var("ps") + "PUSH 0\n" + Var("p") + "SR_REF P\nA_INSERT\n" + Var("ps") + "PUSH 1\nA_ERASE\n",
        {1}},
       {"struct pop back", PushP(1) + PushP(2) + Op("ps", "A_POPBACK") + Numof("ps", 1), {1}},
       {"string push back and find", PushText("b") + PushText("a") + FindText("a") + FindText("c"), {1, -1}},
-      {"string fill copies and drops", Alloc("s", {3}) + Var("s") + "PUSH 1\nPUSH 5\nS_PUSH \"z\"\nA_FILL\n" +
-                                           FindText("z") + FindText("", 0, 1),
+      {"string fill copies and drops",
+       Alloc("s", {3}) + Var("s") + "PUSH 1\nPUSH 5\nS_PUSH \"z\"\nA_FILL\n" + FindText("z") + FindText("", 0, 1),
        {2, 1, 0}},
-      {"string insert and erase", PushText("a") + Var("s") + "PUSH 0\nS_PUSH \"b\"\nA_INSERT\n" + FindText("b") +
-                                      Var("s") + "PUSH 0\nA_ERASE\n" + FindText("b"),
+      {"string insert and erase",
+       PushText("a") + Var("s") + "PUSH 0\nS_PUSH \"b\"\nA_INSERT\n" + FindText("b") + Var("s") + "PUSH 0\nA_ERASE\n" +
+           FindText("b"),
        {0, 1, -1}},
-      {"string insert into an unallocated array", Var("s") + "PUSH 5\nS_PUSH \"b\"\nA_INSERT\n" + FindText("b"),
-       {0}},
-      {"string copy", PushText("a") + PushText("b") + Var("s") + "PUSH 0\n" + Page("s") +
-                          "PUSH 1\nPUSH 1\nA_COPY\n" + FindText("a"),
+      {"string insert into an unallocated array", Var("s") + "PUSH 5\nS_PUSH \"b\"\nA_INSERT\n" + FindText("b"), {0}},
+      {"string copy",
+       PushText("a") + PushText("b") + Var("s") + "PUSH 0\n" + Page("s") + "PUSH 1\nPUSH 1\nA_COPY\n" + FindText("a"),
        {1, -1}},
-      {"delegate push back", Var("d") + "DG_NEW\nA_PUSHBACK\n" + Var("d") + "DG_NEW\nA_PUSHBACK\n" + Numof("d", 1),
+      {"delegate push back",
+       Var("d") + "DG_NEW\nA_PUSHBACK\n" + Var("d") + "DG_NEW\nA_PUSHBACK\n" + Numof("d", 1),
        {2}},
-      {"delegate insert and erase", Var("d") + "PUSH 0\nDG_NEW\nA_INSERT\n" + Var("d") + "PUSH 0\nDG_NEW\nA_INSERT\n" +
-                                        Var("d") + "PUSH 0\nA_ERASE\n" + Numof("d", 1),
+      {"delegate insert and erase",
+       Var("d") + "PUSH 0\nDG_NEW\nA_INSERT\n" + Var("d") + "PUSH 0\nDG_NEW\nA_INSERT\n" + Var("d") +
+           "PUSH 0\nA_ERASE\n" + Numof("d", 1),
        {1, 1}},
   };
   for (const Case& c : cases) {
@@ -210,23 +215,24 @@ TEST(PageElements, SortsAndSearchesWithScriptComparisons)
       // Equal tens keep their order; sorted input needs one call per element after the first.
       {"stable", Ints("a", {21, 12, 25, 11, 13}) + Sort("a", "tens") + Dump("a", 5), {12, 11, 13, 21, 25}},
       {"sorted input", Ints("a", {1, 2, 3, 4}) + Sort("a", "tens") + "PUSH_GLOBAL_PAGE\nPUSH calls\nREF\n", {3}},
-      {"a method of an object", SetX("p", -1) + Ints("a", {1, 3, 2}) + Var("a") + Page("p") +
-                                    "PUSH P@scaled\nA_SORT\n" + Dump("a", 3),
+      {"a method of an object",
+       SetX("p", -1) + Ints("a", {1, 3, 2}) + Var("a") + Page("p") + "PUSH P@scaled\nA_SORT\n" + Dump("a", 3),
        {3, 2, 1}},
       {"a comparison that is never true", Ints("a", {3, 1, 2}) + Sort("a", "never") + Dump("a", 3), {3, 1, 2}},
-      {"strings in byte order", PushText("b") + PushText("ab") + PushText("a") + Sort("s", "0") + FindText("a") +
-                                    FindText("ab") + FindText("b"),
+      {"strings in byte order",
+       PushText("b") + PushText("ab") + PushText("a") + Sort("s", "0") + FindText("a") + FindText("ab") + FindText("b"),
        {0, 1, 2}},
-      {"strings through a script", PushText("b") + PushText("ab") + PushText("a") + Sort("s", "textdesc") +
-                                       FindText("a") + FindText("ab") + FindText("b"),
+      {"strings through a script",
+       PushText("b") + PushText("ab") + PushText("a") + Sort("s", "textdesc") + FindText("a") + FindText("ab") +
+           FindText("b"),
        {2, 1, 0}},
-      {"structs through a script", PushP(3) + PushP(1) + PushP(2) + Sort("ps", "byx") + ElementX(0) + ElementX(1) +
-                                       ElementX(2),
+      {"structs through a script",
+       PushP(3) + PushP(1) + PushP(2) + Sort("ps", "byx") + ElementX(0) + ElementX(1) + ElementX(2),
        {1, 2, 3}},
-      {"struct search through a script", PushP(3) + PushP(1) + PushP(1) + SetX("p", 1) + Var("ps") +
-                                             "PUSH 0\nPUSH 9\n" + Page("p") + "PUSH -1\nPUSH samex\nA_FIND\n" +
-                                             Var("ps") + "PUSH 2\nPUSH 9\n" + Page("p") +
-                                             "PUSH -1\nPUSH samex\nA_FIND\n",
+      {"struct search through a script",
+       PushP(3) + PushP(1) + PushP(1) + SetX("p", 1) + Var("ps") + "PUSH 0\nPUSH 9\n" + Page("p") +
+           "PUSH -1\nPUSH samex\nA_FIND\n" + Var("ps") + "PUSH 2\nPUSH 9\n" + Page("p") +
+           "PUSH -1\nPUSH samex\nA_FIND\n",
        {1, 2}},
   };
   for (const Case& c : cases) {
@@ -259,21 +265,25 @@ TEST(ObjectErrors, FailuresReportWithTheirTexts)
 {
   const ErrorCase cases[] = {
       {"sr_pop", "PUSH 99\nSR_POP", "存在しない構造体ページを削除しようとしている：命令コード【 SR_POP 】"},
-      {"sr_assign", Page("p") + "PUSH 99\nPUSH 0\nSR_ASSIGN", "構造体のコピーに失敗しました：命令コード【 SR_ASSIGN 】"},
+      {"sr_assign", Page("p") + "PUSH 99\nPUSH 0\nSR_ASSIGN",
+       "構造体のコピーに失敗しました：命令コード【 SR_ASSIGN 】"},
       {"sr_ref page", "PUSH 99\nPUSH 0\nSR_REF P", "ページの取得に失敗：命令コード【 SR_REF 】"},
       {"sr_ref slot", "PUSH_GLOBAL_PAGE\nPUSH 99\nSR_REF P", "構造体ページ番号の取得に失敗：命令コード【 SR_REF 】"},
       {"sr_ref source", "PUSH_GLOBAL_PAGE\nPUSH calls\nPUSH 99\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH calls\nSR_REF P",
        "構造体のコピー生成に失敗：命令コード【 SR_REF 】"},
-      {"sr_ref2", "PUSH 99\nSR_REF2 P", "構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = 99, StructNumber = 0"},
+      {"sr_ref2", "PUSH 99\nSR_REF2 P",
+       "構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = 99, StructNumber = 0"},
       {"sort with a missing function", Ints("a", {2, 1}) + Sort("a", "999"),
        "【 RunSubrutine 】命令\n関数情報の取得に失敗しました。関数番号 = 999"},
-      {"sort of a string element that names no page", Alloc("s", {2}) + Page("s") + "PUSH 1\nPUSH 99\nASSIGN\nPOP\n" +
-                                                          Sort("s", "0"),
+      {"sort of a string element that names no page",
+       Alloc("s", {2}) + Page("s") + "PUSH 1\nPUSH 99\nASSIGN\nPOP\n" + Sort("s", "0"),
        "文字列ページ【 99 】の取得に失敗しました"},
       {"find of a string that names no page", Var("s") + "PUSH 0\nPUSH 9\nPUSH 99\nPUSH -1\nPUSH 0\nA_FIND",
        "【 A_FIND 】命令\n検索するページの取得に失敗しました"},
-      {"find in a delegate array", Var("d") + "PUSH 0\nPUSH 9\nPUSH 0\nPUSH -1\nPUSH 0\nA_FIND", "配列検索出来ない型【 66 】です"},
-      {"fill of a delegate array", Var("d") + "PUSH 0\nPUSH 1\nPUSH 0\nA_FILL", "配列のＦＩＬＬに失敗：命令コード【 A_FILL 】"},
+      {"find in a delegate array", Var("d") + "PUSH 0\nPUSH 9\nPUSH 0\nPUSH -1\nPUSH 0\nA_FIND",
+       "配列検索出来ない型【 66 】です"},
+      {"fill of a delegate array", Var("d") + "PUSH 0\nPUSH 1\nPUSH 0\nA_FILL",
+       "配列のＦＩＬＬに失敗：命令コード【 A_FILL 】"},
       {"insert into an empty row", Alloc("a", {2, 0}) + Page("a") + "PUSH 0\nPUSH 0\nPUSH 5\nA_INSERT",
        "【 A_INSERT 】命令\n配列構造体の取得に失敗１"},
   };

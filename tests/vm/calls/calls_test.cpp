@@ -64,8 +64,10 @@ CHLLNativeValue* CallbackDispatch(CHLLNativeValue* result, int index, CHLLArgs* 
     arg.SetInt((*args)[0].GetInt());
     CHLLValue r;
     vm->RunSubrutine(r, FunctionNumber(*vm, "down"), -1, &arg, &arg + 1);
-    if (r.type == -1) result->SetInvalid();
-    else result->SetInt(r.GetInt() + 1);
+    if (r.type == -1)
+      result->SetInvalid();
+    else
+      result->SetInt(r.GetInt() + 1);
     return result;
   }
   case 1:  // void Note(int, int, string)
@@ -263,7 +265,8 @@ TEST_F(Calls, FailingInstructionsReportTheirTexts)
 {
   const std::string s = "struct S\n x: int\nend\nfunction S@Get int()\n PUSH 1\n RETURN\nend\n";
   const std::vector<ErrorCase> cases = {
-      {"method on null pops arguments and object", s + "function S@Two int(a: int, b: int)\n PUSH 0\n RETURN\nend\n" +
+      {"method on null pops arguments and object",
+       s + "function S@Two int(a: int, b: int)\n PUSH 0\n RETURN\nend\n" +
            Main("PUSH 9\nPUSH -1\nPUSH 1\nPUSH 2\nCALLMETHOD S@Two"),
        "【 CALLMETHOD 】命令\nNULLオブジェクトからメソッドが呼び出されました", 1},
       {"unknown method reports before popping", Main("PUSH 1\nPUSH 2\nCALLMETHOD 999"),
@@ -282,15 +285,18 @@ TEST_F(Calls, FailingInstructionsReportTheirTexts)
       {"end of an unknown function", Main("FUNC_END_MARK 999"), "関数の中に処理が突入しました", -1},
       {"end of a source file", Main("FILE_END_MARK \"start.src\""), "start.srcファイルの終端に処理が到達しました", -1},
       {"end of an unknown source file", Main("FILE_END_MARK 77"), "ファイルの終端に処理が到達しました", -1},
-      {"unknown int switch table", Main("PUSH 1\nCMD_SWITCH 9"), "無効なswitchテーブルです。命令コード【 CMD_SWITCH 】", 0},
+      {"unknown int switch table", Main("PUSH 1\nCMD_SWITCH 9"), "無効なswitchテーブルです。命令コード【 CMD_SWITCH 】",
+       0},
       {"unknown string switch table", Main("PUSH 1\nSTRSWITCH 9"),
        "無効なswitchテーブルです。命令コード【 CMD_STRSWITCH 】", 0},
       {"string switch on no page", "switch t string\n case \"a\" @a\nend\n" + Main("a:\nPUSH 5000\nSTRSWITCH t"),
        "ページの取得に失敗：命令コード【 CMD_STRSWITCH】", 0},
       {"SP_DEC of null", Main("PUSH -1\nSP_DEC"), "【 SP_DEC 】命令\nページ-1をデクリメントできません", 0},
       {"SP_INIT of no page", Main("PUSH 5000\nSP_INIT"), "【 SP_INIT 】命令\nページ5000をデクリメントできません", 0},
-      {"SP_INC of no page", Main("PUSH 5000\nSP_INC"), "命令コード【 SP_INC 】\nページ5000をインクリメントできません", 0},
-      {"NEW of an unknown struct", Main("PUSH 99\nNEW"), "【 NEW 】命令\n構造体ページの作成に失敗しました StructNum = 99", 0},
+      {"SP_INC of no page", Main("PUSH 5000\nSP_INC"), "命令コード【 SP_INC 】\nページ5000をインクリメントできません",
+       0},
+      {"NEW of an unknown struct", Main("PUSH 99\nNEW"),
+       "【 NEW 】命令\n構造体ページの作成に失敗しました StructNum = 99", 0},
       {"DELETE of no page", Main("PUSH 5000\nDELETE"), "【 DeletePage 】命令\nページ削除に失敗しました Page = 5000", 0},
       {"LOCALCREATE outside the frame's slots", s + Main("LOCALCREATE 99 S"),
        "【 LOCALCREATE 】命令\nインデックスの範囲が不正です", 0},
@@ -485,8 +491,7 @@ TEST_F(Calls, SpecialFunctionsAreCheckedAgainstTheirSignatures)
     if (ok) {
       EXPECT_EQ(vm.SpecialFunction(0), FunctionNumber(vm, r.name));
       EXPECT_TRUE(run.Shown().empty());
-    }
-    else {
+    } else {
       EXPECT_EQ(vm.SpecialFunction(0), -1);
       EXPECT_TRUE(StartsWith(FirstShown(run), r.shown)) << FirstShown(run);
     }
@@ -609,7 +614,7 @@ TEST_F(Calls, NewObjectsAndTheirReferenceCounts)
   EXPECT_EQ(run.Global(2), 1);  // SP_INIT dropped the extra reference, DELETE the last
   // The released number names no page any more.
   EXPECT_TRUE(StartsWith(FirstShown(run), "命令コード【 SP_INC 】\nページ" + std::to_string(run.Global(0)) +
-                                               "をインクリメントできません"));
+                                              "をインクリメントできません"));
 }
 
 TEST_F(Calls, AssertShowsItsTextDropsBothPagesAndHaltsOnCancel)
@@ -633,12 +638,14 @@ TEST_F(Calls, AssertShowsItsTextDropsBothPagesAndHaltsOnCancel)
     MachineRunner run({r.answer});
     run.main.debugMode = r.debug;
     run.main.debugFunctionCount = 4;
-    run.SetProgram("global marker: int\nglobal file: string = start.src\nglobal expr: string = a>b\n"
-                   "function main int()\n PUSH " + std::to_string(r.condition) +
-                   "\n PUSH_GLOBAL_PAGE\n PUSH expr\n REF\n DUP\n SP_INC\n"
-                   " PUSH_GLOBAL_PAGE\n PUSH file\n REF\n DUP\n SP_INC\n PUSH 12\n ASSERT\n"
-                   " PUSH_GLOBAL_PAGE\n PUSH marker\n PUSH 1\n ASSIGN\n POP\n"
-                   "loop:\n CALLSYS 20\n JUMP @loop\nend\n");
+    run.SetProgram(
+        "global marker: int\nglobal file: string = start.src\nglobal expr: string = a>b\n"
+        "function main int()\n PUSH " +
+        std::to_string(r.condition) +
+        "\n PUSH_GLOBAL_PAGE\n PUSH expr\n REF\n DUP\n SP_INC\n"
+        " PUSH_GLOBAL_PAGE\n PUSH file\n REF\n DUP\n SP_INC\n PUSH 12\n ASSERT\n"
+        " PUSH_GLOBAL_PAGE\n PUSH marker\n PUSH 1\n ASSIGN\n POP\n"
+        "loop:\n CALLSYS 20\n JUMP @loop\nend\n");
     ASSERT_TRUE(run.Init());
     CHelvoVM& vm = run.Machine();
     vm.RunToNextFrame();
@@ -838,10 +845,12 @@ TEST_F(NativeEntry, RefusedCallsLeaveNoFrame)
     std::string shown;
   };
   const std::vector<Row> rows = {
-      {"too few records", Fn("note"), &one, &one + 1, "【 RunSubrutine 】命令\n引数の設定に失敗しました。関数名 = note"},
+      {"too few records", Fn("note"), &one, &one + 1,
+       "【 RunSubrutine 】命令\n引数の設定に失敗しました。関数名 = note"},
       {"a value where a page belongs", Fn("note"), mixed, mixed + 2,
        "【 RunSubrutine 】命令\n引数の設定に失敗しました。関数名 = note"},
-      {"unknown function", 999, nullptr, nullptr, "【 RunSubrutine 】命令\n関数情報の取得に失敗しました。関数番号 = 999"},
+      {"unknown function", 999, nullptr, nullptr,
+       "【 RunSubrutine 】命令\n関数情報の取得に失敗しました。関数番号 = 999"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -16,17 +16,15 @@ enum Slot { kSlotD, kR, kRes, kX, kO1, kO2, kAux, kHeld, kLog };
 // f<n> multiplies r by 10, adds n and returns n: r records the order of the calls.
 std::string Tally(const std::string& name, int digit, const std::string& extra = "")
 {
-  return "function " + name + " int()\n" + extra +
-         "\n PUSH_GLOBAL_PAGE\n PUSH r\n DUP2\n REF\n PUSH 10\n MUL\n PUSH " + std::to_string(digit) +
-         "\n ADD\n ASSIGN\n POP\n PUSH " + std::to_string(digit) + "\n RETURN\nend\n";
+  return "function " + name + " int()\n" + extra + "\n PUSH_GLOBAL_PAGE\n PUSH r\n DUP2\n REF\n PUSH 10\n MUL\n PUSH " +
+         std::to_string(digit) + "\n ADD\n ASSIGN\n POP\n PUSH " + std::to_string(digit) + "\n RETURN\nend\n";
 }
 
 // Appends `suffix` to its own string argument, then the argument to log, and counts
 // through its reference argument.
 std::string Appender(const std::string& name, const std::string& suffix)
 {
-  return "function " + name + " void(s: string, n: ref int)\n PUSH_LOCAL_PAGE\n PUSH s\n REF\n S_PUSH \"" +
-         suffix +
+  return "function " + name + " void(s: string, n: ref int)\n PUSH_LOCAL_PAGE\n PUSH s\n REF\n S_PUSH \"" + suffix +
          "\"\n S_ADD\n POP\n PUSH_GLOBAL_PAGE\n PUSH log\n REF\n PUSH_LOCAL_PAGE\n PUSH s\n REF\n DUP\n SP_INC\n"
          " S_ADD\n POP\n PUSH_LOCAL_PAGE\n PUSH n\n REFREF\n INC\n RETURN\nend\n";
 }
@@ -44,8 +42,7 @@ std::string Add(const std::string& target, const std::string& object, const std:
 std::string AddF(const std::string& function) { return Add(kD, "PUSH -1\n", function); }
 std::string NewObject(const char* global, int id)
 {
-  return Store(global, "PUSH S\nNEW\n") + Global(global) + "PUSH S.id\nPUSH " + std::to_string(id) +
-         "\nASSIGN\nPOP\n";
+  return Store(global, "PUSH S\nNEW\n") + Global(global) + "PUSH S.id\nPUSH " + std::to_string(id) + "\nASSIGN\nPOP\n";
 }
 
 // Calls the delegate pushed by `target` with delegate type `type` (arguments pushed by
@@ -56,8 +53,7 @@ std::string Call(const std::string& target, const std::string& type = "DI", cons
   std::string again = "again" + std::to_string(++labels), done = "done" + std::to_string(labels);
   bool keep = type != "DV" && type != "DT";  // the void types
   return (keep ? "PUSH_GLOBAL_PAGE\nPUSH res\n" : "") + target + args + "DG_CALLBEGIN " + type + "\n" + again +
-         ":\nDG_CALL " + type + " @" + done + "\nJUMP @" + again + "\n" + done + ":\n" +
-         (keep ? "ASSIGN\nPOP\n" : "");
+         ":\nDG_CALL " + type + " @" + done + "\nJUMP @" + again + "\n" + done + ":\n" + (keep ? "ASSIGN\nPOP\n" : "");
 }
 
 // Function 0 is never a delegate entry, so it is a plain filler here.
@@ -158,14 +154,13 @@ TEST(DelegateLists, EditsLeaveTheEntriesInCallOrder)
       {"plusa of itself", AddF("f1") + AddF("f2") + kD + kD + "DG_PLUSA\nPOP\n", 12, 2},
       {"minusa", AddF("f1") + AddF("f2") + AddF("f4") + kD + f2f3 + "DG_MINUSA\nDG_POP\n", 14, 2},
       {"assign", AddF("f1") + kD + f2f3 + "DG_ASSIGN\nDG_POP\n", 32, 2},
-      {"a copy is independent",
-       AddF("f1") + kD + "DG_COPY\nDUP\nPUSH -1\nPUSH f2\nDG_ADD\nDG_POP\n", 1, 1},
-      {"new from method", NewObject("o1", 7) + kD + Global("o1") + "PUSH S@hit\nDG_NEW_FROM_METHOD\nDG_ASSIGN\nDG_POP\n",
-       7, 1},
+      {"a copy is independent", AddF("f1") + kD + "DG_COPY\nDUP\nPUSH -1\nPUSH f2\nDG_ADD\nDG_POP\n", 1, 1},
+      {"new from method",
+       NewObject("o1", 7) + kD + Global("o1") + "PUSH S@hit\nDG_NEW_FROM_METHOD\nDG_ASSIGN\nDG_POP\n", 7, 1},
       {"new is empty", kD + "DG_NEW\nDG_ASSIGN\nDG_POP\n", 0, 0},
       {"methods of two objects are two entries",
-       NewObject("o1", 7) + NewObject("o2", 8) + Add(kD, Global("o1"), "S@hit") + Add(kD, Global("o2"), "S@hit"),
-       78, 2},
+       NewObject("o1", 7) + NewObject("o2", 8) + Add(kD, Global("o1"), "S@hit") + Add(kD, Global("o2"), "S@hit"), 78,
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,8 +236,7 @@ TEST(DelegateCalls, EachCalleeGetsItsOwnCopyOfAStructArgument)
            " PUSH S.id\n REF\n ADD\n ASSIGN\n POP\n RETURN\nend\n";
   };
   // The caller hands over a reference of its own, as a by-value argument does.
-  Program p(NewObject("o1", 3) + AddF("bumpA") + AddF("bumpB") +
-                Call(kD, "DT", Global("o1") + "DUP\nSP_INC\n"),
+  Program p(NewObject("o1", 3) + AddF("bumpA") + AddF("bumpB") + Call(kD, "DT", Global("o1") + "DUP\nSP_INC\n"),
             "delegate DT void(o: S)\n" + bump("bumpA") + bump("bumpB"));
   EXPECT_EQ(p[kR], 44);  // a shared object would have shown 45
   EXPECT_TRUE(p.Clean());
@@ -274,8 +268,8 @@ TEST(DelegateCalls, EditsOfTheDelegateDuringItsCall)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool object = !c.setup.empty();
-    Program p(c.setup + (object ? Add(kD, Global("o1"), "S@hit") : AddF("f1")) + AddF("e") + AddF("f3") +
-                  Call(kD) + Store("held", kD + "DG_NUMOF\n"),
+    Program p(c.setup + (object ? Add(kD, Global("o1"), "S@hit") : AddF("f1")) + AddF("e") + AddF("f3") + Call(kD) +
+                  Store("held", kD + "DG_NUMOF\n"),
               Tally("e", 2, c.callee));
     EXPECT_EQ(p[kR], c.calls);
     EXPECT_EQ(p[kHeld], c.countAfter);
@@ -288,8 +282,8 @@ TEST(DelegateCalls, DroppingTheDelegateInsideItsOwnCallKeepsTheListUntilTheCallE
   // The callee drops the last reference and makes a new delegate, which would take the
   // number of a freed list.
   const std::string dropper = Global("held") + "DG_POP\n" + Store("aux", "DG_NEW\n");
-  Program p(Store("held", "DG_NEW\n") + Add(Global("held"), "PUSH -1\n", "e") +
-                Add(Global("held"), "PUSH -1\n", "f3") + Call(Global("held")),
+  Program p(Store("held", "DG_NEW\n") + Add(Global("held"), "PUSH -1\n", "e") + Add(Global("held"), "PUSH -1\n", "f3") +
+                Call(Global("held")),
             Tally("e", 2, dropper));
   EXPECT_EQ(p[kR], 23);
   EXPECT_NE(p[kAux], p[kHeld]);
@@ -312,8 +306,8 @@ TEST(DelegateNames, FunctionByNameWhenItsSignatureMatches)
     const char* text;
     const char* type;
     bool found;
-  } cases[] = {{"f1", "DI", true}, {"S@hit", "DI", true}, {"f1", "DS", false}, {"g1", "DS", true},
-               {"nothing", "DI", false}, {"F1", "DI", false}};
+  } cases[] = {{"f1", "DI", true}, {"S@hit", "DI", true},    {"f1", "DS", false},
+               {"g1", "DS", true}, {"nothing", "DI", false}, {"F1", "DI", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " " + c.type);
     std::string name = c.text;
@@ -333,8 +327,10 @@ TEST(DelegateErrors, ReportsNameTheInstructionAndHalt)
     const char* name;
     std::string body, text;
   } cases[] = {
-      {"object that is no page", kD + "PUSH 9999\nPUSH f1\nDG_ADD\n", "【 DG_ADD 】命令\n構造体ページ取得エラー\nページ番号 = 9999"},
-      {"delegate that is no page", "PUSH 12345\nPUSH -1\nPUSH f1\nDG_SET\n", "【 DG_SET 】命令\nページ取得エラー\nページ番号 = 12345"},
+      {"object that is no page", kD + "PUSH 9999\nPUSH f1\nDG_ADD\n",
+       "【 DG_ADD 】命令\n構造体ページ取得エラー\nページ番号 = 9999"},
+      {"delegate that is no page", "PUSH 12345\nPUSH -1\nPUSH f1\nDG_SET\n",
+       "【 DG_SET 】命令\nページ取得エラー\nページ番号 = 12345"},
       {"a page of another kind", Global("log") + "DG_NUMOF\n", "【 DG_NUMOF 】命令\nページ取得エラー"},
       {"pop of no page", "PUSH 4321\nDG_POP\n", "delegateページの削除に失敗しました\nページ番号 = 4321"},
       {"unknown delegate type", kD + "DG_CALLBEGIN 99\n", "delegate型情報取得エラー\ndelegate型番号 = 99"},

@@ -12,8 +12,8 @@
 #include "vm/views/script_views.h"
 
 using namespace korv43vm;
-using testsupport::MachineRunner;
 using ::testing::HasSubstr;
+using testsupport::MachineRunner;
 
 namespace {
 
@@ -71,7 +71,8 @@ protected:
     return "global x: int\nglobal r: int\n"
            "library Math\n int Record(ref int, string)\n string MakeText()\n void Take(string)\n"
            " int Unknown(int)\n void Nothing()\nend\n"
-           "function main int()\n" + body + "\n PUSH 0\n RETURN\nend\n";
+           "function main int()\n" +
+           body + "\n PUSH 0\n RETURN\nend\n";
   }
 
 private:
@@ -185,8 +186,9 @@ TEST_F(BuiltinCall, FailuresAreReportedAndHalt)
 TEST_F(BuiltinCall, StandInLibrariesReportTheCallAsFailed)
 {
   MachineRunner run;
-  run.SetProgram("library PartsEngine\n void Init()\nend\n"
-                 "function main int()\n CALLHLL PartsEngine Init\n PUSH 0\n RETURN\nend\n");
+  run.SetProgram(
+      "library PartsEngine\n void Init()\nend\n"
+      "function main int()\n CALLHLL PartsEngine Init\n PUSH 0\n RETURN\nend\n");
   run.InitAndRun();
   ASSERT_EQ(Errors(run).size(), 1u);
   EXPECT_THAT(Errors(run)[0], HasSubstr("HLL関数【 Init 】呼び出しに失敗しました"));
@@ -220,11 +222,10 @@ protected:
     return fn ? fn() : R{};
   }
 
-  static std::string Program(const std::string& globals, const std::string& functions,
-                             const std::string& body)
+  static std::string Program(const std::string& globals, const std::string& functions, const std::string& body)
   {
-    return globals + "\nlibrary Math\n int Record(ref int, string)\n string MakeText()\nend\nlibrary hlltest\n" + functions +
-           "end\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n";
+    return globals + "\nlibrary Math\n int Record(ref int, string)\n string MakeText()\nend\nlibrary hlltest\n" +
+           functions + "end\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n";
   }
 
   static platform::system::DynamicLibrary* s_library;
@@ -266,11 +267,12 @@ TEST_F(PluginCall, IntFloatAndStringArriveAsDeclared)
 TEST_F(PluginCall, ReferencesAndOutParametersChangeTheProgramsData)
 {
   MachineRunner run;
-  run.SetProgram(Program("global x: int\nglobal s: string\nglobal untouched: string\n"
-                         "global f: float = 1.25\nglobal positive: bool",
-                         " void SetRef(ref int)\n void SetText(ref string)\n"
-                         " void Tick()\n void ScaleRef(ref float)\n bool IsPositive(int)\n",
-                         R"(
+  run.SetProgram(
+      Program("global x: int\nglobal s: string\nglobal untouched: string\n"
+              "global f: float = 1.25\nglobal positive: bool",
+              " void SetRef(ref int)\n void SetText(ref string)\n"
+              " void Tick()\n void ScaleRef(ref float)\n bool IsPositive(int)\n",
+              R"(
   PUSH_GLOBAL_PAGE
   PUSH f
   CALLHLL hlltest ScaleRef
@@ -343,10 +345,14 @@ TEST_F(PluginCall, TwentySixArgumentsOfMixedTypes)
   std::string body = " PUSH_GLOBAL_PAGE\n PUSH r\n";
   std::vector<int> ints;
   for (int i = 0; i < 26; ++i) {
-    if (i == 5) body += " F_PUSH 1.5\n";
-    else if (i == 12) body += " PUSH 1\n";
-    else if (i == 20) body += " PUSH_GLOBAL_PAGE\n PUSH s\n REF\n";
-    else body += " PUSH " + std::to_string(i + 1) + "\n";
+    if (i == 5)
+      body += " F_PUSH 1.5\n";
+    else if (i == 12)
+      body += " PUSH 1\n";
+    else if (i == 20)
+      body += " PUSH_GLOBAL_PAGE\n PUSH s\n REF\n";
+    else
+      body += " PUSH " + std::to_string(i + 1) + "\n";
   }
   body += " CALLHLL hlltest Wide\n ASSIGN\n POP";
   std::string types;
@@ -381,8 +387,7 @@ TEST_F(PluginCall, AResultTypeNativeCodeCannotGiveIsRefusedWithoutACall)
 {
   int before = Probe<int>("hlltest_Calls");
   MachineRunner run;
-  run.SetProgram("struct Point\n x: int\nend\n" +
-                 Program("", " Point Answer()\n", " CALLHLL hlltest Answer\n POP"));
+  run.SetProgram("struct Point\n x: int\nend\n" + Program("", " Point Answer()\n", " CALLHLL hlltest Answer\n POP"));
   run.InitAndRun();
   ASSERT_FALSE(Errors(run).empty());
   EXPECT_EQ(Errors(run)[0], "CCallDLL::DynaCall() Couldn't receive result object type [13]");
@@ -392,8 +397,8 @@ TEST_F(PluginCall, AResultTypeNativeCodeCannotGiveIsRefusedWithoutACall)
 TEST(ModuleNames, GameNamesAreLookedForAsSharedObjects)
 {
   const std::pair<const char*, const char*> cases[] = {
-      {"Plugin", "Plugin.so"},          {"Plugin.dll", "Plugin.so"}, {"Plugin.DLL", "Plugin.so"},
-      {"libc.so.6", "libc.so.6"},       {"dir\\Plugin.dll", "Plugin.so"}, {"a/b.so", "b.so"},
+      {"Plugin", "Plugin.so"},    {"Plugin.dll", "Plugin.so"},      {"Plugin.DLL", "Plugin.so"},
+      {"libc.so.6", "libc.so.6"}, {"dir\\Plugin.dll", "Plugin.so"}, {"a/b.so", "b.so"},
   };
   for (const auto& [name, file] : cases) EXPECT_EQ(platform::ffi::LoadedModuleFileName(name), file) << name;
 }
@@ -401,8 +406,9 @@ TEST(ModuleNames, GameNamesAreLookedForAsSharedObjects)
 TEST_F(PluginCall, MissingModulesAndExportsFailTheLoadWithOneList)
 {
   MachineRunner run;
-  run.SetProgram("library nosuch\n void F()\nend\nlibrary hlltest\n int Answer()\n int Missing()\nend\n"
-                 "library int\n void G()\nend\nfunction main int()\n PUSH 0\n RETURN\nend\n");
+  run.SetProgram(
+      "library nosuch\n void F()\nend\nlibrary hlltest\n int Answer()\n int Missing()\nend\n"
+      "library int\n void G()\nend\nfunction main int()\n PUSH 0\n RETURN\nend\n");
   EXPECT_FALSE(run.Init());
   ASSERT_FALSE(Errors(run).empty());
   EXPECT_EQ(Errors(run)[0], "以下のHLL関数アドレス取得に失敗しました\n\nnosuch\nhlltest.Missing()\nint\n");

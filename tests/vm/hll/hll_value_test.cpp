@@ -77,8 +77,10 @@ TEST_F(Records, ConversionsFollowScanfAndPrintfRules)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.v.GetInt(), c.i);
-    if (std::isnan(c.f)) EXPECT_TRUE(std::isnan(c.v.GetFloat()));
-    else EXPECT_FLOAT_EQ(c.v.GetFloat(), c.f);
+    if (std::isnan(c.f))
+      EXPECT_TRUE(std::isnan(c.v.GetFloat()));
+    else
+      EXPECT_FLOAT_EQ(c.v.GetFloat(), c.f);
     EXPECT_EQ(c.v.GetBool(), c.b);
     EXPECT_EQ(c.v.GetString(), c.s);
   }

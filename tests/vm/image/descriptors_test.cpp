@@ -4,29 +4,38 @@
 
 using namespace korv43vm;
 
-TEST(Descriptors, DisplayNames) {
+TEST(Descriptors, DisplayNames)
+{
   const std::pair<std::string, std::string> cases[] = {
-      {"S@0", "S::S"},         {"S@1", "S::~S"},       {"S@2", "S::!S"},     {"S@Draw", "S::Draw"},
-      {"main", "main"},        {"A@B@0", "A::B::A::B"}, {"\x83\x40@1", "\x83\x40::~\x83\x40"},
+      {"S@0", "S::S"},
+      {"S@1", "S::~S"},
+      {"S@2", "S::!S"},
+      {"S@Draw", "S::Draw"},
+      {"main", "main"},
+      {"A@B@0", "A::B::A::B"},
+      {"\x83\x40@1", "\x83\x40::~\x83\x40"},
       {"\x83\x40x", "\x83\x40x"},  // the 0x40 of a CP932 pair is not an at sign
   };
   for (const auto& [name, shown] : cases) EXPECT_EQ(DisplayFunctionName(name), shown) << name;
   EXPECT_EQ(DisplayFunctionName(std::string(5000, 'a')).size(), 4095u);
 }
 
-TEST(Descriptors, MethodNames) {
+TEST(Descriptors, MethodNames)
+{
   EXPECT_TRUE(IsMethodName("S@Draw"));
   EXPECT_FALSE(IsMethodName("main"));
-  EXPECT_FALSE(IsMethodName("\x83\x40"));      // second byte 0x40
+  EXPECT_FALSE(IsMethodName("\x83\x40"));  // second byte 0x40
   EXPECT_FALSE(IsMethodName("\xE0\x40zz"));
   EXPECT_TRUE(IsMethodName("\x83\x40@x"));
 }
 
-TEST(Descriptors, SignatureTest) {
+TEST(Descriptors, SignatureTest)
+{
   CFunction a;
   a.resultType = 10;
   a.argumentSlots = 2;
-  a.variables = {{.name = "x", .type = 10, .attribute = 0}, {.name = "y", .type = 13, .structType = 2},
+  a.variables = {{.name = "x", .type = 10, .attribute = 0},
+                 {.name = "y", .type = 13, .structType = 2},
                  {.name = "local", .type = 11}};
   CFunction b = a;
   b.name = "other";

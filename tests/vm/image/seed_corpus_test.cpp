@@ -8,7 +8,8 @@
 #include "testsupport/program/seed_images.h"
 #include "vm/image/wex_file.h"
 
-TEST(ProgramImageSeeds, GoodSeedsLoadAndBrokenOnesFail) {
+TEST(ProgramImageSeeds, GoodSeedsLoadAndBrokenOnesFail)
+{
   const auto seeds = testsupport::wex::ProgramImageSeeds();
   for (const auto& seed : seeds) {
     const bool isFile = seed.bytes.size() >= 3 && std::memcmp(seed.bytes.data(), "OR", 2) == 0;
@@ -19,7 +20,8 @@ TEST(ProgramImageSeeds, GoodSeedsLoadAndBrokenOnesFail) {
   }
 }
 
-TEST(ProgramImageSeeds, EveryChunkProgramReadsBack) {
+TEST(ProgramImageSeeds, EveryChunkProgramReadsBack)
+{
   const auto file = testsupport::wex::MakeImageFile(testsupport::wex::ProgramImageSeeds()[1].bytes);
   korv43vm::CWexFile image;
   ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size(), "seed.wex")) << image.ErrorMessage();

@@ -16,18 +16,23 @@ bool LoadFile(CWexFile& image, const Bytes& file) { return image.LoadFromMemory(
 
 bool LoadBody(CWexFile& image, const Bytes& body) { return LoadFile(image, MakeImageFile(body)); }
 
-std::string HeaderText() {
+std::string HeaderText()
+{
   return korv43vm::wexmsg::Format(
-      common::SJIS("Ｗｅｘファイル【 %s 】\nの解析に失敗しました\n旧バージョンのファイルの可能性があります"), "code.wex");
+      common::SJIS("Ｗｅｘファイル【 %s 】\nの解析に失敗しました\n旧バージョンのファイルの可能性があります"),
+      "code.wex");
 }
-std::string InflateText() {
+std::string InflateText()
+{
   return korv43vm::wexmsg::Format(common::SJIS("Ｗｅｘファイル【 %s 】\nの展開に失敗しました"), "code.wex");
 }
-std::string ChunkText() {
+std::string ChunkText()
+{
   return korv43vm::wexmsg::Format(common::SJIS("Ｗｅｘファイル【 %s 】でチャンク解析に失敗しました"), "code.wex");
 }
 
-Bytes VersionBody(int version) {
+Bytes VersionBody(int version)
+{
   ByteWriter w;
   ChunkVersion(w, version);
   return w.Take();
@@ -35,7 +40,8 @@ Bytes VersionBody(int version) {
 
 }  // namespace
 
-TEST(WexHeader, RejectsBadHeadersAndSizes) {
+TEST(WexHeader, RejectsBadHeadersAndSizes)
+{
   const Bytes body = VersionBody(8);
   const Bytes good = MakeImageFile(body);
   const int32_t packed = static_cast<int32_t>(good.size() - 16);
@@ -55,11 +61,15 @@ TEST(WexHeader, RejectsBadHeadersAndSizes) {
       {"body size too small", MakeImageFile(body, {.bodySize = static_cast<int32_t>(body.size()) - 1}), InflateText()},
       {"huge body size", MakeImageFile(body, {.bodySize = 0x7FFFFFFF}), InflateText()},
       {"negative packed size", MakeImageFile(body, {.compressedSize = -1}), InflateText()},
-      {"truncated stream", [&] {
+      {"truncated stream",
+       [&] {
          ByteWriter w;
-         w.Raw(truncatedStream.data(), 12).I32(packed - 3).Raw(truncatedStream.data() + 16, truncatedStream.size() - 16);
+         w.Raw(truncatedStream.data(), 12)
+             .I32(packed - 3)
+             .Raw(truncatedStream.data() + 16, truncatedStream.size() - 16);
          return w.Take();
-       }(), InflateText()},
+       }(),
+       InflateText()},
   };
   for (const auto& c : cases) {
     CWexFile image;
@@ -68,7 +78,8 @@ TEST(WexHeader, RejectsBadHeadersAndSizes) {
   }
 }
 
-TEST(WexHeader, IgnoresByteThreeAndAcceptsAnEmptyBody) {
+TEST(WexHeader, IgnoresByteThreeAndAcceptsAnEmptyBody)
+{
   CWexFile image;
   EXPECT_TRUE(LoadFile(image, MakeImageFile(VersionBody(8), {.spare = 0xAB}))) << image.ErrorMessage();
   EXPECT_TRUE(LoadBody(image, {})) << image.ErrorMessage();
@@ -76,7 +87,8 @@ TEST(WexHeader, IgnoresByteThreeAndAcceptsAnEmptyBody) {
   EXPECT_EQ(image.GameVersion(), 100);
 }
 
-TEST(WexHeader, MissingFileHasTheReadText) {
+TEST(WexHeader, MissingFileHasTheReadText)
+{
   CWexFile image;
   EXPECT_FALSE(image.Load("/nonexistent/folder/code.wex"));
   EXPECT_EQ(image.ErrorMessage(),
@@ -84,7 +96,8 @@ TEST(WexHeader, MissingFileHasTheReadText) {
                                      "/nonexistent/folder/code.wex"));
 }
 
-TEST(WexChunks, TagAndVersionFailures) {
+TEST(WexChunks, TagAndVersionFailures)
+{
   struct Case {
     const char* what;
     Bytes body;
@@ -99,8 +112,7 @@ TEST(WexChunks, TagAndVersionFailures) {
   badType.Tag("GSET").I32(1).I32(0).I32(13);
   const Case cases[] = {
       {"body ends inside a tag", partialTag.Take(), ChunkText()},
-      {"unknown tag",
-       unknown.Take(),
+      {"unknown tag", unknown.Take(),
        korv43vm::wexmsg::Format(common::SJIS("Ｗｅｘファイル【 %s 】の中に解析不能なチャンク【 %s 】が現れました"),
                                 "code.wex", "ABCD")},
       {"version 7", VersionBody(7),
@@ -117,7 +129,8 @@ TEST(WexChunks, TagAndVersionFailures) {
   }
 }
 
-TEST(WexChunks, ChunksRunningPastTheEndFailWithoutText) {
+TEST(WexChunks, ChunksRunningPastTheEndFailWithoutText)
+{
   std::vector<std::pair<const char*, Bytes>> cases;
   auto add = [&](const char* what, auto build) {
     ByteWriter w;
@@ -140,7 +153,8 @@ TEST(WexChunks, ChunksRunningPastTheEndFailWithoutText) {
   }
 }
 
-TEST(WexChunks, ReadFailuresNameTheFieldAndItsOffsetInTheBody) {
+TEST(WexChunks, ReadFailuresNameTheFieldAndItsOffsetInTheBody)
+{
   struct Case {
     const char* what;
     Bytes body;
@@ -153,13 +167,17 @@ TEST(WexChunks, ReadFailuresNameTheFieldAndItsOffsetInTheBody) {
     return w.Take();
   };
   const Case cases[] = {
-      {"body ends inside a tag", body([](ByteWriter& w) { ChunkVersion(w, 8); w.Raw("VE", 2); }), "chunk tag", 8},
+      {"body ends inside a tag", body([](ByteWriter& w) {
+         ChunkVersion(w, 8);
+         w.Raw("VE", 2);
+       }),
+       "chunk tag", 8},
       {"CODE longer than the body", body([](ByteWriter& w) { w.Tag("CODE").I32(100).Raw("abc", 3); }), "CODE bytes", 8},
       {"STR0 text without NUL", body([](ByteWriter& w) { w.Tag("STR0").I32(1).Raw("abc", 3); }), "text", 8},
       {"STR0 huge count", body([](ByteWriter& w) { w.Tag("STR0").I32(0x7FFFFFFF).Text("a"); }), "STR0 count", 8},
       {"MAIN without value", body([](ByteWriter& w) { w.Tag("MAIN").Raw("\1\0", 2); }), "MAIN function", 4},
-      {"SWI0 huge case count",
-       body([](ByteWriter& w) { w.Tag("SWI0").I32(1).I32(2).I32(-1).I32(0x7FFFFFFF); }), "switch case count", 20},
+      {"SWI0 huge case count", body([](ByteWriter& w) { w.Tag("SWI0").I32(1).I32(2).I32(-1).I32(0x7FFFFFFF); }),
+       "switch case count", 20},
   };
   for (const auto& c : cases) {
     CWexFile image;
@@ -173,7 +191,8 @@ TEST(WexChunks, ReadFailuresNameTheFieldAndItsOffsetInTheBody) {
   EXPECT_EQ(image.BodyReadError().field, "");
 }
 
-TEST(WexChunks, TruncatedFunctionRecordRejectsTheImage) {
+TEST(WexChunks, TruncatedFunctionRecordRejectsTheImage)
+{
   FunctionRecord f;
   f.name = "main";
   f.variables = {{.name = "a", .type = 10}, {.name = "b", .type = 12, .hasDefault = true, .textValue = "text"}};

@@ -9,12 +9,14 @@ using korv43vm::CWexFile;
 
 namespace {
 
-bool LoadBody(CWexFile& image, const Bytes& body) {
+bool LoadBody(CWexFile& image, const Bytes& body)
+{
   const Bytes file = MakeImageFile(body);
   return image.LoadFromMemory(file.data(), file.size(), "code.wex");
 }
 
-FunctionRecord Fn(const std::string& name, int32_t address) {
+FunctionRecord Fn(const std::string& name, int32_t address)
+{
   FunctionRecord f;
   f.name = name;
   f.address = address;
@@ -23,7 +25,8 @@ FunctionRecord Fn(const std::string& name, int32_t address) {
 
 }  // namespace
 
-TEST(WexTables, GlobalRecordsHaveGroupsOnlyAfterVersion) {
+TEST(WexTables, GlobalRecordsHaveGroupsOnlyAfterVersion)
+{
   const std::vector<GlobalRecord> globals = {{"a", 10, -1, 0, 1}, {"b", 12, -1, 0, 0}};
   {
     ByteWriter w;
@@ -48,24 +51,25 @@ TEST(WexTables, GlobalRecordsHaveGroupsOnlyAfterVersion) {
   }
 }
 
-TEST(WexTables, RepeatedChunksFollowTheirOwnRules) {
+TEST(WexTables, RepeatedChunksFollowTheirOwnRules)
+{
   ByteWriter w;
   ChunkVersion(w, 8);
   ChunkFunctions(w, {Fn("f", 0), Fn("g", 4)});
-  w.Tag("FUNC").I32(0);                                         // zero keeps
-  w.Tag("FUNC").I32(static_cast<int32_t>(0x80000001u));         // top bit keeps
+  w.Tag("FUNC").I32(0);                                  // zero keeps
+  w.Tag("FUNC").I32(static_cast<int32_t>(0x80000001u));  // top bit keeps
   ChunkStructs(w, {{"S", -1, -1, {}}});
-  ChunkStructs(w, {});                                          // emptied first
+  ChunkStructs(w, {});  // emptied first
   ChunkGlobals(w, {{"x", 10, -1, 0, -1}}, true);
   ChunkGlobals(w, {{"y", 11, -1, 0, -1}, {"z", 12, -1, 0, -1}}, true);  // replaced
   ChunkInitialValues(w, {{0, 11, 0, 2.5f, ""}});
-  w.Tag("GSET").I32(0);                                         // zero keeps
+  w.Tag("GSET").I32(0);  // zero keeps
   ChunkTexts(w, "STR0", {"one", "two"});
   w.Tag("STR0").I32(0);
   ChunkTexts(w, "OBJG", {"a"});
-  ChunkTexts(w, "OBJG", {"b", "c"});                            // appended
+  ChunkTexts(w, "OBJG", {"b", "c"});  // appended
   ChunkCode(w, {1, 2, 3});
-  ChunkCode(w, {});                                             // zero keeps
+  ChunkCode(w, {});  // zero keeps
   ChunkMessages(w, {"m"});
   ChunkMessages(w, {});
   ChunkValue(w, "MAIN", 1);
@@ -91,7 +95,8 @@ TEST(WexTables, RepeatedChunksFollowTheirOwnRules) {
   EXPECT_EQ(image.KeyCode(), 77);
 }
 
-TEST(WexTables, LibraryArgumentLimit) {
+TEST(WexTables, LibraryArgumentLimit)
+{
   auto library = [](int arguments) {
     LibraryFunctionRecord f{"Wide", 10, std::vector<int32_t>(static_cast<size_t>(arguments), 10), {}};
     return LibraryRecord{"Lib", {LibraryFunctionRecord{"Narrow", 0, {}, {}}, f}};
@@ -123,7 +128,8 @@ TEST(WexTables, LibraryArgumentLimit) {
   }
 }
 
-TEST(WexTables, StringSwitchesAreBuiltAfterAllChunks) {
+TEST(WexTables, StringSwitchesAreBuiltAfterAllChunks)
+{
   auto build = [](int32_t key, bool withStrings) {
     ByteWriter w;
     // The switch comes before the strings it names.
@@ -144,12 +150,15 @@ TEST(WexTables, StringSwitchesAreBuiltAfterAllChunks) {
   for (const auto& [key, withStrings] : {std::pair{3, true}, std::pair{-1, true}, std::pair{0, false}}) {
     CWexFile bad;
     EXPECT_FALSE(LoadBody(bad, build(key, withStrings))) << key;
-    EXPECT_EQ(bad.ErrorMessage(), "switch\x83\x65\x81\x5B\x83\x75\x83\x8B\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73"
-                                  "\x82\xB5\x82\xDC\x82\xB5\x82\xBD") << key;
+    EXPECT_EQ(bad.ErrorMessage(),
+              "switch\x83\x65\x81\x5B\x83\x75\x83\x8B\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73"
+              "\x82\xB5\x82\xDC\x82\xB5\x82\xBD")
+        << key;
   }
 }
 
-TEST(WexTables, MessageTextsAreRestored) {
+TEST(WexTables, MessageTextsAreRestored)
+{
   std::string longText(300, 'x');
   const std::string japanese = "\x82\xA0\x82\xA2";  // two CP932 characters
   ByteWriter w;
@@ -164,14 +173,18 @@ TEST(WexTables, MessageTextsAreRestored) {
   EXPECT_EQ(image.GetMessageText(4), "");
 }
 
-TEST(WexTables, LookupsAndTypeTable) {
+TEST(WexTables, LookupsAndTypeTable)
+{
   ByteWriter w;
   ChunkVersion(w, 8);
   ChunkStructs(w, {{"S", 1, -1, {{.name = "m0", .type = 10}, {.name = "m1", .type = 12}}}, {"T", -1, -1, {}}});
   FunctionRecord withRef = Fn("f", 10);
   withRef.argumentSlots = 4;
-  withRef.variables = {{.name = "a", .type = 18}, {.name = "", .type = 0}, {.name = "b", .type = 12},
-                       {.name = "c", .type = 51}, {.name = "local", .type = 10}};
+  withRef.variables = {{.name = "a", .type = 18},
+                       {.name = "", .type = 0},
+                       {.name = "b", .type = 12},
+                       {.name = "c", .type = 51},
+                       {.name = "local", .type = 10}};
   ChunkFunctions(w, {Fn("dup", 0), withRef, Fn("g", 30), Fn("dup", 50)});
   ChunkGlobals(w, {{"x", 10, -1, 0, -1}}, true);
   ChunkTexts(w, "OBJG", {"", "saves"});
@@ -185,8 +198,10 @@ TEST(WexTables, LookupsAndTypeTable) {
   EXPECT_EQ(image.GetFunction(4), nullptr);
   EXPECT_EQ(image.GetFunction(-1), nullptr);
 
-  struct At { int32_t offset; const char* name; } at[] = {{0, "dup"}, {9, "dup"}, {10, "f"}, {29, "f"}, {30, "g"},
-                                                          {1000, "dup"}};
+  struct At {
+    int32_t offset;
+    const char* name;
+  } at[] = {{0, "dup"}, {9, "dup"}, {10, "f"}, {29, "f"}, {30, "g"}, {1000, "dup"}};
   for (const auto& a : at) {
     ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
     EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;

@@ -83,8 +83,8 @@ TEST_F(VMLibraries, NumbersToText)
     int digits;
     const char* text;
   };
-  for (const Row& r : {Row{1.5f, 2, "1.50"}, Row{1.5f, -1, "1.500000"}, Row{1.5f, 0, "2"},
-                       Row{-0.25f, 3, "-0.250"}, Row{3.0f, -7, "3.000000"}}) {
+  for (const Row& r : {Row{1.5f, 2, "1.50"}, Row{1.5f, -1, "1.500000"}, Row{1.5f, 0, "2"}, Row{-0.25f, 3, "-0.250"},
+                       Row{3.0f, -7, "3.000000"}}) {
     CHLLValue& cell = RefInt(0);
     *reinterpret_cast<float*>(cell.GetRefInt()) = r.value;
     cell.type = 19;
@@ -143,9 +143,9 @@ TEST(ShiftJisText, PartsFindsAndEdits)
     int start, length;
     std::string expected;
   };
-  for (const Part& p : {Part{1, 2, chars(1, 2)}, Part{0, -1, five}, Part{3, -1, ""}, Part{10, 2, ""},
-                        Part{-3, 2, chars(0, 2)}, Part{4, 9, chars(4, 1)}, Part{2, 0, ""},
-                        Part{5, -9, ""}, Part{1, -5, chars(1, 4)}}) {
+  for (const Part& p :
+       {Part{1, 2, chars(1, 2)}, Part{0, -1, five}, Part{3, -1, ""}, Part{10, 2, ""}, Part{-3, 2, chars(0, 2)},
+        Part{4, 9, chars(4, 1)}, Part{2, 0, ""}, Part{5, -9, ""}, Part{1, -5, chars(1, 4)}}) {
     EXPECT_EQ(GetPart(five, p.start, p.length), p.expected) << p.start << "," << p.length;
   }
   EXPECT_EQ(Find(five, common::SJIS("う")), 2);

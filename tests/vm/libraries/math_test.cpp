@@ -17,9 +17,23 @@ using namespace korv43vm;
 namespace {
 
 enum : int {
-  kCos = 0, kSin = 1, kAtan2 = 7, kAbs = 8, kFabs = 9, kSetRandSeed = 11, kRand = 13,
-  kMTSetSeed = 15, kMTRand = 17, kMTRandF = 18, kMTRandF2 = 19, kMin = 20, kMaxF = 23,
-  kSwap = 24, kSwapF = 25, kCeil = 28, kBezier = 29,
+  kCos = 0,
+  kSin = 1,
+  kAtan2 = 7,
+  kAbs = 8,
+  kFabs = 9,
+  kSetRandSeed = 11,
+  kRand = 13,
+  kMTSetSeed = 15,
+  kMTRand = 17,
+  kMTRandF = 18,
+  kMTRandF2 = 19,
+  kMin = 20,
+  kMaxF = 23,
+  kSwap = 24,
+  kSwapF = 25,
+  kCeil = 28,
+  kBezier = 29,
 };
 
 CHLLValue Int(int32_t v)
@@ -75,10 +89,16 @@ TEST(MathLibrary, ResultsByTable)
     float expected;
   };
   const std::vector<Row> rows = {
-      {kCeil, {-1.5f}, 10, -1.0f},   {kCeil, {2.0001f}, 10, 3.0f},
-      {kSin, {90.0f}, 11, 1.0f},     {kAtan2, {1.0f, 1.0f}, 11, 0.78539819f},
-      {kFabs, {-2.5f}, 11, 2.5f},    {kMin, {3.0f, -4.0f}, 10, -4.0f}, {kMaxF, {0.5f, 0.25f}, 11, 0.5f},
-      {kAbs, {-7.0f}, 10, 7.0f},     {30, {}, -1, 0.0f},              {-1, {}, -1, 0.0f},
+      {kCeil, {-1.5f}, 10, -1.0f},
+      {kCeil, {2.0001f}, 10, 3.0f},
+      {kSin, {90.0f}, 11, 1.0f},
+      {kAtan2, {1.0f, 1.0f}, 11, 0.78539819f},
+      {kFabs, {-2.5f}, 11, 2.5f},
+      {kMin, {3.0f, -4.0f}, 10, -4.0f},
+      {kMaxF, {0.5f, 0.25f}, 11, 0.5f},
+      {kAbs, {-7.0f}, 10, 7.0f},
+      {30, {}, -1, 0.0f},
+      {-1, {}, -1, 0.0f},
   };
   for (const Row& r : rows) {
     CHLLArgs args;

@@ -7,9 +7,9 @@
 
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
-#include "vm/hll/libraries/machine_services.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"
+#include "vm/hll/libraries/machine_services.h"
 #include "vm/machine/machine.h"
 #include "vm/views/page_views.h"
 #include "vm/views/script_views.h"

@@ -183,8 +183,9 @@ TEST(MachineStart, BreakFileHaltsBeforeTheFirstInstructionOnlyInDebugMode)
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug);
     MachineRunner run;
-    run.SetProgram("global r: int\nfunction main int()\n PUSH_GLOBAL_PAGE\n PUSH r\n PUSH 9\n ASSIGN\n"
-                   " PUSH 0\n RETURN\nend\n");
+    run.SetProgram(
+        "global r: int\nfunction main int()\n PUSH_GLOBAL_PAGE\n PUSH r\n PUSH 9\n ASSIGN\n"
+        " PUSH 0\n RETURN\nend\n");
     run.main.debugMode = debug;
     run.main.debugFunctionCount = 4;
     auto before = std::filesystem::current_path();
@@ -241,10 +242,10 @@ TEST(MachineDispatch, EveryDefinedOpcodeHasAHandler)
 TEST(MachineDispatch, PlainCellInstructionsMoveTheStackAsTheTableSays)
 {
   using korv43vm::Opcode;
-  const Opcode plain[] = {Opcode::POP,   Opcode::NEG,      Opcode::NOT,     Opcode::BITNOT, Opcode::ADD,
-                          Opcode::DIV,   Opcode::RSHIFT,   Opcode::EQ,      Opcode::DUP2,   Opcode::DUP_UNDER,
-                          Opcode::FTOI,  Opcode::ITOF,     Opcode::F_NEG,   Opcode::F_DIV,  Opcode::F_GTE,
-                          Opcode::SWAP,  Opcode::DUP,      Opcode::OVER,    Opcode::ITOB};
+  const Opcode plain[] = {Opcode::POP,  Opcode::NEG,    Opcode::NOT,   Opcode::BITNOT, Opcode::ADD,
+                          Opcode::DIV,  Opcode::RSHIFT, Opcode::EQ,    Opcode::DUP2,   Opcode::DUP_UNDER,
+                          Opcode::FTOI, Opcode::ITOF,   Opcode::F_NEG, Opcode::F_DIV,  Opcode::F_GTE,
+                          Opcode::SWAP, Opcode::DUP,    Opcode::OVER,  Opcode::ITOB};
   for (Opcode op : plain) {
     const int n = int(op);
     SCOPED_TRACE(korv43vm::OpcodeName(n));
@@ -257,8 +258,7 @@ TEST(MachineDispatch, PlainCellInstructionsMoveTheStackAsTheTableSays)
     const size_t before = run.Machine().Stack().Depth();
     run.Machine().Step();
     EXPECT_TRUE(run.Shown().empty());
-    EXPECT_EQ(int(run.Machine().Stack().Depth()) - int(before),
-              korv43vm::OpcodePushes(op) - korv43vm::OpcodePops(op));
+    EXPECT_EQ(int(run.Machine().Stack().Depth()) - int(before), korv43vm::OpcodePushes(op) - korv43vm::OpcodePops(op));
   }
 }
 
@@ -320,7 +320,7 @@ TEST(MachineErrors, QuitMachineShowsNothingAndIgnoredTextsStayIgnoredAtTheirOffs
   auto* box = static_cast<korv43vm::IErrorMsgBox*>(vm.GetInterface(&korv43vm::iid::kErrorMsgBox));
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(vm.JumpTo(0));
-  EXPECT_TRUE(box->Show("engine failure"));  // skip
+  EXPECT_TRUE(box->Show("engine failure"));   // skip
   EXPECT_FALSE(box->Show("engine failure"));  // ignored here
   EXPECT_EQ(run.Shown().size(), 1u);
   ASSERT_TRUE(vm.JumpTo(6));
@@ -522,16 +522,16 @@ public:
 TEST(MachineRun, HaltLoopSingleStepsForTheDebuggerInDebugMode)
 {
   MachineRunner run;
-  run.SetProgram("global r: int\nfunction main int()\n PUSH_GLOBAL_PAGE\n PUSH r\n INC\n"
-                 " PUSH_GLOBAL_PAGE\n PUSH r\n INC\n PUSH 0\n RETURN\nend\n");
+  run.SetProgram(
+      "global r: int\nfunction main int()\n PUSH_GLOBAL_PAGE\n PUSH r\n INC\n"
+      " PUSH_GLOBAL_PAGE\n PUSH r\n INC\n PUSH 0\n RETURN\nend\n");
   run.main.debugMode = true;
   run.main.debugFunctionCount = 4;
   run.main.pumpsBeforeQuit = 1;
   ASSERT_TRUE(run.Init());
   CHelvoVM& vm = run.Machine();
   TraceRecorder trace;
-  auto* setter = static_cast<korv43vm::IVMSetTraceCallback*>(
-      vm.GetInterface(&korv43vm::iid::kSetTraceCallback));
+  auto* setter = static_cast<korv43vm::IVMSetTraceCallback*>(vm.GetInterface(&korv43vm::iid::kSetTraceCallback));
   setter->SetTraceCallback(&trace);
   EXPECT_EQ(vm.State(), korv43vm::kHalted);  // installing a callback in debug mode breaks
   vm.Run();
@@ -568,7 +568,7 @@ TEST(MachineErrors, CallStackIsListedOnlyInDebugMode)
     ASSERT_TRUE(run.InitAndRun());
     ASSERT_EQ(run.Shown().size(), 1u);
     EXPECT_EQ(run.Shown()[0], debug ? "【 POP 】命令\nスタックアンダーフロー\n\n関数呼び出しｽﾀｯｸ\nmain\nS::Draw"
-                                     : "【 POP 】命令\nスタックアンダーフロー\n\n関数呼び出しｽﾀｯｸ");
+                                    : "【 POP 】命令\nスタックアンダーフロー\n\n関数呼び出しｽﾀｯｸ");
   }
 }
 

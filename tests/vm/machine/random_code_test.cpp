@@ -59,8 +59,8 @@ RandomProgram Make(std::mt19937& rng)
     uint16_t op = uint16_t(opcodes[i]);
     put(&op, 2);
     int operands = OpcodeOperandCount(opcodes[i]);
-    bool jump = opcodes[i] == int(Opcode::JUMP) || opcodes[i] == int(Opcode::JUMPZ) ||
-                opcodes[i] == int(Opcode::JUMPNZ);
+    bool jump =
+        opcodes[i] == int(Opcode::JUMP) || opcodes[i] == int(Opcode::JUMPZ) || opcodes[i] == int(Opcode::JUMPNZ);
     for (int k = 0; k < operands; ++k) {
       int32_t v = jump ? int32_t(starts[i + 1 + rng() % (count - i)]) : int32_t(rng() % 12) - 2;
       put(&v, 4);

@@ -9,7 +9,8 @@
 
 using namespace korv43vm;
 
-TEST(ReadFile, ReadsStayInsideTheData) {
+TEST(ReadFile, ReadsStayInsideTheData)
+{
   CReadFile f;
   const char data[] = {'a', 'b', 0, 'c', 'd'};
   f.SetData(data, sizeof data);
@@ -31,7 +32,8 @@ TEST(ReadFile, ReadsStayInsideTheData) {
   EXPECT_FALSE(f.ReadString(&text));
 }
 
-TEST(WriteFile, GrowsAndWritesHeaders) {
+TEST(WriteFile, GrowsAndWritesHeaders)
+{
   CWriteFile f;
   ASSERT_TRUE(f.WriteInt(7));
   EXPECT_GE(f.Size(), 0x40004u);
@@ -54,7 +56,8 @@ TEST(WriteFile, GrowsAndWritesHeaders) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(CompressedContainer, RoundTripsAndRejectsForeignData) {
+TEST(CompressedContainer, RoundTripsAndRejectsForeignData)
+{
   CMemoryFileCompress gd;
   ASSERT_TRUE(gd.Init());
   std::string payload;
@@ -98,7 +101,8 @@ TEST(CompressedContainer, RoundTripsAndRejectsForeignData) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(RecycleMemoryWrapper, ViewOfAPageBuffer) {
+TEST(RecycleMemoryWrapper, ViewOfAPageBuffer)
+{
   memory::CFastMemory buffer;
   CRecycleMemoryWrapper view(&buffer);
   EXPECT_EQ(view.GetData(), nullptr);

@@ -6,7 +6,8 @@
 
 using namespace korv43vm;
 
-TEST(ValueStack, DoublesOnThe16384thPushAndKeepsValues) {
+TEST(ValueStack, DoublesOnThe16384thPushAndKeepsValues)
+{
   CValueStack stack;
   EXPECT_EQ(stack.CellCount(), 0x4000u);
   for (int i = 0; i < 16383; ++i) ASSERT_TRUE(stack.Push(i));
@@ -23,7 +24,8 @@ TEST(ValueStack, DoublesOnThe16384thPushAndKeepsValues) {
   EXPECT_FALSE(stack.Pop(&v));  // an empty stack refuses instead of reading below
 }
 
-TEST(ValueStack, ArraysDupAndSnapshots) {
+TEST(ValueStack, ArraysDupAndSnapshots)
+{
   CValueStack stack;
   const int32_t in[] = {1, 2, 3};
   ASSERT_TRUE(stack.PushArray(in, 3));
@@ -49,7 +51,8 @@ TEST(ValueStack, ArraysDupAndSnapshots) {
   EXPECT_EQ(other.Peek(), 9);
 }
 
-TEST(IntStack, LimitSaveAndRestore) {
+TEST(IntStack, LimitSaveAndRestore)
+{
   CIntStack stack;
   for (int i = 0; i < CIntStack::kCapacity; ++i) ASSERT_TRUE(stack.Push(i));
   EXPECT_FALSE(stack.Push(256));
@@ -66,7 +69,8 @@ TEST(IntStack, LimitSaveAndRestore) {
   EXPECT_EQ(copy.At(17), 17);
 }
 
-TEST(IntStack, RestoreRefusesShortOrOversizedData) {
+TEST(IntStack, RestoreRefusesShortOrOversizedData)
+{
   auto data = [](std::vector<int32_t> words) {
     CReadFile f;
     f.SetData(words.data(), words.size() * 4);
@@ -91,7 +95,8 @@ TEST(IntStack, RestoreRefusesShortOrOversizedData) {
   }
 }
 
-TEST(FastBuffers, GrowthRules) {
+TEST(FastBuffers, GrowthRules)
+{
   memory::CFastMemory bytes;
   ASSERT_TRUE(bytes.Resize(10));
   EXPECT_EQ(bytes.Capacity(), 10u);

@@ -39,10 +39,7 @@ Outcome RunMain(const std::string& body, const std::string& globals = "")
   return out;
 }
 
-std::string Binary(int32_t a, int32_t b, const char* op)
-{
-  return "PUSH " + Word(a) + "\nPUSH " + Word(b) + "\n" + op;
-}
+std::string Binary(int32_t a, int32_t b, const char* op) { return "PUSH " + Word(a) + "\nPUSH " + Word(b) + "\n" + op; }
 
 struct ValueCase {
   const char* name;
@@ -125,10 +122,18 @@ TEST(Arithmetic, CompoundAssignmentsStoreAndPushTheNewValue)
     const char* op;
     int32_t start, operand, expected;
   } cases[] = {
-      {"PLUSA", INT32_MAX, 1, kMin}, {"MINUSA", 5, 7, -2}, {"MULA", 6, 7, 42},
-      {"DIVA", 7, 0, 0},             {"MODA", 7, 0, 0},    {"DIVA", kMin, -1, kMin},
-      {"MODA", -7, 2, -1},           {"ANDA", 6, 3, 2},    {"ORA", 6, 3, 7},
-      {"XORA", 6, 3, 5},             {"LSHIFTA", 1, 33, 2}, {"RSHIFTA", -8, 1, -4},
+      {"PLUSA", INT32_MAX, 1, kMin},
+      {"MINUSA", 5, 7, -2},
+      {"MULA", 6, 7, 42},
+      {"DIVA", 7, 0, 0},
+      {"MODA", 7, 0, 0},
+      {"DIVA", kMin, -1, kMin},
+      {"MODA", -7, 2, -1},
+      {"ANDA", 6, 3, 2},
+      {"ORA", 6, 3, 7},
+      {"XORA", 6, 3, 5},
+      {"LSHIFTA", 1, 33, 2},
+      {"RSHIFTA", -8, 1, -4},
       {"F_PLUSA", Bits(1.5f), Bits(1.0f), Bits(2.5f)},
       {"F_MINUSA", Bits(1.5f), Bits(1.0f), Bits(0.5f)},
       {"F_MULA", Bits(1.5f), Bits(2.0f), Bits(3.0f)},
@@ -138,7 +143,7 @@ TEST(Arithmetic, CompoundAssignmentsStoreAndPushTheNewValue)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
     Outcome o = RunMain("PUSH_GLOBAL_PAGE\nPUSH r\nPUSH " + Word(c.start) + "\nASSIGN\nPOP\n" +
-                    "PUSH_GLOBAL_PAGE\nPUSH r\nPUSH " + Word(c.operand) + "\n" + c.op);
+                        "PUSH_GLOBAL_PAGE\nPUSH r\nPUSH " + Word(c.operand) + "\n" + c.op);
     EXPECT_EQ(o.r, c.expected);
     EXPECT_EQ(o.stack, std::vector<int32_t>{c.expected});
   }
@@ -215,7 +220,8 @@ TEST(Errors, FailingInstructionsReportAndHalt)
        "【 REF 】命令\n配列への範囲外アクセスエラー\n(Page : 1, Index : 0)\n要素数 = 0"},
       {"ref negative index", "PUSH_GLOBAL_PAGE\nPUSH -1\nREF",
        "【 REF 】命令\n範囲外アクセスエラー\n(Page = 0, Index = -1)\n要素数 = 2"},
-      {"ref no page", "PUSH 99\nPUSH 0\nREF", "【 REF 】命令\n範囲外アクセスエラー\n(Page = 99, Index = 0)\n要素数 = -1"},
+      {"ref no page", "PUSH 99\nPUSH 0\nREF",
+       "【 REF 】命令\n範囲外アクセスエラー\n(Page = 99, Index = 0)\n要素数 = -1"},
       {"refref", "PUSH_GLOBAL_PAGE\nPUSH 1\nREFREF", "【 REFREF 】命令\n取得範囲外エラー Page=0,Index=1,2\n"},
       {"assign on array", "PUSH_GLOBAL_PAGE\nPUSH a\nREF\nPUSH 3\nPUSH 5\nASSIGN",
        "【 ASSIGN 】命令\n配列への範囲外代入エラー\nData(Page : 1, Index : 3) = 5\n要素数 = 0"},
@@ -243,8 +249,9 @@ TEST(Errors, FailingInstructionsReportAndHalt)
 TEST(Errors, AssignmentToTheLastSlotWritesItBeforeReporting)
 {
   MachineRunner run;
-  run.SetProgram("global a: int\nglobal b: int\nfunction main int()\n PUSH_GLOBAL_PAGE\n PUSH 1\n PUSH 7\n"
-                 " PUSH 8\n R_ASSIGN\n PUSH 0\n RETURN\nend\n");
+  run.SetProgram(
+      "global a: int\nglobal b: int\nfunction main int()\n PUSH_GLOBAL_PAGE\n PUSH 1\n PUSH 7\n"
+      " PUSH 8\n R_ASSIGN\n PUSH 0\n RETURN\nend\n");
   ASSERT_TRUE(run.InitAndRun());
   EXPECT_EQ(run.Global(1), 7);
   EXPECT_EQ(run.Shown().size(), 1u);

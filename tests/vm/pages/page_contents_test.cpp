@@ -34,7 +34,9 @@ protected:
 };
 
 // "a" + ＡＢ (CP932 82 60, 82 61) + "c"
-const char kMixed[] = "a\x82\x60\x82\x61" "c";
+const char kMixed[] =
+    "a\x82\x60\x82\x61"
+    "c";
 
 TEST_F(PageContentsTest, CharactersCountDoubleBytePairsAsOne)
 {
@@ -49,10 +51,16 @@ TEST_F(PageContentsTest, CharactersCountDoubleBytePairsAsOne)
     int32_t index, c;
     const char* expected;
   } cases[] = {
-      {1, 'x', "ax\x82\x61" "c"},              // pair -> one byte: shorter by one
-      {0, 0x82 + 256 * 0x62, "\x82\x62\x82\x60\x82\x61" "c"},  // one byte -> pair: longer
-      {3, 'z', "a\x82\x60\x82\x61" "z"},
-      {4, 'q', kMixed},                        // at the end: nothing
+      {1, 'x',
+       "ax\x82\x61"
+       "c"},  // pair -> one byte: shorter by one
+      {0, 0x82 + 256 * 0x62,
+       "\x82\x62\x82\x60\x82\x61"
+       "c"},  // one byte -> pair: longer
+      {3, 'z',
+       "a\x82\x60\x82\x61"
+       "z"},
+      {4, 'q', kMixed},  // at the end: nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);

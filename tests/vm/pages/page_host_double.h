@@ -49,10 +49,7 @@ public:
   void Notice(const char* text) override { notices.emplace_back(text); }
 
 private:
-  StructDef* Def(int32_t s)
-  {
-    return s >= 0 && size_t(s) < structs.size() ? &structs[size_t(s)] : nullptr;
-  }
+  StructDef* Def(int32_t s) { return s >= 0 && size_t(s) < structs.size() ? &structs[size_t(s)] : nullptr; }
 };
 
 }  // namespace pagetest

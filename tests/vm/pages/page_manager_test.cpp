@@ -106,9 +106,8 @@ TEST_F(PageManagerTest, ReleaseRunsDestructorAndDropsOwnedPagesOnlyAtLastReferen
 TEST_F(PageManagerTest, SlotsStartAtTheirTypesDefaults)
 {
   host.structs.push_back({{{10, -1}}, -1, -1});
-  const std::vector<SlotDecl> vars = {{10, -1}, {11, -1}, {47, -1}, {0, -1}, {12, -1}, {13, 0},
-                                      {14, -1}, {17, 0},  {50, -1}, {63, -1}, {66, -1}, {18, -1},
-                                      {21, 0},  {24, -1}, {67, -1}};
+  const std::vector<SlotDecl> vars = {{10, -1}, {11, -1}, {47, -1}, {0, -1},  {12, -1}, {13, 0},  {14, -1}, {17, 0},
+                                      {50, -1}, {63, -1}, {66, -1}, {18, -1}, {21, 0},  {24, -1}, {67, -1}};
   host.functions.push_back(vars);
   int32_t local = pm.CreateLocalPage(0);
   int32_t global = pm.CreateGlobalPage(vars, 9, false);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testsupport/fakes/group_fixture.h"
 #include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/seeds/seed_corpus.h"
-#include "testsupport/fakes/group_fixture.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_loader.h"
 #include "vm/save/resume.h"

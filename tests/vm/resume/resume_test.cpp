@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/common/sjis.h"
+#include "tests/platform/fs/failing_writes.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/fakes/machine_seeds.h"
-#include "tests/platform/fs/failing_writes.h"
 #include "testsupport/fakes/old_snapshots.h"
 #include "testsupport/fakes/resume_image_builder.h"
 #include "vm/save/resume.h"
@@ -21,8 +21,8 @@ using namespace korv43vm;
 using resumetest::Address;
 using resumetest::FunctionNumber;
 using resumetest::ImageBuilder;
-using resumetest::OldImage;
 using resumetest::Listing;
+using resumetest::OldImage;
 using resumetest::ProgramShape;
 using testsupport::MachineRunner;
 namespace fs = std::filesystem;
@@ -97,8 +97,8 @@ std::string Dump(CHelvoVM& vm)
     }
     o << p->Kind() << " r" << p->RefCount() << " s" << p->Serial() << " t" << p->TypeNumber() << " types";
     for (int32_t t : p->SlotTypes()) o << " " << t;
-    o << " arr " << p->RemainingDims() << " " << p->ElementTypeField() << " " << p->ElementStruct() << " "
-      << p->Rank() << " " << p->Allocated() << " owner " << p->OwnerObject() << " data";
+    o << " arr " << p->RemainingDims() << " " << p->ElementTypeField() << " " << p->ElementStruct() << " " << p->Rank()
+      << " " << p->Allocated() << " owner " << p->OwnerObject() << " data";
     for (uint32_t i = 0; i < p->Data().Size(); ++i) o << " " << int(uint8_t(p->Data().Bytes()[i]));
     o << "\n";
   }
@@ -309,7 +309,6 @@ TEST(Resume, CommentsAreRewrittenWithoutTouchingTheStateAndCarriedOverBySaves)
     EXPECT_EQ(Dump(vm), before);
   }
 }
-
 
 TEST(Resume, EveryOlderLayoutLoads)
 {

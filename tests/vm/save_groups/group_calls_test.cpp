@@ -32,21 +32,20 @@ TEST(GroupCalls, SaveChangeAndLoadAGroup)
       "function main int()\n" +
       Set("seen", "PUSH 5") + Set("other", "PUSH 6") + Set("ok1", Call(24, "g.sav", "endings", "n1")) +
       Set("seen", "PUSH 0") + Set("other", "PUSH 0") + Set("ok2", Call(25, "g.sav", "endings", "n2")) +
-      Set("ok3", Call(24, "e.sav", "", "n3")) + Set("ok4", Call(25, "g.sav", "options", "n4")) +
-      Set("n5", "PUSH 9") + Set("ok5", Call(24, "../out.sav", "endings", "n5")) +
-      "PUSH 0\nCALLSYS 0\n PUSH 0\n RETURN\nend\n");
+      Set("ok3", Call(24, "e.sav", "", "n3")) + Set("ok4", Call(25, "g.sav", "options", "n4")) + Set("n5", "PUSH 9") +
+      Set("ok5", Call(24, "../out.sav", "endings", "n5")) + "PUSH 0\nCALLSYS 0\n PUSH 0\n RETURN\nend\n");
   ASSERT_TRUE(run.InitAndRun());
   EXPECT_EQ(run.Shown(), std::vector<std::string>{}) << run.Shown().size();
-  EXPECT_EQ(run.Global(0), 5);  // loaded back
-  EXPECT_EQ(run.Global(1), 0);  // not in the group
-  EXPECT_EQ(run.Global(2), 1);  // n1: one global saved
-  EXPECT_EQ(run.Global(3), 1);  // ok1
-  EXPECT_EQ(run.Global(4), 1);  // n2: one loaded
-  EXPECT_EQ(run.Global(5), 1);  // ok2
-  EXPECT_EQ(run.Global(6), 0);  // n3: an empty group name saves nothing ...
-  EXPECT_EQ(run.Global(7), 0);  // ... and fails
-  EXPECT_EQ(run.Global(8), 0);  // n4: another group's file loads nothing ...
-  EXPECT_EQ(run.Global(9), 1);  // ... and succeeds
+  EXPECT_EQ(run.Global(0), 5);   // loaded back
+  EXPECT_EQ(run.Global(1), 0);   // not in the group
+  EXPECT_EQ(run.Global(2), 1);   // n1: one global saved
+  EXPECT_EQ(run.Global(3), 1);   // ok1
+  EXPECT_EQ(run.Global(4), 1);   // n2: one loaded
+  EXPECT_EQ(run.Global(5), 1);   // ok2
+  EXPECT_EQ(run.Global(6), 0);   // n3: an empty group name saves nothing ...
+  EXPECT_EQ(run.Global(7), 0);   // ... and fails
+  EXPECT_EQ(run.Global(8), 0);   // n4: another group's file loads nothing ...
+  EXPECT_EQ(run.Global(9), 1);   // ... and succeeds
   EXPECT_EQ(run.Global(10), 0);  // a name leaving the save folder fails
   EXPECT_EQ(run.Global(11), 0);
 

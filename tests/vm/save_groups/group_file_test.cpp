@@ -12,11 +12,11 @@
 #include "tests/platform/fs/failing_writes.h"
 #include "testsupport/fakes/group_fixture.h"
 #include "testsupport/fakes/group_writer.h"
+#include "vm/machine/notices.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_image.h"
 #include "vm/save/group_loader.h"
 #include "vm/save/group_saver.h"
-#include "vm/machine/notices.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ class GroupFileTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(compress.Init()); }
 
-  std::vector<uint8_t> Save(Program& p, const std::string& group = "", bool byGroup = false,
-                            int32_t* count = nullptr)
+  std::vector<uint8_t> Save(Program& p, const std::string& group = "", bool byGroup = false, int32_t* count = nullptr)
   {
     CGlobalSaver saver(compress);
     saver.SetGroupName(group);
@@ -73,7 +72,7 @@ void DeclareRich(Program& p)
   outer.name = "Outer";
   outer.members = {Var("a", 10), Var("s", 12), Var("list", 14), Var("in", 13, 0)};
   p.structs = {inner, outer};
-  p.globals = {Var("i", 10), Var("f", 11), Var("b", 47), Var("s", 12), Var("empty", 12),
+  p.globals = {Var("i", 10),    Var("f", 11),    Var("b", 47),     Var("s", 12), Var("empty", 12),
                Var("o", 13, 1), Var("grid", 14), Var("names", 16), Var("d", 63), Var("r", 18)};
 }
 
@@ -298,9 +297,9 @@ TEST_F(GroupFileTest, LogTextIsWrittenOnceAndFollowsTheData)
   EXPECT_FALSE(CGlobalSaver::WriteLogToImage(kKey, image, "again", "f.sav"));
   EXPECT_EQ(image, withLog);
   EXPECT_FALSE(CGlobalSaver::WriteLogToImage(kKey, image, "", "f.sav"));
-  EXPECT_EQ(Shown(), (std::vector<std::string>{
-                         grouptest::Sjis("セーブファイル【 f.sav 】には既にログが書き込まれています"),
-                         grouptest::Sjis("セーブファイル【 f.sav 】に書き込むログか空です")}));
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{grouptest::Sjis("セーブファイル【 f.sav 】には既にログが書き込まれています"),
+                                      grouptest::Sjis("セーブファイル【 f.sav 】に書き込むログか空です")}));
   int32_t count = 0;
   EXPECT_TRUE(Load(p, image, count));  // the log does not disturb the data
   EXPECT_EQ(count, 1);
@@ -315,8 +314,8 @@ TEST_F(GroupFileTest, LogTextIsWrittenOnceAndFollowsTheData)
   EXPECT_EQ(p.Slot("i"), 0);
   sink.shown.clear();
   EXPECT_FALSE(CGlobalSaver::WriteLogToImage(kKey, v7, "t", "f.sav"));
-  EXPECT_EQ(Shown(), std::vector<std::string>{
-                         grouptest::Sjis("このセーブデータのバージョン【 7 】はログ書き込み未対応です")});
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{grouptest::Sjis("このセーブデータのバージョン【 7 】はログ書き込み未対応です")});
 }
 
 TEST_F(GroupFileTest, WrongKeyAndVersionAreReported)
@@ -359,7 +358,7 @@ TEST_F(GroupFileTest, DamagedFilesFailBeforeAnyGlobalChanges)
   const size_t fieldAt = kKey.size() + 1;
   // Counts no file can hold, negative counts, and an array record whose leaf count is huge.
   const std::vector<std::pair<size_t, int32_t>> damage = {
-      {fieldAt + 4 * 5, -1},         {fieldAt + 4 * 7, 0x10000000}, {fieldAt + 4 * 9, -5},
+      {fieldAt + 4 * 5, -1},          {fieldAt + 4 * 7, 0x10000000}, {fieldAt + 4 * 9, -5},
       {fieldAt + 4 * 11, 0x7FFFFFFF}, {fieldAt + 4 * 13, -1},        {size_t(v.Field(4)) + 4, 0x40000000},
   };
   for (const auto& [at, value] : damage) {
@@ -373,7 +372,8 @@ TEST_F(GroupFileTest, DamagedFilesFailBeforeAnyGlobalChanges)
 
 TEST_F(GroupFileTest, SavesAndLoadsThroughCompressedFiles)
 {
-  const auto dir = std::filesystem::temp_directory_path() / ("groups_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("groups_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "group.sav").string();
   Program p;
@@ -429,7 +429,8 @@ TEST_F(GroupFileTest, AFailedWriteKeepsThePreviousGroupFile)
     EXPECT_EQ(failing.Failures(), 2);
   }
   EXPECT_EQ(bytes(), saved);
-  EXPECT_EQ(Shown(), std::vector<std::string>{common::SJIS("セーブファイル【 ") + path + common::SJIS(" 】の上書きに失敗しました")});
+  EXPECT_EQ(Shown(), std::vector<std::string>{common::SJIS("セーブファイル【 ") + path +
+                                              common::SJIS(" 】の上書きに失敗しました")});
   CGlobalLoader loader(compress);
   ASSERT_TRUE(loader.Load(kKey, path, count, p.View(), p.pages));
   EXPECT_EQ(p.Slot("i"), 77);

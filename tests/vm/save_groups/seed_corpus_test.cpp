@@ -6,9 +6,9 @@
 #include "shell/notices/user_notices.h"
 #include "testsupport/fakes/group_fixture.h"
 #include "testsupport/fakes/machine_seeds.h"
+#include "vm/machine/notices.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/save/group_loader.h"
-#include "vm/machine/notices.h"
 
 namespace {
 

@@ -38,8 +38,18 @@ TEST(FormatOperator, IntFillsTheFirstIntDirectiveOnly)
       {"double percent before is reduced, after is kept", "%%%d%%", 3, "%3%%"},
       {"percent at the end is copied", "100%", 1, "100%"},
       {"other letter leaves the percent", "%y%d", 2, "%y2"},
-      {"lead byte ends the scan", "%\x82\xA0" "d%d", 4, "%\x82\xA0" "d4"},
-      {"second byte 0x25 is no percent", "\x81\x25" "d%d", 9, "\x81\x25" "d9"},
+      {"lead byte ends the scan",
+       "%\x82\xA0"
+       "d%d",
+       4,
+       "%\x82\xA0"
+       "d4"},
+      {"second byte 0x25 is no percent",
+       "\x81\x25"
+       "d%d",
+       9,
+       "\x81\x25"
+       "d9"},
       {"no directive reduces double percents", "50%% %s", 1, "50% %s"},
       {"percent sign of text before a directive", "100% (%d)", 5, "100% (5)"},
       {"asterisk too far for the rule is text", "%-5*d%d", 1, "%-5*d1"},

@@ -92,19 +92,23 @@ TEST(StringInstructions, ValuesAndTemporaries)
        "abab", "abab"},
       {"mod int", SetFrom("s", "S_PUSH \"v=%d %d\"\nPUSH 5\nPUSH 2\nS_MOD"), "v=5 %d", ""},
       {"mod bool", SetFrom("s", "S_PUSH \"%b\"\nPUSH 1\nPUSH 48\nS_MOD"), "true", ""},
-      {"mod float", SetFrom("s", "S_PUSH \"%.2f\"\nPUSH " + std::to_string(std::bit_cast<int32_t>(1.5f)) +
-                                     "\nPUSH 3\nS_MOD"),
+      {"mod float",
+       SetFrom("s", "S_PUSH \"%.2f\"\nPUSH " + std::to_string(std::bit_cast<int32_t>(1.5f)) + "\nPUSH 3\nS_MOD"),
        "1.50", ""},
       {"mod string", SetFrom("s", "S_PUSH \"<%s>\"\nS_PUSH \"x\"\nPUSH 4\nS_MOD"), "<x>", ""},
-      {"swap strings", Set("s", "one") + Set("t", "two") +
-                           "PUSH_GLOBAL_PAGE\nPUSH s\nPUSH_GLOBAL_PAGE\nPUSH t\nPUSH 12\nOBJSWAP",
+      {"swap strings",
+       Set("s", "one") + Set("t", "two") + "PUSH_GLOBAL_PAGE\nPUSH s\nPUSH_GLOBAL_PAGE\nPUSH t\nPUSH 12\nOBJSWAP",
        "two", "one"},
       {"assign set char grows", Set("s", "a\\x82\\xA0b") + kPageOfS + "PUSH 0\nPUSH 0xA082\nC_ASSIGN\nPOP",
-       "\x82\xA0\x82\xA0" "b", ""},
+       "\x82\xA0\x82\xA0"
+       "b",
+       ""},
       {"assign set char shrinks", Set("s", "a\\x82\\xA0b") + kPageOfS + "PUSH 1\nPUSH 0x41\nC_ASSIGN\nPOP", "aAb", ""},
       {"only the low 16 bits count", Set("s", "abc") + kPageOfS + "PUSH 2\nPUSH 0x10064\nC_ASSIGN\nPOP", "abd", ""},
       {"set char at the end", Set("s", "a\\x82\\xA0b") + kPageOfS + "PUSH 3\nPUSH 0x41\nC_ASSIGN\nPOP",
-       "a\x82\xA0" "b", ""},
+       "a\x82\xA0"
+       "b",
+       ""},
       {"set char at a negative position", Set("s", "ab") + kPageOfS + "PUSH -1\nPUSH 0x41\nC_ASSIGN\nPOP", "ab", ""},
   };
   for (const TextCase& c : cases) {
@@ -113,7 +117,7 @@ TEST(StringInstructions, ValuesAndTemporaries)
     EXPECT_EQ(o.s, c.s);
     EXPECT_EQ(o.t, c.t);
     EXPECT_TRUE(o.stack.empty());
-    EXPECT_EQ(o.shown.size(), 1u);  // only the end of main
+    EXPECT_EQ(o.shown.size(), 1u);        // only the end of main
     EXPECT_EQ(o.pages, BaselinePages());  // every temporary went back
   }
 }

@@ -35,7 +35,7 @@ struct Outcome {
   std::vector<int32_t> stack;
   std::string topText;  // text of the page named by the top stack cell, if any
   int32_t r = 0;
-  std::string s;        // UTF-8
+  std::string s;  // UTF-8
   int32_t state = -1;
   bool mayExecute = true;
   int shutdowns = 0, resets = 0, pumpCalls = 0;
@@ -45,7 +45,7 @@ struct Outcome {
 using RunnerStep = std::function<void(MachineRunner&)>;
 
 Outcome RunMain(const std::string& mainBody, std::deque<std::string> answers = {}, const std::string& extra = "",
-            const RunnerStep& setup = {}, const RunnerStep& after = {})
+                const RunnerStep& setup = {}, const RunnerStep& after = {})
 {
   MachineRunner run(std::move(answers));
   if (setup) setup(run);
@@ -79,7 +79,7 @@ TEST(SystemCalls, UnimplementedNumbersAreReportedAndHalt)
     EXPECT_TRUE(StartsWith(o.shown[0], "【 CALLSYS 】\n番号" + std::to_string(number) + "は実装されてません"))
         << o.shown[0];
     EXPECT_EQ(o.stack, std::vector<int32_t>{7});  // nothing popped
-    EXPECT_EQ(o.r, 0);                             // nothing after it ran
+    EXPECT_EQ(o.r, 0);                            // nothing after it ran
   }
 }
 
@@ -150,10 +150,11 @@ TEST(SystemCalls, OutputMsgBoxAndErrorHandTheirPageBack)
 TEST(SystemCalls, ErrorSkipIsPerOffsetAndText)
 {
   // One CALLSYS 15 site reached three times: "a" (skip ticked), "a" again, then "b".
-  const std::string fail = "function fail void(t: string)\n PUSH_LOCAL_PAGE\n PUSH t\n REF\n CALLSYS 15\n POP\n"
-                           " RETURN\nend\n";
-  const std::string calls = Str("a") + "CALLFUNC fail\n" + Str("a") + "CALLFUNC fail\n" + Str("b") +
-                            "CALLFUNC fail\n" + IntTo("PUSH 9");
+  const std::string fail =
+      "function fail void(t: string)\n PUSH_LOCAL_PAGE\n PUSH t\n REF\n CALLSYS 15\n POP\n"
+      " RETURN\nend\n";
+  const std::string calls =
+      Str("a") + "CALLFUNC fail\n" + Str("a") + "CALLFUNC fail\n" + Str("b") + "CALLFUNC fail\n" + IntTo("PUSH 9");
   Outcome o = RunMain(calls + kExit, {"skip", "continue"}, fail);
   ASSERT_EQ(o.shown.size(), 2u);
   EXPECT_TRUE(StartsWith(o.shown[0], "a"));
@@ -171,8 +172,9 @@ TEST(SystemCalls, ErrorSkipIsPerOffsetAndText)
 
 TEST(SystemCalls, FunctionNamesOnTheCallStack)
 {
-  const std::string f = "function probe void(d: int)\n PUSH_GLOBAL_PAGE\n PUSH s\n REF\n PUSH_LOCAL_PAGE\n PUSH d\n"
-                        " REF\n CALLSYS 19\n S_ASSIGN\n S_POP\n RETURN\nend\n";
+  const std::string f =
+      "function probe void(d: int)\n PUSH_GLOBAL_PAGE\n PUSH s\n REF\n PUSH_LOCAL_PAGE\n PUSH d\n"
+      " REF\n CALLSYS 19\n S_ASSIGN\n S_POP\n RETURN\nend\n";
   const std::vector<std::pair<int, std::string>> cases = {{0, "probe"}, {1, "main"}, {2, ""}, {50, ""}, {-1, ""}};
   for (const auto& [depth, name] : cases) {
     SCOPED_TRACE(depth);
@@ -238,9 +240,8 @@ TEST(SystemCalls, CommentLinesReadIntoAnArrayAndWrittenBack)
   // c.sav holds two comment lines; the program reads them into a string array (r), then
   // writes that array as the comments of d.sav (n).
   const std::string lines = "PUSH_GLOBAL_PAGE\nPUSH lines\nREF\n";
-  const std::string body = IntTo(Str("KEY") + Str("c.sav") + lines + "CALLSYS 23") +
-                           "PUSH_GLOBAL_PAGE\nPUSH n\n" + Str("KEY") + Str("d.sav") + lines +
-                           "CALLSYS 22\nASSIGN\nPOP\n" + kExit;
+  const std::string body = IntTo(Str("KEY") + Str("c.sav") + lines + "CALLSYS 23") + "PUSH_GLOBAL_PAGE\nPUSH n\n" +
+                           Str("KEY") + Str("d.sav") + lines + "CALLSYS 22\nASSIGN\nPOP\n" + kExit;
   std::vector<std::string> written, inArray;
   int32_t wrote = -1;
   Outcome o = RunMain(
@@ -303,7 +304,8 @@ TEST(SystemCalls, ResumeSaveThenLoadContinuesAfterTheSaveWithZero)
   Outcome refused = RunMain(withName("../slot.sav"), {}, "global n: int\n");
   ASSERT_EQ(refused.shown.size(), 2u);
   EXPECT_EQ(refused.shown[0], "loading");
-  EXPECT_TRUE(StartsWith(refused.shown[1], "セーブファイル【 ../slot.sav 】のロードに失敗しました\nプログラムを停止します"));
+  EXPECT_TRUE(
+      StartsWith(refused.shown[1], "セーブファイル【 ../slot.sav 】のロードに失敗しました\nプログラムを停止します"));
   EXPECT_EQ(refused.r, 1);
   EXPECT_EQ(refused.shutdowns, 0);
 }
@@ -333,9 +335,7 @@ TEST(SystemCalls, SaveFilesStayInsideTheSaveFolder)
       {"copy of a missing file", IntTo(Str("b.sav") + Str("none.sav") + "CALLSYS 28"), 0,
        [](const fs::path& save, const fs::path&) { EXPECT_FALSE(fs::exists(save / "b.sav")); }},
       {"copy out of the folder is refused", IntTo(Str("../../stolen.sav") + Str("a.sav") + "CALLSYS 28"), 0,
-       [](const fs::path& save, const fs::path& user) {
-         EXPECT_FALSE(fs::exists(user.parent_path() / "stolen.sav"));
-       }},
+       [](const fs::path& save, const fs::path& user) { EXPECT_FALSE(fs::exists(user.parent_path() / "stolen.sav")); }},
       {"copy from outside is refused", IntTo(Str("b.sav") + Str("../secret.txt") + "CALLSYS 28"), 0,
        [](const fs::path& save, const fs::path&) { EXPECT_FALSE(fs::exists(save / "b.sav")); }},
       {"delete", IntTo(Str("a.sav") + "CALLSYS 26"), 1,
@@ -367,7 +367,8 @@ TEST(SystemCalls, SaveFilesStayInsideTheSaveFolder)
 TEST(SystemCalls, AbsoluteSaveNamesAndPlainFileQueries)
 {
   // A file outside every run's folder, named absolutely.
-  const fs::path outside = fs::temp_directory_path() / ("brenvik-syscall-abs-" + std::to_string(std::random_device{}()));
+  const fs::path outside =
+      fs::temp_directory_path() / ("brenvik-syscall-abs-" + std::to_string(std::random_device{}()));
   fs::create_directories(outside);
   std::ofstream(outside / "abs.sav") << "X";
   const std::string absolute = (outside / "abs.sav").string();

@@ -155,8 +155,9 @@ TEST_F(Views, StructMembersByTypeWithRangeMessage)
 TEST(MachineViews, GlobalsAndFunctionNamesThroughTheMachine)
 {
   testsupport::MachineRunner run;
-  run.SetProgram("global n: int = 3\nglobal s: string = \"g\"\nglobal a: int[]\n"
-                 "function main int()\n PUSH 0\n RETURN\nend\nfunction Helper void()\n RETURN\nend\n");
+  run.SetProgram(
+      "global n: int = 3\nglobal s: string = \"g\"\nglobal a: int[]\n"
+      "function main int()\n PUSH 0\n RETURN\nend\nfunction Helper void()\n RETURN\nend\n");
   ASSERT_TRUE(run.InitAndRun());
   GUID gid = IID_IVMGlobal, fid = IID_IVMFuncList;
   auto* g = static_cast<IVMGlobal*>(run.Machine().GetInterface(&gid));
@@ -181,9 +182,9 @@ TEST(MachineViews, GlobalsAndFunctionNamesThroughTheMachine)
   EXPECT_FALSE(g->Set(2, &seven));
   EXPECT_EQ(g->Get(3), nullptr);
   EXPECT_EQ(g->GetName(-1), nullptr);
-  EXPECT_EQ(Errors(run), (std::vector<std::string>{"このメンバには設定できない【IVMGlobal】",
-                                                    "データ範囲外のアクセス【IVMGlobal】",
-                                                    "データー範囲外のアクセス【IVMGlobal】"}));
+  EXPECT_EQ(Errors(run),
+            (std::vector<std::string>{"このメンバには設定できない【IVMGlobal】", "データ範囲外のアクセス【IVMGlobal】",
+                                      "データー範囲外のアクセス【IVMGlobal】"}));
 
   int helper = f->Find("Helper");
   ASSERT_GE(helper, 0);

@@ -14,14 +14,16 @@
 
 namespace {
 
-bool ReadAll(const char* path, std::string& out) {
+bool ReadAll(const char* path, std::string& out)
+{
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(path, bytes)) return false;
   out.assign(bytes.begin(), bytes.end());
   return true;
 }
 
-int Dump(const char* path) {
+int Dump(const char* path)
+{
   std::string bytes;
   if (!ReadAll(path, bytes)) {
     std::fprintf(stderr, "wexasm: cannot read %s\n", path);
@@ -47,7 +49,8 @@ int Dump(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (argc == 3 && std::string(argv[1]) == "-d") return Dump(argv[2]);
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: wexasm LISTING [OUTPUT]\n       wexasm -d IMAGE\n");

@@ -9,11 +9,8 @@ namespace korv43vm::hll {
 namespace {
 
 constexpr hllbinder::LibraryRow kBuiltins[] = {
-    {"Int", &Int_Dispatch},
-    {"Float", &Float_Dispatch},
-    {"String", &String_Dispatch},
-    {"Math", &Math_Dispatch},
-    {"Korv43VM", &Korv43VM_Dispatch},
+    {"Int", &Int_Dispatch},   {"Float", &Float_Dispatch},       {"String", &String_Dispatch},
+    {"Math", &Math_Dispatch}, {"Korv43VM", &Korv43VM_Dispatch},
 };
 
 }  // namespace

@@ -89,12 +89,9 @@ int GetPageMemorySize()
 }
 
 constexpr TableRow kKorv43VM[] = {
-    Row<&GetFunctionNames>(0, "GetFunctionNames"),
-    Row<&StartProfiler>(1, "StartProfiler"),
-    Row<&StopProfiler>(2, "StopProfiler"),
-    Row<&WriteSaveFileLog>(3, "WriteSaveFileLog"),
-    Row<&ReadSaveFileLog>(4, "ReadSaveFileLog"),
-    Row<&GetPageCount>(5, "GetPageCount"),
+    Row<&GetFunctionNames>(0, "GetFunctionNames"),   Row<&StartProfiler>(1, "StartProfiler"),
+    Row<&StopProfiler>(2, "StopProfiler"),           Row<&WriteSaveFileLog>(3, "WriteSaveFileLog"),
+    Row<&ReadSaveFileLog>(4, "ReadSaveFileLog"),     Row<&GetPageCount>(5, "GetPageCount"),
     Row<&GetPageMemorySize>(6, "GetPageMemorySize"),
 };
 static_assert(std::size(kKorv43VM) == 7 && RowsInPlace(kKorv43VM));

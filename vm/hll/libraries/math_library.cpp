@@ -95,8 +95,7 @@ bool BezierPoint(CHLLNativeValue& result, const CHLLArgs& args)
   if (args.size() < 6) return false;
   int x = 0;
   int y = 0;
-  bool ok = GetBezierPoint(args[0].GetIVMArray(), args[1].GetIVMArray(), args[2].GetInt(),
-                           args[3].GetFloat(), &x, &y);
+  bool ok = GetBezierPoint(args[0].GetIVMArray(), args[1].GetIVMArray(), args[2].GetInt(), args[3].GetFloat(), &x, &y);
   if (ok) {
     if (int32_t* out = args[4].type == kTypeRefInt ? args[4].GetRefInt() : nullptr) *out = x;
     if (int32_t* out = args[5].type == kTypeRefInt ? args[5].GetRefInt() : nullptr) *out = y;

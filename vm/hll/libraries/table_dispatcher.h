@@ -24,25 +24,38 @@ template <class T>
 std::remove_cvref_t<T> Read(const CHLLValue& v)
 {
   using U = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<U, bool>) return v.GetBool();
-  else if constexpr (std::is_same_v<U, int>) return v.GetInt();
-  else if constexpr (std::is_same_v<U, float>) return v.GetFloat();
-  else if constexpr (std::is_same_v<U, std::string>) return v.GetString();
-  else if constexpr (std::is_same_v<U, IString*>) return v.GetIString();
-  else if constexpr (std::is_same_v<U, IVMArray*>) return v.GetIVMArray();
-  else if constexpr (std::is_same_v<U, IVMStruct*>) return v.GetIVMStruct();
-  else static_assert(sizeof(U) == 0, "argument type without a record reading");
+  if constexpr (std::is_same_v<U, bool>)
+    return v.GetBool();
+  else if constexpr (std::is_same_v<U, int>)
+    return v.GetInt();
+  else if constexpr (std::is_same_v<U, float>)
+    return v.GetFloat();
+  else if constexpr (std::is_same_v<U, std::string>)
+    return v.GetString();
+  else if constexpr (std::is_same_v<U, IString*>)
+    return v.GetIString();
+  else if constexpr (std::is_same_v<U, IVMArray*>)
+    return v.GetIVMArray();
+  else if constexpr (std::is_same_v<U, IVMStruct*>)
+    return v.GetIVMStruct();
+  else
+    static_assert(sizeof(U) == 0, "argument type without a record reading");
 }
 
 template <class R>
 void Write(CHLLNativeValue& r, R&& value)
 {
   using U = std::remove_cvref_t<R>;
-  if constexpr (std::is_same_v<U, bool>) r.SetBool(value);
-  else if constexpr (std::is_same_v<U, int>) r.SetInt(value);
-  else if constexpr (std::is_same_v<U, float>) r.SetFloat(value);
-  else if constexpr (std::is_same_v<U, std::string>) r.SetString(value);
-  else static_assert(sizeof(U) == 0, "result type without a record form");
+  if constexpr (std::is_same_v<U, bool>)
+    r.SetBool(value);
+  else if constexpr (std::is_same_v<U, int>)
+    r.SetInt(value);
+  else if constexpr (std::is_same_v<U, float>)
+    r.SetFloat(value);
+  else if constexpr (std::is_same_v<U, std::string>)
+    r.SetString(value);
+  else
+    static_assert(sizeof(U) == 0, "result type without a record form");
 }
 
 template <auto Fn>
@@ -63,8 +76,7 @@ struct Adapter<Fn> {
     if constexpr (std::is_void_v<R>) {
       Fn(Read<A>(args[I])...);
       result.SetVoid();
-    }
-    else {
+    } else {
       Write(result, Fn(Read<A>(args[I])...));
     }
   }
@@ -113,8 +125,7 @@ constexpr bool RowsNamed(const TableRow (&rows)[N], const char* const (&names)[M
 
 // Calls row `index` of the table; SetInvalid for an index outside it or too few arguments.
 template <size_t N>
-CHLLNativeValue* DispatchTable(const TableRow (&rows)[N], CHLLNativeValue* result, int index,
-                               CHLLArgs* args)
+CHLLNativeValue* DispatchTable(const TableRow (&rows)[N], CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   result->SetInvalid();
   if (index < 0 || size_t(index) >= N || !args) return result;

@@ -52,9 +52,12 @@ std::string Normalise(const std::string& text)
     size_t n = CharBytes(text, i);
     unsigned char a = static_cast<unsigned char>(text[i]);
     unsigned char b = n == 2 ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (n == 2 && a == 0x82 && b >= 0x4F && b <= 0x58) out += char('0' + (b - 0x4F));
-    else if (n == 2 && a == 0x81 && b == 0x44) out += '.';
-    else out.append(text, i, n);
+    if (n == 2 && a == 0x82 && b >= 0x4F && b <= 0x58)
+      out += char('0' + (b - 0x4F));
+    else if (n == 2 && a == 0x81 && b == 0x44)
+      out += '.';
+    else
+      out.append(text, i, n);
     i += n;
   }
   return out;
@@ -154,10 +157,7 @@ int StringLength(IString* s) { return sjistext::Length(TextOf(s)); }
 int StringByteLength(IString* s) { return int(TextOf(s).size()); }
 bool StringEmpty(IString* s) { return TextOf(s).empty(); }
 int StringFind(IString* s, std::string key) { return sjistext::Find(TextOf(s), key); }
-std::string StringGetPart(IString* s, int start, int length)
-{
-  return sjistext::GetPart(TextOf(s), start, length);
-}
+std::string StringGetPart(IString* s, int start, int length) { return sjistext::GetPart(TextOf(s), start, length); }
 void StringPushBack(IString* s, int code) { SetText(s, sjistext::PushBack(TextOf(s), code)); }
 void StringPopBack(IString* s) { SetText(s, sjistext::PopBack(TextOf(s))); }
 void StringErase(IString* s, int position) { SetText(s, sjistext::Erase(TextOf(s), position)); }
@@ -165,16 +165,11 @@ void StringErase(IString* s, int position) { SetText(s, sjistext::Erase(TextOf(s
 constexpr TableRow kInt[] = {Row<&IntToString>(0, "IntToString")};
 constexpr TableRow kFloat[] = {Row<&FloatToString>(0, "FloatToString")};
 constexpr TableRow kString[] = {
-    Row<&StringToInt>(0, "StringToInt"),
-    Row<&StringToFloat>(1, "StringToFloat"),
-    Row<&StringLength>(2, "StringLength"),
-    Row<&StringByteLength>(3, "StringByteLength"),
-    Row<&StringEmpty>(4, "StringEmpty"),
-    Row<&StringFind>(5, "StringFind"),
-    Row<&StringGetPart>(6, "StringGetPart"),
-    Row<&StringPushBack>(7, "StringPushBack"),
-    Row<&StringPopBack>(8, "StringPopBack"),
-    Row<&StringErase>(9, "StringErase"),
+    Row<&StringToInt>(0, "StringToInt"),     Row<&StringToFloat>(1, "StringToFloat"),
+    Row<&StringLength>(2, "StringLength"),   Row<&StringByteLength>(3, "StringByteLength"),
+    Row<&StringEmpty>(4, "StringEmpty"),     Row<&StringFind>(5, "StringFind"),
+    Row<&StringGetPart>(6, "StringGetPart"), Row<&StringPushBack>(7, "StringPushBack"),
+    Row<&StringPopBack>(8, "StringPopBack"), Row<&StringErase>(9, "StringErase"),
 };
 static_assert(RowsInPlace(kInt) && RowsInPlace(kFloat) && RowsInPlace(kString));
 static_assert(std::size(kString) == 10);

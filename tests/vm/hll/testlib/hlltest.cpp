@@ -85,13 +85,13 @@ int TakesDelegate(int)
 
 // 26 arguments: ints everywhere but a float at 5, a bool at 12 and a string at 20. The
 // result weighs each int by its position so that any swap shows.
-int Wide(int a0, int a1, int a2, int a3, int a4, float f5, int a6, int a7, int a8, int a9,
-         int a10, int a11, int b12, int a13, int a14, int a15, int a16, int a17, int a18,
-         int a19, IString* s20, int a21, int a22, int a23, int a24, int a25)
+int Wide(int a0, int a1, int a2, int a3, int a4, float f5, int a6, int a7, int a8, int a9, int a10, int a11, int b12,
+         int a13, int a14, int a15, int a16, int a17, int a18, int a19, IString* s20, int a21, int a22, int a23,
+         int a24, int a25)
 {
   ++g_calls;
-  const int ints[] = {a0, a1, a2, a3, a4, 0, a6, a7, a8, a9, a10, a11, 0,
-                      a13, a14, a15, a16, a17, a18, a19, 0, a21, a22, a23, a24, a25};
+  const int ints[] = {a0,  a1,  a2,  a3,  a4,  0,   a6,  a7, a8,  a9,  a10, a11, 0,
+                      a13, a14, a15, a16, a17, a18, a19, 0,  a21, a22, a23, a24, a25};
   int sum = 0;
   for (int i = 0; i < 26; ++i) sum += ints[i] * (i + 1);
   sum += int(f5 * 10.0f) * 1000;
