@@ -62,7 +62,8 @@ inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, c
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   const std::filesystem::path codeFile = game.Path() / "exit.txt";
-  std::string command = "(" + Launch(game, game.Path(), "", "", "--default-signal=INT", "exec ") + ") & pid=$!\n";
+  std::string command =
+      std::string("(") + Launch(game, game.Path(), "", "", "--default-signal=INT", "exec ") + ") & pid=$!\n";
   command += "i=0; until grep -qF '" + ready + "' '" + errFile.string() +
              "' 2>/dev/null || [ $i -ge 1200 ]; do i=$((i+1)); sleep 0.05; done\n";
   for (const std::string& s : signals) command += "kill -s " + s + " $pid; sleep 0.2\n";

@@ -51,9 +51,12 @@ std::unique_ptr<MachineRunner> StartedSeedMachine()
 SeedFiles ResumeSnapshotSeeds(MachineRunner& run)
 {
   SeedFiles seeds;
-  for (int32_t version : {0, 3, 5, 8, 11})
-    seeds.emplace_back("v" + std::to_string(version) + ".bin",
-                       resumetest::OldImage(run.Machine(), version, kSnapshotSeedKey));
+  for (int32_t version : {0, 3, 5, 8, 11}) {
+    std::string name = "v";
+    name += std::to_string(version);
+    name += ".bin";
+    seeds.emplace_back(name, resumetest::OldImage(run.Machine(), version, kSnapshotSeedKey));
+  }
   return seeds;
 }
 
