@@ -29,14 +29,14 @@ constexpr int kVoices = 32;
 constexpr int kConverted = 8;  // the 22,050 Hz mono ones
 constexpr uint32_t kSecondFrames = 44100;
 
-testsupport::audio::WavSpec VoiceSpec(int i)
+testsupport::audio::WavLayout VoiceLayout(int i)
 {
-  testsupport::audio::WavSpec spec;
+  testsupport::audio::WavLayout layout;
   const bool converted = i < kConverted;
-  spec.channels = converted ? 1 : 2;
-  spec.rate = converted ? 22050 : 44100;
-  spec.pcm = testsupport::audio::MakePcm(spec.channels, 16, spec.rate * 2 + 17 * i, i + 1);  // about 2 s each
-  return spec;
+  layout.channels = converted ? 1 : 2;
+  layout.rate = converted ? 22050 : 44100;
+  layout.pcm = testsupport::audio::MakePcm(layout.channels, 16, layout.rate * 2 + 17 * i, i + 1);  // about 2 s each
+  return layout;
 }
 
 void OurMixer(benchmark::State& state)
@@ -44,12 +44,12 @@ void OurMixer(benchmark::State& state)
   platform::audio::Mixer mixer;
   std::vector<std::unique_ptr<platform::audio::SoundBuffer>> voices;
   for (int i = 0; i < kVoices; ++i) {
-    const auto spec = VoiceSpec(i);
-    auto b = mixer.CreateBuffer({spec.channels, spec.rate, spec.bits}, static_cast<uint32_t>(spec.pcm.size()));
+    const auto layout = VoiceLayout(i);
+    auto b = mixer.CreateBuffer({layout.channels, layout.rate, layout.bits}, static_cast<uint32_t>(layout.pcm.size()));
     uint8_t* p = nullptr;
     uint32_t n = 0;
     b->Lock(0, 0, &p, &n, nullptr, nullptr, platform::audio::SoundBuffer::kLockEntireBuffer);
-    std::memcpy(p, spec.pcm.data(), n);
+    std::memcpy(p, layout.pcm.data(), n);
     b->Unlock(p, n, nullptr, 0);
     b->SetVolume(-1200);
     b->Play(true);
@@ -79,7 +79,7 @@ void SdlMixer(benchmark::State& state)
   Mix_AllocateChannels(kVoices);
   std::vector<Mix_Chunk*> chunks;
   for (int i = 0; i < kVoices; ++i) {
-    const auto wav = testsupport::audio::MakeWav(VoiceSpec(i));
+    const auto wav = testsupport::audio::MakeWav(VoiceLayout(i));
     // Loading converts to the device format once, as SDL2_mixer always does.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     Mix_VolumeChunk(chunk, MIX_MAX_VOLUME / 4);

@@ -31,9 +31,9 @@ inline bool WaitUntil(const std::function<bool()>& done)
 
 inline testsupport::audio::Bytes StereoWav(uint32_t frames, uint32_t seed = 1)
 {
-  testsupport::audio::WavSpec spec;
-  spec.pcm = testsupport::audio::MakePcm(2, 16, frames, seed);
-  return testsupport::audio::MakeWav(spec);
+  testsupport::audio::WavLayout layout;
+  layout.pcm = testsupport::audio::MakePcm(2, 16, frames, seed);
+  return testsupport::audio::MakeWav(layout);
 }
 
 // Frame i of StereoWav's PCM as the two samples the mixer outputs.

@@ -18,7 +18,7 @@ using testsupport::audio::Bytes;
 using testsupport::audio::MakePcm;
 using testsupport::audio::MakeWav;
 using testsupport::audio::WavChunk;
-using testsupport::audio::WavSpec;
+using testsupport::audio::WavLayout;
 
 Bytes Tagged(const char* head, size_t size)
 {
@@ -90,14 +90,14 @@ Opened OpenMemory(const Bytes& bytes)
 TEST(SoundDataWav, ReadsTheFormatAndThePcm)
 {
   const Bytes pcm = MakePcm(1, 8, 500);
-  WavSpec spec;
-  spec.channels = 1;
-  spec.bits = 8;
-  spec.rate = 22050;
-  spec.pcm = pcm;
-  spec.loopStart = 10;
-  spec.loopEnd = 400;
-  Opened o = OpenMemory(MakeWav(spec));
+  WavLayout layout;
+  layout.channels = 1;
+  layout.bits = 8;
+  layout.rate = 22050;
+  layout.pcm = pcm;
+  layout.loopStart = 10;
+  layout.loopEnd = 400;
+  Opened o = OpenMemory(MakeWav(layout));
   ASSERT_TRUE(o.source);
   EXPECT_EQ(o.format.GetFormatTag(), 1u);
   EXPECT_EQ(o.format.GetChannels(), 1u);
@@ -133,22 +133,22 @@ TEST(SoundDataWav, ReadsTheFormatAndThePcm)
 
 TEST(SoundDataWav, TakesChunkSizesAsTheyAreWithoutPadBytes)
 {
-  WavSpec spec;
-  spec.pcm = MakePcm(2, 16, 10);
-  spec.before.push_back(WavChunk{"odd ", {1, 2, 3, 4, 5}, {}});  // next id right after 5 bytes
-  Opened o = OpenMemory(MakeWav(spec));
+  WavLayout layout;
+  layout.pcm = MakePcm(2, 16, 10);
+  layout.before.push_back(WavChunk{"odd ", {1, 2, 3, 4, 5}, {}});  // next id right after 5 bytes
+  Opened o = OpenMemory(MakeWav(layout));
   ASSERT_TRUE(o.source);
   EXPECT_EQ(o.source->GetSize(), 40);
   Bytes got(40);
   uint32_t delivered = 0;
   ASSERT_TRUE(o.source->Read(got.data(), 40, &delivered));
-  EXPECT_EQ(got, spec.pcm);
+  EXPECT_EQ(got, layout.pcm);
 }
 
 TEST(SoundDataWav, RefusesBrokenHeaders)
 {
   auto base = [] {
-    WavSpec s;
+    WavLayout s;
     s.pcm = MakePcm(2, 16, 8);
     return s;
   };
@@ -158,7 +158,7 @@ TEST(SoundDataWav, RefusesBrokenHeaders)
   };
   std::vector<Case> cases;
   {
-    WavSpec s = base();
+    WavLayout s = base();
     s.fmtSize = 18;
     cases.push_back({"fmt of 18 bytes", MakeWav(s)});
   }
@@ -168,12 +168,12 @@ TEST(SoundDataWav, RefusesBrokenHeaders)
     cases.push_back({"not WAVE", b});
   }
   {
-    WavSpec s = base();
+    WavLayout s = base();
     s.before.push_back(WavChunk{"huge", {}, 0xFFFFFFF8u});  // would wrap a 32-bit position back
     cases.push_back({"chunk size near 2^32", MakeWav(s)});
   }
   {
-    WavSpec s = base();
+    WavLayout s = base();
     s.before.push_back(WavChunk{"back", {}, 0xFFFFFFF0u});  // -16: the walk would revisit "fmt "
     cases.push_back({"chunk size wrapping to an earlier chunk", MakeWav(s)});
   }
@@ -195,10 +195,10 @@ TEST(SoundDataWav, RefusesBrokenHeaders)
 
 TEST(SoundDataWav, OpensADataSizeBeyondTheBytesButDoesNotReadPastThem)
 {
-  WavSpec spec;
-  spec.pcm = MakePcm(2, 16, 140);  // 560 bytes
-  spec.dataSize = 1000;
-  const Bytes file = MakeWav(spec);
+  WavLayout layout;
+  layout.pcm = MakePcm(2, 16, 140);  // 560 bytes
+  layout.dataSize = 1000;
+  const Bytes file = MakeWav(layout);
   Opened o = OpenMemory(file);
   ASSERT_TRUE(o.source);
   EXPECT_EQ(o.source->GetSize(), 1000);
@@ -231,11 +231,11 @@ protected:
 
 TEST_F(SoundDataWavFile, ReadsLikeTheMemoryReader)
 {
-  WavSpec spec;
-  spec.pcm = MakePcm(2, 16, 300);
-  spec.before.push_back(WavChunk{"LIST", {1, 2, 3}, {}});
-  spec.after.push_back(WavChunk{"tail", {9, 9}, {}});
-  const Bytes file = MakeWav(spec);
+  WavLayout layout;
+  layout.pcm = MakePcm(2, 16, 300);
+  layout.before.push_back(WavChunk{"LIST", {1, 2, 3}, {}});
+  layout.after.push_back(WavChunk{"tail", {9, 9}, {}});
+  const Bytes file = MakeWav(layout);
   nembo::CSoundDataWav source;
   ASSERT_TRUE(source.OpenFile(Write(file).c_str(), 0, -1));
   nembo::CWaveFormat format;
@@ -247,16 +247,16 @@ TEST_F(SoundDataWavFile, ReadsLikeTheMemoryReader)
   ASSERT_TRUE(source.Seek(400));
   ASSERT_TRUE(source.Read(got.data(), 800, &delivered));
   EXPECT_EQ(delivered, 800u);
-  EXPECT_TRUE(std::equal(got.begin(), got.begin() + 800, spec.pcm.begin() + 400));
+  EXPECT_TRUE(std::equal(got.begin(), got.begin() + 800, layout.pcm.begin() + 400));
   EXPECT_EQ(source.Tell(), 1200);
 }
 
 TEST_F(SoundDataWavFile, RefusesWhatTheMemoryReaderRefusesAndStopsOnTruncation)
 {
-  WavSpec wrap;
+  WavLayout wrap;
   wrap.pcm = MakePcm(2, 16, 8);
   wrap.before.push_back(WavChunk{"back", {}, 0xFFFFFFF0u});
-  WavSpec fmt18;
+  WavLayout fmt18;
   fmt18.pcm = MakePcm(2, 16, 8);
   fmt18.fmtSize = 18;
   for (const Bytes& bytes : {MakeWav(wrap), MakeWav(fmt18)}) {
@@ -265,7 +265,7 @@ TEST_F(SoundDataWavFile, RefusesWhatTheMemoryReaderRefusesAndStopsOnTruncation)
     EXPECT_FALSE(source.IsOpen());
   }
 
-  WavSpec cut;
+  WavLayout cut;
   cut.pcm = MakePcm(2, 16, 100);
   cut.dataSize = 4000;
   nembo::CSoundDataWav source;
@@ -280,9 +280,9 @@ TEST_F(SoundDataWavFile, RefusesWhatTheMemoryReaderRefusesAndStopsOnTruncation)
 
 TEST(CreateSoundData, MakesTheRightSourceAndFillsTheFormat)
 {
-  WavSpec spec;
-  spec.pcm = MakePcm(2, 16, 10);
-  const Bytes wav = MakeWav(spec);
+  WavLayout layout;
+  layout.pcm = MakePcm(2, 16, 10);
+  const Bytes wav = MakeWav(layout);
   nembo::CWaveFormat format;
   auto source = common::CRef<ISoundData>::Adopt(nembo::CreateSoundData(wav.data(), wav.size(), &format));
   ASSERT_TRUE(source);

@@ -52,12 +52,12 @@ TEST(SoundBufferLoad, RefusesFormatsTheOutputDoesNotPlay)
     Rig rig(withDevice);
     for (bool streaming : {false, true}) {
       for (const auto& c : cases) {
-        testsupport::audio::WavSpec spec;
-        spec.channels = c.channels;
-        spec.rate = c.rate;
-        spec.bits = c.bits;
-        spec.pcm.assign(c.channels * c.bits / 8 * 100 + 4, 0);
-        const auto wav = testsupport::audio::MakeWav(spec);
+        testsupport::audio::WavLayout layout;
+        layout.channels = c.channels;
+        layout.rate = c.rate;
+        layout.bits = c.bits;
+        layout.pcm.assign(c.channels * c.bits / 8 * 100 + 4, 0);
+        const auto wav = testsupport::audio::MakeWav(layout);
         auto buffer = rig.Buffer(streaming);
         EXPECT_EQ(buffer->Load(wav.data(), wav.size()), c.ok)
             << c.channels << "ch " << c.rate << "Hz " << c.bits << "bit, streaming " << streaming << ", device "

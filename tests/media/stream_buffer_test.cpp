@@ -242,7 +242,7 @@ TEST(StreamBufferWithoutDevice, PositionStaysInsideALoopShorterThanARefill)
 
 TEST(StreamBufferWithoutDevice, AFailedReadEndsTheStream)
 {
-  testsupport::audio::WavSpec truncated;
+  testsupport::audio::WavLayout truncated;
   truncated.pcm = MakePcm(2, 16, 20000);
   truncated.dataSize = 441000 * 4;  // claims ten seconds
   const auto good = soundtest::StereoWav(20000);

@@ -7,11 +7,11 @@ namespace testsupport::audio {
 std::vector<SeedSound> SeedWavFiles()
 {
   std::vector<SeedSound> seeds;
-  WavSpec plain;
+  WavLayout plain;
   plain.pcm = MakePcm(2, 16, 64);
   seeds.push_back({"stereo16.wav", MakeWav(plain), true});
 
-  WavSpec mono8;
+  WavLayout mono8;
   mono8.channels = 1;
   mono8.bits = 8;
   mono8.rate = 22050;
@@ -21,15 +21,15 @@ std::vector<SeedSound> SeedWavFiles()
   mono8.before.push_back(WavChunk{"odd ", {1, 2, 3}, {}});
   seeds.push_back({"mono8_smpl_odd.wav", MakeWav(mono8), true});
 
-  WavSpec longData = plain;
+  WavLayout longData = plain;
   longData.dataSize = 100000;
   seeds.push_back({"data_past_end.wav", MakeWav(longData), true});
 
-  WavSpec fmt18 = plain;
+  WavLayout fmt18 = plain;
   fmt18.fmtSize = 18;
   seeds.push_back({"fmt18.wav", MakeWav(fmt18), false});
 
-  WavSpec wrap = plain;
+  WavLayout wrap = plain;
   wrap.before.push_back(WavChunk{"wrap", {}, 0xFFFFFFF0u});
   seeds.push_back({"chunk_wraps.wav", MakeWav(wrap), false});
 

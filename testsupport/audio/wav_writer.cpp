@@ -31,41 +31,41 @@ void PutChunk(Bytes& out, const WavChunk& chunk)
 
 }  // namespace
 
-Bytes MakeWav(const WavSpec& spec)
+Bytes MakeWav(const WavLayout& layout)
 {
   Bytes out;
   PutId(out, "RIFF");
   Put32(out, 0);  // patched below
   PutId(out, "WAVE");
 
-  const uint32_t fmtSize = spec.fmtSize.value_or(16);
-  const uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+  const uint32_t fmtSize = layout.fmtSize.value_or(16);
+  const uint16_t blockAlign = static_cast<uint16_t>(layout.channels * layout.bits / 8);
   PutId(out, "fmt ");
   Put32(out, fmtSize);
-  Put16(out, spec.formatTag);
-  Put16(out, spec.channels);
-  Put32(out, spec.rate);
-  Put32(out, spec.rate * blockAlign);
+  Put16(out, layout.formatTag);
+  Put16(out, layout.channels);
+  Put32(out, layout.rate);
+  Put32(out, layout.rate * blockAlign);
   Put16(out, blockAlign);
-  Put16(out, spec.bits);
+  Put16(out, layout.bits);
   for (uint32_t i = 16; i < fmtSize; ++i) out.push_back(0);
 
-  for (const auto& chunk : spec.before) PutChunk(out, chunk);
-  if (spec.loopStart && spec.loopEnd) {
+  for (const auto& chunk : layout.before) PutChunk(out, chunk);
+  if (layout.loopStart && layout.loopEnd) {
     WavChunk smpl{"smpl", {}, {}};
     for (int i = 0; i < 7; ++i) Put32(smpl.body, 0);  // maker .. SMPTE offset
     Put32(smpl.body, 1);                              // one loop
     Put32(smpl.body, 0);                              // sampler data
     Put32(smpl.body, 0);                              // cue id
     Put32(smpl.body, 0);                              // forward loop
-    Put32(smpl.body, *spec.loopStart);
-    Put32(smpl.body, *spec.loopEnd);
+    Put32(smpl.body, *layout.loopStart);
+    Put32(smpl.body, *layout.loopEnd);
     Put32(smpl.body, 0);  // fraction
     Put32(smpl.body, 0);  // endless
     PutChunk(out, smpl);
   }
-  PutChunk(out, WavChunk{"data", spec.pcm, spec.dataSize});
-  for (const auto& chunk : spec.after) PutChunk(out, chunk);
+  PutChunk(out, WavChunk{"data", layout.pcm, layout.dataSize});
+  for (const auto& chunk : layout.after) PutChunk(out, chunk);
 
   const uint32_t riffSize = static_cast<uint32_t>(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));

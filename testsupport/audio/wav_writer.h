@@ -17,7 +17,7 @@ struct WavChunk {
   std::optional<uint32_t> statedSize;  // default: the body's size
 };
 
-struct WavSpec {
+struct WavLayout {
   uint16_t formatTag = 1;
   uint16_t channels = 2;
   uint32_t rate = 44100;
@@ -31,7 +31,7 @@ struct WavSpec {
   std::vector<WavChunk> after;   // chunks after the PCM
 };
 
-Bytes MakeWav(const WavSpec& spec);
+Bytes MakeWav(const WavLayout& layout);
 
 // Deterministic PCM of `frames` frames: a different saw-tooth per channel, so that channel
 // order, sample order and conversions all show in the numbers. 8-bit samples are
