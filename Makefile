@@ -3,6 +3,14 @@ JOBS ?= $(shell nproc)
 # Tests never need a display or a sound card.
 HEADLESS = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 FUZZ_SECONDS ?= 5
+# A compiler cache where one is installed: rebuilding unchanged sources, in this clone or
+# in another one on the same machine, then costs little.
+ifneq ($(shell command -v ccache),)
+export CMAKE_C_COMPILER_LAUNCHER = ccache
+export CMAKE_CXX_COMPILER_LAUNCHER = ccache
+export CCACHE_BASEDIR = $(CURDIR)
+export CCACHE_NOHASHDIR = 1
+endif
 
 .PHONY: deps test build-asan fuzz bench run clean
 
