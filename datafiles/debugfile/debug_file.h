@@ -25,7 +25,7 @@ private:
   std::vector<std::unique_ptr<CVarSource>> m_records;
 };
 
-class CDebugFile : public IDebugFile, public korv43vm::IDebugMode {
+class CDebugFile : public IDebugFile {
 public:
   CDebugFile();
   ~CDebugFile() override;

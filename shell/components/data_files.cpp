@@ -1,7 +1,6 @@
 #include "shell/components/data_files.h"
 
 #include "contracts/debuginfo/debug_file.h"
-
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
