@@ -3,8 +3,6 @@
 // per-user data folder, and reading what it said and how it ended.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,14 +90,6 @@ inline std::string UniqueBootName(const TempFolder& game)
   } cleaner;
   made.push_back(name);
   return name;
-}
-
-inline std::string ReadFile(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 inline void WriteIni(const TempFolder& game, const std::string& utf8)

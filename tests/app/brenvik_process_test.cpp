@@ -216,7 +216,8 @@ TEST(BrenvikProcess, AKillInTheMiddleOfASnapshotSaveKeepsThePreviousSnapshot)
   for (const auto& e : std::filesystem::recursive_directory_iterator(game.Path() / "xdg"))
     if (e.path().filename() == "slot.sav") slot = e.path();
   ASSERT_FALSE(slot.empty());
-  const std::string previous = ReadFile(slot);
+  const std::string slotInGame = slot.lexically_relative(game.Path()).string();
+  const std::string previous = game.Read(slotInGame);
 
   // The second run stalls after the first chunk of the new snapshot and is killed there.
   const pid_t child = fork();
@@ -240,7 +241,7 @@ TEST(BrenvikProcess, AKillInTheMiddleOfASnapshotSaveKeepsThePreviousSnapshot)
   waitpid(child, &status, 0);
   ASSERT_FALSE(partial.empty()) << "the save never started";
   EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(ReadFile(slot), previous);
+  EXPECT_EQ(game.Read(slotInGame), previous);
 
   game.Write((slot.parent_path() / "load.flag").lexically_relative(game.Path()).string(), "");
   Outcome third = RunBrenvik(game);
