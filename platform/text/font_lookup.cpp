@@ -17,14 +17,20 @@ struct Found {
 Found Lookup(const char* family)
 {
   Found found;
-  if (!FcInit()) return found;
+  // A configuration of our own, dropped after the one question, so that nothing of
+  // fontconfig stays alive for the rest of the run.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  if (!pattern) return found;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = nullptr;
+  if (pattern) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+  }
+  FcConfigDestroy(config);
   if (!match) return found;
   FcChar8* file = nullptr;
   int index = 0;
