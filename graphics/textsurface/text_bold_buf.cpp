@@ -50,14 +50,19 @@ void CTextBoldBuf::Dilate(const CSurface8bpp& canvas, float weight)
   const int w = std::min(m_usedWidth - 2 * reach, canvas.Width());
   const int h = std::min(m_usedHeight - 2 * reach, canvas.Height());
   if (m_maskSide > m_usedWidth || m_maskSide > m_usedHeight) return;
+  // A run of ink pixels a..b stamps, in each mask row, the union of its spans shifted
+  // by a..b: one fill from a + first to b + last.
   for (int y = 0; y < h; ++y) {
     const uint8_t* src = canvas.Row(y);
     for (int x = 0; x < w; ++x) {
       if (!src[x]) continue;
+      const int a = x;
+      while (x + 1 < w && src[x + 1]) ++x;
+      const int b = x;
       for (int i = 0; i < m_maskSide; ++i) {
         const auto [first, last] = m_spans[size_t(i)];
         if (last < first) continue;
-        std::memset(m_surface.Row(y + i) + x + first, 255, size_t(last - first + 1));
+        std::memset(m_surface.Row(y + i) + a + first, 255, size_t(b - a + last - first + 1));
       }
     }
   }

@@ -35,8 +35,8 @@ private:
   std::vector<uint8_t> m_mask;
   int m_maskSide = 0;
   float m_maskWeight = -1.0f;
-  // Each mask row's ink as one span [first, last]; a disc row is never broken, so
-  // stamping a row is one fill instead of a byte-by-byte OR.
+  // Each mask row's ink as one span [first, last]; a disc row is never broken, so a
+  // run of canvas ink stamps each mask row with one fill instead of a byte-by-byte OR.
   std::vector<std::pair<int, int>> m_spans;
 };
 

@@ -5,6 +5,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <iconv.h>
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -25,9 +27,12 @@ struct CGlyphRasterizer::Impl {
   int ascent = 0;
   CVerticalForms verticalForms;
   std::vector<uint8_t> turned;
+  // Opening a converter costs more than drawing a small glyph: one is kept.
+  iconv_t toUnicode = iconv_open("UTF-32LE", "CP932");
 
   ~Impl()
   {
+    if (toUnicode != reinterpret_cast<iconv_t>(-1)) iconv_close(toUnicode);
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
   }
@@ -61,16 +66,19 @@ struct CGlyphRasterizer::Impl {
 
 namespace {
 
-// The code point of a UTF-8 text holding exactly one character, or -1.
-long SingleCodePoint(const std::string& utf8)
+// The code point of one code page 932 character, or -1.
+long CodePoint(iconv_t cd, std::string_view cp932)
 {
-  if (utf8.empty()) return -1;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-  int n = s[0] < 0x80 ? 1 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : 4;
-  if (utf8.size() != size_t(n)) return -1;
-  long cp = n == 1 ? s[0] : s[0] & (0x3F >> (n - 1));
-  for (int i = 1; i < n; ++i) cp = cp << 6 | (s[i] & 0x3F);
-  return cp;
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in[2] = {cp932[0], cp932.size() > 1 ? cp932[1] : '\0'};
+  unsigned char out[8] = {};
+  char* src = in;
+  char* dst = reinterpret_cast<char*>(out);
+  size_t srcLeft = cp932.size(), dstLeft = sizeof out;
+  if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0 || dstLeft != sizeof out - 4)
+    return -1;
+  return long(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
 }
 
 }  // namespace
@@ -104,7 +112,7 @@ bool CGlyphRasterizer::Draw(std::string_view cp932, uint8_t* canvas, int pitch, 
   const bool one =
       cp932.size() == 1 ? !IsSjisLeadByte(uint8_t(cp932[0])) : cp932.size() == 2 && IsSjisLeadByte(uint8_t(cp932[0]));
   if (!one) return false;
-  const long cp = SingleCodePoint(Cp932ToUtf8(cp932));
+  const long cp = CodePoint(m.toUnicode, cp932);
   if (cp < 0) return false;
   FT_UInt glyph = FT_Get_Char_Index(m.face, FT_ULong(cp));
   if (glyph == 0) return true;
