@@ -5,6 +5,7 @@
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 #include "testsupport/fakes/machine_seeds.h"
+#include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/program/seed_images.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/writers/seed_pictures.h"
@@ -57,6 +58,7 @@ const std::vector<Corpus>& Corpora()
       {"decode_tga", Pictures<kTga>},
       {"definition_binary", [] { return SeedFiles(testsupport::definitions::SeedFiles()); }},
       {"definition_text", [] { return FromIncludeFolder(testsupport::DefinitionIncludeFolder()); }},
+      {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
       {"program_image",
