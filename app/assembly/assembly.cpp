@@ -1,5 +1,7 @@
 #include "app/assembly/assembly.h"
 
+#include "app/assembly/graphics_rows.h"
+
 #include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "graphics/textsurface/library/textsurface_library.h"
@@ -17,6 +19,7 @@ void InstallComponents()
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());
+  InstallGraphicsEngines();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }

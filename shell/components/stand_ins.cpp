@@ -1,5 +1,7 @@
 #include "shell/components/stand_ins.h"
 
+#include "shell/components/engine_rows.h"
+
 #include <map>
 #include <set>
 
@@ -58,10 +60,49 @@ void ResetAll()
 }  // namespace standin
 
 namespace components {
+namespace {
 
-#define BRENVIK_STAND_IN_ROW(Name, text)                                       \
-  bool Create##Name(const ComponentContext&) { return standin::Create(text); } \
-  bool Destroy##Name() { return standin::Destroy(text); }
+// The installed engine's hook, or null while the stand-in serves the row.
+template <typename Hook>
+Hook Installed(const char* row, Hook EngineRow::*hook)
+{
+  const EngineRow* engine = InstalledEngine(row);
+  return engine ? engine->*hook : nullptr;
+}
+
+bool Init(const char* row, const EngineStart& start)
+{
+  if (auto init = Installed(row, &EngineRow::init)) return init(start);
+  return standin::InitResult(row);
+}
+
+bool Init(const char* row, IMainSystem* mainSystem) { return Init(row, EngineStart{mainSystem, {}, 0}); }
+
+void* Object(const char* row)
+{
+  auto object = Installed(row, &EngineRow::object);
+  return object ? object() : nullptr;
+}
+
+bool Save(const char* row)
+{
+  auto save = Installed(row, &EngineRow::save);
+  return save && save();
+}
+
+}  // namespace
+
+#define BRENVIK_STAND_IN_ROW(Name, text)                                           \
+  bool Create##Name(const ComponentContext& context)                               \
+  {                                                                                \
+    if (auto create = Installed(text, &EngineRow::create)) return create(context); \
+    return standin::Create(text);                                                  \
+  }                                                                                \
+  bool Destroy##Name()                                                             \
+  {                                                                                \
+    if (auto destroy = Installed(text, &EngineRow::destroy)) return destroy();     \
+    return standin::Destroy(text);                                                 \
+  }
 BRENVIK_STAND_IN_ROW(SurfaceFactory, "surface factory")
 BRENVIK_STAND_IN_ROW(SoftwareGraph, "software graph")
 BRENVIK_STAND_IN_ROW(ImageDecoder, "image decoder")
@@ -97,24 +138,26 @@ bool DestroyEXWriterCleanup() { return false; }
 
 void EmptySoundDebugRows() {}
 
-bool InitSoundEngine() { return standin::InitResult("sound engine"); }
-bool InitCGManager() { return standin::InitResult("CG manager"); }
-bool InitTextSurfaceManager() { return standin::InitResult("text-surface manager"); }
-bool InitSpriteEngine() { return standin::InitResult("sprite engine"); }
-bool InitMessageSkip(const std::string&, int) { return standin::InitResult("message-skip store"); }
-bool InitPartsEngine() { return standin::InitResult("parts engine"); }
-bool OpenScenarioArchive() { return standin::InitResult("adventure engine"); }
+bool InitSoundEngine(IMainSystem* mainSystem) { return Init("sound engine", mainSystem); }
+bool InitCGManager(IMainSystem* mainSystem) { return Init("CG manager", mainSystem); }
+bool InitTextSurfaceManager(IMainSystem* mainSystem) { return Init("text-surface manager", mainSystem); }
+bool InitSpriteEngine(IMainSystem* mainSystem) { return Init("sprite engine", mainSystem); }
+bool InitMessageSkip(IMainSystem* mainSystem, const std::string& file, int messageCount)
+{
+  return Init("message-skip store", EngineStart{mainSystem, file, messageCount});
+}
+bool InitPartsEngine(IMainSystem* mainSystem) { return Init("parts engine", mainSystem); }
+bool OpenScenarioArchive(IMainSystem* mainSystem) { return Init("adventure engine", mainSystem); }
 
-void* VolumeValancer() { return nullptr; }
-void* ImageDecoderAddRef() { return nullptr; }
-void* SoftwareGraph() { return nullptr; }
-void* SurfaceFactoryAddRef() { return nullptr; }
-void* DrawPluginManagerAddRef() { return nullptr; }
-void* ModelEngine() { return nullptr; }
+void* VolumeValancer() { return Object("sound engine"); }
+void* ImageDecoderAddRef() { return Object("image decoder"); }
+void* SoftwareGraph() { return Object("software graph"); }
+void* SurfaceFactoryAddRef() { return Object("surface factory"); }
+void* DrawPluginManagerAddRef() { return Object("3D engine"); }
+void* ModelEngine() { return Object("3D model engine"); }
 
-// The stores are stand-ins: nothing to write.
-bool SaveCommonSaveData() { return false; }
-bool SaveMessageSkip() { return false; }
+bool SaveCommonSaveData() { return Save("common save data"); }
+bool SaveMessageSkip() { return Save("message-skip store"); }
 
 void LoadDebugPlugins() {}
 void ReleaseDebugPlugins() {}

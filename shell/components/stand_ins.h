@@ -1,9 +1,8 @@
 #pragma once
-// Stand-ins for the engine components of subsystems that are not part of this program
-// yet. Each stand-in only records that it exists; it hands out no interface (every
-// look-up of it answers null) and its start-up step succeeds. Each has one creator and
-// one destroyer below, so the component order can switch a row to the real engine by
-// naming the engine's own functions.
+// The engine rows of the component order. A row whose engine the executable installed
+// (shell/components/engine_rows.h) calls that engine's hooks; the others are stand-ins,
+// which only record that they exist, hand out no interface (every look-up of them
+// answers null) and whose start-up steps succeed.
 //
 // Tests can make a creator or a start-up step fail by its name.
 #include <string>
@@ -65,13 +64,13 @@ BRENVIK_STAND_IN_ROW(VariableViewerPlugin)
 void EmptySoundDebugRows();
 
 // Start-up steps of the engines (true while the stand-ins are in place).
-bool InitSoundEngine();
-bool InitCGManager();
-bool InitTextSurfaceManager();
-bool InitSpriteEngine();
-bool InitMessageSkip(const std::string& file, int messageCount);
-bool InitPartsEngine();
-bool OpenScenarioArchive();
+bool InitSoundEngine(IMainSystem* mainSystem);
+bool InitCGManager(IMainSystem* mainSystem);
+bool InitTextSurfaceManager(IMainSystem* mainSystem);
+bool InitSpriteEngine(IMainSystem* mainSystem);
+bool InitMessageSkip(IMainSystem* mainSystem, const std::string& file, int messageCount);
+bool InitPartsEngine(IMainSystem* mainSystem);
+bool OpenScenarioArchive(IMainSystem* mainSystem);
 
 // Objects the main system and the supplier hand out (null while only stand-ins exist).
 void* VolumeValancer();

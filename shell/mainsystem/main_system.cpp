@@ -224,11 +224,11 @@ bool CMainSystem::InitEngines()
   static const EngineStep kSteps[] = {
       {[](CMainSystem& m) { return components::LoadMainDefinitions(&m); },
        "外部定義ファイルの解析に失敗しました。\n詳細はIDEに出力します。\nIDEから起動してください。"},
-      {[](CMainSystem&) { return components::InitSoundEngine(); }, "サウンドエンジンの初期化に失敗しました。"},
-      {[](CMainSystem&) { return components::InitCGManager(); }, "ＣＧマネージャの初期化に失敗しました。"},
-      {[](CMainSystem&) { return components::InitTextSurfaceManager(); },
+      {[](CMainSystem& m) { return components::InitSoundEngine(&m); }, "サウンドエンジンの初期化に失敗しました。"},
+      {[](CMainSystem& m) { return components::InitCGManager(&m); }, "ＣＧマネージャの初期化に失敗しました。"},
+      {[](CMainSystem& m) { return components::InitTextSurfaceManager(&m); },
        "テキストサーフェイスの初期化に失敗しました。"},
-      {[](CMainSystem&) { return components::InitSpriteEngine(); }, "スプライトエンジンの初期化に失敗しました。"},
+      {[](CMainSystem& m) { return components::InitSpriteEngine(&m); }, "スプライトエンジンの初期化に失敗しました。"},
       {[](CMainSystem& m) {
          auto* messages = m.m_vm ? static_cast<IVMGameMsg*>(m.m_vm->GetInterface(&IID_IVMGameMsg)) : nullptr;
          if (!messages) return false;
@@ -238,7 +238,8 @@ bool CMainSystem::InitEngines()
        nullptr},
       {[](CMainSystem& m) {
          std::string prefix = components::MainDefinitionString(common::SJIS("Ｅ＿セーブファイル名＿接頭語"), "");
-         return components::InitMessageSkip(m.SettingsFolder() + prefix + "MsgSkip.msk", m.m_gameMessages->GetNumof());
+         return components::InitMessageSkip(&m, m.SettingsFolder() + prefix + "MsgSkip.msk",
+                                            m.m_gameMessages->GetNumof());
        },
        "既読スキップの初期化に失敗しました。"},
       {[](CMainSystem&) {
@@ -247,8 +248,8 @@ bool CMainSystem::InitEngines()
          return true;
        },
        nullptr},
-      {[](CMainSystem&) { return components::InitPartsEngine(); }, "PartsEngineの初期化に失敗しました。"},
-      {[](CMainSystem&) { return components::OpenScenarioArchive(); }, "ADVEngineの初期化に失敗しました。"},
+      {[](CMainSystem& m) { return components::InitPartsEngine(&m); }, "PartsEngineの初期化に失敗しました。"},
+      {[](CMainSystem& m) { return components::OpenScenarioArchive(&m); }, "ADVEngineの初期化に失敗しました。"},
   };
 
   m_gameMessages = nullptr;

@@ -5,6 +5,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/report/report.h"
 #include "shell/components/component_order.h"
+#include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/component_supplier.h"
 #include "shell/mainsystem/registry.h"
@@ -64,6 +65,7 @@ protected:
     components::DestroyComponents();
     components::SetOrderRecorder(nullptr);
     standin::ResetAll();
+    components::UninstallEngines();
   }
   std::vector<std::string> events;
   FakeMainSystem main;
@@ -210,3 +212,59 @@ TEST(ComponentSupplier, AnswersOnlyItsOwnRowsAndCountsReferences)
 }
 
 }  // namespace
+
+namespace {
+
+struct FakeEngine {
+  static inline std::vector<std::string> calls;
+  static inline int object = 0;
+  static inline int alive = 0;
+};
+
+}  // namespace
+
+TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
+{
+  components::EngineRow row;
+  row.create = [](const ComponentContext&) {
+    FakeEngine::calls.push_back("create");
+    ++FakeEngine::alive;
+    return true;
+  };
+  row.destroy = [] {
+    if (FakeEngine::alive == 0) return false;
+    --FakeEngine::alive;
+    FakeEngine::calls.push_back("destroy");
+    return true;
+  };
+  row.init = [](const components::EngineStart& start) {
+    FakeEngine::calls.push_back("init " + start.file + " " + std::to_string(start.messageCount));
+    return start.mainSystem != nullptr;
+  };
+  row.object = []() -> void* { return &FakeEngine::object; };
+  row.save = [] {
+    FakeEngine::calls.push_back("save");
+    return true;
+  };
+  FakeEngine::calls.clear();
+  components::InstallEngine("message-skip store", row);
+  components::InstallEngine("surface factory", row);
+
+  ComponentContext context{0, &main, nullptr};
+  ASSERT_TRUE(components::CreateComponents(context));
+  EXPECT_FALSE(standin::Exists("message-skip store"));
+  EXPECT_TRUE(standin::Exists("image decoder"));
+  EXPECT_TRUE(components::InitMessageSkip(&main, "MsgSkip.msk", 7));
+  EXPECT_FALSE(components::InitMessageSkip(nullptr, "", 0));
+  EXPECT_TRUE(components::SaveMessageSkip());
+  EXPECT_FALSE(components::SaveCommonSaveData());  // still the stand-in: nothing to save
+  EXPECT_EQ(components::SurfaceFactoryAddRef(), &FakeEngine::object);
+  EXPECT_EQ(components::ImageDecoderAddRef(), nullptr);
+  components::DestroyComponents();
+  EXPECT_EQ(FakeEngine::calls, (std::vector<std::string>{"create", "create", "init MsgSkip.msk 7", "init  0", "save",
+                                                         "destroy", "destroy"}));
+  EXPECT_NE(std::find(events.begin(), events.end(), "destroy message-skip store"), events.end());
+
+  components::UninstallEngines();
+  EXPECT_EQ(components::SurfaceFactoryAddRef(), nullptr);
+}

@@ -1,0 +1,78 @@
+#include "app/assembly/graphics_rows.h"
+
+#include "contracts/mainsystem/guids.h"
+#include "graphics/decodecg/decode_cg.h"
+#include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/text_surfaces.h"
+#include "shell/components/engine_rows.h"
+
+namespace app {
+namespace {
+
+// True when the object existed: the getters that add a reference are balanced here.
+template <typename T>
+bool ReleaseCounted(T* (*get)(), void (*release)())
+{
+  T* object = get();
+  if (!object) return false;
+  object->Release();
+  release();
+  return true;
+}
+
+template <typename T>
+T* Ask(IMainSystem* mainSystem, const GUID& guid)
+{
+  return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
+}
+
+bool InitTextSurfaces(const components::EngineStart& start)
+{
+  ISurfaceFactory* factory = GetSurfaceFactory();
+  bool ok = InitTextSurfaceManager(Ask<IKorv40Ini2>(start.mainSystem, guids::IKorv40Ini2),
+                                   Ask<IKorv4xPath>(start.mainSystem, guids::IKorv4xPath), factory, GetGraph());
+  // The factory outlives the manager in the component order, so the manager keeps it uncounted.
+  if (factory) factory->Release();
+  return ok;
+}
+
+}  // namespace
+
+void InstallGraphicsEngines()
+{
+  using components::EngineRow;
+  EngineRow factory;
+  factory.create = [](const components::ComponentContext&) { return CreateSurfaceFactory(); };
+  factory.destroy = [] { return ReleaseCounted(&GetSurfaceFactory, &ReleaseSurfaceFactory); };
+  factory.object = []() -> void* { return GetSurfaceFactory(); };
+  components::InstallEngine("surface factory", factory);
+
+  EngineRow graph;
+  graph.create = [](const components::ComponentContext&) { return CreateGraph(); };
+  graph.destroy = [] {
+    if (!GetGraph()) return false;
+    DestroyGraph();
+    return true;
+  };
+  graph.object = []() -> void* { return GetGraph(); };
+  components::InstallEngine("software graph", graph);
+
+  EngineRow decoder;
+  decoder.create = [](const components::ComponentContext&) { return CreateDecodeCG(); };
+  decoder.destroy = [] { return ReleaseCounted(&GetDecodeCG, &ReleaseDecodeCG); };
+  decoder.object = []() -> void* { return GetDecodeCG(); };
+  components::InstallEngine("image decoder", decoder);
+
+  EngineRow text;
+  text.create = [](const components::ComponentContext&) { return CreateTextSurfaceManager(); };
+  text.destroy = [] {
+    if (!GetTextSurfaceManager()) return false;
+    DestroyTextSurfaceManager();
+    return true;
+  };
+  text.init = &InitTextSurfaces;
+  components::InstallEngine("text-surface manager", text);
+}
+
+}  // namespace app
