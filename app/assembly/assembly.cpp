@@ -1,6 +1,7 @@
 #include "app/assembly/assembly.h"
 
 #include "datafiles/components/data_files.h"
+#include "app/desklibs/desk_libraries.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "shell/components/data_files.h"
@@ -13,6 +14,7 @@ namespace app {
 void InstallComponents()
 {
   datafiles::RegisterScriptLibraries();
+  desklibs::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   korv40::SetMachineMaker(
