@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "foundation/common/path_text.h"
+#include "foundation/fileoperation/file_operation.h"
 #include "shell/desklibs/clipboard_library.h"
 #include "shell/desklibs/text_file.h"
+#include "shell/mainsystem/registry.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
@@ -57,6 +62,81 @@ constexpr TableRow kTextFile[] = {
 };
 static_assert(RowsInPlace(kTextFile));
 
+// --- FileOperation
+
+// An out int: written only into an int reference.
+void SetOut(const CHLLValue& v, int value)
+{
+  if (v.type != korv43vm::kTypeRefInt) return;
+  if (int32_t* cell = v.GetRefInt()) *cell = value;
+}
+
+// A listing into a script string array: exactly as many elements as names.
+bool WriteList(IVMArray* array, bool listed, const std::vector<std::string>& names)
+{
+  if (!array || !listed) return false;
+  int count = int(names.size());
+  if (count == 0) return array->Free();
+  if (!array->Alloc(&count, 1)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!array->SetString(i, names[size_t(i)].c_str())) return false;
+  }
+  return true;
+}
+
+template <platform::fs::FileTimeKind Kind>
+bool GetFileTimeRow(CHLLNativeValue& result, const CHLLArgs& args)
+{
+  if (args.size() < 8) return false;
+  platform::fs::LocalTime t;
+  bool ok = fileoperation::GetFileTime(args[0].GetString(), Kind, t);
+  const int fields[] = {t.year, t.month, t.day, t.dayOfWeek, t.hour, t.minute, t.second};
+  for (size_t i = 0; i < 7; ++i) SetOut(args[i + 1], fields[i]);
+  result.SetBool(ok);
+  return true;
+}
+
+bool GetFileSizeRow(CHLLNativeValue& result, const CHLLArgs& args)
+{
+  if (args.size() < 2) return false;
+  int size = 0;
+  bool ok = fileoperation::GetFileSize(args[0].GetString(), size);
+  SetOut(args[1], size);
+  result.SetBool(ok);
+  return true;
+}
+
+template <bool (*List)(const std::string&, std::vector<std::string>&)>
+bool ListInto(std::string folder, IVMArray* array)
+{
+  std::vector<std::string> names;
+  bool listed = List(folder, names);
+  return WriteList(array, listed, names);
+}
+
+using platform::fs::FileTimeKind;
+constexpr TableRow kFileOperation[] = {
+    Row<&fileoperation::ExistFile>(0, "ExistFile"),
+    Row<&fileoperation::DeleteFile>(1, "DeleteFile"),
+    Row<&fileoperation::CopyFile>(2, "CopyFile"),
+    Row(3, "GetCreationTime", &GetFileTimeRow<FileTimeKind::Creation>),
+    Row(4, "GetLastAccessTime", &GetFileTimeRow<FileTimeKind::LastAccess>),
+    Row(5, "GetLastWriteTime", &GetFileTimeRow<FileTimeKind::LastWrite>),
+    Row(6, "GetFileSize", &GetFileSizeRow),
+    Row<&fileoperation::ExistFolder>(7, "ExistFolder"),
+    Row<&fileoperation::CreateFolder>(8, "CreateFolder"),
+    Row<&fileoperation::DeleteFolder>(9, "DeleteFolder"),
+    Row<&ListInto<&fileoperation::GetFileList>>(10, "GetFileList"),
+    Row<&ListInto<&fileoperation::GetFileListRecursive>>(11, "GetFileListRecursive"),
+    Row<&ListInto<&fileoperation::GetFolderList>>(12, "GetFolderList"),
+};
+static_assert(RowsInPlace(kFileOperation));
+
+CHLLNativeValue* FileOperation_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kFileOperation, result, index, args);
+}
+
 CHLLNativeValue* Clipboard_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   return DispatchTable(kClipboard, result, index, args);
@@ -70,10 +150,34 @@ CHLLNativeValue* TextFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs*
 constexpr hllbinder::LibraryRow kLibraries[] = {
     {"Clipboard", &Clipboard_Dispatch},
     {"TextFile", &TextFile_Dispatch},
+    {"FileOperation", &FileOperation_Dispatch},
 };
+
+// The game, start, user and save folders of the running main system.
+std::vector<std::string> GameFolders()
+{
+  std::vector<std::string> out;
+  IMainSystem* main = mainsystem::GetMainSystem();
+  if (!main) return out;
+  std::string user;
+  if (auto* path = static_cast<IKorv4xPath*>(main->GetInterface(&IID_IKorv4xPath))) {
+    user = path->GetUserFolder();
+    out = {path->GetGameFolder(), path->GetStartFolder(), user};
+  }
+  if (auto* ini = static_cast<IKorv40Ini2*>(main->GetInterface(&IID_IKorv40Ini2))) {
+    std::string save = ini->GetSaveFolder();
+    out.push_back(save);  // as given, and below the user folder when it is a bare name
+    if (!save.empty() && !user.empty()) out.push_back(common::AddPathSeparator(user) + save);
+  }
+  return out;
+}
 
 }  // namespace
 
-void RegisterScriptLibraries() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibraries()
+{
+  fileoperation::SetFolderGuard(&GameFolders);
+  hllbinder::RegisterLibraries(kLibraries);
+}
 
 }  // namespace desklibs
