@@ -7,6 +7,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/fileoperation/file_operation.h"
 #include "shell/desklibs/clipboard_library.h"
+#include "shell/desklibs/file_dialog.h"
 #include "shell/desklibs/text_file.h"
 #include "shell/mainsystem/registry.h"
 #include "vm/hll/hll_binder.h"
@@ -137,6 +138,47 @@ CHLLNativeValue* FileOperation_Dispatch(CHLLNativeValue* result, int index, CHLL
   return DispatchTable(kFileOperation, result, index, args);
 }
 
+// --- FileDialog
+
+// The texts of a script string array; false when it is missing or an element has no view.
+bool ReadTexts(IVMArray* array, std::vector<std::string>& out)
+{
+  if (!array) return false;
+  for (int i = 0; i < array->GetNumof(); ++i) {
+    IString* s = array->GetString(i);
+    if (!s) return false;
+    out.emplace_back(s->Get());
+  }
+  return true;
+}
+
+using DialogFn = bool (*)(std::string&, const std::string&, const std::string&, const std::vector<std::string>&,
+                          const std::vector<std::string>&);
+
+template <DialogFn Dialog>
+bool RunDialog(IString* file, std::string title, std::string folder, IVMArray* names, IVMArray* patterns)
+{
+  std::vector<std::string> nameTexts;
+  std::vector<std::string> patternTexts;
+  if (!file || !names || !patterns || names->GetNumof() != patterns->GetNumof()) return false;
+  if (!ReadTexts(names, nameTexts) || !ReadTexts(patterns, patternTexts)) return false;
+  std::string path = file->Get();
+  if (!Dialog(path, title, folder, nameTexts, patternTexts)) return false;
+  file->Set(path.c_str());
+  return true;
+}
+
+constexpr TableRow kFileDialog[] = {
+    Row<&RunDialog<&filedialog::OpenFile>>(0, "OpenFile"),
+    Row<&RunDialog<&filedialog::SaveFile>>(1, "SaveFile"),
+};
+static_assert(RowsInPlace(kFileDialog));
+
+CHLLNativeValue* FileDialog_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kFileDialog, result, index, args);
+}
+
 CHLLNativeValue* Clipboard_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   return DispatchTable(kClipboard, result, index, args);
@@ -151,6 +193,7 @@ constexpr hllbinder::LibraryRow kLibraries[] = {
     {"Clipboard", &Clipboard_Dispatch},
     {"TextFile", &TextFile_Dispatch},
     {"FileOperation", &FileOperation_Dispatch},
+    {"FileDialog", &FileDialog_Dispatch},
 };
 
 // The game, start, user and save folders of the running main system.
