@@ -8,6 +8,7 @@
 #include "foundation/fileoperation/file_operation.h"
 #include "shell/desklibs/clipboard_library.h"
 #include "shell/desklibs/file_dialog.h"
+#include "shell/desklibs/http_downloader.h"
 #include "shell/desklibs/text_file.h"
 #include "shell/mainsystem/registry.h"
 #include "vm/hll/hll_binder.h"
@@ -179,6 +180,59 @@ CHLLNativeValue* FileDialog_Dispatch(CHLLNativeValue* result, int index, CHLLArg
   return DispatchTable(kFileDialog, result, index, args);
 }
 
+// --- HTTPDownloader
+
+namespace http = httpdownloader;
+
+bool HttpGet(std::string url) { return http::Instance() && http::Instance()->Get(url); }
+bool HttpPost(std::string url, std::string data) { return http::Instance() && http::Instance()->Post(url, data); }
+bool HttpIsBusy() { return http::Instance() && http::Instance()->IsBusy(); }
+void HttpStop()
+{
+  if (http::Instance()) http::Instance()->Stop();
+}
+int HttpGetDataSize() { return http::Instance() ? http::Instance()->GetDataSize() : 0; }
+bool HttpGetData(IString* out)
+{
+  std::string data;
+  return out && http::Instance() && http::Instance()->GetData(data) && SetText(out, data);
+}
+
+// A function that rewrites the text of a reference string in place.
+template <bool (*Convert)(std::string&)>
+bool InPlace(IString* text)
+{
+  if (!text) return false;
+  std::string s = text->Get();
+  return Convert(s) && SetText(text, s);
+}
+
+bool Encode(std::string& s)
+{
+  s = http::EncodeAlpha(s);
+  return true;
+}
+bool Decode(std::string& s) { return http::DecodeAlpha(s, s); }
+
+constexpr TableRow kHTTPDownloader[] = {
+    Row<&HttpGet>(0, "Get"),
+    Row<&HttpPost>(1, "Post"),
+    Row<&HttpIsBusy>(2, "IsBusy"),
+    Row<&HttpStop>(3, "Stop"),
+    Row<&HttpGetDataSize>(4, "GetDataSize"),
+    Row<&HttpGetData>(5, "GetData"),
+    Row<&InPlace<&http::UTF8ToSJIS>>(6, "UTF8ToSJIS"),
+    Row<&InPlace<&http::SJISToUTF8>>(7, "SJISToUTF8"),
+    Row<&InPlace<&Encode>>(8, "EncodeAlpha"),
+    Row<&InPlace<&Decode>>(9, "DecodeAlpha"),
+};
+static_assert(RowsInPlace(kHTTPDownloader));
+
+CHLLNativeValue* HTTPDownloader_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kHTTPDownloader, result, index, args);
+}
+
 CHLLNativeValue* Clipboard_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   return DispatchTable(kClipboard, result, index, args);
@@ -190,10 +244,9 @@ CHLLNativeValue* TextFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs*
 }
 
 constexpr hllbinder::LibraryRow kLibraries[] = {
-    {"Clipboard", &Clipboard_Dispatch},
-    {"TextFile", &TextFile_Dispatch},
-    {"FileOperation", &FileOperation_Dispatch},
-    {"FileDialog", &FileDialog_Dispatch},
+    {"Clipboard", &Clipboard_Dispatch},           {"TextFile", &TextFile_Dispatch},
+    {"FileOperation", &FileOperation_Dispatch},   {"FileDialog", &FileDialog_Dispatch},
+    {"HTTPDownloader", &HTTPDownloader_Dispatch},
 };
 
 // The game, start, user and save folders of the running main system.

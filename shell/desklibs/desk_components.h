@@ -5,6 +5,8 @@
 
 namespace components {
 
+bool CreateHTTPDownloader(const ComponentContext& context);
+bool DestroyHTTPDownloader();
 bool CreateClipboard(const ComponentContext& context);
 bool DestroyClipboard();
 // Nothing to make; the destruction closes a text file still open.
