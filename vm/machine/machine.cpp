@@ -2,6 +2,7 @@
 #include "vm/machine/machine.h"
 
 #include "foundation/common/sjis.h"
+#include "vm/debug/vm_debug.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/text.h"
 #include "vm/memory/memory_file_compress.h"
@@ -56,7 +57,8 @@ CHelvoVM::CHelvoVM(uintptr_t instance, contracts::IUserNotices* notices)
       m_pages(this),
       m_trace(std::make_unique<TraceSetter>(this)),
       m_errorBox(std::make_unique<ErrorBox>(this)),
-      m_gameMsg(std::make_unique<GameMsg>(this))
+      m_gameMsg(std::make_unique<GameMsg>(this)),
+      m_debugViews(std::make_unique<CHelvoVMDebug>(*this))
 {
   m_localPages.Push(-1);
 }
@@ -92,9 +94,21 @@ void* CHelvoVM::GetInterface(const GUID* guid)
   if (g == iid::kSetTraceCallback) return static_cast<IVMSetTraceCallback*>(m_trace.get());
   if (g == iid::kGameMsg) return static_cast<IVMGameMsg*>(m_gameMsg.get());
   if (g == iid::kErrorMsgBox) return static_cast<IErrorMsgBox*>(m_errorBox.get());
-  // The global view and the function list come from the script views; the debugger
-  // views are absent until the debugger layer exists.
+  if (void* view = m_debugViews->Find(g, true)) return view;
+  // The global view and the function list come from the script views.
   return views::MachineViewInterface(*this, g);
+}
+
+void* CHelvoVM::DebugView(const GUID& guid, bool requireDebugMode)
+{
+  return m_debugViews->Find(guid, requireDebugMode);
+}
+
+void CHelvoVM::BreakFromDebugger()
+{
+  m_go = false;
+  int32_t running = kRunning;
+  if (m_debugMode) m_state.compare_exchange_strong(running, kHalted);
 }
 
 void CHelvoVM::CallTrace() { m_trace->Current()->OnTrace(Offset()); }
