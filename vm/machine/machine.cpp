@@ -1,7 +1,10 @@
 // The machine object: reference count, frames, error reporting and the page host.
 #include "vm/machine/machine.h"
 
+#include <algorithm>
+
 #include "foundation/common/sjis.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/debug/vm_debug.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/text.h"
@@ -58,7 +61,8 @@ CHelvoVM::CHelvoVM(uintptr_t instance, contracts::IUserNotices* notices)
       m_trace(std::make_unique<TraceSetter>(this)),
       m_errorBox(std::make_unique<ErrorBox>(this)),
       m_gameMsg(std::make_unique<GameMsg>(this)),
-      m_debugViews(std::make_unique<CHelvoVMDebug>(*this))
+      m_debugViews(std::make_unique<CHelvoVMDebug>(*this)),
+      m_profiler(std::make_unique<CCallFuncProfiler>())
 {
   m_localPages.Push(-1);
 }
@@ -157,6 +161,10 @@ bool CHelvoVM::PushLocalPage(int32_t page)
   if (!m_localPages.Push(page)) {
     return ReportError(common::SJIS("関数呼び出しの深さ制限に到達しました"));
   }
+  if (m_profiler->IsOn()) {
+    CPage* p = m_pages.GetPage(page);
+    m_profiler->BeginFunction(p ? p->TypeNumber() : -1);
+  }
   return SetCurrentLocalPage();
 }
 
@@ -166,7 +174,9 @@ bool CHelvoVM::PopLocalPage()
   if (!m_localPages.Pop(&page)) return false;
   bool ok = SetCurrentLocalPage();
   if (page == -1) return ok;
-  if (!m_pages.GetPage(page)) return false;
+  CPage* popped = m_pages.GetPage(page);
+  if (!popped) return false;
+  if (m_profiler->IsOn()) m_profiler->EndFunction(std::max(popped->TypeNumber(), 0));
   m_pages.ReleaseSlotPages(page);
   return m_pages.Release(page) && ok;
 }

@@ -35,6 +35,7 @@ class CHLLValue;
 class CResumeManager;
 class CResumeBuilder;
 class CHelvoVMDebug;
+class CCallFuncProfiler;
 
 enum MachineState : int32_t { kRunning = 0, kHalted = 1, kQuit = 2 };
 
@@ -134,6 +135,8 @@ public:
   void BreakFromDebugger();
   // A development tool's view (debugger GUIDs); outside debug mode null when required.
   void* DebugView(const GUID& guid, bool requireDebugMode);
+  // The call profiler; its records exist in debug mode only.
+  CCallFuncProfiler& Profiler() { return *m_profiler; }
 
   // --- code stream
   const uint8_t* CodeStart() const { return m_codeStart; }
@@ -312,6 +315,7 @@ private:
   std::unique_ptr<ErrorBox> m_errorBox;
   std::unique_ptr<GameMsg> m_gameMsg;
   std::unique_ptr<CHelvoVMDebug> m_debugViews;
+  std::unique_ptr<CCallFuncProfiler> m_profiler;
 
   const uint8_t* m_ip = nullptr;
   const uint8_t* m_codeStart = nullptr;
