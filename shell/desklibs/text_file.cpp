@@ -16,10 +16,9 @@ class CTextFileWriter {
 public:
   bool Open(const std::string& path)
   {
-    Close();  // a file still open keeps what was written to it
-    m_lastWasCr = false;
-    m_path.clear();
-    m_bytes.clear();
+    // A file still open is finished first; when it cannot be put in place the open
+    // fails and the writer keeps it, so nothing written is dropped unreported.
+    if (!Close()) return false;
     if (path.empty() || filesystem::IsFolderExist(path)) return false;
     std::string parent = common::GetParentFolder(path);
     if (!parent.empty() && !filesystem::CreateFolderTree(parent)) return false;

@@ -96,7 +96,8 @@ TEST_F(TextFile, AFileThatCannotBePutInPlaceFailsTheCloseAndKeepsTheWriter)
   EXPECT_TRUE(CallBool("TextFile", 2, {Text("line\n")}));
   std::filesystem::create_directories(root / "log.txt");  // a folder is never replaced
   EXPECT_FALSE(CallBool("TextFile", 1, {}));
-  EXPECT_TRUE(CallBool("TextFile", 2, {Text("more\n")})) << "the writer stays after a failed close";
+  EXPECT_FALSE(CallBool("TextFile", 0, {Text(Sys("other.txt"))})) << "the held file cannot be finished";
+  EXPECT_TRUE(CallBool("TextFile", 2, {Text("more\n")})) << "the writer keeps its file after a failed close";
   std::filesystem::remove(root / "log.txt");
   EXPECT_TRUE(CallBool("TextFile", 1, {}));
   EXPECT_EQ(Slurp("log.txt"), "line\r\nmore\r\n");
