@@ -52,8 +52,20 @@ protected:
   static inline int64_t s_now = 0;
   static inline int64_t s_step = 0;  // added after every read
   std::vector<std::string> lines;
-  std::vector<korv43vm::CFunction> functions{{.name = "main"}, {.name = ""}, {.name = "Fib"}};
-  std::vector<korv43vm::CLibrary> libraries{{.name = "Math", .functions = {{.name = "Cos"}, {.name = ""}}}};
+  static korv43vm::CFunction Fn(const char* name)
+  {
+    korv43vm::CFunction f;
+    f.name = name;
+    return f;
+  }
+  static korv43vm::CLibraryFunction LibFn(const char* name)
+  {
+    korv43vm::CLibraryFunction f;
+    f.name = name;
+    return f;
+  }
+  std::vector<korv43vm::CFunction> functions{Fn("main"), Fn(""), Fn("Fib")};
+  std::vector<korv43vm::CLibrary> libraries{{"Math", {LibFn("Cos"), LibFn("")}, nullptr}};
 };
 
 TEST_F(Profiler, CallsAndTimesMakeSortedRows)
