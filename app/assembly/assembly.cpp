@@ -3,6 +3,7 @@
 #include "app/assembly/graphics_rows.h"
 
 #include "datafiles/components/data_files.h"
+#include "app/desklibs/desk_libraries.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "parts/api/parts_engine_dispatch.h"
@@ -16,6 +17,7 @@ namespace app {
 void InstallComponents()
 {
   datafiles::RegisterScriptLibraries();
+  desklibs::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());

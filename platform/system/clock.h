@@ -7,6 +7,9 @@ namespace platform::system {
 // Microseconds since an arbitrary fixed point; never decreases.
 uint64_t MonotonicMicroseconds();
 
+// Nanoseconds since the same point: the high-resolution counter, 1e9 counts a second.
+uint64_t MonotonicNanoseconds();
+
 // Milliseconds since an arbitrary fixed point, 64 bits so it never wraps in practice.
 uint64_t MonotonicMilliseconds();
 

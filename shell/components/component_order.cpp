@@ -4,6 +4,7 @@
 #include "foundation/report/report.h"
 #include "shell/components/data_files.h"
 #include "shell/components/stand_ins.h"
+#include "shell/desklibs/desk_components.h"
 #include "shell/mainsystem/registry.h"
 
 namespace components {

@@ -122,17 +122,13 @@ BRENVIK_STAND_IN_ROW(PartsEngine, "parts engine")
 BRENVIK_STAND_IN_ROW(ADVMessageEngine, "adventure message engine")
 BRENVIK_STAND_IN_ROW(CommonSaveData, "common save data")
 BRENVIK_STAND_IN_ROW(LogViewer, "log viewer")
-BRENVIK_STAND_IN_ROW(HTTPDownloader, "HTTP downloader")
-BRENVIK_STAND_IN_ROW(Clipboard, "clipboard")
 BRENVIK_STAND_IN_ROW(ADVEngine, "adventure engine")
 BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin, "debugger analysis plug-in")
 BRENVIK_STAND_IN_ROW(VariableViewerPlugin, "variable-viewer plug-in")
 #undef BRENVIK_STAND_IN_ROW
 
-// No text-file writer or definition set is ever open while the libraries are stand-ins:
-// the clean-up steps have nothing to release.
-bool CreateTextFileWriterCleanup(const ComponentContext&) { return true; }
-bool DestroyTextFileWriterCleanup() { return false; }
+// No definition set is ever open while the library is a stand-in: the clean-up step has
+// nothing to release.
 bool CreateEXWriterCleanup(const ComponentContext&) { return true; }
 bool DestroyEXWriterCleanup() { return false; }
 

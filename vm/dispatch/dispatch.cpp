@@ -112,9 +112,11 @@ void CHelvoVM::RunHaltLoop()
       }
       if (!m_mayExecute) platform::system::SleepMilliseconds(1);
     }
+    // A single step is used up before it runs, so a Step the debugger asks for during
+    // the instruction or its trace lets the next one run.
+    if (m_singleStep) m_go = false;
     if (m_mayExecute) Step();
     CallTrace();
-    if (m_singleStep) m_go = false;
   }
 }
 

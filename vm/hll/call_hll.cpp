@@ -7,6 +7,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/ffi/native_call.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"
@@ -182,6 +183,18 @@ void hll::CallHLL(CHelvoVM& vm)
   CHLLArgsGuard guard(args);
   args.resize(types.size());
   for (size_t i = types.size(); i-- > 0;) args[i].PopArg(types[i], vm.Stack());
+
+  // Times the library call while the profiler is on; ends with the call, whatever its way out.
+  struct ProfiledCall {
+    CCallFuncProfiler& profiler;
+    int32_t library, function;
+    bool on;
+    ~ProfiledCall()
+    {
+      if (on) profiler.EndLibraryFunction(library, function);
+    }
+  } profiled{vm.Profiler(), l, f, vm.Profiler().IsOn()};
+  if (profiled.on) vm.Profiler().BeginLibraryFunction(l, f);
 
   if (library.dispatcher) {
     auto dispatch = reinterpret_cast<HLLDispatcher>(library.dispatcher);

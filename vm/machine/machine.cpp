@@ -1,7 +1,11 @@
 // The machine object: reference count, frames, error reporting and the page host.
 #include "vm/machine/machine.h"
 
+#include <algorithm>
+
 #include "foundation/common/sjis.h"
+#include "vm/debug/call_profiler.h"
+#include "vm/debug/vm_debug.h"
 #include "vm/image/wex_file.h"
 #include "vm/machine/text.h"
 #include "vm/memory/memory_file_compress.h"
@@ -56,7 +60,9 @@ CHelvoVM::CHelvoVM(uintptr_t instance, contracts::IUserNotices* notices)
       m_pages(this),
       m_trace(std::make_unique<TraceSetter>(this)),
       m_errorBox(std::make_unique<ErrorBox>(this)),
-      m_gameMsg(std::make_unique<GameMsg>(this))
+      m_gameMsg(std::make_unique<GameMsg>(this)),
+      m_debugViews(std::make_unique<CHelvoVMDebug>(*this)),
+      m_profiler(std::make_unique<CCallFuncProfiler>())
 {
   m_localPages.Push(-1);
 }
@@ -92,9 +98,21 @@ void* CHelvoVM::GetInterface(const GUID* guid)
   if (g == iid::kSetTraceCallback) return static_cast<IVMSetTraceCallback*>(m_trace.get());
   if (g == iid::kGameMsg) return static_cast<IVMGameMsg*>(m_gameMsg.get());
   if (g == iid::kErrorMsgBox) return static_cast<IErrorMsgBox*>(m_errorBox.get());
-  // The global view and the function list come from the script views; the debugger
-  // views are absent until the debugger layer exists.
+  if (void* view = m_debugViews->Find(g, true)) return view;
+  // The global view and the function list come from the script views.
   return views::MachineViewInterface(*this, g);
+}
+
+void* CHelvoVM::DebugView(const GUID& guid, bool requireDebugMode)
+{
+  return m_debugViews->Find(guid, requireDebugMode);
+}
+
+void CHelvoVM::BreakFromDebugger()
+{
+  m_go = false;
+  int32_t running = kRunning;
+  if (m_debugMode) m_state.compare_exchange_strong(running, kHalted);
 }
 
 void CHelvoVM::CallTrace() { m_trace->Current()->OnTrace(Offset()); }
@@ -143,6 +161,10 @@ bool CHelvoVM::PushLocalPage(int32_t page)
   if (!m_localPages.Push(page)) {
     return ReportError(common::SJIS("関数呼び出しの深さ制限に到達しました"));
   }
+  if (m_profiler->IsOn()) {
+    CPage* p = m_pages.GetPage(page);
+    m_profiler->BeginFunction(p ? p->TypeNumber() : -1);
+  }
   return SetCurrentLocalPage();
 }
 
@@ -152,7 +174,9 @@ bool CHelvoVM::PopLocalPage()
   if (!m_localPages.Pop(&page)) return false;
   bool ok = SetCurrentLocalPage();
   if (page == -1) return ok;
-  if (!m_pages.GetPage(page)) return false;
+  CPage* popped = m_pages.GetPage(page);
+  if (!popped) return false;
+  if (m_profiler->IsOn()) m_profiler->EndFunction(std::max(popped->TypeNumber(), 0));
   m_pages.ReleaseSlotPages(page);
   return m_pages.Release(page) && ok;
 }

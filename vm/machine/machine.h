@@ -6,6 +6,7 @@
 // States: 0 running, 1 halted (an error, a debugger break), 2 quit. A halted machine
 // never runs freely again: its halt loop pumps window messages and, while the debugger
 // lets it go, runs single instructions.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -33,6 +34,8 @@ class CMemoryFileCompress;
 class CHLLValue;
 class CResumeManager;
 class CResumeBuilder;
+class CHelvoVMDebug;
+class CCallFuncProfiler;
 
 enum MachineState : int32_t { kRunning = 0, kHalted = 1, kQuit = 2 };
 
@@ -127,6 +130,13 @@ public:
   IKorv40Ini2* IniFace() const { return m_ini2; }
   ITimer* TimerFace() const { return m_timer; }
   void Halt();
+  // The debugger's break, from any thread: clears the go flag and, in debug mode, halts
+  // a running machine.
+  void BreakFromDebugger();
+  // A development tool's view (debugger GUIDs); outside debug mode null when required.
+  void* DebugView(const GUID& guid, bool requireDebugMode);
+  // The call profiler; its records exist in debug mode only.
+  CCallFuncProfiler& Profiler() { return *m_profiler; }
 
   // --- code stream
   const uint8_t* CodeStart() const { return m_codeStart; }
@@ -304,15 +314,18 @@ private:
   std::unique_ptr<TraceSetter> m_trace;
   std::unique_ptr<ErrorBox> m_errorBox;
   std::unique_ptr<GameMsg> m_gameMsg;
+  std::unique_ptr<CHelvoVMDebug> m_debugViews;
+  std::unique_ptr<CCallFuncProfiler> m_profiler;
 
   const uint8_t* m_ip = nullptr;
   const uint8_t* m_codeStart = nullptr;
   const uint8_t* m_codeEnd = nullptr;
 
   bool m_mayExecute = false;
-  int32_t m_state = kRunning;
-  bool m_go = true;
-  bool m_singleStep = false;
+  // A debugger steers these from its own thread.
+  std::atomic<int32_t> m_state{kRunning};
+  std::atomic<bool> m_go{true};
+  std::atomic<bool> m_singleStep{false};
   uint32_t m_stopCount = 0;  // errors and stops so far; a nested run watches it
   bool m_stepsLimited = false;
   uint64_t m_stepsLeft = 0;

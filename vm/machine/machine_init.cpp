@@ -8,6 +8,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/report/report.h"
 #include "platform/fs/file.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/machine_services.h"
 #include "vm/image/wex_file.h"
@@ -135,6 +136,7 @@ void CHelvoVM::Prepare(const ProgramView& program)
   m_codeEnd = program.code + program.codeSize;
   m_ip = m_codeStart;
   m_mayExecute = true;
+  if (m_debugMode) m_profiler->Init(program);
 }
 
 bool CHelvoVM::Start(const ProgramView& program)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/common/interface.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 #include "vm/hll/libraries/vm_libraries.h"
 #include "vm/image/descriptors.h"
@@ -47,8 +48,10 @@ bool GetFunctionNames(IVMArray* array)
   return true;
 }
 
+// The running machine's profiler when there is one; the hooks and the mark otherwise.
 bool StartProfiler()
 {
+  if (CHelvoVM* vm = RunningMachine()) return vm->Profiler().Start(false);
   if (g_profiling) return false;
   if (g_services.startProfiler) g_services.startProfiler();
   g_profiling = true;
@@ -57,6 +60,7 @@ bool StartProfiler()
 
 bool StopProfiler()
 {
+  if (CHelvoVM* vm = RunningMachine()) return vm->Profiler().Stop();
   if (!g_profiling) return false;
   if (g_services.stopProfiler) g_services.stopProfiler();
   g_profiling = false;
@@ -100,7 +104,11 @@ static_assert(std::size(kKorv43VM) == 7 && RowsInPlace(kKorv43VM));
 
 void SetKorv43VMServices(const Korv43VMServices& services) { g_services = services; }
 
-bool ProfilerRunning() { return g_profiling; }
+bool ProfilerRunning()
+{
+  if (CHelvoVM* vm = RunningMachine()) return vm->Profiler().IsOn();
+  return g_profiling;
+}
 
 CHLLNativeValue* Korv43VM_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {

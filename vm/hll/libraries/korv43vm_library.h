@@ -1,7 +1,8 @@
 #pragma once
 // Hooks of the "Korv43VM" library for services built elsewhere. The log texts of group
-// save files go to the group saver and loader unless replaced; the call profiler has no
-// default, so until one is installed the library only keeps the running mark.
+// save files go to the group saver and loader unless replaced. The profiler switches reach
+// the running machine's call profiler; without a machine they call the hooks below (when
+// installed) and keep the running mark.
 #include <string>
 
 namespace korv43vm::hll {

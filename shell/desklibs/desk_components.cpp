@@ -1,0 +1,16 @@
+#include "shell/desklibs/desk_components.h"
+
+#include "shell/desklibs/clipboard_library.h"
+#include "shell/desklibs/http_downloader.h"
+#include "shell/desklibs/text_file.h"
+
+namespace components {
+
+bool CreateHTTPDownloader(const ComponentContext&) { return httpdownloader::CreateHTTPDownloader(); }
+bool DestroyHTTPDownloader() { return httpdownloader::DestroyHTTPDownloader(); }
+bool CreateClipboard(const ComponentContext&) { return clipboard::CreateClipboard(); }
+bool DestroyClipboard() { return clipboard::DestroyClipboard(); }
+bool CreateTextFileWriterCleanup(const ComponentContext&) { return true; }
+bool DestroyTextFileWriterCleanup() { return textfile::DestroyWriter(); }
+
+}  // namespace components
