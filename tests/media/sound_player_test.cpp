@@ -7,72 +7,13 @@
 
 #include "media/nembo/sound_player.h"
 #include "tests/media/buffer_fixture.h"
+#include "tests/media/recording_buffer.h"
 
 namespace {
 
 using soundtest::FakeTimer;
+using soundtest::RecordingBuffer;
 using soundtest::WaitUntil;
-
-// Records what the player asks of its buffer; the fade thread writes the volume.
-class RecordingBuffer : public nembo::ISoundBuffer {
-public:
-  int AddRef() override { return ++refs; }
-  int Release() override
-  {
-    --refs;
-    ++releases;
-    return refs;
-  }
-  bool Load(const void*, uint32_t) override
-  {
-    ++loads;
-    return true;
-  }
-  bool Unload() override
-  {
-    ++unloads;
-    return true;
-  }
-  bool Play() override
-  {
-    playing = true;
-    return true;
-  }
-  bool Stop() override
-  {
-    playing = false;
-    ++stops;
-    return true;
-  }
-  bool IsPlaying() override { return playing; }
-  bool SetVolume(float v) override
-  {
-    volume = v;
-    ++volumeSets;
-    return true;
-  }
-  float GetVolume() override { return volume; }
-  int32_t GetPosition() override { return 0; }
-  int32_t GetLength() override { return 0; }
-  bool SetLoopCount(int32_t) override { return true; }
-  int32_t GetLoopCount() override { return 0; }
-  bool SetLoopPoints(uint32_t, uint32_t) override { return true; }
-  bool Pause() override { return true; }
-  bool Resume() override { return true; }
-  bool IsPaused() override { return false; }
-  bool Seek(int32_t) override { return true; }
-  bool StartThread() override { return true; }
-  bool IsThreadRunning() override { return false; }
-
-  std::atomic<float> volume{0.0f};
-  std::atomic<int> volumeSets{0};
-  std::atomic<bool> playing{false};
-  std::atomic<int> stops{0};
-  int refs = 1;
-  int releases = 0;
-  int loads = 0;
-  int unloads = 0;
-};
 
 // The player owns a reference to the buffer; the rig keeps the buffer alive beyond it.
 struct PlayerRig {
