@@ -23,6 +23,13 @@ TEST(SoundSeeds, OpenAsMeant)
   }
 }
 
+TEST(SoundSeeds, WavSeedsAreTheLoopPointCorpus)
+{
+  testsupport::SeedFiles files;
+  for (const auto& s : testsupport::audio::SeedWavFiles()) files.emplace_back(s.name, s.bytes);
+  EXPECT_EQ(testsupport::CheckSeedCorpus("wav_loop_points", files), std::vector<std::string>{});
+}
+
 TEST(SoundSeeds, VolumeSavesReadAsMeantAndMatchTheCorpus)
 {
   const auto seeds = testsupport::audio::SeedVolumeSaves();

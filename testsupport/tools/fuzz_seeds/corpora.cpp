@@ -73,6 +73,7 @@ const std::vector<Corpus>& Corpora()
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
+      {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
   };
   return corpora;
 }
