@@ -3,6 +3,7 @@
 // the player, volume and channel tests. Fade threads write the volume.
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "media/nembo/sound_buffer.h"
@@ -48,11 +49,15 @@ public:
     return true;
   }
   float GetVolume() override { return volume; }
-  int32_t GetPosition() override { return 0; }
+  int32_t GetPosition() override { return position; }
   int32_t GetLength() override { return 0; }
   bool SetLoopCount(int32_t) override { return true; }
   int32_t GetLoopCount() override { return 0; }
-  bool SetLoopPoints(uint32_t, uint32_t) override { return true; }
+  bool SetLoopPoints(uint32_t start, uint32_t end) override
+  {
+    loopPoints.emplace_back(start, end);
+    return true;
+  }
   bool Pause() override { return true; }
   bool Resume() override { return true; }
   bool IsPaused() override { return false; }
@@ -64,6 +69,8 @@ public:
   std::atomic<int> volumeSets{0};
   std::atomic<bool> playing{false};
   std::atomic<int> stops{0};
+  std::atomic<int32_t> position{0};
+  std::vector<std::pair<uint32_t, uint32_t>> loopPoints;
   int refs = 1;
   int releases = 0;
   int loads = 0;
