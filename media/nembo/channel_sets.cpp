@@ -149,6 +149,12 @@ bool CHighLevelChannelList::IsSetPlaying(int number)
   return it != m_sets.end() && it->second->IsPlaying();
 }
 
+bool CHighLevelChannelList::HasSet(int number)
+{
+  thread::CCriticalLock lock(m_lock);
+  return m_sets.count(number) != 0;
+}
+
 int CHighLevelChannelList::FindFreeNumber(int from, int to)
 {
   thread::CCriticalLock lock(m_lock);

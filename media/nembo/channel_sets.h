@@ -119,6 +119,7 @@ public:
   // Releases the set's channels; the set keeps its options. False when there is none.
   bool ReleaseSet(int number);
   bool IsSetPlaying(int number);
+  bool HasSet(int number);
   int FindFreeNumber(int from, int to);
   // Deletes every set with its channels.
   void Clear();

@@ -44,8 +44,7 @@ float CVolumeChanger::GroupFactor(int group) const
 float CVolumeChanger::GetChannelVolume(const CSoundChannel* channel) const
 {
   if (!channel) return 1.0f;
-  const bool audible = m_backgroundPlay || m_windowActive;
-  float v = channel->GetVolume() * (audible ? GroupFactor(channel->GetGroup()) : 0.0f);
+  float v = channel->GetVolume() * (IsAudible() ? GroupFactor(channel->GetGroup()) : 0.0f);
   v *= m_tree ? m_tree->GetInternalVolume(channel->GetGroup()) : 1.0f;
   // A nameless streaming channel carries a movie's sound track.
   if (channel->GetName().empty() && channel->IsStreaming()) v *= m_tree ? m_tree->GetMovieVolume() : 1.0f;

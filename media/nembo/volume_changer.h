@@ -25,6 +25,8 @@ public:
   void SetChannelList(CSoundChannelList* channels) { m_channels = channels; }
   void SetBackgroundPlay(bool on) { m_backgroundPlay = on; }
   void SetWindowActive(bool on) { m_windowActive = on; }
+  // False while the window is inactive and background play is off: everything is silent.
+  bool IsAudible() const { return m_backgroundPlay || m_windowActive; }
 
   // The master group and every ancestor of the group multiplied together; a cycle in
   // the parents ends the walk.
