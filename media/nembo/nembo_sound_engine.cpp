@@ -8,6 +8,7 @@
 #include "contracts/startup/ini_interfaces.h"
 #include "contracts/window/window_faces.h"
 #include "media/nembo/direct_sound.h"
+#include "media/nembo/sound_debug_rows.h"
 #include "shell/mainsystem/small_services.h"
 
 namespace nembo {
@@ -156,7 +157,12 @@ std::string CNemboSoundEngine::GetSoundName(int number)
   return m_core ? m_core->Files().GetSoundName(number) : std::string();
 }
 
-void CreateNemboSoundEngine() { GlobalEngine() = std::make_unique<CNemboSoundEngine>(); }
+void CreateNemboSoundEngine()
+{
+  GlobalEngine().reset();
+  debugrows::EmptyRows();
+  GlobalEngine() = std::make_unique<CNemboSoundEngine>();
+}
 
 void DestroyNemboSoundEngine() { GlobalEngine().reset(); }
 

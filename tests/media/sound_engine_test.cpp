@@ -13,6 +13,7 @@
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_functions.h"
 #include "media/nembo/nembo_sound_engine.h"
+#include "media/nembo/sound_debug_rows.h"
 #include "media/nembo/sound_library.h"
 #include "shell/mainsystem/small_services.h"
 #include "tests/media/recording_buffer.h"
@@ -153,6 +154,28 @@ TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
   EXPECT_EQ(lib::GetGroupVolume(0), 0.0f);
   engine->SetWindowActive(true);
   EXPECT_FLOAT_EQ(lib::GetGroupVolume(0), 0.5f);
+
+  // The tools' rows: low-level channels by number, then the sets' channels.
+  namespace rows = nembo::debugrows;
+  const uint8_t sound[8] = {};
+  ASSERT_TRUE(engine->Core()->PlaySetMemorySound(2, sound, sizeof sound, 0));
+  ASSERT_TRUE(lib::SetChannelLoopCount(3, 0));
+  rows::Sound_UpdateList();
+  ASSERT_EQ(rows::Sound_GetNumofSound(), 3);
+  const int ids[] = {3, 12, 2};
+  const bool low[] = {true, true, false};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(rows::Sound_GetID(r), ids[r]);
+    EXPECT_EQ(rows::Sound_IsLowLevel(r), low[r]);
+  }
+  EXPECT_TRUE(rows::Sound_IsPlay(2));
+  EXPECT_EQ(rows::Sound_GetGroup(2), 2);
+  EXPECT_EQ(rows::Sound_GetID(-1), -1);
+  EXPECT_STREQ(rows::Sound_GetSoundName(3), "");
+  EXPECT_EQ(rows::Sound_GetVolume(3), -1.0f);
+  nembo::CreateNemboSoundEngine();  // a new engine empties the rows
+  EXPECT_EQ(rows::Sound_GetNumofSound(), 0);
+  EXPECT_EQ(rows::Sound_GetParentGroup(6), -1);
   nembo::DestroyNemboSoundEngine();
 }
 
