@@ -239,15 +239,17 @@ TEST_F(SoundFiles, LoosefileLoopPoints)
 {
   audio::WavLayout withSmpl;
   withSmpl.pcm = audio::MakePcm(2, 16, 44100);
-  withSmpl.after = {{"smpl", [] {
+  withSmpl.after = {{"smpl",
+                     [] {
                        std::vector<uint8_t> body(60, 0);
                        body[44] = 0xE8, body[45] = 0x03;  // 1000
                        body[48] = 0xD0, body[49] = 0x07;  // 2000
                        return body;
-                     }()}};
+                     }(),
+                     std::nullopt}};
   audio::WavLayout emptyFirst;
   emptyFirst.pcm = audio::MakePcm(2, 16, 10);
-  emptyFirst.before = {{"LIST", {}}};
+  emptyFirst.before = {{"LIST", {}, std::nullopt}};
   struct Row {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -256,9 +258,11 @@ TEST_F(SoundFiles, LoosefileLoopPoints)
   const Row rows[] = {
       {"whole data", Wav(44100), 0, 44100},
       {"smpl after data", audio::MakeWav(withSmpl), 1000, 2000},
-      {"data before fmt", RawWav({{"data", std::vector<uint8_t>(40)}, {"fmt ", FmtBody()}}), -1, -1},
+      {"data before fmt", RawWav({{"data", std::vector<uint8_t>(40), std::nullopt}, {"fmt ", FmtBody(), std::nullopt}}),
+       -1, -1},
       {"empty chunk before data", audio::MakeWav(emptyFirst), -1, -1},
-      {"chunk size past the end", RawWav({{"fmt ", FmtBody()}, {"junk", {1, 2}, 0xFFFFFFF0u}, {"data", {0, 0, 0, 0}}}),
+      {"chunk size past the end",
+       RawWav({{"fmt ", FmtBody(), std::nullopt}, {"junk", {1, 2}, 0xFFFFFFF0u}, {"data", {0, 0, 0, 0}, std::nullopt}}),
        -1, -1},
       {"not a sound", Bytes("plain text file"), -1, -1},
   };
