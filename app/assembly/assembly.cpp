@@ -1,11 +1,13 @@
 #include "app/assembly/assembly.h"
 
 #include "app/assembly/graphics_rows.h"
+#include "app/assembly/sound_rows.h"
 
-#include "datafiles/components/data_files.h"
 #include "app/desklibs/desk_libraries.h"
+#include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "graphics/textsurface/library/textsurface_library.h"
+#include "media/libraries/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "shell/components/data_files.h"
 #include "shell/mainsystem/machine_factory.h"
@@ -20,8 +22,10 @@ void InstallComponents()
   desklibs::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
+  nembo::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
+  InstallSoundEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }

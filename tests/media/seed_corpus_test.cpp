@@ -3,7 +3,9 @@
 
 #include "media/nembo/sound_data_ogg.h"
 #include "media/nembo/sound_data_wav.h"
+#include "media/nembo/volume_save.h"
 #include "testsupport/audio/seed_sounds.h"
+#include "testsupport/seeds/seed_corpus.h"
 
 namespace {
 
@@ -19,6 +21,25 @@ TEST(SoundSeeds, OpenAsMeant)
     decodeogg::CSoundDataOgg source;
     EXPECT_EQ(source.OpenMemory(s.bytes.data(), static_cast<uint32_t>(s.bytes.size())), s.opens) << s.name;
   }
+}
+
+TEST(SoundSeeds, WavSeedsAreTheLoopPointCorpus)
+{
+  testsupport::SeedFiles files;
+  for (const auto& s : testsupport::audio::SeedWavFiles()) files.emplace_back(s.name, s.bytes);
+  EXPECT_EQ(testsupport::CheckSeedCorpus("wav_loop_points", files), std::vector<std::string>{});
+}
+
+TEST(SoundSeeds, VolumeSavesReadAsMeantAndMatchTheCorpus)
+{
+  const auto seeds = testsupport::audio::SeedVolumeSaves();
+  testsupport::SeedFiles files;
+  for (const auto& s : seeds) {
+    nembo::VolumeRecords records;
+    EXPECT_EQ(nembo::ReadVolumeSave(s.bytes, records), s.opens) << s.name;
+    files.emplace_back(s.name, s.bytes);
+  }
+  EXPECT_EQ(testsupport::CheckSeedCorpus("volume_save", files), std::vector<std::string>{});
 }
 
 }  // namespace

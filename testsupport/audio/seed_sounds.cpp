@@ -40,3 +40,30 @@ std::vector<SeedSound> SeedWavFiles()
 }
 
 }  // namespace testsupport::audio
+
+namespace testsupport::audio {
+
+std::vector<uint8_t> VolumeSaveBytes(const std::vector<std::pair<uint8_t, uint8_t>>& groups)
+{
+  std::vector<uint8_t> bytes{0, static_cast<uint8_t>(groups.size())};
+  for (const auto& [volume, mute] : groups) bytes.insert(bytes.end(), {volume, mute, 0});
+  return bytes;
+}
+
+std::vector<SeedSound> SeedVolumeSaves()
+{
+  std::vector<SeedSound> seeds;
+  seeds.push_back({"two_groups.sav", VolumeSaveBytes({{80, 0}, {50, 1}}), true});
+  std::vector<std::pair<uint8_t, uint8_t>> many;
+  for (int i = 0; i < 70; ++i) many.emplace_back(static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i & 1));
+  seeds.push_back({"seventy_groups.sav", VolumeSaveBytes(many), true});
+  auto cut = VolumeSaveBytes({{80, 0}, {50, 1}});
+  cut.pop_back();
+  seeds.push_back({"cut.sav", cut, false});
+  auto overcount = VolumeSaveBytes({{200, 7}});
+  overcount[1] = 255;
+  seeds.push_back({"count_beyond_file.sav", overcount, false});
+  return seeds;
+}
+
+}  // namespace testsupport::audio

@@ -74,6 +74,8 @@ const std::vector<Corpus>& Corpora()
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
+      {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
+      {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
   };
   return corpora;
 }

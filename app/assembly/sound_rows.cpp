@@ -1,0 +1,29 @@
+#include "app/assembly/sound_rows.h"
+
+#include "media/nembo/nembo_sound_engine.h"
+#include "shell/components/engine_rows.h"
+
+namespace app {
+
+void InstallSoundEngine()
+{
+  components::EngineRow row;
+  row.create = [](const components::ComponentContext&) {
+    nembo::CreateNemboSoundEngine();
+    return true;
+  };
+  row.destroy = [] {
+    if (!nembo::GetNemboSoundEngine()) return false;
+    nembo::DestroyNemboSoundEngine();
+    return true;
+  };
+  row.init = [](const components::EngineStart& start) { return nembo::InitNemboSoundEngine(start.mainSystem); };
+  // The main system hands out the engine's volume groups.
+  row.object = []() -> void* {
+    nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
+    return engine ? static_cast<nembo::IVolumeValancer*>(&engine->Volumes()) : nullptr;
+  };
+  components::InstallEngine("sound engine", row);
+}
+
+}  // namespace app

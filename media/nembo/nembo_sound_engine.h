@@ -1,0 +1,96 @@
+#pragma once
+// The process-wide sound engine: volume groups bound to the game's configuration, the
+// output factory and the core. Created by the main system's component creation and
+// initialised on first use; a failed initialisation stays failed until a new engine is
+// created. Every user checks Core() for null.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/common/interface.h"
+#include "media/nembo/group_tree.h"
+#include "media/nembo/merrit_sound.h"
+#include "media/nembo/volume_changer.h"
+#include "media/nembo/volume_manager.h"
+
+class IMainSystem;
+
+namespace korv43vm {
+class ITimer;
+}
+
+namespace nembo {
+
+class CNemboSoundEngine {
+public:
+  // What tests replace: how the sound files open and how the output factory is made.
+  struct SHooks {
+    CMerritSound::FileOpener openFiles;
+    std::function<ISoundBufferFactory*(ITimer* timer)> makeFactory;
+  };
+
+  CNemboSoundEngine();
+  CNemboSoundEngine(const CNemboSoundEngine&) = delete;
+  CNemboSoundEngine& operator=(const CNemboSoundEngine&) = delete;
+  ~CNemboSoundEngine();
+
+  // True at once after success; false after Terminate or a failed attempt.
+  bool Init(IMainSystem* mainSystem, const SHooks& hooks = {});
+  // Releases the core, the changer and the factory and saves "Volume.sav".
+  void Shutdown();
+  void Terminate();
+
+  CMerritSound* Core() const { return m_core.get(); }
+  CVolumeChanger* Changer() const { return m_changer.get(); }
+  CSoundVolumeManager& Volumes() { return m_volumes; }
+  CGroupTree& Tree() { return m_tree; }
+
+  bool GetBackgroundPlay() const { return m_backgroundPlay; }
+  // Both re-apply every channel's volume when the value changes.
+  void SetBackgroundPlay(bool on);
+  void SetWindowActive(bool active);
+
+  bool SetChannelSetOptions(int set, int threshold, bool overlap);
+  std::string GetSoundName(int number);
+
+private:
+  class CFinalizer : public IInterface {
+  public:
+    explicit CFinalizer(CNemboSoundEngine* engine) : m_engine(engine) {}
+    int AddRef() override { return 1; }
+    int Release() override;
+
+  private:
+    CNemboSoundEngine* m_engine;
+  };
+  class CTimer : public ITimer {
+  public:
+    korv43vm::ITimer* source = nullptr;
+    unsigned Get() override;
+  };
+
+  bool BindComponents(IMainSystem* mainSystem);
+  bool CreateCore(const SHooks& hooks);
+
+  bool m_initialised = false;
+  bool m_terminated = false;
+  bool m_initialising = false;
+  bool m_backgroundPlay = true;
+  bool m_windowActive = true;
+  CSoundVolumeManager m_volumes;
+  CGroupTree m_tree;
+  CTimer m_timer;
+  ISoundBufferFactory* m_factory = nullptr;
+  std::unique_ptr<CVolumeChanger> m_changer;
+  std::unique_ptr<CMerritSound> m_core;
+  CFinalizer m_finalizer{this};
+};
+
+// The global engine: made anew (the old one shut down and deleted), initialised on first
+// use, and read by every user; null before the first creation.
+void CreateNemboSoundEngine();
+void DestroyNemboSoundEngine();
+bool InitNemboSoundEngine(IMainSystem* mainSystem, const CNemboSoundEngine::SHooks& hooks = {});
+CNemboSoundEngine* GetNemboSoundEngine();
+
+}  // namespace nembo

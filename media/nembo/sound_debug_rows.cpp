@@ -1,0 +1,109 @@
+#include "media/nembo/sound_debug_rows.h"
+
+#include <vector>
+
+#include "media/nembo/nembo_sound_engine.h"
+
+namespace nembo::debugrows {
+
+namespace {
+
+std::vector<SRow>& Rows()
+{
+  static std::vector<SRow> rows;
+  return rows;
+}
+
+const SRow* RowAt(int row)
+{
+  const auto& rows = Rows();
+  return row >= 0 && static_cast<size_t>(row) < rows.size() ? &rows[static_cast<size_t>(row)] : nullptr;
+}
+
+SRow RowOf(bool lowLevel, int id, CSoundChannel* channel)
+{
+  ISoundPlayer* player = channel->Player();
+  return {lowLevel,
+          id,
+          channel->GetName(),
+          channel->GetGroup(),
+          player->IsPlaying(),
+          player->GetVolume(),
+          player->GetPosition(),
+          player->GetLength()};
+}
+
+}  // namespace
+
+void EmptyRows() { Rows().clear(); }
+
+void Sound_UpdateList()
+{
+  CNemboSoundEngine* engine = GetNemboSoundEngine();
+  CMerritSound* core = engine ? engine->Core() : nullptr;
+  if (!core) return;
+  auto& rows = Rows();
+  rows.clear();
+  core->LowLevel().ForEach([&](int number, CSoundChannel* channel) { rows.push_back(RowOf(true, number, channel)); });
+  core->Sets().ForEach([&](int number, const CMultiChannelSet& set) {
+    set.ForEach([&](CSoundChannel* channel) { rows.push_back(RowOf(false, number, channel)); });
+  });
+}
+
+int Sound_GetNumofSound() { return static_cast<int>(Rows().size()); }
+
+bool Sound_IsLowLevel(int row)
+{
+  const SRow* r = RowAt(row);
+  return r && r->lowLevel;
+}
+
+int Sound_GetID(int row)
+{
+  const SRow* r = RowAt(row);
+  return r ? r->id : -1;
+}
+
+const char* Sound_GetSoundName(int row)
+{
+  const SRow* r = RowAt(row);
+  return r ? r->name.c_str() : "";
+}
+
+int Sound_GetGroup(int row)
+{
+  const SRow* r = RowAt(row);
+  return r ? r->group : -1;
+}
+
+bool Sound_IsPlay(int row)
+{
+  const SRow* r = RowAt(row);
+  return r && r->playing;
+}
+
+float Sound_GetVolume(int row)
+{
+  const SRow* r = RowAt(row);
+  return r ? r->volume : -1.0f;
+}
+
+int Sound_GetPlayPos(int row)
+{
+  const SRow* r = RowAt(row);
+  return r ? r->position : -1;
+}
+
+int Sound_GetLength(int row)
+{
+  const SRow* r = RowAt(row);
+  return r ? r->length : -1;
+}
+
+int Sound_GetParentGroup(int group)
+{
+  CNemboSoundEngine* engine = GetNemboSoundEngine();
+  return engine && engine->Core() ? engine->Tree().GetParentGroup(group) : -1;
+}
+
+}  // namespace nembo::debugrows

@@ -1,0 +1,182 @@
+// The sound engine's life and the "NemboSoundEngine" library over it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "contracts/definitions/exreader.h"
+#include "contracts/folders/folder_interfaces.h"
+#include "contracts/machine/host_faces.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "datafiles/definitions/reader.h"
+#include "foundation/common/string_wrapper.h"
+#include "foundation/filesystem/file_functions.h"
+#include "media/nembo/nembo_sound_engine.h"
+#include "media/nembo/sound_debug_rows.h"
+#include "media/nembo/sound_library.h"
+#include "shell/mainsystem/small_services.h"
+#include "tests/media/recording_buffer.h"
+
+namespace {
+
+namespace lib = nembo::library;
+
+// Answers what the engine asks of the main system; `missing` drops the finaliser list.
+class EngineMainSystem : public IMainSystem {
+public:
+  EngineMainSystem()
+  {
+    dir = std::filesystem::temp_directory_path() / "sound_engine_user";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    folders.user = filesystem::FromNative(dir.string()) + "\\";
+    readers = exfile::CreateEXReaderList();
+  }
+  ~EngineMainSystem() override
+  {
+    readers->Release();
+    std::filesystem::remove_all(dir);
+  }
+  void* GetInterface(const GUID* guid) override
+  {
+    if (*guid == guids::ITimer) return static_cast<korv43vm::ITimer*>(&timer);
+    if (*guid == guids::IKorv4xPath) return static_cast<IKorv4xPath*>(&folders);
+    if (*guid == guids::IKorv40Ini2) return static_cast<IKorv40Ini2*>(&folders);
+    if (*guid == guids::IEXReaderList) {
+      readers->AddRef();
+      return readers;
+    }
+    if (*guid == guids::ISetCallback && !noCallbacks) return static_cast<ISetCallback*>(&callbacks);
+    return nullptr;
+  }
+
+  struct Timer : korv43vm::ITimer {
+    unsigned Get() override { return 1000; }
+  } timer;
+  struct Folders : IKorv4xPath, IKorv40Ini2 {
+    std::string user;
+    const char* GetGameFolder() override { return user.c_str(); }
+    const char* GetStartFolder() override { return user.c_str(); }
+    const char* GetUserFolder() override { return user.c_str(); }
+    int GetIniFileVersion() override { return 1; }
+    const char* GetGameName() override { return "game"; }
+    const char* GetRegName() override { return "game"; }
+    const char* GetCodeName() override { return "code.wex"; }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int) override { return nullptr; }
+    const char* GetSaveFolder() override { return "SaveData"; }
+  } folders;
+  struct Callbacks : ISetCallback {
+    std::vector<IInterface*> added;
+    void Add(IInterface* object) override { added.push_back(object); }
+  } callbacks;
+  bool noCallbacks = false;
+  IEXReaderList* readers;
+  std::filesystem::path dir;
+};
+
+struct EngineRig {
+  EngineMainSystem mainSystem;
+  soundtest::RecordingFactory factory;
+  nembo::CNemboSoundEngine::SHooks hooks{[](nembo::CSoundFileList&) { return true; },
+                                         [this](nembo::ITimer*) {
+                                           factory.AddRef();
+                                           return &factory;
+                                         }};
+};
+
+TEST(SoundEngine, AFailedStartStaysFailedAndTerminateIsFinal)
+{
+  EngineRig rig;
+  {
+    nembo::CNemboSoundEngine engine;
+    rig.mainSystem.noCallbacks = true;
+    EXPECT_FALSE(engine.Init(&rig.mainSystem, rig.hooks));
+    EXPECT_EQ(engine.Core(), nullptr);
+    rig.mainSystem.noCallbacks = false;
+    EXPECT_FALSE(engine.Init(&rig.mainSystem, rig.hooks));
+  }
+  nembo::CNemboSoundEngine engine;
+  ASSERT_TRUE(engine.Init(&rig.mainSystem, rig.hooks));
+  EXPECT_TRUE(engine.Init(&rig.mainSystem, rig.hooks));
+  ASSERT_NE(engine.Core(), nullptr);
+  ASSERT_EQ(rig.mainSystem.callbacks.added.size(), 1u);
+  engine.Volumes().SetGroupCount(2);
+  engine.Volumes().SetGroupVolume(1, 40);
+  // The finaliser ends the engine for good, saving the volumes.
+  EXPECT_EQ(rig.mainSystem.callbacks.added[0]->Release(), 0);
+  EXPECT_EQ(engine.Core(), nullptr);
+  EXPECT_FALSE(engine.Init(&rig.mainSystem, rig.hooks));
+  EXPECT_TRUE(std::filesystem::exists(rig.mainSystem.dir / "SaveData" / "Volume.sav"));
+  EXPECT_EQ(rig.factory.refs, 1);
+}
+
+TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
+{
+  nembo::DestroyNemboSoundEngine();
+  common::CStringWrapper name("stale");
+  EXPECT_EQ(lib::FindFreeSetNumber(1, 10), 0);
+  EXPECT_FALSE(lib::SetSetOptions(7, 100, true));
+  EXPECT_EQ(lib::GetGroupVolume(3), 1.0f);
+  EXPECT_EQ(lib::GetSoundName(1, &name), 0);
+  EXPECT_STREQ(name.Get(), "");
+  EXPECT_EQ(lib::MulDiv1000(1500, 44100), 66150);
+  EXPECT_EQ(lib::MulDiv1000(-1, 999), 0);
+  EXPECT_EQ(lib::MulDiv1000(100000, 100000), 10000000);  // the product needs 64 bits
+
+  EngineRig rig;
+  nembo::CreateNemboSoundEngine();
+  ASSERT_TRUE(nembo::InitNemboSoundEngine(&rig.mainSystem, rig.hooks));
+  EXPECT_FALSE(lib::IsSetNumberUsed(7));
+  EXPECT_TRUE(lib::SetSetOptions(7, 100, true));
+  EXPECT_TRUE(lib::IsSetNumberUsed(7));
+  EXPECT_TRUE(lib::ReleaseSet(7));
+  EXPECT_TRUE(lib::IsSetNumberUsed(7));
+  EXPECT_EQ(lib::FindFreeSetNumber(7, 9), 8);
+  EXPECT_EQ(lib::FindFreeSetNumber(1, 1), 0);
+
+  EXPECT_FALSE(lib::ChannelExists(12));
+  EXPECT_TRUE(lib::SetChannelLoopCount(12, 3));
+  EXPECT_TRUE(lib::ChannelExists(12));
+  EXPECT_EQ(lib::GetChannelGroup(12), 1);  // streaming
+  EXPECT_FALSE(lib::PlayChannel(13));
+  EXPECT_EQ(lib::GetSoundGroup("none"), 2);
+
+  nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
+  engine->Volumes().SetGroupVolume(0, 50);
+  EXPECT_FLOAT_EQ(lib::GetGroupVolume(0), 0.5f);
+  engine->Volumes().SetGroupMute(0, true);
+  EXPECT_EQ(lib::GetGroupVolume(4), 0.0f);
+  engine->Volumes().SetGroupMute(0, false);
+  lib::SetPlayInBackground(false);
+  engine->SetWindowActive(false);
+  EXPECT_EQ(lib::GetGroupVolume(0), 0.0f);
+  engine->SetWindowActive(true);
+  EXPECT_FLOAT_EQ(lib::GetGroupVolume(0), 0.5f);
+
+  // The tools' rows: low-level channels by number, then the sets' channels.
+  namespace rows = nembo::debugrows;
+  const uint8_t sound[8] = {};
+  ASSERT_TRUE(engine->Core()->PlaySetMemorySound(2, sound, sizeof sound, 0));
+  ASSERT_TRUE(lib::SetChannelLoopCount(3, 0));
+  rows::Sound_UpdateList();
+  ASSERT_EQ(rows::Sound_GetNumofSound(), 3);
+  const int ids[] = {3, 12, 2};
+  const bool low[] = {true, true, false};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(rows::Sound_GetID(r), ids[r]);
+    EXPECT_EQ(rows::Sound_IsLowLevel(r), low[r]);
+  }
+  EXPECT_TRUE(rows::Sound_IsPlay(2));
+  EXPECT_EQ(rows::Sound_GetGroup(2), 2);
+  EXPECT_EQ(rows::Sound_GetID(-1), -1);
+  EXPECT_STREQ(rows::Sound_GetSoundName(3), "");
+  EXPECT_EQ(rows::Sound_GetVolume(3), -1.0f);
+  nembo::CreateNemboSoundEngine();  // a new engine empties the rows
+  EXPECT_EQ(rows::Sound_GetNumofSound(), 0);
+  EXPECT_EQ(rows::Sound_GetParentGroup(6), -1);
+  nembo::DestroyNemboSoundEngine();
+}
+
+}  // namespace
