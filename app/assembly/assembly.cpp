@@ -2,6 +2,7 @@
 
 #include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
+#include "graphics/cgmanager/library/cg_manager_library.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "shell/components/data_files.h"
 #include "shell/mainsystem/machine_factory.h"
@@ -14,6 +15,7 @@ void InstallComponents()
 {
   datafiles::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
+  cgmanager::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
