@@ -62,9 +62,7 @@ namespace components {
 #define BRENVIK_STAND_IN_ROW(Name, text)                                       \
   bool Create##Name(const ComponentContext&) { return standin::Create(text); } \
   bool Destroy##Name() { return standin::Destroy(text); }
-BRENVIK_STAND_IN_ROW(SurfaceFactory, "surface factory")
 BRENVIK_STAND_IN_ROW(SoftwareGraph, "software graph")
-BRENVIK_STAND_IN_ROW(ImageDecoder, "image decoder")
 BRENVIK_STAND_IN_ROW(TextSurfaceManager, "text-surface manager")
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary, "system-service library")
 BRENVIK_STAND_IN_ROW(MessageSkipStore, "message-skip store")
@@ -73,7 +71,6 @@ BRENVIK_STAND_IN_ROW(TextInputLibrary, "text-input library")
 BRENVIK_STAND_IN_ROW(PassRegister, "PassRegister manager")
 BRENVIK_STAND_IN_ROW(ValueFileLibrary, "value-file library")
 BRENVIK_STAND_IN_ROW(InputEngine, "input engine")
-BRENVIK_STAND_IN_ROW(CGManager, "CG manager")
 BRENVIK_STAND_IN_ROW(SpriteEngine, "sprite engine")
 BRENVIK_STAND_IN_ROW(SoundEngine, "sound engine")
 BRENVIK_STAND_IN_ROW(Scene3DEngine, "3D engine")
@@ -87,6 +84,7 @@ BRENVIK_STAND_IN_ROW(ADVEngine, "adventure engine")
 BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin, "debugger analysis plug-in")
 BRENVIK_STAND_IN_ROW(VariableViewerPlugin, "variable-viewer plug-in")
 #undef BRENVIK_STAND_IN_ROW
+// The surface factory, image decoder and CG manager rows are in picture_services.cpp.
 
 // No text-file writer or definition set is ever open while the libraries are stand-ins:
 // the clean-up steps have nothing to release.
@@ -98,7 +96,6 @@ bool DestroyEXWriterCleanup() { return false; }
 void EmptySoundDebugRows() {}
 
 bool InitSoundEngine() { return standin::InitResult("sound engine"); }
-bool InitCGManager() { return standin::InitResult("CG manager"); }
 bool InitTextSurfaceManager() { return standin::InitResult("text-surface manager"); }
 bool InitSpriteEngine() { return standin::InitResult("sprite engine"); }
 bool InitMessageSkip(const std::string&, int) { return standin::InitResult("message-skip store"); }
@@ -106,9 +103,7 @@ bool InitPartsEngine() { return standin::InitResult("parts engine"); }
 bool OpenScenarioArchive() { return standin::InitResult("adventure engine"); }
 
 void* VolumeValancer() { return nullptr; }
-void* ImageDecoderAddRef() { return nullptr; }
 void* SoftwareGraph() { return nullptr; }
-void* SurfaceFactoryAddRef() { return nullptr; }
 void* DrawPluginManagerAddRef() { return nullptr; }
 void* ModelEngine() { return nullptr; }
 
