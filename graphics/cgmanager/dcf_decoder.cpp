@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "graphics/cgmanager/dcf_format.h"
 
@@ -13,13 +14,14 @@ using fileimage::CByteReader;
 // One chunk: the tag, a body size of at least 1 and a reader over the body.
 bool ReadChunk(CByteReader& file, const char (&tag)[4], CByteReader& body)
 {
+  const std::string_view name(tag, 4);  // the tags are not terminated
   uint8_t found[4] = {};
-  if (!file.Bytes(found, 4, tag)) return false;
-  if (std::memcmp(found, tag, 4) != 0) return file.Fail(tag, "wrong tag");
+  if (!file.Bytes(found, 4, name)) return false;
+  if (std::memcmp(found, tag, 4) != 0) return file.Fail(name, "wrong tag");
   uint32_t size = 0;
   if (!file.U32(size, "chunk size")) return false;
   if (size < 1) return file.Fail("chunk size", "empty");
-  return file.Sub(size, body, tag);
+  return file.Sub(size, body, name);
 }
 
 }  // namespace
