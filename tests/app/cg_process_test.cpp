@@ -73,8 +73,9 @@ TEST(CGProcess, AnUnreadableCGArchiveIsShownAndTheGameGoesOn)
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0);
   // The archive reader says why on the debug output; the player sees one box, then the game.
-  const std::string box = "[message box] Test | CGOPKファイル【 " + common::ToUtf8(game.System("codeCG.opk")) +
-                          " 】の読み込みに失敗しました\n[message box] Test | ev 0 0 0 0 0 0\n";
+  std::string box = "[message box] Test | CGOPKファイル【 ";
+  box += common::ToUtf8(game.System("codeCG.opk"));
+  box += " 】の読み込みに失敗しました\n[message box] Test | ev 0 0 0 0 0 0\n";
   ASSERT_GE(o.err.size(), box.size());
   EXPECT_EQ(o.err.substr(o.err.size() - box.size()), box);
   EXPECT_EQ(o.err.find("[message box]"), o.err.size() - box.size());

@@ -71,8 +71,12 @@ TEST_F(CGDifferenceTest, BasesThatLeadBackOrTooDeepFailAndLeaveTheCacheAsItWas)
   };
   // A chain of difference pictures as deep as allowed, and one level deeper.
   const int depth = cgmanager::kMaxComposeDepth;
-  for (int i = 0; i <= depth; ++i)
-    entries.push_back({"c" + std::to_string(i), Difference(i == depth ? "bg" : "c" + std::to_string(i + 1), p, one)});
+  const auto chain = [](int i) {
+    std::string name = "c";
+    name += std::to_string(i);
+    return name;
+  };
+  for (int i = 0; i <= depth; ++i) entries.push_back({chain(i), Difference(i == depth ? "bg" : chain(i + 1), p, one)});
   WriteArchive(entries);
   ASSERT_TRUE(Init());
   for (const char* name : {"self", "a", "b", "upper", "broken", "c0"}) {
