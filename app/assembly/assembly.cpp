@@ -6,6 +6,7 @@
 #include "app/desklibs/desk_libraries.h"
 #include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
+#include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/libraries/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
@@ -22,6 +23,7 @@ void InstallComponents()
   desklibs::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
+  cgmanager::RegisterScriptLibrary();
   nembo::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();

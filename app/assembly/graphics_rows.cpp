@@ -1,11 +1,13 @@
 #include "app/assembly/graphics_rows.h"
 
 #include "contracts/mainsystem/guids.h"
+#include "graphics/cgmanager/cg_manager.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "shell/components/engine_rows.h"
+#include "shell/notices/message_boxes.h"
 
 namespace app {
 namespace {
@@ -73,6 +75,15 @@ void InstallGraphicsEngines()
   };
   text.init = &InitTextSurfaces;
   components::InstallEngine("text-surface manager", text);
+
+  EngineRow cg;
+  cg.create = [](const components::ComponentContext&) { return CreateCGManager(); };
+  cg.destroy = [] { return DestroyCGManager(); };
+  // The CG archive's read failure is shown in the game's own box.
+  cg.init = [](const components::EngineStart& start) {
+    return InitCGManager(start.mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
+  };
+  components::InstallEngine("CG manager", cg);
 }
 
 }  // namespace app

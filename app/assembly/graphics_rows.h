@@ -1,6 +1,6 @@
 #pragma once
 // The software graphics rows of the component order: the surface factory, the pixel
-// operations, the picture decoder and the text-surface manager.
+// operations, the picture decoder, the text-surface manager and the CG manager.
 namespace app {
 
 void InstallGraphicsEngines();

@@ -21,7 +21,7 @@ void InstallSoundEngine()
   // The main system hands out the engine's volume groups.
   row.object = []() -> void* {
     nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
-    return engine ? static_cast<nembo::IVolumeValancer*>(&engine->Volumes()) : nullptr;
+    return engine ? static_cast<IVolumeValancer*>(&engine->Volumes()) : nullptr;
   };
   components::InstallEngine("sound engine", row);
 }

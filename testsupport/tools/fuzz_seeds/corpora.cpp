@@ -8,6 +8,7 @@
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/program/seed_images.h"
 #include "testsupport/seeds/include_fixtures.h"
+#include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
 
 namespace fuzzseeds {
@@ -52,6 +53,12 @@ const std::vector<Corpus>& Corpora()
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
+      {"decode_dcf",
+       [] {
+         SeedFiles files;
+         for (const auto& s : testsupport::writers::DcfSeeds()) files.emplace_back(s.name, s.bytes);
+         return files;
+       }},
       {"decode_bmp", Pictures<kBmp>},
       {"decode_png", Pictures<kPng>},
       {"decode_qnt", Pictures<kQnt>},

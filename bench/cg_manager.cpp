@@ -1,0 +1,150 @@
+// links: graphics datafiles testsupport
+// The CG manager's LoadCG of a 1280 x 720 QNT and of a difference picture over it (half of
+// its tiles from the base), uncached and cached, against decoding the QNT alone in the
+// same run. Ratios (our time / decode time) are printed after the table.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "datafiles/archive/opkfactory.h"
+#include "foundation/filesystem/file_path.h"
+#include "graphics/cgmanager/cg_manager.h"
+#include "graphics/decodecg/decode_cg.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "testsupport/archive/opk_writer.h"
+#include "testsupport/writers/dcf_writer.h"
+#include "testsupport/writers/picture_files.h"
+
+namespace {
+
+using testsupport::writers::GradientPicture;
+
+const std::vector<uint8_t>& BaseFile()
+{
+  static const std::vector<uint8_t> file = testsupport::writers::WriteQnt(GradientPicture(1280, 720));
+  return file;
+}
+
+std::vector<uint8_t> DifferenceFile()
+{
+  testsupport::writers::DcfLayout layout;
+  layout.baseName = "bg";
+  layout.flags = testsupport::writers::TileFlags(1280, 720, false);
+  for (size_t i = 0; i < layout.flags.size(); i += 2) layout.flags[i] = 1;
+  // The same kind of picture as the base, with a changed face-sized region.
+  testsupport::writers::Picture picture = GradientPicture(1280, 720);
+  for (int y = 200; y < 500; ++y)
+    for (int x = 500; x < 800; ++x) picture.At(x, y)[0] = uint8_t(255 - picture.At(x, y)[0]);
+  layout.picture = testsupport::writers::WriteQnt(picture);
+  return testsupport::writers::WriteDcf(layout);
+}
+
+class BenchMainSystem final : public IMainSystem {
+public:
+  void* GetInterface(const GUID* guid) override
+  {
+    if (*guid == guids::IKorv40Ini2) return static_cast<IKorv40Ini2*>(&m_ini);
+    if (*guid == guids::IOPKFactory) return GetOPKFactory();
+    return nullptr;
+  }
+
+private:
+  struct Ini final : IKorv40Ini2 {
+    int GetIniFileVersion() override { return 1; }
+    const char* GetGameName() override { return "bench"; }
+    const char* GetRegName() override { return "bench"; }
+    const char* GetCodeName() override { return "game.wex"; }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int) override { return nullptr; }
+    const char* GetSaveFolder() override { return "save"; }
+  } m_ini;
+};
+
+// A game folder with the CG archive, and the services the manager takes at start-up.
+struct Game {
+  Game()
+  {
+    folder = std::filesystem::temp_directory_path() / "brenvik-bench-cg";
+    std::filesystem::create_directories(folder);
+    testsupport::archive::WriteBytes(
+        (folder / "gameCG.opk").string(),
+        testsupport::archive::WriteArchiveV3({{{"bg", BaseFile()}, {"ev", DifferenceFile()}}}));
+    filesystem::CFilePath::InitStartDirectory(folder.string());
+    CreateSurfaceFactory();
+    CreateDecodeCG();
+    CreateOPKFactory();
+    CreateCGManager();
+  }
+  ~Game() { std::filesystem::remove_all(folder); }
+  // A fresh start-up: an empty cache.
+  void Restart() { InitCGManager(&mainSystem, {}); }
+
+  std::filesystem::path folder;
+  BenchMainSystem mainSystem;
+};
+
+Game& TheGame()
+{
+  static Game game;
+  return game;
+}
+
+void QntDecodeAlone(benchmark::State& state)
+{
+  TheGame();
+  IDecodeCG2* decoder = GetDecodeCG();
+  for (auto _ : state) {
+    ICGSurface* s = decoder->Decode(BaseFile().data(), int(BaseFile().size()));
+    if (!s) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(s);
+    if (s) s->Release();
+  }
+  decoder->Release();
+}
+
+void Load(benchmark::State& state, const char* name, bool cached)
+{
+  TheGame().Restart();
+  for (auto _ : state) {
+    if (!cached) {
+      state.PauseTiming();
+      TheGame().Restart();
+      state.ResumeTiming();
+    }
+    ISurface* s = GetCGManager()->LoadCG(name);
+    if (!s) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(s);
+    if (s) s->Release();
+  }
+}
+
+void LoadQntUncached(benchmark::State& state) { Load(state, "bg", false); }
+void LoadQntCached(benchmark::State& state) { Load(state, "bg", true); }
+void LoadDifferenceUncached(benchmark::State& state) { Load(state, "ev", false); }
+void LoadDifferenceCached(benchmark::State& state) { Load(state, "ev", true); }
+
+}  // namespace
+
+BENCHMARK(QntDecodeAlone)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(LoadQntUncached)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(LoadQntCached)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(LoadDifferenceUncached)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(LoadDifferenceCached)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nLoadCG of a 1280 x 720 QNT and of a difference picture over it, our time / QNT decode time:\n");
+  reporter.PrintRatio("QNT, uncached", "LoadQntUncached", "QntDecodeAlone");
+  reporter.PrintRatio("QNT, cached", "LoadQntCached", "QntDecodeAlone");
+  reporter.PrintRatio("difference picture, uncached", "LoadDifferenceUncached", "QntDecodeAlone");
+  reporter.PrintRatio("difference picture, cached", "LoadDifferenceCached", "QntDecodeAlone");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A game folder for the CG manager: the start directory, the CG archive and the debug
+// folders written by the test, a main system answering what the manager asks for, and the
+// report function and message boxes captured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "contracts/machine/host_faces.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/startup/ini_interfaces.h"
+#include "datafiles/archive/opkfactory.h"
+#include "foundation/filesystem/file_path.h"
+#include "foundation/report/report.h"
+#include "graphics/cgmanager/cg_manager.h"
+#include "graphics/decodecg/decode_cg.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "tests/graphics/surface_helpers.h"
+#include "testsupport/archive/opk_writer.h"
+
+namespace graphics_test {
+
+class CGMainSystem final : public IMainSystem {
+public:
+  bool debugMode = false;
+  bool withIni = true;
+  bool withArchives = true;
+  void* GetInterface(const GUID* guid) override
+  {
+    if (*guid == guids::IKorv40Ini2) return withIni ? static_cast<IKorv40Ini2*>(&m_ini) : nullptr;
+    if (*guid == guids::IDebugMode) return &m_debug;
+    if (*guid == guids::IOPKFactory) return withArchives ? GetOPKFactory() : nullptr;
+    return nullptr;
+  }
+
+private:
+  struct Ini final : IKorv40Ini2 {
+    int GetIniFileVersion() override { return 1; }
+    const char* GetGameName() override { return "test"; }
+    const char* GetRegName() override { return "test"; }
+    const char* GetCodeName() override { return "game.wex"; }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int) override { return nullptr; }
+    const char* GetSaveFolder() override { return "save"; }
+  } m_ini;
+  struct Debug final : korv43vm::IDebugMode {
+    CGMainSystem* m;
+    explicit Debug(CGMainSystem* owner) : m(owner) {}
+    bool IsDebugMode() override { return m->debugMode; }
+  } m_debug{this};
+};
+
+class CReports final : public IOutputLog {
+public:
+  int AddRef() override { return 2; }
+  int Release() override { return 1; }
+  int Create(const char*) override { return 0; }
+  void Append(int, const char*) override {}
+  void Clear(int) override {}
+  bool SaveToFile(int, const char*) override { return false; }
+  bool SetSaveFileName(int, const char*) override { return false; }
+  bool ClearSaveFileName(int) override { return false; }
+  void Output(const char* text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+class CGFolder : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    m_folder = std::filesystem::temp_directory_path() / ("brenvik-cg-" + name);
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    filesystem::CFilePath::InitStartDirectory(m_folder.string());
+    report::LogSinkCache() = &m_reports;
+    CreateSurfaceFactory();
+    CreateDecodeCG();
+    CreateOPKFactory();
+    CreateCGManager();
+  }
+  void TearDown() override
+  {
+    DestroyCGManager();
+    ReleaseDecodeCG();
+    ReleaseSurfaceFactory();
+    report::LogSinkCache() = nullptr;
+    std::filesystem::remove_all(m_folder);
+  }
+
+  // The CG archive "gameCG.opk" with these entries.
+  void WriteArchive(const std::vector<testsupport::archive::SEntryLayout>& entries)
+  {
+    ASSERT_TRUE(testsupport::archive::WriteBytes((m_folder / "gameCG.opk").string(),
+                                                 testsupport::archive::WriteArchiveV3({entries})));
+  }
+  // A file below the start directory ("DebugData/01_First/CG/a.qnt").
+  void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes)
+  {
+    std::filesystem::create_directories((m_folder / relative).parent_path());
+    ASSERT_TRUE(testsupport::archive::WriteBytes((m_folder / relative).string(), bytes));
+  }
+  bool Init()
+  {
+    return InitCGManager(&m_main, [this](const std::string& text) { m_shown.push_back(text); });
+  }
+  cgmanager::CCGManager& Manager() { return *GetCGManager(); }
+  common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }
+
+  std::filesystem::path m_folder;
+  CGMainSystem m_main;
+  CReports m_reports;
+  std::vector<std::string> m_shown;
+};
+
+}  // namespace graphics_test

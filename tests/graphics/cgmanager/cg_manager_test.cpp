@@ -1,0 +1,159 @@
+// The CG manager over a game folder written by the test: where pictures are found, the
+// cache, the debug folders, start-up and the pictures' facts.
+#include <algorithm>
+
+#include "foundation/common/sjis.h"
+#include "tests/graphics/cgmanager/cg_fixture.h"
+#include "testsupport/writers/picture_files.h"
+
+namespace graphics_test {
+namespace {
+
+using testsupport::archive::SEntryLayout;
+using testsupport::writers::GradientPicture;
+using testsupport::writers::WritePng;
+using testsupport::writers::WriteQnt;
+
+// A picture recognised by its width.
+std::vector<uint8_t> Qnt(int width) { return WriteQnt(GradientPicture(width, 16)); }
+std::vector<uint8_t> Png(int width) { return WritePng(GradientPicture(width, 16)); }
+
+class CGManagerTest : public CGFolder {};
+
+TEST_F(CGManagerTest, PicturesAreLookedForInTheFirstFolderTheArchiveAndTheLastFolder)
+{
+  struct Case {
+    const char* name;
+    bool debug;
+    bool first, archive, last;
+    int width;  // 0: not found
+  } cases[] = {
+      {"off_all", false, true, true, true, 18},  {"off_folders", false, true, false, true, 0},
+      {"on_all", true, true, true, true, 17},    {"on_archive_last", true, false, true, true, 18},
+      {"on_last", true, false, false, true, 19}, {"on_none", true, false, false, false, 0},
+  };
+  std::vector<SEntryLayout> entries;
+  for (const Case& c : cases) {
+    if (c.first) WriteFile(std::string("DebugData/01_First/CG/") + c.name + ".png", Png(17));
+    if (c.archive) entries.push_back({c.name, Qnt(18)});
+    if (c.last) WriteFile(std::string("DebugData/02_Last/CG/") + c.name + ".png", Png(19));
+  }
+  WriteArchive(entries);
+  for (const Case& c : cases) {
+    m_main.debugMode = c.debug;
+    ASSERT_TRUE(Init());
+    auto picture = Load(c.name);
+    EXPECT_EQ(picture ? picture->GetWidth() : 0, c.width) << c.name;
+    EXPECT_EQ(Manager().IsExistCG(c.name), c.width != 0) << c.name;
+  }
+}
+
+TEST_F(CGManagerTest, TheCacheIsCaseSensitiveWhereTheArchiveIsNot)
+{
+  WriteArchive({{"BG01", Qnt(20)}});
+  ASSERT_TRUE(Init());
+  auto first = Load("BG01");
+  ASSERT_TRUE(first);
+  auto again = Load("BG01");
+  EXPECT_EQ(again.Get(), first.Get());  // decoded once
+  auto lower = Load("bg01");
+  ASSERT_TRUE(lower);
+  EXPECT_NE(lower.Get(), first.Get());  // decoded a second time
+  EXPECT_EQ(Manager().Cache()->Count(), 2u);
+  EXPECT_TRUE(Manager().IsExistCG("bg01.qnt"));
+}
+
+TEST_F(CGManagerTest, GetCGInfoAnswersFromThePictureAndLeavesOutputsAloneWhenMissing)
+{
+  testsupport::writers::QntOptions colourOnly;
+  colourOnly.alpha = false;
+  WriteArchive({{"ev", WriteQnt(GradientPicture(40, 24), colourOnly)}});
+  ASSERT_TRUE(Init());
+  cgmanager::CGInfo info;
+  ASSERT_TRUE(Manager().GetCGInfo("ev", info));
+  EXPECT_EQ(info.width, 40);
+  EXPECT_EQ(info.height, 24);
+  EXPECT_EQ(info.bitsPerPixel, 32);
+  EXPECT_TRUE(info.hasColor);
+  EXPECT_FALSE(info.hasAlpha);
+  EXPECT_TRUE(Manager().Cache()->Contains("ev"));
+
+  cgmanager::CGInfo untouched{-1, -2, -3, true, true};
+  EXPECT_FALSE(Manager().GetCGInfo("nothing", untouched));
+  EXPECT_EQ(untouched.width, -1);
+  EXPECT_EQ(untouched.bitsPerPixel, -3);
+  EXPECT_TRUE(untouched.hasColor && untouched.hasAlpha);
+}
+
+TEST_F(CGManagerTest, DebugKeysAreBareFileNamesFilesBeforeSubFoldersFirstPathWins)
+{
+  WriteFile("DebugData/01_First/CG/pic.qnt", Qnt(17));
+  WriteFile("DebugData/01_First/CG/Pic.png", Png(21));
+  WriteFile("DebugData/01_First/CG/a_sub/pic.png", Png(22));
+  WriteFile("DebugData/01_First/CG/a_sub/deeper/deep.png", Png(23));
+  WriteFile("DebugData/01_First/CG/.hidden.png", Png(24));
+  m_main.debugMode = true;
+  ASSERT_TRUE(Init());
+  struct Case {
+    const char* name;
+    int width;
+  } cases[] = {{"pic", 17}, {"Pic", 21}, {"pic.bmp", 17}, {"deep", 23}, {"PIC", 0}, {".hidden", 0}, {"a_sub", 0}};
+  for (const Case& c : cases) {
+    auto picture = Load(c.name);
+    EXPECT_EQ(picture ? picture->GetWidth() : 0, c.width) << c.name;
+  }
+  const std::string duplicate =
+      std::string(common::SJIS("デバッグＣＧフォルダ内で重複が発生しています【")) + "pic" + common::SJIS("】") + "\n";
+  EXPECT_EQ(std::count(m_reports.texts.begin(), m_reports.texts.end(), duplicate), 1);
+}
+
+TEST_F(CGManagerTest, AnUnreadableArchiveIsShownOnceAndAMissingOneIsNoError)
+{
+  ASSERT_TRUE(Init());
+  EXPECT_TRUE(m_shown.empty());
+
+  WriteFile("gameCG.opk", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'});
+  ASSERT_TRUE(Init());
+  const std::string expected = std::string(common::SJIS("CGOPKファイル【 ")) + m_folder.string() + "\\gameCG.opk" +
+                               common::SJIS(" 】の読み込みに失敗しました");
+  EXPECT_EQ(m_shown, std::vector<std::string>{expected});
+  EXPECT_FALSE(Load("anything"));
+}
+
+TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
+{
+  WriteArchive({{"bg", Qnt(16)}});
+  struct Case {
+    const char* name;
+    void (*remove)(CGMainSystem&);
+  } cases[] = {
+      {"no ini", [](CGMainSystem& m) { m.withIni = false; }},
+      {"no archive factory", [](CGMainSystem& m) { m.withArchives = false; }},
+      {"no decoder", [](CGMainSystem&) { ReleaseDecodeCG(); }},
+      {"no surface factory", [](CGMainSystem&) { ReleaseSurfaceFactory(); }},
+  };
+  EXPECT_FALSE(InitCGManager(nullptr, {}));
+  for (const Case& c : cases) {
+    m_main.withIni = m_main.withArchives = true;
+    CreateSurfaceFactory();
+    CreateDecodeCG();
+    ASSERT_TRUE(Init());  // an earlier start-up is cleared by the next
+    c.remove(m_main);
+    EXPECT_FALSE(Init()) << c.name;
+    EXPECT_FALSE(Load("bg")) << c.name;
+  }
+}
+
+TEST_F(CGManagerTest, FilesLoadedByPathAreDecodedButNotCached)
+{
+  WriteFile("loose.png", Png(30));
+  ASSERT_TRUE(Init());
+  auto picture = common::CRef<ISurface>::Adopt(Manager().LoadCGFromFile(m_folder.string() + "/loose.png"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetWidth(), 30);
+  EXPECT_EQ(Manager().Cache()->Count(), 0u);
+  EXPECT_FALSE(Manager().LoadCGFromFile(m_folder.string() + "/missing.png"));
+}
+
+}  // namespace
+}  // namespace graphics_test
