@@ -124,11 +124,11 @@ void CTexture::Destroy()
   m_hasColor = m_hasAlpha = m_mipmap = false;
 }
 
-bool CTexture::Bind(int stage, int filter, int, bool clamp)
+bool CTexture::Bind(int stage, int filter, int, int clamp)
 {
   if (!m_texture || stage < 0 || stage >= CSamplerStateManager::kStages) return false;
   gpu::BindTexture(stage, m_texture);
-  return m_device->SelectSampler(stage, filter, clamp);
+  return m_device->SelectSampler(stage, filter, clamp != 0);
 }
 
 void CTexture::ReleaseForReset()
