@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/window/sdl_init.h"
+#include "platform/window/window.h"
 
 namespace platform::gpu {
 namespace {
@@ -63,9 +64,9 @@ std::unique_ptr<CGlContext> CGlContext::CreateHidden(int width, int height, std:
   return s;
 }
 
-std::unique_ptr<CGlContext> CGlContext::CreateForWindow(void* nativeWindow, std::string* why)
+std::unique_ptr<CGlContext> CGlContext::CreateForWindow(window::Window* window, std::string* why)
 {
-  auto* w = static_cast<SDL_Window*>(nativeWindow);
+  auto* w = window ? static_cast<SDL_Window*>(window->NativeHandle()) : nullptr;
   if (!w) return Fail(why, "no window");
   if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) return Fail(why, "the window was not made for OpenGL");
   AskForCoreProfile();

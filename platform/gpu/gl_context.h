@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace platform::window {
+class Window;
+}
+
 namespace platform::gpu {
 
 class CGlContext {
@@ -14,8 +18,8 @@ public:
   // A context for a hidden window of the given size, else a surfaceless one; null with the
   // reasons in `why`.
   static std::unique_ptr<CGlContext> CreateHidden(int width, int height, std::string* why);
-  // A context on a window of platform/window (its native handle), which must outlive it.
-  static std::unique_ptr<CGlContext> CreateForWindow(void* nativeWindow, std::string* why);
+  // A context drawing into a window of platform/window, which must outlive it.
+  static std::unique_ptr<CGlContext> CreateForWindow(window::Window* window, std::string* why);
   static std::unique_ptr<CGlContext> CreateSurfaceless(std::string* why);
   ~CGlContext();
   CGlContext(const CGlContext&) = delete;

@@ -6,6 +6,7 @@
 
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_context.h"
+#include "platform/window/window.h"
 #include "testsupport/gpu/shared_context.h"
 
 namespace gpu = platform::gpu;
@@ -35,13 +36,39 @@ TEST(GlContext, SurfacelessContextDrawsIntoOurOwnTargets)
   ASSERT_TRUE(testsupport::SharedGlContext());
 }
 
-TEST(GlContext, WindowContextsNeedAnOpenGlWindow)
+// The game's window gets its own context; its default framebuffer shows our back buffer.
+TEST(GlContext, WindowContextPresentsIntoTheWindow)
 {
   ASSERT_TRUE(testsupport::SharedGlContext());
   std::string why;
   EXPECT_FALSE(gpu::CGlContext::CreateForWindow(nullptr, &why));
   EXPECT_EQ(why, "no window");
-  EXPECT_FALSE(gpu::CGlContext::CreateHidden(0, 4, &why));
+  platform::window::Window window;
+  EXPECT_FALSE(gpu::CGlContext::CreateForWindow(&window, &why));  // not created yet
+  ASSERT_TRUE(window.Create({"", 24, 16, false, false, false}, nullptr));
+  EXPECT_FALSE(gpu::CGlContext::CreateForWindow(&window, &why));
+  EXPECT_EQ(why, "the window was not made for OpenGL");
+  ASSERT_TRUE(window.Create({"", 24, 16, false, false, true}, nullptr));
+  auto context = gpu::CGlContext::CreateForWindow(&window, &why);
+  ASSERT_TRUE(context) << why;
+  ASSERT_TRUE(context->MakeCurrent());
+  EXPECT_TRUE(context->HasWindow());
+  EXPECT_EQ(context->GetDrawableWidth(), 24);
+  EXPECT_EQ(context->GetDrawableHeight(), 16);
+  gpu::TargetObjects back;
+  ASSERT_TRUE(gpu::CreateTarget(24, 16, gpu::ColorFormat::Rgba8, 1, &back));
+  gpu::BindFramebuffer(back.drawFramebuffer);
+  gpu::Clear(1.0f, 0.0f, 0.0f, 1.0f, true);
+  gpu::BlitFramebuffer(back.resolveFramebuffer, 0, 24, 16, true);
+  std::vector<uint8_t> px(24 * 16 * 4);
+  ASSERT_TRUE(gpu::ReadTarget(0, 24, 16, px.data(), 24 * 4));
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 0);
+  context->Swap();
+  gpu::DeleteTarget(&back);
+  EXPECT_TRUE(gpu::CheckGl("window present"));
+  context.reset();
+  ASSERT_TRUE(testsupport::SharedGlContext());
 }
 
 }  // namespace
