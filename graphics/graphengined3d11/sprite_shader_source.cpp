@@ -85,6 +85,53 @@ void main()
 }
 )";
 
+// Positions in target pixels; z and w pass on.
+const char* const kTransformedVertexBody = R"(
+layout(std140) uniform VertexConstants { vec4 ToScreen; };
+layout(location = 0) in vec4 position;
+layout(location = 3) in vec4 vertexColor;
+layout(location = 5) in vec2 texcoord0;
+out vec2 uv;
+out vec4 tint;
+void main()
+{
+  uv = texcoord0;
+  tint = vertexColor;
+  gl_Position = ToGlClip(vec4(position.xy * ToScreen.xy + ToScreen.zw, position.zw));
+}
+)";
+
+// The multiply colour's alpha is not used.
+const char* const kTransformedPixelBody = R"(
+layout(std140) uniform PixelConstants { vec4 MulColor; };
+uniform sampler2D DecaleMap;
+in vec2 uv;
+in vec4 tint;
+out vec4 color;
+void main()
+{
+  vec3 c = vec3(1.0);
+  float a = 1.0;
+#if TEXTURE
+  vec4 t = texture(DecaleMap, uv);
+  c *= t.rgb;
+#if TEXTURE_ALPHA
+  a *= t.a;
+#endif
+#endif
+#if VERTEX_COLOR
+  c *= tint.rgb;
+#endif
+#if VERTEX_ALPHA
+  a *= tint.a;
+#endif
+#if MUL_COLOR
+  c *= MulColor.rgb;
+#endif
+  color = vec4(c, a);
+}
+)";
+
 std::string Define(const char* name, uint32_t value)
 {
   std::string line = "#define ";
@@ -123,11 +170,34 @@ std::string SpritePixelSource(uint32_t key)
   return s;
 }
 
-uint32_t CreateSpriteProgram(uint32_t vertexKey, uint32_t pixelKey, std::string* log)
+std::string TransformedVertexSource(uint32_t key)
 {
-  const std::string vs = SpriteVertexSource(vertexKey), ps = SpritePixelSource(pixelKey);
+  if (key != 32) return {};
+  std::string s = "#version 330 core\n";
+  s += platform::gpu::kClipEpilogue;
+  s += kTransformedVertexBody;
+  return s;
+}
+
+std::string TransformedPixelSource(uint32_t key)
+{
+  if (key > 31) return {};
+  std::string s = "#version 330 core\n";
+  s += Define("MUL_COLOR", key & 1);
+  s += Define("TEXTURE_ALPHA", (key >> 1) & 1);
+  s += Define("VERTEX_ALPHA", (key >> 2) & 1);
+  s += Define("VERTEX_COLOR", (key >> 3) & 1);
+  s += Define("TEXTURE", (key >> 4) & 1);
+  s += kTransformedPixelBody;
+  return s;
+}
+
+namespace {
+
+uint32_t Link(const std::string& vs, const std::string& ps, std::string* log)
+{
   if (vs.empty() || ps.empty()) {
-    if (log) *log = "no sprite shader for the key";
+    if (log) *log = "no shader for the key";
     return 0;
   }
   uint32_t program = platform::gpu::CreateProgram(vs.c_str(), ps.c_str(), log);
@@ -137,6 +207,18 @@ uint32_t CreateSpriteProgram(uint32_t vertexKey, uint32_t pixelKey, std::string*
   platform::gpu::BindProgramBlock(program, "VertexConstants", 0);
   platform::gpu::BindProgramBlock(program, "PixelConstants", 1);
   return program;
+}
+
+}  // namespace
+
+uint32_t CreateSpriteProgram(uint32_t vertexKey, uint32_t pixelKey, std::string* log)
+{
+  return Link(SpriteVertexSource(vertexKey), SpritePixelSource(pixelKey), log);
+}
+
+uint32_t CreateTransformedProgram(uint32_t vertexKey, uint32_t pixelKey, std::string* log)
+{
+  return Link(TransformedVertexSource(vertexKey), TransformedPixelSource(pixelKey), log);
 }
 
 }  // namespace graphengined3d11

@@ -126,4 +126,72 @@ TEST_F(SpriteShaderTest, PixelsFollowTheSpriteFormula)
   }
 }
 
+// Screen-space quads in target pixels, one vertex colour for all corners.
+TEST_F(SpriteShaderTest, TransformedPixelsMultiplyTheirSources)
+{
+  const testsupport::writers::Picture picture = testsupport::writers::RandomPicture(kSize, kSize, 23);
+  auto surface = graphics_test::FromPicture(picture);
+  CTexture texture(&m_device);
+  ASSERT_TRUE(texture.Create(surface.Get(), false));
+  CRenderTarget target(&m_device);
+  ASSERT_TRUE(target.Create(kSize, kSize, 1, 1, 0, false));
+  const uint8_t tint[4] = {200, 100, 50, 128};
+  struct Vertex {
+    float x, y, z, w;
+    uint8_t color[4];
+    float u, v;
+  };
+  std::vector<Vertex> quad;
+  for (float y : {0.0f, float(kSize)})
+    for (float x : {0.0f, float(kSize)})
+      quad.push_back({x, y, 0, 1, {tint[0], tint[1], tint[2], tint[3]}, x / kSize, y / kSize});
+  const int codes[] = {0, 4, 6};
+  CVertexBuffer vb(&m_device);
+  ASSERT_TRUE(vb.CreateStatic(4, codes, 3, quad.data()));
+  CConstantBuffer vertexConstants(&m_device), pixelConstants(&m_device);
+  ASSERT_TRUE(vertexConstants.Create(16) && pixelConstants.Create(16));
+
+  const TransformedShaderRequest cases[] = {{true, false, false, false, 0xFFFFFFFF},
+                                            {true, true, true, true, 0x20C08040},
+                                            {false, true, true, false, 0xFFFFFFFF},
+                                            {true, false, false, true, 0xFF808080}};
+  for (const TransformedShaderRequest& r : cases) {
+    const ShaderSelection s = SelectTransformedShader(r);
+    std::string log;
+    const uint32_t program = CreateTransformedProgram(s.vertexKey, s.pixelKey, &log);
+    ASSERT_NE(program, 0u) << s.pixelKey << ": " << log;
+    const std::array<float, 4> toScreen = TransformedToScreen(kSize, kSize);
+    const std::array<float, 4> mul = ColorToFloats(r.mulColor);
+    ASSERT_TRUE(vertexConstants.Update(toScreen.data()) && vertexConstants.BindToVertexStage());
+    ASSERT_TRUE(pixelConstants.Update(mul.data()) && pixelConstants.BindToPixelStage());
+    ASSERT_TRUE(target.BeginDraw());
+    ASSERT_TRUE(m_device.SelectBlendState(0, true));
+    ASSERT_TRUE(texture.Bind(0, 0, 0, 1));
+    platform::gpu::UseProgram(program);
+    ASSERT_TRUE(vb.Bind() && vb.DrawTriangleStrip());
+    ASSERT_TRUE(target.EndDraw());
+    auto out = graphics_test::NewSurface(kSize, kSize);
+    ASSERT_TRUE(target.CopyToSurface(out.Get()));
+    platform::gpu::DeleteProgram(program);
+
+    std::vector<uint8_t> expected(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const uint8_t* t = picture.At(x, y);
+        uint8_t* e = &expected[size_t((y * kSize + x) * 4)];
+        for (int i = 0; i < 3; ++i) {
+          float c = (r.texture ? t[i] / 255.0f : 1) * (r.vertexColor ? tint[i] / 255.0f : 1) *
+                    (r.mulColor != 0xFFFFFFFF ? mul[size_t(i)] : 1);
+          e[i] = uint8_t(std::lround(c * 255));
+        }
+        const float a = (r.texture && r.textureAlpha ? t[3] / 255.0f : 1) * (r.vertexAlpha ? tint[3] / 255.0f : 1);
+        e[3] = uint8_t(std::lround(a * 255));
+      }
+    }
+    const testsupport::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
+    EXPECT_TRUE(testsupport::ComparePixels("transformed_key" + std::to_string(s.pixelKey), actual,
+                                           {expected.data(), kSize, kSize, kSize * 4}));
+  }
+}
+
 }  // namespace
