@@ -4,33 +4,35 @@
 #include <cstdint>
 #include <vector>
 
+#include "contracts/graphics/graph_engine.h"
+#include "graphics/graphengined3d11/device_object.h"
 #include "platform/gpu/gl_draw.h"
 
 namespace graphengined3d11 {
 
 class CDirect3DDevice;
 
-class CVertexBuffer {
+class CVertexBuffer : public CDeviceRefCount<IVertexBuffer> {
 public:
   explicit CVertexBuffer(CDirect3DDevice* device) : m_device(device) {}
-  ~CVertexBuffer() { Destroy(); }
+  ~CVertexBuffer() override { Destroy(); }
   CVertexBuffer(const CVertexBuffer&) = delete;
   CVertexBuffer& operator=(const CVertexBuffer&) = delete;
 
-  bool CreateDynamic(int vertexCount, const int* codes, int codeCount, int flag);
+  bool CreateDynamic(int vertexCount, const int* codes, int codeCount, int flag) override;
   bool CreateStatic(int vertexCount, const int* codes, int codeCount, const void* data);
   void Destroy();
   bool IsCreated() const { return m_buffer != 0; }
-  void* Lock();
-  bool Unlock();
-  int GetVertexCount() const { return m_count; }
+  void* Lock() override;
+  bool Unlock() override;
+  int GetVertexCount() override { return m_count; }
   int GetStride() const { return m_count > 0 ? m_byteSize / m_count : 0; }
   bool IsFilled() const { return m_filled; }
   // Binds the buffer with its element layout unless it is bound already.
-  bool Bind();
+  bool Bind() override;
   bool DrawTriangles(int firstVertex, int triangleCount);
   bool DrawIndexedTriangles(int, int, int, int firstIndex, int triangleCount);
-  bool DrawTriangleStrip();
+  bool DrawTriangleStrip() override;
   bool DrawLines();
 
   void ReleaseForReset();

@@ -105,8 +105,11 @@ bool CDirect3DDevice::Present()
   if (!m_context) return false;
   gpu::ResolveTarget(m_backBuffer, m_width, m_height);
   // Our first memory row is the top of the picture; the window's first row is its bottom.
-  gpu::BlitFramebuffer(m_backBuffer.resolveFramebuffer, 0, m_width, m_height, true);
-  m_context->Swap();
+  // A surfaceless context has no window to show it in.
+  if (m_context->HasWindow()) {
+    gpu::BlitFramebuffer(m_backBuffer.resolveFramebuffer, 0, m_width, m_height, true);
+    m_context->Swap();
+  }
   return gpu::CheckGl("Present");
 }
 

@@ -44,11 +44,11 @@ void CRenderTarget::Destroy()
   m_extra = m_hasColor = m_hasAlpha = false;
 }
 
-bool CRenderTarget::Bind(int stage, int filter, int, bool clamp)
+bool CRenderTarget::Bind(int stage, int filter, int, int clamp)
 {
   if (!m_objects.texture || stage < 0 || stage >= CSamplerStateManager::kStages) return false;
   gpu::BindTexture(stage, m_objects.texture);
-  return m_device->SelectSampler(stage, filter, clamp);
+  return m_device->SelectSampler(stage, filter, clamp != 0);
 }
 
 bool CRenderTarget::Unbind(int stage)

@@ -4,35 +4,41 @@
 // values are kept so that it can be made again after a reset.
 #include <cstdint>
 
+#include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/surface.h"
+#include "graphics/graphengined3d11/device_object.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace graphengined3d11 {
 
-class CRenderTarget {
+class CRenderTarget : public CDeviceRefCount<IRenderTexture> {
 public:
   explicit CRenderTarget(CDirect3DDevice* device) : m_device(device) {}
-  ~CRenderTarget() { Destroy(); }
+  ~CRenderTarget() override { Destroy(); }
   CRenderTarget(const CRenderTarget&) = delete;
   CRenderTarget& operator=(const CRenderTarget&) = delete;
 
   // Format 1 RGBA8, 2 RGBA16F, 3 RG16F, 4 R32F; multisample level 0..4 asks for 1, 2, 4,
   // 8 or 16 samples, counted down to what the device has.
-  bool Create(int width, int height, int levels, int format, int multiSampleLevel, bool extra = false);
+  bool Create(int width, int height, int levels, int format, int multiSampleLevel, bool extra);
+  bool Create(int width, int height, int levels, int format, int multiSampleLevel) override
+  {
+    return Create(width, height, levels, format, multiSampleLevel, false);
+  }
   void Destroy();
   bool IsCreated() const { return m_objects.texture != 0; }
-  int GetWidth() const { return m_width; }
-  int GetHeight() const { return m_height; }
+  int GetWidth() override { return m_width; }
+  int GetHeight() override { return m_height; }
   int GetSampleCount() const { return m_objects.samples; }
   int GetMemoryEstimate() const { return m_memory; }
   bool HasColor() const { return m_hasColor; }
   bool HasAlpha() const { return m_hasAlpha; }
 
-  bool Bind(int stage, int filter, int ignored, bool clamp);
+  bool Bind(int stage, int filter, int ignored, int clamp) override;
   bool Unbind(int stage);
-  bool BeginDraw();
-  bool EndDraw();
+  bool BeginDraw() override;
+  bool EndDraw() override;
   // Rows of width x 4 bytes into a surface of the same size.
   bool CopyToSurface(ISurface* surface);
 

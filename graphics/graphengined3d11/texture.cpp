@@ -47,6 +47,19 @@ ISurface* MakeLike(ISurface* s, int width, int height)
   return made;
 }
 
+// Kept between textures up to a size a typical screen picture needs; larger chains give
+// their memory back.
+constexpr size_t kKeptScratch = size_t(8) << 20;
+std::vector<uint8_t>& MipScratch()
+{
+  static thread_local std::vector<uint8_t> scratch;
+  return scratch;
+}
+void ReleaseLargeScratch()
+{
+  if (MipScratch().capacity() > kKeptScratch) std::vector<uint8_t>().swap(MipScratch());
+}
+
 bool IsReadable(ISurface* s)
 {
   return s && s->GetWidth() > 0 && s->GetHeight() > 0 && s->GetBitsPerPixel() == 32 &&
@@ -67,39 +80,50 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
   int levels = MipLevelCount(w, h, mipmap);
 
   std::vector<SurfaceHold> made(static_cast<size_t>(levels));
-  std::vector<ISurface*> chain(static_cast<size_t>(levels), surface);
+  ISurface* top = surface;
   if (debug) {
     made[0].surface = MakeLike(surface, w, h);
     if (!made[0].surface) return false;
     for (int y = 0; y < h; ++y)
       std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(w) * 4);
     graph->FillColor(made[0].surface, 0, 0, w, h, 0, 0, 255);
-    chain[0] = made[0].surface;
+    top = made[0].surface;
   }
-  surfacefactory::CSurfaceFactory factory;
-  factory.AddRef();
   std::vector<gpu::TextureLevel> upload(static_cast<size_t>(levels));
-  for (int i = 0; i < levels; ++i) {
-    size_t at = static_cast<size_t>(i);
-    if (i > 0) {
+  upload[0] = {w, h, top->GetPitch(), top->GetPixelAddress(0, 0)};
+  if (debug) {
+    surfacefactory::CSurfaceFactory factory;
+    factory.AddRef();
+    for (int i = 1; i < levels; ++i) {
+      size_t at = static_cast<size_t>(i);
       int lw = w >> i, lh = h >> i;
       made[at].surface = factory.CreateColorAlphaSurface(lw, lh, 32);
       if (!made[at].surface) return false;
-      chain[at] = made[at].surface;
-      if (debug) {
-        DebugColor c = LevelColor(i);
-        graph->FillColor(chain[at], 0, 0, lw, lh, c.r, c.g, c.b);
-      } else {
-        // Level 1 comes from the real picture even when level 0 shows the debug colour.
-        ISurface* from = i == 1 ? surface : chain[at - 1];
-        BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(), chain[at]->GetPixelAddress(0, 0),
-                       chain[at]->GetPitch(), lw, lh);
-      }
+      DebugColor c = LevelColor(i);
+      graph->FillColor(made[at].surface, 0, 0, lw, lh, c.r, c.g, c.b);
+      upload[at] = {lw, lh, made[at].surface->GetPitch(), made[at].surface->GetPixelAddress(0, 0)};
     }
-    upload[at] = {chain[at]->GetWidth(), chain[at]->GetHeight(), chain[at]->GetPitch(),
-                  chain[at]->GetPixelAddress(0, 0)};
+  } else if (levels > 1) {
+    // The smaller levels go into one reused buffer, rows tightly packed: fresh zeroed
+    // surfaces per level would cost more than the filtering itself.
+    size_t total = 0;
+    for (int i = 1; i < levels; ++i) total += static_cast<size_t>(w >> i) * static_cast<size_t>(h >> i) * 4;
+    std::vector<uint8_t>& scratch = MipScratch();
+    if (scratch.size() < total) scratch.resize(total);
+    uint8_t* at = scratch.data();
+    const uint8_t* from = surface->GetPixelAddress(0, 0);
+    int fromPitch = surface->GetPitch();
+    for (int i = 1; i < levels; ++i) {
+      int lw = w >> i, lh = h >> i;
+      BoxFilterLevel(from, fromPitch, at, lw * 4, lw, lh);
+      upload[static_cast<size_t>(i)] = {lw, lh, lw * 4, at};
+      from = at;
+      fromPitch = lw * 4;
+      at += static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4;
+    }
   }
   m_texture = gpu::CreateTexture(upload.data(), levels);
+  ReleaseLargeScratch();
   if (!m_texture) return false;
   surface->AddRef();
   m_surface = surface;
@@ -124,11 +148,11 @@ void CTexture::Destroy()
   m_hasColor = m_hasAlpha = m_mipmap = false;
 }
 
-bool CTexture::Bind(int stage, int filter, int, bool clamp)
+bool CTexture::Bind(int stage, int filter, int, int clamp)
 {
   if (!m_texture || stage < 0 || stage >= CSamplerStateManager::kStages) return false;
   gpu::BindTexture(stage, m_texture);
-  return m_device->SelectSampler(stage, filter, clamp);
+  return m_device->SelectSampler(stage, filter, clamp != 0);
 }
 
 void CTexture::ReleaseForReset()

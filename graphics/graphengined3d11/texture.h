@@ -3,16 +3,18 @@
 // can be made again after the device objects were released for a reset.
 #include <cstdint>
 
+#include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/surface.h"
+#include "graphics/graphengined3d11/device_object.h"
 
 namespace graphengined3d11 {
 
 class CDirect3DDevice;
 
-class CTexture {
+class CTexture : public CDeviceRefCount<ITexture> {
 public:
   explicit CTexture(CDirect3DDevice* device) : m_device(device) {}
-  ~CTexture() { Destroy(); }
+  ~CTexture() override { Destroy(); }
   CTexture(const CTexture&) = delete;
   CTexture& operator=(const CTexture&) = delete;
 
@@ -29,7 +31,7 @@ public:
   int GetTextureHeight() const { return m_height; }
   int GetLevelCount() const { return m_levels; }
   int GetMemoryEstimate() const { return m_memory; }
-  bool Bind(int stage, int filter, int ignored, bool clamp);
+  bool Bind(int stage, int filter, int ignored, int clamp) override;
 
   void ReleaseForReset();
   bool RestoreAfterReset();

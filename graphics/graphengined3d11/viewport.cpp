@@ -19,9 +19,9 @@ bool CViewport::Restore()
   return true;
 }
 
-void CViewport::Set(int x, int y, int width, int height, float minDepth, float maxDepth)
+void CViewport::Set(float x, float y, float width, float height, float minDepth, float maxDepth)
 {
-  m_viewport = {float(x), float(y), float(width), float(height), minDepth, maxDepth};
+  m_viewport = {x, y, width, height, minDepth, maxDepth};
 }
 
 }  // namespace graphengined3d11

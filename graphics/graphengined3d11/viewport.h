@@ -1,20 +1,22 @@
 #pragma once
 // A viewport that can be applied over the current one and restored.
+#include "contracts/graphics/graph_engine.h"
+#include "graphics/graphengined3d11/device_object.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
 
 namespace graphengined3d11 {
 
-class CViewport {
+class CViewport : public CDeviceRefCount<IViewport> {
 public:
   explicit CViewport(CDirect3DDevice* device) : m_device(device) {}
-  ~CViewport() { Restore(); }
+  ~CViewport() override { Restore(); }
   CViewport(const CViewport&) = delete;
   CViewport& operator=(const CViewport&) = delete;
 
   // False when already applied.
-  bool Apply();
-  bool Restore();
-  void Set(int x, int y, int width, int height, float minDepth, float maxDepth);
+  bool Apply() override;
+  bool Restore() override;
+  void Set(float x, float y, float width, float height, float minDepth, float maxDepth) override;
   int GetX() const { return static_cast<int>(m_viewport.x); }
   int GetY() const { return static_cast<int>(m_viewport.y); }
   int GetWidth() const { return static_cast<int>(m_viewport.width); }

@@ -188,15 +188,24 @@ uint32_t CreateTexture(const TextureLevel* levels, int count)
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+  // Immutable storage holds the whole chain in one allocation; level-by-level images make
+  // drivers such as llvmpipe allocate per level and gather them again at first use.
+  static const bool hasStorage = epoxy_has_gl_extension("GL_ARB_texture_storage");
+  if (hasStorage) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, levels[0].width, levels[0].height);
   for (int i = 0; i < count; ++i) {
     Count(Call::UploadTexture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, levels[i].pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 levels[i].bytes);
+    if (hasStorage) {
+      glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, levels[i].width, levels[i].height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      levels[i].bytes);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   levels[i].bytes);
+    }
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (glGetError() != GL_NO_ERROR) {
     DrainErrors();

@@ -89,6 +89,25 @@ void SetUniformFloat(uint32_t program, const char* name, float value)
   CheckGl("SetUniformFloat");
 }
 
+void BindProgramSampler(uint32_t program, const char* name, int unit)
+{
+  GLint at = glGetUniformLocation(program, name);
+  if (at < 0) return;
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  glUseProgram(program);
+  glUniform1i(at, unit);
+  glUseProgram(static_cast<GLuint>(current));
+  CheckGl("BindProgramSampler");
+}
+
+void BindProgramBlock(uint32_t program, const char* name, int point)
+{
+  GLuint index = glGetUniformBlockIndex(program, name);
+  if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, static_cast<GLuint>(point));
+  CheckGl("BindProgramBlock");
+}
+
 void ApplyVertexLayout(const VertexAttribute* attributes, int count, int stride)
 {
   bool used[kMaxAttributeLocations] = {};

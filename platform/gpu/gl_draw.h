@@ -17,6 +17,10 @@ void DeleteProgram(uint32_t id);
 void UseProgram(uint32_t id);
 // Sets a float uniform of the program in use; unknown names are ignored.
 void SetUniformFloat(uint32_t program, const char* name, float value);
+// Ties a sampler uniform to a texture unit and a uniform block to a binding point (GLSL
+// 330 has no binding qualifiers); unknown names are ignored.
+void BindProgramSampler(uint32_t program, const char* name, int unit);
+void BindProgramBlock(uint32_t program, const char* name, int point);
 
 enum class AttributeType { Float, UnsignedByteNormalized, UnsignedByteInteger, Int };
 struct VertexAttribute {

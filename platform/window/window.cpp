@@ -217,6 +217,7 @@ bool Window::Create(const Params& params, IWindowCallback* callback)
   Destroy();
   Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (params.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (params.opengl) flags |= SDL_WINDOW_OPENGL;
   std::string title = text::Cp932ToUtf8(params.title);
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, params.width,
                                    params.height, flags);

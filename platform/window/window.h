@@ -29,6 +29,7 @@ public:
     int height = 480;
     bool visible = false;
     bool resizable = false;
+    bool opengl = false;  // the renderer draws into it through a GL context of its own
   };
 
   Window() = default;

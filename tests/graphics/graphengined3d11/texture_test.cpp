@@ -55,6 +55,25 @@ TEST(MipChain, BoxFilterSumsFourBytesAndShifts)
   EXPECT_EQ(dst[3], 10);
 }
 
+// Wide rows take the vector path and their ends the plain one; both must truncate alike.
+TEST(MipChain, BoxFilterMatchesTheFormulaAtEveryWidth)
+{
+  for (int width : {1, 3, 4, 5, 8, 13}) {
+    const int srcPitch = width * 8 + 4, dstPitch = width * 4 + 8;
+    std::vector<uint8_t> src(size_t(srcPitch) * 4), dst(size_t(dstPitch) * 2, 0xEE);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 97 + 251 * (i % 7));
+    graphengined3d11::BoxFilterLevel(src.data(), srcPitch, dst.data(), dstPitch, width, 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int i = 0; i < width * 4; ++i) {
+        const uint8_t* a = &src[size_t(2 * y * srcPitch + (i / 4) * 8 + i % 4)];
+        EXPECT_EQ(dst[size_t(y * dstPitch + i)], (a[0] + a[4] + a[srcPitch] + a[srcPitch + 4]) >> 2)
+            << width << " " << y << " " << i;
+      }
+      EXPECT_EQ(dst[size_t(y * dstPitch + width * 4)], 0xEE);  // nothing written past the row
+    }
+  }
+}
+
 class TextureTest : public DeviceTest {
 protected:
   void SetUp() override

@@ -10,6 +10,7 @@
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
+#include "testsupport/writers/shader_archive.h"
 
 namespace fuzzseeds {
 namespace {
@@ -78,6 +79,7 @@ const std::vector<Corpus>& Corpora()
       {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
       {"save_folder_setting", testsupport::SaveFolderSeeds},
       {"screenshot_settings", testsupport::ScreenshotSeeds},
+      {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
