@@ -157,8 +157,10 @@ private:
     } else if (rows > kMaxEmptyRows) {
       return false;
     }
+    table.ReserveRows(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
       CDefineDataArray* row = table.AddRow();
+      if (cells > 0) row->Reserve(static_cast<size_t>(cells));
       for (int32_t c = 0; c < cells; ++c) {
         int32_t type;
         if (!m_in.I32(type, "cell type")) return false;
@@ -176,6 +178,7 @@ private:
     if (count <= 0) return true;
     if (!Fits(m_in, static_cast<uint64_t>(count), kMinElementBytes, "element count")) return false;
     CDefineDataArray& array = define.Array();
+    array.Reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
       int32_t type, reserved;
       if (!m_in.I32(type, "element type") || !m_in.I32(reserved, "element reserved word")) return false;
@@ -213,6 +216,7 @@ private:
     if (!m_in.I32(children, "child count")) return false;
     if (children <= 0) return true;
     if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
+    node.ReserveChildren(static_cast<size_t>(children));
     for (int32_t i = 0; i < children; ++i) {
       std::string name;
       if (!ReadLengthText(m_in, name, "child name")) return false;

@@ -103,7 +103,8 @@ void CDefineDataFactory::Clear()
 
 CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
 {
-  auto it = m_lookup.find(ScrambleString(UnquoteName(name)));
+  const CLookupKey key(name);
+  auto it = m_lookup.find(key.View());
   return it == m_lookup.end() ? nullptr : it->second;
 }
 
@@ -116,16 +117,23 @@ CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
 
 CDefineDataTree* CDefineDataFactory::FindTree(std::string_view path)
 {
-  std::vector<std::string> parts = SplitDefinePath(path);
-  if (parts.empty()) return nullptr;
-  // The first part is already unquoted; a '.' left in it can only come from quotes and
-  // never names a top-level definition.
-  CDefineData* top = parts.front().find('.') == std::string::npos ? FindTopLevel(parts.front()) : nullptr;
-  if (!top || top->GetType() != kTypeTree) return nullptr;
-  CDefineDataTree* root = top->GetOrCreateTree();
-  if (parts.size() == 1) return root;
-  parts.erase(parts.begin());
-  return root->FindNode(parts);
+  // Walked in place: the first part names a top-level tree, the rest its nodes.
+  CDefineDataTree* node = nullptr;
+  bool first = true;
+  const bool complete = ForEachRawPathPart(path, [&](std::string_view part) {
+    if (first) {
+      first = false;
+      // A '.' in the first part can only come from quotes and never names a top-level
+      // definition.
+      CDefineData* top = part.find('.') == std::string_view::npos ? FindTopLevel(part) : nullptr;
+      if (!top || top->GetType() != kTypeTree) return false;
+      node = top->GetOrCreateTree();
+      return true;
+    }
+    node = node->FindChild(part);
+    return node != nullptr;
+  });
+  return complete ? node : nullptr;
 }
 
 bool CDefineDataFactory::Exists(std::string_view name)

@@ -105,7 +105,7 @@ private:
 
   // Ordered by scrambled name for listings; the hash index answers lookups.
   std::map<std::string, std::unique_ptr<CDefineData>> m_defines;
-  std::unordered_map<std::string, CDefineData*> m_lookup;
+  std::unordered_map<std::string, CDefineData*, NameHash, std::equal_to<>> m_lookup;
 };
 
 }  // namespace exfile

@@ -26,13 +26,15 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
-  auto it = m_index.find(ScrambleString(UnquoteName(name)));
+  const CLookupKey key(name);
+  auto it = m_index.find(key.View());
   return it == m_index.end() ? nullptr : it->second;
 }
 
 bool CDefineDataTree::RemoveChild(std::string_view name)
 {
-  auto it = m_index.find(ScrambleString(UnquoteName(name)));
+  const CLookupKey key(name);
+  auto it = m_index.find(key.View());
   if (it == m_index.end()) return false;
   CDefineDataTree* doomed = it->second;
   m_index.erase(it);
@@ -76,9 +78,21 @@ CDefineDataTree* CDefineDataTree::FindNode(const std::vector<std::string>& names
   return node;
 }
 
+CDefineDataTree* CDefineDataTree::FindPath(std::string_view path)
+{
+  CDefineDataTree* node = this;
+  bool any = false;
+  const bool complete = ForEachRawPathPart(path, [&](std::string_view part) {
+    any = true;
+    node = node->FindChild(part);
+    return node != nullptr;
+  });
+  return complete && any ? node : nullptr;
+}
+
 CDefineData* CDefineDataTree::FindDefineByPath(std::string_view path)
 {
-  CDefineDataTree* node = FindNode(SplitDefinePath(path));
+  CDefineDataTree* node = FindPath(path);
   return node ? node->GetDefine() : nullptr;
 }
 
@@ -155,12 +169,12 @@ int CDefineDataTree::CountChildren(bool withDefine) const
 
 int CDefineDataTree::GetType(const char* path)
 {
-  CDefineDataTree* node = FindNode(SplitDefinePath(path ? path : ""));
+  CDefineDataTree* node = FindPath(path ? path : "");
   if (!node) return kTypeNone;
   return node->m_define ? node->m_define->GetType() : kTypeInnerNode;
 }
 
-bool CDefineDataTree::Exists(const char* path) { return FindNode(SplitDefinePath(path ? path : "")) != nullptr; }
+bool CDefineDataTree::Exists(const char* path) { return FindPath(path ? path : "") != nullptr; }
 
 int CDefineDataTree::GetInt(const char* path, int defaultValue)
 {

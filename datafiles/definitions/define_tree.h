@@ -40,6 +40,7 @@ public:
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
+  void ReserveChildren(size_t count) { m_children.reserve(count); }
   CDefineDataTree* FindChild(std::string_view name) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
@@ -53,6 +54,8 @@ public:
 
   // Walks names downward; null for an empty list or a missing name.
   CDefineDataTree* FindNode(const std::vector<std::string>& names);
+  // The same for the parts of a dotted path, walked in place.
+  CDefineDataTree* FindPath(std::string_view path);
   CDefineData* FindDefineByPath(std::string_view path);
   void CollectNodeNames(std::vector<std::string>& out) const;
   void CollectDefineNames(std::vector<std::string>& out) const;
@@ -69,7 +72,7 @@ private:
   std::string m_name;  // scrambled
   std::unique_ptr<CDefineData> m_define;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
-  std::map<std::string, CDefineDataTree*> m_index;  // scrambled name -> first child
+  std::map<std::string, CDefineDataTree*, std::less<>> m_index;  // scrambled name -> first child
   CDefineDataTree* m_parent = nullptr;
 };
 

@@ -147,6 +147,42 @@ TEST(DefinitionTree, FactoryRootLookups)
   EXPECT_EQ(f.FindDefine("p.q"), nullptr);
 }
 
+// Look-ups walk the path in place; each written form must reach the node its unquoted
+// parts name, and long names (past any short buffer) must match byte for byte.
+TEST(DefinitionTree, PathFormsReachTheSameNodes)
+{
+  CDefineDataFactory f;
+  SampleFactory(f);
+  const std::string longName(100, 'L');
+  CDefineData* deep = f.FindTree("a.b")->AddChild(longName)->GetOrCreateDefine();
+  deep->SetType(kTypeInt);
+  deep->SetInt(9);
+  struct Case {
+    std::string path;
+    int value;  // -1: no definition there
+  } cases[] = {
+      {"a.b.c", 5},
+      {"\"a\".\"b\".\"c\"", 5},  // every part quoted
+      {"a.b.c.", 5},             // a trailing dot adds no part
+      {"a.\"x.y\"", 77},
+      {"a.b." + longName, 9},
+      {"a.b." + longName + "X", -1},
+      {"a.b." + longName.substr(1), -1},
+      {".a.b.c", -1},  // an empty first part names nothing
+      {"a..b.c", -1},
+      {"a.b.c.d", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) {
+    CDefineData* found = f.FindDefine(c.path);
+    EXPECT_EQ(found ? found->GetInt(0) : -1, c.value) << c.path;
+    // The same walk below the tree, without its first part.
+    if (c.path.rfind("a.", 0) == 0) {
+      EXPECT_EQ(f.FindTree("a")->GetInt(c.path.substr(2).c_str(), -1), c.value) << c.path;
+    }
+  }
+}
+
 TEST(DefinitionTree, ListingOrders)
 {
   CDefineDataFactory f;
