@@ -13,12 +13,12 @@
 #include <memory>
 #include <random>
 
+#include "bench/ratio_reporter.h"
 #include "datafiles/definitions/binary_analyser.h"
 #include "datafiles/definitions/binary_format.h"
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
 #include "datafiles/definitions/reader.h"
-#include "bench/ratio_reporter.h"
 #include "testsupport/definitions/definition_writer.h"
 
 using namespace testsupport::definitions;

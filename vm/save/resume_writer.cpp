@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
@@ -62,8 +63,10 @@ public:
 
   bool Bytes(const void* bytes, size_t n)
   {
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    m_out.insert(m_out.end(), p, p + n);
+    if (n == 0) return true;
+    const size_t at = m_out.size();
+    m_out.resize(at + n);
+    std::memcpy(m_out.data() + at, bytes, n);
     return true;
   }
   bool Int(int32_t v) { return Bytes(&v, 4); }
