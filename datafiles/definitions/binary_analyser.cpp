@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@ constexpr uint64_t kMinCellBytes = 8;       // type + smallest value
 constexpr uint64_t kMinElementBytes = 12;   // type + reserved word + smallest value
 constexpr uint64_t kMinColumnBytes = 16;    // type, name length, has-default, key
 constexpr uint64_t kMinChildBytes = 12;     // name length, has-definition, child count
+constexpr size_t kMinRecordBytes = 16;      // type, size, name length, smallest value
 constexpr int32_t kMaxEmptyRows = 1 << 20;  // rows that take no bytes at all
 
 using fileimage::CByteReader;
@@ -86,7 +88,7 @@ private:
   {
     std::string text;
     if (!ReadLengthText(m_in, text, "string value")) return false;
-    define.SetString(text);
+    define.TakeString(std::move(text));
     define.SetType(kTypeString);
     return true;
   }
@@ -311,6 +313,7 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
   CByteReader records(unpacked, "records");
   KeepFailure keepRecords(records, m_readError);
   RecordReader reader(records, m_log);
+  if (count > 0) factory.Reserve(std::min<size_t>(static_cast<size_t>(count), records.Remaining() / kMinRecordBytes));
   for (int32_t i = 0; i < count; ++i) {
     int32_t type;
     uint32_t recordSize;

@@ -20,24 +20,37 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
   m_children.push_back(std::move(child));
-  m_index.try_emplace(raw->m_name, raw);
+  if (m_children.size() == kIndexFrom + 1)
+    RebuildIndex();
+  else if (m_children.size() > kIndexFrom)
+    m_index.try_emplace(raw->m_name, raw);
   return raw;
+}
+
+void CDefineDataTree::RebuildIndex()
+{
+  m_index.clear();
+  if (m_children.size() <= kIndexFrom) return;
+  m_index.reserve(m_children.size());
+  for (const auto& child : m_children) m_index.try_emplace(child->m_name, child.get());
 }
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
   const CLookupKey key(name);
-  auto it = m_index.find(key.View());
-  return it == m_index.end() ? nullptr : it->second;
+  if (m_children.size() > kIndexFrom) {
+    auto it = m_index.find(key.View());
+    return it == m_index.end() ? nullptr : it->second;
+  }
+  for (const auto& child : m_children)
+    if (child->m_name == key.View()) return child.get();
+  return nullptr;
 }
 
 bool CDefineDataTree::RemoveChild(std::string_view name)
 {
-  const CLookupKey key(name);
-  auto it = m_index.find(key.View());
-  if (it == m_index.end()) return false;
-  CDefineDataTree* doomed = it->second;
-  m_index.erase(it);
+  CDefineDataTree* doomed = FindChild(name);
+  if (!doomed) return false;
   for (auto child = m_children.begin(); child != m_children.end(); ++child) {
     if (child->get() == doomed) {
       m_children.erase(child);
@@ -45,7 +58,7 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
     }
   }
   // A later child of the same name becomes the one the index finds.
-  for (const auto& child : m_children) m_index.try_emplace(child->m_name, child.get());
+  RebuildIndex();
   return true;
 }
 

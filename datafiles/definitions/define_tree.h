@@ -1,13 +1,14 @@
 #pragma once
 // One node of a definition tree: a name, optionally a definition of its own, and child nodes
 // in insertion order. The child index finds the first child of a name.
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
+#include "datafiles/definitions/scramble.h"
 
 namespace exfile {
 
@@ -66,13 +67,17 @@ public:
   bool Merge(CDefineDataTree* other, std::string& errors);
 
 private:
+  static constexpr size_t kIndexFrom = 8;
+  void RebuildIndex();
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
   std::string m_name;  // scrambled
   std::unique_ptr<CDefineData> m_define;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
-  std::map<std::string, CDefineDataTree*, std::less<>> m_index;  // scrambled name -> first child
+  // Scrambled name -> first child, viewing the child's own name; only nodes with more
+  // children than a short scan suits have one.
+  std::unordered_map<std::string_view, CDefineDataTree*, NameHash> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
 

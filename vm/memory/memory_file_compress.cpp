@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/fileimage/byte_reader.h"
+#include "foundation/filesystem/file.h"
 #include "foundation/filesystem/file_functions.h"
 #include "vm/memory/memory_file.h"
 
@@ -68,19 +69,23 @@ bool CMemoryFileCompress::Pack(const void* data, size_t n, std::vector<uint8_t>&
   return true;
 }
 
-bool CMemoryFileCompress::OpenContainer(const uint8_t* container, size_t size, int32_t& stored,
-                                        std::span<const uint8_t>& stream) const
+bool CMemoryFileCompress::CheckHeader(const uint8_t* header, size_t packedSize, int32_t& stored) const
 {
-  fileimage::CByteReader in(container, size);
+  fileimage::CByteReader in(header, kHeaderSize);
   uint8_t g = 0, d = 0, format1 = 0, format2 = 0;
   if (!in.U8(g, "signature") || !in.U8(d, "signature") || !in.U8(format1, "format byte") ||
       !in.U8(format2, "format byte") || !in.I32(stored, "unpacked size"))
     return false;
   if (g != 'G' || d != 'D' || format1 != formatByte1 || format2 != formatByte2) return false;
-  const size_t packedSize = in.Remaining();
   if (stored < 0 || packedSize > static_cast<size_t>(INT32_MAX)) return false;
-  if (static_cast<uint64_t>(stored) > packedSize * kMaxInflateRatio + 64) return false;
-  stream = in.Rest();
+  return static_cast<uint64_t>(stored) <= packedSize * kMaxInflateRatio + 64;
+}
+
+bool CMemoryFileCompress::OpenContainer(const uint8_t* container, size_t size, int32_t& stored,
+                                        std::span<const uint8_t>& stream) const
+{
+  if (size < kHeaderSize || !CheckHeader(container, size - kHeaderSize, stored)) return false;
+  stream = std::span<const uint8_t>(container + kHeaderSize, size - kHeaderSize);
   return true;
 }
 
@@ -115,10 +120,12 @@ bool CMemoryFileCompress::ReadCompressed(std::string_view path, memory::CFastMem
 
 bool CMemoryFileCompress::ReadCompressed(std::string_view path, std::vector<uint8_t>& output)
 {
-  CMemoryFile file;
+  std::vector<uint8_t> file;
   int32_t stored = 0;
   std::span<const uint8_t> stream;
-  if (!m_decompressor || !file.Read(path) || !OpenContainer(file.Data(), file.Size(), stored, stream)) return false;
+  if (!m_decompressor || !filesystem::ReadWholeFile(path, file) ||
+      !OpenContainer(file.data(), file.size(), stored, stream))
+    return false;
   std::vector<uint8_t> out(static_cast<size_t>(stored));
   if (stored > 0 &&
       !DecompressExact(*m_decompressor, out.data(), stored, stream.data(), static_cast<int>(stream.size())))
@@ -129,23 +136,33 @@ bool CMemoryFileCompress::ReadCompressed(std::string_view path, std::vector<uint
 
 bool CMemoryFileCompress::ReadCompressedPrefix(std::string_view path, size_t limit, std::vector<uint8_t>& prefix)
 {
-  CMemoryFile file;
+  filesystem::CFile file;
+  uint8_t header[kHeaderSize];
   int32_t stored = 0;
-  std::span<const uint8_t> stream;
-  if (!file.Read(path) || !OpenContainer(file.Data(), file.Size(), stored, stream)) return false;
+  if (!file.OpenRead(path) || !file.Read(header, kHeaderSize) ||
+      !CheckHeader(header, file.GetSize() - kHeaderSize, stored))
+    return false;
   prefix.assign(std::min(limit, static_cast<size_t>(stored)), 0);
   if (prefix.empty()) return true;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(stream.data());
-  z.avail_in = static_cast<uInt>(stream.size());
   z.next_out = prefix.data();
   z.avail_out = static_cast<uInt>(prefix.size());
-  const int result = inflate(&z, Z_SYNC_FLUSH);
+  // The file is read in pieces only as far as the stream must go to fill the prefix.
+  uint8_t piece[16384];
+  int result = Z_OK;
+  while (z.avail_out > 0 && result == Z_OK) {
+    const uint32_t n = std::min<uint32_t>(sizeof piece, file.GetSize() - file.GetPosition());
+    if (n == 0 || !file.Read(piece, n)) break;
+    z.next_in = piece;
+    z.avail_in = n;
+    result = inflate(&z, Z_SYNC_FLUSH);
+    if (result == Z_BUF_ERROR) result = Z_OK;  // no progress possible with this piece alone
+  }
   const bool filled = z.avail_out == 0;
   inflateEnd(&z);
   // A stream that ends or breaks before the prefix is full is not the image it claims.
-  return filled && (result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR);
+  return filled && (result == Z_OK || result == Z_STREAM_END);
 }
 
 }  // namespace korv43vm

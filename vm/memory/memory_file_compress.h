@@ -47,6 +47,9 @@ private:
   void ReleaseAll();
   // The container into the start of `buffer` (grown, never shrunk); `used` its length.
   bool PackInto(const void* data, size_t n, std::vector<uint8_t>& buffer, size_t& used);
+  // The stored size from a container header of this reader's own, checked against the
+  // packed size that follows it.
+  bool CheckHeader(const uint8_t* header, size_t packedSize, int32_t& stored) const;
   // The stored size and the stream of a container whose header is this reader's own.
   bool OpenContainer(const uint8_t* container, size_t size, int32_t& stored, std::span<const uint8_t>& stream) const;
 

@@ -209,6 +209,26 @@ TEST(DefinitionTree, ListingOrders)
   EXPECT_NE(root.FindChild("mid")->GetDefine(), nullptr);
 }
 
+// Small nodes are scanned, larger ones indexed; either way the first child of a name is
+// found, removing it reveals the next, and every other child stays reachable.
+TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
+{
+  for (int count : {1, 8, 9, 40}) {
+    SCOPED_TRACE(count);
+    CDefineDataTree root("r");
+    for (int i = 0; i < count; ++i) root.AddChild("n" + std::to_string(i));
+    CDefineDataTree* first = root.FindChild("n0");
+    CDefineDataTree* second = root.AddChild("n0");
+    EXPECT_EQ(root.FindChild("n0"), first);
+    EXPECT_EQ(root.FindChild("\"n0\""), first);
+    EXPECT_EQ(root.FindChild("n"), nullptr);
+    EXPECT_TRUE(root.RemoveChild("n0"));
+    EXPECT_EQ(root.FindChild("n0"), second);
+    for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild("n" + std::to_string(i)), nullptr) << i;
+    EXPECT_EQ(root.ChildCount(), count);
+  }
+}
+
 TEST(DefinitionTree, MergeMovesNodesAndReportsConflicts)
 {
   CDefineDataTree target("t");
