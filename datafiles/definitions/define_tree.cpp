@@ -20,6 +20,7 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
   m_children.push_back(std::move(child));
+  m_childHashes.push_back(NameHash{}(raw->m_name));
   if (m_children.size() == kIndexFrom + 1)
     RebuildIndex();
   else if (m_children.size() > kIndexFrom)
@@ -42,8 +43,9 @@ CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
     auto it = m_index.find(key.View());
     return it == m_index.end() ? nullptr : it->second;
   }
-  for (const auto& child : m_children)
-    if (child->m_name == key.View()) return child.get();
+  const size_t hash = NameHash{}(key.View());
+  for (size_t i = 0; i < m_childHashes.size(); ++i)
+    if (m_childHashes[i] == hash && m_children[i]->m_name == key.View()) return m_children[i].get();
   return nullptr;
 }
 
@@ -51,9 +53,11 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
 {
   CDefineDataTree* doomed = FindChild(name);
   if (!doomed) return false;
-  for (auto child = m_children.begin(); child != m_children.end(); ++child) {
-    if (child->get() == doomed) {
-      m_children.erase(child);
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    if (m_children[i].get() == doomed) {
+      m_index.clear();
+      m_children.erase(m_children.begin() + std::ptrdiff_t(i));
+      m_childHashes.erase(m_childHashes.begin() + std::ptrdiff_t(i));
       break;
     }
   }
@@ -66,6 +70,7 @@ void CDefineDataTree::ClearChildren()
 {
   m_index.clear();
   m_children.clear();
+  m_childHashes.clear();
 }
 
 CDefineDataTree* CDefineDataTree::Child(int index) const
@@ -127,6 +132,7 @@ bool CDefineDataTree::Swap(CDefineDataTree* other)
   if (other == this) return true;
   m_define.swap(other->m_define);
   m_children.swap(other->m_children);
+  m_childHashes.swap(other->m_childHashes);
   m_index.swap(other->m_index);
   for (const auto& child : m_children) child->m_parent = this;
   for (const auto& child : other->m_children) child->m_parent = other;

@@ -41,7 +41,11 @@ public:
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
-  void ReserveChildren(size_t count) { m_children.reserve(count); }
+  void ReserveChildren(size_t count)
+  {
+    m_children.reserve(count);
+    m_childHashes.reserve(count);
+  }
   CDefineDataTree* FindChild(std::string_view name) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
@@ -75,6 +79,9 @@ private:
   std::string m_name;  // scrambled
   std::unique_ptr<CDefineData> m_define;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
+  // The hash of each child's scrambled name, side by side, so that a scan of a short list
+  // touches only the child it finds.
+  std::vector<size_t> m_childHashes;
   // Scrambled name -> first child, viewing the child's own name; only nodes with more
   // children than a short scan suits have one.
   std::unordered_map<std::string_view, CDefineDataTree*, NameHash> m_index;
