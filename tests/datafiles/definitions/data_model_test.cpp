@@ -154,6 +154,8 @@ TEST(DefinitionTree, PathFormsReachTheSameNodes)
   CDefineDataFactory f;
   SampleFactory(f);
   const std::string longName(100, 'L');
+  std::string underB = "a.b.";  // appended: GCC 12 misreads "literal" + string at -O3
+  underB += longName;
   CDefineData* deep = f.FindTree("a.b")->AddChild(longName)->GetOrCreateDefine();
   deep->SetType(kTypeInt);
   deep->SetInt(9);
@@ -165,9 +167,9 @@ TEST(DefinitionTree, PathFormsReachTheSameNodes)
       {"\"a\".\"b\".\"c\"", 5},  // every part quoted
       {"a.b.c.", 5},             // a trailing dot adds no part
       {"a.\"x.y\"", 77},
-      {"a.b." + longName, 9},
-      {"a.b." + longName + "X", -1},
-      {"a.b." + longName.substr(1), -1},
+      {underB, 9},
+      {underB + "X", -1},
+      {underB.substr(0, underB.size() - 1), -1},
       {".a.b.c", -1},  // an empty first part names nothing
       {"a..b.c", -1},
       {"a.b.c.d", -1},
@@ -216,7 +218,8 @@ TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
   for (int count : {1, 8, 9, 40}) {
     SCOPED_TRACE(count);
     CDefineDataTree root("r");
-    for (int i = 0; i < count; ++i) root.AddChild("n" + std::to_string(i));
+    auto name = [](int i) { return std::string(1, 'n') += std::to_string(i); };
+    for (int i = 0; i < count; ++i) root.AddChild(name(i));
     CDefineDataTree* first = root.FindChild("n0");
     CDefineDataTree* second = root.AddChild("n0");
     EXPECT_EQ(root.FindChild("n0"), first);
@@ -224,7 +227,7 @@ TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
     EXPECT_EQ(root.FindChild("n"), nullptr);
     EXPECT_TRUE(root.RemoveChild("n0"));
     EXPECT_EQ(root.FindChild("n0"), second);
-    for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild("n" + std::to_string(i)), nullptr) << i;
+    for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild(name(i)), nullptr) << i;
     EXPECT_EQ(root.ChildCount(), count);
   }
 }
