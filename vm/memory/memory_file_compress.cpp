@@ -148,16 +148,16 @@ bool CMemoryFileCompress::ReadCompressedPrefix(std::string_view path, size_t lim
   if (inflateInit(&z) != Z_OK) return false;
   z.next_out = prefix.data();
   z.avail_out = static_cast<uInt>(prefix.size());
-  // The file is read in pieces only as far as the stream must go to fill the prefix.
-  uint8_t piece[16384];
+  // The file is read in blocks only as far as the stream must go to fill the prefix.
+  uint8_t block[16384];
   int result = Z_OK;
   while (z.avail_out > 0 && result == Z_OK) {
-    const uint32_t n = std::min<uint32_t>(sizeof piece, file.GetSize() - file.GetPosition());
-    if (n == 0 || !file.Read(piece, n)) break;
-    z.next_in = piece;
+    const uint32_t n = std::min<uint32_t>(sizeof block, file.GetSize() - file.GetPosition());
+    if (n == 0 || !file.Read(block, n)) break;
+    z.next_in = block;
     z.avail_in = n;
     result = inflate(&z, Z_SYNC_FLUSH);
-    if (result == Z_BUF_ERROR) result = Z_OK;  // no progress possible with this piece alone
+    if (result == Z_BUF_ERROR) result = Z_OK;  // no progress possible with this block alone
   }
   const bool filled = z.avail_out == 0;
   inflateEnd(&z);
