@@ -1,13 +1,19 @@
 // links: datafiles testsupport z
 // Reading a generated binary definition file of 100,000 definitions (about 5 MB, with five
-// tables of 10,000 rows), against inflating the same chunk alone; and 1,000,000 dotted-name
-// look-ups in the loaded reader.
+// tables of 10,000 rows), against inflating the same chunk alone, warm and on a trimmed
+// heap; destroying the loaded data; and 1,000,000 dotted-name look-ups in the loaded reader.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <random>
 
+#include "bench/ratio_reporter.h"
 #include "datafiles/definitions/binary_analyser.h"
 #include "datafiles/definitions/binary_format.h"
 #include "datafiles/definitions/define_data.h"
@@ -79,20 +85,53 @@ const std::vector<uint8_t>& File()
   return file;
 }
 
+// Arg 1 runs each iteration on a trimmed heap, as the first load in a process does: the
+// memory the last run freed goes back to the system and must be faulted in again.
+void Prepare(benchmark::State& state)
+{
+  if (state.range(0) == 0) return;
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+void Load(const std::vector<uint8_t>& file, exfile::CDefineDataFactory& factory, benchmark::State& state)
+{
+  exfile::CDebugOutputWrapper log;
+  if (!exfile::CEXBinaryAnalyser(&log).Parse(file.data(), file.size(), factory)) state.SkipWithError("parse failed");
+}
+
 void BM_LoadBinaryFile(benchmark::State& state)
 {
   const std::vector<uint8_t>& file = File();
   for (auto _ : state) {
-    exfile::CDebugOutputWrapper log;
+    Prepare(state);
     exfile::CDefineDataFactory factory;
-    if (!exfile::CEXBinaryAnalyser(&log).Parse(file.data(), file.size(), factory)) state.SkipWithError("parse failed");
+    Load(file, factory, state);
     benchmark::DoNotOptimize(factory.Count());
+    state.PauseTiming();  // destroying is measured on its own below
+    factory.Clear();
+    state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_LoadBinaryFile)->Unit(benchmark::kMillisecond);
 
+void BM_DestroyLoaded(benchmark::State& state)
+{
+  const std::vector<uint8_t>& file = File();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) != 0) malloc_trim(0);
+    auto factory = std::make_unique<exfile::CDefineDataFactory>();
+    Load(file, *factory, state);
+    state.ResumeTiming();
+    factory.reset();
+  }
+}
+
+// The floor of a load: the same copy of the packed chunk, the same unscrambling pass and
+// the same zeroed output buffer as the reader, then one inflate.
 void BM_RawInflate(benchmark::State& state)
 {
   const std::vector<uint8_t>& file = File();
@@ -100,10 +139,11 @@ void BM_RawInflate(benchmark::State& state)
   uint32_t packedSize, unpackedSize;
   std::memcpy(&packedSize, file.data() + 24, 4);
   std::memcpy(&unpackedSize, file.data() + 28, 4);
-  std::vector<uint8_t> packed(file.begin() + 32, file.begin() + 32 + packedSize);
-  for (uint8_t& b : packed) b = exfile::binary::UnscrambleByte(b);
-  std::vector<uint8_t> out(unpackedSize);
   for (auto _ : state) {
+    Prepare(state);
+    std::vector<uint8_t> packed(file.begin() + 32, file.begin() + 32 + packedSize);
+    for (uint8_t& b : packed) b = exfile::binary::kUnscrambleTable[b];
+    std::vector<uint8_t> out(unpackedSize, 0);
     uLongf length = unpackedSize;
     uncompress(out.data(), &length, packed.data(), packedSize);
     benchmark::DoNotOptimize(out.data());
@@ -111,7 +151,8 @@ void BM_RawInflate(benchmark::State& state)
   state.counters["unpacked_MB"] = static_cast<double>(unpackedSize) / 1e6;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond);
+
+constexpr int kLookups = 1000000;
 
 void BM_DottedLookups(benchmark::State& state)
 {
@@ -123,7 +164,6 @@ void BM_DottedLookups(benchmark::State& state)
     paths.push_back(Name("tree_", static_cast<int>(rng() % kTrees)) + "." +
                     Name("node_", static_cast<int>(rng() % kNodesPerTree)) + "." +
                     Name("leaf_", static_cast<int>(rng() % kLeavesPerNode)));
-  constexpr int kLookups = 1000000;
   for (auto _ : state) {
     int64_t sum = 0;
     for (int i = 0; i < kLookups; ++i) sum += reader->GetInt(paths[i & 4095].c_str(), 0);
@@ -132,8 +172,34 @@ void BM_DottedLookups(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * kLookups);
   reader->Release();
 }
-BENCHMARK(BM_DottedLookups)->Unit(benchmark::kMillisecond);
+
+void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3); }
+
+BENCHMARK(BM_LoadBinaryFile)->Arg(0)->Arg(1)->Apply(Repeat);
+BENCHMARK(BM_RawInflate)->Arg(0)->Arg(1)->Apply(Repeat);
+BENCHMARK(BM_DestroyLoaded)->Arg(0)->Arg(1)->Apply(Repeat);
+BENCHMARK(BM_DottedLookups)->Apply(Repeat);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nload / (copy + unscramble + zeroed buffer + inflate) of the same file; goal 1.5:\n");
+  reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
+  reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
+  std::printf("destroying / loading; goal 0.2:\n");
+  reporter.PrintMinMedianRatio("destroy warm", "BM_DestroyLoaded/0", "BM_LoadBinaryFile/0");
+  reporter.PrintMinMedianRatio("destroy cold", "BM_DestroyLoaded/1", "BM_LoadBinaryFile/1");
+  const auto lookups = reporter.samples.find("BM_DottedLookups");
+  if (lookups != reporter.samples.end()) {
+    std::vector<double> t = lookups->second;
+    std::sort(t.begin(), t.end());
+    std::printf("three-level dotted look-ups, million per second (goal above 10): best %.1f, median %.1f\n",
+                kLookups / t.front() / 1e3, kLookups / t[t.size() / 2] / 1e3);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

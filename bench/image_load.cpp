@@ -1,11 +1,16 @@
 // links: vm testsupport
 // Loading a large generated program image (10,000 functions, 2,000 structs, 1 MiB of
-// code) against the raw inflate of the same body, the floor any loader pays.
+// code) against the raw inflate of the same body into a new zeroed buffer, the floor any
+// loader pays; warm and on a trimmed heap.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "foundation/compress/compressor.h"
 #include "testsupport/program/records.h"
 #include "vm/image/wex_file.h"
@@ -14,6 +19,14 @@ using namespace testsupport::wex;
 
 namespace {
 
+// "prefix" + number, built by appending: GCC 12 misreads the operator+ form at -O3.
+std::string Named(const char* prefix, size_t n)
+{
+  std::string s = prefix;
+  s += std::to_string(n);
+  return s;
+}
+
 const Bytes& Body()
 {
   static const Bytes body = [] {
@@ -21,8 +34,8 @@ const Bytes& Body()
     ChunkVersion(w, 8);
     std::vector<StructRecord> structs(2000);
     for (size_t s = 0; s < structs.size(); ++s) {
-      structs[s].name = "Struct" + std::to_string(s);
-      for (int m = 0; m < 4; ++m) structs[s].members.push_back({.name = "member" + std::to_string(m), .type = 10});
+      structs[s].name = Named("Struct", s);
+      for (int m = 0; m < 4; ++m) structs[s].members.emplace_back().name = Named("member", size_t(m));
     }
     ChunkStructs(w, structs);
     ByteWriter code;
@@ -30,13 +43,13 @@ const Bytes& Body()
     std::vector<FunctionRecord> functions(10000);
     for (size_t f = 0; f < functions.size(); ++f) {
       functions[f].address = static_cast<int32_t>(f * 100);
-      functions[f].name = "Struct" + std::to_string(f % 2000) + "@method" + std::to_string(f);
+      functions[f].name = Named("Struct", f % 2000) + Named("@method", f);
       functions[f].argumentSlots = 2;
-      for (int v = 0; v < 5; ++v) functions[f].variables.push_back({.name = "v" + std::to_string(v), .type = 10});
+      for (int v = 0; v < 5; ++v) functions[f].variables.emplace_back().name = Named("v", size_t(v));
     }
     ChunkFunctions(w, functions);
     std::vector<std::string> strings;
-    for (int i = 0; i < 5000; ++i) strings.push_back("string constant " + std::to_string(i));
+    for (int i = 0; i < 5000; ++i) strings.push_back(Named("string constant ", size_t(i)));
     ChunkTexts(w, "STR0", strings);
     ChunkCode(w, code.Data());
     ChunkValue(w, "MAIN", 0);
@@ -51,10 +64,20 @@ const Bytes& File()
   return file;
 }
 
+// Arg 1 runs each iteration on a trimmed heap, as the first load in a process does.
+void Prepare(benchmark::State& state)
+{
+  if (state.range(0) == 0) return;
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
 void BM_ImageLoad(benchmark::State& state)
 {
   const Bytes& file = File();
   for (auto _ : state) {
+    Prepare(state);
     korv43vm::CWexFile image;
     if (!image.LoadFromMemory(file.data(), file.size(), "bench.wex")) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(image.Functions().data());
@@ -67,9 +90,9 @@ void BM_RawInflate(benchmark::State& state)
 {
   const Bytes& file = File();
   IDecompressor* zlib = feldor::CreateZlibDecompressor();
-  std::vector<uint8_t> out;
   for (auto _ : state) {
-    out.assign(Body().size(), 0);
+    Prepare(state);
+    std::vector<uint8_t> out(Body().size(), 0);
     if (!DecompressExact(*zlib, out.data(), static_cast<int>(out.size()), file.data() + 16,
                          static_cast<int>(file.size() - 16)))
       state.SkipWithError("inflate failed");
@@ -81,6 +104,22 @@ void BM_RawInflate(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ImageLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+void Repeat(benchmark::internal::Benchmark* b)
+{
+  b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
+}
+
+BENCHMARK(BM_ImageLoad)->Apply(Repeat);
+BENCHMARK(BM_RawInflate)->Apply(Repeat);
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nimage load / (zeroed buffer of the body + inflate); goal 1.5:\n");
+  reporter.PrintMinMedianRatio("image load warm", "BM_ImageLoad/0", "BM_RawInflate/0");
+  reporter.PrintMinMedianRatio("image load cold (trimmed heap)", "BM_ImageLoad/1", "BM_RawInflate/1");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,8 +1,9 @@
 #pragma once
-// Keeps each benchmark's best time per iteration, so that a program can print the ratio
-// of each of its rows to the peer measured in the same run.
+// Keeps each benchmark's times per iteration, so that a program can print the ratio of
+// each of its rows to the peer measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@ public:
         const double t = run.GetAdjustedRealTime();
         const auto it = times.find(name);
         if (it == times.end() || t < it->second) times[name] = t;
+        samples[name].push_back(t);
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -32,5 +34,30 @@ public:
       std::printf("  %-34s %6.2f  (%s / %s)\n", label, a->second / b->second, ours, peer);
   }
 
+  // The ratio of the fastest repetitions and of the median ones, with the spread of the
+  // repetitions of each side (slowest / fastest), which tells how noisy the run was.
+  void PrintMinMedianRatio(const char* label, const char* ours, const char* peer) const
+  {
+    const auto a = samples.find(ours), b = samples.find(peer);
+    if (a == samples.end() || b == samples.end()) return;
+    const Summary x = Summarise(a->second), y = Summarise(b->second);
+    if (y.min <= 0 || y.median <= 0) return;
+    std::printf("  %-30s min %6.2f  median %6.2f  spread %.2f / %.2f  (%s / %s, %zu reps)\n", label, x.min / y.min,
+                x.median / y.median, x.max / x.min, y.max / y.min, ours, peer,
+                std::min(a->second.size(), b->second.size()));
+  }
+
   std::map<std::string, double> times;
+  std::map<std::string, std::vector<double>> samples;
+
+private:
+  struct Summary {
+    double min = 0, median = 0, max = 0;
+  };
+  static Summary Summarise(std::vector<double> t)
+  {
+    std::sort(t.begin(), t.end());
+    const size_t n = t.size();
+    return {t.front(), n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2, t.back()};
+  }
 };

@@ -1,16 +1,22 @@
-// links: vm testsupport_fakes z
+// links: vm testsupport_fakes platform z
 // Resume snapshots of a machine holding 100,000 pages (strings, int arrays, struct
 // objects): building the image, saving it compressed to a file, loading it from a memory
-// slot and from that file, against zlib level 1 / inflate run directly on the same bytes.
-// Rates are MB/s of the uncompressed image.
+// slot and from that file, against zlib level 1 / inflate run directly on the same bytes,
+// warm and on a trimmed heap. Rates are MB/s of the uncompressed image.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <malloc.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
+#include "platform/fs/replace_file.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/fakes/resume_image_builder.h"
 #include "vm/save/resume.h"
@@ -67,11 +73,24 @@ std::vector<uint8_t>& Image()
 
 void Rate(benchmark::State& state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image().size())); }
 
+// Arg 1 runs each iteration on a trimmed heap: what earlier runs freed goes back to the
+// system, so large buffers are faulted in again as on a save after a busy scene.
+void Prepare(benchmark::State& state)
+{
+  if (state.range(0) == 0) return;
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+std::string FilePath(const char* name) { return (Runner().Folder() / name).string(); }
+
 void BuildImage(benchmark::State& state)
 {
   Image();  // the machine is filled once, outside the timing
+  std::vector<uint8_t> out;
   for (auto _ : state) {
-    std::vector<uint8_t> out;
+    Prepare(state);
     WriteResumeImage(Runner().Machine(), kKey, {}, out);
     benchmark::DoNotOptimize(out.data());
   }
@@ -82,7 +101,11 @@ void SaveFile(benchmark::State& state)
 {
   CHelvoVM& vm = Runner().Machine();
   CResume resume;
-  for (auto _ : state) resume.Save(Runner().Folder().string(), "bench.rsm", vm, kKey, vm.ResumeStore());
+  for (auto _ : state) {
+    Prepare(state);
+    if (!resume.Save(Runner().Folder().string(), "bench.rsm", vm, kKey, vm.ResumeStore()))
+      state.SkipWithError("save failed");
+  }
   Rate(state);
 }
 
@@ -92,8 +115,10 @@ void LoadMemory(benchmark::State& state)
   const std::string folder = Runner().Folder().string();
   vm.ResumeStore().Save(folder, "<memory>bench", Image(), false);
   CResume resume;
-  for (auto _ : state)
+  for (auto _ : state) {
+    Prepare(state);
     if (!resume.Load(folder, "<memory>bench", vm, kKey, vm.ResumeStore())) state.SkipWithError("load failed");
+  }
   Rate(state);
 }
 
@@ -103,45 +128,81 @@ void LoadFile(benchmark::State& state)
   const std::string folder = Runner().Folder().string();
   vm.ResumeStore().Save(folder, "bench2.rsm", Image(), true);
   CResume resume;
-  for (auto _ : state)
-    if (!resume.Load(folder, "bench2.rsm", vm, kKey, vm.ResumeStore())) state.SkipWithError("load failed");
-  Rate(state);
-}
-
-void RawZlibCompress(benchmark::State& state)
-{
-  const auto& in = Image();
-  std::vector<uint8_t> out(compressBound(uLong(in.size())));
   for (auto _ : state) {
-    uLongf n = uLongf(out.size());
-    compress2(out.data(), &n, in.data(), uLong(in.size()), 1);
-    benchmark::DoNotOptimize(out.data());
+    Prepare(state);
+    if (!resume.Load(folder, "bench2.rsm", vm, kKey, vm.ResumeStore())) state.SkipWithError("load failed");
   }
   Rate(state);
 }
 
+// The floor of a save: zlib level 1 of the finished image into a held buffer and the same
+// whole-file replacement (temporary file, flush, rename) the save uses. Building the image
+// from the machine is not part of it.
+void RawZlibCompress(benchmark::State& state)
+{
+  const auto& in = Image();
+  std::vector<uint8_t> out(compressBound(uLong(in.size())));
+  const std::string path = FilePath("raw.rsm");
+  for (auto _ : state) {
+    Prepare(state);
+    uLongf n = uLongf(out.size());
+    compress2(out.data(), &n, in.data(), uLong(in.size()), 1);
+    if (!platform::fs::ReplaceFile(path, out.data(), n)) state.SkipWithError("write failed");
+  }
+  Rate(state);
+}
+
+// The floor of a load from a file: reading the packed file whole and inflating it into a
+// buffer allocated for each run. Building the pages is not part of it.
 void RawZlibInflate(benchmark::State& state)
 {
   const auto& in = Image();
   std::vector<uint8_t> packed(compressBound(uLong(in.size())));
   uLongf n = uLongf(packed.size());
   compress2(packed.data(), &n, in.data(), uLong(in.size()), 1);
-  std::vector<uint8_t> out(in.size());
+  packed.resize(n);
+  const std::string path = FilePath("raw2.rsm");
+  if (!platform::fs::ReplaceFile(path, packed.data(), packed.size())) state.SkipWithError("write failed");
   for (auto _ : state) {
+    Prepare(state);
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes(packed.size());
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::vector<uint8_t> out(in.size());
     uLongf m = uLongf(out.size());
-    uncompress(out.data(), &m, packed.data(), n);
+    uncompress(out.data(), &m, bytes.data(), uLong(bytes.size()));
     benchmark::DoNotOptimize(out.data());
   }
   Rate(state);
 }
 
-BENCHMARK(BuildImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawZlibCompress)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawZlibInflate)->Unit(benchmark::kMillisecond);
+void Repeat(benchmark::internal::Benchmark* b)
+{
+  b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
+}
+
+BENCHMARK(BuildImage)->Apply(Repeat);
+BENCHMARK(SaveFile)->Apply(Repeat);
+BENCHMARK(RawZlibCompress)->Apply(Repeat);
+BENCHMARK(LoadMemory)->Apply(Repeat);
+BENCHMARK(LoadFile)->Apply(Repeat);
+BENCHMARK(RawZlibInflate)->Apply(Repeat);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nsave / (level-1 compress of the finished image + the same file replacement); goal 1.15:\n");
+  reporter.PrintMinMedianRatio("save warm", "SaveFile/0", "RawZlibCompress/0");
+  reporter.PrintMinMedianRatio("save cold (trimmed heap)", "SaveFile/1", "RawZlibCompress/1");
+  std::printf("load / (reading the packed file + inflate into a new buffer); goal 1.4:\n");
+  reporter.PrintMinMedianRatio("load from file warm", "LoadFile/0", "RawZlibInflate/0");
+  reporter.PrintMinMedianRatio("load from file cold", "LoadFile/1", "RawZlibInflate/1");
+  std::printf("  (a memory slot holds the image unpacked: its load has no inflate)\n");
+  reporter.PrintMinMedianRatio("load from memory warm", "LoadMemory/0", "RawZlibInflate/0");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@ constexpr uint64_t kMinCellBytes = 8;       // type + smallest value
 constexpr uint64_t kMinElementBytes = 12;   // type + reserved word + smallest value
 constexpr uint64_t kMinColumnBytes = 16;    // type, name length, has-default, key
 constexpr uint64_t kMinChildBytes = 12;     // name length, has-definition, child count
+constexpr size_t kMinRecordBytes = 16;      // type, size, name length, smallest value
 constexpr int32_t kMaxEmptyRows = 1 << 20;  // rows that take no bytes at all
 
 using fileimage::CByteReader;
@@ -86,7 +88,7 @@ private:
   {
     std::string text;
     if (!ReadLengthText(m_in, text, "string value")) return false;
-    define.SetString(text);
+    define.TakeString(std::move(text));
     define.SetType(kTypeString);
     return true;
   }
@@ -157,8 +159,10 @@ private:
     } else if (rows > kMaxEmptyRows) {
       return false;
     }
+    table.ReserveRows(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
       CDefineDataArray* row = table.AddRow();
+      if (cells > 0) row->Reserve(static_cast<size_t>(cells));
       for (int32_t c = 0; c < cells; ++c) {
         int32_t type;
         if (!m_in.I32(type, "cell type")) return false;
@@ -176,6 +180,7 @@ private:
     if (count <= 0) return true;
     if (!Fits(m_in, static_cast<uint64_t>(count), kMinElementBytes, "element count")) return false;
     CDefineDataArray& array = define.Array();
+    array.Reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
       int32_t type, reserved;
       if (!m_in.I32(type, "element type") || !m_in.I32(reserved, "element reserved word")) return false;
@@ -213,6 +218,7 @@ private:
     if (!m_in.I32(children, "child count")) return false;
     if (children <= 0) return true;
     if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
+    node.ReserveChildren(static_cast<size_t>(children));
     for (int32_t i = 0; i < children; ++i) {
       std::string name;
       if (!ReadLengthText(m_in, name, "child name")) return false;
@@ -307,6 +313,7 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
   CByteReader records(unpacked, "records");
   KeepFailure keepRecords(records, m_readError);
   RecordReader reader(records, m_log);
+  if (count > 0) factory.Reserve(std::min<size_t>(static_cast<size_t>(count), records.Remaining() / kMinRecordBytes));
   for (int32_t i = 0; i < count; ++i) {
     int32_t type;
     uint32_t recordSize;

@@ -1,5 +1,7 @@
 #include "datafiles/definitions/define_data.h"
 
+#include <algorithm>
+
 #include "datafiles/definitions/define_path.h"
 #include "foundation/math/float_to_int.h"
 
@@ -17,6 +19,11 @@ std::string CDefineData::GetName() const { return ScrambleString(m_name); }
 void CDefineData::SetInt(int32_t value) { m_int = ScrambleInt(value); }
 void CDefineData::SetFloat(float value) { m_float = ScrambleFloat(value); }
 void CDefineData::SetString(std::string_view text) { m_string = ScrambleString(text); }
+void CDefineData::TakeString(std::string&& text)
+{
+  m_string = std::move(text);
+  ScrambleInPlace(m_string.data(), m_string.size());
+}
 
 int32_t CDefineData::GetInt(int32_t defaultValue) const
 {
@@ -79,32 +86,48 @@ CDefineDataFactory::~CDefineDataFactory() = default;
 
 CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
 {
-  std::string key = ScrambleString(name);
-  if (auto found = m_lookup.find(key); found != m_lookup.end()) return found->second;
+  const std::string key = ScrambleString(name);
+  if (auto found = m_defines.find(std::string_view(key)); found != m_defines.end()) return found->second.get();
   auto define = std::make_unique<CDefineData>(name);
   CDefineData* raw = define.get();
-  m_lookup.emplace(key, raw);
-  m_defines.emplace(std::move(key), std::move(define));
+  m_defines.emplace(raw->ScrambledName(), std::move(define));
+  m_listingValid = false;
   return raw;
 }
 
 bool CDefineDataFactory::Remove(std::string_view name)
 {
   const std::string key = ScrambleString(name);
-  m_lookup.erase(key);
-  return m_defines.erase(key) > 0;
+  if (m_defines.erase(std::string_view(key)) == 0) return false;
+  m_listingValid = false;
+  return true;
 }
 
 void CDefineDataFactory::Clear()
 {
-  m_lookup.clear();
   m_defines.clear();
+  m_listing.clear();
+  m_listingValid = false;
+}
+
+const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
+{
+  if (!m_listingValid) {
+    m_listing.clear();
+    m_listing.reserve(m_defines.size());
+    for (const auto& [key, define] : m_defines) m_listing.push_back(define.get());
+    std::sort(m_listing.begin(), m_listing.end(),
+              [](const CDefineData* a, const CDefineData* b) { return a->ScrambledName() < b->ScrambledName(); });
+    m_listingValid = true;
+  }
+  return m_listing;
 }
 
 CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
 {
-  auto it = m_lookup.find(ScrambleString(UnquoteName(name)));
-  return it == m_lookup.end() ? nullptr : it->second;
+  const CLookupKey key(name);
+  auto it = m_defines.find(key.View());
+  return it == m_defines.end() ? nullptr : it->second.get();
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
@@ -116,16 +139,23 @@ CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
 
 CDefineDataTree* CDefineDataFactory::FindTree(std::string_view path)
 {
-  std::vector<std::string> parts = SplitDefinePath(path);
-  if (parts.empty()) return nullptr;
-  // The first part is already unquoted; a '.' left in it can only come from quotes and
-  // never names a top-level definition.
-  CDefineData* top = parts.front().find('.') == std::string::npos ? FindTopLevel(parts.front()) : nullptr;
-  if (!top || top->GetType() != kTypeTree) return nullptr;
-  CDefineDataTree* root = top->GetOrCreateTree();
-  if (parts.size() == 1) return root;
-  parts.erase(parts.begin());
-  return root->FindNode(parts);
+  // Walked in place: the first part names a top-level tree, the rest its nodes.
+  CDefineDataTree* node = nullptr;
+  bool first = true;
+  const bool complete = ForEachRawPathPart(path, [&](std::string_view part) {
+    if (first) {
+      first = false;
+      // A '.' in the first part can only come from quotes and never names a top-level
+      // definition.
+      CDefineData* top = part.find('.') == std::string_view::npos ? FindTopLevel(part) : nullptr;
+      if (!top || top->GetType() != kTypeTree) return false;
+      node = top->GetOrCreateTree();
+      return true;
+    }
+    node = node->FindChild(part);
+    return node != nullptr;
+  });
+  return complete ? node : nullptr;
 }
 
 bool CDefineDataFactory::Exists(std::string_view name)
@@ -137,7 +167,7 @@ bool CDefineDataFactory::Exists(std::string_view name)
 void CDefineDataFactory::GetNames(std::vector<std::string>& out) const
 {
   out.clear();
-  for (const auto& [key, define] : m_defines) out.push_back(define->GetName());
+  for (const CDefineData* define : Listing()) out.push_back(define->GetName());
 }
 
 int CDefineDataFactory::GetTreeCount() const
@@ -151,9 +181,9 @@ int CDefineDataFactory::GetTreeCount() const
 const CDefineData* CDefineDataFactory::NthDefine(bool trees, int index) const
 {
   if (index < 0) return nullptr;
-  for (const auto& [key, define] : m_defines) {
+  for (const CDefineData* define : Listing()) {
     if ((define->GetType() == kTypeTree) != trees) continue;
-    if (index-- == 0) return define.get();
+    if (index-- == 0) return define;
   }
   return nullptr;
 }

@@ -2,7 +2,6 @@
 // One typed definition (int, float, string, table, array or tree) and the set of top-level
 // definitions of one reader. Everything is stored scrambled (scramble.h); the accessors give
 // plain values.
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +45,8 @@ public:
   void SetFloat(float value);
   // Stores the text; the type is not touched.
   void SetString(std::string_view text);
+  // The same, scrambling the given buffer in place instead of copying it.
+  void TakeString(std::string&& text);
 
   // Type 1 the value, type 2 the float truncated toward zero, else the default.
   int32_t GetInt(int32_t defaultValue) const;
@@ -85,6 +86,8 @@ public:
   CDefineDataFactory& operator=(const CDefineDataFactory&) = delete;
 
   CDefineData* GetOrCreate(std::string_view name);
+  // Room for this many top-level definitions.
+  void Reserve(size_t count) { m_defines.reserve(count); }
   bool Remove(std::string_view name);
   void Clear();
   // A name with '.' is taken as a path into a tree; null when absent.
@@ -102,10 +105,13 @@ public:
 private:
   CDefineData* FindTopLevel(std::string_view name) const;
   const CDefineData* NthDefine(bool trees, int index) const;
+  const std::vector<const CDefineData*>& Listing() const;
 
-  // Ordered by scrambled name for listings; the hash index answers lookups.
-  std::map<std::string, std::unique_ptr<CDefineData>> m_defines;
-  std::unordered_map<std::string, CDefineData*> m_lookup;
+  // Keyed by each definition's own scrambled name, which never changes.
+  std::unordered_map<std::string_view, std::unique_ptr<CDefineData>, NameHash> m_defines;
+  // Listings go in the order of the scrambled names; sorted again after a change.
+  mutable std::vector<const CDefineData*> m_listing;
+  mutable bool m_listingValid = false;
 };
 
 }  // namespace exfile

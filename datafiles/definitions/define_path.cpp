@@ -1,6 +1,8 @@
 #include "datafiles/definitions/define_path.h"
 
-#include "platform/text/encoding.h"
+#include <cstring>
+
+#include "datafiles/definitions/scramble.h"
 
 namespace exfile {
 
@@ -22,36 +24,34 @@ std::string UnquoteName(std::string_view name)
   return out;
 }
 
+CLookupKey::CLookupKey(std::string_view name)
+{
+  char* out;
+  size_t size;
+  if (name.find('"') != std::string_view::npos) {
+    m_large = UnquoteName(name);
+    out = m_large.data();
+    size = m_large.size();
+  } else if (name.size() <= sizeof m_small) {
+    std::memcpy(m_small, name.data(), name.size());
+    out = m_small;
+    size = name.size();
+  } else {
+    m_large.assign(name);
+    out = m_large.data();
+    size = m_large.size();
+  }
+  ScrambleInPlace(out, size);
+  m_view = std::string_view(out, size);
+}
+
 std::vector<std::string> SplitDefinePath(std::string_view path)
 {
   std::vector<std::string> parts;
-  std::string current;
-  const size_t n = path.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (platform::text::IsSjisLeadByte(c) && i + 1 < n) {
-      current.append(path.substr(i, 2));
-      i += 2;
-    } else if (c == '"') {
-      current += path[i++];
-      while (i < n) {
-        const char q = path[i++];
-        current += q;
-        if (q == '"') break;
-        if (q == '\\' && i < n) current += path[i++];
-      }
-    } else if (c == '.') {
-      parts.push_back(std::move(current));
-      current.clear();
-      ++i;
-    } else {
-      current += path[i++];
-    }
-  }
-  if (!current.empty()) parts.push_back(std::move(current));
-  for (std::string& part : parts)
-    if (part.find('"') != std::string::npos) part = UnquoteName(part);
+  ForEachRawPathPart(path, [&parts](std::string_view part) {
+    parts.push_back(UnquoteName(part));
+    return true;
+  });
   return parts;
 }
 

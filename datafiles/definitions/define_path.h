@@ -6,11 +6,58 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/encoding.h"
+
 namespace exfile {
+
+// Calls visit(part) for each part of the path in order, the part still as written (quotes
+// and backslashes in), as a view into the path; stops at the first visit that returns
+// false and returns false then. Parts are the ones SplitDefinePath gives.
+template <class Visit>
+bool ForEachRawPathPart(std::string_view path, Visit&& visit)
+{
+  const size_t n = path.size();
+  size_t start = 0, i = 0;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (platform::text::IsSjisLeadByte(c) && i + 1 < n) {
+      i += 2;
+    } else if (c == '"') {
+      ++i;
+      while (i < n) {
+        const char q = path[i++];
+        if (q == '"') break;
+        if (q == '\\' && i < n) ++i;
+      }
+    } else if (c == '.') {
+      if (!visit(path.substr(start, i - start))) return false;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  return start >= n || visit(path.substr(start));
+}
 
 // The parts of a path, each already unquoted. An empty part between two dots counts; a
 // trailing empty part does not ("a." is "a"; "" has no parts).
 std::vector<std::string> SplitDefinePath(std::string_view path);
+
+// One name as a look-up key: unquoted (UnquoteName) and scrambled (ScrambleString), held
+// on the stack when short so that a look-up allocates nothing.
+class CLookupKey {
+public:
+  explicit CLookupKey(std::string_view name);
+  CLookupKey(const CLookupKey&) = delete;
+  CLookupKey& operator=(const CLookupKey&) = delete;
+
+  std::string_view View() const { return m_view; }
+
+private:
+  char m_small[64];
+  std::string m_large;
+  std::string_view m_view;
+};
 
 // Drops every double quote not preceded by a backslash; a backslash and its following
 // byte are copied unchanged.

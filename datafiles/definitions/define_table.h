@@ -31,6 +31,8 @@ public:
 
   // Appends an empty definition (no name, type 0) for the caller to fill.
   CDefineData* AddElement();
+  // Room for a count the reader has already checked against the bytes left.
+  void Reserve(size_t count) { m_elements.reserve(count); }
   // Null outside 0..size-1.
   CDefineData* Element(int index) const;
   void Clear();
@@ -98,6 +100,7 @@ public:
 
   CFormatDataList& Formats() { return m_formats; }
   CDefineDataArray* AddRow();
+  void ReserveRows(size_t count) { m_rows.reserve(count); }
   CDefineDataArray* Row(int index) const;
   // Builds the key maps from the rows as they stand; false on an unusable key column or on
   // repeated keys, which are reported to the log (first row of a key wins either way).

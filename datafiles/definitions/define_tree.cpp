@@ -20,30 +20,49 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
   m_children.push_back(std::move(child));
-  m_index.try_emplace(raw->m_name, raw);
+  m_childHashes.push_back(NameHash{}(raw->m_name));
+  if (m_children.size() == kIndexFrom + 1)
+    RebuildIndex();
+  else if (m_children.size() > kIndexFrom)
+    m_index.try_emplace(raw->m_name, raw);
   return raw;
+}
+
+void CDefineDataTree::RebuildIndex()
+{
+  m_index.clear();
+  if (m_children.size() <= kIndexFrom) return;
+  m_index.reserve(m_children.size());
+  for (const auto& child : m_children) m_index.try_emplace(child->m_name, child.get());
 }
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
-  auto it = m_index.find(ScrambleString(UnquoteName(name)));
-  return it == m_index.end() ? nullptr : it->second;
+  const CLookupKey key(name);
+  if (m_children.size() > kIndexFrom) {
+    auto it = m_index.find(key.View());
+    return it == m_index.end() ? nullptr : it->second;
+  }
+  const size_t hash = NameHash{}(key.View());
+  for (size_t i = 0; i < m_childHashes.size(); ++i)
+    if (m_childHashes[i] == hash && m_children[i]->m_name == key.View()) return m_children[i].get();
+  return nullptr;
 }
 
 bool CDefineDataTree::RemoveChild(std::string_view name)
 {
-  auto it = m_index.find(ScrambleString(UnquoteName(name)));
-  if (it == m_index.end()) return false;
-  CDefineDataTree* doomed = it->second;
-  m_index.erase(it);
-  for (auto child = m_children.begin(); child != m_children.end(); ++child) {
-    if (child->get() == doomed) {
-      m_children.erase(child);
+  CDefineDataTree* doomed = FindChild(name);
+  if (!doomed) return false;
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    if (m_children[i].get() == doomed) {
+      m_index.clear();
+      m_children.erase(m_children.begin() + std::ptrdiff_t(i));
+      m_childHashes.erase(m_childHashes.begin() + std::ptrdiff_t(i));
       break;
     }
   }
   // A later child of the same name becomes the one the index finds.
-  for (const auto& child : m_children) m_index.try_emplace(child->m_name, child.get());
+  RebuildIndex();
   return true;
 }
 
@@ -51,6 +70,7 @@ void CDefineDataTree::ClearChildren()
 {
   m_index.clear();
   m_children.clear();
+  m_childHashes.clear();
 }
 
 CDefineDataTree* CDefineDataTree::Child(int index) const
@@ -76,9 +96,21 @@ CDefineDataTree* CDefineDataTree::FindNode(const std::vector<std::string>& names
   return node;
 }
 
+CDefineDataTree* CDefineDataTree::FindPath(std::string_view path)
+{
+  CDefineDataTree* node = this;
+  bool any = false;
+  const bool complete = ForEachRawPathPart(path, [&](std::string_view part) {
+    any = true;
+    node = node->FindChild(part);
+    return node != nullptr;
+  });
+  return complete && any ? node : nullptr;
+}
+
 CDefineData* CDefineDataTree::FindDefineByPath(std::string_view path)
 {
-  CDefineDataTree* node = FindNode(SplitDefinePath(path));
+  CDefineDataTree* node = FindPath(path);
   return node ? node->GetDefine() : nullptr;
 }
 
@@ -100,6 +132,7 @@ bool CDefineDataTree::Swap(CDefineDataTree* other)
   if (other == this) return true;
   m_define.swap(other->m_define);
   m_children.swap(other->m_children);
+  m_childHashes.swap(other->m_childHashes);
   m_index.swap(other->m_index);
   for (const auto& child : m_children) child->m_parent = this;
   for (const auto& child : other->m_children) child->m_parent = other;
@@ -155,12 +188,12 @@ int CDefineDataTree::CountChildren(bool withDefine) const
 
 int CDefineDataTree::GetType(const char* path)
 {
-  CDefineDataTree* node = FindNode(SplitDefinePath(path ? path : ""));
+  CDefineDataTree* node = FindPath(path ? path : "");
   if (!node) return kTypeNone;
   return node->m_define ? node->m_define->GetType() : kTypeInnerNode;
 }
 
-bool CDefineDataTree::Exists(const char* path) { return FindNode(SplitDefinePath(path ? path : "")) != nullptr; }
+bool CDefineDataTree::Exists(const char* path) { return FindPath(path ? path : "") != nullptr; }
 
 int CDefineDataTree::GetInt(const char* path, int defaultValue)
 {

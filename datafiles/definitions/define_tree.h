@@ -1,13 +1,14 @@
 #pragma once
 // One node of a definition tree: a name, optionally a definition of its own, and child nodes
 // in insertion order. The child index finds the first child of a name.
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
+#include "datafiles/definitions/scramble.h"
 
 namespace exfile {
 
@@ -40,6 +41,11 @@ public:
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
+  void ReserveChildren(size_t count)
+  {
+    m_children.reserve(count);
+    m_childHashes.reserve(count);
+  }
   CDefineDataTree* FindChild(std::string_view name) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
@@ -53,6 +59,8 @@ public:
 
   // Walks names downward; null for an empty list or a missing name.
   CDefineDataTree* FindNode(const std::vector<std::string>& names);
+  // The same for the parts of a dotted path, walked in place.
+  CDefineDataTree* FindPath(std::string_view path);
   CDefineData* FindDefineByPath(std::string_view path);
   void CollectNodeNames(std::vector<std::string>& out) const;
   void CollectDefineNames(std::vector<std::string>& out) const;
@@ -63,13 +71,20 @@ public:
   bool Merge(CDefineDataTree* other, std::string& errors);
 
 private:
+  static constexpr size_t kIndexFrom = 8;
+  void RebuildIndex();
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
   std::string m_name;  // scrambled
   std::unique_ptr<CDefineData> m_define;
   std::vector<std::unique_ptr<CDefineDataTree>> m_children;
-  std::map<std::string, CDefineDataTree*> m_index;  // scrambled name -> first child
+  // The hash of each child's scrambled name, side by side, so that a scan of a short list
+  // touches only the child it finds.
+  std::vector<size_t> m_childHashes;
+  // Scrambled name -> first child, viewing the child's own name; only nodes with more
+  // children than a short scan suits have one.
+  std::unordered_map<std::string_view, CDefineDataTree*, NameHash> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
 

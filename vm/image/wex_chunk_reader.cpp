@@ -1,5 +1,6 @@
 #include "vm/image/wex_chunk_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/fileimage/byte_reader.h"
@@ -146,14 +147,28 @@ bool CWexChunkReader::Functions()
   image.m_functionByAddress.clear();
   image.m_functions.resize(static_cast<size_t>(n));
   image.m_functionByName.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
+  auto& byAddress = image.m_functionByAddress;
+  byAddress.reserve(static_cast<size_t>(n));
+  bool ok = true;
+  for (int32_t i = 0; ok && i < n; ++i) {
     CFunction& f = image.m_functions[i];
-    if (!Function(&f, true)) return truncated();
+    ok = Function(&f, true);
+    if (!ok) break;
     f.number = i;
-    image.m_functionByName[f.name] = i;
-    image.m_functionByAddress[f.address] = i;
+    image.m_functionByName.insert_or_assign(f.name, i);
+    byAddress.emplace_back(f.address, i);
   }
-  return true;
+  // Sorted once; of equal starts the later function stays, as a keyed assignment would leave.
+  std::stable_sort(byAddress.begin(), byAddress.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < byAddress.size(); ++i) {
+    if (kept > 0 && byAddress[kept - 1].first == byAddress[i].first)
+      byAddress[kept - 1] = byAddress[i];
+    else
+      byAddress[kept++] = byAddress[i];
+  }
+  byAddress.resize(kept);
+  return ok || truncated();
 }
 
 bool CWexChunkReader::TypeList(std::vector<CFunction>* list)
@@ -181,6 +196,7 @@ bool CWexChunkReader::Structs()
   if (!Count(&n, kMinStruct, "STRT count")) return false;
   if (n <= 0) return true;
   m_image.m_structs.resize(static_cast<size_t>(n));
+  m_image.m_structByName.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     CStruct& s = m_image.m_structs[i];
     int32_t members;

@@ -154,6 +154,7 @@ void CWexFile::BuildTypeTable()
     m_typeTable[f].function = &m_functions[f];
   }
   m_structTypeByName.clear();
+  m_structTypeByName.reserve(structs);
   for (size_t s = 0; s < structs; ++s) {
     m_typeTable[functions + s].kind = TypeKind::Struct;
     m_typeTable[functions + s].structure = &m_structs[s];

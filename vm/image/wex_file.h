@@ -125,7 +125,8 @@ private:
   std::vector<std::string> m_groupNames;
 
   std::unordered_map<std::string, int32_t> m_functionByName;
-  std::map<int32_t, int32_t> m_functionByAddress;
+  // (start address, function) sorted by address; of equal starts the later function.
+  std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;
   std::unordered_map<std::string, int32_t> m_structByName;
   std::vector<CTypeEntry> m_typeTable;
   std::unordered_map<std::string, int32_t> m_structTypeByName;

@@ -21,7 +21,8 @@ bool CWexFile::GetFunctionNumber(const std::string& name, int32_t* number) const
 
 const CFunction* CWexFile::GetFunctionAt(int32_t offset) const
 {
-  auto it = m_functionByAddress.upper_bound(offset);
+  auto it = std::upper_bound(m_functionByAddress.begin(), m_functionByAddress.end(), offset,
+                             [](int32_t v, const auto& entry) { return v < entry.first; });
   if (it == m_functionByAddress.begin()) return nullptr;
   return GetFunction(std::prev(it)->second);
 }

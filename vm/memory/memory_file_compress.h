@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,12 +22,19 @@ public:
   CMemoryFileCompress& operator=(const CMemoryFileCompress&) = delete;
   ~CMemoryFileCompress();
 
-  // Creates the decompressor and the level-1 compressor (releasing any held ones);
-  // false when the compressor cannot be created.
+  // Creates the decompressor (releasing a held one); packing and unpacking fail until
+  // this succeeded.
   bool Init();
 
+  // Deflates into a buffer this object keeps for the next write, then replaces the file
+  // in one write; a failed write leaves the old file and reports false.
   bool WriteCompressed(std::string_view path, const void* data, size_t n);
   bool ReadCompressed(std::string_view path, memory::CFastMemory& output);
+  // The same straight into a vector, without a second copy of the image.
+  bool ReadCompressed(std::string_view path, std::vector<uint8_t>& output);
+  // Only the first bytes of the image in the file (at most `limit`): the stream is
+  // inflated no further, so a reader of a header does not pay for the whole image.
+  bool ReadCompressedPrefix(std::string_view path, size_t limit, std::vector<uint8_t>& prefix);
 
   // The same container in memory.
   bool Pack(const void* data, size_t n, std::vector<uint8_t>& container);
@@ -37,9 +45,16 @@ public:
 
 private:
   void ReleaseAll();
+  // The container into the start of `buffer` (grown, never shrunk); `used` its length.
+  bool PackInto(const void* data, size_t n, std::vector<uint8_t>& buffer, size_t& used);
+  // The stored size from a container header of this reader's own, checked against the
+  // packed size that follows it.
+  bool CheckHeader(const uint8_t* header, size_t packedSize, int32_t& stored) const;
+  // The stored size and the stream of a container whose header is this reader's own.
+  bool OpenContainer(const uint8_t* container, size_t size, int32_t& stored, std::span<const uint8_t>& stream) const;
 
   IDecompressor* m_decompressor = nullptr;
-  ICompressor* m_compressor = nullptr;
+  std::vector<uint8_t> m_writeBuffer;
 };
 
 }  // namespace korv43vm

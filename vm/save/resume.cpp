@@ -6,12 +6,36 @@
 
 namespace korv43vm {
 
+namespace {
+
+// The comment lines of the snapshot stored under the name, read from its header alone:
+// the prefix read grows only while the header runs past it.
+bool ReadHeaderComments(CResumeManager& manager, const std::string& folder, const std::string& name,
+                        const std::string& key, std::vector<std::string>& lines)
+{
+  std::vector<uint8_t> prefix;
+  for (size_t limit = 4096;; limit *= 16) {
+    if (!manager.LoadPrefix(folder, name, limit, prefix)) return false;
+    int32_t version = 0;
+    size_t rest = 0;
+    std::vector<std::string> read;
+    if (ReadResumeHeader(prefix, key, version, read, rest)) {
+      if (version < kResumeCommentVersion) return false;
+      lines = std::move(read);
+      return true;
+    }
+    if (prefix.size() < limit) return false;  // the whole image was there
+  }
+}
+
+}  // namespace
+
 bool CResume::Save(const std::string& folder, const std::string& name, CHelvoVM& vm, const std::string& key,
                    CResumeManager& manager)
 {
   std::vector<std::string> comments;
-  ReadResumeComments(manager, folder, name, key, comments);
-  std::vector<uint8_t> image;
+  ReadHeaderComments(manager, folder, name, key, comments);
+  std::vector<uint8_t>& image = manager.SaveImageBuffer();
   if (!WriteResumeImage(vm, key, comments, image)) return false;
   return manager.Save(folder, name, image, true);
 }

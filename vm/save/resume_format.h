@@ -64,8 +64,9 @@ struct CResumeError {
   fileimage::ReadError read;
 };
 
-// The snapshot image of the machine's current state; false (after "ＩＰ変換に失敗しました"
-// was shown) when a code address lies in no function.
+// The snapshot image of the machine's current state, written over `image` (whose
+// capacity is reused); false, with `image` empty, (after "ＩＰ変換に失敗しました" was
+// shown) when a code address lies in no function.
 bool WriteResumeImage(CHelvoVM& vm, const std::string& key, const std::vector<std::string>& comments,
                       std::vector<uint8_t>& image);
 

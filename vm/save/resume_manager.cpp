@@ -1,5 +1,7 @@
 #include "vm/save/resume_manager.h"
 
+#include <algorithm>
+
 #include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_functions.h"
 #include "vm/machine/machine.h"
@@ -55,10 +57,24 @@ bool CResumeManager::Load(std::string_view folder, std::string_view name, std::v
   if (!FilePath(folder, name, path)) return false;
   if (!compressed) return filesystem::ReadWholeFile(path, image);
   if (!m_compress) return false;
-  memory::CFastMemory out;
-  if (!m_compress->ReadCompressed(path, out) || out.Size() == 0) return false;
-  image.assign(out.Data(), out.Data() + out.Size());
+  std::vector<uint8_t> out;
+  if (!m_compress->ReadCompressed(path, out) || out.empty()) return false;
+  image = std::move(out);
   return true;
+}
+
+bool CResumeManager::LoadPrefix(std::string_view folder, std::string_view name, size_t limit,
+                                std::vector<uint8_t>& prefix)
+{
+  if (IsMemoryName(name)) {
+    auto it = m_slots.find(name);
+    if (it == m_slots.end()) return false;
+    prefix.assign(it->second.begin(), it->second.begin() + std::ptrdiff_t(std::min(limit, it->second.size())));
+    return true;
+  }
+  std::string path;
+  if (!FilePath(folder, name, path) || !m_compress) return false;
+  return m_compress->ReadCompressedPrefix(path, limit, prefix) && !prefix.empty();
 }
 
 bool CResumeManager::Exists(std::string_view folder, std::string_view name) const

@@ -32,16 +32,22 @@ public:
   // A memory slot gives its image (possibly empty); a compressed file must hold a
   // non-empty image.
   bool Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image, bool compressed);
+  // The first bytes (at most `limit`) of the image stored under the name, for readers
+  // of its header: a file's stream is inflated no further.
+  bool LoadPrefix(std::string_view folder, std::string_view name, size_t limit, std::vector<uint8_t>& prefix);
   bool Exists(std::string_view folder, std::string_view name) const;
   // True also when there was nothing to delete.
   bool Delete(std::string_view folder, std::string_view name);
   bool Copy(std::string_view folder, std::string_view destination, std::string_view source);
 
   size_t MemorySlotCount() const { return m_slots.size(); }
+  // Kept between snapshot saves so that a save does not allocate a full-size image again.
+  std::vector<uint8_t>& SaveImageBuffer() { return m_saveImage; }
 
 private:
   std::map<std::string, std::vector<uint8_t>, std::less<>> m_slots;
   std::unique_ptr<CMemoryFileCompress> m_compress;
+  std::vector<uint8_t> m_saveImage;
 };
 
 }  // namespace korv43vm

@@ -1,9 +1,9 @@
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "vm/machine/notices.h"
-#include "vm/memory/memory_file.h"
 #include "vm/save/resume_format.h"
 
 namespace korv43vm {
@@ -55,10 +55,22 @@ namespace {
 
 class ImageWriter {
 public:
-  ImageWriter(CHelvoVM& vm, const CResumeCodeMap& code) : m_vm(vm), m_code(code) {}
+  // Appends to `out`, whose capacity a caller may keep from an earlier image.
+  ImageWriter(CHelvoVM& vm, const CResumeCodeMap& code, std::vector<uint8_t>& out) : m_vm(vm), m_code(code), m_out(out)
+  {
+    m_out.clear();
+  }
 
-  bool Int(int32_t v) { return m_out.WriteInt(v); }
-  bool Text(const std::string& s) { return m_out.WriteBytes(s.c_str(), s.size() + 1); }
+  bool Bytes(const void* bytes, size_t n)
+  {
+    if (n == 0) return true;
+    const size_t at = m_out.size();
+    m_out.resize(at + n);
+    std::memcpy(m_out.data() + at, bytes, n);
+    return true;
+  }
+  bool Int(int32_t v) { return Bytes(&v, 4); }
+  bool Text(const std::string& s) { return Bytes(s.c_str(), s.size() + 1); }
 
   bool Address(int32_t a)
   {
@@ -125,12 +137,12 @@ public:
     default: break;
     }
     const CPageData& d = p->Data();
-    return ok && Int(int32_t(d.Size())) && m_out.WriteBytes(d.Bytes(), d.Size());
+    return ok && Int(int32_t(d.Size())) && Bytes(d.Bytes(), d.Size());
   }
 
   bool All(const std::string& key, const std::vector<std::string>& comments)
   {
-    if (!m_out.WriteBytes("RSM", 4) || !Int(kResumeVersion) || !Text(key)) return false;
+    if (!Bytes("RSM", 4) || !Int(kResumeVersion) || !Text(key)) return false;
     if (!Int(int32_t(comments.size()))) return false;
     for (const auto& c : comments)
       if (!Text(c)) return false;
@@ -159,12 +171,10 @@ public:
     return true;
   }
 
-  void Take(std::vector<uint8_t>& image) const { image.assign(m_out.Data(), m_out.Data() + m_out.Position()); }
-
 private:
   CHelvoVM& m_vm;
   const CResumeCodeMap& m_code;
-  CWriteFile m_out;
+  std::vector<uint8_t>& m_out;
 };
 
 }  // namespace
@@ -173,9 +183,11 @@ bool WriteResumeImage(CHelvoVM& vm, const std::string& key, const std::vector<st
                       std::vector<uint8_t>& image)
 {
   CResumeCodeMap code(vm.Program());
-  ImageWriter writer(vm, code);
-  if (!writer.All(key, comments)) return false;
-  writer.Take(image);
+  ImageWriter writer(vm, code, image);
+  if (!writer.All(key, comments)) {
+    image.clear();
+    return false;
+  }
   return true;
 }
 

@@ -147,6 +147,44 @@ TEST(DefinitionTree, FactoryRootLookups)
   EXPECT_EQ(f.FindDefine("p.q"), nullptr);
 }
 
+// Look-ups walk the path in place; each written form must reach the node its unquoted
+// parts name, and long names (past any short buffer) must match byte for byte.
+TEST(DefinitionTree, PathFormsReachTheSameNodes)
+{
+  CDefineDataFactory f;
+  SampleFactory(f);
+  const std::string longName(100, 'L');
+  std::string underB = "a.b.";  // appended: GCC 12 misreads "literal" + string at -O3
+  underB += longName;
+  CDefineData* deep = f.FindTree("a.b")->AddChild(longName)->GetOrCreateDefine();
+  deep->SetType(kTypeInt);
+  deep->SetInt(9);
+  struct Case {
+    std::string path;
+    int value;  // -1: no definition there
+  } cases[] = {
+      {"a.b.c", 5},
+      {"\"a\".\"b\".\"c\"", 5},  // every part quoted
+      {"a.b.c.", 5},             // a trailing dot adds no part
+      {"a.\"x.y\"", 77},
+      {underB, 9},
+      {underB + "X", -1},
+      {underB.substr(0, underB.size() - 1), -1},
+      {".a.b.c", -1},  // an empty first part names nothing
+      {"a..b.c", -1},
+      {"a.b.c.d", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) {
+    CDefineData* found = f.FindDefine(c.path);
+    EXPECT_EQ(found ? found->GetInt(0) : -1, c.value) << c.path;
+    // The same walk below the tree, without its first part.
+    if (c.path.rfind("a.", 0) == 0) {
+      EXPECT_EQ(f.FindTree("a")->GetInt(c.path.substr(2).c_str(), -1), c.value) << c.path;
+    }
+  }
+}
+
 TEST(DefinitionTree, ListingOrders)
 {
   CDefineDataFactory f;
@@ -171,6 +209,27 @@ TEST(DefinitionTree, ListingOrders)
   EXPECT_TRUE(root.RemoveChild("mid"));
   ASSERT_NE(root.FindChild("mid"), nullptr);
   EXPECT_NE(root.FindChild("mid")->GetDefine(), nullptr);
+}
+
+// Small nodes are scanned, larger ones indexed; either way the first child of a name is
+// found, removing it reveals the next, and every other child stays reachable.
+TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
+{
+  for (int count : {1, 8, 9, 40}) {
+    SCOPED_TRACE(count);
+    CDefineDataTree root("r");
+    auto name = [](int i) { return std::string(1, 'n') += std::to_string(i); };
+    for (int i = 0; i < count; ++i) root.AddChild(name(i));
+    CDefineDataTree* first = root.FindChild("n0");
+    CDefineDataTree* second = root.AddChild("n0");
+    EXPECT_EQ(root.FindChild("n0"), first);
+    EXPECT_EQ(root.FindChild("\"n0\""), first);
+    EXPECT_EQ(root.FindChild("n"), nullptr);
+    EXPECT_TRUE(root.RemoveChild("n0"));
+    EXPECT_EQ(root.FindChild("n0"), second);
+    for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild(name(i)), nullptr) << i;
+    EXPECT_EQ(root.ChildCount(), count);
+  }
 }
 
 TEST(DefinitionTree, MergeMovesNodesAndReportsConflicts)

@@ -310,6 +310,47 @@ TEST(Resume, CommentsAreRewrittenWithoutTouchingTheStateAndCarriedOverBySaves)
   }
 }
 
+// A save reads only the old header for its comment lines, however far the lines reach
+// into the image; the save buffers it keeps survive a failed write.
+TEST(Resume, SavesCarryCommentsOfAnyLengthFromTheHeader)
+{
+  const std::vector<std::vector<std::string>> comments = {
+      {},
+      {"short"},
+      {std::string(3000, 'a'), std::string(3000, 'b'), std::string(3000, 'c')},
+      {std::string(70000, 'd')},
+  };
+  for (const std::string name : {"c.rsm", "<memory>c"}) {
+    SCOPED_TRACE(name);
+    auto run = Started();
+    CHelvoVM& vm = run->Machine();
+    CResumeManager& store = vm.ResumeStore();
+    const std::string folder = run->Folder().string();
+    Populate(*run);
+    const std::string before = Dump(vm);
+    CResume resume;
+    ASSERT_TRUE(resume.Save(folder, name, vm, kKey, store));
+    std::vector<std::string> lines;
+    for (const auto& written : comments) {
+      ASSERT_TRUE(WriteResumeComments(store, folder, name, kKey, written));
+      {
+        FailingWrites failing;
+        EXPECT_EQ(resume.Save(folder, name, vm, kKey, store), CResumeManager::IsMemoryName(name));
+      }
+      ASSERT_TRUE(resume.Save(folder, name, vm, kKey, store));
+      ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+      EXPECT_EQ(lines, written);
+      vm.Push(1);
+      ASSERT_TRUE(resume.Load(folder, name, vm, kKey, store)) << resume.ErrorText();
+      EXPECT_EQ(Dump(vm), before);
+    }
+    // Another key's snapshot gives nothing to carry over.
+    ASSERT_TRUE(resume.Save(folder, name, vm, "OTHER", store));
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, "OTHER", lines));
+    EXPECT_TRUE(lines.empty());
+  }
+}
+
 TEST(Resume, EveryOlderLayoutLoads)
 {
   auto run = Started();
