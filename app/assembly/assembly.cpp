@@ -1,5 +1,6 @@
 #include "app/assembly/assembly.h"
 
+#include "app/shelllibs/shell_libraries.h"
 #include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "parts/api/parts_engine_dispatch.h"
@@ -14,6 +15,7 @@ void InstallComponents()
 {
   datafiles::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
+  shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });

@@ -67,7 +67,6 @@ BRENVIK_STAND_IN_ROW(SoftwareGraph, "software graph")
 BRENVIK_STAND_IN_ROW(ImageDecoder, "image decoder")
 BRENVIK_STAND_IN_ROW(TextSurfaceManager, "text-surface manager")
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary, "system-service library")
-BRENVIK_STAND_IN_ROW(MessageSkipStore, "message-skip store")
 BRENVIK_STAND_IN_ROW(ModelEngine, "3D model engine")
 BRENVIK_STAND_IN_ROW(TextInputLibrary, "text-input library")
 BRENVIK_STAND_IN_ROW(PassRegister, "PassRegister manager")
@@ -79,7 +78,6 @@ BRENVIK_STAND_IN_ROW(SoundEngine, "sound engine")
 BRENVIK_STAND_IN_ROW(Scene3DEngine, "3D engine")
 BRENVIK_STAND_IN_ROW(PartsEngine, "parts engine")
 BRENVIK_STAND_IN_ROW(ADVMessageEngine, "adventure message engine")
-BRENVIK_STAND_IN_ROW(CommonSaveData, "common save data")
 BRENVIK_STAND_IN_ROW(LogViewer, "log viewer")
 BRENVIK_STAND_IN_ROW(HTTPDownloader, "HTTP downloader")
 BRENVIK_STAND_IN_ROW(Clipboard, "clipboard")
@@ -101,7 +99,6 @@ bool InitSoundEngine() { return standin::InitResult("sound engine"); }
 bool InitCGManager() { return standin::InitResult("CG manager"); }
 bool InitTextSurfaceManager() { return standin::InitResult("text-surface manager"); }
 bool InitSpriteEngine() { return standin::InitResult("sprite engine"); }
-bool InitMessageSkip(const std::string&, int) { return standin::InitResult("message-skip store"); }
 bool InitPartsEngine() { return standin::InitResult("parts engine"); }
 bool OpenScenarioArchive() { return standin::InitResult("adventure engine"); }
 
@@ -111,10 +108,6 @@ void* SoftwareGraph() { return nullptr; }
 void* SurfaceFactoryAddRef() { return nullptr; }
 void* DrawPluginManagerAddRef() { return nullptr; }
 void* ModelEngine() { return nullptr; }
-
-// The stores are stand-ins: nothing to write.
-bool SaveCommonSaveData() { return false; }
-bool SaveMessageSkip() { return false; }
 
 void LoadDebugPlugins() {}
 void ReleaseDebugPlugins() {}

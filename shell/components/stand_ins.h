@@ -38,7 +38,6 @@ BRENVIK_STAND_IN_ROW(SoftwareGraph)
 BRENVIK_STAND_IN_ROW(ImageDecoder)
 BRENVIK_STAND_IN_ROW(TextSurfaceManager)
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary)
-BRENVIK_STAND_IN_ROW(MessageSkipStore)
 BRENVIK_STAND_IN_ROW(ModelEngine)
 BRENVIK_STAND_IN_ROW(TextInputLibrary)
 BRENVIK_STAND_IN_ROW(PassRegister)
@@ -50,7 +49,6 @@ BRENVIK_STAND_IN_ROW(SoundEngine)
 BRENVIK_STAND_IN_ROW(Scene3DEngine)
 BRENVIK_STAND_IN_ROW(PartsEngine)
 BRENVIK_STAND_IN_ROW(ADVMessageEngine)
-BRENVIK_STAND_IN_ROW(CommonSaveData)
 BRENVIK_STAND_IN_ROW(LogViewer)
 BRENVIK_STAND_IN_ROW(HTTPDownloader)
 BRENVIK_STAND_IN_ROW(Clipboard)
@@ -69,7 +67,6 @@ bool InitSoundEngine();
 bool InitCGManager();
 bool InitTextSurfaceManager();
 bool InitSpriteEngine();
-bool InitMessageSkip(const std::string& file, int messageCount);
 bool InitPartsEngine();
 bool OpenScenarioArchive();
 
@@ -80,11 +77,6 @@ void* SoftwareGraph();
 void* SurfaceFactoryAddRef();
 void* DrawPluginManagerAddRef();
 void* ModelEngine();
-
-// The end-of-game and return-to-title saves of the common save data and the message-skip
-// store; true when the store exists and was saved.
-bool SaveCommonSaveData();
-bool SaveMessageSkip();
 
 // The debug plug-in host (no plug-in exists yet).
 void LoadDebugPlugins();

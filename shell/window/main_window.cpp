@@ -12,6 +12,7 @@
 #include "platform/system/termination_signals.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
+#include "shell/components/shell_stores.h"
 #include "shell/components/stand_ins.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/proportional_sizing.h"

@@ -8,6 +8,7 @@
 #include "testsupport/program/seed_images.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/writers/seed_pictures.h"
+#include "testsupport/writers/store_files.h"
 
 namespace fuzzseeds {
 namespace {
@@ -50,6 +51,7 @@ const std::vector<Corpus>& Corpora()
       {"archive_entries", [] { return testsupport::archive::ArchiveEntrySeeds(); }},
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
+      {"common_save_data", storefiles::CsdSeeds},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
       {"decode_bmp", Pictures<kBmp>},
       {"decode_png", Pictures<kPng>},
@@ -59,6 +61,7 @@ const std::vector<Corpus>& Corpora()
       {"definition_text", [] { return FromIncludeFolder(testsupport::DefinitionIncludeFolder()); }},
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
+      {"msg_skip_file", storefiles::MskSeeds},
       {"program_image",
        [] {
          SeedFiles files;

@@ -1,0 +1,17 @@
+#include "app/shelllibs/shell_libraries.h"
+
+#include "app/shelllibs/store_libraries.h"
+#include "vm/hll/hll_binder.h"
+
+namespace shelllibs {
+
+void RegisterScriptLibraries()
+{
+  static constexpr hllbinder::LibraryRow kLibraries[] = {
+      {"MsgSkip", &MsgSkip_Dispatch},
+      {"CommonSystemData", &CommonSystemData_Dispatch},
+  };
+  hllbinder::RegisterLibraries(kLibraries);
+}
+
+}  // namespace shelllibs

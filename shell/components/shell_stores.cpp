@@ -1,0 +1,31 @@
+#include "shell/components/shell_stores.h"
+
+#include "shell/commondata/common_system_data.h"
+#include "shell/msgskip/msg_skip.h"
+
+namespace components {
+
+bool CreateMessageSkipStore(const ComponentContext&) { return msgskip::CreateMsgSkip(); }
+bool DestroyMessageSkipStore() { return msgskip::DestroyMsgSkip(); }
+bool CreateCommonSaveData(const ComponentContext&) { return commonsystemdata::CreateCommonSystemData(); }
+bool DestroyCommonSaveData() { return commonsystemdata::DestroyCommonSystemData(); }
+
+bool InitMessageSkip(const std::string& file, int messageCount)
+{
+  msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
+  return store && store->Init(file, messageCount);
+}
+
+bool SaveCommonSaveData()
+{
+  commonsystemdata::CCommonSystemData* data = commonsystemdata::GetCommonSystemData();
+  return data && data->Save();
+}
+
+bool SaveMessageSkip()
+{
+  msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
+  return store && store->Save();
+}
+
+}  // namespace components
