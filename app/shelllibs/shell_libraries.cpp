@@ -1,5 +1,6 @@
 #include "app/shelllibs/shell_libraries.h"
 
+#include "app/shelllibs/input_library.h"
 #include "app/shelllibs/store_libraries.h"
 #include "vm/hll/hll_binder.h"
 
@@ -10,6 +11,7 @@ void RegisterScriptLibraries()
   static constexpr hllbinder::LibraryRow kLibraries[] = {
       {"MsgSkip", &MsgSkip_Dispatch},
       {"CommonSystemData", &CommonSystemData_Dispatch},
+      {"OstrelInputEngine", &OstrelInputEngine_Dispatch},
   };
   hllbinder::RegisterLibraries(kLibraries);
 }

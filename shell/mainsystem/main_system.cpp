@@ -12,7 +12,7 @@
 #include "platform/window/sdl_init.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
-#include "shell/components/shell_stores.h"
+#include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"

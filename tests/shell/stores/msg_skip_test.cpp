@@ -2,7 +2,7 @@
 // leave the store as it was.
 #include <gtest/gtest.h>
 
-#include "shell/components/shell_stores.h"
+#include "shell/components/shell_components.h"
 #include "shell/msgskip/msg_skip.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "testsupport/writers/store_files.h"

@@ -52,6 +52,7 @@ const std::vector<Corpus>& Corpora()
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
       {"common_save_data", storefiles::CsdSeeds},
+      {"cursor_setting", storefiles::CursorSettingSeeds},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
       {"decode_bmp", Pictures<kBmp>},
       {"decode_png", Pictures<kPng>},

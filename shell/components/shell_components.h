@@ -1,6 +1,6 @@
 #pragma once
-// The component rows of the shell's own stores (message skip, common save data) and what
-// the main system and the main window ask of them.
+// The component rows of the shell's own components (message-skip store, input engine,
+// common save data) and what the main system and the main window ask of them.
 #include <string>
 
 #include "shell/components/component_context.h"
@@ -9,6 +9,8 @@ namespace components {
 
 bool CreateMessageSkipStore(const ComponentContext& context);
 bool DestroyMessageSkipStore();
+bool CreateInputEngine(const ComponentContext& context);
+bool DestroyInputEngine();
 bool CreateCommonSaveData(const ComponentContext& context);
 bool DestroyCommonSaveData();
 
