@@ -1,6 +1,7 @@
 #include "app/shelllibs/shell_libraries.h"
 
 #include "app/shelllibs/input_library.h"
+#include "app/shelllibs/log_install_libraries.h"
 #include "app/shelllibs/store_libraries.h"
 #include "vm/hll/hll_binder.h"
 
@@ -12,6 +13,8 @@ void RegisterScriptLibraries()
       {"MsgSkip", &MsgSkip_Dispatch},
       {"CommonSystemData", &CommonSystemData_Dispatch},
       {"OstrelInputEngine", &OstrelInputEngine_Dispatch},
+      {"OutputLog", &OutputLog_Dispatch},
+      {"InstallInfo", &InstallInfo_Dispatch},
   };
   hllbinder::RegisterLibraries(kLibraries);
 }

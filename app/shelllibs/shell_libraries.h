@@ -1,5 +1,6 @@
 #pragma once
-// The shell's script libraries: "MsgSkip", "CommonSystemData" and "OstrelInputEngine".
+// The shell's script libraries: "MsgSkip", "CommonSystemData", "OstrelInputEngine", "OutputLog"
+// and "InstallInfo".
 
 namespace shelllibs {
 
