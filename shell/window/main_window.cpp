@@ -60,6 +60,9 @@ CMainWindow::~CMainWindow()
   m_updater.ReleaseEngine();
   if (usernotice::GetOwnerWindow() == m_window.GetHandle()) usernotice::SetOwnerWindow(nullptr);
   delete m_services;
+  // The input engine may still hold the pads; they must not call back into this window.
+  m_joystick->SetInputListener(nullptr);
+  m_joystick->SetScreensaver(nullptr);
   m_joystick->Shutdown();
   m_joystick->Release();
   if (m_videoStarted) pw::ShutdownVideo();
