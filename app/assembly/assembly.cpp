@@ -4,6 +4,7 @@
 #include "app/assembly/sound_rows.h"
 
 #include "app/desklibs/desk_libraries.h"
+#include "app/shelllibs/shell_libraries.h"
 #include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "graphics/cgmanager/library/cg_manager_library.h"
@@ -25,6 +26,7 @@ void InstallComponents()
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
   nembo::RegisterScriptLibraries();
+  shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
   InstallSoundEngine();

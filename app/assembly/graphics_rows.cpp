@@ -29,11 +29,11 @@ T* Ask(IMainSystem* mainSystem, const GUID& guid)
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
 }
 
-bool InitTextSurfaces(const components::EngineStart& start)
+bool InitTextSurfaces(IMainSystem* mainSystem)
 {
   ISurfaceFactory* factory = GetSurfaceFactory();
-  bool ok = InitTextSurfaceManager(Ask<IKorv40Ini2>(start.mainSystem, guids::IKorv40Ini2),
-                                   Ask<IKorv4xPath>(start.mainSystem, guids::IKorv4xPath), factory, GetGraph());
+  bool ok = InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
+                                   Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), factory, GetGraph());
   // The factory outlives the manager in the component order, so the manager keeps it uncounted.
   if (factory) factory->Release();
   return ok;
@@ -80,8 +80,8 @@ void InstallGraphicsEngines()
   cg.create = [](const components::ComponentContext&) { return CreateCGManager(); };
   cg.destroy = [] { return DestroyCGManager(); };
   // The CG archive's read failure is shown in the game's own box.
-  cg.init = [](const components::EngineStart& start) {
-    return InitCGManager(start.mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
+  cg.init = [](IMainSystem* mainSystem) {
+    return InitCGManager(mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine("CG manager", cg);
 }

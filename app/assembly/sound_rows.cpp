@@ -17,7 +17,7 @@ void InstallSoundEngine()
     nembo::DestroyNemboSoundEngine();
     return true;
   };
-  row.init = [](const components::EngineStart& start) { return nembo::InitNemboSoundEngine(start.mainSystem); };
+  row.init = [](IMainSystem* mainSystem) { return nembo::InitNemboSoundEngine(mainSystem); };
   // The main system hands out the engine's volume groups.
   row.object = []() -> void* {
     nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();

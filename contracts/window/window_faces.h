@@ -116,3 +116,19 @@ public:
   virtual bool Get() = 0;
   virtual ~IHideMouseCursorByGame() = default;
 };
+
+// {6693000C-EFA5-43F5-9E77-DED9398F1422}: the game pads, read once per Update. Handed out
+// with a reference added.
+class IJoystick : public IInterface {
+public:
+  // Reads every device; false when reading is impossible.
+  virtual bool Update() = 0;
+  virtual int GetDeviceCount() = 0;
+  // Index 1 left, 2 right, 3 up, 4 down, 5..36 buttons 0..31 (0 is never set).
+  virtual bool IsButtonDown(int device, int index) = 0;
+  // Axis 0 X, 1 Y, 2 Z, 5 Z rotation, each -1..1; 0 for any other axis or device.
+  virtual float GetAxis(int device, int axis) = 0;
+
+protected:
+  ~IJoystick() = default;
+};

@@ -22,6 +22,15 @@ void SetIdeTransport(IdeTransport transport) { g_transport = transport; }
 
 IOutputLog*& LogSinkCache() { return g_sink; }
 
+IOutputLog* LogSink()
+{
+  if (!g_sink) {
+    g_sink = static_cast<IOutputLog*>(Lookup(IID_IOutputLog));
+    if (g_sink) g_sink->AddRef();
+  }
+  return g_sink;
+}
+
 void ReleaseLogSink()
 {
   if (IOutputLog* sink = g_sink) {
@@ -73,13 +82,7 @@ void DebugPrint(const char* text)
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 
-  if (!report::g_sink) {
-    auto* sink = static_cast<IOutputLog*>(report::Lookup(IID_IOutputLog));
-    if (!sink) return;
-    report::g_sink = sink;
-    sink->AddRef();
-  }
-  report::g_sink->Output(text ? text : "");
+  if (IOutputLog* sink = report::LogSink()) sink->Output(text ? text : "");
 }
 
 void DebugPrintLine(const char* text)

@@ -62,6 +62,9 @@ void SetIdeTransport(IdeTransport transport);
 // The cached log sink, shared with the "OutputLog" script library. Holds one reference
 // once filled.
 IOutputLog*& LogSinkCache();
+// The sink, fetched into the cache on first need; null while the main system has none
+// (each call then asks again).
+IOutputLog* LogSink();
 // Releases and forgets the cached sink, so the next use fetches the sink of the new
 // component set.
 void ReleaseLogSink();

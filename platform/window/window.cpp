@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input/event_feed.h"
+#include "platform/input/key_table.h"
 #include "platform/text/encoding.h"
 
 namespace platform::window {
@@ -85,26 +87,12 @@ Window* Find(uint32_t nativeId)
   return it == Windows().end() ? nullptr : it->second;
 }
 
-uint32_t VirtualKey(SDL_Keycode k)
+// Keys are named by their place on the keyboard (platform/input's key table); an event
+// made without a scancode is placed by its key code.
+uint32_t VirtualKey(const SDL_Keysym& key)
 {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>('A' + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>('0' + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
-  static const struct {
-    SDL_Keycode sdl;
-    uint32_t vk;
-  } table[] = {
-      {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
-      {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},  {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
-      {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},     {SDLK_PAUSE, VK_PAUSE},   {SDLK_ESCAPE, VK_ESCAPE},
-      {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END},
-      {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},         {SDLK_RIGHT, VK_RIGHT},
-      {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
-  };
-  for (const auto& row : table) {
-    if (row.sdl == k) return row.vk;
-  }
-  return 0;
+  SDL_Scancode code = key.scancode != SDL_SCANCODE_UNKNOWN ? key.scancode : SDL_GetScancodeFromKey(key.sym);
+  return input::VirtualKeyOfScancode(code);
 }
 
 void Push(Window* w, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0)
@@ -144,7 +132,7 @@ void Translate(const SDL_Event& e)
   case SDL_KEYDOWN:
   case SDL_KEYUP: {
     Window* w = Find(e.key.windowID);
-    uint32_t vk = VirtualKey(e.key.keysym.sym);
+    uint32_t vk = VirtualKey(e.key.keysym);
     if (!w || vk == 0) return;
     // lParam bit 29: Alt is down (then the "system" key messages are used, as on
     // Windows); bit 30: the key was already down (auto-repeat); bit 31: released.
@@ -196,7 +184,10 @@ void Drain()
 {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e);
+  while (SDL_PollEvent(&e)) {
+    input::ObserveEvent(e);
+    Translate(e);
+  }
 }
 
 }  // namespace
@@ -366,21 +357,14 @@ uint32_t GetKeyModifiers()
 bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t modifiers)
 {
   if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
-  SDL_Keycode code = SDLK_UNKNOWN;
-  if (virtualKey >= 'A' && virtualKey <= 'Z') code = SDLK_a + static_cast<SDL_Keycode>(virtualKey - 'A');
-  if (virtualKey >= '0' && virtualKey <= '9') code = SDLK_0 + static_cast<SDL_Keycode>(virtualKey - '0');
-  if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12) {
-    code = SDLK_F1 + static_cast<SDL_Keycode>(virtualKey - VK_F1);
-  }
-  if (virtualKey == VK_RETURN) code = SDLK_RETURN;
-  if (virtualKey == VK_ESCAPE) code = SDLK_ESCAPE;
-  if (virtualKey == VK_SPACE) code = SDLK_SPACE;
-  if (code == SDLK_UNKNOWN) return false;
+  const int scancode = input::ScancodeOfVirtualKey(virtualKey);
+  if (scancode == 0) return false;
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.windowID = window.NativeId();
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = code;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
   e.key.keysym.mod =
       static_cast<Uint16>(((modifiers & kModShift) ? KMOD_LSHIFT : 0) | ((modifiers & kModControl) ? KMOD_LCTRL : 0) |
                           ((modifiers & kModAlt) ? KMOD_LALT : 0));

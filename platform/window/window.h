@@ -82,8 +82,8 @@ inline constexpr uint32_t kModControl = 2;
 inline constexpr uint32_t kModAlt = 4;
 uint32_t GetKeyModifiers();
 
-// Puts a key press or release into the native event queue (letters, digits, F1-F12,
-// Return, Escape, Space), as the keyboard would; false for other keys.
+// Puts a key press or release into the native event queue, as the keyboard would; false
+// for a key without a place in platform/input's key table.
 bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t modifiers);
 
 // Puts a window-system event into the native event queue, as the desktop would, so that

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/window/sdl_init.h"
+
 namespace platform::window {
 namespace {
 
@@ -75,7 +77,9 @@ bool GetCursorClientPos(const Window& window, int& x, int& y)
 {
   SDL_Window* w = Native(window);
   if (!w) return false;
-  if (SDL_GetMouseFocus() == w) {
+  // Without a window system there is no desktop pointer: SDL's mouse state is where it
+  // last placed the cursor in the window.
+  if (SDL_GetMouseFocus() == w || IsHeadless()) {
     SDL_GetMouseState(&x, &y);
     return true;
   }

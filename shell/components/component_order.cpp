@@ -3,6 +3,7 @@
 #include "foundation/math/random.h"
 #include "foundation/report/report.h"
 #include "shell/components/data_files.h"
+#include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/desklibs/desk_components.h"
 #include "shell/mainsystem/registry.h"

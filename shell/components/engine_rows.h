@@ -9,24 +9,15 @@
 
 namespace components {
 
-// What an engine's start-up step may need beyond the main system.
-struct EngineStart {
-  IMainSystem* mainSystem = nullptr;
-  std::string file;      // the message-skip store's file
-  int messageCount = 0;  // the program's message count, for the message-skip store
-};
-
 struct EngineRow {
   bool (*create)(const ComponentContext& context) = nullptr;
   // True when the engine existed and was released.
   bool (*destroy)() = nullptr;
   // The engine's start-up step after the main definitions load; rows without one ignore it.
-  bool (*init)(const EngineStart& start) = nullptr;
+  bool (*init)(IMainSystem* mainSystem) = nullptr;
   // The object the main system or the supplier hands out for the row, with a reference
   // added where the row's getter promises one.
   void* (*object)() = nullptr;
-  // The end-of-game save of a store; true when the store exists and was saved.
-  bool (*save)() = nullptr;
 };
 
 // Installs (or, with every hook null, removes) the engine of a row.

@@ -70,24 +70,16 @@ Hook Installed(const char* row, Hook EngineRow::*hook)
   return engine ? engine->*hook : nullptr;
 }
 
-bool Init(const char* row, const EngineStart& start)
+bool Init(const char* row, IMainSystem* mainSystem)
 {
-  if (auto init = Installed(row, &EngineRow::init)) return init(start);
+  if (auto init = Installed(row, &EngineRow::init)) return init(mainSystem);
   return standin::InitResult(row);
 }
-
-bool Init(const char* row, IMainSystem* mainSystem) { return Init(row, EngineStart{mainSystem, {}, 0}); }
 
 void* Object(const char* row)
 {
   auto object = Installed(row, &EngineRow::object);
   return object ? object() : nullptr;
-}
-
-bool Save(const char* row)
-{
-  auto save = Installed(row, &EngineRow::save);
-  return save && save();
 }
 
 }  // namespace
@@ -108,19 +100,16 @@ BRENVIK_STAND_IN_ROW(SoftwareGraph, "software graph")
 BRENVIK_STAND_IN_ROW(ImageDecoder, "image decoder")
 BRENVIK_STAND_IN_ROW(TextSurfaceManager, "text-surface manager")
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary, "system-service library")
-BRENVIK_STAND_IN_ROW(MessageSkipStore, "message-skip store")
 BRENVIK_STAND_IN_ROW(ModelEngine, "3D model engine")
 BRENVIK_STAND_IN_ROW(TextInputLibrary, "text-input library")
 BRENVIK_STAND_IN_ROW(PassRegister, "PassRegister manager")
 BRENVIK_STAND_IN_ROW(ValueFileLibrary, "value-file library")
-BRENVIK_STAND_IN_ROW(InputEngine, "input engine")
 BRENVIK_STAND_IN_ROW(CGManager, "CG manager")
 BRENVIK_STAND_IN_ROW(SpriteEngine, "sprite engine")
 BRENVIK_STAND_IN_ROW(SoundEngine, "sound engine")
 BRENVIK_STAND_IN_ROW(Scene3DEngine, "3D engine")
 BRENVIK_STAND_IN_ROW(PartsEngine, "parts engine")
 BRENVIK_STAND_IN_ROW(ADVMessageEngine, "adventure message engine")
-BRENVIK_STAND_IN_ROW(CommonSaveData, "common save data")
 BRENVIK_STAND_IN_ROW(LogViewer, "log viewer")
 BRENVIK_STAND_IN_ROW(ADVEngine, "adventure engine")
 BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin, "debugger analysis plug-in")
@@ -138,10 +127,6 @@ bool InitSoundEngine(IMainSystem* mainSystem) { return Init("sound engine", main
 bool InitCGManager(IMainSystem* mainSystem) { return Init("CG manager", mainSystem); }
 bool InitTextSurfaceManager(IMainSystem* mainSystem) { return Init("text-surface manager", mainSystem); }
 bool InitSpriteEngine(IMainSystem* mainSystem) { return Init("sprite engine", mainSystem); }
-bool InitMessageSkip(IMainSystem* mainSystem, const std::string& file, int messageCount)
-{
-  return Init("message-skip store", EngineStart{mainSystem, file, messageCount});
-}
 bool InitPartsEngine(IMainSystem* mainSystem) { return Init("parts engine", mainSystem); }
 bool OpenScenarioArchive(IMainSystem* mainSystem) { return Init("adventure engine", mainSystem); }
 
@@ -151,9 +136,6 @@ void* SoftwareGraph() { return Object("software graph"); }
 void* SurfaceFactoryAddRef() { return Object("surface factory"); }
 void* DrawPluginManagerAddRef() { return Object("3D engine"); }
 void* ModelEngine() { return Object("3D model engine"); }
-
-bool SaveCommonSaveData() { return Save("common save data"); }
-bool SaveMessageSkip() { return Save("message-skip store"); }
 
 void LoadDebugPlugins() {}
 void ReleaseDebugPlugins() {}

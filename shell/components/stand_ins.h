@@ -37,19 +37,16 @@ BRENVIK_STAND_IN_ROW(SoftwareGraph)
 BRENVIK_STAND_IN_ROW(ImageDecoder)
 BRENVIK_STAND_IN_ROW(TextSurfaceManager)
 BRENVIK_STAND_IN_ROW(SystemServiceLibrary)
-BRENVIK_STAND_IN_ROW(MessageSkipStore)
 BRENVIK_STAND_IN_ROW(ModelEngine)
 BRENVIK_STAND_IN_ROW(TextInputLibrary)
 BRENVIK_STAND_IN_ROW(PassRegister)
 BRENVIK_STAND_IN_ROW(ValueFileLibrary)
-BRENVIK_STAND_IN_ROW(InputEngine)
 BRENVIK_STAND_IN_ROW(CGManager)
 BRENVIK_STAND_IN_ROW(SpriteEngine)
 BRENVIK_STAND_IN_ROW(SoundEngine)
 BRENVIK_STAND_IN_ROW(Scene3DEngine)
 BRENVIK_STAND_IN_ROW(PartsEngine)
 BRENVIK_STAND_IN_ROW(ADVMessageEngine)
-BRENVIK_STAND_IN_ROW(CommonSaveData)
 BRENVIK_STAND_IN_ROW(LogViewer)
 BRENVIK_STAND_IN_ROW(ADVEngine)
 BRENVIK_STAND_IN_ROW(EXWriterCleanup)
@@ -65,7 +62,6 @@ bool InitSoundEngine(IMainSystem* mainSystem);
 bool InitCGManager(IMainSystem* mainSystem);
 bool InitTextSurfaceManager(IMainSystem* mainSystem);
 bool InitSpriteEngine(IMainSystem* mainSystem);
-bool InitMessageSkip(IMainSystem* mainSystem, const std::string& file, int messageCount);
 bool InitPartsEngine(IMainSystem* mainSystem);
 bool OpenScenarioArchive(IMainSystem* mainSystem);
 
@@ -76,11 +72,6 @@ void* SoftwareGraph();
 void* SurfaceFactoryAddRef();
 void* DrawPluginManagerAddRef();
 void* ModelEngine();
-
-// The end-of-game and return-to-title saves of the common save data and the message-skip
-// store; true when the store exists and was saved.
-bool SaveCommonSaveData();
-bool SaveMessageSkip();
 
 // The debug plug-in host (no plug-in exists yet).
 void LoadDebugPlugins();

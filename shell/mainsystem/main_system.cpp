@@ -12,6 +12,7 @@
 #include "platform/window/sdl_init.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_files.h"
+#include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
@@ -238,8 +239,7 @@ bool CMainSystem::InitEngines()
        nullptr},
       {[](CMainSystem& m) {
          std::string prefix = components::MainDefinitionString(common::SJIS("Ｅ＿セーブファイル名＿接頭語"), "");
-         return components::InitMessageSkip(&m, m.SettingsFolder() + prefix + "MsgSkip.msk",
-                                            m.m_gameMessages->GetNumof());
+         return components::InitMessageSkip(m.SettingsFolder() + prefix + "MsgSkip.msk", m.m_gameMessages->GetNumof());
        },
        "既読スキップの初期化に失敗しました。"},
       {[](CMainSystem&) {

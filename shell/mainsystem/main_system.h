@@ -60,6 +60,7 @@ public:
   std::string GetGameFolder() override { return m_path.GetGameFolder(); }
   std::string GetUserFolder() override { return m_path.GetUserFolder(); }
   std::string GetSaveFolderName() override { return m_ini.GetSaveFolder(); }
+  bool UseJoypad() override { return m_ini.GetUseJoypad(); }
   const std::string& DevelopmentFolder() const { return m_developmentFolder; }
   uintptr_t IDEWindow() { return m_ideWnd.Get(); }
   const startup::CIniFile& Ini() const { return m_ini; }

@@ -8,11 +8,15 @@
 #include "foundation/desktop/message_box.h"
 #include "foundation/report/report.h"
 #include "foundation/thread/clock.h"
+#include "platform/input/input_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/termination_signals.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
+#include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
+#include "shell/input/input_engine.h"
+#include "shell/input/joystick.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/proportional_sizing.h"
 #include "shell/window/service_objects.h"
@@ -40,8 +44,12 @@ int SignedHigh(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
 }  // namespace
 
 CMainWindow::CMainWindow(IWindowHost& host, pw::IDisplayModes& display)
-    : m_host(host), m_display(display), m_services(new Services(*this))
+    : m_host(host), m_display(display), m_joystick(new ostrel::CJoystick), m_services(new Services(*this))
 {
+  m_joystick->SetScreensaver(&m_screensaver);
+  m_joystick->SetInputListener([this] {
+    if (ostrel::CMouseCursor* cursor = MouseCursor()) cursor->OnJoystickInput();
+  });
 }
 
 CMainWindow::~CMainWindow()
@@ -52,6 +60,11 @@ CMainWindow::~CMainWindow()
   m_updater.ReleaseEngine();
   if (usernotice::GetOwnerWindow() == m_window.GetHandle()) usernotice::SetOwnerWindow(nullptr);
   delete m_services;
+  // The input engine may still hold the pads; they must not call back into this window.
+  m_joystick->SetInputListener(nullptr);
+  m_joystick->SetScreensaver(nullptr);
+  m_joystick->Shutdown();
+  m_joystick->Release();
   if (m_videoStarted) pw::ShutdownVideo();
 }
 
@@ -87,6 +100,9 @@ bool CMainWindow::Create(uintptr_t instance, int baseWidth, int baseHeight, cons
   m_alive = true;
   usernotice::SetOwnerWindow(Handle());
 
+  m_joystick->SetEnabled(m_host.UseJoypad());
+  // Without pads the game still runs; the reason is in the report.
+  if (!m_joystick->Init()) DebugPrintLine("game pads cannot be read");
   pw::SetTimer(Handle(), kTimerId, kTimerPeriodMs);
   m_accelerators.Load({
       {desktop::FVIRTKEY | desktop::FALT, pw::VK_RETURN, kCmdToggleFullScreen},
@@ -171,11 +187,12 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     Shutdown();
     return 0;
+  case pw::WM_KEYDOWN: OnKeyDown(wParam); return 0;
   case pw::WM_SYSKEYDOWN:
-  case pw::WM_KEYDOWN:
     // F10 opens the menu, as the menu bar's key does.
     if (wParam == pw::VK_F1 + 9) ShowMenuPopup();
     return 0;
+  case pw::WM_KEYUP: OnKeyUp(wParam); return 0;
   case pw::WM_CHAR:
   case pw::WM_IME_STARTCOMPOSITION:
   case pw::WM_IME_ENDCOMPOSITION:
@@ -189,7 +206,10 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::WM_SYSCOMMAND: return OnSysCommand(window, message, wParam, lParam);
   case pw::WM_TIMER: OnTimer(); return 0;
-  case pw::WM_MOUSEMOVE: TrackTopEdge(SignedHigh(lParam)); return 0;
+  case pw::WM_MOUSEMOVE:
+    UpdateMouseCursor();
+    TrackTopEdge(SignedHigh(lParam));
+    return 0;
   case pw::WM_LBUTTONDOWN:
   case pw::WM_RBUTTONDOWN:
   case pw::WM_MBUTTONDOWN: ++m_captureCount; return 0;
@@ -283,6 +303,7 @@ void CMainWindow::OnActivate(WPARAM wParam)
 {
   const bool active = LowWord(wParam) != 0 && HighWord(wParam) == 0;
   m_active = active;
+  m_joystick->SetAcquired(active);
   HWND w = Handle();
   if (!w) return;
   if (active) {
@@ -338,6 +359,7 @@ LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPAR
 
 void CMainWindow::OnTimer()
 {
+  UpdateMouseCursor();
   HWND w = Handle();
   if (!w || !m_fullScreen || !m_active) return;
   int x = 0, y = 0;
@@ -371,8 +393,10 @@ void CMainWindow::EndOfGame()
   // Ending goes on either way; a file that could not be written keeps the old settings.
   if (!m_settingsFolder.empty() && !m_setting.Save(m_settingsFolder))
     DebugPrintLine(("window settings not saved in " + m_settingsFolder).c_str());
+  if (ostrel::CMouseCursor* cursor = MouseCursor(); cursor && !m_settingsFolder.empty()) cursor->Save(m_settingsFolder);
   components::SaveCommonSaveData();
   components::SaveMessageSkip();
+  ForgetMouseCursor(false);
   pw::ShowSystemCursor(true);
   m_display.Restore();
   if (HWND w = Handle()) w->Show(false);
@@ -383,6 +407,7 @@ void CMainWindow::OnDestroy()
 {
   m_alive = false;
   m_captureCount = 0;
+  m_joystick->Shutdown();
   pw::KillTimer(Handle(), kTimerId);
   if (usernotice::GetOwnerWindow() == Handle()) usernotice::SetOwnerWindow(nullptr);
   pw::PostQuitMessage(0);
@@ -402,6 +427,7 @@ void CMainWindow::ResetForTitle()
     e->ReleasePluginObjects();
     e->ClearPlugins();
   }
+  ForgetMouseCursor(true);
   ShowCursorAgain();
   components::SaveCommonSaveData();
   components::SaveMessageSkip();
@@ -411,8 +437,67 @@ void CMainWindow::ShowCursorAgain() { pw::ShowSystemCursor(true); }
 
 void CMainWindow::PrepareMouseCursor()
 {
-  // The cursor object comes with the input engine; the timer restarts with the components.
   m_timer.Restart();
+  ostrel::COstrelInputEngine* engine = ostrel::GetInputEngine();
+  if (!engine || m_cursorAttached) return;
+  ostrel::CMouseCursor& cursor = engine->EnsureMouseCursor();
+  m_cursorAttached = true;
+  cursor.SetWindow(&m_services->cursorWindow);
+  cursor.SetTimer(&m_timer);
+  if (!m_settingsFolder.empty()) cursor.Load(m_settingsFolder);
+}
+
+ostrel::CMouseCursor* CMainWindow::MouseCursor()
+{
+  ostrel::COstrelInputEngine* engine = m_cursorAttached ? ostrel::GetInputEngine() : nullptr;
+  return engine ? engine->MouseCursor() : nullptr;
+}
+
+void CMainWindow::ForgetMouseCursor(bool releaseGameHiding)
+{
+  ostrel::CMouseCursor* cursor = MouseCursor();
+  m_cursorAttached = false;
+  if (!cursor) return;
+  if (releaseGameHiding) {
+    if (!m_settingsFolder.empty()) cursor->Save(m_settingsFolder);
+    cursor->ReleaseForReset();
+  } else {
+    cursor->ShowIfHidden();
+  }
+  cursor->SetWindow(nullptr);
+  cursor->SetTimer(nullptr);
+}
+
+void CMainWindow::UpdateMouseCursor()
+{
+  if (ostrel::CMouseCursor* cursor = MouseCursor()) cursor->Update();
+}
+
+bool CMainWindow::IsCursorInClient()
+{
+  HWND w = Handle();
+  int x = 0, y = 0;
+  return w && pw::GetCursorClientPos(*w, x, y) && x >= 0 && y >= 0 && x < m_actualWidth && y < m_actualHeight;
+}
+
+void CMainWindow::OnKeyDown(WPARAM key)
+{
+  // A key hides the cursor as a pad does, while the cursor rests over the game.
+  if (key != 1 && key != 2 && key != 4 && IsCursorInClient()) {
+    if (ostrel::CMouseCursor* cursor = MouseCursor()) cursor->OnJoystickInput();
+  }
+  if (key == pw::VK_F1 + 9) ShowMenuPopup();
+}
+
+void CMainWindow::OnKeyUp(WPARAM key)
+{
+  // Releasing Shift or Num Lock can leave the keypad's and the arrows' twins marked as
+  // held; forget them so they do not stick.
+  static constexpr uint32_t kTwinKeys[] = {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
+                                           0x61, 0x62, 0x63, 0x64, 0x66, 0x67, 0x68, 0x69};
+  if (key == pw::VK_SHIFT || key == pw::VK_NUMLOCK || key == pw::VK_LSHIFT || key == pw::VK_RSHIFT) {
+    platform::input::ClearKeyStates(kTwinKeys);
+  }
 }
 
 }  // namespace korv40

@@ -22,6 +22,11 @@
 #include "shell/window/window_services.h"
 #include "shell/window/window_setting.h"
 
+namespace ostrel {
+class CJoystick;
+class CMouseCursor;
+}  // namespace ostrel
+
 namespace korv40 {
 
 // Command numbers of the menus, the system menu and the accelerators.
@@ -114,6 +119,8 @@ public:
   int WantedHeight() const { return m_wantedHeight; }
   int CaptureCount() const { return m_captureCount; }
   const std::string& SettingsFolder() const { return m_settingsFolder; }
+  // The input engine's cursor object while this window drives it; null otherwise.
+  ostrel::CMouseCursor* MouseCursor();
 
 private:
   class Services;
@@ -136,6 +143,12 @@ private:
   void OpenDocument(const std::string& name);
   void ApplyAspectAfterResize(int width, int height, int previousWidth, int previousHeight);
   void ShowCursorAgain();
+  void UpdateMouseCursor();
+  bool IsCursorInClient();
+  void OnKeyDown(desktop::WPARAM key);
+  void OnKeyUp(desktop::WPARAM key);
+  // Saves the cursor settings and lets go of the cursor object.
+  void ForgetMouseCursor(bool releaseGameHiding);
 
   IWindowHost& m_host;
   desktop::CWindow m_window;
@@ -177,6 +190,8 @@ private:
   std::function<bool()> m_resetQuery;
   LTimer m_timer;
   CDisableScreensaver m_screensaver;
+  ostrel::CJoystick* m_joystick;  // one reference, ours
+  bool m_cursorAttached = false;
   Services* m_services;
 };
 

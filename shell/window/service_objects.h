@@ -1,5 +1,7 @@
 #pragma once
 // The thin service objects the main window hands out by GUID; each forwards to the window.
+#include "platform/window/window_frame.h"
+#include "shell/input/mouse_cursor.h"
 #include "shell/window/main_window.h"
 
 namespace korv40 {
@@ -16,7 +18,10 @@ public:
         wheel(w),
         cursorPos(w),
         inputDevice(w),
-        fullScreen(w)
+        fullScreen(w),
+        cursorConfig(w),
+        hideCursor(w),
+        cursorWindow(w)
   {
   }
 
@@ -143,17 +148,43 @@ public:
     CMainWindow& m;
   };
 
-  // The cursor object belongs to the input engine; until one exists both faces answer
-  // as they do without it.
+  // The cursor object belongs to the input engine; while the window drives none both
+  // faces answer false and do nothing.
   class CMouseCursorConfigProxy : public IMouseCursorConfig {
   public:
-    bool Set(int, bool) override { return false; }
-    bool Get(int, int*) override { return false; }
+    explicit CMouseCursorConfigProxy(CMainWindow& w) : m(w) {}
+    bool Set(int kind, bool on) override { return m.MouseCursor() && m.MouseCursor()->SetSetting(kind, on); }
+    bool Get(int kind, int* value) override { return m.MouseCursor() && m.MouseCursor()->GetSetting(kind, value); }
+
+  private:
+    CMainWindow& m;
   };
   class CHideMouseCursorByGameProxy : public IHideMouseCursorByGame {
   public:
-    void Set(bool) override {}
-    bool Get() override { return false; }
+    explicit CHideMouseCursorByGameProxy(CMainWindow& w) : m(w) {}
+    void Set(bool hidden) override
+    {
+      if (m.MouseCursor()) m.MouseCursor()->SetHiddenByGame(hidden);
+    }
+    bool Get() override { return m.MouseCursor() && m.MouseCursor()->IsHiddenByGame(); }
+
+  private:
+    CMainWindow& m;
+  };
+
+  // What the cursor object reads of this window: the cursor in client coordinates.
+  class CCursorWindow : public ostrel::ICursorWindow {
+  public:
+    explicit CCursorWindow(CMainWindow& w) : m(w) {}
+    bool GetCursorPos(int& x, int& y) override
+    {
+      return m.Handle() && platform::window::GetCursorClientPos(*m.Handle(), x, y);
+    }
+    bool IsCursorInActiveClient() override { return m.m_active && m.IsCursorInClient(); }
+    void ShowSystemCursor(bool show) override { platform::window::ShowSystemCursor(show); }
+
+  private:
+    CMainWindow& m;
   };
 
   CMainWindowProxy proxy;
@@ -168,6 +199,7 @@ public:
   CFullScreen fullScreen;
   CMouseCursorConfigProxy cursorConfig;
   CHideMouseCursorByGameProxy hideCursor;
+  CCursorWindow cursorWindow;
 };
 
 }  // namespace korv40

@@ -13,6 +13,7 @@
 #include "platform/text/encoding.h"
 #include "platform/window/window_frame.h"
 #include "shell/folders/screenshot_files.h"
+#include "shell/input/mouse_cursor.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/notices/open_web_dialog.h"
 #include "shell/window/main_window.h"
@@ -104,7 +105,9 @@ void CMainWindow::ShowMenuPopup()
 {
   if (!Handle() || m_fullScreenMenuOpen) return;
   m_fullScreenMenuOpen = true;
+  if (ostrel::CMouseCursor* cursor = MouseCursor()) cursor->SetMenuOpen(true);
   m_mainMenu.TrackPopup(Handle(), 0, 0);
+  if (ostrel::CMouseCursor* cursor = MouseCursor()) cursor->SetMenuOpen(false);
   m_fullScreenMenuOpen = false;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
 #include "platform/window/window_frame.h"
+#include "shell/input/joystick.h"
 #include "shell/notices/message_boxes.h"
 #include "shell/window/main_window.h"
 #include "shell/window/service_objects.h"
@@ -86,6 +87,11 @@ void* CMainWindow::GetInterface(const GUID& g)
   if (g == guids::IDisableScreensaver) return static_cast<IDisableScreensaver*>(&m_screensaver);
   if (g == guids::IMouseCursorConfig) return static_cast<IMouseCursorConfig*>(&s.cursorConfig);
   if (g == guids::IHideMouseCursorByGame) return static_cast<IHideMouseCursorByGame*>(&s.hideCursor);
+  if (g == guids::IJoystick) {
+    // Handed out with a reference for the receiver.
+    m_joystick->AddRef();
+    return static_cast<IJoystick*>(m_joystick);
+  }
   if (g == guids::IGraphEngine) return GetGraphEngine();
   return nullptr;
 }

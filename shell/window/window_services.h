@@ -23,6 +23,8 @@ public:
   virtual std::string GetUserFolder() = 0;
   virtual std::string GetSaveFolderName() = 0;
   virtual void ShowDebugPlugin(int /*index*/) {}
+  // The start-up file's choice to read game pads.
+  virtual bool UseJoypad() { return true; }
 
 protected:
   ~IWindowHost() = default;

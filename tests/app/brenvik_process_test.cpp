@@ -152,11 +152,20 @@ TEST(BrenvikProcess, ProgramsRunOnTheMachineUntilTheyExit)
        "S_PUSH \"no.such\"\nS_PUSH \"registered\"\nPUSH 12345\nCALLHLL MainEXFile GetString\nCALLSYS 7\n"
        "S_POP\nPUSH 0\nCALLSYS 0\n",
        "", "[message box] Test | registered\n", LibraryWith("MainEXFile", 14, "string GetString(string, string, int)")},
+      {"the input library places and reads the cursor",
+       "PUSH 100\nPUSH 50\nCALLHLL OstrelInputEngine SetMousePos\nJUMPZ @elsewhere\n"
+       "PUSH_LOCAL_PAGE\nPUSH x\nPUSH_LOCAL_PAGE\nPUSH y\nCALLHLL OstrelInputEngine GetMousePos\nJUMPZ @elsewhere\n"
+       "PUSH_LOCAL_PAGE\nPUSH x\nREF\nPUSH 100\nEQ\nPUSH_LOCAL_PAGE\nPUSH y\nREF\nPUSH 50\nEQ\nAND\n"
+       "JUMPZ @elsewhere\nS_PUSH \"at 100,50\"\nJUMP @show\nelsewhere:\nS_PUSH \"elsewhere\"\nshow:\nCALLSYS 7\n"
+       "S_POP\nPUSH 0\nCALLSYS 0\n",
+       "", "[message box] Test | at 100,50\n",
+       "library OstrelInputEngine\n bool GetMousePos(ref int, ref int)\n bool SetMousePos(int, int)\nend\n"},
   };
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder game;
-    WriteGame(game, c.libraries + "function main int()\n" + c.main + "PUSH 0\nRETURN\nend\n");
+    WriteGame(game,
+              c.libraries + "function main int()\n local x: int\n local y: int\n" + c.main + "PUSH 0\nRETURN\nend\n");
     Outcome o = RunBrenvik(game, "", c.answers);
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, c.err);

@@ -237,33 +237,26 @@ TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
     FakeEngine::calls.push_back("destroy");
     return true;
   };
-  row.init = [](const components::EngineStart& start) {
-    FakeEngine::calls.push_back("init " + start.file + " " + std::to_string(start.messageCount));
-    return start.mainSystem != nullptr;
+  row.init = [](IMainSystem* mainSystem) {
+    FakeEngine::calls.push_back("init");
+    return mainSystem != nullptr;
   };
   row.object = []() -> void* { return &FakeEngine::object; };
-  row.save = [] {
-    FakeEngine::calls.push_back("save");
-    return true;
-  };
   FakeEngine::calls.clear();
-  components::InstallEngine("message-skip store", row);
+  components::InstallEngine("sprite engine", row);
   components::InstallEngine("surface factory", row);
 
   ComponentContext context{0, &main, nullptr};
   ASSERT_TRUE(components::CreateComponents(context));
-  EXPECT_FALSE(standin::Exists("message-skip store"));
+  EXPECT_FALSE(standin::Exists("sprite engine"));
   EXPECT_TRUE(standin::Exists("image decoder"));
-  EXPECT_TRUE(components::InitMessageSkip(&main, "MsgSkip.msk", 7));
-  EXPECT_FALSE(components::InitMessageSkip(nullptr, "", 0));
-  EXPECT_TRUE(components::SaveMessageSkip());
-  EXPECT_FALSE(components::SaveCommonSaveData());  // still the stand-in: nothing to save
+  EXPECT_TRUE(components::InitSpriteEngine(&main));
+  EXPECT_FALSE(components::InitSpriteEngine(nullptr));
   EXPECT_EQ(components::SurfaceFactoryAddRef(), &FakeEngine::object);
   EXPECT_EQ(components::ImageDecoderAddRef(), nullptr);
   components::DestroyComponents();
-  EXPECT_EQ(FakeEngine::calls, (std::vector<std::string>{"create", "create", "init MsgSkip.msk 7", "init  0", "save",
-                                                         "destroy", "destroy"}));
-  EXPECT_NE(std::find(events.begin(), events.end(), "destroy message-skip store"), events.end());
+  EXPECT_EQ(FakeEngine::calls, (std::vector<std::string>{"create", "create", "init", "init", "destroy", "destroy"}));
+  EXPECT_NE(std::find(events.begin(), events.end(), "destroy sprite engine"), events.end());
 
   components::UninstallEngines();
   EXPECT_EQ(components::SurfaceFactoryAddRef(), nullptr);

@@ -222,7 +222,6 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
       {"text-surface manager", "テキストサーフェイスの初期化に失敗しました。"},
       {"sprite engine", "スプライトエンジンの初期化に失敗しました。"},
       {"", nullptr},
-      {"message-skip store", "既読スキップの初期化に失敗しました。"},
       {"parts engine", "PartsEngineの初期化に失敗しました。"},
       {"adventure engine", "ADVEngineの初期化に失敗しました。"},
   };

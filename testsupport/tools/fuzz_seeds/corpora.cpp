@@ -11,6 +11,7 @@
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
 #include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/store_files.h"
 
 namespace fuzzseeds {
 namespace {
@@ -53,6 +54,8 @@ const std::vector<Corpus>& Corpora()
       {"archive_entries", [] { return testsupport::archive::ArchiveEntrySeeds(); }},
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
+      {"common_save_data", storefiles::CsdSeeds},
+      {"cursor_setting", storefiles::CursorSettingSeeds},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
       {"decode_dcf",
        [] {
@@ -69,6 +72,7 @@ const std::vector<Corpus>& Corpora()
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
+      {"msg_skip_file", storefiles::MskSeeds},
       {"program_image",
        [] {
          SeedFiles files;

@@ -1,0 +1,22 @@
+#include "app/shelllibs/shell_libraries.h"
+
+#include "app/shelllibs/input_library.h"
+#include "app/shelllibs/log_install_libraries.h"
+#include "app/shelllibs/store_libraries.h"
+#include "vm/hll/hll_binder.h"
+
+namespace shelllibs {
+
+void RegisterScriptLibraries()
+{
+  static constexpr hllbinder::LibraryRow kLibraries[] = {
+      {"MsgSkip", &MsgSkip_Dispatch},
+      {"CommonSystemData", &CommonSystemData_Dispatch},
+      {"OstrelInputEngine", &OstrelInputEngine_Dispatch},
+      {"OutputLog", &OutputLog_Dispatch},
+      {"InstallInfo", &InstallInfo_Dispatch},
+  };
+  hllbinder::RegisterLibraries(kLibraries);
+}
+
+}  // namespace shelllibs

@@ -1,0 +1,11 @@
+#pragma once
+// The shell's script libraries: "MsgSkip", "CommonSystemData", "OstrelInputEngine", "OutputLog"
+// and "InstallInfo".
+
+namespace shelllibs {
+
+// Adds the libraries to the machine's binder. Called once at start-up, before the
+// program is bound.
+void RegisterScriptLibraries();
+
+}  // namespace shelllibs

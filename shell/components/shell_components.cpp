@@ -1,0 +1,34 @@
+#include "shell/components/shell_components.h"
+
+#include "shell/commondata/common_system_data.h"
+#include "shell/input/input_engine.h"
+#include "shell/msgskip/msg_skip.h"
+
+namespace components {
+
+bool CreateMessageSkipStore(const ComponentContext&) { return msgskip::CreateMsgSkip(); }
+bool DestroyMessageSkipStore() { return msgskip::DestroyMsgSkip(); }
+bool CreateInputEngine(const ComponentContext& context) { return ostrel::CreateInputEngine(context.mainSystem); }
+bool DestroyInputEngine() { return ostrel::DestroyInputEngine(); }
+bool CreateCommonSaveData(const ComponentContext&) { return commonsystemdata::CreateCommonSystemData(); }
+bool DestroyCommonSaveData() { return commonsystemdata::DestroyCommonSystemData(); }
+
+bool InitMessageSkip(const std::string& file, int messageCount)
+{
+  msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
+  return store && store->Init(file, messageCount);
+}
+
+bool SaveCommonSaveData()
+{
+  commonsystemdata::CCommonSystemData* data = commonsystemdata::GetCommonSystemData();
+  return data && data->Save();
+}
+
+bool SaveMessageSkip()
+{
+  msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
+  return store && store->Save();
+}
+
+}  // namespace components

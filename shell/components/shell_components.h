@@ -1,0 +1,24 @@
+#pragma once
+// The component rows of the shell's own components (message-skip store, input engine,
+// common save data) and what the main system and the main window ask of them.
+#include <string>
+
+#include "shell/components/component_context.h"
+
+namespace components {
+
+bool CreateMessageSkipStore(const ComponentContext& context);
+bool DestroyMessageSkipStore();
+bool CreateInputEngine(const ComponentContext& context);
+bool DestroyInputEngine();
+bool CreateCommonSaveData(const ComponentContext& context);
+bool DestroyCommonSaveData();
+
+// Enables the message-skip store for the loaded program; false when no store exists.
+bool InitMessageSkip(const std::string& file, int messageCount);
+
+// The end-of-game and return-to-title saves; true when the store exists and was saved.
+bool SaveCommonSaveData();
+bool SaveMessageSkip();
+
+}  // namespace components
