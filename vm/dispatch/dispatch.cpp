@@ -1,5 +1,8 @@
-// The dispatch table and the fetch loops. Fetch is one bound test on the code, dispatch
-// one bound test on the opcode, one table lookup and one indirect call.
+// The dispatch table and the one fetch loop. The loop keeps the instruction pointer and
+// the value-stack top in locals and runs the hot instructions inline; an inline form that
+// meets anything but its plain success case (short code, too few cells, a full stack, a
+// bad page, slot or jump target) hands the instruction, from its unchanged start, to the
+// table's handler, so every error path and text is the handler's.
 #include <array>
 #include <cstring>
 
@@ -8,6 +11,13 @@
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
+#include "vm/ops/arith.h"
+
+#if defined(__GNUC__)
+#define BRENVIK_VM_THREADED 1  // labels as values: one indirect jump per instruction end
+#else
+#define BRENVIK_VM_THREADED 0
+#endif
 
 namespace korv43vm {
 
@@ -25,8 +35,37 @@ constexpr std::array<OpHandler, kOpcodeSpan> BuildTable()
 
 constexpr std::array<OpHandler, kOpcodeSpan> kHandlers = BuildTable();
 
-constexpr int kCallSys = int(Opcode::CALLSYS);
+constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 constexpr int32_t kFrameSystemCall = 20;
+
+// The instructions the loop runs inline; every other opcode goes to its handler.
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                   \
+  X(PUSH)                                                                                                          \
+  X(POP)                                                                                                           \
+  X(REF) X(PUSH_GLOBAL_PAGE) X(PUSH_LOCAL_PAGE) X(PUSH_STRUCT_PAGE) X(DUP) X(SWAP) X(NEG) X(NOT) X(BITNOT) X(ADD)  \
+      X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ)    \
+          X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) \
+              X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ)
+
+// Position of each inline instruction in the list above, from 1; 0 for the handlers.
+constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
+{
+  std::array<uint8_t, kOpcodeSpan> index{};
+  uint8_t next = 0;
+#define BRENVIK_VM_INDEX_ROW(name) index[int(Opcode::name)] = ++next;
+  BRENVIK_VM_INLINE_OPS(BRENVIK_VM_INDEX_ROW)
+#undef BRENVIK_VM_INDEX_ROW
+  return index;
+}
+
+constexpr std::array<uint8_t, kOpcodeSpan> kInlineIndex = BuildInlineIndex();
+
+inline int32_t Word(const uint8_t* at)
+{
+  int32_t v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
 
 }  // namespace
 
@@ -47,44 +86,323 @@ void ops::op_Undefined(CHelvoVM& vm)
       FormatText("未定義命令コード【 %d 】が現れました\nZorozerOvi.exeが最新かどうか確認してください", int(opcode)));
 }
 
-void CHelvoVM::Step()
+template <CHelvoVM::RunMode kMode>
+void CHelvoVM::Interpret()
 {
-  if (m_stepsLimited) {
-    if (m_stepsLeft == 0) {
-      m_state = kQuit;
+  constexpr bool kCounted = kMode == RunMode::kOne || kMode == RunMode::kNested;
+  if constexpr (kMode == RunMode::kNested) {
+    if (!m_mayExecute || m_state == kQuit) return;
+  } else if constexpr (kMode != RunMode::kOne) {
+    if (m_state != kRunning) return;
+  }
+
+  const uint8_t* const start = m_codeStart;
+  const uint8_t* const end = m_codeEnd;
+  const size_t size = size_t(end - start);
+  const uint8_t* ip;
+  int32_t* cells;
+  int32_t* sp;    // one past the top cell
+  int32_t* room;  // a push needs sp below this (the stack grows through its handler)
+  uint32_t op = 0;
+
+  // Pointer and top back into the machine before anything outside the loop sees them,
+  // and out of it again after: a handler may move both and grow the stack.
+  auto store = [&] {
+    m_ip = ip;
+    m_stack.SetDepth(size_t(sp - cells));
+  };
+  auto load = [&] {
+    ip = m_ip;
+    cells = m_stack.Cells();
+    sp = cells + m_stack.Depth();
+    const size_t count = m_stack.CellCount();
+    room = cells + (count ? count - 1 : 0);
+  };
+  // Whether the mode goes on after a handler ran.
+  auto goesOn = [&] {
+    if constexpr (kMode == RunMode::kOne) return false;
+    if constexpr (kMode == RunMode::kNested) return m_mayExecute && m_state != kQuit;
+    return m_state == kRunning;
+  };
+
+  load();
+
+#if BRENVIK_VM_THREADED
+#define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
+  static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
+#undef BRENVIK_VM_LABEL_ADDRESS
+#define VM_CASE(name) do_##name:
+#define VM_DISPATCH() goto* kLabels[op < uint32_t(kOpcodeSpan) ? kInlineIndex[op] : 0]
+#else
+#define VM_CASE(name) case int(Opcode::name):
+#define VM_DISPATCH() goto dispatch
+#endif
+
+  // Fetch: the step bound, the code end, the opcode.
+#define VM_NEXT()                            \
+  do {                                       \
+    if (kMode == RunMode::kOne) goto done;   \
+    if (kCounted && m_stepsLimited) {        \
+      if (m_stepsLeft == 0) goto outOfSteps; \
+      --m_stepsLeft;                         \
+    }                                        \
+    if (end - ip < 2) goto codeEnd;          \
+    uint16_t code;                           \
+    std::memcpy(&code, ip, 2);               \
+    op = code;                               \
+    VM_DISPATCH();                           \
+  } while (0)
+
+#define VM_NEED(cells_needed) \
+  if (sp - cells < (cells_needed)) goto handler
+#define VM_BINARY(name, f)             \
+  VM_CASE(name)                        \
+  {                                    \
+    VM_NEED(2);                        \
+    sp[-2] = arith::f(sp[-2], sp[-1]); \
+    --sp;                              \
+    ip += 2;                           \
+    VM_NEXT();                         \
+  }
+#define VM_UNARY(name, f)      \
+  VM_CASE(name)                \
+  {                            \
+    VM_NEED(1);                \
+    sp[-1] = arith::f(sp[-1]); \
+    ip += 2;                   \
+    VM_NEXT();                 \
+  }
+#define VM_COMPOUND(name, f)                                          \
+  VM_CASE(name)                                                       \
+  {                                                                   \
+    VM_NEED(3);                                                       \
+    CPage* page = m_pages.GetPage(sp[-3]);                            \
+    if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
+    int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
+    slot = arith::f(slot, sp[-1]);                                    \
+    sp[-3] = slot;                                                    \
+    sp -= 2;                                                          \
+    ip += 2;                                                          \
+    VM_NEXT();                                                        \
+  }
+
+  // The first instruction: Step and nested runs count it like every later one.
+  if constexpr (kMode == RunMode::kOne) {
+    if (m_stepsLimited) {
+      if (m_stepsLeft == 0) goto outOfSteps;
+      --m_stepsLeft;
+    }
+    if (end - ip < 2) goto codeEnd;
+    uint16_t code;
+    std::memcpy(&code, ip, 2);
+    op = code;
+    VM_DISPATCH();
+  } else {
+    VM_NEXT();
+  }
+
+#if !BRENVIK_VM_THREADED
+dispatch:
+  switch (op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)) {
+#endif
+
+    VM_CASE(PUSH)
+    {
+      if (end - ip < 6 || sp >= room) goto handler;
+      *sp++ = Word(ip + 2);
+      ip += 6;
+      VM_NEXT();
+    }
+    VM_CASE(POP)
+    {
+      VM_NEED(1);
+      --sp;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(REF)
+    {
+      VM_NEED(2);
+      CPage* page = m_pages.GetPage(sp[-2]);
+      if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
+      sp[-2] = page->Data().Slots()[uint32_t(sp[-1])];
+      --sp;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(PUSH_GLOBAL_PAGE)
+    {
+      if (sp >= room) goto handler;
+      *sp++ = m_globalPageNo;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(PUSH_LOCAL_PAGE)
+    {
+      if (m_localPages.Count() == 0 || sp >= room) goto handler;
+      *sp++ = m_localPages.Top();
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(PUSH_STRUCT_PAGE)
+    {
+      if (m_structPages.Count() == 0 || sp >= room) goto handler;
+      *sp++ = m_structPages.Top();
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(DUP)
+    {
+      VM_NEED(1);
+      if (sp >= room) goto handler;
+      *sp = sp[-1];
+      ++sp;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(SWAP)
+    {
+      VM_NEED(2);
+      const int32_t top = sp[-1];
+      sp[-1] = sp[-2];
+      sp[-2] = top;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_UNARY(NEG, Neg)
+    VM_UNARY(NOT, Not)
+    VM_UNARY(BITNOT, BitNot)
+    VM_BINARY(ADD, Add)
+    VM_BINARY(SUB, Sub)
+    VM_BINARY(MUL, Mul)
+    VM_BINARY(DIV, Div)
+    VM_BINARY(MOD, Mod)
+    VM_BINARY(AND, And)
+    VM_BINARY(OR, Or)
+    VM_BINARY(XOR, Xor)
+    VM_BINARY(LSHIFT, Shl)
+    VM_BINARY(RSHIFT, Sar)
+    VM_BINARY(LT, Lt)
+    VM_BINARY(GT, Gt)
+    VM_BINARY(LTE, Lte)
+    VM_BINARY(GTE, Gte)
+    VM_BINARY(NE, Ne)
+    VM_BINARY(EQ, Eq)
+    VM_CASE(ASSIGN)
+    {
+      VM_NEED(3);
+      CPage* page = m_pages.GetPage(sp[-3]);
+      if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler;
+      page->Data().Slots()[uint32_t(sp[-2])] = sp[-1];
+      sp[-3] = sp[-1];
+      sp -= 2;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_COMPOUND(PLUSA, Add)
+    VM_COMPOUND(MINUSA, Sub)
+    VM_COMPOUND(MULA, Mul)
+    VM_COMPOUND(DIVA, Div)
+    VM_COMPOUND(MODA, Mod)
+    VM_COMPOUND(ANDA, And)
+    VM_COMPOUND(ORA, Or)
+    VM_COMPOUND(XORA, Xor)
+    VM_COMPOUND(LSHIFTA, Shl)
+    VM_COMPOUND(RSHIFTA, Sar)
+    VM_CASE(INC)
+    VM_CASE(DEC)
+    {
+      VM_NEED(2);
+      CPage* page = m_pages.GetPage(sp[-2]);
+      if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
+      int32_t& slot = page->Data().Slots()[uint32_t(sp[-1])];
+      slot = int32_t(uint32_t(slot) + (op == uint32_t(Opcode::INC) ? 1u : ~0u));
+      sp -= 2;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(JUMP)
+    {
+      if (end - ip < 6) goto handler;
+      const int32_t target = Word(ip + 2);
+      if (uint32_t(target) >= size) goto handler;
+      ip = start + target;
+      VM_NEXT();
+    }
+    VM_CASE(JUMPZ)
+    VM_CASE(JUMPNZ)
+    {
+      if (end - ip < 6) goto handler;
+      VM_NEED(1);
+      const bool onZero = op == uint32_t(Opcode::JUMPZ);
+      if ((sp[-1] == 0) == onZero) {
+        const int32_t target = Word(ip + 2);
+        if (uint32_t(target) >= size) goto handler;
+        ip = start + target;
+      } else {
+        ip += 6;
+      }
+      --sp;
+      VM_NEXT();
+    }
+
+#if !BRENVIK_VM_THREADED
+  default: goto handler;
+  }
+#else
+do_handler:
+#endif
+
+handler:
+  // A frame-end system call ends the run to the next frame before it runs.
+  if constexpr (kMode == RunMode::kToFrame) {
+    if (op == kCallSys && end - ip >= 6 && Word(ip + 2) == kFrameSystemCall) {
+      ip += 6;
+      store();
       return;
     }
-    --m_stepsLeft;
   }
-  if (m_codeEnd - m_ip < 2) {
-    ReportCodeEnd();
-    return;
-  }
-  uint16_t opcode;
-  std::memcpy(&opcode, m_ip, 2);
-  m_ip += 2;
-  DispatchOpcode(*this, opcode);
+  ip += 2;
+  store();
+  if (op < uint32_t(kOpcodeSpan))
+    kHandlers[op](*this);
+  else
+    ops::op_Undefined(*this);
+  load();
+  if (!goesOn()) return;
+  VM_NEXT();
+
+codeEnd:
+  store();
+  ReportCodeEnd();
+  return;
+
+outOfSteps:
+  store();
+  m_state = kQuit;
+  return;
+
+done:
+  store();
+
+#undef VM_CASE
+#undef VM_DISPATCH
+#undef VM_NEXT
+#undef VM_NEED
+#undef VM_BINARY
+#undef VM_UNARY
+#undef VM_COMPOUND
 }
+
+template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();
+
+void CHelvoVM::Step() { Interpret<RunMode::kOne>(); }
 
 bool CHelvoVM::Run()
 {
   for (;;) {
     switch (m_state) {
-    case kRunning:
-      while (m_state == kRunning) {
-        if (m_codeEnd - m_ip < 2) {
-          ReportCodeEnd();
-          break;
-        }
-        uint16_t opcode;
-        std::memcpy(&opcode, m_ip, 2);
-        m_ip += 2;
-        if (opcode < kOpcodeSpan)
-          kHandlers[opcode](*this);
-        else
-          ops::op_Undefined(*this);
-      }
-      break;
+    case kRunning: Interpret<RunMode::kRun>(); break;
     case kHalted: RunHaltLoop(); break;
     default: m_mayExecute = false; return true;
     }
@@ -120,24 +438,7 @@ void CHelvoVM::RunHaltLoop()
 
 bool CHelvoVM::RunToNextFrame()
 {
-  while (m_state == kRunning) {
-    if (m_codeEnd - m_ip < 2) {
-      ReportCodeEnd();
-      break;
-    }
-    uint16_t opcode;
-    std::memcpy(&opcode, m_ip, 2);
-    if (opcode == kCallSys && m_codeEnd - m_ip >= 6) {
-      int32_t number;
-      std::memcpy(&number, m_ip + 2, 4);
-      if (number == kFrameSystemCall) {
-        m_ip += 6;
-        return true;
-      }
-    }
-    m_ip += 2;
-    DispatchOpcode(*this, opcode);
-  }
+  Interpret<RunMode::kToFrame>();
   return true;
 }
 

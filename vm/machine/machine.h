@@ -270,6 +270,12 @@ private:
   bool SetCurrentLocalPage();
   bool SetCurrentStructPage();
   void RunHaltLoop();
+  // The one fetch loop behind Step, Run, RunToNextFrame and nested runs: one instruction;
+  // while running; while running and up to a frame-end system call; while the nested
+  // frame may execute. Step bounds (LimitSteps) count in the first and the last.
+  enum class RunMode { kOne, kRun, kToFrame, kNested };
+  template <RunMode kMode>
+  void Interpret();
   void CallTrace();
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
