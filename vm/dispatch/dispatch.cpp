@@ -39,13 +39,16 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                   \
-  X(PUSH)                                                                                                          \
-  X(POP)                                                                                                           \
-  X(REF) X(PUSH_GLOBAL_PAGE) X(PUSH_LOCAL_PAGE) X(PUSH_STRUCT_PAGE) X(DUP) X(SWAP) X(NEG) X(NOT) X(BITNOT) X(ADD)  \
-      X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ)    \
-          X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) \
-              X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                     \
+  X(PUSH)                                                                                                            \
+  X(POP)                                                                                                             \
+  X(REF)                                                                                                             \
+  X(PUSH_GLOBAL_PAGE)                                                                                                \
+  X(PUSH_LOCAL_PAGE)                                                                                                 \
+  X(PUSH_STRUCT_PAGE) X(DUP) X(SWAP) X(NEG) X(NOT) X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR)  \
+      X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) \
+          X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC)          \
+              X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers.
 constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
@@ -59,6 +62,16 @@ constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
 }
 
 constexpr std::array<uint8_t, kOpcodeSpan> kInlineIndex = BuildInlineIndex();
+
+constexpr uint16_t kPush = uint16_t(Opcode::PUSH);
+constexpr uint16_t kRef = uint16_t(Opcode::REF);
+
+inline uint16_t Code16(const uint8_t* at)
+{
+  uint16_t v;
+  std::memcpy(&v, at, 2);
+  return v;
+}
 
 inline int32_t Word(const uint8_t* at)
 {
@@ -90,6 +103,7 @@ template <CHelvoVM::RunMode kMode>
 void CHelvoVM::Interpret()
 {
   constexpr bool kCounted = kMode == RunMode::kOne || kMode == RunMode::kNested;
+  constexpr bool kFuses = !kCounted;
   if constexpr (kMode == RunMode::kNested) {
     if (!m_mayExecute || m_state == kQuit) return;
   } else if constexpr (kMode != RunMode::kOne) {
@@ -186,6 +200,33 @@ void CHelvoVM::Interpret()
     VM_NEXT();                                                        \
   }
 
+  // A page push followed by PUSH k runs as one step, and with a REF after them as one read
+  // of slot k, when each instruction would succeed on its own; only where nothing counts
+  // instructions, so a single step stays one instruction.
+#define VM_PAGE_PUSH(number)                                                   \
+  do {                                                                         \
+    const int32_t pageNo = (number);                                           \
+    if (kFuses && end - ip >= 8 && Code16(ip + 2) == kPush && sp + 1 < room) { \
+      const int32_t k = Word(ip + 4);                                          \
+      if (end - ip >= 10 && Code16(ip + 8) == kRef) {                          \
+        const CPage* page = m_pages.GetPage(pageNo);                           \
+        if (page && uint32_t(k) < page->SlotCount()) {                         \
+          *sp++ = page->Data().Slots()[uint32_t(k)];                           \
+          ip += 10;                                                            \
+          VM_NEXT();                                                           \
+        }                                                                      \
+      }                                                                        \
+      sp[0] = pageNo;                                                          \
+      sp[1] = k;                                                               \
+      sp += 2;                                                                 \
+      ip += 8;                                                                 \
+      VM_NEXT();                                                               \
+    }                                                                          \
+    *sp++ = pageNo;                                                            \
+    ip += 2;                                                                   \
+    VM_NEXT();                                                                 \
+  } while (0)
+
   // The first instruction: Step and nested runs count it like every later one.
   if constexpr (kMode == RunMode::kOne) {
     if (m_stepsLimited) {
@@ -233,23 +274,17 @@ dispatch:
     VM_CASE(PUSH_GLOBAL_PAGE)
     {
       if (sp >= room) goto handler;
-      *sp++ = m_globalPageNo;
-      ip += 2;
-      VM_NEXT();
+      VM_PAGE_PUSH(m_globalPageNo);
     }
     VM_CASE(PUSH_LOCAL_PAGE)
     {
       if (m_localPages.Count() == 0 || sp >= room) goto handler;
-      *sp++ = m_localPages.Top();
-      ip += 2;
-      VM_NEXT();
+      VM_PAGE_PUSH(m_localPages.Top());
     }
     VM_CASE(PUSH_STRUCT_PAGE)
     {
       if (m_structPages.Count() == 0 || sp >= room) goto handler;
-      *sp++ = m_structPages.Top();
-      ip += 2;
-      VM_NEXT();
+      VM_PAGE_PUSH(m_structPages.Top());
     }
     VM_CASE(DUP)
     {
@@ -346,6 +381,95 @@ dispatch:
       VM_NEXT();
     }
 
+    // Calls of functions whose frames hold plain slots only: the handler's steps in its
+    // order, with every check that could fail made before the first change.
+    VM_CASE(CALLFUNC)
+    {
+      if (end - ip < 6) goto handler;
+      const uint32_t n = uint32_t(Word(ip + 2));
+      if (n >= m_plainCalls.size()) goto handler;
+      const PlainCall& call = m_plainCalls[n];
+      if (!call.plain || sp - cells < call.arguments || uint32_t(call.address) >= size || m_localPages.IsFull() ||
+          m_frameKinds.IsFull() || m_returns.IsFull())
+        goto handler;
+      sp -= call.arguments;
+      ip += 6;
+      store();
+      const int32_t local = m_pages.CreateLocalPage(int32_t(n));
+      if (local < 0) {
+        ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
+        goto handled;
+      }
+      CPage* page = m_pages.GetPage(local);
+      // The deepest cell is slot 0; a frame without slots has no buffer.
+      if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp, size_t(call.arguments) * 4);
+      m_localPages.Push(local);
+      m_localPage = page;
+      m_frameKinds.Push(kFrameFunction);
+      m_returns.Push(int32_t(ip - start));
+      ip = start + call.address;
+      VM_NEXT();
+    }
+    VM_CASE(CALLMETHOD)
+    {
+      if (end - ip < 6) goto handler;
+      const uint32_t n = uint32_t(Word(ip + 2));
+      if (n >= m_plainCalls.size()) goto handler;
+      const PlainCall& call = m_plainCalls[n];
+      if (!call.plain || sp - cells < call.arguments + 1 || uint32_t(call.address) >= size || m_localPages.IsFull() ||
+          m_structPages.IsFull() || m_frameKinds.IsFull() || m_returns.IsFull())
+        goto handler;
+      const int32_t object = sp[-call.arguments - 1];
+      if (object == -1 || !m_pages.GetPage(object)) goto handler;
+      sp -= call.arguments + 1;
+      ip += 6;
+      store();
+      const int32_t local = m_pages.CreateMethodPage(int32_t(n), object);
+      if (local < 0) {
+        ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
+        goto handled;
+      }
+      CPage* page = m_pages.GetPage(local);
+      if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp + 1, size_t(call.arguments) * 4);
+      m_localPages.Push(local);
+      m_localPage = page;
+      m_structPages.Push(object);
+      m_pages.AddRef(object);
+      m_structPage = m_pages.GetPage(object);
+      m_frameKinds.Push(kFrameMethod);
+      m_returns.Push(int32_t(ip - start));
+      ip = start + call.address;
+      VM_NEXT();
+    }
+    // Returns into code from a frame whose page holds no pages, so that dropping it (and,
+    // from a method, one of the object's several references) runs nothing.
+    VM_CASE(RETURN)
+    {
+      if (m_frameKinds.Count() == 0 || m_returns.Count() == 0 || m_localPages.Count() < 2) goto handler;
+      const int32_t kind = m_frameKinds.Top();
+      if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
+      const int32_t r = m_returns.Top();
+      if (uint32_t(r) >= size) goto handler;
+      const CPage* page = m_pages.GetPage(m_localPages.Top());
+      if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
+      const int32_t below = m_localPages.At(m_localPages.Count() - 2);
+      if (below != -1 && !m_pages.GetPage(below)) goto handler;
+      if (kind == kFrameMethod) {
+        const int structs = m_structPages.Count();
+        if (structs == 0) goto handler;
+        const CPage* object = m_pages.GetPage(m_structPages.Top());
+        if (!object || object->RefCount() < 2) goto handler;
+        if (structs > 1 && !m_pages.GetPage(m_structPages.At(structs - 2))) goto handler;
+        PopStructPage();
+      }
+      int32_t popped;
+      m_frameKinds.Pop(&popped);
+      PopLocalPage();
+      m_returns.Pop(&popped);
+      ip = start + r;
+      VM_NEXT();
+    }
+
 #if !BRENVIK_VM_THREADED
   default: goto handler;
   }
@@ -368,6 +492,7 @@ handler:
     kHandlers[op](*this);
   else
     ops::op_Undefined(*this);
+handled:
   load();
   if (!goesOn()) return;
   VM_NEXT();
@@ -392,6 +517,7 @@ done:
 #undef VM_BINARY
 #undef VM_UNARY
 #undef VM_COMPOUND
+#undef VM_PAGE_PUSH
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();

@@ -305,6 +305,14 @@ private:
   std::vector<std::vector<SlotDecl>> m_functionSlots;
   std::vector<std::vector<SlotDecl>> m_structSlots;
   std::vector<SlotDecl> m_globalSlots;
+  // Per function, what the loop's inline call needs: a frame of plain slots only (its
+  // page is made and dropped without running anything) with room for the arguments.
+  struct PlainCall {
+    int32_t address = -1;
+    int32_t arguments = 0;
+    bool plain = false;
+  };
+  std::vector<PlainCall> m_plainCalls;
 
   CPageManager m_pages;
   std::unique_ptr<TraceSetter> m_trace;

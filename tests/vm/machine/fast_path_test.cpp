@@ -76,6 +76,46 @@ const char kDeclarations[] = R"(
   global g: int
   global arr: int[]
   global h: int
+  global obj: S
+  struct S
+    x: int
+  end
+  function two int(a: int, b: int)
+    local c: int
+    PUSH_LOCAL_PAGE
+    PUSH a
+    REF
+    PUSH_LOCAL_PAGE
+    PUSH b
+    REF
+    SUB
+    RETURN
+  end
+  function text int(t: string)
+    PUSH 1
+    RETURN
+  end
+  function deep int(n: int)
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    CALLFUNC deep
+    RETURN
+  end
+  function S@Add int(v: int)
+    PUSH_STRUCT_PAGE
+    PUSH x
+    PUSH_LOCAL_PAGE
+    PUSH v
+    REF
+    PLUSA
+    RETURN
+  end
+  function S@Drop void()
+    PUSH_STRUCT_PAGE
+    DELETE
+    RETURN
+  end
 )";
 
 Outcome RunListing(const std::string& body, bool inlineLoop)
@@ -106,6 +146,7 @@ std::string Each(std::initializer_list<const char*> ops, const std::string& befo
 
 const std::string kArr3 = "PUSH_GLOBAL_PAGE\nPUSH arr\nPUSH 3\nPUSH 1\nA_ALLOC\n";
 const std::string kArrPage = "PUSH_GLOBAL_PAGE\nPUSH arr\nREF\n";
+const std::string kObj = "PUSH_GLOBAL_PAGE\nPUSH obj\nREF\n";
 
 // Each inline instruction at its error cases and its arithmetic edges. A case that
 // reports stops there, so each error case is a program of its own.
@@ -156,6 +197,17 @@ const std::vector<Case>& Cases()
       {"JUMPZ underflow", "JUMPZ 0"},
       {"JUMPNZ taken outside the code", "PUSH 1\nJUMPNZ 100000"},
       {"JUMPZ not taken ignores its target", "PUSH 1\nJUMPZ 100000\nPUSH 4"},
+      {"calls and returns", "PUSH 9\nPUSH 4\nCALLFUNC two\nS_PUSH \"a\"\nCALLFUNC text\n" + kObj +
+                                "PUSH 3\nCALLMETHOD S@Add\n" + kObj +
+                                "PUSH 4\nCALLMETHOD S@Add\nPUSH 0\nNEW\nDUP\n"
+                                "PUSH 5\nCALLMETHOD S@Add"},
+      {"call underflow", "PUSH 1\nCALLFUNC two"},
+      {"call of no function", "CALLFUNC 999"},
+      {"calls past the frame limit", "PUSH 0\nCALLFUNC deep"},
+      {"method on null", "PUSH -1\nPUSH 3\nCALLMETHOD S@Add"},
+      {"method on no page", "PUSH 5000\nPUSH 3\nCALLMETHOD S@Add"},
+      {"method underflow", "PUSH 3\nCALLMETHOD S@Add"},
+      {"method dropping the object's last other reference", kObj + "CALLMETHOD S@Drop\n" + kObj},
       // Pushes past the first stack block go through the growing handler.
       {"pushes past the first block",
        "top:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 20000\nLT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH 5\nDUP\n"
