@@ -1,20 +1,26 @@
 // links: vm testsupport_fakes
-// Dispatch speed of the machine on two small programs written with the test assembler,
-// against the same programs in Lua 5.4 run as a subprocess (the script times its own
-// work with os.clock, so interpreter start-up is left out). Prints our time / Lua's.
+// Speed of the machine against Lua 5.4 on the same small programs: an integer loop,
+// fib(27), a method call on a struct in a loop, and an array sum with string appends.
+// Both sides are timed in CPU time (the machine by its thread's clock around Run, Lua by
+// os.clock inside the script, so start-up is left out on both), each program several
+// times; prints the minimum and median ratio of machine time to Lua time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "testsupport/fakes/machine_runner.h"
 
 namespace {
+
+constexpr int kRepetitions = 7;
 
 const char kLoopListing[] = R"(
   global result: int
@@ -54,6 +60,17 @@ const char kLoopListing[] = R"(
     PUSH 0
     RETURN
   end
+)";
+
+const char kLoopLua[] = R"(
+local t = os.clock()
+local s = 0
+local i = 0
+while i < 10000000 do
+  s = s + (i * i) % 7
+  i = i + 1
+end
+io.write(os.clock() - t, " ", s, "\n")
 )";
 
 const char kFibListing[] = R"(
@@ -97,17 +114,6 @@ const char kFibListing[] = R"(
   end
 )";
 
-const char kLoopLua[] = R"(
-local t = os.clock()
-local s = 0
-local i = 0
-while i < 10000000 do
-  s = s + (i * i) % 7
-  i = i + 1
-end
-io.write(os.clock() - t, " ", s, "\n")
-)";
-
 const char kFibLua[] = R"(
 local function fib(n)
   if n < 2 then return n end
@@ -118,40 +124,252 @@ local r = fib(27)
 io.write(os.clock() - t, " ", r, "\n")
 )";
 
-std::map<std::string, double> g_best;  // seconds per run, best of the iterations
+// obj.Add(3) a million times; the method adds to a member and returns the new value.
+const char kMethodListing[] = R"(
+  global result: int
+  global obj: S
+  struct S
+    x: int
+  end
+  function S@Add int(v: int)
+    PUSH_STRUCT_PAGE
+    PUSH x
+    PUSH_LOCAL_PAGE
+    PUSH v
+    REF
+    PLUSA
+    RETURN
+  end
+  function main int()
+    local i: int
+  loop:
+    PUSH_LOCAL_PAGE
+    PUSH i
+    REF
+    PUSH 1000000
+    LT
+    JUMPZ @done
+    PUSH_GLOBAL_PAGE
+    PUSH obj
+    REF
+    PUSH 3
+    CALLMETHOD S@Add
+    POP
+    PUSH_LOCAL_PAGE
+    PUSH i
+    INC
+    JUMP @loop
+  done:
+    PUSH_GLOBAL_PAGE
+    PUSH result
+    PUSH_GLOBAL_PAGE
+    PUSH obj
+    REF
+    PUSH 0
+    REF
+    ASSIGN
+    POP
+    PUSH 0
+    RETURN
+  end
+)";
 
-void Note(const std::string& key, double seconds)
+const char kMethodLua[] = R"(
+local S = {}
+S.__index = S
+function S:add(v)
+  self.x = self.x + v
+  return self.x
+end
+local obj = setmetatable({x = 0}, S)
+local t = os.clock()
+local i = 0
+while i < 1000000 do
+  obj:add(3)
+  i = i + 1
+end
+io.write(os.clock() - t, " ", obj.x, "\n")
+)";
+
+// A hundred-element array summed 20,000 times; each element also appends one character
+// to a string that starts empty on every pass.
+const char kArrayListing[] = R"(
+  global result: int
+  global a: int[]
+  global s: string
+  function main int()
+    local i: int
+    local k: int
+    local sum: int
+    PUSH_GLOBAL_PAGE
+    PUSH a
+    PUSH 100
+    PUSH 1
+    A_ALLOC
+  fill:
+    PUSH_LOCAL_PAGE
+    PUSH i
+    REF
+    PUSH 100
+    LT
+    JUMPZ @passes
+    PUSH_GLOBAL_PAGE
+    PUSH a
+    REF
+    PUSH_LOCAL_PAGE
+    PUSH i
+    REF
+    PUSH_LOCAL_PAGE
+    PUSH i
+    REF
+    ASSIGN
+    POP
+    PUSH_LOCAL_PAGE
+    PUSH i
+    INC
+    JUMP @fill
+  passes:
+    PUSH_LOCAL_PAGE
+    PUSH k
+    REF
+    PUSH 20000
+    LT
+    JUMPZ @done
+    PUSH_GLOBAL_PAGE
+    PUSH s
+    REF
+    S_PUSH ""
+    S_ASSIGN
+    S_POP
+    PUSH_LOCAL_PAGE
+    PUSH i
+    PUSH 0
+    ASSIGN
+    POP
+  elements:
+    PUSH_LOCAL_PAGE
+    PUSH i
+    REF
+    PUSH 100
+    LT
+    JUMPZ @next
+    PUSH_LOCAL_PAGE
+    PUSH sum
+    PUSH_GLOBAL_PAGE
+    PUSH a
+    REF
+    PUSH_LOCAL_PAGE
+    PUSH i
+    REF
+    REF
+    PLUSA
+    POP
+    PUSH_GLOBAL_PAGE
+    PUSH s
+    REF
+    S_PUSH "x"
+    S_PLUSA2
+    S_POP
+    PUSH_LOCAL_PAGE
+    PUSH i
+    INC
+    JUMP @elements
+  next:
+    PUSH_LOCAL_PAGE
+    PUSH k
+    INC
+    JUMP @passes
+  done:
+    PUSH_GLOBAL_PAGE
+    PUSH result
+    PUSH_LOCAL_PAGE
+    PUSH sum
+    REF
+    ASSIGN
+    POP
+    PUSH 0
+    RETURN
+  end
+)";
+
+const char kArrayLua[] = R"(
+local a = {}
+local t = os.clock()
+local i = 0
+while i < 100 do
+  a[i + 1] = i
+  i = i + 1
+end
+local sum, s = 0, ""
+local k = 0
+while k < 20000 do
+  s = ""
+  i = 1
+  while i <= 100 do
+    sum = sum + a[i]
+    s = s .. "x"
+    i = i + 1
+  end
+  k = k + 1
+end
+io.write(os.clock() - t, " ", sum, " ", #s, "\n")
+)";
+
+struct Program {
+  const char* key;
+  const char* label;
+  const char* listing;
+  const char* lua;
+};
+
+const Program kPrograms[] = {
+    {"loop", "integer loop (10^7 iterations)", kLoopListing, kLoopLua},
+    {"fib", "fib(27)", kFibListing, kFibLua},
+    {"method", "method call (10^6 calls)", kMethodListing, kMethodLua},
+    {"array", "array sum + string append (2*10^6)", kArrayListing, kArrayLua},
+};
+
+// CPU seconds of every repetition, by "machine-<key>" and "lua-<key>".
+std::map<std::string, std::vector<double>> g_samples;
+
+double ThreadCpuSeconds()
 {
-  auto it = g_best.find(key);
-  if (it == g_best.end() || seconds < it->second) g_best[key] = seconds;
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void RunMachine(benchmark::State& state, const char* listing, const std::string& key)
+void RunMachine(benchmark::State& state, const Program& p)
 {
   for (auto _ : state) {
     testsupport::MachineRunner run;
-    run.SetProgram(listing);
+    run.SetProgram(p.listing);
     if (!run.Init()) {
       state.SkipWithError("machine start-up failed");
       return;
     }
-    auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     run.Machine().Run();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = ThreadCpuSeconds() - start;
+    if (run.Shown().size() != 1) {  // the one notice is main's end
+      state.SkipWithError("the program stopped on an error");
+      return;
+    }
     state.SetIterationTime(seconds);
-    Note(key, seconds);
+    g_samples[std::string("machine-") + p.key].push_back(seconds);
     benchmark::DoNotOptimize(run.Global(0));
   }
 }
 
-void RunLua(benchmark::State& state, const char* script, const std::string& key)
+void RunLua(benchmark::State& state, const Program& p)
 {
-  auto dir = std::filesystem::temp_directory_path();
-  auto source = dir / ("brenvik-bench-" + key + ".lua");
-  auto output = dir / ("brenvik-bench-" + key + ".out");
-  std::ofstream(source) << script;
+  const auto dir = std::filesystem::temp_directory_path();
+  const auto source = dir / (std::string("brenvik-bench-") + p.key + ".lua");
+  const auto output = dir / (std::string("brenvik-bench-") + p.key + ".out");
+  std::ofstream(source) << p.lua;
   for (auto _ : state) {
-    std::string command = "lua5.4 '" + source.string() + "' > '" + output.string() + "'";
+    std::string command = "lua5.4 '";
+    command += source.string() + "' > '" + output.string() + "'";
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("lua5.4 did not run");
       return;
@@ -159,35 +377,56 @@ void RunLua(benchmark::State& state, const char* script, const std::string& key)
     double seconds = 0;
     std::ifstream(output) >> seconds;
     state.SetIterationTime(seconds);
-    Note(key, seconds);
+    g_samples[std::string("lua-") + p.key].push_back(seconds);
   }
 }
 
-void BM_MachineLoop(benchmark::State& s) { RunMachine(s, kLoopListing, "machine-loop"); }
-void BM_LuaLoop(benchmark::State& s) { RunLua(s, kLoopLua, "lua-loop"); }
-void BM_MachineFib27(benchmark::State& s) { RunMachine(s, kFibListing, "machine-fib"); }
-void BM_LuaFib27(benchmark::State& s) { RunLua(s, kFibLua, "lua-fib"); }
-
-BENCHMARK(BM_MachineLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuaLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MachineFib27)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuaFib27)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void PrintRatio(const char* name, const std::string& ours, const std::string& lua)
+double Median(std::vector<double> v)
 {
-  if (!g_best.count(ours) || !g_best.count(lua) || g_best[lua] <= 0) return;
-  std::printf("%s: machine %.1f ms, Lua %.1f ms, ratio (machine / Lua) %.2f\n", name, g_best[ours] * 1e3,
-              g_best[lua] * 1e3, g_best[ours] / g_best[lua]);
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void PrintRatios()
+{
+  std::printf("\nmachine / Lua 5.4, CPU time, %d repetitions each\n", kRepetitions);
+  std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "Lua min", "Lua med", "min",
+              "median");
+  for (const Program& p : kPrograms) {
+    const auto ours = g_samples.find(std::string("machine-") + p.key);
+    const auto lua = g_samples.find(std::string("lua-") + p.key);
+    if (ours == g_samples.end() || lua == g_samples.end() || ours->second.empty() || lua->second.empty()) continue;
+    const double om = *std::min_element(ours->second.begin(), ours->second.end()), omed = Median(ours->second);
+    const double lm = *std::min_element(lua->second.begin(), lua->second.end()), lmed = Median(lua->second);
+    if (lm <= 0 || lmed <= 0) continue;
+    std::printf("  %-36s %7.1fms %7.1fms %7.1fms %7.1fms %7.2f %7.2f\n", p.label, om * 1e3, omed * 1e3, lm * 1e3,
+                lmed * 1e3, om / lm, omed / lmed);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  for (const Program& p : kPrograms) {
+    const std::string name = p.key;
+    benchmark::RegisterBenchmark(("machine/" + name).c_str(), [&p](benchmark::State& s) { RunMachine(s, p); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("lua/" + name).c_str(), [&p](benchmark::State& s) { RunLua(s, p); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatio("integer loop (10^7 iterations)", "machine-loop", "lua-loop");
-  PrintRatio("fib(27)", "machine-fib", "lua-fib");
+  PrintRatios();
   return 0;
 }

@@ -336,7 +336,7 @@ bool CHelvoVM::RunNested()
   // callback cannot keep a closing game alive.
   // After an error or a stop the flag stays clear: the program must not go on.
   uint32_t stops = m_stopCount;
-  while (m_mayExecute && m_state != kQuit) Step();
+  Interpret<RunMode::kNested>();
   if (m_stopCount != stops || m_state == kQuit) return false;
   m_mayExecute = true;
   return true;

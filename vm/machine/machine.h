@@ -280,6 +280,12 @@ private:
   bool SetCurrentLocalPage();
   bool SetCurrentStructPage();
   void RunHaltLoop();
+  // The one fetch loop behind Step, Run, RunToNextFrame and nested runs: one instruction;
+  // while running; while running and up to a frame-end system call; while the nested
+  // frame may execute. Step bounds (LimitSteps) count in the first and the last.
+  enum class RunMode { kOne, kRun, kToFrame, kNested };
+  template <RunMode kMode>
+  void Interpret();
   void CallTrace();
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
@@ -309,6 +315,14 @@ private:
   std::vector<std::vector<SlotDecl>> m_functionSlots;
   std::vector<std::vector<SlotDecl>> m_structSlots;
   std::vector<SlotDecl> m_globalSlots;
+  // Per function, what the loop's inline call needs: a frame of plain slots only (its
+  // page is made and dropped without running anything) with room for the arguments.
+  struct PlainCall {
+    int32_t address = -1;
+    int32_t arguments = 0;
+    bool plain = false;
+  };
+  std::vector<PlainCall> m_plainCalls;
 
   CPageManager m_pages;
   std::unique_ptr<TraceSetter> m_trace;

@@ -11,7 +11,9 @@
 #include "vm/debug/call_profiler.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/machine_services.h"
+#include "vm/image/type_codes.h"
 #include "vm/image/wex_file.h"
+#include "vm/machine/call_limits.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/notices.h"
 #include "vm/machine/text.h"
@@ -127,6 +129,15 @@ void CHelvoVM::Prepare(const ProgramView& program)
   m_structSlots.clear();
   if (program.functions) {
     for (const CFunction& f : *program.functions) m_functionSlots.push_back(ToSlots(f.variables));
+  }
+  m_plainCalls.assign(m_functionSlots.size(), PlainCall{});
+  for (size_t i = 0; i < m_functionSlots.size(); ++i) {
+    const CFunction& f = (*program.functions)[i];
+    PlainCall& call = m_plainCalls[i];
+    call.address = f.address;
+    call.arguments = f.argumentSlots < 0 ? 0 : f.argumentSlots;
+    call.plain = size_t(call.arguments) <= m_functionSlots[i].size() && call.arguments <= kMaxArgumentCells;
+    for (const SlotDecl& d : m_functionSlots[i]) call.plain = call.plain && IsPlainTypeCode(d.type);
   }
   if (program.structs) {
     for (const CStruct& s : *program.structs) m_structSlots.push_back(ToSlots(s.members));

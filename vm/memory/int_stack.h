@@ -92,6 +92,10 @@ public:
   // Cell i from the bottom, for the machine's own bookkeeping; i < Depth().
   int32_t& operator[](size_t i) { return m_cells[i]; }
   void Clear() { m_top = 0; }
+  // The cells and the depth as raw storage, for the interpreter loop that keeps the top
+  // in a local while no handler runs; the pointer is stale after any growth.
+  int32_t* Cells() { return m_cells.Data(); }
+  void SetDepth(size_t top) { m_top = top; }
 
   void Save(std::vector<int32_t>& out) const;
   bool Restore(const std::vector<int32_t>& cells);

@@ -33,6 +33,18 @@ constexpr int32_t Shl(int32_t a, int32_t b) { return int32_t(uint32_t(a) << (uin
 // Arithmetic: the sign bit is copied in.
 constexpr int32_t Sar(int32_t a, int32_t b) { return a >> (uint32_t(b) & 31u); }
 
+constexpr int32_t And(int32_t a, int32_t b) { return a & b; }
+constexpr int32_t Or(int32_t a, int32_t b) { return a | b; }
+constexpr int32_t Xor(int32_t a, int32_t b) { return a ^ b; }
+constexpr int32_t Not(int32_t a) { return int32_t(a == 0); }
+constexpr int32_t BitNot(int32_t a) { return ~a; }
+constexpr int32_t Lt(int32_t a, int32_t b) { return int32_t(a < b); }
+constexpr int32_t Gt(int32_t a, int32_t b) { return int32_t(a > b); }
+constexpr int32_t Lte(int32_t a, int32_t b) { return int32_t(a <= b); }
+constexpr int32_t Gte(int32_t a, int32_t b) { return int32_t(a >= b); }
+constexpr int32_t Ne(int32_t a, int32_t b) { return int32_t(a != b); }
+constexpr int32_t Eq(int32_t a, int32_t b) { return int32_t(a == b); }
+
 inline float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
 inline int32_t AsBits(float f) { return std::bit_cast<int32_t>(f); }
 

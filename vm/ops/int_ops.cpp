@@ -44,77 +44,36 @@ inline void Compound(CHelvoVM& vm, F f)
 
 }  // namespace
 
+// The operations are shared with the interpreter's inline forms (arith.h).
 void op_NEG(CHelvoVM& vm) { Unary<Opcode::NEG>(vm, arith::Neg); }
-void op_NOT(CHelvoVM& vm)
-{
-  Unary<Opcode::NOT>(vm, [](int32_t a) { return int32_t(a == 0); });
-}
-void op_BITNOT(CHelvoVM& vm)
-{
-  Unary<Opcode::BITNOT>(vm, [](int32_t a) { return ~a; });
-}
+void op_NOT(CHelvoVM& vm) { Unary<Opcode::NOT>(vm, arith::Not); }
+void op_BITNOT(CHelvoVM& vm) { Unary<Opcode::BITNOT>(vm, arith::BitNot); }
 
 void op_ADD(CHelvoVM& vm) { Binary<Opcode::ADD>(vm, arith::Add); }
 void op_SUB(CHelvoVM& vm) { Binary<Opcode::SUB>(vm, arith::Sub); }
 void op_MUL(CHelvoVM& vm) { Binary<Opcode::MUL>(vm, arith::Mul); }
 void op_DIV(CHelvoVM& vm) { Binary<Opcode::DIV>(vm, arith::Div); }
 void op_MOD(CHelvoVM& vm) { Binary<Opcode::MOD>(vm, arith::Mod); }
-void op_AND(CHelvoVM& vm)
-{
-  Binary<Opcode::AND>(vm, [](int32_t a, int32_t b) { return a & b; });
-}
-void op_OR(CHelvoVM& vm)
-{
-  Binary<Opcode::OR>(vm, [](int32_t a, int32_t b) { return a | b; });
-}
-void op_XOR(CHelvoVM& vm)
-{
-  Binary<Opcode::XOR>(vm, [](int32_t a, int32_t b) { return a ^ b; });
-}
+void op_AND(CHelvoVM& vm) { Binary<Opcode::AND>(vm, arith::And); }
+void op_OR(CHelvoVM& vm) { Binary<Opcode::OR>(vm, arith::Or); }
+void op_XOR(CHelvoVM& vm) { Binary<Opcode::XOR>(vm, arith::Xor); }
 void op_LSHIFT(CHelvoVM& vm) { Binary<Opcode::LSHIFT>(vm, arith::Shl); }
 void op_RSHIFT(CHelvoVM& vm) { Binary<Opcode::RSHIFT>(vm, arith::Sar); }
-void op_LT(CHelvoVM& vm)
-{
-  Binary<Opcode::LT>(vm, [](int32_t a, int32_t b) { return int32_t(a < b); });
-}
-void op_GT(CHelvoVM& vm)
-{
-  Binary<Opcode::GT>(vm, [](int32_t a, int32_t b) { return int32_t(a > b); });
-}
-void op_LTE(CHelvoVM& vm)
-{
-  Binary<Opcode::LTE>(vm, [](int32_t a, int32_t b) { return int32_t(a <= b); });
-}
-void op_GTE(CHelvoVM& vm)
-{
-  Binary<Opcode::GTE>(vm, [](int32_t a, int32_t b) { return int32_t(a >= b); });
-}
-void op_NE(CHelvoVM& vm)
-{
-  Binary<Opcode::NE>(vm, [](int32_t a, int32_t b) { return int32_t(a != b); });
-}
-void op_EQ(CHelvoVM& vm)
-{
-  Binary<Opcode::EQ>(vm, [](int32_t a, int32_t b) { return int32_t(a == b); });
-}
+void op_LT(CHelvoVM& vm) { Binary<Opcode::LT>(vm, arith::Lt); }
+void op_GT(CHelvoVM& vm) { Binary<Opcode::GT>(vm, arith::Gt); }
+void op_LTE(CHelvoVM& vm) { Binary<Opcode::LTE>(vm, arith::Lte); }
+void op_GTE(CHelvoVM& vm) { Binary<Opcode::GTE>(vm, arith::Gte); }
+void op_NE(CHelvoVM& vm) { Binary<Opcode::NE>(vm, arith::Ne); }
+void op_EQ(CHelvoVM& vm) { Binary<Opcode::EQ>(vm, arith::Eq); }
 
 void op_PLUSA(CHelvoVM& vm) { Compound<Opcode::PLUSA>(vm, arith::Add); }
 void op_MINUSA(CHelvoVM& vm) { Compound<Opcode::MINUSA>(vm, arith::Sub); }
 void op_MULA(CHelvoVM& vm) { Compound<Opcode::MULA>(vm, arith::Mul); }
 void op_DIVA(CHelvoVM& vm) { Compound<Opcode::DIVA>(vm, arith::Div); }
 void op_MODA(CHelvoVM& vm) { Compound<Opcode::MODA>(vm, arith::Mod); }
-void op_ANDA(CHelvoVM& vm)
-{
-  Compound<Opcode::ANDA>(vm, [](int32_t a, int32_t b) { return a & b; });
-}
-void op_ORA(CHelvoVM& vm)
-{
-  Compound<Opcode::ORA>(vm, [](int32_t a, int32_t b) { return a | b; });
-}
-void op_XORA(CHelvoVM& vm)
-{
-  Compound<Opcode::XORA>(vm, [](int32_t a, int32_t b) { return a ^ b; });
-}
+void op_ANDA(CHelvoVM& vm) { Compound<Opcode::ANDA>(vm, arith::And); }
+void op_ORA(CHelvoVM& vm) { Compound<Opcode::ORA>(vm, arith::Or); }
+void op_XORA(CHelvoVM& vm) { Compound<Opcode::XORA>(vm, arith::Xor); }
 void op_LSHIFTA(CHelvoVM& vm) { Compound<Opcode::LSHIFTA>(vm, arith::Shl); }
 void op_RSHIFTA(CHelvoVM& vm) { Compound<Opcode::RSHIFTA>(vm, arith::Sar); }
 

@@ -100,6 +100,8 @@ public:
   const std::vector<int32_t>& SlotTypes() const { return m_slotTypes; }
   // The declared type of slot i, -1 when the page has no declaration for it.
   int32_t SlotType(uint32_t i) const { return i < m_slotTypes.size() ? m_slotTypes[i] : -1; }
+  // True when a declared layout put no page in any slot: releasing the page runs nothing.
+  bool HoldsNoPages() const { return m_noPageSlots; }
 
   // --- slots (bounds-tested; false or nothing on a bad index)
   uint32_t SlotCount() const { return m_data.SlotCount(); }

@@ -1,0 +1,377 @@
+// The fetch loop runs the hot instructions inline and hands everything else, and every
+// inline instruction that meets an error, to the table's handler. These tests run the
+// same programs twice, through the loop and through the handlers alone, and require the
+// same texts, stack, pointer and page contents.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/window/message_box.h"
+#include "shell/notices/user_notices.h"
+#include "testsupport/fakes/machine_runner.h"
+#include "vm/dispatch/handlers.h"
+#include "vm/machine/machine.h"
+#include "vm/opcodes.h"
+
+namespace {
+
+using namespace korv43vm;
+
+// One instruction after another through DispatchOpcode, the handlers' own entry.
+void RunThroughHandlers(CHelvoVM& vm)
+{
+  while (vm.State() == kRunning) {
+    const int32_t at = vm.Offset();
+    if (vm.CodeSize() - size_t(at) <= 2) {
+      vm.Step();  // no room to move past the opcode by a jump: the loop's own fetch
+      continue;
+    }
+    uint16_t op;
+    std::memcpy(&op, vm.CodeStart() + at, 2);
+    ASSERT_TRUE(vm.JumpTo(at + 2));
+    DispatchOpcode(vm, op);
+  }
+}
+
+// What a run leaves that a program or the player could see.
+struct Outcome {
+  std::vector<std::string> shown;
+  std::vector<int32_t> stack;
+  int32_t offset = 0;
+  int32_t state = 0;
+  std::vector<std::vector<int32_t>> pages;  // slots of each page, empty for no page
+
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
+{
+  Outcome o;
+  o.shown = std::move(shown);
+  for (size_t i = 0; i < vm.Stack().Depth(); ++i) o.stack.push_back(vm.Stack()[i]);
+  o.offset = vm.Offset();
+  o.state = vm.State();
+  for (size_t n = 0; n < vm.Pages().TableSize(); ++n) {
+    const CPage* page = vm.Pages().GetPage(int32_t(n));
+    std::vector<int32_t> slots;
+    if (page) slots.assign(page->Data().Slots(), page->Data().Slots() + page->SlotCount());
+    o.pages.push_back(std::move(slots));
+  }
+  return o;
+}
+
+void PrintTo(const Outcome& o, std::ostream* out)
+{
+  *out << "offset " << o.offset << ", state " << o.state << ", stack [";
+  for (int32_t v : o.stack) *out << v << ' ';
+  *out << "], shown:";
+  for (const auto& s : o.shown) *out << "\n  " << s;
+}
+
+const char kDeclarations[] = R"(
+  global g: int
+  global arr: int[]
+  global h: int
+  global obj: S
+  struct S
+    x: int
+  end
+  function two int(a: int, b: int)
+    local c: int
+    PUSH_LOCAL_PAGE
+    PUSH a
+    REF
+    PUSH_LOCAL_PAGE
+    PUSH b
+    REF
+    SUB
+    RETURN
+  end
+  function text int(t: string)
+    PUSH 1
+    RETURN
+  end
+  function deep int(n: int)
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    CALLFUNC deep
+    RETURN
+  end
+  function S@Add int(v: int)
+    PUSH_STRUCT_PAGE
+    PUSH x
+    PUSH_LOCAL_PAGE
+    PUSH v
+    REF
+    PLUSA
+    RETURN
+  end
+  function S@Drop void()
+    PUSH_STRUCT_PAGE
+    DELETE
+    RETURN
+  end
+)";
+
+Outcome RunListing(const std::string& body, bool inlineLoop)
+{
+  testsupport::MachineRunner run;
+  run.SetProgram(std::string(kDeclarations) + "function main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
+  if (!run.Init()) {
+    Outcome failed;
+    failed.shown = {"init failed"};
+    return failed;
+  }
+  if (!inlineLoop) RunThroughHandlers(run.Machine());
+  run.Machine().Run();
+  return Capture(run.Machine(), run.Shown());
+}
+
+struct Case {
+  const char* name;
+  std::string body;
+};
+
+std::string Each(std::initializer_list<const char*> ops, const std::string& before, const std::string& after = "")
+{
+  std::string s;
+  for (const char* op : ops) s += before + op + "\n" + after;
+  return s;
+}
+
+const std::string kArr3 = "PUSH_GLOBAL_PAGE\nPUSH arr\nPUSH 3\nPUSH 1\nA_ALLOC\n";
+const std::string kArrPage = "PUSH_GLOBAL_PAGE\nPUSH arr\nREF\n";
+const std::string kObj = "PUSH_GLOBAL_PAGE\nPUSH obj\nREF\n";
+
+// Each inline instruction at its error cases and its arithmetic edges. A case that
+// reports stops there, so each error case is a program of its own.
+const std::vector<Case>& Cases()
+{
+  static const std::vector<Case> cases = {
+      {"POP underflow", "POP"},
+      {"DUP underflow", "DUP"},
+      {"SWAP underflow", "PUSH 1\nSWAP"},
+      {"NEG underflow", "NEG"},
+      {"NOT underflow", "NOT"},
+      {"BITNOT underflow", "BITNOT"},
+      {"PUSH_STRUCT_PAGE outside a method", "PUSH_STRUCT_PAGE"},
+      {"ADD underflow", "PUSH 1\nADD"},
+      {"LT underflow", "PUSH 1\nLT"},
+      {"RSHIFT underflow", "RSHIFT"},
+      {"binary edges", Each({"DIV", "MOD"}, "PUSH 7\nPUSH 0\n") +
+                           Each({"DIV", "MOD", "MUL", "SUB", "ADD"}, "PUSH -2147483648\nPUSH -1\n") +
+                           Each({"LSHIFT", "RSHIFT"}, "PUSH -5\nPUSH 33\n") +
+                           Each({"LSHIFT", "RSHIFT"}, "PUSH 9\nPUSH -1\n") +
+                           Each({"AND", "OR", "XOR", "LT", "GT", "LTE", "GTE", "NE", "EQ"}, "PUSH -3\nPUSH 5\n") +
+                           Each({"NEG", "NOT", "BITNOT"}, "PUSH -2147483648\n") + Each({"NOT"}, "PUSH 0\n")},
+      {"REF underflow", "PUSH 0\nREF"},
+      {"REF of no page", "PUSH 99\nPUSH 0\nREF"},
+      {"REF of a negative page", "PUSH -1\nPUSH 0\nREF"},
+      {"REF past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nREF"},
+      {"REF of a negative slot", "PUSH_GLOBAL_PAGE\nPUSH -1\nREF"},
+      {"REF past an array", kArr3 + kArrPage + "PUSH 3\nREF"},
+      {"ASSIGN underflow", "PUSH 0\nPUSH 0\nASSIGN"},
+      {"ASSIGN to no page", "PUSH 99\nPUSH 0\nPUSH 5\nASSIGN"},
+      {"ASSIGN past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nPUSH 5\nASSIGN"},
+      {"ASSIGN past an array", kArr3 + kArrPage + "PUSH -1\nPUSH 5\nASSIGN"},
+      {"compound underflow", "PUSH 0\nPUSH 0\nPLUSA"},
+      {"compound on no page", "PUSH 99\nPUSH 0\nPUSH 1\nMINUSA"},
+      {"compound past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nPUSH 1\nRSHIFTA"},
+      {"compound edges", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH -2147483648\nASSIGN\nPOP\n" +
+                             Each({"MULA", "DIVA", "MODA", "PLUSA", "MINUSA"}, "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH -1\n") +
+                             Each({"DIVA", "MODA"}, "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 0\n") +
+                             Each({"LSHIFTA", "ANDA", "ORA", "XORA"}, "PUSH_GLOBAL_PAGE\nPUSH h\nPUSH 35\n")},
+      {"INC underflow", "PUSH 0\nINC"},
+      {"DEC of no page", "PUSH 99\nPUSH 0\nDEC"},
+      {"INC past the slots", "PUSH_GLOBAL_PAGE\nPUSH 7\nINC"},
+      {"INC and DEC wrap",
+       "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 2147483647\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH g\nINC\n"
+       "PUSH_GLOBAL_PAGE\nPUSH h\nPUSH -2147483648\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH h\nDEC"},
+      {"JUMP outside the code", "JUMP 100000"},
+      {"JUMP to a negative offset", "JUMP -2"},
+      {"JUMPZ underflow", "JUMPZ 0"},
+      {"JUMPNZ taken outside the code", "PUSH 1\nJUMPNZ 100000"},
+      {"JUMPZ not taken ignores its target", "PUSH 1\nJUMPZ 100000\nPUSH 4"},
+      {"calls and returns", "PUSH 9\nPUSH 4\nCALLFUNC two\nS_PUSH \"a\"\nCALLFUNC text\n" + kObj +
+                                "PUSH 3\nCALLMETHOD S@Add\n" + kObj +
+                                "PUSH 4\nCALLMETHOD S@Add\nPUSH 0\nNEW\nDUP\n"
+                                "PUSH 5\nCALLMETHOD S@Add"},
+      {"call underflow", "PUSH 1\nCALLFUNC two"},
+      {"call of no function", "CALLFUNC 999"},
+      {"calls past the frame limit", "PUSH 0\nCALLFUNC deep"},
+      {"method on null", "PUSH -1\nPUSH 3\nCALLMETHOD S@Add"},
+      {"method on no page", "PUSH 5000\nPUSH 3\nCALLMETHOD S@Add"},
+      {"method underflow", "PUSH 3\nCALLMETHOD S@Add"},
+      {"method dropping the object's last other reference", kObj + "CALLMETHOD S@Drop\n" + kObj},
+      // Pushes past the first stack block go through the growing handler.
+      {"pushes past the first block",
+       "top:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 20000\nLT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH 5\nDUP\n"
+       "PUSH_GLOBAL_PAGE\nPUSH g\nINC\nJUMP @top\nend:"},
+  };
+  return cases;
+}
+
+TEST(FastPaths, InlineInstructionsMatchTheirHandlers)
+{
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const Outcome handlers = RunListing(c.body, false);
+    const Outcome loop = RunListing(c.body, true);
+    ASSERT_FALSE(handlers.shown.empty());  // at least main's end, or the error
+    EXPECT_EQ(loop, handlers);
+  }
+}
+
+// Random straight-line programs over the inline instructions and a few handler ones, with
+// forward jumps only, so every program ends with a report (an error or the code end).
+struct RandomProgram {
+  std::vector<uint8_t> code;
+  std::vector<CFunction> functions;
+  std::vector<CStruct> structs;
+  std::vector<CVariable> globals;
+  std::vector<CInitialValue> initialValues;
+
+  ProgramView View()
+  {
+    ProgramView view;
+    view.code = code.data();
+    view.codeSize = code.size();
+    view.functions = &functions;
+    view.structs = &structs;
+    view.globals = &globals;
+    view.initialValues = &initialValues;
+    view.mainFunction = 0;
+    return view;
+  }
+};
+
+CVariable Var(int32_t type)
+{
+  CVariable v;
+  v.type = type;
+  return v;
+}
+
+// Instructions come mostly in fragments that can succeed: a reference to a real slot
+// before the instructions that take one, enough cells before an operator. Now and then
+// a fragment is broken (a wrong page or slot, too few cells) to reach the errors.
+RandomProgram MakeRandom(std::mt19937& rng)
+{
+  static const Opcode kOps[] = {
+      Opcode::POP,     Opcode::REF,     Opcode::DUP,    Opcode::SWAP,
+      Opcode::NEG,     Opcode::NOT,     Opcode::BITNOT, Opcode::ADD,
+      Opcode::SUB,     Opcode::MUL,     Opcode::DIV,    Opcode::MOD,
+      Opcode::AND,     Opcode::OR,      Opcode::XOR,    Opcode::LSHIFT,
+      Opcode::RSHIFT,  Opcode::LT,      Opcode::GT,     Opcode::LTE,
+      Opcode::GTE,     Opcode::NE,      Opcode::EQ,     Opcode::ASSIGN,
+      Opcode::PLUSA,   Opcode::MINUSA,  Opcode::MULA,   Opcode::DIVA,
+      Opcode::MODA,    Opcode::ANDA,    Opcode::ORA,    Opcode::XORA,
+      Opcode::LSHIFTA, Opcode::RSHIFTA, Opcode::INC,    Opcode::DEC,
+      Opcode::JUMP,    Opcode::JUMPZ,   Opcode::JUMPNZ, Opcode::DUP2,
+      Opcode::OVER,    Opcode::REFREF,  Opcode::F_ADD,  Opcode::PUSH_STRUCT_PAGE,
+  };
+  static const int32_t kValues[] = {-1, 0, 1, 2, 3, 5, 7, 31, 33, 99, INT32_MIN, INT32_MAX};
+  struct Instruction {
+    Opcode op;
+    int32_t operand;
+  };
+  std::vector<Instruction> list;
+  auto value = [&] { return kValues[rng() % std::size(kValues)]; };
+  auto reference = [&] {
+    const bool broken = rng() % 10 == 0;
+    if (broken)
+      list.push_back({Opcode::PUSH, value()});
+    else
+      list.push_back({rng() % 2 ? Opcode::PUSH_GLOBAL_PAGE : Opcode::PUSH_LOCAL_PAGE, 0});
+    list.push_back({Opcode::PUSH, int32_t(broken ? value() : int32_t(rng() % 4))});
+  };
+  const int fragments = 30 + int(rng() % 30);
+  for (int i = 0; i < fragments; ++i) {
+    const Opcode op = kOps[rng() % std::size(kOps)];
+    const int pops = OpcodePops(op) == kVaries ? 0 : OpcodePops(op);
+    const bool slotFirst = op == Opcode::REF || op == Opcode::INC || op == Opcode::DEC || op == Opcode::REFREF ||
+                           (op >= Opcode::ASSIGN && op <= Opcode::RSHIFTA);
+    if (rng() % 12 != 0) {
+      int cells = pops;
+      if (slotFirst) {
+        reference();
+        cells -= 2;
+      }
+      for (; cells > 0; --cells) list.push_back({Opcode::PUSH, value()});
+    }
+    list.push_back({op, 0});
+  }
+  // Code offsets of the instructions, then the code with jumps aimed forward at an
+  // instruction start or the code end, now and then outside the code: never back, so
+  // every program ends.
+  std::vector<size_t> starts;
+  size_t at = 0;
+  for (const Instruction& in : list) {
+    starts.push_back(at);
+    at += 2 + 4 * size_t(OpcodeOperandCount(int(in.op)));
+  }
+  starts.push_back(at);
+  RandomProgram p;
+  auto put = [&p](const void* bytes, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    p.code.insert(p.code.end(), b, b + n);
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    const uint16_t number = uint16_t(list[i].op);
+    put(&number, 2);
+    if (OpcodeOperandCount(int(list[i].op)) == 0) continue;
+    int32_t v = list[i].operand;
+    if (list[i].op == Opcode::JUMP || list[i].op == Opcode::JUMPZ || list[i].op == Opcode::JUMPNZ)
+      v = rng() % 8 == 0 ? (rng() % 2 ? int32_t(at + rng() % 4) : -1 - int32_t(rng() % 4))
+                         : int32_t(starts[i + 1 + rng() % (list.size() - i)]);
+    put(&v, 4);
+  }
+  CFunction main;
+  main.number = 0;
+  main.address = 0;
+  main.name = "main";
+  main.resultType = 10;
+  main.variables = {Var(10), Var(10), Var(14), Var(10)};
+  main.variableCount = int32_t(main.variables.size());
+  p.functions.push_back(main);
+  p.globals = {Var(10), Var(10), Var(10), Var(16), Var(10)};
+  return p;
+}
+
+Outcome RunRandom(RandomProgram& p, bool inlineLoop)
+{
+  platform::window::RecordingMessageBoxSink sink;
+  platform::window::ScopedMessageBoxSink scope(&sink);
+  auto* vm = new CHelvoVM();
+  Outcome o;
+  if (vm->Start(p.View())) {
+    if (!inlineLoop) RunThroughHandlers(*vm);
+    vm->Run();  // no window: the halt loop ends at once
+    std::vector<std::string> shown;
+    for (const auto& s : sink.shown) shown.push_back(s.text);
+    o = Capture(*vm, shown);
+  }
+  vm->Release();
+  return o;
+}
+
+TEST(FastPaths, RandomProgramsRunAsThroughTheHandlers)
+{
+  korv43vm::notices::CScope notices(&usernotice::UserNotices());
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    RandomProgram p = MakeRandom(rng);
+    const Outcome handlers = RunRandom(p, false);
+    const Outcome loop = RunRandom(p, true);
+    ASSERT_EQ(handlers.shown.size(), 1u) << "each program ends with one report";
+    ASSERT_EQ(loop, handlers);
+  }
+}
+
+}  // namespace
