@@ -8,6 +8,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
@@ -382,7 +383,8 @@ dispatch:
     }
 
     // Calls of functions whose frames hold plain slots only: the handler's steps in its
-    // order, with every check that could fail made before the first change.
+    // order, with every check that could fail made before the first change. A running
+    // profiler counts calls in the handler's page push.
     VM_CASE(CALLFUNC)
     {
       if (end - ip < 6) goto handler;
@@ -390,7 +392,7 @@ dispatch:
       if (n >= m_plainCalls.size()) goto handler;
       const PlainCall& call = m_plainCalls[n];
       if (!call.plain || sp - cells < call.arguments || uint32_t(call.address) >= size || m_localPages.IsFull() ||
-          m_frameKinds.IsFull() || m_returns.IsFull())
+          m_frameKinds.IsFull() || m_returns.IsFull() || m_profiler->IsOn())
         goto handler;
       sp -= call.arguments;
       ip += 6;
@@ -417,7 +419,7 @@ dispatch:
       if (n >= m_plainCalls.size()) goto handler;
       const PlainCall& call = m_plainCalls[n];
       if (!call.plain || sp - cells < call.arguments + 1 || uint32_t(call.address) >= size || m_localPages.IsFull() ||
-          m_structPages.IsFull() || m_frameKinds.IsFull() || m_returns.IsFull())
+          m_structPages.IsFull() || m_frameKinds.IsFull() || m_returns.IsFull() || m_profiler->IsOn())
         goto handler;
       const int32_t object = sp[-call.arguments - 1];
       if (object == -1 || !m_pages.GetPage(object)) goto handler;
