@@ -23,6 +23,9 @@ void InstallSoundEngine()
     nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
     return engine ? static_cast<IVolumeValancer*>(&engine->Volumes()) : nullptr;
   };
+  row.windowActive = [](bool active) {
+    if (nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine()) engine->SetWindowActive(active);
+  };
   components::InstallEngine("sound engine", row);
 }
 

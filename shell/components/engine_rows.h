@@ -27,6 +27,9 @@ struct EngineRow {
   void* (*object)() = nullptr;
   // The end-of-game save of a store; true when the store exists and was saved.
   bool (*save)() = nullptr;
+  // The game window's activation: true when it is activated, false once another program
+  // is in front. Volumes depend on it while background play is off.
+  void (*windowActive)(bool active) = nullptr;
 };
 
 // Installs (or, with every hook null, removes) the engine of a row.

@@ -155,6 +155,11 @@ void* ModelEngine() { return Object("3D model engine"); }
 bool SaveCommonSaveData() { return Save("common save data"); }
 bool SaveMessageSkip() { return Save("message-skip store"); }
 
+void TellSoundWindowActive(bool active)
+{
+  if (auto tell = Installed("sound engine", &EngineRow::windowActive)) tell(active);
+}
+
 void LoadDebugPlugins() {}
 void ReleaseDebugPlugins() {}
 void* AskDebugPlugins(const GUID&) { return nullptr; }

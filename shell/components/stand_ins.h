@@ -82,6 +82,9 @@ void* ModelEngine();
 bool SaveCommonSaveData();
 bool SaveMessageSkip();
 
+// Tells the sound engine, when one exists, whether the game window is active.
+void TellSoundWindowActive(bool active);
+
 // The debug plug-in host (no plug-in exists yet).
 void LoadDebugPlugins();
 void ReleaseDebugPlugins();

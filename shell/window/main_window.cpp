@@ -288,6 +288,7 @@ void CMainWindow::OnActivate(WPARAM wParam)
   if (active) {
     pw::RaiseWindow(*w);
     PresentFrame();
+    components::TellSoundWindowActive(true);
     return;
   }
   if (m_setting.minimiseWhenDeactivated && m_fullScreen) {
@@ -338,6 +339,8 @@ LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPAR
 
 void CMainWindow::OnTimer()
 {
+  // Sound follows a lost focus on the next tick rather than at once.
+  if (!m_active) components::TellSoundWindowActive(false);
   HWND w = Handle();
   if (!w || !m_fullScreen || !m_active) return;
   int x = 0, y = 0;
