@@ -1,6 +1,7 @@
 #include "app/assembly/sound_rows.h"
 
 #include "media/nembo/nembo_sound_engine.h"
+#include "media/nembo/sound_debug_rows.h"
 #include "shell/components/engine_rows.h"
 
 namespace app {
@@ -15,6 +16,7 @@ void InstallSoundEngine()
   row.destroy = [] {
     if (!nembo::GetNemboSoundEngine()) return false;
     nembo::DestroyNemboSoundEngine();
+    nembo::debugrows::EmptyRows();
     return true;
   };
   row.init = [](IMainSystem* mainSystem) { return nembo::InitNemboSoundEngine(mainSystem); };
@@ -23,7 +25,11 @@ void InstallSoundEngine()
     nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
     return engine ? static_cast<IVolumeValancer*>(&engine->Volumes()) : nullptr;
   };
+  row.windowActive = [](bool active) {
+    if (nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine()) engine->SetWindowActive(active);
+  };
   components::InstallEngine("sound engine", row);
+  nembo::debugrows::RegisterDebugQueries();
 }
 
 }  // namespace app

@@ -34,4 +34,8 @@ int Sound_GetPlayPos(int row);
 int Sound_GetLength(int row);
 int Sound_GetParentGroup(int group);
 
+// Registers the query functions above with the development tools, Sound_UpdateList first;
+// true when every one was taken.
+bool RegisterDebugQueries();
+
 }  // namespace nembo::debugrows

@@ -11,7 +11,10 @@ std::map<std::string, EngineRow, std::less<>>& Rows()
   return rows;
 }
 
-bool IsEmpty(const EngineRow& row) { return !row.create && !row.destroy && !row.init && !row.object; }
+bool IsEmpty(const EngineRow& row)
+{
+  return !row.create && !row.destroy && !row.init && !row.object && !row.windowActive;
+}
 
 }  // namespace
 

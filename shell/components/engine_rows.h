@@ -18,6 +18,9 @@ struct EngineRow {
   // The object the main system or the supplier hands out for the row, with a reference
   // added where the row's getter promises one.
   void* (*object)() = nullptr;
+  // The game window's activation: true when it is activated, false once another program
+  // is in front. Volumes depend on it while background play is off.
+  void (*windowActive)(bool active) = nullptr;
 };
 
 // Installs (or, with every hook null, removes) the engine of a row.

@@ -137,6 +137,11 @@ void* SurfaceFactoryAddRef() { return Object("surface factory"); }
 void* DrawPluginManagerAddRef() { return Object("3D engine"); }
 void* ModelEngine() { return Object("3D model engine"); }
 
+void TellSoundWindowActive(bool active)
+{
+  if (auto tell = Installed("sound engine", &EngineRow::windowActive)) tell(active);
+}
+
 void LoadDebugPlugins() {}
 void ReleaseDebugPlugins() {}
 void* AskDebugPlugins(const GUID&) { return nullptr; }

@@ -73,6 +73,9 @@ void* SurfaceFactoryAddRef();
 void* DrawPluginManagerAddRef();
 void* ModelEngine();
 
+// Tells the sound engine, when one exists, whether the game window is active.
+void TellSoundWindowActive(bool active);
+
 // The debug plug-in host (no plug-in exists yet).
 void LoadDebugPlugins();
 void ReleaseDebugPlugins();

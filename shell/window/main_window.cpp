@@ -309,6 +309,7 @@ void CMainWindow::OnActivate(WPARAM wParam)
   if (active) {
     pw::RaiseWindow(*w);
     PresentFrame();
+    components::TellSoundWindowActive(true);
     return;
   }
   if (m_setting.minimiseWhenDeactivated && m_fullScreen) {
@@ -360,6 +361,8 @@ LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPAR
 void CMainWindow::OnTimer()
 {
   UpdateMouseCursor();
+  // Sound follows a lost focus on the next tick rather than at once.
+  if (!m_active) components::TellSoundWindowActive(false);
   HWND w = Handle();
   if (!w || !m_fullScreen || !m_active) return;
   int x = 0, y = 0;

@@ -9,7 +9,7 @@ execute_process(
   ERROR_VARIABLE err
   OUTPUT_QUIET
   TIMEOUT 50)
-set(expected "[message box] Bounce | The ball bounced 6 times and stopped at 30.\n")
+set(expected "[message box] Bounce | The ball bounced 6 times, 6 with its sound, and stopped at 30.\n")
 if(NOT code STREQUAL "0")
   message(FATAL_ERROR "the demo ended with ${code}; standard error:\n${err}")
 endif()

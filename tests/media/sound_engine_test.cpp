@@ -15,6 +15,7 @@
 #include "media/nembo/nembo_sound_engine.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "media/nembo/sound_library.h"
+#include "shell/components/debug_queries.h"
 #include "shell/mainsystem/small_services.h"
 #include "tests/media/recording_buffer.h"
 
@@ -177,6 +178,33 @@ TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
   EXPECT_EQ(rows::Sound_GetNumofSound(), 0);
   EXPECT_EQ(rows::Sound_GetParentGroup(6), -1);
   nembo::DestroyNemboSoundEngine();
+}
+
+TEST(SoundLibrary, TheDebuggerRowsAreRegisteredForTheTools)
+{
+  debugqueries::UnregisterAll();
+  EXPECT_FALSE(debugqueries::RegisterFunc("", reinterpret_cast<debugqueries::Function>(&lib::MulDiv1000)));
+  EXPECT_FALSE(debugqueries::RegisterFunc("Sound_GetID", nullptr));
+  ASSERT_TRUE(nembo::debugrows::RegisterDebugQueries());
+  ASSERT_TRUE(nembo::debugrows::RegisterDebugQueries()) << "again: the names take the functions anew";
+  const std::vector<std::string> names = {"Sound_UpdateList", "Sound_GetNumofSound", "Sound_IsLowLevel",
+                                          "Sound_GetID",      "Sound_GetSoundName",  "Sound_GetGroup",
+                                          "Sound_IsPlay",     "Sound_GetVolume",     "Sound_GetPlayPos",
+                                          "Sound_GetLength",  "Sound_GetParentGroup"};
+  EXPECT_EQ(debugqueries::RegisteredNames(), names);
+
+  // The tools call through what they looked up, with the signature the name promises.
+  EngineRig rig;
+  nembo::CreateNemboSoundEngine();
+  ASSERT_TRUE(nembo::InitNemboSoundEngine(&rig.mainSystem, rig.hooks));
+  ASSERT_TRUE(lib::SetChannelLoopCount(4, 0));
+  debugqueries::Find<void()>("Sound_UpdateList")();
+  EXPECT_EQ(debugqueries::Find<int()>("Sound_GetNumofSound")(), 1);
+  EXPECT_EQ(debugqueries::Find<int(int)>("Sound_GetID")(0), 4);
+  EXPECT_EQ(debugqueries::Find<float(int)>("Sound_GetVolume")(1), -1.0f);
+  EXPECT_EQ(debugqueries::Find<void()>("Sound_Missing"), nullptr);
+  nembo::DestroyNemboSoundEngine();
+  debugqueries::UnregisterAll();
 }
 
 }  // namespace

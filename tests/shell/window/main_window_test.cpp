@@ -10,6 +10,7 @@
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
+#include "shell/components/engine_rows.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/present/recording_graph_engine.h"
 #include "tests/shell/support/shell_test_support.h"
@@ -518,6 +519,35 @@ TEST_F(MainWindowTest, ActivationAndScreensaverCommands)
   w.Handle()->Send(pw::WM_ACTIVATE, 0);
   EXPECT_FALSE(w.DisplaySetting().IsChanged());
   EXPECT_FALSE(active->Get());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<bool> g_soundTold;
+
+TEST_F(MainWindowTest, TheSoundEngineHearsActivationAndTheTimerSilencesItWhenInactive)
+{
+  components::EngineRow row;
+  row.windowActive = [](bool active) { g_soundTold.push_back(active); };
+  components::InstallEngine("sound engine", row);
+  g_soundTold.clear();
+  CMainWindow w(host);
+  Create(w);
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::FocusLost));
+  Drain(w);
+  w.Handle()->Send(pw::WM_TIMER, 1);
+  ASSERT_FALSE(g_soundTold.empty());
+  EXPECT_FALSE(g_soundTold.back()) << "the tick after the focus went";
+
+  ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::FocusGained));
+  Drain(w);
+  EXPECT_TRUE(g_soundTold.back()) << "at once on activation";
+  const size_t told = g_soundTold.size();
+  w.Handle()->Send(pw::WM_TIMER, 1);
+  EXPECT_EQ(g_soundTold.size(), told) << "an active window's tick says nothing";
+  components::UninstallEngines();
 }
 
 }  // namespace
