@@ -32,7 +32,7 @@ void BlindBands(bool alongX, const FrameInput& in, std::vector<TransitionVertex>
   };
   // Until the front has moved the narrowest strip would start at 0 and show a column of
   // the new picture at progress 0.
-  if (static_cast<int>(static_cast<float>(extent + kBlindLag) * in.progress) <= 0) return;
+  if (Truncate(static_cast<float>(extent + kBlindLag) * in.progress) <= 0) return;
   const int base = BlindBase(extent, in.progress);
   for (int k = 0; k < kBlindStrips; ++k) {
     const int start = base + kBand * k;
@@ -45,7 +45,7 @@ void BlindBands(bool alongX, const FrameInput& in, std::vector<TransitionVertex>
 
 WipeFront ComputeWipeFront(int extent, float progress)
 {
-  const int p = static_cast<int>(static_cast<float>(extent + kRamp) * progress);
+  const int p = Truncate(static_cast<float>(extent + kRamp) * progress);
   WipeFront w;
   w.f = std::max(0, p - kRamp);
   w.a0 = p < kRamp ? p : 255;
@@ -62,7 +62,7 @@ WipeFront ComputeWipeFront(int extent, float progress)
 int BlindBase(int extent, float progress)
 {
   const float d = static_cast<float>(extent + kBlindLag) * progress;
-  const int rounded = (static_cast<int>(d) + kBand - 1) / kBand * kBand;
+  const int rounded = (Truncate(d) + kBand - 1) / kBand * kBand;
   return rounded - kBlindLag;
 }
 
@@ -110,7 +110,7 @@ void CDXTransitionBlind::BuildFrame(const FrameInput& in, FramePlan* plan) const
 void CDXTransitionStretchLR::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   const float s = m_fromRight ? 1.0f - in.progress : in.progress;
-  const float x = static_cast<float>(static_cast<int>(static_cast<float>(in.width) * s));
+  const float x = static_cast<float>(Truncate(static_cast<float>(in.width) * s));
   const float w = static_cast<float>(in.width), h = static_cast<float>(in.height);
   StretchedQuad(0, 0, x, h, &plan->buffers[0]);  // quad A
   StretchedQuad(x, 0, w, h, &plan->buffers[1]);  // quad B

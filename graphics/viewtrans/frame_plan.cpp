@@ -4,7 +4,14 @@
 
 namespace viewtrans {
 
-int AlphaOf(float progress) { return std::clamp(static_cast<int>(255.0f * progress), 0, 255); }
+int Truncate(float value)
+{
+  constexpr float kLimit = 1073741824.0f;
+  if (!(value == value)) return 0;
+  return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
+int AlphaOf(float progress) { return std::clamp(Truncate(255.0f * progress), 0, 255); }
 
 TransitionVertex ScreenVertex(float x, float y, int width, int height, uint32_t color)
 {

@@ -20,6 +20,9 @@ constexpr float kParkedPosition = -1024.0f;
 constexpr float kDegree = 0.017453292f;
 
 inline uint32_t WhiteWithAlpha(uint32_t alpha) { return (alpha & 0xFF) << 24 | 0xFFFFFF; }
+// Truncation toward zero that stays inside +-2^30 (NaN gives 0): the progress is not
+// clamped, and a far-out value must not overflow the integer geometry built from it.
+int Truncate(float value);
 // clamp(trunc(255 p), 0, 255)
 int AlphaOf(float progress);
 

@@ -115,14 +115,14 @@ int CDXTransitionCrossFadeUneuneY::RowOffset(int layer, int y, const FrameInput&
   const int degrees = layer == 0 ? 720 * y / in.height : 360 * y / in.height;
   float phase = static_cast<float>(degrees) * kDegree + kWaveTravel * p;
   if (layer == 1) phase += kQuarterTurn;
-  return static_cast<int>(static_cast<float>(in.width) * m_amplitude * std::sin(phase) * envelope);
+  return Truncate(static_cast<float>(in.width) * m_amplitude * std::sin(phase) * envelope);
 }
 
 void CDXTransitionCrossFadeUneuneY::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   if (in.height <= 0) return;
-  const int shift = m_scroll ? static_cast<int>(static_cast<float>(in.height) * in.progress) : 0;
-  const int alpha = static_cast<int>(255.0f * in.progress);
+  const int shift = m_scroll ? Truncate(static_cast<float>(in.height) * in.progress) % in.height : 0;
+  const int alpha = Truncate(255.0f * in.progress);
   const uint32_t colors[2] = {WhiteWithAlpha(static_cast<uint32_t>(255 - alpha)),
                               WhiteWithAlpha(static_cast<uint32_t>(alpha))};
   const float w = static_cast<float>(in.width), h = static_cast<float>(in.height);

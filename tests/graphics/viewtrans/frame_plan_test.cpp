@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,7 +135,9 @@ TEST(TransitionFrames, BlindsOpenBandsBehindTheFront)
   ASSERT_FALSE(bands.empty());
   EXPECT_EQ(bands.back(), (std::pair<int, int>{0, BlindBase(600, 0.5f)}));
   for (const TransitionVertex& v : plan.buffers[0])
-    if (v.x == kParkedPosition) EXPECT_TRUE(v.y == kParkedPosition && v.u == 0 && v.v == 0);
+    if (v.x == kParkedPosition) {
+      EXPECT_TRUE(v.y == kParkedPosition && v.u == 0 && v.v == 0);
+    }
 }
 
 TEST(TransitionFrames, StretchSplitsAtTheFront)
@@ -279,6 +282,36 @@ TEST(TransitionFrames, HalfPixelShiftsPositionsOnly)
   EXPECT_EQ(v[0].y, 19.5f);
   EXPECT_FLOAT_EQ(v[0].u, 0.1f);
   EXPECT_EQ(v[1].x, -1024.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The progress is stored unclamped; far-out values must still give whole, bounded frames.
+TEST(TransitionFrames, FarOutProgressStaysBounded)
+{
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {std::nanf(""), inf, -inf, 1e30f, -1e30f, 3.0f, -2.0f};
+  const int w = 64, h = 48;
+  for (int type = 1; type <= 60; ++type) {
+    const auto effect = viewtrans::CreateTransitionType(type);
+    if (!effect) continue;
+    for (const float p : values) {
+      viewtrans::FramePlan plan;
+      effect->BuildFrame({w, h, p}, &plan);
+      for (int b = 0; b < 2; ++b) {
+        const int size = effect->GetBufferSize(b) ? effect->GetBufferSize(b) : 18 * h;
+        EXPECT_EQ(plan.buffers[b].size(), size_t(size)) << type << " " << p;
+      }
+      if (plan.buffers[0].size() == size_t(18 * h)) {
+        for (const auto& v : plan.buffers[0]) EXPECT_TRUE(v.v >= 0 && v.v <= 1) << type << " " << p;
+      }
+    }
+  }
+  EXPECT_EQ(viewtrans::AlphaOf(std::nanf("")), 0);
+  EXPECT_EQ(viewtrans::AlphaOf(1e30f), 255);
+  EXPECT_EQ(viewtrans::Truncate(-1e30f), -(1 << 30));
 }
 
 }  // namespace
