@@ -1,0 +1,107 @@
+// links: graphics platform_gpu testsupport testsupport_gpu
+// Frame time of a transition at 1280 x 720 (the cross fade, and the wavy fade that refills
+// 36 x 720 vertices per frame) against the lower bound of one full-screen textured quad
+// drawn through the same shader into the same target. Ratios (our time / peer) follow.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "graphics/graph/graph.h"
+#include "graphics/graphengined3d11/buffers.h"
+#include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/graphengined3d11/render_target.h"
+#include "graphics/viewtrans/device_target.h"
+#include "graphics/viewtrans/transition.h"
+#include "platform/gpu/gl_calls.h"
+#include "testsupport/gpu/shared_context.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct Setup {
+  Setup()
+  {
+    CreateGraph();
+    device.Create(testsupport::SharedGlContext(), kW, kH, 0, false);
+    device.BuildBlendStates();
+    device.BuildSamplerStates();
+    target = new viewtrans::CDeviceTransitionTarget(&device, 0);
+    out = new graphengined3d11::CRenderTarget(&device);
+    out->Create(kW, kH, 1, 1, 0, false);
+    quad = new graphengined3d11::CVertexBuffer(&device);
+    std::vector<viewtrans::TransitionVertex> vertices;
+    viewtrans::FullScreenQuad(kW, kH, 0xFFFFFFFF, &vertices);
+    const int codes[] = {0, 4, 6};
+    quad->CreateStatic(4, codes, 3, vertices.data());
+    transition = new viewtrans::CDXTransition();
+    transition->Prepare(target, kW, kH, 0);
+  }
+  graphengined3d11::CDirect3DDevice device;
+  viewtrans::CDeviceTransitionTarget* target = nullptr;
+  graphengined3d11::CRenderTarget* out = nullptr;
+  graphengined3d11::CVertexBuffer* quad = nullptr;
+  viewtrans::CDXTransition* transition = nullptr;
+};
+Setup& S()
+{
+  static Setup s;
+  return s;
+}
+
+void TransitionFrames(benchmark::State& state, int type)
+{
+  Setup& s = S();
+  if (!s.transition->Start(type)) state.SkipWithError("start failed");
+  float p = 0;
+  for (auto _ : state) {
+    s.transition->SetProgress(p);
+    p = p >= 1 ? 0 : p + 0.01f;
+    s.out->BeginDraw();
+    if (!s.transition->Draw(s.target)) state.SkipWithError("draw failed");
+    s.out->EndDraw();
+    platform::gpu::Finish();
+  }
+  s.transition->End();
+}
+
+void CrossFade(benchmark::State& state) { TransitionFrames(state, 1); }
+
+void WavyFade(benchmark::State& state) { TransitionFrames(state, 39); }
+
+// The peer: one textured quad over the whole target.
+void FullScreenQuad(benchmark::State& state)
+{
+  Setup& s = S();
+  graphengined3d11::CRenderTarget picture(&s.device);
+  picture.Create(kW, kH, 1, 1, 0, false);
+  for (auto _ : state) {
+    s.out->BeginDraw();
+    picture.Bind(0, 0, 0, 1);
+    s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
+    s.quad->Bind();
+    s.quad->DrawTriangleStrip();
+    s.out->EndDraw();
+    platform::gpu::Finish();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  S();  // the context and the textures are made before anything is timed
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less):\n");
+  reporter.PrintRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
+  reporter.PrintRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Screen transitions: the object the sprite engine's scene renderer drives, and the few
+// drawing services it needs from the frame beside the device objects of graph_engine.h.
+#include <cstdint>
+
+#include "contracts/graphics/graph_engine.h"
+#include "foundation/common/interface.h"
+
+// What a transition draws through. The frame implements it; it outlives every transition
+// that uses it, so transitions keep a plain pointer.
+class ITransitionDevice {
+public:
+  virtual IRenderTexture* CreateRenderTexture() = 0;
+  virtual IVertexBuffer* CreateVertexBuffer() = 0;
+  // 0-4, from renderer option 0.
+  virtual int GetMultiSampleLevel() = 0;
+  virtual bool UsesHalfPixelOffset() = 0;
+  // Clears the current target's colour (0xAARRGGBB) and depth.
+  virtual void ClearTargetAndDepth(uint32_t argb, float depth) = 0;
+  virtual void SetDepthEnable(bool on) = 0;
+  virtual void SetDepthWrite(bool on) = 0;
+  // Pre-transformed vertices in target pixels; `vertexAlpha` blends by the vertices' alpha,
+  // otherwise the draw is opaque. `size` 0 takes the current view size.
+  virtual bool SetTransformedSpriteShader(bool texture, bool vertexColor, bool vertexAlpha, bool textureAlpha, int size,
+                                          uint32_t mulColor) = 0;
+  // Draws `count` triangles of the bound list from `first`.
+  virtual bool DrawTriangles(IVertexBuffer* buffer, int first, int count) = 0;
+
+protected:
+  ~ITransitionDevice() = default;
+};
+
+class IViewTransitionD3D9 : public IInterface {
+public:
+  virtual bool Prepare(ITransitionDevice* device, int width, int height, int option) = 0;
+  virtual bool Start(int type) = 0;
+  virtual bool End() = 0;
+  // Between BeginSource and EndSource the caller draws the picture shown whole at
+  // progress 1 (the new one); between BeginDestination and EndDestination the one shown
+  // whole at progress 0 (the old one).
+  virtual bool BeginSource(ITransitionDevice* device) = 0;
+  virtual bool EndSource() = 0;
+  virtual bool BeginDestination(ITransitionDevice* device) = 0;
+  virtual bool EndDestination() = 0;
+  virtual bool Draw(ITransitionDevice* device) = 0;
+  virtual bool IsStarted() = 0;
+  // Not clamped: effects are defined for 0 <= p <= 1.
+  virtual void SetProgress(float progress) = 0;
+  virtual ~IViewTransitionD3D9() = default;
+};

@@ -1,0 +1,86 @@
+#include "graphics/viewtrans/device_target.h"
+
+#include <string>
+
+#include "graphics/graphengined3d11/render_target.h"
+#include "graphics/graphengined3d11/sprite_shader_keys.h"
+#include "graphics/graphengined3d11/sprite_shader_source.h"
+#include "platform/gpu/gl_calls.h"
+#include "platform/gpu/gl_draw.h"
+
+namespace viewtrans {
+namespace {
+constexpr int kNoCull = 0;
+constexpr int kOpaque = 0;
+constexpr int kAlphaBlend = 1;
+}  // namespace
+
+CDeviceTransitionTarget::CDeviceTransitionTarget(graphengined3d11::CDirect3DDevice* device, int multiSampleLevel)
+    : m_device(device), m_multiSampleLevel(multiSampleLevel), m_vertexConstants(device), m_pixelConstants(device)
+{
+}
+
+CDeviceTransitionTarget::~CDeviceTransitionTarget()
+{
+  for (const auto& entry : m_programs) platform::gpu::DeleteProgram(entry.second);
+}
+
+IRenderTexture* CDeviceTransitionTarget::CreateRenderTexture() { return new graphengined3d11::CRenderTarget(m_device); }
+
+IVertexBuffer* CDeviceTransitionTarget::CreateVertexBuffer() { return new graphengined3d11::CVertexBuffer(m_device); }
+
+void CDeviceTransitionTarget::ClearTargetAndDepth(uint32_t argb, float)
+{
+  auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; };
+  // Clears write through whatever state the last draw left, so start from the defaults.
+  m_device->SelectBlendState(kOpaque, true);
+  m_device->SelectDepthState(true, true);
+  platform::gpu::Clear(channel(16), channel(8), channel(0), channel(24), true);
+}
+
+void CDeviceTransitionTarget::SetDepthEnable(bool on)
+{
+  m_depthEnable = on;
+  m_device->SelectDepthState(m_depthEnable, m_depthWrite);
+}
+
+void CDeviceTransitionTarget::SetDepthWrite(bool on)
+{
+  m_depthWrite = on;
+  m_device->SelectDepthState(m_depthEnable, m_depthWrite);
+}
+
+bool CDeviceTransitionTarget::SetTransformedSpriteShader(bool texture, bool vertexColor, bool vertexAlpha,
+                                                         bool textureAlpha, int, uint32_t mulColor)
+{
+  const graphengined3d11::ShaderSelection s =
+      graphengined3d11::SelectTransformedShader({texture, vertexColor, vertexAlpha, textureAlpha, mulColor});
+  const uint64_t key = uint64_t{s.vertexKey} << 32 | s.pixelKey;
+  auto found = m_programs.find(key);
+  if (found == m_programs.end()) {
+    std::string log;
+    const uint32_t program = graphengined3d11::CreateTransformedProgram(s.vertexKey, s.pixelKey, &log);
+    if (!program) return false;
+    found = m_programs.emplace(key, program).first;
+  }
+  if (!m_vertexConstants.GetSize() && !m_vertexConstants.Create(16)) return false;
+  if (!m_pixelConstants.GetSize() && !m_pixelConstants.Create(16)) return false;
+  const graphengined3d11::CViewportRect& view = m_device->GetViewport();
+  const auto toScreen =
+      graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
+  const auto mul = graphengined3d11::ColorToFloats(mulColor);
+  if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
+  if (!m_pixelConstants.Update(mul.data()) || !m_pixelConstants.BindToPixelStage()) return false;
+  if (!m_device->SelectBlendState(vertexAlpha ? kAlphaBlend : kOpaque, true)) return false;
+  if (!m_device->SelectRasterizerState(kNoCull)) return false;
+  platform::gpu::UseProgram(found->second);
+  return true;
+}
+
+bool CDeviceTransitionTarget::DrawTriangles(IVertexBuffer* buffer, int first, int count)
+{
+  auto* vb = static_cast<graphengined3d11::CVertexBuffer*>(buffer);
+  return vb->Bind() && vb->DrawTriangles(first, count);
+}
+
+}  // namespace viewtrans

@@ -1,0 +1,60 @@
+#pragma once
+// The effects whose geometry moves as a shape: the zooming cross fade, the spin, the
+// rotating star and the wavy cross fade.
+#include "graphics/viewtrans/effect.h"
+
+namespace viewtrans {
+
+class CDXTransitionZoomInCrossFade : public CDXTransitionType {
+public:
+  CDXTransitionZoomInCrossFade() : CDXTransitionType(4, 4) {}
+  void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
+};
+
+class CDXTransitionRotateZ : public CDXTransitionType {
+public:
+  CDXTransitionRotateZ(bool shrink, bool reverse) : CDXTransitionType(4, 4), m_shrink(shrink), m_reverse(reverse) {}
+  void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
+
+private:
+  bool m_shrink;
+  bool m_reverse;
+};
+
+class CDXTransitionZoomStar : public CDXTransitionType {
+public:
+  CDXTransitionZoomStar(bool reveal, bool sixPoints)
+      : CDXTransitionType(sixPoints ? 6 : 12, 4), m_reveal(reveal), m_sixPoints(sixPoints)
+  {
+  }
+  void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
+
+private:
+  bool m_reveal;
+  bool m_sixPoints;
+};
+
+// Where segments a0-a1 and b0-b1 cross, or a0 when they do not.
+struct Point2 {
+  float x = 0, y = 0;
+};
+Point2 SegmentCrossing(Point2 a0, Point2 a1, Point2 b0, Point2 b1);
+
+class CDXTransitionCrossFadeUneuneY : public CDXTransitionType {
+public:
+  // Height is known only at Init, so the buffers are sized there.
+  CDXTransitionCrossFadeUneuneY(float amplitude, bool scroll)
+      : CDXTransitionType(0, 0), m_amplitude(amplitude), m_scroll(scroll)
+  {
+  }
+  bool Init(ITransitionDevice* device, int width, int height) override;
+  void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
+  // The sideways offset of row y of the old (layer 0) or new (layer 1) picture.
+  int RowOffset(int layer, int y, const FrameInput& in) const;
+
+private:
+  float m_amplitude;
+  bool m_scroll;
+};
+
+}  // namespace viewtrans

@@ -1,0 +1,54 @@
+#pragma once
+// The transition engine: captures the old and the new picture into two render textures
+// and draws the chosen effect between them at the progress the caller sets. It has no
+// clock of its own.
+#include <memory>
+
+#include "contracts/graphics/view_transition.h"
+#include "graphics/viewtrans/effect.h"
+
+namespace viewtrans {
+
+class CDXTransition : public IViewTransitionD3D9 {
+public:
+  CDXTransition() = default;
+  ~CDXTransition() override;
+  CDXTransition(const CDXTransition&) = delete;
+  CDXTransition& operator=(const CDXTransition&) = delete;
+
+  int AddRef() override { return ++m_refs; }
+  int Release() override;
+  bool Prepare(ITransitionDevice* device, int width, int height, int option) override;
+  bool Start(int type) override;
+  bool End() override;
+  bool BeginSource(ITransitionDevice* device) override;
+  bool EndSource() override;
+  bool BeginDestination(ITransitionDevice* device) override;
+  bool EndDestination() override;
+  bool Draw(ITransitionDevice* device) override;
+  bool IsStarted() override { return m_started; }
+  void SetProgress(float progress) override { m_progress = progress; }
+
+  const CDXTransitionType* GetEffect() const { return m_effect.get(); }
+
+private:
+  static bool BeginTexture(IRenderTexture* texture, ITransitionDevice* device);
+  void ReleaseTextures();
+
+  int m_refs = 1;
+  bool m_prepared = false;
+  int m_option = 0;
+  IRenderTexture* m_source = nullptr;
+  IRenderTexture* m_destination = nullptr;
+  bool m_started = false;
+  std::unique_ptr<CDXTransitionType> m_effect;
+  float m_progress = 0;
+  int m_width = 0;
+  int m_height = 0;
+  ITransitionDevice* m_device = nullptr;  // the first one prepared with
+};
+
+// A new idle transition with one reference.
+IViewTransitionD3D9* CreateViewTransition();
+
+}  // namespace viewtrans
