@@ -121,10 +121,9 @@ uint32_t CQmovDecoder::FindIndexOffset(uint32_t time) const
 bool CQmovDecoder::DecodeNextPicture(CFrame& frame, uint32_t& time)
 {
   if (!m_file.IsOpen()) return false;
-  if (m_pendingSeek != 0) {
-    if (m_pendingSeek < m_file.GetSize()) m_file.Seek(m_pendingSeek);
+  if (const uint32_t seek = m_pendingSeek.exchange(0); seek != 0) {
+    if (seek < m_file.GetSize()) m_file.Seek(seek);
     m_pictures.ReleaseReferences();
-    m_pendingSeek = 0;
     m_skipMode = 2;
   }
   for (;;) {

@@ -1,6 +1,7 @@
 #pragma once
 // A "QMOV" movie file: header, time index, sound track and the picture chunks, decoded
 // one at a time in file order.
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -29,8 +30,8 @@ public:
   bool DecodeNextPicture(CFrame& frame, uint32_t& time);
   uint32_t FindIndexOffset(uint32_t time) const;
 
-  void SetPendingSeek(uint32_t offset) { m_pendingSeek = offset; }
-  uint32_t PendingSeek() const { return m_pendingSeek; }
+  void SetPendingSeek(uint32_t offset) { m_pendingSeek.store(offset); }
+  uint32_t PendingSeek() const { return m_pendingSeek.load(); }
   int SkipMode() const { return m_skipMode; }
 
   const SQmovHeader& Header() const { return m_header; }
@@ -55,7 +56,8 @@ private:
   std::vector<uint8_t> m_sound;
   CPictureDecoder m_pictures;
   std::vector<uint8_t> m_chunk;
-  uint32_t m_pendingSeek = 0;
+  // Written by the player's thread, taken by the decoding one.
+  std::atomic<uint32_t> m_pendingSeek{0};
   int m_skipMode = 0;  // 0 everything, 2 up to the next I picture, 1 skip B pictures
 };
 
