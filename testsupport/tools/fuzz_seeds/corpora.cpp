@@ -6,6 +6,7 @@
 #include "testsupport/definitions/definition_writer.h"
 #include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/fonts/font_pack_writer.h"
+#include "testsupport/movie/qmov_writer.h"
 #include "testsupport/program/seed_images.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/writers/seed_dcf.h"
@@ -72,6 +73,8 @@ const std::vector<Corpus>& Corpora()
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
+      {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
+      {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", storefiles::MskSeeds},
       {"program_image",
        [] {

@@ -1,0 +1,45 @@
+#pragma once
+// Reads a picture chunk most significant bit first. Bits past the end of the chunk read as
+// zero, which every code table turns into a short, terminating code; the caller bounds
+// its loops by the picture's macroblocks.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace qmov {
+
+class CBitReader {
+public:
+  explicit CBitReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+
+  // The next n bits (0..32) without consuming them.
+  uint32_t Peek(int n) const
+  {
+    if (n == 0) return 0;
+    const size_t byte = m_bit >> 3;
+    uint64_t window = 0;
+    if (byte + 5 <= m_bytes.size()) {
+      for (int i = 0; i < 5; ++i) window = (window << 8) | m_bytes[byte + i];
+    } else {
+      for (size_t i = 0; i < 5; ++i) window = (window << 8) | (byte + i < m_bytes.size() ? m_bytes[byte + i] : 0);
+    }
+    const int shift = 40 - static_cast<int>(m_bit & 7) - n;
+    return static_cast<uint32_t>((window >> shift) & ((uint64_t{1} << n) - 1));
+  }
+  void Skip(int n) { m_bit += static_cast<size_t>(n); }
+  uint32_t Read(int n)
+  {
+    const uint32_t v = Peek(n);
+    Skip(n);
+    return v;
+  }
+  void AlignToByte() { m_bit = (m_bit + 7) & ~size_t{7}; }
+  size_t BitPosition() const { return m_bit; }
+  size_t Size() const { return m_bytes.size(); }
+
+private:
+  std::span<const uint8_t> m_bytes;
+  size_t m_bit = 0;
+};
+
+}  // namespace qmov

@@ -1,0 +1,24 @@
+#pragma once
+// One decoded picture: unclamped 16-bit samples in 4:2:0, sizes raised to whole macroblocks.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qmov {
+
+struct CFrame {
+  int m_width = 0;   // aligned to 16
+  int m_height = 0;  // aligned to 16
+  std::vector<int16_t> m_y;
+  std::vector<int16_t> m_cb;
+  std::vector<int16_t> m_cr;
+  bool m_displayable = false;
+  bool m_reference = false;  // held by the picture decoder; not to be reused
+
+  // Sizes the planes for a picture of width x height, every sample 0, both flags clear.
+  void Setup(int width, int height);
+};
+
+inline int AlignTo16(int v) { return (v + 15) & ~15; }
+
+}  // namespace qmov

@@ -1,0 +1,223 @@
+#include "media/movie/macroblock_decoder.h"
+
+#include <cstring>
+
+#include "media/movie/code_tables.h"
+
+namespace qmov {
+namespace {
+
+// The value of the next code, or false for bits that start no code.
+inline bool Decode(CBitReader& bits, const CVlcTable& table, int& value)
+{
+  const CVlcTable::Entry& e = table.Lookup(bits.Peek(table.MaxLength()));
+  if (e.length == 0) return false;
+  bits.Skip(e.length);
+  value = e.value;
+  return true;
+}
+
+// Skip counts past this are far beyond any picture; the escapes still get consumed.
+constexpr uint32_t kSkipCap = 1u << 24;
+
+// Reads a run/level code whose first bit is 1; run and signed level out.
+inline bool ReadRunLevel(CBitReader& bits, int& run, int& level)
+{
+  int v = 0;
+  if (!Decode(bits, Coefficients(), v)) return false;
+  if (v == kCoeffEscape) {
+    run = static_cast<int>(bits.Read(6));
+    const int l = static_cast<int>(bits.Read(8));
+    if (l == 0)
+      level = static_cast<int>(bits.Read(8));
+    else if (l == 128)
+      level = static_cast<int>(bits.Read(8)) - 256;
+    else
+      level = l > 128 ? l - 256 : l;
+    return true;
+  }
+  run = v >> 8;
+  level = v & 0xff;
+  if (bits.Read(1)) level = -level;
+  return true;
+}
+
+inline int Oddify(int v)
+{
+  if (v > 2047) return 2047;
+  if (v < -2048) return -2048;
+  if ((v & 1) == 0) return v > 0 ? v + 1 : v - 1;
+  return v;
+}
+
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+void CMacroBlockDecoder::Reset()
+{
+  m_quantiser = 1;
+  ResetDcPredictors();
+  ResetVectors();
+  m_type = 0;
+  m_skip = 0;
+  ClearBlocks();
+}
+
+void CMacroBlockDecoder::ClearBlocks() { std::memset(m_blocks, 0, sizeof(m_blocks)); }
+
+bool CMacroBlockDecoder::DecodeI(CBitReader& bits)
+{
+  if (!Decode(bits, IMacroBlockTypes(), m_type)) return false;
+  if (m_type & kQuant) m_quantiser = static_cast<int>(bits.Read(5));
+  m_skip = 0;
+  ClearBlocks();
+  for (int b = 0; b < 6; ++b)
+    if (!IntraBlock(bits, b)) return false;
+  return true;
+}
+
+bool CMacroBlockDecoder::DecodeP(CBitReader& bits, int forwardR)
+{
+  if (!Decode(bits, PMacroBlockTypes(), m_type)) return false;
+  if (m_type & kForward) {
+    if (!ReadVector(bits, m_mv[0], forwardR) || !ReadVector(bits, m_mv[1], forwardR)) return false;
+  } else {
+    ResetVectors();
+  }
+  int pattern = 0;
+  if ((m_type & kPattern) && !Decode(bits, CodedBlockPatterns(), pattern)) return false;
+  if (m_type & kQuant) m_quantiser = static_cast<int>(bits.Read(5));
+  if (!ReadSkipCount(bits)) return false;
+  return ReadBlocks(bits, pattern);
+}
+
+bool CMacroBlockDecoder::DecodeB(CBitReader& bits, int forwardR, int backwardR)
+{
+  if (!Decode(bits, BMacroBlockTypes(), m_type)) return false;
+  if (m_type & kForward)
+    if (!ReadVector(bits, m_mv[0], forwardR) || !ReadVector(bits, m_mv[1], forwardR)) return false;
+  if (m_type & kBackward)
+    if (!ReadVector(bits, m_mv[2], backwardR) || !ReadVector(bits, m_mv[3], backwardR)) return false;
+  if (!(m_type & (kForward | kBackward))) ResetVectors();
+  int pattern = 0;
+  if ((m_type & kPattern) && !Decode(bits, CodedBlockPatterns(), pattern)) return false;
+  if (m_type & kQuant) m_quantiser = static_cast<int>(bits.Read(5));
+  if (!ReadSkipCount(bits)) return false;
+  return ReadBlocks(bits, pattern);
+}
+
+bool CMacroBlockDecoder::ReadVector(CBitReader& bits, int& predictor, int r)
+{
+  int m = 0;
+  if (!Decode(bits, MotionMagnitudes(), m)) return false;
+  if (m == 0) return true;
+  const bool negative = bits.Read(1) != 0;
+  const int g = r > 0 ? static_cast<int>(bits.Read(r)) : 0;
+  int delta = (m - 1) * (1 << r) + g + 1;
+  if (negative) delta = -delta;
+  predictor += delta;
+  if (predictor < -16 * (1 << r))
+    predictor += 32 * (1 << r);
+  else if (predictor > 16 * (1 << r) - 1)
+    predictor -= 32 * (1 << r);
+  return true;
+}
+
+bool CMacroBlockDecoder::ReadSkipCount(CBitReader& bits)
+{
+  uint32_t total = 0;
+  for (;;) {
+    int v = 0;
+    if (!Decode(bits, SkipCounts(), v)) return false;
+    if (v != kSkipEscape) {
+      m_skip = total + static_cast<uint32_t>(v);
+      return true;
+    }
+    if (total < kSkipCap) total += 35;
+  }
+}
+
+bool CMacroBlockDecoder::ReadBlocks(CBitReader& bits, int pattern)
+{
+  ClearBlocks();
+  if (m_type & kIntra) {
+    for (int b = 0; b < 6; ++b)
+      if (!IntraBlock(bits, b)) return false;
+    return true;
+  }
+  ResetDcPredictors();
+  for (int bit = 5; bit >= 0; --bit)
+    if ((pattern >> bit) & 1)
+      if (!NonIntraBlock(bits, 5 - bit)) return false;
+  return true;
+}
+
+bool CMacroBlockDecoder::IntraBlock(CBitReader& bits, int block)
+{
+  int size = 0;
+  if (!Decode(bits, block < 4 ? LumaDcSizes() : ChromaDcSizes(), size)) return false;
+  int differential = 0;
+  if (size > 0) {
+    const int d = static_cast<int>(bits.Read(size));
+    differential = (d >> (size - 1)) == 0 ? d + 1 - (1 << size) : d;
+  }
+  int& predictor = m_dc[block < 4 ? 0 : block - 3];
+  predictor += differential;
+  std::memset(m_coefficients, 0, sizeof(m_coefficients));
+  Put(0, Oddify(predictor * 8));
+  return FinishBlock(bits, block, 1, true, true);
+}
+
+bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
+{
+  int run = 0, level = 1;
+  if (bits.Peek(1) == 0) {
+    bits.Skip(1);
+    if (bits.Read(1)) level = -1;
+  } else if (!ReadRunLevel(bits, run, level)) {
+    return false;
+  }
+  if (run >= 64) return false;
+  std::memset(m_coefficients, 0, sizeof(m_coefficients));
+  const int position = kZigzag[run];
+  const int v = ((2 * level + Sign(level)) * m_quantiser * m_header->m_nonIntraMatrix[position]) / 16;
+  Put(position, Oddify(v));
+  return FinishBlock(bits, block, run + 1, false, position == 0);
+}
+
+void CMacroBlockDecoder::Put(int position, int v) { m_coefficients[position] = v * kPrescale[position]; }
+
+bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
+{
+  const auto& matrix = intra ? m_header->m_intraMatrix : m_header->m_nonIntraMatrix;
+  for (;;) {
+    int run = 0, level = 1;
+    const uint32_t two = bits.Peek(2);
+    if (two == 0) break;  // end of block
+    if (two == 1) {
+      bits.Skip(2);
+      if (bits.Read(1)) level = -1;
+    } else if (!ReadRunLevel(bits, run, level)) {
+      return false;
+    }
+    index += run;
+    if (index >= 64) return false;
+    const int position = kZigzag[index];
+    const int scaled = intra ? 2 * level : 2 * level + Sign(level);
+    Put(position, Oddify((scaled * m_quantiser * matrix[position]) / 16));
+    if (position != 0) onlyDc = false;
+    ++index;
+  }
+  bits.Skip(2);
+  int16_t* out = m_blocks[block];
+  if (onlyDc) {
+    const int16_t dc = static_cast<int16_t>(m_coefficients[0] / 256);
+    for (int i = 0; i < 64; ++i) out[i] = dc;
+  } else {
+    IdctAan(m_coefficients, out);
+  }
+  return true;
+}
+
+}  // namespace qmov

@@ -1,0 +1,59 @@
+#pragma once
+// The parse of one picture's macroblocks: types, vectors, patterns, quantiser, skip counts
+// and the dequantised, transformed blocks.
+#include <cstdint>
+
+#include "media/movie/bit_reader.h"
+#include "media/movie/movie_header.h"
+#include "media/movie/reconstruction.h"
+
+namespace qmov {
+
+class CMacroBlockDecoder {
+public:
+  virtual ~CMacroBlockDecoder() = default;
+
+  void SetHeader(const SQmovHeader* header) { m_header = header; }
+  // State at the start of a picture.
+  void Reset();
+  void ResetDcPredictors() { m_dc[0] = m_dc[1] = m_dc[2] = 128; }
+  void ResetVectors() { m_mv[0] = m_mv[1] = m_mv[2] = m_mv[3] = 0; }
+  void ClearBlocks();
+
+  // One macroblock of each picture kind, up to and including its blocks. False when the
+  // data codes something impossible (a run past the block's end, a code no table has).
+  bool DecodeI(CBitReader& bits);
+  bool DecodeP(CBitReader& bits, int forwardR);
+  bool DecodeB(CBitReader& bits, int forwardR, int backwardR);
+
+  int Type() const { return m_type; }
+  uint32_t SkipCount() const { return m_skip; }
+  int ForwardX() const { return m_mv[0]; }
+  int ForwardY() const { return m_mv[1]; }
+  int BackwardX() const { return m_mv[2]; }
+  int BackwardY() const { return m_mv[3]; }
+  int Quantiser() const { return m_quantiser; }
+  const MacroBlockSamples& Blocks() const { return m_blocks; }
+
+private:
+  bool ReadVector(CBitReader& bits, int& predictor, int r);
+  bool ReadSkipCount(CBitReader& bits);
+  bool ReadBlocks(CBitReader& bits, int pattern);
+  bool IntraBlock(CBitReader& bits, int block);
+  bool NonIntraBlock(CBitReader& bits, int block);
+  // Reads run/level codes from scan index `index` into the coefficients and finishes
+  // the block with the transform (or the DC-only shortcut).
+  bool FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc);
+  void Put(int position, int v);
+
+  const SQmovHeader* m_header = nullptr;
+  int m_quantiser = 1;
+  int m_dc[3] = {128, 128, 128};
+  int m_mv[4] = {0, 0, 0, 0};  // forward x, y, backward x, y
+  int m_type = 0;
+  uint32_t m_skip = 0;
+  MacroBlockSamples m_blocks{};
+  int32_t m_coefficients[64]{};
+};
+
+}  // namespace qmov

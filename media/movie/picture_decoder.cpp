@@ -1,0 +1,143 @@
+#include "media/movie/picture_decoder.h"
+
+#include <algorithm>
+
+#include "media/movie/code_tables.h"
+
+namespace qmov {
+
+void CPictureDecoder::Reset(const SQmovHeader* header)
+{
+  m_header = header;
+  m_macroBlocks.SetHeader(header);
+  m_columns = (header->m_width + 15) / 16;
+  m_rows = (header->m_height + 15) / 16;
+  m_count = m_columns * m_rows;
+  ReleaseReferences();
+}
+
+void CPictureDecoder::ReleaseReferences()
+{
+  if (m_older) m_older->m_reference = false;
+  if (m_newer) m_newer->m_reference = false;
+  m_older = m_newer = nullptr;
+}
+
+bool CPictureDecoder::Fits(const CFrame& frame) const
+{
+  return frame.m_width == m_columns * 16 && frame.m_height == m_rows * 16 &&
+         frame.m_y.size() == static_cast<size_t>(frame.m_width) * frame.m_height &&
+         frame.m_cb.size() == frame.m_y.size() / 4 && frame.m_cr.size() == frame.m_y.size() / 4;
+}
+
+void CPictureDecoder::ShiftReferences()
+{
+  if (m_older) m_older->m_reference = false;
+  m_older = m_newer;
+  if (m_older) m_older->m_displayable = true;
+  m_newer = nullptr;
+}
+
+bool CPictureDecoder::Decode(PictureType type, std::span<const uint8_t> bytes, CFrame& frame, uint32_t& time)
+{
+  time = 0;
+  for (size_t i = 0; i < 4 && i < bytes.size(); ++i) time |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  if (!m_header || !Fits(frame)) return false;
+  CBitReader bits(bytes);
+  bits.Skip(32);
+  m_macroBlocks.Reset();
+  switch (type) {
+  case PictureType::I: return DecodeIntra(bits, frame);
+  case PictureType::P: return DecodePredicted(bits, frame);
+  case PictureType::B: return DecodeBidirectional(bits, frame);
+  }
+  return false;
+}
+
+bool CPictureDecoder::DecodeIntra(CBitReader& bits, CFrame& frame)
+{
+  for (int n = 0; n < m_count; ++n) {
+    if (!m_macroBlocks.DecodeI(bits)) return false;
+    StoreMacroBlock(frame, 16 * (n % m_columns), 16 * (n / m_columns), m_macroBlocks.Blocks());
+  }
+  ShiftReferences();
+  frame.m_reference = true;
+  m_newer = &frame;
+  return true;
+}
+
+bool CPictureDecoder::Predict(CFrame& frame, int n, bool bidirectionalPicture)
+{
+  const int x = 16 * (n % m_columns), y = 16 * (n / m_columns);
+  const int type = m_macroBlocks.Type();
+  StoreMacroBlock(frame, x, y, m_macroBlocks.Blocks());
+  if (type & kIntra) return true;
+  const int fx = m_macroBlocks.ForwardX() * (m_fullPelForward ? 2 : 1);
+  const int fy = m_macroBlocks.ForwardY() * (m_fullPelForward ? 2 : 1);
+  if (!bidirectionalPicture) {
+    if (!PredictionInside(*m_older, x, y, fx, fy)) return false;
+    PredictMacroBlock(frame, x, y, *m_older, fx, fy);
+    return true;
+  }
+  const int bx = m_macroBlocks.BackwardX() * (m_fullPelBackward ? 2 : 1);
+  const int by = m_macroBlocks.BackwardY() * (m_fullPelBackward ? 2 : 1);
+  const bool forward = type & kForward, backward = type & kBackward;
+  if (forward && !PredictionInside(*m_older, x, y, fx, fy)) return false;
+  if (backward && !PredictionInside(*m_newer, x, y, bx, by)) return false;
+  if (forward && backward)
+    PredictMacroBlockBidir(frame, x, y, *m_older, fx, fy, *m_newer, bx, by);
+  else if (forward)
+    PredictMacroBlock(frame, x, y, *m_older, fx, fy);
+  else if (backward)
+    PredictMacroBlock(frame, x, y, *m_newer, bx, by);
+  return true;
+}
+
+bool CPictureDecoder::DecodePredicted(CBitReader& bits, CFrame& frame)
+{
+  if (!m_newer) return false;
+  m_fullPelForward = bits.Read(1) != 0;
+  m_forwardR = static_cast<int>(bits.Read(3));
+  bits.Skip(4);
+  ShiftReferences();
+  if (!Fits(*m_older)) return false;
+  for (int n = 0; n < m_count;) {
+    if (!m_macroBlocks.DecodeP(bits, m_forwardR) || !Predict(frame, n, false)) return false;
+    const int skipped = static_cast<int>(std::min<uint32_t>(m_macroBlocks.SkipCount(), m_count - n - 1));
+    if (skipped > 0) {
+      m_macroBlocks.ResetDcPredictors();
+      m_macroBlocks.ResetVectors();
+    }
+    for (int k = 1; k <= skipped; ++k)
+      CopyMacroBlock(frame, 16 * ((n + k) % m_columns), 16 * ((n + k) / m_columns), *m_older);
+    n += 1 + skipped;
+  }
+  frame.m_reference = true;
+  m_newer = &frame;
+  return true;
+}
+
+bool CPictureDecoder::DecodeBidirectional(CBitReader& bits, CFrame& frame)
+{
+  if (!m_older || !m_newer || !Fits(*m_older) || !Fits(*m_newer)) return false;
+  m_fullPelForward = bits.Read(1) != 0;
+  m_forwardR = static_cast<int>(bits.Read(3));
+  m_fullPelBackward = bits.Read(1) != 0;
+  m_backwardR = static_cast<int>(bits.Read(3));
+  for (int n = 0; n < m_count;) {
+    if (!m_macroBlocks.DecodeB(bits, m_forwardR, m_backwardR) || !Predict(frame, n, true)) return false;
+    const int skipped = static_cast<int>(std::min<uint32_t>(m_macroBlocks.SkipCount(), m_count - n - 1));
+    if (skipped > 0) {
+      m_macroBlocks.ResetDcPredictors();
+      m_macroBlocks.ClearBlocks();
+      if (n + skipped == m_count - 1) m_macroBlocks.ResetVectors();
+    }
+    for (int k = 1; k <= skipped; ++k)
+      if (!Predict(frame, n + k, true)) return false;
+    n += 1 + skipped;
+  }
+  frame.m_displayable = true;
+  return true;
+}
+
+}  // namespace qmov

@@ -1,0 +1,53 @@
+#pragma once
+// Decodes one picture chunk into a frame and keeps the two reference frames.
+#include <cstdint>
+#include <span>
+
+#include "media/movie/frame.h"
+#include "media/movie/macroblock_decoder.h"
+#include "media/movie/movie_header.h"
+
+namespace qmov {
+
+class CPictureDecoder {
+public:
+  virtual ~CPictureDecoder() = default;
+
+  // Macroblock counts for the header's picture size; both references released.
+  void Reset(const SQmovHeader* header);
+  // Both references released (a seek).
+  void ReleaseReferences();
+
+  // False when the picture cannot be decoded whole (the macroblocks decoded so far stay
+  // in the frame); the time is read first and is valid whenever the chunk holds it.
+  bool Decode(PictureType type, std::span<const uint8_t> bytes, CFrame& frame, uint32_t& time);
+
+  int Columns() const { return m_columns; }
+  int Rows() const { return m_rows; }
+  const CFrame* Older() const { return m_older; }
+  const CFrame* Newer() const { return m_newer; }
+
+private:
+  bool DecodeIntra(CBitReader& bits, CFrame& frame);
+  bool DecodePredicted(CBitReader& bits, CFrame& frame);
+  bool DecodeBidirectional(CBitReader& bits, CFrame& frame);
+  // Adds the coded macroblock's prediction to its stored residual.
+  bool Predict(CFrame& frame, int n, bool bidirectionalPicture);
+  bool Fits(const CFrame& frame) const;
+  void ShiftReferences();
+
+  const SQmovHeader* m_header = nullptr;
+  int m_columns = 0;
+  int m_rows = 0;
+  int m_count = 0;
+  CFrame* m_older = nullptr;
+  CFrame* m_newer = nullptr;
+  CMacroBlockDecoder m_macroBlocks;
+  // Full-pel flags and residual sizes of the current picture.
+  bool m_fullPelForward = false;
+  bool m_fullPelBackward = false;
+  int m_forwardR = 0;
+  int m_backwardR = 0;
+};
+
+}  // namespace qmov

@@ -1,0 +1,154 @@
+// One routine per plane and half-pel case (template arguments), so inner loops carry no
+// per-sample tests.
+#include <cstring>
+
+#include "media/movie/reconstruction.h"
+
+namespace qmov {
+namespace {
+
+struct Plane {
+  int16_t* samples;
+  int stride;
+};
+struct ConstPlane {
+  const int16_t* samples;
+  int stride;
+};
+
+template <int HX, int HY>
+inline int Sample(const int16_t* r, int stride)
+{
+  if constexpr (HX == 0 && HY == 0) return r[0];
+  if constexpr (HX == 1 && HY == 0) return (r[0] + r[1] + 1) / 2;
+  if constexpr (HX == 0 && HY == 1) return (r[0] + r[stride] + 1) / 2;
+  return (r[0] + r[1] + r[stride] + r[stride + 1] + 2) / 4;
+}
+
+template <int HX, int HY>
+void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
+{
+  for (int j = 0; j < 8; ++j, dst += dstStride, ref += refStride)
+    for (int i = 0; i < 8; ++i) dst[i] = static_cast<int16_t>(dst[i] + Sample<HX, HY>(ref + i, refStride));
+}
+
+template <int FX, int FY, int BX, int BY>
+void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
+{
+  for (int j = 0; j < 8; ++j, dst += dstStride, f += refStride, b += refStride)
+    for (int i = 0; i < 8; ++i)
+      dst[i] =
+          static_cast<int16_t>(dst[i] + (Sample<FX, FY>(f + i, refStride) + Sample<BX, BY>(b + i, refStride) + 1) / 2);
+}
+
+using AddFn = void (*)(int16_t*, int, const int16_t*, int);
+using BidirFn = void (*)(int16_t*, int, const int16_t*, const int16_t*, int);
+
+constexpr AddFn kSingle[4] = {Add8x8<0, 0>, Add8x8<1, 0>, Add8x8<0, 1>, Add8x8<1, 1>};
+
+template <int N>
+constexpr BidirFn Bidir()
+{
+  return AddBidir8x8<(N >> 2) & 1, (N >> 3) & 1, N & 1, (N >> 1) & 1>;
+}
+// Index forward hy * 8 + forward hx * 4 + backward hy * 2 + backward hx.
+constexpr BidirFn kBidir[16] = {Bidir<0>(),  Bidir<1>(),  Bidir<2>(),  Bidir<3>(), Bidir<4>(),  Bidir<5>(),
+                                Bidir<6>(),  Bidir<7>(),  Bidir<8>(),  Bidir<9>(), Bidir<10>(), Bidir<11>(),
+                                Bidir<12>(), Bidir<13>(), Bidir<14>(), Bidir<15>()};
+
+// Integer offset and half flag of one vector component in its plane's units.
+struct Component {
+  int offset;
+  int half;
+};
+inline Component Luma(int v) { return {v >> 1, v & 1}; }
+inline Component Chroma(int v)
+{
+  const int c = v / 2;  // toward zero
+  return {c >> 1, c & 1};
+}
+
+bool AreaInside(int x, int y, int size, Component cx, Component cy, int width, int height)
+{
+  const int left = x + cx.offset, top = y + cy.offset;
+  return left >= 0 && top >= 0 && left + size + cx.half <= width && top + size + cy.half <= height;
+}
+
+void CopyArea(int16_t* dst, const int16_t* src, int stride, int x, int y, int size)
+{
+  for (int j = 0; j < size; ++j)
+    std::memcpy(dst + (y + j) * stride + x, src + (y + j) * stride + x, sizeof(int16_t) * size);
+}
+
+}  // namespace
+
+void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks)
+{
+  const int w = frame.m_width, cw = w / 2;
+  auto put = [](int16_t* dst, int stride, const int16_t* block) {
+    for (int j = 0; j < 8; ++j) std::memcpy(dst + j * stride, block + j * 8, sizeof(int16_t) * 8);
+  };
+  int16_t* luma = frame.m_y.data() + y * w + x;
+  put(luma, w, blocks[0]);
+  put(luma + 8, w, blocks[1]);
+  put(luma + 8 * w, w, blocks[2]);
+  put(luma + 8 * w + 8, w, blocks[3]);
+  const int chroma = (y / 2) * cw + x / 2;
+  put(frame.m_cb.data() + chroma, cw, blocks[4]);
+  put(frame.m_cr.data() + chroma, cw, blocks[5]);
+}
+
+void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference)
+{
+  CopyArea(frame.m_y.data(), reference.m_y.data(), frame.m_width, x, y, 16);
+  CopyArea(frame.m_cb.data(), reference.m_cb.data(), frame.m_width / 2, x / 2, y / 2, 8);
+  CopyArea(frame.m_cr.data(), reference.m_cr.data(), frame.m_width / 2, x / 2, y / 2, 8);
+}
+
+bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy)
+{
+  return AreaInside(x, y, 16, Luma(vx), Luma(vy), reference.m_width, reference.m_height) &&
+         AreaInside(x / 2, y / 2, 8, Chroma(vx), Chroma(vy), reference.m_width / 2, reference.m_height / 2);
+}
+
+void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy)
+{
+  const int w = frame.m_width, cw = w / 2;
+  const Component lx = Luma(vx), ly = Luma(vy);
+  const AddFn luma = kSingle[ly.half * 2 + lx.half];
+  int16_t* dst = frame.m_y.data() + y * w + x;
+  const int16_t* ref = reference.m_y.data() + (y + ly.offset) * w + x + lx.offset;
+  for (int q = 0; q < 4; ++q) {
+    const int at = (q >> 1) * 8 * w + (q & 1) * 8;
+    luma(dst + at, w, ref + at, w);
+  }
+  const Component cx = Chroma(vx), cy = Chroma(vy);
+  const AddFn chroma = kSingle[cy.half * 2 + cx.half];
+  const int at = (y / 2) * cw + x / 2, from = (y / 2 + cy.offset) * cw + x / 2 + cx.offset;
+  chroma(frame.m_cb.data() + at, cw, reference.m_cb.data() + from, cw);
+  chroma(frame.m_cr.data() + at, cw, reference.m_cr.data() + from, cw);
+}
+
+void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
+                            int bx, int by)
+{
+  const int w = frame.m_width, cw = w / 2;
+  const Component flx = Luma(fx), fly = Luma(fy), blx = Luma(bx), bly = Luma(by);
+  const BidirFn luma = kBidir[fly.half * 8 + flx.half * 4 + bly.half * 2 + blx.half];
+  int16_t* dst = frame.m_y.data() + y * w + x;
+  const int16_t* f = forward.m_y.data() + (y + fly.offset) * w + x + flx.offset;
+  const int16_t* b = backward.m_y.data() + (y + bly.offset) * w + x + blx.offset;
+  for (int q = 0; q < 4; ++q) {
+    const int at = (q >> 1) * 8 * w + (q & 1) * 8;
+    luma(dst + at, w, f + at, b + at, w);
+  }
+  const Component fcx = Chroma(fx), fcy = Chroma(fy), bcx = Chroma(bx), bcy = Chroma(by);
+  const BidirFn chroma = kBidir[fcy.half * 8 + fcx.half * 4 + bcy.half * 2 + bcx.half];
+  const int at = (y / 2) * cw + x / 2;
+  const int from = (y / 2 + fcy.offset) * cw + x / 2 + fcx.offset;
+  const int back = (y / 2 + bcy.offset) * cw + x / 2 + bcx.offset;
+  chroma(frame.m_cb.data() + at, cw, forward.m_cb.data() + from, backward.m_cb.data() + back, cw);
+  chroma(frame.m_cr.data() + at, cw, forward.m_cr.data() + from, backward.m_cr.data() + back, cw);
+}
+
+}  // namespace qmov

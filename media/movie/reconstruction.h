@@ -1,0 +1,31 @@
+#pragma once
+// Turning parsed macroblocks into samples: the inverse transform, storing blocks,
+// motion-compensated prediction and the packing of a finished frame for display.
+#include <cstdint>
+
+#include "media/movie/frame.h"
+
+namespace qmov {
+
+// 64 prescaled coefficients (row * 8 + column) → 8 x 8 samples.
+void IdctAan(const int32_t* coefficients, int16_t* samples);
+
+// The six 8x8 blocks of one macroblock: 0..3 luminance, 4 Cb, 5 Cr.
+using MacroBlockSamples = int16_t[6][64];
+
+// Every routine below takes the macroblock's luminance origin (x, y).
+void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks);
+void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference);
+// Whether a vector (half-pel units) keeps every read of the prediction inside the planes.
+bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy);
+// Adds the prediction; the caller has checked PredictionInside.
+void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy);
+void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
+                            int bx, int by);
+
+// Packs the frame as bytes Y, Cb, Cr, 255 per pixel (chroma in the top-left quarter with
+// two repeated columns and rows) into 32-bit pixels; clipped to width x height.
+// False when the frame is too small to hold a picture (nothing written then).
+bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int height);
+
+}  // namespace qmov

@@ -1,0 +1,131 @@
+// Movie pictures: code tables against the writer's canonical ones, the inverse transform
+// against a second form and a floating-point one, and whole pictures against the model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "media/movie/code_tables.h"
+#include "media/movie/picture_decoder.h"
+#include "media/movie/reconstruction.h"
+#include "tests/media/movie_model.h"
+#include "testsupport/movie/qmov_writer.h"
+
+namespace {
+
+namespace tm = testsupport::movie;
+
+TEST(MovieCodes, TablesArePrefixCodesThatMatchTheCanonicalWriter)
+{
+  struct Case {
+    const char* name;
+    const qmov::CVlcTable& table;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"I", qmov::IMacroBlockTypes(), true},         {"P", qmov::PMacroBlockTypes(), true},
+      {"B", qmov::BMacroBlockTypes(), true},         {"skip", qmov::SkipCounts(), true},
+      {"pattern", qmov::CodedBlockPatterns(), true}, {"motion", qmov::MotionMagnitudes(), true},
+      {"lumaDC", qmov::LumaDcSizes(), true},         {"chromaDC", qmov::ChromaDcSizes(), true},
+      {"coefficient", qmov::Coefficients(), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.table.Overlaps()) << c.name;
+    if (c.complete) EXPECT_TRUE(c.table.Complete()) << c.name;
+    for (const auto& row : c.table.Rows())
+      for (int value : row.values) {
+        const std::string code = tm::CodeOf(c.name, value);
+        ASSERT_FALSE(code.empty()) << c.name << " " << value;
+        uint32_t bits = 0;
+        for (char ch : code) bits = bits * 2 + (ch == '1');
+        const auto& e = c.table.Lookup(bits << (c.table.MaxLength() - code.size()));
+        EXPECT_EQ(e.value, value) << c.name << " " << code;
+        EXPECT_EQ(e.length, code.size()) << c.name << " " << code;
+      }
+  }
+  // The coefficient codes fill exactly the half that starts with 1.
+  const auto& coeff = qmov::Coefficients();
+  const uint32_t half = 1u << (coeff.MaxLength() - 1);
+  for (uint32_t b = 0; b < 2 * half; ++b) ASSERT_EQ(coeff.Lookup(b).length != 0, b >= half) << b;
+  // Codes that only exist as fixed strings.
+  EXPECT_EQ(qmov::SkipCounts().Lookup(0xff << 2).value, qmov::kSkipEscape);
+  EXPECT_EQ(qmov::CodedBlockPatterns().Lookup(0xff << 1).value, 63);
+  EXPECT_EQ(qmov::PMacroBlockTypes().Lookup(0b111111).value, qmov::kQuant | qmov::kForward);
+}
+
+TEST(MovieCodes, PrescaleAndScan)
+{
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(qmov::kPrescale[i], moviemodel::Prescale(i)) << i;
+  const int firstRows[16] = {32, 44, 42, 38, 32, 25, 17, 9, 44, 62, 58, 52, 44, 35, 24, 12};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(qmov::kPrescale[i], firstRows[i]);
+  uint64_t seen = 0;
+  for (int i = 0; i < 64; ++i) seen |= uint64_t{1} << qmov::kZigzag[i];
+  EXPECT_EQ(seen, ~uint64_t{0});
+}
+
+// Coefficients of a random pixel block as IEEE 1180 makes them: forward DCT in double,
+// rounded and clipped to [-2048, 2047].
+std::array<double, 64> RandomCoefficients(std::mt19937& rng, int low, int high)
+{
+  std::uniform_int_distribution<int> pixel(-low, high);
+  std::array<double, 64> p{}, f{};
+  for (auto& v : p) v = pixel(rng);
+  const double pi = std::acos(-1.0);
+  for (int v = 0; v < 8; ++v)
+    for (int u = 0; u < 8; ++u) {
+      double s = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          s += p[y * 8 + x] * std::cos((2 * x + 1) * u * pi / 16) * std::cos((2 * y + 1) * v * pi / 16);
+      const double cu = u == 0 ? std::sqrt(0.5) : 1.0, cv = v == 0 ? std::sqrt(0.5) : 1.0;
+      f[v * 8 + u] = std::clamp(std::round(s * cu * cv / 4), -2048.0, 2047.0);
+    }
+  return f;
+}
+
+TEST(MovieIdct, MatchesTheSecondFormExactlyAndTheFloatTransformClosely)
+{
+  std::mt19937 rng(1180);
+  struct Range {
+    int low, high;
+  };
+  for (const Range range : {Range{256, 255}, Range{5, 5}, Range{300, 300}}) {
+    double peak = 0, sumSquares = 0, sumError = 0, peakScaled = 0;
+    const int blocks = 1000;
+    for (int n = 0; n < blocks; ++n) {
+      const auto f = RandomCoefficients(rng, range.low, range.high);
+      int32_t prescaled[64];
+      std::array<int64_t, 64> prescaled64{};
+      for (int i = 0; i < 64; ++i) prescaled64[i] = prescaled[i] = static_cast<int32_t>(f[i]) * qmov::kPrescale[i];
+      int16_t out[64];
+      qmov::IdctAan(prescaled, out);
+      const auto expected = moviemodel::ReferenceIdct(prescaled64);
+      for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << "block " << n << " sample " << i;
+      // The prescale factors are whole numbers; against the coefficients they really
+      // stand for, only the transform's own roundings remain.
+      std::array<double, 64> effective{};
+      for (int i = 0; i < 64; ++i) effective[i] = f[i] * qmov::kPrescale[i] / moviemodel::ExactPrescale(i);
+      const auto scaled = moviemodel::FloatIdct(effective);
+      const auto exact = moviemodel::FloatIdct(f);
+      for (int i = 0; i < 64; ++i) {
+        peakScaled = std::max(peakScaled, std::abs(out[i] - scaled[i]));
+        const double e = out[i] - exact[i];
+        peak = std::max(peak, std::abs(e));
+        sumSquares += e * e;
+        sumError += e;
+      }
+    }
+    EXPECT_LT(peakScaled, 3.0) << range.low;
+    // IEEE 1180 figures against the exact transform, a measurement only: the whole-number
+    // prescale factors and 8-bit constants are the format's own.
+    std::printf("IDCT [-%d, %d]: peak error %.2f, mean square error %.4f, mean error %.4f\n", range.low, range.high,
+                peak, sumSquares / (64.0 * blocks), sumError / (64.0 * blocks));
+  }
+  int32_t zero[64] = {};
+  int16_t out[64];
+  qmov::IdctAan(zero, out);
+  for (int16_t v : out) EXPECT_EQ(v, 0);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The movie player on a silent movie: the timer is the clock, frames are decoded on the
+// player's thread and the earliest kept frame is drawn.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "foundation/common/sjis.h"
+#include "media/movie/qmov_player.h"
+#include "media/nembo/sound_buffer.h"
+#include "testsupport/movie/qmov_writer.h"
+
+namespace {
+
+namespace tm = testsupport::movie;
+
+class FakeTimer : public nembo::ITimer {
+public:
+  unsigned Get() override { return now; }
+  unsigned now = 5000;
+};
+
+class MemorySurface : public ISurface {
+public:
+  MemorySurface(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w) * h * 4, 0) {}
+  int AddRef() override { return 1; }
+  int Release() override { return 1; }
+  uint8_t* GetPixelAddress(int x, int y) override { return &m_px[(static_cast<size_t>(y) * m_w + x) * 4]; }
+  uint8_t* GetAlphaAddress(int, int) override { return nullptr; }
+  int GetWidth() override { return m_w; }
+  int GetHeight() override { return m_h; }
+  int GetBitsPerPixel() override { return 32; }
+  int GetPitch() override { return m_w * 4; }
+  int GetAlphaPitch() override { return 0; }
+  bool HasColor() override { return true; }
+  bool HasAlpha() override { return true; }
+
+private:
+  int m_w, m_h;
+  std::vector<uint8_t> m_px;
+};
+
+// Pictures whose luminance tells their time: 16 + time / 10.
+tm::PictureDesc Picture(char type, uint32_t time)
+{
+  tm::PictureDesc p;
+  p.type = type;
+  p.time = time;
+  tm::MacroBlockDesc mb;
+  mb.type = tm::kIntra;
+  // DC predictor 128 → samples 128; each step of the differential moves samples by one.
+  for (int b : {0}) mb.blocks[b].dcDifferential = static_cast<int>(time / 10) + 16 - 128;
+  p.macroBlocks = {mb};
+  return p;
+}
+
+std::string WriteMovieFile(uint16_t size)
+{
+  tm::MovieDesc m = tm::FlatMovie(size, size);
+  m.duration = 600;
+  const std::pair<char, uint32_t> order[] = {{'I', 0}, {'P', 200}, {'B', 100}, {'I', 300}, {'P', 500}, {'B', 400}};
+  for (const auto& [type, time] : order)
+    m.chunks.push_back({std::string(1, type) + "PIC", tm::EncodePicture(Picture(type, time))});
+  m.index = {{0, 0}, {300, 3}};
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("movie_player_" + std::to_string(::getpid()) + "_" + std::to_string(size) + ".qmov");
+  const auto bytes = tm::WriteMovie(m);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return path.string();
+}
+
+// Draws until a frame comes out (the decoding thread needs its turn); the luminance drawn.
+int DrawnLuma(qmov::CQmovPlayer& player, MemorySurface& surface)
+{
+  for (int i = 0; i < 5000; ++i) {
+    if (player.Draw(&surface)) return surface.GetPixelAddress(0, 0)[0];
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return -1;
+}
+
+TEST(MoviePlayer, FollowsTheTimerAndEnds)
+{
+  FakeTimer timer;
+  std::vector<std::string> messages;
+  qmov::CQmovPlayer player({nullptr, [&] { return &timer; }, [&](const char* t) { messages.push_back(t); }});
+  const std::string path = WriteMovieFile(16);
+  ASSERT_TRUE(player.Open(path, 3, -1));
+  EXPECT_EQ(player.Width(), 16);
+  ASSERT_TRUE(player.Play(0));
+  // Play wakes the decoding thread, which decodes the whole short movie at once; drawing
+  // before that would find no frame and ask for a re-seek.
+  for (int i = 0; i < 5000 && player.KeptFrames() < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(player.KeptFrames(), 6u);
+  MemorySurface surface(16, 16);
+  // Decoding order is undone: the frame of 100 shows between 0 and 200. The last P
+  // picture never becomes final, so at 450 the frame before 400 is still kept and shown.
+  const std::pair<unsigned, int> due[] = {{0, 16}, {150, 26}, {250, 36}, {350, 46}, {450, 46}};
+  for (const auto& [t, luma] : due) {
+    timer.now = 5000 + t;
+    EXPECT_EQ(DrawnLuma(player, surface), luma) << t;
+    EXPECT_FALSE(player.IsEnd());
+    EXPECT_LE(player.KeptFrames(), static_cast<size_t>(qmov::kFramePool));
+  }
+  timer.now = 5600;
+  EXPECT_TRUE(player.IsEnd());
+  EXPECT_EQ(player.GetTime(), 600);
+  // A seek back decodes again from the index entry at or after the time.
+  ASSERT_TRUE(player.Seek(300));
+  EXPECT_EQ(DrawnLuma(player, surface), 46);
+
+  MemorySurface narrow(15, 16);
+  EXPECT_FALSE(player.Draw(&narrow));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_STREQ(messages[0].c_str(), common::SJIS("サーフェスのサイズが足りません"));
+  player.Close();
+  std::filesystem::remove(path);
+}
+
+TEST(MoviePlayer, RefusesWhatItCannotPlay)
+{
+  FakeTimer timer;
+  qmov::CQmovPlayer noTimer({nullptr, [] { return static_cast<nembo::ITimer*>(nullptr); }, nullptr});
+  const std::string path = WriteMovieFile(16);
+  EXPECT_FALSE(noTimer.Open(path, 0, -1));  // silent movies need the timer
+  qmov::CQmovPlayer player({nullptr, [&] { return &timer; }, nullptr});
+  EXPECT_FALSE(player.Open(path + ".missing", 0, -1));
+  EXPECT_FALSE(player.Draw(nullptr));
+  std::filesystem::remove(path);
+}
+
+}  // namespace
