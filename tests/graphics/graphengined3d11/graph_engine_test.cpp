@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/common/sjis.h"
 #include "graphics/graph/graph.h"
+#include "graphics/graphengined3d11/bicubic_shader.h"
 #include "platform/gpu/gl_calls.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/gpu/golden_compare.h"
@@ -254,6 +258,55 @@ TEST_F(GraphEngineTest, ResetRebuildsObjectsAndShaders)
   // Texel (1, 0) covers pixels 4..7 of the first row.
   const uint8_t* p = out->GetPixelAddress(5, 0);
   EXPECT_EQ(std::vector<int>(p, p + 4), std::vector<int>(picture.At(1, 0), picture.At(1, 0) + 4));
+  texture->Release();
+  quad->Release();
+}
+
+// The bicubic output filter against the same kernel on the CPU: a 1:1 draw copies the
+// picture, an enlargement follows the Catmull-Rom weights with the taps clamped to the
+// source's edge.
+TEST_F(GraphEngineTest, BicubicScalingFollowsTheKernel)
+{
+  constexpr int kSource = 4;
+  const auto picture = testsupport::writers::RandomPicture(kSource, kSource, 41);
+  auto surface = graphics_test::FromPicture(picture);
+  ITexture* texture = m_engine->GetCachedTexture(surface.Get(), false);
+  ASSERT_TRUE(texture);
+  IVertexBuffer* quad = MakeQuad(kWidth, kHeight);  // covers whatever target is bound
+  for (int size : {kSource, 2 * kSource + 1}) {
+    CRenderTarget* target = m_engine->CreateRenderTarget();
+    ASSERT_TRUE(target->Create(size, size, 1, 1, 0));
+    ASSERT_TRUE(m_engine->SetBackBufferTarget() && target->BeginDraw());
+    ASSERT_TRUE(m_engine->SetBicubicShader(kSource, kSource, kSource, kSource));
+    ASSERT_TRUE(texture->Bind(0, 0, 0, 1) && quad->Bind() && quad->DrawTriangleStrip());
+    m_engine->ResetCurrentShader();
+    ASSERT_TRUE(target->EndDraw());
+    auto out = NewSurface(size, size);
+    ASSERT_TRUE(target->CopyToSurface(out.Get()));
+    target->Release();
+
+    std::vector<uint8_t> expected(size_t(size * size * 4));
+    auto texel = [&](int x, int y, int c) {
+      return picture.At(std::clamp(x, 0, kSource - 1), std::clamp(y, 0, kSource - 1))[c] / 255.0f;
+    };
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const float px = (x + 0.5f) * kSource / size - 0.5f, py = (y + 0.5f) * kSource / size - 0.5f;
+        const int bx = int(std::floor(px)), by = int(std::floor(py));
+        const auto wx = CatmullRomWeights(px - bx), wy = CatmullRomWeights(py - by);
+        for (int c = 0; c < 4; ++c) {
+          float sum = 0;
+          for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) sum += wy[size_t(i)] * wx[size_t(j)] * texel(bx + j - 1, by + i - 1, c);
+          expected[size_t((y * size + x) * 4 + c)] = uint8_t(std::lround(std::clamp(sum, 0.0f, 1.0f) * 255));
+        }
+      }
+    }
+    const testsupport::PixelView actual{out->GetPixelAddress(0, 0), size, size, out->GetPitch()};
+    EXPECT_TRUE(
+        testsupport::ComparePixels("bicubic_" + std::to_string(size), actual, {expected.data(), size, size, size * 4}));
+  }
+  EXPECT_FALSE(m_engine->SetBicubicShader(kSource, kSource, kSource - 1, kSource));
   texture->Release();
   quad->Release();
 }
