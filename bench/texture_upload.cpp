@@ -1,8 +1,15 @@
 // links: graphics platform_gpu testsupport testsupport_gpu
+// pkg-config: epoxy
 // Texture creation from a 1280 x 720 surface, with and without our mip chain, against
-// the bare upload of the same bytes as one level and against memcpy. Runs headless on
-// whatever GL the machine has (llvmpipe in CI). Ratios (our time / peer time) follow.
+// the bare upload of the same bytes as one level, against the driver's own mip chain
+// (glGenerateMipmap) and against memcpy. Runs headless on whatever GL the machine has
+// (llvmpipe in CI). Ratios (our time / peer time) follow, and how far the driver's levels
+// are from ours.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstring>
 #include <vector>
@@ -68,6 +75,66 @@ void BareUpload(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// Level 0 uploaded with plain glTexImage2D (mutable storage, so the driver may add levels),
+// then the driver's mip chain.
+uint32_t UploadWithGlMips()
+{
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, S().surface->GetPitch() / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, S().surface->GetPixelAddress(0, 0));
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  return t;
+}
+
+void GlMipmaps(benchmark::State& state)
+{
+  S();
+  for (auto _ : state) {
+    uint32_t t = UploadWithGlMips();
+    if (!t) state.SkipWithError("upload failed");
+    platform::gpu::Finish();
+    platform::gpu::DeleteTexture(t);
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The largest channel difference between the driver's levels and our box-filter levels,
+// level by level, against the golden tolerance of 1.
+void CompareMipChains()
+{
+  graphengined3d11::CTexture ours(&S().device);
+  if (!ours.Create(S().surface, true)) return;
+  const uint32_t driver = UploadWithGlMips();
+  std::printf("\nglGenerateMipmap against our box-filter chain (golden tolerance 1):\n");
+  int worstAll = 0;
+  for (int level = 1, w = kW / 2, h = kH / 2; level < ours.GetLevelCount();
+       ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    std::vector<uint8_t> a(size_t(w) * h * 4), b(a.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, ours.GetGlTexture());
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, a.data());
+    glBindTexture(GL_TEXTURE_2D, driver);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+    int worst = 0;
+    size_t over = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const int d = std::abs(int(a[i]) - int(b[i]));
+      worst = std::max(worst, d);
+      over += d > 1;
+    }
+    worstAll = std::max(worstAll, worst);
+    std::printf("  level %2d  %4d x %-4d  largest difference %3d, channels beyond 1: %zu of %zu\n", level, w, h, worst,
+                over, a.size());
+  }
+  std::printf("  within tolerance: %s\n", worstAll <= 1 ? "yes" : "no");
+  glBindTexture(GL_TEXTURE_2D, 0);
+  platform::gpu::DeleteTexture(driver);
+}
+
 void Memcpy(benchmark::State& state)
 {
   std::vector<uint8_t> dst(static_cast<size_t>(kBytes));
@@ -84,6 +151,7 @@ void Memcpy(benchmark::State& state)
 BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 int main(int argc, char** argv)
@@ -95,7 +163,9 @@ int main(int argc, char** argv)
   std::printf("\n1280 x 720 texture creation, our time / peer time (goal 1.5 or less):\n");
   reporter.PrintRatio("texture / bare upload", "TextureNoMips", "BareUpload");
   reporter.PrintRatio("texture with mips / bare upload", "TextureMips", "BareUpload");
+  reporter.PrintRatio("texture with mips / driver mips", "TextureMips", "GlMipmaps");
   reporter.PrintRatio("bare upload / memcpy", "BareUpload", "Memcpy");
+  CompareMipChains();
   benchmark::Shutdown();
   return 0;
 }

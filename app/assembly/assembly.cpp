@@ -1,5 +1,6 @@
 #include "app/assembly/assembly.h"
 
+#include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
 #include "app/assembly/sound_rows.h"
 
@@ -29,6 +30,7 @@ void InstallComponents()
   shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
+  InstallGraphEngine();
   InstallSoundEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });

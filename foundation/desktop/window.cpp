@@ -36,6 +36,7 @@ bool CWindow::Create()
   p.height = m_impl.height == CW_USEDEFAULT ? 480 : m_impl.height;
   p.visible = (m_impl.style & WS_VISIBLE) != 0;
   p.resizable = (m_impl.style & WS_THICKFRAME) != 0;
+  p.opengl = m_impl.opengl;
   // The handle is known from the first message on, as the callback may use it at once.
   m_impl.window = &m_window;
   if (!m_window.Create(p, m_bridge.get())) {

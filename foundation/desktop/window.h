@@ -33,6 +33,7 @@ public:
     int32_t width = CW_USEDEFAULT;
     int32_t height = CW_USEDEFAULT;
     CWindowCallback* callback = nullptr;
+    bool opengl = false;  // a renderer draws into it through a GL context
   };
 
   CWindow();

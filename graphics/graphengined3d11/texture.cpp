@@ -171,4 +171,12 @@ bool CTexture::RestoreAfterReset()
   return ok;
 }
 
+bool CTexture::SetDebugColors(bool on)
+{
+  m_debugColors = on;
+  if (!m_texture) return true;
+  ReleaseForReset();
+  return RestoreAfterReset();
+}
+
 }  // namespace graphengined3d11

@@ -35,6 +35,8 @@ public:
 
   void ReleaseForReset();
   bool RestoreAfterReset();
+  // Makes the texture again from its kept surface with or without the level colours.
+  bool SetDebugColors(bool on);
   uint32_t GetGlTexture() const { return m_texture; }
 
 private:

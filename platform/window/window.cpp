@@ -1,4 +1,5 @@
 #include "platform/window/window.h"
+#include "platform/window/gl_driver.h"
 
 #include <SDL.h>
 
@@ -213,6 +214,7 @@ bool Window::Create(const Params& params, IWindowCallback* callback)
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, params.width,
                                    params.height, flags);
   if (!w) return false;
+  if (params.opengl) KeepGlDriverLoaded();
   m_native = w;
   m_nativeId = SDL_GetWindowID(w);
   m_callback = callback;

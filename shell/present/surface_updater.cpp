@@ -37,7 +37,21 @@ constexpr int kQuadElements[] = {0, 4, 6};
 
 }  // namespace
 
-void SetGraphEngineMaker(GraphEngineMaker maker) { Maker() = std::move(maker); }
+namespace {
+bool& DrawsWithOpenGL()
+{
+  static bool gl = false;
+  return gl;
+}
+}  // namespace
+
+void SetGraphEngineMaker(GraphEngineMaker maker, bool drawsWithOpenGL)
+{
+  DrawsWithOpenGL() = maker && drawsWithOpenGL;
+  Maker() = std::move(maker);
+}
+
+bool GraphEngineDrawsWithOpenGL() { return DrawsWithOpenGL(); }
 
 int PowerOfTwoAtLeast(int value)
 {

@@ -56,7 +56,10 @@ struct GraphEngineParams {
 };
 // Returns a renderer with one reference, or null.
 using GraphEngineMaker = std::function<IGraphEngine*(const GraphEngineParams&)>;
-void SetGraphEngineMaker(GraphEngineMaker maker);
+// `drawsWithOpenGL`: the renderer draws into the main window through a GL context, so the
+// window is made for it.
+void SetGraphEngineMaker(GraphEngineMaker maker, bool drawsWithOpenGL = false);
+bool GraphEngineDrawsWithOpenGL();
 
 // Draws the current scene into a 32-bit surface of the view size (red byte first);
 // installed by the sprite engine. False when nothing could be captured.

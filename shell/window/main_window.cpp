@@ -95,6 +95,7 @@ bool CMainWindow::Create(uintptr_t instance, int baseWidth, int baseHeight, cons
   p.width = baseWidth;
   p.height = baseHeight;
   p.callback = this;
+  p.opengl = korv40::GraphEngineDrawsWithOpenGL();
   if (!m_window.Create()) return false;
   m_ended = false;
   m_alive = true;

@@ -194,4 +194,68 @@ TEST_F(SpriteShaderTest, TransformedPixelsMultiplyTheirSources)
   }
 }
 
+// The alpha clipper keeps only the pixels inside its rectangle (right and bottom edges
+// excluded) and takes their alpha from the clipper texture, placed at the rectangle's
+// top-left corner in target pixels. Outside, the target keeps what it held.
+TEST_F(SpriteShaderTest, AlphaClipperCutsAndTakesItsAlpha)
+{
+  const testsupport::writers::Picture picture = testsupport::writers::RandomPicture(kSize, kSize, 31);
+  const testsupport::writers::Picture clip = testsupport::writers::RandomPicture(2, 3, 37);
+  auto surface = graphics_test::FromPicture(picture);
+  auto clipSurface = graphics_test::FromPicture(clip);
+  CTexture texture(&m_device), clipper(&m_device);
+  ASSERT_TRUE(texture.Create(surface.Get(), false) && clipper.Create(clipSurface.Get(), false));
+  CRenderTarget target(&m_device);
+  ASSERT_TRUE(target.Create(kSize, kSize, 1, 1, 0, false));
+  const float quad[] = {-1, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, -1, -1, 0, 0, 1, 1, 0, 1, -1, 0, 1, 1, 1, 0};
+  const int codes[] = {1, 6, 7};
+  CVertexBuffer vb(&m_device);
+  ASSERT_TRUE(vb.CreateStatic(4, codes, 3, quad));
+  CConstantBuffer vertexConstants(&m_device), pixelConstants(&m_device);
+  ASSERT_TRUE(vertexConstants.Create(16) && pixelConstants.Create(64));
+
+  SpriteShaderRequest r;
+  r.wFromTexcoord1 = true;
+  r.alphaClipper = true;
+  r.clipLeft = 1, r.clipTop = 1, r.clipRight = 3, r.clipBottom = 4;
+  r.clipTextureWidth = 2, r.clipTextureHeight = 3;
+  r.targetWidth = r.targetHeight = kSize;
+  ShaderSelection s;
+  ASSERT_TRUE(SelectSpriteShader(r, &s));
+  EXPECT_EQ(s.vertexKey, 259u);
+  EXPECT_EQ(s.pixelKey, 64u);
+  std::string log;
+  const uint32_t program = CreateSpriteProgram(s.vertexKey, s.pixelKey, &log);
+  ASSERT_NE(program, 0u) << log;
+  const std::array<float, 4> toScreen = SpriteToScreen(kSize, kSize);
+  const std::array<float, 16> constants = SpritePixelConstants(r);
+  ASSERT_TRUE(vertexConstants.Update(toScreen.data()) && vertexConstants.BindToVertexStage());
+  ASSERT_TRUE(pixelConstants.Update(constants.data()) && pixelConstants.BindToPixelStage());
+  ASSERT_TRUE(target.BeginDraw());
+  platform::gpu::Clear(0.0f, 0.0f, 1.0f, 0.0f, false);
+  ASSERT_TRUE(m_device.SelectBlendState(0, true));
+  ASSERT_TRUE(texture.Bind(0, 0, 0, 1) && clipper.Bind(1, 0, 0, 1));
+  platform::gpu::UseProgram(program);
+  ASSERT_TRUE(vb.Bind() && vb.DrawTriangleStrip());
+  ASSERT_TRUE(target.EndDraw());
+  auto out = graphics_test::NewSurface(kSize, kSize);
+  ASSERT_TRUE(target.CopyToSurface(out.Get()));
+  platform::gpu::DeleteProgram(program);
+
+  std::vector<uint8_t> expected(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      uint8_t* e = &expected[size_t((y * kSize + x) * 4)];
+      if (x >= 1 && x < 3 && y >= 1 && y < 4) {
+        std::copy(picture.At(x, y), picture.At(x, y) + 3, e);
+        e[3] = clip.At(x - 1, y - 1)[3];
+      } else {
+        e[2] = 255;
+      }
+    }
+  }
+  const testsupport::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
+  EXPECT_TRUE(testsupport::ComparePixels("sprite_clipper", actual, {expected.data(), kSize, kSize, kSize * 4}));
+}
+
 }  // namespace

@@ -1,0 +1,29 @@
+#include "app/assembly/graph_engine_maker.h"
+
+#include "graphics/graphengined3d11/graph_engine.h"
+#include "shell/notices/message_boxes.h"
+#include "shell/present/surface_updater.h"
+
+namespace app {
+
+void InstallGraphEngine()
+{
+  korv40::SetGraphEngineMaker(
+      [](const korv40::GraphEngineParams& p) -> IGraphEngine* {
+        graphengined3d11::GraphEngineSettings s;
+        s.viewWidth = p.viewWidth;
+        s.viewHeight = p.viewHeight;
+        s.backBufferWidth = p.windowWidth;
+        s.backBufferHeight = p.windowHeight;
+        s.window = static_cast<platform::window::Window*>(p.window);
+        if (IDXOption* options = p.options) {
+          s.getOption = [options](int option, int* value) { return options->Get(option, value); };
+        }
+        s.showMessage = [](const std::string& text) { usernotice::ShowMessageBox(text); };
+        s.debug = p.debug;
+        return new graphengined3d11::CGraphEngine(std::move(s));
+      },
+      true);
+}
+
+}  // namespace app

@@ -1,0 +1,214 @@
+// links: graphics platform_gpu testsupport testsupport_gpu
+// pkg-config: epoxy
+// Frame time of the graphics engine at 1280 x 720 against a bare GL program doing the same
+// work: an empty frame (clear and present) and a frame with one full-screen textured quad.
+// Both draw into their own framebuffer, blit it to the window and swap; runs headless on
+// whatever GL the machine has (llvmpipe in CI). Ratios (our time / peer time) follow.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/ratio_reporter.h"
+#include "contracts/graphics/dx_plugin.h"
+#include "graphics/graph/graph.h"
+#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/surfacefactory/surface.h"
+#include "platform/gpu/gl_calls.h"
+#include "platform/gpu/gl_context.h"
+#include "testsupport/writers/picture.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct QuadVertex {
+  float x, y, z, w;
+  uint32_t color;
+  float u, v;
+};
+const QuadVertex kQuad[] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                            {kW, 0, 0.5f, 1, 0xFFFFFFFFu, 1, 0},
+                            {0, kH, 0.5f, 1, 0xFFFFFFFFu, 0, 1},
+                            {kW, kH, 0.5f, 1, 0xFFFFFFFFu, 1, 1}};
+
+// The scene a sprite plug-in would draw: one textured quad over the whole view.
+class CQuadPlugin : public IDXPlugin {
+public:
+  int AddRef() override { return 2; }
+  int Release() override { return 1; }
+  bool BeginFrame() override { return true; }
+  bool Draw() override
+  {
+    if (!m_quad) return m_engine->Clear(0xFF000000);
+    return m_engine->Clear(0xFF000000) && m_engine->SetTransformedSpriteShader(1, 0, 0, 0, 1, -1) &&
+           m_texture->Bind(0, 1, 0, 1) && m_quad->Bind() && m_quad->DrawTriangleStrip();
+  }
+  void ReleaseDeviceObjects() override {}
+  bool IsEnabled() override { return true; }
+
+  graphengined3d11::CGraphEngine* m_engine = nullptr;
+  ITexture* m_texture = nullptr;
+  IVertexBuffer* m_quad = nullptr;
+};
+
+struct Setup {
+  Setup()
+  {
+    CreateGraph();
+    std::string why;
+    context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
+    if (!context) {
+      std::fprintf(stderr, "no GL context: %s\n", why.c_str());
+      std::exit(1);
+    }
+    surface = surfacefactory::CSurface::Create(kW, kH, true, true);
+    const auto p = testsupport::writers::RandomPicture(kW, kH, 9);
+    for (int y = 0; y < kH; ++y) std::memcpy(surface->GetPixelAddress(0, y), p.At(0, y), size_t(kW) * 4);
+
+    graphengined3d11::GraphEngineSettings s;
+    s.viewWidth = s.backBufferWidth = kW;
+    s.viewHeight = s.backBufferHeight = kH;
+    s.context = context.get();
+    engine = new graphengined3d11::CGraphEngine(std::move(s));
+    if (!engine->CreateDevice()) std::exit(1);
+    plugin.m_engine = engine;
+    plugin.m_texture = engine->GetCachedTexture(surface, false);
+    quad = engine->CreateVertexBuffer();
+    const int codes[] = {0, 4, 6};
+    quad->CreateDynamic(4, codes, 3, 0);
+    std::memcpy(quad->Lock(), kQuad, sizeof kQuad);
+    quad->Unlock();
+    engine->AddPlugin(&plugin);
+    MakePeer();
+  }
+
+  // The peer: its own framebuffer, program, buffer and texture, set up once.
+  void MakePeer()
+  {
+    glGenFramebuffers(1, &peerFb);
+    glGenRenderbuffers(1, &peerColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, peerColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, peerFb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, peerColor);
+    const char* vs =
+        "#version 330 core\nlayout(location = 0) in vec4 p; layout(location = 1) in vec2 t; out vec2 uv;\n"
+        "void main() { uv = t; gl_Position = vec4(p.x * 2.0 / 1280.0 - 1.0, 1.0 - p.y * 2.0 / 720.0, p.z, 1.0); }\n";
+    const char* fs =
+        "#version 330 core\nuniform sampler2D tex; in vec2 uv; out vec4 c;\n"
+        "void main() { c = vec4(texture(tex, uv).rgb, 1.0); }\n";
+    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(v, 1, &vs, nullptr);
+    glShaderSource(f, 1, &fs, nullptr);
+    glCompileShader(v);
+    glCompileShader(f);
+    peerProgram = glCreateProgram();
+    glAttachShader(peerProgram, v);
+    glAttachShader(peerProgram, f);
+    glLinkProgram(peerProgram);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    glGenVertexArrays(1, &peerVao);
+    glBindVertexArray(peerVao);
+    glGenBuffers(1, &peerVb);
+    glBindBuffer(GL_ARRAY_BUFFER, peerVb);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(20));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glGenTextures(1, &peerTexture);
+    glBindTexture(GL_TEXTURE_2D, peerTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->GetPitch() / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface->GetPixelAddress(0, 0));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The engine keeps its own vertex array bound between its frames.
+    glBindVertexArray(0);
+  }
+
+  std::unique_ptr<platform::gpu::CGlContext> context;
+  ISurface* surface = nullptr;
+  graphengined3d11::CGraphEngine* engine = nullptr;
+  IVertexBuffer* quad = nullptr;
+  CQuadPlugin plugin;
+  GLuint peerFb = 0, peerColor = 0, peerProgram = 0, peerVao = 0, peerVb = 0, peerTexture = 0;
+};
+Setup& S()
+{
+  static Setup s;
+  return s;
+}
+
+void EngineFrame(benchmark::State& state, bool withQuad)
+{
+  Setup& s = S();
+  s.plugin.m_quad = withQuad ? s.quad : nullptr;
+  for (auto _ : state) {
+    graphengined3d11::CGraphEngine* e = s.engine;
+    if (!e->BeginFrame()) state.SkipWithError("frame failed");
+    e->ResetRenderState();
+    if (!e->SetBackBufferTarget() || !e->DrawPlugins() || !e->EndFrame() || !e->Present())
+      state.SkipWithError("frame failed");
+    platform::gpu::Finish();
+  }
+}
+
+void PeerFrame(benchmark::State& state, bool withQuad)
+{
+  Setup& s = S();
+  GLint engineVao = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
+  for (auto _ : state) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
+    glViewport(0, 0, kW, kH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (withQuad) {
+      glUseProgram(s.peerProgram);
+      glBindVertexArray(s.peerVao);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, s.peerTexture);
+      glBindSampler(0, 0);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.peerFb);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, kW, kH, 0, kH, kW, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s.context->Swap();
+    glFinish();
+  }
+  // Leave the context as the engine expects it.
+  glBindVertexArray(GLuint(engineVao));
+  glUseProgram(0);
+  s.engine->ResetRenderState();
+}
+
+void EmptyFrame(benchmark::State& state) { EngineFrame(state, false); }
+void QuadFrame(benchmark::State& state) { EngineFrame(state, true); }
+void BareEmptyFrame(benchmark::State& state) { PeerFrame(state, false); }
+void BareQuadFrame(benchmark::State& state) { PeerFrame(state, true); }
+
+}  // namespace
+
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BareEmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(QuadFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BareQuadFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  S();  // context, engine, texture and peer are made before anything is timed
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n1280 x 720 frame time, our time / peer time (goal 1.2 or less):\n");
+  reporter.PrintMinMedianRatio("empty frame", "EmptyFrame", "BareEmptyFrame");
+  reporter.PrintMinMedianRatio("full-screen textured quad", "QuadFrame", "BareQuadFrame");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The two 2D shader families as the engine uses them: a program per (vertex key, pixel
+// key) made on first use and kept for the set's life, and the set's two constant buffers.
+// The programs come from our GLSL templates, one define per key bit.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "graphics/graphengined3d11/buffers.h"
+#include "graphics/graphengined3d11/sprite_shader_keys.h"
+
+namespace graphengined3d11 {
+
+class CDirect3DDevice;
+
+class CShaderSet {
+public:
+  using ProgramMaker = uint32_t (*)(uint32_t vertexKey, uint32_t pixelKey, std::string* log);
+  CShaderSet(ProgramMaker maker, int vertexBytes, int pixelBytes)
+      : m_maker(maker), m_vertexBytes(vertexBytes), m_pixelBytes(pixelBytes)
+  {
+  }
+  ~CShaderSet() { Release(); }
+  CShaderSet(const CShaderSet&) = delete;
+  CShaderSet& operator=(const CShaderSet&) = delete;
+
+  bool Load(CDirect3DDevice* device);
+  void Release();
+  bool IsLoaded() const { return m_device != nullptr; }
+  // Only the constant buffers go for a reset; the programs live in the context.
+  void ReleaseForReset();
+  bool RestoreAfterReset();
+
+  // The program of the pair, made when first asked; 0 when it does not build.
+  uint32_t GetProgram(uint32_t vertexKey, uint32_t pixelKey);
+  bool UploadVertex(const void* data) { return m_vertex && m_vertex->Update(data) && m_vertex->BindToVertexStage(); }
+  bool UploadPixel(const void* data) { return m_pixel && m_pixel->Update(data) && m_pixel->BindToPixelStage(); }
+  size_t GetProgramCount() const { return m_programs.size(); }
+
+private:
+  bool MakeBuffers();
+
+  ProgramMaker m_maker;
+  int m_vertexBytes;
+  int m_pixelBytes;
+  CDirect3DDevice* m_device = nullptr;
+  std::unique_ptr<CConstantBuffer> m_vertex;
+  std::unique_ptr<CConstantBuffer> m_pixel;
+  std::map<uint64_t, uint32_t> m_programs;
+};
+
+}  // namespace graphengined3d11
