@@ -342,11 +342,17 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
     }
     std::string_view name;
     if (!ReadLengthView(records, name, "record name")) return false;
-    if (factory.Exists(name)) {
+    // Names that read as paths or quoted names go the long way, to be looked up as before.
+    CDefineData* define = nullptr;
+    if (name.find_first_of(".\"") == std::string_view::npos)
+      define = factory.AddNew(name);
+    else if (!factory.Exists(name))
+      define = factory.GetOrCreate(name);
+    if (!define) {
       AppendError(m_log, common::SJIS("定義名が重複しています"));
       return false;
     }
-    if (!reader.ReadValue(type, *factory.GetOrCreate(name), 0)) {
+    if (!reader.ReadValue(type, *define, 0)) {
       AppendError(m_log, FormatWithString(RecordMessage(), name));
       return false;
     }

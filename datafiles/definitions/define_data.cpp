@@ -99,6 +99,15 @@ CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
   return raw;
 }
 
+CDefineData* CDefineDataFactory::AddNew(std::string_view plainName)
+{
+  auto define = MakeIn<CDefineData>(m_arena.Get(), plainName);
+  CDefineData* raw = define.get();
+  if (!m_defines.try_emplace(raw->ScrambledName(), std::move(define)).second) return nullptr;
+  m_listingValid = false;
+  return raw;
+}
+
 bool CDefineDataFactory::Remove(std::string_view name)
 {
   const std::string key = ScrambleString(name);

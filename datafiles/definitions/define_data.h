@@ -97,6 +97,9 @@ public:
   CDefineDataFactory& operator=(const CDefineDataFactory&) = delete;
 
   CDefineData* GetOrCreate(std::string_view name);
+  // A new top-level definition of a plain name (no '.' or '"'); null when one of that name
+  // exists. One look-up where Exists and GetOrCreate make two.
+  CDefineData* AddNew(std::string_view plainName);
   // Room for this many top-level definitions.
   void Reserve(size_t count) { m_defines.reserve(count); }
   bool Remove(std::string_view name);
