@@ -42,6 +42,19 @@ bool ReadLengthText(CByteReader& in, std::string& out, std::string_view field)
   return in.FixedString(out, static_cast<size_t>(n), field);
 }
 
+// The same as a view into the bytes, for texts copied straight into the definitions.
+bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view field)
+{
+  int32_t n;
+  if (!in.I32(n, field)) return false;
+  if (n < 0) return in.Fail(field, "negative length");
+  std::span<const uint8_t> bytes;
+  if (!in.Take(static_cast<size_t>(n), bytes, field)) return false;
+  out = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  out = out.substr(0, out.find('\0'));
+  return true;
+}
+
 // A count of at least `each` bytes per item that the rest can hold.
 bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field)
 {
@@ -86,9 +99,9 @@ private:
 
   bool ReadString(CDefineData& define)
   {
-    std::string text;
-    if (!ReadLengthText(m_in, text, "string value")) return false;
-    define.TakeString(std::move(text));
+    std::string_view text;
+    if (!ReadLengthView(m_in, text, "string value")) return false;
+    define.SetString(text);
     define.SetType(kTypeString);
     return true;
   }
@@ -193,8 +206,8 @@ private:
   {
     define.SetType(kTypeTree);
     CDefineDataTree* root = define.GetOrCreateTree();
-    std::string unusedName;
-    if (!ReadLengthText(m_in, unusedName, "tree name")) return false;
+    std::string_view unusedName;
+    if (!ReadLengthView(m_in, unusedName, "tree name")) return false;
     return ReadTreeNode(*root, depth + 1);
   }
 
@@ -205,10 +218,10 @@ private:
     if (!m_in.I32(hasDefine, "node has-definition flag")) return false;
     if (hasDefine == 1) {
       int32_t type, size;
-      std::string unusedName;
+      std::string_view unusedName;
       if (!m_in.I32(type, "node type") || !m_in.I32(size, "node size")) return false;
       if (size == 0) return m_in.Fail("node size", "0");
-      if (!ReadLengthText(m_in, unusedName, "node name")) return false;
+      if (!ReadLengthView(m_in, unusedName, "node name")) return false;
       if (!ReadValue(type, *node.GetOrCreateDefine(), depth + 1)) {
         AppendError(m_log, FormatWithString(RecordMessage(), node.GetName()));
         return false;
@@ -220,8 +233,8 @@ private:
     if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
     node.ReserveChildren(static_cast<size_t>(children));
     for (int32_t i = 0; i < children; ++i) {
-      std::string name;
-      if (!ReadLengthText(m_in, name, "child name")) return false;
+      std::string_view name;
+      if (!ReadLengthView(m_in, name, "child name")) return false;
       if (!ReadTreeNode(*node.AddChild(name), depth + 1)) return false;
     }
     return true;
@@ -327,13 +340,19 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
       AppendError(m_log, DataMessage());
       return false;
     }
-    std::string name;
-    if (!ReadLengthText(records, name, "record name")) return false;
-    if (factory.Exists(name)) {
+    std::string_view name;
+    if (!ReadLengthView(records, name, "record name")) return false;
+    // Names that read as paths or quoted names go the long way, to be looked up as before.
+    CDefineData* define = nullptr;
+    if (name.find_first_of(".\"") == std::string_view::npos)
+      define = factory.AddNew(name);
+    else if (!factory.Exists(name))
+      define = factory.GetOrCreate(name);
+    if (!define) {
       AppendError(m_log, common::SJIS("定義名が重複しています"));
       return false;
     }
-    if (!reader.ReadValue(type, *factory.GetOrCreate(name), 0)) {
+    if (!reader.ReadValue(type, *define, 0)) {
       AppendError(m_log, FormatWithString(RecordMessage(), name));
       return false;
     }

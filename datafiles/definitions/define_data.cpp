@@ -7,9 +7,13 @@
 
 namespace exfile {
 
-CDefineData::CDefineData(std::string_view plainName)
-    : m_name(ScrambleString(plainName)), m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f))
+CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* memory)
+    : m_name(plainName, OrDefault(memory)),
+      m_int(ScrambleInt(0)),
+      m_float(ScrambleFloat(0.0f)),
+      m_string(OrDefault(memory))
 {
+  ScrambleInPlace(m_name.data(), m_name.size());
 }
 
 CDefineData::~CDefineData() = default;
@@ -18,12 +22,12 @@ std::string CDefineData::GetName() const { return ScrambleString(m_name); }
 
 void CDefineData::SetInt(int32_t value) { m_int = ScrambleInt(value); }
 void CDefineData::SetFloat(float value) { m_float = ScrambleFloat(value); }
-void CDefineData::SetString(std::string_view text) { m_string = ScrambleString(text); }
-void CDefineData::TakeString(std::string&& text)
+void CDefineData::SetString(std::string_view text)
 {
-  m_string = std::move(text);
+  m_string.assign(text);
   ScrambleInPlace(m_string.data(), m_string.size());
 }
+void CDefineData::TakeString(std::string&& text) { SetString(text); }
 
 int32_t CDefineData::GetInt(int32_t defaultValue) const
 {
@@ -50,19 +54,19 @@ std::string CDefineData::GetString(std::string_view defaultValue) const
 
 CDefineDataTable& CDefineData::Table()
 {
-  if (!m_table) m_table = std::make_unique<CDefineDataTable>();
+  if (!m_table) m_table = MakeIn<CDefineDataTable>(Memory());
   return *m_table;
 }
 
 CDefineDataArray& CDefineData::Array()
 {
-  if (!m_array) m_array = std::make_unique<CDefineDataArray>();
+  if (!m_array) m_array = MakeIn<CDefineDataArray>(Memory());
   return *m_array;
 }
 
 CDefineDataTree* CDefineData::GetOrCreateTree()
 {
-  if (!m_tree) m_tree = std::make_unique<CDefineDataTree>(GetName());
+  if (!m_tree) m_tree = MakeIn<CDefineDataTree>(Memory(), GetName());
   return m_tree.get();
 }
 
@@ -74,7 +78,7 @@ bool CDefineData::Swap(CDefineData* other)
   std::swap(m_attribute, other->m_attribute);
   std::swap(m_int, other->m_int);
   std::swap(m_float, other->m_float);
-  m_string.swap(other->m_string);
+  SwapAcross(m_string, other->m_string);
   m_table.swap(other->m_table);
   m_array.swap(other->m_array);
   m_tree.swap(other->m_tree);
@@ -88,9 +92,18 @@ CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
 {
   const std::string key = ScrambleString(name);
   if (auto found = m_defines.find(std::string_view(key)); found != m_defines.end()) return found->second.get();
-  auto define = std::make_unique<CDefineData>(name);
+  auto define = MakeIn<CDefineData>(m_arena.Get(), name);
   CDefineData* raw = define.get();
   m_defines.emplace(raw->ScrambledName(), std::move(define));
+  m_listingValid = false;
+  return raw;
+}
+
+CDefineData* CDefineDataFactory::AddNew(std::string_view plainName)
+{
+  auto define = MakeIn<CDefineData>(m_arena.Get(), plainName);
+  CDefineData* raw = define.get();
+  if (!m_defines.try_emplace(raw->ScrambledName(), std::move(define)).second) return nullptr;
   m_listingValid = false;
   return raw;
 }
@@ -105,9 +118,13 @@ bool CDefineDataFactory::Remove(std::string_view name)
 
 void CDefineDataFactory::Clear()
 {
-  m_defines.clear();
   m_listing.clear();
   m_listingValid = false;
+  // The map's buckets come from the arena too, and a map keeps the memory it was made with:
+  // it is made anew on a fresh arena once everything in the old one is gone.
+  std::destroy_at(&m_defines);
+  m_arena.Renew();
+  std::construct_at(&m_defines, m_arena.Get());
 }
 
 const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const

@@ -3,11 +3,13 @@
 // definitions of one reader. Everything is stored scrambled (scramble.h); the accessors give
 // plain values.
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "datafiles/definitions/define_arena.h"
 #include "datafiles/definitions/define_table.h"
 #include "datafiles/definitions/define_tree.h"
 #include "datafiles/definitions/scramble.h"
@@ -26,15 +28,18 @@ enum DefineType {
 };
 
 // Only the value that matches the type is meaningful. The builder sets the type itself.
+// Its texts, tables, arrays and tree live in the memory it was made in (the default heap
+// when none is given).
 class CDefineData {
 public:
-  explicit CDefineData(std::string_view plainName = {});
+  explicit CDefineData(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
   virtual ~CDefineData();
   CDefineData(const CDefineData&) = delete;
   CDefineData& operator=(const CDefineData&) = delete;
 
   std::string GetName() const;
-  const std::string& ScrambledName() const { return m_name; }
+  std::string_view ScrambledName() const { return m_name; }
+  std::pmr::memory_resource* Memory() const { return m_name.get_allocator().resource(); }
 
   int GetType() const { return m_type; }
   void SetType(int type) { m_type = type; }
@@ -45,7 +50,7 @@ public:
   void SetFloat(float value);
   // Stores the text; the type is not touched.
   void SetString(std::string_view text);
-  // The same, scrambling the given buffer in place instead of copying it.
+  // The same, taking the given buffer.
   void TakeString(std::string&& text);
 
   // Type 1 the value, type 2 the float truncated toward zero, else the default.
@@ -54,6 +59,11 @@ public:
   float GetFloat(float defaultValue) const;
   // Type 3 the text, else the default: numbers are never turned into text.
   std::string GetString(std::string_view defaultValue) const;
+  // The text as stored, for keys kept scrambled; empty unless of type 3.
+  std::string_view ScrambledString() const
+  {
+    return m_type == kTypeString ? std::string_view(m_string) : std::string_view();
+  }
 
   // Made on first use: most definitions are neither tables nor arrays.
   CDefineDataTable& Table();
@@ -66,18 +76,19 @@ public:
   bool Swap(CDefineData* other);
 
 private:
-  std::string m_name;  // scrambled
+  std::pmr::string m_name;  // scrambled
   int m_type = kTypeNone;
   bool m_attribute = false;
-  int32_t m_int;         // scrambled
-  float m_float;         // scrambled
-  std::string m_string;  // scrambled
-  std::unique_ptr<CDefineDataTable> m_table;
-  std::unique_ptr<CDefineDataArray> m_array;
-  std::unique_ptr<CDefineDataTree> m_tree;
+  int32_t m_int;              // scrambled
+  float m_float;              // scrambled
+  std::pmr::string m_string;  // scrambled
+  ArenaPtr<CDefineDataTable> m_table;
+  ArenaPtr<CDefineDataArray> m_array;
+  ArenaPtr<CDefineDataTree> m_tree;
 };
 
-// The top-level definitions of one reader, keyed by scrambled name.
+// The top-level definitions of one reader, keyed by scrambled name, all made in the
+// factory's own arena; Clear gives the arena back in one go.
 class CDefineDataFactory {
 public:
   CDefineDataFactory();
@@ -86,6 +97,9 @@ public:
   CDefineDataFactory& operator=(const CDefineDataFactory&) = delete;
 
   CDefineData* GetOrCreate(std::string_view name);
+  // A new top-level definition of a plain name (no '.' or '"'); null when one of that name
+  // exists. One look-up where Exists and GetOrCreate make two.
+  CDefineData* AddNew(std::string_view plainName);
   // Room for this many top-level definitions.
   void Reserve(size_t count) { m_defines.reserve(count); }
   bool Remove(std::string_view name);
@@ -108,7 +122,8 @@ private:
   const std::vector<const CDefineData*>& Listing() const;
 
   // Keyed by each definition's own scrambled name, which never changes.
-  std::unordered_map<std::string_view, std::unique_ptr<CDefineData>, NameHash> m_defines;
+  CArenaHolder m_arena;
+  std::pmr::unordered_map<std::string_view, ArenaPtr<CDefineData>, NameHash> m_defines{m_arena.Get()};
   // Listings go in the order of the scrambled names; sorted again after a change.
   mutable std::vector<const CDefineData*> m_listing;
   mutable bool m_listingValid = false;

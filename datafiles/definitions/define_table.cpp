@@ -9,12 +9,12 @@ namespace exfile {
 
 // ---- CDefineDataArray
 
-CDefineDataArray::CDefineDataArray() = default;
+CDefineDataArray::CDefineDataArray(std::pmr::memory_resource* memory) : m_elements(OrDefault(memory)) {}
 CDefineDataArray::~CDefineDataArray() = default;
 
 CDefineData* CDefineDataArray::AddElement()
 {
-  m_elements.push_back(std::make_unique<CDefineData>());
+  m_elements.push_back(MakeIn<CDefineData>(m_elements.get_allocator().resource(), std::string_view()));
   return m_elements.back().get();
 }
 
@@ -91,12 +91,15 @@ CFormatData* CFormatDataList::Get(int index) const
 
 // ---- CDefineDataTable
 
-CDefineDataTable::CDefineDataTable() = default;
+CDefineDataTable::CDefineDataTable(std::pmr::memory_resource* memory)
+    : m_rows(OrDefault(memory)), m_intKeys(OrDefault(memory)), m_stringKeys(OrDefault(memory))
+{
+}
 CDefineDataTable::~CDefineDataTable() = default;
 
 CDefineDataArray* CDefineDataTable::AddRow()
 {
-  m_rows.push_back(std::make_unique<CDefineDataArray>());
+  m_rows.push_back(MakeIn<CDefineDataArray>(m_rows.get_allocator().resource()));
   return m_rows.back().get();
 }
 
@@ -123,9 +126,9 @@ void CDefineDataTable::Clear()
 void CDefineDataTable::Swap(CDefineDataTable& other)
 {
   m_formats.Swap(other.m_formats);
-  m_rows.swap(other.m_rows);
-  m_intKeys.swap(other.m_intKeys);
-  m_stringKeys.swap(other.m_stringKeys);
+  SwapAcross(m_rows, other.m_rows);
+  SwapAcross(m_intKeys, other.m_intKeys);
+  SwapAcross(m_stringKeys, other.m_stringKeys);
 }
 
 int CDefineDataTable::GetType(int row, int column)
@@ -162,7 +165,8 @@ void CDefineDataTable::GetString(IString* out, int row, int column, const char* 
 
 int CDefineDataTable::FindRowByString(const char* key)
 {
-  auto it = m_stringKeys.find(ScrambleString(key ? key : ""));
+  const std::string scrambled = ScrambleString(key ? key : "");
+  auto it = m_stringKeys.find(std::string_view(scrambled));
   return it == m_stringKeys.end() ? -1 : it->second;
 }
 
@@ -210,6 +214,14 @@ bool CDefineDataTable::BuildKeyMap(CDebugOutputWrapper* log)
 
 bool CDefineDataTable::BuildIntKeys(int keyColumn, CDebugOutputWrapper* log)
 {
+  // One pass builds the map; rows are gathered per key only to report a failure.
+  int unique = 0;
+  for (int r = 0; r < GetRowCount(); ++r) {
+    CDefineData* cell = Cell(r, keyColumn);
+    if (cell && m_intKeys.try_emplace(ScrambleInt(cell->GetInt(0)), r).second) ++unique;
+  }
+  if (unique == GetRowCount()) return true;
+  m_intKeys.clear();
   std::map<int32_t, std::vector<int>> seen;
   for (int r = 0; r < GetRowCount(); ++r) {
     CDefineData* cell = Cell(r, keyColumn);
@@ -226,12 +238,22 @@ bool CDefineDataTable::BuildIntKeys(int keyColumn, CDebugOutputWrapper* log)
 
 bool CDefineDataTable::BuildStringKeys(int keyColumn, CDebugOutputWrapper* log)
 {
+  int unique = 0;
+  for (int r = 0; r < GetRowCount(); ++r) {
+    CDefineData* cell = Cell(r, keyColumn);
+    // The stored text is already scrambled: it is the key as it stands.
+    if (cell &&
+        m_stringKeys.try_emplace(std::pmr::string(cell->ScrambledString(), m_stringKeys.get_allocator()), r).second)
+      ++unique;
+  }
+  if (unique == GetRowCount()) return true;
+  m_stringKeys.clear();
   std::map<std::string, std::vector<int>> seen;
   for (int r = 0; r < GetRowCount(); ++r) {
     CDefineData* cell = Cell(r, keyColumn);
     if (!cell) continue;
     std::string key = cell->GetString("");
-    m_stringKeys.try_emplace(ScrambleString(key), r);
+    m_stringKeys.try_emplace(std::pmr::string(ScrambleString(key)), r);
     seen[std::move(key)].push_back(r);
   }
   if (static_cast<size_t>(GetRowCount()) == seen.size()) return true;

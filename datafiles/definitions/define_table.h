@@ -3,21 +3,24 @@
 // columns, one of which may be the key column that rows are found by).
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
+#include "datafiles/definitions/define_arena.h"
 
 namespace exfile {
 
 class CDefineData;
 class CDebugOutputWrapper;
 
-// Elements are owned definitions with empty names; a table row is an array too.
+// Elements are owned definitions with empty names, made in the array's memory; a table row
+// is an array too.
 class CDefineDataArray : public IEXArrayReader {
 public:
-  CDefineDataArray();
+  explicit CDefineDataArray(std::pmr::memory_resource* memory = nullptr);
   virtual ~CDefineDataArray();
   CDefineDataArray(const CDefineDataArray&) = delete;
   CDefineDataArray& operator=(const CDefineDataArray&) = delete;
@@ -36,10 +39,10 @@ public:
   // Null outside 0..size-1.
   CDefineData* Element(int index) const;
   void Clear();
-  void Swap(CDefineDataArray& other) { m_elements.swap(other.m_elements); }
+  void Swap(CDefineDataArray& other) { SwapAcross(m_elements, other.m_elements); }
 
 private:
-  std::vector<std::unique_ptr<CDefineData>> m_elements;
+  std::pmr::vector<ArenaPtr<CDefineData>> m_elements;
 };
 
 // One column: its type, scrambled name, key flag and optional scrambled default (which the
@@ -82,7 +85,7 @@ private:
 
 class CDefineDataTable : public IEXTableReader {
 public:
-  CDefineDataTable();
+  explicit CDefineDataTable(std::pmr::memory_resource* memory = nullptr);
   virtual ~CDefineDataTable();
   CDefineDataTable(const CDefineDataTable&) = delete;
   CDefineDataTable& operator=(const CDefineDataTable&) = delete;
@@ -114,9 +117,9 @@ private:
   bool BuildStringKeys(int keyColumn, CDebugOutputWrapper* log);
 
   CFormatDataList m_formats;
-  std::vector<std::unique_ptr<CDefineDataArray>> m_rows;
-  std::map<int32_t, int> m_intKeys;         // scrambled key -> row
-  std::map<std::string, int> m_stringKeys;  // scrambled key -> row
+  std::pmr::vector<ArenaPtr<CDefineDataArray>> m_rows;
+  std::pmr::map<int32_t, int> m_intKeys;                           // scrambled key -> row
+  std::pmr::map<std::pmr::string, int, std::less<>> m_stringKeys;  // scrambled key -> row
 };
 
 }  // namespace exfile

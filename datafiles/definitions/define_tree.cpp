@@ -8,7 +8,14 @@
 
 namespace exfile {
 
-CDefineDataTree::CDefineDataTree(std::string_view plainName) : m_name(ScrambleString(plainName)) {}
+CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_resource* memory)
+    : m_name(plainName, OrDefault(memory)),
+      m_children(OrDefault(memory)),
+      m_childHashes(OrDefault(memory)),
+      m_index(OrDefault(memory))
+{
+  ScrambleInPlace(m_name.data(), m_name.size());
+}
 
 CDefineDataTree::~CDefineDataTree() = default;
 
@@ -16,7 +23,7 @@ std::string CDefineDataTree::GetName() const { return ScrambleString(m_name); }
 
 CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
 {
-  auto child = std::make_unique<CDefineDataTree>(name);
+  auto child = MakeIn<CDefineDataTree>(Memory(), name);
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
   m_children.push_back(std::move(child));
@@ -81,7 +88,7 @@ CDefineDataTree* CDefineDataTree::Child(int index) const
 
 CDefineData* CDefineDataTree::GetOrCreateDefine()
 {
-  if (!m_define) m_define = std::make_unique<CDefineData>(GetName());
+  if (!m_define) m_define = MakeIn<CDefineData>(Memory(), GetName());
   return m_define.get();
 }
 
@@ -131,9 +138,9 @@ bool CDefineDataTree::Swap(CDefineDataTree* other)
   if (!other) return false;
   if (other == this) return true;
   m_define.swap(other->m_define);
-  m_children.swap(other->m_children);
-  m_childHashes.swap(other->m_childHashes);
-  m_index.swap(other->m_index);
+  SwapAcross(m_children, other->m_children);
+  SwapAcross(m_childHashes, other->m_childHashes);
+  SwapAcross(m_index, other->m_index);
   for (const auto& child : m_children) child->m_parent = this;
   for (const auto& child : other->m_children) child->m_parent = other;
   return true;

@@ -1,13 +1,16 @@
 #pragma once
 // One node of a definition tree: a name, optionally a definition of its own, and child nodes
-// in insertion order. The child index finds the first child of a name.
+// in insertion order. The child index finds the first child of a name. Children and the
+// definition are made in the node's own memory (the default heap when none is given).
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
+#include "datafiles/definitions/define_arena.h"
 #include "datafiles/definitions/scramble.h"
 
 namespace exfile {
@@ -16,7 +19,7 @@ class CDefineData;
 
 class CDefineDataTree : public IEXTreeReader {
 public:
-  explicit CDefineDataTree(std::string_view plainName = {});
+  explicit CDefineDataTree(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
   virtual ~CDefineDataTree();
   CDefineDataTree(const CDefineDataTree&) = delete;
   CDefineDataTree& operator=(const CDefineDataTree&) = delete;
@@ -36,7 +39,8 @@ public:
   IEXArrayReader* GetArray(const char* name) override;
 
   std::string GetName() const;
-  const std::string& ScrambledName() const { return m_name; }
+  std::string_view ScrambledName() const { return m_name; }
+  std::pmr::memory_resource* Memory() const { return m_name.get_allocator().resource(); }
   CDefineDataTree* Parent() const { return m_parent; }
 
   // Appends a child without testing for an existing one of the same name.
@@ -76,15 +80,15 @@ private:
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
-  std::string m_name;  // scrambled
-  std::unique_ptr<CDefineData> m_define;
-  std::vector<std::unique_ptr<CDefineDataTree>> m_children;
+  std::pmr::string m_name;  // scrambled
+  ArenaPtr<CDefineData> m_define;
+  std::pmr::vector<ArenaPtr<CDefineDataTree>> m_children;
   // The hash of each child's scrambled name, side by side, so that a scan of a short list
   // touches only the child it finds.
-  std::vector<size_t> m_childHashes;
+  std::pmr::vector<size_t> m_childHashes;
   // Scrambled name -> first child, viewing the child's own name; only nodes with more
   // children than a short scan suits have one.
-  std::unordered_map<std::string_view, CDefineDataTree*, NameHash> m_index;
+  std::pmr::unordered_map<std::string_view, CDefineDataTree*, NameHash> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
 

@@ -269,6 +269,53 @@ TEST(DefinitionTree, SwapMovesChildrenAndParents)
   EXPECT_FALSE(x.Swap(nullptr));
 }
 
+// A factory's data lives in its own memory; whatever Swap and Merge move out of it, into
+// objects made elsewhere (and the other way), must stay sound after the factory is cleared
+// or gone, and a cleared factory must take new data.
+TEST(DefinitionTree, DataMovedAcrossFactoriesOutlivesThem)
+{
+  const std::string longText(100, 'x');
+  CDefineData holder;
+  CDefineDataTree keeper("t");
+  CDefineDataTree swapped("s");
+  {
+    CDefineDataFactory f;
+    CDefineData* a = f.GetOrCreate("a");
+    a->SetType(kTypeArray);
+    a->Array().AddElement()->SetString(longText);
+    a->Array().Element(0)->SetType(kTypeString);
+    ASSERT_TRUE(holder.Swap(a));
+
+    CDefineData* t = f.GetOrCreate("t");
+    t->SetType(kTypeTree);
+    CDefineData* leaf = t->GetOrCreateTree()->AddChild("n")->AddChild("m")->GetOrCreateDefine();
+    leaf->SetType(kTypeInt);
+    leaf->SetInt(7);
+    std::string errors;
+    ASSERT_TRUE(keeper.Merge(t->GetOrCreateTree(), errors)) << errors;
+
+    CDefineData* s = f.GetOrCreate("s");
+    s->SetType(kTypeTree);
+    s->GetOrCreateTree()->AddChild(longText)->GetOrCreateDefine()->SetType(kTypeFloat);
+    swapped.AddChild("mine");
+    ASSERT_TRUE(swapped.Swap(s->GetOrCreateTree()));
+    EXPECT_EQ(s->GetOrCreateTree()->GetType("mine"), kTypeInnerNode);
+
+    f.Clear();
+    CDefineData* again = f.GetOrCreate("b");
+    again->SetType(kTypeString);
+    again->SetString(longText);
+    EXPECT_EQ(f.FindDefine("b")->GetString(""), longText);
+  }
+  EXPECT_EQ(holder.Array().GetSize(), 1);
+  common::CStringWrapper text;
+  holder.Array().GetString(&text, 0, "");
+  EXPECT_EQ(std::string(text.Get()), longText);
+  EXPECT_EQ(keeper.GetInt("n.m", 0), 7);
+  EXPECT_EQ(swapped.GetType(longText.c_str()), kTypeFloat);
+  EXPECT_EQ(swapped.FindChild(longText)->Parent(), &swapped);
+}
+
 namespace {
 
 CDefineData* AddCell(CDefineDataArray* row, int type, int i = 0, const std::string& s = {})

@@ -1,0 +1,115 @@
+#pragma once
+// Memory for the definitions of one factory. A loaded file makes hundreds of thousands of
+// small objects, texts and lists; carving them from large blocks and handing the blocks back
+// at once makes loading and clearing cost little beside inflating the file.
+//
+// Objects made outside a factory (or moved out of one by Swap / Merge) keep working: every
+// object remembers the memory it came from, and a factory's blocks outlive the factory for as
+// long as anything still holds a piece of them.
+#include <cstddef>
+#include <memory>
+#include <memory_resource>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace exfile {
+
+// Deletes an object made by MakeIn, giving its memory back where it came from.
+template <class T>
+struct ArenaDelete {
+  std::pmr::memory_resource* memory = nullptr;
+  void operator()(T* object) const
+  {
+    object->~T();
+    memory->deallocate(object, sizeof(T), alignof(T));
+  }
+};
+
+template <class T>
+using ArenaPtr = std::unique_ptr<T, ArenaDelete<T>>;
+
+// A T built in `memory`, which is handed to T's constructor as its last argument.
+template <class T, class... Args>
+ArenaPtr<T> MakeIn(std::pmr::memory_resource* memory, Args&&... args)
+{
+  void* place = memory->allocate(sizeof(T), alignof(T));
+  try {
+    return ArenaPtr<T>(new (place) T(std::forward<Args>(args)..., memory), ArenaDelete<T>{memory});
+  } catch (...) {
+    memory->deallocate(place, sizeof(T), alignof(T));
+    throw;
+  }
+}
+
+inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
+{
+  return memory ? memory : std::pmr::get_default_resource();
+}
+
+// Blocks of one moderate size with a count of the pieces still out; freed pieces are not
+// reused. Blocks go back to the heap when the count falls to zero after the owner let go.
+// Blocks stay small enough for the heap to keep and hand out again on the next load, where
+// ever larger blocks would come fresh from the system (and fault every page in) each time.
+class CDefineArena final : public std::pmr::memory_resource {
+public:
+  CDefineArena() = default;
+  CDefineArena(const CDefineArena&) = delete;
+  CDefineArena& operator=(const CDefineArena&) = delete;
+
+  // Frees the blocks now when nothing is out; otherwise the arena frees itself once the last
+  // piece comes back. Either way the caller must not use it again.
+  void Abandon();
+
+private:
+  ~CDefineArena() override;
+  void* do_allocate(size_t bytes, size_t alignment) override;
+  void do_deallocate(void* place, size_t bytes, size_t alignment) override;
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+  void* NewBlock(size_t bytes);
+
+  static constexpr size_t kBlock = 512 * 1024;
+  // Pieces larger than this get a block of their own.
+  static constexpr size_t kLargePiece = kBlock / 8;
+  std::vector<void*> m_blocks;
+  char* m_next = nullptr;
+  size_t m_left = 0;
+  size_t m_live = 0;
+  bool m_abandoned = false;
+};
+
+// Owns one arena at a time and can start a fresh one.
+class CArenaHolder {
+public:
+  CArenaHolder() : m_arena(new CDefineArena) {}
+  ~CArenaHolder() { m_arena->Abandon(); }
+  CArenaHolder(const CArenaHolder&) = delete;
+  CArenaHolder& operator=(const CArenaHolder&) = delete;
+
+  std::pmr::memory_resource* Get() const { return m_arena; }
+  // Called once everything made from the arena was destroyed by its owner: starts over with
+  // a new one (the old one lingers only while outside holders keep pieces of it).
+  void Renew()
+  {
+    m_arena->Abandon();
+    m_arena = new CDefineArena;
+  }
+
+private:
+  CDefineArena* m_arena;
+};
+
+// Exchanges two containers that may use different memory: elements move across then.
+template <class Container>
+void SwapAcross(Container& a, Container& b)
+{
+  if (a.get_allocator() == b.get_allocator()) {
+    a.swap(b);
+    return;
+  }
+  Container held(std::move(a), a.get_allocator());
+  a = std::move(b);
+  b = std::move(held);
+}
+
+}  // namespace exfile
