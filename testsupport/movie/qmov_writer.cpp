@@ -273,7 +273,11 @@ void PutU32(Bytes& out, uint32_t v)
 {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void PutTag(Bytes& out, const std::string& tag) { out.insert(out.end(), tag.begin(), tag.begin() + 4); }
+// Byte by byte: GCC 12's optimiser misreads a range insert into an empty vector here.
+void PutTag(Bytes& out, const std::string& tag)
+{
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 Bytes Write(const MovieDesc& movie, std::vector<uint32_t>* offsets)
 {
