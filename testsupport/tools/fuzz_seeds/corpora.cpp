@@ -73,6 +73,7 @@ const std::vector<Corpus>& Corpora()
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
       {"msg_skip_file", storefiles::MskSeeds},
+      {"pass_register_file", storefiles::PsrSeeds},
       {"program_image",
        [] {
          SeedFiles files;
@@ -87,6 +88,7 @@ const std::vector<Corpus>& Corpora()
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
+      {"value_file", storefiles::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
       {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
   };
