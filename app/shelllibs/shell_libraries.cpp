@@ -2,6 +2,7 @@
 
 #include "app/shelllibs/input_library.h"
 #include "app/shelllibs/log_install_libraries.h"
+#include "app/shelllibs/pass_value_libraries.h"
 #include "app/shelllibs/store_libraries.h"
 #include "vm/hll/hll_binder.h"
 
@@ -15,6 +16,8 @@ void RegisterScriptLibraries()
       {"OstrelInputEngine", &OstrelInputEngine_Dispatch},
       {"OutputLog", &OutputLog_Dispatch},
       {"InstallInfo", &InstallInfo_Dispatch},
+      {"PassRegister", &PassRegister_Dispatch},
+      {"VSFile", &VSFile_Dispatch},
   };
   hllbinder::RegisterLibraries(kLibraries);
 }

@@ -3,6 +3,8 @@
 #include "shell/commondata/common_system_data.h"
 #include "shell/input/input_engine.h"
 #include "shell/msgskip/msg_skip.h"
+#include "shell/passregister/pass_register.h"
+#include "shell/vsfile/vs_file.h"
 
 namespace components {
 
@@ -12,6 +14,10 @@ bool CreateInputEngine(const ComponentContext& context) { return ostrel::CreateI
 bool DestroyInputEngine() { return ostrel::DestroyInputEngine(); }
 bool CreateCommonSaveData(const ComponentContext&) { return commonsystemdata::CreateCommonSystemData(); }
 bool DestroyCommonSaveData() { return commonsystemdata::DestroyCommonSystemData(); }
+bool CreatePassRegister(const ComponentContext& context) { return passregister::CreateManager(context.mainSystem); }
+bool DestroyPassRegister() { return passregister::DestroyManager(); }
+bool CreateValueFileLibrary(const ComponentContext&) { return vsfile::CreateVSFile(); }
+bool DestroyValueFileLibrary() { return vsfile::DestroyVSFile(); }
 
 bool InitMessageSkip(const std::string& file, int messageCount)
 {

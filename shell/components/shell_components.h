@@ -1,6 +1,6 @@
 #pragma once
 // The component rows of the shell's own components (message-skip store, input engine,
-// common save data) and what the main system and the main window ask of them.
+// common save data, PassRegister, value files) and what the main system and the main window ask of them.
 #include <string>
 
 #include "shell/components/component_context.h"
@@ -13,6 +13,10 @@ bool CreateInputEngine(const ComponentContext& context);
 bool DestroyInputEngine();
 bool CreateCommonSaveData(const ComponentContext& context);
 bool DestroyCommonSaveData();
+bool CreatePassRegister(const ComponentContext& context);
+bool DestroyPassRegister();
+bool CreateValueFileLibrary(const ComponentContext& context);
+bool DestroyValueFileLibrary();
 
 // Enables the message-skip store for the loaded program; false when no store exists.
 bool InitMessageSkip(const std::string& file, int messageCount);

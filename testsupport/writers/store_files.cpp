@@ -36,6 +36,10 @@ Bytes HugeRecordCount()
 
 }  // namespace
 
+// A signature, a version, the two sizes and a level-9 zlib stream of the block.
+Bytes PackedFile(const char* signature, const Bytes& block, int32_t version, int32_t forcedRawSize,
+                 int32_t forcedPackedSize);
+
 Bytes MskFile(const std::string& keptText, int32_t messageCount, const Bytes& bits,
               const std::vector<MskRecord>& records, int32_t version)
 {
@@ -73,12 +77,42 @@ Bytes CsdBlock(const std::vector<CsdProperty>& properties)
 
 Bytes CsdFile(const Bytes& block, int32_t version, int32_t forcedRawSize, int32_t forcedPackedSize)
 {
+  return PackedFile("CSD", block, version, forcedRawSize, forcedPackedSize);
+}
+
+Bytes PsrBlock(const std::vector<int32_t>& ints, const std::vector<std::string>& strings)
+{
+  Bytes out;
+  Int(out, int32_t(ints.size()));
+  for (int32_t v : ints) Int(out, v);
+  Int(out, int32_t(strings.size()));
+  for (const std::string& v : strings) Text(out, v);
+  return out;
+}
+
+Bytes PsrFile(const Bytes& block, int32_t version, int32_t forcedRawSize, int32_t forcedPackedSize)
+{
+  return PackedFile("PSR", block, version, forcedRawSize, forcedPackedSize);
+}
+
+Bytes VsfFile(const Bytes& values, int32_t version, const char* signature)
+{
+  Bytes out;
+  Text(out, signature);
+  Int(out, version);
+  out.insert(out.end(), values.begin(), values.end());
+  return out;
+}
+
+Bytes PackedFile(const char* signature, const Bytes& block, int32_t version, int32_t forcedRawSize,
+                 int32_t forcedPackedSize)
+{
   uLongf packedSize = compressBound(uLong(block.size()));
   Bytes packed(packedSize);
   compress2(packed.data(), &packedSize, block.data(), uLong(block.size()), 9);
   packed.resize(packedSize);
   Bytes out;
-  Text(out, "CSD");
+  Text(out, signature);
   Int(out, version);
   Int(out, forcedRawSize >= 0 ? forcedRawSize : int32_t(block.size()));
   Int(out, forcedPackedSize >= 0 ? forcedPackedSize : int32_t(packed.size()));
@@ -119,6 +153,36 @@ testsupport::SeedFiles CsdSeeds()
           {"raw_size_lies.csd", CsdFile(block, 0, int32_t(block.size()) + 1)},
           {"huge_raw_size.csd", CsdFile(block, 0, 0x7FFFFFFF)},
           {"cut.csd", Bytes(whole.begin(), whole.end() - 2)}};
+}
+
+testsupport::SeedFiles PsrSeeds()
+{
+  const Bytes block = PsrBlock({-3, 7, 100}, {"a", "scene"});
+  const Bytes whole = PsrFile(block);
+  Bytes hugeCount = PsrBlock({}, {});
+  hugeCount[0] = 0xFF;
+  hugeCount[1] = 0xFF;
+  hugeCount[2] = 0xFF;
+  hugeCount[3] = 0x7F;
+  return {{"whole.psr", whole},
+          {"strings_only.psr", PsrFile(PsrBlock({}, {"x", "y"}))},
+          {"sizes0.psr", PsrFile(Bytes{}, 0, 0, 0)},
+          {"version1.psr", PsrFile(block, 1)},
+          {"raw_size_lies.psr", PsrFile(block, 0, int32_t(block.size()) + 1)},
+          {"huge_raw_size.psr", PsrFile(block, 0, 0x7FFFFFFF)},
+          {"huge_count.psr", PsrFile(hugeCount)},
+          {"cut.psr", Bytes(whole.begin(), whole.end() - 2)}};
+}
+
+testsupport::SeedFiles VsfSeeds()
+{
+  const Bytes values = {1, 5, 0, 0, 0, 3, 'a', 'b', 'c', 0, 0, 1, 2, 0, 0, 0xC0, 0x3F};
+  return {{"values.vsf", VsfFile(values)},
+          {"header_only.vsf", VsfFile({})},
+          {"version1.vsf", VsfFile(values, 1)},
+          {"signature.vsf", VsfFile(values, 0, "VSX")},
+          {"unterminated.vsf", VsfFile({3, 'a', 'b'})},
+          {"cut.vsf", VsfFile({1, 5, 0})}};
 }
 
 testsupport::SeedFiles CursorSettingSeeds()

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's small store files as the tests write them, byte by byte from their layouts
 // and independent of the runtime's own writers: the message-skip file ".msk", the common
-// save data "CSD" and the cursor settings "MouseCursorSetting.sav".
+// save data "CSD", the PassRegister "PSR" file, the value file "VSF" and the cursor settings "MouseCursorSetting.sav".
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -34,6 +34,14 @@ Bytes CsdBlock(const std::vector<CsdProperty>& properties);
 // A "CSD" file around a block, compressed at level 9; the stored sizes can be forced.
 Bytes CsdFile(const Bytes& block, int32_t version = 0, int32_t forcedRawSize = -1, int32_t forcedPackedSize = -1);
 
+// A "PSR" set block (counts as given, so a test can make them lie) and its file,
+// compressed at level 9; the stored sizes can be forced.
+Bytes PsrBlock(const std::vector<int32_t>& ints, const std::vector<std::string>& strings);
+Bytes PsrFile(const Bytes& block, int32_t version = 0, int32_t forcedRawSize = -1, int32_t forcedPackedSize = -1);
+
+// A "VSF" value file: the header and the tagged values' bytes as given.
+Bytes VsfFile(const Bytes& values, int32_t version = 0, const char* signature = "VSF");
+
 // "MouseCursorSetting.sav" of a version, with as many flags as that version stores.
 Bytes CursorSettingFile(int32_t version, bool idle, bool joystick, bool key, const char* signature = "OMC");
 
@@ -41,5 +49,7 @@ Bytes CursorSettingFile(int32_t version, bool idle, bool joystick, bool key, con
 testsupport::SeedFiles MskSeeds();
 testsupport::SeedFiles CsdSeeds();
 testsupport::SeedFiles CursorSettingSeeds();
+testsupport::SeedFiles PsrSeeds();
+testsupport::SeedFiles VsfSeeds();
 
 }  // namespace storefiles

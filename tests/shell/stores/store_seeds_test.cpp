@@ -7,4 +7,6 @@ TEST(StoreFuzzSeeds, MatchTheWriters)
 {
   EXPECT_EQ(testsupport::CheckSeedCorpus("msg_skip_file", storefiles::MskSeeds()), std::vector<std::string>{});
   EXPECT_EQ(testsupport::CheckSeedCorpus("common_save_data", storefiles::CsdSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::CheckSeedCorpus("pass_register_file", storefiles::PsrSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::CheckSeedCorpus("value_file", storefiles::VsfSeeds()), std::vector<std::string>{});
 }

@@ -76,6 +76,7 @@ const std::vector<Corpus>& Corpora()
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", storefiles::MskSeeds},
+      {"pass_register_file", storefiles::PsrSeeds},
       {"program_image",
        [] {
          SeedFiles files;
@@ -90,6 +91,7 @@ const std::vector<Corpus>& Corpora()
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
+      {"value_file", storefiles::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
       {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
   };
