@@ -36,7 +36,7 @@ private:
 // True when an axis is pushed past the dead zone (strictly beyond 0.2 either way).
 bool AxisShowsInput(float value);
 
-class CJoystick : public IJoystick {
+class CJoystick final : public IJoystick {
 public:
   CJoystick() = default;
   int AddRef() override { return ++m_refs; }
