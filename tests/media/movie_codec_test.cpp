@@ -32,7 +32,9 @@ TEST(MovieCodes, TablesArePrefixCodesThatMatchTheCanonicalWriter)
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.table.Overlaps()) << c.name;
-    if (c.complete) EXPECT_TRUE(c.table.Complete()) << c.name;
+    if (c.complete) {
+      EXPECT_TRUE(c.table.Complete()) << c.name;
+    }
     for (const auto& row : c.table.Rows())
       for (int value : row.values) {
         const std::string code = tm::CodeOf(c.name, value);

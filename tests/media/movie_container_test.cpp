@@ -105,9 +105,10 @@ TEST_F(MovieFile, OpensWhatIsWhole)
     testing::internal::CaptureStderr();
     EXPECT_EQ(decoder.Open(Put(bytes)), c.opens) << c.name;
     const std::string err = testing::internal::GetCapturedStderr();
-    if (std::string(c.name) == "version 4")
+    if (std::string(c.name) == "version 4") {
       EXPECT_NE(err.find("QMOV バージョン3, 5 以外のファイルはサポートしていません【version=4】"), std::string::npos)
           << err;
+    }
     if (c.opens) {
       EXPECT_EQ(decoder.Width(), 16);
       EXPECT_EQ(decoder.Duration(), 600u);

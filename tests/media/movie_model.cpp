@@ -184,7 +184,9 @@ void Model::Predict(Planes& out, int n, const Planes& ref, int vx, int vy, const
 Planes Model::Decode(const PictureDesc& picture)
 {
   using namespace testsupport::movie;
-  Planes out{m_width, m_height};
+  Planes out;
+  out.width = m_width;
+  out.height = m_height;
   out.y.assign(static_cast<size_t>(m_width) * m_height, 0);
   out.cb.assign(out.y.size() / 4, 0);
   out.cr.assign(out.y.size() / 4, 0);
