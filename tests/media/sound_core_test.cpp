@@ -2,9 +2,11 @@
 // channels and their volumes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "datafiles/archive/opkfactory.h"
 #include "foundation/filesystem/file_functions.h"
@@ -140,7 +142,9 @@ TEST(LowLevelChannels, GroupsVolumesAndMissingChannels)
 TEST(LowLevelChannels, NamedSoundsTakeTheirInformation)
 {
   namespace defs = testsupport::definitions;
-  const auto dir = std::filesystem::temp_directory_path() / "sound_core_named";
+  std::string folder = "sound_core_named.";
+  folder += std::to_string(getpid());
+  const auto dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "DebugData" / "01_First" / "Sound");
   filesystem::CFilePath::InitStartDirectory(filesystem::FromNative(dir.string()));

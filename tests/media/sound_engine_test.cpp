@@ -1,7 +1,9 @@
 // The sound engine's life and the "NemboSoundEngine" library over it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
+#include <string>
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/folders/folder_interfaces.h"
@@ -28,7 +30,10 @@ class EngineMainSystem : public IMainSystem {
 public:
   EngineMainSystem()
   {
-    dir = std::filesystem::temp_directory_path() / "sound_engine_user";
+    // One folder per process: the tests of this fixture run in parallel.
+    std::string name = "sound_engine_user.";
+    name += std::to_string(getpid());
+    dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     folders.user = filesystem::FromNative(dir.string()) + "\\";
