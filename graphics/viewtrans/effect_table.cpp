@@ -16,6 +16,14 @@ std::unique_ptr<CDXTransitionType> Make()
   return std::make_unique<T>(Args...);
 }
 
+// The wave's swing as a power-of-two fraction of the view: floating-point template
+// arguments are not accepted by every compiler we build with.
+template <int Denominator, bool Flag>
+std::unique_ptr<CDXTransitionType> MakeWavy()
+{
+  return std::make_unique<CDXTransitionCrossFadeUneuneY>(1.0f / Denominator, Flag);
+}
+
 struct TypeRow {
   int type;
   Maker make;
@@ -36,19 +44,19 @@ constexpr TypeRow kTypes[] = {
     {21, Make<CDXTransitionRotateZ, false, true>},
     {22, Make<CDXTransitionRotateZ, true, false>},
     {23, Make<CDXTransitionRotateZ, false, false>},
-    {39, Make<CDXTransitionCrossFadeUneuneY, 0.5f, true>},
+    {39, MakeWavy<2, true>},
     {43, Make<CDXTransitionStretchLR, false>},
     {44, Make<CDXTransitionStretchLR, true>},
     {45, Make<CDXTransitionCrossFadeLR>},
     {46, Make<CDXTransitionCrossFadeRL>},
     {48, Make<CDXTransitionZoomInCrossFade>},
-    {54, Make<CDXTransitionCrossFadeUneuneY, 0.25f, true>},
-    {55, Make<CDXTransitionCrossFadeUneuneY, 0.125f, true>},
-    {56, Make<CDXTransitionCrossFadeUneuneY, 0.0625f, true>},
-    {57, Make<CDXTransitionCrossFadeUneuneY, 0.5f, false>},
-    {58, Make<CDXTransitionCrossFadeUneuneY, 0.25f, false>},
-    {59, Make<CDXTransitionCrossFadeUneuneY, 0.125f, false>},
-    {60, Make<CDXTransitionCrossFadeUneuneY, 0.0625f, false>},
+    {54, MakeWavy<4, true>},
+    {55, MakeWavy<8, true>},
+    {56, MakeWavy<16, true>},
+    {57, MakeWavy<2, false>},
+    {58, MakeWavy<4, false>},
+    {59, MakeWavy<8, false>},
+    {60, MakeWavy<16, false>},
 };
 
 // The card flip (25, 26, 28, 29) and the explosion (34) draw in 3D and are not built yet;
