@@ -1,4 +1,4 @@
-#include "graphics/graphengine/specular_table.h"
+#include "graphics/graphengine/highlight_table.h"
 
 #include <algorithm>
 #include <cmath>

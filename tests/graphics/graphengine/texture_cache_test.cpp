@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/graph/graph.h"
-#include "graphics/graphengine/specular_table.h"
+#include "graphics/graphengine/highlight_table.h"
 #include "graphics/graphengine/texture_manager.h"
 #include "graphics/graphengined3d11/texture.h"
 #include "graphics/surfacefactory/surface_factory.h"
