@@ -1,22 +1,11 @@
 // The "CSD" file: a small header and one level-9 zlib stream of the property block.
-#include <memory>
-
-#include "foundation/compress/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/maker.h"
+#include "foundation/fileimage/packed_block.h"
 #include "shell/commondata/common_system_data.h"
 
 namespace commonsystemdata {
 namespace {
-
-struct Releaser {
-  void operator()(IInterface* p) const
-  {
-    if (p) p->Release();
-  }
-};
-template <class T>
-using Held = std::unique_ptr<T, Releaser>;
 
 // Smallest property: an empty name's 0 byte, the type and a four-byte value.
 constexpr size_t kMinPropertySize = 1 + 4 + 4;
@@ -74,36 +63,17 @@ bool WriteCsdImage(const PropertyMap& properties, std::vector<uint8_t>& out)
 {
   fileimage::CFileImageMaker block;
   if (!WriteBlock(properties, block)) return false;
-  Held<ICompressor> compressor(feldor::CreateZlibCompressor(9));
-  if (!compressor) return false;
-  Held<IMemory> packed(compressor->Compress(block.GetData(), static_cast<int>(block.GetSize())));
-  if (!packed || packed->GetSize() <= 0) return false;
-  fileimage::CFileImageMaker file;
-  file.WriteString(kSignature);
-  file.WriteInt(kVersion);
-  file.WriteInt(static_cast<int32_t>(block.GetSize()));
-  file.WriteInt(packed->GetSize());
-  file.WriteBytes(packed->GetData(), packed->GetSize());
-  out = file.GetBytes();
-  return true;
+  return fileimage::WritePackedBlockFile(kSignature, kVersion, block.GetBytes(), out);
 }
 
 CsdRead ReadCsdImage(std::span<const uint8_t> bytes, PropertyMap& out)
 {
-  fileimage::CByteReader in(bytes, "CSD");
-  std::string signature;
-  int32_t version = 0, rawSize = 0, packedSize = 0;
-  if (!in.CString(signature, "signature") || signature != kSignature) return CsdRead::Bad;
-  if (!in.I32(version, "version") || version != kVersion) return CsdRead::Bad;
-  if (!in.I32(rawSize, "block size") || !in.I32(packedSize, "compressed size")) return CsdRead::Bad;
-  if (rawSize == 0 || packedSize == 0) return CsdRead::Empty;
-  std::span<const uint8_t> packed;
-  if (rawSize < 0 || packedSize < 0 || !in.Take(size_t(packedSize), packed, "compressed block")) return CsdRead::Bad;
-  // A forged block size cannot ask for more than the stream could ever give.
-  if (rawSize > MaxInflatedSize(packedSize)) return CsdRead::Bad;
-  Held<IDecompressor> inflater(feldor::CreateZlibDecompressor());
-  std::vector<uint8_t> block(static_cast<size_t>(rawSize));
-  if (!inflater || !DecompressExact(*inflater, block.data(), rawSize, packed.data(), packedSize)) return CsdRead::Bad;
+  std::vector<uint8_t> block;
+  switch (fileimage::ReadPackedBlockFile(bytes, kSignature, kVersion, "CSD", block)) {
+  case fileimage::PackedBlockRead::Empty: return CsdRead::Empty;
+  case fileimage::PackedBlockRead::Bad: return CsdRead::Bad;
+  case fileimage::PackedBlockRead::Ok: break;
+  }
   return ReadBlock(block, out) ? CsdRead::Ok : CsdRead::Bad;
 }
 
