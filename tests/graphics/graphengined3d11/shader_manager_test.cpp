@@ -17,6 +17,7 @@
 #include "graphics/graph/graph.h"
 #include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/graphengined3d11/shader_constants_3d.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "platform/gpu/gl_calls.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/gpu/golden_compare.h"
@@ -266,6 +267,18 @@ TEST_F(ShaderManagerTest, RequestsSwitchOnlyWhenTheRecordChanges)
   EXPECT_EQ(manager->GetCurrentVertexKey(), 0u);
   EXPECT_EQ(m_engine->GetCurrentProgram(), 0u);
   EXPECT_FALSE(manager->GetCurrentRecord().Differs(graphengine::CShaderParam{}));
+
+  // The specular table is made from the global surface factory on the first request
+  // that asks for it; without a factory the request fails.
+  shader.Edit().specularMode = shader.Edit().lighting = true;
+  EXPECT_FALSE(m_engine->Set3DShader(&render, &draw, &shader));
+  ASSERT_TRUE(CreateSurfaceFactory());
+  EXPECT_TRUE(m_engine->Set3DShader(&render, &draw, &shader));
+  ReleaseSurfaceFactory();
+  ASSERT_TRUE(m_engine->SpecularTable().GetTexture());
+  EXPECT_TRUE(m_engine->SpecularTable().GetTexture()->IsCreated());
+  EXPECT_EQ(manager->GetCurrentPixelKey(), 0x1000017u | 0x400000u | 0x80u);
+  shader.Edit().specularMode = shader.Edit().lighting = false;
 
   // The shadow pass refuses a palette that names a bone outside the skeleton.
   shader.Edit().mode = 1;
