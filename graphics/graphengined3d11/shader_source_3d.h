@@ -20,4 +20,7 @@ std::string PixelSource3D(uint32_t key);
 // and points, or 0 with the compiler's words in `log`.
 uint32_t CreateProgram3D(uint32_t vertexKey, uint32_t pixelKey, std::string* log);
 
+// "#define NAME value" and a new line, for the templates' key bits.
+std::string GlslDefine(const char* name, uint32_t value);
+
 }  // namespace graphengined3d11
