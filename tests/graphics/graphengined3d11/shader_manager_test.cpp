@@ -240,6 +240,52 @@ TEST_F(ShaderManagerTest, RendererShadersMatchTheirReferences)
   indices->Release();
 }
 
+// Skinned draws move each vertex by its blended bone: here one bone turning +90 degrees
+// about z ((x, y) to (-y, x) with row vectors) and then moving by (-0.5, 0). A thin quad
+// in the upper right quarter lands in the upper left corner; turned the other way it
+// would show in columns 2..3 of the lower half.
+TEST_F(ShaderManagerTest, SkinnedDrawsFollowTheirBones)
+{
+  struct Vertex {
+    float x, y, z, nx, ny, nz, u, v;
+    uint8_t indices[4];
+    float weights[4];
+  };
+  const Vertex corners[] = {{0, 0.5f, 0.5f, 0, 0, -1, 0, 0, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                            {1, 0.5f, 0.5f, 0, 0, -1, 1, 0, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                            {0, 0, 0.5f, 0, 0, -1, 0, 1, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                            {1, 0, 0.5f, 0, 0, -1, 1, 1, {1, 0, 0, 0}, {1, 0, 0, 0}}};
+  auto* quad = static_cast<CVertexBuffer*>(m_engine->CreateVertexBuffer());
+  const int codes[] = {1, 2, 6, 9, 10};
+  ASSERT_TRUE(quad->CreateStatic(4, codes, 5, corners));
+  IIndexBuffer* indices = QuadIndices(true);
+
+  graphics_test::FakeMatrixList bones;
+  bones.bones.resize(2);
+  bones.bones[1] = math3d::SMatrix(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, -0.5f, 0, 0, 1);
+  graphics_test::FakeIndexList palette;
+  palette.indexes = {0, 1};  // palette position 1 is bone 1
+  graphics_test::FakeDrawParam draw;
+  draw.bones = &bones;
+  draw.palette = &palette;
+  draw.mul[0] = 0.4f, draw.mul[1] = 0.2f;
+  graphics_test::FakeRenderParam render;
+  graphengine::CShaderParam shader;
+  shader.Edit().vertexOperation = true;
+
+  const Picture actual = Render(8, 8, [&] {
+    return m_engine->Set3DShader(&render, &draw, &shader) && quad->Bind() && indices->Bind() &&
+           quad->DrawIndexedTriangles(0, 0, 0, 0, 2);
+  });
+  // (x, y) in [0, 1] x [0, 0.5] turns to [-0.5, 0] x [0, 1], then moves to [-1, -0.5].
+  const Picture expected = Expected(8, 8, [](int x, int y) {
+    return x >= 0 && x < 2 && y < 4 ? Color{0.4f, 0.2f, 1, 1} : Color{0, 0, 0, 0};
+  });
+  EXPECT_TRUE(Same("skinned", actual, expected));
+  quad->Release();
+  indices->Release();
+}
+
 // Equal requests keep their program; the draw's alpha-test mode alone picks another
 // pixel shader; a reset makes the next request select again.
 TEST_F(ShaderManagerTest, RequestsSwitchOnlyWhenTheRecordChanges)
