@@ -45,6 +45,24 @@ public:
   virtual ~IVertexBuffer() = default;
 };
 
+// 16 or 32-bit triangle indices for the vertex buffer drawn after it.
+class IIndexBuffer : public IInterface {
+public:
+  virtual bool CreateDynamic(int indexCount, bool indices32) = 0;
+  // Keeps a copy of `data` (indexCount indices) to rebuild it after a reset.
+  virtual bool CreateStatic(int indexCount, bool indices32, const void* data) = 0;
+  virtual void Destroy() = 0;
+  virtual bool IsFilled() = 0;
+  // A write pointer to the whole buffer, or null.
+  virtual void* Lock() = 0;
+  virtual bool Unlock() = 0;
+  virtual bool IsCreated() = 0;
+  virtual int GetCount() = 0;
+  virtual bool Is16Bit() = 0;
+  virtual bool Bind() = 0;
+  virtual ~IIndexBuffer() = default;
+};
+
 // {0C03E68B-24CE-459D-96F1-EE307D3B9DFF}
 class IGraphEngine : public IInterface {
 public:

@@ -53,23 +53,25 @@ private:
   bool m_locked = false;
 };
 
-class CIndexBuffer {
+class CIndexBuffer : public CDeviceRefCount<IIndexBuffer> {
 public:
   explicit CIndexBuffer(CDirect3DDevice* device) : m_device(device) {}
-  ~CIndexBuffer() { Destroy(); }
+  ~CIndexBuffer() override { Destroy(); }
   CIndexBuffer(const CIndexBuffer&) = delete;
   CIndexBuffer& operator=(const CIndexBuffer&) = delete;
 
-  bool CreateDynamic(int indexCount, bool indices32);
-  bool CreateStatic(int indexCount, bool indices32, const void* data);
-  void Destroy();
-  bool IsFilled() const { return m_filled; }
-  void* Lock();
-  bool Unlock();
-  bool IsCreated() const { return m_count > 0; }
-  int GetCount() const { return m_count; }
-  bool Is16Bit() const { return !m_indices32; }
-  bool Bind();
+  bool CreateDynamic(int indexCount, bool indices32) override;
+  bool CreateStatic(int indexCount, bool indices32, const void* data) override;
+  void Destroy() override;
+  bool IsFilled() override { return m_filled; }
+  void* Lock() override;
+  bool Unlock() override;
+  bool IsCreated() override { return m_count > 0; }
+  int GetCount() override { return m_count; }
+  bool Is16Bit() override { return !m_indices32; }
+  bool Bind() override;
+  int64_t GetByteSize() const { return int64_t(m_count) * (m_indices32 ? 4 : 2); }
+  bool HasBuffer() const { return m_buffer != 0; }
 
   void ReleaseForReset();
   bool RestoreAfterReset();

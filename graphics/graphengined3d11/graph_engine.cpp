@@ -8,6 +8,7 @@
 #include "foundation/common/sjis.h"
 #include "graphics/graphengined3d11/bicubic_shader.h"
 #include "graphics/graphengined3d11/sprite_shader_source.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "platform/gpu/gl_context.h"
 #include "platform/gpu/gl_draw.h"
 
@@ -48,11 +49,14 @@ CGraphEngine::~CGraphEngine()
 {
   m_spriteShader.Release();
   m_transformedShader.Release();
+  m_specularTable.Release();
   m_textureCache.Clear();
   m_viewports.Clear();
   m_renderTargets.Clear();
   m_textures.Clear();
+  m_indexBuffers.Clear();
   m_vertexBuffers.Clear();
+  m_shaderManager.reset();
   ReleaseDevice();
 }
 
@@ -79,6 +83,7 @@ void CGraphEngine::ReleaseDevice()
   m_device.ReleaseBlendStates();
   m_spriteShader.Release();
   m_transformedShader.Release();
+  m_shaderManager.reset();
   if (m_bicubicProgram) gpu::DeleteProgram(std::exchange(m_bicubicProgram, 0u));
   ClearBindingCache();
   m_device.Release();
@@ -142,8 +147,10 @@ bool CGraphEngine::ReleaseForReset()
   m_device.ReleaseBlendStates();
   m_spriteShader.ReleaseForReset();
   m_transformedShader.ReleaseForReset();
+  m_shaderManager.reset();
   for (CRenderTarget* target : m_renderTargets.Objects()) target->ReleaseForReset();
   for (CTexture* texture : m_textures.Objects()) texture->ReleaseForReset();
+  for (CIndexBuffer* buffer : m_indexBuffers.Objects()) buffer->ReleaseForReset();
   for (CVertexBuffer* buffer : m_vertexBuffers.Objects()) buffer->ReleaseForReset();
   m_device.Release();
   return true;
@@ -154,6 +161,8 @@ bool CGraphEngine::RestoreAfterReset()
   if (m_deviceCreated && !CreateDevice()) return false;
   if (!m_device.HasDevice()) return true;
   for (CVertexBuffer* buffer : m_vertexBuffers.Objects())
+    if (!buffer->RestoreAfterReset()) return false;
+  for (CIndexBuffer* buffer : m_indexBuffers.Objects())
     if (!buffer->RestoreAfterReset()) return false;
   for (CTexture* texture : m_textures.Objects())
     if (!texture->RestoreAfterReset()) return false;
@@ -353,7 +362,69 @@ bool CGraphEngine::SetBicubicShader(int sourceWidth, int sourceHeight, int textu
   return m_transformedShader.UploadVertex(toScreen.data()) && m_transformedShader.UploadPixel(sizes.data());
 }
 
-void CGraphEngine::ResetCurrentShader() { UseProgram(0); }
+CShaderManager* CGraphEngine::EnsureShaderManager()
+{
+  if (m_shaderManager) return m_shaderManager.get();
+  if (!m_device.HasDevice()) return nullptr;
+  CShaderManager::Hooks hooks;
+  hooks.useProgram = [this](uint32_t program) { return UseProgram(program); };
+  hooks.showMessage = [this](const char* text) { Message(text); };
+  auto manager = std::make_unique<CShaderManager>(&m_device, std::move(hooks));
+  if (!manager->Init()) return nullptr;
+  m_shaderManager = std::move(manager);
+  return m_shaderManager.get();
+}
+
+bool CGraphEngine::Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader)
+{
+  if (!render || !draw || !shader) return false;
+  const bool specular = shader->GetSpecularMode();
+  if (specular && !m_specularTable.GetTexture()) {
+    ISurfaceFactory* factory = GetSurfaceFactory();
+    const bool built = factory && m_specularTable.Build([this] { return CreateTexture(); }, factory);
+    if (factory) factory->Release();
+    if (!built) {
+      m_specularTable.Release();
+      return false;
+    }
+  }
+  CShaderManager* manager = EnsureShaderManager();
+  if (!manager ||
+      !manager->Set3DShader(*render, *draw, *shader, m_alphaTestMode, m_alphaTestReference, m_specularTable.GetPower()))
+    return false;
+  constexpr int kSpecularStage = 7;
+  if (specular && m_specularTable.GetTexture()) return m_specularTable.GetTexture()->Bind(kSpecularStage, 1, 0, 1);
+  return true;
+}
+
+bool CGraphEngine::SetBlurShader(bool gauss, bool wide, int taps, bool horizontal, int width, int height)
+{
+  CShaderManager* manager = EnsureShaderManager();
+  return manager && manager->SetBlurShader(gauss, wide, taps, horizontal, width, height);
+}
+
+bool CGraphEngine::SetDepthOfFieldShader(float p1, float p2, float p3, float p4, float width, float height)
+{
+  CShaderManager* manager = EnsureShaderManager();
+  return manager && manager->SetDepthOfFieldShader(p1, p2, p3, p4, width, height);
+}
+
+bool CGraphEngine::SetSSAOShader(float fieldOfView, int a, int b, float s1, float s2, float s3, float turns,
+                                 float inner, float outer, float nearZ, float farZ, int width, int height)
+{
+  CShaderManager* manager = EnsureShaderManager();
+  return manager &&
+         manager->SetSSAOShader(fieldOfView, a, b, s1, s2, s3, turns, inner, outer, nearZ, farZ, width, height);
+}
+
+bool CGraphEngine::ResetShaderManagerShader()
+{
+  UseProgram(0);
+  CShaderManager* manager = EnsureShaderManager();
+  if (!manager) return false;
+  manager->ResetCurrentShader();
+  return true;
+}
 
 bool CGraphEngine::SelectBlendMode(int index)
 {
@@ -398,6 +469,7 @@ void CGraphEngine::PurgeUnused()
 {
   m_textureCache.Purge();
   m_vertexBuffers.Purge();
+  m_indexBuffers.Purge();
   m_textures.Purge();
   m_renderTargets.Purge();
   m_viewports.Purge();
@@ -407,6 +479,7 @@ int64_t CGraphEngine::GetMemoryUsage() const
 {
   int64_t sum = 0;
   for (CVertexBuffer* b : m_vertexBuffers.Objects()) sum += int64_t(b->GetStride()) * b->GetVertexCount();
+  for (CIndexBuffer* b : m_indexBuffers.Objects()) sum += b->GetByteSize();
   for (CTexture* t : m_textures.Objects()) sum += t->GetMemoryEstimate();
   for (CRenderTarget* t : m_renderTargets.Objects()) sum += t->GetMemoryEstimate();
   return sum;

@@ -12,12 +12,15 @@
 
 #include "contracts/graphics/dx_plugin.h"
 #include "contracts/graphics/graph_engine.h"
+#include "contracts/graphics/render_param.h"
 #include "contracts/graphics/surface.h"
+#include "graphics/graphengine/highlight_table.h"
 #include "graphics/graphengine/texture_manager.h"
 #include "graphics/graphengined3d11/buffers.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
 #include "graphics/graphengined3d11/object_list.h"
 #include "graphics/graphengined3d11/render_target.h"
+#include "graphics/graphengined3d11/shader_manager.h"
 #include "graphics/graphengined3d11/sprite_shader_set.h"
 #include "graphics/graphengined3d11/texture.h"
 #include "graphics/graphengined3d11/viewport.h"
@@ -82,6 +85,7 @@ public:
   CRenderTarget* CreateRenderTarget() { return m_renderTargets.Add(new CRenderTarget(&m_device)); }
   IVertexBuffer* CreateVertexBuffer() override { return m_vertexBuffers.Add(new CVertexBuffer(&m_device)); }
   IViewport* CreateViewport() override { return m_viewports.Add(new CViewport(&m_device)); }
+  IIndexBuffer* CreateIndexBuffer() { return m_indexBuffers.Add(new CIndexBuffer(&m_device)); }
   CTexture* CreateTexture() { return m_textures.Add(new CTexture(&m_device)); }
   ITexture* GetCachedTexture(ISurface* surface, bool mipmap);
 
@@ -130,7 +134,17 @@ public:
   bool SetColorWriteEnable(bool on);
   bool SetRasterizerState(int index);
   bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight) override;
-  void ResetCurrentShader() override;
+  void ResetCurrentShader() override { ResetShaderManagerShader(); }
+  // The 3D draws and screen filters, through the 3D shader manager (made on first use).
+  bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader);
+  bool SetBlurShader(bool gauss, bool wide, int taps, bool horizontal, int width, int height);
+  bool SetDepthOfFieldShader(float p1, float p2, float p3, float p4, float width, float height);
+  bool SetSSAOShader(float fieldOfView, int a, int b, float s1, float s2, float s3, float turns, float inner,
+                     float outer, float nearZ, float farZ, int width, int height);
+  // False when the manager cannot be made; else the next 3D request selects again.
+  bool ResetShaderManagerShader();
+  CShaderManager* GetShaderManager() const { return m_shaderManager.get(); }
+  const graphengine::CSpecularTableTexture& SpecularTable() const { return m_specularTable; }
   int GetAlphaTestMode() const { return m_alphaTestMode; }
   float GetAlphaTestReference() const { return m_alphaTestReference; }
   int GetBlendIndex() const { return m_blendIndex; }
@@ -144,6 +158,7 @@ public:
   CDirect3DDevice& Device() { return m_device; }
   const CGraphicsObjectManager<CTexture>& Textures() const { return m_textures; }
   const CGraphicsObjectManager<CVertexBuffer>& VertexBuffers() const { return m_vertexBuffers; }
+  const CGraphicsObjectManager<CIndexBuffer>& IndexBuffers() const { return m_indexBuffers; }
   const CGraphicsObjectManager<CRenderTarget>& RenderTargets() const { return m_renderTargets; }
   const CGraphicsObjectManager<CViewport>& Viewports() const { return m_viewports; }
   graphengine::CTextureManager& TextureCache() { return m_textureCache; }
@@ -151,6 +166,7 @@ public:
 private:
   bool CreateDeviceObjects();
   void ClearBindingCache();
+  CShaderManager* EnsureShaderManager();
   bool UseProgram(uint32_t program);
   void Message(const char* utf8Text);
 
@@ -160,10 +176,13 @@ private:
   std::unique_ptr<platform::gpu::CGlContext> m_windowContext;
   CDirect3DDevice m_device;
   CGraphicsObjectManager<CVertexBuffer> m_vertexBuffers;
+  CGraphicsObjectManager<CIndexBuffer> m_indexBuffers;
   CGraphicsObjectManager<CTexture> m_textures;
   CGraphicsObjectManager<CRenderTarget> m_renderTargets;
   CGraphicsObjectManager<CViewport> m_viewports;
   graphengine::CTextureManager m_textureCache;
+  graphengine::CSpecularTableTexture m_specularTable;
+  std::unique_ptr<CShaderManager> m_shaderManager;  // made on first 3D or filter request
   CShaderSet m_spriteShader;
   CShaderSet m_transformedShader;
   uint32_t m_bicubicProgram = 0;  // made on first use
