@@ -4,11 +4,11 @@
 // frame. While a transition is started, the snapshot (the last normally built frame) is
 // drawn as the old picture and the live queue as the new one. No sorting: queue order is
 // drawing order.
-#include <memory>
 #include <vector>
 
 #include "contracts/graphics/view_transition.h"
 #include "graphics/spriteengine/sprite_list_renderer.h"
+#include "graphics/spriteengine/transition_device.h"
 
 namespace graphengined3d11 {
 class CGraphEngine;
@@ -17,7 +17,6 @@ class CGraphEngine;
 namespace pellix {
 
 class CSprite;
-class CEngineTransitionDevice;
 
 class CSceneRenderer {
 public:
@@ -52,8 +51,11 @@ public:
   // Every sprite's texture (and its clipper's); false at the first engine failure.
   static bool PrepareTextures(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g);
 
+  // The engine as the transition draws through it; the one to prepare the transition with.
+  ITransitionDevice* GetTransitionDevice(graphengined3d11::CGraphEngine* g);
+
 private:
-  ITransitionDevice* TransitionDevice(graphengined3d11::CGraphEngine* g);
+  bool DrawTransition(graphengined3d11::CGraphEngine* g);
 
   bool m_built = false;
   CSpriteListRenderer m_live;
@@ -61,7 +63,7 @@ private:
   IViewTransitionD3D9* m_transition = nullptr;
   std::vector<CSprite*> m_queue;
   std::vector<CSprite*> m_snapshot;
-  std::unique_ptr<CEngineTransitionDevice> m_device;
+  CEngineTransitionDevice m_device{nullptr};
 };
 
 }  // namespace pellix

@@ -14,6 +14,8 @@ public:
   explicit CEngineTransitionDevice(graphengined3d11::CGraphEngine* engine) : m_engine(engine) {}
 
   graphengined3d11::CGraphEngine* GetEngine() const { return m_engine; }
+  // Transitions keep the device they were prepared with, so it stays and follows the engine.
+  void SetEngine(graphengined3d11::CGraphEngine* engine) { m_engine = engine; }
 
   IRenderTexture* CreateRenderTexture() override;
   IVertexBuffer* CreateVertexBuffer() override;
