@@ -200,7 +200,10 @@ void CGraphEngine::ReleasePluginObjects()
   PurgeUnused();
 }
 
-ITexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap) { return m_textureCache.Get(surface, mipmap); }
+graphengine::CCachedTexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap)
+{
+  return m_textureCache.Get(surface, mipmap);
+}
 
 // ---- frame ----
 
@@ -321,11 +324,16 @@ bool CGraphEngine::SetSpriteShader(const SpriteShaderRequest& request)
 
 bool CGraphEngine::SetTransformedSpriteShader(const TransformedShaderRequest& request, bool backBufferSize)
 {
+  const int w = backBufferSize ? m_settings.backBufferWidth : m_settings.viewWidth;
+  const int h = backBufferSize ? m_settings.backBufferHeight : m_settings.viewHeight;
+  return SetTransformedSpriteShader(request, w, h);
+}
+
+bool CGraphEngine::SetTransformedSpriteShader(const TransformedShaderRequest& request, int w, int h)
+{
   const ShaderSelection s = SelectTransformedShader(request);
   const uint32_t program = m_transformedShader.GetProgram(s.vertexKey, s.pixelKey);
   if (!program || !UseProgram(program)) return false;
-  const int w = backBufferSize ? m_settings.backBufferWidth : m_settings.viewWidth;
-  const int h = backBufferSize ? m_settings.backBufferHeight : m_settings.viewHeight;
   const auto toScreen = TransformedToScreen(w, h);
   const auto mul = ColorToFloats(request.mulColor);
   return m_transformedShader.UploadVertex(toScreen.data()) && m_transformedShader.UploadPixel(mul.data()) &&

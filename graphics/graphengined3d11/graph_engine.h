@@ -87,7 +87,7 @@ public:
   IViewport* CreateViewport() override { return m_viewports.Add(new CViewport(&m_device)); }
   IIndexBuffer* CreateIndexBuffer() { return m_indexBuffers.Add(new CIndexBuffer(&m_device)); }
   CTexture* CreateTexture() { return m_textures.Add(new CTexture(&m_device)); }
-  ITexture* GetCachedTexture(ISurface* surface, bool mipmap);
+  graphengine::CCachedTexture* GetCachedTexture(ISurface* surface, bool mipmap);
 
   // Frame.
   void ClearTarget(uint32_t argb) override { Clear(argb); }
@@ -121,6 +121,8 @@ public:
   bool SetSpriteShader(const SpriteShaderRequest& request);
   // `backBufferSize` picks the back-buffer size, else the view size, as the screen.
   bool SetTransformedSpriteShader(const TransformedShaderRequest& request, bool backBufferSize);
+  // The same for a width x height screen (the current target's, for instance).
+  bool SetTransformedSpriteShader(const TransformedShaderRequest& request, int width, int height);
   // The shell's form: flags as numbers, the multiply colour as a number (-1 for none).
   bool SetTransformedSpriteShader(float texture, float vertexColor, float vertexAlpha, float textureAlpha,
                                   float backBufferSize, float mulColor) override;

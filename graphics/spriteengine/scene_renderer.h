@@ -1,0 +1,69 @@
+#pragma once
+// The sprite scene: the queue the parts engine fills every frame, built into vertex data
+// by the sprite engine's Update and drawn once by its plug-in inside the graphics engine's
+// frame. While a transition is started, the snapshot (the last normally built frame) is
+// drawn as the old picture and the live queue as the new one. No sorting: queue order is
+// drawing order.
+#include <vector>
+
+#include "contracts/graphics/view_transition.h"
+#include "graphics/spriteengine/sprite_list_renderer.h"
+#include "graphics/spriteengine/transition_device.h"
+
+namespace graphengined3d11 {
+class CGraphEngine;
+}
+
+namespace pellix {
+
+class CSprite;
+
+class CSceneRenderer {
+public:
+  CSceneRenderer();
+  virtual ~CSceneRenderer();
+  CSceneRenderer(const CSceneRenderer&) = delete;
+  CSceneRenderer& operator=(const CSceneRenderer&) = delete;
+
+  // Holds the transition the scene draws through (null drops it); without one nothing is
+  // built or drawn.
+  void SetTransition(IViewTransitionD3D9* transition);
+  IViewTransitionD3D9* GetTransition() const { return m_transition; }
+
+  void QueueSprite(CSprite* sprite);
+  void ClearQueue();
+  // Builds the queue for a c x d target with every sprite moved by (x0, y0) pixels.
+  bool Build(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d);
+  // Draws what the last Build built, once.
+  bool Draw(graphengined3d11::CGraphEngine* g);
+  // Copies the queued sprites as the old picture of the next transition.
+  bool TakeSnapshot();
+  void ReleaseSnapshot();
+  void ReleaseSpritePlugins();
+  void ReleaseDeviceObjects();
+
+  bool IsBuilt() const { return m_built; }
+  const std::vector<CSprite*>& GetQueue() const { return m_queue; }
+  const std::vector<CSprite*>& GetSnapshot() const { return m_snapshot; }
+  const CSpriteListRenderer& GetLiveList() const { return m_live; }
+  const CSpriteListRenderer& GetSnapshotList() const { return m_snapshotList; }
+
+  // Every sprite's texture (and its clipper's); false at the first engine failure.
+  static bool PrepareTextures(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g);
+
+  // The engine as the transition draws through it; the one to prepare the transition with.
+  ITransitionDevice* GetTransitionDevice(graphengined3d11::CGraphEngine* g);
+
+private:
+  bool DrawTransition(graphengined3d11::CGraphEngine* g);
+
+  bool m_built = false;
+  CSpriteListRenderer m_live;
+  CSpriteListRenderer m_snapshotList;
+  IViewTransitionD3D9* m_transition = nullptr;
+  std::vector<CSprite*> m_queue;
+  std::vector<CSprite*> m_snapshot;
+  CEngineTransitionDevice m_device{nullptr};
+};
+
+}  // namespace pellix

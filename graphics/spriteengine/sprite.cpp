@@ -1,0 +1,243 @@
+#include "graphics/spriteengine/sprite.h"
+
+#include <cstring>
+
+#include "foundation/common/sjis.h"
+#include "foundation/format/format.h"
+#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/spriteengine/sprite_texture.h"
+#include "shell/notices/message_boxes.h"
+
+namespace pellix {
+namespace {
+
+template <class T>
+void Hold(T*& slot, T* value)
+{
+  if (value) value->AddRef();
+  if (slot) slot->Release();
+  slot = value;
+}
+
+template <class T>
+void Drop(T*& slot)
+{
+  if (slot) slot->Release();
+  slot = nullptr;
+}
+
+uint32_t PackColor(const std::array<int, 4>& rgba)
+{
+  auto byte = [](int v) { return static_cast<uint32_t>(v) & 0xFF; };
+  return byte(rgba[3]) << 24 | byte(rgba[0]) << 16 | byte(rgba[1]) << 8 | byte(rgba[2]);
+}
+
+// A surface the texture cannot take is reported here, once per surface object.
+bool CheckTextureSize(ISurface* surface)
+{
+  const char* problem = nullptr;
+  if (!surface)
+    problem = "テクスチャが存在しませんでした。";
+  else if (surface->GetWidth() > kMaxTextureSize)
+    problem = "テクスチャの幅が2048pxを超えています。";
+  else if (surface->GetHeight() > kMaxTextureSize)
+    problem = "テクスチャの高さが2048pxを超えています。";
+  if (!problem) return true;
+  usernotice::ShowMessageBoxOk(common::SJIS(problem));
+  return false;
+}
+
+}  // namespace
+
+CSprite::CSprite() : m_identity(this) { ComputeScreenTerms(); }
+
+CSprite::~CSprite()
+{
+  Drop(m_plugin);
+  Drop(m_surface);
+  Drop(m_clipper);
+  Drop(m_textureSource);
+  Drop(m_texture);
+}
+
+int CSprite::Release()
+{
+  const int left = --m_refs;
+  if (left <= 0) delete this;
+  return left;
+}
+
+void CSprite::SetSurface(ISurface* surface)
+{
+  // The same surface object keeps its texture: the texture source would otherwise match
+  // and leave the sprite without a texture until another surface came.
+  if (surface == m_surface) return;
+  Hold(m_surface, surface);
+  m_width = surface ? surface->GetWidth() : 0;
+  m_height = surface ? surface->GetHeight() : 0;
+  ReleaseTexture();
+}
+
+void CSprite::SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight)
+{
+  m_corners = corners;
+  m_viewWidth = viewWidth;
+  m_viewHeight = viewHeight;
+  ComputeScreenTerms();
+}
+
+void CSprite::ComputeScreenTerms()
+{
+  const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
+  const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
+  for (size_t i = 0; i < m_corners.size(); ++i) {
+    const SpriteCorner& c = m_corners[i];
+    const float inverse = c.w == 0.0f ? 1.0f : 1.0f / c.w;
+    m_screen[i] = {c.x * inverse * halfW, -halfH * (c.y * inverse), c.z * inverse, c.w};
+  }
+}
+
+void CSprite::SetAlphaClipper(CSprite* clipper) { Hold(m_clipper, clipper); }
+
+void CSprite::SetD3DPlugin(IDrawD3DPlugin* plugin) { Hold(m_plugin, plugin); }
+
+void CSprite::SetTextureSource(ISurface* surface) { Hold(m_textureSource, surface); }
+
+void CSprite::ReleaseTexture() { Drop(m_texture); }
+
+bool CSprite::BuildPlugin()
+{
+  if (!m_plugin || m_plugin->Build()) return true;
+  usernotice::ShowMessageBox(common::SJIS("Direct3Dプラグインのビルドに失敗しました"));
+  return false;
+}
+
+bool CSprite::PrepareTexture(graphengined3d11::CGraphEngine* g)
+{
+  if (!g) return false;
+  if (m_textureSource == m_surface && (!m_texture || m_texture->IsMipmap() == m_mipmap)) return true;
+  SetTextureSource(m_surface);
+  ReleaseTexture();
+  if (!CheckTextureSize(m_surface)) {
+    usernotice::ShowMessageBoxOk(
+        Format(common::SJIS("テクスチャを作成しません。正しいデータを使用してください。【Ｚ値：%d】"), m_z));
+    return true;
+  }
+  graphengine::CCachedTexture* texture = g->GetCachedTexture(m_surface, m_mipmap);
+  if (!texture) {
+    usernotice::ShowMessageBox(common::SJIS("テクスチャの作成に失敗しました"));
+    return false;
+  }
+  m_texture = new CTexture(texture, m_surface, m_mipmap);
+  texture->Release();
+  return true;
+}
+
+bool CSprite::CopyFrom(const CSprite& o)
+{
+  m_identity = o.m_identity;
+  m_z = o.m_z;
+  m_width = o.m_width;
+  m_height = o.m_height;
+  m_alpha = o.m_alpha;
+  m_blendMode = o.m_blendMode;
+  m_visible = o.m_visible;
+  m_corners = o.m_corners;
+  m_screen = o.m_screen;
+  m_viewWidth = o.m_viewWidth;
+  m_viewHeight = o.m_viewHeight;
+  m_mulColor = o.m_mulColor;
+  m_addColor = o.m_addColor;
+  m_filter = o.m_filter;
+  m_shaderVariant = o.m_shaderVariant;
+  m_mipmap = o.m_mipmap;
+  Hold(m_clipper, o.m_clipper);
+  Hold(m_surface, o.m_surface);
+  Hold(m_plugin, o.m_plugin);
+  return true;
+}
+
+bool CSprite::IsSameDrawState(const CSprite& o) const
+{
+  if (!m_texture || m_texture != o.m_texture || !m_surface || !o.m_surface) return false;
+  return m_mipmap == o.m_mipmap && m_filter == o.m_filter && m_mulColor == o.m_mulColor && m_addColor == o.m_addColor &&
+         m_blendMode == o.m_blendMode && m_alpha == o.m_alpha && m_shaderVariant == o.m_shaderVariant &&
+         m_clipper == o.m_clipper && m_surface->HasAlpha() == o.m_surface->HasAlpha();
+}
+
+CSprite::AlphaClip CSprite::GetAlphaClipRect(int x0, int y0) const
+{
+  AlphaClip clip;
+  if (!m_clipper || !m_clipper->m_texture || !m_clipper->m_texture->GetTexture()) return clip;
+  CTexture* wrapper = m_clipper->m_texture;
+  graphengine::CCachedTexture* texture = wrapper->GetTexture();
+  // The wrapper keeps the surface it was made from when the clipper has let go of its own.
+  ISurface* surface = m_clipper->m_surface ? m_clipper->m_surface : wrapper->GetSurface();
+  if (!surface || !texture->Bind(1, 0, wrapper->IsMipmap(), 1)) return clip;
+  clip.on = true;
+  clip.left = static_cast<float>(x0) + m_clipper->m_screen[0].px;
+  clip.top = static_cast<float>(y0) + m_clipper->m_screen[0].py;
+  clip.right = clip.left + static_cast<float>(surface->GetWidth());
+  clip.bottom = clip.top + static_cast<float>(surface->GetHeight());
+  clip.textureWidth = static_cast<float>(texture->GetWidth());
+  clip.textureHeight = static_cast<float>(texture->GetHeight());
+  return clip;
+}
+
+bool CSprite::SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d) const
+{
+  if (!m_surface || !g || !m_texture) return false;
+  if (!m_texture->GetTexture()->Bind(0, m_filter == 1 ? 1 : 0, m_mipmap, 1)) return false;
+  const AlphaClip clip = GetAlphaClipRect(x0, y0);
+  graphengined3d11::SpriteShaderRequest r;
+  r.wFromTexcoord1 = true;
+  r.blendType = m_blendMode;
+  r.textureHasAlpha = m_surface->HasAlpha();
+  r.mulColor = (static_cast<uint32_t>(m_alpha) & 0xFF) << 24 | (PackColor(m_mulColor) & 0xFFFFFF);
+  r.addColor = PackColor(m_addColor);
+  r.yuv = m_shaderVariant;
+  r.alphaClipper = clip.on;
+  r.clipLeft = clip.left;
+  r.clipTop = clip.top;
+  r.clipRight = clip.right;
+  r.clipBottom = clip.bottom;
+  r.clipTextureWidth = clip.textureWidth;
+  r.clipTextureHeight = clip.textureHeight;
+  r.targetWidth = c;
+  r.targetHeight = d;
+  if (g->SetSpriteShader(r)) return true;
+  usernotice::ShowMessageBox(common::SJIS("スプライトレンダラのシェーダ設定に失敗しました"));
+  return false;
+}
+
+uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d,
+                            graphengined3d11::CGraphEngine* g)
+{
+  m_firstVertex = 0;
+  if (!m_texture) return write;
+  graphengine::CCachedTexture* texture = m_texture->GetTexture();
+  const float t = static_cast<float>(texture->GetWidth());
+  const float s = static_cast<float>(texture->GetHeight());
+  const bool half = g->UsesHalfPixelOffset();
+  const float halfC = static_cast<float>(c) / 2.0f;
+  const float halfD = static_cast<float>(d) / 2.0f;
+  const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
+  const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
+  SpriteVertex vertices[kVerticesPerSprite];
+  for (int i = 0; i < kVerticesPerSprite; ++i) {
+    const SpriteCorner& k = m_corners[kQuadCorners[i]];
+    float x = (k.w * static_cast<float>(x0) + k.x * halfW) / halfC - k.w;
+    float y = k.w - (k.w * static_cast<float>(y0) - k.y * halfH) / halfD;
+    if (half) {
+      x -= k.w * 0.5f / halfC;
+      y += k.w * 0.5f / halfD;
+    }
+    vertices[i] = {x, y, k.z, k.u / t, k.v / s, k.w, 0.0f};
+  }
+  std::memcpy(write, vertices, sizeof(vertices));
+  m_firstVertex = *counter;
+  *counter += kVerticesPerSprite;
+  return write + kBytesPerSprite;
+}
+
+}  // namespace pellix

@@ -1,0 +1,150 @@
+#pragma once
+// The drawable behind every sprite of the parts engine: a surface with four projected
+// corners, texture coordinates, colours, alpha, a blend mode, an optional alpha clipper
+// and an optional 3D layer drawn in its place. Counted by hand: holders call AddRef and
+// Release; the sprite destroys itself when the count falls to 0 or below.
+#include <array>
+#include <cstdint>
+
+#include "contracts/graphics/draw_d3d_plugin.h"
+#include "contracts/graphics/surface.h"
+
+namespace graphengined3d11 {
+class CGraphEngine;
+}
+
+namespace pellix {
+
+class CTexture;
+
+// One corner as the owner gives it: homogeneous position and texture texel.
+struct SpriteCorner {
+  float x = 0, y = 0, z = 0, w = 1;
+  float u = 0, v = 0;
+};
+
+// Per corner: px = x / w * W / 2, py = -(H / 2) * y / w, pz = z / w, pw = w (1/w is 1 at w = 0).
+struct ScreenTerm {
+  float px = 0, py = 0, pz = 0, pw = 1;
+};
+
+// The vertex the sprite shader reads: clip position, normalised texel, then (w, 0).
+struct SpriteVertex {
+  float x, y, z;
+  float u, v;
+  float w, zero;
+};
+static_assert(sizeof(SpriteVertex) == 28);
+
+inline constexpr int kVerticesPerSprite = 6;
+inline constexpr int kBytesPerSprite = kVerticesPerSprite * static_cast<int>(sizeof(SpriteVertex));
+// Two triangles (0, 1, 2) and (2, 1, 3).
+inline constexpr std::array<int, kVerticesPerSprite> kQuadCorners = {0, 1, 2, 2, 1, 3};
+inline constexpr int kMaxTextureSize = 2048;
+
+class CSprite {
+public:
+  CSprite();
+  virtual ~CSprite();
+  CSprite(const CSprite&) = delete;
+  CSprite& operator=(const CSprite&) = delete;
+
+  int AddRef() { return ++m_refs; }
+  // Destroys the sprite when the count falls to 0 or below; returns the new count.
+  int Release();
+  int GetRefCount() const { return m_refs; }
+
+  // Holds the new surface (null allowed) and takes its size.
+  void SetSurface(ISurface* surface);
+  ISurface* GetSurface() const { return m_surface; }
+  void SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight);
+
+  // Fields the owner writes.
+  void SetVisible(bool on) { m_visible = on; }
+  void SetAlpha(int alpha) { m_alpha = alpha; }
+  void SetBlendMode(int mode) { m_blendMode = mode; }
+  void SetMultiplyColor(int r, int g, int b, int a) { m_mulColor = {r, g, b, a}; }
+  void SetAddColor(int r, int g, int b, int a) { m_addColor = {r, g, b, a}; }
+  void SetFilter(int filter) { m_filter = filter; }
+  // Holds the new clipper, releases the old one.
+  void SetAlphaClipper(CSprite* clipper);
+  void SetMipmap(bool on) { m_mipmap = on; }
+  void SetShaderVariant(bool on) { m_shaderVariant = on; }
+  // Holds the new plug-in, releases the old one (null allowed).
+  void SetD3DPlugin(IDrawD3DPlugin* plugin);
+  void SetZ(int z) { m_z = z; }
+
+  const CSprite* GetIdentity() const { return m_identity; }
+  int GetZ() const { return m_z; }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  int GetAlpha() const { return m_alpha; }
+  int GetBlendMode() const { return m_blendMode; }
+  CSprite* GetAlphaClipper() const { return m_clipper; }
+  bool IsVisible() const { return m_visible; }
+  const std::array<SpriteCorner, 4>& GetCorners() const { return m_corners; }
+  const std::array<ScreenTerm, 4>& GetScreenTerms() const { return m_screen; }
+  int GetViewWidth() const { return m_viewWidth; }
+  int GetViewHeight() const { return m_viewHeight; }
+  const std::array<int, 4>& GetMultiplyColor() const { return m_mulColor; }
+  const std::array<int, 4>& GetAddColor() const { return m_addColor; }
+  int GetFilter() const { return m_filter; }
+  bool IsShaderVariant() const { return m_shaderVariant; }
+  bool IsMipmap() const { return m_mipmap; }
+  IDrawD3DPlugin* GetD3DPlugin() const { return m_plugin; }
+  CTexture* GetTexture() const { return m_texture; }
+  ISurface* GetTextureSource() const { return m_textureSource; }
+  int GetFirstVertex() const { return m_firstVertex; }
+
+  // Builds the attached 3D layer for the frame; true without one.
+  bool BuildPlugin();
+  // Makes or keeps the texture of the attached surface. A surface the texture cannot take
+  // is reported once and left untextured (true); false only when the engine fails.
+  bool PrepareTexture(graphengined3d11::CGraphEngine* g);
+  // Takes over every drawing field of `other` except its texture and vertex position.
+  bool CopyFrom(const CSprite& other);
+  bool IsSameDrawState(const CSprite& other) const;
+  bool SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d) const;
+  // Writes the six vertices at `write` for a c x d target shifted by (x0, y0) and returns
+  // the pointer after them; nothing (same pointer) without a texture.
+  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, graphengined3d11::CGraphEngine* g);
+
+  // The clipper's rectangle in target pixels and its texture size, for SetupShader.
+  struct AlphaClip {
+    bool on = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float textureWidth = 0, textureHeight = 0;
+  };
+  AlphaClip GetAlphaClipRect(int x0, int y0) const;
+
+private:
+  void ComputeScreenTerms();
+  void SetTextureSource(ISurface* surface);
+  void ReleaseTexture();
+
+  int m_refs = 1;
+  const CSprite* m_identity;
+  int m_z = 0;
+  int m_width = 0;
+  int m_height = 0;
+  int m_alpha = 255;
+  int m_blendMode = 0;
+  CSprite* m_clipper = nullptr;
+  bool m_visible = true;
+  std::array<SpriteCorner, 4> m_corners{};
+  std::array<ScreenTerm, 4> m_screen{};
+  int m_viewWidth = 0;
+  int m_viewHeight = 0;
+  std::array<int, 4> m_mulColor = {255, 255, 255, 255};
+  std::array<int, 4> m_addColor = {0, 0, 0, 0};
+  int m_filter = 1;
+  bool m_shaderVariant = false;
+  bool m_mipmap = false;
+  ISurface* m_surface = nullptr;
+  IDrawD3DPlugin* m_plugin = nullptr;
+  CTexture* m_texture = nullptr;
+  ISurface* m_textureSource = nullptr;
+  int m_firstVertex = 0;
+};
+
+}  // namespace pellix

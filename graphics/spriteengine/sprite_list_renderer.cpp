@@ -1,0 +1,115 @@
+#include "graphics/spriteengine/sprite_list_renderer.h"
+
+#include <climits>
+
+#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/spriteengine/sprite.h"
+
+namespace pellix {
+namespace {
+// POSITION (3 floats), TEXCOORD0, TEXCOORD1.
+constexpr int kVertexCodes[] = {1, 6, 7};
+}  // namespace
+
+CSpriteListRenderer::~CSpriteListRenderer() { ReleaseBuffers(); }
+
+void CSpriteListRenderer::SetTarget(int x0, int y0, int c, int d)
+{
+  m_x0 = x0;
+  m_y0 = y0;
+  m_width = c;
+  m_height = d;
+}
+
+void CSpriteListRenderer::ReleaseBuffers()
+{
+  for (graphengined3d11::CVertexBuffer* buffer : m_pool) buffer->Release();
+  m_pool.clear();
+  m_current = nullptr;
+}
+
+bool CSpriteListRenderer::NextVertexBuffer(graphengined3d11::CGraphEngine* g)
+{
+  if (m_pool.empty()) {
+    for (int i = 0; i < kPoolSize; ++i) {
+      IVertexBuffer* buffer = g->CreateVertexBuffer();
+      if (!buffer) return false;
+      m_pool.push_back(static_cast<graphengined3d11::CVertexBuffer*>(buffer));
+    }
+  }
+  // Round robin: the buffer just used goes to the back, so the GPU has four builds to finish with it.
+  m_current = m_pool.front();
+  m_pool.erase(m_pool.begin());
+  m_pool.push_back(m_current);
+  return true;
+}
+
+bool CSpriteListRenderer::Reserve(const std::vector<CSprite*>& list)
+{
+  if (list.empty()) return true;
+  if (!m_current || list.size() > static_cast<size_t>(INT_MAX / kBytesPerSprite)) return false;
+  const int need = kVerticesPerSprite * static_cast<int>(list.size());
+  if (m_current->GetVertexCount() >= need) return true;
+  return m_current->CreateDynamic(need, kVertexCodes, 3, 1);
+}
+
+bool CSpriteListRenderer::Fill(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+{
+  if (list.empty()) return true;
+  if (!m_current) return false;
+  auto* write = static_cast<uint8_t*>(m_current->Lock());
+  if (!write) return false;
+  int counter = 0;
+  for (CSprite* sprite : list)
+    if (sprite) write = sprite->WriteQuad(write, &counter, m_x0, m_y0, m_width, m_height, g);
+  return m_current->Unlock();
+}
+
+bool CSpriteListRenderer::Prepare(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+{
+  return NextVertexBuffer(g) && Reserve(list) && Fill(list, g);
+}
+
+bool CSpriteListRenderer::DrawRun(graphengined3d11::CGraphEngine* g, const CSprite& first, int firstVertex, int count)
+{
+  if (!first.SetupShader(g, m_x0, m_y0, m_width, m_height)) return false;
+  if (static_cast<int64_t>(m_current->GetVertexCount()) < int64_t{firstVertex} + int64_t{kVerticesPerSprite} * count)
+    return false;
+  return m_current->DrawTriangles(firstVertex, 2 * count);
+}
+
+bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+{
+  if (!m_current || !m_current->IsFilled()) return true;
+  if (!m_current->Bind()) return false;
+  const CSprite* runFirst = nullptr;
+  int runVertex = 0;
+  int runCount = 0;
+  auto drawOpenRun = [&] {
+    // A run that cannot be drawn is reported by its shader set-up; the rest of the list goes on.
+    if (runFirst) DrawRun(g, *runFirst, runVertex, runCount);
+    runFirst = nullptr;
+  };
+  for (CSprite* sprite : list) {
+    if (!sprite) continue;
+    if (IDrawD3DPlugin* plugin = sprite->GetD3DPlugin()) {
+      drawOpenRun();
+      if (!plugin->Draw()) return false;
+      // The plug-in may have bound buffers of its own behind the engine's cache.
+      g->Device().m_boundVertexBuffer = 0;
+      if (!m_current->Bind()) return false;
+    } else if (runFirst && sprite->IsSameDrawState(*runFirst)) {
+      ++runCount;
+    } else {
+      drawOpenRun();
+      runFirst = sprite;
+      runVertex = sprite->GetFirstVertex();
+      runCount = 1;
+    }
+  }
+  drawOpenRun();
+  g->ResetRenderState();
+  return true;
+}
+
+}  // namespace pellix
