@@ -5,7 +5,6 @@
 #include "graphics/spriteengine/dx_plugin.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "graphics/spriteengine/transition_device.h"
 #include "shell/present/surface_updater.h"
 
 namespace pellix {
@@ -87,11 +86,7 @@ bool CMerritEngine::StartTransition(int effect)
   IViewTransitionD3D9* transition = m_scene->GetTransition();
   graphengined3d11::CGraphEngine* graph = m_plugin ? m_plugin->GetGraphEngine() : nullptr;
   if (!transition || !graph) return false;
-  // The transition keeps the device it was first prepared with, so one lives beside it.
-  if (!m_transitionDevice || m_transitionDevice->GetEngine() != graph) {
-    m_transitionDevice = std::make_unique<CEngineTransitionDevice>(graph);
-  }
-  return transition->Prepare(m_transitionDevice.get(), ClientWidth(), ClientHeight(), option) &&
+  return transition->Prepare(m_scene->GetTransitionDevice(graph), ClientWidth(), ClientHeight(), option) &&
          transition->Start(effect);
 }
 

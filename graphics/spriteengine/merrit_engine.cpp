@@ -11,7 +11,6 @@
 #include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/dx_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "graphics/spriteengine/transition_device.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/viewtrans/transition.h"
 #include "platform/system/clock.h"

@@ -4,7 +4,6 @@
 // and paces the program's frame loop (an adaptive sleep and frame skipping).
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "contracts/graphics/cg_codec.h"
@@ -18,7 +17,6 @@ class IViewTransitionD3D9;
 namespace pellix {
 
 class CDXPlugin;
-class CEngineTransitionDevice;
 class CSceneRenderer;
 
 // What the engine asks of its surroundings; a null hook takes the default (the system's
@@ -113,8 +111,6 @@ private:
   bool m_skipAllowed = true;
   bool m_skipSuspended = false;
   int32_t m_skipCounter = 0;
-  // What transitions are prepared with; outlives the transition of the scene.
-  std::unique_ptr<CEngineTransitionDevice> m_transitionDevice;
 };
 
 // The process-wide engine.
