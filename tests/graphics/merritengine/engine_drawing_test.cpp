@@ -4,11 +4,18 @@
 #include <array>
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/filesystem/file_functions.h"
+#include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/dx_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/spriteengine/sprite.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "platform/gpu/gl_calls.h"
 #include "tests/graphics/merritengine/engine_fixture.h"
 #include "tests/graphics/surface_helpers.h"
@@ -137,6 +144,35 @@ TEST_F(EngineDrawingTest, CapturesShowTheQueueInOrderMovedByTheSceneOffset)
   Paint(expected, 11, 8, m_blue);
   EXPECT_TRUE(Same("merrit_capture", Capture(), expected));
   EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(EngineDrawingTest, AThumbnailIsACaptureEncodedAndSavedWithTheEnginesEncoder)
+{
+  pellix::CMerritEngine* engine = Start();
+  ASSERT_TRUE(engine->GetSceneRenderer());
+  engine->GetSceneRenderer()->QueueSprite(AddSprite(m_blue, 5, 3));
+  auto capture = graphics_test::NewSurface(kWidth, kHeight);
+  ASSERT_TRUE(pellix::CaptureScreen(capture.Get()));
+
+  IMemory* encoded = engine->GetEncoder()->Encode(capture.Get(), 0);
+  ASSERT_TRUE(encoded);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("merrit_thumb_" + std::to_string(::getpid())) / "thumb.qnt";
+  EXPECT_TRUE(pellix::SaveMemoryToFile(filesystem::FromNative(file.string()), encoded));
+  encoded->Release();
+
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(filesystem::ReadWholeFile(filesystem::FromNative(file.string()), bytes));
+  std::filesystem::remove_all(file.parent_path());
+  ASSERT_TRUE(CreateSurfaceFactory() && CreateDecodeCG());
+  IDecodeCG2* decoder = GetDecodeCG();
+  ICGSurface* decoded = decoder->Decode(bytes.data(), int(bytes.size()));
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(Same("merrit_thumbnail", graphics_test::ToPicture(decoded), graphics_test::ToPicture(capture.Get())));
+  decoded->Release();
+  decoder->Release();
+  ReleaseDecodeCG();
+  ReleaseSurfaceFactory();
 }
 
 TEST_F(EngineDrawingTest, TransitionFramesDrawTheSnapshotAsTheOldPicture)
