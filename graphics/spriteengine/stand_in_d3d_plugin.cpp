@@ -1,14 +1,16 @@
 #include "graphics/spriteengine/stand_in_d3d_plugin.h"
 
+#include <cstring>
+
 #include "graphics/graphengined3d11/graph_engine.h"
 
 namespace pellix {
 namespace {
 
-// Pre-transformed position (x, y, z, rhw) and colour 0xAARRGGBB.
+// Pre-transformed position (x, y, z, rhw) and colour bytes R, G, B, A.
 struct ColorVertex {
   float x, y, z, rhw;
-  uint32_t color;
+  uint8_t color[4];
 };
 constexpr int kColorCodes[] = {0, 4};
 
@@ -45,8 +47,9 @@ bool CStandInD3DPlugin::Draw()
   if (!m_quad) {
     const float l = static_cast<float>(m_left), t = static_cast<float>(m_top);
     const float r = static_cast<float>(m_right), b = static_cast<float>(m_bottom);
-    const ColorVertex strip[4] = {
-        {l, t, 0.5f, 1, m_argb}, {r, t, 0.5f, 1, m_argb}, {l, b, 0.5f, 1, m_argb}, {r, b, 0.5f, 1, m_argb}};
+    const uint8_t rgba[4] = {uint8_t(m_argb >> 16), uint8_t(m_argb >> 8), uint8_t(m_argb), uint8_t(m_argb >> 24)};
+    ColorVertex strip[4] = {{l, t, 0.5f, 1, {}}, {r, t, 0.5f, 1, {}}, {l, b, 0.5f, 1, {}}, {r, b, 0.5f, 1, {}}};
+    for (ColorVertex& v : strip) std::memcpy(v.color, rgba, sizeof rgba);
     m_quad = static_cast<graphengined3d11::CVertexBuffer*>(m_engine->CreateVertexBuffer());
     if (!m_quad || !m_quad->CreateStatic(4, kColorCodes, 2, strip)) return false;
   }
