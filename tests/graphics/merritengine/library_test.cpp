@@ -96,8 +96,12 @@ TEST_F(LibraryTest, EveryIndexReachesItsFunction)
   for (Case& c : cases) {
     const CHLLNativeValue r = Call(c.index, c.args);
     EXPECT_EQ(r.type, c.type) << c.index;
-    if (c.type != kTypeVoid) EXPECT_EQ(r.value, c.value) << c.index;
-    if (c.effect) EXPECT_TRUE(c.effect()) << c.index;
+    if (c.type != kTypeVoid) {
+      EXPECT_EQ(r.value, c.value) << c.index;
+    }
+    if (c.effect) {
+      EXPECT_TRUE(c.effect()) << c.index;
+    }
   }
 }
 
