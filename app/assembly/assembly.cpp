@@ -3,12 +3,14 @@
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
 #include "app/assembly/sound_rows.h"
+#include "app/assembly/sprite_rows.h"
 
 #include "app/desklibs/desk_libraries.h"
 #include "app/shelllibs/shell_libraries.h"
 #include "datafiles/components/data_files.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "graphics/cgmanager/library/cg_manager_library.h"
+#include "graphics/spriteengine/library/sprite_engine_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/libraries/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
@@ -26,11 +28,13 @@ void InstallComponents()
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
+  pellix::RegisterScriptLibrary();
   nembo::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
   InstallGraphEngine();
+  InstallSpriteEngine();
   InstallSoundEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });

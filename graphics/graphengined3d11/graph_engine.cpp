@@ -196,7 +196,9 @@ bool CGraphEngine::HasEnabledPlugin()
 
 void CGraphEngine::ReleasePluginObjects()
 {
-  for (IDXPlugin* plugin : m_plugins) plugin->ReleaseDeviceObjects();
+  // Over a copy: a plug-in may leave the list while it releases (the sprite engine's does).
+  const std::vector<IDXPlugin*> plugins = m_plugins;
+  for (IDXPlugin* plugin : plugins) plugin->ReleaseDeviceObjects();
   PurgeUnused();
 }
 

@@ -55,9 +55,8 @@ CMainWindow::CMainWindow(IWindowHost& host, pw::IDisplayModes& display)
 CMainWindow::~CMainWindow()
 {
   m_window.Params().callback = nullptr;
+  ReleaseRenderer();
   m_window.Destroy();
-  m_updater.ReleaseD3DObjects();
-  m_updater.ReleaseEngine();
   if (usernotice::GetOwnerWindow() == m_window.GetHandle()) usernotice::SetOwnerWindow(nullptr);
   delete m_services;
   // The input engine may still hold the pads; they must not call back into this window.
@@ -404,7 +403,16 @@ void CMainWindow::EndOfGame()
   pw::ShowSystemCursor(true);
   m_display.Restore();
   if (HWND w = Handle()) w->Show(false);
+  ReleaseRenderer();
   m_window.Destroy();
+}
+
+void CMainWindow::ReleaseRenderer()
+{
+  // The renderer's GL objects go while the window's context still exists; its plug-ins
+  // give their references back when told to release their objects.
+  m_updater.ReleaseD3DObjects();
+  m_updater.ReleaseEngine();
 }
 
 void CMainWindow::OnDestroy()

@@ -134,6 +134,7 @@ private:
   void TrackTopEdge(int y);
   void OnWheel(int delta);
   void EndOfGame();
+  void ReleaseRenderer();
   void OnDestroy();
   void BuildMenus();
   void SetUpMenu();

@@ -1,0 +1,23 @@
+#include "app/assembly/sprite_rows.h"
+
+#include "graphics/spriteengine/merrit_engine.h"
+#include "shell/components/engine_rows.h"
+#include "shell/notices/message_boxes.h"
+
+namespace app {
+
+void InstallSpriteEngine()
+{
+  components::EngineRow row;
+  row.create = [](const components::ComponentContext&) {
+    pellix::MerritServices services;
+    // Build and draw failures are shown in the game's own box.
+    services.showMessage = [](const std::string& text) { usernotice::ShowMessageBox(text); };
+    return pellix::CreateMerritEngine(std::move(services));
+  };
+  row.destroy = [] { return pellix::DestroyMerritEngine(); };
+  row.init = [](IMainSystem* mainSystem) { return pellix::InitMerritEngine(mainSystem); };
+  components::InstallEngine("sprite engine", row);
+}
+
+}  // namespace app
