@@ -39,8 +39,8 @@ CGraphEngine::CGraphEngine(GraphEngineSettings settings)
         // The cache holds the caller's reference; the list keeps its own.
         return CreateTexture();
       }),
-      m_spriteShader(&CreateSpriteProgram, 16, 64),
-      m_transformedShader(&CreateTransformedProgram, 16, 16)
+      m_spriteShader(kSpriteShaderResource, 16, 64),
+      m_transformedShader(kTransformedShaderResource, 16, 16)
 {
 }
 
