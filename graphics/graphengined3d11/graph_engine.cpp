@@ -80,6 +80,10 @@ void CGraphEngine::ReleaseDevice()
   m_spriteShader.Release();
   m_transformedShader.Release();
   if (m_bicubicProgram) gpu::DeleteProgram(std::exchange(m_bicubicProgram, 0u));
+  // Objects still listed (held outside, or dropped and not yet purged) lose their device
+  // parts now, while the context is there; deleting them later would reach for a context
+  // that is gone.
+  ReleaseListedObjects();
   ClearBindingCache();
   m_device.Release();
   m_depthEnable = m_depthWrite = false;
@@ -142,11 +146,16 @@ bool CGraphEngine::ReleaseForReset()
   m_device.ReleaseBlendStates();
   m_spriteShader.ReleaseForReset();
   m_transformedShader.ReleaseForReset();
+  ReleaseListedObjects();
+  m_device.Release();
+  return true;
+}
+
+void CGraphEngine::ReleaseListedObjects()
+{
   for (CRenderTarget* target : m_renderTargets.Objects()) target->ReleaseForReset();
   for (CTexture* texture : m_textures.Objects()) texture->ReleaseForReset();
   for (CVertexBuffer* buffer : m_vertexBuffers.Objects()) buffer->ReleaseForReset();
-  m_device.Release();
-  return true;
 }
 
 bool CGraphEngine::RestoreAfterReset()

@@ -150,6 +150,7 @@ public:
 
 private:
   bool CreateDeviceObjects();
+  void ReleaseListedObjects();
   void ClearBindingCache();
   bool UseProgram(uint32_t program);
   void Message(const char* utf8Text);

@@ -41,6 +41,17 @@ int HighWord(uintptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
 int SignedLow(intptr_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 int SignedHigh(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
 
+// The renderer's device objects live in the window's GL context, so they go while the
+// window is still there; deleting them after it would reach for a context that is gone.
+void ReleaseRendererDevice(CSurfaceUpdater& updater)
+{
+  updater.ReleaseD3DObjects();
+  if (IGraphEngine* engine = updater.Engine()) {
+    engine->ReleasePluginObjects();
+    engine->ReleaseDevice();
+  }
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow(IWindowHost& host, pw::IDisplayModes& display)
@@ -55,6 +66,7 @@ CMainWindow::CMainWindow(IWindowHost& host, pw::IDisplayModes& display)
 CMainWindow::~CMainWindow()
 {
   m_window.Params().callback = nullptr;
+  ReleaseRendererDevice(m_updater);
   m_window.Destroy();
   m_updater.ReleaseD3DObjects();
   m_updater.ReleaseEngine();
@@ -404,6 +416,7 @@ void CMainWindow::EndOfGame()
   pw::ShowSystemCursor(true);
   m_display.Restore();
   if (HWND w = Handle()) w->Show(false);
+  ReleaseRendererDevice(m_updater);
   m_window.Destroy();
 }
 
