@@ -2,6 +2,7 @@
 
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
+#include "app/assembly/screen_capture.h"
 #include "app/assembly/sound_rows.h"
 
 #include "app/desklibs/desk_libraries.h"
@@ -31,6 +32,7 @@ void InstallComponents()
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
   InstallGraphEngine();
+  InstallScreenCapture();
   InstallSoundEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
