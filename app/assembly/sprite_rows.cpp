@@ -1,5 +1,6 @@
 #include "app/assembly/sprite_rows.h"
 
+#include "app/assembly/screen_capture.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "shell/components/engine_rows.h"
 #include "shell/notices/message_boxes.h"
@@ -9,13 +10,18 @@ namespace app {
 void InstallSpriteEngine()
 {
   components::EngineRow row;
-  row.create = [](const components::ComponentContext&) {
+  row.create = [](const components::ComponentContext& context) {
     pellix::MerritServices services;
     // Build and draw failures are shown in the game's own box.
     services.showMessage = [](const std::string& text) { usernotice::ShowMessageBox(text); };
-    return pellix::CreateMerritEngine(std::move(services));
+    if (!pellix::CreateMerritEngine(std::move(services))) return false;
+    InstallScreenCapturer(context.mainSystem);
+    return true;
   };
-  row.destroy = [] { return pellix::DestroyMerritEngine(); };
+  row.destroy = [] {
+    RemoveScreenCapturer();
+    return pellix::DestroyMerritEngine();
+  };
   row.init = [](IMainSystem* mainSystem) { return pellix::InitMerritEngine(mainSystem); };
   components::InstallEngine("sprite engine", row);
 }

@@ -4,7 +4,8 @@
 // around the sample point, weighted by the Catmull-Rom cubic (a = -0.5): it passes
 // through the texel values, so a 1:1 draw copies the picture exactly, and its weights sum
 // to 1 at every fraction. Taps are fetched by texel, clamped to the source rectangle, so
-// the unused part of a power-of-two texture never bleeds in.
+// the unused part of a power-of-two texture never bleeds in. The pixel shader is
+// shaders/bicubic.glsl; the weights here mirror it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,8 +18,9 @@ std::array<float, 4> CatmullRomWeights(float f);
 // The pixel stage's 16 bytes: texture width and height, source width and height.
 std::array<float, 4> BicubicConstants(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight);
 
-// The program of the transformed set's vertex shader with the bicubic pixel shader, its
-// blocks and sampler tied to the sets' slots; 0 with the compiler's words in `log`.
+// The program of the bicubic pair from the resources (the transformed set's vertex
+// shader and the filter's pixel shader, shaders/bicubic.glsl), its blocks and sampler tied
+// to the sets' slots; 0 with the compiler's words in `log`.
 uint32_t CreateBicubicProgram(std::string* log);
 
 }  // namespace graphengined3d11

@@ -40,8 +40,8 @@ CGraphEngine::CGraphEngine(GraphEngineSettings settings)
         // The cache holds the caller's reference; the list keeps its own.
         return CreateTexture();
       }),
-      m_spriteShader(&CreateSpriteProgram, 16, 64),
-      m_transformedShader(&CreateTransformedProgram, 16, 16)
+      m_spriteShader(kSpriteShaderResource, 16, 64),
+      m_transformedShader(kTransformedShaderResource, 16, 16)
 {
 }
 
@@ -85,6 +85,10 @@ void CGraphEngine::ReleaseDevice()
   m_transformedShader.Release();
   m_shaderManager.reset();
   if (m_bicubicProgram) gpu::DeleteProgram(std::exchange(m_bicubicProgram, 0u));
+  // Objects still listed (held outside, or dropped and not yet purged) lose their device
+  // parts now, while the context is there; deleting them later would reach for a context
+  // that is gone.
+  ReleaseListedObjects();
   ClearBindingCache();
   m_device.Release();
   m_depthEnable = m_depthWrite = false;
@@ -148,12 +152,17 @@ bool CGraphEngine::ReleaseForReset()
   m_spriteShader.ReleaseForReset();
   m_transformedShader.ReleaseForReset();
   m_shaderManager.reset();
+  ReleaseListedObjects();
+  m_device.Release();
+  return true;
+}
+
+void CGraphEngine::ReleaseListedObjects()
+{
   for (CRenderTarget* target : m_renderTargets.Objects()) target->ReleaseForReset();
   for (CTexture* texture : m_textures.Objects()) texture->ReleaseForReset();
   for (CIndexBuffer* buffer : m_indexBuffers.Objects()) buffer->ReleaseForReset();
   for (CVertexBuffer* buffer : m_vertexBuffers.Objects()) buffer->ReleaseForReset();
-  m_device.Release();
-  return true;
 }
 
 bool CGraphEngine::RestoreAfterReset()

@@ -167,6 +167,7 @@ public:
 
 private:
   bool CreateDeviceObjects();
+  void ReleaseListedObjects();
   void ClearBindingCache();
   CShaderManager* EnsureShaderManager();
   bool UseProgram(uint32_t program);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/graphengined3d11/sprite_shader_source.h"
 #include "platform/gpu/gl_draw.h"
 
 namespace graphengined3d11 {
@@ -10,7 +11,7 @@ namespace graphengined3d11 {
 bool CShaderSet::Load(CDirect3DDevice* device)
 {
   Release();
-  if (!device) return false;
+  if (!device || !OpenShaderResource(m_resourceId, m_archive)) return false;
   m_device = device;
   if (!MakeBuffers()) {
     Release();
@@ -31,6 +32,7 @@ void CShaderSet::Release()
   ReleaseForReset();
   for (auto& entry : m_programs) platform::gpu::DeleteProgram(entry.second);
   m_programs.clear();
+  m_archive.Close();
   m_device = nullptr;
 }
 
@@ -48,7 +50,7 @@ uint32_t CShaderSet::GetProgram(uint32_t vertexKey, uint32_t pixelKey)
   const uint64_t key = (uint64_t(vertexKey) << 32) | pixelKey;
   if (auto it = m_programs.find(key); it != m_programs.end()) return it->second;
   std::string log;
-  const uint32_t program = m_maker(vertexKey, pixelKey, &log);
+  const uint32_t program = CreateProgramFromArchive(m_archive, vertexKey, pixelKey, &log);
   if (!program) {
     std::fprintf(stderr, "shader %u/%u: %s\n", vertexKey, pixelKey, log.c_str());
     return 0;

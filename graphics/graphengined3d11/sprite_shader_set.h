@@ -1,11 +1,12 @@
 #pragma once
-// The two 2D shader families as the engine uses them: a program per (vertex key, pixel
-// key) made on first use and kept for the set's life, and the set's two constant buffers.
-// The programs come from our GLSL templates, one define per key bit.
+// The two 2D shader families as the engine uses them: the family's container from the
+// program's resources, a program per (vertex key, pixel key) made on first use and kept
+// for the set's life, and the set's two constant buffers.
 #include <cstdint>
 #include <map>
 #include <memory>
 
+#include "graphics/graphengine/shader_archive.h"
 #include "graphics/graphengined3d11/buffers.h"
 #include "graphics/graphengined3d11/sprite_shader_keys.h"
 
@@ -15,15 +16,15 @@ class CDirect3DDevice;
 
 class CShaderSet {
 public:
-  using ProgramMaker = uint32_t (*)(uint32_t vertexKey, uint32_t pixelKey, std::string* log);
-  CShaderSet(ProgramMaker maker, int vertexBytes, int pixelBytes)
-      : m_maker(maker), m_vertexBytes(vertexBytes), m_pixelBytes(pixelBytes)
+  CShaderSet(int32_t resourceId, int vertexBytes, int pixelBytes)
+      : m_resourceId(resourceId), m_vertexBytes(vertexBytes), m_pixelBytes(pixelBytes)
   {
   }
   ~CShaderSet() { Release(); }
   CShaderSet(const CShaderSet&) = delete;
   CShaderSet& operator=(const CShaderSet&) = delete;
 
+  // False when the container resource is missing, empty or damaged, or the buffers fail.
   bool Load(CDirect3DDevice* device);
   void Release();
   bool IsLoaded() const { return m_device != nullptr; }
@@ -31,7 +32,8 @@ public:
   void ReleaseForReset();
   bool RestoreAfterReset();
 
-  // The program of the pair, made when first asked; 0 when it does not build.
+  // The program of the pair, made when first asked; 0 when a key has no entry or the pair
+  // does not build.
   uint32_t GetProgram(uint32_t vertexKey, uint32_t pixelKey);
   bool UploadVertex(const void* data) { return m_vertex && m_vertex->Update(data) && m_vertex->BindToVertexStage(); }
   bool UploadPixel(const void* data) { return m_pixel && m_pixel->Update(data) && m_pixel->BindToPixelStage(); }
@@ -40,7 +42,8 @@ public:
 private:
   bool MakeBuffers();
 
-  ProgramMaker m_maker;
+  int32_t m_resourceId;
+  graphengine::CShaderArchive m_archive;
   int m_vertexBytes;
   int m_pixelBytes;
   CDirect3DDevice* m_device = nullptr;

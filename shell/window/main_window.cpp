@@ -41,6 +41,17 @@ int HighWord(uintptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
 int SignedLow(intptr_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 int SignedHigh(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
 
+// The renderer's device objects live in the window's GL context, so they go while the
+// window is still there; deleting them after it would reach for a context that is gone.
+void ReleaseRendererDevice(CSurfaceUpdater& updater)
+{
+  updater.ReleaseD3DObjects();
+  if (IGraphEngine* engine = updater.Engine()) {
+    engine->ReleasePluginObjects();
+    engine->ReleaseDevice();
+  }
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow(IWindowHost& host, pw::IDisplayModes& display)
@@ -411,7 +422,7 @@ void CMainWindow::ReleaseRenderer()
 {
   // The renderer's GL objects go while the window's context still exists; its plug-ins
   // give their references back when told to release their objects.
-  m_updater.ReleaseD3DObjects();
+  ReleaseRendererDevice(m_updater);
   m_updater.ReleaseEngine();
 }
 

@@ -24,12 +24,12 @@ struct Outcome {
 // further words for env: its options and NAME='value' words.
 inline std::string Launch(const TempFolder& game, const std::filesystem::path& start, const std::string& arguments,
                           const std::string& answers, const std::string& extraEnvironment,
-                          const std::string& prefix = "")
+                          const std::string& prefix = "", const std::string& binary = BRENVIK_BINARY)
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   return "cd '" + start.string() + "' && " + prefix + "env " + extraEnvironment + " XDG_DATA_HOME='" +
-         (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" BRENVIK_BINARY "' " + arguments +
-         " 2>'" + errFile.string() + "' >/dev/null";
+         (game.Path() / "xdg").string() + "' BRENVIK_ANSWERS='" + answers + "' '" + binary + "' " + arguments + " 2>'" +
+         errFile.string() + "' >/dev/null";
 }
 
 // Runs the executable from the start folder to its end; a run that hangs is killed after a
@@ -56,12 +56,13 @@ inline Outcome RunBrenvik(const TempFolder& game, const std::string& arguments =
 // (names for kill -s) a moment apart and waits for the end. SIGINT is restored to its
 // default first, since a background job of a non-interactive shell starts with it
 // ignored. A run still going a minute after the signals is killed.
-inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, const std::vector<std::string>& signals)
+inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, const std::vector<std::string>& signals,
+                             const std::string& binary = BRENVIK_BINARY)
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   const std::filesystem::path codeFile = game.Path() / "exit.txt";
   std::string command =
-      std::string("(") + Launch(game, game.Path(), "", "", "--default-signal=INT", "exec ") + ") & pid=$!\n";
+      std::string("(") + Launch(game, game.Path(), "", "", "--default-signal=INT", "exec ", binary) + ") & pid=$!\n";
   command += "i=0; until grep -qF '" + ready + "' '" + errFile.string() +
              "' 2>/dev/null || [ $i -ge 1200 ]; do i=$((i+1)); sleep 0.05; done\n";
   for (const std::string& s : signals) command += "kill -s " + s + " $pid; sleep 0.2\n";

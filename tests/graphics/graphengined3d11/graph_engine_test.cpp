@@ -312,3 +312,28 @@ TEST_F(GraphEngineTest, BicubicScalingFollowsTheKernel)
 }
 
 }  // namespace
+
+namespace {
+
+// Objects still held or waiting for a purge lose their device parts with the device, while
+// its context is there: a window that goes first leaves nothing to delete without one.
+TEST_F(GraphEngineTest, ReleasingTheDeviceReleasesEveryListedObject)
+{
+  auto surface = graphics_test::FromPicture(testsupport::writers::RandomPicture(4, 4, 9));
+  ITexture* texture = m_engine->GetCachedTexture(surface.Get(), false);
+  ASSERT_TRUE(texture);
+  CRenderTarget* target = m_engine->CreateRenderTarget();
+  ASSERT_TRUE(target->Create(8, 8, 1, 1, 0));
+  CRenderTarget* dropped = m_engine->CreateRenderTarget();
+  ASSERT_TRUE(dropped->Create(8, 8, 1, 1, 0));
+  dropped->Release();  // a purge candidate until the next frame
+  m_engine->ReleaseDevice();
+  EXPECT_FALSE(m_engine->HasDevice());
+  EXPECT_FALSE(target->IsCreated());
+  for (CRenderTarget* t : m_engine->RenderTargets().Objects()) EXPECT_FALSE(t->IsCreated());
+  for (CTexture* t : m_engine->Textures().Objects()) EXPECT_FALSE(t->IsCreated());
+  target->Release();
+  texture->Release();
+}
+
+}  // namespace
