@@ -4,6 +4,7 @@
 #include "app/shelllibs/log_install_libraries.h"
 #include "app/shelllibs/pass_value_libraries.h"
 #include "app/shelllibs/store_libraries.h"
+#include "app/shelllibs/system_service_library.h"
 #include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
@@ -18,6 +19,7 @@ void RegisterScriptLibraries()
       {"InstallInfo", &InstallInfo_Dispatch},
       {"PassRegister", &PassRegister_Dispatch},
       {"VSFile", &VSFile_Dispatch},
+      {"SystemService", &SystemService_Dispatch},
   };
   hllbinder::RegisterLibraries(kLibraries);
 }
