@@ -1,6 +1,7 @@
 #include "app/shelllibs/shell_libraries.h"
 
 #include "app/shelllibs/input_library.h"
+#include "app/shelllibs/input_string_library.h"
 #include "app/shelllibs/log_install_libraries.h"
 #include "app/shelllibs/pass_value_libraries.h"
 #include "app/shelllibs/store_libraries.h"
@@ -20,6 +21,7 @@ void RegisterScriptLibraries()
       {"PassRegister", &PassRegister_Dispatch},
       {"VSFile", &VSFile_Dispatch},
       {"SystemService", &SystemService_Dispatch},
+      {"InputString", &InputString_Dispatch},
   };
   hllbinder::RegisterLibraries(kLibraries);
 }

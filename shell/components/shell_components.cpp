@@ -5,6 +5,7 @@
 #include "shell/msgskip/msg_skip.h"
 #include "shell/passregister/pass_register.h"
 #include "shell/systemservice/system_service.h"
+#include "shell/textinput/input_string_app.h"
 #include "shell/vsfile/vs_file.h"
 
 namespace components {
@@ -22,6 +23,11 @@ bool CreateSystemServiceLibrary(const ComponentContext& context)
   return systemservice::CreateSystemService(context.supplier);
 }
 bool DestroySystemServiceLibrary() { return systemservice::DestroySystemService(); }
+bool CreateTextInputLibrary(const ComponentContext& context)
+{
+  return inputstring::CreateInputStringLibrary(context.supplier);
+}
+bool DestroyTextInputLibrary() { return inputstring::DestroyInputStringLibrary(); }
 bool CreateValueFileLibrary(const ComponentContext&) { return vsfile::CreateVSFile(); }
 bool DestroyValueFileLibrary() { return vsfile::DestroyVSFile(); }
 

@@ -18,6 +18,8 @@ bool CreatePassRegister(const ComponentContext& context);
 bool DestroyPassRegister();
 bool CreateSystemServiceLibrary(const ComponentContext& context);
 bool DestroySystemServiceLibrary();
+bool CreateTextInputLibrary(const ComponentContext& context);
+bool DestroyTextInputLibrary();
 bool CreateValueFileLibrary(const ComponentContext& context);
 bool DestroyValueFileLibrary();
 
