@@ -37,7 +37,9 @@ protected:
 TEST_F(SystemServiceLibrary, UnboundAnswers)
 {
   for (bool exists : {false, true}) {
-    if (exists) ASSERT_TRUE(systemservice::CreateSystemService(nullptr));
+    if (exists) {
+      ASSERT_TRUE(systemservice::CreateSystemService(nullptr));
+    }
     CHLLValue ref;
     ref.MakeRefInt(-5);
     ref.type = kTypeRefInt;
@@ -71,7 +73,9 @@ TEST_F(SystemServiceLibrary, UnboundAnswers)
     for (const auto& c : cases) {
       CHLLNativeValue r = Call(c.index, c.args);
       EXPECT_EQ(r.type, c.type) << c.index << (exists ? " with" : " without") << " the object";
-      if (c.type != -1) EXPECT_EQ(r.GetInt(), c.value) << c.index;
+      if (c.type != -1) {
+        EXPECT_EQ(r.GetInt(), c.value) << c.index;
+      }
     }
     EXPECT_EQ(ref.GetInt(), -5) << "no reference is written";
     EXPECT_EQ(Call(9, {}).GetString(), "");
