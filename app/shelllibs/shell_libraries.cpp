@@ -1,9 +1,11 @@
 #include "app/shelllibs/shell_libraries.h"
 
 #include "app/shelllibs/input_library.h"
+#include "app/shelllibs/input_string_library.h"
 #include "app/shelllibs/log_install_libraries.h"
 #include "app/shelllibs/pass_value_libraries.h"
 #include "app/shelllibs/store_libraries.h"
+#include "app/shelllibs/system_service_library.h"
 #include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
@@ -18,6 +20,8 @@ void RegisterScriptLibraries()
       {"InstallInfo", &InstallInfo_Dispatch},
       {"PassRegister", &PassRegister_Dispatch},
       {"VSFile", &VSFile_Dispatch},
+      {"SystemService", &SystemService_Dispatch},
+      {"InputString", &InputString_Dispatch},
   };
   hllbinder::RegisterLibraries(kLibraries);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's script libraries: "MsgSkip", "CommonSystemData", "OstrelInputEngine", "OutputLog"
-// and "InstallInfo".
+// The shell's script libraries: "MsgSkip", "CommonSystemData", "OstrelInputEngine", "OutputLog",
+// "InstallInfo", "PassRegister", "VSFile", "SystemService" and "InputString".
 
 namespace shelllibs {
 

@@ -1,7 +1,11 @@
 #include "platform/system/system_info.h"
 
-#include <sys/utsname.h>
+#include "platform/window/display_modes.h"
 
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -96,6 +100,29 @@ std::string GetOSVersionText()
   if (uname(&name) != 0) return "\xE4\xB8\x8D\xE6\x98\x8E ";
   std::string text = "Linux ";
   text += name.release;
+  return text;
+}
+
+int32_t GetWorkingSetSizeMB()
+{
+  std::ifstream in("/proc/self/statm");
+  uint64_t size = 0, resident = 0;
+  const long page = sysconf(_SC_PAGESIZE);
+  if (!(in >> size >> resident) || page <= 0) return 0;
+  return static_cast<int32_t>((resident * static_cast<uint64_t>(page)) >> 20);
+}
+
+bool IsWindowsVersion(int, int) { return false; }
+
+bool IsServicePack(int servicePackMajor) { return servicePackMajor == 0; }
+
+std::string GetDisplayModeText()
+{
+  auto& modes = platform::window::SystemDisplayModes();
+  int width = 0, height = 0;
+  modes.GetDesktopSize(width, height);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d x %d (%dbpp)", width, height, modes.GetDesktopBitsPerPixel());
   return text;
 }
 

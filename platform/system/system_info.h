@@ -34,4 +34,15 @@ bool ParseMemorySizeMB(std::string_view meminfo, int32_t& total, int32_t& used);
 // (UTF-8) when the kernel cannot be asked.
 std::string GetOSVersionText();
 
+// The process's resident set in whole MiB (/proc/self/statm); 0 when it cannot be read.
+int32_t GetWorkingSetSizeMB();
+
+// No Windows version holds on Linux: false for every major and minor.
+bool IsWindowsVersion(int major, int minor);
+// Linux has no service packs: true only for 0.
+bool IsServicePack(int servicePackMajor);
+
+// "%d x %d (%dbpp)" of the main display's desktop mode; "0 x 0 (0bpp)" without video.
+std::string GetDisplayModeText();
+
 }  // namespace platform::system

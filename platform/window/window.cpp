@@ -13,6 +13,7 @@
 
 #include "platform/input/event_feed.h"
 #include "platform/input/key_table.h"
+#include "platform/input/text_input.h"
 #include "platform/text/encoding.h"
 
 namespace platform::window {
@@ -146,10 +147,26 @@ void Translate(const SDL_Event& e)
     return;
   }
   case SDL_TEXTINPUT: {
-    // Typed text arrives as code page 932 bytes, one WM_CHAR each.
+    // Typed text arrives as code page 932 bytes, one WM_CHAR each; text the input method
+    // commits ends its composition.
     if (Window* w = Find(e.text.windowID)) {
       for (char c : text::Utf8ToCp932(e.text.text)) Push(w, WM_CHAR, static_cast<uint8_t>(c));
+      if (input::IsComposing()) {
+        input::SetComposition("", 0);
+        Push(w, WM_IME_ENDCOMPOSITION);
+      }
     }
+    return;
+  }
+  case SDL_TEXTEDITING: {
+    Window* w = Find(e.edit.windowID);
+    if (!w) return;
+    const bool was = input::IsComposing();
+    input::SetComposition(e.edit.text, e.edit.start);
+    const bool now = input::IsComposing();
+    if (now && !was) Push(w, WM_IME_STARTCOMPOSITION);
+    if (now) Push(w, WM_IME_COMPOSITION);
+    if (was && !now) Push(w, WM_IME_ENDCOMPOSITION);
     return;
   }
   case SDL_MOUSEMOTION: {
@@ -380,6 +397,17 @@ bool InjectText(const Window& window, const std::string& utf8)
   e.type = SDL_TEXTINPUT;
   e.text.windowID = window.NativeId();
   SDL_strlcpy(e.text.text, utf8.c_str(), sizeof e.text.text);
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool InjectTextEditing(const Window& window, const std::string& utf8, int cursor)
+{
+  if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  e.edit.windowID = window.NativeId();
+  SDL_strlcpy(e.edit.text, utf8.c_str(), sizeof e.edit.text);
+  e.edit.start = cursor;
   return SDL_PushEvent(&e) == 1;
 }
 

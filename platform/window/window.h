@@ -93,6 +93,9 @@ bool InjectNativeEvent(const Window& window, NativeEvent event, int data1 = 0, i
 // Typed text (UTF-8), a mouse button (1 left, 2 right, 3 middle) at a client point, and
 // wheel notches (positive: away from the player), through the same native queue.
 bool InjectText(const Window& window, const std::string& utf8);
+// The input method's unfinished text (UTF-8, at most 31 bytes) with the cursor in
+// characters; an empty text ends the composition.
+bool InjectTextEditing(const Window& window, const std::string& utf8, int cursor);
 bool InjectMouseButton(const Window& window, int button, bool down, int x, int y);
 bool InjectMouseWheel(const Window& window, int notches);
 

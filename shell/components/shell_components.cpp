@@ -4,6 +4,8 @@
 #include "shell/input/input_engine.h"
 #include "shell/msgskip/msg_skip.h"
 #include "shell/passregister/pass_register.h"
+#include "shell/systemservice/system_service.h"
+#include "shell/textinput/input_string_app.h"
 #include "shell/vsfile/vs_file.h"
 
 namespace components {
@@ -16,6 +18,16 @@ bool CreateCommonSaveData(const ComponentContext&) { return commonsystemdata::Cr
 bool DestroyCommonSaveData() { return commonsystemdata::DestroyCommonSystemData(); }
 bool CreatePassRegister(const ComponentContext& context) { return passregister::CreateManager(context.mainSystem); }
 bool DestroyPassRegister() { return passregister::DestroyManager(); }
+bool CreateSystemServiceLibrary(const ComponentContext& context)
+{
+  return systemservice::CreateSystemService(context.supplier);
+}
+bool DestroySystemServiceLibrary() { return systemservice::DestroySystemService(); }
+bool CreateTextInputLibrary(const ComponentContext& context)
+{
+  return inputstring::CreateInputStringLibrary(context.supplier);
+}
+bool DestroyTextInputLibrary() { return inputstring::DestroyInputStringLibrary(); }
 bool CreateValueFileLibrary(const ComponentContext&) { return vsfile::CreateVSFile(); }
 bool DestroyValueFileLibrary() { return vsfile::DestroyVSFile(); }
 

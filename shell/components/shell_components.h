@@ -1,6 +1,7 @@
 #pragma once
 // The component rows of the shell's own components (message-skip store, input engine,
-// common save data, PassRegister, value files) and what the main system and the main window ask of them.
+// common save data, PassRegister, value files, system services, text input) and what the main system and the main
+// window ask of them.
 #include <string>
 
 #include "shell/components/component_context.h"
@@ -15,6 +16,10 @@ bool CreateCommonSaveData(const ComponentContext& context);
 bool DestroyCommonSaveData();
 bool CreatePassRegister(const ComponentContext& context);
 bool DestroyPassRegister();
+bool CreateSystemServiceLibrary(const ComponentContext& context);
+bool DestroySystemServiceLibrary();
+bool CreateTextInputLibrary(const ComponentContext& context);
+bool DestroyTextInputLibrary();
 bool CreateValueFileLibrary(const ComponentContext& context);
 bool DestroyValueFileLibrary();
 

@@ -129,4 +129,12 @@ bool DestroyInputEngine()
   return true;
 }
 
+korv43vm::IKeyState& InputEngineKeyState()
+{
+  static struct : korv43vm::IKeyState {
+    bool IsKeyDown(int virtualKey) override { return GetInputEngine() && GetInputEngine()->IsKeyDown(virtualKey); }
+  } keys;
+  return keys;
+}
+
 }  // namespace ostrel

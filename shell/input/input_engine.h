@@ -8,6 +8,7 @@
 // the cursor object, which the main window creates at start-up through it.
 #include <memory>
 
+#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/window/window_faces.h"
 #include "shell/input/mouse_cursor.h"
@@ -63,5 +64,8 @@ COstrelInputEngine* GetInputEngine();
 bool CreateInputEngine(IMainSystem* mainSystem);
 // True when an engine existed.
 bool DestroyInputEngine();
+
+// The keys as the process-wide engine sees them; none is down while no engine exists.
+korv43vm::IKeyState& InputEngineKeyState();
 
 }  // namespace ostrel

@@ -14,6 +14,7 @@
 #include "shell/components/data_files.h"
 #include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
+#include "shell/input/input_engine.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/component_supplier.h"
 #include "shell/mainsystem/machine_factory.h"
@@ -355,6 +356,7 @@ void* CMainSystem::GetInterface(const GUID* guid)
   }
   if (g == guids::ISystemVariable) return static_cast<ISystemVariable*>(&m_systemVariable);
   if (g == guids::IOPKFactory) return components::ArchiveFactory();
+  if (g == korv43vm::iid::kKeyState) return static_cast<korv43vm::IKeyState*>(&ostrel::InputEngineKeyState());
   return components::AskDebugPlugins(g);
 }
 

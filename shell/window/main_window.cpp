@@ -204,9 +204,9 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (wParam == pw::VK_F1 + 9) ShowMenuPopup();
     return 0;
   case pw::WM_KEYUP: OnKeyUp(wParam); return 0;
-  case pw::WM_CHAR:
-  case pw::WM_IME_STARTCOMPOSITION:
-  case pw::WM_IME_ENDCOMPOSITION:
+  case pw::WM_CHAR: m_inputString.OnChar(static_cast<uint8_t>(wParam)); return 0;
+  case pw::WM_IME_STARTCOMPOSITION: m_inputString.OnStartComposition(); return 0;
+  case pw::WM_IME_ENDCOMPOSITION: m_inputString.OnEndComposition(); return 0;
   case pw::WM_IME_COMPOSITION: return desktop::DefWindowProc(window, message, wParam, lParam);
   case pw::WM_COMMAND:
     if (HighWord(wParam) == 1) {
@@ -372,12 +372,24 @@ LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPAR
 void CMainWindow::OnTimer()
 {
   UpdateMouseCursor();
+  UpdateInputTransform();
   // Sound follows a lost focus on the next tick rather than at once.
   if (!m_active) components::TellSoundWindowActive(false);
   HWND w = Handle();
   if (!w || !m_fullScreen || !m_active) return;
   int x = 0, y = 0;
   if (pw::GetCursorClientPos(*w, x, y)) TrackTopEdge(y);
+}
+
+// The text input places its composition in game-screen terms.
+void CMainWindow::UpdateInputTransform()
+{
+  int width = 0, height = 0, offsetX = 0, offsetY = 0;
+  m_updater.GetPlacement(width, height, offsetX, offsetY);
+  const int viewWidth = m_updater.ViewWidth(), viewHeight = m_updater.ViewHeight();
+  const float scaleX = viewWidth > 0 ? float(width) / float(viewWidth) : 1.0f;
+  const float scaleY = viewHeight > 0 ? float(height) / float(viewHeight) : 1.0f;
+  m_inputString.SetScreenTransform(scaleX, offsetX, offsetY, scaleY);
 }
 
 // In full screen the menu appears when the cursor has rested on the top row for 300 ms.

@@ -18,6 +18,7 @@
 #include "foundation/desktop/window.h"
 #include "shell/mainsystem/shell_window.h"
 #include "shell/present/surface_updater.h"
+#include "shell/textinput/input_string.h"
 #include "shell/window/display_setting.h"
 #include "shell/window/window_services.h"
 #include "shell/window/window_setting.h"
@@ -131,6 +132,7 @@ private:
   desktop::LRESULT OnSysCommand(desktop::HWND window, desktop::UINT message, desktop::WPARAM wParam,
                                 desktop::LPARAM lParam);
   void OnTimer();
+  void UpdateInputTransform();
   void TrackTopEdge(int y);
   void OnWheel(int delta);
   void EndOfGame();
@@ -191,6 +193,7 @@ private:
   std::function<bool()> m_resetQuery;
   LTimer m_timer;
   CDisableScreensaver m_screensaver;
+  CInputString m_inputString;
   ostrel::CJoystick* m_joystick;  // one reference, ours
   bool m_cursorAttached = false;
   Services* m_services;

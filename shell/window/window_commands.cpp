@@ -114,7 +114,11 @@ void CMainWindow::ShowMenuPopup()
 void CMainWindow::OnCommand(int command)
 {
   switch (command) {
-  case kCmdScreenshot: SaveScreenshot(); return;
+  case kCmdScreenshot:
+    SaveScreenshot();
+    // The save dialog took the input method's window and font.
+    m_inputString.Reapply();
+    return;
   case kCmdReturnToTitle: ConfirmReturnToTitle(); return;
   case kCmdExit:
     if (Handle()) Handle()->Send(pw::WM_CLOSE);
@@ -145,7 +149,11 @@ void CMainWindow::OnAccelerator(int command)
     }
     return;
   case kCmdAccelReturnToTitle: ConfirmReturnToTitle(); return;
-  case kCmdAccelScreenshot: SaveScreenshot(); return;
+  case kCmdAccelScreenshot:
+    SaveScreenshot();
+    // The save dialog took the input method's window and font.
+    m_inputString.Reapply();
+    return;
   default: return;
   }
 }

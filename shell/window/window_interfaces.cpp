@@ -93,6 +93,7 @@ void* CMainWindow::GetInterface(const GUID& g)
     return static_cast<IJoystick*>(m_joystick);
   }
   if (g == guids::IGraphEngine) return GetGraphEngine();
+  if (g == guids::CInputString) return &m_inputString;
   return nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "platform/system/system_info.h"
+#include "platform/window/display_modes.h"
+#include "platform/window/sdl_init.h"
 
 namespace {
 
@@ -64,6 +66,32 @@ TEST(SystemInfo, MemorySizesInWholeMiB)
   EXPECT_TRUE(platform::system::GetMemorySizeMB(total, used));
   EXPECT_GT(total, 0);
   EXPECT_EQ(platform::system::GetOSVersionText().rfind("Linux ", 0), 0u);
+  EXPECT_GT(platform::system::GetWorkingSetSizeMB(), 0) << "a sanitized test process holds megabytes";
+}
+
+TEST(SystemInfo, NoWindowsVersionHoldsAndOnlyServicePackZero)
+{
+  for (auto [major, minor] : {std::pair{5, 1}, {6, 1}, {10, 0}, {0, 0}}) {
+    EXPECT_FALSE(platform::system::IsWindowsVersion(major, minor)) << major << "." << minor;
+  }
+  EXPECT_TRUE(platform::system::IsServicePack(0));
+  EXPECT_FALSE(platform::system::IsServicePack(1));
+}
+
+TEST(SystemInfo, DisplayModeTextIsTheDesktopMode)
+{
+  ASSERT_TRUE(platform::window::InitVideo());
+  auto& modes = platform::window::SystemDisplayModes();
+  int width = 0, height = 0;
+  modes.GetDesktopSize(width, height);
+  std::string expected = std::to_string(width);
+  expected += " x ";
+  expected += std::to_string(height);
+  expected += " (";
+  expected += std::to_string(modes.GetDesktopBitsPerPixel());
+  expected += "bpp)";
+  EXPECT_EQ(platform::system::GetDisplayModeText(), expected);
+  platform::window::ShutdownVideo();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ FakeMainSystem::FakeMainSystem()
   m_debugMode.m = this;
   m_debugFile.m = this;
   m_gameVersion.m = this;
+  m_keyState.m = this;
 }
 
 void* FakeMainSystem::GetInterface(const GUID* guid)
@@ -29,6 +30,7 @@ void* FakeMainSystem::GetInterface(const GUID* guid)
   if (g == iid::kDebugMode) return static_cast<korv43vm::IDebugMode*>(&m_debugMode);
   if (g == iid::kDebugFile) return static_cast<korv43vm::IDebugFile*>(&m_debugFile);
   if (g == iid::kGameVersion) return static_cast<korv43vm::IGameVersion*>(&m_gameVersion);
+  if (g == iid::kKeyState) return static_cast<korv43vm::IKeyState*>(&m_keyState);
   return nullptr;
 }
 

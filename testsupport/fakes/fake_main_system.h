@@ -6,6 +6,7 @@
 // The pump answers true for its first `pumpsBeforeQuit` calls and false from then on
 // (the window has closed); every call is counted.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -38,6 +39,9 @@ public:
   int initEnginesCalls = 0;
   // Interfaces (by GUID Data1) the fake pretends not to have.
   std::set<uint32_t> missing;
+  // Virtual keys held now; `onPump` runs at every pump before it answers.
+  std::set<int> keysDown;
+  std::function<void(FakeMainSystem&)> onPump;
 
   FakeMainSystem();
   void* GetInterface(const GUID* guid) override;
@@ -66,7 +70,11 @@ private:
   };
   struct WinMsg : korv43vm::IWinMsg {
     FakeMainSystem* m;
-    bool Peek() override { return ++m->pumpCalls <= m->pumpsBeforeQuit; }
+    bool Peek() override
+    {
+      if (m->onPump) m->onPump(*m);
+      return ++m->pumpCalls <= m->pumpsBeforeQuit;
+    }
   };
   struct ShutdownFace : korv43vm::IShutdown {
     FakeMainSystem* m;
@@ -88,6 +96,10 @@ private:
     FakeMainSystem* m;
     int GetFunctionCount() override { return m->debugFunctionCount; }
   };
+  struct KeyState : korv43vm::IKeyState {
+    FakeMainSystem* m;
+    bool IsKeyDown(int key) override { return m->keysDown.count(key) != 0; }
+  };
   struct GameVersion : korv43vm::IGameVersion {
     FakeMainSystem* m;
     void Set(int v) override
@@ -107,6 +119,7 @@ private:
   DebugMode m_debugMode;
   DebugFile m_debugFile;
   GameVersion m_gameVersion;
+  KeyState m_keyState;
 };
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
 #include "platform/system/clock.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/notices.h"
 #include "vm/machine/text.h"
@@ -134,11 +135,27 @@ void GetFuncStackName(CHelvoVM& vm)
                 "文字列ページの生成に失敗：命令コード【 system.GetFuncStackName 】");
 }
 
+// The developer profiles while holding both debug keys; releasing either ends it.
+constexpr int kProfilerKeys[] = {186, 187};
+
 void PumpMessages(CHelvoVM& vm)
 {
   IWinMsg* pump = vm.WinMsgFace();
   // The window is closing, or a return to the title was asked for: the run loop ends.
-  if (!pump || !pump->Peek()) vm.SetState(kQuit);
+  if (!pump || !pump->Peek()) {
+    vm.SetState(kQuit);
+    return;
+  }
+  if (!vm.DebugMode()) return;
+  IMainSystem* main = vm.MainSystemFace();
+  auto* keys = main ? static_cast<IKeyState*>(main->GetInterface(&iid::kKeyState)) : nullptr;
+  const bool held = keys && keys->IsKeyDown(kProfilerKeys[0]) && keys->IsKeyDown(kProfilerKeys[1]);
+  CCallFuncProfiler& profiler = vm.Profiler();
+  if (!profiler.IsOn() && held) {
+    profiler.Start(true);
+  } else if (profiler.IsOn() && profiler.StartedByKeys() && !held) {
+    profiler.Stop();
+  }
 }
 
 void Sleep(CHelvoVM& vm)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/input/text_input.h"
 #include "platform/system/clipboard.h"
 #include "platform/window/sdl_init.h"
 
@@ -198,6 +199,57 @@ TEST_F(WindowTest, PostFromAnotherThreadWakesTheWaitingPump)
   poster.join();
   EXPECT_TRUE(got);
   EXPECT_EQ(m.wParam, 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// The input method's editing events become composition messages, its text and cursor in
+// code page 932 bytes as of the last event; committed text ends the composition after its
+// characters.
+TEST_F(WindowTest, EditingEventsBecomeCompositionMessages)
+{
+  struct Typing : IWindowCallback {
+    intptr_t WindowProc(Window& w, const Message& m) override
+    {
+      if (m.id == WM_CHAR || (m.id >= WM_IME_STARTCOMPOSITION && m.id <= WM_IME_COMPOSITION)) {
+        seen.push_back(m.id == WM_CHAR ? 0x10000 | uint32_t(m.wParam) : m.id);
+      }
+      return DefaultWindowProc(w, m);
+    }
+    std::vector<uint32_t> seen;
+  } rec;
+  Window w;
+  ASSERT_TRUE(w.Create({}, &rec));
+  const struct {
+    const char* utf8;
+    int cursor;
+    const char* cp932;
+    int cursorBytes;
+  } edits[] = {{"\xE3\x81\x82", 1, "\x82\xA0", 2},                      // あ
+               {"\xE3\x81\x82\xE3\x81\x84", 1, "\x82\xA0\x82\xA2", 2},  // あい, cursor after あ
+               {"a\xE3\x81\x84", 2, "a\x82\xA2", 3}};
+  for (const auto& e : edits) {
+    ASSERT_TRUE(InjectTextEditing(w, e.utf8, e.cursor));
+    Pump();
+    EXPECT_EQ(platform::input::GetComposition().text, e.cp932);
+    EXPECT_EQ(platform::input::GetComposition().cursor, e.cursorBytes);
+  }
+  ASSERT_TRUE(InjectText(w, "\xE6\x84\x9B"));  // 愛 committed
+  Pump();
+  const std::vector<uint32_t> expected = {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                          WM_IME_COMPOSITION,      0x10000 | 0x88,     0x10000 | 0xA4,
+                                          WM_IME_ENDCOMPOSITION};
+  EXPECT_EQ(rec.seen, expected);
+  EXPECT_FALSE(platform::input::IsComposing());
+  EXPECT_EQ(platform::input::GetComposition().text, "");
+
+  rec.seen.clear();
+  ASSERT_TRUE(InjectTextEditing(w, "\xE3\x81\x82", 0));
+  ASSERT_TRUE(InjectTextEditing(w, "", 0));  // the player cleared it
+  Pump();
+  EXPECT_EQ(rec.seen, (std::vector<uint32_t>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
 }
 
 }  // namespace

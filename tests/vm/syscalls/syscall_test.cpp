@@ -7,11 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
+#include "vm/debug/call_profiler.h"
 #include "vm/save/resume.h"
 #include "vm/save/resume_manager.h"
 
@@ -226,6 +228,37 @@ TEST(SystemCalls, DebugModeQueriesOutputAndResets)
   Outcome reset = RunMain("CALLSYS 5\n" + IntTo("PUSH 3"), {}, "", debug);
   EXPECT_EQ(reset.resets, 1);
   EXPECT_EQ(reset.r, 0);
+}
+
+TEST(SystemCalls, DebugKeysHeldAtAPumpProfileUntilEitherIsReleased)
+{
+  // Keys held at each pump; at pump 3 the program starts a profile of its own first.
+  const std::vector<std::set<int>> held = {{}, {186, 187}, {186}, {186, 187}, {}, {}};
+  for (bool debug : {true, false}) {
+    int reports = 0;
+    korv43vm::CCallFuncProfiler::SetLineSinkForTesting([&](const std::string& line) {
+      if (line == common::SJIS("総時間リスト\n")) ++reports;
+    });
+    bool on = false, byKeys = false;
+    RunnerStep setup = [&](MachineRunner& run) {
+      run.main.debugMode = debug;
+      run.main.debugFunctionCount = 4;
+      run.main.pumpsBeforeQuit = int(held.size()) - 1;
+      run.main.onPump = [&](testsupport::FakeMainSystem& m) {
+        if (m.pumpCalls == 3) run.Machine().Profiler().Start(false);
+        m.keysDown = held[size_t(m.pumpCalls)];
+      };
+    };
+    RunnerStep after = [&](MachineRunner& run) {
+      on = run.Machine().Profiler().IsOn();
+      byKeys = run.Machine().Profiler().StartedByKeys();
+    };
+    RunMain("top:\n CALLSYS 20\n JUMP @top\n", {}, "", setup, after);
+    korv43vm::CCallFuncProfiler::SetLineSinkForTesting(nullptr);
+    EXPECT_EQ(reports, debug ? 1 : 0) << "one profile by the keys, ended by letting one go";
+    EXPECT_TRUE(on) << "the keys never stop the program's own profile";
+    EXPECT_FALSE(byKeys);
+  }
 }
 
 TEST(SystemCalls, SleepWaitsForNonNegativeTimes)
