@@ -10,6 +10,7 @@
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "shell/present/surface_updater.h"
+#include "shell/systemservice/system_service.h"
 
 namespace app {
 namespace {
@@ -21,24 +22,27 @@ IMainSystem*& CaptureSource()
 }
 
 // Asked for each image, since the window makes and drops its renderer as it goes.
-bool Capture(desktop::CDIBSurface& image)
+bool CaptureScene(ISurface* target)
 {
   IMainSystem* mainSystem = CaptureSource();
-  if (!mainSystem) return false;
+  if (!mainSystem || !target) return false;
   auto* face = static_cast<IGraphEngine*>(mainSystem->GetInterface(&guids::IGraphEngine));
   if (!face) return false;
   common::CRef<IGraphEngine> engine = common::CRef<IGraphEngine>::Adopt(face);
   auto* renderer = dynamic_cast<graphengined3d11::CGraphEngine*>(face);
-  ISurfaceFactory* factory = GetSurfaceFactory();
   // A window with nothing to draw has not needed the device yet; the picture does.
-  if (!renderer || !factory || !renderer->CreateDevice()) {
-    if (factory) factory->Release();
-    return false;
-  }
+  return renderer && renderer->CreateDevice() && pellix::CaptureScreen(target);
+}
+
+bool CaptureImage(desktop::CDIBSurface& image)
+{
+  if (image.GetBitsPerPixel() != 32) return false;
+  ISurfaceFactory* factory = GetSurfaceFactory();
+  if (!factory) return false;
   common::CRef<ISurface> surface =
       common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(image.GetWidth(), image.GetHeight(), 32));
   factory->Release();
-  if (!surface.Get() || image.GetBitsPerPixel() != 32 || !pellix::CaptureScreen(surface.Get())) return false;
+  if (!surface.Get() || !CaptureScene(surface.Get())) return false;
   for (int y = 0; y < image.GetHeight(); ++y)
     std::memcpy(image.GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(image.GetWidth()) * 4);
   return true;
@@ -49,12 +53,14 @@ bool Capture(desktop::CDIBSurface& image)
 void InstallScreenCapturer(IMainSystem* mainSystem)
 {
   CaptureSource() = mainSystem;
-  korv40::SetScreenCapturer(&Capture);
+  korv40::SetScreenCapturer(&CaptureImage);
+  systemservice::SetScreenCapture(&CaptureScene);
 }
 
 void RemoveScreenCapturer()
 {
   korv40::SetScreenCapturer(nullptr);
+  systemservice::SetScreenCapture(nullptr);
   CaptureSource() = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Screen images (Alt+S and the window service's SaveScreenImage): the sprite engine's
-// row points the window's capturer at the current scene while the engine exists.
+// Screen images (Alt+S, the window service's SaveScreenImage and SystemService's copy of
+// the screen): the sprite engine's row points both capturers at the current scene while
+// the engine exists.
 class IMainSystem;
 
 namespace app {
