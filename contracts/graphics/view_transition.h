@@ -6,6 +6,19 @@
 #include "contracts/graphics/graph_engine.h"
 #include "foundation/common/interface.h"
 
+// One pass over the whole view that stands for two blended layers of 1-pixel rows: over
+// opaque black, the old picture and then the new one, every row shifted sideways by its
+// own offset and repeated once on either side, each layer blended by its alpha.
+struct TransitionRowLayers {
+  int width = 0;
+  int height = 0;
+  int shift = 0;                   // view row y shows picture row (y + shift) mod height; 0 <= shift < height
+  float alphas[2] = {1.0f, 1.0f};  // old, new
+  // Per view row: the old picture's offset in the low 16 bits, the new one's in the high
+  // (height entries); null shifts nothing.
+  const int32_t* offsets = nullptr;
+};
+
 // What a transition draws through. The frame implements it; it outlives every transition
 // that uses it, so transitions keep a plain pointer.
 class ITransitionDevice {
@@ -25,6 +38,12 @@ public:
                                           uint32_t mulColor) = 0;
   // Draws `count` triangles of the bound list from `first`.
   virtual bool DrawTriangles(IVertexBuffer* buffer, int first, int count) = 0;
+  // Draws `layers` in one pass; false when the device has no such pass, and the caller then
+  // draws the same frame from its meshes.
+  virtual bool DrawRowLayers(const TransitionRowLayers&, ITexture* /*oldPicture*/, ITexture* /*newPicture*/)
+  {
+    return false;
+  }
 
 protected:
   ~ITransitionDevice() = default;

@@ -34,16 +34,27 @@ void BoxFilterPixels(const uint8_t* top, const uint8_t* bottom, uint8_t* out, in
 }
 
 #if defined(__SSE2__)
-// Two destination pixels from one 16-byte load per source row; the sums stay exact in
-// 16 bits, so the result is the same truncated average as the plain loop.
-inline __m128i SumPairs(__m128i top, __m128i bottom)
+// Four destination pixels in byte lanes. With a' and b' the rounded-down averages of the
+// horizontal pairs, the truncated sum / 4 is their rounded-up average when both pairs
+// had odd sums and their rounded-down average otherwise; no 16-bit widening is needed.
+inline __m128i FourPixels(const uint8_t* top, const uint8_t* bottom)
 {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
-  __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
-  lo = _mm_add_epi16(lo, _mm_srli_si128(lo, 8));
-  hi = _mm_add_epi16(hi, _mm_srli_si128(hi, 8));
-  return _mm_srli_epi16(_mm_unpacklo_epi64(lo, hi), 2);
+  const __m128i ones = _mm_set1_epi8(1);
+  const __m128 t0 = _mm_loadu_ps(reinterpret_cast<const float*>(top));
+  const __m128 t1 = _mm_loadu_ps(reinterpret_cast<const float*>(top + 16));
+  const __m128 b0 = _mm_loadu_ps(reinterpret_cast<const float*>(bottom));
+  const __m128 b1 = _mm_loadu_ps(reinterpret_cast<const float*>(bottom + 16));
+  // Even and odd source pixels side by side.
+  const __m128i te = _mm_castps_si128(_mm_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128i to = _mm_castps_si128(_mm_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 1, 3, 1)));
+  const __m128i be = _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128i bo = _mm_castps_si128(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1)));
+  const __m128i oddTop = _mm_and_si128(_mm_xor_si128(te, to), ones);
+  const __m128i oddBottom = _mm_and_si128(_mm_xor_si128(be, bo), ones);
+  const __m128i a = _mm_sub_epi8(_mm_avg_epu8(te, to), oddTop);
+  const __m128i b = _mm_sub_epi8(_mm_avg_epu8(be, bo), oddBottom);
+  const __m128i down = _mm_andnot_si128(_mm_and_si128(oddTop, oddBottom), _mm_and_si128(_mm_xor_si128(a, b), ones));
+  return _mm_sub_epi8(_mm_avg_epu8(a, b), down);
 }
 #endif
 
@@ -57,13 +68,8 @@ void BoxFilterLevel(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch
     uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstPitch;
     int x = 0;
 #if defined(__SSE2__)
-    for (; x + 4 <= dstWidth; x += 4) {
-      const auto* t = reinterpret_cast<const __m128i*>(top + 8 * x);
-      const auto* b = reinterpret_cast<const __m128i*>(bottom + 8 * x);
-      __m128i first = SumPairs(_mm_loadu_si128(t), _mm_loadu_si128(b));
-      __m128i second = SumPairs(_mm_loadu_si128(t + 1), _mm_loadu_si128(b + 1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
-    }
+    for (; x + 4 <= dstWidth; x += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), FourPixels(top + 8 * x, bottom + 8 * x));
 #endif
     BoxFilterPixels(top + 8 * x, bottom + 8 * x, out + 4 * x, dstWidth - x);
   }

@@ -16,7 +16,11 @@ constexpr int kAlphaBlend = 1;
 }  // namespace
 
 CDeviceTransitionTarget::CDeviceTransitionTarget(graphengined3d11::CDirect3DDevice* device, int multiSampleLevel)
-    : m_device(device), m_multiSampleLevel(multiSampleLevel), m_vertexConstants(device), m_pixelConstants(device)
+    : m_device(device),
+      m_multiSampleLevel(multiSampleLevel),
+      m_vertexConstants(device),
+      m_pixelConstants(device),
+      m_rowLayers(device)
 {
 }
 
@@ -81,6 +85,16 @@ bool CDeviceTransitionTarget::DrawTriangles(IVertexBuffer* buffer, int first, in
 {
   auto* vb = static_cast<graphengined3d11::CVertexBuffer*>(buffer);
   return vb->Bind() && vb->DrawTriangles(first, count);
+}
+
+}  // namespace viewtrans
+
+namespace viewtrans {
+
+bool CDeviceTransitionTarget::DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture,
+                                            ITexture* newPicture)
+{
+  return m_rowLayers.Draw(layers, oldPicture, newPicture);
 }
 
 }  // namespace viewtrans

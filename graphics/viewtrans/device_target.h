@@ -8,6 +8,7 @@
 #include "contracts/graphics/view_transition.h"
 #include "graphics/graphengined3d11/buffers.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/viewtrans/row_layer_pass.h"
 
 namespace viewtrans {
 
@@ -29,6 +30,7 @@ public:
   bool SetTransformedSpriteShader(bool texture, bool vertexColor, bool vertexAlpha, bool textureAlpha, int size,
                                   uint32_t mulColor) override;
   bool DrawTriangles(IVertexBuffer* buffer, int first, int count) override;
+  bool DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture) override;
 
 private:
   graphengined3d11::CDirect3DDevice* m_device;
@@ -38,6 +40,7 @@ private:
   std::map<uint64_t, uint32_t> m_programs;  // (vertex key << 32 | pixel key) -> program
   graphengined3d11::CConstantBuffer m_vertexConstants;
   graphengined3d11::CConstantBuffer m_pixelConstants;
+  CRowLayerPass m_rowLayers;
 };
 
 }  // namespace viewtrans

@@ -56,6 +56,16 @@ bool CDXTransitionType::Release()
   return true;
 }
 
+bool CDXTransitionType::DrawRowLayers(ITransitionDevice* device, const TransitionRowLayers& layers, ITexture* source,
+                                      ITexture* destination) const
+{
+  // The pass samples texel centres where the meshes would: not with half-pixel positions.
+  if (!device || !source || !destination || device->UsesHalfPixelOffset()) return false;
+  device->SetDepthEnable(false);
+  device->SetDepthWrite(false);
+  return device->DrawRowLayers(layers, destination, source);
+}
+
 bool CDXTransitionType::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress)
 {
   for (auto& b : m_plan.buffers) b.clear();

@@ -41,6 +41,9 @@ public:
 
 protected:
   CDXTransitionType(int mesh, int second) : m_sizes{mesh, second} {}
+  // The frame as one row-layer pass of the device, when it has one; false otherwise.
+  bool DrawRowLayers(ITransitionDevice* device, const TransitionRowLayers& layers, ITexture* source,
+                     ITexture* destination) const;
   void SetBufferSizes(int mesh, int second) { m_sizes[0] = mesh, m_sizes[1] = second; }
 
   int m_width = 0;

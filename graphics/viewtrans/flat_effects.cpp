@@ -66,6 +66,16 @@ int BlindBase(int extent, float progress)
   return rounded - kBlindLag;
 }
 
+bool CDXTransitionCrossFade::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress)
+{
+  TransitionRowLayers layers;
+  layers.width = m_width;
+  layers.height = m_height;
+  layers.alphas[1] = static_cast<float>(AlphaOf(progress)) / 255.0f;
+  return DrawRowLayers(device, layers, source, destination) ||
+         CDXTransitionType::Draw(device, source, destination, progress);
+}
+
 void CDXTransitionCrossFade::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   FullScreenQuad(in.width, in.height, WhiteWithAlpha(static_cast<uint32_t>(AlphaOf(in.progress))), &plan->buffers[0]);

@@ -18,6 +18,7 @@ int BlindBase(int extent, float progress);
 class CDXTransitionCrossFade : public CDXTransitionType {
 public:
   CDXTransitionCrossFade() : CDXTransitionType(4, 4) {}
+  bool Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress) override;
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 };
 

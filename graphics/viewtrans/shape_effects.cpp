@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace viewtrans {
 namespace {
@@ -118,11 +119,45 @@ int CDXTransitionCrossFadeUneuneY::RowOffset(int layer, int y, const FrameInput&
   return Truncate(static_cast<float>(in.width) * m_amplitude * std::sin(phase) * envelope);
 }
 
+int CDXTransitionCrossFadeUneuneY::Shift(const FrameInput& in) const
+{
+  return m_scroll ? Truncate(static_cast<float>(in.height) * in.progress) % in.height : 0;
+}
+
+int CDXTransitionCrossFadeUneuneY::Alpha(const FrameInput& in) const { return Truncate(255.0f * in.progress); }
+
+bool CDXTransitionCrossFadeUneuneY::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination,
+                                         float progress)
+{
+  const FrameInput in{m_width, m_height, progress};
+  const int alpha = Alpha(in);
+  // Far-out progress values swing and fade beyond what the pass takes: the meshes draw them.
+  bool fits = in.height > 0 && alpha >= 0 && alpha <= 255;
+  m_packedOffsets.resize(static_cast<size_t>(std::max(in.height, 0)));
+  for (int y = 0; fits && y < in.height; ++y) {
+    const int old = RowOffset(0, y, in), fresh = RowOffset(1, y, in);
+    fits = old >= INT16_MIN && old <= INT16_MAX && fresh >= INT16_MIN && fresh <= INT16_MAX;
+    m_packedOffsets[static_cast<size_t>(y)] =
+        static_cast<int32_t>(static_cast<uint32_t>(fresh) << 16 | (static_cast<uint32_t>(old) & 0xFFFF));
+  }
+  if (fits) {
+    TransitionRowLayers layers;
+    layers.width = in.width;
+    layers.height = in.height;
+    layers.shift = (Shift(in) + in.height) % in.height;
+    layers.alphas[0] = static_cast<float>(255 - alpha) / 255.0f;
+    layers.alphas[1] = static_cast<float>(alpha) / 255.0f;
+    layers.offsets = m_packedOffsets.data();
+    if (DrawRowLayers(device, layers, source, destination)) return true;
+  }
+  return CDXTransitionType::Draw(device, source, destination, progress);
+}
+
 void CDXTransitionCrossFadeUneuneY::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   if (in.height <= 0) return;
-  const int shift = m_scroll ? Truncate(static_cast<float>(in.height) * in.progress) % in.height : 0;
-  const int alpha = Truncate(255.0f * in.progress);
+  const int shift = Shift(in);
+  const int alpha = Alpha(in);
   const uint32_t colors[2] = {WhiteWithAlpha(static_cast<uint32_t>(255 - alpha)),
                               WhiteWithAlpha(static_cast<uint32_t>(alpha))};
   const float w = static_cast<float>(in.width), h = static_cast<float>(in.height);

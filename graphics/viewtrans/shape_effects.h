@@ -1,6 +1,9 @@
 #pragma once
 // The effects whose geometry moves as a shape: the zooming cross fade, the spin, the
 // rotating star and the wavy cross fade.
+#include <cstdint>
+#include <vector>
+
 #include "graphics/viewtrans/effect.h"
 
 namespace viewtrans {
@@ -48,13 +51,20 @@ public:
   {
   }
   bool Init(ITransitionDevice* device, int width, int height) override;
+  bool Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress) override;
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
   // The sideways offset of row y of the old (layer 0) or new (layer 1) picture.
   int RowOffset(int layer, int y, const FrameInput& in) const;
 
 private:
+  // The picture row of view row 0.
+  int Shift(const FrameInput& in) const;
+  // The layers' alphas, 0..255.
+  int Alpha(const FrameInput& in) const;
+
   float m_amplitude;
   bool m_scroll;
+  std::vector<int32_t> m_packedOffsets;  // reused across frames
 };
 
 }  // namespace viewtrans

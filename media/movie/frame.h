@@ -1,5 +1,6 @@
 #pragma once
 // One decoded picture: unclamped 16-bit samples in 4:2:0, sizes raised to whole macroblocks.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,8 @@ struct CFrame {
   std::vector<int16_t> m_y;
   std::vector<int16_t> m_cb;
   std::vector<int16_t> m_cr;
-  bool m_displayable = false;
+  // Set by the decoding thread on a frame the drawing side may already hold in its map.
+  std::atomic<bool> m_displayable{false};
   bool m_reference = false;  // held by the picture decoder; not to be reused
 
   // Sizes the planes for a picture of width x height, every sample 0, both flags clear.

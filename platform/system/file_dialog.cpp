@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/system/portal_file_dialog.h"
 #include "platform/window/sdl_init.h"
 
 extern char** environ;
@@ -113,6 +114,11 @@ std::vector<std::string> FileDialogArguments(const FileDialogRequest& request)
 FileDialogResult RunFileDialog(const FileDialogRequest& request, std::string& chosen)
 {
   if (Override()) return Override()(request, chosen);
+  if (window::IsHeadless()) return FileDialogResult::Unavailable;
+  // The desktop's portal first: it shows the desktop's own dialog, sandboxed or not.
+  if (const FileDialogResult r = RunPortalFileDialog(request, SessionBusAddress(), chosen);
+      r != FileDialogResult::Unavailable)
+    return r;
   if (!HasDisplay()) return FileDialogResult::Unavailable;
   std::string program = FindProgram("zenity");
   if (program.empty()) return FileDialogResult::Unavailable;

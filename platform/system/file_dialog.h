@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's open and save dialogs, run by a helper program ("zenity") started by
-// argument vector when one is installed and a display is there. Modal: the call returns
-// when the dialog closes.
+// The desktop's open and save dialogs: through the desktop portal when the session bus
+// has one, else run by a helper program ("zenity") started by argument vector when one is
+// installed and a display is there. Modal: the call returns when the dialog closes.
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,7 +21,7 @@ struct FileDialogRequest {
 enum class FileDialogResult {
   Chosen,       // `chosen` holds the native path
   Cancelled,    // the player closed the dialog without a file
-  Unavailable,  // no dialog program or no display: the caller falls back
+  Unavailable,  // no portal, no dialog program or no display: the caller falls back
 };
 
 FileDialogResult RunFileDialog(const FileDialogRequest& request, std::string& chosen);

@@ -1,5 +1,6 @@
-// The movie player on a silent movie: the timer is the clock, frames are decoded on the
-// player's thread and the earliest kept frame is drawn.
+// The movie player: the timer is the clock of a silent movie and the sound channel that
+// of a movie with sound; frames are decoded on the player's thread and the earliest kept
+// frame is drawn.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +10,11 @@
 
 #include "foundation/common/sjis.h"
 #include "media/movie/qmov_player.h"
+#include "media/nembo/merrit_sound.h"
 #include "media/nembo/sound_buffer.h"
+#include "media/nembo/volume_changer.h"
+#include "tests/media/buffer_fixture.h"
+#include "tests/media/recording_buffer.h"
 #include "testsupport/movie/qmov_writer.h"
 
 namespace {
@@ -56,16 +61,18 @@ tm::PictureDesc Picture(char type, uint32_t time)
   return p;
 }
 
-std::string WriteMovieFile(uint16_t size)
+std::string WriteMovieFile(uint16_t size, tm::Bytes sound = {})
 {
   tm::MovieDesc m = tm::FlatMovie(size, size);
   m.duration = 600;
+  m.sound = std::move(sound);
   const std::pair<char, uint32_t> order[] = {{'I', 0}, {'P', 200}, {'B', 100}, {'I', 300}, {'P', 500}, {'B', 400}};
   for (const auto& [type, time] : order)
     m.chunks.push_back({std::string(1, type) + "PIC", tm::EncodePicture(Picture(type, time))});
   m.index = {{0, 0}, {300, 3}};
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("movie_player_" + std::to_string(::getpid()) + "_" + std::to_string(size) + ".qmov");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("movie_player_" + std::to_string(::getpid()) + "_" +
+                                                std::to_string(size) + (m.sound.empty() ? ".qmov" : "_sound.qmov"));
   const auto bytes = tm::WriteMovie(m);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return path.string();
@@ -116,6 +123,57 @@ TEST(MoviePlayer, FollowsTheTimerAndEnds)
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_STREQ(messages[0].c_str(), common::SJIS("サーフェスのサイズが足りません"));
   player.Close();
+  std::filesystem::remove(path);
+}
+
+// The channel's position is the clock; its stop ends the movie; seeks go to the channel.
+TEST(MoviePlayer, FollowsTheSoundChannel)
+{
+  soundtest::FakeTimer timer;
+  soundtest::RecordingFactory factory;
+  nembo::CVolumeChanger changer{nullptr, true, true};
+  nembo::CMerritSound core{&changer};
+  ASSERT_TRUE(core.Init(&factory, &timer, [](nembo::CSoundFileList&) { return true; }));
+  const std::string path = WriteMovieFile(16, soundtest::StereoWav(64));
+
+  qmov::CQmovPlayer noCore({[] { return static_cast<nembo::CMerritSound*>(nullptr); }, nullptr, nullptr});
+  EXPECT_FALSE(noCore.Open(path, 7, -1));  // a sound track needs the engine
+
+  qmov::CQmovPlayer player({[&] { return &core; }, nullptr, nullptr});
+  const size_t before = factory.made.size();
+  ASSERT_TRUE(player.Open(path, 7, -1));
+  ASSERT_EQ(factory.made.size(), before + 1);
+  soundtest::RecordingBuffer& buffer = *factory.made.back();
+  EXPECT_EQ(core.GetChannelGroup(7), 1);  // a negative group: the streaming default
+  EXPECT_TRUE(player.IsEnd());            // loaded, not yet playing
+  ASSERT_TRUE(player.Play(0));
+  EXPECT_TRUE(buffer.playing);
+  EXPECT_EQ(buffer.lastSeek, 0);
+  for (int i = 0; i < 5000 && player.KeptFrames() < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(player.KeptFrames(), 6u);
+
+  MemorySurface surface(16, 16);
+  const std::pair<int32_t, int> due[] = {{0, 16}, {150, 26}, {250, 36}, {350, 46}};
+  for (const auto& [position, luma] : due) {
+    buffer.position = position;
+    EXPECT_EQ(player.GetTime(), position);
+    EXPECT_EQ(DrawnLuma(player, surface), luma) << position;
+    EXPECT_FALSE(player.IsEnd());
+  }
+  // A seek reaches the channel, and drawing follows the position it reports.
+  buffer.position = 300;
+  ASSERT_TRUE(player.Seek(300));
+  EXPECT_EQ(buffer.lastSeek, 300);
+  EXPECT_EQ(DrawnLuma(player, surface), 46);
+
+  // The channel's stop ends the movie; the time is then the duration.
+  buffer.playing = false;
+  EXPECT_TRUE(player.IsEnd());
+  EXPECT_EQ(player.GetTime(), 600);
+  const int releases = buffer.releases;
+  player.Close();
+  EXPECT_FALSE(core.ChannelExists(7));
+  EXPECT_GT(buffer.releases, releases);
   std::filesystem::remove(path);
 }
 

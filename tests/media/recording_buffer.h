@@ -61,7 +61,11 @@ public:
   bool Pause() override { return true; }
   bool Resume() override { return true; }
   bool IsPaused() override { return false; }
-  bool Seek(int32_t) override { return true; }
+  bool Seek(int32_t ms) override
+  {
+    lastSeek = ms;
+    return true;
+  }
   bool StartThread() override { return true; }
   bool IsThreadRunning() override { return false; }
 
@@ -70,6 +74,7 @@ public:
   std::atomic<bool> playing{false};
   std::atomic<int> stops{0};
   std::atomic<int32_t> position{0};
+  std::atomic<int32_t> lastSeek{-1};
   std::vector<std::pair<uint32_t, uint32_t>> loopPoints;
   int refs = 1;
   int releases = 0;

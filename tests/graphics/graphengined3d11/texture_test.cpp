@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,36 @@ TEST(MipChain, BoxFilterSumsFourBytesAndShifts)
   EXPECT_EQ(dst[1], 0);
   EXPECT_EQ(dst[2], 0);  // 3 >> 2
   EXPECT_EQ(dst[3], 10);
+}
+
+// The vector path averages bytes in halves and corrects the rounding by parity: every mix
+// of odd and even pair sums, at the ends of the byte range too, gives the truncated sum / 4.
+TEST(MipChain, BoxFilterIsExactForEveryParity)
+{
+  const uint8_t values[] = {0, 1, 2, 127, 128, 254, 255};
+  std::vector<std::array<uint8_t, 4>> blocks;
+  for (uint8_t a : values)
+    for (uint8_t b : values)
+      for (uint8_t c : values)
+        for (uint8_t d : values) blocks.push_back({a, b, c, d});
+  const int width = int(blocks.size()), srcPitch = width * 8;
+  std::vector<uint8_t> src(size_t(srcPitch) * 2), dst(size_t(width) * 4);
+  for (int x = 0; x < width; ++x) {
+    for (int channel = 0; channel < 4; ++channel) {
+      // Each channel takes the block in another order, so every position meets every value.
+      const auto& k = blocks[size_t(x)];
+      src[size_t(8 * x + channel)] = k[size_t(channel) % 4];
+      src[size_t(8 * x + 4 + channel)] = k[size_t(channel + 1) % 4];
+      src[size_t(srcPitch + 8 * x + channel)] = k[size_t(channel + 2) % 4];
+      src[size_t(srcPitch + 8 * x + 4 + channel)] = k[size_t(channel + 3) % 4];
+    }
+  }
+  graphengined3d11::BoxFilterLevel(src.data(), srcPitch, dst.data(), width * 4, width, 1);
+  for (int x = 0; x < width; ++x) {
+    const auto& k = blocks[size_t(x)];
+    for (int channel = 0; channel < 4; ++channel)
+      ASSERT_EQ(dst[size_t(4 * x + channel)], (k[0] + k[1] + k[2] + k[3]) >> 2) << x << " " << channel;
+  }
 }
 
 // Wide rows take the vector path and their ends the plain one; both must truncate alike.

@@ -38,6 +38,43 @@ Picture MakePicture(bool isNew)
   return p;
 }
 
+// Hands every call to the device target; without `rowLayers` it hides the device's
+// one-pass row drawing, so that effects draw their meshes.
+class ForwardingDevice : public ITransitionDevice {
+public:
+  ForwardingDevice(ITransitionDevice* inner, bool rowLayers) : m_inner(inner), m_rowLayers(rowLayers) {}
+  IRenderTexture* CreateRenderTexture() override { return m_inner->CreateRenderTexture(); }
+  IVertexBuffer* CreateVertexBuffer() override { return m_inner->CreateVertexBuffer(); }
+  int GetMultiSampleLevel() override { return m_inner->GetMultiSampleLevel(); }
+  bool UsesHalfPixelOffset() override { return m_inner->UsesHalfPixelOffset(); }
+  void ClearTargetAndDepth(uint32_t argb, float depth) override { m_inner->ClearTargetAndDepth(argb, depth); }
+  void SetDepthEnable(bool on) override { m_inner->SetDepthEnable(on); }
+  void SetDepthWrite(bool on) override { m_inner->SetDepthWrite(on); }
+  bool SetTransformedSpriteShader(bool texture, bool vertexColor, bool vertexAlpha, bool textureAlpha, int size,
+                                  uint32_t mulColor) override
+  {
+    return m_inner->SetTransformedSpriteShader(texture, vertexColor, vertexAlpha, textureAlpha, size, mulColor);
+  }
+  bool DrawTriangles(IVertexBuffer* buffer, int first, int count) override
+  {
+    ++meshDraws;
+    return m_inner->DrawTriangles(buffer, first, count);
+  }
+  bool DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture) override
+  {
+    if (!m_rowLayers) return false;
+    const bool drawn = m_inner->DrawRowLayers(layers, oldPicture, newPicture);
+    rowPasses += drawn;
+    return drawn;
+  }
+  int rowPasses = 0;
+  int meshDraws = 0;
+
+private:
+  ITransitionDevice* m_inner;
+  bool m_rowLayers;
+};
+
 class TransitionRenderingTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -81,14 +118,14 @@ protected:
   }
 
   // One frame the way the scene renderer draws it; the result read back.
-  Picture Render(float progress)
+  Picture Render(float progress, ITransitionDevice* device = nullptr)
   {
     Picture out(kWidth, kHeight);
     EXPECT_TRUE(m_transition->BeginDestination(m_target.get()) && Paint(0) && m_transition->EndDestination());
     EXPECT_TRUE(m_transition->BeginSource(m_target.get()) && Paint(1) && m_transition->EndSource());
     m_transition->SetProgress(progress);
     EXPECT_TRUE(m_out.BeginDraw());
-    EXPECT_TRUE(m_transition->Draw(m_target.get()));
+    EXPECT_TRUE(m_transition->Draw(device ? device : m_target.get()));
     EXPECT_TRUE(m_out.EndDraw());
     auto surface = graphics_test::NewSurface(kWidth, kHeight);
     EXPECT_TRUE(m_out.CopyToSurface(surface.Get()));
@@ -150,6 +187,42 @@ TEST_F(TransitionRenderingTest, EndsShowTheOldAndTheNewPicture)
       EXPECT_TRUE(testsupport::ComparePixels("transition_end_" + std::to_string(type) + "_" + std::to_string(end),
                                              View(actual), View(m_pictures[end])));
     }
+    EXPECT_TRUE(m_transition->End());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The cross fade and the wavy fades draw in one pass where the device offers it; the pass
+// shows what their meshes show, and far-out progress values go back to the meshes.
+TEST_F(TransitionRenderingTest, RowLayerPassDrawsWhatTheMeshesDraw)
+{
+  const struct {
+    int type;
+    float progress;
+    bool onePass;
+  } cases[] = {
+      {1, 0.5f, true},  {47, 0.2f, true},  {1, 0.0f, true},  {39, 0.5f, true},  {39, 0.85f, true},
+      {57, 0.3f, true}, {54, 0.65f, true}, {60, 1.0f, true}, {39, 1.6f, false}, {57, -0.4f, false},
+  };
+  ASSERT_TRUE(m_transition->Prepare(m_target.get(), kWidth, kHeight, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.progress);
+    ASSERT_TRUE(m_transition->Start(c.type));
+    ForwardingDevice fast(m_target.get(), true), meshes(m_target.get(), false);
+    const Picture onePass = Render(c.progress, &fast);
+    const Picture fromMeshes = Render(c.progress, &meshes);
+    EXPECT_EQ(fast.rowPasses, c.onePass ? 1 : 0);
+    EXPECT_EQ(fast.meshDraws > 0 || !c.onePass, !c.onePass);
+    EXPECT_EQ(meshes.rowPasses, 0);
+    const std::string name = "row_layers_" + std::to_string(c.type);
+    EXPECT_TRUE(testsupport::ComparePixels(name, View(onePass), View(fromMeshes), 1));
+    FramePlan plan;
+    m_transition->GetEffect()->BuildFrame({kWidth, kHeight, c.progress}, &plan);
+    EXPECT_TRUE(testsupport::ComparePixels(name + "_cpu", View(onePass),
+                                           View(viewtrans_test::DrawPlan(plan, m_pictures[0], m_pictures[1])), 1));
     EXPECT_TRUE(m_transition->End());
   }
 }

@@ -1,0 +1,166 @@
+#include "graphics/viewtrans/row_layer_pass.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/graphengined3d11/sprite_shader_keys.h"
+#include "graphics/viewtrans/frame_plan.h"
+#include "platform/gpu/gl_calls.h"
+#include "platform/gpu/gl_draw.h"
+
+namespace viewtrans {
+namespace {
+
+constexpr int kNoCull = 0;
+constexpr int kOpaque = 0;
+constexpr int kElements[] = {0, 4, 6};
+
+// std140: ivec4 and vec4 header, then the rows four to an ivec4.
+struct RowConstants {
+  int32_t frame[4];
+  float alphas[4];
+  int32_t offsets[CRowLayerPass::kMaxRows];
+};
+static_assert(sizeof(RowConstants) <= 16384, "the smallest uniform block GL guarantees");
+
+const char* const kVertexBody = R"(
+layout(std140) uniform VertexConstants { vec4 ToScreen; };
+layout(location = 0) in vec4 position;
+out vec2 pixel;
+void main()
+{
+  pixel = position.xy;
+  gl_Position = ToGlClip(vec4(position.xy * ToScreen.xy + ToScreen.zw, position.zw));
+}
+)";
+
+// Blending in the shader keeps full precision between the layers, as the CPU drawing of
+// the meshes does. A layer leaves its alpha, as the blended mesh draws do.
+const char* const kPixelBody = R"(
+layout(std140) uniform RowConstants {
+  ivec4 Frame;  // width, height, shift
+  vec4 Alphas;  // old, new
+  ivec4 Offsets[1020];
+};
+uniform sampler2D OldMap;
+uniform sampler2D NewMap;
+in vec2 pixel;
+out vec4 color;
+
+// The picture column a row shifted by `offset` shows at x, or -1 outside its three copies.
+// Compares instead of a remainder: integer division is slow on software rasterizers.
+int Column(int x, int offset)
+{
+  int s = x - offset;
+  if (s < -Frame.x || s >= 2 * Frame.x) return -1;
+  return s < 0 ? s + Frame.x : s >= Frame.x ? s - Frame.x : s;
+}
+
+#if SHIFTED
+void main()
+{
+  ivec2 p = clamp(ivec2(pixel), ivec2(0), Frame.xy - 1);
+  int row = p.y + Frame.z;
+  if (row >= Frame.y) row -= Frame.y;
+  vec3 c = vec3(0.0);
+  float a = 1.0;
+  int both = Offsets[p.y >> 2][p.y & 3];
+  int x = Column(p.x, (both << 16) >> 16);
+  if (x >= 0) {
+    c = mix(c, texelFetch(OldMap, ivec2(x, row), 0).rgb, Alphas.x);
+    a = Alphas.x;
+  }
+  x = Column(p.x, both >> 16);
+  if (x >= 0) {
+    c = mix(c, texelFetch(NewMap, ivec2(x, row), 0).rgb, Alphas.y);
+    a = Alphas.y;
+  }
+  color = vec4(c, a);
+}
+#else
+// Nothing shifted: both pictures cover every pixel, and the old one is drawn first.
+void main()
+{
+  vec2 uv = pixel / vec2(Frame.xy);
+  vec3 c = Alphas.x * texture(OldMap, uv).rgb;
+  color = vec4(mix(c, texture(NewMap, uv).rgb, Alphas.y), Alphas.y);
+}
+#endif
+)";
+
+}  // namespace
+
+CRowLayerPass::CRowLayerPass(graphengined3d11::CDirect3DDevice* device)
+    : m_device(device), m_vertexConstants(device), m_rowConstants(device), m_quad(device)
+{
+}
+
+CRowLayerPass::~CRowLayerPass()
+{
+  for (uint32_t program : m_programs) platform::gpu::DeleteProgram(program);
+}
+
+bool CRowLayerPass::Ready(bool shifted)
+{
+  uint32_t& program = m_programs[shifted];
+  if (m_failed) return false;
+  if (!program) {
+    std::string vertex = "#version 330 core\n";
+    vertex += platform::gpu::kClipEpilogue;
+    vertex += kVertexBody;
+    std::string pixel = "#version 330 core\n#define SHIFTED ";
+    pixel += shifted ? "1\n" : "0\n";
+    pixel += kPixelBody;
+    std::string log;
+    program = platform::gpu::CreateProgram(vertex.c_str(), pixel.c_str(), &log);
+    if (!program) {
+      m_failed = true;
+      return false;
+    }
+    platform::gpu::BindProgramSampler(program, "OldMap", 0);
+    platform::gpu::BindProgramSampler(program, "NewMap", 1);
+    platform::gpu::BindProgramBlock(program, "VertexConstants", 0);
+    platform::gpu::BindProgramBlock(program, "RowConstants", 1);
+  }
+  if (!m_vertexConstants.GetSize() && !m_vertexConstants.Create(16)) return false;
+  if (!m_rowConstants.GetSize() && !m_rowConstants.Create(static_cast<int>(sizeof(RowConstants)))) return false;
+  return m_quad.IsCreated() || m_quad.CreateDynamic(4, kElements, 3, 1);
+}
+
+bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture)
+{
+  if (!oldPicture || !newPicture || layers.width < 1 || layers.height < 1 || layers.height > kMaxRows ||
+      layers.width > INT32_MAX / 3 || layers.shift < 0 || layers.shift >= layers.height)
+    return false;
+  const bool shifted = layers.offsets || layers.shift != 0;
+  if (!Ready(shifted)) return false;
+
+  RowConstants constants{};
+  constants.frame[0] = layers.width;
+  constants.frame[1] = layers.height;
+  constants.frame[2] = layers.shift;
+  constants.alphas[0] = layers.alphas[0];
+  constants.alphas[1] = layers.alphas[1];
+  if (layers.offsets)
+    std::memcpy(constants.offsets, layers.offsets, static_cast<size_t>(layers.height) * sizeof(int32_t));
+
+  std::vector<TransitionVertex> quad;
+  FullScreenQuad(layers.width, layers.height, 0xFFFFFFFF, &quad);
+  void* out = m_quad.Lock();
+  if (!out) return false;
+  std::memcpy(out, quad.data(), quad.size() * sizeof(TransitionVertex));
+  if (!m_quad.Unlock()) return false;
+
+  const graphengined3d11::CViewportRect& view = m_device->GetViewport();
+  const auto toScreen =
+      graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
+  if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
+  if (!m_rowConstants.Update(&constants) || !m_rowConstants.BindToPixelStage()) return false;
+  if (!oldPicture->Bind(0, 0, 0, 1) || !newPicture->Bind(1, 0, 0, 1)) return false;
+  if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
+  platform::gpu::UseProgram(m_programs[shifted]);
+  return m_quad.Bind() && m_quad.DrawTriangleStrip();
+}
+
+}  // namespace viewtrans
