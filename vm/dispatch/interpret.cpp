@@ -25,16 +25,17 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                    \
-  X(PUSH)                                                                                                           \
-  X(POP)                                                                                                            \
-  X(REF)                                                                                                            \
-  X(PUSH_GLOBAL_PAGE)                                                                                               \
-  X(PUSH_LOCAL_PAGE)                                                                                                \
-  X(PUSH_STRUCT_PAGE)                                                                                               \
-  X(DUP) X(SWAP) X(NEG) X(NOT) X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) \
-      X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA)     \
-          X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                   \
+  X(PUSH)                                                                                                          \
+  X(POP)                                                                                                           \
+  X(REF)                                                                                                           \
+  X(PUSH_GLOBAL_PAGE)                                                                                              \
+  X(PUSH_LOCAL_PAGE)                                                                                               \
+  X(PUSH_STRUCT_PAGE)                                                                                              \
+  X(DUP)                                                                                                           \
+  X(SWAP) X(NEG) X(NOT) X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) \
+      X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA)  \
+          X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers.
 constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
@@ -365,7 +366,7 @@ dispatch:
       sp -= call.arguments;
       ip += 6;
       store();
-      const int32_t local = m_pages.CreateLocalPage(int32_t(n));
+      const int32_t local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
       if (local < 0) {
         ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
         goto handled;
@@ -394,12 +395,13 @@ dispatch:
       sp -= call.arguments + 1;
       ip += 6;
       store();
-      const int32_t local = m_pages.CreateMethodPage(int32_t(n), object);
+      const int32_t local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
       if (local < 0) {
         ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
         goto handled;
       }
       CPage* page = m_pages.GetPage(local);
+      page->SetOwnerObject(object);
       if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp + 1, size_t(call.arguments) * 4);
       m_localPages.Push(local);
       m_localPage = page;
@@ -415,7 +417,8 @@ dispatch:
     // from a method, one of the object's several references) runs nothing.
     VM_CASE(RETURN)
     {
-      if (m_frameKinds.Count() == 0 || m_returns.Count() == 0 || m_localPages.Count() < 2) goto handler;
+      if (m_frameKinds.Count() == 0 || m_returns.Count() == 0 || m_localPages.Count() < 2 || m_profiler->IsOn())
+        goto handler;
       const int32_t kind = m_frameKinds.Top();
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
       const int32_t r = m_returns.Top();
@@ -432,9 +435,13 @@ dispatch:
         if (structs > 1 && !m_pages.GetPage(m_structPages.At(structs - 2))) goto handler;
         PopStructPage();
       }
+      // PopLocalPage's steps; a running profiler takes the handler's way above.
       int32_t popped;
       m_frameKinds.Pop(&popped);
-      PopLocalPage();
+      const int32_t frame = m_localPages.Top();
+      m_localPages.Pop(&popped);
+      m_localPage = below == -1 ? nullptr : m_pages.GetPage(below);
+      m_pages.ReleaseFrame(frame);
       m_returns.Pop(&popped);
       ip = start + r;
       VM_NEXT();

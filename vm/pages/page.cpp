@@ -50,6 +50,7 @@ void CPage::Reset(int32_t kind, int32_t serial)
   m_serial = serial;
   m_typeNumber = -1;
   m_slotTypes.clear();
+  m_sharedTypes = nullptr;
   m_remainingDims = -1;
   m_elementType = -1;
   m_elementStruct = -1;
@@ -123,6 +124,7 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
 bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
 {
   m_typeNumber = typeNumber;
+  m_sharedTypes = nullptr;
   if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
   return m_noPageSlots || CreateOwnedSlotPages(vars, false, runConstructors);
 }
@@ -130,6 +132,7 @@ bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool r
 bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber)
 {
   m_typeNumber = functionNumber;
+  m_sharedTypes = nullptr;
   if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
   return m_noPageSlots || CreateOwnedSlotPages(vars, true, false);
 }
@@ -160,6 +163,19 @@ bool CPage::CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, boo
     if (n < 0) return false;
     m_data.Slots()[i] = n;
   }
+  return true;
+}
+
+bool CPage::InitPlainLocalSlots(const std::vector<int32_t>& layout, int32_t functionNumber)
+{
+  m_typeNumber = functionNumber;
+  if (layout.size() > UINT32_MAX / 4) return false;
+  const uint32_t bytes = uint32_t(layout.size() * 4);
+  if (!m_data.Memory().Resize(bytes)) return false;
+  if (bytes) std::memset(m_data.Bytes(), 0, bytes);
+  m_slotTypes.clear();
+  m_sharedTypes = &layout;
+  m_noPageSlots = true;
   return true;
 }
 

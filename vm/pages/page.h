@@ -96,10 +96,18 @@ public:
   CPageManager* Manager() const { return m_manager; }
   CPageData& Data() { return m_data; }
   const CPageData& Data() const { return m_data; }
-  std::vector<int32_t>& SlotTypes() { return m_slotTypes; }
-  const std::vector<int32_t>& SlotTypes() const { return m_slotTypes; }
+  // The declared slot types: the page's own list, or the layout every frame of one
+  // function shares (held by the manager, so frames need not copy it).
+  std::span<const int32_t> SlotTypes() const
+  {
+    return m_sharedTypes ? std::span<const int32_t>(*m_sharedTypes) : std::span<const int32_t>(m_slotTypes);
+  }
   // The declared type of slot i, -1 when the page has no declaration for it.
-  int32_t SlotType(uint32_t i) const { return i < m_slotTypes.size() ? m_slotTypes[i] : -1; }
+  int32_t SlotType(uint32_t i) const
+  {
+    const std::span<const int32_t> types = SlotTypes();
+    return i < types.size() ? types[i] : -1;
+  }
   // True when a declared layout put no page in any slot: releasing the page runs nothing.
   bool HoldsNoPages() const { return m_noPageSlots; }
 
@@ -115,6 +123,9 @@ public:
   bool InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors);
   // Local pages: as InitSlots, but struct slots stay -1 until created by the program.
   bool InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber);
+  // As InitLocalSlots for a layout of plain types only (every slot 0), which the page
+  // reads in place; the layout must outlive the page's use of it.
+  bool InitPlainLocalSlots(const std::vector<int32_t>& layout, int32_t functionNumber);
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,
   // references gain one.
@@ -192,6 +203,7 @@ private:
   int32_t m_serial;
   int32_t m_typeNumber = -1;
   std::vector<int32_t> m_slotTypes;
+  const std::vector<int32_t>* m_sharedTypes = nullptr;  // when set, read instead of m_slotTypes
   int32_t m_remainingDims = -1;
   int32_t m_elementType = -1;
   int32_t m_elementStruct = -1;

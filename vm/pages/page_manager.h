@@ -5,6 +5,7 @@
 // number and leave reporting to their caller; the manager itself shows only two notices.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -68,6 +69,18 @@ public:
   bool AddRef(int32_t number);
   bool Release(int32_t number);
   bool ReleasePage(int32_t number);
+  // Release, with the usual end of a call first: a local page of plain slots held once
+  // goes straight back to the pool, as Release would put it.
+  bool ReleaseFrame(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1) return Release(number);
+    p->m_refCount = 0;
+    m_table[uint32_t(number)] = nullptr;
+    m_cache.Put(std::unique_ptr<CPage>(p));
+    m_freeNumbers.push_back(number);
+    return true;
+  }
   // Both leave a page whose slots hold no pages without walking it.
   bool ReleaseSlotPages(int32_t number)
   {
@@ -97,6 +110,25 @@ public:
   int32_t CreateStringPage(const char* text);
   int32_t CreateLocalPage(int32_t function);
   int32_t CreateMethodPage(int32_t function, int32_t object);
+  // CreateLocalPage for a function whose slots are all plain, given its shared layout
+  // (from ShareLayout): the same page number, serial and pooled object, without reading
+  // the declarations again.
+  int32_t CreatePlainLocalPage(int32_t function, const std::vector<int32_t>& layout)
+  {
+    const int32_t n = CreatePage(kPageLocal);
+    if (n < 0) return -1;
+    if (!m_table[uint32_t(n)]->InitPlainLocalSlots(layout, function)) {
+      Release(n);
+      return -1;
+    }
+    return n;
+  }
+  // The one stored copy of a slot-type list; it lives as long as the manager, so pages
+  // (pooled ones included) may point at it.
+  const std::vector<int32_t>& ShareLayout(std::vector<int32_t> types)
+  {
+    return *m_layouts.insert(std::move(types)).first;
+  }
   int32_t CreateStructPage(int32_t structNo, bool runConstructor);
   // An unallocated array page of the given array type.
   int32_t CreateArrayPage(int32_t elementType, int32_t elementStruct);
@@ -145,6 +177,7 @@ private:
   int32_t m_serialCounter = 1;
   CPageCache m_cache;
   std::vector<int32_t> m_freeNumbers;
+  std::set<std::vector<int32_t>> m_layouts;
 };
 
 }  // namespace korv43vm
