@@ -13,8 +13,12 @@
 
 #if defined(__GNUC__)
 #define BRENVIK_VM_THREADED 1  // labels as values: one indirect jump per instruction end
+// The loop's helpers inlined everywhere, so the pointer and top never have an address and
+// stay in registers.
+#define VM_INLINE __attribute__((always_inline))
 #else
 #define BRENVIK_VM_THREADED 0
+#define VM_INLINE
 #endif
 
 namespace korv43vm {
@@ -25,17 +29,19 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                   \
-  X(PUSH)                                                                                                          \
-  X(POP)                                                                                                           \
-  X(REF)                                                                                                           \
-  X(PUSH_GLOBAL_PAGE)                                                                                              \
-  X(PUSH_LOCAL_PAGE)                                                                                               \
-  X(PUSH_STRUCT_PAGE)                                                                                              \
-  X(DUP)                                                                                                           \
-  X(SWAP) X(NEG) X(NOT) X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) \
-      X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA)  \
-          X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                 \
+  X(PUSH)                                                                                                        \
+  X(POP)                                                                                                         \
+  X(REF)                                                                                                         \
+  X(PUSH_GLOBAL_PAGE)                                                                                            \
+  X(PUSH_LOCAL_PAGE)                                                                                             \
+  X(PUSH_STRUCT_PAGE)                                                                                            \
+  X(DUP)                                                                                                         \
+  X(SWAP)                                                                                                        \
+  X(NEG)                                                                                                         \
+  X(NOT) X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) \
+      X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA)  \
+          X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers.
 constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
@@ -52,6 +58,8 @@ constexpr std::array<uint8_t, kOpcodeSpan> kInlineIndex = BuildInlineIndex();
 
 constexpr uint16_t kPush = uint16_t(Opcode::PUSH);
 constexpr uint16_t kRef = uint16_t(Opcode::REF);
+constexpr uint16_t kInc = uint16_t(Opcode::INC);
+constexpr uint16_t kDec = uint16_t(Opcode::DEC);
 
 inline uint16_t Code16(const uint8_t* at)
 {
@@ -91,25 +99,52 @@ void CHelvoVM::Interpret()
 
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
-  auto store = [&] {
+  auto store = [&]() VM_INLINE {
     m_ip = ip;
     m_stack.SetDepth(size_t(sp - cells));
   };
-  auto load = [&] {
+  auto load = [&]() VM_INLINE {
     ip = m_ip;
     cells = m_stack.Cells();
     sp = cells + m_stack.Depth();
     const size_t count = m_stack.CellCount();
     room = cells + (count ? count - 1 : 0);
   };
+  // The current local, struct and global pages, with their slots, as of the last load:
+  // the inline forms never resize a page or drop the current ones, so these hold until a
+  // handler runs or a call or return changes the frame, after each of which they are read
+  // again. A missing page reads as no slots; "on" is false where the page stack is empty.
+  bool localOn, structOn;
+  int32_t localNo, structNo, globalNo;
+  int32_t *localSlots, *structSlots, *globalSlots;
+  uint32_t localCount, structCount, globalCount;
+  auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
+    CPage* page = m_pages.GetPage(number);
+    slots = page ? page->Data().Slots() : nullptr;
+    count = page ? page->SlotCount() : 0;
+  };
+  auto loadFrame = [&]() VM_INLINE {
+    localOn = m_localPages.Count() != 0;
+    localNo = localOn ? m_localPages.Top() : -1;
+    pageOf(localNo, localSlots, localCount);
+    structOn = m_structPages.Count() != 0;
+    structNo = structOn ? m_structPages.Top() : -1;
+    pageOf(structNo, structSlots, structCount);
+  };
+  auto loadPages = [&]() VM_INLINE {
+    loadFrame();
+    globalNo = m_globalPageNo;
+    pageOf(globalNo, globalSlots, globalCount);
+  };
   // Whether the mode goes on after a handler ran.
-  auto goesOn = [&] {
+  auto goesOn = [&]() VM_INLINE {
     if constexpr (kMode == RunMode::kOne) return false;
     if constexpr (kMode == RunMode::kNested) return m_mayExecute && m_state != kQuit;
     return m_state == kRunning;
   };
 
   load();
+  loadPages();
 
 #if BRENVIK_VM_THREADED
 #define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
@@ -170,18 +205,24 @@ void CHelvoVM::Interpret()
     VM_NEXT();                                                        \
   }
 
-  // A page push followed by PUSH k runs as one step, and with a REF after them as one read
-  // of slot k, when each instruction would succeed on its own; only where nothing counts
-  // instructions, so a single step stays one instruction.
-#define VM_PAGE_PUSH(number)                                                   \
+  // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
+  // them as one read or change of slot k, when each instruction would succeed on its own;
+  // only where nothing counts instructions, so a single step stays one instruction.
+#define VM_PAGE_PUSH(number, slots, count)                                     \
   do {                                                                         \
     const int32_t pageNo = (number);                                           \
     if (kFuses && end - ip >= 8 && Code16(ip + 2) == kPush && sp + 1 < room) { \
       const int32_t k = Word(ip + 4);                                          \
-      if (end - ip >= 10 && Code16(ip + 8) == kRef) {                          \
-        const CPage* page = m_pages.GetPage(pageNo);                           \
-        if (page && uint32_t(k) < page->SlotCount()) {                         \
-          *sp++ = page->Data().Slots()[uint32_t(k)];                           \
+      if (end - ip >= 10 && uint32_t(k) < (count)) {                           \
+        const uint16_t next = Code16(ip + 8);                                  \
+        if (next == kRef) {                                                    \
+          *sp++ = (slots)[uint32_t(k)];                                        \
+          ip += 10;                                                            \
+          VM_NEXT();                                                           \
+        }                                                                      \
+        if (next == kInc || next == kDec) {                                    \
+          int32_t& slot = (slots)[uint32_t(k)];                                \
+          slot = int32_t(uint32_t(slot) + (next == kInc ? 1u : ~0u));          \
           ip += 10;                                                            \
           VM_NEXT();                                                           \
         }                                                                      \
@@ -244,17 +285,17 @@ dispatch:
     VM_CASE(PUSH_GLOBAL_PAGE)
     {
       if (sp >= room) goto handler;
-      VM_PAGE_PUSH(m_globalPageNo);
+      VM_PAGE_PUSH(globalNo, globalSlots, globalCount);
     }
     VM_CASE(PUSH_LOCAL_PAGE)
     {
-      if (m_localPages.Count() == 0 || sp >= room) goto handler;
-      VM_PAGE_PUSH(m_localPages.Top());
+      if (!localOn || sp >= room) goto handler;
+      VM_PAGE_PUSH(localNo, localSlots, localCount);
     }
     VM_CASE(PUSH_STRUCT_PAGE)
     {
-      if (m_structPages.Count() == 0 || sp >= room) goto handler;
-      VM_PAGE_PUSH(m_structPages.Top());
+      if (!structOn || sp >= room) goto handler;
+      VM_PAGE_PUSH(structNo, structSlots, structCount);
     }
     VM_CASE(DUP)
     {
@@ -376,6 +417,10 @@ dispatch:
       if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp, size_t(call.arguments) * 4);
       m_localPages.Push(local);
       m_localPage = page;
+      localOn = true;
+      localNo = local;
+      localSlots = page->Data().Slots();
+      localCount = page->SlotCount();
       m_frameKinds.Push(kFrameFunction);
       m_returns.Push(int32_t(ip - start));
       ip = start + call.address;
@@ -405,9 +450,16 @@ dispatch:
       if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp + 1, size_t(call.arguments) * 4);
       m_localPages.Push(local);
       m_localPage = page;
+      localOn = true;
+      localNo = local;
+      localSlots = page->Data().Slots();
+      localCount = page->SlotCount();
       m_structPages.Push(object);
       m_pages.AddRef(object);
       m_structPage = m_pages.GetPage(object);
+      structOn = true;
+      structNo = object;
+      pageOf(object, structSlots, structCount);
       m_frameKinds.Push(kFrameMethod);
       m_returns.Push(int32_t(ip - start));
       ip = start + call.address;
@@ -443,6 +495,7 @@ dispatch:
       m_localPage = below == -1 ? nullptr : m_pages.GetPage(below);
       m_pages.ReleaseFrame(frame);
       m_returns.Pop(&popped);
+      loadFrame();
       ip = start + r;
       VM_NEXT();
     }
@@ -471,6 +524,7 @@ handler:
     ops::op_Undefined(*this);
 handled:
   load();
+  loadPages();
   if (!goesOn()) return;
   VM_NEXT();
 
