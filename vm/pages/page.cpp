@@ -166,19 +166,6 @@ bool CPage::CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, boo
   return true;
 }
 
-bool CPage::InitPlainLocalSlots(const std::vector<int32_t>& layout, int32_t functionNumber)
-{
-  m_typeNumber = functionNumber;
-  if (layout.size() > UINT32_MAX / 4) return false;
-  const uint32_t bytes = uint32_t(layout.size() * 4);
-  if (!m_data.Memory().Resize(bytes)) return false;
-  if (bytes) std::memset(m_data.Bytes(), 0, bytes);
-  m_slotTypes.clear();
-  m_sharedTypes = &layout;
-  m_noPageSlots = true;
-  return true;
-}
-
 bool CPage::SetArguments(const int32_t* values, int32_t count)
 {
   if (count < 0 || uint32_t(count) > m_data.SlotCount()) return false;

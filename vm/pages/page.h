@@ -125,7 +125,19 @@ public:
   bool InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber);
   // As InitLocalSlots for a layout of plain types only (every slot 0), which the page
   // reads in place; the layout must outlive the page's use of it.
-  bool InitPlainLocalSlots(const std::vector<int32_t>& layout, int32_t functionNumber);
+  bool InitPlainLocalSlots(const std::vector<int32_t>& layout, int32_t functionNumber)
+  {
+    m_typeNumber = functionNumber;
+    if (layout.size() > UINT32_MAX / 4) return false;
+    const uint32_t count = uint32_t(layout.size());
+    if (!m_data.Memory().Resize(size_t(count) * 4)) return false;
+    int32_t* slots = m_data.Slots();
+    for (uint32_t i = 0; i < count; ++i) slots[i] = 0;
+    m_slotTypes.clear();
+    m_sharedTypes = &layout;
+    m_noPageSlots = true;
+    return true;
+  }
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,
   // references gain one.

@@ -61,7 +61,19 @@ public:
   IPageHost* Host() const { return m_host; }
 
   // --- numbers and lookup
-  int32_t AllocPageNumber();
+  // The last freed number, or a new one at the table's end; -1 (with a notice) when the
+  // free list names a number in use.
+  int32_t AllocPageNumber()
+  {
+    if (!m_freeNumbers.empty()) {
+      const int32_t n = m_freeNumbers.back();
+      if (uint32_t(n) < m_table.size() && m_table[uint32_t(n)] == nullptr) {
+        m_freeNumbers.pop_back();
+        return n;
+      }
+    }
+    return AllocPageNumberSlow();
+  }
   CPage* GetPage(int32_t number) const
   {
     return uint32_t(number) < m_table.size() ? m_table[uint32_t(number)] : nullptr;
@@ -106,7 +118,7 @@ public:
   void SetSerialCounter(int32_t v) { m_serialCounter = v; }
 
   // --- creation (each returns the new page number, -1 on failure)
-  int32_t CreatePage(int32_t kind);
+  int32_t CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }
   int32_t CreateStringPage(const char* text);
   int32_t CreateLocalPage(int32_t function);
   int32_t CreateMethodPage(int32_t function, int32_t object);
@@ -164,7 +176,14 @@ private:
     if (m_serialCounter >= kSerialLimit || m_serialCounter < 1) m_serialCounter = 1;
     return m_serialCounter++;
   }
-  int32_t Install(std::unique_ptr<CPage> page);
+  int32_t Install(std::unique_ptr<CPage> page)
+  {
+    const int32_t n = AllocPageNumber();
+    if (n < 0) return -1;
+    m_table[uint32_t(n)] = page.release();
+    return n;
+  }
+  int32_t AllocPageNumberSlow();
   bool ReleaseContents(CPage& page, int32_t number);
   bool ReleasePageContents(CPage& page, int32_t number);
   bool WalkSlotPages(int32_t number, bool inPlace);
