@@ -75,6 +75,13 @@ inline int32_t Word(const uint8_t* at)
   return v;
 }
 
+// Arguments are a few cells: a plain loop (kept a loop by the file's build flags) beats a
+// library call. A frame without slots has no buffer and copies nothing.
+inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
+{
+  for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 }  // namespace
 
 template <CHelvoVM::RunMode kMode>
@@ -414,7 +421,7 @@ dispatch:
       }
       CPage* page = m_pages.GetPage(local);
       // The deepest cell is slot 0; a frame without slots has no buffer.
-      if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp, size_t(call.arguments) * 4);
+      CopyCells(page->Data().Slots(), sp, call.arguments);
       m_localPages.Push(local);
       m_localPage = page;
       localOn = true;
@@ -447,7 +454,7 @@ dispatch:
       }
       CPage* page = m_pages.GetPage(local);
       page->SetOwnerObject(object);
-      if (call.arguments > 0) std::memcpy(page->Data().Slots(), sp + 1, size_t(call.arguments) * 4);
+      CopyCells(page->Data().Slots(), sp + 1, call.arguments);
       m_localPages.Push(local);
       m_localPage = page;
       localOn = true;
