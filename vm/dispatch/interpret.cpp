@@ -29,19 +29,20 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                 \
-  X(PUSH)                                                                                                        \
-  X(POP)                                                                                                         \
-  X(REF)                                                                                                         \
-  X(PUSH_GLOBAL_PAGE)                                                                                            \
-  X(PUSH_LOCAL_PAGE)                                                                                             \
-  X(PUSH_STRUCT_PAGE)                                                                                            \
-  X(DUP)                                                                                                         \
-  X(SWAP)                                                                                                        \
-  X(NEG)                                                                                                         \
-  X(NOT) X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) \
-      X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA)  \
-          X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                       \
+  X(PUSH)                                                                                                              \
+  X(POP)                                                                                                               \
+  X(REF)                                                                                                               \
+  X(PUSH_GLOBAL_PAGE)                                                                                                  \
+  X(PUSH_LOCAL_PAGE)                                                                                                   \
+  X(PUSH_STRUCT_PAGE)                                                                                                  \
+  X(DUP)                                                                                                               \
+  X(SWAP)                                                                                                              \
+  X(NEG)                                                                                                               \
+  X(NOT)                                                                                                               \
+  X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) \
+      X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC)   \
+          X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers.
 constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()

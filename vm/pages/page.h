@@ -83,7 +83,24 @@ public:
 
   // Makes a pooled page new: empty data (a string page gets its NUL), the given kind,
   // count 1, the serial, every attribute back to -1. Views stay.
-  void Reset(int32_t kind, int32_t serial);
+  void Reset(int32_t kind, int32_t serial)
+  {
+    m_data.Clear();
+    if (kind == kPageString) StartText();
+    m_kind = kind;
+    m_refCount = 1;
+    m_serial = serial;
+    m_typeNumber = -1;
+    m_slotTypes.clear();
+    m_sharedTypes = nullptr;
+    m_remainingDims = -1;
+    m_elementType = -1;
+    m_elementStruct = -1;
+    m_rank = -1;
+    m_allocated = false;
+    m_noPageSlots = false;
+    m_ownerObject = -1;
+  }
 
   // --- attributes
   int32_t Kind() const { return m_kind; }
@@ -200,6 +217,8 @@ public:
 
 private:
   friend class CPageManager;
+  // A string page's empty text: the one NUL.
+  void StartText();
   friend class CResumeBuilder;  // rebuilds pages from a resume snapshot
   bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
   bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);

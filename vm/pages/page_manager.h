@@ -43,6 +43,9 @@ public:
     if (m_pool.size() < kCapacity) m_pool.push_back(std::move(page));
   }
   size_t Size() const { return m_pool.size(); }
+  // Put for a pool known to have room (HasRoom), with nothing to delete.
+  bool HasRoom() const { return m_pool.size() < kCapacity && m_pool.size() < m_pool.capacity(); }
+  void PutWithRoom(CPage* page) { m_pool.emplace_back(page); }
 
 private:
   CPageManager* m_manager;
@@ -86,10 +89,12 @@ public:
   bool ReleaseFrame(int32_t number)
   {
     CPage* p = GetPage(number);
-    if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1) return Release(number);
+    if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1 || !m_cache.HasRoom() ||
+        m_freeNumbers.size() == m_freeNumbers.capacity())
+      return Release(number);
     p->m_refCount = 0;
     m_table[uint32_t(number)] = nullptr;
-    m_cache.Put(std::unique_ptr<CPage>(p));
+    m_cache.PutWithRoom(p);
     m_freeNumbers.push_back(number);
     return true;
   }
