@@ -20,7 +20,13 @@
 
 namespace {
 
-constexpr int kRepetitions = 7;
+// BRENVIK_VM_BENCH_REPETITIONS overrides the count (the instruction-count script runs one).
+int Repetitions()
+{
+  const char* text = std::getenv("BRENVIK_VM_BENCH_REPETITIONS");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : 7;
+}
 
 const char kLoopListing[] = R"(
   global result: int
@@ -390,7 +396,7 @@ double Median(std::vector<double> v)
 
 void PrintRatios()
 {
-  std::printf("\nmachine / Lua 5.4, CPU time, %d repetitions each\n", kRepetitions);
+  std::printf("\nmachine / Lua 5.4, CPU time, %d repetitions each\n", Repetitions());
   std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "Lua min", "Lua med", "min",
               "median");
   for (const Program& p : kPrograms) {
@@ -414,13 +420,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(("machine/" + name).c_str(), [&p](benchmark::State& s) { RunMachine(s, p); })
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(kRepetitions)
+        ->Repetitions(Repetitions())
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("lua/" + name).c_str(), [&p](benchmark::State& s) { RunLua(s, p); })
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(kRepetitions)
+        ->Repetitions(Repetitions())
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   }

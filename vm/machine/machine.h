@@ -321,6 +321,7 @@ private:
     int32_t address = -1;
     int32_t arguments = 0;
     bool plain = false;
+    const std::vector<int32_t>* layout = nullptr;  // the slot types, shared by its frames
   };
   std::vector<PlainCall> m_plainCalls;
 

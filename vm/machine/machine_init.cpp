@@ -138,6 +138,12 @@ void CHelvoVM::Prepare(const ProgramView& program)
     call.arguments = f.argumentSlots < 0 ? 0 : f.argumentSlots;
     call.plain = size_t(call.arguments) <= m_functionSlots[i].size() && call.arguments <= kMaxArgumentCells;
     for (const SlotDecl& d : m_functionSlots[i]) call.plain = call.plain && IsPlainTypeCode(d.type);
+    if (call.plain) {
+      std::vector<int32_t> types;
+      types.reserve(m_functionSlots[i].size());
+      for (const SlotDecl& d : m_functionSlots[i]) types.push_back(d.type);
+      call.layout = &m_pages.ShareLayout(std::move(types));
+    }
   }
   if (program.structs) {
     for (const CStruct& s : *program.structs) m_structSlots.push_back(ToSlots(s.members));

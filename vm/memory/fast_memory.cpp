@@ -27,16 +27,14 @@ CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept
 
 CFastMemory::~CFastMemory() { std::free(m_data); }
 
-bool CFastMemory::Resize(size_t n)
+bool CFastMemory::Grow(size_t n)
 {
-  if (n >= m_capacity && n > 0) {
-    if (n > std::numeric_limits<size_t>::max() - m_capacity) return false;
-    const size_t capacity = m_capacity + n;
-    void* block = std::realloc(m_data, capacity);
-    if (!block) return false;
-    m_data = static_cast<uint8_t*>(block);
-    m_capacity = capacity;
-  }
+  if (n > std::numeric_limits<size_t>::max() - m_capacity) return false;
+  const size_t capacity = m_capacity + n;
+  void* block = std::realloc(m_data, capacity);
+  if (!block) return false;
+  m_data = static_cast<uint8_t*>(block);
+  m_capacity = capacity;
   m_size = n;
   return true;
 }

@@ -20,7 +20,12 @@ public:
 
   // Sets the size to n bytes; grows the capacity by n when n is not below it. New
   // bytes are not cleared. False (nothing changed) when the allocation fails.
-  bool Resize(size_t n);
+  bool Resize(size_t n)
+  {
+    if (n >= m_capacity && n > 0) return Grow(n);
+    m_size = n;
+    return true;
+  }
   void Clear() { m_size = 0; }
 
   uint8_t* Data() { return m_data; }
@@ -29,6 +34,8 @@ public:
   size_t Capacity() const { return m_capacity; }
 
 private:
+  bool Grow(size_t n);
+
   uint8_t* m_data = nullptr;
   size_t m_size = 0;
   size_t m_capacity = 0;

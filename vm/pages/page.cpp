@@ -41,22 +41,9 @@ CPage::CPage(CPageManager* manager, int32_t kind, int32_t serial) : m_kind(kind)
   if (kind == kPageString && !m_data.Resize(1)) throw std::bad_alloc();
 }
 
-void CPage::Reset(int32_t kind, int32_t serial)
+void CPage::StartText()
 {
-  m_data.Clear();
-  if (kind == kPageString && !m_data.Resize(1)) throw std::bad_alloc();
-  m_kind = kind;
-  m_refCount = 1;
-  m_serial = serial;
-  m_typeNumber = -1;
-  m_slotTypes.clear();
-  m_remainingDims = -1;
-  m_elementType = -1;
-  m_elementStruct = -1;
-  m_rank = -1;
-  m_allocated = false;
-  m_noPageSlots = false;
-  m_ownerObject = -1;
+  if (!m_data.Resize(1)) throw std::bad_alloc();
 }
 
 bool CPage::GetSlot(int32_t i, int32_t& value) const
@@ -123,6 +110,7 @@ bool LayOutDeclaredSlots(std::span<const SlotDecl> vars, CPageData& data, std::v
 bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors)
 {
   m_typeNumber = typeNumber;
+  m_sharedTypes = nullptr;
   if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
   return m_noPageSlots || CreateOwnedSlotPages(vars, false, runConstructors);
 }
@@ -130,6 +118,7 @@ bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool r
 bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber)
 {
   m_typeNumber = functionNumber;
+  m_sharedTypes = nullptr;
   if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
   return m_noPageSlots || CreateOwnedSlotPages(vars, true, false);
 }

@@ -83,7 +83,24 @@ public:
 
   // Makes a pooled page new: empty data (a string page gets its NUL), the given kind,
   // count 1, the serial, every attribute back to -1. Views stay.
-  void Reset(int32_t kind, int32_t serial);
+  void Reset(int32_t kind, int32_t serial)
+  {
+    m_data.Clear();
+    if (kind == kPageString) StartText();
+    m_kind = kind;
+    m_refCount = 1;
+    m_serial = serial;
+    m_typeNumber = -1;
+    m_slotTypes.clear();
+    m_sharedTypes = nullptr;
+    m_remainingDims = -1;
+    m_elementType = -1;
+    m_elementStruct = -1;
+    m_rank = -1;
+    m_allocated = false;
+    m_noPageSlots = false;
+    m_ownerObject = -1;
+  }
 
   // --- attributes
   int32_t Kind() const { return m_kind; }
@@ -96,10 +113,18 @@ public:
   CPageManager* Manager() const { return m_manager; }
   CPageData& Data() { return m_data; }
   const CPageData& Data() const { return m_data; }
-  std::vector<int32_t>& SlotTypes() { return m_slotTypes; }
-  const std::vector<int32_t>& SlotTypes() const { return m_slotTypes; }
+  // The declared slot types: the page's own list, or the layout every frame of one
+  // function shares (held by the manager, so frames need not copy it).
+  std::span<const int32_t> SlotTypes() const
+  {
+    return m_sharedTypes ? std::span<const int32_t>(*m_sharedTypes) : std::span<const int32_t>(m_slotTypes);
+  }
   // The declared type of slot i, -1 when the page has no declaration for it.
-  int32_t SlotType(uint32_t i) const { return i < m_slotTypes.size() ? m_slotTypes[i] : -1; }
+  int32_t SlotType(uint32_t i) const
+  {
+    const std::span<const int32_t> types = SlotTypes();
+    return i < types.size() ? types[i] : -1;
+  }
   // True when a declared layout put no page in any slot: releasing the page runs nothing.
   bool HoldsNoPages() const { return m_noPageSlots; }
 
@@ -115,6 +140,21 @@ public:
   bool InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool runConstructors);
   // Local pages: as InitSlots, but struct slots stay -1 until created by the program.
   bool InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumber);
+  // As InitLocalSlots for a layout of plain types only (every slot 0), which the page
+  // reads in place; the layout must outlive the page's use of it.
+  bool InitPlainLocalSlots(const std::vector<int32_t>& layout, int32_t functionNumber)
+  {
+    m_typeNumber = functionNumber;
+    if (layout.size() > UINT32_MAX / 4) return false;
+    const uint32_t count = uint32_t(layout.size());
+    if (!m_data.Memory().Resize(size_t(count) * 4)) return false;
+    int32_t* slots = m_data.Slots();
+    for (uint32_t i = 0; i < count; ++i) slots[i] = 0;
+    m_slotTypes.clear();
+    m_sharedTypes = &layout;
+    m_noPageSlots = true;
+    return true;
+  }
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,
   // references gain one.
@@ -177,6 +217,8 @@ public:
 
 private:
   friend class CPageManager;
+  // A string page's empty text: the one NUL.
+  void StartText();
   friend class CResumeBuilder;  // rebuilds pages from a resume snapshot
   bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
   bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);
@@ -192,6 +234,7 @@ private:
   int32_t m_serial;
   int32_t m_typeNumber = -1;
   std::vector<int32_t> m_slotTypes;
+  const std::vector<int32_t>* m_sharedTypes = nullptr;  // when set, read instead of m_slotTypes
   int32_t m_remainingDims = -1;
   int32_t m_elementType = -1;
   int32_t m_elementStruct = -1;

@@ -15,7 +15,7 @@ CPageManager::~CPageManager()
   for (CPage* p : m_table) delete p;
 }
 
-int32_t CPageManager::AllocPageNumber()
+int32_t CPageManager::AllocPageNumberSlow()
 {
   if (!m_freeNumbers.empty()) {
     int32_t n = m_freeNumbers.back();
@@ -30,16 +30,6 @@ int32_t CPageManager::AllocPageNumber()
   m_table.push_back(nullptr);
   return int32_t(m_table.size() - 1);
 }
-
-int32_t CPageManager::Install(std::unique_ptr<CPage> page)
-{
-  int32_t n = AllocPageNumber();
-  if (n < 0) return -1;
-  m_table[uint32_t(n)] = page.release();
-  return n;
-}
-
-int32_t CPageManager::CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }
 
 bool CPageManager::AddRef(int32_t number)
 {

@@ -5,6 +5,7 @@
 // number and leave reporting to their caller; the manager itself shows only two notices.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     if (m_pool.size() < kCapacity) m_pool.push_back(std::move(page));
   }
   size_t Size() const { return m_pool.size(); }
+  // Put for a pool known to have room (HasRoom), with nothing to delete.
+  bool HasRoom() const { return m_pool.size() < kCapacity && m_pool.size() < m_pool.capacity(); }
+  void PutWithRoom(CPage* page) { m_pool.emplace_back(page); }
 
 private:
   CPageManager* m_manager;
@@ -60,7 +64,19 @@ public:
   IPageHost* Host() const { return m_host; }
 
   // --- numbers and lookup
-  int32_t AllocPageNumber();
+  // The last freed number, or a new one at the table's end; -1 (with a notice) when the
+  // free list names a number in use.
+  int32_t AllocPageNumber()
+  {
+    if (!m_freeNumbers.empty()) {
+      const int32_t n = m_freeNumbers.back();
+      if (uint32_t(n) < m_table.size() && m_table[uint32_t(n)] == nullptr) {
+        m_freeNumbers.pop_back();
+        return n;
+      }
+    }
+    return AllocPageNumberSlow();
+  }
   CPage* GetPage(int32_t number) const
   {
     return uint32_t(number) < m_table.size() ? m_table[uint32_t(number)] : nullptr;
@@ -68,6 +84,20 @@ public:
   bool AddRef(int32_t number);
   bool Release(int32_t number);
   bool ReleasePage(int32_t number);
+  // Release, with the usual end of a call first: a local page of plain slots held once
+  // goes straight back to the pool, as Release would put it.
+  bool ReleaseFrame(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1 || !m_cache.HasRoom() ||
+        m_freeNumbers.size() == m_freeNumbers.capacity())
+      return Release(number);
+    p->m_refCount = 0;
+    m_table[uint32_t(number)] = nullptr;
+    m_cache.PutWithRoom(p);
+    m_freeNumbers.push_back(number);
+    return true;
+  }
   // Both leave a page whose slots hold no pages without walking it.
   bool ReleaseSlotPages(int32_t number)
   {
@@ -93,10 +123,29 @@ public:
   void SetSerialCounter(int32_t v) { m_serialCounter = v; }
 
   // --- creation (each returns the new page number, -1 on failure)
-  int32_t CreatePage(int32_t kind);
+  int32_t CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }
   int32_t CreateStringPage(const char* text);
   int32_t CreateLocalPage(int32_t function);
   int32_t CreateMethodPage(int32_t function, int32_t object);
+  // CreateLocalPage for a function whose slots are all plain, given its shared layout
+  // (from ShareLayout): the same page number, serial and pooled object, without reading
+  // the declarations again.
+  int32_t CreatePlainLocalPage(int32_t function, const std::vector<int32_t>& layout)
+  {
+    const int32_t n = CreatePage(kPageLocal);
+    if (n < 0) return -1;
+    if (!m_table[uint32_t(n)]->InitPlainLocalSlots(layout, function)) {
+      Release(n);
+      return -1;
+    }
+    return n;
+  }
+  // The one stored copy of a slot-type list; it lives as long as the manager, so pages
+  // (pooled ones included) may point at it.
+  const std::vector<int32_t>& ShareLayout(std::vector<int32_t> types)
+  {
+    return *m_layouts.insert(std::move(types)).first;
+  }
   int32_t CreateStructPage(int32_t structNo, bool runConstructor);
   // An unallocated array page of the given array type.
   int32_t CreateArrayPage(int32_t elementType, int32_t elementStruct);
@@ -132,7 +181,14 @@ private:
     if (m_serialCounter >= kSerialLimit || m_serialCounter < 1) m_serialCounter = 1;
     return m_serialCounter++;
   }
-  int32_t Install(std::unique_ptr<CPage> page);
+  int32_t Install(std::unique_ptr<CPage> page)
+  {
+    const int32_t n = AllocPageNumber();
+    if (n < 0) return -1;
+    m_table[uint32_t(n)] = page.release();
+    return n;
+  }
+  int32_t AllocPageNumberSlow();
   bool ReleaseContents(CPage& page, int32_t number);
   bool ReleasePageContents(CPage& page, int32_t number);
   bool WalkSlotPages(int32_t number, bool inPlace);
@@ -145,6 +201,7 @@ private:
   int32_t m_serialCounter = 1;
   CPageCache m_cache;
   std::vector<int32_t> m_freeNumbers;
+  std::set<std::vector<int32_t>> m_layouts;
 };
 
 }  // namespace korv43vm

@@ -111,6 +111,24 @@ const char kDeclarations[] = R"(
     PLUSA
     RETURN
   end
+  function S@Bump void()
+    PUSH_STRUCT_PAGE
+    PUSH x
+    INC
+    PUSH_STRUCT_PAGE
+    PUSH x
+    DEC
+    PUSH_STRUCT_PAGE
+    PUSH x
+    INC
+    RETURN
+  end
+  function S@Overrun void()
+    PUSH_STRUCT_PAGE
+    PUSH 1
+    DEC
+    RETURN
+  end
   function S@Drop void()
     PUSH_STRUCT_PAGE
     DELETE
@@ -192,6 +210,10 @@ const std::vector<Case>& Cases()
       {"INC and DEC wrap",
        "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 2147483647\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH g\nINC\n"
        "PUSH_GLOBAL_PAGE\nPUSH h\nPUSH -2147483648\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH h\nDEC"},
+      {"page-slot INC past the local slots", "PUSH_LOCAL_PAGE\nPUSH 0\nINC"},
+      {"page-slot DEC past the global slots", "PUSH_GLOBAL_PAGE\nPUSH -1\nDEC"},
+      {"page-slot INC in a method, then past the object's slots",
+       kObj + "PUSH 2\nCALLMETHOD S@Add\n" + kObj + "CALLMETHOD S@Bump\n" + kObj + "CALLMETHOD S@Overrun"},
       {"JUMP outside the code", "JUMP 100000"},
       {"JUMP to a negative offset", "JUMP -2"},
       {"JUMPZ underflow", "JUMPZ 0"},

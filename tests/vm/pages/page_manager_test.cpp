@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "foundation/common/sjis.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/pages/page_manager.h"
@@ -211,3 +215,62 @@ TEST_F(PageManagerTest, RebuildFreeNumbersAndTotals)
 }
 
 }  // namespace
+
+// Frames made from a shared layout and dropped the short way leave the same trail as the
+// declared way: numbers, serials, pooled objects, slot values and types.
+TEST(PageManagerFrames, SharedLayoutFramesMatchDeclaredFrames)
+{
+  HostDouble host;
+  const std::vector<SlotDecl> vars = {{10, -1}, {11, -1}, {47, -1}};
+  host.functions = {vars, {{12, -1}}};
+  CPageManager declared(&host);
+  CPageManager shared(&host);
+  const std::vector<int32_t>& layout = shared.ShareLayout({10, 11, 47});
+  EXPECT_EQ(&shared.ShareLayout({10, 11, 47}), &layout);
+
+  std::vector<CPage*> declaredPages;
+  std::vector<CPage*> sharedPages;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    int32_t a = declared.CreateLocalPage(0);
+    int32_t b = declared.CreateLocalPage(0);
+    int32_t c = shared.CreatePlainLocalPage(0, layout);
+    int32_t d = shared.CreatePlainLocalPage(0, layout);
+    ASSERT_EQ(a, c);
+    ASSERT_EQ(b, d);
+    for (auto [x, y] : {std::pair{a, c}, std::pair{b, d}}) {
+      const CPage* p = declared.GetPage(x);
+      const CPage* q = shared.GetPage(y);
+      EXPECT_EQ(p->Serial(), q->Serial());
+      EXPECT_EQ(p->TypeNumber(), q->TypeNumber());
+      EXPECT_EQ(p->Kind(), q->Kind());
+      EXPECT_EQ(p->HoldsNoPages(), q->HoldsNoPages());
+      ASSERT_EQ(p->SlotCount(), q->SlotCount());
+      for (uint32_t i = 0; i < p->SlotCount(); ++i) EXPECT_EQ(p->Data().Slots()[i], q->Data().Slots()[i]);
+      EXPECT_TRUE(std::ranges::equal(p->SlotTypes(), q->SlotTypes()));
+    }
+    declaredPages.push_back(declared.GetPage(a));
+    sharedPages.push_back(shared.GetPage(c));
+    // Something writes a slot, a reference keeps one frame a little longer.
+    declared.GetPage(a)->Data().Slots()[1] = 5;
+    shared.GetPage(c)->Data().Slots()[1] = 5;
+    declared.AddRef(b);
+    shared.AddRef(d);
+    EXPECT_TRUE(declared.Release(b));
+    EXPECT_TRUE(shared.ReleaseFrame(d));
+    EXPECT_TRUE(declared.Release(a));
+    EXPECT_TRUE(shared.ReleaseFrame(a));
+    EXPECT_TRUE(declared.Release(b));
+    EXPECT_TRUE(shared.ReleaseFrame(d));
+    EXPECT_EQ(declared.PoolSize(), shared.PoolSize());
+  }
+  // The same pooled object comes back each round, in both.
+  EXPECT_EQ(declaredPages[0], declaredPages[2]);
+  EXPECT_EQ(sharedPages[0], sharedPages[2]);
+
+  // A pooled frame reused for a page with its own layout reads that layout.
+  int32_t s = shared.CreateLocalPage(1);
+  ASSERT_GE(s, 0);
+  EXPECT_TRUE(std::ranges::equal(shared.GetPage(s)->SlotTypes(), std::vector<int32_t>{12}));
+  EXPECT_FALSE(shared.GetPage(s)->HoldsNoPages());
+}

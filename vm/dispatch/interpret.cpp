@@ -1,0 +1,583 @@
+// The one fetch loop. It keeps the instruction pointer and the value-stack top in locals
+// and runs the hot instructions inline; an inline form that meets anything but its plain
+// success case (short code, too few cells, a full stack, a bad page, slot or jump target)
+// hands the instruction, from its unchanged start, to the table's handler, so every error
+// path and text is the handler's.
+#include <cstring>
+
+#include "foundation/common/sjis.h"
+#include "vm/debug/call_profiler.h"
+#include "vm/dispatch/handler_table.h"
+#include "vm/machine/machine.h"
+#include "vm/ops/arith.h"
+
+#if defined(__GNUC__)
+#define BRENVIK_VM_THREADED 1  // labels as values: one indirect jump per instruction end
+// The loop's helpers inlined everywhere, so the pointer and top never have an address and
+// stay in registers.
+#define VM_INLINE __attribute__((always_inline))
+#else
+#define BRENVIK_VM_THREADED 0
+#define VM_INLINE
+#endif
+
+namespace korv43vm {
+
+namespace {
+
+constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
+constexpr int32_t kFrameSystemCall = 20;
+
+// The instructions the loop runs inline; every other opcode goes to its handler.
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                       \
+  X(PUSH)                                                                                                              \
+  X(POP)                                                                                                               \
+  X(REF)                                                                                                               \
+  X(PUSH_GLOBAL_PAGE)                                                                                                  \
+  X(PUSH_LOCAL_PAGE)                                                                                                   \
+  X(PUSH_STRUCT_PAGE)                                                                                                  \
+  X(DUP)                                                                                                               \
+  X(SWAP)                                                                                                              \
+  X(NEG)                                                                                                               \
+  X(NOT)                                                                                                               \
+  X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) \
+      X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC)   \
+          X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+
+// Position of each inline instruction in the list above, from 1; 0 for the handlers.
+constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
+{
+  std::array<uint8_t, kOpcodeSpan> index{};
+  uint8_t next = 0;
+#define BRENVIK_VM_INDEX_ROW(name) index[int(Opcode::name)] = ++next;
+  BRENVIK_VM_INLINE_OPS(BRENVIK_VM_INDEX_ROW)
+#undef BRENVIK_VM_INDEX_ROW
+  return index;
+}
+
+constexpr std::array<uint8_t, kOpcodeSpan> kInlineIndex = BuildInlineIndex();
+
+constexpr uint16_t kPush = uint16_t(Opcode::PUSH);
+constexpr uint16_t kRef = uint16_t(Opcode::REF);
+constexpr uint16_t kInc = uint16_t(Opcode::INC);
+constexpr uint16_t kDec = uint16_t(Opcode::DEC);
+
+inline uint16_t Code16(const uint8_t* at)
+{
+  uint16_t v;
+  std::memcpy(&v, at, 2);
+  return v;
+}
+
+inline int32_t Word(const uint8_t* at)
+{
+  int32_t v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+
+// Arguments are a few cells: a plain loop (kept a loop by the file's build flags) beats a
+// library call. A frame without slots has no buffer and copies nothing.
+inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
+{
+  for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+template <CHelvoVM::RunMode kMode>
+void CHelvoVM::Interpret()
+{
+  constexpr bool kCounted = kMode == RunMode::kOne || kMode == RunMode::kNested;
+  constexpr bool kFuses = !kCounted;
+  if constexpr (kMode == RunMode::kNested) {
+    if (!m_mayExecute || m_state == kQuit) return;
+  } else if constexpr (kMode != RunMode::kOne) {
+    if (m_state != kRunning) return;
+  }
+
+  const uint8_t* const start = m_codeStart;
+  const uint8_t* const end = m_codeEnd;
+  const size_t size = size_t(end - start);
+  const uint8_t* ip;
+  int32_t* cells;
+  int32_t* sp;    // one past the top cell
+  int32_t* room;  // a push needs sp below this (the stack grows through its handler)
+  uint32_t op = 0;
+
+  // Pointer and top back into the machine before anything outside the loop sees them,
+  // and out of it again after: a handler may move both and grow the stack.
+  auto store = [&]() VM_INLINE {
+    m_ip = ip;
+    m_stack.SetDepth(size_t(sp - cells));
+  };
+  auto load = [&]() VM_INLINE {
+    ip = m_ip;
+    cells = m_stack.Cells();
+    sp = cells + m_stack.Depth();
+    const size_t count = m_stack.CellCount();
+    room = cells + (count ? count - 1 : 0);
+  };
+  // The current local, struct and global pages, with their slots, as of the last load:
+  // the inline forms never resize a page or drop the current ones, so these hold until a
+  // handler runs or a call or return changes the frame, after each of which they are read
+  // again. A missing page reads as no slots; "on" is false where the page stack is empty.
+  bool localOn, structOn;
+  int32_t localNo, structNo, globalNo;
+  int32_t *localSlots, *structSlots, *globalSlots;
+  uint32_t localCount, structCount, globalCount;
+  auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
+    CPage* page = m_pages.GetPage(number);
+    slots = page ? page->Data().Slots() : nullptr;
+    count = page ? page->SlotCount() : 0;
+  };
+  auto loadFrame = [&]() VM_INLINE {
+    localOn = m_localPages.Count() != 0;
+    localNo = localOn ? m_localPages.Top() : -1;
+    pageOf(localNo, localSlots, localCount);
+    structOn = m_structPages.Count() != 0;
+    structNo = structOn ? m_structPages.Top() : -1;
+    pageOf(structNo, structSlots, structCount);
+  };
+  auto loadPages = [&]() VM_INLINE {
+    loadFrame();
+    globalNo = m_globalPageNo;
+    pageOf(globalNo, globalSlots, globalCount);
+  };
+  // Whether the mode goes on after a handler ran.
+  auto goesOn = [&]() VM_INLINE {
+    if constexpr (kMode == RunMode::kOne) return false;
+    if constexpr (kMode == RunMode::kNested) return m_mayExecute && m_state != kQuit;
+    return m_state == kRunning;
+  };
+
+  load();
+  loadPages();
+
+#if BRENVIK_VM_THREADED
+#define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
+  static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
+#undef BRENVIK_VM_LABEL_ADDRESS
+#define VM_CASE(name) do_##name:
+#define VM_DISPATCH() goto* kLabels[op < uint32_t(kOpcodeSpan) ? kInlineIndex[op] : 0]
+#else
+#define VM_CASE(name) case int(Opcode::name):
+#define VM_DISPATCH() goto dispatch
+#endif
+
+  // Fetch: the step bound, the code end, the opcode.
+#define VM_NEXT()                            \
+  do {                                       \
+    if (kMode == RunMode::kOne) goto done;   \
+    if (kCounted && m_stepsLimited) {        \
+      if (m_stepsLeft == 0) goto outOfSteps; \
+      --m_stepsLeft;                         \
+    }                                        \
+    if (end - ip < 2) goto codeEnd;          \
+    uint16_t code;                           \
+    std::memcpy(&code, ip, 2);               \
+    op = code;                               \
+    VM_DISPATCH();                           \
+  } while (0)
+
+#define VM_NEED(cells_needed) \
+  if (sp - cells < (cells_needed)) goto handler
+#define VM_BINARY(name, f)             \
+  VM_CASE(name)                        \
+  {                                    \
+    VM_NEED(2);                        \
+    sp[-2] = arith::f(sp[-2], sp[-1]); \
+    --sp;                              \
+    ip += 2;                           \
+    VM_NEXT();                         \
+  }
+#define VM_UNARY(name, f)      \
+  VM_CASE(name)                \
+  {                            \
+    VM_NEED(1);                \
+    sp[-1] = arith::f(sp[-1]); \
+    ip += 2;                   \
+    VM_NEXT();                 \
+  }
+#define VM_COMPOUND(name, f)                                          \
+  VM_CASE(name)                                                       \
+  {                                                                   \
+    VM_NEED(3);                                                       \
+    CPage* page = m_pages.GetPage(sp[-3]);                            \
+    if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
+    int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
+    slot = arith::f(slot, sp[-1]);                                    \
+    sp[-3] = slot;                                                    \
+    sp -= 2;                                                          \
+    ip += 2;                                                          \
+    VM_NEXT();                                                        \
+  }
+
+  // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
+  // them as one read or change of slot k, when each instruction would succeed on its own;
+  // only where nothing counts instructions, so a single step stays one instruction.
+#define VM_PAGE_PUSH(number, slots, count)                                     \
+  do {                                                                         \
+    const int32_t pageNo = (number);                                           \
+    if (kFuses && end - ip >= 8 && Code16(ip + 2) == kPush && sp + 1 < room) { \
+      const int32_t k = Word(ip + 4);                                          \
+      if (end - ip >= 10 && uint32_t(k) < (count)) {                           \
+        const uint16_t next = Code16(ip + 8);                                  \
+        if (next == kRef) {                                                    \
+          *sp++ = (slots)[uint32_t(k)];                                        \
+          ip += 10;                                                            \
+          VM_NEXT();                                                           \
+        }                                                                      \
+        if (next == kInc || next == kDec) {                                    \
+          int32_t& slot = (slots)[uint32_t(k)];                                \
+          slot = int32_t(uint32_t(slot) + (next == kInc ? 1u : ~0u));          \
+          ip += 10;                                                            \
+          VM_NEXT();                                                           \
+        }                                                                      \
+      }                                                                        \
+      sp[0] = pageNo;                                                          \
+      sp[1] = k;                                                               \
+      sp += 2;                                                                 \
+      ip += 8;                                                                 \
+      VM_NEXT();                                                               \
+    }                                                                          \
+    *sp++ = pageNo;                                                            \
+    ip += 2;                                                                   \
+    VM_NEXT();                                                                 \
+  } while (0)
+
+  // The first instruction: Step and nested runs count it like every later one.
+  if constexpr (kMode == RunMode::kOne) {
+    if (m_stepsLimited) {
+      if (m_stepsLeft == 0) goto outOfSteps;
+      --m_stepsLeft;
+    }
+    if (end - ip < 2) goto codeEnd;
+    uint16_t code;
+    std::memcpy(&code, ip, 2);
+    op = code;
+    VM_DISPATCH();
+  } else {
+    VM_NEXT();
+  }
+
+#if !BRENVIK_VM_THREADED
+dispatch:
+  switch (op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)) {
+#endif
+
+    VM_CASE(PUSH)
+    {
+      if (end - ip < 6 || sp >= room) goto handler;
+      *sp++ = Word(ip + 2);
+      ip += 6;
+      VM_NEXT();
+    }
+    VM_CASE(POP)
+    {
+      VM_NEED(1);
+      --sp;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(REF)
+    {
+      VM_NEED(2);
+      CPage* page = m_pages.GetPage(sp[-2]);
+      if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
+      sp[-2] = page->Data().Slots()[uint32_t(sp[-1])];
+      --sp;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(PUSH_GLOBAL_PAGE)
+    {
+      if (sp >= room) goto handler;
+      VM_PAGE_PUSH(globalNo, globalSlots, globalCount);
+    }
+    VM_CASE(PUSH_LOCAL_PAGE)
+    {
+      if (!localOn || sp >= room) goto handler;
+      VM_PAGE_PUSH(localNo, localSlots, localCount);
+    }
+    VM_CASE(PUSH_STRUCT_PAGE)
+    {
+      if (!structOn || sp >= room) goto handler;
+      VM_PAGE_PUSH(structNo, structSlots, structCount);
+    }
+    VM_CASE(DUP)
+    {
+      VM_NEED(1);
+      if (sp >= room) goto handler;
+      *sp = sp[-1];
+      ++sp;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(SWAP)
+    {
+      VM_NEED(2);
+      const int32_t top = sp[-1];
+      sp[-1] = sp[-2];
+      sp[-2] = top;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_UNARY(NEG, Neg)
+    VM_UNARY(NOT, Not)
+    VM_UNARY(BITNOT, BitNot)
+    VM_BINARY(ADD, Add)
+    VM_BINARY(SUB, Sub)
+    VM_BINARY(MUL, Mul)
+    VM_BINARY(DIV, Div)
+    VM_BINARY(MOD, Mod)
+    VM_BINARY(AND, And)
+    VM_BINARY(OR, Or)
+    VM_BINARY(XOR, Xor)
+    VM_BINARY(LSHIFT, Shl)
+    VM_BINARY(RSHIFT, Sar)
+    VM_BINARY(LT, Lt)
+    VM_BINARY(GT, Gt)
+    VM_BINARY(LTE, Lte)
+    VM_BINARY(GTE, Gte)
+    VM_BINARY(NE, Ne)
+    VM_BINARY(EQ, Eq)
+    VM_CASE(ASSIGN)
+    {
+      VM_NEED(3);
+      CPage* page = m_pages.GetPage(sp[-3]);
+      if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler;
+      page->Data().Slots()[uint32_t(sp[-2])] = sp[-1];
+      sp[-3] = sp[-1];
+      sp -= 2;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_COMPOUND(PLUSA, Add)
+    VM_COMPOUND(MINUSA, Sub)
+    VM_COMPOUND(MULA, Mul)
+    VM_COMPOUND(DIVA, Div)
+    VM_COMPOUND(MODA, Mod)
+    VM_COMPOUND(ANDA, And)
+    VM_COMPOUND(ORA, Or)
+    VM_COMPOUND(XORA, Xor)
+    VM_COMPOUND(LSHIFTA, Shl)
+    VM_COMPOUND(RSHIFTA, Sar)
+    VM_CASE(INC)
+    VM_CASE(DEC)
+    {
+      VM_NEED(2);
+      CPage* page = m_pages.GetPage(sp[-2]);
+      if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
+      int32_t& slot = page->Data().Slots()[uint32_t(sp[-1])];
+      slot = int32_t(uint32_t(slot) + (op == uint32_t(Opcode::INC) ? 1u : ~0u));
+      sp -= 2;
+      ip += 2;
+      VM_NEXT();
+    }
+    VM_CASE(JUMP)
+    {
+      if (end - ip < 6) goto handler;
+      const int32_t target = Word(ip + 2);
+      if (uint32_t(target) >= size) goto handler;
+      ip = start + target;
+      VM_NEXT();
+    }
+    VM_CASE(JUMPZ)
+    VM_CASE(JUMPNZ)
+    {
+      if (end - ip < 6) goto handler;
+      VM_NEED(1);
+      const bool onZero = op == uint32_t(Opcode::JUMPZ);
+      if ((sp[-1] == 0) == onZero) {
+        const int32_t target = Word(ip + 2);
+        if (uint32_t(target) >= size) goto handler;
+        ip = start + target;
+      } else {
+        ip += 6;
+      }
+      --sp;
+      VM_NEXT();
+    }
+
+    // Calls of functions whose frames hold plain slots only: the handler's steps in its
+    // order, with every check that could fail made before the first change. A running
+    // profiler counts calls in the handler's page push.
+    VM_CASE(CALLFUNC)
+    {
+      if (end - ip < 6) goto handler;
+      const uint32_t n = uint32_t(Word(ip + 2));
+      if (n >= m_plainCalls.size()) goto handler;
+      const PlainCall& call = m_plainCalls[n];
+      if (!call.plain || sp - cells < call.arguments || uint32_t(call.address) >= size || m_localPages.IsFull() ||
+          m_frameKinds.IsFull() || m_returns.IsFull() || m_profiler->IsOn())
+        goto handler;
+      sp -= call.arguments;
+      ip += 6;
+      store();
+      const int32_t local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
+      if (local < 0) {
+        ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
+        goto handled;
+      }
+      CPage* page = m_pages.GetPage(local);
+      // The deepest cell is slot 0; a frame without slots has no buffer.
+      CopyCells(page->Data().Slots(), sp, call.arguments);
+      m_localPages.Push(local);
+      m_localPage = page;
+      localOn = true;
+      localNo = local;
+      localSlots = page->Data().Slots();
+      localCount = page->SlotCount();
+      m_frameKinds.Push(kFrameFunction);
+      m_returns.Push(int32_t(ip - start));
+      ip = start + call.address;
+      VM_NEXT();
+    }
+    VM_CASE(CALLMETHOD)
+    {
+      if (end - ip < 6) goto handler;
+      const uint32_t n = uint32_t(Word(ip + 2));
+      if (n >= m_plainCalls.size()) goto handler;
+      const PlainCall& call = m_plainCalls[n];
+      if (!call.plain || sp - cells < call.arguments + 1 || uint32_t(call.address) >= size || m_localPages.IsFull() ||
+          m_structPages.IsFull() || m_frameKinds.IsFull() || m_returns.IsFull() || m_profiler->IsOn())
+        goto handler;
+      const int32_t object = sp[-call.arguments - 1];
+      if (object == -1 || !m_pages.GetPage(object)) goto handler;
+      sp -= call.arguments + 1;
+      ip += 6;
+      store();
+      const int32_t local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
+      if (local < 0) {
+        ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
+        goto handled;
+      }
+      CPage* page = m_pages.GetPage(local);
+      page->SetOwnerObject(object);
+      CopyCells(page->Data().Slots(), sp + 1, call.arguments);
+      m_localPages.Push(local);
+      m_localPage = page;
+      localOn = true;
+      localNo = local;
+      localSlots = page->Data().Slots();
+      localCount = page->SlotCount();
+      m_structPages.Push(object);
+      m_pages.AddRef(object);
+      m_structPage = m_pages.GetPage(object);
+      structOn = true;
+      structNo = object;
+      pageOf(object, structSlots, structCount);
+      m_frameKinds.Push(kFrameMethod);
+      m_returns.Push(int32_t(ip - start));
+      ip = start + call.address;
+      VM_NEXT();
+    }
+    // Returns into code from a frame whose page holds no pages, so that dropping it (and,
+    // from a method, one of the object's several references) runs nothing.
+    VM_CASE(RETURN)
+    {
+      if (m_frameKinds.Count() == 0 || m_returns.Count() == 0 || m_localPages.Count() < 2 || m_profiler->IsOn())
+        goto handler;
+      const int32_t kind = m_frameKinds.Top();
+      if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
+      const int32_t r = m_returns.Top();
+      if (uint32_t(r) >= size) goto handler;
+      const CPage* page = m_pages.GetPage(m_localPages.Top());
+      if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
+      const int32_t below = m_localPages.At(m_localPages.Count() - 2);
+      if (below != -1 && !m_pages.GetPage(below)) goto handler;
+      if (kind == kFrameMethod) {
+        const int structs = m_structPages.Count();
+        if (structs == 0) goto handler;
+        const CPage* object = m_pages.GetPage(m_structPages.Top());
+        if (!object || object->RefCount() < 2) goto handler;
+        if (structs > 1 && !m_pages.GetPage(m_structPages.At(structs - 2))) goto handler;
+        PopStructPage();
+      }
+      // PopLocalPage's steps; a running profiler takes the handler's way above.
+      int32_t popped;
+      m_frameKinds.Pop(&popped);
+      const int32_t frame = m_localPages.Top();
+      m_localPages.Pop(&popped);
+      m_localPage = below == -1 ? nullptr : m_pages.GetPage(below);
+      m_pages.ReleaseFrame(frame);
+      m_returns.Pop(&popped);
+      loadFrame();
+      ip = start + r;
+      VM_NEXT();
+    }
+
+#if !BRENVIK_VM_THREADED
+  default: goto handler;
+  }
+#else
+do_handler:
+#endif
+
+handler:
+  // A frame-end system call ends the run to the next frame before it runs.
+  if constexpr (kMode == RunMode::kToFrame) {
+    if (op == kCallSys && end - ip >= 6 && Word(ip + 2) == kFrameSystemCall) {
+      ip += 6;
+      store();
+      return;
+    }
+  }
+  ip += 2;
+  store();
+  if (op < uint32_t(kOpcodeSpan))
+    kHandlers[op](*this);
+  else
+    ops::op_Undefined(*this);
+handled:
+  load();
+  loadPages();
+  if (!goesOn()) return;
+  VM_NEXT();
+
+codeEnd:
+  store();
+  ReportCodeEnd();
+  return;
+
+outOfSteps:
+  store();
+  m_state = kQuit;
+  return;
+
+done:
+  store();
+
+#undef VM_CASE
+#undef VM_DISPATCH
+#undef VM_NEXT
+#undef VM_NEED
+#undef VM_BINARY
+#undef VM_UNARY
+#undef VM_COMPOUND
+#undef VM_PAGE_PUSH
+}
+
+template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();
+
+void CHelvoVM::Step() { Interpret<RunMode::kOne>(); }
+
+bool CHelvoVM::Run()
+{
+  for (;;) {
+    switch (m_state) {
+    case kRunning: Interpret<RunMode::kRun>(); break;
+    case kHalted: RunHaltLoop(); break;
+    default: m_mayExecute = false; return true;
+    }
+  }
+}
+
+bool CHelvoVM::RunToNextFrame()
+{
+  Interpret<RunMode::kToFrame>();
+  return true;
+}
+
+}  // namespace korv43vm
