@@ -193,12 +193,16 @@ TEST(DefinitionTree, PathFormsReachTheSameNodes)
     std::string path;
     int value;  // -1: no definition there
   } cases[] = {
-      {"a.b.c", 5},       {"\"a\".\"b\".\"c\"", 5},  // every part quoted
-      {"a.b.c.", 5},                                 // a trailing dot adds no part
-      {"a.\"x.y\"", 77},  {underB, 9},
-      {underB + "X", -1}, {underB.substr(0, underB.size() - 1), -1},
+      {"a.b.c", 5},
+      {"\"a\".\"b\".\"c\"", 5},  // every part quoted
+      {"a.b.c.", 5},             // a trailing dot adds no part
+      {"a.\"x.y\"", 77},
+      {underB, 9},
+      {underB + "X", -1},
+      {underB.substr(0, underB.size() - 1), -1},
       {".a.b.c", -1},  // an empty first part names nothing
-      {"a..b.c", -1},     {"a.b.c.d", -1},
+      {"a..b.c", -1},
+      {"a.b.c.d", -1},
       {"", -1},
   };
   for (const Case& c : cases) {
