@@ -85,12 +85,14 @@ const std::vector<uint8_t>& File()
   return file;
 }
 
-// Arg 1 runs each iteration on a trimmed heap, as the first load in a process does: the
-// memory the last run freed goes back to the system and must be faulted in again.
+// Arg 1 runs each iteration on a trimmed heap with no spare definition blocks, as the first
+// load in a process does: the memory the last run freed goes back to the system and must be
+// faulted in again.
 void Prepare(benchmark::State& state)
 {
   if (state.range(0) == 0) return;
   state.PauseTiming();
+  exfile::FreeSpareDefineBlocks();
   malloc_trim(0);
   state.ResumeTiming();
 }
@@ -122,7 +124,10 @@ void BM_DestroyLoaded(benchmark::State& state)
   const std::vector<uint8_t>& file = File();
   for (auto _ : state) {
     state.PauseTiming();
-    if (state.range(0) != 0) malloc_trim(0);
+    if (state.range(0) != 0) {
+      exfile::FreeSpareDefineBlocks();
+      malloc_trim(0);
+    }
     auto factory = std::make_unique<exfile::CDefineDataFactory>();
     Load(file, *factory, state);
     state.ResumeTiming();
@@ -130,8 +135,8 @@ void BM_DestroyLoaded(benchmark::State& state)
   }
 }
 
-// The floor of a load: the same copy of the packed chunk, the same unscrambling pass and
-// the same zeroed output buffer as the reader, then one inflate.
+// The floor of a load: the same zeroed output buffer as the reader and the same
+// unscrambling, a slice at a time on the way into inflate.
 void BM_RawInflate(benchmark::State& state)
 {
   const std::vector<uint8_t>& file = File();
@@ -141,11 +146,22 @@ void BM_RawInflate(benchmark::State& state)
   std::memcpy(&unpackedSize, file.data() + 28, 4);
   for (auto _ : state) {
     Prepare(state);
-    std::vector<uint8_t> packed(file.begin() + 32, file.begin() + 32 + packedSize);
-    for (uint8_t& b : packed) b = exfile::binary::kUnscrambleTable[b];
     std::vector<uint8_t> out(unpackedSize, 0);
-    uLongf length = unpackedSize;
-    uncompress(out.data(), &length, packed.data(), packedSize);
+    z_stream z{};
+    inflateInit(&z);
+    z.next_out = out.data();
+    z.avail_out = unpackedSize;
+    uint8_t slice[16 * 1024];
+    int status = Z_OK;
+    for (size_t at = 32; status == Z_OK && at < 32 + packedSize;) {
+      const size_t n = std::min<size_t>(32 + packedSize - at, sizeof slice);
+      for (size_t i = 0; i < n; ++i) slice[i] = exfile::binary::kUnscrambleTable[file[at + i]];
+      at += n;
+      z.next_in = slice;
+      z.avail_in = static_cast<uInt>(n);
+      while (status == Z_OK && z.avail_in > 0 && z.avail_out > 0) status = inflate(&z, Z_NO_FLUSH);
+    }
+    inflateEnd(&z);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["unpacked_MB"] = static_cast<double>(unpackedSize) / 1e6;
@@ -187,7 +203,7 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nload / (copy + unscramble + zeroed buffer + inflate) of the same file; goal 1.5:\n");
+  std::printf("\nload / (zeroed buffer + inflate unscrambling on the way in) of the same file; goal 1.5:\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
   std::printf("destroying / loading; goal 0.2:\n");

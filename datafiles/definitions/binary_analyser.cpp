@@ -260,16 +260,26 @@ private:
   fileimage::ReadError& m_out;
 };
 
-// One inflate of the whole stream; what it does not fill stays zero.
-void Inflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out)
+// Inflates the scrambled stream, unscrambling it a slice at a time on the way in rather
+// than copying the whole packed chunk first; what it does not fill stays zero.
+void UnscrambleAndInflate(std::span<const uint8_t> packed, std::vector<uint8_t>& out)
 {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return;
-  z.next_in = const_cast<Bytef*>(packed.data());
-  z.avail_in = static_cast<uInt>(packed.size());
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
-  inflate(&z, Z_FINISH);
+  uint8_t slice[16 * 1024];
+  int status = Z_OK;
+  while (status == Z_OK && !packed.empty()) {
+    const size_t n = std::min(packed.size(), sizeof slice);
+    for (size_t i = 0; i < n; ++i) slice[i] = binary::kUnscrambleTable[packed[i]];
+    packed = packed.subspan(n);
+    z.next_in = slice;
+    z.avail_in = static_cast<uInt>(n);
+    // Everything handed in is consumed unless the output is full or the stream ends.
+    while (status == Z_OK && z.avail_in > 0 && z.avail_out > 0) status = inflate(&z, Z_NO_FLUSH);
+    if (z.avail_out == 0) break;
+  }
   inflateEnd(&z);
 }
 
@@ -317,10 +327,8 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
     AppendError(m_log, DataMessage());
     return false;
   }
-  std::vector<uint8_t> packed(packedBytes.begin(), packedBytes.end());
-  for (uint8_t& b : packed) b = binary::kUnscrambleTable[b];
   std::vector<uint8_t> unpacked(unpackedSize, 0);
-  Inflate(packed, unpacked);
+  UnscrambleAndInflate(packedBytes, unpacked);
 
   // Records; offsets count from the start of the unpacked chunk.
   CByteReader records(unpacked, "records");

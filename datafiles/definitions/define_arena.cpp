@@ -1,12 +1,67 @@
 #include "datafiles/definitions/define_arena.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace exfile {
 
+namespace {
+
+// Standard blocks of arenas gone, kept for the next load. Handed back to the heap, tens of
+// megabytes freed at once are given back to the system, and the next load faults every page
+// in again; a reload makes about as much as the last load did.
+class CSpareBlocks {
+public:
+  static CSpareBlocks& Get()
+  {
+    // Never destroyed: arenas may go after static destructors have run.
+    static CSpareBlocks* spare = new CSpareBlocks;
+    return *spare;
+  }
+
+  void* Take()
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_blocks.empty()) return nullptr;
+    void* block = m_blocks.back();
+    m_blocks.pop_back();
+    return block;
+  }
+
+  // Keeps what fits under the cap and frees the rest.
+  void Give(const std::vector<void*>& blocks)
+  {
+    std::lock_guard lock(m_mutex);
+    for (void* block : blocks) {
+      if (m_blocks.size() < kMaxBlocks)
+        m_blocks.push_back(block);
+      else
+        ::operator delete(block);
+    }
+  }
+
+  void FreeAll()
+  {
+    std::lock_guard lock(m_mutex);
+    for (void* block : m_blocks) ::operator delete(block);
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+  }
+
+private:
+  static constexpr size_t kMaxBlocks = 256;
+  std::mutex m_mutex;
+  std::vector<void*> m_blocks;
+};
+
+}  // namespace
+
+void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(); }
+
 CDefineArena::~CDefineArena()
 {
-  for (void* block : m_blocks) ::operator delete(block);
+  CSpareBlocks::Get().Give(m_blocks);
+  for (void* block : m_largeBlocks) ::operator delete(block);
 }
 
 void CDefineArena::Abandon()
@@ -17,9 +72,11 @@ void CDefineArena::Abandon()
 
 void* CDefineArena::NewBlock(size_t bytes)
 {
-  m_blocks.reserve(m_blocks.size() + 1);
-  void* block = ::operator new(bytes);
-  m_blocks.push_back(block);
+  std::vector<void*>& list = bytes == kBlock ? m_blocks : m_largeBlocks;
+  list.reserve(list.size() + 1);
+  void* block = bytes == kBlock ? CSpareBlocks::Get().Take() : nullptr;
+  if (!block) block = ::operator new(bytes);
+  list.push_back(block);
   return block;
 }
 

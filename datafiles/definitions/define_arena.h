@@ -48,9 +48,9 @@ inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
 }
 
 // Blocks of one moderate size with a count of the pieces still out; freed pieces are not
-// reused. Blocks go back to the heap when the count falls to zero after the owner let go.
-// Blocks stay small enough for the heap to keep and hand out again on the next load, where
-// ever larger blocks would come fresh from the system (and fault every page in) each time.
+// reused. Blocks are let go when the count falls to zero after the owner let go: kept for
+// the next arena up to a cap (FreeSpareDefineBlocks hands them to the heap), so that a
+// reload does not fault in again the pages the last load had.
 class CDefineArena final : public std::pmr::memory_resource {
 public:
   CDefineArena() = default;
@@ -71,12 +71,16 @@ private:
   static constexpr size_t kBlock = 512 * 1024;
   // Pieces larger than this get a block of their own.
   static constexpr size_t kLargePiece = kBlock / 8;
-  std::vector<void*> m_blocks;
+  std::vector<void*> m_blocks;  // of kBlock bytes each
+  std::vector<void*> m_largeBlocks;
   char* m_next = nullptr;
   size_t m_left = 0;
   size_t m_live = 0;
   bool m_abandoned = false;
 };
+
+// Gives the blocks that arenas gone left for the next load back to the heap.
+void FreeSpareDefineBlocks();
 
 // Owns one arena at a time and can start a fresh one.
 class CArenaHolder {

@@ -90,28 +90,35 @@ CDefineDataFactory::~CDefineDataFactory() = default;
 
 CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
 {
-  const std::string key = ScrambleString(name);
-  if (auto found = m_defines.find(std::string_view(key)); found != m_defines.end()) return found->second.get();
-  auto define = MakeIn<CDefineData>(m_arena.Get(), name);
-  CDefineData* raw = define.get();
-  m_defines.emplace(raw->ScrambledName(), std::move(define));
-  m_listingValid = false;
-  return raw;
+  if (CDefineData* found = m_index.Find(ScrambleString(name))) return found;
+  return Add(MakeIn<CDefineData>(m_arena.Get(), name));
 }
 
 CDefineData* CDefineDataFactory::AddNew(std::string_view plainName)
 {
-  auto define = MakeIn<CDefineData>(m_arena.Get(), plainName);
+  return Add(MakeIn<CDefineData>(m_arena.Get(), plainName));
+}
+
+CDefineData* CDefineDataFactory::Add(ArenaPtr<CDefineData> define)
+{
   CDefineData* raw = define.get();
-  if (!m_defines.try_emplace(raw->ScrambledName(), std::move(define)).second) return nullptr;
+  if (!m_index.Insert(raw)) return nullptr;
+  m_defines.push_back(std::move(define));
   m_listingValid = false;
   return raw;
 }
 
 bool CDefineDataFactory::Remove(std::string_view name)
 {
-  const std::string key = ScrambleString(name);
-  if (m_defines.erase(std::string_view(key)) == 0) return false;
+  const CDefineData* doomed = m_index.Find(ScrambleString(name));
+  if (!doomed) return false;
+  const auto it = std::find_if(m_defines.begin(), m_defines.end(),
+                               [doomed](const ArenaPtr<CDefineData>& define) { return define.get() == doomed; });
+  it->swap(m_defines.back());
+  m_defines.pop_back();
+  m_index.Clear();
+  m_index.Reserve(m_defines.size());
+  for (const auto& define : m_defines) m_index.Insert(define.get());
   m_listingValid = false;
   return true;
 }
@@ -122,9 +129,11 @@ void CDefineDataFactory::Clear()
   m_listingValid = false;
   // The map's buckets come from the arena too, and a map keeps the memory it was made with:
   // it is made anew on a fresh arena once everything in the old one is gone.
+  std::destroy_at(&m_index);
   std::destroy_at(&m_defines);
   m_arena.Renew();
   std::construct_at(&m_defines, m_arena.Get());
+  std::construct_at(&m_index, m_arena.Get());
 }
 
 const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
@@ -132,7 +141,7 @@ const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
   if (!m_listingValid) {
     m_listing.clear();
     m_listing.reserve(m_defines.size());
-    for (const auto& [key, define] : m_defines) m_listing.push_back(define.get());
+    for (const auto& define : m_defines) m_listing.push_back(define.get());
     std::sort(m_listing.begin(), m_listing.end(),
               [](const CDefineData* a, const CDefineData* b) { return a->ScrambledName() < b->ScrambledName(); });
     m_listingValid = true;
@@ -143,8 +152,7 @@ const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
 CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
 {
   const CLookupKey key(name);
-  auto it = m_defines.find(key.View());
-  return it == m_defines.end() ? nullptr : it->second.get();
+  return m_index.Find(key.View());
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
@@ -190,7 +198,7 @@ void CDefineDataFactory::GetNames(std::vector<std::string>& out) const
 int CDefineDataFactory::GetTreeCount() const
 {
   int count = 0;
-  for (const auto& [key, define] : m_defines)
+  for (const auto& define : m_defines)
     if (define->GetType() == kTypeTree) ++count;
   return count;
 }

@@ -6,12 +6,12 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "datafiles/definitions/define_arena.h"
 #include "datafiles/definitions/define_table.h"
 #include "datafiles/definitions/define_tree.h"
+#include "datafiles/definitions/name_index.h"
 #include "datafiles/definitions/scramble.h"
 
 namespace exfile {
@@ -101,7 +101,11 @@ public:
   // exists. One look-up where Exists and GetOrCreate make two.
   CDefineData* AddNew(std::string_view plainName);
   // Room for this many top-level definitions.
-  void Reserve(size_t count) { m_defines.reserve(count); }
+  void Reserve(size_t count)
+  {
+    m_defines.reserve(count);
+    m_index.Reserve(count);
+  }
   bool Remove(std::string_view name);
   void Clear();
   // A name with '.' is taken as a path into a tree; null when absent.
@@ -118,12 +122,15 @@ public:
 
 private:
   CDefineData* FindTopLevel(std::string_view name) const;
+  // Keeps the definition unless one of its name is there; null then.
+  CDefineData* Add(ArenaPtr<CDefineData> define);
   const CDefineData* NthDefine(bool trees, int index) const;
   const std::vector<const CDefineData*>& Listing() const;
 
-  // Keyed by each definition's own scrambled name, which never changes.
   CArenaHolder m_arena;
-  std::pmr::unordered_map<std::string_view, ArenaPtr<CDefineData>, NameHash> m_defines{m_arena.Get()};
+  std::pmr::vector<ArenaPtr<CDefineData>> m_defines{m_arena.Get()};
+  // Keyed by each definition's own scrambled name, which never changes.
+  CNameIndex<CDefineData> m_index{m_arena.Get()};
   // Listings go in the order of the scrambled names; sorted again after a change.
   mutable std::vector<const CDefineData*> m_listing;
   mutable bool m_listingValid = false;

@@ -27,32 +27,30 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
   m_children.push_back(std::move(child));
-  m_childHashes.push_back(NameHash{}(raw->m_name));
+  const size_t hash = m_index.Hash(raw->m_name);
+  m_childHashes.push_back({hash, raw});
   if (m_children.size() == kIndexFrom + 1)
     RebuildIndex();
   else if (m_children.size() > kIndexFrom)
-    m_index.try_emplace(raw->m_name, raw);
+    m_index.Insert(raw, hash);
   return raw;
 }
 
 void CDefineDataTree::RebuildIndex()
 {
-  m_index.clear();
+  m_index.Clear();
   if (m_children.size() <= kIndexFrom) return;
-  m_index.reserve(m_children.size());
-  for (const auto& child : m_children) m_index.try_emplace(child->m_name, child.get());
+  m_index.Reserve(m_children.size());
+  for (const ChildHash& entry : m_childHashes) m_index.Insert(entry.child, entry.hash);
 }
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
   const CLookupKey key(name);
-  if (m_children.size() > kIndexFrom) {
-    auto it = m_index.find(key.View());
-    return it == m_index.end() ? nullptr : it->second;
-  }
-  const size_t hash = NameHash{}(key.View());
-  for (size_t i = 0; i < m_childHashes.size(); ++i)
-    if (m_childHashes[i] == hash && m_children[i]->m_name == key.View()) return m_children[i].get();
+  const size_t hash = m_index.Hash(key.View());
+  if (m_children.size() > kIndexFrom) return m_index.Find(key.View(), hash);
+  for (const ChildHash& entry : m_childHashes)
+    if (entry.hash == hash && entry.child->m_name == key.View()) return entry.child;
   return nullptr;
 }
 
@@ -62,7 +60,7 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
   if (!doomed) return false;
   for (size_t i = 0; i < m_children.size(); ++i) {
     if (m_children[i].get() == doomed) {
-      m_index.clear();
+      m_index.Clear();
       m_children.erase(m_children.begin() + std::ptrdiff_t(i));
       m_childHashes.erase(m_childHashes.begin() + std::ptrdiff_t(i));
       break;
@@ -75,7 +73,7 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
 
 void CDefineDataTree::ClearChildren()
 {
-  m_index.clear();
+  m_index.Clear();
   m_children.clear();
   m_childHashes.clear();
 }
@@ -140,7 +138,7 @@ bool CDefineDataTree::Swap(CDefineDataTree* other)
   m_define.swap(other->m_define);
   SwapAcross(m_children, other->m_children);
   SwapAcross(m_childHashes, other->m_childHashes);
-  SwapAcross(m_index, other->m_index);
+  m_index.Swap(other->m_index);
   for (const auto& child : m_children) child->m_parent = this;
   for (const auto& child : other->m_children) child->m_parent = other;
   return true;

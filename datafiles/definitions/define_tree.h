@@ -6,11 +6,11 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/define_arena.h"
+#include "datafiles/definitions/name_index.h"
 #include "datafiles/definitions/scramble.h"
 
 namespace exfile {
@@ -49,6 +49,7 @@ public:
   {
     m_children.reserve(count);
     m_childHashes.reserve(count);
+    if (count > kIndexFrom) m_index.Reserve(count);
   }
   CDefineDataTree* FindChild(std::string_view name) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
@@ -83,12 +84,16 @@ private:
   std::pmr::string m_name;  // scrambled
   ArenaPtr<CDefineData> m_define;
   std::pmr::vector<ArenaPtr<CDefineDataTree>> m_children;
-  // The hash of each child's scrambled name, side by side, so that a scan of a short list
-  // touches only the child it finds.
-  std::pmr::vector<size_t> m_childHashes;
-  // Scrambled name -> first child, viewing the child's own name; only nodes with more
-  // children than a short scan suits have one.
-  std::pmr::unordered_map<std::string_view, CDefineDataTree*, NameHash> m_index;
+  // The hash of each child's scrambled name beside the child, so that a scan of a short
+  // list touches only the child it finds.
+  struct ChildHash {
+    size_t hash;
+    CDefineDataTree* child;
+  };
+  std::pmr::vector<ChildHash> m_childHashes;
+  // Scrambled name -> first child; only nodes with more children than a short scan suits
+  // have one.
+  CNameIndex<CDefineDataTree> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
 

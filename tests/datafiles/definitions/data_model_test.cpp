@@ -147,6 +147,36 @@ TEST(DefinitionTree, FactoryRootLookups)
   EXPECT_EQ(f.FindDefine("p.q"), nullptr);
 }
 
+// The top-level index grows as names come in and is rebuilt on removal; every name must stay
+// reachable through both, and a repeated name must never replace the first.
+TEST(DefinitionFactory, TopLevelNamesSurviveGrowthAndRemoval)
+{
+  CDefineDataFactory f;
+  auto name = [](int i) { return "name_" + std::to_string(i); };
+  for (int i = 0; i < 1000; ++i) {
+    CDefineData* d = f.AddNew(name(i));
+    ASSERT_NE(d, nullptr) << i;
+    d->SetType(kTypeInt);
+    d->SetInt(i);
+  }
+  EXPECT_EQ(f.AddNew(name(500)), nullptr);
+  EXPECT_EQ(f.GetOrCreate(name(500))->GetInt(-1), 500);
+  for (int i = 0; i < 1000; i += 3) EXPECT_TRUE(f.Remove(name(i))) << i;
+  EXPECT_FALSE(f.Remove(name(0)));
+  for (int i = 0; i < 1000; ++i) {
+    CDefineData* d = f.FindDefine(name(i));
+    if (i % 3 == 0)
+      EXPECT_EQ(d, nullptr) << i;
+    else
+      EXPECT_TRUE(d && d->GetInt(-1) == i) << i;
+  }
+  EXPECT_EQ(f.Count(), 666);
+  EXPECT_EQ(f.GetOrCreate(name(0))->GetType(), kTypeNone);
+  f.Clear();
+  EXPECT_EQ(f.FindDefine(name(1)), nullptr);
+  EXPECT_NE(f.AddNew(name(1)), nullptr);
+}
+
 // Look-ups walk the path in place; each written form must reach the node its unquoted
 // parts name, and long names (past any short buffer) must match byte for byte.
 TEST(DefinitionTree, PathFormsReachTheSameNodes)
