@@ -24,16 +24,25 @@ bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int
     const int cj = j < ch ? j : (j < ch + 2 ? ch - 1 : -1);
     const int16_t* cb = cj >= 0 ? frame.m_cb.data() + static_cast<size_t>(cj) * cw : nullptr;
     const int16_t* cr = cj >= 0 ? frame.m_cr.data() + static_cast<size_t>(cj) * cw : nullptr;
-    for (int i = 0; i < cols; ++i, out += 4) {
+    // Three spans instead of a test per pixel: chroma, its two repeated columns, none.
+    const int withChroma = cb ? std::min(cols, cw + 2) : 0;
+    const int direct = std::min(withChroma, cw);
+    for (int i = 0; i < direct; ++i, out += 4) {
       out[0] = Clamp(luma[i], 16, 235);
-      const int ci = i < cw ? i : (i < cw + 2 ? cw - 1 : -1);
-      if (cb && ci >= 0) {
-        out[1] = Clamp(cb[ci], 16, 240);
-        out[2] = Clamp(cr[ci], 16, 240);
-      } else {
-        out[1] = 0;
-        out[2] = 0;
-      }
+      out[1] = Clamp(cb[i], 16, 240);
+      out[2] = Clamp(cr[i], 16, 240);
+      out[3] = 255;
+    }
+    for (int i = direct; i < withChroma; ++i, out += 4) {
+      out[0] = Clamp(luma[i], 16, 235);
+      out[1] = Clamp(cb[cw - 1], 16, 240);
+      out[2] = Clamp(cr[cw - 1], 16, 240);
+      out[3] = 255;
+    }
+    for (int i = withChroma; i < cols; ++i, out += 4) {
+      out[0] = Clamp(luma[i], 16, 235);
+      out[1] = 0;
+      out[2] = 0;
       out[3] = 255;
     }
   }
