@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/graph/graph.h"
@@ -100,17 +101,7 @@ struct Setup {
     const char* fs =
         "#version 330 core\nuniform sampler2D tex; in vec2 uv; out vec4 c;\n"
         "void main() { c = vec4(texture(tex, uv).rgb, 1.0); }\n";
-    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(v, 1, &vs, nullptr);
-    glShaderSource(f, 1, &fs, nullptr);
-    glCompileShader(v);
-    glCompileShader(f);
-    peerProgram = glCreateProgram();
-    glAttachShader(peerProgram, v);
-    glAttachShader(peerProgram, f);
-    glLinkProgram(peerProgram);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    peerProgram = LinkPeerProgram(vs, fs);
     glGenVertexArrays(1, &peerVao);
     glBindVertexArray(peerVao);
     glGenBuffers(1, &peerVb);

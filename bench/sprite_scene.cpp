@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/graph/graph.h"
@@ -151,17 +152,7 @@ struct Setup {
     const char* fs =
         "#version 330 core\nuniform sampler2DArray pictures; in vec3 uv; out vec4 c;\n"
         "void main() { c = texture(pictures, uv); }\n";
-    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(v, 1, &vs, nullptr);
-    glShaderSource(f, 1, &fs, nullptr);
-    glCompileShader(v);
-    glCompileShader(f);
-    peerProgram = glCreateProgram();
-    glAttachShader(peerProgram, v);
-    glAttachShader(peerProgram, f);
-    glLinkProgram(peerProgram);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    peerProgram = LinkPeerProgram(vs, fs);
     glGenVertexArrays(1, &peerVao);
     glBindVertexArray(peerVao);
     glGenBuffers(1, &peerInstances);
