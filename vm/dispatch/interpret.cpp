@@ -41,9 +41,10 @@ constexpr int32_t kFrameSystemCall = 20;
   X(NEG)                                                                                                              \
   X(NOT)                                                                                                              \
   X(BITNOT)                                                                                                           \
-  X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ)    \
-      X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) \
-          X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+  X(ADD)                                                                                                              \
+  X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) \
+      X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP)   \
+          X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers.
 constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
@@ -184,7 +185,15 @@ void CHelvoVM::Interpret()
   static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-#define VM_DISPATCH() goto* kLabels[op < uint32_t(kOpcodeSpan) ? kInlineIndex[op] : 0]
+  // The same labels by opcode, so a dispatch reads one table; the last row takes the
+  // numbers past the table.
+  static const std::array<const void*, kOpcodeSpan + 1> kByOpcode = [] {
+    std::array<const void*, kOpcodeSpan + 1> byOpcode{};
+    for (int i = 0; i < kOpcodeSpan; ++i) byOpcode[size_t(i)] = kLabels[kInlineIndex[size_t(i)]];
+    byOpcode[kOpcodeSpan] = kLabels[0];
+    return byOpcode;
+  }();
+#define VM_DISPATCH() goto* kByOpcode[op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)]
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch
