@@ -29,20 +29,22 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                       \
-  X(PUSH)                                                                                                              \
-  X(POP)                                                                                                               \
-  X(REF)                                                                                                               \
-  X(PUSH_GLOBAL_PAGE)                                                                                                  \
-  X(PUSH_LOCAL_PAGE)                                                                                                   \
-  X(PUSH_STRUCT_PAGE)                                                                                                  \
-  X(DUP)                                                                                                               \
-  X(SWAP)                                                                                                              \
-  X(NEG)                                                                                                               \
-  X(NOT)                                                                                                               \
-  X(BITNOT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) \
-      X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC)   \
-          X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                      \
+  X(PUSH)                                                                                                             \
+  X(POP)                                                                                                              \
+  X(REF)                                                                                                              \
+  X(PUSH_GLOBAL_PAGE)                                                                                                 \
+  X(PUSH_LOCAL_PAGE)                                                                                                  \
+  X(PUSH_STRUCT_PAGE)                                                                                                 \
+  X(DUP)                                                                                                              \
+  X(SWAP)                                                                                                             \
+  X(NEG)                                                                                                              \
+  X(NOT)                                                                                                              \
+  X(BITNOT)                                                                                                           \
+  X(ADD)                                                                                                              \
+  X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) \
+      X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP)   \
+          X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers.
 constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
@@ -61,6 +63,30 @@ constexpr uint16_t kPush = uint16_t(Opcode::PUSH);
 constexpr uint16_t kRef = uint16_t(Opcode::REF);
 constexpr uint16_t kInc = uint16_t(Opcode::INC);
 constexpr uint16_t kDec = uint16_t(Opcode::DEC);
+constexpr uint16_t kPop = uint16_t(Opcode::POP);
+constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
+constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
+
+// What a PUSH k runs with the binary instruction after it, when it runs one inline.
+enum class PushThen : uint8_t { kNone, kAdd, kSub, kMul, kMod, kLt, kGt, kLte, kGte, kNe, kEq };
+
+constexpr std::array<PushThen, kOpcodeSpan> BuildPushThen()
+{
+  std::array<PushThen, kOpcodeSpan> then{};
+  then[int(Opcode::ADD)] = PushThen::kAdd;
+  then[int(Opcode::SUB)] = PushThen::kSub;
+  then[int(Opcode::MUL)] = PushThen::kMul;
+  then[int(Opcode::MOD)] = PushThen::kMod;
+  then[int(Opcode::LT)] = PushThen::kLt;
+  then[int(Opcode::GT)] = PushThen::kGt;
+  then[int(Opcode::LTE)] = PushThen::kLte;
+  then[int(Opcode::GTE)] = PushThen::kGte;
+  then[int(Opcode::NE)] = PushThen::kNe;
+  then[int(Opcode::EQ)] = PushThen::kEq;
+  return then;
+}
+
+constexpr std::array<PushThen, kOpcodeSpan> kPushThen = BuildPushThen();
 
 inline uint16_t Code16(const uint8_t* at)
 {
@@ -159,7 +185,15 @@ void CHelvoVM::Interpret()
   static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-#define VM_DISPATCH() goto* kLabels[op < uint32_t(kOpcodeSpan) ? kInlineIndex[op] : 0]
+  // The same labels by opcode, so a dispatch reads one table; the last row takes the
+  // numbers past the table.
+  static const std::array<const void*, kOpcodeSpan + 1> kByOpcode = [] {
+    std::array<const void*, kOpcodeSpan + 1> byOpcode{};
+    for (int i = 0; i < kOpcodeSpan; ++i) byOpcode[size_t(i)] = kLabels[kInlineIndex[size_t(i)]];
+    byOpcode[kOpcodeSpan] = kLabels[0];
+    return byOpcode;
+  }();
+#define VM_DISPATCH() goto* kByOpcode[op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)]
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch
@@ -191,6 +225,42 @@ void CHelvoVM::Interpret()
     ip += 2;                           \
     VM_NEXT();                         \
   }
+  // A compare's result on top (already placed), its instruction len bytes long: a JUMPZ or
+  // JUMPNZ right after it runs in the same step when it would succeed on its own.
+#define VM_THEN_BRANCH(len)                        \
+  if (kFuses && end - ip >= (len) + 6) {           \
+    const uint16_t jump = Code16(ip + (len));      \
+    if (jump == kJumpZ || jump == kJumpNZ) {       \
+      if ((sp[-1] == 0) != (jump == kJumpZ)) {     \
+        --sp;                                      \
+        ip += (len) + 6;                           \
+        VM_NEXT();                                 \
+      }                                            \
+      const int32_t target = Word(ip + (len) + 2); \
+      if (uint32_t(target) < size) {               \
+        --sp;                                      \
+        ip = start + target;                       \
+        VM_NEXT();                                 \
+      }                                            \
+    }                                              \
+  }
+#define VM_COMPARE(name, f)            \
+  VM_CASE(name)                        \
+  {                                    \
+    VM_NEED(2);                        \
+    sp[-2] = arith::f(sp[-2], sp[-1]); \
+    --sp;                              \
+    VM_THEN_BRANCH(2);                 \
+    ip += 2;                           \
+    VM_NEXT();                         \
+  }
+  // An assignment's result left on top: a POP right after it drops it in the same step.
+#define VM_THEN_POP()                                      \
+  if (kFuses && end - ip >= 4 && Code16(ip + 2) == kPop) { \
+    --sp;                                                  \
+    ip += 4;                                               \
+    VM_NEXT();                                             \
+  }
 #define VM_UNARY(name, f)      \
   VM_CASE(name)                \
   {                            \
@@ -209,6 +279,7 @@ void CHelvoVM::Interpret()
     slot = arith::f(slot, sp[-1]);                                    \
     sp[-3] = slot;                                                    \
     sp -= 2;                                                          \
+    VM_THEN_POP();                                                    \
     ip += 2;                                                          \
     VM_NEXT();                                                        \
   }
@@ -269,7 +340,35 @@ dispatch:
     VM_CASE(PUSH)
     {
       if (end - ip < 6 || sp >= room) goto handler;
-      *sp++ = Word(ip + 2);
+      const int32_t k = Word(ip + 2);
+      // With a cell below, PUSH k and the integer operator after it run as one step; a
+      // compare may take its conditional jump along.
+      if (kFuses && end - ip >= 8 && sp > cells) {
+        const uint16_t next = Code16(ip + 6);
+        const PushThen then = next < kOpcodeSpan ? kPushThen[next] : PushThen::kNone;
+        if (then != PushThen::kNone) {
+          int32_t& a = sp[-1];
+          switch (then) {
+          case PushThen::kAdd: a = arith::Add(a, k); break;
+          case PushThen::kSub: a = arith::Sub(a, k); break;
+          case PushThen::kMul: a = arith::Mul(a, k); break;
+          case PushThen::kMod: a = arith::Mod(a, k); break;
+          case PushThen::kLt: a = arith::Lt(a, k); break;
+          case PushThen::kGt: a = arith::Gt(a, k); break;
+          case PushThen::kLte: a = arith::Lte(a, k); break;
+          case PushThen::kGte: a = arith::Gte(a, k); break;
+          case PushThen::kNe: a = arith::Ne(a, k); break;
+          case PushThen::kEq: a = arith::Eq(a, k); break;
+          case PushThen::kNone: break;
+          }
+          if (then >= PushThen::kLt) {
+            VM_THEN_BRANCH(8);
+          }
+          ip += 8;
+          VM_NEXT();
+        }
+      }
+      *sp++ = k;
       ip += 6;
       VM_NEXT();
     }
@@ -336,12 +435,12 @@ dispatch:
     VM_BINARY(XOR, Xor)
     VM_BINARY(LSHIFT, Shl)
     VM_BINARY(RSHIFT, Sar)
-    VM_BINARY(LT, Lt)
-    VM_BINARY(GT, Gt)
-    VM_BINARY(LTE, Lte)
-    VM_BINARY(GTE, Gte)
-    VM_BINARY(NE, Ne)
-    VM_BINARY(EQ, Eq)
+    VM_COMPARE(LT, Lt)
+    VM_COMPARE(GT, Gt)
+    VM_COMPARE(LTE, Lte)
+    VM_COMPARE(GTE, Gte)
+    VM_COMPARE(NE, Ne)
+    VM_COMPARE(EQ, Eq)
     VM_CASE(ASSIGN)
     {
       VM_NEED(3);
@@ -350,6 +449,7 @@ dispatch:
       page->Data().Slots()[uint32_t(sp[-2])] = sp[-1];
       sp[-3] = sp[-1];
       sp -= 2;
+      VM_THEN_POP();
       ip += 2;
       VM_NEXT();
     }
@@ -556,6 +656,9 @@ done:
 #undef VM_BINARY
 #undef VM_UNARY
 #undef VM_COMPOUND
+#undef VM_COMPARE
+#undef VM_THEN_BRANCH
+#undef VM_THEN_POP
 #undef VM_PAGE_PUSH
 }
 

@@ -219,6 +219,21 @@ const std::vector<Case>& Cases()
       {"JUMPZ underflow", "JUMPZ 0"},
       {"JUMPNZ taken outside the code", "PUSH 1\nJUMPNZ 100000"},
       {"JUMPZ not taken ignores its target", "PUSH 1\nJUMPZ 100000\nPUSH 4"},
+      // Steps that run several instructions: PUSH k with an operator, a compare with its
+      // conditional jump, an assignment with the POP after it.
+      {"compare and jump, not taken",
+       "PUSH 1\nPUSH 2\nLT\nJUMPZ 100000\nPUSH 2\nPUSH 1\nGT\nJUMPZ 100000\nPUSH 5\nPUSH 5\nEQ\nJUMPZ 100000\n"
+       "PUSH 5\nPUSH 5\nNE\nJUMPNZ -2\nPUSH 1\nPUSH 2\nGTE\nJUMPNZ 100000\nPUSH 2\nPUSH 1\nLTE\nJUMPNZ 100000\n"
+       "PUSH 2\nPUSH 1\nSWAP\nLT\nJUMPZ 100000\nPUSH 1\nPUSH 2\nSWAP\nLTE\nJUMPNZ -2"},
+      {"PUSH k, compare and jump taken outside the code", "PUSH 3\nPUSH 2\nGT\nJUMPNZ 100000"},
+      {"compare and jump taken to a negative offset", "PUSH 3\nDUP\nEQ\nJUMPNZ -2"},
+      {"compare and JUMPZ taken forward",
+       "PUSH 3\nPUSH 2\nLT\nJUMPZ @over\nPUSH 8\nover:\nPUSH 4\nDUP\nNE\n"
+       "JUMPZ @there\nPUSH 9\nthere:"},
+      {"compare and jump underflow", "PUSH 1\nLT\nJUMPZ 0"},
+      {"assignment, POP, then POP underflow", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nASSIGN\nPOP\nPOP"},
+      {"compound, POP, then POP underflow", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nPLUSA\nPOP\nPOP"},
+      {"compound on no page before a POP", "PUSH 99\nPUSH 0\nPUSH 1\nMULA\nPOP"},
       {"calls and returns", "PUSH 9\nPUSH 4\nCALLFUNC two\nS_PUSH \"a\"\nCALLFUNC text\n" + kObj +
                                 "PUSH 3\nCALLMETHOD S@Add\n" + kObj +
                                 "PUSH 4\nCALLMETHOD S@Add\nPUSH 0\nNEW\nDUP\n"
@@ -327,6 +342,11 @@ RandomProgram MakeRandom(std::mt19937& rng)
       for (; cells > 0; --cells) list.push_back({Opcode::PUSH, value()});
     }
     list.push_back({op, 0});
+    // Compares meet a conditional jump and assignments a POP often enough for the steps
+    // that run such pairs together.
+    if (op >= Opcode::LT && op <= Opcode::EQ && rng() % 2)
+      list.push_back({rng() % 2 ? Opcode::JUMPZ : Opcode::JUMPNZ, 0});
+    if (op >= Opcode::ASSIGN && op <= Opcode::RSHIFTA && rng() % 2) list.push_back({Opcode::POP, 0});
   }
   // Code offsets of the instructions, then the code with jumps aimed forward at an
   // instruction start or the code end, now and then outside the code: never back, so
