@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -173,46 +174,79 @@ void BindSampler(int unit, uint32_t id)
   CheckGl("BindSampler");
 }
 
-uint32_t CreateTexture(const TextureLevel* levels, int count)
+namespace {
+
+bool HasTextureStorage()
 {
-  if (!levels || count < 1) return 0;
-  int maxSize = MaxTextureSize();
-  for (int i = 0; i < count; ++i) {
-    const TextureLevel& l = levels[i];
-    if (l.width < 1 || l.height < 1 || l.width > maxSize || l.height > maxSize || l.pitch < l.width * 4 ||
-        l.pitch % 4 != 0 || !l.bytes)
-      return 0;
-  }
+  static const bool has = epoxy_has_gl_extension("GL_ARB_texture_storage");
+  return has;
+}
+
+bool ValidLevel(const TextureLevel& l, int maxSize)
+{
+  return l.width >= 1 && l.height >= 1 && l.width <= maxSize && l.height <= maxSize && l.pitch >= l.width * 4 &&
+         l.pitch % 4 == 0 && l.bytes;
+}
+
+}  // namespace
+
+TextureStorage AllocateTexture(int width, int height, int levels)
+{
+  const int maxSize = MaxTextureSize();
+  if (width < 1 || height < 1 || width > maxSize || height > maxSize || levels < 1 || levels > 32) return {};
   DrainErrors();
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   // Immutable storage holds the whole chain in one allocation; level-by-level images make
   // drivers such as llvmpipe allocate per level and gather them again at first use.
-  static const bool hasStorage = epoxy_has_gl_extension("GL_ARB_texture_storage");
-  if (hasStorage) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, levels[0].width, levels[0].height);
-  for (int i = 0; i < count; ++i) {
-    Count(Call::UploadTexture);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, levels[i].pitch / 4);
-    if (hasStorage) {
-      glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, levels[i].width, levels[i].height, GL_RGBA, GL_UNSIGNED_BYTE,
-                      levels[i].bytes);
-    } else {
-      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   levels[i].bytes);
-    }
+  if (HasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+  return {t, width, height, levels};
+}
+
+bool UploadTextureLevel(const TextureStorage& storage, int level, const TextureLevel& bytes)
+{
+  if (!storage.id || level < 0 || level >= storage.levels ||
+      !ValidLevel(bytes, std::max(storage.width, storage.height)))
+    return false;
+  if (bytes.width != std::max(1, storage.width >> level) || bytes.height != std::max(1, storage.height >> level))
+    return false;
+  Count(Call::UploadTexture);
+  glBindTexture(GL_TEXTURE_2D, storage.id);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, bytes.pitch / 4);
+  if (HasTextureStorage()) {
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, bytes.width, bytes.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.bytes);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, bytes.width, bytes.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.bytes);
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  return true;
+}
+
+bool FinishTexture()
+{
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (glGetError() != GL_NO_ERROR) {
-    DrainErrors();
-    glDeleteTextures(1, &t);
-    return 0;
-  }
-  return t;
+  if (glGetError() == GL_NO_ERROR) return true;
+  DrainErrors();
+  return false;
+}
+
+uint32_t CreateTexture(const TextureLevel* levels, int count)
+{
+  if (!levels || count < 1) return 0;
+  const int maxSize = MaxTextureSize();
+  for (int i = 0; i < count; ++i)
+    if (!ValidLevel(levels[i], maxSize)) return 0;
+  const TextureStorage storage = AllocateTexture(levels[0].width, levels[0].height, count);
+  if (!storage.id) return 0;
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i) ok = UploadTextureLevel(storage, i, levels[i]);
+  ok = FinishTexture() && ok;
+  if (!ok) DeleteTexture(storage.id);
+  return ok ? storage.id : 0;
 }
 
 void DeleteTexture(uint32_t id)

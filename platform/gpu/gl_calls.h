@@ -69,6 +69,20 @@ struct TextureLevel {
 // An RGBA8 texture from R, G, B, A bytes in memory order, one entry per mip level; 0 on
 // failure (no error left pending).
 uint32_t CreateTexture(const TextureLevel* levels, int count);
+// The same in steps, so a caller can make the smaller levels while the first one uploads:
+// storage for the whole chain (id 0 on failure), then each level whose size matches it.
+// A level that fails, or any GL error left at FinishTexture, deletes nothing: the caller
+// deletes the id.
+struct TextureStorage {
+  uint32_t id = 0;
+  int width = 0;
+  int height = 0;
+  int levels = 0;
+};
+TextureStorage AllocateTexture(int width, int height, int levels);
+bool UploadTextureLevel(const TextureStorage& storage, int level, const TextureLevel& bytes);
+// Unbinds the texture; false when any step left a GL error.
+bool FinishTexture();
 void DeleteTexture(uint32_t id);
 void BindTexture(int unit, uint32_t id);
 

@@ -71,6 +71,25 @@ TEST_F(GlCallsTest, BadSizesFailWithoutLeavingAnError)
   EXPECT_TRUE(gpu::CheckGl("bad sizes"));
 }
 
+TEST_F(GlCallsTest, LevelsNotMatchingTheStorageFailWithoutLeavingAnError)
+{
+  std::vector<uint8_t> px(8 * 4 * 4, 7);
+  const gpu::TextureStorage storage = gpu::AllocateTexture(8, 4, 2);
+  ASSERT_NE(storage.id, 0u);
+  struct Case {
+    int level, width, height;
+  } cases[] = {{0, 8, 2}, {0, 4, 4}, {1, 8, 4}, {1, 4, 1}, {2, 2, 1}, {-1, 8, 4}};
+  for (const Case& c : cases)
+    EXPECT_FALSE(gpu::UploadTextureLevel(storage, c.level, {c.width, c.height, c.width * 4, px.data()}))
+        << c.level << ": " << c.width << "x" << c.height;
+  EXPECT_TRUE(gpu::UploadTextureLevel(storage, 0, {8, 4, 32, px.data()}));
+  EXPECT_TRUE(gpu::UploadTextureLevel(storage, 1, {4, 2, 16, px.data()}));
+  EXPECT_TRUE(gpu::FinishTexture());
+  gpu::DeleteTexture(storage.id);
+  EXPECT_EQ(gpu::AllocateTexture(8, 4, 0).id, 0u);
+  EXPECT_EQ(gpu::AllocateTexture(gpu::MaxTextureSize() + 1, 4, 1).id, 0u);
+}
+
 TEST_F(GlCallsTest, ClearedTargetsReadBackInEveryFormatAndSampleCount)
 {
   for (gpu::ColorFormat f :
