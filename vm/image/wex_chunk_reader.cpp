@@ -26,6 +26,15 @@ constexpr size_t kMinCase = 4 * 2;
 constexpr size_t kMinText = 1;
 constexpr size_t kMinMessage = 4;
 
+// Fixed fields after a name are taken as one block when the body holds them all, so the
+// common case pays one bounds check; a short body falls back to field-by-field reads,
+// which name the field where the body ends.
+int32_t WordAt(const uint8_t* p, size_t index)
+{
+  p += index * 4;
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
 struct ChunkRow {
   char tag[5];
   bool (CWexChunkReader::*read)();
@@ -92,10 +101,17 @@ bool CWexChunkReader::Messages()
 bool CWexChunkReader::Variable(CVariable* v)
 {
   int32_t flag;
-  if (!m_in.CString(v->name, "variable name") || !m_in.I32(v->type, "variable type") ||
-      !m_in.I32(v->structType, "variable struct type") || !m_in.I32(v->attribute, "variable attribute") ||
-      !m_in.I32(flag, "variable has-default flag"))
+  if (!m_in.CString(v->name, "variable name")) return false;
+  std::span<const uint8_t> words;
+  if (m_in.Remaining() >= 16 && m_in.Take(16, words, "variable type")) {
+    v->type = WordAt(words.data(), 0);
+    v->structType = WordAt(words.data(), 1);
+    v->attribute = WordAt(words.data(), 2);
+    flag = WordAt(words.data(), 3);
+  } else if (!m_in.I32(v->type, "variable type") || !m_in.I32(v->structType, "variable struct type") ||
+             !m_in.I32(v->attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
     return false;
+  }
   v->hasDefault = flag != 0;
   if (!v->hasDefault) return true;
   switch (v->type) {
@@ -126,11 +142,22 @@ bool CWexChunkReader::Function(CFunction* f, bool withAddress)
     f->address = 0;
     f->crc = 0xFFFFFFFFu;
   }
-  if (!m_in.CString(f->name, "function name") || !m_in.I32(f->resultType, "function result type") ||
-      !m_in.I32(f->resultStruct, "function result struct") || !m_in.I32(f->argumentSlots, "function argument slots") ||
-      !m_in.I32(f->variableCount, "function variable count"))
-    return false;
-  if (withAddress && !m_in.U32(f->crc, "function checksum")) return false;
+  if (!m_in.CString(f->name, "function name")) return false;
+  const size_t fixed = withAddress ? 20 : 16;
+  std::span<const uint8_t> words;
+  if (m_in.Remaining() >= fixed && m_in.Take(fixed, words, "function result type")) {
+    f->resultType = WordAt(words.data(), 0);
+    f->resultStruct = WordAt(words.data(), 1);
+    f->argumentSlots = WordAt(words.data(), 2);
+    f->variableCount = WordAt(words.data(), 3);
+    if (withAddress) f->crc = static_cast<uint32_t>(WordAt(words.data(), 4));
+  } else {
+    if (!m_in.I32(f->resultType, "function result type") || !m_in.I32(f->resultStruct, "function result struct") ||
+        !m_in.I32(f->argumentSlots, "function argument slots") ||
+        !m_in.I32(f->variableCount, "function variable count"))
+      return false;
+    if (withAddress && !m_in.U32(f->crc, "function checksum")) return false;
+  }
   return Variables(f->variableCount, &f->variables);
 }
 
@@ -143,10 +170,10 @@ bool CWexChunkReader::Functions()
   if (n == 0 || n < 0) return true;  // zero, or the top bit set: the list stays
   if (!m_in.CheckCount(static_cast<uint64_t>(n), kMinFunction, "FUNC count")) return truncated();
   image.m_functions.clear();
-  image.m_functionByName.clear();
+  image.m_functionByName.Clear();
   image.m_functionByAddress.clear();
   image.m_functions.resize(static_cast<size_t>(n));
-  image.m_functionByName.reserve(static_cast<size_t>(n));
+  image.m_functionByName.Reserve(static_cast<size_t>(n));
   auto& byAddress = image.m_functionByAddress;
   byAddress.reserve(static_cast<size_t>(n));
   bool ok = true;
@@ -155,7 +182,7 @@ bool CWexChunkReader::Functions()
     ok = Function(&f, true);
     if (!ok) break;
     f.number = i;
-    image.m_functionByName.insert_or_assign(f.name, i);
+    image.m_functionByName.Set(f.name, i);
     byAddress.emplace_back(f.address, i);
   }
   // Sorted once; of equal starts the later function stays, as a keyed assignment would leave.
@@ -192,11 +219,11 @@ bool CWexChunkReader::Structs()
 {
   int32_t n;
   m_image.m_structs.clear();
-  m_image.m_structByName.clear();
+  m_image.m_structByName.Clear();
   if (!Count(&n, kMinStruct, "STRT count")) return false;
   if (n <= 0) return true;
   m_image.m_structs.resize(static_cast<size_t>(n));
-  m_image.m_structByName.reserve(static_cast<size_t>(n));
+  m_image.m_structByName.Reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     CStruct& s = m_image.m_structs[i];
     int32_t members;
@@ -204,7 +231,7 @@ bool CWexChunkReader::Structs()
         !m_in.I32(s.destructor, "struct destructor") || !m_in.I32(members, "struct member count") ||
         !Variables(members, &s.members))
       return false;
-    m_image.m_structByName[s.name] = i;
+    m_image.m_structByName.Set(s.name, i);
   }
   return true;
 }

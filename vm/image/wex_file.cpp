@@ -45,11 +45,11 @@ void CWexFile::Reset()
   m_fileNames.Clear();
   m_messages.Clear();
   m_groupNames.clear();
-  m_functionByName.clear();
+  m_functionByName.Clear();
   m_functionByAddress.clear();
-  m_structByName.clear();
+  m_structByName.Clear();
   m_typeTable.clear();
-  m_structTypeByName.clear();
+  m_structTypeByName.Clear();
 }
 
 bool CWexFile::Fail(std::string message)
@@ -153,12 +153,12 @@ void CWexFile::BuildTypeTable()
     m_typeTable[f].kind = TypeKind::Function;
     m_typeTable[f].function = &m_functions[f];
   }
-  m_structTypeByName.clear();
-  m_structTypeByName.reserve(structs);
+  m_structTypeByName.Clear();
+  m_structTypeByName.Reserve(structs);
   for (size_t s = 0; s < structs; ++s) {
     m_typeTable[functions + s].kind = TypeKind::Struct;
     m_typeTable[functions + s].structure = &m_structs[s];
-    m_structTypeByName[m_structs[s].name] = static_cast<int32_t>(functions + s);
+    m_structTypeByName.Set(m_structs[s].name, static_cast<int32_t>(functions + s));
   }
   m_typeTable[functions + structs].kind = TypeKind::Globals;
   m_typeTable[functions + structs].globals = &m_globals;

@@ -20,6 +20,7 @@
 #include "foundation/fileimage/byte_reader.h"
 #include "vm/image/descriptors.h"
 #include "vm/image/message_text.h"
+#include "vm/image/name_index.h"
 
 namespace korv43vm {
 
@@ -124,12 +125,14 @@ private:
   CMessageTextList m_messages;
   std::vector<std::string> m_groupNames;
 
-  std::unordered_map<std::string, int32_t> m_functionByName;
+  // Name indexes hold views of the names in m_functions / m_structs, which are sized
+  // once per chunk and never move afterwards; the object is neither copied nor moved.
+  CNameIndex m_functionByName;
   // (start address, function) sorted by address; of equal starts the later function.
   std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;
-  std::unordered_map<std::string, int32_t> m_structByName;
+  CNameIndex m_structByName;
   std::vector<CTypeEntry> m_typeTable;
-  std::unordered_map<std::string, int32_t> m_structTypeByName;
+  CNameIndex m_structTypeByName;
 };
 
 }  // namespace korv43vm

@@ -13,9 +13,9 @@ const CFunction* CWexFile::GetFunction(int32_t number) const
 
 bool CWexFile::GetFunctionNumber(const std::string& name, int32_t* number) const
 {
-  const auto it = m_functionByName.find(name);
-  if (it == m_functionByName.end()) return false;
-  *number = it->second;
+  const int32_t found = m_functionByName.Find(name);
+  if (found < 0) return false;
+  *number = found;
   return true;
 }
 
@@ -35,17 +35,13 @@ const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member)
   return &members[member];
 }
 
-int32_t CWexFile::GetStructTypeNumber(const std::string& name) const
-{
-  const auto it = m_structTypeByName.find(name);
-  return it == m_structTypeByName.end() ? -1 : it->second;
-}
+int32_t CWexFile::GetStructTypeNumber(const std::string& name) const { return m_structTypeByName.Find(name); }
 
 bool CWexFile::GetStructNumber(const std::string& name, int32_t* number) const
 {
-  const auto it = m_structByName.find(name);
-  if (it == m_structByName.end()) return false;
-  *number = it->second;
+  const int32_t found = m_structByName.Find(name);
+  if (found < 0) return false;
+  *number = found;
   return true;
 }
 
