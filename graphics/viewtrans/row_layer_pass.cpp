@@ -64,22 +64,25 @@ int Column(int x, int offset)
 }
 
 #if SHIFTED
+// The pictures wrap (repeat sampling), so a shifted row needs no column or row arithmetic;
+// normalized sampling is also cheaper than texel fetches on software rasterizers.
 void main()
 {
   ivec2 p = clamp(ivec2(pixel), ivec2(0, Frame.w), ivec2(Frame.x - 1, min(Frame.y, Frame.w + 1020) - 1));
-  int row = p.y + Frame.z;
-  if (row >= Frame.y) row -= Frame.y;
+  vec2 size = vec2(Frame.xy);
+  float v = (float(p.y + Frame.z) + 0.5) / size.y;
+  int both = Offsets[p.y - Frame.w].x;
+  ivec2 s = p.x - ivec2((both << 16) >> 16, both >> 16);
+  vec2 u = (vec2(s) + 0.5) / size.x;
   vec3 c = vec3(0.0);
   float a = 1.0;
-  int both = Offsets[p.y - Frame.w].x;
-  int x = Column(p.x, (both << 16) >> 16);
-  if (x >= 0) {
-    c = mix(c, texelFetch(OldMap, ivec2(x, row), 0).rgb, Alphas.x);
+  // Outside its three copies a row shows nothing.
+  if (s.x >= -Frame.x && s.x < 2 * Frame.x) {
+    c = mix(c, texture(OldMap, vec2(u.x, v)).rgb, Alphas.x);
     a = Alphas.x;
   }
-  x = Column(p.x, both >> 16);
-  if (x >= 0) {
-    c = mix(c, texelFetch(NewMap, ivec2(x, row), 0).rgb, Alphas.y);
+  if (s.y >= -Frame.x && s.y < 2 * Frame.x) {
+    c = mix(c, texture(NewMap, vec2(u.y, v)).rgb, Alphas.y);
     a = Alphas.y;
   }
   color = vec4(c, a);
@@ -146,7 +149,8 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
   const auto toScreen =
       graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
   if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
-  if (!oldPicture->Bind(0, 0, 0, 1) || !newPicture->Bind(1, 0, 0, 1)) return false;
+  // Point sampling; shifted rows wrap around the pictures.
+  if (!oldPicture->Bind(0, 0, 0, !shifted) || !newPicture->Bind(1, 0, 0, !shifted)) return false;
   if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
   platform::gpu::UseProgram(m_programs[shifted]);
 
