@@ -89,9 +89,9 @@ void FullScreenQuad(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -100,8 +100,8 @@ int main(int argc, char** argv)
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less):\n");
-  reporter.PrintRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
-  reporter.PrintRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
+  reporter.PrintMinMedianRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
+  reporter.PrintMinMedianRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "graphics/viewtrans/row_layer_pass.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,11 +17,16 @@ constexpr int kNoCull = 0;
 constexpr int kOpaque = 0;
 constexpr int kElements[] = {0, 4, 6};
 
-// std140: ivec4 and vec4 header, then the rows four to an ivec4.
+// Rows one block holds. Each row has an ivec4 of its own: the shader then loads one word
+// per pixel, where picking a row's word out of a shared ivec4 loads all four on a
+// software rasterizer. Taller views draw in bands.
+constexpr int kBandRows = 1020;
+
+// std140: ivec4 and vec4 header, then one ivec4 per row (only x used).
 struct RowConstants {
   int32_t frame[4];
   float alphas[4];
-  int32_t offsets[CRowLayerPass::kMaxRows];
+  int32_t offsets[kBandRows][4];
 };
 static_assert(sizeof(RowConstants) <= 16384, "the smallest uniform block GL guarantees");
 
@@ -39,7 +45,7 @@ void main()
 // the meshes does. A layer leaves its alpha, as the blended mesh draws do.
 const char* const kPixelBody = R"(
 layout(std140) uniform RowConstants {
-  ivec4 Frame;  // width, height, shift
+  ivec4 Frame;  // width, height, shift, first row of the band
   vec4 Alphas;  // old, new
   ivec4 Offsets[1020];
 };
@@ -58,22 +64,25 @@ int Column(int x, int offset)
 }
 
 #if SHIFTED
+// The pictures wrap (repeat sampling), so a shifted row needs no column or row arithmetic;
+// normalized sampling is also cheaper than texel fetches on software rasterizers.
 void main()
 {
-  ivec2 p = clamp(ivec2(pixel), ivec2(0), Frame.xy - 1);
-  int row = p.y + Frame.z;
-  if (row >= Frame.y) row -= Frame.y;
+  ivec2 p = clamp(ivec2(pixel), ivec2(0, Frame.w), ivec2(Frame.x - 1, min(Frame.y, Frame.w + 1020) - 1));
+  vec2 size = vec2(Frame.xy);
+  float v = (float(p.y + Frame.z) + 0.5) / size.y;
+  int both = Offsets[p.y - Frame.w].x;
+  ivec2 s = p.x - ivec2((both << 16) >> 16, both >> 16);
+  vec2 u = (vec2(s) + 0.5) / size.x;
   vec3 c = vec3(0.0);
   float a = 1.0;
-  int both = Offsets[p.y >> 2][p.y & 3];
-  int x = Column(p.x, (both << 16) >> 16);
-  if (x >= 0) {
-    c = mix(c, texelFetch(OldMap, ivec2(x, row), 0).rgb, Alphas.x);
+  // Outside its three copies a row shows nothing.
+  if (s.x >= -Frame.x && s.x < 2 * Frame.x) {
+    c = mix(c, texture(OldMap, vec2(u.x, v)).rgb, Alphas.x);
     a = Alphas.x;
   }
-  x = Column(p.x, both >> 16);
-  if (x >= 0) {
-    c = mix(c, texelFetch(NewMap, ivec2(x, row), 0).rgb, Alphas.y);
+  if (s.y >= -Frame.x && s.y < 2 * Frame.x) {
+    c = mix(c, texture(NewMap, vec2(u.y, v)).rgb, Alphas.y);
     a = Alphas.y;
   }
   color = vec4(c, a);
@@ -136,31 +145,40 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
   const bool shifted = layers.offsets || layers.shift != 0;
   if (!Ready(shifted)) return false;
 
+  const graphengined3d11::CViewportRect& view = m_device->GetViewport();
+  const auto toScreen =
+      graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
+  if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
+  // Point sampling; shifted rows wrap around the pictures.
+  if (!oldPicture->Bind(0, 0, 0, !shifted) || !newPicture->Bind(1, 0, 0, !shifted)) return false;
+  if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
+  platform::gpu::UseProgram(m_programs[shifted]);
+
   RowConstants constants{};
   constants.frame[0] = layers.width;
   constants.frame[1] = layers.height;
   constants.frame[2] = layers.shift;
   constants.alphas[0] = layers.alphas[0];
   constants.alphas[1] = layers.alphas[1];
-  if (layers.offsets)
-    std::memcpy(constants.offsets, layers.offsets, static_cast<size_t>(layers.height) * sizeof(int32_t));
-
   std::vector<TransitionVertex> quad;
-  FullScreenQuad(layers.width, layers.height, 0xFFFFFFFF, &quad);
-  void* out = m_quad.Lock();
-  if (!out) return false;
-  std::memcpy(out, quad.data(), quad.size() * sizeof(TransitionVertex));
-  if (!m_quad.Unlock()) return false;
-
-  const graphengined3d11::CViewportRect& view = m_device->GetViewport();
-  const auto toScreen =
-      graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
-  if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
-  if (!m_rowConstants.Update(&constants) || !m_rowConstants.BindToPixelStage()) return false;
-  if (!oldPicture->Bind(0, 0, 0, 1) || !newPicture->Bind(1, 0, 0, 1)) return false;
-  if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
-  platform::gpu::UseProgram(m_programs[shifted]);
-  return m_quad.Bind() && m_quad.DrawTriangleStrip();
+  // Without offsets one band covers any height.
+  const int bandRows = layers.offsets ? kBandRows : layers.height;
+  for (int first = 0; first < layers.height; first += bandRows) {
+    const int rows = std::min(bandRows, layers.height - first);
+    constants.frame[3] = first;
+    if (layers.offsets)
+      for (int y = 0; y < rows; ++y) constants.offsets[y][0] = layers.offsets[first + y];
+    quad.clear();
+    StretchedQuad(0, static_cast<float>(first), static_cast<float>(layers.width), static_cast<float>(first + rows),
+                  &quad);
+    void* out = m_quad.Lock();
+    if (!out) return false;
+    std::memcpy(out, quad.data(), quad.size() * sizeof(TransitionVertex));
+    if (!m_quad.Unlock()) return false;
+    if (!m_rowConstants.Update(&constants) || !m_rowConstants.BindToPixelStage()) return false;
+    if (!m_quad.Bind() || !m_quad.DrawTriangleStrip()) return false;
+  }
+  return true;
 }
 
 }  // namespace viewtrans

@@ -13,7 +13,7 @@ namespace viewtrans {
 
 class CRowLayerPass {
 public:
-  // Rows the constant block holds; taller views draw their meshes.
+  // The tallest view the pass draws; taller views draw their meshes.
   static constexpr int kMaxRows = 4080;
 
   explicit CRowLayerPass(graphengined3d11::CDirect3DDevice* device);
