@@ -1,6 +1,5 @@
 #include "foundation/fileimage/packed_block.h"
 
-#include <memory>
 #include <string>
 
 #include "foundation/compress/compressor.h"
@@ -8,25 +7,12 @@
 #include "foundation/fileimage/maker.h"
 
 namespace fileimage {
-namespace {
-
-struct Releaser {
-  void operator()(IInterface* p) const
-  {
-    if (p) p->Release();
-  }
-};
-template <class T>
-using Held = std::unique_ptr<T, Releaser>;
-
-}  // namespace
-
 bool WritePackedBlockFile(std::string_view signature, int32_t version, std::span<const uint8_t> block,
                           std::vector<uint8_t>& out)
 {
-  Held<ICompressor> compressor(feldor::CreateZlibCompressor(9));
+  auto compressor = common::CRef<ICompressor>::Adopt(feldor::CreateZlibCompressor(9));
   if (!compressor) return false;
-  Held<IMemory> packed(compressor->Compress(block.data(), static_cast<int>(block.size())));
+  auto packed = common::CRef<IMemory>::Adopt(compressor->Compress(block.data(), static_cast<int>(block.size())));
   if (!packed || packed->GetSize() <= 0) return false;
   CFileImageMaker file;
   file.WriteString(signature);
@@ -53,9 +39,9 @@ PackedBlockRead ReadPackedBlockFile(std::span<const uint8_t> bytes, std::string_
     return PackedBlockRead::Bad;
   // A forged block size cannot ask for more than the stream could ever give.
   if (rawSize > MaxInflatedSize(packedSize)) return PackedBlockRead::Bad;
-  Held<IDecompressor> inflater(feldor::CreateZlibDecompressor());
+  auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   std::vector<uint8_t> inflated(static_cast<size_t>(rawSize));
-  if (!inflater || !DecompressExact(*inflater, inflated.data(), rawSize, packed.data(), packedSize))
+  if (!inflater || !DecompressExact(*inflater.Get(), inflated.data(), rawSize, packed.data(), packedSize))
     return PackedBlockRead::Bad;
   block = std::move(inflated);
   return PackedBlockRead::Ok;
