@@ -75,7 +75,9 @@ struct DelegateEntry {
 class CPage {
 public:
   static constexpr int kViewCount = 5;
-  static constexpr int kMemoryView = 0;
+  // The script views take slots 0 to 3; the raw memory view keeps its own slot so a
+  // page can carry both.
+  static constexpr int kMemoryView = 4;
 
   CPage(CPageManager* manager, int32_t kind, int32_t serial);
   CPage(const CPage&) = delete;

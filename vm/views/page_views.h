@@ -12,7 +12,7 @@ class CPageManager;
 
 namespace views {
 
-// View slots of a page; slot 4 is left to other attachments.
+// View slots of a page; slot 4 holds the page's raw memory view.
 inline constexpr int kStringViewSlot = 0;
 inline constexpr int kArrayViewSlot = 1;
 inline constexpr int kStructViewSlot = 2;

@@ -73,6 +73,18 @@ TEST_F(Views, StringSetKeepsLargerStorageAndReadsBack)
   EXPECT_EQ(views::StructView(page), nullptr);
 }
 
+TEST_F(Views, StringViewAndMemoryViewLiveSideBySide)
+{
+  CPage* page = pages.GetPage(pages.CreateStringPage("abc"));
+  IString* s = views::StringView(page);
+  IMemory* m = page->GetMemory();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetSize(), 4);
+  EXPECT_STREQ(static_cast<const char*>(m->GetData()), "abc");
+  EXPECT_EQ(views::StringView(page), s);
+  EXPECT_STREQ(s->Get(), "abc");
+}
+
 TEST_F(Views, ArrayIndexOutsideShowsTheRangeMessageAndGoesOn)
 {
   IVMArray* a = Array(14);
