@@ -46,6 +46,14 @@ public:
   // Put for a pool known to have room (HasRoom), with nothing to delete.
   bool HasRoom() const { return m_pool.size() < kCapacity && m_pool.size() < m_pool.capacity(); }
   void PutWithRoom(CPage* page) { m_pool.emplace_back(page); }
+  // The page Get would hand out next (null when the pool is empty), and taking it out.
+  CPage* Last() const { return m_pool.empty() ? nullptr : m_pool.back().get(); }
+  CPage* TakeLast()
+  {
+    CPage* page = m_pool.back().release();
+    m_pool.pop_back();
+    return page;
+  }
 
 private:
   CPageManager* m_manager;
@@ -139,6 +147,26 @@ public:
       return -1;
     }
     return n;
+  }
+  // CreatePlainLocalPage's usual case in one inline step: a free number and a pooled page
+  // whose buffer holds the slots without growing. The same number, serial and page object;
+  // null, with nothing changed, where that case does not hold.
+  CPage* CreatePooledFrame(int32_t function, const std::vector<int32_t>& layout, int32_t& number)
+  {
+    CPage* p = m_cache.Last();
+    if (!p || m_freeNumbers.empty()) return nullptr;
+    const int32_t n = m_freeNumbers.back();
+    const size_t bytes = layout.size() * 4;
+    if (uint32_t(n) >= m_table.size() || m_table[uint32_t(n)] || (bytes && bytes >= p->Data().Memory().Capacity()))
+      return nullptr;
+    const int32_t serial = NextSerial();
+    m_cache.TakeLast();
+    m_freeNumbers.pop_back();
+    p->Reset(kPageLocal, serial);
+    p->InitPlainLocalSlots(layout, function);  // cannot fail: the buffer has room
+    m_table[uint32_t(n)] = p;
+    number = n;
+    return p;
   }
   // The one stored copy of a slot-type list; it lives as long as the manager, so pages
   // (pooled ones included) may point at it.
