@@ -47,14 +47,17 @@ constexpr int32_t kFrameSystemCall = 20;
   X(BITNOT)                                                                                                         \
   X(ADD)                                                                                                            \
   X(SUB)                                                                                                            \
-  X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN)      \
-      X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) \
-          X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+  X(MUL)                                                                                                            \
+  X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA)    \
+      X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) \
+          X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
-// Position of each inline instruction in the list above, from 1; 0 for the handlers.
-constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
+// Position of each inline instruction in the list above, from 1; 0 for the handlers. It
+// has a row for every 16-bit code, so a dispatch needs no range test.
+constexpr size_t kCodeSpan = 0x10000;
+constexpr std::array<uint8_t, kCodeSpan> BuildInlineIndex()
 {
-  std::array<uint8_t, kOpcodeSpan> index{};
+  std::array<uint8_t, kCodeSpan> index{};
   uint8_t next = 0;
 #define BRENVIK_VM_INDEX_ROW(name) index[int(Opcode::name)] = ++next;
   BRENVIK_VM_INLINE_OPS(BRENVIK_VM_INDEX_ROW)
@@ -62,7 +65,7 @@ constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
   return index;
 }
 
-constexpr std::array<uint8_t, kOpcodeSpan> kInlineIndex = BuildInlineIndex();
+constexpr std::array<uint8_t, kCodeSpan> kInlineIndex = BuildInlineIndex();
 
 constexpr uint16_t kPush = uint16_t(Opcode::PUSH);
 constexpr uint16_t kRef = uint16_t(Opcode::REF);
@@ -159,12 +162,23 @@ void CHelvoVM::Interpret()
   int32_t *localSlots, *structSlots, *globalSlots;
   uint32_t localCount, structCount, globalCount;
   bool profiling;  // a running profiler counts calls in the handlers' page pushes
+  // The page table as of the last load: only handlers and a frame made the long way add
+  // rows, and a load follows both.
+  CPage* const* table;
+  uint32_t tableSize;
+#define VM_PAGE_AT(number) (uint32_t(number) < tableSize ? table[uint32_t(number)] : nullptr)
+#define VM_LOAD_TABLE()                        \
+  do {                                         \
+    table = m_pages.Table();                   \
+    tableSize = uint32_t(m_pages.TableSize()); \
+  } while (0)
   auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
-    CPage* page = m_pages.GetPage(number);
+    CPage* page = VM_PAGE_AT(number);
     slots = page ? page->Data().Slots() : nullptr;
     count = page ? page->SlotCount() : 0;
   };
   auto loadFrame = [&]() VM_INLINE {
+    VM_LOAD_TABLE();
     localOn = m_localPages.Count() != 0;
     localNo = localOn ? m_localPages.Top() : -1;
     pageOf(localNo, localSlots, localCount);
@@ -193,15 +207,7 @@ void CHelvoVM::Interpret()
   static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-  // The same labels by opcode, so a dispatch reads one table; the last row takes the
-  // numbers past the table.
-  static const std::array<const void*, kOpcodeSpan + 1> kByOpcode = [] {
-    std::array<const void*, kOpcodeSpan + 1> byOpcode{};
-    for (int i = 0; i < kOpcodeSpan; ++i) byOpcode[size_t(i)] = kLabels[kInlineIndex[size_t(i)]];
-    byOpcode[kOpcodeSpan] = kLabels[0];
-    return byOpcode;
-  }();
-#define VM_DISPATCH() goto* kByOpcode[op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)]
+#define VM_DISPATCH() goto* kLabels[kInlineIndex[op]]
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch
@@ -279,7 +285,7 @@ void CHelvoVM::Interpret()
   VM_CASE(name)                                                       \
   {                                                                   \
     VM_NEED(3);                                                       \
-    CPage* page = m_pages.GetPage(sp[-3]);                            \
+    CPage* page = VM_PAGE_AT(sp[-3]);                                 \
     if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
     int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
     slot = arith::f(slot, sp[-1]);                                    \
@@ -386,7 +392,7 @@ dispatch:
     VM_CASE(REF)
     {
       VM_NEED(2);
-      CPage* page = m_pages.GetPage(sp[-2]);
+      CPage* page = VM_PAGE_AT(sp[-2]);
       if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
       sp[-2] = page->Data().Slots()[uint32_t(sp[-1])];
       --sp;
@@ -448,7 +454,7 @@ dispatch:
     VM_CASE(ASSIGN)
     {
       VM_NEED(3);
-      CPage* page = m_pages.GetPage(sp[-3]);
+      CPage* page = VM_PAGE_AT(sp[-3]);
       if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler;
       page->Data().Slots()[uint32_t(sp[-2])] = sp[-1];
       sp[-3] = sp[-1];
@@ -471,7 +477,7 @@ dispatch:
     VM_CASE(DEC)
     {
       VM_NEED(2);
-      CPage* page = m_pages.GetPage(sp[-2]);
+      CPage* page = VM_PAGE_AT(sp[-2]);
       if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
       int32_t& slot = page->Data().Slots()[uint32_t(sp[-1])];
       slot = int32_t(uint32_t(slot) + (op == uint32_t(Opcode::INC) ? 1u : ~0u));
@@ -526,7 +532,8 @@ dispatch:
           ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
           goto handled;
         }
-        page = m_pages.GetPage(local);
+        VM_LOAD_TABLE();
+        page = VM_PAGE_AT(local);
       }
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
@@ -551,7 +558,7 @@ dispatch:
               CIntStack::kCapacity)
         goto handler;
       const int32_t object = sp[-call.cells - 1];
-      CPage* const objectPage = m_pages.GetPage(object);  // none for -1, the null object
+      CPage* const objectPage = VM_PAGE_AT(object);  // none for -1, the null object
       if (!objectPage) goto handler;
       sp -= call.cells + 1;
       ip += 6;
@@ -564,7 +571,8 @@ dispatch:
           ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
           goto handled;
         }
-        page = m_pages.GetPage(local);
+        VM_LOAD_TABLE();
+        page = VM_PAGE_AT(local);
       }
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
@@ -597,17 +605,17 @@ dispatch:
       const int32_t r = m_returns.Top();
       if (uint32_t(r) >= size) goto handler;
       const int32_t frame = m_localPages.Top();
-      const CPage* page = m_pages.GetPage(frame);
+      CPage* const page = VM_PAGE_AT(frame);
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
       const int32_t below = m_localPages.At(frames - 2);
-      CPage* const belowPage = m_pages.GetPage(below);  // none for -1, a frame without a page
+      CPage* const belowPage = VM_PAGE_AT(below);  // none for -1, a frame without a page
       if (below != -1 && !belowPage) goto handler;
       if (kind == kFrameMethod) {
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
-        const CPage* object = m_pages.GetPage(m_structPages.Top());
+        const CPage* object = VM_PAGE_AT(m_structPages.Top());
         if (!object || object->RefCount() < 2) goto handler;
-        if (structs > 1 && !m_pages.GetPage(m_structPages.At(structs - 2))) goto handler;
+        if (structs > 1 && !VM_PAGE_AT(m_structPages.At(structs - 2))) goto handler;
         PopStructPage();
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
@@ -615,7 +623,7 @@ dispatch:
       m_frameKinds.Pop(&popped);
       m_localPages.Pop(&popped);
       m_localPage = belowPage;
-      m_pages.ReleaseFrame(frame);
+      m_pages.ReleaseFrame(frame, page);
       m_returns.Pop(&popped);
       if (kind == kFrameMethod) {
         loadFrame();
@@ -686,6 +694,8 @@ done:
 #undef VM_THEN_BRANCH
 #undef VM_THEN_POP
 #undef VM_PAGE_PUSH
+#undef VM_PAGE_AT
+#undef VM_LOAD_TABLE
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();

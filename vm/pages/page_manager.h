@@ -94,9 +94,10 @@ public:
   bool ReleasePage(int32_t number);
   // Release, with the usual end of a call first: a local page of plain slots held once
   // goes straight back to the pool, as Release would put it.
-  bool ReleaseFrame(int32_t number)
+  bool ReleaseFrame(int32_t number) { return ReleaseFrame(number, GetPage(number)); }
+  // The same for a caller that has looked the page up (GetPage(number)).
+  bool ReleaseFrame(int32_t number, CPage* p)
   {
-    CPage* p = GetPage(number);
     if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1 || !m_cache.HasRoom() ||
         m_freeNumbers.size() == m_freeNumbers.capacity())
       return Release(number);
@@ -123,6 +124,9 @@ public:
   int32_t CountPages() const;
   int64_t TotalDataSize() const;
   size_t TableSize() const { return m_table.size(); }
+  // The rows behind GetPage, for a caller that looks pages up many times between changes
+  // of the table's size; valid until a page number past TableSize is handed out.
+  CPage* const* Table() const { return m_table.data(); }
   size_t PoolSize() const { return m_cache.Size(); }
 
   int32_t GlobalPageNumber() const { return m_globalPage; }
