@@ -30,6 +30,7 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 // jump. Below that many bytes from the code end the loop hands every instruction to its
 // handler, so no inline step tests the end.
 constexpr ptrdiff_t kLongestStep = 14;
+static_assert((CIntStack::kCapacity & (CIntStack::kCapacity - 1)) == 0);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
@@ -510,9 +511,9 @@ dispatch:
 
     // Calls of functions whose frames hold plain slots only: the handler's steps in its
     // order, with every check that could fail made before the first change. A running
-    // profiler counts calls in the handler's page push. The frame stacks fill together or
-    // not at all as far as the loop cares: one test of their counts or-ed (all are
-    // non-negative) says whether any is full.
+    // profiler counts calls in the handler's page push. One test says whether any frame
+    // stack is full: the counts are non-negative and the capacity a power of two, so their
+    // or reaches it exactly when one of them does.
     VM_CASE(CALLFUNC)
     {
       const uint32_t n = uint32_t(Word(ip + 2));
