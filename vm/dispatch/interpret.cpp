@@ -26,30 +26,39 @@ namespace korv43vm {
 namespace {
 
 constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
+// The most bytes an inline step reads from its start: PUSH k, a compare and a conditional
+// jump. Below that many bytes from the code end the loop hands every instruction to its
+// handler, so no inline step tests the end.
+constexpr ptrdiff_t kLongestStep = 14;
+static_assert((CIntStack::kCapacity & (CIntStack::kCapacity - 1)) == 0);
 constexpr int32_t kFrameSystemCall = 20;
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                      \
-  X(PUSH)                                                                                                             \
-  X(POP)                                                                                                              \
-  X(REF)                                                                                                              \
-  X(PUSH_GLOBAL_PAGE)                                                                                                 \
-  X(PUSH_LOCAL_PAGE)                                                                                                  \
-  X(PUSH_STRUCT_PAGE)                                                                                                 \
-  X(DUP)                                                                                                              \
-  X(SWAP)                                                                                                             \
-  X(NEG)                                                                                                              \
-  X(NOT)                                                                                                              \
-  X(BITNOT)                                                                                                           \
-  X(ADD)                                                                                                              \
-  X(SUB) X(MUL) X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) \
-      X(PLUSA) X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP)   \
-          X(JUMPZ) X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                    \
+  X(PUSH)                                                                                                           \
+  X(POP)                                                                                                            \
+  X(REF)                                                                                                            \
+  X(PUSH_GLOBAL_PAGE)                                                                                               \
+  X(PUSH_LOCAL_PAGE)                                                                                                \
+  X(PUSH_STRUCT_PAGE)                                                                                               \
+  X(DUP)                                                                                                            \
+  X(SWAP)                                                                                                           \
+  X(NEG)                                                                                                            \
+  X(NOT)                                                                                                            \
+  X(BITNOT)                                                                                                         \
+  X(ADD)                                                                                                            \
+  X(SUB)                                                                                                            \
+  X(MUL)                                                                                                            \
+  X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA)    \
+      X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) \
+          X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
 
-// Position of each inline instruction in the list above, from 1; 0 for the handlers.
-constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
+// Position of each inline instruction in the list above, from 1; 0 for the handlers. It
+// has a row for every 16-bit code, so a dispatch needs no range test.
+constexpr size_t kCodeSpan = 0x10000;
+constexpr std::array<uint8_t, kCodeSpan> BuildInlineIndex()
 {
-  std::array<uint8_t, kOpcodeSpan> index{};
+  std::array<uint8_t, kCodeSpan> index{};
   uint8_t next = 0;
 #define BRENVIK_VM_INDEX_ROW(name) index[int(Opcode::name)] = ++next;
   BRENVIK_VM_INLINE_OPS(BRENVIK_VM_INDEX_ROW)
@@ -57,7 +66,7 @@ constexpr std::array<uint8_t, kOpcodeSpan> BuildInlineIndex()
   return index;
 }
 
-constexpr std::array<uint8_t, kOpcodeSpan> kInlineIndex = BuildInlineIndex();
+constexpr std::array<uint8_t, kCodeSpan> kInlineIndex = BuildInlineIndex();
 
 constexpr uint16_t kPush = uint16_t(Opcode::PUSH);
 constexpr uint16_t kRef = uint16_t(Opcode::REF);
@@ -125,6 +134,7 @@ void CHelvoVM::Interpret()
   const uint8_t* const start = m_codeStart;
   const uint8_t* const end = m_codeEnd;
   const size_t size = size_t(end - start);
+  const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
   const uint8_t* ip;
   int32_t* cells;
   int32_t* sp;    // one past the top cell
@@ -152,12 +162,24 @@ void CHelvoVM::Interpret()
   int32_t localNo, structNo, globalNo;
   int32_t *localSlots, *structSlots, *globalSlots;
   uint32_t localCount, structCount, globalCount;
+  bool profiling;  // a running profiler counts calls in the handlers' page pushes
+  // The page table as of the last load: only handlers and a frame made the long way add
+  // rows, and a load follows both.
+  CPage* const* table;
+  uint32_t tableSize;
+#define VM_PAGE_AT(number) (uint32_t(number) < tableSize ? table[uint32_t(number)] : nullptr)
+#define VM_LOAD_TABLE()                        \
+  do {                                         \
+    table = m_pages.Table();                   \
+    tableSize = uint32_t(m_pages.TableSize()); \
+  } while (0)
   auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
-    CPage* page = m_pages.GetPage(number);
+    CPage* page = VM_PAGE_AT(number);
     slots = page ? page->Data().Slots() : nullptr;
     count = page ? page->SlotCount() : 0;
   };
   auto loadFrame = [&]() VM_INLINE {
+    VM_LOAD_TABLE();
     localOn = m_localPages.Count() != 0;
     localNo = localOn ? m_localPages.Top() : -1;
     pageOf(localNo, localSlots, localCount);
@@ -167,6 +189,7 @@ void CHelvoVM::Interpret()
   };
   auto loadPages = [&]() VM_INLINE {
     loadFrame();
+    profiling = m_profiler->IsOn();
     globalNo = m_globalPageNo;
     pageOf(globalNo, globalSlots, globalCount);
   };
@@ -185,15 +208,7 @@ void CHelvoVM::Interpret()
   static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-  // The same labels by opcode, so a dispatch reads one table; the last row takes the
-  // numbers past the table.
-  static const std::array<const void*, kOpcodeSpan + 1> kByOpcode = [] {
-    std::array<const void*, kOpcodeSpan + 1> byOpcode{};
-    for (int i = 0; i < kOpcodeSpan; ++i) byOpcode[size_t(i)] = kLabels[kInlineIndex[size_t(i)]];
-    byOpcode[kOpcodeSpan] = kLabels[0];
-    return byOpcode;
-  }();
-#define VM_DISPATCH() goto* kByOpcode[op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)]
+#define VM_DISPATCH() goto* kLabels[kInlineIndex[op]]
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch
@@ -207,10 +222,8 @@ void CHelvoVM::Interpret()
       if (m_stepsLeft == 0) goto outOfSteps; \
       --m_stepsLeft;                         \
     }                                        \
-    if (end - ip < 2) goto codeEnd;          \
-    uint16_t code;                           \
-    std::memcpy(&code, ip, 2);               \
-    op = code;                               \
+    if (ip >= inlineEnd) goto nearEnd;       \
+    op = Code16(ip);                         \
     VM_DISPATCH();                           \
   } while (0)
 
@@ -228,7 +241,7 @@ void CHelvoVM::Interpret()
   // A compare's result on top (already placed), its instruction len bytes long: a JUMPZ or
   // JUMPNZ right after it runs in the same step when it would succeed on its own.
 #define VM_THEN_BRANCH(len)                        \
-  if (kFuses && end - ip >= (len) + 6) {           \
+  if (kFuses) {                                    \
     const uint16_t jump = Code16(ip + (len));      \
     if (jump == kJumpZ || jump == kJumpNZ) {       \
       if ((sp[-1] == 0) != (jump == kJumpZ)) {     \
@@ -255,11 +268,11 @@ void CHelvoVM::Interpret()
     VM_NEXT();                         \
   }
   // An assignment's result left on top: a POP right after it drops it in the same step.
-#define VM_THEN_POP()                                      \
-  if (kFuses && end - ip >= 4 && Code16(ip + 2) == kPop) { \
-    --sp;                                                  \
-    ip += 4;                                               \
-    VM_NEXT();                                             \
+#define VM_THEN_POP()                     \
+  if (kFuses && Code16(ip + 2) == kPop) { \
+    --sp;                                 \
+    ip += 4;                              \
+    VM_NEXT();                            \
   }
 #define VM_UNARY(name, f)      \
   VM_CASE(name)                \
@@ -273,7 +286,7 @@ void CHelvoVM::Interpret()
   VM_CASE(name)                                                       \
   {                                                                   \
     VM_NEED(3);                                                       \
-    CPage* page = m_pages.GetPage(sp[-3]);                            \
+    CPage* page = VM_PAGE_AT(sp[-3]);                                 \
     if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
     int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
     slot = arith::f(slot, sp[-1]);                                    \
@@ -287,34 +300,34 @@ void CHelvoVM::Interpret()
   // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
   // them as one read or change of slot k, when each instruction would succeed on its own;
   // only where nothing counts instructions, so a single step stays one instruction.
-#define VM_PAGE_PUSH(number, slots, count)                                     \
-  do {                                                                         \
-    const int32_t pageNo = (number);                                           \
-    if (kFuses && end - ip >= 8 && Code16(ip + 2) == kPush && sp + 1 < room) { \
-      const int32_t k = Word(ip + 4);                                          \
-      if (end - ip >= 10 && uint32_t(k) < (count)) {                           \
-        const uint16_t next = Code16(ip + 8);                                  \
-        if (next == kRef) {                                                    \
-          *sp++ = (slots)[uint32_t(k)];                                        \
-          ip += 10;                                                            \
-          VM_NEXT();                                                           \
-        }                                                                      \
-        if (next == kInc || next == kDec) {                                    \
-          int32_t& slot = (slots)[uint32_t(k)];                                \
-          slot = int32_t(uint32_t(slot) + (next == kInc ? 1u : ~0u));          \
-          ip += 10;                                                            \
-          VM_NEXT();                                                           \
-        }                                                                      \
-      }                                                                        \
-      sp[0] = pageNo;                                                          \
-      sp[1] = k;                                                               \
-      sp += 2;                                                                 \
-      ip += 8;                                                                 \
-      VM_NEXT();                                                               \
-    }                                                                          \
-    *sp++ = pageNo;                                                            \
-    ip += 2;                                                                   \
-    VM_NEXT();                                                                 \
+#define VM_PAGE_PUSH(number, slots, count)                            \
+  do {                                                                \
+    const int32_t pageNo = (number);                                  \
+    if (kFuses && Code16(ip + 2) == kPush && sp + 1 < room) {         \
+      const int32_t k = Word(ip + 4);                                 \
+      if (uint32_t(k) < (count)) {                                    \
+        const uint16_t next = Code16(ip + 8);                         \
+        if (next == kRef) {                                           \
+          *sp++ = (slots)[uint32_t(k)];                               \
+          ip += 10;                                                   \
+          VM_NEXT();                                                  \
+        }                                                             \
+        if (next == kInc || next == kDec) {                           \
+          int32_t& slot = (slots)[uint32_t(k)];                       \
+          slot = int32_t(uint32_t(slot) + (next == kInc ? 1u : ~0u)); \
+          ip += 10;                                                   \
+          VM_NEXT();                                                  \
+        }                                                             \
+      }                                                               \
+      sp[0] = pageNo;                                                 \
+      sp[1] = k;                                                      \
+      sp += 2;                                                        \
+      ip += 8;                                                        \
+      VM_NEXT();                                                      \
+    }                                                                 \
+    *sp++ = pageNo;                                                   \
+    ip += 2;                                                          \
+    VM_NEXT();                                                        \
   } while (0)
 
   // The first instruction: Step and nested runs count it like every later one.
@@ -323,10 +336,8 @@ void CHelvoVM::Interpret()
       if (m_stepsLeft == 0) goto outOfSteps;
       --m_stepsLeft;
     }
-    if (end - ip < 2) goto codeEnd;
-    uint16_t code;
-    std::memcpy(&code, ip, 2);
-    op = code;
+    if (ip >= inlineEnd) goto nearEnd;
+    op = Code16(ip);
     VM_DISPATCH();
   } else {
     VM_NEXT();
@@ -339,11 +350,11 @@ dispatch:
 
     VM_CASE(PUSH)
     {
-      if (end - ip < 6 || sp >= room) goto handler;
+      if (sp >= room) goto handler;
       const int32_t k = Word(ip + 2);
       // With a cell below, PUSH k and the integer operator after it run as one step; a
       // compare may take its conditional jump along.
-      if (kFuses && end - ip >= 8 && sp > cells) {
+      if (kFuses && sp > cells) {
         const uint16_t next = Code16(ip + 6);
         const PushThen then = next < kOpcodeSpan ? kPushThen[next] : PushThen::kNone;
         if (then != PushThen::kNone) {
@@ -382,7 +393,7 @@ dispatch:
     VM_CASE(REF)
     {
       VM_NEED(2);
-      CPage* page = m_pages.GetPage(sp[-2]);
+      CPage* page = VM_PAGE_AT(sp[-2]);
       if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
       sp[-2] = page->Data().Slots()[uint32_t(sp[-1])];
       --sp;
@@ -444,7 +455,7 @@ dispatch:
     VM_CASE(ASSIGN)
     {
       VM_NEED(3);
-      CPage* page = m_pages.GetPage(sp[-3]);
+      CPage* page = VM_PAGE_AT(sp[-3]);
       if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler;
       page->Data().Slots()[uint32_t(sp[-2])] = sp[-1];
       sp[-3] = sp[-1];
@@ -467,7 +478,7 @@ dispatch:
     VM_CASE(DEC)
     {
       VM_NEED(2);
-      CPage* page = m_pages.GetPage(sp[-2]);
+      CPage* page = VM_PAGE_AT(sp[-2]);
       if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
       int32_t& slot = page->Data().Slots()[uint32_t(sp[-1])];
       slot = int32_t(uint32_t(slot) + (op == uint32_t(Opcode::INC) ? 1u : ~0u));
@@ -477,7 +488,6 @@ dispatch:
     }
     VM_CASE(JUMP)
     {
-      if (end - ip < 6) goto handler;
       const int32_t target = Word(ip + 2);
       if (uint32_t(target) >= size) goto handler;
       ip = start + target;
@@ -486,7 +496,6 @@ dispatch:
     VM_CASE(JUMPZ)
     VM_CASE(JUMPNZ)
     {
-      if (end - ip < 6) goto handler;
       VM_NEED(1);
       const bool onZero = op == uint32_t(Opcode::JUMPZ);
       if ((sp[-1] == 0) == onZero) {
@@ -502,33 +511,39 @@ dispatch:
 
     // Calls of functions whose frames hold plain slots only: the handler's steps in its
     // order, with every check that could fail made before the first change. A running
-    // profiler counts calls in the handler's page push.
+    // profiler counts calls in the handler's page push. One test says whether any frame
+    // stack is full: the counts are non-negative and the capacity a power of two, so their
+    // or reaches it exactly when one of them does.
     VM_CASE(CALLFUNC)
     {
-      if (end - ip < 6) goto handler;
       const uint32_t n = uint32_t(Word(ip + 2));
-      if (n >= m_plainCalls.size()) goto handler;
+      if (n >= m_plainCalls.size() || profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
-      if (!call.plain || sp - cells < call.arguments || uint32_t(call.address) >= size || m_localPages.IsFull() ||
-          m_frameKinds.IsFull() || m_returns.IsFull() || m_profiler->IsOn())
+      if (size_t(sp - cells) < size_t(call.cells) ||
+          (m_localPages.Count() | m_frameKinds.Count() | m_returns.Count()) >= CIntStack::kCapacity)
         goto handler;
-      sp -= call.arguments;
+      sp -= call.cells;
       ip += 6;
-      store();
-      const int32_t local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
-      if (local < 0) {
-        ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
-        goto handled;
+      int32_t local;
+      CPage* page = m_pages.CreatePooledFrame(int32_t(n), *call.layout, local);
+      if (!page) {
+        store();
+        local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
+        if (local < 0) {
+          ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
+          goto handled;
+        }
+        VM_LOAD_TABLE();
+        page = VM_PAGE_AT(local);
       }
-      CPage* page = m_pages.GetPage(local);
       // The deepest cell is slot 0; a frame without slots has no buffer.
-      CopyCells(page->Data().Slots(), sp, call.arguments);
+      CopyCells(page->Data().Slots(), sp, call.cells);
       m_localPages.Push(local);
       m_localPage = page;
-      localOn = true;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
+      localOn = true;
       m_frameKinds.Push(kFrameFunction);
       m_returns.Push(int32_t(ip - start));
       ip = start + call.address;
@@ -536,38 +551,45 @@ dispatch:
     }
     VM_CASE(CALLMETHOD)
     {
-      if (end - ip < 6) goto handler;
       const uint32_t n = uint32_t(Word(ip + 2));
-      if (n >= m_plainCalls.size()) goto handler;
+      if (n >= m_plainCalls.size() || profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
-      if (!call.plain || sp - cells < call.arguments + 1 || uint32_t(call.address) >= size || m_localPages.IsFull() ||
-          m_structPages.IsFull() || m_frameKinds.IsFull() || m_returns.IsFull() || m_profiler->IsOn())
+      if (size_t(sp - cells) <= size_t(call.cells) ||
+          (m_localPages.Count() | m_structPages.Count() | m_frameKinds.Count() | m_returns.Count()) >=
+              CIntStack::kCapacity)
         goto handler;
-      const int32_t object = sp[-call.arguments - 1];
-      if (object == -1 || !m_pages.GetPage(object)) goto handler;
-      sp -= call.arguments + 1;
+      const int32_t object = sp[-call.cells - 1];
+      CPage* const objectPage = VM_PAGE_AT(object);  // none for -1, the null object
+      if (!objectPage) goto handler;
+      sp -= call.cells + 1;
       ip += 6;
-      store();
-      const int32_t local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
-      if (local < 0) {
-        ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
-        goto handled;
+      int32_t local;
+      CPage* page = m_pages.CreatePooledFrame(int32_t(n), *call.layout, local);
+      if (!page) {
+        store();
+        local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
+        if (local < 0) {
+          ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
+          goto handled;
+        }
+        VM_LOAD_TABLE();
+        page = VM_PAGE_AT(local);
       }
-      CPage* page = m_pages.GetPage(local);
       page->SetOwnerObject(object);
-      CopyCells(page->Data().Slots(), sp + 1, call.arguments);
+      CopyCells(page->Data().Slots(), sp + 1, call.cells);
       m_localPages.Push(local);
       m_localPage = page;
-      localOn = true;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
+      localOn = true;
       m_structPages.Push(object);
       m_pages.AddRef(object);
-      m_structPage = m_pages.GetPage(object);
-      structOn = true;
+      m_structPage = objectPage;
       structNo = object;
-      pageOf(object, structSlots, structCount);
+      structSlots = objectPage->Data().Slots();
+      structCount = objectPage->SlotCount();
+      structOn = true;
       m_frameKinds.Push(kFrameMethod);
       m_returns.Push(int32_t(ip - start));
       ip = start + call.address;
@@ -577,33 +599,40 @@ dispatch:
     // from a method, one of the object's several references) runs nothing.
     VM_CASE(RETURN)
     {
-      if (m_frameKinds.Count() == 0 || m_returns.Count() == 0 || m_localPages.Count() < 2 || m_profiler->IsOn())
-        goto handler;
+      const int frames = m_localPages.Count();
+      if (profiling || frames < 2 || m_frameKinds.Count() == 0 || m_returns.Count() == 0) goto handler;
       const int32_t kind = m_frameKinds.Top();
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
       const int32_t r = m_returns.Top();
       if (uint32_t(r) >= size) goto handler;
-      const CPage* page = m_pages.GetPage(m_localPages.Top());
+      const int32_t frame = m_localPages.Top();
+      CPage* const page = VM_PAGE_AT(frame);
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
-      const int32_t below = m_localPages.At(m_localPages.Count() - 2);
-      if (below != -1 && !m_pages.GetPage(below)) goto handler;
+      const int32_t below = m_localPages.At(frames - 2);
+      CPage* const belowPage = VM_PAGE_AT(below);  // none for -1, a frame without a page
+      if (below != -1 && !belowPage) goto handler;
       if (kind == kFrameMethod) {
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
-        const CPage* object = m_pages.GetPage(m_structPages.Top());
+        const CPage* object = VM_PAGE_AT(m_structPages.Top());
         if (!object || object->RefCount() < 2) goto handler;
-        if (structs > 1 && !m_pages.GetPage(m_structPages.At(structs - 2))) goto handler;
+        if (structs > 1 && !VM_PAGE_AT(m_structPages.At(structs - 2))) goto handler;
         PopStructPage();
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
       int32_t popped;
       m_frameKinds.Pop(&popped);
-      const int32_t frame = m_localPages.Top();
       m_localPages.Pop(&popped);
-      m_localPage = below == -1 ? nullptr : m_pages.GetPage(below);
-      m_pages.ReleaseFrame(frame);
+      m_localPage = belowPage;
+      m_pages.ReleaseFrame(frame, page);
       m_returns.Pop(&popped);
-      loadFrame();
+      if (kind == kFrameMethod) {
+        loadFrame();
+      } else {
+        localNo = below;
+        localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
+        localCount = belowPage ? belowPage->SlotCount() : 0;
+      }
       ip = start + r;
       VM_NEXT();
     }
@@ -636,6 +665,12 @@ handled:
   if (!goesOn()) return;
   VM_NEXT();
 
+  // The last bytes of the code: each instruction through its handler, which tests the end.
+nearEnd:
+  if (end - ip < 2) goto codeEnd;
+  op = Code16(ip);
+  goto handler;
+
 codeEnd:
   store();
   ReportCodeEnd();
@@ -660,6 +695,8 @@ done:
 #undef VM_THEN_BRANCH
 #undef VM_THEN_POP
 #undef VM_PAGE_PUSH
+#undef VM_PAGE_AT
+#undef VM_LOAD_TABLE
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();

@@ -316,11 +316,12 @@ private:
   std::vector<std::vector<SlotDecl>> m_structSlots;
   std::vector<SlotDecl> m_globalSlots;
   // Per function, what the loop's inline call needs: a frame of plain slots only (its
-  // page is made and dropped without running anything) with room for the arguments.
+  // page is made and dropped without running anything) with room for the arguments, and
+  // an address inside the code. Both are checked once here; a call that fails either has
+  // -1 cells, which no stack depth satisfies, so it always goes to the handler.
   struct PlainCall {
     int32_t address = -1;
-    int32_t arguments = 0;
-    bool plain = false;
+    int32_t cells = -1;                            // argument cells taken from the stack
     const std::vector<int32_t>* layout = nullptr;  // the slot types, shared by its frames
   };
   std::vector<PlainCall> m_plainCalls;

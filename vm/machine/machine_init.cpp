@@ -135,10 +135,12 @@ void CHelvoVM::Prepare(const ProgramView& program)
     const CFunction& f = (*program.functions)[i];
     PlainCall& call = m_plainCalls[i];
     call.address = f.address;
-    call.arguments = f.argumentSlots < 0 ? 0 : f.argumentSlots;
-    call.plain = size_t(call.arguments) <= m_functionSlots[i].size() && call.arguments <= kMaxArgumentCells;
-    for (const SlotDecl& d : m_functionSlots[i]) call.plain = call.plain && IsPlainTypeCode(d.type);
-    if (call.plain) {
+    const int32_t arguments = f.argumentSlots < 0 ? 0 : f.argumentSlots;
+    bool plain = size_t(arguments) <= m_functionSlots[i].size() && arguments <= kMaxArgumentCells &&
+                 uint32_t(f.address) < program.codeSize;
+    for (const SlotDecl& d : m_functionSlots[i]) plain = plain && IsPlainTypeCode(d.type);
+    if (plain) {
+      call.cells = arguments;
       std::vector<int32_t> types;
       types.reserve(m_functionSlots[i].size());
       for (const SlotDecl& d : m_functionSlots[i]) types.push_back(d.type);

@@ -46,6 +46,14 @@ public:
   // Put for a pool known to have room (HasRoom), with nothing to delete.
   bool HasRoom() const { return m_pool.size() < kCapacity && m_pool.size() < m_pool.capacity(); }
   void PutWithRoom(CPage* page) { m_pool.emplace_back(page); }
+  // The page Get would hand out next (null when the pool is empty), and taking it out.
+  CPage* Last() const { return m_pool.empty() ? nullptr : m_pool.back().get(); }
+  CPage* TakeLast()
+  {
+    CPage* page = m_pool.back().release();
+    m_pool.pop_back();
+    return page;
+  }
 
 private:
   CPageManager* m_manager;
@@ -86,9 +94,10 @@ public:
   bool ReleasePage(int32_t number);
   // Release, with the usual end of a call first: a local page of plain slots held once
   // goes straight back to the pool, as Release would put it.
-  bool ReleaseFrame(int32_t number)
+  bool ReleaseFrame(int32_t number) { return ReleaseFrame(number, GetPage(number)); }
+  // The same for a caller that has looked the page up (GetPage(number)).
+  bool ReleaseFrame(int32_t number, CPage* p)
   {
-    CPage* p = GetPage(number);
     if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1 || !m_cache.HasRoom() ||
         m_freeNumbers.size() == m_freeNumbers.capacity())
       return Release(number);
@@ -115,6 +124,9 @@ public:
   int32_t CountPages() const;
   int64_t TotalDataSize() const;
   size_t TableSize() const { return m_table.size(); }
+  // The rows behind GetPage, for a caller that looks pages up many times between changes
+  // of the table's size; valid until a page number past TableSize is handed out.
+  CPage* const* Table() const { return m_table.data(); }
   size_t PoolSize() const { return m_cache.Size(); }
 
   int32_t GlobalPageNumber() const { return m_globalPage; }
@@ -139,6 +151,26 @@ public:
       return -1;
     }
     return n;
+  }
+  // CreatePlainLocalPage's usual case in one inline step: a free number and a pooled page
+  // whose buffer holds the slots without growing. The same number, serial and page object;
+  // null, with nothing changed, where that case does not hold.
+  CPage* CreatePooledFrame(int32_t function, const std::vector<int32_t>& layout, int32_t& number)
+  {
+    CPage* p = m_cache.Last();
+    if (!p || m_freeNumbers.empty()) return nullptr;
+    const int32_t n = m_freeNumbers.back();
+    const size_t bytes = layout.size() * 4;
+    if (uint32_t(n) >= m_table.size() || m_table[uint32_t(n)] || (bytes && bytes >= p->Data().Memory().Capacity()))
+      return nullptr;
+    const int32_t serial = NextSerial();
+    m_cache.TakeLast();
+    m_freeNumbers.pop_back();
+    p->Reset(kPageLocal, serial);
+    p->InitPlainLocalSlots(layout, function);  // cannot fail: the buffer has room
+    m_table[uint32_t(n)] = p;
+    number = n;
+    return p;
   }
   // The one stored copy of a slot-type list; it lives as long as the manager, so pages
   // (pooled ones included) may point at it.

@@ -4,6 +4,7 @@
 // same texts, stack, pointer and page contents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -44,6 +45,9 @@ struct Outcome {
   int32_t offset = 0;
   int32_t state = 0;
   std::vector<std::vector<int32_t>> pages;  // slots of each page, empty for no page
+  // Serial and reference count of each page, then the serial counter and the pool size:
+  // calls made inline must number, count and pool their frames as the handlers do.
+  std::vector<int32_t> bookkeeping;
 
   bool operator==(const Outcome&) const = default;
 };
@@ -60,7 +64,11 @@ Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
     std::vector<int32_t> slots;
     if (page) slots.assign(page->Data().Slots(), page->Data().Slots() + page->SlotCount());
     o.pages.push_back(std::move(slots));
+    o.bookkeeping.push_back(page ? page->Serial() : 0);
+    o.bookkeeping.push_back(page ? page->RefCount() : 0);
   }
+  o.bookkeeping.push_back(vm.Pages().SerialCounter());
+  o.bookkeeping.push_back(int32_t(vm.Pages().PoolSize()));
   return o;
 }
 
@@ -100,6 +108,64 @@ const char kDeclarations[] = R"(
     PUSH n
     REF
     CALLFUNC deep
+    RETURN
+  end
+  function fib int(n: int)
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    PUSH 2
+    LT
+    JUMPZ @recurse
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    RETURN
+  recurse:
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    PUSH 1
+    SUB
+    CALLFUNC fib
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    PUSH 2
+    SUB
+    CALLFUNC fib
+    ADD
+    RETURN
+  end
+  function wide int(a: int)
+    local b: int
+    local c: int
+    local d: int
+    local e: int
+    PUSH_LOCAL_PAGE
+    PUSH e
+    PUSH_LOCAL_PAGE
+    PUSH a
+    REF
+    ASSIGN
+    RETURN
+  end
+  function none int()
+    PUSH 7
+    RETURN
+  end
+  function S@Twice int(v: int)
+    PUSH_STRUCT_PAGE
+    PUSH x
+    PUSH_LOCAL_PAGE
+    PUSH v
+    REF
+    CALLFUNC wide
+    PLUSA
+    POP
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
     RETURN
   end
   function S@Add int(v: int)
@@ -238,6 +304,14 @@ const std::vector<Case>& Cases()
                                 "PUSH 3\nCALLMETHOD S@Add\n" + kObj +
                                 "PUSH 4\nCALLMETHOD S@Add\nPUSH 0\nNEW\nDUP\n"
                                 "PUSH 5\nCALLMETHOD S@Add"},
+      // Frames from the pool, from a pooled page too small for them, from an empty pool, a
+      // frame without slots, a function call inside a method.
+      {"recursive calls", "PUSH 9\nCALLFUNC fib\nPUSH 1\nCALLFUNC fib\nPUSH 3\nCALLFUNC fib"},
+      {"frames of growing size",
+       "PUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC wide\nCALLFUNC none\nPUSH 4\nCALLFUNC fib\n"
+       "PUSH 3\nPUSH 1\nCALLFUNC two\nPUSH 6\nCALLFUNC wide"},
+      {"function calls inside methods", kObj + "PUSH 3\nCALLMETHOD S@Twice\n" + kObj + "PUSH 4\nCALLMETHOD S@Twice\n" +
+                                            kObj + "PUSH 1\nCALLMETHOD S@Add"},
       {"call underflow", "PUSH 1\nCALLFUNC two"},
       {"call of no function", "CALLFUNC 999"},
       {"calls past the frame limit", "PUSH 0\nCALLFUNC deep"},
@@ -409,6 +483,8 @@ TEST(FastPaths, RandomProgramsRunAsThroughTheHandlers)
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     RandomProgram p = MakeRandom(rng);
+    // Every third program loses a few bytes at its end, cutting its last instruction.
+    if (round % 3 == 2) p.code.resize(p.code.size() - std::min<size_t>(p.code.size() - 1, 1 + round % 5));
     const Outcome handlers = RunRandom(p, false);
     const Outcome loop = RunRandom(p, true);
     ASSERT_EQ(handlers.shown.size(), 1u) << "each program ends with one report";
