@@ -108,18 +108,23 @@ TEST(MipChain, BoxFilterMatchesTheFormulaAtEveryWidth)
 }
 
 // Every kernel the machine runs gives the formula's bytes, over row lengths that end in
-// each kernel's vector tail.
+// each kernel's vector tail, on arbitrary bytes and on the ends of the byte range whose
+// pair sums mix every parity.
 TEST(MipChain, EveryKernelMatchesTheFormula)
 {
-  const int widths[] = {1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 63, 100};
+  const int widths[] = {1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 63, 100, 1000};
+  const uint8_t extremes[] = {0, 1, 2, 127, 128, 254, 255};
   for (int k = 0; k < graphengined3d11::kBoxFilterKernelCount; ++k) {
     const graphengined3d11::BoxFilterKernel& kernel = graphengined3d11::kBoxFilterKernels[k];
     if (!kernel.supported()) continue;
     for (int width : widths) {
       std::vector<uint8_t> top(size_t(width) * 8), bottom(top.size()), out(size_t(width) * 4 + 4, 0xEE);
+      uint32_t seed = uint32_t(width);
       for (size_t i = 0; i < top.size(); ++i) {
-        top[i] = uint8_t(i * 97 + 251 * (i % 7) + width);
-        bottom[i] = uint8_t(255 - i * 31 - (i % 5));
+        seed = seed * 1103515245u + 12345u;
+        const bool extreme = width % 2 == 0;
+        top[i] = extreme ? extremes[(seed >> 16) % 7] : uint8_t(seed >> 16);
+        bottom[i] = extreme ? extremes[(seed >> 24) % 7] : uint8_t(seed >> 24);
       }
       kernel.row(top.data(), bottom.data(), out.data(), width);
       for (int i = 0; i < width * 4; ++i) {
