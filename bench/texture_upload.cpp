@@ -1,10 +1,10 @@
 // links: graphics platform_gpu testsupport testsupport_gpu
 // pkg-config: epoxy
 // Texture creation from a 1280 x 720 surface, with and without our mip chain, against
-// the bare upload of the same bytes as one level, against the driver's own mip chain
-// (glGenerateMipmap) and against memcpy. Runs headless on whatever GL the machine has
-// (llvmpipe in CI). Ratios (our time / peer time) follow, and how far the driver's levels
-// are from ours.
+// the bare upload of the same bytes as one level (through our storage call and through
+// plain glTexImage2D), against the driver's own mip chain (glGenerateMipmap) and against
+// memcpy. Runs headless on whatever GL the machine has (llvmpipe in CI). Ratios (our time /
+// peer time) follow, and how far the driver's levels are from ours.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -71,6 +71,26 @@ void BareUpload(benchmark::State& state)
     if (!t) state.SkipWithError("upload failed");
     platform::gpu::Finish();
     platform::gpu::DeleteTexture(t);
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The same bytes as one level through plain glTexImage2D, no storage call first.
+void BareTexImage(benchmark::State& state)
+{
+  S();
+  for (auto _ : state) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, S().surface->GetPitch() / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, S().surface->GetPixelAddress(0, 0));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    platform::gpu::Finish();
+    glDeleteTextures(1, &t);
   }
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
@@ -151,6 +171,7 @@ void Memcpy(benchmark::State& state)
 BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
@@ -163,6 +184,7 @@ int main(int argc, char** argv)
   std::printf("\n1280 x 720 texture creation, our time / peer time (goal 1.5 or less):\n");
   reporter.PrintRatio("texture / bare upload", "TextureNoMips", "BareUpload");
   reporter.PrintRatio("texture with mips / bare upload", "TextureMips", "BareUpload");
+  reporter.PrintRatio("texture with mips / glTexImage2D", "TextureMips", "BareTexImage");
   reporter.PrintRatio("texture with mips / driver mips", "TextureMips", "GlMipmaps");
   reporter.PrintRatio("bare upload / memcpy", "BareUpload", "Memcpy");
   CompareMipChains();

@@ -6,6 +6,7 @@
 #include "graphics/graph/graph.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
 #include "graphics/graphengined3d11/mip_chain.h"
+#include "graphics/graphengined3d11/mip_upload.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "platform/gpu/gl_calls.h"
 
@@ -47,19 +48,6 @@ ISurface* MakeLike(ISurface* s, int width, int height)
   return made;
 }
 
-// Kept between textures up to a size a typical screen picture needs; larger chains give
-// their memory back.
-constexpr size_t kKeptScratch = size_t(8) << 20;
-std::vector<uint8_t>& MipScratch()
-{
-  static thread_local std::vector<uint8_t> scratch;
-  return scratch;
-}
-void ReleaseLargeScratch()
-{
-  if (MipScratch().capacity() > kKeptScratch) std::vector<uint8_t>().swap(MipScratch());
-}
-
 bool IsReadable(ISurface* s)
 {
   return s && s->GetWidth() > 0 && s->GetHeight() > 0 && s->GetBitsPerPixel() == 32 &&
@@ -80,18 +68,14 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
   int levels = MipLevelCount(w, h, mipmap);
 
   std::vector<SurfaceHold> made(static_cast<size_t>(levels));
-  ISurface* top = surface;
   if (debug) {
     made[0].surface = MakeLike(surface, w, h);
     if (!made[0].surface) return false;
     for (int y = 0; y < h; ++y)
       std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(w) * 4);
     graph->FillColor(made[0].surface, 0, 0, w, h, 0, 0, 255);
-    top = made[0].surface;
-  }
-  std::vector<gpu::TextureLevel> upload(static_cast<size_t>(levels));
-  upload[0] = {w, h, top->GetPitch(), top->GetPixelAddress(0, 0)};
-  if (debug) {
+    std::vector<gpu::TextureLevel> upload(static_cast<size_t>(levels));
+    upload[0] = {w, h, made[0].surface->GetPitch(), made[0].surface->GetPixelAddress(0, 0)};
     surfacefactory::CSurfaceFactory factory;
     factory.AddRef();
     for (int i = 1; i < levels; ++i) {
@@ -103,27 +87,10 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
       graph->FillColor(made[at].surface, 0, 0, lw, lh, c.r, c.g, c.b);
       upload[at] = {lw, lh, made[at].surface->GetPitch(), made[at].surface->GetPixelAddress(0, 0)};
     }
-  } else if (levels > 1) {
-    // The smaller levels go into one reused buffer, rows tightly packed: fresh zeroed
-    // surfaces per level would cost more than the filtering itself.
-    size_t total = 0;
-    for (int i = 1; i < levels; ++i) total += static_cast<size_t>(w >> i) * static_cast<size_t>(h >> i) * 4;
-    std::vector<uint8_t>& scratch = MipScratch();
-    if (scratch.size() < total) scratch.resize(total);
-    uint8_t* at = scratch.data();
-    const uint8_t* from = surface->GetPixelAddress(0, 0);
-    int fromPitch = surface->GetPitch();
-    for (int i = 1; i < levels; ++i) {
-      int lw = w >> i, lh = h >> i;
-      BoxFilterLevel(from, fromPitch, at, lw * 4, lw, lh);
-      upload[static_cast<size_t>(i)] = {lw, lh, lw * 4, at};
-      from = at;
-      fromPitch = lw * 4;
-      at += static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4;
-    }
+    m_texture = gpu::CreateTexture(upload.data(), levels);
+  } else {
+    m_texture = UploadWithMips(surface->GetPixelAddress(0, 0), surface->GetPitch(), w, h, levels);
   }
-  m_texture = gpu::CreateTexture(upload.data(), levels);
-  ReleaseLargeScratch();
   if (!m_texture) return false;
   surface->AddRef();
   m_surface = surface;

@@ -203,25 +203,34 @@ TextureStorage AllocateTexture(int width, int height, int levels)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   // Immutable storage holds the whole chain in one allocation; level-by-level images make
   // drivers such as llvmpipe allocate per level and gather them again at first use.
-  if (HasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+  if (HasTextureStorage()) {
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+  } else {
+    // Every level defined up front, so rows can be uploaded into any of them.
+    for (int i = 0; i < levels; ++i)
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, std::max(1, width >> i), std::max(1, height >> i), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+  }
   return {t, width, height, levels};
 }
 
 bool UploadTextureLevel(const TextureStorage& storage, int level, const TextureLevel& bytes)
 {
-  if (!storage.id || level < 0 || level >= storage.levels ||
-      !ValidLevel(bytes, std::max(storage.width, storage.height)))
+  return level >= 0 && level < storage.levels && bytes.height == std::max(1, storage.height >> level) &&
+         UploadTextureRows(storage, level, 0, bytes);
+}
+
+bool UploadTextureRows(const TextureStorage& storage, int level, int y, const TextureLevel& rows)
+{
+  if (!storage.id || level < 0 || level >= storage.levels || !ValidLevel(rows, std::max(storage.width, storage.height)))
     return false;
-  if (bytes.width != std::max(1, storage.width >> level) || bytes.height != std::max(1, storage.height >> level))
+  if (rows.width != std::max(1, storage.width >> level) || y < 0 ||
+      rows.height > std::max(1, storage.height >> level) - y)
     return false;
   Count(Call::UploadTexture);
   glBindTexture(GL_TEXTURE_2D, storage.id);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, bytes.pitch / 4);
-  if (HasTextureStorage()) {
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, bytes.width, bytes.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.bytes);
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, bytes.width, bytes.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.bytes);
-  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rows.pitch / 4);
+  glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, rows.width, rows.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.bytes);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   return true;
 }

@@ -81,6 +81,9 @@ struct TextureStorage {
 };
 TextureStorage AllocateTexture(int width, int height, int levels);
 bool UploadTextureLevel(const TextureStorage& storage, int level, const TextureLevel& bytes);
+// Rows y .. y + rows.height - 1 of a level, full width, so a caller can work through a large
+// level in bands while each band is still in the cache.
+bool UploadTextureRows(const TextureStorage& storage, int level, int y, const TextureLevel& rows);
 // Unbinds the texture; false when any step left a GL error.
 bool FinishTexture();
 void DeleteTexture(uint32_t id);

@@ -7,7 +7,9 @@
 #include "device_fixture.h"
 #include "draw_helpers.h"
 #include "graphics/graph/graph.h"
+#include "graphics/graphengined3d11/box_filter_kernels.h"
 #include "graphics/graphengined3d11/mip_chain.h"
+#include "graphics/graphengined3d11/mip_upload.h"
 #include "graphics/graphengined3d11/render_target.h"
 #include "graphics/graphengined3d11/texture.h"
 #include "tests/graphics/surface_helpers.h"
@@ -105,6 +107,36 @@ TEST(MipChain, BoxFilterMatchesTheFormulaAtEveryWidth)
   }
 }
 
+// Every kernel the machine runs gives the formula's bytes, over row lengths that end in
+// each kernel's vector tail, on arbitrary bytes and on the ends of the byte range whose
+// pair sums mix every parity.
+TEST(MipChain, EveryKernelMatchesTheFormula)
+{
+  const int widths[] = {1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 63, 100, 1000};
+  const uint8_t extremes[] = {0, 1, 2, 127, 128, 254, 255};
+  for (int k = 0; k < graphengined3d11::kBoxFilterKernelCount; ++k) {
+    const graphengined3d11::BoxFilterKernel& kernel = graphengined3d11::kBoxFilterKernels[k];
+    if (!kernel.supported()) continue;
+    for (int width : widths) {
+      std::vector<uint8_t> top(size_t(width) * 8), bottom(top.size()), out(size_t(width) * 4 + 4, 0xEE);
+      uint32_t seed = uint32_t(width);
+      for (size_t i = 0; i < top.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const bool extreme = width % 2 == 0;
+        top[i] = extreme ? extremes[(seed >> 16) % 7] : uint8_t(seed >> 16);
+        bottom[i] = extreme ? extremes[(seed >> 24) % 7] : uint8_t(seed >> 24);
+      }
+      kernel.row(top.data(), bottom.data(), out.data(), width);
+      for (int i = 0; i < width * 4; ++i) {
+        const size_t at = size_t(i / 4) * 8 + size_t(i % 4);
+        ASSERT_EQ(out[size_t(i)], (top[at] + top[at + 4] + bottom[at] + bottom[at + 4]) >> 2)
+            << kernel.name << " width " << width << " byte " << i;
+      }
+      EXPECT_EQ(out[size_t(width) * 4], 0xEE) << kernel.name << " wrote past the row";
+    }
+  }
+}
+
 class TextureTest : public DeviceTest {
 protected:
   void SetUp() override
@@ -181,6 +213,37 @@ TEST_F(TextureTest, MipLevelsAreBoxFilteredAndDebugColoursMarkThem)
   ASSERT_TRUE(full.Create(16, 8, 1, 1, 0));
   auto px = DrawInto(debug, full);
   EXPECT_EQ(px->GetPixelAddress(3, 5)[3], picture->GetPixelAddress(3, 5)[3]);
+}
+
+// A picture large enough to go up in several bands, the last one short: every level reads
+// back as the level-by-level box filter.
+TEST_F(TextureTest, BandedUploadGivesEveryLevelOfTheChain)
+{
+  const int w = 640, h = 480, levels = 6;
+  auto picture = NewSurface(w, h);
+  FillPattern(picture.Get(), 7);
+  const int band = graphengined3d11::MipBandRows(picture->GetPitch(), levels);
+  ASSERT_LT(band, h);
+  ASSERT_NE(h % band, 0);
+  CTexture texture(&m_device);
+  ASSERT_TRUE(texture.Create(picture.Get(), true));
+  ASSERT_EQ(texture.GetLevelCount(), levels);
+  common::CRef<ISurface> from = picture;
+  for (int lod = 0; lod < levels; ++lod) {
+    const int lw = w >> lod, lh = h >> lod;
+    common::CRef<ISurface> expected = from;
+    if (lod > 0) {
+      expected = NewSurface(lw, lh);
+      graphengined3d11::BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(), expected->GetPixelAddress(0, 0),
+                                       expected->GetPitch(), lw, lh);
+    }
+    CRenderTarget target(&m_device);
+    ASSERT_TRUE(target.Create(lw, lh, 1, 1, 0));
+    auto out = DrawInto(texture, target, float(lod));
+    EXPECT_TRUE(
+        testsupport::ComparePixels("banded_level" + std::to_string(lod), View(out.Get()), View(expected.Get()), 0));
+    from = expected;
+  }
 }
 
 TEST_F(TextureTest, BadSurfacesAndSizesFail)

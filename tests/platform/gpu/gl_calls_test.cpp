@@ -82,6 +82,14 @@ TEST_F(GlCallsTest, LevelsNotMatchingTheStorageFailWithoutLeavingAnError)
   for (const Case& c : cases)
     EXPECT_FALSE(gpu::UploadTextureLevel(storage, c.level, {c.width, c.height, c.width * 4, px.data()}))
         << c.level << ": " << c.width << "x" << c.height;
+  struct RowCase {
+    int level, y, width, height;
+  } rowCases[] = {{0, -1, 8, 1}, {0, 3, 8, 2}, {0, 0, 4, 1}, {1, 2, 4, 1}, {1, 1, 4, 2}, {2, 0, 2, 1}};
+  for (const RowCase& c : rowCases)
+    EXPECT_FALSE(gpu::UploadTextureRows(storage, c.level, c.y, {c.width, c.height, c.width * 4, px.data()}))
+        << c.level << ": rows " << c.y << " + " << c.height;
+  EXPECT_TRUE(gpu::UploadTextureRows(storage, 0, 1, {8, 3, 32, px.data()}));
+  EXPECT_TRUE(gpu::UploadTextureRows(storage, 1, 1, {4, 1, 16, px.data()}));
   EXPECT_TRUE(gpu::UploadTextureLevel(storage, 0, {8, 4, 32, px.data()}));
   EXPECT_TRUE(gpu::UploadTextureLevel(storage, 1, {4, 2, 16, px.data()}));
   EXPECT_TRUE(gpu::FinishTexture());
