@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/fileimage/byte_reader.h"
@@ -27,8 +28,8 @@ public:
   // Function number containing the offset (greatest start not above it), -1 none.
   int32_t FunctionAt(int32_t offset) const;
   // Function number of the name, -1 none (the first of equal names).
-  int32_t FunctionNamed(const std::string& name) const;
-  int32_t StructNamed(const std::string& name) const;
+  int32_t FunctionNamed(std::string_view name) const;
+  int32_t StructNamed(std::string_view name) const;
   const CFunction* Function(int32_t n) const;
   int32_t FunctionCount() const { return m_functionCount; }
   int32_t StructCount() const { return m_structCount; }
@@ -39,8 +40,8 @@ private:
   int32_t m_functionCount = 0;
   int32_t m_structCount = 0;
   std::vector<std::pair<int32_t, int32_t>> m_starts;  // (address, function), sorted
-  std::map<std::string, int32_t> m_functionNames;
-  std::map<std::string, int32_t> m_structNames;
+  std::map<std::string, int32_t, std::less<>> m_functionNames;
+  std::map<std::string, int32_t, std::less<>> m_structNames;
 };
 
 // Everything a snapshot restores, read but not yet installed.

@@ -1,4 +1,7 @@
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
@@ -16,8 +19,42 @@ public:
   {
   }
 
+  static int32_t Word(const uint8_t* p)
+  {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  }
   bool Int(int32_t& v, const char* field) { return m_in.I32(v, field); }
   bool Text(std::string& s, const char* field) { return m_in.CString(s, field); }
+  // A text as a view of the image, which outlives the read.
+  bool Text(std::string_view& s, const char* field)
+  {
+    if (!m_in.Ok()) return false;
+    const std::span<const uint8_t> rest = m_in.Rest();
+    const void* zero = rest.empty() ? nullptr : std::memchr(rest.data(), 0, rest.size());
+    if (!zero) return m_in.Fail(field, "text without a terminating 0");
+    const size_t length = size_t(static_cast<const uint8_t*>(zero) - rest.data());
+    s = std::string_view(reinterpret_cast<const char*>(rest.data()), length);
+    return m_in.Skip(length + 1, field);
+  }
+  // Consecutive words taken as one block when the image holds them all, so a page pays
+  // one bounds check for its fixed fields; a short image falls back to reading them one
+  // by one, which names the field where it ends.
+  bool Ints(std::initializer_list<std::pair<int32_t*, const char*>> fields)
+  {
+    std::span<const uint8_t> block;
+    if (m_in.Ok() && m_in.Remaining() >= fields.size() * 4 &&
+        m_in.Take(fields.size() * 4, block, fields.begin()->second)) {
+      const uint8_t* p = block.data();
+      for (const auto& field : fields) {
+        *field.first = Word(p);
+        p += 4;
+      }
+      return true;
+    }
+    for (const auto& field : fields)
+      if (!Int(*field.first, field.second)) return false;
+    return true;
+  }
   // A count of items of at least `itemBytes` each that the rest of the image can hold.
   bool Count(int32_t& n, size_t itemBytes, const char* field)
   {
@@ -30,9 +67,9 @@ public:
   {
     if (!Int(a, "code address")) return false;
     if (a < 0 || m_state.version <= 3) return true;
-    std::string name;
+    std::string_view name;
     int32_t offset = 0, crc = 0;
-    if (!Text(name, "function name") || !Int(offset, "code offset") || !Int(crc, "function checksum")) return false;
+    if (!Text(name, "function name") || !Ints({{&offset, "code offset"}, {&crc, "function checksum"}})) return false;
     const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
     if (!fn) return false;
     if (fn->crc != uint32_t(crc)) {
@@ -62,9 +99,15 @@ public:
   {
     int32_t n = 0;
     if (!Count(n, 4, "slot count")) return false;
+    // The count was checked against the bytes left, so the cells are there.
+    std::span<const uint8_t> cells;
+    if (!m_in.Take(size_t(n) * 4, cells, "slot type")) return false;
     p.m_slotTypes.resize(size_t(n));
-    for (int32_t& t : p.m_slotTypes)
-      if (!Int(t, "slot type")) return false;
+    const uint8_t* c = cells.data();
+    for (int32_t& t : p.m_slotTypes) {
+      t = Word(c);
+      c += 4;
+    }
     return true;
   }
 
@@ -72,7 +115,7 @@ public:
   bool FunctionRef(int32_t& f)
   {
     if (m_state.version <= 4) return Int(f, "function number");
-    std::string name;
+    std::string_view name;
     if (!Text(name, "function name")) return false;
     f = name.empty() ? -1 : m_code.FunctionNamed(name);
     return name.empty() || f >= 0;
@@ -84,10 +127,16 @@ public:
     if (!Int(kind, "page kind")) return false;
     if (kind == -1) return true;
     if (kind < kPageGlobal || kind > kPageDelegate) return false;
-    if (m_state.version >= 1 && !Int(refs, "page references")) return false;
-    if (m_state.version >= 9 && !Int(serial, "page serial")) return false;
-    auto page = std::make_unique<CPage>(&m_vm.Pages(), kind, DrawSerial());
+    if (m_state.version >= 9) {
+      if (!Ints({{&refs, "page references"}, {&serial, "page serial"}})) return false;
+    } else if (m_state.version >= 1 && !Int(refs, "page references")) {
+      return false;
+    }
+    // Made as a slot page and then given its kind: a new string page would allocate its
+    // empty text only for the stored bytes to replace it.
+    auto page = std::make_unique<CPage>(&m_vm.Pages(), kPageGlobal, DrawSerial());
     CPage& p = *page;
+    p.m_kind = kind;
     p.m_refCount = refs;
     p.m_serial = serial;
     int32_t ignored = 0;
@@ -105,15 +154,16 @@ public:
       break;
     case kPageArray: {
       int32_t allocated = 0;
-      if (!Int(p.m_remainingDims, "array dimensions left") || !Int(p.m_elementType, "array element type")) return false;
+      if (!Ints({{&p.m_remainingDims, "array dimensions left"}, {&p.m_elementType, "array element type"}}))
+        return false;
       if (m_state.version <= 4) {
         if (!Int(p.m_elementStruct, "array element struct")) return false;
       } else {
-        std::string name;
+        std::string_view name;
         if (!Text(name, "array element struct")) return false;
         p.m_elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
       }
-      if (!Int(p.m_rank, "array rank") || !Int(allocated, "array allocated flag")) return false;
+      if (!Ints({{&p.m_rank, "array rank"}, {&allocated, "array allocated flag"}})) return false;
       p.m_allocated = allocated != 0;
       break;
     }
@@ -123,7 +173,7 @@ public:
         if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
         if (!Int(p.m_typeNumber, "struct type number")) return false;
       } else {
-        std::string ctor, dtor, name;
+        std::string_view ctor, dtor, name;
         if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") || !Int(ignored, "unused word") ||
             !Text(name, "struct name"))
           return false;
@@ -144,7 +194,8 @@ public:
     std::span<const uint8_t> data;
     if (!m_in.Take(size_t(bytes), data, "page data")) return false;
     if (kind == kPageString && (bytes == 0 || data.back() != 0)) return false;
-    if (!p.m_data.Resize(uint32_t(bytes))) return false;
+    // Every byte is written next, so the buffer is not cleared first.
+    if (!p.m_data.Memory().Resize(size_t(bytes))) return false;
     if (bytes > 0) std::memcpy(p.m_data.Bytes(), data.data(), size_t(bytes));
     out = std::move(page);
     return true;
@@ -163,7 +214,7 @@ public:
     if (!Count(n, 1, "function table count")) return false;
     std::vector<int32_t> renumber(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
-      std::string name;
+      std::string_view name;
       if (!Text(name, "function table name")) return false;
       const int32_t f = m_code.FunctionNamed(name);
       renumber[size_t(i)] = f < 0 ? 0 : f;
