@@ -6,6 +6,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
+#include "vm/image/text_view.h"
 #include "vm/machine/text.h"
 #include "vm/save/resume_format.h"
 
@@ -31,16 +32,7 @@ public:
   bool Int(int32_t& v, const char* field) { return m_in.I32(v, field); }
   bool Text(std::string& s, const char* field) { return m_in.CString(s, field); }
   // A text as a view of the image, which outlives the read.
-  bool Text(std::string_view& s, const char* field)
-  {
-    if (!m_in.Ok()) return false;
-    const std::span<const uint8_t> rest = m_in.Rest();
-    const void* zero = rest.empty() ? nullptr : std::memchr(rest.data(), 0, rest.size());
-    if (!zero) return m_in.Fail(field, "text without a terminating 0");
-    const size_t length = size_t(static_cast<const uint8_t*>(zero) - rest.data());
-    s = std::string_view(reinterpret_cast<const char*>(rest.data()), length);
-    return m_in.Skip(length + 1, field);
-  }
+  bool Text(std::string_view& s, const char* field) { return ReadTextView(m_in, s, field); }
   // Consecutive words taken as one block when the image holds them all, so a page pays
   // one bounds check for its fixed fields; a short image falls back to reading them one
   // by one, which names the field where it ends.
