@@ -42,7 +42,11 @@ testsupport::MachineRunner& Runner()
     const auto& structs = *vm.Program().structs;
     for (size_t s = 0; s < structs.size(); ++s)
       if (structs[s].name == "Pt") pt = int32_t(s);
-    for (int i = 0; pm.CountPages() < kPages; ++i) {
+    // Counting walks the whole table, so it is done only while freed numbers remain to
+    // be reused; once there are none, every new page grows the table by one.
+    int32_t live = pm.CountPages();
+    for (int i = 0; live < kPages; ++i) {
+      const bool noHoles = size_t(live) == pm.TableSize();
       switch (i % 3) {
       case 0: pm.CreateStringPage(("text of page " + std::to_string(i)).c_str()); break;
       case 1: {
@@ -54,6 +58,7 @@ testsupport::MachineRunner& Runner()
       }
       default: pm.CreateStructPage(pt, false); break;
       }
+      live = noHoles ? int32_t(pm.TableSize()) : pm.CountPages();
     }
     vm.JumpTo((*vm.Program().functions)[0].address);
     return r;

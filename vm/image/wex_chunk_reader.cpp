@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/fileimage/byte_reader.h"
+#include "vm/image/text_view.h"
 #include "vm/image/wex_file.h"
 #include "vm/image/wex_messages.h"
 
@@ -363,9 +364,9 @@ static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool)
 {
   if (n <= 0) return true;
   pool->Clear();
-  std::string text;
+  std::string_view text;
   for (int32_t i = 0; i < n; ++i) {
-    if (!in.CString(text, "text")) return false;
+    if (!ReadTextView(in, text, "text")) return false;
     pool->Add(text.data(), text.size());
   }
   return true;

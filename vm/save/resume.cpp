@@ -49,13 +49,17 @@ bool CResume::Load(const std::string& folder, const std::string& name, CHelvoVM&
   if (!manager.Load(folder, name, image, true)) return false;
   CResumeState state;
   CResumeError error;
-  if (!CResumeBuilder::Read(vm, image, key, state, error)) {
+  std::vector<CResumePage>& kept = manager.LoadPageBuffer();
+  state.pages.swap(kept);
+  const bool ok = CResumeBuilder::Read(vm, image, key, state, error);
+  if (ok) CResumeBuilder::Commit(vm, state);
+  state.pages.clear();
+  state.pages.swap(kept);
+  if (!ok) {
     m_errorKind = error.kind;
     m_errorText = error.text;
-    return false;
   }
-  CResumeBuilder::Commit(vm, state);
-  return true;
+  return ok;
 }
 
 bool ReadResumeComments(CResumeManager& manager, const std::string& folder, const std::string& name,

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/fileimage/byte_reader.h"
@@ -27,8 +29,8 @@ public:
   // Function number containing the offset (greatest start not above it), -1 none.
   int32_t FunctionAt(int32_t offset) const;
   // Function number of the name, -1 none (the first of equal names).
-  int32_t FunctionNamed(const std::string& name) const;
-  int32_t StructNamed(const std::string& name) const;
+  int32_t FunctionNamed(std::string_view name) const;
+  int32_t StructNamed(std::string_view name) const;
   const CFunction* Function(int32_t n) const;
   int32_t FunctionCount() const { return m_functionCount; }
   int32_t StructCount() const { return m_structCount; }
@@ -39,11 +41,29 @@ private:
   int32_t m_functionCount = 0;
   int32_t m_structCount = 0;
   std::vector<std::pair<int32_t, int32_t>> m_starts;  // (address, function), sorted
-  std::map<std::string, int32_t> m_functionNames;
-  std::map<std::string, int32_t> m_structNames;
+  std::map<std::string, int32_t, std::less<>> m_functionNames;
+  std::map<std::string, int32_t, std::less<>> m_structNames;
 };
 
-// Everything a snapshot restores, read but not yet installed.
+// A page as the snapshot stores it. Its slot types (little-endian words) and bytes stay
+// views of the image, so nothing is allocated per page until the state is installed.
+struct CResumePage {
+  int32_t kind = -1;  // -1: an empty slot
+  int32_t refs = 1;
+  int32_t serial = 0;
+  int32_t typeNumber = -1;
+  int32_t ownerObject = -1;
+  int32_t remainingDims = -1;
+  int32_t elementType = -1;
+  int32_t elementStruct = -1;
+  int32_t rank = -1;
+  bool allocated = false;
+  std::span<const uint8_t> slotTypes;
+  std::span<const uint8_t> data;
+};
+
+// Everything a snapshot restores, read but not yet installed. It refers to the image it
+// was read from, which must outlive the commit.
 struct CResumeState {
   int32_t version = 0;
   std::vector<std::string> comments;
@@ -53,7 +73,11 @@ struct CResumeState {
   std::vector<DelegateCallFrame> delegateFrames;
   int32_t globalPage = -1;
   int32_t serialCounter = 1;
-  std::vector<std::unique_ptr<CPage>> pages;  // null: an empty slot
+  std::vector<CResumePage> pages;
+  // Stored function numbers of delegate entries -> current ones (snapshots that carry a
+  // function table); applied when the pages are installed.
+  std::vector<int32_t> functionRenumber;
+  bool renumberFunctions = false;
 };
 
 // Why a read failed: the kind is 1 only for a function checksum mismatch. `read` says
@@ -80,7 +104,9 @@ public:
   // Reads a whole image into `state`, building pages aside; the machine is only read.
   static bool Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key, CResumeState& state,
                    CResumeError& error);
-  // Installs a state that Read accepted; the machine's old pages go.
+  // Installs a state that Read accepted. The machine's old page objects and their
+  // buffers are reused for the new pages, as the pool reuses released ones; those left
+  // over go. Throws std::bad_alloc when memory runs out, as creating a page does.
   static void Commit(CHelvoVM& vm, CResumeState& state);
 
 private:

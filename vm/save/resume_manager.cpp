@@ -6,6 +6,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "vm/machine/machine.h"
 #include "vm/memory/memory_file_compress.h"
+#include "vm/save/resume_format.h"
 
 namespace korv43vm {
 

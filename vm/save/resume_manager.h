@@ -12,6 +12,8 @@
 
 namespace korv43vm {
 
+struct CResumePage;
+
 class CMemoryFileCompress;
 
 class CResumeManager {
@@ -43,11 +45,14 @@ public:
   size_t MemorySlotCount() const { return m_slots.size(); }
   // Kept between snapshot saves so that a save does not allocate a full-size image again.
   std::vector<uint8_t>& SaveImageBuffer() { return m_saveImage; }
+  // Kept between loads for the same reason: the pages read before they are installed.
+  std::vector<CResumePage>& LoadPageBuffer() { return m_loadPages; }
 
 private:
   std::map<std::string, std::vector<uint8_t>, std::less<>> m_slots;
   std::unique_ptr<CMemoryFileCompress> m_compress;
   std::vector<uint8_t> m_saveImage;
+  std::vector<CResumePage> m_loadPages;
 };
 
 }  // namespace korv43vm

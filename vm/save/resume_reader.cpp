@@ -1,11 +1,24 @@
 #include <cstring>
+#include <initializer_list>
+#include <new>
+#include <string_view>
+#include <utility>
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
+#include "vm/image/text_view.h"
 #include "vm/machine/text.h"
 #include "vm/save/resume_format.h"
 
 namespace korv43vm {
+namespace {
+
+int32_t Word(const uint8_t* p)
+{
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+}  // namespace
 
 // Reads one snapshot of any version into a state built aside. Every count is checked
 // against the bytes left before anything is sized from it.
@@ -18,6 +31,27 @@ public:
 
   bool Int(int32_t& v, const char* field) { return m_in.I32(v, field); }
   bool Text(std::string& s, const char* field) { return m_in.CString(s, field); }
+  // A text as a view of the image, which outlives the read.
+  bool Text(std::string_view& s, const char* field) { return ReadTextView(m_in, s, field); }
+  // Consecutive words taken as one block when the image holds them all, so a page pays
+  // one bounds check for its fixed fields; a short image falls back to reading them one
+  // by one, which names the field where it ends.
+  bool Ints(std::initializer_list<std::pair<int32_t*, const char*>> fields)
+  {
+    std::span<const uint8_t> block;
+    if (m_in.Ok() && m_in.Remaining() >= fields.size() * 4 &&
+        m_in.Take(fields.size() * 4, block, fields.begin()->second)) {
+      const uint8_t* p = block.data();
+      for (const auto& field : fields) {
+        *field.first = Word(p);
+        p += 4;
+      }
+      return true;
+    }
+    for (const auto& field : fields)
+      if (!Int(*field.first, field.second)) return false;
+    return true;
+  }
   // A count of items of at least `itemBytes` each that the rest of the image can hold.
   bool Count(int32_t& n, size_t itemBytes, const char* field)
   {
@@ -30,9 +64,9 @@ public:
   {
     if (!Int(a, "code address")) return false;
     if (a < 0 || m_state.version <= 3) return true;
-    std::string name;
+    std::string_view name;
     int32_t offset = 0, crc = 0;
-    if (!Text(name, "function name") || !Int(offset, "code offset") || !Int(crc, "function checksum")) return false;
+    if (!Text(name, "function name") || !Ints({{&offset, "code offset"}, {&crc, "function checksum"}})) return false;
     const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
     if (!fn) return false;
     if (fn->crc != uint32_t(crc)) {
@@ -58,78 +92,78 @@ public:
     return true;
   }
 
-  bool SlotTypes(CPage& p)
+  bool SlotTypes(CResumePage& p)
   {
     int32_t n = 0;
     if (!Count(n, 4, "slot count")) return false;
-    p.m_slotTypes.resize(size_t(n));
-    for (int32_t& t : p.m_slotTypes)
-      if (!Int(t, "slot type")) return false;
-    return true;
+    // The count was checked against the bytes left, so the cells are there.
+    return m_in.Take(size_t(n) * 4, p.slotTypes, "slot type");
   }
 
   // A number stored by old versions, or a name looked up by new ones.
   bool FunctionRef(int32_t& f)
   {
     if (m_state.version <= 4) return Int(f, "function number");
-    std::string name;
+    std::string_view name;
     if (!Text(name, "function name")) return false;
     f = name.empty() ? -1 : m_code.FunctionNamed(name);
     return name.empty() || f >= 0;
   }
 
-  bool Page(std::unique_ptr<CPage>& out)
+  bool Page(CResumePage& p)
   {
     int32_t kind = 0, refs = 1, serial = 0;
     if (!Int(kind, "page kind")) return false;
     if (kind == -1) return true;
     if (kind < kPageGlobal || kind > kPageDelegate) return false;
-    if (m_state.version >= 1 && !Int(refs, "page references")) return false;
-    if (m_state.version >= 9 && !Int(serial, "page serial")) return false;
-    auto page = std::make_unique<CPage>(&m_vm.Pages(), kind, DrawSerial());
-    CPage& p = *page;
-    p.m_refCount = refs;
-    p.m_serial = serial;
+    if (m_state.version >= 9) {
+      if (!Ints({{&refs, "page references"}, {&serial, "page serial"}})) return false;
+    } else if (m_state.version >= 1 && !Int(refs, "page references")) {
+      return false;
+    }
+    DrawSerial();  // a new page draws one, though the stored serial replaces it
+    p.refs = refs;
+    p.serial = serial;
     int32_t ignored = 0;
     switch (kind) {
     case kPageGlobal:
       if (!Int(ignored, "unused word") || !SlotTypes(p)) return false;
-      p.m_typeNumber = m_code.FunctionCount() + m_code.StructCount();
+      p.typeNumber = m_code.FunctionCount() + m_code.StructCount();
       break;
     case kPageLocal:
-      if (!FunctionRef(p.m_typeNumber) || !SlotTypes(p)) return false;
-      if (m_state.version >= 8 && !Int(p.m_ownerObject, "page owner")) return false;
+      if (!FunctionRef(p.typeNumber) || !SlotTypes(p)) return false;
+      if (m_state.version >= 8 && !Int(p.ownerObject, "page owner")) return false;
       break;
     case kPageString:
       if (!Int(ignored, "unused word")) return false;
       break;
     case kPageArray: {
       int32_t allocated = 0;
-      if (!Int(p.m_remainingDims, "array dimensions left") || !Int(p.m_elementType, "array element type")) return false;
+      if (!Ints({{&p.remainingDims, "array dimensions left"}, {&p.elementType, "array element type"}})) return false;
       if (m_state.version <= 4) {
-        if (!Int(p.m_elementStruct, "array element struct")) return false;
+        if (!Int(p.elementStruct, "array element struct")) return false;
       } else {
-        std::string name;
+        std::string_view name;
         if (!Text(name, "array element struct")) return false;
-        p.m_elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
+        p.elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
       }
-      if (!Int(p.m_rank, "array rank") || !Int(allocated, "array allocated flag")) return false;
-      p.m_allocated = allocated != 0;
+      if (!Ints({{&p.rank, "array rank"}, {&allocated, "array allocated flag"}})) return false;
+      p.allocated = allocated != 0;
       break;
     }
     case kPageStruct:
       if (m_state.version <= 4) {
         if (!Int(ignored, "unused word") || !Int(ignored, "unused word")) return false;
         if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
-        if (!Int(p.m_typeNumber, "struct type number")) return false;
+        if (!Int(p.typeNumber, "struct type number")) return false;
       } else {
-        std::string ctor, dtor, name;
+        std::string_view ctor, dtor, name;
         if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") || !Int(ignored, "unused word") ||
             !Text(name, "struct name"))
           return false;
         const int32_t s = m_code.StructNamed(name);
         if (s < 0) return false;
-        p.m_typeNumber = m_code.FunctionCount() + s;
+        p.typeNumber = m_code.FunctionCount() + s;
       }
       if (!SlotTypes(p)) return false;
       break;
@@ -141,12 +175,9 @@ public:
     // Slot pages hold whole cells, delegate lists whole entries, texts their zero byte.
     if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0 : kind != kPageString && bytes % 4 != 0)
       return false;
-    std::span<const uint8_t> data;
-    if (!m_in.Take(size_t(bytes), data, "page data")) return false;
-    if (kind == kPageString && (bytes == 0 || data.back() != 0)) return false;
-    if (!p.m_data.Resize(uint32_t(bytes))) return false;
-    if (bytes > 0) std::memcpy(p.m_data.Bytes(), data.data(), size_t(bytes));
-    out = std::move(page);
+    if (!m_in.Take(size_t(bytes), p.data, "page data")) return false;
+    if (kind == kPageString && (bytes == 0 || p.data.back() != 0)) return false;
+    p.kind = kind;
     return true;
   }
 
@@ -161,27 +192,21 @@ public:
   {
     int32_t n = 0;
     if (!Count(n, 1, "function table count")) return false;
-    std::vector<int32_t> renumber(size_t(n), 0);
+    std::vector<int32_t>& renumber = m_state.functionRenumber;
+    renumber.assign(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
-      std::string name;
+      std::string_view name;
       if (!Text(name, "function table name")) return false;
       const int32_t f = m_code.FunctionNamed(name);
       renumber[size_t(i)] = f < 0 ? 0 : f;
     }
-    for (auto& page : m_state.pages) {
-      if (!page || page->Kind() != kPageDelegate) continue;
-      auto* entries = page->m_data.Slots();
-      for (int32_t e = 0; e < page->DelegateCount(); ++e) {
-        int32_t& f = entries[e * 3 + 1];
-        f = f >= 0 && f < n ? renumber[size_t(f)] : 0;
-      }
-    }
+    m_state.renumberFunctions = true;
     return true;
   }
 
   bool CurrentPagesExist()
   {
-    auto exists = [&](int32_t n) { return uint32_t(n) < m_state.pages.size() && m_state.pages[size_t(n)]; };
+    auto exists = [&](int32_t n) { return uint32_t(n) < m_state.pages.size() && m_state.pages[size_t(n)].kind != -1; };
     const CIntStack& locals = m_state.localPages;
     if (locals.Count() > 0 && locals.Top() != -1 && !exists(locals.Top())) {
       m_error.text = FormatText("ローカルページ【 %d 】の取得に失敗しました", locals.Top());
@@ -271,11 +296,56 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
   vm.m_delegateFrames = std::move(state.delegateFrames);
 
   CPageManager& pages = vm.m_pages;
-  for (CPage* p : pages.m_table) delete p;
-  pages.m_table.clear();
+  std::vector<CPage*> table(state.pages.size(), nullptr);
+  // Old page objects are taken in table order, then pooled ones, then new ones.
+  std::vector<CPage*>& old = pages.m_table;
+  size_t next = 0;
+  auto object = [&]() -> CPage* {
+    for (; next < old.size(); ++next)
+      if (CPage* p = old[next]) {
+        old[next++] = nullptr;
+        return p;
+      }
+    return pages.m_cache.Get(kPageGlobal, 0).release();
+  };
+  for (size_t n = 0; n < table.size(); ++n) {
+    const CResumePage& r = state.pages[n];
+    if (r.kind == -1) continue;
+    CPage* p = table[n] = object();
+    // As a new page: attributes back to their defaults and no views; only the object and
+    // the capacity of its buffers are kept.
+    p->Reset(kPageGlobal, r.serial);
+    for (int v = 0; v < CPage::kViewCount; ++v) p->m_views[size_t(v)].reset();
+    p->m_kind = r.kind;
+    p->m_refCount = r.refs;
+    p->m_typeNumber = r.typeNumber;
+    p->m_ownerObject = r.ownerObject;
+    p->m_remainingDims = r.remainingDims;
+    p->m_elementType = r.elementType;
+    p->m_elementStruct = r.elementStruct;
+    p->m_rank = r.rank;
+    p->m_allocated = r.allocated;
+    p->m_slotTypes.resize(r.slotTypes.size() / 4);
+    const uint8_t* c = r.slotTypes.data();
+    for (int32_t& t : p->m_slotTypes) {
+      t = Word(c);
+      c += 4;
+    }
+    // Every byte is written next, so the buffer is not cleared first.
+    if (!p->m_data.Memory().Resize(r.data.size())) throw std::bad_alloc();
+    if (!r.data.empty()) std::memcpy(p->m_data.Bytes(), r.data.data(), r.data.size());
+    if (r.kind == kPageDelegate && state.renumberFunctions) {
+      const std::vector<int32_t>& renumber = state.functionRenumber;
+      int32_t* entries = p->m_data.Slots();
+      for (int32_t e = 0; e < p->DelegateCount(); ++e) {
+        int32_t& f = entries[e * 3 + 1];
+        f = f >= 0 && size_t(f) < renumber.size() ? renumber[size_t(f)] : 0;
+      }
+    }
+  }
+  for (; next < old.size(); ++next) delete old[next];
+  pages.m_table = std::move(table);
   pages.m_cache = CPageCache(&pages);
-  pages.m_table.reserve(state.pages.size());
-  for (auto& p : state.pages) pages.m_table.push_back(p.release());
   pages.RebuildFreeNumbers();
   pages.m_serialCounter = state.serialCounter;
   pages.m_globalPage = state.globalPage;

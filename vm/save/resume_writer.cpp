@@ -34,13 +34,13 @@ int32_t CResumeCodeMap::FunctionAt(int32_t offset) const
   return std::prev(it)->second;
 }
 
-int32_t CResumeCodeMap::FunctionNamed(const std::string& name) const
+int32_t CResumeCodeMap::FunctionNamed(std::string_view name) const
 {
   auto it = m_functionNames.find(name);
   return it == m_functionNames.end() ? -1 : it->second;
 }
 
-int32_t CResumeCodeMap::StructNamed(const std::string& name) const
+int32_t CResumeCodeMap::StructNamed(std::string_view name) const
 {
   auto it = m_structNames.find(name);
   return it == m_structNames.end() ? -1 : it->second;

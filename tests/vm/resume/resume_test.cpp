@@ -154,6 +154,51 @@ TEST(Resume, SavedStateComesBackAfterChangesInFilesAndMemorySlots)
   }
 }
 
+// A load takes over whatever page objects the machine holds: fewer than it needs, or
+// more, with holes, pooled pages and views. The result is the same in every case.
+TEST(Resume, LoadsTheSameOverAnyHeapOfPages)
+{
+  auto source = Started();
+  Populate(*source);
+  CHelvoVM& from = source->Machine();
+  const std::string folder = source->Folder().string();
+  CResume resume;
+  ASSERT_TRUE(resume.Save(folder, "shape.rsm", from, kKey, from.ResumeStore()));
+  const std::string saved = Dump(from);
+  struct Shape {
+    const char* what;
+    std::function<void(MachineRunner&)> make;
+  };
+  const Shape shapes[] = {
+      {"a fresh machine with fewer pages", [](MachineRunner&) {}},
+      {"more pages, with holes, pooled pages and views",
+       [](MachineRunner& run) {
+         Populate(run);
+         CPageManager& pm = run.Machine().Pages();
+         std::vector<int32_t> made;
+         for (int i = 0; i < 40; ++i)
+           made.push_back(i % 2 ? pm.CreateStringPage("old text of some length") : pm.CreateArrayPage(14, -1));
+         for (size_t n = 0; n < pm.TableSize(); ++n)
+           if (CPage* p = pm.GetPage(int32_t(n))) p->GetMemory();
+         for (size_t i = 0; i < made.size(); i += 3) ASSERT_TRUE(pm.Release(made[i]));
+       }},
+  };
+  int32_t counter = -1;
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    auto run = Started();
+    shape.make(*run);
+    CHelvoVM& vm = run->Machine();
+    ASSERT_TRUE(resume.Load(folder, "shape.rsm", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    EXPECT_EQ(Dump(vm), saved);
+    for (size_t n = 0; n < vm.Pages().TableSize(); ++n)
+      if (const CPage* p = vm.Pages().GetPage(int32_t(n))) EXPECT_EQ(p->View(CPage::kMemoryView), nullptr) << n;
+    EXPECT_EQ(vm.Pages().PoolSize(), 0u);
+    if (counter >= 0) EXPECT_EQ(vm.Pages().SerialCounter(), counter);
+    counter = vm.Pages().SerialCounter();
+  }
+}
+
 TEST(Resume, FileImagesUseTheCompressedContainer)
 {
   auto run = Started();
