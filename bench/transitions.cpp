@@ -1,7 +1,7 @@
 // links: graphics platform_gpu testsupport testsupport_gpu
-// Frame time of a transition at 1280 x 720 (the cross fade, and the wavy fade that refills
-// 36 x 720 vertices per frame) against the lower bound of one full-screen textured quad
-// drawn through the same shader into the same target. Ratios (our time / peer) follow.
+// Frame time of a transition at 1280 x 720 (the cross fade, and the wavy fade whose rows
+// each shift by their own offsets) against the lower bound of one full-screen textured
+// quad drawn through the same shader into the same target. Ratios (our time / peer) follow.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -70,14 +70,17 @@ void CrossFade(benchmark::State& state) { TransitionFrames(state, 1); }
 
 void WavyFade(benchmark::State& state) { TransitionFrames(state, 39); }
 
-// The peer: one textured quad over the whole target.
-void FullScreenQuad(benchmark::State& state)
+// The peer: one textured quad over the whole target. With `cleared`, the quad follows the
+// colour and depth clear every transition frame begins with, which shows how much of the
+// frame that clear takes.
+void QuadFrames(benchmark::State& state, bool cleared)
 {
   Setup& s = S();
   graphengined3d11::CRenderTarget picture(&s.device);
   picture.Create(kW, kH, 1, 1, 0, false);
   for (auto _ : state) {
     s.out->BeginDraw();
+    if (cleared) s.target->ClearTargetAndDepth(0xFF000000, 1.0f);
     picture.Bind(0, 0, 0, 1);
     s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
     s.quad->Bind();
@@ -87,11 +90,16 @@ void FullScreenQuad(benchmark::State& state)
   }
 }
 
+void FullScreenQuad(benchmark::State& state) { QuadFrames(state, false); }
+
+void ClearedQuad(benchmark::State& state) { QuadFrames(state, true); }
+
 }  // namespace
 
 BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -102,6 +110,10 @@ int main(int argc, char** argv)
   std::printf("\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less):\n");
   reporter.PrintMinMedianRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
   reporter.PrintMinMedianRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
+  std::printf("\nthe same against a quad after the clear a transition frame begins with:\n");
+  reporter.PrintMinMedianRatio("cross fade / cleared quad", "CrossFade", "ClearedQuad");
+  reporter.PrintMinMedianRatio("wavy fade / cleared quad", "WavyFade", "ClearedQuad");
+  reporter.PrintMinMedianRatio("cleared quad / quad", "ClearedQuad", "FullScreenQuad");
   benchmark::Shutdown();
   return 0;
 }
