@@ -1,6 +1,7 @@
 #include "datafiles/definitions/define_arena.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace exfile {
@@ -55,6 +56,22 @@ private:
 };
 
 }  // namespace
+
+void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
+{
+  Free(memory);
+  if (text.empty()) return;
+  m_data = static_cast<char*>(memory->allocate(text.size(), 1));
+  std::memcpy(m_data, text.data(), text.size());
+  m_size = text.size();
+}
+
+void CArenaText::Free(std::pmr::memory_resource* memory)
+{
+  if (m_data) memory->deallocate(m_data, m_size, 1);
+  m_data = nullptr;
+  m_size = 0;
+}
 
 void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(); }
 
