@@ -59,10 +59,11 @@ private:
 
 void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
 {
+  // Copied before the old bytes go, in case the text is a view of them.
+  char* data = text.empty() ? nullptr : static_cast<char*>(memory->allocate(text.size(), 1));
+  if (data) std::memcpy(data, text.data(), text.size());
   Free(memory);
-  if (text.empty()) return;
-  m_data = static_cast<char*>(memory->allocate(text.size(), 1));
-  std::memcpy(m_data, text.data(), text.size());
+  m_data = data;
   m_size = text.size();
 }
 

@@ -77,7 +77,7 @@ public:
 
   std::string_view View() const { return {m_data, m_size}; }
   char* Data() { return m_data; }
-  // Replaces the bytes with a copy of `text` (which may not point into them).
+  // Replaces the bytes with a copy of `text`, which may be a view of them.
   void Assign(std::string_view text, std::pmr::memory_resource* memory);
   // Gives the bytes back; the owner calls it with the memory of every Assign.
   void Free(std::pmr::memory_resource* memory);

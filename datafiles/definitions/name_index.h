@@ -72,12 +72,6 @@ public:
     }
   }
 
-  void Swap(CNameIndex& other)
-  {
-    SwapAcross(m_slots, other.m_slots);
-    std::swap(m_count, other.m_count);
-  }
-
 private:
   struct Slot {
     size_t hash = 0;

@@ -105,6 +105,10 @@ TEST(DefinitionData, ReadRulesConvertNumbersButNeverToText)
   EXPECT_EQ(d.GetInt(9), 9);
   EXPECT_EQ(d.GetFloat(1.5f), 1.5f);
   EXPECT_EQ(d.GetString("dflt"), "s");
+  // A text set from a view of the stored one (here its scrambled bytes, read as plain).
+  d.SetString("abcdefgh");
+  d.SetString(d.ScrambledString());
+  EXPECT_EQ(d.GetString(""), ScrambleString("abcdefgh"));
 }
 
 TEST(DefinitionTree, NodeLookupsFollowPathsAndSingleNames)
