@@ -1,6 +1,7 @@
 #include "datafiles/definitions/define_arena.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace exfile {
@@ -55,6 +56,23 @@ private:
 };
 
 }  // namespace
+
+void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
+{
+  // Copied before the old bytes go, in case the text is a view of them.
+  char* data = text.empty() ? nullptr : static_cast<char*>(memory->allocate(text.size(), 1));
+  if (data) std::memcpy(data, text.data(), text.size());
+  Free(memory);
+  m_data = data;
+  m_size = text.size();
+}
+
+void CArenaText::Free(std::pmr::memory_resource* memory)
+{
+  if (m_data) memory->deallocate(m_data, m_size, 1);
+  m_data = nullptr;
+  m_size = 0;
+}
 
 void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(); }
 

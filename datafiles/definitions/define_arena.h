@@ -10,6 +10,7 @@
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,55 @@ ArenaPtr<T> MakeIn(std::pmr::memory_resource* memory, Args&&... args)
     throw;
   }
 }
+
+// Deletes an object that knows the memory it was made in (its Memory()): an owning pointer
+// of one word, where hundreds of thousands of them are held.
+template <class T>
+struct SelfDelete {
+  void operator()(T* object) const
+  {
+    std::pmr::memory_resource* memory = object->Memory();
+    object->~T();
+    memory->deallocate(object, sizeof(T), alignof(T));
+  }
+};
+
+template <class T>
+using OwnPtr = std::unique_ptr<T, SelfDelete<T>>;
+
+// A T built in `memory` (handed to T's constructor as its last argument), owned through
+// SelfDelete.
+template <class T, class... Args>
+OwnPtr<T> MakeOwned(std::pmr::memory_resource* memory, Args&&... args)
+{
+  ArenaPtr<T> made = MakeIn<T>(memory, std::forward<Args>(args)...);
+  return OwnPtr<T>(made.release());
+}
+
+// Bytes of a text in memory its owner keeps track of: a pointer and a count, without the
+// allocator a standard string carries in every object.
+class CArenaText {
+public:
+  CArenaText() = default;
+  CArenaText(const CArenaText&) = delete;
+  CArenaText& operator=(const CArenaText&) = delete;
+
+  std::string_view View() const { return {m_data, m_size}; }
+  char* Data() { return m_data; }
+  // Replaces the bytes with a copy of `text`, which may be a view of them.
+  void Assign(std::string_view text, std::pmr::memory_resource* memory);
+  // Gives the bytes back; the owner calls it with the memory of every Assign.
+  void Free(std::pmr::memory_resource* memory);
+  void Swap(CArenaText& other)
+  {
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+  }
+
+private:
+  char* m_data = nullptr;
+  size_t m_size = 0;
+};
 
 inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
 {

@@ -8,24 +8,31 @@
 namespace exfile {
 
 CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* memory)
-    : m_name(plainName, OrDefault(memory)),
-      m_int(ScrambleInt(0)),
-      m_float(ScrambleFloat(0.0f)),
-      m_string(OrDefault(memory))
+    : CDefineData(kScrambledName, plainName, memory)
 {
-  ScrambleInPlace(m_name.data(), m_name.size());
+  ScrambleInPlace(m_name.Data(), plainName.size());
 }
 
-CDefineData::~CDefineData() = default;
+CDefineData::CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
+    : m_memory(OrDefault(memory)), m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f))
+{
+  m_name.Assign(scrambledName, m_memory);
+}
 
-std::string CDefineData::GetName() const { return ScrambleString(m_name); }
+CDefineData::~CDefineData()
+{
+  m_name.Free(m_memory);
+  m_string.Free(m_memory);
+}
+
+std::string CDefineData::GetName() const { return ScrambleString(m_name.View()); }
 
 void CDefineData::SetInt(int32_t value) { m_int = ScrambleInt(value); }
 void CDefineData::SetFloat(float value) { m_float = ScrambleFloat(value); }
 void CDefineData::SetString(std::string_view text)
 {
-  m_string.assign(text);
-  ScrambleInPlace(m_string.data(), m_string.size());
+  m_string.Assign(text, m_memory);
+  ScrambleInPlace(m_string.Data(), text.size());
 }
 void CDefineData::TakeString(std::string&& text) { SetString(text); }
 
@@ -48,26 +55,35 @@ float CDefineData::GetFloat(float defaultValue) const
 
 std::string CDefineData::GetString(std::string_view defaultValue) const
 {
-  if (m_type == kTypeString) return ScrambleString(m_string);
+  if (m_type == kTypeString) return ScrambleString(m_string.View());
   return std::string(defaultValue);
+}
+
+CDefineData::Parts& CDefineData::GetParts()
+{
+  if (!m_parts) m_parts = MakeOwned<Parts>(m_memory);
+  return *m_parts;
 }
 
 CDefineDataTable& CDefineData::Table()
 {
-  if (!m_table) m_table = MakeIn<CDefineDataTable>(Memory());
-  return *m_table;
+  Parts& parts = GetParts();
+  if (!parts.table) parts.table = MakeOwned<CDefineDataTable>(m_memory);
+  return *parts.table;
 }
 
 CDefineDataArray& CDefineData::Array()
 {
-  if (!m_array) m_array = MakeIn<CDefineDataArray>(Memory());
-  return *m_array;
+  Parts& parts = GetParts();
+  if (!parts.array) parts.array = MakeOwned<CDefineDataArray>(m_memory);
+  return *parts.array;
 }
 
 CDefineDataTree* CDefineData::GetOrCreateTree()
 {
-  if (!m_tree) m_tree = MakeIn<CDefineDataTree>(Memory(), GetName());
-  return m_tree.get();
+  Parts& parts = GetParts();
+  if (!parts.tree) parts.tree = MakeOwned<CDefineDataTree>(m_memory, kScrambledName, m_name.View());
+  return parts.tree.get();
 }
 
 bool CDefineData::Swap(CDefineData* other)
@@ -78,10 +94,15 @@ bool CDefineData::Swap(CDefineData* other)
   std::swap(m_attribute, other->m_attribute);
   std::swap(m_int, other->m_int);
   std::swap(m_float, other->m_float);
-  SwapAcross(m_string, other->m_string);
-  m_table.swap(other->m_table);
-  m_array.swap(other->m_array);
-  m_tree.swap(other->m_tree);
+  if (m_memory == other->m_memory) {
+    m_string.Swap(other->m_string);
+  } else {
+    // Each text stays in its owner's memory; the bytes are already scrambled.
+    const std::string mine(m_string.View());
+    m_string.Assign(other->m_string.View(), m_memory);
+    other->m_string.Assign(mine, other->m_memory);
+  }
+  m_parts.swap(other->m_parts);
   return true;
 }
 
@@ -91,15 +112,15 @@ CDefineDataFactory::~CDefineDataFactory() = default;
 CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
 {
   if (CDefineData* found = m_index.Find(ScrambleString(name))) return found;
-  return Add(MakeIn<CDefineData>(m_arena.Get(), name));
+  return Add(MakeOwned<CDefineData>(m_arena.Get(), name));
 }
 
 CDefineData* CDefineDataFactory::AddNew(std::string_view plainName)
 {
-  return Add(MakeIn<CDefineData>(m_arena.Get(), plainName));
+  return Add(MakeOwned<CDefineData>(m_arena.Get(), plainName));
 }
 
-CDefineData* CDefineDataFactory::Add(ArenaPtr<CDefineData> define)
+CDefineData* CDefineDataFactory::Add(OwnPtr<CDefineData> define)
 {
   CDefineData* raw = define.get();
   if (!m_index.Insert(raw)) return nullptr;
@@ -113,7 +134,7 @@ bool CDefineDataFactory::Remove(std::string_view name)
   const CDefineData* doomed = m_index.Find(ScrambleString(name));
   if (!doomed) return false;
   const auto it = std::find_if(m_defines.begin(), m_defines.end(),
-                               [doomed](const ArenaPtr<CDefineData>& define) { return define.get() == doomed; });
+                               [doomed](const OwnPtr<CDefineData>& define) { return define.get() == doomed; });
   it->swap(m_defines.back());
   m_defines.pop_back();
   m_index.Clear();
@@ -151,8 +172,11 @@ const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
 
 CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
 {
-  const CLookupKey key(name);
-  return m_index.Find(key.View());
+  if (name.find('"') != std::string_view::npos) {
+    const CLookupKey key(name);
+    return m_index.Find(key.View());
+  }
+  return m_index.FindBy(HashPlain(name), [name](std::string_view stored) { return SameName(stored, name); });
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)

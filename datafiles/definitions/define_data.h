@@ -30,16 +30,22 @@ enum DefineType {
 // Only the value that matches the type is meaningful. The builder sets the type itself.
 // Its texts, tables, arrays and tree live in the memory it was made in (the default heap
 // when none is given).
+// Tag for making a definition of a name already scrambled.
+struct ScrambledNameTag {};
+inline constexpr ScrambledNameTag kScrambledName{};
+
 class CDefineData {
 public:
   explicit CDefineData(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
-  virtual ~CDefineData();
+  CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory);
+  // Not virtual: nothing derives from it, and a table cell is one of these.
+  ~CDefineData();
   CDefineData(const CDefineData&) = delete;
   CDefineData& operator=(const CDefineData&) = delete;
 
   std::string GetName() const;
-  std::string_view ScrambledName() const { return m_name; }
-  std::pmr::memory_resource* Memory() const { return m_name.get_allocator().resource(); }
+  std::string_view ScrambledName() const { return m_name.View(); }
+  std::pmr::memory_resource* Memory() const { return m_memory; }
 
   int GetType() const { return m_type; }
   void SetType(int type) { m_type = type; }
@@ -60,31 +66,37 @@ public:
   // Type 3 the text, else the default: numbers are never turned into text.
   std::string GetString(std::string_view defaultValue) const;
   // The text as stored, for keys kept scrambled; empty unless of type 3.
-  std::string_view ScrambledString() const
-  {
-    return m_type == kTypeString ? std::string_view(m_string) : std::string_view();
-  }
+  std::string_view ScrambledString() const { return m_type == kTypeString ? m_string.View() : std::string_view(); }
 
   // Made on first use: most definitions are neither tables nor arrays.
   CDefineDataTable& Table();
   CDefineDataArray& Array();
   // Null until first created; a definition of type 6 always has it.
-  CDefineDataTree* GetTree() const { return m_tree.get(); }
+  CDefineDataTree* GetTree() const { return m_parts ? m_parts->tree.get() : nullptr; }
   CDefineDataTree* GetOrCreateTree();
 
   // Exchanges everything but the names.
   bool Swap(CDefineData* other);
 
 private:
-  std::pmr::string m_name;  // scrambled
+  std::pmr::memory_resource* m_memory;
+  CArenaText m_name;  // scrambled
   int m_type = kTypeNone;
   bool m_attribute = false;
-  int32_t m_int;              // scrambled
-  float m_float;              // scrambled
-  std::pmr::string m_string;  // scrambled
-  ArenaPtr<CDefineDataTable> m_table;
-  ArenaPtr<CDefineDataArray> m_array;
-  ArenaPtr<CDefineDataTree> m_tree;
+  int32_t m_int;        // scrambled
+  float m_float;        // scrambled
+  CArenaText m_string;  // scrambled
+  // Table, array and tree, made together on first use: most definitions have none.
+  struct Parts {
+    explicit Parts(std::pmr::memory_resource* memory) : memory(memory) {}
+    std::pmr::memory_resource* Memory() const { return memory; }
+    std::pmr::memory_resource* memory;
+    OwnPtr<CDefineDataTable> table;
+    OwnPtr<CDefineDataArray> array;
+    OwnPtr<CDefineDataTree> tree;
+  };
+  Parts& GetParts();
+  OwnPtr<Parts> m_parts;
 };
 
 // The top-level definitions of one reader, keyed by scrambled name, all made in the
@@ -123,12 +135,12 @@ public:
 private:
   CDefineData* FindTopLevel(std::string_view name) const;
   // Keeps the definition unless one of its name is there; null then.
-  CDefineData* Add(ArenaPtr<CDefineData> define);
+  CDefineData* Add(OwnPtr<CDefineData> define);
   const CDefineData* NthDefine(bool trees, int index) const;
   const std::vector<const CDefineData*>& Listing() const;
 
   CArenaHolder m_arena;
-  std::pmr::vector<ArenaPtr<CDefineData>> m_defines{m_arena.Get()};
+  std::pmr::vector<OwnPtr<CDefineData>> m_defines{m_arena.Get()};
   // Keyed by each definition's own scrambled name, which never changes.
   CNameIndex<CDefineData> m_index{m_arena.Get()};
   // Listings go in the order of the scrambled names; sorted again after a change.

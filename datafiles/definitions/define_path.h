@@ -2,6 +2,9 @@
 // Dotted definition paths: "a.b.c" names the node c below b below the top-level tree a.
 // A part holding '.' is written in double quotes ("a.\"b.c\""); a backslash escapes the
 // byte after it inside quotes; both bytes of a code page 932 character are kept together.
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,26 @@
 #include "platform/text/encoding.h"
 
 namespace exfile {
+
+// The first index from `i` on that holds '.', '"' or a byte of 0x80 or above (the end when
+// none): runs of other bytes are passed over eight at a time.
+inline size_t SkipPlainPathBytes(std::string_view path, size_t i)
+{
+  if constexpr (std::endian::native != std::endian::little) return i;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= path.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, path.data() + i, 8);
+    const uint64_t dot = word ^ (kOnes * '.');
+    const uint64_t quote = word ^ (kOnes * '"');
+    // A zero byte in dot or quote marks a match; a borrow can only mark bytes after a true
+    // match, so the lowest marked byte is always a real one.
+    const uint64_t marked = (((dot - kOnes) & ~dot) | ((quote - kOnes) & ~quote) | word) & kHigh;
+    if (marked) return i + static_cast<size_t>(std::countr_zero(marked)) / 8;
+  }
+  return i;
+}
 
 // Calls visit(part) for each part of the path in order, the part still as written (quotes
 // and backslashes in), as a view into the path; stops at the first visit that returns
@@ -19,6 +42,8 @@ bool ForEachRawPathPart(std::string_view path, Visit&& visit)
   const size_t n = path.size();
   size_t start = 0, i = 0;
   while (i < n) {
+    i = SkipPlainPathBytes(path, i);
+    if (i >= n) break;
     const unsigned char c = static_cast<unsigned char>(path[i]);
     if (platform::text::IsSjisLeadByte(c) && i + 1 < n) {
       i += 2;

@@ -14,7 +14,7 @@ CDefineDataArray::~CDefineDataArray() = default;
 
 CDefineData* CDefineDataArray::AddElement()
 {
-  m_elements.push_back(MakeIn<CDefineData>(m_elements.get_allocator().resource(), std::string_view()));
+  m_elements.push_back(MakeOwned<CDefineData>(Memory(), std::string_view()));
   return m_elements.back().get();
 }
 
@@ -99,7 +99,7 @@ CDefineDataTable::~CDefineDataTable() = default;
 
 CDefineDataArray* CDefineDataTable::AddRow()
 {
-  m_rows.push_back(MakeIn<CDefineDataArray>(m_rows.get_allocator().resource()));
+  m_rows.push_back(MakeOwned<CDefineDataArray>(Memory()));
   return m_rows.back().get();
 }
 

@@ -40,9 +40,10 @@ public:
   CDefineData* Element(int index) const;
   void Clear();
   void Swap(CDefineDataArray& other) { SwapAcross(m_elements, other.m_elements); }
+  std::pmr::memory_resource* Memory() const { return m_elements.get_allocator().resource(); }
 
 private:
-  std::pmr::vector<ArenaPtr<CDefineData>> m_elements;
+  std::pmr::vector<OwnPtr<CDefineData>> m_elements;
 };
 
 // One column: its type, scrambled name, key flag and optional scrambled default (which the
@@ -110,6 +111,7 @@ public:
   bool BuildKeyMap(CDebugOutputWrapper* log);
   void Clear();
   void Swap(CDefineDataTable& other);
+  std::pmr::memory_resource* Memory() const { return m_rows.get_allocator().resource(); }
 
 private:
   CDefineData* Cell(int row, int column) const;
@@ -117,7 +119,7 @@ private:
   bool BuildStringKeys(int keyColumn, CDebugOutputWrapper* log);
 
   CFormatDataList m_formats;
-  std::pmr::vector<ArenaPtr<CDefineDataArray>> m_rows;
+  std::pmr::vector<OwnPtr<CDefineDataArray>> m_rows;
   std::pmr::map<int32_t, int> m_intKeys;                           // scrambled key -> row
   std::pmr::map<std::pmr::string, int, std::less<>> m_stringKeys;  // scrambled key -> row
 };

@@ -9,48 +9,70 @@
 namespace exfile {
 
 CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_resource* memory)
-    : m_name(plainName, OrDefault(memory)),
-      m_children(OrDefault(memory)),
-      m_childHashes(OrDefault(memory)),
-      m_index(OrDefault(memory))
+    : CDefineDataTree(kScrambledName, plainName, memory)
 {
-  ScrambleInPlace(m_name.data(), m_name.size());
+  ScrambleInPlace(m_name.Data(), plainName.size());
 }
 
-CDefineDataTree::~CDefineDataTree() = default;
+CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
+    : m_memory(OrDefault(memory)), m_children(m_memory)
+{
+  m_name.Assign(scrambledName, m_memory);
+}
 
-std::string CDefineDataTree::GetName() const { return ScrambleString(m_name); }
+CDefineDataTree::~CDefineDataTree() { m_name.Free(m_memory); }
+
+std::string CDefineDataTree::GetName() const { return ScrambleString(m_name.View()); }
+
+void CDefineDataTree::ReserveChildren(size_t count)
+{
+  m_children.reserve(count);
+  if (count > kIndexFrom) {
+    if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(m_memory);
+    m_index->Reserve(count);
+  }
+}
 
 CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
 {
-  auto child = MakeIn<CDefineDataTree>(Memory(), name);
+  auto child = MakeOwned<CDefineDataTree>(m_memory, name);
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
-  m_children.push_back(std::move(child));
-  const size_t hash = m_index.Hash(raw->m_name);
-  m_childHashes.push_back({hash, raw});
+  const size_t hash = HashPlain(name);
+  m_children.push_back({hash, std::move(child)});
   if (m_children.size() == kIndexFrom + 1)
     RebuildIndex();
   else if (m_children.size() > kIndexFrom)
-    m_index.Insert(raw, hash);
+    m_index->Insert(raw, hash);
   return raw;
 }
 
 void CDefineDataTree::RebuildIndex()
 {
-  m_index.Clear();
+  if (m_index) m_index->Clear();
   if (m_children.size() <= kIndexFrom) return;
-  m_index.Reserve(m_children.size());
-  for (const ChildHash& entry : m_childHashes) m_index.Insert(entry.child, entry.hash);
+  if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(m_memory);
+  m_index->Reserve(m_children.size());
+  for (const ChildEntry& entry : m_children) m_index->Insert(entry.node.get(), entry.hash);
 }
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
-  const CLookupKey key(name);
-  const size_t hash = m_index.Hash(key.View());
-  if (m_children.size() > kIndexFrom) return m_index.Find(key.View(), hash);
-  for (const ChildHash& entry : m_childHashes)
-    if (entry.hash == hash && entry.child->m_name == key.View()) return entry.child;
+  // Quoted names are unquoted into a scrambled copy; the rest are matched as given.
+  if (name.find('"') != std::string_view::npos) {
+    const CLookupKey key(name);
+    const std::string_view scrambled = key.View();
+    return Find(HashScrambled(scrambled), [scrambled](std::string_view stored) { return stored == scrambled; });
+  }
+  return Find(HashPlain(name), [name](std::string_view stored) { return SameName(stored, name); });
+}
+
+template <class Same>
+CDefineDataTree* CDefineDataTree::Find(size_t hash, const Same& same) const
+{
+  if (m_children.size() > kIndexFrom) return m_index->FindBy(hash, same);
+  for (const ChildEntry& entry : m_children)
+    if (entry.hash == hash && same(entry.node->m_name.View())) return entry.node.get();
   return nullptr;
 }
 
@@ -59,10 +81,8 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
   CDefineDataTree* doomed = FindChild(name);
   if (!doomed) return false;
   for (size_t i = 0; i < m_children.size(); ++i) {
-    if (m_children[i].get() == doomed) {
-      m_index.Clear();
+    if (m_children[i].node.get() == doomed) {
       m_children.erase(m_children.begin() + std::ptrdiff_t(i));
-      m_childHashes.erase(m_childHashes.begin() + std::ptrdiff_t(i));
       break;
     }
   }
@@ -73,20 +93,19 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
 
 void CDefineDataTree::ClearChildren()
 {
-  m_index.Clear();
+  if (m_index) m_index->Clear();
   m_children.clear();
-  m_childHashes.clear();
 }
 
 CDefineDataTree* CDefineDataTree::Child(int index) const
 {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  return m_children[static_cast<size_t>(index)].get();
+  return m_children[static_cast<size_t>(index)].node.get();
 }
 
 CDefineData* CDefineDataTree::GetOrCreateDefine()
 {
-  if (!m_define) m_define = MakeIn<CDefineData>(Memory(), GetName());
+  if (!m_define) m_define = MakeOwned<CDefineData>(m_memory, kScrambledName, m_name.View());
   return m_define.get();
 }
 
@@ -121,14 +140,14 @@ CDefineData* CDefineDataTree::FindDefineByPath(std::string_view path)
 
 void CDefineDataTree::CollectNodeNames(std::vector<std::string>& out) const
 {
-  for (const auto& child : m_children)
-    if (!child->m_define) out.push_back(child->GetName());
+  for (const ChildEntry& child : m_children)
+    if (!child.node->m_define) out.push_back(child.node->GetName());
 }
 
 void CDefineDataTree::CollectDefineNames(std::vector<std::string>& out) const
 {
-  for (const auto& child : m_children)
-    if (child->m_define) out.push_back(child->GetName());
+  for (const ChildEntry& child : m_children)
+    if (child.node->m_define) out.push_back(child.node->GetName());
 }
 
 bool CDefineDataTree::Swap(CDefineDataTree* other)
@@ -137,17 +156,16 @@ bool CDefineDataTree::Swap(CDefineDataTree* other)
   if (other == this) return true;
   m_define.swap(other->m_define);
   SwapAcross(m_children, other->m_children);
-  SwapAcross(m_childHashes, other->m_childHashes);
-  m_index.Swap(other->m_index);
-  for (const auto& child : m_children) child->m_parent = this;
-  for (const auto& child : other->m_children) child->m_parent = other;
+  m_index.swap(other->m_index);
+  for (const ChildEntry& child : m_children) child.node->m_parent = this;
+  for (const ChildEntry& child : other->m_children) child.node->m_parent = other;
   return true;
 }
 
 bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
 {
   if (!other) return false;
-  if (m_name != other->m_name) {
+  if (m_name.View() != other->m_name.View()) {
     errors += common::SJIS("ノード名が一致していません\n");
     return false;
   }
@@ -156,7 +174,8 @@ bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
     errors += FormatWithString(common::SJIS("ツリー内に同名の定義名【%s】が存在します\n"), name);
     return false;
   };
-  for (const auto& child : other->m_children) {
+  for (const ChildEntry& entry : other->m_children) {
+    CDefineDataTree* child = entry.node.get();
     const std::string name = child->GetName();
     CDefineDataTree* existing = FindChild(name);
     CDefineDataTree* target = existing;
@@ -168,7 +187,7 @@ bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
     } else if (m_define) {
       return duplicate(name);
     }
-    if (!target->Merge(child.get(), errors)) return false;
+    if (!target->Merge(child, errors)) return false;
   }
   return true;
 }
@@ -176,9 +195,9 @@ bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
 CDefineDataTree* CDefineDataTree::NthChild(bool withDefine, int index) const
 {
   if (index < 0) return nullptr;
-  for (const auto& child : m_children) {
-    if ((child->m_define != nullptr) != withDefine) continue;
-    if (index-- == 0) return child.get();
+  for (const ChildEntry& child : m_children) {
+    if ((child.node->m_define != nullptr) != withDefine) continue;
+    if (index-- == 0) return child.node.get();
   }
   return nullptr;
 }
@@ -186,8 +205,8 @@ CDefineDataTree* CDefineDataTree::NthChild(bool withDefine, int index) const
 int CDefineDataTree::CountChildren(bool withDefine) const
 {
   int count = 0;
-  for (const auto& child : m_children)
-    if ((child->m_define != nullptr) == withDefine) ++count;
+  for (const ChildEntry& child : m_children)
+    if ((child.node->m_define != nullptr) == withDefine) ++count;
   return count;
 }
 

@@ -16,10 +16,12 @@
 namespace exfile {
 
 class CDefineData;
+struct ScrambledNameTag;
 
 class CDefineDataTree : public IEXTreeReader {
 public:
   explicit CDefineDataTree(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
+  CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory);
   virtual ~CDefineDataTree();
   CDefineDataTree(const CDefineDataTree&) = delete;
   CDefineDataTree& operator=(const CDefineDataTree&) = delete;
@@ -39,18 +41,13 @@ public:
   IEXArrayReader* GetArray(const char* name) override;
 
   std::string GetName() const;
-  std::string_view ScrambledName() const { return m_name; }
-  std::pmr::memory_resource* Memory() const { return m_name.get_allocator().resource(); }
+  std::string_view ScrambledName() const { return m_name.View(); }
+  std::pmr::memory_resource* Memory() const { return m_memory; }
   CDefineDataTree* Parent() const { return m_parent; }
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
-  void ReserveChildren(size_t count)
-  {
-    m_children.reserve(count);
-    m_childHashes.reserve(count);
-    if (count > kIndexFrom) m_index.Reserve(count);
-  }
+  void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
@@ -78,22 +75,24 @@ public:
 private:
   static constexpr size_t kIndexFrom = 8;
   void RebuildIndex();
+  template <class Same>
+  CDefineDataTree* Find(size_t hash, const Same& same) const;
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
-  std::pmr::string m_name;  // scrambled
-  ArenaPtr<CDefineData> m_define;
-  std::pmr::vector<ArenaPtr<CDefineDataTree>> m_children;
+  std::pmr::memory_resource* m_memory;
+  CArenaText m_name;  // scrambled
+  OwnPtr<CDefineData> m_define;
   // The hash of each child's scrambled name beside the child, so that a scan of a short
   // list touches only the child it finds.
-  struct ChildHash {
+  struct ChildEntry {
     size_t hash;
-    CDefineDataTree* child;
+    OwnPtr<CDefineDataTree> node;
   };
-  std::pmr::vector<ChildHash> m_childHashes;
-  // Scrambled name -> first child; only nodes with more children than a short scan suits
-  // have one.
-  CNameIndex<CDefineDataTree> m_index;
+  std::pmr::vector<ChildEntry> m_children;
+  // Scrambled name -> first child; made only for nodes with more children than a short
+  // scan suits.
+  OwnPtr<CNameIndex<CDefineDataTree>> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
 

@@ -21,7 +21,8 @@ class CNameIndex {
 public:
   explicit CNameIndex(std::pmr::memory_resource* memory = nullptr) : m_slots(OrDefault(memory)) {}
 
-  static size_t Hash(std::string_view name) { return NameHash{}(name); }
+  std::pmr::memory_resource* Memory() const { return m_slots.get_allocator().resource(); }
+  static size_t Hash(std::string_view name) { return HashScrambled(name); }
 
   size_t Size() const { return m_count; }
   void Clear()
@@ -38,12 +39,18 @@ public:
   T* Find(std::string_view name) const { return Find(name, Hash(name)); }
   T* Find(std::string_view name, size_t hash) const
   {
+    return FindBy(hash, [name](std::string_view stored) { return stored == name; });
+  }
+  // The first item of this hash whose scrambled name `same` accepts.
+  template <class Same>
+  T* FindBy(size_t hash, const Same& same) const
+  {
     if (m_slots.empty()) return nullptr;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = m_slots[i];
       if (!slot.item) return nullptr;
-      if (slot.hash == hash && slot.item->ScrambledName() == name) return slot.item;
+      if (slot.hash == hash && same(slot.item->ScrambledName())) return slot.item;
     }
   }
 
@@ -63,12 +70,6 @@ public:
       }
       if (slot.hash == hash && slot.item->ScrambledName() == name) return false;
     }
-  }
-
-  void Swap(CNameIndex& other)
-  {
-    SwapAcross(m_slots, other.m_slots);
-    std::swap(m_count, other.m_count);
   }
 
 private:

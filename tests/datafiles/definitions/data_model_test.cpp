@@ -47,6 +47,14 @@ TEST(DefinitionPath, SplitsAsTheTableSays)
        {"\x95\x2E"
         "x"}},               // lead byte keeps its following byte
       {"a\x95", {"a\x95"}},  // lead byte at the end is plain
+      // Longer paths are scanned a word at a time: marks before, on and after a word edge.
+      {"abcdefg.hijklmnopq", {"abcdefg", "hijklmnopq"}},
+      {"abcdefgh.ijklmnop.qrstuvwx", {"abcdefgh", "ijklmnop", "qrstuvwx"}},
+      {"abcdefghijklmnopqrstuvwxyz", {"abcdefghijklmnopqrstuvwxyz"}},
+      {"abcdefghijklmno\"p.q\"rs.t", {"abcdefghijklmnop.qrs", "t"}},
+      {"abcdefg\xE0.bcdefghij.k", {"abcdefg\xE0.bcdefghij", "k"}},
+      {"abcdefgh\x95\x2Eijklmnop.x", {"abcdefgh\x95\x2Eijklmnop", "x"}},
+      {"abcdefgh\xA0.ijklmnop", {"abcdefgh\xA0", "ijklmnop"}},  // not a lead byte
   };
   for (const Case& c : cases) EXPECT_EQ(SplitDefinePath(c.path), c.parts) << c.path;
   EXPECT_EQ(UnquoteName("\"x\"\\\"y"), "x\\\"y");
@@ -97,6 +105,10 @@ TEST(DefinitionData, ReadRulesConvertNumbersButNeverToText)
   EXPECT_EQ(d.GetInt(9), 9);
   EXPECT_EQ(d.GetFloat(1.5f), 1.5f);
   EXPECT_EQ(d.GetString("dflt"), "s");
+  // A text set from a view of the stored one (here its scrambled bytes, read as plain).
+  d.SetString("abcdefgh");
+  d.SetString(d.ScrambledString());
+  EXPECT_EQ(d.GetString(""), ScrambleString("abcdefgh"));
 }
 
 TEST(DefinitionTree, NodeLookupsFollowPathsAndSingleNames)
@@ -193,16 +205,12 @@ TEST(DefinitionTree, PathFormsReachTheSameNodes)
     std::string path;
     int value;  // -1: no definition there
   } cases[] = {
-      {"a.b.c", 5},
-      {"\"a\".\"b\".\"c\"", 5},  // every part quoted
-      {"a.b.c.", 5},             // a trailing dot adds no part
-      {"a.\"x.y\"", 77},
-      {underB, 9},
-      {underB + "X", -1},
-      {underB.substr(0, underB.size() - 1), -1},
+      {"a.b.c", 5},       {"\"a\".\"b\".\"c\"", 5},  // every part quoted
+      {"a.b.c.", 5},                                 // a trailing dot adds no part
+      {"a.\"x.y\"", 77},  {underB, 9},
+      {underB + "X", -1}, {underB.substr(0, underB.size() - 1), -1},
       {".a.b.c", -1},  // an empty first part names nothing
-      {"a..b.c", -1},
-      {"a.b.c.d", -1},
+      {"a..b.c", -1},     {"a.b.c.d", -1},
       {"", -1},
   };
   for (const Case& c : cases) {
@@ -259,6 +267,72 @@ TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
     EXPECT_EQ(root.FindChild("n0"), second);
     for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild(name(i)), nullptr) << i;
     EXPECT_EQ(root.ChildCount(), count);
+  }
+}
+
+// Plain names are matched against the stored scrambled bytes without a scrambled copy. Names
+// that differ only in their unscrambled tail, names whose plain bytes equal another name's
+// scrambled bytes, and every length around the four-byte groups must each find only
+// themselves, plain or quoted, at the top level and in scanned and indexed nodes.
+TEST(DefinitionTree, LookalikeNamesFindOnlyThemselves)
+{
+  std::vector<std::string> names = {"",
+                                    "a",
+                                    "ab",
+                                    "abc",
+                                    "abcd",
+                                    "abcde",
+                                    "abcdef",
+                                    "abcdefg",
+                                    "abcdefgh",
+                                    "abcdefghi",
+                                    "abcdefghijkl",
+                                    "abcdefghijklm",
+                                    "abcdefghijklmnopq"};
+  names.push_back(ScrambleString("abcd"));      // plain bytes of one = scrambled bytes of another
+  names.push_back(ScrambleString("abcdefgh"));  // same across a whole word
+  names.push_back("abcdefgX");                  // differs in the tail only
+  names.push_back("abcdefghijkX");              // differs in a scrambled byte of the second word
+  for (int extra : {0, 20}) {                   // a short scanned node, then an indexed one
+    SCOPED_TRACE(extra);
+    CDefineDataFactory f;
+    CDefineData* top = f.GetOrCreate("t");
+    top->SetType(kTypeTree);
+    CDefineDataTree* mid = top->GetOrCreateTree()->AddChild("m");
+    for (int i = 0; i < extra; ++i) mid->AddChild("pad" + std::to_string(i));
+    for (size_t i = 0; i < names.size(); ++i) {
+      CDefineData* leaf = mid->AddChild(names[i])->GetOrCreateDefine();
+      leaf->SetType(kTypeInt);
+      leaf->SetInt(static_cast<int32_t>(i));
+      if (!names[i].empty()) {
+        f.GetOrCreate("x" + names[i])->SetType(kTypeInt);
+        f.FindDefine("x" + names[i])->SetInt(static_cast<int32_t>(i));
+      }
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& n = names[i];
+      const CDefineDataTree* child = mid->FindChild(n);  // "" as a path has no parts
+      EXPECT_EQ(child ? child->GetDefine()->GetInt(-1) : -1, static_cast<int>(i)) << i;
+      if (!n.empty()) {
+        EXPECT_EQ(mid->GetInt(n.c_str(), -1), static_cast<int>(i)) << i;
+      }
+      std::string quoted = "t.m.\"";
+      quoted += n;
+      quoted += '"';
+      EXPECT_EQ(f.FindDefine(quoted) ? f.FindDefine(quoted)->GetInt(-1) : -1, static_cast<int>(i)) << i;
+      if (!n.empty()) {
+        const CDefineData* topLevel = f.FindDefine("x" + n);
+        EXPECT_EQ(topLevel ? topLevel->GetInt(-1) : -1, static_cast<int>(i)) << i;
+      }
+    }
+    EXPECT_EQ(mid->FindChild("abcdefgY"), nullptr);
+    EXPECT_EQ(f.FindDefine("xabcdefgY"), nullptr);
+    // A missing middle level ends the walk, whatever follows it.
+    EXPECT_EQ(f.FindDefine("t.nope.abcd"), nullptr);
+    EXPECT_EQ(f.FindDefine("t.abcd.m"), nullptr);
+    EXPECT_EQ(f.FindTree("t.nope"), nullptr);
+    EXPECT_EQ(top->GetTree()->GetType("nope.abcd"), kTypeNone);
+    EXPECT_EQ(top->GetTree()->GetInt("m.nope.abcd", -5), -5);
   }
 }
 
