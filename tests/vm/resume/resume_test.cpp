@@ -191,10 +191,16 @@ TEST(Resume, LoadsTheSameOverAnyHeapOfPages)
     CHelvoVM& vm = run->Machine();
     ASSERT_TRUE(resume.Load(folder, "shape.rsm", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
     EXPECT_EQ(Dump(vm), saved);
-    for (size_t n = 0; n < vm.Pages().TableSize(); ++n)
-      if (const CPage* p = vm.Pages().GetPage(int32_t(n))) EXPECT_EQ(p->View(CPage::kMemoryView), nullptr) << n;
+    for (size_t n = 0; n < vm.Pages().TableSize(); ++n) {
+      const CPage* p = vm.Pages().GetPage(int32_t(n));
+      for (int slot = 0; p && slot < CPage::kViewCount; ++slot) {
+        EXPECT_EQ(p->View(slot), nullptr) << n << " " << slot;
+      }
+    }
     EXPECT_EQ(vm.Pages().PoolSize(), 0u);
-    if (counter >= 0) EXPECT_EQ(vm.Pages().SerialCounter(), counter);
+    if (counter >= 0) {
+      EXPECT_EQ(vm.Pages().SerialCounter(), counter);
+    }
     counter = vm.Pages().SerialCounter();
   }
 }
