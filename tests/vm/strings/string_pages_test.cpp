@@ -1,0 +1,171 @@
+// The page heap a string program leaves behind, down to what a snapshot records: every
+// page's number, kind, serial, count and stored bytes, the serial counter, the order in
+// which freed numbers come back and the pool's size. Recorded once from the plain
+// create-and-release steps, so a quicker way through the string instructions must leave
+// exactly the same heap.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "testsupport/fakes/machine_runner.h"
+
+using testsupport::MachineRunner;
+
+namespace {
+
+const char* const kGlobals = "global s: string\nglobal t: string\nglobal a: string[]\n";
+const std::string kS = "PUSH_GLOBAL_PAGE\nPUSH s\nREF\n";
+const std::string kT = "PUSH_GLOBAL_PAGE\nPUSH t\nREF\n";
+const char* const kHalt = "PUSH -1\nS_POP\n";
+
+std::string Append(const std::string& to, const std::string& text)
+{
+  return to + "S_PUSH \"" + text + "\"\nS_PLUSA2\nS_POP\n";
+}
+
+// One line per page: number, kind, serial and count, then the stored bytes ('.' for a NUL);
+// then the serial counter, the free numbers in the order they are handed out and the
+// pool's size.
+std::string Heap(MachineRunner& run)
+{
+  korv43vm::CPageManager& pages = run.Machine().Pages();
+  std::string out;
+  for (size_t n = 0; n < pages.TableSize(); ++n) {
+    const korv43vm::CPage* p = pages.GetPage(int32_t(n));
+    if (!p) continue;
+    for (int32_t v : {int32_t(n), p->Kind(), p->Serial(), p->RefCount()}) {
+      out += std::to_string(v);
+      out += ' ';
+    }
+    if (p->Kind() == korv43vm::kPageString) {
+      for (uint32_t i = 0; i < p->Data().Size(); ++i) out += p->Data().Bytes()[i] ? p->Data().Bytes()[i] : '.';
+    } else {
+      out += std::to_string(p->Data().Size());
+      out += 'b';
+    }
+    out += "\n";
+  }
+  out += "serial ";
+  out += std::to_string(pages.SerialCounter());
+  out += " pool ";
+  out += std::to_string(pages.PoolSize());
+  out += " free";
+  const size_t size = pages.TableSize();
+  for (int32_t n = pages.AllocPageNumber(); n >= 0 && size_t(n) < size; n = pages.AllocPageNumber()) {
+    out += ' ';
+    out += std::to_string(n);
+  }
+  return out;
+}
+
+struct HeapCase {
+  const char* name;
+  std::string body;
+  const char* heap;
+  const char* stop = "S_POP";  // the instruction whose error stopped the program
+};
+
+TEST(StringPages, ProgramsLeaveTheRecordedHeap)
+{
+  const HeapCase cases[] = {
+      {"appends in a loop", Append(kS, "x") + Append(kS, "yz") + Append(kS, "") + Append(kS, "w"),
+       "0 0 1 1 12b\n"
+       "1 2 2 1 xyzw.\n"
+       "2 2 3 1 .\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 14 pool 2 free 5 6"},
+      {"temporaries kept on the stack", "S_PUSH \"ab\"\nS_PUSH \"c\"\nS_ADD\n" + kS + "S_PUSH \"d\"\nS_PLUSA2\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 d.\n"
+       "2 2 3 1 .\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "5 2 6 1 abc.\n"
+       "7 2 9 1 d.\n"
+       "serial 10 pool 1 free 6"},
+      {"append of its own copy", Append(kS, "ab") + kS + "PUSH_GLOBAL_PAGE\nPUSH s\nS_REF\nS_PLUSA2\nS_POP\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 abab.\n"
+       "2 2 3 1 .\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 10 pool 2 free 5 6"},
+      {"appends around a held temporary",
+       "S_PUSH \"h\"\n" + Append(kS, "x") + "S_PUSH \"i\"\n" + Append(kT, "yy") + "S_POP\n" + Append(kS, "z"),
+       "0 0 1 1 12b\n"
+       "1 2 2 1 xz.\n"
+       "2 2 3 1 yy.\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "5 2 6 1 h.\n"
+       "serial 14 pool 3 free 8 7 6"},
+      {"append of a page that is no string", kS + "PUSH_GLOBAL_PAGE\nS_PLUSA2\nS_POP\n",
+       "1 2 2 0 .\n"
+       "2 2 3 0 .\n"
+       "3 3 4 0 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 7 pool 2 free 5 0"},
+      {"assign, ref and a shorter assign",
+       Append(kS, "abcdef") + kT + "PUSH_GLOBAL_PAGE\nPUSH s\nS_REF\nS_ASSIGN\nS_POP\n" + kS +
+           "S_PUSH \"q\"\nS_ASSIGN\nS_POP\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 q.cdef.\n"
+       "2 2 3 1 abcdef.\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 10 pool 2 free 6 5"},
+      {"formats",
+       kS + "S_PUSH \"%d-%s\"\nPUSH 12\nPUSH 2\nS_MOD\nS_ASSIGN\nS_POP\n" + kT +
+           "S_PUSH \"<%s>\"\nS_PUSH \"in\"\nPUSH 4\nS_MOD\nS_ASSIGN\nS_POP\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 12-%s.\n"
+       "2 2 3 1 <in>.\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 11 pool 2 free 5 6"},
+      {"comparisons drop both", "S_PUSH \"a\"\nS_PUSH \"b\"\nS_LT\nPOP\nS_PUSH \"a\"\nS_PUSH \"a\"\nS_EQ\nPOP\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 .\n"
+       "2 2 3 1 .\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 10 pool 2 free 6 5"},
+      {"array elements",
+       "PUSH_GLOBAL_PAGE\nPUSH a\nPUSH 3\nPUSH 1\nA_ALLOC\n"
+       "PUSH_GLOBAL_PAGE\nPUSH a\nREF\nPUSH 1\nREF\nS_PUSH \"e\"\nS_PLUSA2\nS_POP\n"
+       "PUSH_GLOBAL_PAGE\nPUSH a\nREF\nPUSH 2\nS_REF\nS_POP\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 .\n"
+       "2 2 3 1 .\n"
+       "3 3 4 1 12b\n"
+       "4 1 5 1 0b\n"
+       "5 2 6 1 .\n"
+       "6 2 7 1 e.\n"
+       "7 2 8 1 .\n"
+       "serial 12 pool 2 free 9 8"},
+      {"a failed append", Append(kS, "x") + "S_PUSH \"keep\"\nPUSH 99\nS_PUSH \"y\"\nS_PLUSA2\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 x.\n"
+       "2 2 3 1 .\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "5 2 9 1 y.\n"
+       "6 2 8 1 keep.\n"
+       "serial 10 pool 0 free",
+       "S_PLUSA2"},
+  };
+  for (const HeapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineRunner run;
+    // The program stops on a bad pop, so the heap is seen as the body left it.
+    run.SetProgram(std::string(kGlobals) + "function main int()\n" + c.body + kHalt + "PUSH 0\nRETURN\nend\n");
+    ASSERT_TRUE(run.InitAndRun());
+    ASSERT_EQ(run.Shown().size(), 1u);
+    EXPECT_NE(run.Shown()[0].find(c.stop), std::string::npos) << run.Shown()[0];
+    EXPECT_EQ(Heap(run), c.heap);
+  }
+}
+
+}  // namespace
