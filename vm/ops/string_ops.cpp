@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/common/sjis.h"
 #include "platform/text/encoding.h"
@@ -29,17 +30,17 @@ bool PopString(CHelvoVM& vm, std::string& text, const char* instruction)
   CPage* page = ResolvePage(vm, n);
   if (!page) return vm.ReportOpcodeError(instruction, FormatText("関数ページの取得に失敗%d", n));
   text = page->GetString();
-  if (!vm.Pages().Release(n)) return vm.ReportOpcodeError(instruction, common::SJIS(kNoSuchStringPage));
+  if (!vm.Pages().ReleaseTemporary(n)) return vm.ReportOpcodeError(instruction, common::SJIS(kNoSuchStringPage));
   return true;
 }
 
 // A new string page holding the text, pushed; false (nothing pushed) when it cannot be made.
-bool PushNewString(CHelvoVM& vm, const std::string& text, int32_t& number)
+bool PushNewString(CHelvoVM& vm, std::string_view text, int32_t& number)
 {
-  number = vm.Pages().CreateStringPage(text.c_str());
+  number = vm.Pages().CreateStringPage(text);
   if (number < 0) return false;
   if (vm.Push(number)) return true;
-  vm.Pages().Release(number);  // a full stack already reported
+  vm.Pages().ReleaseTemporary(number);  // a full stack already reported
   return false;
 }
 
@@ -76,8 +77,8 @@ void Equality(CHelvoVM& vm, bool wantEqual)
   }
   const bool equal = std::strcmp(a->GetString(), b->GetString()) == 0;
   if (!vm.Push(equal == wantEqual ? 1 : 0)) return;
-  vm.Pages().Release(v[0]);
-  vm.Pages().Release(v[1]);
+  vm.Pages().ReleaseTemporary(v[0]);
+  vm.Pages().ReleaseTemporary(v[1]);
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ void op_S_POP(CHelvoVM& vm)
   constexpr const char* kName = OpName(Opcode::S_POP);
   int32_t p;
   if (!vm.Pop(p, kName)) return;
-  if (!vm.Pages().Release(p)) {
+  if (!vm.Pages().ReleaseTemporary(p)) {
     vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 %s 】", kName));
   }
 }
@@ -123,14 +124,17 @@ void op_S_ADD(CHelvoVM& vm)
     vm.ReportError(FormatText("ページの取得に失敗２：命令コード【 %s 】", kName));
     return;
   }
-  std::string joined = std::string(a->GetString()) + b->GetString();
-  if (!vm.Pages().Release(v[1])) {
+  const std::string_view head = a->GetString(), tail = b->GetString();
+  std::string joined;
+  joined.reserve(head.size() + tail.size());
+  joined.append(head).append(tail);
+  if (!vm.Pages().ReleaseTemporary(v[1])) {
     vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 %s 】", kName));
     return;
   }
   // Dropping b may have ended a page that was also a.
   a = ResolvePage(vm, v[0]);
-  if (!a || !a->SetString(joined.c_str())) {
+  if (!a || !a->SetText(joined)) {
     vm.ReportError(FormatText("代入エラー：命令コード【 %s 】", kName));
     return;
   }
@@ -175,12 +179,14 @@ void op_S_PLUSA2(CHelvoVM& vm)
     vm.ReportOpcodeError(kName, common::SJIS("plusStringに失敗しました"));
     return;
   }
+  // The joined text is the whole buffer but its NUL.
+  const CPageData& joined = a->Data();
   int32_t copy;
-  if (!PushNewString(vm, a->GetString(), copy)) {
+  if (!PushNewString(vm, std::string_view(joined.Bytes(), joined.Size() - 1), copy)) {
     if (copy < 0) vm.ReportOpcodeError(kName, common::SJIS("一時文字列オブジェクトの生成に失敗しました"));
     return;
   }
-  if (!vm.Pages().Release(v[1])) vm.ReportOpcodeError(kName, common::SJIS(kNoSuchStringPage));
+  if (!vm.Pages().ReleaseTemporary(v[1])) vm.ReportOpcodeError(kName, common::SJIS(kNoSuchStringPage));
 }
 
 void op_S_REF(CHelvoVM& vm)

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,7 +165,10 @@ public:
   // --- texts (string pages)
   const char* GetString() const;
   bool SetString(const char* text);
+  // SetString for a text of known length, without a NUL.
+  bool SetText(std::string_view text);
   bool CopyString(int32_t sourcePage);
+  // On success the buffer holds exactly the joined text and its NUL.
   bool AppendString(int32_t sourcePage);
   // The n-th character; a CP932 pair counts as one and reads as lead + 256 * trail.
   int32_t GetChar(int32_t n) const;
@@ -217,8 +222,12 @@ public:
 
 private:
   friend class CPageManager;
-  // A string page's empty text: the one NUL.
-  void StartText();
+  // A string page's empty text: the one NUL, in a buffer just cleared.
+  void StartText()
+  {
+    if (!m_data.Memory().Resize(1)) throw std::bad_alloc();
+    m_data.Bytes()[0] = 0;
+  }
   friend class CResumeBuilder;  // rebuilds pages from a resume snapshot
   bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
   bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "vm/pages/page.h"
@@ -83,6 +84,20 @@ public:
   }
   bool AddRef(int32_t number);
   bool Release(int32_t number);
+  // Release, with the usual end of a string temporary first: a string page held once
+  // goes straight back to the pool, as Release would put it.
+  bool ReleaseTemporary(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (!p || p->m_kind != kPageString || p->m_refCount != 1 || !m_cache.HasRoom() ||
+        m_freeNumbers.size() == m_freeNumbers.capacity())
+      return Release(number);
+    p->m_refCount = 0;
+    m_table[uint32_t(number)] = nullptr;
+    m_cache.PutWithRoom(p);
+    m_freeNumbers.push_back(number);
+    return true;
+  }
   bool ReleasePage(int32_t number);
   // Release, with the usual end of a call first: a local page of plain slots held once
   // goes straight back to the pool, as Release would put it.
@@ -124,7 +139,13 @@ public:
 
   // --- creation (each returns the new page number, -1 on failure)
   int32_t CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }
-  int32_t CreateStringPage(const char* text);
+  int32_t CreateStringPage(const char* text) { return CreateStringPage(std::string_view(text ? text : "")); }
+  int32_t CreateStringPage(std::string_view text)
+  {
+    const int32_t n = CreatePage(kPageString);
+    if (n >= 0) m_table[uint32_t(n)]->SetText(text);
+    return n;
+  }
   int32_t CreateLocalPage(int32_t function);
   int32_t CreateMethodPage(int32_t function, int32_t object);
   // CreateLocalPage for a function whose slots are all plain, given its shared layout

@@ -44,13 +44,17 @@ const char* CPage::GetString() const
   return m_data.Bytes();
 }
 
-bool CPage::SetString(const char* text)
+bool CPage::SetString(const char* text) { return SetText(text ? text : ""); }
+
+bool CPage::SetText(std::string_view text)
 {
-  if (!text) text = "";
-  size_t len = std::strlen(text);
-  if (len >= UINT32_MAX) return false;
-  if (m_data.Size() < len + 1 && !m_data.Resize(uint32_t(len + 1))) return false;
-  std::memmove(m_data.Bytes(), text, len + 1);
+  if (text.size() >= UINT32_MAX) return false;
+  const uint32_t len = uint32_t(text.size());
+  // The buffer only grows; every byte up to the NUL is written, so growth needs no
+  // clearing. A text already in this buffer fits without growing and is moved in place.
+  if (m_data.Size() < len + 1 && !m_data.Memory().Resize(len + 1)) return false;
+  std::memmove(m_data.Bytes(), text.data(), len);
+  m_data.Bytes()[len] = 0;
   return true;
 }
 
@@ -69,7 +73,9 @@ bool CPage::AppendString(int32_t sourcePage)
   uint32_t a = TextLength();
   uint32_t b = src->TextLength();
   if (uint64_t(a) + b + 1 >= UINT32_MAX) return false;
-  if (!m_data.Resize(a + b + 1)) return false;
+  // Bytes a to a + b are all written below, and growth starts at or past a, so it needs
+  // no clearing.
+  if (!m_data.Memory().Resize(a + b + 1)) return false;
   // The source may be this page: its bytes stay in place while the tail is written.
   std::memmove(m_data.Bytes() + a, src->m_data.Bytes(), b);
   m_data.Bytes()[a + b] = 0;
