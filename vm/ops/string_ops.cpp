@@ -81,6 +81,38 @@ void Equality(CHelvoVM& vm, bool wantEqual)
   vm.Pages().ReleaseTemporary(v[1]);
 }
 
+uint16_t CodeAt(CHelvoVM& vm, size_t offset)
+{
+  uint16_t code;
+  std::memcpy(&code, vm.CodeStart() + offset, 2);
+  return code;
+}
+
+// S_PUSH k, S_PLUSA2, S_POP - the usual s += "text" - in one step, where steps are not
+// counted (not while the debugger steps a halted machine, nor under a step bound): the
+// constant is appended in place to the page on top of the stack. The string pages the
+// three would make and drop on the way are seen by nothing, so only their trace on the
+// heap is left (PassTwoTemporaries). False, with nothing changed, wherever the three
+// would do anything else or more: then they run one by one.
+bool AppendConstantInPlace(CHelvoVM& vm, std::string_view text)
+{
+  if (vm.State() != kRunning || vm.StepsLimited()) return false;
+  const size_t at = size_t(vm.Offset());
+  if (vm.CodeSize() - at <= 4 || CodeAt(vm, at) != uint16_t(Opcode::S_PLUSA2) ||
+      CodeAt(vm, at + 2) != uint16_t(Opcode::S_POP))
+    return false;
+  // S_PUSH's cell must fit without growing the stack.
+  CValueStack& stack = vm.Stack();
+  if (stack.Depth() == 0 || stack.Depth() + 1 >= stack.CellCount()) return false;
+  CPage* target = ResolvePage(vm, stack.Peek());
+  if (!target || !vm.Pages().CanPassTwoTemporaries() || !target->AppendText(text)) return false;
+  vm.Pages().PassTwoTemporaries();
+  int32_t page;
+  stack.Pop(&page);
+  vm.JumpTo(int32_t(at + 4));
+  return true;
+}
+
 }  // namespace
 
 void op_S_PUSH(CHelvoVM& vm)
@@ -93,6 +125,7 @@ void op_S_PUSH(CHelvoVM& vm)
     vm.ReportError(FormatText("存在しない文字列データ%d：命令コード【 S_PUSH 】", k));
     return;
   }
+  if (AppendConstantInPlace(vm, text)) return;
   int32_t n;
   if (!PushNewString(vm, text, n) && n < 0) {
     vm.ReportError(FormatText("文字列ページの生成に失敗：命令コード【 %s 】", OpName(Opcode::S_PUSH)));

@@ -170,6 +170,8 @@ public:
   bool CopyString(int32_t sourcePage);
   // On success the buffer holds exactly the joined text and its NUL.
   bool AppendString(int32_t sourcePage);
+  // AppendString for a text of known length, without a NUL, from outside this page.
+  bool AppendText(std::string_view text);
   // The n-th character; a CP932 pair counts as one and reads as lead + 256 * trail.
   int32_t GetChar(int32_t n) const;
   // Replaces the n-th character; below 256 one byte, else two (low byte first).
@@ -229,6 +231,8 @@ private:
     m_data.Bytes()[0] = 0;
   }
   friend class CResumeBuilder;  // rebuilds pages from a resume snapshot
+  // Sizes a text buffer to the text's length plus the added bytes and the NUL.
+  bool SizeForAppend(uint32_t length, size_t added);
   bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
   bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);
   DelegateEntry EntryAt(int32_t i) const;

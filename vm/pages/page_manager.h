@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vm/pages/page.h"
@@ -47,6 +48,8 @@ public:
   // Put for a pool known to have room (HasRoom), with nothing to delete.
   bool HasRoom() const { return m_pool.size() < kCapacity && m_pool.size() < m_pool.capacity(); }
   void PutWithRoom(CPage* page) { m_pool.emplace_back(page); }
+  // The two pages Get would hand out next trade places.
+  void SwapNextTwo() { std::swap(m_pool[m_pool.size() - 1], m_pool[m_pool.size() - 2]); }
 
 private:
   CPageManager* m_manager;
@@ -136,6 +139,26 @@ public:
   void SetGlobalPageNumber(int32_t n) { m_globalPage = n; }
   int32_t SerialCounter() const { return m_serialCounter; }
   void SetSerialCounter(int32_t v) { m_serialCounter = v; }
+
+  // Stands in for two string pages made one after the other and released in the same
+  // order, neither of them seen meanwhile: that takes two pooled objects and two free
+  // numbers, puts each pair back swapped and draws two serials. Only when the pages
+  // would come from the pool and the free list alone (CanPassTwoTemporaries).
+  bool CanPassTwoTemporaries() const
+  {
+    const size_t free = m_freeNumbers.size();
+    if (m_cache.Size() < 2 || free < 2) return false;
+    const int32_t first = m_freeNumbers[free - 1], second = m_freeNumbers[free - 2];
+    return first != second && uint32_t(first) < m_table.size() && uint32_t(second) < m_table.size() &&
+           !m_table[uint32_t(first)] && !m_table[uint32_t(second)];
+  }
+  void PassTwoTemporaries()
+  {
+    m_cache.SwapNextTwo();
+    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
+    NextSerial();
+    NextSerial();
+  }
 
   // --- creation (each returns the new page number, -1 on failure)
   int32_t CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }

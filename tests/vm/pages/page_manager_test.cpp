@@ -75,6 +75,60 @@ TEST_F(PageManagerTest, SerialsWrapBeforeTenMillion)
   EXPECT_EQ(pm.GetPage(pm.CreateStringPage(""))->Serial(), 1);
 }
 
+// Passing two temporaries leaves what making two string pages and releasing them in the
+// same order leaves: the same page objects and numbers come next, with the same serials.
+TEST(PageManagerTemporaries, PassingTwoIsMakingAndReleasingThem)
+{
+  struct Start {
+    const char* name;
+    std::vector<int32_t> released;  // of the pages 0-5, in this order
+    int32_t serial;
+  };
+  const Start starts[] = {
+      {"two pooled", {4, 1}, 5},
+      {"more pooled", {0, 5, 2, 3}, 5},
+      {"serials at the wrap", {3, 1, 2}, 9999999},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    std::vector<int32_t> next[2];  // page object (by its first number), number, serial
+    for (int passed = 0; passed < 2; ++passed) {
+      CPageManager pm(nullptr);
+      std::vector<CPage*> objects;
+      for (int i = 0; i < 6; ++i) objects.push_back(pm.GetPage(pm.CreateStringPage("p")));
+      for (int32_t n : start.released) pm.Release(n);
+      pm.SetSerialCounter(start.serial);
+      ASSERT_TRUE(pm.CanPassTwoTemporaries());
+      if (passed) {
+        pm.PassTwoTemporaries();
+      } else {
+        const int32_t a = pm.CreateStringPage("a"), b = pm.CreateStringPage("b");
+        pm.Release(a);
+        pm.Release(b);
+      }
+      for (size_t i = 0; i < start.released.size(); ++i) {
+        const int32_t n = pm.CreateStringPage("");
+        const CPage* page = pm.GetPage(n);
+        next[passed].push_back(int32_t(std::find(objects.begin(), objects.end(), page) - objects.begin()));
+        next[passed].push_back(n);
+        next[passed].push_back(page->Serial());
+      }
+      next[passed].push_back(pm.SerialCounter());
+    }
+    EXPECT_EQ(next[1], next[0]);
+  }
+}
+
+TEST(PageManagerTemporaries, PassingNeedsTwoPooledPagesAndTwoFreeNumbers)
+{
+  for (const std::vector<int32_t>& released : {std::vector<int32_t>{}, {2}, {1, 2}}) {
+    CPageManager pm(nullptr);
+    for (int i = 0; i < 3; ++i) pm.CreateStringPage("p");
+    for (int32_t n : released) pm.Release(n);
+    EXPECT_EQ(pm.CanPassTwoTemporaries(), released.size() == 2);
+  }
+}
+
 TEST_F(PageManagerTest, ReleaseRunsDestructorAndDropsOwnedPagesOnlyAtLastReference)
 {
   // struct 0 { string s; int[] a; ref int r (two slots) }, constructor 7, destructor 8

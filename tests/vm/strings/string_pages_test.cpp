@@ -2,10 +2,12 @@
 // page's number, kind, serial, count and stored bytes, the serial counter, the order in
 // which freed numbers come back and the pool's size. Recorded once from the plain
 // create-and-release steps, so a quicker way through the string instructions must leave
-// exactly the same heap.
+// exactly the same heap; a step bound turns the joined steps off, so a bounded run of
+// the same program is the one-by-one reference.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "testsupport/fakes/machine_runner.h"
@@ -56,6 +58,30 @@ std::string Heap(MachineRunner& run)
     out += ' ';
     out += std::to_string(n);
   }
+  return out;
+}
+
+// What a program shows and leaves: its dialogs, its value stack and its heap. The program
+// stops on a bad pop, so the heap is seen as the body left it.
+std::string Outcome(const std::string& body, bool oneByOne)
+{
+  MachineRunner run;
+  run.SetProgram(std::string(kGlobals) + "function main int()\n" + body + kHalt + "PUSH 0\nRETURN\nend\n");
+  EXPECT_TRUE(run.Init());
+  if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
+  run.Machine().Run();
+  std::string out;
+  for (const std::string& text : run.Shown()) {
+    out += text;
+    out += '\n';
+  }
+  out += "stack";
+  for (size_t i = 0; i < run.Machine().Stack().Depth(); ++i) {
+    out += ' ';
+    out += std::to_string(run.Machine().Stack()[i]);
+  }
+  out += '\n';
+  out += Heap(run);
   return out;
 }
 
@@ -158,13 +184,62 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
   };
   for (const HeapCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MachineRunner run;
-    // The program stops on a bad pop, so the heap is seen as the body left it.
-    run.SetProgram(std::string(kGlobals) + "function main int()\n" + c.body + kHalt + "PUSH 0\nRETURN\nend\n");
-    ASSERT_TRUE(run.InitAndRun());
-    ASSERT_EQ(run.Shown().size(), 1u);
-    EXPECT_NE(run.Shown()[0].find(c.stop), std::string::npos) << run.Shown()[0];
-    EXPECT_EQ(Heap(run), c.heap);
+    const std::string outcome = Outcome(c.body, false);
+    const size_t shown = outcome.find("\nstack");
+    EXPECT_NE(outcome.find(c.stop), std::string::npos) << outcome;
+    EXPECT_LT(outcome.find(c.stop), shown) << outcome;  // in the one dialog
+    EXPECT_EQ(outcome.substr(outcome.find('\n', shown + 1) + 1), c.heap);
+    EXPECT_EQ(outcome, Outcome(c.body, true));
+  }
+}
+
+// Random string programs, mostly well formed (temporaries consumed as made), now and then
+// naming a page that does not exist: joined and one by one they end alike.
+TEST(StringPages, RandomProgramsEndAsWhenRunOneByOne)
+{
+  std::mt19937 random(17);
+  const char* const texts[] = {"", "x", "yz", "\\x82\\xA0", "long text"};
+  auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+  for (int program = 0; program < 40; ++program) {
+    std::string body;
+    int temporaries = 0;  // string pages the program holds on the stack
+    for (int step = 0; step < 40; ++step) {
+      const std::string var = pick(2) ? kS : kT;
+      const std::string text = texts[pick(5)];
+      switch (pick(8)) {
+      case 0:
+        body += "S_PUSH \"" + text + "\"\n";
+        ++temporaries;
+        break;
+      case 1:
+        if (temporaries == 0) break;
+        body += "S_POP\n";
+        --temporaries;
+        break;
+      case 2:
+        if (temporaries == 0) break;
+        // The variable goes under the temporary it takes.
+        body += var + "SWAP\nS_PLUSA2\n";
+        break;
+      case 3:
+        if (temporaries == 0) break;
+        body += var + "SWAP\nS_ASSIGN\n";
+        break;
+      case 4:
+        if (temporaries < 2) break;
+        body += "S_ADD\n";
+        --temporaries;
+        break;
+      case 5:
+        body += "PUSH_GLOBAL_PAGE\nPUSH " + std::string(pick(2) ? "s" : "t") + "\nS_REF\n";
+        ++temporaries;
+        break;
+      case 6: body += pick(10) ? Append(var, text) : Append("PUSH 99\n", text); break;
+      default: body += Append(var, text) + Append(var, texts[pick(5)]); break;
+      }
+    }
+    SCOPED_TRACE(body);
+    EXPECT_EQ(Outcome(body, false), Outcome(body, true));
   }
 }
 
