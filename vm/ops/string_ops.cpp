@@ -88,19 +88,30 @@ uint16_t CodeAt(CHelvoVM& vm, size_t offset)
   return code;
 }
 
+// Whether an instruction may take the ones after it into its own step: only where steps
+// are not counted, so not while the debugger steps a halted machine nor under a step
+// bound.
+bool MayJoinNext(CHelvoVM& vm) { return vm.State() == kRunning && !vm.StepsLimited(); }
+
+// Whether the code at the pointer starts with the given instructions and goes on after them.
+template <size_t N>
+bool NextAre(CHelvoVM& vm, const Opcode (&ops)[N])
+{
+  const size_t at = size_t(vm.Offset());
+  if (vm.CodeSize() - at <= 2 * N) return false;
+  for (size_t i = 0; i < N; ++i)
+    if (CodeAt(vm, at + 2 * i) != uint16_t(ops[i])) return false;
+  return true;
+}
+
 // S_PUSH k, S_PLUSA2, S_POP - the usual s += "text" - in one step, where steps are not
-// counted (not while the debugger steps a halted machine, nor under a step bound): the
-// constant is appended in place to the page on top of the stack. The string pages the
+// counted: the constant is appended in place to the page on top of the stack. The string pages the
 // three would make and drop on the way are seen by nothing, so only their trace on the
 // heap is left (PassTwoTemporaries). False, with nothing changed, wherever the three
 // would do anything else or more: then they run one by one.
 bool AppendConstantInPlace(CHelvoVM& vm, std::string_view text)
 {
-  if (vm.State() != kRunning || vm.StepsLimited()) return false;
-  const size_t at = size_t(vm.Offset());
-  if (vm.CodeSize() - at <= 4 || CodeAt(vm, at) != uint16_t(Opcode::S_PLUSA2) ||
-      CodeAt(vm, at + 2) != uint16_t(Opcode::S_POP))
-    return false;
+  if (!MayJoinNext(vm) || !NextAre(vm, {Opcode::S_PLUSA2, Opcode::S_POP})) return false;
   // S_PUSH's cell must fit without growing the stack.
   CValueStack& stack = vm.Stack();
   if (stack.Depth() == 0 || stack.Depth() + 1 >= stack.CellCount()) return false;
@@ -109,7 +120,19 @@ bool AppendConstantInPlace(CHelvoVM& vm, std::string_view text)
   vm.Pages().PassTwoTemporaries();
   int32_t page;
   stack.Pop(&page);
-  vm.JumpTo(int32_t(at + 4));
+  vm.JumpTo(vm.Offset() + 4);
+  return true;
+}
+
+// S_PLUSA2 then S_POP - s += t - in one step, where steps are not counted: the copy
+// S_PLUSA2 would push for S_POP to drop is never made, and the source temporary is
+// dropped as if it had been (ReleaseTemporaryAfterAnother). False, with nothing changed,
+// where the two would do anything else.
+bool DropSourceWithoutCopy(CHelvoVM& vm, int32_t source)
+{
+  if (!MayJoinNext(vm) || !NextAre(vm, {Opcode::S_POP}) || !vm.Pages().ReleaseTemporaryAfterAnother(source))
+    return false;
+  vm.JumpTo(vm.Offset() + 2);
   return true;
 }
 
@@ -212,6 +235,7 @@ void op_S_PLUSA2(CHelvoVM& vm)
     vm.ReportOpcodeError(kName, common::SJIS("plusStringに失敗しました"));
     return;
   }
+  if (DropSourceWithoutCopy(vm, v[1])) return;
   // The joined text is the whole buffer but its NUL.
   const CPageData& joined = a->Data();
   int32_t copy;

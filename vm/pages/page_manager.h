@@ -92,13 +92,22 @@ public:
   bool ReleaseTemporary(int32_t number)
   {
     CPage* p = GetPage(number);
-    if (!p || p->m_kind != kPageString || p->m_refCount != 1 || !m_cache.HasRoom() ||
-        m_freeNumbers.size() == m_freeNumbers.capacity())
-      return Release(number);
-    p->m_refCount = 0;
-    m_table[uint32_t(number)] = nullptr;
-    m_cache.PutWithRoom(p);
-    m_freeNumbers.push_back(number);
+    if (!ReleasesAsTemporary(p)) return Release(number);
+    PutBack(p, number);
+    return true;
+  }
+  // ReleaseTemporary's quick way, when it applies, as if a string page made just before
+  // (from the pool and the free list) were released right after it, seen by nothing
+  // meanwhile: that page's pooled object and number go back above this page's, and a
+  // serial is drawn. False, with nothing changed, elsewhere.
+  bool ReleaseTemporaryAfterAnother(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (!ReleasesAsTemporary(p) || m_cache.Size() == 0 || !NextFreeNumberReady(0)) return false;
+    PutBack(p, number);
+    m_cache.SwapNextTwo();
+    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
+    NextSerial();
     return true;
   }
   bool ReleasePage(int32_t number);
@@ -146,11 +155,8 @@ public:
   // would come from the pool and the free list alone (CanPassTwoTemporaries).
   bool CanPassTwoTemporaries() const
   {
-    const size_t free = m_freeNumbers.size();
-    if (m_cache.Size() < 2 || free < 2) return false;
-    const int32_t first = m_freeNumbers[free - 1], second = m_freeNumbers[free - 2];
-    return first != second && uint32_t(first) < m_table.size() && uint32_t(second) < m_table.size() &&
-           !m_table[uint32_t(first)] && !m_table[uint32_t(second)];
+    return m_cache.Size() >= 2 && NextFreeNumberReady(0) && NextFreeNumberReady(1) &&
+           m_freeNumbers.back() != m_freeNumbers[m_freeNumbers.size() - 2];
   }
   void PassTwoTemporaries()
   {
@@ -233,6 +239,27 @@ private:
     return n;
   }
   int32_t AllocPageNumberSlow();
+  // Whether the free number `depth` below the last names an empty row of the table.
+  bool NextFreeNumberReady(size_t depth) const
+  {
+    if (m_freeNumbers.size() <= depth) return false;
+    const int32_t n = m_freeNumbers[m_freeNumbers.size() - 1 - depth];
+    return uint32_t(n) < m_table.size() && !m_table[uint32_t(n)];
+  }
+  // A string page held once whose release the pool and the free list take without
+  // growing.
+  bool ReleasesAsTemporary(const CPage* p) const
+  {
+    return p && p->m_kind == kPageString && p->m_refCount == 1 && m_cache.HasRoom() &&
+           m_freeNumbers.size() < m_freeNumbers.capacity();
+  }
+  void PutBack(CPage* p, int32_t number)
+  {
+    p->m_refCount = 0;
+    m_table[uint32_t(number)] = nullptr;
+    m_cache.PutWithRoom(p);
+    m_freeNumbers.push_back(number);
+  }
   bool ReleaseContents(CPage& page, int32_t number);
   bool ReleasePageContents(CPage& page, int32_t number);
   bool WalkSlotPages(int32_t number, bool inPlace);

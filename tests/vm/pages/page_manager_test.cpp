@@ -119,6 +119,42 @@ TEST(PageManagerTemporaries, PassingTwoIsMakingAndReleasingThem)
   }
 }
 
+// Dropping a temporary after another leaves what making a page, dropping the temporary
+// and then that page leaves.
+TEST(PageManagerTemporaries, DroppingAfterAnotherIsMakingOneAndReleasingBoth)
+{
+  std::vector<int32_t> next[2];  // page object (by its first number), number, serial
+  for (int passed = 0; passed < 2; ++passed) {
+    CPageManager pm(nullptr);
+    std::vector<CPage*> objects;
+    for (int i = 0; i < 5; ++i) objects.push_back(pm.GetPage(pm.CreateStringPage("p")));
+    for (int32_t n : {3, 0, 2}) pm.Release(n);
+    const int32_t temporary = 4;
+    if (passed) {
+      ASSERT_TRUE(pm.ReleaseTemporaryAfterAnother(temporary));
+    } else {
+      const int32_t made = pm.CreateStringPage("m");
+      pm.Release(temporary);
+      pm.Release(made);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const int32_t n = pm.CreateStringPage("");
+      next[passed].push_back(int32_t(std::find(objects.begin(), objects.end(), pm.GetPage(n)) - objects.begin()));
+      next[passed].push_back(n);
+      next[passed].push_back(pm.GetPage(n)->Serial());
+    }
+  }
+  EXPECT_EQ(next[1], next[0]);
+  // Nothing to take the made page from, or a page that is no temporary: nothing changes.
+  CPageManager pm(nullptr);
+  const int32_t held = pm.CreateStringPage("h"), alone = pm.CreateStringPage("a");
+  pm.AddRef(held);
+  EXPECT_FALSE(pm.ReleaseTemporaryAfterAnother(alone));
+  EXPECT_FALSE(pm.ReleaseTemporaryAfterAnother(held));
+  EXPECT_EQ(pm.CountPages(), 2);
+  EXPECT_EQ(pm.SerialCounter(), 3);
+}
+
 TEST(PageManagerTemporaries, PassingNeedsTwoPooledPagesAndTwoFreeNumbers)
 {
   for (const std::vector<int32_t>& released : {std::vector<int32_t>{}, {2}, {1, 2}}) {

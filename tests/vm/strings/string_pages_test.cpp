@@ -19,6 +19,7 @@ namespace {
 const char* const kGlobals = "global s: string\nglobal t: string\nglobal a: string[]\n";
 const std::string kS = "PUSH_GLOBAL_PAGE\nPUSH s\nREF\n";
 const std::string kT = "PUSH_GLOBAL_PAGE\nPUSH t\nREF\n";
+const std::string kRefT = "PUSH_GLOBAL_PAGE\nPUSH t\nS_REF\n";
 const char* const kHalt = "PUSH -1\nS_POP\n";
 
 std::string Append(const std::string& to, const std::string& text)
@@ -118,6 +119,15 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "3 3 4 1 0b\n"
        "4 1 5 1 0b\n"
        "serial 10 pool 2 free 5 6"},
+      {"appends of another variable",
+       Append(kT, "ab") + kS + kRefT + "S_PLUSA2\nS_POP\n" + kS + kRefT + "S_PLUSA2\nS_POP\n" + kS + kRefT +
+           "S_PLUSA2\nS_POP\n",
+       "0 0 1 1 12b\n"
+       "1 2 2 1 ababab.\n"
+       "2 2 3 1 ab.\n"
+       "3 3 4 1 0b\n"
+       "4 1 5 1 0b\n"
+       "serial 14 pool 2 free 5 6"},
       {"appends around a held temporary",
        "S_PUSH \"h\"\n" + Append(kS, "x") + "S_PUSH \"i\"\n" + Append(kT, "yy") + "S_POP\n" + Append(kS, "z"),
        "0 0 1 1 12b\n"
