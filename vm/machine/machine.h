@@ -120,6 +120,7 @@ public:
     m_stepsLimited = true;
     m_stepsLeft = steps;
   }
+  bool StepsLimited() const { return m_stepsLimited; }
   bool DebugMode() const { return m_debugMode; }
   // Main-system services taken at Init (null before it), for the system calls.
   IMainSystem* MainSystemFace() const { return m_mainSystem; }

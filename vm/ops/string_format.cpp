@@ -1,5 +1,7 @@
 #include "vm/ops/string_format.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -48,6 +50,18 @@ struct Value {
 
 enum class Rendered { Done, NotADirective, Refused };
 
+// %d, %x and %X without flags, width or precision, the usual ones, as the C formatter
+// writes them: the hexadecimal forms show the 32 bits unsigned.
+void AppendBareInt(std::string& out, int32_t value, char conversion)
+{
+  char digits[16];
+  const std::to_chars_result r = conversion == 'd' ? std::to_chars(digits, digits + sizeof digits, value)
+                                                   : std::to_chars(digits, digits + sizeof digits, uint32_t(value), 16);
+  if (conversion == 'X')
+    for (char* c = digits; c != r.ptr; ++c) *c = char(std::toupper(uint8_t(*c)));
+  out.append(digits, r.ptr);
+}
+
 // One directive ("%" + body + conversion) rendered with the value into out.
 Rendered RenderDirective(std::string_view body, char conversion, const Value& v, std::string& out)
 {
@@ -63,6 +77,10 @@ Rendered RenderDirective(std::string_view body, char conversion, const Value& v,
       out += char(code & 0xFF);
       out += char((code >> 8) & 0xFF);
     }
+    return Rendered::Done;
+  }
+  if (body.empty() && v.kind == ValueKind::Int && conversion != 'D') {
+    AppendBareInt(out, v.i, conversion);
     return Rendered::Done;
   }
   if (!IsPlainDirective(body)) return Rendered::NotADirective;
@@ -114,7 +132,7 @@ bool FormatOne(std::string_view f, const Value& v, std::string& result)
         // for the next application.
         out += '%';
         if (!first) out += f[i + 1];
-        out += std::to_string(v.i);
+        AppendBareInt(out, v.i, 'd');
         out.append(f.substr(first ? i + 2 : i + 3));
         result = std::move(out);
         return true;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/common/sjis.h"
 #include "platform/text/encoding.h"
@@ -29,17 +30,17 @@ bool PopString(CHelvoVM& vm, std::string& text, const char* instruction)
   CPage* page = ResolvePage(vm, n);
   if (!page) return vm.ReportOpcodeError(instruction, FormatText("関数ページの取得に失敗%d", n));
   text = page->GetString();
-  if (!vm.Pages().Release(n)) return vm.ReportOpcodeError(instruction, common::SJIS(kNoSuchStringPage));
+  if (!vm.Pages().ReleaseTemporary(n)) return vm.ReportOpcodeError(instruction, common::SJIS(kNoSuchStringPage));
   return true;
 }
 
 // A new string page holding the text, pushed; false (nothing pushed) when it cannot be made.
-bool PushNewString(CHelvoVM& vm, const std::string& text, int32_t& number)
+bool PushNewString(CHelvoVM& vm, std::string_view text, int32_t& number)
 {
-  number = vm.Pages().CreateStringPage(text.c_str());
+  number = vm.Pages().CreateStringPage(text);
   if (number < 0) return false;
   if (vm.Push(number)) return true;
-  vm.Pages().Release(number);  // a full stack already reported
+  vm.Pages().ReleaseTemporary(number);  // a full stack already reported
   return false;
 }
 
@@ -76,8 +77,63 @@ void Equality(CHelvoVM& vm, bool wantEqual)
   }
   const bool equal = std::strcmp(a->GetString(), b->GetString()) == 0;
   if (!vm.Push(equal == wantEqual ? 1 : 0)) return;
-  vm.Pages().Release(v[0]);
-  vm.Pages().Release(v[1]);
+  vm.Pages().ReleaseTemporary(v[0]);
+  vm.Pages().ReleaseTemporary(v[1]);
+}
+
+uint16_t CodeAt(CHelvoVM& vm, size_t offset)
+{
+  uint16_t code;
+  std::memcpy(&code, vm.CodeStart() + offset, 2);
+  return code;
+}
+
+// Whether an instruction may take the ones after it into its own step: only where steps
+// are not counted, so not while the debugger steps a halted machine nor under a step
+// bound.
+bool MayJoinNext(CHelvoVM& vm) { return vm.State() == kRunning && !vm.StepsLimited(); }
+
+// Whether the code at the pointer starts with the given instructions and goes on after them.
+template <size_t N>
+bool NextAre(CHelvoVM& vm, const Opcode (&ops)[N])
+{
+  const size_t at = size_t(vm.Offset());
+  if (vm.CodeSize() - at <= 2 * N) return false;
+  for (size_t i = 0; i < N; ++i)
+    if (CodeAt(vm, at + 2 * i) != uint16_t(ops[i])) return false;
+  return true;
+}
+
+// S_PUSH k, S_PLUSA2, S_POP - the usual s += "text" - in one step, where steps are not
+// counted: the constant is appended in place to the page on top of the stack. The string pages the
+// three would make and drop on the way are seen by nothing, so only their trace on the
+// heap is left (PassTwoTemporaries). False, with nothing changed, wherever the three
+// would do anything else or more: then they run one by one.
+bool AppendConstantInPlace(CHelvoVM& vm, std::string_view text)
+{
+  if (!MayJoinNext(vm) || !NextAre(vm, {Opcode::S_PLUSA2, Opcode::S_POP})) return false;
+  // S_PUSH's cell must fit without growing the stack.
+  CValueStack& stack = vm.Stack();
+  if (stack.Depth() == 0 || stack.Depth() + 1 >= stack.CellCount()) return false;
+  CPage* target = ResolvePage(vm, stack.Peek());
+  if (!target || !vm.Pages().CanPassTwoTemporaries() || !target->AppendText(text)) return false;
+  vm.Pages().PassTwoTemporaries();
+  int32_t page;
+  stack.Pop(&page);
+  vm.JumpTo(vm.Offset() + 4);
+  return true;
+}
+
+// S_PLUSA2 then S_POP - s += t - in one step, where steps are not counted: the copy
+// S_PLUSA2 would push for S_POP to drop is never made, and the source temporary is
+// dropped as if it had been (ReleaseTemporaryAfterAnother). False, with nothing changed,
+// where the two would do anything else.
+bool DropSourceWithoutCopy(CHelvoVM& vm, int32_t source)
+{
+  if (!MayJoinNext(vm) || !NextAre(vm, {Opcode::S_POP}) || !vm.Pages().ReleaseTemporaryAfterAnother(source))
+    return false;
+  vm.JumpTo(vm.Offset() + 2);
+  return true;
 }
 
 }  // namespace
@@ -92,6 +148,7 @@ void op_S_PUSH(CHelvoVM& vm)
     vm.ReportError(FormatText("存在しない文字列データ%d：命令コード【 S_PUSH 】", k));
     return;
   }
+  if (AppendConstantInPlace(vm, text)) return;
   int32_t n;
   if (!PushNewString(vm, text, n) && n < 0) {
     vm.ReportError(FormatText("文字列ページの生成に失敗：命令コード【 %s 】", OpName(Opcode::S_PUSH)));
@@ -103,7 +160,7 @@ void op_S_POP(CHelvoVM& vm)
   constexpr const char* kName = OpName(Opcode::S_POP);
   int32_t p;
   if (!vm.Pop(p, kName)) return;
-  if (!vm.Pages().Release(p)) {
+  if (!vm.Pages().ReleaseTemporary(p)) {
     vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 %s 】", kName));
   }
 }
@@ -123,14 +180,17 @@ void op_S_ADD(CHelvoVM& vm)
     vm.ReportError(FormatText("ページの取得に失敗２：命令コード【 %s 】", kName));
     return;
   }
-  std::string joined = std::string(a->GetString()) + b->GetString();
-  if (!vm.Pages().Release(v[1])) {
+  const std::string_view head = a->GetString(), tail = b->GetString();
+  std::string joined;
+  joined.reserve(head.size() + tail.size());
+  joined.append(head).append(tail);
+  if (!vm.Pages().ReleaseTemporary(v[1])) {
     vm.ReportError(FormatText("存在しない文字列ページを削除しようとしている：命令コード【 %s 】", kName));
     return;
   }
   // Dropping b may have ended a page that was also a.
   a = ResolvePage(vm, v[0]);
-  if (!a || !a->SetString(joined.c_str())) {
+  if (!a || !a->SetText(joined)) {
     vm.ReportError(FormatText("代入エラー：命令コード【 %s 】", kName));
     return;
   }
@@ -175,12 +235,15 @@ void op_S_PLUSA2(CHelvoVM& vm)
     vm.ReportOpcodeError(kName, common::SJIS("plusStringに失敗しました"));
     return;
   }
+  if (DropSourceWithoutCopy(vm, v[1])) return;
+  // The joined text is the whole buffer but its NUL.
+  const CPageData& joined = a->Data();
   int32_t copy;
-  if (!PushNewString(vm, a->GetString(), copy)) {
+  if (!PushNewString(vm, std::string_view(joined.Bytes(), joined.Size() - 1), copy)) {
     if (copy < 0) vm.ReportOpcodeError(kName, common::SJIS("一時文字列オブジェクトの生成に失敗しました"));
     return;
   }
-  if (!vm.Pages().Release(v[1])) vm.ReportOpcodeError(kName, common::SJIS(kNoSuchStringPage));
+  if (!vm.Pages().ReleaseTemporary(v[1])) vm.ReportOpcodeError(kName, common::SJIS(kNoSuchStringPage));
 }
 
 void op_S_REF(CHelvoVM& vm)

@@ -41,11 +41,6 @@ CPage::CPage(CPageManager* manager, int32_t kind, int32_t serial) : m_kind(kind)
   if (kind == kPageString && !m_data.Resize(1)) throw std::bad_alloc();
 }
 
-void CPage::StartText()
-{
-  if (!m_data.Resize(1)) throw std::bad_alloc();
-}
-
 bool CPage::GetSlot(int32_t i, int32_t& value) const
 {
   if (uint32_t(i) >= m_data.SlotCount()) return false;

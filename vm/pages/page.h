@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -165,8 +167,13 @@ public:
   // --- texts (string pages)
   const char* GetString() const;
   bool SetString(const char* text);
+  // SetString for a text of known length, without a NUL.
+  bool SetText(std::string_view text);
   bool CopyString(int32_t sourcePage);
+  // On success the buffer holds exactly the joined text and its NUL.
   bool AppendString(int32_t sourcePage);
+  // AppendString for a text of known length, without a NUL, from outside this page.
+  bool AppendText(std::string_view text);
   // The n-th character; a CP932 pair counts as one and reads as lead + 256 * trail.
   int32_t GetChar(int32_t n) const;
   // Replaces the n-th character; below 256 one byte, else two (low byte first).
@@ -219,9 +226,15 @@ public:
 
 private:
   friend class CPageManager;
-  // A string page's empty text: the one NUL.
-  void StartText();
+  // A string page's empty text: the one NUL, in a buffer just cleared.
+  void StartText()
+  {
+    if (!m_data.Memory().Resize(1)) throw std::bad_alloc();
+    m_data.Bytes()[0] = 0;
+  }
   friend class CResumeBuilder;  // rebuilds pages from a resume snapshot
+  // Sizes a text buffer to the text's length plus the added bytes and the NUL.
+  bool SizeForAppend(uint32_t length, size_t added);
   bool CreateOwnedSlotPages(std::span<const SlotDecl> vars, bool local, bool runConstructors);
   bool FillLastLevel(uint32_t from, uint32_t to, bool runConstructors);
   DelegateEntry EntryAt(int32_t i) const;

@@ -187,13 +187,6 @@ int64_t CPageManager::TotalDataSize() const
   return total;
 }
 
-int32_t CPageManager::CreateStringPage(const char* text)
-{
-  int32_t n = CreatePage(kPageString);
-  if (n >= 0) GetPage(n)->SetString(text ? text : "");
-  return n;
-}
-
 int32_t CPageManager::CreateLocalPage(int32_t function)
 {
   std::span<const SlotDecl> vars;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vm/pages/page.h"
@@ -54,6 +56,8 @@ public:
     m_pool.pop_back();
     return page;
   }
+  // The two pages Get would hand out next trade places.
+  void SwapNextTwo() { std::swap(m_pool[m_pool.size() - 1], m_pool[m_pool.size() - 2]); }
 
 private:
   CPageManager* m_manager;
@@ -91,6 +95,29 @@ public:
   }
   bool AddRef(int32_t number);
   bool Release(int32_t number);
+  // Release, with the usual end of a string temporary first: a string page held once
+  // goes straight back to the pool, as Release would put it.
+  bool ReleaseTemporary(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (!ReleasesAsTemporary(p)) return Release(number);
+    PutBack(p, number);
+    return true;
+  }
+  // ReleaseTemporary's quick way, when it applies, as if a string page made just before
+  // (from the pool and the free list) were released right after it, seen by nothing
+  // meanwhile: that page's pooled object and number go back above this page's, and a
+  // serial is drawn. False, with nothing changed, elsewhere.
+  bool ReleaseTemporaryAfterAnother(int32_t number)
+  {
+    CPage* p = GetPage(number);
+    if (!ReleasesAsTemporary(p) || m_cache.Size() == 0 || !NextFreeNumberReady(0)) return false;
+    PutBack(p, number);
+    m_cache.SwapNextTwo();
+    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
+    NextSerial();
+    return true;
+  }
   bool ReleasePage(int32_t number);
   // Release, with the usual end of a call first: a local page of plain slots held once
   // goes straight back to the pool, as Release would put it.
@@ -134,9 +161,32 @@ public:
   int32_t SerialCounter() const { return m_serialCounter; }
   void SetSerialCounter(int32_t v) { m_serialCounter = v; }
 
+  // Stands in for two string pages made one after the other and released in the same
+  // order, neither of them seen meanwhile: that takes two pooled objects and two free
+  // numbers, puts each pair back swapped and draws two serials. Only when the pages
+  // would come from the pool and the free list alone (CanPassTwoTemporaries).
+  bool CanPassTwoTemporaries() const
+  {
+    return m_cache.Size() >= 2 && NextFreeNumberReady(0) && NextFreeNumberReady(1) &&
+           m_freeNumbers.back() != m_freeNumbers[m_freeNumbers.size() - 2];
+  }
+  void PassTwoTemporaries()
+  {
+    m_cache.SwapNextTwo();
+    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
+    NextSerial();
+    NextSerial();
+  }
+
   // --- creation (each returns the new page number, -1 on failure)
   int32_t CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }
-  int32_t CreateStringPage(const char* text);
+  int32_t CreateStringPage(const char* text) { return CreateStringPage(std::string_view(text ? text : "")); }
+  int32_t CreateStringPage(std::string_view text)
+  {
+    const int32_t n = CreatePage(kPageString);
+    if (n >= 0) m_table[uint32_t(n)]->SetText(text);
+    return n;
+  }
   int32_t CreateLocalPage(int32_t function);
   int32_t CreateMethodPage(int32_t function, int32_t object);
   // CreateLocalPage for a function whose slots are all plain, given its shared layout
@@ -221,6 +271,27 @@ private:
     return n;
   }
   int32_t AllocPageNumberSlow();
+  // Whether the free number `depth` below the last names an empty row of the table.
+  bool NextFreeNumberReady(size_t depth) const
+  {
+    if (m_freeNumbers.size() <= depth) return false;
+    const int32_t n = m_freeNumbers[m_freeNumbers.size() - 1 - depth];
+    return uint32_t(n) < m_table.size() && !m_table[uint32_t(n)];
+  }
+  // A string page held once whose release the pool and the free list take without
+  // growing.
+  bool ReleasesAsTemporary(const CPage* p) const
+  {
+    return p && p->m_kind == kPageString && p->m_refCount == 1 && m_cache.HasRoom() &&
+           m_freeNumbers.size() < m_freeNumbers.capacity();
+  }
+  void PutBack(CPage* p, int32_t number)
+  {
+    p->m_refCount = 0;
+    m_table[uint32_t(number)] = nullptr;
+    m_cache.PutWithRoom(p);
+    m_freeNumbers.push_back(number);
+  }
   bool ReleaseContents(CPage& page, int32_t number);
   bool ReleasePageContents(CPage& page, int32_t number);
   bool WalkSlotPages(int32_t number, bool inPlace);

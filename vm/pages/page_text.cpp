@@ -44,13 +44,17 @@ const char* CPage::GetString() const
   return m_data.Bytes();
 }
 
-bool CPage::SetString(const char* text)
+bool CPage::SetString(const char* text) { return SetText(text ? text : ""); }
+
+bool CPage::SetText(std::string_view text)
 {
-  if (!text) text = "";
-  size_t len = std::strlen(text);
-  if (len >= UINT32_MAX) return false;
-  if (m_data.Size() < len + 1 && !m_data.Resize(uint32_t(len + 1))) return false;
-  std::memmove(m_data.Bytes(), text, len + 1);
+  if (text.size() >= UINT32_MAX) return false;
+  const uint32_t len = uint32_t(text.size());
+  // The buffer only grows; every byte up to the NUL is written, so growth needs no
+  // clearing. A text already in this buffer fits without growing and is moved in place.
+  if (m_data.Size() < len + 1 && !m_data.Memory().Resize(len + 1)) return false;
+  std::memmove(m_data.Bytes(), text.data(), len);
+  m_data.Bytes()[len] = 0;
   return true;
 }
 
@@ -66,14 +70,30 @@ bool CPage::AppendString(int32_t sourcePage)
 {
   CPage* src = m_manager->GetPage(sourcePage);
   if (!src || src->m_data.Size() == 0) return false;
-  uint32_t a = TextLength();
-  uint32_t b = src->TextLength();
-  if (uint64_t(a) + b + 1 >= UINT32_MAX) return false;
-  if (!m_data.Resize(a + b + 1)) return false;
-  // The source may be this page: its bytes stay in place while the tail is written.
-  std::memmove(m_data.Bytes() + a, src->m_data.Bytes(), b);
-  m_data.Bytes()[a + b] = 0;
+  if (src != this) return AppendText(std::string_view(src->m_data.Bytes(), src->TextLength()));
+  // Onto itself: the text stays at the start of the grown buffer and is copied from there.
+  const uint32_t a = TextLength();
+  if (!SizeForAppend(a, a)) return false;
+  std::memcpy(m_data.Bytes() + a, m_data.Bytes(), a);
+  m_data.Bytes()[2 * size_t(a)] = 0;
   return true;
+}
+
+bool CPage::AppendText(std::string_view text)
+{
+  const uint32_t a = TextLength();
+  if (!SizeForAppend(a, text.size())) return false;
+  std::memcpy(m_data.Bytes() + a, text.data(), text.size());
+  m_data.Bytes()[a + text.size()] = 0;
+  return true;
+}
+
+bool CPage::SizeForAppend(uint32_t length, size_t added)
+{
+  if (added >= UINT32_MAX || uint64_t(length) + added + 1 >= UINT32_MAX) return false;
+  // Growth starts at or past the text's end, and the tail and its NUL are written next,
+  // so it needs no clearing.
+  return m_data.Memory().Resize(length + added + 1);
 }
 
 int32_t CPage::GetChar(int32_t n) const

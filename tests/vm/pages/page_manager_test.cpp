@@ -75,6 +75,96 @@ TEST_F(PageManagerTest, SerialsWrapBeforeTenMillion)
   EXPECT_EQ(pm.GetPage(pm.CreateStringPage(""))->Serial(), 1);
 }
 
+// Passing two temporaries leaves what making two string pages and releasing them in the
+// same order leaves: the same page objects and numbers come next, with the same serials.
+TEST(PageManagerTemporaries, PassingTwoIsMakingAndReleasingThem)
+{
+  struct Start {
+    const char* name;
+    std::vector<int32_t> released;  // of the pages 0-5, in this order
+    int32_t serial;
+  };
+  const Start starts[] = {
+      {"two pooled", {4, 1}, 5},
+      {"more pooled", {0, 5, 2, 3}, 5},
+      {"serials at the wrap", {3, 1, 2}, 9999999},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    std::vector<int32_t> next[2];  // page object (by its first number), number, serial
+    for (int passed = 0; passed < 2; ++passed) {
+      CPageManager pm(nullptr);
+      std::vector<CPage*> objects;
+      for (int i = 0; i < 6; ++i) objects.push_back(pm.GetPage(pm.CreateStringPage("p")));
+      for (int32_t n : start.released) pm.Release(n);
+      pm.SetSerialCounter(start.serial);
+      ASSERT_TRUE(pm.CanPassTwoTemporaries());
+      if (passed) {
+        pm.PassTwoTemporaries();
+      } else {
+        const int32_t a = pm.CreateStringPage("a"), b = pm.CreateStringPage("b");
+        pm.Release(a);
+        pm.Release(b);
+      }
+      for (size_t i = 0; i < start.released.size(); ++i) {
+        const int32_t n = pm.CreateStringPage("");
+        const CPage* page = pm.GetPage(n);
+        next[passed].push_back(int32_t(std::find(objects.begin(), objects.end(), page) - objects.begin()));
+        next[passed].push_back(n);
+        next[passed].push_back(page->Serial());
+      }
+      next[passed].push_back(pm.SerialCounter());
+    }
+    EXPECT_EQ(next[1], next[0]);
+  }
+}
+
+// Dropping a temporary after another leaves what making a page, dropping the temporary
+// and then that page leaves.
+TEST(PageManagerTemporaries, DroppingAfterAnotherIsMakingOneAndReleasingBoth)
+{
+  std::vector<int32_t> next[2];  // page object (by its first number), number, serial
+  for (int passed = 0; passed < 2; ++passed) {
+    CPageManager pm(nullptr);
+    std::vector<CPage*> objects;
+    for (int i = 0; i < 5; ++i) objects.push_back(pm.GetPage(pm.CreateStringPage("p")));
+    for (int32_t n : {3, 0, 2}) pm.Release(n);
+    const int32_t temporary = 4;
+    if (passed) {
+      ASSERT_TRUE(pm.ReleaseTemporaryAfterAnother(temporary));
+    } else {
+      const int32_t made = pm.CreateStringPage("m");
+      pm.Release(temporary);
+      pm.Release(made);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const int32_t n = pm.CreateStringPage("");
+      next[passed].push_back(int32_t(std::find(objects.begin(), objects.end(), pm.GetPage(n)) - objects.begin()));
+      next[passed].push_back(n);
+      next[passed].push_back(pm.GetPage(n)->Serial());
+    }
+  }
+  EXPECT_EQ(next[1], next[0]);
+  // Nothing to take the made page from, or a page that is no temporary: nothing changes.
+  CPageManager pm(nullptr);
+  const int32_t held = pm.CreateStringPage("h"), alone = pm.CreateStringPage("a");
+  pm.AddRef(held);
+  EXPECT_FALSE(pm.ReleaseTemporaryAfterAnother(alone));
+  EXPECT_FALSE(pm.ReleaseTemporaryAfterAnother(held));
+  EXPECT_EQ(pm.CountPages(), 2);
+  EXPECT_EQ(pm.SerialCounter(), 3);
+}
+
+TEST(PageManagerTemporaries, PassingNeedsTwoPooledPagesAndTwoFreeNumbers)
+{
+  for (const std::vector<int32_t>& released : {std::vector<int32_t>{}, {2}, {1, 2}}) {
+    CPageManager pm(nullptr);
+    for (int i = 0; i < 3; ++i) pm.CreateStringPage("p");
+    for (int32_t n : released) pm.Release(n);
+    EXPECT_EQ(pm.CanPassTwoTemporaries(), released.size() == 2);
+  }
+}
+
 TEST_F(PageManagerTest, ReleaseRunsDestructorAndDropsOwnedPagesOnlyAtLastReference)
 {
   // struct 0 { string s; int[] a; ref int r (two slots) }, constructor 7, destructor 8

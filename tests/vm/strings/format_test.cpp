@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "vm/ops/string_format.h"
@@ -54,6 +55,10 @@ TEST(FormatOperator, IntFillsTheFirstIntDirectiveOnly)
       {"percent sign of text before a directive", "100% (%d)", 5, "100% (5)"},
       {"asterisk too far for the rule is text", "%-5*d%d", 1, "%-5*d1"},
       {"positional argument is text", "%1$d", 1, "%1$d"},
+      {"bare decimal of the least int", "<%d>", INT32_MIN, "<-2147483648>"},
+      {"bare hexadecimal shows 32 bits", "%x|%X", -2, "fffffffe|%X"},
+      {"bare upper hexadecimal", "%X", 0x7FFFABCD, "7FFFABCD"},
+      {"asterisk of the least int", "%*d", INT32_MIN, "%-2147483648d"},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.name);
