@@ -77,7 +77,7 @@ bool CWexChunkReader::Code()
   std::span<const uint8_t> bytes;
   if (!m_in.Take(static_cast<size_t>(length), bytes, "CODE bytes")) return false;
   if (length == 0) return true;
-  m_image.m_code.assign(bytes.begin(), bytes.end());
+  m_image.m_codeBytes = bytes;
   return true;
 }
 
