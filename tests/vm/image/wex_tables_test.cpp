@@ -177,19 +177,25 @@ TEST(WexTables, MessageTextsAreRestored)
 // greatest start not above it, and of equal starts the later record.
 TEST(WexTables, FunctionAtOrdersStartsAndKeepsTheLaterOfEqualOnes)
 {
-  ByteWriter w;
-  ChunkFunctions(w, {Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)});
-  CWexFile image;
-  ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
-  struct At {
-    int32_t offset;
-    const char* name;
-  } at[] = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
-  for (const auto& a : at) {
-    ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
-    EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;
+  const std::vector<FunctionRecord> orders[] = {
+      {Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)},
+      {Fn("first", 0), Fn("again", 0), Fn("mid", 20), Fn("last", 20), Fn("late", 40)},  // already in order
+  };
+  for (const auto& functions : orders) {
+    ByteWriter w;
+    ChunkFunctions(w, functions);
+    CWexFile image;
+    ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
+    struct At {
+      int32_t offset;
+      const char* name;
+    } at[] = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
+    for (const auto& a : at) {
+      ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
+      EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;
+    }
+    EXPECT_EQ(image.GetFunctionAt(-1), nullptr);
   }
-  EXPECT_EQ(image.GetFunctionAt(-1), nullptr);
 }
 
 TEST(WexTables, LookupsAndTypeTable)
