@@ -16,7 +16,7 @@ public:
   void Clear()
   {
     m_slots.clear();
-    m_used = 0;
+    m_names.clear();
   }
   // Room for `count` names without growing; the views must outlive the index.
   void Reserve(size_t count);
@@ -26,14 +26,15 @@ public:
 
 private:
   struct Slot {
-    std::string_view name;
-    size_t hash = 0;
+    uint32_t hash = 0;    // low bits of the name's hash, enough to place it and to skip most compares
     int32_t number = -1;  // -1 marks a free slot
+    uint32_t name = 0;    // into m_names
   };
-  size_t Probe(std::string_view name, size_t hash) const;
+  size_t Probe(std::string_view name, uint32_t hash) const;
+  static uint32_t Hash(std::string_view name) { return static_cast<uint32_t>(std::hash<std::string_view>{}(name)); }
 
   std::vector<Slot> m_slots;
-  size_t m_used = 0;
+  std::vector<std::string_view> m_names;  // one per distinct name, in the order first set
 };
 
 }  // namespace korv43vm

@@ -77,7 +77,7 @@ bool CWexChunkReader::Code()
   std::span<const uint8_t> bytes;
   if (!m_in.Take(static_cast<size_t>(length), bytes, "CODE bytes")) return false;
   if (length == 0) return true;
-  m_image.m_code.assign(bytes.begin(), bytes.end());
+  m_image.m_codeBytes = bytes;
   return true;
 }
 
@@ -187,7 +187,10 @@ bool CWexChunkReader::Functions()
     byAddress.emplace_back(f.address, i);
   }
   // Sorted once; of equal starts the later function stays, as a keyed assignment would leave.
-  std::stable_sort(byAddress.begin(), byAddress.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Functions usually come in address order already, and then the sort has nothing to do.
+  const auto byStart = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(byAddress.begin(), byAddress.end(), byStart))
+    std::stable_sort(byAddress.begin(), byAddress.end(), byStart);
   size_t kept = 0;
   for (size_t i = 0; i < byAddress.size(); ++i) {
     if (kept > 0 && byAddress[kept - 1].first == byAddress[i].first)

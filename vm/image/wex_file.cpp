@@ -33,6 +33,7 @@ void CWexFile::Reset()
   m_imageVersion = 0;
   m_keyCode = 0;
   m_code.clear();
+  m_codeBytes = {};
   m_functions.clear();
   m_functionTypes.clear();
   m_delegateTypes.clear();
@@ -105,9 +106,13 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
   int32_t bodySize = 0, packedSize = 0;
   if (!CheckHeader(data, size, &bodySize, &packedSize))
     return Fail(wexmsg::Format(wexmsg::BadHeader(), m_path.c_str()));
-  std::vector<uint8_t> body;
-  if (!Inflate(data, size, body)) return Fail(wexmsg::Format(wexmsg::InflateFailed(), m_path.c_str()));
-  if (!ParseBody(body)) return false;
+  if (!Inflate(data, size, m_code)) {
+    m_code.clear();
+    return Fail(wexmsg::Format(wexmsg::InflateFailed(), m_path.c_str()));
+  }
+  const bool parsed = ParseBody(m_code);
+  KeepOnlyCode();
+  if (!parsed) return false;
   if (!BuildStringSwitches()) return Fail(wexmsg::SwitchFailed());
   BuildTypeTable();
   return true;
@@ -127,6 +132,18 @@ bool CWexFile::ParseBody(const std::vector<uint8_t>& body)
   }
   m_readError = in.Error();
   return ok;
+}
+
+void CWexFile::KeepOnlyCode()
+{
+  if (m_codeBytes.empty()) {
+    m_code.clear();
+    return;
+  }
+  const size_t length = m_codeBytes.size();
+  std::memmove(m_code.data(), m_codeBytes.data(), length);
+  m_code.resize(length);
+  m_codeBytes = {};
 }
 
 bool CWexFile::BuildStringSwitches()

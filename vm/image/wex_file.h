@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,6 +99,7 @@ private:
   void Reset();
   bool Fail(std::string message);
   bool ParseBody(const std::vector<uint8_t>& body);
+  void KeepOnlyCode();
   bool BuildStringSwitches();
   void BuildTypeTable();
 
@@ -111,7 +113,12 @@ private:
   int32_t m_imageVersion = 0;
   int32_t m_keyCode = 0;
 
+  // The body is inflated into m_code itself; the chunks only note where the code lies
+  // (m_codeBytes) and KeepOnlyCode() moves it to the front, so the largest block of
+  // an image is neither allocated nor copied a second time. The buffer keeps the
+  // body's capacity.
   std::vector<uint8_t> m_code;
+  std::span<const uint8_t> m_codeBytes;
   std::vector<CFunction> m_functions;
   std::vector<CFunction> m_functionTypes;
   std::vector<CFunction> m_delegateTypes;

@@ -177,19 +177,25 @@ TEST(WexTables, MessageTextsAreRestored)
 // greatest start not above it, and of equal starts the later record.
 TEST(WexTables, FunctionAtOrdersStartsAndKeepsTheLaterOfEqualOnes)
 {
-  ByteWriter w;
-  ChunkFunctions(w, {Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)});
-  CWexFile image;
-  ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
-  struct At {
-    int32_t offset;
-    const char* name;
-  } at[] = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
-  for (const auto& a : at) {
-    ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
-    EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;
+  const std::vector<FunctionRecord> orders[] = {
+      {Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)},
+      {Fn("first", 0), Fn("again", 0), Fn("mid", 20), Fn("last", 20), Fn("late", 40)},  // already in order
+  };
+  for (const auto& functions : orders) {
+    ByteWriter w;
+    ChunkFunctions(w, functions);
+    CWexFile image;
+    ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
+    struct At {
+      int32_t offset;
+      const char* name;
+    } at[] = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
+    for (const auto& a : at) {
+      ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
+      EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;
+    }
+    EXPECT_EQ(image.GetFunctionAt(-1), nullptr);
   }
-  EXPECT_EQ(image.GetFunctionAt(-1), nullptr);
 }
 
 TEST(WexTables, LookupsAndTypeTable)
@@ -253,4 +259,52 @@ TEST(WexTables, LookupsAndTypeTable)
   EXPECT_EQ(image.GetArgument("f", 2)->name, "c");
   EXPECT_EQ(image.GetArgument("f", 3), nullptr);
   EXPECT_EQ(image.GetArgument("f", 1)->name, "b");
+}
+
+// The code shares its buffer with the body it came from: every other table read after
+// it must be intact, the last non-empty chunk wins and a reused object carries nothing
+// over from a previous, larger image.
+TEST(WexTables, CodeComesFromItsChunkWhereverItLies)
+{
+  const Bytes first(300, 0xAA);
+  const Bytes second = {1, 2, 3, 4, 5};
+  struct Case {
+    const char* name;
+    std::vector<Bytes> codeChunks;
+    bool codeFirst;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"first in the body", {second}, true, second},
+      {"last in the body", {second}, false, second},
+      {"replaced by a later chunk", {first, second}, true, second},
+      {"kept over an empty chunk", {second, {}}, false, second},
+      {"absent", {}, true, {}},
+  };
+  CWexFile image;  // reused: each load starts from the previous one's buffers
+  for (const auto& c : cases) {
+    ByteWriter w;
+    auto code = [&] {
+      for (const auto& chunk : c.codeChunks) ChunkCode(w, chunk);
+    };
+    ChunkVersion(w, 8);
+    if (c.codeFirst) code();
+    ChunkFunctions(w, {Fn("Struct@method", 2), Fn("g", 0)});
+    ChunkTexts(w, "STR0", {"string constant one", "two"});
+    if (!c.codeFirst) code();
+    ChunkTexts(w, "OBJG", {"group"});
+    ASSERT_TRUE(LoadBody(image, w.Data())) << c.name << ": " << image.ErrorMessage();
+    EXPECT_EQ(image.Code(), c.expected) << c.name;
+    int32_t number = -1;
+    EXPECT_TRUE(image.GetFunctionNumber("Struct@method", &number) && number == 0) << c.name;
+    EXPECT_STREQ(image.Strings().Get(0), "string constant one") << c.name;
+    EXPECT_EQ(image.GroupNames(), std::vector<std::string>{"group"}) << c.name;
+  }
+  // A body that fails after its code leaves nothing of the earlier image behind.
+  ByteWriter w;
+  ChunkCode(w, second);
+  w.Tag("FUNC").I32(1);
+  EXPECT_FALSE(LoadBody(image, w.Data()));
+  EXPECT_EQ(image.Code(), second);
+  EXPECT_TRUE(image.Functions().empty());
 }
