@@ -1,7 +1,9 @@
-// links: graphics platform_gpu testsupport testsupport_gpu
+// links: graphics_spriteengine graphics platform_gpu testsupport testsupport_gpu
 // Frame time of a transition at 1280 x 720 (the cross fade, and the wavy fade whose rows
 // each shift by their own offsets) against the lower bound of one full-screen textured
 // quad drawn through the same shader into the same target. Ratios (our time / peer) follow.
+// The transitions run twice: over the bare device target and over the graphics engine's
+// own transition device, as the game draws them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,7 +12,9 @@
 #include "graphics/graph/graph.h"
 #include "graphics/graphengined3d11/buffers.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/graphengined3d11/render_target.h"
+#include "graphics/spriteengine/transition_device.h"
 #include "graphics/viewtrans/device_target.h"
 #include "graphics/viewtrans/transition.h"
 #include "platform/gpu/gl_calls.h"
@@ -24,10 +28,16 @@ struct Setup {
   Setup()
   {
     CreateGraph();
-    device.Create(testsupport::SharedGlContext(), kW, kH, 0, false);
-    device.BuildBlendStates();
-    device.BuildSamplerStates();
+    // One device on the context: the engine's, so that both paths keep its caches true.
+    graphengined3d11::GraphEngineSettings settings;
+    settings.viewWidth = settings.backBufferWidth = kW;
+    settings.viewHeight = settings.backBufferHeight = kH;
+    settings.context = testsupport::SharedGlContext();
+    engine = new graphengined3d11::CGraphEngine(std::move(settings));
+    engine->CreateDevice();
+    graphengined3d11::CDirect3DDevice& device = engine->Device();
     target = new viewtrans::CDeviceTransitionTarget(&device, 0);
+    engineDevice = new pellix::CEngineTransitionDevice(engine);
     out = new graphengined3d11::CRenderTarget(&device);
     out->Create(kW, kH, 1, 1, 0, false);
     quad = new graphengined3d11::CVertexBuffer(&device);
@@ -37,9 +47,13 @@ struct Setup {
     quad->CreateStatic(4, codes, 3, vertices.data());
     transition = new viewtrans::CDXTransition();
     transition->Prepare(target, kW, kH, 0);
+    engineTransition = new viewtrans::CDXTransition();
+    engineTransition->Prepare(engineDevice, kW, kH, 0);
   }
-  graphengined3d11::CDirect3DDevice device;
+  graphengined3d11::CGraphEngine* engine = nullptr;
   viewtrans::CDeviceTransitionTarget* target = nullptr;
+  pellix::CEngineTransitionDevice* engineDevice = nullptr;
+  viewtrans::CDXTransition* engineTransition = nullptr;
   graphengined3d11::CRenderTarget* out = nullptr;
   graphengined3d11::CVertexBuffer* quad = nullptr;
   viewtrans::CDXTransition* transition = nullptr;
@@ -50,25 +64,33 @@ Setup& S()
   return s;
 }
 
-void TransitionFrames(benchmark::State& state, int type)
+void TransitionFrames(benchmark::State& state, int type, bool throughEngine)
 {
   Setup& s = S();
-  if (!s.transition->Start(type)) state.SkipWithError("start failed");
+  viewtrans::CDXTransition* transition = throughEngine ? s.engineTransition : s.transition;
+  ITransitionDevice* device = throughEngine ? static_cast<ITransitionDevice*>(s.engineDevice) : s.target;
+  // The device target binds programs behind the engine's back; start from a known state.
+  s.engine->ResetRenderState();
+  if (!transition->Start(type)) state.SkipWithError("start failed");
   float p = 0;
   for (auto _ : state) {
-    s.transition->SetProgress(p);
+    transition->SetProgress(p);
     p = p >= 1 ? 0 : p + 0.01f;
     s.out->BeginDraw();
-    if (!s.transition->Draw(s.target)) state.SkipWithError("draw failed");
+    if (!transition->Draw(device)) state.SkipWithError("draw failed");
     s.out->EndDraw();
     platform::gpu::Finish();
   }
-  s.transition->End();
+  transition->End();
 }
 
-void CrossFade(benchmark::State& state) { TransitionFrames(state, 1); }
+void CrossFade(benchmark::State& state) { TransitionFrames(state, 1, false); }
 
-void WavyFade(benchmark::State& state) { TransitionFrames(state, 39); }
+void WavyFade(benchmark::State& state) { TransitionFrames(state, 39, false); }
+
+void EngineCrossFade(benchmark::State& state) { TransitionFrames(state, 1, true); }
+
+void EngineWavyFade(benchmark::State& state) { TransitionFrames(state, 39, true); }
 
 // The peer: one textured quad over the whole target. With `cleared`, the quad follows the
 // colour and depth clear every transition frame begins with, which shows how much of the
@@ -76,7 +98,7 @@ void WavyFade(benchmark::State& state) { TransitionFrames(state, 39); }
 void QuadFrames(benchmark::State& state, bool cleared)
 {
   Setup& s = S();
-  graphengined3d11::CRenderTarget picture(&s.device);
+  graphengined3d11::CRenderTarget picture(&s.engine->Device());
   picture.Create(kW, kH, 1, 1, 0, false);
   for (auto _ : state) {
     s.out->BeginDraw();
@@ -98,6 +120,8 @@ void ClearedQuad(benchmark::State& state) { QuadFrames(state, true); }
 
 BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -110,6 +134,8 @@ int main(int argc, char** argv)
   std::printf("\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less):\n");
   reporter.PrintMinMedianRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
   reporter.PrintMinMedianRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
+  reporter.PrintMinMedianRatio("engine cross fade / quad", "EngineCrossFade", "FullScreenQuad");
+  reporter.PrintMinMedianRatio("engine wavy fade / quad", "EngineWavyFade", "FullScreenQuad");
   std::printf("\nthe same against a quad after the clear a transition frame begins with:\n");
   reporter.PrintMinMedianRatio("cross fade / cleared quad", "CrossFade", "ClearedQuad");
   reporter.PrintMinMedianRatio("wavy fade / cleared quad", "WavyFade", "ClearedQuad");

@@ -137,6 +137,7 @@ void CSceneRenderer::ReleaseDeviceObjects()
 {
   m_live.ReleaseBuffers();
   m_snapshotList.ReleaseBuffers();
+  m_device.ReleaseDeviceObjects();
   SetTransition(nullptr);
   m_built = false;
   ReleaseSnapshot();

@@ -1,8 +1,25 @@
 #include "graphics/spriteengine/transition_device.h"
 
+#include <new>
+
 #include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/viewtrans/row_layer_pass.h"
+#include "platform/gpu/gl_calls.h"
 
 namespace pellix {
+
+CEngineTransitionDevice::CEngineTransitionDevice(graphengined3d11::CGraphEngine* engine) : m_engine(engine) {}
+
+CEngineTransitionDevice::~CEngineTransitionDevice() = default;
+
+void CEngineTransitionDevice::SetEngine(graphengined3d11::CGraphEngine* engine)
+{
+  // The pass belongs to the device it was made on.
+  if (engine != m_engine) ReleaseDeviceObjects();
+  m_engine = engine;
+}
+
+void CEngineTransitionDevice::ReleaseDeviceObjects() { m_rowLayers.reset(); }
 
 IRenderTexture* CEngineTransitionDevice::CreateRenderTexture() { return m_engine->CreateRenderTexture(); }
 
@@ -34,6 +51,22 @@ bool CEngineTransitionDevice::DrawTriangles(IVertexBuffer* buffer, int first, in
 {
   auto* vertices = static_cast<graphengined3d11::CVertexBuffer*>(buffer);
   return vertices && vertices->Bind() && vertices->DrawTriangles(first, count);
+}
+
+bool CEngineTransitionDevice::DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture,
+                                            ITexture* newPicture)
+{
+  if (!m_engine || !m_engine->HasDevice()) return false;
+  if (!m_rowLayers) {
+    m_rowLayers.reset(new (std::nothrow) viewtrans::CRowLayerPass(&m_engine->Device()));
+    if (!m_rowLayers) return false;
+  }
+  const bool drawn = m_rowLayers->Draw(layers, oldPicture, newPicture);
+  // The pass binds its own program and blend state behind the engine's back; put back
+  // what the engine believes is in effect so that its caches stay true.
+  platform::gpu::UseProgram(m_engine->GetCurrentProgram());
+  m_engine->SelectBlendMode(m_engine->GetBlendIndex());
+  return drawn;
 }
 
 }  // namespace pellix

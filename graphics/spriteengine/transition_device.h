@@ -1,21 +1,31 @@
 #pragma once
 // The graphics engine as the transition sees it: its render textures, buffers, clears and
 // transformed-sprite shaders, all through the engine so that its state caches stay true.
+#include <memory>
+
 #include "contracts/graphics/view_transition.h"
 
 namespace graphengined3d11 {
 class CGraphEngine;
+}
+namespace viewtrans {
+class CRowLayerPass;
 }
 
 namespace pellix {
 
 class CEngineTransitionDevice : public ITransitionDevice {
 public:
-  explicit CEngineTransitionDevice(graphengined3d11::CGraphEngine* engine) : m_engine(engine) {}
+  explicit CEngineTransitionDevice(graphengined3d11::CGraphEngine* engine);
+  ~CEngineTransitionDevice();
+  CEngineTransitionDevice(const CEngineTransitionDevice&) = delete;
+  CEngineTransitionDevice& operator=(const CEngineTransitionDevice&) = delete;
 
   graphengined3d11::CGraphEngine* GetEngine() const { return m_engine; }
   // Transitions keep the device they were prepared with, so it stays and follows the engine.
-  void SetEngine(graphengined3d11::CGraphEngine* engine) { m_engine = engine; }
+  void SetEngine(graphengined3d11::CGraphEngine* engine);
+  // Drops the row pass's programs and buffers while the engine's context is still there.
+  void ReleaseDeviceObjects();
 
   IRenderTexture* CreateRenderTexture() override;
   IVertexBuffer* CreateVertexBuffer() override;
@@ -27,9 +37,11 @@ public:
   bool SetTransformedSpriteShader(bool texture, bool vertexColor, bool vertexAlpha, bool textureAlpha, int size,
                                   uint32_t mulColor) override;
   bool DrawTriangles(IVertexBuffer* buffer, int first, int count) override;
+  bool DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture) override;
 
 private:
   graphengined3d11::CGraphEngine* m_engine;
+  std::unique_ptr<viewtrans::CRowLayerPass> m_rowLayers;  // made on first use
 };
 
 }  // namespace pellix
