@@ -11,12 +11,6 @@
 #include "vm/machine/machine.h"
 #include "vm/ops/arith.h"
 
-// The frame code's cell loops and page resets touch a few cells: vector set-up costs
-// more than it saves there.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-tree-vectorize")
-#endif
-
 #if defined(__GNUC__)
 #define BRENVIK_VM_THREADED 1  // labels as values: one indirect jump per instruction end
 // The loop's helpers inlined everywhere, so the pointer and top never have an address and
