@@ -113,18 +113,26 @@ public:
   bool Page(CResumePage& p)
   {
     int32_t kind = 0, refs = 1, serial = 0;
-    if (!Int(kind, "page kind")) return false;
+    // A used number's kind, references and serial are taken as one block; a free number
+    // is the kind word alone, so the block is taken only when the kind ahead is not -1.
+    const bool head =
+        m_state.version >= 9 && m_in.Ok() && m_in.Remaining() >= 12 && Word(m_image->data() + m_in.Position()) != -1;
+    if (head ? !Ints({{&kind, "page kind"}, {&refs, "page references"}, {&serial, "page serial"}})
+             : !Int(kind, "page kind"))
+      return false;
     if (kind == -1) return true;
     if (kind < kPageGlobal || kind > kPageDelegate) return false;
     if (m_state.version >= 9) {
-      if (!Ints({{&refs, "page references"}, {&serial, "page serial"}})) return false;
+      if (!head && !Ints({{&refs, "page references"}, {&serial, "page serial"}})) return false;
     } else if (m_state.version >= 1 && !Int(refs, "page references")) {
       return false;
     }
     DrawSerial();  // a new page draws one, though the stored serial replaces it
     p.refs = refs;
     p.serial = serial;
-    int32_t ignored = 0;
+    int32_t ignored = 0, bytes = 0;
+    // Kinds whose fixed words run up to the page size read it in the same block.
+    bool sized = false;
     switch (kind) {
     case kPageGlobal:
       if (!Int(ignored, "unused word") || !SlotTypes(p)) return false;
@@ -135,7 +143,8 @@ public:
       if (m_state.version >= 8 && !Int(p.ownerObject, "page owner")) return false;
       break;
     case kPageString:
-      if (!Int(ignored, "unused word")) return false;
+      if (!Ints({{&ignored, "unused word"}, {&bytes, "page size"}})) return false;
+      sized = true;
       break;
     case kPageArray: {
       int32_t allocated = 0;
@@ -147,8 +156,9 @@ public:
         if (!Text(name, "array element struct")) return false;
         p.elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
       }
-      if (!Ints({{&p.rank, "array rank"}, {&allocated, "array allocated flag"}})) return false;
+      if (!Ints({{&p.rank, "array rank"}, {&allocated, "array allocated flag"}, {&bytes, "page size"}})) return false;
       p.allocated = allocated != 0;
+      sized = true;
       break;
     }
     case kPageStruct:
@@ -169,8 +179,7 @@ public:
       break;
     default: break;
     }
-    int32_t bytes = 0;
-    if (!Int(bytes, "page size")) return false;
+    if (!sized && !Int(bytes, "page size")) return false;
     if (bytes < 0) return m_in.Fail("page size", "negative");
     // Slot pages hold whole cells, delegate lists whole entries, texts their zero byte.
     if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0 : kind != kPageString && bytes % 4 != 0)

@@ -540,6 +540,11 @@ TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
       {"negative byte count", Patched(good, stringBytes, -4), "page size", stringBytes + 4},
       {"cut inside the page count", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(pageCount + 2)),
        "page count", pageCount},
+      // A string page: kind, references, serial, an unused word, then its size.
+      {"cut inside a page serial", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(stringBytes - 6)),
+       "page serial", stringBytes - 8},
+      {"cut inside a page size", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(stringBytes + 2)),
+       "page size", stringBytes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
