@@ -601,11 +601,11 @@ dispatch:
     {
       const int frames = m_localPages.Count();
       if (profiling || frames < 2 || m_frameKinds.Count() == 0 || m_returns.Count() == 0) goto handler;
-      const int32_t kind = m_frameKinds.Top();
+      const int32_t kind = m_frameKinds.TopKnown();
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
-      const int32_t r = m_returns.Top();
+      const int32_t r = m_returns.TopKnown();
       if (uint32_t(r) >= size) goto handler;
-      const int32_t frame = m_localPages.Top();
+      const int32_t frame = m_localPages.TopKnown();
       CPage* const page = VM_PAGE_AT(frame);
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
       const int32_t below = m_localPages.At(frames - 2);
@@ -620,12 +620,12 @@ dispatch:
         PopStructPage();
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
-      int32_t popped;
-      m_frameKinds.Pop(&popped);
-      m_localPages.Pop(&popped);
+      // The counts were tested above, and the page's kind and slots.
+      m_frameKinds.DropKnown();
+      m_localPages.DropKnown();
       m_localPage = belowPage;
-      m_pages.ReleaseFrame(frame, page);
-      m_returns.Pop(&popped);
+      m_pages.ReleasePlainFrame(frame, page);
+      m_returns.DropKnown();
       if (kind == kFrameMethod) {
         loadFrame();
       } else {
