@@ -538,14 +538,14 @@ dispatch:
       }
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
-      m_localPages.Push(local);
+      m_localPages.PushKnown(local);
       m_localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
       localOn = true;
-      m_frameKinds.Push(kFrameFunction);
-      m_returns.Push(int32_t(ip - start));
+      m_frameKinds.PushKnown(kFrameFunction);
+      m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
       VM_NEXT();
     }
@@ -577,21 +577,21 @@ dispatch:
       }
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
-      m_localPages.Push(local);
+      m_localPages.PushKnown(local);
       m_localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
       localOn = true;
-      m_structPages.Push(object);
+      m_structPages.PushKnown(object);
       m_pages.AddRef(object);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
       structCount = objectPage->SlotCount();
       structOn = true;
-      m_frameKinds.Push(kFrameMethod);
-      m_returns.Push(int32_t(ip - start));
+      m_frameKinds.PushKnown(kFrameMethod);
+      m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
       VM_NEXT();
     }
