@@ -538,14 +538,14 @@ dispatch:
       }
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
-      m_localPages.Push(local);
+      m_localPages.PushKnown(local);
       m_localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
       localOn = true;
-      m_frameKinds.Push(kFrameFunction);
-      m_returns.Push(int32_t(ip - start));
+      m_frameKinds.PushKnown(kFrameFunction);
+      m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
       VM_NEXT();
     }
@@ -577,21 +577,21 @@ dispatch:
       }
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
-      m_localPages.Push(local);
+      m_localPages.PushKnown(local);
       m_localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
       localOn = true;
-      m_structPages.Push(object);
+      m_structPages.PushKnown(object);
       m_pages.AddRef(object);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
       structCount = objectPage->SlotCount();
       structOn = true;
-      m_frameKinds.Push(kFrameMethod);
-      m_returns.Push(int32_t(ip - start));
+      m_frameKinds.PushKnown(kFrameMethod);
+      m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
       VM_NEXT();
     }
@@ -601,11 +601,11 @@ dispatch:
     {
       const int frames = m_localPages.Count();
       if (profiling || frames < 2 || m_frameKinds.Count() == 0 || m_returns.Count() == 0) goto handler;
-      const int32_t kind = m_frameKinds.Top();
+      const int32_t kind = m_frameKinds.TopKnown();
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
-      const int32_t r = m_returns.Top();
+      const int32_t r = m_returns.TopKnown();
       if (uint32_t(r) >= size) goto handler;
-      const int32_t frame = m_localPages.Top();
+      const int32_t frame = m_localPages.TopKnown();
       CPage* const page = VM_PAGE_AT(frame);
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
       const int32_t below = m_localPages.At(frames - 2);
@@ -620,12 +620,12 @@ dispatch:
         PopStructPage();
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
-      int32_t popped;
-      m_frameKinds.Pop(&popped);
-      m_localPages.Pop(&popped);
+      // The counts were tested above, and the page's kind and slots.
+      m_frameKinds.DropKnown();
+      m_localPages.DropKnown();
       m_localPage = belowPage;
-      m_pages.ReleaseFrame(frame, page);
-      m_returns.Pop(&popped);
+      m_pages.ReleasePlainFrame(frame, page);
+      m_returns.DropKnown();
       if (kind == kFrameMethod) {
         loadFrame();
       } else {

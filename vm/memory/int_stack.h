@@ -33,6 +33,12 @@ public:
   }
   // Top cell (0 when empty).
   int32_t Top() const { return m_count > 0 ? m_cells[m_count - 1] : 0; }
+  // Top and Pop for a caller that has just tested Count() > 0 itself, so the hot return
+  // path does not test it again.
+  int32_t TopKnown() const { return m_cells[m_count - 1]; }
+  void DropKnown() { --m_count; }
+  // Push for a caller that has just tested !IsFull() itself.
+  void PushKnown(int32_t v) { m_cells[m_count++] = v; }
   // Cell at depth i from the bottom (0 when out of range).
   int32_t At(int i) const { return i >= 0 && i < m_count ? m_cells[i] : 0; }
   bool Set(int i, int32_t v);

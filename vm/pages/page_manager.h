@@ -125,8 +125,13 @@ public:
   // The same for a caller that has looked the page up (GetPage(number)).
   bool ReleaseFrame(int32_t number, CPage* p)
   {
-    if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots || p->m_refCount != 1 || !m_cache.HasRoom() ||
-        m_freeNumbers.size() == m_freeNumbers.capacity())
+    if (!p || p->m_kind != kPageLocal || !p->m_noPageSlots) return Release(number);
+    return ReleasePlainFrame(number, p);
+  }
+  // ReleaseFrame for a caller that has found p non-null, local and HoldsNoPages().
+  bool ReleasePlainFrame(int32_t number, CPage* p)
+  {
+    if (p->m_refCount != 1 || !m_cache.HasRoom() || m_freeNumbers.size() == m_freeNumbers.capacity())
       return Release(number);
     p->m_refCount = 0;
     m_table[uint32_t(number)] = nullptr;
