@@ -19,7 +19,9 @@ CThread::~CThread() { Join(); }
 bool CThread::Start(Procedure procedure, void* argument)
 {
   Join();
+  // In place before the thread runs: the procedure may ask its own thread whether it runs.
   auto shared = std::make_shared<Shared>();
+  m_shared = shared;
   try {
     m_thread = std::thread([shared, procedure, argument] {
       const unsigned code = procedure(argument);
@@ -29,9 +31,9 @@ bool CThread::Start(Procedure procedure, void* argument)
       shared->ended.notify_all();
     });
   } catch (const std::system_error&) {
+    m_shared.reset();
     return false;
   }
-  m_shared = std::move(shared);
   return true;
 }
 

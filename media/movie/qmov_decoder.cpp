@@ -118,14 +118,19 @@ uint32_t CQmovDecoder::FindIndexOffset(uint32_t time) const
   return it->second;
 }
 
-bool CQmovDecoder::DecodeNextPicture(CFrame& frame, uint32_t& time)
+void CQmovDecoder::ApplyPendingSeek()
 {
-  if (!m_file.IsOpen()) return false;
   if (const uint32_t seek = m_pendingSeek.exchange(0); seek != 0) {
     if (seek < m_file.GetSize()) m_file.Seek(seek);
     m_pictures.ReleaseReferences();
     m_skipMode = 2;
   }
+}
+
+bool CQmovDecoder::DecodeNextPicture(CFrame& frame, uint32_t& time)
+{
+  if (!m_file.IsOpen()) return false;
+  ApplyPendingSeek();
   for (;;) {
     uint8_t tag[4];
     uint32_t size = 0;

@@ -28,6 +28,8 @@ public:
   bool Open(std::string_view path);
   void Close();
   bool DecodeNextPicture(CFrame& frame, uint32_t& time);
+  // Moves to a pending seek's offset now (the next picture decoded would do it anyway).
+  void ApplyPendingSeek();
   uint32_t FindIndexOffset(uint32_t time) const;
 
   void SetPendingSeek(uint32_t offset) { m_pendingSeek.store(offset); }

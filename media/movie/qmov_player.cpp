@@ -43,11 +43,8 @@ bool CQmovPlayer::Play(int startMs)
     if (!core || !core->PlayChannel(m_channel)) return false;
   }
   Seek(startMs);
-  // A second Play restarts the decoding thread rather than waiting on a running one.
-  m_stop = true;
-  if (m_thread.IsStarted()) m_thread.Join();
-  m_stop = false;
-  return m_thread.Start(&CQmovPlayer::RunDecodeEntry, this);
+  // A running thread (a second Play) takes the seek; one that has ended starts again.
+  return StartDecoding();
 }
 
 bool CQmovPlayer::Seek(int ms)
@@ -59,7 +56,8 @@ bool CQmovPlayer::Seek(int ms)
     nembo::CMerritSound* core = m_services.soundCore ? m_services.soundCore() : nullptr;
     if (!core || !core->SeekChannel(m_channel, ms)) return false;
   }
-  DropOldFrames();
+  // Before the first Play the thread is left to Play.
+  if (DropOldFrames(true) && m_thread.IsStarted()) return StartDecoding();
   return true;
 }
 
@@ -97,15 +95,25 @@ bool CQmovPlayer::EraseOldFrames(int t)
   return m_frames.rbegin()->first < t;
 }
 
-void CQmovPlayer::DropOldFrames()
+bool CQmovPlayer::DropOldFrames(bool asked)
 {
   const int t = GetTime();
+  bool restart = false;
   {
     thread::CCriticalLock lock(m_lock);
     const bool reseek = m_frames.empty() || t < m_frames.begin()->first || EraseOldFrames(t);
-    if (reseek) m_decoder.SetPendingSeek(m_decoder.FindIndexOffset(static_cast<uint32_t>(t)));
+    if (reseek && (asked || m_decoding)) {
+      const uint32_t offset = m_decoder.FindIndexOffset(static_cast<uint32_t>(t));
+      m_decoder.SetPendingSeek(offset);
+      // Without an index there is no offset to go to, so nothing to start again for.
+      if (asked && offset != 0) {
+        m_seekAsked = true;
+        restart = !m_decoding;
+      }
+    }
   }
   m_wake.Set();
+  return restart;
 }
 
 bool CQmovPlayer::Draw(ISurface* surface)
@@ -115,7 +123,7 @@ bool CQmovPlayer::Draw(ISurface* surface)
     if (m_services.showMessage) m_services.showMessage(common::SJIS(kSurfaceTooSmall));
     return false;
   }
-  DropOldFrames();
+  DropOldFrames(false);
   const CFrame* frame = nullptr;
   {
     thread::CCriticalLock lock(m_lock);
@@ -131,6 +139,12 @@ size_t CQmovPlayer::KeptFrames()
 {
   thread::CCriticalLock lock(m_lock);
   return m_frames.size();
+}
+
+bool CQmovPlayer::Decoding()
+{
+  thread::CCriticalLock lock(m_lock);
+  return m_decoding;
 }
 
 CFrame* CQmovPlayer::AllocFrame()
@@ -154,10 +168,44 @@ CFrame* CQmovPlayer::AllocFrame()
 
 unsigned CQmovPlayer::RunDecodeEntry(void* self) { return static_cast<CQmovPlayer*>(self)->RunDecode(); }
 
+bool CQmovPlayer::StartDecoding()
+{
+  {
+    thread::CCriticalLock lock(m_lock);
+    if (m_decoding) return true;
+    m_decoding = true;
+  }
+  // A thread that has ended is past its last use of the decoder.
+  if (m_thread.IsStarted()) m_thread.Join();
+  m_stop = false;
+  if (m_thread.Start(&CQmovPlayer::RunDecodeEntry, this)) return true;
+  thread::CCriticalLock lock(m_lock);
+  m_decoding = false;
+  return false;
+}
+
+bool CQmovPlayer::EndDecoding()
+{
+  thread::CCriticalLock lock(m_lock);
+  if (m_seekAsked) return false;
+  m_decoding = false;
+  m_decoder.SetPendingSeek(0);  // what the drawing side asked for meanwhile is moot
+  return true;
+}
+
+void CQmovPlayer::TakeSeek()
+{
+  thread::CCriticalLock lock(m_lock);
+  m_decoder.ApplyPendingSeek();
+  m_seekAsked = false;
+}
+
 unsigned CQmovPlayer::RunDecode()
 {
   for (;;) {
-    if (m_stop || !m_decoder.IsOpen() || m_decoder.Position() >= m_decoder.Size()) return 0;
+    if (m_stop) return 0;
+    const bool exhausted = !m_decoder.IsOpen() || m_decoder.Position() >= m_decoder.Size();
+    if (exhausted && EndDecoding()) return 0;
     if (!m_wake.Wait(1)) continue;
     int k = 0;
     {
@@ -167,8 +215,12 @@ unsigned CQmovPlayer::RunDecode()
     for (int i = 0; i < k && !m_stop; ++i) {
       CFrame* frame = AllocFrame();
       if (!frame) break;
+      TakeSeek();
       uint32_t time = 0;
-      if (!m_decoder.DecodeNextPicture(*frame, time)) return static_cast<unsigned>(-1);
+      if (!m_decoder.DecodeNextPicture(*frame, time)) {
+        if (EndDecoding()) return static_cast<unsigned>(-1);
+        break;
+      }
       thread::CCriticalLock lock(m_lock);
       m_frames.emplace(static_cast<int32_t>(time), frame);
     }
@@ -187,6 +239,8 @@ void CQmovPlayer::Close()
   m_wake.Reset();
   thread::CCriticalLock lock(m_lock);
   m_frames.clear();
+  m_decoding = false;
+  m_seekAsked = false;
   m_channel = -1;
   m_timer = nullptr;
 }

@@ -54,12 +54,23 @@ public:
   uint32_t Duration() const { return m_decoder.Duration(); }
   // Frames decoded and waiting (for tests and the debugger).
   size_t KeptFrames();
+  // Whether the decoding thread is at work (for tests and the debugger).
+  bool Decoding();
 
 private:
   static unsigned RunDecodeEntry(void* self);
   unsigned RunDecode();
+  // Starts the decoding thread unless it is running; false when it cannot start.
+  bool StartDecoding();
+  // Called by the decoding thread at the end of the file or on a failure: true when it
+  // is to end, false when a seek asked of it after all still waits.
+  bool EndDecoding();
+  // Called by the decoding thread before each picture.
+  void TakeSeek();
   CFrame* AllocFrame();
-  void DropOldFrames();
+  // With asked, the seek comes from Seek or Play and reaches the decoder even when the
+  // decoding thread has ended. True when the thread has to start again for it.
+  bool DropOldFrames(bool asked);
   // True when decoding has fallen behind t.
   bool EraseOldFrames(int t);
   bool Silent() const { return m_channel < 0; }
@@ -74,6 +85,12 @@ private:
   unsigned m_origin = 0;
   std::array<CFrame, kFramePool> m_pool;
   std::map<int32_t, CFrame*> m_frames;
+  // Under the lock: the decoding thread runs and will take a pending seek; a seek asked
+  // by Seek or Play waits for it. Seeks the drawing side asks for when decoding has fallen
+  // behind only go to a running thread and never keep it from ending: at the end of the
+  // file they would decode the last pictures again and again.
+  bool m_decoding = false;
+  bool m_seekAsked = false;
   std::atomic<bool> m_stop{false};
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "foundation/common/sjis.h"
@@ -126,6 +127,53 @@ TEST(MoviePlayer, FollowsTheTimerAndEnds)
   std::filesystem::remove(path);
 }
 
+// Waits for the decoding thread to reach the end of the file and end.
+bool DecodedToTheEnd(qmov::CQmovPlayer& player)
+{
+  for (int i = 0; i < 5000 && player.Decoding(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return !player.Decoding();
+}
+
+// A finished movie is rewound (by a seek or a new Play) and plays through again; after the
+// end, drawing the last frame leaves the decoder at rest.
+TEST(MoviePlayer, PlaysAgainAfterTheEnd)
+{
+  FakeTimer timer;
+  qmov::CQmovPlayer player({nullptr, [&] { return &timer; }, nullptr});
+  const std::string path = WriteMovieFile(16);
+  ASSERT_TRUE(player.Open(path, 3, -1));
+  ASSERT_TRUE(player.Play(0));
+  MemorySurface surface(16, 16);
+  const std::pair<const char*, std::function<bool()>> rewinds[] = {
+      {"first pass", [] { return true; }},
+      {"seek", [&] { return player.Seek(0); }},
+      {"play", [&] { return player.Play(0); }},
+  };
+  for (const auto& [name, rewind] : rewinds) {
+    SCOPED_TRACE(name);
+    const unsigned start = timer.now;
+    ASSERT_TRUE(rewind());
+    // The wake decodes the short movie to its end at once; the last frame of the pass
+    // before stays in the map.
+    ASSERT_TRUE(DecodedToTheEnd(player));
+    ASSERT_EQ(player.KeptFrames(), 6u);
+    const std::pair<unsigned, int> due[] = {{0, 16}, {150, 26}, {250, 36}, {350, 46}, {450, 46}};
+    for (const auto& [t, luma] : due) {
+      timer.now = start + t;
+      EXPECT_EQ(DrawnLuma(player, surface), luma) << t;
+      EXPECT_FALSE(player.IsEnd());
+    }
+    timer.now = start + 700;
+    EXPECT_TRUE(player.IsEnd());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawnLuma(player, surface), 66);
+    EXPECT_FALSE(player.Decoding());
+    EXPECT_EQ(player.KeptFrames(), 1u);
+  }
+  player.Close();
+  EXPECT_FALSE(player.Decoding());
+  std::filesystem::remove(path);
+}
+
 // The channel's position is the clock; its stop ends the movie; seeks go to the channel.
 TEST(MoviePlayer, FollowsTheSoundChannel)
 {
@@ -170,6 +218,13 @@ TEST(MoviePlayer, FollowsTheSoundChannel)
   buffer.playing = false;
   EXPECT_TRUE(player.IsEnd());
   EXPECT_EQ(player.GetTime(), 600);
+  // Played again after the end, the movie starts over on the channel.
+  ASSERT_TRUE(DecodedToTheEnd(player));
+  buffer.position = 0;  // where the channel's seek puts it
+  ASSERT_TRUE(player.Play(0));
+  EXPECT_TRUE(buffer.playing);
+  EXPECT_EQ(buffer.lastSeek, 0);
+  EXPECT_EQ(DrawnLuma(player, surface), 16);
   const int releases = buffer.releases;
   player.Close();
   EXPECT_FALSE(core.ChannelExists(7));

@@ -154,6 +154,26 @@ TEST(Thread, StartsJoinsAndRestarts)
   EXPECT_EQ(runs.load(), 2);
 }
 
+// A procedure that asks its own thread (as a sound buffer's notify thread does) sees it
+// running from its first instruction on.
+TEST(Thread, RunsForItsOwnProcedure)
+{
+  struct Self {
+    thread::CThread thread;
+    std::atomic<bool> sawRunning{false};
+  } self;
+  auto proc = [](void* arg) -> unsigned {
+    auto* s = static_cast<Self*>(arg);
+    s->sawRunning = s->thread.IsRunning();
+    return 0;
+  };
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(self.thread.Start(proc, &self));
+    self.thread.Join();
+    EXPECT_TRUE(self.sawRunning.load()) << i;
+  }
+}
+
 TEST(WorkerThreadManager, RunsJobsInPostingOrderEachReleasedAfterItRuns)
 {
   Journal journal;
