@@ -15,7 +15,7 @@ CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_re
 }
 
 CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
-    : m_memory(OrDefault(memory)), m_children(m_memory)
+    : m_children(OrDefault(memory)), m_memory(OrDefault(memory))
 {
   m_name.Assign(scrambledName, m_memory);
 }

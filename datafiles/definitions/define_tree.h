@@ -80,9 +80,8 @@ private:
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
-  std::pmr::memory_resource* m_memory;
+  // What a look-up reads comes first: the name, the children and the definition.
   CArenaText m_name;  // scrambled
-  OwnPtr<CDefineData> m_define;
   // The hash of each child's scrambled name beside the child, so that a scan of a short
   // list touches only the child it finds.
   struct ChildEntry {
@@ -90,6 +89,8 @@ private:
     OwnPtr<CDefineDataTree> node;
   };
   std::pmr::vector<ChildEntry> m_children;
+  OwnPtr<CDefineData> m_define;
+  std::pmr::memory_resource* m_memory;
   // Scrambled name -> first child; made only for nodes with more children than a short
   // scan suits.
   OwnPtr<CNameIndex<CDefineDataTree>> m_index;
