@@ -42,7 +42,8 @@ public:
 
   std::string GetName() const;
   std::string_view ScrambledName() const { return m_name.View(); }
-  std::pmr::memory_resource* Memory() const { return m_memory; }
+  // The children's list keeps the memory the node was made in.
+  std::pmr::memory_resource* Memory() const { return m_children.get_allocator().resource(); }
   CDefineDataTree* Parent() const { return m_parent; }
 
   // Appends a child without testing for an existing one of the same name.
@@ -90,7 +91,6 @@ private:
   };
   std::pmr::vector<ChildEntry> m_children;
   OwnPtr<CDefineData> m_define;
-  std::pmr::memory_resource* m_memory;
   // Scrambled name -> first child; made only for nodes with more children than a short
   // scan suits.
   OwnPtr<CNameIndex<CDefineDataTree>> m_index;
