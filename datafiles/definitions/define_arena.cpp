@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 namespace exfile {
 
@@ -59,18 +60,27 @@ private:
 
 void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
 {
+  if (text.size() > UINT32_MAX) throw std::length_error("text too long");
   // Copied before the old bytes go, in case the text is a view of them.
-  char* data = text.empty() ? nullptr : static_cast<char*>(memory->allocate(text.size(), 1));
-  if (data) std::memcpy(data, text.data(), text.size());
+  char held[kInline];
+  char* data = nullptr;
+  if (text.size() > kInline) {
+    data = static_cast<char*>(memory->allocate(text.size(), 1));
+    std::memcpy(data, text.data(), text.size());
+  } else if (!text.empty()) {
+    std::memcpy(held, text.data(), text.size());
+  }
   Free(memory);
-  m_data = data;
-  m_size = text.size();
+  m_size = static_cast<uint32_t>(text.size());
+  if (data)
+    std::memcpy(m_bytes, &data, sizeof data);
+  else if (m_size > 0)
+    std::memcpy(m_bytes, held, m_size);
 }
 
 void CArenaText::Free(std::pmr::memory_resource* memory)
 {
-  if (m_data) memory->deallocate(m_data, m_size, 1);
-  m_data = nullptr;
+  if (m_size > kInline) memory->deallocate(Data(), m_size, 1);
   m_size = 0;
 }
 

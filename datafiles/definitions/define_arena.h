@@ -7,6 +7,8 @@
 // object remembers the memory it came from, and a factory's blocks outlive the factory for as
 // long as anything still holds a piece of them.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -67,29 +69,41 @@ OwnPtr<T> MakeOwned(std::pmr::memory_resource* memory, Args&&... args)
   return OwnPtr<T>(made.release());
 }
 
-// Bytes of a text in memory its owner keeps track of: a pointer and a count, without the
-// allocator a standard string carries in every object.
+// Bytes of a text in memory its owner keeps track of: up to kInline bytes in the object
+// itself (most names are that short, and a look-up then reads them on the line it already
+// holds), longer texts in the owner's memory. Sixteen bytes, without the allocator a
+// standard string carries in every object.
 class CArenaText {
 public:
+  static constexpr size_t kInline = 12;
+
   CArenaText() = default;
   CArenaText(const CArenaText&) = delete;
   CArenaText& operator=(const CArenaText&) = delete;
 
-  std::string_view View() const { return {m_data, m_size}; }
-  char* Data() { return m_data; }
+  std::string_view View() const { return {Bytes(), m_size}; }
+  char* Data() { return const_cast<char*>(Bytes()); }
   // Replaces the bytes with a copy of `text`, which may be a view of them.
   void Assign(std::string_view text, std::pmr::memory_resource* memory);
   // Gives the bytes back; the owner calls it with the memory of every Assign.
   void Free(std::pmr::memory_resource* memory);
   void Swap(CArenaText& other)
   {
-    std::swap(m_data, other.m_data);
+    std::swap(m_bytes, other.m_bytes);
     std::swap(m_size, other.m_size);
   }
 
 private:
-  char* m_data = nullptr;
-  size_t m_size = 0;
+  const char* Bytes() const
+  {
+    if (m_size <= kInline) return m_bytes;
+    const char* held;
+    std::memcpy(&held, m_bytes, sizeof held);
+    return held;
+  }
+
+  char m_bytes[kInline];  // the text, or where it is held when longer
+  uint32_t m_size = 0;
 };
 
 inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)

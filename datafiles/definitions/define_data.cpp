@@ -14,7 +14,7 @@ CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* 
 }
 
 CDefineData::CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
-    : m_memory(OrDefault(memory)), m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f))
+    : m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f)), m_memory(OrDefault(memory))
 {
   m_name.Assign(scrambledName, m_memory);
 }
@@ -81,9 +81,8 @@ CDefineDataArray& CDefineData::Array()
 
 CDefineDataTree* CDefineData::GetOrCreateTree()
 {
-  Parts& parts = GetParts();
-  if (!parts.tree) parts.tree = MakeOwned<CDefineDataTree>(m_memory, kScrambledName, m_name.View());
-  return parts.tree.get();
+  if (!m_tree) m_tree = MakeOwned<CDefineDataTree>(m_memory, kScrambledName, m_name.View());
+  return m_tree.get();
 }
 
 bool CDefineData::Swap(CDefineData* other)
@@ -103,6 +102,7 @@ bool CDefineData::Swap(CDefineData* other)
     other->m_string.Assign(mine, other->m_memory);
   }
   m_parts.swap(other->m_parts);
+  m_tree.swap(other->m_tree);
   return true;
 }
 

@@ -72,28 +72,29 @@ public:
   CDefineDataTable& Table();
   CDefineDataArray& Array();
   // Null until first created; a definition of type 6 always has it.
-  CDefineDataTree* GetTree() const { return m_parts ? m_parts->tree.get() : nullptr; }
+  CDefineDataTree* GetTree() const { return m_tree.get(); }
   CDefineDataTree* GetOrCreateTree();
 
   // Exchanges everything but the names.
   bool Swap(CDefineData* other);
 
 private:
-  std::pmr::memory_resource* m_memory;
+  // What a look-up by name reads comes first: the name, the type and the tree.
   CArenaText m_name;  // scrambled
   int m_type = kTypeNone;
+  int32_t m_int;  // scrambled
+  float m_float;  // scrambled
   bool m_attribute = false;
-  int32_t m_int;        // scrambled
-  float m_float;        // scrambled
+  OwnPtr<CDefineDataTree> m_tree;  // made on first use
+  std::pmr::memory_resource* m_memory;
   CArenaText m_string;  // scrambled
-  // Table, array and tree, made together on first use: most definitions have none.
+  // Table and array, made together on first use: most definitions have neither.
   struct Parts {
     explicit Parts(std::pmr::memory_resource* memory) : memory(memory) {}
     std::pmr::memory_resource* Memory() const { return memory; }
     std::pmr::memory_resource* memory;
     OwnPtr<CDefineDataTable> table;
     OwnPtr<CDefineDataArray> array;
-    OwnPtr<CDefineDataTree> tree;
   };
   Parts& GetParts();
   OwnPtr<Parts> m_parts;

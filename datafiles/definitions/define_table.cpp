@@ -1,5 +1,7 @@
 #include "datafiles/definitions/define_table.h"
 
+#include <map>
+
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
 #include "datafiles/definitions/scramble.h"
@@ -119,16 +121,16 @@ void CDefineDataTable::Clear()
 {
   m_formats.Clear();
   m_rows.clear();
-  m_intKeys.clear();
-  m_stringKeys.clear();
+  m_intKeys.Clear();
+  m_stringKeys.Clear();
 }
 
 void CDefineDataTable::Swap(CDefineDataTable& other)
 {
   m_formats.Swap(other.m_formats);
   SwapAcross(m_rows, other.m_rows);
-  SwapAcross(m_intKeys, other.m_intKeys);
-  SwapAcross(m_stringKeys, other.m_stringKeys);
+  m_intKeys.Swap(other.m_intKeys);
+  m_stringKeys.Swap(other.m_stringKeys);
 }
 
 int CDefineDataTable::GetType(int row, int column)
@@ -166,14 +168,12 @@ void CDefineDataTable::GetString(IString* out, int row, int column, const char* 
 int CDefineDataTable::FindRowByString(const char* key)
 {
   const std::string scrambled = ScrambleString(key ? key : "");
-  auto it = m_stringKeys.find(std::string_view(scrambled));
-  return it == m_stringKeys.end() ? -1 : it->second;
+  return m_stringKeys.FindString(scrambled);
 }
 
 int CDefineDataTable::FindRowByInt(int key)
 {
-  auto it = m_intKeys.find(ScrambleInt(key));
-  return it == m_intKeys.end() ? -1 : it->second;
+  return m_intKeys.FindInt(ScrambleInt(key));
 }
 
 int CDefineDataTable::FindColumn(const char* name) { return m_formats.IndexOf(name ? name : ""); }
@@ -203,8 +203,8 @@ bool CDefineDataTable::BuildKeyMap(CDebugOutputWrapper* log)
     }
   }
   if (keyColumn < 0) return true;
-  m_intKeys.clear();
-  m_stringKeys.clear();
+  m_intKeys.Clear();
+  m_stringKeys.Clear();
   switch (m_formats.Get(keyColumn)->type) {
   case kTypeInt: return BuildIntKeys(keyColumn, log);
   case kTypeString: return BuildStringKeys(keyColumn, log);
@@ -216,19 +216,20 @@ bool CDefineDataTable::BuildIntKeys(int keyColumn, CDebugOutputWrapper* log)
 {
   // One pass builds the map; rows are gathered per key only to report a failure.
   int unique = 0;
+  m_intKeys.Reserve(m_rows.size());
   for (int r = 0; r < GetRowCount(); ++r) {
     CDefineData* cell = Cell(r, keyColumn);
-    if (cell && m_intKeys.try_emplace(ScrambleInt(cell->GetInt(0)), r).second) ++unique;
+    if (cell && m_intKeys.AddInt(ScrambleInt(cell->GetInt(0)), r)) ++unique;
   }
   if (unique == GetRowCount()) return true;
-  m_intKeys.clear();
+  m_intKeys.Clear();
   std::map<int32_t, std::vector<int>> seen;
   for (int r = 0; r < GetRowCount(); ++r) {
     CDefineData* cell = Cell(r, keyColumn);
     if (!cell) continue;
     const int32_t key = cell->GetInt(0);
     seen[key].push_back(r);
-    m_intKeys.try_emplace(ScrambleInt(key), r);
+    m_intKeys.AddInt(ScrambleInt(key), r);
   }
   if (static_cast<size_t>(GetRowCount()) == seen.size()) return true;
   for (const auto& [key, rows] : seen)
@@ -239,21 +240,20 @@ bool CDefineDataTable::BuildIntKeys(int keyColumn, CDebugOutputWrapper* log)
 bool CDefineDataTable::BuildStringKeys(int keyColumn, CDebugOutputWrapper* log)
 {
   int unique = 0;
+  m_stringKeys.Reserve(m_rows.size());
   for (int r = 0; r < GetRowCount(); ++r) {
     CDefineData* cell = Cell(r, keyColumn);
     // The stored text is already scrambled: it is the key as it stands.
-    if (cell &&
-        m_stringKeys.try_emplace(std::pmr::string(cell->ScrambledString(), m_stringKeys.get_allocator()), r).second)
-      ++unique;
+    if (cell && m_stringKeys.AddString(cell->ScrambledString(), r)) ++unique;
   }
   if (unique == GetRowCount()) return true;
-  m_stringKeys.clear();
+  m_stringKeys.Clear();
   std::map<std::string, std::vector<int>> seen;
   for (int r = 0; r < GetRowCount(); ++r) {
     CDefineData* cell = Cell(r, keyColumn);
     if (!cell) continue;
     std::string key = cell->GetString("");
-    m_stringKeys.try_emplace(std::pmr::string(ScrambleString(key)), r);
+    m_stringKeys.AddString(ScrambleString(key), r);
     seen[std::move(key)].push_back(r);
   }
   if (static_cast<size_t>(GetRowCount()) == seen.size()) return true;

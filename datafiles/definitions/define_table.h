@@ -1,7 +1,6 @@
 #pragma once
 // Arrays (ordered lists of whole definitions) and tables (rows of cells under named, typed
 // columns, one of which may be the key column that rows are found by).
-#include <map>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/define_arena.h"
+#include "datafiles/definitions/row_keys.h"
 
 namespace exfile {
 
@@ -120,8 +120,8 @@ private:
 
   CFormatDataList m_formats;
   std::pmr::vector<OwnPtr<CDefineDataArray>> m_rows;
-  std::pmr::map<int32_t, int> m_intKeys;                           // scrambled key -> row
-  std::pmr::map<std::pmr::string, int, std::less<>> m_stringKeys;  // scrambled key -> row
+  CRowKeys m_intKeys;     // scrambled key -> row
+  CRowKeys m_stringKeys;  // scrambled key -> row
 };
 
 }  // namespace exfile

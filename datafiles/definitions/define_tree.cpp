@@ -15,12 +15,12 @@ CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_re
 }
 
 CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
-    : m_memory(OrDefault(memory)), m_children(m_memory)
+    : m_children(OrDefault(memory))
 {
-  m_name.Assign(scrambledName, m_memory);
+  m_name.Assign(scrambledName, Memory());
 }
 
-CDefineDataTree::~CDefineDataTree() { m_name.Free(m_memory); }
+CDefineDataTree::~CDefineDataTree() { m_name.Free(Memory()); }
 
 std::string CDefineDataTree::GetName() const { return ScrambleString(m_name.View()); }
 
@@ -28,14 +28,14 @@ void CDefineDataTree::ReserveChildren(size_t count)
 {
   m_children.reserve(count);
   if (count > kIndexFrom) {
-    if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(m_memory);
+    if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(Memory());
     m_index->Reserve(count);
   }
 }
 
 CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
 {
-  auto child = MakeOwned<CDefineDataTree>(m_memory, name);
+  auto child = MakeOwned<CDefineDataTree>(Memory(), name);
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
   const size_t hash = HashPlain(name);
@@ -51,7 +51,7 @@ void CDefineDataTree::RebuildIndex()
 {
   if (m_index) m_index->Clear();
   if (m_children.size() <= kIndexFrom) return;
-  if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(m_memory);
+  if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(Memory());
   m_index->Reserve(m_children.size());
   for (const ChildEntry& entry : m_children) m_index->Insert(entry.node.get(), entry.hash);
 }
@@ -105,7 +105,7 @@ CDefineDataTree* CDefineDataTree::Child(int index) const
 
 CDefineData* CDefineDataTree::GetOrCreateDefine()
 {
-  if (!m_define) m_define = MakeOwned<CDefineData>(m_memory, kScrambledName, m_name.View());
+  if (!m_define) m_define = MakeOwned<CDefineData>(Memory(), kScrambledName, m_name.View());
   return m_define.get();
 }
 

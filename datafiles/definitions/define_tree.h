@@ -42,7 +42,8 @@ public:
 
   std::string GetName() const;
   std::string_view ScrambledName() const { return m_name.View(); }
-  std::pmr::memory_resource* Memory() const { return m_memory; }
+  // The children's list keeps the memory the node was made in.
+  std::pmr::memory_resource* Memory() const { return m_children.get_allocator().resource(); }
   CDefineDataTree* Parent() const { return m_parent; }
 
   // Appends a child without testing for an existing one of the same name.
@@ -80,9 +81,8 @@ private:
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
-  std::pmr::memory_resource* m_memory;
+  // What a look-up reads comes first: the name, the children and the definition.
   CArenaText m_name;  // scrambled
-  OwnPtr<CDefineData> m_define;
   // The hash of each child's scrambled name beside the child, so that a scan of a short
   // list touches only the child it finds.
   struct ChildEntry {
@@ -90,6 +90,7 @@ private:
     OwnPtr<CDefineDataTree> node;
   };
   std::pmr::vector<ChildEntry> m_children;
+  OwnPtr<CDefineData> m_define;
   // Scrambled name -> first child; made only for nodes with more children than a short
   // scan suits.
   OwnPtr<CNameIndex<CDefineDataTree>> m_index;

@@ -105,10 +105,14 @@ TEST(DefinitionData, ReadRulesConvertNumbersButNeverToText)
   EXPECT_EQ(d.GetInt(9), 9);
   EXPECT_EQ(d.GetFloat(1.5f), 1.5f);
   EXPECT_EQ(d.GetString("dflt"), "s");
-  // A text set from a view of the stored one (here its scrambled bytes, read as plain).
-  d.SetString("abcdefgh");
-  d.SetString(d.ScrambledString());
-  EXPECT_EQ(d.GetString(""), ScrambleString("abcdefgh"));
+  // A text set from a view of the stored one (here its scrambled bytes, read as plain),
+  // short texts being held in place and longer ones outside.
+  for (const std::string text : {"", "abcdefgh", "abcdefghijkl", "abcdefghijklm", "abcdefghijklmnopqrstuvwxyz0123"}) {
+    d.SetString(text);
+    EXPECT_EQ(d.GetString("x"), text);
+    d.SetString(d.ScrambledString());
+    EXPECT_EQ(d.GetString(""), ScrambleString(text)) << text;
+  }
 }
 
 TEST(DefinitionTree, NodeLookupsFollowPathsAndSingleNames)
@@ -472,6 +476,35 @@ TEST(DefinitionTable, StringKeysAndCellConversions)
   EXPECT_TRUE(u.BuildKeyMap(nullptr));
   EXPECT_EQ(u.FindRowByInt(4), 0);
   EXPECT_EQ(u.FindRowByInt(0), 1);
+}
+
+TEST(DefinitionTable, ManyKeysEachFindTheirRow)
+{
+  // Thousands of keys grow the index several times; negative ints, the empty text and texts
+  // longer than a name kept in place all count.
+  CDefineDataTable ints, texts;
+  KeyColumn(ints, kTypeInt);
+  KeyColumn(texts, kTypeString);
+  constexpr int kRows = 3000;
+  auto text = [](int r) { return r == 0 ? std::string() : "key-with-a-long-prefix-" + std::to_string(r); };
+  for (int r = 0; r < kRows; ++r) {
+    AddCell(ints.AddRow(), kTypeInt, (r - kRows / 2) * 7919);
+    AddCell(texts.AddRow(), kTypeString, 0, text(r));
+  }
+  ASSERT_TRUE(ints.BuildKeyMap(nullptr));
+  ASSERT_TRUE(texts.BuildKeyMap(nullptr));
+  for (int r = 0; r < kRows; ++r) {
+    EXPECT_EQ(ints.FindRowByInt((r - kRows / 2) * 7919), r);
+    EXPECT_EQ(texts.FindRowByString(text(r).c_str()), r);
+  }
+  EXPECT_EQ(ints.FindRowByInt(1), -1);
+  EXPECT_EQ(texts.FindRowByString("key-with-a-long-prefix-"), -1);
+  EXPECT_EQ(texts.FindRowByInt(0), -1);  // a text-keyed table has no int keys
+
+  CDefineDataTable moved;
+  moved.Swap(texts);
+  EXPECT_EQ(moved.FindRowByString(text(kRows - 1).c_str()), kRows - 1);
+  EXPECT_EQ(texts.FindRowByString(text(kRows - 1).c_str()), -1);
 }
 
 TEST(DefinitionTable, KeyMapFailuresWithoutMessage)
