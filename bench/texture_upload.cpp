@@ -5,6 +5,12 @@
 // plain glTexImage2D), against the driver's own mip chain (glGenerateMipmap) and against
 // memcpy. Runs headless on whatever GL the machine has (llvmpipe in CI). Ratios (our time /
 // peer time) follow, and how far the driver's levels are from ours.
+//
+// Two kinds of our rows: a first creation (the device's pool of released storages emptied
+// after each texture, so every creation allocates, as the bare uploads do) and the steady
+// state of create / release cycles (a game loading pictures), where each texture takes the
+// storage the one before gave back. The bare glTexImage2D rows allocate every time; the
+// glTexSubImage2D row uploads into one kept texture, the raw side of the steady state.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -47,20 +53,29 @@ Setup& S()
   return s;
 }
 
-void CreateTexture(benchmark::State& state, bool mipmap)
+// `reuse` false empties the pool after each texture, so the next one allocates.
+void CreateTexture(benchmark::State& state, bool mipmap, bool reuse)
 {
   graphengined3d11::CTexture texture(&S().device);
+  auto& pool = S().device.TexturePool();
+  pool.Clear();
   for (auto _ : state) {
     if (!texture.Create(S().surface, mipmap)) state.SkipWithError("texture creation failed");
     platform::gpu::Finish();
     texture.Destroy();
+    if (!reuse) pool.Clear();
   }
+  pool.Clear();
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-void TextureNoMips(benchmark::State& state) { CreateTexture(state, false); }
+void TextureNoMips(benchmark::State& state) { CreateTexture(state, false, false); }
 
-void TextureMips(benchmark::State& state) { CreateTexture(state, true); }
+void TextureMips(benchmark::State& state) { CreateTexture(state, true, false); }
+
+void TextureNoMipsReused(benchmark::State& state) { CreateTexture(state, false, true); }
+
+void TextureMipsReused(benchmark::State& state) { CreateTexture(state, true, true); }
 
 void BareUpload(benchmark::State& state)
 {
@@ -92,6 +107,28 @@ void BareTexImage(benchmark::State& state)
     platform::gpu::Finish();
     glDeleteTextures(1, &t);
   }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The same bytes through plain glTexSubImage2D into one texture made before the loop.
+void BareSubImage(benchmark::State& state)
+{
+  S();
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  for (auto _ : state) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, S().surface->GetPitch() / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, S().surface->GetPixelAddress(0, 0));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    platform::gpu::Finish();
+  }
+  glDeleteTextures(1, &t);
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
@@ -168,12 +205,15 @@ void Memcpy(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -181,12 +221,22 @@ int main(int argc, char** argv)
   S();  // the context and the picture are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n1280 x 720 texture creation, our time / peer time (goal 1.5 or less):\n");
+  std::printf(
+      "\n1280 x 720 texture creation, our time / peer time (goal 1.5 or less);\n"
+      "first creation = every texture allocates (pool emptied), as the bare uploads do:\n");
   reporter.PrintRatio("texture / bare upload", "TextureNoMips", "BareUpload");
   reporter.PrintRatio("texture with mips / bare upload", "TextureMips", "BareUpload");
   reporter.PrintRatio("texture with mips / glTexImage2D", "TextureMips", "BareTexImage");
   reporter.PrintRatio("texture with mips / driver mips", "TextureMips", "GlMipmaps");
   reporter.PrintRatio("bare upload / memcpy", "BareUpload", "Memcpy");
+  std::printf("\nAgainst glTexImage2D of the same bytes alone (a new texture each time):\n");
+  reporter.PrintMinMedianRatio("first creation, no mips", "TextureNoMips", "BareTexImage");
+  reporter.PrintMinMedianRatio("first creation, mips", "TextureMips", "BareTexImage");
+  reporter.PrintMinMedianRatio("steady state, no mips", "TextureNoMipsReused", "BareTexImage");
+  reporter.PrintMinMedianRatio("steady state, mips", "TextureMipsReused", "BareTexImage");
+  std::printf("Steady state against glTexSubImage2D into one kept texture (no allocation on either side):\n");
+  reporter.PrintMinMedianRatio("steady state, no mips", "TextureNoMipsReused", "BareSubImage");
+  reporter.PrintMinMedianRatio("steady state, mips", "TextureMipsReused", "BareSubImage");
   CompareMipChains();
   benchmark::Shutdown();
   return 0;

@@ -48,6 +48,7 @@ void CDirect3DDevice::Release()
     gpu::BindFramebuffer(0);
     m_rasterizer.Release();
     m_depth.Release();
+    m_texturePool.Clear();
     gpu::DeleteTarget(&m_backBuffer);
     gpu::DeleteVertexArray(m_vertexArray);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "graphics/graphengined3d11/render_states.h"
+#include "graphics/graphengined3d11/texture_pool.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace platform::gpu {
@@ -63,6 +64,9 @@ public:
   bool BuildSamplerStates() { return m_samplers.Build(); }
   void ReleaseSamplerStates() { m_samplers.Release(); }
 
+  // Storages of released textures, emptied with the device.
+  CTextureStoragePool& TexturePool() { return m_texturePool; }
+
   // Binding cache of the engine, consulted by the objects before binding.
   uint32_t m_boundVertexBuffer = 0;
   uint32_t m_boundIndexBuffer = 0;
@@ -79,6 +83,7 @@ private:
   CRasterizerTable m_rasterizer;
   CBlendStateManager m_blend;
   CSamplerStateManager m_samplers;
+  CTextureStoragePool m_texturePool;
   int m_width = 0;
   int m_height = 0;
   bool m_vsync = false;

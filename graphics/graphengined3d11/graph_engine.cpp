@@ -209,6 +209,8 @@ void CGraphEngine::ReleasePluginObjects()
   const std::vector<IDXPlugin*> plugins = m_plugins;
   for (IDXPlugin* plugin : plugins) plugin->ReleaseDeviceObjects();
   PurgeUnused();
+  // Memory is asked back: the storages kept for reuse go too.
+  m_device.TexturePool().Clear();
 }
 
 graphengine::CCachedTexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap)

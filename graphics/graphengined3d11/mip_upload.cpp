@@ -33,11 +33,10 @@ int MipBandRows(int pitch, int levels)
   return std::max(1, kBandBytes / std::max(1, pitch * unit)) * unit;
 }
 
-uint32_t UploadWithMips(const uint8_t* bytes, int pitch, int width, int height, int levels)
+bool UploadWithMips(const gpu::TextureStorage& storage, const uint8_t* bytes, int pitch)
 {
-  if (levels < 1 || levels > 31) return 0;
-  const gpu::TextureStorage storage = gpu::AllocateTexture(width, height, levels);
-  if (!storage.id) return 0;
+  const int width = storage.width, height = storage.height, levels = storage.levels;
+  if (!storage.id || levels < 1 || levels > 31) return false;
   // Level 0 goes up in bands, and each band is filtered down the chain and uploaded level by
   // level while it is still in the cache. A band's smaller levels need only a band's worth of
   // scratch, reused from band to band, so they never leave the cache either.
@@ -66,11 +65,7 @@ uint32_t UploadWithMips(const uint8_t* bytes, int pitch, int width, int height, 
   }
   ok = gpu::FinishTexture() && ok;
   if (scratch.capacity() > kKeptScratch) std::vector<uint8_t>().swap(scratch);
-  if (!ok) {
-    gpu::DeleteTexture(storage.id);
-    return 0;
-  }
-  return storage.id;
+  return ok;
 }
 
 }  // namespace graphengined3d11

@@ -54,6 +54,34 @@ bool IsReadable(ISurface* s)
          s->GetPitch() >= s->GetWidth() * 4 && s->GetPitch() % 4 == 0 && s->GetPixelAddress(0, 0);
 }
 
+// Level 0 is the picture painted in the first level colour with its alpha kept, each
+// further level plain in its colour.
+bool UploadDebugLevels(const gpu::TextureStorage& storage, ISurface* surface, IGraph* graph)
+{
+  const int w = storage.width, h = storage.height, levels = storage.levels;
+  std::vector<SurfaceHold> made(static_cast<size_t>(levels));
+  made[0].surface = MakeLike(surface, w, h);
+  if (!made[0].surface) return false;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(w) * 4);
+  graph->FillColor(made[0].surface, 0, 0, w, h, 0, 0, 255);
+  bool ok =
+      gpu::UploadTextureLevel(storage, 0, {w, h, made[0].surface->GetPitch(), made[0].surface->GetPixelAddress(0, 0)});
+  surfacefactory::CSurfaceFactory factory;
+  factory.AddRef();
+  for (int i = 1; i < levels && ok; ++i) {
+    size_t at = static_cast<size_t>(i);
+    int lw = w >> i, lh = h >> i;
+    made[at].surface = factory.CreateColorAlphaSurface(lw, lh, 32);
+    if (!made[at].surface) return false;
+    DebugColor c = LevelColor(i);
+    graph->FillColor(made[at].surface, 0, 0, lw, lh, c.r, c.g, c.b);
+    ok = gpu::UploadTextureLevel(storage, i,
+                                 {lw, lh, made[at].surface->GetPitch(), made[at].surface->GetPixelAddress(0, 0)});
+  }
+  return gpu::FinishTexture() && ok;
+}
+
 }  // namespace
 
 bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
@@ -67,31 +95,17 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
   bool debug = mipmap && debugColors;
   int levels = MipLevelCount(w, h, mipmap);
 
-  std::vector<SurfaceHold> made(static_cast<size_t>(levels));
-  if (debug) {
-    made[0].surface = MakeLike(surface, w, h);
-    if (!made[0].surface) return false;
-    for (int y = 0; y < h; ++y)
-      std::memcpy(made[0].surface->GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(w) * 4);
-    graph->FillColor(made[0].surface, 0, 0, w, h, 0, 0, 255);
-    std::vector<gpu::TextureLevel> upload(static_cast<size_t>(levels));
-    upload[0] = {w, h, made[0].surface->GetPitch(), made[0].surface->GetPixelAddress(0, 0)};
-    surfacefactory::CSurfaceFactory factory;
-    factory.AddRef();
-    for (int i = 1; i < levels; ++i) {
-      size_t at = static_cast<size_t>(i);
-      int lw = w >> i, lh = h >> i;
-      made[at].surface = factory.CreateColorAlphaSurface(lw, lh, 32);
-      if (!made[at].surface) return false;
-      DebugColor c = LevelColor(i);
-      graph->FillColor(made[at].surface, 0, 0, lw, lh, c.r, c.g, c.b);
-      upload[at] = {lw, lh, made[at].surface->GetPitch(), made[at].surface->GetPixelAddress(0, 0)};
-    }
-    m_texture = gpu::CreateTexture(upload.data(), levels);
-  } else {
-    m_texture = UploadWithMips(surface->GetPixelAddress(0, 0), surface->GetPitch(), w, h, levels);
+  // A kept storage of this shape is as good as a new one: every level is written below.
+  CTextureStoragePool& pool = m_device->TexturePool();
+  const gpu::TextureStorage storage = pool.Acquire(w, h, levels);
+  if (!storage.id) return false;
+  const bool ok = debug ? UploadDebugLevels(storage, surface, graph)
+                        : UploadWithMips(storage, surface->GetPixelAddress(0, 0), surface->GetPitch());
+  if (!ok) {
+    gpu::DeleteTexture(storage.id);
+    return false;
   }
-  if (!m_texture) return false;
+  m_texture = storage.id;
   surface->AddRef();
   m_surface = surface;
   m_width = w;
@@ -107,7 +121,11 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
 
 void CTexture::Destroy()
 {
-  gpu::DeleteTexture(m_texture);
+  if (m_texture && m_device && m_device->HasDevice()) {
+    m_device->TexturePool().Give({m_texture, m_width, m_height, m_levels});
+  } else {
+    gpu::DeleteTexture(m_texture);
+  }
   m_texture = 0;
   if (m_surface) m_surface->Release();
   m_surface = nullptr;

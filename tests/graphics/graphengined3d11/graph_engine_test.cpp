@@ -230,6 +230,28 @@ TEST_F(GraphEngineTest, RenderToSurfaceReportsATargetItCannotMake)
   EXPECT_TRUE(m_engine->RenderTargets().Objects().empty());
 }
 
+// A dropped texture's storage is kept for reuse from its purge until memory is asked back
+// or the device goes.
+TEST_F(GraphEngineTest, DroppedTextureStoragesLastUntilMemoryIsAskedBackOrTheDeviceGoes)
+{
+  auto surface = NewSurface(8, 8);
+  auto& pool = m_engine->Device().TexturePool();
+  const std::function<void()> giveBack[] = {[&] { m_engine->ReleasePluginObjects(); },
+                                            [&] { ASSERT_TRUE(m_engine->ReleaseForReset()); },
+                                            [&] { m_engine->ReleaseDevice(); }};
+  for (const auto& give : giveBack) {
+    ASSERT_TRUE(m_engine->CreateDevice());
+    CTexture* texture = m_engine->CreateTexture();
+    ASSERT_TRUE(texture->Create(surface.Get(), true));
+    texture->Release();
+    EXPECT_EQ(pool.GetCount(), 0);
+    m_engine->PurgeUnused();
+    EXPECT_EQ(pool.GetCount(), 1);
+    give();
+    EXPECT_EQ(pool.GetCount(), 0);
+  }
+}
+
 // After a reset every listed object is made again from what it kept and frames draw.
 TEST_F(GraphEngineTest, ResetRebuildsObjectsAndShaders)
 {

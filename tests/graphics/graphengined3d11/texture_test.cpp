@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "device_fixture.h"
@@ -12,6 +14,7 @@
 #include "graphics/graphengined3d11/mip_upload.h"
 #include "graphics/graphengined3d11/render_target.h"
 #include "graphics/graphengined3d11/texture.h"
+#include "graphics/graphengined3d11/texture_pool.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/gpu/golden_compare.h"
 
@@ -162,6 +165,26 @@ protected:
     EXPECT_TRUE(target.CopyToSurface(out.Get()));
     return out;
   }
+  // Every level of `texture` reads back as the level-by-level box filter of `picture`.
+  void ExpectChain(CTexture& texture, ISurface* picture, const std::string& name)
+  {
+    common::CRef<ISurface> from = common::CRef<ISurface>::Share(picture);
+    for (int lod = 0; lod < texture.GetLevelCount(); ++lod) {
+      const int lw = picture->GetWidth() >> lod, lh = picture->GetHeight() >> lod;
+      common::CRef<ISurface> expected = from;
+      if (lod > 0) {
+        expected = NewSurface(lw, lh);
+        graphengined3d11::BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(), expected->GetPixelAddress(0, 0),
+                                         expected->GetPitch(), lw, lh);
+      }
+      CRenderTarget target(&m_device);
+      ASSERT_TRUE(target.Create(lw, lh, 1, 1, 0));
+      auto out = DrawInto(texture, target, float(lod));
+      EXPECT_TRUE(
+          testsupport::ComparePixels(name + "_level" + std::to_string(lod), View(out.Get()), View(expected.Get()), 0));
+      from = expected;
+    }
+  }
 };
 
 TEST_F(TextureTest, SurfaceDrawnIntoRenderTexturesReadsBackByteForByte)
@@ -228,22 +251,85 @@ TEST_F(TextureTest, BandedUploadGivesEveryLevelOfTheChain)
   CTexture texture(&m_device);
   ASSERT_TRUE(texture.Create(picture.Get(), true));
   ASSERT_EQ(texture.GetLevelCount(), levels);
-  common::CRef<ISurface> from = picture;
-  for (int lod = 0; lod < levels; ++lod) {
-    const int lw = w >> lod, lh = h >> lod;
-    common::CRef<ISurface> expected = from;
-    if (lod > 0) {
-      expected = NewSurface(lw, lh);
-      graphengined3d11::BoxFilterLevel(from->GetPixelAddress(0, 0), from->GetPitch(), expected->GetPixelAddress(0, 0),
-                                       expected->GetPitch(), lw, lh);
-    }
-    CRenderTarget target(&m_device);
-    ASSERT_TRUE(target.Create(lw, lh, 1, 1, 0));
-    auto out = DrawInto(texture, target, float(lod));
-    EXPECT_TRUE(
-        testsupport::ComparePixels("banded_level" + std::to_string(lod), View(out.Get()), View(expected.Get()), 0));
-    from = expected;
+  ExpectChain(texture, picture.Get(), "banded");
+}
+
+// A released texture's storage serves the next texture of its size and level count, and
+// every level of that texture shows the new picture; other shapes never take it.
+TEST_F(TextureTest, AReleasedStorageServesOnlyTheSameShapeAndIsOverwrittenWhole)
+{
+  auto& pool = m_device.TexturePool();
+  for (bool mipmap : {true, false}) {
+    pool.Clear();
+    auto first = NewSurface(640, 480), second = NewSurface(640, 480);
+    FillPattern(first.Get(), 7);
+    FillPattern(second.Get(), 8);
+    CTexture texture(&m_device);
+    ASSERT_TRUE(texture.Create(first.Get(), mipmap));
+    const uint32_t id = texture.GetGlTexture();
+    texture.Destroy();
+    EXPECT_EQ(pool.GetCount(), 1);
+    CTexture next(&m_device);
+    ASSERT_TRUE(next.Create(second.Get(), mipmap));
+    EXPECT_EQ(next.GetGlTexture(), id);
+    EXPECT_EQ(pool.GetCount(), 0);
+    ExpectChain(next, second.Get(), mipmap ? "reused_mips" : "reused");
   }
+
+  auto picture = NewSurface(64, 32);
+  CTexture kept(&m_device);
+  ASSERT_TRUE(kept.Create(picture.Get(), true));
+  const uint32_t id = kept.GetGlTexture();
+  kept.Destroy();
+  struct Other {
+    int width, height;
+    bool mipmap;
+  } others[] = {{64, 32, false}, {32, 32, true}, {64, 16, true}, {66, 32, true}};
+  for (const Other& o : others) {
+    auto other = NewSurface(o.width, o.height);
+    CTexture texture(&m_device);
+    const int before = pool.GetCount();
+    ASSERT_TRUE(texture.Create(other.Get(), o.mipmap));
+    EXPECT_NE(texture.GetGlTexture(), id) << o.width << "x" << o.height << " " << o.mipmap;
+    EXPECT_EQ(pool.GetCount(), before);
+  }
+  ASSERT_TRUE(kept.Create(picture.Get(), true));
+  EXPECT_EQ(kept.GetGlTexture(), id);
+  kept.Destroy();
+  EXPECT_GT(pool.GetCount(), 1);
+  m_device.Release();
+  EXPECT_EQ(pool.GetCount(), 0);
+  EXPECT_EQ(pool.GetBytes(), 0);
+}
+
+// The newest storages stay within the count and byte limits; one too big for the bytes
+// alone is not kept.
+TEST_F(TextureTest, StoragePoolKeepsTheNewestWithinItsLimits)
+{
+  namespace gpu = platform::gpu;
+  auto sizes = [](graphengined3d11::CTextureStoragePool& pool) { return std::pair{pool.GetCount(), pool.GetBytes()}; };
+  graphengined3d11::CTextureStoragePool byCount({2, 1 << 20});
+  const gpu::TextureStorage a = gpu::AllocateTexture(8, 8, 1), b = gpu::AllocateTexture(8, 8, 1),
+                            c = gpu::AllocateTexture(8, 8, 1);
+  for (const auto& s : {a, b, c}) byCount.Give(s);
+  EXPECT_EQ(sizes(byCount), (std::pair{2, int64_t(2 * 256)}));
+  EXPECT_EQ(byCount.Acquire(8, 8, 1).id, c.id);
+  EXPECT_EQ(byCount.Acquire(8, 8, 1).id, b.id);
+  EXPECT_EQ(sizes(byCount), (std::pair{0, int64_t(0)}));
+  for (const auto& s : {b, c}) gpu::DeleteTexture(s.id);
+
+  graphengined3d11::CTextureStoragePool byBytes({8, 600});
+  for (int i = 0; i < 3; ++i) byBytes.Give(gpu::AllocateTexture(8, 8, 1));
+  EXPECT_EQ(sizes(byBytes), (std::pair{2, int64_t(512)}));
+  byBytes.Give(gpu::AllocateTexture(16, 16, 1));
+  EXPECT_EQ(sizes(byBytes), (std::pair{2, int64_t(512)}));
+  const gpu::TextureStorage chain = gpu::AllocateTexture(8, 8, 4);  // 256 + 64 + 16 + 4
+  byBytes.Give(chain);
+  EXPECT_EQ(sizes(byBytes), (std::pair{2, int64_t(256 + 340)}));
+  EXPECT_EQ(byBytes.Acquire(8, 8, 4).id, chain.id);
+  gpu::DeleteTexture(chain.id);
+  byBytes.Clear();
+  EXPECT_EQ(sizes(byBytes), (std::pair{0, int64_t(0)}));
 }
 
 TEST_F(TextureTest, BadSurfacesAndSizesFail)
