@@ -422,8 +422,8 @@ dispatch:
       ip += 2;
       VM_NEXT();
     }
-    // Each hands the push to its handler from one cell below the room, so a page push and
-    // the PUSH k after it never test the room again.
+    // A page push leaves to its handler when fewer than two cells are free, so the PUSH k
+    // it may run along needs no room test of its own.
     VM_CASE(PUSH_GLOBAL_PAGE)
     {
       if (sp + 1 >= room) goto handler;
