@@ -16,9 +16,11 @@
 // The loop's helpers inlined everywhere, so the pointer and top never have an address and
 // stay in registers.
 #define VM_INLINE __attribute__((always_inline))
+#define VM_UNREACHABLE() __builtin_unreachable()
 #else
 #define BRENVIK_VM_THREADED 0
 #define VM_INLINE
+#define VM_UNREACHABLE() ((void)0)
 #endif
 
 namespace korv43vm {
@@ -76,12 +78,13 @@ constexpr uint16_t kPop = uint16_t(Opcode::POP);
 constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
 constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
 
-// What a PUSH k runs with the binary instruction after it, when it runs one inline.
+// What a PUSH k runs with the binary instruction after it, when it runs one inline; a row
+// for every 16-bit code, like the index above.
 enum class PushThen : uint8_t { kNone, kAdd, kSub, kMul, kMod, kLt, kGt, kLte, kGte, kNe, kEq };
 
-constexpr std::array<PushThen, kOpcodeSpan> BuildPushThen()
+constexpr std::array<PushThen, kCodeSpan> BuildPushThen()
 {
-  std::array<PushThen, kOpcodeSpan> then{};
+  std::array<PushThen, kCodeSpan> then{};
   then[int(Opcode::ADD)] = PushThen::kAdd;
   then[int(Opcode::SUB)] = PushThen::kSub;
   then[int(Opcode::MUL)] = PushThen::kMul;
@@ -95,7 +98,7 @@ constexpr std::array<PushThen, kOpcodeSpan> BuildPushThen()
   return then;
 }
 
-constexpr std::array<PushThen, kOpcodeSpan> kPushThen = BuildPushThen();
+constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 
 inline uint16_t Code16(const uint8_t* at)
 {
@@ -157,8 +160,9 @@ void CHelvoVM::Interpret()
   // The current local, struct and global pages, with their slots, as of the last load:
   // the inline forms never resize a page or drop the current ones, so these hold until a
   // handler runs or a call or return changes the frame, after each of which they are read
-  // again. A missing page reads as no slots; "on" is false where the page stack is empty.
-  bool localOn, structOn;
+  // again. A missing page reads as no slots. A page push needs sp + 1 below its room, which
+  // is the stack's room, or the stack's bottom (never met) where the page stack is empty.
+  int32_t *localRoom, *structRoom;
   int32_t localNo, structNo, globalNo;
   int32_t *localSlots, *structSlots, *globalSlots;
   uint32_t localCount, structCount, globalCount;
@@ -173,6 +177,22 @@ void CHelvoVM::Interpret()
     table = m_pages.Table();                   \
     tableSize = uint32_t(m_pages.TableSize()); \
   } while (0)
+  // A frame for plain call n whose arguments were taken off the stack: a pooled page where
+  // one fits, else one made the long way (the table then read again); a failure is the
+  // call's error and ends the step.
+#define VM_MAKE_FRAME(page, local, n, call, name, message)                                           \
+  int32_t local;                                                                                     \
+  CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, uint32_t((call).cells), local); \
+  if (!page) [[unlikely]] {                                                                          \
+    store();                                                                                         \
+    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                \
+    if (local < 0) {                                                                                 \
+      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                \
+      goto handled;                                                                                  \
+    }                                                                                                \
+    VM_LOAD_TABLE();                                                                                 \
+    page = VM_PAGE_AT(local);                                                                        \
+  }
   auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
     CPage* page = VM_PAGE_AT(number);
     slots = page ? page->Data().Slots() : nullptr;
@@ -180,10 +200,12 @@ void CHelvoVM::Interpret()
   };
   auto loadFrame = [&]() VM_INLINE {
     VM_LOAD_TABLE();
-    localOn = m_localPages.Count() != 0;
+    const bool localOn = m_localPages.Count() != 0;
+    localRoom = localOn ? room : cells;
     localNo = localOn ? m_localPages.Top() : -1;
     pageOf(localNo, localSlots, localCount);
-    structOn = m_structPages.Count() != 0;
+    const bool structOn = m_structPages.Count() != 0;
+    structRoom = structOn ? room : cells;
     structNo = structOn ? m_structPages.Top() : -1;
     pageOf(structNo, structSlots, structCount);
   };
@@ -299,11 +321,12 @@ void CHelvoVM::Interpret()
 
   // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
   // them as one read or change of slot k, when each instruction would succeed on its own;
-  // only where nothing counts instructions, so a single step stays one instruction.
+  // only where nothing counts instructions, so a single step stays one instruction. The
+  // caller has found room for two cells.
 #define VM_PAGE_PUSH(number, slots, count)                            \
   do {                                                                \
     const int32_t pageNo = (number);                                  \
-    if (kFuses && Code16(ip + 2) == kPush && sp + 1 < room) {         \
+    if (kFuses && Code16(ip + 2) == kPush) {                          \
       const int32_t k = Word(ip + 4);                                 \
       if (uint32_t(k) < (count)) {                                    \
         const uint16_t next = Code16(ip + 8);                         \
@@ -355,8 +378,7 @@ dispatch:
       // With a cell below, PUSH k and the integer operator after it run as one step; a
       // compare may take its conditional jump along.
       if (kFuses && sp > cells) {
-        const uint16_t next = Code16(ip + 6);
-        const PushThen then = next < kOpcodeSpan ? kPushThen[next] : PushThen::kNone;
+        const PushThen then = kPushThen[Code16(ip + 6)];
         if (then != PushThen::kNone) {
           int32_t& a = sp[-1];
           switch (then) {
@@ -370,7 +392,7 @@ dispatch:
           case PushThen::kGte: a = arith::Gte(a, k); break;
           case PushThen::kNe: a = arith::Ne(a, k); break;
           case PushThen::kEq: a = arith::Eq(a, k); break;
-          case PushThen::kNone: break;
+          default: VM_UNREACHABLE();  // kNone was tested above
           }
           if (then >= PushThen::kLt) {
             VM_THEN_BRANCH(8);
@@ -400,19 +422,21 @@ dispatch:
       ip += 2;
       VM_NEXT();
     }
+    // A page push leaves to its handler when fewer than two cells are free, so the PUSH k
+    // it may run along needs no room test of its own.
     VM_CASE(PUSH_GLOBAL_PAGE)
     {
-      if (sp >= room) goto handler;
+      if (sp + 1 >= room) goto handler;
       VM_PAGE_PUSH(globalNo, globalSlots, globalCount);
     }
     VM_CASE(PUSH_LOCAL_PAGE)
     {
-      if (!localOn || sp >= room) goto handler;
+      if (sp + 1 >= localRoom) goto handler;
       VM_PAGE_PUSH(localNo, localSlots, localCount);
     }
     VM_CASE(PUSH_STRUCT_PAGE)
     {
-      if (!structOn || sp >= room) goto handler;
+      if (sp + 1 >= structRoom) goto handler;
       VM_PAGE_PUSH(structNo, structSlots, structCount);
     }
     VM_CASE(DUP)
@@ -524,18 +548,7 @@ dispatch:
         goto handler;
       sp -= call.cells;
       ip += 6;
-      int32_t local;
-      CPage* page = m_pages.CreatePooledFrame(int32_t(n), *call.layout, local);
-      if (!page) {
-        store();
-        local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
-        if (local < 0) {
-          ReportOpcodeError(OpName(Opcode::CALLFUNC), common::SJIS("関数呼び出しに失敗しました"));
-          goto handled;
-        }
-        VM_LOAD_TABLE();
-        page = VM_PAGE_AT(local);
-      }
+      VM_MAKE_FRAME(page, local, n, call, CALLFUNC, "関数呼び出しに失敗しました");
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
       m_localPages.PushKnown(local);
@@ -543,7 +556,7 @@ dispatch:
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
-      localOn = true;
+      localRoom = room;
       m_frameKinds.PushKnown(kFrameFunction);
       m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
@@ -563,18 +576,7 @@ dispatch:
       if (!objectPage) goto handler;
       sp -= call.cells + 1;
       ip += 6;
-      int32_t local;
-      CPage* page = m_pages.CreatePooledFrame(int32_t(n), *call.layout, local);
-      if (!page) {
-        store();
-        local = m_pages.CreatePlainLocalPage(int32_t(n), *call.layout);
-        if (local < 0) {
-          ReportOpcodeError(OpName(Opcode::CALLMETHOD), common::SJIS("メソッド呼び出しに失敗しました"));
-          goto handled;
-        }
-        VM_LOAD_TABLE();
-        page = VM_PAGE_AT(local);
-      }
+      VM_MAKE_FRAME(page, local, n, call, CALLMETHOD, "メソッド呼び出しに失敗しました");
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
       m_localPages.PushKnown(local);
@@ -582,14 +584,14 @@ dispatch:
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
-      localOn = true;
+      localRoom = room;
       m_structPages.PushKnown(object);
       m_pages.AddRef(object);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
       structCount = objectPage->SlotCount();
-      structOn = true;
+      structRoom = room;
       m_frameKinds.PushKnown(kFrameMethod);
       m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
@@ -599,8 +601,10 @@ dispatch:
     // from a method, one of the object's several references) runs nothing.
     VM_CASE(RETURN)
     {
+      // Two frames or more, a kind and a return address: the counts are small and
+      // non-negative, so one sign test covers the three.
       const int frames = m_localPages.Count();
-      if (profiling || frames < 2 || m_frameKinds.Count() == 0 || m_returns.Count() == 0) goto handler;
+      if (profiling || ((frames - 2) | (m_frameKinds.Count() - 1) | (m_returns.Count() - 1)) < 0) goto handler;
       const int32_t kind = m_frameKinds.TopKnown();
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
       const int32_t r = m_returns.TopKnown();
@@ -609,8 +613,11 @@ dispatch:
       CPage* const page = VM_PAGE_AT(frame);
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
       const int32_t below = m_localPages.At(frames - 2);
-      CPage* const belowPage = VM_PAGE_AT(below);  // none for -1, a frame without a page
-      if (below != -1 && !belowPage) goto handler;
+      CPage* belowPage = nullptr;  // none for -1, a frame without a page
+      if (below != -1) {
+        belowPage = VM_PAGE_AT(below);
+        if (!belowPage) goto handler;
+      }
       if (kind == kFrameMethod) {
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
@@ -697,6 +704,7 @@ done:
 #undef VM_PAGE_PUSH
 #undef VM_PAGE_AT
 #undef VM_LOAD_TABLE
+#undef VM_MAKE_FRAME
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();

@@ -27,6 +27,8 @@ public:
     return true;
   }
   void Clear() { m_size = 0; }
+  // Resize for a size known to be below the capacity (or zero).
+  void SetSizeWithinCapacity(size_t n) { m_size = n; }
 
   uint8_t* Data() { return m_data; }
   const uint8_t* Data() const { return m_data; }

@@ -159,6 +159,30 @@ public:
     m_noPageSlots = true;
     return true;
   }
+  // A pooled page made a frame of plain slots in one step: Reset(kPageLocal, serial) and
+  // InitPlainLocalSlots(layout, functionNumber), for a buffer whose capacity holds the
+  // slots (count, the layout's size). Slots below `filled` are left for the caller, which
+  // writes them next.
+  void ResetPlainFrame(int32_t serial, const std::vector<int32_t>& layout, uint32_t count, int32_t functionNumber,
+                       uint32_t filled)
+  {
+    m_data.Memory().SetSizeWithinCapacity(size_t(count) * 4);
+    int32_t* slots = m_data.Slots();
+    for (uint32_t i = filled; i < count; ++i) slots[i] = 0;
+    m_kind = kPageLocal;
+    m_refCount = 1;
+    m_serial = serial;
+    m_typeNumber = functionNumber;
+    m_slotTypes.clear();
+    m_sharedTypes = &layout;
+    m_remainingDims = -1;
+    m_elementType = -1;
+    m_elementStruct = -1;
+    m_rank = -1;
+    m_allocated = false;
+    m_noPageSlots = true;
+    m_ownerObject = -1;
+  }
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,
   // references gain one.

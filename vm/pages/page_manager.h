@@ -3,6 +3,7 @@
 // last in, first out), keeps up to 32 released page objects for reuse, creates pages from
 // declarations and releases them by kind. Operations return false or -1 on a bad page
 // number and leave reporting to their caller; the manager itself shows only two notices.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -18,7 +19,7 @@ namespace korv43vm {
 
 class CResumeBuilder;
 
-// Released page objects kept for reuse.
+// Released page objects kept for reuse, the last put the first taken.
 class CPageCache {
 public:
   static constexpr size_t kCapacity = 32;
@@ -27,9 +28,8 @@ public:
   // The most recently pooled page reset to the kind, or a new page.
   std::unique_ptr<CPage> Get(int32_t kind, int32_t serial)
   {
-    if (m_pool.empty()) return std::make_unique<CPage>(m_manager, kind, serial);
-    std::unique_ptr<CPage> page = std::move(m_pool.back());
-    m_pool.pop_back();
+    if (m_count == 0) return std::make_unique<CPage>(m_manager, kind, serial);
+    std::unique_ptr<CPage> page = std::move(m_pool[--m_count]);
     page->Reset(kind, serial);
     return page;
   }
@@ -42,26 +42,22 @@ public:
   // Keeps the page when fewer than 32 are pooled, else deletes it.
   void Put(std::unique_ptr<CPage> page)
   {
-    if (m_pool.size() < kCapacity) m_pool.push_back(std::move(page));
+    if (m_count < kCapacity) m_pool[m_count++] = std::move(page);
   }
-  size_t Size() const { return m_pool.size(); }
+  size_t Size() const { return m_count; }
   // Put for a pool known to have room (HasRoom), with nothing to delete.
-  bool HasRoom() const { return m_pool.size() < kCapacity && m_pool.size() < m_pool.capacity(); }
-  void PutWithRoom(CPage* page) { m_pool.emplace_back(page); }
+  bool HasRoom() const { return m_count < kCapacity; }
+  void PutWithRoom(CPage* page) { m_pool[m_count++].reset(page); }
   // The page Get would hand out next (null when the pool is empty), and taking it out.
-  CPage* Last() const { return m_pool.empty() ? nullptr : m_pool.back().get(); }
-  CPage* TakeLast()
-  {
-    CPage* page = m_pool.back().release();
-    m_pool.pop_back();
-    return page;
-  }
+  CPage* Last() const { return m_count == 0 ? nullptr : m_pool[m_count - 1].get(); }
+  CPage* TakeLast() { return m_pool[--m_count].release(); }
   // The two pages Get would hand out next trade places.
-  void SwapNextTwo() { std::swap(m_pool[m_pool.size() - 1], m_pool[m_pool.size() - 2]); }
+  void SwapNextTwo() { std::swap(m_pool[m_count - 1], m_pool[m_count - 2]); }
 
 private:
   CPageManager* m_manager;
-  std::vector<std::unique_ptr<CPage>> m_pool;
+  std::array<std::unique_ptr<CPage>, kCapacity> m_pool;  // rows from m_count up are empty
+  size_t m_count = 0;
 };
 
 class CPageManager {
@@ -209,20 +205,21 @@ public:
   }
   // CreatePlainLocalPage's usual case in one inline step: a free number and a pooled page
   // whose buffer holds the slots without growing. The same number, serial and page object;
-  // null, with nothing changed, where that case does not hold.
-  CPage* CreatePooledFrame(int32_t function, const std::vector<int32_t>& layout, int32_t& number)
+  // null, with nothing changed, where that case does not hold. The first `filled` slots
+  // (at most the layout's size) are left unset for the caller to write.
+  CPage* CreatePooledFrame(int32_t function, const std::vector<int32_t>& layout, uint32_t filled, int32_t& number)
   {
     CPage* p = m_cache.Last();
     if (!p || m_freeNumbers.empty()) return nullptr;
     const int32_t n = m_freeNumbers.back();
-    const size_t bytes = layout.size() * 4;
+    const size_t count = layout.size();
+    const size_t bytes = count * 4;
     if (uint32_t(n) >= m_table.size() || m_table[uint32_t(n)] || (bytes && bytes >= p->Data().Memory().Capacity()))
       return nullptr;
     const int32_t serial = NextSerial();
     m_cache.TakeLast();
     m_freeNumbers.pop_back();
-    p->Reset(kPageLocal, serial);
-    p->InitPlainLocalSlots(layout, function);  // cannot fail: the buffer has room
+    p->ResetPlainFrame(serial, layout, uint32_t(count), function, filled);
     m_table[uint32_t(n)] = p;
     number = n;
     return p;
