@@ -191,7 +191,7 @@ bool WriteResumeImage(CHelvoVM& vm, const std::string& key, const std::vector<st
   return true;
 }
 
-bool ReadResumeHeader(const std::vector<uint8_t>& image, const std::string& key, int32_t& version,
+bool ReadResumeHeader(std::span<const uint8_t> image, const std::string& key, int32_t& version,
                       std::vector<std::string>& comments, size_t& rest)
 {
   fileimage::CByteReader in(image);
