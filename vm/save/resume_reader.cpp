@@ -72,7 +72,7 @@ public:
     if (fn->crc != uint32_t(crc)) {
       m_error.kind = 1;
       m_error.text =
-          FormatText("%s 元CRC %08x セーブデータCRC %08x", fn->name.c_str(), unsigned(fn->crc), unsigned(crc));
+          FormatText("%s 元CRC %08x セーブデータCRC %08x", NameText(fn->name), unsigned(fn->crc), unsigned(crc));
       return false;
     }
     a = fn->address + offset;

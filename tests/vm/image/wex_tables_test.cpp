@@ -9,6 +9,8 @@ using korv43vm::CWexFile;
 
 namespace {
 
+Bytes CodeOf(const CWexFile& image) { return Bytes(image.Code().begin(), image.Code().end()); }
+
 bool LoadBody(CWexFile& image, const Bytes& body)
 {
   const Bytes file = MakeImageFile(body);
@@ -87,7 +89,7 @@ TEST(WexTables, RepeatedChunksFollowTheirOwnRules)
   EXPECT_EQ(image.InitialValues()[0].floatValue, 2.5f);
   EXPECT_EQ(image.Strings().Count(), 2u);
   EXPECT_EQ(image.GroupNames(), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(image.Code(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(CodeOf(image), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(image.Messages().Count(), 1u);
   EXPECT_EQ(image.MainFunction(), 1);
   EXPECT_EQ(image.MessageFunction(), 0);
@@ -294,7 +296,7 @@ TEST(WexTables, CodeComesFromItsChunkWhereverItLies)
     if (!c.codeFirst) code();
     ChunkTexts(w, "OBJG", {"group"});
     ASSERT_TRUE(LoadBody(image, w.Data())) << c.name << ": " << image.ErrorMessage();
-    EXPECT_EQ(image.Code(), c.expected) << c.name;
+    EXPECT_EQ(CodeOf(image), c.expected) << c.name;
     int32_t number = -1;
     EXPECT_TRUE(image.GetFunctionNumber("Struct@method", &number) && number == 0) << c.name;
     EXPECT_STREQ(image.Strings().Get(0), "string constant one") << c.name;
@@ -305,6 +307,6 @@ TEST(WexTables, CodeComesFromItsChunkWhereverItLies)
   ChunkCode(w, second);
   w.Tag("FUNC").I32(1);
   EXPECT_FALSE(LoadBody(image, w.Data()));
-  EXPECT_EQ(image.Code(), second);
+  EXPECT_EQ(CodeOf(image), second);
   EXPECT_TRUE(image.Functions().empty());
 }
