@@ -181,6 +181,30 @@ void RawZlibInflate(benchmark::State& state)
   Rate(state);
 }
 
+// The same with the packed file and the image read into buffers kept between runs, as the
+// resume store keeps its own.
+void RawZlibInflateKept(benchmark::State& state)
+{
+  const auto& in = Image();
+  std::vector<uint8_t> packed(compressBound(uLong(in.size())));
+  uLongf n = uLongf(packed.size());
+  compress2(packed.data(), &n, in.data(), uLong(in.size()), 1);
+  packed.resize(n);
+  const std::string path = FilePath("raw3.rsm");
+  if (!platform::fs::ReplaceFile(path, packed.data(), packed.size())) state.SkipWithError("write failed");
+  std::vector<uint8_t> bytes(packed.size());
+  std::vector<uint8_t> out(in.size());
+  for (auto _ : state) {
+    Prepare(state);
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    uLongf m = uLongf(out.size());
+    uncompress(out.data(), &m, bytes.data(), uLong(bytes.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  Rate(state);
+}
+
 void Repeat(benchmark::internal::Benchmark* b)
 {
   b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
@@ -192,6 +216,7 @@ BENCHMARK(RawZlibCompress)->Apply(Repeat);
 BENCHMARK(LoadMemory)->Apply(Repeat);
 BENCHMARK(LoadFile)->Apply(Repeat);
 BENCHMARK(RawZlibInflate)->Apply(Repeat);
+BENCHMARK(RawZlibInflateKept)->Apply(Repeat);
 
 }  // namespace
 
@@ -206,6 +231,9 @@ int main(int argc, char** argv)
   std::printf("load / (reading the packed file + inflate into a new buffer); goal 1.4:\n");
   reporter.PrintMinMedianRatio("load from file warm", "LoadFile/0", "RawZlibInflate/0");
   reporter.PrintMinMedianRatio("load from file cold", "LoadFile/1", "RawZlibInflate/1");
+  std::printf("load / (the same into buffers kept between runs, as the resume store keeps its own):\n");
+  reporter.PrintMinMedianRatio("load from file warm, kept", "LoadFile/0", "RawZlibInflateKept/0");
+  reporter.PrintMinMedianRatio("load from file cold, kept", "LoadFile/1", "RawZlibInflateKept/1");
   std::printf("  (a memory slot holds the image unpacked: its load has no inflate)\n");
   reporter.PrintMinMedianRatio("load from memory warm", "LoadMemory/0", "RawZlibInflate/0");
   benchmark::Shutdown();

@@ -37,12 +37,14 @@ class Program : public IPageHost {
 public:
   Program()
   {
+    static const CVariable kInner[] = {Var("x", 10), Var("s", 12), Var("list", 15)};
+    static const CVariable kOuter[] = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
     CStruct inner;
     inner.name = "Inner";
-    inner.members = {Var("x", 10), Var("s", 12), Var("list", 15)};
+    inner.members = kInner;
     CStruct outer;
     outer.name = "Outer";
-    outer.members = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
+    outer.members = kOuter;
     structs = {inner, outer};
     globals = {Var("i", 10),     Var("s", 12),         Var("o", 13, 1),  Var("grid", 14),
                Var("names", 16), Var("things", 17, 0), Var("flags", 50), Var("r", 18)};

@@ -34,8 +34,9 @@ CFunction Function(int32_t number, const char* name, int32_t address, int32_t ar
   f.address = address;
   f.resultType = kTypeInt;
   f.argumentSlots = argumentSlots;
-  f.variables = {Var(kTypeInt),    Var(kTypeString), Var(kTypeStruct, 0), Var(kTypeIntArray),
-                 Var(kTypeRefInt), Var(kTypeVoid),   Var(kTypeDelegate),  Var(kTypeFloat)};
+  static const CVariable kVariables[] = {Var(kTypeInt),    Var(kTypeString), Var(kTypeStruct, 0), Var(kTypeIntArray),
+                                        Var(kTypeRefInt), Var(kTypeVoid),   Var(kTypeDelegate),  Var(kTypeFloat)};
+  f.variables = kVariables;
   f.variableCount = int32_t(f.variables.size());
   return f;
 }
@@ -52,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<CFunction> functions = {Function(0, "main", 0, 0), Function(1, "f", half, 2),
                                       Function(2, "S@0", quarter, 0)};
   std::vector<CStruct> structs(1);
-  structs[0].name.push_back('S');
+  structs[0].name = "S";
   structs[0].constructor = 2;
-  structs[0].members = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
+  static const CVariable kMembers[] = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
+  structs[0].members = kMembers;
   std::vector<CVariable> globals = {Var(kTypeInt),         Var(kTypeString),        Var(kTypeStruct, 0),
                                     Var(kTypeStringArray), Var(kTypeDelegate),      Var(kTypeFloat),
                                     Var(kTypeBoolArray),   Var(kTypeStructArray, 0)};

@@ -35,10 +35,9 @@ bool CByteReader::Fail(std::string_view field, std::string_view what)
   return false;
 }
 
-bool CByteReader::Need(size_t n, std::string_view field)
+bool CByteReader::Short(size_t n, std::string_view field)
 {
   if (m_failed) return false;
-  if (n <= Remaining()) return true;
   return Fail(field, "truncated (" + std::to_string(n) + " bytes needed, " + std::to_string(Remaining()) + " left)");
 }
 
@@ -90,21 +89,6 @@ bool CByteReader::Bytes(void* destination, size_t n, std::string_view field)
 {
   if (!Need(n, field)) return false;
   if (n) std::memcpy(destination, m_bytes.data() + m_pos, n);
-  m_pos += n;
-  return true;
-}
-
-bool CByteReader::Take(size_t n, std::span<const uint8_t>& out, std::string_view field)
-{
-  if (!Need(n, field)) return false;
-  out = m_bytes.subspan(m_pos, n);
-  m_pos += n;
-  return true;
-}
-
-bool CByteReader::Skip(size_t n, std::string_view field)
-{
-  if (!Need(n, field)) return false;
   m_pos += n;
   return true;
 }

@@ -57,8 +57,19 @@ public:
   // Copies exactly n bytes.
   bool Bytes(void* destination, size_t n, std::string_view field);
   // The next n bytes without copying; the span lives as long as the underlying bytes.
-  bool Take(size_t n, std::span<const uint8_t>& out, std::string_view field);
-  bool Skip(size_t n, std::string_view field);
+  bool Take(size_t n, std::span<const uint8_t>& out, std::string_view field)
+  {
+    if (!Need(n, field)) return false;
+    out = m_bytes.subspan(m_pos, n);
+    m_pos += n;
+    return true;
+  }
+  bool Skip(size_t n, std::string_view field)
+  {
+    if (!Need(n, field)) return false;
+    m_pos += n;
+    return true;
+  }
   // Moves to a position of this view (0..Size()).
   bool Seek(size_t position, std::string_view field);
   // A reader over the next n bytes, which this reader then skips.
@@ -75,7 +86,13 @@ public:
   bool Fail(std::string_view field, std::string_view what);
 
 private:
-  bool Need(size_t n, std::string_view field);
+  // Taken inline on every read; only a short read leaves it.
+  bool Need(size_t n, std::string_view field)
+  {
+    if (!m_failed && n <= Remaining()) return true;
+    return Short(n, field);
+  }
+  bool Short(size_t n, std::string_view field);
 
   std::span<const uint8_t> m_bytes;
   size_t m_pos = 0;

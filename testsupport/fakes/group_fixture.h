@@ -17,7 +17,8 @@ using korv43vm::CStruct;
 using korv43vm::CVariable;
 using korv43vm::SlotDecl;
 
-inline CVariable Var(const std::string& name, int32_t type, int32_t structNo = -1, int32_t group = -1)
+// Names are views: pass texts that outlive the program (literals).
+inline CVariable Var(std::string_view name, int32_t type, int32_t structNo = -1, int32_t group = -1)
 {
   CVariable v;
   v.name = name;
@@ -126,12 +127,14 @@ private:
 // nested struct with an array, arrays of ints, strings and structs, flags and a ref.
 inline void DeclareSeedProgram(Program& p)
 {
+  static const CVariable kInner[] = {Var("x", 10), Var("s", 12), Var("list", 15)};
+  static const CVariable kOuter[] = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
   CStruct inner;
   inner.name = "Inner";
-  inner.members = {Var("x", 10), Var("s", 12), Var("list", 15)};
+  inner.members = kInner;
   CStruct outer;
   outer.name = "Outer";
-  outer.members = {Var("in", 13, 0), Var("items", 17, 0), Var("d", 63)};
+  outer.members = kOuter;
   p.structs = {inner, outer};
   p.globals = {Var("i", 10),     Var("s", 12),         Var("o", 13, 1),  Var("grid", 14),
                Var("names", 16), Var("things", 17, 0), Var("flags", 50), Var("r", 18)};

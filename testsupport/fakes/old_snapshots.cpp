@@ -78,7 +78,7 @@ std::vector<uint8_t> OldImage(CHelvoVM& vm, int32_t version, const std::string& 
   b.Int(1).Int(1).Data({1, 2, 3});
   if (version >= 6) {
     b.Int(f);
-    for (int32_t i = 0; i < f; ++i) b.Text((*vm.Program().functions)[size_t(i)].name);
+    for (int32_t i = 0; i < f; ++i) b.Text(std::string((*vm.Program().functions)[size_t(i)].name));
   }
   return b.bytes;
 }

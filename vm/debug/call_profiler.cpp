@@ -59,8 +59,8 @@ void CCallFuncProfiler::Init(const ProgramView& program)
   m_libraries.clear();
   if (program.functions) {
     for (size_t i = 0; i < program.functions->size(); ++i) {
-      const std::string& name = (*program.functions)[i].name;
-      m_functions.emplace_back(name.empty() ? FormatText("関数[%d]", int(i)) : name);
+      const std::string_view name = (*program.functions)[i].name;
+      m_functions.emplace_back(name.empty() ? FormatText("関数[%d]", int(i)) : std::string(name));
     }
   }
   if (program.libraries) {

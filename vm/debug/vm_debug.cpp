@@ -7,8 +7,8 @@ namespace korv43vm {
 
 namespace {
 
-template <class T>
-const T* At(const std::vector<T>* list, int i)
+template <class List>
+auto At(const List* list, int i) -> decltype(&(*list)[0])
 {
   return list && i >= 0 && size_t(i) < list->size() ? &(*list)[size_t(i)] : nullptr;
 }
@@ -120,12 +120,12 @@ public:
   const char* GetFunctionName(int f) override
   {
     const CFunction* fn = Function(f);
-    return fn ? fn->name.c_str() : nullptr;
+    return fn ? NameText(fn->name) : nullptr;
   }
   const char* GetStructName(int s) override
   {
     const CStruct* st = Struct(s);
-    return st ? st->name.c_str() : nullptr;
+    return st ? NameText(st->name) : nullptr;
   }
   int GetFunctionVarCount(int f) override
   {
@@ -140,7 +140,7 @@ public:
   const char* GetFunctionVarName(int f, int v) override
   {
     const CVariable* var = FunctionVar(f, v);
-    return var ? var->name.c_str() : nullptr;
+    return var ? NameText(var->name) : nullptr;
   }
   int GetGlobalCount() override
   {
@@ -155,7 +155,7 @@ public:
   const char* GetGlobalName(int g) override
   {
     const CVariable* var = At(Program().globals, g);
-    return var ? var->name.c_str() : nullptr;
+    return var ? NameText(var->name) : nullptr;
   }
   int GetStructMemberCount(int s) override
   {
@@ -172,7 +172,7 @@ public:
   {
     const CStruct* st = Struct(s);
     const CVariable* var = st ? At(&st->members, m) : nullptr;
-    return var ? var->name.c_str() : nullptr;
+    return var ? NameText(var->name) : nullptr;
   }
 
 private:

@@ -19,7 +19,7 @@ bool SameSignature(const CFunction& a, const CFunction& b)
   return true;
 }
 
-bool IsMethodName(const std::string& name)
+bool IsMethodName(std::string_view name)
 {
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
@@ -32,7 +32,7 @@ bool IsMethodName(const std::string& name)
   return false;
 }
 
-std::string DisplayFunctionName(const std::string& name)
+std::string DisplayFunctionName(std::string_view name)
 {
   constexpr size_t kLimit = 4095;
   std::string out;

@@ -3,10 +3,17 @@
 // variables, structs, initial values of globals, script libraries, switch tables
 // and the type table that numbers pages. Filled by the image reader and read-only
 // afterwards; every text is CP932 bytes.
+//
+// Names and variable lists are views of what the image owns (names of its inflated
+// body, lists of its one variable store), so they live as long as the image. A name
+// view is always followed by a 0 byte in memory. Programs built by hand must keep
+// their names and variable lists alive as long as the descriptors in the same way.
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vm/image/type_codes.h"
@@ -15,7 +22,7 @@ namespace korv43vm {
 
 // One variable of a function, one struct member or one global.
 struct CVariable {
-  std::string name;
+  std::string_view name;
   int32_t type = -1;
   int32_t structType = -1;  // struct number for struct types and arrays of structs
   int32_t attribute = -1;   // third type attribute; only compared by the signature test
@@ -23,27 +30,27 @@ struct CVariable {
   bool hasDefault = false;
   int32_t intValue = 0;     // types 10 and 47
   float floatValue = 0.0f;  // type 11
-  std::string textValue;    // type 12
+  std::string_view textValue;  // type 12
 };
 
 // A function (from "FUNC") or a function / delegate type (from "FNCT" / "DELG").
 struct CFunction {
   int32_t number = -1;
   int32_t address = -1;  // byte offset into the code; 0 for types
-  std::string name;
+  std::string_view name;
   int32_t resultType = -1;
   int32_t resultStruct = -1;
   int32_t argumentSlots = -1;  // leading variables that receive arguments
   int32_t variableCount = -1;
   uint32_t crc = 0xFFFFFFFFu;
-  std::vector<CVariable> variables;
+  std::span<const CVariable> variables;
 };
 
 struct CStruct {
-  std::string name;
+  std::string_view name;
   int32_t constructor = -1;  // function number, -1 none
   int32_t destructor = -1;
-  std::vector<CVariable> members;
+  std::span<const CVariable> members;
 };
 
 // Initial value of a global ("GSET").
@@ -116,15 +123,19 @@ private:
   std::vector<size_t> m_offsets;
 };
 
+// A name as a C text, for interfaces that hand out `const char*`: a name view is
+// followed by a 0 byte, and a name never set is "".
+inline const char* NameText(std::string_view name) { return name.data() ? name.data() : ""; }
+
 // Signature test: result type, result struct, argument slot count and, for every
 // argument slot, type, struct and third attribute must match. Names do not count.
 bool SameSignature(const CFunction& a, const CFunction& b);
 
 // True when the CP932 name holds an at sign outside a double-byte character.
-bool IsMethodName(const std::string& name);
+bool IsMethodName(std::string_view name);
 
 // Display form for call stacks: "S@0" -> "S::S", "S@1" -> "S::~S", "S@2" -> "S::!S",
 // "S@Draw" -> "S::Draw". Limited to 4095 bytes.
-std::string DisplayFunctionName(const std::string& name);
+std::string DisplayFunctionName(std::string_view name);
 
 }  // namespace korv43vm

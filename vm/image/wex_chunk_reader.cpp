@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "foundation/fileimage/byte_reader.h"
 #include "vm/image/text_view.h"
@@ -77,7 +78,7 @@ bool CWexChunkReader::Code()
   std::span<const uint8_t> bytes;
   if (!m_in.Take(static_cast<size_t>(length), bytes, "CODE bytes")) return false;
   if (length == 0) return true;
-  m_image.m_codeBytes = bytes;
+  m_image.m_code = bytes;
   return true;
 }
 
@@ -102,7 +103,7 @@ bool CWexChunkReader::Messages()
 bool CWexChunkReader::Variable(CVariable* v)
 {
   int32_t flag;
-  if (!m_in.CString(v->name, "variable name")) return false;
+  if (!ReadTextView(m_in, v->name, "variable name")) return false;
   std::span<const uint8_t> words;
   if (m_in.Remaining() >= 16 && m_in.Take(16, words, "variable type")) {
     v->type = WordAt(words.data(), 0);
@@ -119,18 +120,19 @@ bool CWexChunkReader::Variable(CVariable* v)
   case kTypeInt:
   case kTypeBool: return m_in.I32(v->intValue, "variable default");
   case kTypeFloat: return m_in.F32(v->floatValue, "variable default");
-  case kTypeString: return m_in.CString(v->textValue, "variable default");
+  case kTypeString: return ReadTextView(m_in, v->textValue, "variable default");
   default: return true;
   }
 }
 
-bool CWexChunkReader::Variables(int32_t count, std::vector<CVariable>* out)
+bool CWexChunkReader::Variables(int32_t count, std::span<const CVariable>* out)
 {
-  out->clear();
+  *out = {};
   if (count <= 0) return true;
   if (!m_in.CheckCount(static_cast<uint64_t>(count), kMinVariable, "variable count")) return false;
-  out->resize(static_cast<size_t>(count));
-  for (auto& v : *out)
+  const std::span<CVariable> list = m_image.m_variables.Allocate(static_cast<size_t>(count));
+  *out = list;
+  for (auto& v : list)
     if (!Variable(&v)) return false;
   return true;
 }
@@ -143,7 +145,7 @@ bool CWexChunkReader::Function(CFunction* f, bool withAddress)
     f->address = 0;
     f->crc = 0xFFFFFFFFu;
   }
-  if (!m_in.CString(f->name, "function name")) return false;
+  if (!ReadTextView(m_in, f->name, "function name")) return false;
   const size_t fixed = withAddress ? 20 : 16;
   std::span<const uint8_t> words;
   if (m_in.Remaining() >= fixed && m_in.Take(fixed, words, "function result type")) {
@@ -231,7 +233,7 @@ bool CWexChunkReader::Structs()
   for (int32_t i = 0; i < n; ++i) {
     CStruct& s = m_image.m_structs[i];
     int32_t members;
-    if (!m_in.CString(s.name, "struct name") || !m_in.I32(s.constructor, "struct constructor") ||
+    if (!ReadTextView(m_in, s.name, "struct name") || !m_in.I32(s.constructor, "struct constructor") ||
         !m_in.I32(s.destructor, "struct destructor") || !m_in.I32(members, "struct member count") ||
         !Variables(members, &s.members))
       return false;
@@ -261,7 +263,7 @@ bool CWexChunkReader::Globals()
   if (n <= 0) return true;
   m_image.m_globals.resize(static_cast<size_t>(n));
   for (auto& g : m_image.m_globals) {
-    if (!m_in.CString(g.name, "global name") || !m_in.I32(g.type, "global type") ||
+    if (!ReadTextView(m_in, g.name, "global name") || !m_in.I32(g.type, "global type") ||
         !m_in.I32(g.structType, "global struct type") || !m_in.I32(g.attribute, "global attribute"))
       return false;
     if (withGroup && !m_in.I32(g.group, "global group")) return false;

@@ -3,6 +3,7 @@
 // for a repeated chunk. Used only by CWexFile.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ private:
   bool Groups();
 
   bool Variable(CVariable* v);
-  bool Variables(int32_t count, std::vector<CVariable>* out);
+  bool Variables(int32_t count, std::span<const CVariable>* out);
   // Function or function-type record; `withAddress` for "FUNC" records.
   bool Function(CFunction* f, bool withAddress);
   bool TypeList(std::vector<CFunction>* list);

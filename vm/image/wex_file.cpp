@@ -32,8 +32,8 @@ void CWexFile::Reset()
   m_gameVersion = 100;
   m_imageVersion = 0;
   m_keyCode = 0;
-  m_code.clear();
-  m_codeBytes = {};
+  m_body.clear();
+  m_code = {};
   m_functions.clear();
   m_functionTypes.clear();
   m_delegateTypes.clear();
@@ -46,6 +46,7 @@ void CWexFile::Reset()
   m_fileNames.Clear();
   m_messages.Clear();
   m_groupNames.clear();
+  m_variables.Clear();
   m_functionByName.Clear();
   m_functionByAddress.clear();
   m_structByName.Clear();
@@ -106,13 +107,11 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
   int32_t bodySize = 0, packedSize = 0;
   if (!CheckHeader(data, size, &bodySize, &packedSize))
     return Fail(wexmsg::Format(wexmsg::BadHeader(), m_path.c_str()));
-  if (!Inflate(data, size, m_code)) {
-    m_code.clear();
+  if (!Inflate(data, size, m_body)) {
+    m_body.clear();
     return Fail(wexmsg::Format(wexmsg::InflateFailed(), m_path.c_str()));
   }
-  const bool parsed = ParseBody(m_code);
-  KeepOnlyCode();
-  if (!parsed) return false;
+  if (!ParseBody(m_body)) return false;
   if (!BuildStringSwitches()) return Fail(wexmsg::SwitchFailed());
   BuildTypeTable();
   return true;
@@ -132,18 +131,6 @@ bool CWexFile::ParseBody(const std::vector<uint8_t>& body)
   }
   m_readError = in.Error();
   return ok;
-}
-
-void CWexFile::KeepOnlyCode()
-{
-  if (m_codeBytes.empty()) {
-    m_code.clear();
-    return;
-  }
-  const size_t length = m_codeBytes.size();
-  std::memmove(m_code.data(), m_codeBytes.data(), length);
-  m_code.resize(length);
-  m_codeBytes = {};
 }
 
 bool CWexFile::BuildStringSwitches()

@@ -22,6 +22,7 @@
 #include "vm/image/descriptors.h"
 #include "vm/image/message_text.h"
 #include "vm/image/name_index.h"
+#include "vm/image/variable_store.h"
 
 namespace korv43vm {
 
@@ -52,7 +53,7 @@ public:
   int32_t KeyCode() const { return m_keyCode; }
 
   // Tables.
-  const std::vector<uint8_t>& Code() const { return m_code; }
+  std::span<const uint8_t> Code() const { return m_code; }
   const std::vector<CFunction>& Functions() const { return m_functions; }
   const std::vector<CFunction>& FunctionTypes() const { return m_functionTypes; }
   const std::vector<CFunction>& DelegateTypes() const { return m_delegateTypes; }
@@ -71,13 +72,13 @@ public:
 
   // Lookups; all fail softly.
   const CFunction* GetFunction(int32_t number) const;
-  bool GetFunctionNumber(const std::string& name, int32_t* number) const;
+  bool GetFunctionNumber(std::string_view name, int32_t* number) const;
   // The function with the greatest code address not above `offset`; null below all.
   const CFunction* GetFunctionAt(int32_t offset) const;
   const CVariable* GetStructMember(int32_t structNumber, int32_t member) const;
   // Type number (F + s) of a struct name, -1 when absent.
-  int32_t GetStructTypeNumber(const std::string& name) const;
-  bool GetStructNumber(const std::string& name, int32_t* number) const;
+  int32_t GetStructTypeNumber(std::string_view name) const;
+  bool GetStructNumber(std::string_view name, int32_t* number) const;
   const CTypeEntry* GetTypeEntry(int32_t type) const;
   bool GetString(int32_t number, std::string* text) const;
   std::string GetMessageText(int32_t number) const { return m_messages.GetText(number); }
@@ -89,9 +90,9 @@ public:
   int32_t SwitchString(int32_t table, const std::string& text) const;
   // Argument type codes of a function, the second variable of a two-slot reference
   // skipped; false when absent or with fewer variables than argument slots.
-  bool GetArgumentTypes(const std::string& function, std::vector<int32_t>* types) const;
+  bool GetArgumentTypes(std::string_view function, std::vector<int32_t>* types) const;
   // The n-th argument (a two-slot reference counting once), null when absent.
-  const CVariable* GetArgument(const std::string& function, int32_t n) const;
+  const CVariable* GetArgument(std::string_view function, int32_t n) const;
 
 private:
   friend class CWexChunkReader;
@@ -99,7 +100,6 @@ private:
   void Reset();
   bool Fail(std::string message);
   bool ParseBody(const std::vector<uint8_t>& body);
-  void KeepOnlyCode();
   bool BuildStringSwitches();
   void BuildTypeTable();
 
@@ -113,12 +113,11 @@ private:
   int32_t m_imageVersion = 0;
   int32_t m_keyCode = 0;
 
-  // The body is inflated into m_code itself; the chunks only note where the code lies
-  // (m_codeBytes) and KeepOnlyCode() moves it to the front, so the largest block of
-  // an image is neither allocated nor copied a second time. The buffer keeps the
-  // body's capacity.
-  std::vector<uint8_t> m_code;
-  std::span<const uint8_t> m_codeBytes;
+  // The inflated body is kept whole: the code and every name are views of it, so
+  // neither is allocated or copied a second time.
+  std::vector<uint8_t> m_body;
+  std::span<const uint8_t> m_code;
+  CVariableStore m_variables;
   std::vector<CFunction> m_functions;
   std::vector<CFunction> m_functionTypes;
   std::vector<CFunction> m_delegateTypes;
@@ -132,8 +131,7 @@ private:
   CMessageTextList m_messages;
   std::vector<std::string> m_groupNames;
 
-  // Name indexes hold views of the names in m_functions / m_structs, which are sized
-  // once per chunk and never move afterwards; the object is neither copied nor moved.
+  // Name indexes hold views of names in the body; the object is neither copied nor moved.
   CNameIndex m_functionByName;
   // (start address, function) sorted by address; of equal starts the later function.
   std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;

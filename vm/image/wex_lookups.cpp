@@ -11,7 +11,7 @@ const CFunction* CWexFile::GetFunction(int32_t number) const
   return &m_functions[number];
 }
 
-bool CWexFile::GetFunctionNumber(const std::string& name, int32_t* number) const
+bool CWexFile::GetFunctionNumber(std::string_view name, int32_t* number) const
 {
   const int32_t found = m_functionByName.Find(name);
   if (found < 0) return false;
@@ -35,9 +35,9 @@ const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member)
   return &members[member];
 }
 
-int32_t CWexFile::GetStructTypeNumber(const std::string& name) const { return m_structTypeByName.Find(name); }
+int32_t CWexFile::GetStructTypeNumber(std::string_view name) const { return m_structTypeByName.Find(name); }
 
-bool CWexFile::GetStructNumber(const std::string& name, int32_t* number) const
+bool CWexFile::GetStructNumber(std::string_view name, int32_t* number) const
 {
   const int32_t found = m_structByName.Find(name);
   if (found < 0) return false;
@@ -84,7 +84,7 @@ int32_t CWexFile::SwitchString(int32_t table, const std::string& text) const
   return it != t.textCases.end() ? it->second : t.defaultAddress;
 }
 
-bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t>* types) const
+bool CWexFile::GetArgumentTypes(std::string_view function, std::vector<int32_t>* types) const
 {
   int32_t number;
   if (!GetFunctionNumber(function, &number)) return false;
@@ -98,7 +98,7 @@ bool CWexFile::GetArgumentTypes(const std::string& function, std::vector<int32_t
   return true;
 }
 
-const CVariable* CWexFile::GetArgument(const std::string& function, int32_t n) const
+const CVariable* CWexFile::GetArgument(std::string_view function, int32_t n) const
 {
   int32_t number;
   if (n < 0 || !GetFunctionNumber(function, &number)) return nullptr;

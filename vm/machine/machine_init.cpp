@@ -29,7 +29,7 @@ T* Ask(IMainSystem* mainSystem, const GUID& guid)
   return static_cast<T*>(mainSystem->GetInterface(&guid));
 }
 
-std::vector<SlotDecl> ToSlots(const std::vector<CVariable>& vars)
+std::vector<SlotDecl> ToSlots(std::span<const CVariable> vars)
 {
   std::vector<SlotDecl> out;
   out.reserve(vars.size());

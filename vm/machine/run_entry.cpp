@@ -34,10 +34,18 @@ bool TakesPageOver(int32_t t)
 
 // The records must fit the function's argument slots kind by kind, so a value never
 // lands in a slot that would release it as a page (or the other way round).
+// An error text ending in the function's name.
+std::string WithName(const char* text, std::string_view name)
+{
+  std::string out = text;
+  out += name;
+  return out;
+}
+
 bool RecordsFitSlots(const CFunction& fn, const CHLLValue* first, const CHLLValue* end)
 {
   size_t slot = 0;
-  const std::vector<CVariable>& vars = fn.variables;
+  const std::span<const CVariable> vars = fn.variables;
   for (const CHLLValue* v = first; v != end; ++v) {
     if (slot >= vars.size()) return false;
     int32_t t = vars[slot].type;
@@ -77,7 +85,7 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
   static std::vector<int32_t> cells;
   if (!first) end = first;
   if (!hll::BuildArgumentCells(first, end, fn->argumentSlots, cells) || !RecordsFitSlots(*fn, first, end)) {
-    return ReportOpcodeError(kRunName, common::SJIS("引数の設定に失敗しました。関数名 = ") + fn->name);
+    return ReportOpcodeError(kRunName, WithName(common::SJIS("引数の設定に失敗しました。関数名 = "), fn->name));
   }
   // Cells in push order; the argument store wants them as popped (last cell first).
   int32_t popped[kMaxArgumentCells];
@@ -92,11 +100,11 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
   if (local < 0) {
     const char* what =
         method ? "メソッドページの作成に失敗しました。関数名 = " : "関数ページの作成に失敗しました。関数名 = ";
-    return ReportOpcodeError(kRunName, common::SJIS(what) + fn->name);
+    return ReportOpcodeError(kRunName, WithName(common::SJIS(what), fn->name));
   }
   if (!PushLocalPage(local)) {
     m_pages.Release(local);
-    return ReportOpcodeError(kRunName, common::SJIS("ローカルページのプッシュに失敗しました。関数名 = ") + fn->name);
+    return ReportOpcodeError(kRunName, WithName(common::SJIS("ローカルページのプッシュに失敗しました。関数名 = "), fn->name));
   }
   if (method && !PushStructPage(structPage)) {
     return ReportOpcodeError(kRunName, common::SJIS("構造体ページ番号のプッシュに失敗しました"));
@@ -110,7 +118,7 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
   if (count > 0 && !page->SetArguments(popped, count)) {
     if (method) PopStructPage();
     PopLocalPage();
-    return ReportOpcodeError(kRunName, common::SJIS("引数の設定に失敗しました。関数名 = ") + fn->name);
+    return ReportOpcodeError(kRunName, WithName(common::SJIS("引数の設定に失敗しました。関数名 = "), fn->name));
   }
 
   bool wasExecuting = m_mayExecute;
@@ -123,7 +131,7 @@ bool CHelvoVM::RunSubrutine(CHLLValue& result, int32_t function, int32_t structP
   int32_t resultType = fn->resultType == -1 ? int32_t(kTypeVoid) : fn->resultType;
   if (!result.PopArg(resultType, m_stack)) {
     result.SetInvalid();
-    return ReportOpcodeError(kRunName, common::SJIS("戻り値の取得に失敗しました。関数名 = ") + fn->name);
+    return ReportOpcodeError(kRunName, WithName(common::SJIS("戻り値の取得に失敗しました。関数名 = "), fn->name));
   }
   return true;
 }

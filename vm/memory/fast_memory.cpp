@@ -39,6 +39,17 @@ bool CFastMemory::Grow(size_t n)
   return true;
 }
 
+bool CFastMemory::Replace(size_t n)
+{
+  void* block = std::malloc(n);
+  if (!block) return false;
+  std::free(m_data);
+  m_data = static_cast<uint8_t*>(block);
+  m_capacity = n;
+  m_size = n;
+  return true;
+}
+
 CFastIntVector::CFastIntVector(const CFastIntVector& other)
 {
   if (other.m_count > 0 && Reserve(other.m_count)) {

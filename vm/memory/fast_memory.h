@@ -26,6 +26,17 @@ public:
     m_size = n;
     return true;
   }
+  // Sets the size to n bytes for a buffer about to be overwritten whole: the old bytes
+  // are not kept, and a capacity below n becomes exactly n. False (nothing changed) when
+  // the allocation fails.
+  bool ResizeForOverwrite(size_t n)
+  {
+    if (n <= m_capacity) {
+      m_size = n;
+      return true;
+    }
+    return Replace(n);
+  }
   void Clear() { m_size = 0; }
   // Resize for a size known to be below the capacity (or zero).
   void SetSizeWithinCapacity(size_t n) { m_size = n; }
@@ -37,6 +48,7 @@ public:
 
 private:
   bool Grow(size_t n);
+  bool Replace(size_t n);
 
   uint8_t* m_data = nullptr;
   size_t m_size = 0;

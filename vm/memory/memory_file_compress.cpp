@@ -8,7 +8,6 @@
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/filesystem/file.h"
 #include "foundation/filesystem/file_functions.h"
-#include "vm/memory/memory_file.h"
 
 namespace korv43vm {
 namespace {
@@ -113,25 +112,26 @@ bool CMemoryFileCompress::WriteCompressed(std::string_view path, const void* dat
 
 bool CMemoryFileCompress::ReadCompressed(std::string_view path, memory::CFastMemory& output)
 {
-  CMemoryFile file;
-  if (!file.Read(path) || file.Size() == 0) return false;
-  return Unpack(file.Data(), file.Size(), output);
-}
-
-bool CMemoryFileCompress::ReadCompressed(std::string_view path, std::vector<uint8_t>& output)
-{
-  std::vector<uint8_t> file;
-  int32_t stored = 0;
-  std::span<const uint8_t> stream;
-  if (!m_decompressor || !filesystem::ReadWholeFile(path, file) ||
-      !OpenContainer(file.data(), file.size(), stored, stream))
-    return false;
-  std::vector<uint8_t> out(static_cast<size_t>(stored));
-  if (stored > 0 &&
-      !DecompressExact(*m_decompressor, out.data(), stored, stream.data(), static_cast<int>(stream.size())))
-    return false;
+  memory::CFastMemory file, out;
+  if (!ReadCompressed(path, file, out)) return false;
   output = std::move(out);
   return true;
+}
+
+bool CMemoryFileCompress::ReadCompressed(std::string_view path, memory::CFastMemory& file,
+                                         memory::CFastMemory& output)
+{
+  if (!m_decompressor) return false;
+  filesystem::CFile in;
+  if (!in.OpenRead(path) || !file.ResizeForOverwrite(in.GetSize())) return false;
+  if (file.Size() > 0 && !in.Read(file.Data(), static_cast<uint32_t>(file.Size()))) return false;
+  int32_t stored = 0;
+  std::span<const uint8_t> stream;
+  if (!OpenContainer(file.Data(), file.Size(), stored, stream)) return false;
+  // The stored size was checked against the stream's length before this allocation.
+  if (!output.ResizeForOverwrite(static_cast<size_t>(stored))) return false;
+  return stored == 0 ||
+         DecompressExact(*m_decompressor, output.Data(), stored, stream.data(), static_cast<int>(stream.size()));
 }
 
 bool CMemoryFileCompress::ReadCompressedPrefix(std::string_view path, size_t limit, std::vector<uint8_t>& prefix)

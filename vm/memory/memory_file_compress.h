@@ -30,8 +30,11 @@ public:
   // in one write; a failed write leaves the old file and reports false.
   bool WriteCompressed(std::string_view path, const void* data, size_t n);
   bool ReadCompressed(std::string_view path, memory::CFastMemory& output);
-  // The same straight into a vector, without a second copy of the image.
-  bool ReadCompressed(std::string_view path, std::vector<uint8_t>& output);
+  // The same into buffers the caller keeps between reads: `file` takes the packed file,
+  // `output` the image (its size is the image's). Neither is cleared before it is
+  // overwritten, and a buffer large enough already is not allocated again. On failure
+  // both hold no meaningful bytes.
+  bool ReadCompressed(std::string_view path, memory::CFastMemory& file, memory::CFastMemory& output);
   // Only the first bytes of the image in the file (at most `limit`): the stream is
   // inflated no further, so a reader of a header does not pay for the whole image.
   bool ReadCompressedPrefix(std::string_view path, size_t limit, std::vector<uint8_t>& prefix);

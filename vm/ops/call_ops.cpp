@@ -78,7 +78,7 @@ void op_FUNC_MARK(CHelvoVM& vm)
   int32_t n;
   if (!vm.ReadOperand(n)) return;
   const CFunction* f = vm.Function(n);
-  vm.ReportError(f ? FormatText("%s関数の中に処理が突入しました", f->name.c_str())
+  vm.ReportError(f ? FormatText("%s関数の中に処理が突入しました", NameText(f->name))
                    : common::SJIS("関数の中に処理が突入しました"));
 }
 
@@ -87,7 +87,7 @@ void op_FUNC_END_MARK(CHelvoVM& vm)
   int32_t n;
   if (!vm.ReadOperand(n)) return;
   const CFunction* f = vm.Function(n);
-  vm.ReportError(f ? FormatText("【 %s 】関数の終端に到達しました", f->name.c_str())
+  vm.ReportError(f ? FormatText("【 %s 】関数の終端に到達しました", NameText(f->name))
                    : common::SJIS("関数の中に処理が突入しました"));
 }
 

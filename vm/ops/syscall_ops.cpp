@@ -124,7 +124,7 @@ std::string FunctionNameAtDepth(CHelvoVM& vm, int32_t depth)
   const CPage* page = vm.Pages().GetPage(number);
   if (!page) return {};
   const CFunction* f = vm.Function(page->TypeNumber());
-  return f ? f->name : std::string();
+  return f ? std::string(f->name) : std::string();
 }
 
 void GetFuncStackName(CHelvoVM& vm)

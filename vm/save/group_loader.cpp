@@ -67,7 +67,7 @@ bool CGlobalLoader::LoadFromMemory(const std::string& key, const uint8_t* data, 
   if (!m_groupName.empty() && !m_fileGroupName.empty() && m_groupName != m_fileGroupName) return true;
 
   if (m_image.structs.empty() || !program.globals) return false;
-  std::map<std::string, const groupfile::GlobalRecord*> byName;
+  std::map<std::string, const groupfile::GlobalRecord*, std::less<>> byName;
   for (int32_t r : m_image.structs[0].values) {
     if (r < 0 || size_t(r) >= m_image.globals.size()) return false;
     byName[m_image.globals[size_t(r)].name] = &m_image.globals[size_t(r)];

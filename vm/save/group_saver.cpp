@@ -200,7 +200,7 @@ bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProg
     int32_t slot = 0, stored = 0;
     if (!globalPage->GetSlot(int32_t(i), slot) || !builder.Convert(g.type, slot, stored)) return false;
     image.structs[0].values.push_back(int32_t(image.globals.size()));
-    image.globals.push_back({g.type, stored, g.name});
+    image.globals.push_back({g.type, stored, std::string(g.name)});
     ++saved;
   }
 
@@ -213,7 +213,7 @@ bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProg
     if (!def) return false;
     groupfile::StructType t;
     t.name = def->name;
-    for (const auto& m : def->members) t.members.push_back({m.type, m.name});
+    for (const auto& m : def->members) t.members.push_back({m.type, std::string(m.name)});
     image.types.push_back(std::move(t));
   }
   for (size_t r = 1; r < image.structs.size(); ++r) image.structs[r].type = position[image.structs[r].type];

@@ -45,8 +45,8 @@ bool CResume::Load(const std::string& folder, const std::string& name, CHelvoVM&
 {
   m_errorKind = 0;
   m_errorText.clear();
-  std::vector<uint8_t> image;
-  if (!manager.Load(folder, name, image, true)) return false;
+  std::span<const uint8_t> image;
+  if (!manager.LoadView(folder, name, image)) return false;
   CResumeState state;
   CResumeError error;
   std::vector<CResumePage>& kept = manager.LoadPageBuffer();

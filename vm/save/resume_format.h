@@ -96,13 +96,13 @@ bool WriteResumeImage(CHelvoVM& vm, const std::string& key, const std::vector<st
 
 // Reads the header (signature, version, key) and comment lines; `rest` is the position of
 // the first byte after them. False when the image is no snapshot of that key.
-bool ReadResumeHeader(const std::vector<uint8_t>& image, const std::string& key, int32_t& version,
+bool ReadResumeHeader(std::span<const uint8_t> image, const std::string& key, int32_t& version,
                       std::vector<std::string>& comments, size_t& rest);
 
 class CResumeBuilder {
 public:
   // Reads a whole image into `state`, building pages aside; the machine is only read.
-  static bool Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key, CResumeState& state,
+  static bool Read(CHelvoVM& vm, std::span<const uint8_t> image, const std::string& key, CResumeState& state,
                    CResumeError& error);
   // Installs a state that Read accepted. The machine's old page objects and their
   // buffers are reused for the new pages, as the pool reuses released ones; those left

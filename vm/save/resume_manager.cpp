@@ -57,10 +57,24 @@ bool CResumeManager::Load(std::string_view folder, std::string_view name, std::v
   std::string path;
   if (!FilePath(folder, name, path)) return false;
   if (!compressed) return filesystem::ReadWholeFile(path, image);
-  if (!m_compress) return false;
-  std::vector<uint8_t> out;
-  if (!m_compress->ReadCompressed(path, out) || out.empty()) return false;
-  image = std::move(out);
+  std::span<const uint8_t> view;
+  if (!LoadView(folder, name, view)) return false;
+  image.assign(view.begin(), view.end());
+  return true;
+}
+
+bool CResumeManager::LoadView(std::string_view folder, std::string_view name, std::span<const uint8_t>& image)
+{
+  if (IsMemoryName(name)) {
+    auto it = m_slots.find(name);
+    if (it == m_slots.end()) return false;
+    image = it->second;
+    return true;
+  }
+  std::string path;
+  if (!FilePath(folder, name, path) || !m_compress) return false;
+  if (!m_compress->ReadCompressed(path, m_loadFile, m_loadImage) || m_loadImage.Size() == 0) return false;
+  image = std::span<const uint8_t>(m_loadImage.Data(), m_loadImage.Size());
   return true;
 }
 

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vm/memory/fast_memory.h"
 
 namespace korv43vm {
 
@@ -34,6 +37,10 @@ public:
   // A memory slot gives its image (possibly empty); a compressed file must hold a
   // non-empty image.
   bool Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image, bool compressed);
+  // The same image of a compressed file or a memory slot without a copy of its own: a
+  // slot's bytes, or a file's image inflated into buffers this object keeps between
+  // loads. The view lasts until the next load or until the slot changes.
+  bool LoadView(std::string_view folder, std::string_view name, std::span<const uint8_t>& image);
   // The first bytes (at most `limit`) of the image stored under the name, for readers
   // of its header: a file's stream is inflated no further.
   bool LoadPrefix(std::string_view folder, std::string_view name, size_t limit, std::vector<uint8_t>& prefix);
@@ -53,6 +60,8 @@ private:
   std::unique_ptr<CMemoryFileCompress> m_compress;
   std::vector<uint8_t> m_saveImage;
   std::vector<CResumePage> m_loadPages;
+  memory::CFastMemory m_loadFile;
+  memory::CFastMemory m_loadImage;
 };
 
 }  // namespace korv43vm

@@ -24,8 +24,8 @@ int32_t Word(const uint8_t* p)
 // against the bytes left before anything is sized from it.
 class CResumeBuilder::Reader {
 public:
-  Reader(CHelvoVM& vm, const std::vector<uint8_t>& image, CResumeState& state, CResumeError& error)
-      : m_vm(vm), m_code(vm.Program()), m_in(image.data(), image.size()), m_state(state), m_error(error)
+  Reader(CHelvoVM& vm, std::span<const uint8_t> image, CResumeState& state, CResumeError& error)
+      : m_vm(vm), m_code(vm.Program()), m_in(image), m_state(state), m_error(error), m_image(image)
   {
   }
 
@@ -72,7 +72,7 @@ public:
     if (fn->crc != uint32_t(crc)) {
       m_error.kind = 1;
       m_error.text =
-          FormatText("%s 元CRC %08x セーブデータCRC %08x", fn->name.c_str(), unsigned(fn->crc), unsigned(crc));
+          FormatText("%s 元CRC %08x セーブデータCRC %08x", NameText(fn->name), unsigned(fn->crc), unsigned(crc));
       return false;
     }
     a = fn->address + offset;
@@ -116,7 +116,7 @@ public:
     // A used number's kind, references and serial are taken as one block; a free number
     // is the kind word alone, so the block is taken only when the kind ahead is not -1.
     const bool head =
-        m_state.version >= 9 && m_in.Ok() && m_in.Remaining() >= 12 && Word(m_image->data() + m_in.Position()) != -1;
+        m_state.version >= 9 && m_in.Ok() && m_in.Remaining() >= 12 && Word(m_image.data() + m_in.Position()) != -1;
     if (head ? !Ints({{&kind, "page kind"}, {&refs, "page references"}, {&serial, "page serial"}})
              : !Int(kind, "page kind"))
       return false;
@@ -232,8 +232,7 @@ public:
   bool All(const std::string& key)
   {
     size_t rest = 0;
-    const std::vector<uint8_t>& image = *m_image;
-    if (!ReadResumeHeader(image, key, m_state.version, m_state.comments, rest) || !m_in.Skip(rest, "header"))
+    if (!ReadResumeHeader(m_image, key, m_state.version, m_state.comments, rest) || !m_in.Skip(rest, "header"))
       return false;
     const int32_t v = m_state.version;
     int32_t reserved = 0;
@@ -271,7 +270,6 @@ public:
     return CurrentPagesExist();
   }
 
-  void SetImage(const std::vector<uint8_t>& image) { m_image = &image; }
   const fileimage::ReadError& ReadFailure() const { return m_in.Error(); }
 
 private:
@@ -280,15 +278,14 @@ private:
   fileimage::CByteReader m_in;
   CResumeState& m_state;
   CResumeError& m_error;
-  const std::vector<uint8_t>* m_image = nullptr;
+  std::span<const uint8_t> m_image;
 };
 
-bool CResumeBuilder::Read(CHelvoVM& vm, const std::vector<uint8_t>& image, const std::string& key, CResumeState& state,
+bool CResumeBuilder::Read(CHelvoVM& vm, std::span<const uint8_t> image, const std::string& key, CResumeState& state,
                           CResumeError& error)
 {
   error = {};
   Reader reader(vm, image, state, error);
-  reader.SetImage(image);
   const bool ok = reader.All(key);
   error.read = reader.ReadFailure();
   return ok;

@@ -71,6 +71,7 @@ public:
   }
   bool Int(int32_t v) { return Bytes(&v, 4); }
   bool Text(const std::string& s) { return Bytes(s.c_str(), s.size() + 1); }
+  bool Name(std::string_view s) { return Bytes(s.data(), s.size()) && Bytes("", 1); }
 
   bool Address(int32_t a)
   {
@@ -82,7 +83,7 @@ public:
       return false;
     }
     const CFunction& fn = *m_code.Function(f);
-    return Text(fn.name) && Int(a - fn.address) && Int(int32_t(fn.crc));
+    return Name(fn.name) && Int(a - fn.address) && Int(int32_t(fn.crc));
   }
 
   bool Stack(const CIntStack& s)
@@ -96,11 +97,12 @@ public:
   std::string FunctionName(int32_t f) const
   {
     const CFunction* fn = m_code.Function(f);
-    return fn ? fn->name : std::string();
+    return fn ? std::string(fn->name) : std::string();
   }
   std::string StructName(int32_t s) const
   {
-    return s >= 0 && s < m_code.StructCount() ? (*m_code.Program().structs)[size_t(s)].name : std::string();
+    return s >= 0 && s < m_code.StructCount() ? std::string((*m_code.Program().structs)[size_t(s)].name)
+                                                     : std::string();
   }
 
   bool SlotTypes(const CPage& p)
@@ -167,7 +169,7 @@ public:
       if (!Page(pages.GetPage(int32_t(n)))) return false;
     if (!Int(m_code.FunctionCount())) return false;
     for (int32_t f = 0; f < m_code.FunctionCount(); ++f)
-      if (!Text(m_code.Function(f)->name)) return false;
+      if (!Name(m_code.Function(f)->name)) return false;
     return true;
   }
 
@@ -191,7 +193,7 @@ bool WriteResumeImage(CHelvoVM& vm, const std::string& key, const std::vector<st
   return true;
 }
 
-bool ReadResumeHeader(const std::vector<uint8_t>& image, const std::string& key, int32_t& version,
+bool ReadResumeHeader(std::span<const uint8_t> image, const std::string& key, int32_t& version,
                       std::vector<std::string>& comments, size_t& rest)
 {
   fileimage::CByteReader in(image);

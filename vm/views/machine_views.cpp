@@ -29,7 +29,7 @@ public:
       Show("データー範囲外のアクセス【IVMGlobal】");
       return nullptr;
     }
-    return (*globals)[size_t(i)].name.c_str();
+    return NameText((*globals)[size_t(i)].name);
   }
   int GetNumof() override
   {
@@ -111,8 +111,8 @@ public:
     if (!functions) return;
     m_names.reserve(functions->size());
     for (size_t i = 0; i < functions->size(); ++i) {
-      m_names.push_back((*functions)[i].name);
-      m_numbers[(*functions)[i].name] = int(i);  // a repeated name keeps the last
+      m_names.emplace_back((*functions)[i].name);
+      m_numbers[m_names.back()] = int(i);  // a repeated name keeps the last
     }
   }
   int GetNumof() override { return int(m_names.size()); }

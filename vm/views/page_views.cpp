@@ -21,7 +21,7 @@ const char* StructName(int32_t s)
 {
   const ProgramView* program = hll::Active().program;
   if (!program || !program->structs || uint32_t(s) >= program->structs->size()) return nullptr;
-  return (*program->structs)[uint32_t(s)].name.c_str();
+  return NameText((*program->structs)[uint32_t(s)].name);
 }
 
 // Writes through a cell address the view handed out; false when there was none.

@@ -34,20 +34,23 @@ TEST(Descriptors, SignatureTest)
   CFunction a;
   a.resultType = 10;
   a.argumentSlots = 2;
-  a.variables = {{.name = "x", .type = 10, .attribute = 0},
-                 {.name = "y", .type = 13, .structType = 2},
-                 {.name = "local", .type = 11}};
+  const std::vector<CVariable> variables = {{.name = "x", .type = 10, .attribute = 0},
+                                            {.name = "y", .type = 13, .structType = 2},
+                                            {.name = "local", .type = 11}};
+  a.variables = variables;
   CFunction b = a;
   b.name = "other";
-  b.variables[0].name = "renamed";
-  b.variables[2].type = 12;  // locals do not count
+  std::vector<CVariable> changed = variables;
+  b.variables = changed;
+  changed[0].name = "renamed";
+  changed[2].type = 12;  // locals do not count
   EXPECT_TRUE(SameSignature(a, b));
-  b.variables[1].attribute = 5;
+  changed[1].attribute = 5;
   EXPECT_FALSE(SameSignature(a, b));
   b = a;
   b.resultStruct = 1;
   EXPECT_FALSE(SameSignature(a, b));
   b = a;
-  b.variables.resize(1);  // fewer variables than slots never matches
+  b.variables = b.variables.first(1);  // fewer variables than slots never matches
   EXPECT_FALSE(SameSignature(a, b));
 }

@@ -9,6 +9,8 @@ using korv43vm::CWexFile;
 
 namespace {
 
+Bytes CodeOf(const CWexFile& image) { return Bytes(image.Code().begin(), image.Code().end()); }
+
 bool LoadBody(CWexFile& image, const Bytes& body)
 {
   const Bytes file = MakeImageFile(body);
@@ -87,7 +89,7 @@ TEST(WexTables, RepeatedChunksFollowTheirOwnRules)
   EXPECT_EQ(image.InitialValues()[0].floatValue, 2.5f);
   EXPECT_EQ(image.Strings().Count(), 2u);
   EXPECT_EQ(image.GroupNames(), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(image.Code(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(CodeOf(image), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(image.Messages().Count(), 1u);
   EXPECT_EQ(image.MainFunction(), 1);
   EXPECT_EQ(image.MessageFunction(), 0);
@@ -294,7 +296,7 @@ TEST(WexTables, CodeComesFromItsChunkWhereverItLies)
     if (!c.codeFirst) code();
     ChunkTexts(w, "OBJG", {"group"});
     ASSERT_TRUE(LoadBody(image, w.Data())) << c.name << ": " << image.ErrorMessage();
-    EXPECT_EQ(image.Code(), c.expected) << c.name;
+    EXPECT_EQ(CodeOf(image), c.expected) << c.name;
     int32_t number = -1;
     EXPECT_TRUE(image.GetFunctionNumber("Struct@method", &number) && number == 0) << c.name;
     EXPECT_STREQ(image.Strings().Get(0), "string constant one") << c.name;
@@ -305,6 +307,55 @@ TEST(WexTables, CodeComesFromItsChunkWhereverItLies)
   ChunkCode(w, second);
   w.Tag("FUNC").I32(1);
   EXPECT_FALSE(LoadBody(image, w.Data()));
-  EXPECT_EQ(image.Code(), second);
+  EXPECT_EQ(CodeOf(image), second);
   EXPECT_TRUE(image.Functions().empty());
+}
+
+TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
+{
+  // More variables than one block of the store holds, one list larger than a block, and a
+  // struct chunk after the functions: every list must still read back whole.
+  ByteWriter w;
+  ChunkVersion(w, 8);
+  std::vector<FunctionRecord> functions(3000);
+  for (size_t f = 0; f < functions.size(); ++f) {
+    functions[f].address = static_cast<int32_t>(f);
+    functions[f].name = "function number " + std::to_string(f);
+    const size_t count = f == 1500 ? 5000 : 3;
+    for (size_t v = 0; v < count; ++v) {
+      VariableRecord& r = functions[f].variables.emplace_back();
+      r.name = "variable " + std::to_string(f) + "." + std::to_string(v);
+      r.type = v == 0 ? 12 : static_cast<int32_t>(v % 7);
+      r.hasDefault = v == 0;
+      r.textValue = "default of " + std::to_string(f);
+    }
+  }
+  ChunkFunctions(w, functions);
+  ChunkStructs(w, {{"S", -1, -1, {{.name = "m0", .type = 10}, {.name = "m1", .type = 11}}}});
+  CWexFile image;
+  ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
+  ASSERT_EQ(image.Functions().size(), functions.size());
+  for (size_t f = 0; f < functions.size(); ++f) {
+    const auto& got = image.Functions()[f];
+    ASSERT_EQ(got.name, functions[f].name);
+    ASSERT_EQ(got.variables.size(), functions[f].variables.size()) << f;
+    for (size_t v = 0; v < got.variables.size(); ++v) {
+      ASSERT_EQ(got.variables[v].name, functions[f].variables[v].name);
+      ASSERT_EQ(got.variables[v].type, functions[f].variables[v].type);
+    }
+    ASSERT_EQ(got.variables[0].textValue, functions[f].variables[0].textValue);
+  }
+  ASSERT_EQ(image.Structs().size(), 1u);
+  ASSERT_EQ(image.Structs()[0].members.size(), 2u);
+  EXPECT_EQ(image.Structs()[0].members[1].name, "m1");
+  EXPECT_STREQ(korv43vm::NameText(image.Structs()[0].members[1].name), "m1");
+
+  // A second load into the same object replaces every list and name.
+  ByteWriter small;
+  ChunkFunctions(small, {Fn("only", 0)});
+  ASSERT_TRUE(LoadBody(image, small.Data()));
+  ASSERT_EQ(image.Functions().size(), 1u);
+  EXPECT_EQ(image.Functions()[0].name, "only");
+  EXPECT_TRUE(image.Functions()[0].variables.empty());
+  EXPECT_TRUE(image.Structs().empty());
 }

@@ -452,7 +452,8 @@ RandomProgram MakeRandom(std::mt19937& rng)
   main.address = 0;
   main.name = "main";
   main.resultType = 10;
-  main.variables = {Var(10), Var(10), Var(14), Var(10)};
+  static const CVariable kVariables[] = {Var(10), Var(10), Var(14), Var(10)};
+  main.variables = kVariables;
   main.variableCount = int32_t(main.variables.size());
   p.functions.push_back(main);
   p.globals = {Var(10), Var(10), Var(10), Var(16), Var(10)};

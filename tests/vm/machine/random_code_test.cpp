@@ -66,8 +66,10 @@ RandomProgram Make(std::mt19937& rng)
       put(&v, 4);
     }
   }
+  static const CVariable kMembers[] = {Var(10), Var(12), Var(14)};
+  static const CVariable kVariables[] = {Var(10), Var(12), Var(13, 0), Var(14), Var(18), Var(0)};
   CStruct s;
-  s.members = {Var(10), Var(12), Var(14)};
+  s.members = kMembers;
   p.structs.push_back(s);
   CFunction main;
   main.number = 0;
@@ -75,7 +77,7 @@ RandomProgram Make(std::mt19937& rng)
   main.name = "main";
   main.resultType = 10;
   main.argumentSlots = 0;
-  main.variables = {Var(10), Var(12), Var(13, 0), Var(14), Var(18), Var(0)};
+  main.variables = kVariables;
   main.variableCount = int32_t(main.variables.size());
   p.functions.push_back(main);
   CFunction other = main;

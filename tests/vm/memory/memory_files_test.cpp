@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -98,6 +99,51 @@ TEST(CompressedContainer, RoundTripsAndRejectsForeignData)
   ASSERT_TRUE(gd.ReadCompressed(path, fromFile));
   EXPECT_EQ(fromFile.Size(), payload.size());
   EXPECT_FALSE(gd.ReadCompressed((dir / "absent").string(), fromFile));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CompressedContainer, ReadsIntoKeptBuffersWithoutReallocating)
+{
+  CMemoryFileCompress gd;
+  ASSERT_TRUE(gd.Init());
+  const auto dir = std::filesystem::temp_directory_path() / "vmimage_gd_kept_test";
+  std::filesystem::create_directories(dir);
+  const std::string big = (dir / "big.dat").string(), small = (dir / "small.dat").string();
+  std::string payload;
+  for (int i = 0; i < 5000; ++i) payload += std::to_string(i);
+  ASSERT_TRUE(gd.WriteCompressed(big, payload.data(), payload.size()));
+  ASSERT_TRUE(gd.WriteCompressed(small, payload.data(), 100));
+
+  memory::CFastMemory file, image;
+  ASSERT_TRUE(gd.ReadCompressed(big, file, image));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.Data()), image.Size()), payload);
+  const uint8_t* kept = image.Data();
+  // The same size again and a smaller image reuse the buffer as it is.
+  ASSERT_TRUE(gd.ReadCompressed(big, file, image));
+  EXPECT_EQ(image.Data(), kept);
+  ASSERT_TRUE(gd.ReadCompressed(small, file, image));
+  EXPECT_EQ(image.Data(), kept);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.Data()), image.Size()), payload.substr(0, 100));
+
+  // A cut file and a changed stored size fail after a good read as before it.
+  std::vector<uint8_t> container;
+  ASSERT_TRUE(gd.Pack(payload.data(), payload.size(), container));
+  const std::string bad = (dir / "bad.dat").string();
+  auto write = [&](const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  write(std::vector<uint8_t>(container.begin(), container.end() - 4));
+  EXPECT_FALSE(gd.ReadCompressed(bad, file, image));
+  auto grown = container;
+  grown[4] = static_cast<uint8_t>(grown[4] + 1);
+  write(grown);
+  EXPECT_FALSE(gd.ReadCompressed(bad, file, image));
+  write({'G', 'D'});
+  EXPECT_FALSE(gd.ReadCompressed(bad, file, image));
+  EXPECT_FALSE(gd.ReadCompressed((dir / "absent").string(), file, image));
   std::filesystem::remove_all(dir);
 }
 

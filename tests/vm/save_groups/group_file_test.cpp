@@ -67,10 +67,12 @@ void DeclareRich(Program& p)
 {
   CStruct inner;
   inner.name = "Inner";
-  inner.members = {Var("x", 10)};
+  static const CVariable kInner[] = {Var("x", 10)};
+  inner.members = kInner;
   CStruct outer;
   outer.name = "Outer";
-  outer.members = {Var("a", 10), Var("s", 12), Var("list", 14), Var("in", 13, 0)};
+  static const CVariable kOuter[] = {Var("a", 10), Var("s", 12), Var("list", 14), Var("in", 13, 0)};
+  outer.members = kOuter;
   p.structs = {inner, outer};
   p.globals = {Var("i", 10),    Var("f", 11),    Var("b", 47),     Var("s", 12), Var("empty", 12),
                Var("o", 13, 1), Var("grid", 14), Var("names", 16), Var("d", 63), Var("r", 18)};
@@ -188,7 +190,9 @@ TEST_F(GroupFileTest, ValuesComeBackIntoANewBuildByName)
   // The new build reorders globals, renames one, retypes one and adds a struct member.
   Program now;
   DeclareRich(now);
-  now.structs[1].members.insert(now.structs[1].members.begin(), Var("added", 10));
+  static const CVariable kOuterAdded[] = {Var("added", 10), Var("a", 10), Var("s", 12), Var("list", 14),
+                                          Var("in", 13, 0)};
+  now.structs[1].members = kOuterAdded;
   std::reverse(now.globals.begin(), now.globals.end());
   now.globals.push_back(Var("newName", 10));
   now.globals.push_back(Var("retyped", 11));

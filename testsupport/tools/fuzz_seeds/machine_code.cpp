@@ -135,7 +135,7 @@ testsupport::SeedFiles MachineCodeSeeds()
     korv43vm::CWexFile file;
     if (!file.LoadFromMemory(image.data(), image.size(), "seed.wex"))
       throw std::runtime_error(std::string(seed.name) + " does not load");
-    seeds.emplace_back(std::string(seed.name) + ".code", file.Code());
+    seeds.emplace_back(std::string(seed.name) + ".code", std::vector<uint8_t>(file.Code().begin(), file.Code().end()));
   }
   return seeds;
 }

@@ -39,7 +39,8 @@ int Dump(const char* path)
     starts[f.address] += "function " + std::to_string(f.number) + " " + common::ToUtf8(f.name) + "\n";
   std::printf("main %d, %zu functions, %zu structs, %zu globals, %zu bytes of code\n", image.MainFunction(),
               image.Functions().size(), image.Structs().size(), image.Globals().size(), image.Code().size());
-  for (const auto& line : testsupport::wex::Disassemble(image.Code())) {
+  const std::vector<uint8_t> code(image.Code().begin(), image.Code().end());
+  for (const auto& line : testsupport::wex::Disassemble(code)) {
     const auto it = starts.find(std::stoi(line));
     if (it != starts.end()) std::printf("%s", it->second.c_str());
     std::printf("  %s\n", line.c_str());

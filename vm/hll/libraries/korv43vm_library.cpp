@@ -36,7 +36,7 @@ bool GetFunctionNames(IVMArray* array)
   CHelvoVM* vm = RunningMachine();
   if (const auto* functions = vm ? vm->Program().functions : nullptr) {
     for (const CFunction& f : *functions) {
-      if (!f.name.empty() && !IsMethodName(f.name)) names.push_back(f.name);
+      if (!f.name.empty() && !IsMethodName(f.name)) names.emplace_back(f.name);
     }
   }
   if (names.empty()) return array->Free();
