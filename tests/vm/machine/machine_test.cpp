@@ -436,6 +436,65 @@ TEST(MachineRun, RecursiveCallsReturnTheirResults)
   EXPECT_EQ(run.Machine().Pages().CountPages(), 1);
 }
 
+// A frame's page comes back from the pool for the next call: the locals the arguments do
+// not fill must start at zero again, whatever the previous call left in them.
+TEST(MachineRun, LocalsStartAtZeroInEveryCall)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+    global result: int
+    function f int(a: int)
+      local b: int
+      local c: int
+      PUSH_LOCAL_PAGE
+      PUSH b
+      REF
+      PUSH_LOCAL_PAGE
+      PUSH c
+      REF
+      ADD
+      PUSH_LOCAL_PAGE
+      PUSH b
+      PUSH_LOCAL_PAGE
+      PUSH a
+      REF
+      ASSIGN
+      POP
+      PUSH_LOCAL_PAGE
+      PUSH c
+      PUSH 9
+      ASSIGN
+      POP
+      RETURN
+    end
+    function main int()
+      PUSH_GLOBAL_PAGE
+      PUSH result
+      PUSH 5
+      CALLFUNC f
+      PLUSA
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH result
+      PUSH 7
+      CALLFUNC f
+      PLUSA
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH result
+      PUSH 11
+      CALLFUNC f
+      PLUSA
+      POP
+      PUSH 0
+      RETURN
+    end
+  )");
+  ASSERT_TRUE(run.InitAndRun());
+  EXPECT_EQ(run.Global(0), 0);
+  EXPECT_EQ(run.Machine().Stack().Depth(), 0u);
+}
+
 TEST(MachineRun, StructConstructorsAndDestructorsRunThroughTheMachine)
 {
   MachineRunner run;
