@@ -17,26 +17,38 @@ constexpr int kNoCull = 0;
 constexpr int kOpaque = 0;
 constexpr int kElements[] = {0, 4, 6};
 
+// std140. The vertex stage takes the frame's figures and hands them on as flat inputs:
+// a software rasterizer loads a uniform for every pixel, an input once per triangle.
+struct VertexConstants {
+  float toScreen[4];
+  float frame[4];   // width, height, shift, first row of the band
+  float alphas[4];  // old, new
+};
+
 // Rows one block holds. Each row has an ivec4 of its own: the shader then loads one word
 // per pixel, where picking a row's word out of a shared ivec4 loads all four on a
 // software rasterizer. Taller views draw in bands.
-constexpr int kBandRows = 1020;
-
-// std140: ivec4 and vec4 header, then one ivec4 per row (only x used).
+constexpr int kBandRows = 1024;
 struct RowConstants {
-  int32_t frame[4];
-  float alphas[4];
-  int32_t offsets[kBandRows][4];
+  int32_t offsets[kBandRows][4];  // only x used
 };
 static_assert(sizeof(RowConstants) <= 16384, "the smallest uniform block GL guarantees");
 
 const char* const kVertexBody = R"(
-layout(std140) uniform VertexConstants { vec4 ToScreen; };
+layout(std140) uniform VertexConstants {
+  vec4 ToScreen;
+  vec4 Frame;   // width, height, shift, first row of the band
+  vec4 Alphas;  // old, new
+};
 layout(location = 0) in vec4 position;
-out vec2 pixel;
+// The row within the band, the picture's u before any shift, the picture's v (past 1 for
+// rows the shift wraps).
+noperspective out vec3 place;
+flat out vec3 weights;  // old alpha, new alpha, 1 / width
 void main()
 {
-  pixel = position.xy;
+  place = vec3(position.y - Frame.w, position.x / Frame.x, (position.y + Frame.z) / Frame.y);
+  weights = vec3(Alphas.xy, 1.0 / Frame.x);
   gl_Position = ToGlClip(vec4(position.xy * ToScreen.xy + ToScreen.zw, position.zw));
 }
 )";
@@ -44,46 +56,32 @@ void main()
 // Blending in the shader keeps full precision between the layers, as the CPU drawing of
 // the meshes does. A layer leaves its alpha, as the blended mesh draws do.
 const char* const kPixelBody = R"(
-layout(std140) uniform RowConstants {
-  ivec4 Frame;  // width, height, shift, first row of the band
-  vec4 Alphas;  // old, new
-  ivec4 Offsets[1020];
-};
+layout(std140) uniform RowConstants { ivec4 Offsets[1024]; };
 uniform sampler2D OldMap;
 uniform sampler2D NewMap;
-in vec2 pixel;
+noperspective in vec3 place;
+flat in vec3 weights;
 out vec4 color;
 
-// The picture column a row shifted by `offset` shows at x, or -1 outside its three copies.
-// Compares instead of a remainder: integer division is slow on software rasterizers.
-int Column(int x, int offset)
-{
-  int s = x - offset;
-  if (s < -Frame.x || s >= 2 * Frame.x) return -1;
-  return s < 0 ? s + Frame.x : s >= Frame.x ? s - Frame.x : s;
-}
-
 #if SHIFTED
-// The pictures wrap (repeat sampling), so a shifted row needs no column or row arithmetic;
-// normalized sampling is also cheaper than texel fetches on software rasterizers.
+// The pictures wrap (repeat sampling), so a shifted row needs no column or row arithmetic.
+// Texel centres lie half a texel from any edge, far beyond rounding.
 void main()
 {
-  ivec2 p = clamp(ivec2(pixel), ivec2(0, Frame.w), ivec2(Frame.x - 1, min(Frame.y, Frame.w + 1020) - 1));
-  vec2 size = vec2(Frame.xy);
-  float v = (float(p.y + Frame.z) + 0.5) / size.y;
-  int both = Offsets[p.y - Frame.w].x;
-  ivec2 s = p.x - ivec2((both << 16) >> 16, both >> 16);
-  vec2 u = (vec2(s) + 0.5) / size.x;
+  int both = Offsets[clamp(int(place.x), 0, 1023)].x;
+  vec2 u = place.y - vec2((both << 16) >> 16, both >> 16) * weights.z;
+  // Outside its three copies (-1 < u < 2) a row shows nothing.
+  bvec2 low = greaterThan(u, vec2(-1.0));
+  bvec2 high = lessThan(u, vec2(2.0));
   vec3 c = vec3(0.0);
   float a = 1.0;
-  // Outside its three copies a row shows nothing.
-  if (s.x >= -Frame.x && s.x < 2 * Frame.x) {
-    c = mix(c, texture(OldMap, vec2(u.x, v)).rgb, Alphas.x);
-    a = Alphas.x;
+  if (low.x && high.x) {
+    c = texture(OldMap, vec2(u.x, place.z)).rgb * weights.x;
+    a = weights.x;
   }
-  if (s.y >= -Frame.x && s.y < 2 * Frame.x) {
-    c = mix(c, texture(NewMap, vec2(u.y, v)).rgb, Alphas.y);
-    a = Alphas.y;
+  if (low.y && high.y) {
+    c = mix(c, texture(NewMap, vec2(u.y, place.z)).rgb, weights.y);
+    a = weights.y;
   }
   color = vec4(c, a);
 }
@@ -91,9 +89,8 @@ void main()
 // Nothing shifted: both pictures cover every pixel, and the old one is drawn first.
 void main()
 {
-  vec2 uv = pixel / vec2(Frame.xy);
-  vec3 c = Alphas.x * texture(OldMap, uv).rgb;
-  color = vec4(mix(c, texture(NewMap, uv).rgb, Alphas.y), Alphas.y);
+  vec3 c = weights.x * texture(OldMap, place.yz).rgb;
+  color = vec4(mix(c, texture(NewMap, place.yz).rgb, weights.y), weights.y);
 }
 #endif
 )";
@@ -132,7 +129,8 @@ bool CRowLayerPass::Ready(bool shifted)
     platform::gpu::BindProgramBlock(program, "VertexConstants", 0);
     platform::gpu::BindProgramBlock(program, "RowConstants", 1);
   }
-  if (!m_vertexConstants.GetSize() && !m_vertexConstants.Create(16)) return false;
+  if (!m_vertexConstants.GetSize() && !m_vertexConstants.Create(static_cast<int>(sizeof(VertexConstants))))
+    return false;
   if (!m_rowConstants.GetSize() && !m_rowConstants.Create(static_cast<int>(sizeof(RowConstants)))) return false;
   return m_quad.IsCreated() || m_quad.CreateDynamic(4, kElements, 3, 1);
 }
@@ -148,34 +146,37 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
   const graphengined3d11::CViewportRect& view = m_device->GetViewport();
   const auto toScreen =
       graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
-  if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
   // Point sampling; shifted rows wrap around the pictures.
   if (!oldPicture->Bind(0, 0, 0, !shifted) || !newPicture->Bind(1, 0, 0, !shifted)) return false;
   if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
   platform::gpu::UseProgram(m_programs[shifted]);
 
-  RowConstants constants{};
-  constants.frame[0] = layers.width;
-  constants.frame[1] = layers.height;
-  constants.frame[2] = layers.shift;
-  constants.alphas[0] = layers.alphas[0];
-  constants.alphas[1] = layers.alphas[1];
+  VertexConstants frame{};
+  std::copy(toScreen.begin(), toScreen.end(), frame.toScreen);
+  frame.frame[0] = static_cast<float>(layers.width);
+  frame.frame[1] = static_cast<float>(layers.height);
+  frame.frame[2] = static_cast<float>(layers.shift);
+  frame.alphas[0] = layers.alphas[0];
+  frame.alphas[1] = layers.alphas[1];
+  RowConstants rows{};
   std::vector<TransitionVertex> quad;
   // Without offsets one band covers any height.
   const int bandRows = layers.offsets ? kBandRows : layers.height;
   for (int first = 0; first < layers.height; first += bandRows) {
-    const int rows = std::min(bandRows, layers.height - first);
-    constants.frame[3] = first;
-    if (layers.offsets)
-      for (int y = 0; y < rows; ++y) constants.offsets[y][0] = layers.offsets[first + y];
+    const int count = std::min(bandRows, layers.height - first);
+    frame.frame[3] = static_cast<float>(first);
+    if (!m_vertexConstants.Update(&frame) || !m_vertexConstants.BindToVertexStage()) return false;
+    if (layers.offsets) {
+      for (int y = 0; y < count; ++y) rows.offsets[y][0] = layers.offsets[first + y];
+      if (!m_rowConstants.Update(&rows) || !m_rowConstants.BindToPixelStage()) return false;
+    }
     quad.clear();
-    StretchedQuad(0, static_cast<float>(first), static_cast<float>(layers.width), static_cast<float>(first + rows),
+    StretchedQuad(0, static_cast<float>(first), static_cast<float>(layers.width), static_cast<float>(first + count),
                   &quad);
     void* out = m_quad.Lock();
     if (!out) return false;
     std::memcpy(out, quad.data(), quad.size() * sizeof(TransitionVertex));
     if (!m_quad.Unlock()) return false;
-    if (!m_rowConstants.Update(&constants) || !m_rowConstants.BindToPixelStage()) return false;
     if (!m_quad.Bind() || !m_quad.DrawTriangleStrip()) return false;
   }
   return true;

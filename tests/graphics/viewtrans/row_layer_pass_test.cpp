@@ -35,8 +35,10 @@ Picture MakePicture(int seed)
   return p;
 }
 
-int OldOffset(int y) { return y % 7 - 3; }
-int NewOffset(int y) { return -(y % 5); }
+// Offsets up to two widths either way: a row shows its picture repeated once on either
+// side of itself, and nothing beyond.
+int OldOffset(int y) { return y % 17 - 8; }
+int NewOffset(int y) { return 2 - (y % 11); }
 
 TEST(RowLayerPassTest, TallViewsShowEachRowWithItsOwnOffsets)
 {
@@ -79,7 +81,11 @@ TEST(RowLayerPassTest, TallViewsShowEachRowWithItsOwnOffsets)
         const int row = (y + kShift) % kHeight;
         const int offset = layer == 0 ? OldOffset(y) : NewOffset(y);
         for (int x = 0; x < kWidth; ++x) {
-          const uint8_t* want = pictures[layer].At(((x - offset) % kWidth + kWidth) % kWidth, row);
+          const int column = x - offset;
+          const uint8_t black[3] = {0, 0, 0};
+          const uint8_t* want = column < -kWidth || column >= 2 * kWidth
+                                    ? black
+                                    : pictures[layer].At((column % kWidth + kWidth) % kWidth, row);
           const uint8_t* got = shown.At(x, y);
           if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
             if (!wrong++) firstWrong = y;
