@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/system/clock.h"
 #include "platform/window/message_box.h"
 #include "vm/image/type_codes.h"
 #include "vm/machine/machine.h"
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scope(&sink);
+  // system.Sleep returns at once: an input may ask for hours.
+  platform::system::ScopedSleepHook noSleep([](uint32_t) {});
   auto* vm = new CHelvoVM();
   vm->LimitSteps(kMaxSteps);
   if (vm->Start(view)) {

@@ -1,5 +1,6 @@
 #include "platform/system/clock.h"
 
+#include <atomic>
 #include <ctime>
 
 namespace platform::system {
@@ -20,8 +21,18 @@ uint64_t MonotonicNanoseconds()
 
 uint64_t MonotonicMilliseconds() { return MonotonicMicroseconds() / 1000u; }
 
+namespace {
+std::atomic<SleepHook> g_sleepHook{nullptr};
+}
+
+SleepHook SetSleepHook(SleepHook hook) { return g_sleepHook.exchange(hook); }
+
 void SleepMilliseconds(uint32_t milliseconds)
 {
+  if (SleepHook hook = g_sleepHook.load(std::memory_order_acquire)) {
+    hook(milliseconds);
+    return;
+  }
   timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {}
 }

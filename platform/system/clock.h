@@ -15,4 +15,20 @@ uint64_t MonotonicMilliseconds();
 
 void SleepMilliseconds(uint32_t milliseconds);
 
+// While a hook is set, SleepMilliseconds calls it instead of sleeping: for fuzzing and
+// tests, where a program may ask for hours.
+using SleepHook = void (*)(uint32_t milliseconds);
+SleepHook SetSleepHook(SleepHook hook);  // returns the hook it replaces
+
+class ScopedSleepHook {
+public:
+  explicit ScopedSleepHook(SleepHook hook) : m_before(SetSleepHook(hook)) {}
+  ~ScopedSleepHook() { SetSleepHook(m_before); }
+  ScopedSleepHook(const ScopedSleepHook&) = delete;
+  ScopedSleepHook& operator=(const ScopedSleepHook&) = delete;
+
+private:
+  SleepHook m_before;
+};
+
 }  // namespace platform::system
