@@ -91,19 +91,7 @@ public:
   {
     m_data.Clear();
     if (kind == kPageString) StartText();
-    m_kind = kind;
-    m_refCount = 1;
-    m_serial = serial;
-    m_typeNumber = -1;
-    m_slotTypes.clear();
-    m_sharedTypes = nullptr;
-    m_remainingDims = -1;
-    m_elementType = -1;
-    m_elementStruct = -1;
-    m_rank = -1;
-    m_allocated = false;
-    m_noPageSlots = false;
-    m_ownerObject = -1;
+    ResetAttributes(kind, serial, -1, nullptr, false);
   }
 
   // --- attributes
@@ -169,19 +157,7 @@ public:
     m_data.Memory().SetSizeWithinCapacity(size_t(count) * 4);
     int32_t* slots = m_data.Slots();
     for (uint32_t i = filled; i < count; ++i) slots[i] = 0;
-    m_kind = kPageLocal;
-    m_refCount = 1;
-    m_serial = serial;
-    m_typeNumber = functionNumber;
-    m_slotTypes.clear();
-    m_sharedTypes = &layout;
-    m_remainingDims = -1;
-    m_elementType = -1;
-    m_elementStruct = -1;
-    m_rank = -1;
-    m_allocated = false;
-    m_noPageSlots = true;
-    m_ownerObject = -1;
+    ResetAttributes(kPageLocal, serial, functionNumber, &layout, true);
   }
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,
@@ -250,6 +226,25 @@ public:
 
 private:
   friend class CPageManager;
+  // Every attribute of a page made new: count 1, the given kind, serial, type number and
+  // slot layout, the rest back to -1. Data and views are the caller's.
+  void ResetAttributes(int32_t kind, int32_t serial, int32_t typeNumber, const std::vector<int32_t>* sharedTypes,
+                       bool noPageSlots)
+  {
+    m_kind = kind;
+    m_refCount = 1;
+    m_serial = serial;
+    m_typeNumber = typeNumber;
+    m_slotTypes.clear();
+    m_sharedTypes = sharedTypes;
+    m_remainingDims = -1;
+    m_elementType = -1;
+    m_elementStruct = -1;
+    m_rank = -1;
+    m_allocated = false;
+    m_noPageSlots = noPageSlots;
+    m_ownerObject = -1;
+  }
   // A string page's empty text: the one NUL, in a buffer just cleared.
   void StartText()
   {

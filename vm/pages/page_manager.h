@@ -109,8 +109,7 @@ public:
     CPage* p = GetPage(number);
     if (!ReleasesAsTemporary(p) || m_cache.Size() == 0 || !NextFreeNumberReady(0)) return false;
     PutBack(p, number);
-    m_cache.SwapNextTwo();
-    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
+    SwapNextTwoTaken();
     NextSerial();
     return true;
   }
@@ -173,8 +172,7 @@ public:
   }
   void PassTwoTemporaries()
   {
-    m_cache.SwapNextTwo();
-    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
+    SwapNextTwoTaken();
     NextSerial();
     NextSerial();
   }
@@ -286,6 +284,12 @@ private:
   {
     return p && p->m_kind == kPageString && p->m_refCount == 1 && m_cache.HasRoom() &&
            m_freeNumbers.size() < m_freeNumbers.capacity();
+  }
+  // The next two pooled objects and the next two free numbers each trade places.
+  void SwapNextTwoTaken()
+  {
+    m_cache.SwapNextTwo();
+    std::swap(m_freeNumbers[m_freeNumbers.size() - 1], m_freeNumbers[m_freeNumbers.size() - 2]);
   }
   void PutBack(CPage* p, int32_t number)
   {

@@ -48,15 +48,10 @@ bool CResumeManager::Save(std::string_view folder, std::string_view name, const 
 
 bool CResumeManager::Load(std::string_view folder, std::string_view name, std::vector<uint8_t>& image, bool compressed)
 {
-  if (IsMemoryName(name)) {
-    auto it = m_slots.find(name);
-    if (it == m_slots.end()) return false;
-    image = it->second;
-    return true;
+  if (!compressed && !IsMemoryName(name)) {
+    std::string path;
+    return FilePath(folder, name, path) && filesystem::ReadWholeFile(path, image);
   }
-  std::string path;
-  if (!FilePath(folder, name, path)) return false;
-  if (!compressed) return filesystem::ReadWholeFile(path, image);
   std::span<const uint8_t> view;
   if (!LoadView(folder, name, view)) return false;
   image.assign(view.begin(), view.end());
