@@ -60,16 +60,22 @@ inline uint64_t KeyWord(size_t n, size_t keyed)
   return Word(reinterpret_cast<const char*>(kKeyBytes) + 8 - keyed, n);
 }
 
+// The name's bytes from i (at most 8) as Word loads them, the first `keyed` bytes of the
+// name (a multiple of 4) taken as if XORed with the key.
+inline uint64_t KeyedWord(std::string_view name, size_t i, size_t keyed)
+{
+  const size_t n = std::min<size_t>(8, name.size() - i);
+  const uint64_t word = Word(name.data() + i, n);
+  return i < keyed ? word ^ KeyWord(n, std::min<size_t>(8, keyed - i)) : word;
+}
+
 // Hashes the name as if its first `keyed` bytes (a multiple of 4) were XORed with the key.
 inline size_t Hash(std::string_view name, size_t keyed)
 {
   constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
   uint64_t h = name.size() * kMul;
   for (size_t i = 0; i < name.size(); i += 8) {
-    const size_t n = std::min<size_t>(8, name.size() - i);
-    uint64_t word = Word(name.data() + i, n);
-    if (i < keyed) word ^= KeyWord(n, std::min<size_t>(8, keyed - i));
-    h = (h ^ word) * kMul;
+    h = (h ^ KeyedWord(name, i, keyed)) * kMul;
     h ^= h >> 29;
   }
   h ^= h >> 32;
@@ -89,12 +95,8 @@ inline bool SameName(std::string_view scrambled, std::string_view plain)
   using namespace scramble_detail;
   if (scrambled.size() != plain.size()) return false;
   const size_t keyed = plain.size() & ~size_t{3};
-  for (size_t i = 0; i < plain.size(); i += 8) {
-    const size_t n = std::min<size_t>(8, plain.size() - i);
-    uint64_t word = Word(plain.data() + i, n);
-    if (i < keyed) word ^= KeyWord(n, std::min<size_t>(8, keyed - i));
-    if (word != Word(scrambled.data() + i, n)) return false;
-  }
+  for (size_t i = 0; i < plain.size(); i += 8)
+    if (KeyedWord(plain, i, keyed) != KeyedWord(scrambled, i, 0)) return false;
   return true;
 }
 
