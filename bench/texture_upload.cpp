@@ -11,8 +11,15 @@
 // state of create / release cycles (a game loading pictures), where each texture takes the
 // storage the one before gave back. The bare glTexImage2D rows allocate every time; the
 // glTexSubImage2D row uploads into one kept texture, the raw side of the steady state.
+//
+// Every GL row counts the minor page faults per iteration ("faults"): after the first few
+// textures both sides take their storage from memory the heap already holds, so neither
+// pays for first touches in the timed loop. The driver zero-fills every new storage and then
+// copies into it; two CPU-only rows do that same work for a whole chain and for one level,
+// with no GL, to show what the chain's extra bytes cost on this machine's caches alone.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +30,7 @@
 #include "bench/ratio_reporter.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/graphengined3d11/mip_chain.h"
 #include "graphics/graphengined3d11/texture.h"
 #include "graphics/surfacefactory/surface.h"
 #include "platform/gpu/gl_calls.h"
@@ -53,17 +61,41 @@ Setup& S()
   return s;
 }
 
+// Minor page faults per iteration of the timed loop, as the counter "faults".
+class PageFaults {
+public:
+  explicit PageFaults(benchmark::State& state) : m_state(state), m_start(Count()) {}
+  ~PageFaults()
+  {
+    m_state.counters["faults"] =
+        static_cast<double>(Count() - m_start) / static_cast<double>(std::max<int64_t>(1, m_state.iterations()));
+  }
+
+private:
+  static int64_t Count()
+  {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  }
+  benchmark::State& m_state;
+  int64_t m_start;
+};
+
 // `reuse` false empties the pool after each texture, so the next one allocates.
 void CreateTexture(benchmark::State& state, bool mipmap, bool reuse)
 {
   graphengined3d11::CTexture texture(&S().device);
   auto& pool = S().device.TexturePool();
   pool.Clear();
-  for (auto _ : state) {
-    if (!texture.Create(S().surface, mipmap)) state.SkipWithError("texture creation failed");
-    platform::gpu::Finish();
-    texture.Destroy();
-    if (!reuse) pool.Clear();
+  {
+    PageFaults faults(state);
+    for (auto _ : state) {
+      if (!texture.Create(S().surface, mipmap)) state.SkipWithError("texture creation failed");
+      platform::gpu::Finish();
+      texture.Destroy();
+      if (!reuse) pool.Clear();
+    }
   }
   pool.Clear();
   state.SetBytesProcessed(state.iterations() * kBytes);
@@ -81,6 +113,7 @@ void BareUpload(benchmark::State& state)
 {
   S();
   platform::gpu::TextureLevel level{kW, kH, S().surface->GetPitch(), S().surface->GetPixelAddress(0, 0)};
+  PageFaults faults(state);
   for (auto _ : state) {
     uint32_t t = platform::gpu::CreateTexture(&level, 1);
     if (!t) state.SkipWithError("upload failed");
@@ -94,6 +127,7 @@ void BareUpload(benchmark::State& state)
 void BareTexImage(benchmark::State& state)
 {
   S();
+  PageFaults faults(state);
   for (auto _ : state) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -119,6 +153,7 @@ void BareSubImage(benchmark::State& state)
   glBindTexture(GL_TEXTURE_2D, t);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  PageFaults faults(state);
   for (auto _ : state) {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -150,6 +185,7 @@ uint32_t UploadWithGlMips()
 void GlMipmaps(benchmark::State& state)
 {
   S();
+  PageFaults faults(state);
   for (auto _ : state) {
     uint32_t t = UploadWithGlMips();
     if (!t) state.SkipWithError("upload failed");
@@ -203,17 +239,45 @@ void Memcpy(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// The driver's work for a new storage, on the CPU alone: zero-fill the storage of `levels`
+// levels, then copy the picture into level 0 and the smaller levels' bytes after it, each in
+// one memcpy. One storage is reused, as the heap reuses the driver's.
+void ZeroFillAndCopy(benchmark::State& state, int levels)
+{
+  size_t total = 0;
+  for (int i = 0; i < levels; ++i) total += size_t(kW >> i) * size_t(kH >> i) * 4;
+  std::vector<uint8_t> storage(total), smaller(total - size_t(kBytes), 1);
+  const uint8_t* picture = S().surface->GetPixelAddress(0, 0);
+  for (auto _ : state) {
+    std::memset(storage.data(), 0, storage.size());
+    benchmark::ClobberMemory();
+    std::memcpy(storage.data(), picture, size_t(kBytes));
+    if (!smaller.empty()) std::memcpy(storage.data() + kBytes, smaller.data(), smaller.size());
+    benchmark::DoNotOptimize(storage.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+void ZeroFillAndCopyChain(benchmark::State& state)
+{
+  ZeroFillAndCopy(state, graphengined3d11::MipLevelCount(kW, kH, true));
+}
+
+void ZeroFillAndCopyLevel(benchmark::State& state) { ZeroFillAndCopy(state, 1); }
+
 }  // namespace
 
-BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(ZeroFillAndCopyChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 int main(int argc, char** argv)
 {
@@ -237,6 +301,10 @@ int main(int argc, char** argv)
   std::printf("Steady state against glTexSubImage2D into one kept texture (no allocation on either side):\n");
   reporter.PrintMinMedianRatio("steady state, no mips", "TextureNoMipsReused", "BareSubImage");
   reporter.PrintMinMedianRatio("steady state, mips", "TextureMipsReused", "BareSubImage");
+  std::printf(
+      "The driver's zero-fill and copy alone, on the CPU (the whole chain / one level: the driver's\n"
+      "own share of a first creation with mips against glTexImage2D, on this machine's caches):\n");
+  reporter.PrintMinMedianRatio("zero-fill and copy", "ZeroFillAndCopyChain", "ZeroFillAndCopyLevel");
   CompareMipChains();
   benchmark::Shutdown();
   return 0;

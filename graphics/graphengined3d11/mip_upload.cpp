@@ -22,8 +22,36 @@ std::vector<uint8_t>& MipScratch()
 }
 
 // A band's source rows, the driver's copy of them and the rows filtered from them stay
-// within a core's second-level cache.
+// within a core's second-level cache. The smaller levels gather the rows of several bands
+// before going up, about as many bytes per upload as a level-0 band.
 constexpr int kBandBytes = 192 << 10;
+
+// The rows of one smaller level filtered since its last upload.
+struct PendingRows {
+  uint8_t* rows = nullptr;
+  int width = 0;
+  int capacity = 0;  // rows the scratch holds, whole bands' worth
+  int count = 0;
+  int firstY = 0;  // the level's row the first pending row goes to
+};
+
+// Capacity in rows for a level whose bands give `unit` rows of `rowBytes` each: at least
+// one band's rows, at most the whole level.
+int GatherRows(int unit, int rowBytes, int levelHeight)
+{
+  const int bands = std::max(1, kBandBytes / std::max(1, rowBytes * unit));
+  const int wholeLevel = (levelHeight + unit - 1) / unit;
+  return std::min(bands, wholeLevel) * unit;
+}
+
+bool Flush(const gpu::TextureStorage& storage, int level, PendingRows& p)
+{
+  if (!p.count) return true;
+  const bool ok = gpu::UploadTextureRows(storage, level, p.firstY, {p.width, p.count, p.width * 4, p.rows});
+  p.firstY += p.count;
+  p.count = 0;
+  return ok;
+}
 
 }  // namespace
 
@@ -37,19 +65,26 @@ bool UploadWithMips(const gpu::TextureStorage& storage, const uint8_t* bytes, in
 {
   const int width = storage.width, height = storage.height, levels = storage.levels;
   if (!storage.id || levels < 1 || levels > 31) return false;
-  // Level 0 goes up in bands, and each band is filtered down the chain and uploaded level by
-  // level while it is still in the cache. A band's smaller levels need only a band's worth of
-  // scratch, reused from band to band, so they never leave the cache either.
+  // Level 0 goes up in bands, and each band is filtered down the chain while it is still in
+  // the cache. The smaller levels' rows wait in scratch reused from texture to texture and
+  // go up a few bands at a time, so the driver is called far fewer times than once per
+  // band and level, and what it copies was written moments before.
   const int band = levels > 1 ? MipBandRows(pitch, levels) : height;
+  std::vector<PendingRows> pending(static_cast<size_t>(levels));
   size_t total = 0;
-  for (int i = 1; i < levels; ++i) total += static_cast<size_t>(width >> i) * static_cast<size_t>(band >> i) * 4;
+  for (int i = 1; i < levels; ++i) {
+    PendingRows& p = pending[static_cast<size_t>(i)];
+    p.width = width >> i;
+    p.capacity = GatherRows(band >> i, p.width * 4, height >> i);
+    total += static_cast<size_t>(p.capacity) * static_cast<size_t>(p.width) * 4;
+  }
   std::vector<uint8_t>& scratch = MipScratch();
   if (scratch.size() < total) scratch.resize(total);
-  std::vector<uint8_t*> rowsAt(static_cast<size_t>(levels));
   uint8_t* at = scratch.data();
   for (int i = 1; i < levels; ++i) {
-    rowsAt[static_cast<size_t>(i)] = at;
-    at += static_cast<size_t>(width >> i) * static_cast<size_t>(band >> i) * 4;
+    PendingRows& p = pending[static_cast<size_t>(i)];
+    p.rows = at;
+    at += static_cast<size_t>(p.capacity) * static_cast<size_t>(p.width) * 4;
   }
   bool ok = true;
   for (int y = 0; y < height && ok; y += band) {
@@ -57,12 +92,16 @@ bool UploadWithMips(const gpu::TextureStorage& storage, const uint8_t* bytes, in
     gpu::TextureLevel from{width, rows, pitch, bytes + static_cast<ptrdiff_t>(y) * pitch};
     ok = gpu::UploadTextureRows(storage, 0, y, from);
     for (int i = 1; i < levels && ok; ++i) {
-      const gpu::TextureLevel to{width >> i, rows >> i, (width >> i) * 4, rowsAt[static_cast<size_t>(i)]};
-      BoxFilterLevel(from.bytes, from.pitch, rowsAt[static_cast<size_t>(i)], to.pitch, to.width, to.height);
-      ok = gpu::UploadTextureRows(storage, i, y >> i, to);
-      from = to;
+      PendingRows& p = pending[static_cast<size_t>(i)];
+      const int levelRows = rows >> i;
+      if (p.count + levelRows > p.capacity) ok = Flush(storage, i, p);
+      uint8_t* dst = p.rows + static_cast<size_t>(p.count) * static_cast<size_t>(p.width) * 4;
+      BoxFilterLevel(from.bytes, from.pitch, dst, p.width * 4, p.width, levelRows);
+      p.count += levelRows;
+      from = {p.width, levelRows, p.width * 4, dst};
     }
   }
+  for (int i = 1; i < levels && ok; ++i) ok = Flush(storage, i, pending[static_cast<size_t>(i)]);
   ok = gpu::FinishTexture() && ok;
   if (scratch.capacity() > kKeptScratch) std::vector<uint8_t>().swap(scratch);
   return ok;

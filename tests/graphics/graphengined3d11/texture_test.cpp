@@ -238,19 +238,27 @@ TEST_F(TextureTest, MipLevelsAreBoxFilteredAndDebugColoursMarkThem)
   EXPECT_EQ(px->GetPixelAddress(3, 5)[3], picture->GetPixelAddress(3, 5)[3]);
 }
 
-// A picture large enough to go up in several bands, the last one short: every level reads
+// A picture large enough to go up in several bands, the last one short, and with smaller
+// levels whose gathered rows go up partly mid-way and partly at the end: every level reads
 // back as the level-by-level box filter.
 TEST_F(TextureTest, BandedUploadGivesEveryLevelOfTheChain)
 {
+  namespace gpu = platform::gpu;
   const int w = 640, h = 480, levels = 6;
   auto picture = NewSurface(w, h);
   FillPattern(picture.Get(), 7);
   const int band = graphengined3d11::MipBandRows(picture->GetPitch(), levels);
   ASSERT_LT(band, h);
   ASSERT_NE(h % band, 0);
+  const int bands = (h + band - 1) / band;
   CTexture texture(&m_device);
+  gpu::ResetCallCounts();
   ASSERT_TRUE(texture.Create(picture.Get(), true));
   ASSERT_EQ(texture.GetLevelCount(), levels);
+  // More than one upload per level past the bands, fewer than one per band and level.
+  const uint64_t uploads = gpu::CallCount(gpu::Call::UploadTexture);
+  EXPECT_GT(uploads, uint64_t(bands + levels - 1));
+  EXPECT_LT(uploads, uint64_t(bands * levels));
   ExpectChain(texture, picture.Get(), "banded");
 }
 
