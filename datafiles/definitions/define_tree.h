@@ -10,6 +10,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/define_arena.h"
+#include "datafiles/definitions/define_path.h"
 #include "datafiles/definitions/name_index.h"
 #include "datafiles/definitions/scramble.h"
 
@@ -50,6 +51,7 @@ public:
   CDefineDataTree* AddChild(std::string_view name);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
+  CDefineDataTree* FindChild(const PathPart& part) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
   void ClearChildren();
