@@ -85,7 +85,7 @@ private:
 
   // What a look-up reads comes first: the name, the children and the definition.
   CArenaText m_name;  // scrambled
-  // The hash of each child's scrambled name beside the child, so that a scan of a short
+  // The hash of each child's name (HashPlain) beside the child, so that a scan of a short
   // list touches only the child it finds.
   struct ChildEntry {
     size_t hash;
