@@ -170,38 +170,52 @@ const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
   return m_listing;
 }
 
-CDefineData* CDefineDataFactory::FindTopLevel(std::string_view name) const
+CDefineData* CDefineDataFactory::FindTopLevel(const PathPart& name) const
 {
-  if (name.find('"') != std::string_view::npos) {
-    const CLookupKey key(name);
+  if (name.quoted) {
+    const CLookupKey key(name.raw);
     return m_index.Find(key.View());
   }
-  return m_index.FindBy(HashPlain(name), [name](std::string_view stored) { return SameName(stored, name); });
+  const std::string_view plain = name.raw;
+  return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
+}
+
+CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
+{
+  // A '.' in the first part can only come from quotes (or a two-byte character) and never
+  // names a top-level tree.
+  CDefineData* top = part.raw.find('.') == std::string_view::npos ? FindTopLevel(part) : nullptr;
+  return top && top->GetType() == kTypeTree ? top->GetOrCreateTree() : nullptr;
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
 {
-  if (name.find('.') == std::string_view::npos) return FindTopLevel(name);
-  CDefineDataTree* node = FindTree(name);
-  return node ? node->GetDefine() : nullptr;
+  // A name without '.' is a top-level definition of any type; otherwise the first part
+  // names a top-level tree and the rest its nodes, walked in place.
+  if (name.empty()) return FindTopLevel(PathPart{name, false, HashPlain(name)});
+  CDefineData* top = nullptr;
+  CDefineDataTree* node = nullptr;
+  const bool complete = ForEachPathPart(name, [&](const PathPart& part) {
+    if (!node) {
+      if (part.raw.size() == name.size() && name.find('.') == std::string_view::npos) {
+        top = FindTopLevel(part);
+        return false;
+      }
+      node = TreeOf(part);
+    } else {
+      node = node->FindChild(part);
+    }
+    return node != nullptr;
+  });
+  if (top) return top;
+  return complete && node ? node->GetDefine() : nullptr;
 }
 
 CDefineDataTree* CDefineDataFactory::FindTree(std::string_view path)
 {
-  // Walked in place: the first part names a top-level tree, the rest its nodes.
   CDefineDataTree* node = nullptr;
-  bool first = true;
-  const bool complete = ForEachRawPathPart(path, [&](std::string_view part) {
-    if (first) {
-      first = false;
-      // A '.' in the first part can only come from quotes and never names a top-level
-      // definition.
-      CDefineData* top = part.find('.') == std::string_view::npos ? FindTopLevel(part) : nullptr;
-      if (!top || top->GetType() != kTypeTree) return false;
-      node = top->GetOrCreateTree();
-      return true;
-    }
-    node = node->FindChild(part);
+  const bool complete = ForEachPathPart(path, [&](const PathPart& part) {
+    node = node ? node->FindChild(part) : TreeOf(part);
     return node != nullptr;
   });
   return complete ? node : nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/definitions/define_arena.h"
+#include "datafiles/definitions/define_path.h"
 #include "datafiles/definitions/define_table.h"
 #include "datafiles/definitions/define_tree.h"
 #include "datafiles/definitions/name_index.h"
@@ -134,7 +135,9 @@ public:
   bool GetValueName(int index, std::string& out) const;
 
 private:
-  CDefineData* FindTopLevel(std::string_view name) const;
+  CDefineData* FindTopLevel(const PathPart& name) const;
+  // The tree of the top-level definition a path's first part names; null when none.
+  CDefineDataTree* TreeOf(const PathPart& part) const;
   // Keeps the definition unless one of its name is there; null then.
   CDefineData* Add(OwnPtr<CDefineData> define);
   const CDefineData* NthDefine(bool trees, int index) const;

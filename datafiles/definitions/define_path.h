@@ -9,25 +9,36 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/definitions/scramble.h"
 #include "platform/text/encoding.h"
 
 namespace exfile {
+
+namespace path_detail {
+
+// The high bit of each byte of the word that is '.', '"' or 0x80 and above, and maybe of
+// some bytes after the first such one: a borrow can only mark bytes after a true match, so
+// the lowest marked byte is always a real one.
+inline uint64_t SpecialBytes(uint64_t word)
+{
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t dot = word ^ (kOnes * '.');
+  const uint64_t quote = word ^ (kOnes * '"');
+  return (((dot - kOnes) & ~dot) | ((quote - kOnes) & ~quote) | word) & kHigh;
+}
+
+}  // namespace path_detail
 
 // The first index from `i` on that holds '.', '"' or a byte of 0x80 or above (the end when
 // none): runs of other bytes are passed over eight at a time.
 inline size_t SkipPlainPathBytes(std::string_view path, size_t i)
 {
   if constexpr (std::endian::native != std::endian::little) return i;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
   for (; i + 8 <= path.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, path.data() + i, 8);
-    const uint64_t dot = word ^ (kOnes * '.');
-    const uint64_t quote = word ^ (kOnes * '"');
-    // A zero byte in dot or quote marks a match; a borrow can only mark bytes after a true
-    // match, so the lowest marked byte is always a real one.
-    const uint64_t marked = (((dot - kOnes) & ~dot) | ((quote - kOnes) & ~quote) | word) & kHigh;
+    const uint64_t marked = path_detail::SpecialBytes(word);
     if (marked) return i + static_cast<size_t>(std::countr_zero(marked)) / 8;
   }
   return i;
@@ -62,6 +73,58 @@ bool ForEachRawPathPart(std::string_view path, Visit&& visit)
     }
   }
   return start >= n || visit(path.substr(start));
+}
+
+// One part of a dotted path as a look-up takes it: the bytes as written and, for a part
+// without quotes, the hash of its name (HashPlain).
+struct PathPart {
+  std::string_view raw;
+  bool quoted;
+  size_t hash;  // meaningful when not quoted
+};
+
+// The parts ForEachRawPathPart gives, each with its hash. A path of plain bytes and dots is
+// split and hashed in one pass, eight bytes at a time; from the part holding a quote or a
+// byte of 0x80 and above on, the careful walk takes over.
+template <class Visit>
+bool ForEachPathPart(std::string_view path, Visit&& visit)
+{
+  using namespace scramble_detail;
+  const auto careful = [&visit](std::string_view rest) {
+    return ForEachRawPathPart(rest, [&visit](std::string_view part) {
+      const bool quoted = part.find('"') != std::string_view::npos;
+      return visit(PathPart{part, quoted, quoted ? 0 : HashPlain(part)});
+    });
+  };
+  if constexpr (std::endian::native != std::endian::little) return careful(path);
+  const size_t n = path.size();
+  // Short paths are read from a zero-padded copy, so that every load is a whole word.
+  char padded[16] = {};
+  const char* bytes = path.data();
+  if (n < 8) {
+    if (n > 0) std::memcpy(padded, path.data(), n);
+    bytes = padded;
+  }
+  size_t start = 0, i = 0;
+  uint64_t h = kSeed;
+  while (i < n) {
+    // The last bytes of a long path come in the low end of the word that ends the path,
+    // zeros above: no byte past the path is read.
+    const uint64_t word = i + 8 <= n || n < 8 ? Load64(bytes + i) : Load64(bytes + n - 8) >> (8 * (8 - (n - i)));
+    const uint64_t marked = path_detail::SpecialBytes(word);
+    if (!marked) {
+      h = Mix(h, word);
+      i += 8;
+      continue;
+    }
+    const size_t k = static_cast<size_t>(std::countr_zero(marked)) / 8;
+    if (bytes[i + k] != '.') return careful(path.substr(start));
+    if (k > 0) h = Mix(h, word & ((uint64_t{1} << (8 * k)) - 1));
+    if (!visit(PathPart{path.substr(start, i + k - start), false, Finish(h, i + k - start)})) return false;
+    start = i = i + k + 1;
+    h = kSeed;
+  }
+  return start >= n || visit(PathPart{path.substr(start), false, Finish(h, n - start)});
 }
 
 // The parts of a path, each already unquoted. An empty part between two dots counts; a

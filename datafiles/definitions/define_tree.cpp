@@ -58,21 +58,35 @@ void CDefineDataTree::RebuildIndex()
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
+  const bool quoted = name.find('"') != std::string_view::npos;
+  return FindChild(PathPart{name, quoted, quoted ? 0 : HashPlain(name)});
+}
+
+CDefineDataTree* CDefineDataTree::FindChild(const PathPart& part) const
+{
   // Quoted names are unquoted into a scrambled copy; the rest are matched as given.
-  if (name.find('"') != std::string_view::npos) {
-    const CLookupKey key(name);
+  if (part.quoted) {
+    const CLookupKey key(part.raw);
     const std::string_view scrambled = key.View();
     return Find(HashScrambled(scrambled), [scrambled](std::string_view stored) { return stored == scrambled; });
   }
-  return Find(HashPlain(name), [name](std::string_view stored) { return SameName(stored, name); });
+  const std::string_view name = part.raw;
+  return Find(part.hash, [name](std::string_view stored) { return SameName(stored, name); });
 }
 
 template <class Same>
 CDefineDataTree* CDefineDataTree::Find(size_t hash, const Same& same) const
 {
-  if (m_children.size() > kIndexFrom) return m_index->FindBy(hash, same);
-  for (const ChildEntry& entry : m_children)
-    if (entry.hash == hash && same(entry.node->m_name.View())) return entry.node.get();
+  const size_t count = m_children.size();
+  if (count > kIndexFrom) return m_index->FindBy(hash, same);
+  // The last child of the hash wins the pass, the first one found is taken: the pass picks
+  // without a branch per child, whose outcome no predictor could guess.
+  size_t found = count;
+  for (size_t i = count; i-- > 0;) found = m_children[i].hash == hash ? i : found;
+  if (found == count) return nullptr;
+  if (same(m_children[found].node->m_name.View())) return m_children[found].node.get();
+  for (size_t i = found + 1; i < count; ++i)
+    if (m_children[i].hash == hash && same(m_children[i].node->m_name.View())) return m_children[i].node.get();
   return nullptr;
 }
 
@@ -124,7 +138,7 @@ CDefineDataTree* CDefineDataTree::FindPath(std::string_view path)
 {
   CDefineDataTree* node = this;
   bool any = false;
-  const bool complete = ForEachRawPathPart(path, [&](std::string_view part) {
+  const bool complete = ForEachPathPart(path, [&](const PathPart& part) {
     any = true;
     node = node->FindChild(part);
     return node != nullptr;

@@ -10,6 +10,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/define_arena.h"
+#include "datafiles/definitions/define_path.h"
 #include "datafiles/definitions/name_index.h"
 #include "datafiles/definitions/scramble.h"
 
@@ -50,6 +51,7 @@ public:
   CDefineDataTree* AddChild(std::string_view name);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
+  CDefineDataTree* FindChild(const PathPart& part) const;
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
   void ClearChildren();
@@ -83,7 +85,7 @@ private:
 
   // What a look-up reads comes first: the name, the children and the definition.
   CArenaText m_name;  // scrambled
-  // The hash of each child's scrambled name beside the child, so that a scan of a short
+  // The hash of each child's name (HashPlain) beside the child, so that a scan of a short
   // list touches only the child it finds.
   struct ChildEntry {
     size_t hash;

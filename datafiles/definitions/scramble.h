@@ -24,79 +24,83 @@ float ScrambleFloat(float value);
 std::string ScrambleString(std::string_view text);
 void ScrambleInPlace(char* text, size_t size);
 
-// A hash of a name's scrambled bytes that can be had from either form: HashScrambled reads
-// the stored bytes, HashPlain the plain name, scrambling each word on the way. Look-ups by a
-// plain name thus need no scrambled copy of it.
+// A hash of a name's plain bytes that can be had from either form: HashPlain reads the
+// plain name, HashScrambled the stored bytes, unscrambling each chunk on the way. The name is
+// taken in chunks of eight bytes from its start, the last one padded with zeros, so that a
+// path walk can hash a part in the same pass that looks for its end.
 namespace scramble_detail {
 
-inline uint32_t Load32(const char* at)
+inline uint64_t Load64(const char* at)
 {
-  uint32_t word;
-  std::memcpy(&word, at, 4);
+  uint64_t word;
+  std::memcpy(&word, at, 8);
   return word;
 }
 
-// The n (0-8) bytes at `at` as one word, every byte landing in some bits: two overlapping
-// loads for 4-7 bytes, three single bytes below. Equal words mean equal bytes, and a byte
-// XORed before loading is the word XORed with the same load of the key bytes.
-inline uint64_t Word(const char* at, size_t n)
+// The n bytes (1-8) at i of a name of `size` bytes, in the low bytes of a word with zeros
+// above; only bytes of the name are read.
+inline uint64_t Chunk(const char* name, size_t size, size_t i)
 {
-  if (n >= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    return word;
-  }
-  if (n >= 4) return Load32(at) | uint64_t{Load32(at + n - 4)} << 32;
-  if (n == 0) return 0;
-  const auto byte = [at](size_t i) { return uint64_t{static_cast<unsigned char>(at[i])}; };
-  return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+  const size_t n = std::min<size_t>(8, size - i);
+  if (n == 8) return Load64(name + i);
+  if (size >= 8) return Load64(name + size - 8) >> (8 * (8 - n));
+  uint64_t word = 0;
+  std::memcpy(&word, name + i, n);
+  return word;
 }
 
-// The key as Word would load it over n bytes of which the first `keyed` are scrambled.
-inline uint64_t KeyWord(size_t n, size_t keyed)
+// The key as it lies over the chunk at i when the first `keyed` bytes are scrambled.
+inline uint64_t KeyChunk(size_t i, size_t keyed)
 {
   static constexpr unsigned char kKeyBytes[16] = {kValueKeyByte, kValueKeyByte, kValueKeyByte, kValueKeyByte,
                                                   kValueKeyByte, kValueKeyByte, kValueKeyByte, kValueKeyByte};
-  return Word(reinterpret_cast<const char*>(kKeyBytes) + 8 - keyed, n);
+  const size_t count = i < keyed ? std::min<size_t>(8, keyed - i) : 0;
+  return Load64(reinterpret_cast<const char*>(kKeyBytes) + 8 - count);
 }
 
-// The name's bytes from i (at most 8) as Word loads them, the first `keyed` bytes of the
-// name (a multiple of 4) taken as if XORed with the key.
-inline uint64_t KeyedWord(std::string_view name, size_t i, size_t keyed)
+// The running hash: Mix once per chunk, then Finish with the name's size.
+inline uint64_t Mix(uint64_t h, uint64_t chunk)
 {
-  const size_t n = std::min<size_t>(8, name.size() - i);
-  const uint64_t word = Word(name.data() + i, n);
-  return i < keyed ? word ^ KeyWord(n, std::min<size_t>(8, keyed - i)) : word;
+  h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
 }
 
-// Hashes the name as if its first `keyed` bytes (a multiple of 4) were XORed with the key.
-inline size_t Hash(std::string_view name, size_t keyed)
+inline size_t Finish(uint64_t h, size_t size)
 {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = name.size() * kMul;
-  for (size_t i = 0; i < name.size(); i += 8) {
-    h = (h ^ KeyedWord(name, i, keyed)) * kMul;
-    h ^= h >> 29;
-  }
+  h ^= size * 0xC2B2AE3D27D4EB4Full;
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;
   h ^= h >> 32;
   return static_cast<size_t>(h);
 }
 
+inline constexpr uint64_t kSeed = 0x243F6A8885A308D3ull;
+
+// Hashes the name's plain bytes, its first `keyed` bytes (a multiple of 4) stored scrambled.
+inline size_t Hash(std::string_view name, size_t keyed)
+{
+  uint64_t h = kSeed;
+  for (size_t i = 0; i < name.size(); i += 8) h = Mix(h, Chunk(name.data(), name.size(), i) ^ KeyChunk(i, keyed));
+  return Finish(h, name.size());
+}
+
 }  // namespace scramble_detail
 
-inline size_t HashScrambled(std::string_view scrambled) { return scramble_detail::Hash(scrambled, 0); }
-inline size_t HashPlain(std::string_view plain) { return scramble_detail::Hash(plain, plain.size() & ~size_t{3}); }
+inline size_t HashPlain(std::string_view plain) { return scramble_detail::Hash(plain, 0); }
+inline size_t HashScrambled(std::string_view scrambled)
+{
+  return scramble_detail::Hash(scrambled, scrambled.size() & ~size_t{3});
+}
 
 // Whether stored scrambled bytes are the scrambled form of a plain name.
 inline bool SameName(std::string_view scrambled, std::string_view plain)
 {
   using namespace scramble_detail;
-  if (scrambled.size() != plain.size()) return false;
-  const size_t keyed = plain.size() & ~size_t{3};
-  for (size_t i = 0; i < plain.size(); i += 8)
-    if (KeyedWord(plain, i, keyed) != KeyedWord(scrambled, i, 0)) return false;
+  const size_t size = plain.size();
+  if (scrambled.size() != size) return false;
+  const size_t keyed = size & ~size_t{3};
+  for (size_t i = 0; i < size; i += 8)
+    if ((Chunk(plain.data(), size, i) ^ Chunk(scrambled.data(), size, i)) != KeyChunk(i, keyed)) return false;
   return true;
 }
 

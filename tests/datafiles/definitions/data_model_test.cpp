@@ -55,8 +55,33 @@ TEST(DefinitionPath, SplitsAsTheTableSays)
       {"abcdefg\xE0.bcdefghij.k", {"abcdefg\xE0.bcdefghij", "k"}},
       {"abcdefgh\x95\x2Eijklmnop.x", {"abcdefgh\x95\x2Eijklmnop", "x"}},
       {"abcdefgh\xA0.ijklmnop", {"abcdefgh\xA0", "ijklmnop"}},  // not a lead byte
+      // Parts ending before, on and after a chunk edge; empty and trailing parts of a long
+      // path; a quote after plain parts.
+      {"abcdefg.abcdefgh.abcdefghi.x", {"abcdefg", "abcdefgh", "abcdefghi", "x"}},
+      {"abcdefghijklmnop..abcdefghijklmnopq.", {"abcdefghijklmnop", "", "abcdefghijklmnopq"}},
+      {"abcdefghij.klm.\"n.o\".p", {"abcdefghij", "klm", "n.o", "p"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitDefinePath(c.path), c.parts) << c.path;
+
+  // A look-up's walk gives the same parts as written, each plain one with the hash its
+  // stored (scrambled) name has.
+  for (const Case& c : cases) {
+    std::vector<std::string> raw, walked;
+    ForEachRawPathPart(c.path, [&raw](std::string_view part) {
+      raw.emplace_back(part);
+      return true;
+    });
+    ForEachPathPart(c.path, [&](const PathPart& part) {
+      walked.emplace_back(part.raw);
+      EXPECT_EQ(part.quoted, part.raw.find('"') != std::string_view::npos) << c.path;
+      if (!part.quoted) {
+        EXPECT_EQ(part.hash, HashPlain(part.raw)) << c.path << " / " << part.raw;
+        EXPECT_EQ(part.hash, HashScrambled(ScrambleString(part.raw))) << c.path << " / " << part.raw;
+      }
+      return true;
+    });
+    EXPECT_EQ(walked, raw) << c.path;
+  }
   EXPECT_EQ(UnquoteName("\"x\"\\\"y"), "x\\\"y");
 }
 
