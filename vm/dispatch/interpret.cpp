@@ -123,6 +123,14 @@ inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 
 }  // namespace
 
+void CHelvoVM::IndexSteps()
+{
+  const size_t size = size_t(m_codeEnd - m_codeStart);
+  m_steps.assign(size + 1, 0);
+  const size_t inlineSpan = size > size_t(kLongestStep) ? size - size_t(kLongestStep) : 0;
+  for (size_t at = 0; at < inlineSpan; ++at) m_steps[at] = kInlineIndex[Code16(m_codeStart + at)];
+}
+
 template <CHelvoVM::RunMode kMode>
 void CHelvoVM::Interpret()
 {
@@ -137,7 +145,10 @@ void CHelvoVM::Interpret()
   const uint8_t* const start = m_codeStart;
   const uint8_t* const end = m_codeEnd;
   const size_t size = size_t(end - start);
-  const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
+  [[maybe_unused]] const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
+  // The step table moved onto code addresses: the entry of the instruction at ip is at
+  // stepBias + ip.
+  const uintptr_t stepBias = uintptr_t(m_steps.data()) - uintptr_t(start);
   const uint8_t* ip;
   int32_t* cells;
   int32_t* sp;    // one past the top cell
@@ -230,13 +241,14 @@ void CHelvoVM::Interpret()
   static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-#define VM_DISPATCH() goto* kLabels[kInlineIndex[op]]
+#define VM_DISPATCH() goto* kLabels[*reinterpret_cast<const uint8_t*>(stepBias + uintptr_t(ip))]
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch
 #endif
 
-  // Fetch: the step bound, the code end, the opcode.
+  // Fetch: the step bound, then the step the table names for the pointer, which needs no
+  // test of the code end: inline forms are only named where their longest step fits.
 #define VM_NEXT()                            \
   do {                                       \
     if (kMode == RunMode::kOne) goto done;   \
@@ -244,8 +256,18 @@ void CHelvoVM::Interpret()
       if (m_stepsLeft == 0) goto outOfSteps; \
       --m_stepsLeft;                         \
     }                                        \
-    if (ip >= inlineEnd) goto nearEnd;       \
-    op = Code16(ip);                         \
+    VM_DISPATCH();                           \
+  } while (0)
+  // The same for a pointer read from the machine, which a handler may have left outside
+  // the code (the table covers the code and its end only).
+#define VM_NEXT_LOADED()                     \
+  do {                                       \
+    if (kMode == RunMode::kOne) goto done;   \
+    if (kCounted && m_stepsLimited) {        \
+      if (m_stepsLeft == 0) goto outOfSteps; \
+      --m_stepsLeft;                         \
+    }                                        \
+    if (size_t(ip - start) > size) goto codeEnd; \
     VM_DISPATCH();                           \
   } while (0)
 
@@ -359,15 +381,16 @@ void CHelvoVM::Interpret()
       if (m_stepsLeft == 0) goto outOfSteps;
       --m_stepsLeft;
     }
-    if (ip >= inlineEnd) goto nearEnd;
-    op = Code16(ip);
+    if (size_t(ip - start) > size) goto codeEnd;
     VM_DISPATCH();
   } else {
-    VM_NEXT();
+    VM_NEXT_LOADED();
   }
 
 #if !BRENVIK_VM_THREADED
 dispatch:
+  if (ip >= inlineEnd) goto do_handler;
+  op = Code16(ip);
   switch (op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)) {
 #endif
 
@@ -505,7 +528,7 @@ dispatch:
       CPage* page = VM_PAGE_AT(sp[-2]);
       if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
       int32_t& slot = page->Data().Slots()[uint32_t(sp[-1])];
-      slot = int32_t(uint32_t(slot) + (op == uint32_t(Opcode::INC) ? 1u : ~0u));
+      slot = int32_t(uint32_t(slot) + (Code16(ip) == kInc ? 1u : ~0u));
       sp -= 2;
       ip += 2;
       VM_NEXT();
@@ -521,7 +544,7 @@ dispatch:
     VM_CASE(JUMPNZ)
     {
       VM_NEED(1);
-      const bool onZero = op == uint32_t(Opcode::JUMPZ);
+      const bool onZero = Code16(ip) == kJumpZ;
       if ((sp[-1] == 0) == onZero) {
         const int32_t target = Word(ip + 2);
         if (uint32_t(target) >= size) goto handler;
@@ -647,11 +670,13 @@ dispatch:
 #if !BRENVIK_VM_THREADED
   default: goto handler;
   }
-#else
-do_handler:
 #endif
 
+  // The last bytes of the code: each instruction through its handler, which tests the end.
+do_handler:
+  if (end - ip < 2) goto codeEnd;
 handler:
+  op = Code16(ip);
   // A frame-end system call ends the run to the next frame before it runs.
   if constexpr (kMode == RunMode::kToFrame) {
     if (op == kCallSys && end - ip >= 6 && Word(ip + 2) == kFrameSystemCall) {
@@ -670,13 +695,7 @@ handled:
   load();
   loadPages();
   if (!goesOn()) return;
-  VM_NEXT();
-
-  // The last bytes of the code: each instruction through its handler, which tests the end.
-nearEnd:
-  if (end - ip < 2) goto codeEnd;
-  op = Code16(ip);
-  goto handler;
+  VM_NEXT_LOADED();
 
 codeEnd:
   store();
@@ -694,6 +713,7 @@ done:
 #undef VM_CASE
 #undef VM_DISPATCH
 #undef VM_NEXT
+#undef VM_NEXT_LOADED
 #undef VM_NEED
 #undef VM_BINARY
 #undef VM_UNARY

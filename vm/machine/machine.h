@@ -287,6 +287,8 @@ private:
   enum class RunMode { kOne, kRun, kToFrame, kNested };
   template <RunMode kMode>
   void Interpret();
+  // Fills m_steps from the code (Prepare's last step).
+  void IndexSteps();
   void CallTrace();
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
@@ -337,6 +339,10 @@ private:
   const uint8_t* m_ip = nullptr;
   const uint8_t* m_codeStart = nullptr;
   const uint8_t* m_codeEnd = nullptr;
+  // Per code offset, up to and with the code end: what the fetch loop runs there, the
+  // instruction's inline form or (0) its handler. An offset too close to the end for the
+  // longest inline step, or the end itself, reads 0.
+  std::vector<uint8_t> m_steps = std::vector<uint8_t>(1, 0);
 
   bool m_mayExecute = false;
   // A debugger steers these from its own thread.

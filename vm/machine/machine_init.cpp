@@ -154,6 +154,7 @@ void CHelvoVM::Prepare(const ProgramView& program)
   m_codeStart = program.code;
   m_codeEnd = program.code + program.codeSize;
   m_ip = m_codeStart;
+  IndexSteps();
   m_mayExecute = true;
   if (m_debugMode) m_profiler->Init(program);
 }
