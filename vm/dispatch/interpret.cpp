@@ -3,6 +3,7 @@
 // success case (short code, too few cells, a full stack, a bad page, slot or jump target)
 // hands the instruction, from its unchanged start, to the table's handler, so every error
 // path and text is the handler's.
+#include <cassert>
 #include <cstring>
 
 #include "foundation/common/sjis.h"
@@ -28,10 +29,10 @@ namespace korv43vm {
 namespace {
 
 constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
-// The most bytes an inline step reads from its start: PUSH k, a compare and a conditional
-// jump. Below that many bytes from the code end the loop hands every instruction to its
-// handler, so no inline step tests the end.
-constexpr ptrdiff_t kLongestStep = 14;
+// The most bytes an inline step reads from its start: a page push, PUSH k, REF, PUSH k, a
+// compare and a conditional jump. Below that many bytes from the code end the loop hands
+// every instruction to its handler, so no inline step tests the end.
+constexpr ptrdiff_t kLongestStep = 24;
 static_assert((CIntStack::kCapacity & (CIntStack::kCapacity - 1)) == 0);
 constexpr int32_t kFrameSystemCall = 20;
 
@@ -99,6 +100,25 @@ constexpr std::array<PushThen, kCodeSpan> BuildPushThen()
 }
 
 constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
+
+// a <operator> k for an operator other than kNone.
+inline int32_t ApplyPushThen(PushThen then, int32_t a, int32_t k)
+{
+  switch (then) {
+  case PushThen::kAdd: return arith::Add(a, k);
+  case PushThen::kSub: return arith::Sub(a, k);
+  case PushThen::kMul: return arith::Mul(a, k);
+  case PushThen::kMod: return arith::Mod(a, k);
+  case PushThen::kLt: return arith::Lt(a, k);
+  case PushThen::kGt: return arith::Gt(a, k);
+  case PushThen::kLte: return arith::Lte(a, k);
+  case PushThen::kGte: return arith::Gte(a, k);
+  case PushThen::kNe: return arith::Ne(a, k);
+  case PushThen::kEq: return arith::Eq(a, k);
+  default: VM_UNREACHABLE();
+  }
+  return a;
+}
 
 inline uint16_t Code16(const uint8_t* at)
 {
@@ -174,6 +194,7 @@ void CHelvoVM::Interpret()
   // again. A missing page reads as no slots. A page push needs sp + 1 below its room, which
   // is the stack's room, or the stack's bottom (never met) where the page stack is empty.
   int32_t *localRoom, *structRoom;
+  CPage* localPage;  // page localNo, null for none
   int32_t localNo, structNo, globalNo;
   int32_t *localSlots, *structSlots, *globalSlots;
   uint32_t localCount, structCount, globalCount;
@@ -193,7 +214,7 @@ void CHelvoVM::Interpret()
   // call's error and ends the step.
 #define VM_MAKE_FRAME(page, local, n, call, name, message)                                           \
   int32_t local;                                                                                     \
-  CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, uint32_t((call).cells), local); \
+  CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells), local); \
   if (!page) [[unlikely]] {                                                                          \
     store();                                                                                         \
     local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                \
@@ -208,13 +229,14 @@ void CHelvoVM::Interpret()
     CPage* page = VM_PAGE_AT(number);
     slots = page ? page->Data().Slots() : nullptr;
     count = page ? page->SlotCount() : 0;
+    return page;
   };
   auto loadFrame = [&]() VM_INLINE {
     VM_LOAD_TABLE();
     const bool localOn = m_localPages.Count() != 0;
     localRoom = localOn ? room : cells;
     localNo = localOn ? m_localPages.Top() : -1;
-    pageOf(localNo, localSlots, localCount);
+    localPage = pageOf(localNo, localSlots, localCount);
     const bool structOn = m_structPages.Count() != 0;
     structRoom = structOn ? room : cells;
     structNo = structOn ? m_structPages.Top() : -1;
@@ -343,8 +365,9 @@ void CHelvoVM::Interpret()
 
   // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
   // them as one read or change of slot k, when each instruction would succeed on its own;
-  // only where nothing counts instructions, so a single step stays one instruction. The
-  // caller has found room for two cells.
+  // only where nothing counts instructions, so a single step stays one instruction. A
+  // read followed by PUSH k and an integer operator takes them along, and a compare its
+  // conditional jump. The caller has found room for two cells.
 #define VM_PAGE_PUSH(number, slots, count)                            \
   do {                                                                \
     const int32_t pageNo = (number);                                  \
@@ -353,7 +376,19 @@ void CHelvoVM::Interpret()
       if (uint32_t(k) < (count)) {                                    \
         const uint16_t next = Code16(ip + 8);                         \
         if (next == kRef) {                                           \
-          *sp++ = (slots)[uint32_t(k)];                               \
+          const int32_t value = (slots)[uint32_t(k)];                 \
+          if (Code16(ip + 10) == kPush) {                             \
+            const PushThen then = kPushThen[Code16(ip + 16)];         \
+            if (then != PushThen::kNone) {                            \
+              *sp++ = ApplyPushThen(then, value, Word(ip + 12));      \
+              if (then >= PushThen::kLt) {                            \
+                VM_THEN_BRANCH(18);                                   \
+              }                                                       \
+              ip += 18;                                               \
+              VM_NEXT();                                              \
+            }                                                         \
+          }                                                           \
+          *sp++ = value;                                              \
           ip += 10;                                                   \
           VM_NEXT();                                                  \
         }                                                             \
@@ -403,20 +438,7 @@ dispatch:
       if (kFuses && sp > cells) {
         const PushThen then = kPushThen[Code16(ip + 6)];
         if (then != PushThen::kNone) {
-          int32_t& a = sp[-1];
-          switch (then) {
-          case PushThen::kAdd: a = arith::Add(a, k); break;
-          case PushThen::kSub: a = arith::Sub(a, k); break;
-          case PushThen::kMul: a = arith::Mul(a, k); break;
-          case PushThen::kMod: a = arith::Mod(a, k); break;
-          case PushThen::kLt: a = arith::Lt(a, k); break;
-          case PushThen::kGt: a = arith::Gt(a, k); break;
-          case PushThen::kLte: a = arith::Lte(a, k); break;
-          case PushThen::kGte: a = arith::Gte(a, k); break;
-          case PushThen::kNe: a = arith::Ne(a, k); break;
-          case PushThen::kEq: a = arith::Eq(a, k); break;
-          default: VM_UNREACHABLE();  // kNone was tested above
-          }
+          sp[-1] = ApplyPushThen(then, sp[-1], k);
           if (then >= PushThen::kLt) {
             VM_THEN_BRANCH(8);
           }
@@ -576,6 +598,7 @@ dispatch:
       CopyCells(page->Data().Slots(), sp, call.cells);
       m_localPages.PushKnown(local);
       m_localPage = page;
+      localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
@@ -604,6 +627,7 @@ dispatch:
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
       m_localPages.PushKnown(local);
       m_localPage = page;
+      localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
@@ -632,10 +656,12 @@ dispatch:
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
       const int32_t r = m_returns.TopKnown();
       if (uint32_t(r) >= size) goto handler;
-      const int32_t frame = m_localPages.TopKnown();
-      CPage* const page = VM_PAGE_AT(frame);
+      // The frame is the current local page, which the loop holds.
+      const int32_t frame = localNo;
+      CPage* const page = localPage;
+      assert(frame == m_localPages.Top() && page == VM_PAGE_AT(frame));
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
-      const int32_t below = m_localPages.At(frames - 2);
+      const int32_t below = m_localPages.BelowTopKnown();
       CPage* belowPage = nullptr;  // none for -1, a frame without a page
       if (below != -1) {
         belowPage = VM_PAGE_AT(below);
@@ -660,6 +686,7 @@ dispatch:
         loadFrame();
       } else {
         localNo = below;
+        localPage = belowPage;
         localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
         localCount = belowPage ? belowPage->SlotCount() : 0;
       }

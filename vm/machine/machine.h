@@ -322,10 +322,12 @@ private:
   // page is made and dropped without running anything) with room for the arguments, and
   // an address inside the code. Both are checked once here; a call that fails either has
   // -1 cells, which no stack depth satisfies, so it always goes to the handler.
-  struct PlainCall {
+  // Its size a power of two, so finding a row's count is a shift.
+  struct alignas(32) PlainCall {
     int32_t address = -1;
     int32_t cells = -1;                            // argument cells taken from the stack
     const std::vector<int32_t>* layout = nullptr;  // the slot types, shared by its frames
+    uint32_t slots = 0;                            // the layout's size
   };
   std::vector<PlainCall> m_plainCalls;
 

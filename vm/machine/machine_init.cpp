@@ -145,6 +145,7 @@ void CHelvoVM::Prepare(const ProgramView& program)
       types.reserve(m_functionSlots[i].size());
       for (const SlotDecl& d : m_functionSlots[i]) types.push_back(d.type);
       call.layout = &m_pages.ShareLayout(std::move(types));
+      call.slots = uint32_t(call.layout->size());
     }
   }
   if (program.structs) {
