@@ -78,6 +78,7 @@ constexpr uint16_t kDec = uint16_t(Opcode::DEC);
 constexpr uint16_t kPop = uint16_t(Opcode::POP);
 constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
 constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
+constexpr uint16_t kPushLocalPage = uint16_t(Opcode::PUSH_LOCAL_PAGE);
 
 // What a PUSH k runs with the binary instruction after it, when it runs one inline; a row
 // for every 16-bit code, like the index above.
@@ -100,6 +101,28 @@ constexpr std::array<PushThen, kCodeSpan> BuildPushThen()
 }
 
 constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
+
+// Steps the code table names beyond the single instructions: a read of a local slot
+// (PUSH_LOCAL_PAGE, PUSH k, REF) alone, then with PUSH k and each integer operator after
+// it in the order of PushThen (its name, its operation, whether it compares). Each runs
+// only where its instructions stand at load.
+#define BRENVIK_VM_LOCAL_READS(X) \
+  X(Add, Add, false)              \
+  X(Sub, Sub, false)              \
+  X(Mul, Mul, false)              \
+  X(Mod, Mod, false)              \
+  X(Lt, Lt, true)                 \
+  X(Gt, Gt, true)                 \
+  X(Lte, Lte, true)               \
+  X(Gte, Gte, true)               \
+  X(Ne, Ne, true)                 \
+  X(Eq, Eq, true)
+#define BRENVIK_VM_COUNT_ROW(...) +1
+constexpr int kInlineOpCount = 0 BRENVIK_VM_INLINE_OPS(BRENVIK_VM_COUNT_ROW);
+constexpr int kLocalReadCount = 1 BRENVIK_VM_LOCAL_READS(BRENVIK_VM_COUNT_ROW);
+#undef BRENVIK_VM_COUNT_ROW
+constexpr int kLocalRead = kInlineOpCount + 1;  // the step of a read alone
+static_assert(kLocalRead + kLocalReadCount <= 256 && kLocalReadCount == int(PushThen::kEq) + 1);
 
 // a <operator> k for an operator other than kNone.
 inline int32_t ApplyPushThen(PushThen then, int32_t a, int32_t k)
@@ -148,7 +171,15 @@ void CHelvoVM::IndexSteps()
   const size_t size = size_t(m_codeEnd - m_codeStart);
   m_steps.assign(size + 1, 0);
   const size_t inlineSpan = size > size_t(kLongestStep) ? size - size_t(kLongestStep) : 0;
-  for (size_t at = 0; at < inlineSpan; ++at) m_steps[at] = kInlineIndex[Code16(m_codeStart + at)];
+  for (size_t at = 0; at < inlineSpan; ++at) {
+    const uint8_t* const code = m_codeStart + at;
+    uint8_t step = kInlineIndex[Code16(code)];
+    if (Code16(code) == kPushLocalPage && Code16(code + 2) == kPush && Code16(code + 8) == kRef) {
+      const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
+      step = uint8_t(kLocalRead + int(then));
+    }
+    m_steps[at] = step;
+  }
 }
 
 template <CHelvoVM::RunMode kMode>
@@ -260,7 +291,12 @@ void CHelvoVM::Interpret()
 
 #if BRENVIK_VM_THREADED
 #define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
-  static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
+  // Where instructions are counted, a local read's steps run one by one.
+#define BRENVIK_VM_READ_ADDRESS(then, f, compares) kFuses ? &&read_##then : &&do_PUSH_LOCAL_PAGE,
+  static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)
+                                            kFuses ? &&read_None : &&do_PUSH_LOCAL_PAGE,
+                                        BRENVIK_VM_LOCAL_READS(BRENVIK_VM_READ_ADDRESS)};
+#undef BRENVIK_VM_READ_ADDRESS
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
 #define VM_DISPATCH() goto* kLabels[*reinterpret_cast<const uint8_t*>(stepBias + uintptr_t(ip))]
@@ -697,6 +733,32 @@ dispatch:
 #if !BRENVIK_VM_THREADED
   default: goto handler;
   }
+#else
+    // The local reads the code table names: the page push's inline form with the
+    // instruction tests made at load. Anything else that form would test (room, the slot)
+    // sends the step to it.
+  read_None:
+  {
+    const uint32_t k = uint32_t(Word(ip + 4));
+    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;
+    *sp++ = localSlots[k];
+    ip += 10;
+    VM_NEXT();
+  }
+#define VM_LOCAL_READ_THEN(then, f, compares)                              \
+  read_##then:                                                             \
+  {                                                                        \
+    const uint32_t k = uint32_t(Word(ip + 4));                             \
+    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;   \
+    *sp++ = arith::f(localSlots[k], Word(ip + 12));                        \
+    if (compares) {                                                        \
+      VM_THEN_BRANCH(18);                                                  \
+    }                                                                      \
+    ip += 18;                                                              \
+    VM_NEXT();                                                             \
+  }
+    BRENVIK_VM_LOCAL_READS(VM_LOCAL_READ_THEN)
+#undef VM_LOCAL_READ_THEN
 #endif
 
   // The last bytes of the code: each instruction through its handler, which tests the end.
