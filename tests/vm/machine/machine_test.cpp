@@ -279,6 +279,37 @@ TEST(MachineDispatch, StepLimitQuitsAnEndlessLoop)
   EXPECT_TRUE(run.Shown().empty());
 }
 
+// Where the free-running loop takes several instructions as one step (slot reads with an
+// operator, compares with their jump, page pushes with a slot change, assignments with
+// their POP), a single step still moves past exactly one instruction.
+TEST(MachineDispatch, StepRunsOneInstructionWhereTheLoopRunsSeveral)
+{
+  struct Line {
+    const char* text;
+    int size;
+  };
+  const Line lines[] = {{"PUSH_LOCAL_PAGE", 2}, {"PUSH i", 6}, {"REF", 2},     {"PUSH 2", 6},          {"LT", 2},
+                        {"JUMPZ @end", 6},      {"PUSH_LOCAL_PAGE", 2},        {"PUSH i", 6},          {"REF", 2},
+                        {"PUSH 1", 6},          {"ADD", 2},    {"PUSH 3", 6},  {"SUB", 2},             {"POP", 2},
+                        {"PUSH_LOCAL_PAGE", 2}, {"PUSH i", 6}, {"REF", 2},     {"POP", 2},             {"PUSH_LOCAL_PAGE", 2},
+                        {"PUSH i", 6},          {"INC", 2},    {"PUSH_GLOBAL_PAGE", 2}, {"PUSH g", 6}, {"PUSH 4", 6},
+                        {"ASSIGN", 2},          {"POP", 2}};
+  std::string listing = "global g: int\nfunction main int()\n local i: int\n";
+  for (const Line& line : lines) listing += std::string(" ") + line.text + "\n";
+  listing += "end:\n PUSH 0\n RETURN\nend\n";
+  MachineRunner run;
+  run.SetProgram(listing);
+  ASSERT_TRUE(run.Init());
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    const int32_t before = run.Machine().Offset();
+    run.Machine().Step();
+    ASSERT_EQ(run.Machine().Offset() - before, line.size);
+  }
+  EXPECT_TRUE(run.Shown().empty());
+  EXPECT_EQ(run.Global(0), 4);
+}
+
 TEST(MachineDispatch, FailedInstructionLeavesThePointerAfterItsOperands)
 {
   MachineRunner run;
