@@ -243,18 +243,18 @@ void CHelvoVM::Interpret()
   // A frame for plain call n whose arguments were taken off the stack: a pooled page where
   // one fits, else one made the long way (the table then read again); a failure is the
   // call's error and ends the step.
-#define VM_MAKE_FRAME(page, local, n, call, name, message)                                           \
-  int32_t local;                                                                                     \
+#define VM_MAKE_FRAME(page, local, n, call, name, message)                                                          \
+  int32_t local;                                                                                                    \
   CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells), local); \
-  if (!page) [[unlikely]] {                                                                          \
-    store();                                                                                         \
-    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                \
-    if (local < 0) {                                                                                 \
-      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                \
-      goto handled;                                                                                  \
-    }                                                                                                \
-    VM_LOAD_TABLE();                                                                                 \
-    page = VM_PAGE_AT(local);                                                                        \
+  if (!page) [[unlikely]] {                                                                                         \
+    store();                                                                                                        \
+    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                               \
+    if (local < 0) {                                                                                                \
+      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                               \
+      goto handled;                                                                                                 \
+    }                                                                                                               \
+    VM_LOAD_TABLE();                                                                                                \
+    page = VM_PAGE_AT(local);                                                                                       \
   }
   auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
     CPage* page = VM_PAGE_AT(number);
@@ -293,9 +293,9 @@ void CHelvoVM::Interpret()
 #define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
   // Where instructions are counted, a local read's steps run one by one.
 #define BRENVIK_VM_READ_ADDRESS(then, f, compares) kFuses ? &&read_##then : &&do_PUSH_LOCAL_PAGE,
-  static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)
-                                            kFuses ? &&read_None : &&do_PUSH_LOCAL_PAGE,
-                                        BRENVIK_VM_LOCAL_READS(BRENVIK_VM_READ_ADDRESS)};
+  static const void* const kLabels[] = {
+      &&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) kFuses ? &&read_None : &&do_PUSH_LOCAL_PAGE,
+      BRENVIK_VM_LOCAL_READS(BRENVIK_VM_READ_ADDRESS)};
 #undef BRENVIK_VM_READ_ADDRESS
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
@@ -318,15 +318,15 @@ void CHelvoVM::Interpret()
   } while (0)
   // The same for a pointer read from the machine, which a handler may have left outside
   // the code (the table covers the code and its end only).
-#define VM_NEXT_LOADED()                     \
-  do {                                       \
-    if (kMode == RunMode::kOne) goto done;   \
-    if (kCounted && m_stepsLimited) {        \
-      if (m_stepsLeft == 0) goto outOfSteps; \
-      --m_stepsLeft;                         \
-    }                                        \
+#define VM_NEXT_LOADED()                         \
+  do {                                           \
+    if (kMode == RunMode::kOne) goto done;       \
+    if (kCounted && m_stepsLimited) {            \
+      if (m_stepsLeft == 0) goto outOfSteps;     \
+      --m_stepsLeft;                             \
+    }                                            \
     if (size_t(ip - start) > size) goto codeEnd; \
-    VM_DISPATCH();                           \
+    VM_DISPATCH();                               \
   } while (0)
 
 #define VM_NEED(cells_needed) \
@@ -745,19 +745,19 @@ dispatch:
     ip += 10;
     VM_NEXT();
   }
-#define VM_LOCAL_READ_THEN(then, f, compares)                              \
-  read_##then:                                                             \
-  {                                                                        \
-    const uint32_t k = uint32_t(Word(ip + 4));                             \
-    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;   \
-    *sp++ = arith::f(localSlots[k], Word(ip + 12));                        \
-    if (compares) {                                                        \
-      VM_THEN_BRANCH(18);                                                  \
-    }                                                                      \
-    ip += 18;                                                              \
-    VM_NEXT();                                                             \
+#define VM_LOCAL_READ_THEN(then, f, compares)                            \
+  read_##then:                                                           \
+  {                                                                      \
+    const uint32_t k = uint32_t(Word(ip + 4));                           \
+    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE; \
+    *sp++ = arith::f(localSlots[k], Word(ip + 12));                      \
+    if (compares) {                                                      \
+      VM_THEN_BRANCH(18);                                                \
+    }                                                                    \
+    ip += 18;                                                            \
+    VM_NEXT();                                                           \
   }
-    BRENVIK_VM_LOCAL_READS(VM_LOCAL_READ_THEN)
+  BRENVIK_VM_LOCAL_READS(VM_LOCAL_READ_THEN)
 #undef VM_LOCAL_READ_THEN
 #endif
 

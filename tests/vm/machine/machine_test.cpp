@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <fstream>
+#include <sstream>
 
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/program/byte_writer.h"
@@ -284,27 +285,22 @@ TEST(MachineDispatch, StepLimitQuitsAnEndlessLoop)
 // their POP), a single step still moves past exactly one instruction.
 TEST(MachineDispatch, StepRunsOneInstructionWhereTheLoopRunsSeveral)
 {
-  struct Line {
-    const char* text;
-    int size;
-  };
-  const Line lines[] = {{"PUSH_LOCAL_PAGE", 2}, {"PUSH i", 6}, {"REF", 2},     {"PUSH 2", 6},          {"LT", 2},
-                        {"JUMPZ @end", 6},      {"PUSH_LOCAL_PAGE", 2},        {"PUSH i", 6},          {"REF", 2},
-                        {"PUSH 1", 6},          {"ADD", 2},    {"PUSH 3", 6},  {"SUB", 2},             {"POP", 2},
-                        {"PUSH_LOCAL_PAGE", 2}, {"PUSH i", 6}, {"REF", 2},     {"POP", 2},             {"PUSH_LOCAL_PAGE", 2},
-                        {"PUSH i", 6},          {"INC", 2},    {"PUSH_GLOBAL_PAGE", 2}, {"PUSH g", 6}, {"PUSH 4", 6},
-                        {"ASSIGN", 2},          {"POP", 2}};
-  std::string listing = "global g: int\nfunction main int()\n local i: int\n";
-  for (const Line& line : lines) listing += std::string(" ") + line.text + "\n";
-  listing += "end:\n PUSH 0\n RETURN\nend\n";
+  // One instruction a line; one with an operand is six bytes long, one without two.
+  const std::string body =
+      "PUSH_LOCAL_PAGE\nPUSH i\nREF\nPUSH 2\nLT\nJUMPZ @end\n"
+      "PUSH_LOCAL_PAGE\nPUSH i\nREF\nPUSH 1\nADD\nPUSH 3\nSUB\nPOP\n"
+      "PUSH_LOCAL_PAGE\nPUSH i\nREF\nPOP\n"
+      "PUSH_LOCAL_PAGE\nPUSH i\nINC\n"
+      "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 4\nASSIGN\nPOP\n";
   MachineRunner run;
-  run.SetProgram(listing);
+  run.SetProgram("global g: int\nfunction main int()\n local i: int\n" + body + "end:\n PUSH 0\n RETURN\nend\n");
   ASSERT_TRUE(run.Init());
-  for (const Line& line : lines) {
-    SCOPED_TRACE(line.text);
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) {
+    SCOPED_TRACE(line);
     const int32_t before = run.Machine().Offset();
     run.Machine().Step();
-    ASSERT_EQ(run.Machine().Offset() - before, line.size);
+    ASSERT_EQ(run.Machine().Offset() - before, line.find(' ') != std::string::npos ? 6 : 2);
   }
   EXPECT_TRUE(run.Shown().empty());
   EXPECT_EQ(run.Global(0), 4);
