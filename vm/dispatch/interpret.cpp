@@ -3,6 +3,7 @@
 // success case (short code, too few cells, a full stack, a bad page, slot or jump target)
 // hands the instruction, from its unchanged start, to the table's handler, so every error
 // path and text is the handler's.
+#include <cassert>
 #include <cstring>
 
 #include "foundation/common/sjis.h"
@@ -28,10 +29,10 @@ namespace korv43vm {
 namespace {
 
 constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
-// The most bytes an inline step reads from its start: PUSH k, a compare and a conditional
-// jump. Below that many bytes from the code end the loop hands every instruction to its
-// handler, so no inline step tests the end.
-constexpr ptrdiff_t kLongestStep = 14;
+// The most bytes an inline step reads from its start: a page push, PUSH k, REF, PUSH k, a
+// compare and a conditional jump. Below that many bytes from the code end the loop hands
+// every instruction to its handler, so no inline step tests the end.
+constexpr ptrdiff_t kLongestStep = 24;
 static_assert((CIntStack::kCapacity & (CIntStack::kCapacity - 1)) == 0);
 constexpr int32_t kFrameSystemCall = 20;
 
@@ -77,6 +78,7 @@ constexpr uint16_t kDec = uint16_t(Opcode::DEC);
 constexpr uint16_t kPop = uint16_t(Opcode::POP);
 constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
 constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
+constexpr uint16_t kPushLocalPage = uint16_t(Opcode::PUSH_LOCAL_PAGE);
 
 // What a PUSH k runs with the binary instruction after it, when it runs one inline; a row
 // for every 16-bit code, like the index above.
@@ -99,6 +101,47 @@ constexpr std::array<PushThen, kCodeSpan> BuildPushThen()
 }
 
 constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
+
+// Steps the code table names beyond the single instructions: a read of a local slot
+// (PUSH_LOCAL_PAGE, PUSH k, REF) alone, then with PUSH k and each integer operator after
+// it in the order of PushThen (its name, its operation, whether it compares). Each runs
+// only where its instructions stand at load.
+#define BRENVIK_VM_LOCAL_READS(X) \
+  X(Add, Add, false)              \
+  X(Sub, Sub, false)              \
+  X(Mul, Mul, false)              \
+  X(Mod, Mod, false)              \
+  X(Lt, Lt, true)                 \
+  X(Gt, Gt, true)                 \
+  X(Lte, Lte, true)               \
+  X(Gte, Gte, true)               \
+  X(Ne, Ne, true)                 \
+  X(Eq, Eq, true)
+#define BRENVIK_VM_COUNT_ROW(...) +1
+constexpr int kInlineOpCount = 0 BRENVIK_VM_INLINE_OPS(BRENVIK_VM_COUNT_ROW);
+constexpr int kLocalReadCount = 1 BRENVIK_VM_LOCAL_READS(BRENVIK_VM_COUNT_ROW);
+#undef BRENVIK_VM_COUNT_ROW
+constexpr int kLocalRead = kInlineOpCount + 1;  // the step of a read alone
+static_assert(kLocalRead + kLocalReadCount <= 256 && kLocalReadCount == int(PushThen::kEq) + 1);
+
+// a <operator> k for an operator other than kNone.
+inline int32_t ApplyPushThen(PushThen then, int32_t a, int32_t k)
+{
+  switch (then) {
+  case PushThen::kAdd: return arith::Add(a, k);
+  case PushThen::kSub: return arith::Sub(a, k);
+  case PushThen::kMul: return arith::Mul(a, k);
+  case PushThen::kMod: return arith::Mod(a, k);
+  case PushThen::kLt: return arith::Lt(a, k);
+  case PushThen::kGt: return arith::Gt(a, k);
+  case PushThen::kLte: return arith::Lte(a, k);
+  case PushThen::kGte: return arith::Gte(a, k);
+  case PushThen::kNe: return arith::Ne(a, k);
+  case PushThen::kEq: return arith::Eq(a, k);
+  default: VM_UNREACHABLE();
+  }
+  return a;
+}
 
 inline uint16_t Code16(const uint8_t* at)
 {
@@ -123,6 +166,22 @@ inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 
 }  // namespace
 
+void CHelvoVM::IndexSteps()
+{
+  const size_t size = size_t(m_codeEnd - m_codeStart);
+  m_steps.assign(size + 1, 0);
+  const size_t inlineSpan = size > size_t(kLongestStep) ? size - size_t(kLongestStep) : 0;
+  for (size_t at = 0; at < inlineSpan; ++at) {
+    const uint8_t* const code = m_codeStart + at;
+    uint8_t step = kInlineIndex[Code16(code)];
+    if (Code16(code) == kPushLocalPage && Code16(code + 2) == kPush && Code16(code + 8) == kRef) {
+      const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
+      step = uint8_t(kLocalRead + int(then));
+    }
+    m_steps[at] = step;
+  }
+}
+
 template <CHelvoVM::RunMode kMode>
 void CHelvoVM::Interpret()
 {
@@ -137,7 +196,10 @@ void CHelvoVM::Interpret()
   const uint8_t* const start = m_codeStart;
   const uint8_t* const end = m_codeEnd;
   const size_t size = size_t(end - start);
-  const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
+  [[maybe_unused]] const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
+  // The step table moved onto code addresses: the entry of the instruction at ip is at
+  // stepBias + ip.
+  const uintptr_t stepBias = uintptr_t(m_steps.data()) - uintptr_t(start);
   const uint8_t* ip;
   int32_t* cells;
   int32_t* sp;    // one past the top cell
@@ -163,6 +225,7 @@ void CHelvoVM::Interpret()
   // again. A missing page reads as no slots. A page push needs sp + 1 below its room, which
   // is the stack's room, or the stack's bottom (never met) where the page stack is empty.
   int32_t *localRoom, *structRoom;
+  CPage* localPage;  // page localNo, null for none
   int32_t localNo, structNo, globalNo;
   int32_t *localSlots, *structSlots, *globalSlots;
   uint32_t localCount, structCount, globalCount;
@@ -180,30 +243,31 @@ void CHelvoVM::Interpret()
   // A frame for plain call n whose arguments were taken off the stack: a pooled page where
   // one fits, else one made the long way (the table then read again); a failure is the
   // call's error and ends the step.
-#define VM_MAKE_FRAME(page, local, n, call, name, message)                                           \
-  int32_t local;                                                                                     \
-  CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, uint32_t((call).cells), local); \
-  if (!page) [[unlikely]] {                                                                          \
-    store();                                                                                         \
-    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                \
-    if (local < 0) {                                                                                 \
-      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                \
-      goto handled;                                                                                  \
-    }                                                                                                \
-    VM_LOAD_TABLE();                                                                                 \
-    page = VM_PAGE_AT(local);                                                                        \
+#define VM_MAKE_FRAME(page, local, n, call, name, message)                                                          \
+  int32_t local;                                                                                                    \
+  CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells), local); \
+  if (!page) [[unlikely]] {                                                                                         \
+    store();                                                                                                        \
+    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                               \
+    if (local < 0) {                                                                                                \
+      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                               \
+      goto handled;                                                                                                 \
+    }                                                                                                               \
+    VM_LOAD_TABLE();                                                                                                \
+    page = VM_PAGE_AT(local);                                                                                       \
   }
   auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
     CPage* page = VM_PAGE_AT(number);
     slots = page ? page->Data().Slots() : nullptr;
     count = page ? page->SlotCount() : 0;
+    return page;
   };
   auto loadFrame = [&]() VM_INLINE {
     VM_LOAD_TABLE();
     const bool localOn = m_localPages.Count() != 0;
     localRoom = localOn ? room : cells;
     localNo = localOn ? m_localPages.Top() : -1;
-    pageOf(localNo, localSlots, localCount);
+    localPage = pageOf(localNo, localSlots, localCount);
     const bool structOn = m_structPages.Count() != 0;
     structRoom = structOn ? room : cells;
     structNo = structOn ? m_structPages.Top() : -1;
@@ -227,16 +291,22 @@ void CHelvoVM::Interpret()
 
 #if BRENVIK_VM_THREADED
 #define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
-  static const void* const kLabels[] = {&&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS)};
+  // Where instructions are counted, a local read's steps run one by one.
+#define BRENVIK_VM_READ_ADDRESS(then, f, compares) kFuses ? &&read_##then : &&do_PUSH_LOCAL_PAGE,
+  static const void* const kLabels[] = {
+      &&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) kFuses ? &&read_None : &&do_PUSH_LOCAL_PAGE,
+      BRENVIK_VM_LOCAL_READS(BRENVIK_VM_READ_ADDRESS)};
+#undef BRENVIK_VM_READ_ADDRESS
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-#define VM_DISPATCH() goto* kLabels[kInlineIndex[op]]
+#define VM_DISPATCH() goto* kLabels[*reinterpret_cast<const uint8_t*>(stepBias + uintptr_t(ip))]
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch
 #endif
 
-  // Fetch: the step bound, the code end, the opcode.
+  // Fetch: the step bound, then the step the table names for the pointer, which needs no
+  // test of the code end: inline forms are only named where their longest step fits.
 #define VM_NEXT()                            \
   do {                                       \
     if (kMode == RunMode::kOne) goto done;   \
@@ -244,9 +314,19 @@ void CHelvoVM::Interpret()
       if (m_stepsLeft == 0) goto outOfSteps; \
       --m_stepsLeft;                         \
     }                                        \
-    if (ip >= inlineEnd) goto nearEnd;       \
-    op = Code16(ip);                         \
     VM_DISPATCH();                           \
+  } while (0)
+  // The same for a pointer read from the machine, which a handler may have left outside
+  // the code (the table covers the code and its end only).
+#define VM_NEXT_LOADED()                         \
+  do {                                           \
+    if (kMode == RunMode::kOne) goto done;       \
+    if (kCounted && m_stepsLimited) {            \
+      if (m_stepsLeft == 0) goto outOfSteps;     \
+      --m_stepsLeft;                             \
+    }                                            \
+    if (size_t(ip - start) > size) goto codeEnd; \
+    VM_DISPATCH();                               \
   } while (0)
 
 #define VM_NEED(cells_needed) \
@@ -321,8 +401,9 @@ void CHelvoVM::Interpret()
 
   // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
   // them as one read or change of slot k, when each instruction would succeed on its own;
-  // only where nothing counts instructions, so a single step stays one instruction. The
-  // caller has found room for two cells.
+  // only where nothing counts instructions, so a single step stays one instruction. A
+  // read followed by PUSH k and an integer operator takes them along, and a compare its
+  // conditional jump. The caller has found room for two cells.
 #define VM_PAGE_PUSH(number, slots, count)                            \
   do {                                                                \
     const int32_t pageNo = (number);                                  \
@@ -331,7 +412,19 @@ void CHelvoVM::Interpret()
       if (uint32_t(k) < (count)) {                                    \
         const uint16_t next = Code16(ip + 8);                         \
         if (next == kRef) {                                           \
-          *sp++ = (slots)[uint32_t(k)];                               \
+          const int32_t value = (slots)[uint32_t(k)];                 \
+          if (Code16(ip + 10) == kPush) {                             \
+            const PushThen then = kPushThen[Code16(ip + 16)];         \
+            if (then != PushThen::kNone) {                            \
+              *sp++ = ApplyPushThen(then, value, Word(ip + 12));      \
+              if (then >= PushThen::kLt) {                            \
+                VM_THEN_BRANCH(18);                                   \
+              }                                                       \
+              ip += 18;                                               \
+              VM_NEXT();                                              \
+            }                                                         \
+          }                                                           \
+          *sp++ = value;                                              \
           ip += 10;                                                   \
           VM_NEXT();                                                  \
         }                                                             \
@@ -359,15 +452,16 @@ void CHelvoVM::Interpret()
       if (m_stepsLeft == 0) goto outOfSteps;
       --m_stepsLeft;
     }
-    if (ip >= inlineEnd) goto nearEnd;
-    op = Code16(ip);
+    if (size_t(ip - start) > size) goto codeEnd;
     VM_DISPATCH();
   } else {
-    VM_NEXT();
+    VM_NEXT_LOADED();
   }
 
 #if !BRENVIK_VM_THREADED
 dispatch:
+  if (ip >= inlineEnd) goto do_handler;
+  op = Code16(ip);
   switch (op < uint32_t(kOpcodeSpan) ? op : uint32_t(kOpcodeSpan)) {
 #endif
 
@@ -380,20 +474,7 @@ dispatch:
       if (kFuses && sp > cells) {
         const PushThen then = kPushThen[Code16(ip + 6)];
         if (then != PushThen::kNone) {
-          int32_t& a = sp[-1];
-          switch (then) {
-          case PushThen::kAdd: a = arith::Add(a, k); break;
-          case PushThen::kSub: a = arith::Sub(a, k); break;
-          case PushThen::kMul: a = arith::Mul(a, k); break;
-          case PushThen::kMod: a = arith::Mod(a, k); break;
-          case PushThen::kLt: a = arith::Lt(a, k); break;
-          case PushThen::kGt: a = arith::Gt(a, k); break;
-          case PushThen::kLte: a = arith::Lte(a, k); break;
-          case PushThen::kGte: a = arith::Gte(a, k); break;
-          case PushThen::kNe: a = arith::Ne(a, k); break;
-          case PushThen::kEq: a = arith::Eq(a, k); break;
-          default: VM_UNREACHABLE();  // kNone was tested above
-          }
+          sp[-1] = ApplyPushThen(then, sp[-1], k);
           if (then >= PushThen::kLt) {
             VM_THEN_BRANCH(8);
           }
@@ -505,7 +586,7 @@ dispatch:
       CPage* page = VM_PAGE_AT(sp[-2]);
       if (!page || uint32_t(sp[-1]) >= page->SlotCount()) goto handler;
       int32_t& slot = page->Data().Slots()[uint32_t(sp[-1])];
-      slot = int32_t(uint32_t(slot) + (op == uint32_t(Opcode::INC) ? 1u : ~0u));
+      slot = int32_t(uint32_t(slot) + (Code16(ip) == kInc ? 1u : ~0u));
       sp -= 2;
       ip += 2;
       VM_NEXT();
@@ -521,7 +602,7 @@ dispatch:
     VM_CASE(JUMPNZ)
     {
       VM_NEED(1);
-      const bool onZero = op == uint32_t(Opcode::JUMPZ);
+      const bool onZero = Code16(ip) == kJumpZ;
       if ((sp[-1] == 0) == onZero) {
         const int32_t target = Word(ip + 2);
         if (uint32_t(target) >= size) goto handler;
@@ -553,6 +634,7 @@ dispatch:
       CopyCells(page->Data().Slots(), sp, call.cells);
       m_localPages.PushKnown(local);
       m_localPage = page;
+      localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
@@ -581,6 +663,7 @@ dispatch:
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
       m_localPages.PushKnown(local);
       m_localPage = page;
+      localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
@@ -609,10 +692,12 @@ dispatch:
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
       const int32_t r = m_returns.TopKnown();
       if (uint32_t(r) >= size) goto handler;
-      const int32_t frame = m_localPages.TopKnown();
-      CPage* const page = VM_PAGE_AT(frame);
+      // The frame is the current local page, which the loop holds.
+      const int32_t frame = localNo;
+      CPage* const page = localPage;
+      assert(frame == m_localPages.Top() && page == VM_PAGE_AT(frame));
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
-      const int32_t below = m_localPages.At(frames - 2);
+      const int32_t below = m_localPages.BelowTopKnown();
       CPage* belowPage = nullptr;  // none for -1, a frame without a page
       if (below != -1) {
         belowPage = VM_PAGE_AT(below);
@@ -637,6 +722,7 @@ dispatch:
         loadFrame();
       } else {
         localNo = below;
+        localPage = belowPage;
         localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
         localCount = belowPage ? belowPage->SlotCount() : 0;
       }
@@ -648,10 +734,38 @@ dispatch:
   default: goto handler;
   }
 #else
-do_handler:
+    // The local reads the code table names: the page push's inline form with the
+    // instruction tests made at load. Anything else that form would test (room, the slot)
+    // sends the step to it.
+  read_None:
+  {
+    const uint32_t k = uint32_t(Word(ip + 4));
+    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;
+    *sp++ = localSlots[k];
+    ip += 10;
+    VM_NEXT();
+  }
+#define VM_LOCAL_READ_THEN(then, f, compares)                            \
+  read_##then:                                                           \
+  {                                                                      \
+    const uint32_t k = uint32_t(Word(ip + 4));                           \
+    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE; \
+    *sp++ = arith::f(localSlots[k], Word(ip + 12));                      \
+    if (compares) {                                                      \
+      VM_THEN_BRANCH(18);                                                \
+    }                                                                    \
+    ip += 18;                                                            \
+    VM_NEXT();                                                           \
+  }
+  BRENVIK_VM_LOCAL_READS(VM_LOCAL_READ_THEN)
+#undef VM_LOCAL_READ_THEN
 #endif
 
+  // The last bytes of the code: each instruction through its handler, which tests the end.
+do_handler:
+  if (end - ip < 2) goto codeEnd;
 handler:
+  op = Code16(ip);
   // A frame-end system call ends the run to the next frame before it runs.
   if constexpr (kMode == RunMode::kToFrame) {
     if (op == kCallSys && end - ip >= 6 && Word(ip + 2) == kFrameSystemCall) {
@@ -670,13 +784,7 @@ handled:
   load();
   loadPages();
   if (!goesOn()) return;
-  VM_NEXT();
-
-  // The last bytes of the code: each instruction through its handler, which tests the end.
-nearEnd:
-  if (end - ip < 2) goto codeEnd;
-  op = Code16(ip);
-  goto handler;
+  VM_NEXT_LOADED();
 
 codeEnd:
   store();
@@ -694,6 +802,7 @@ done:
 #undef VM_CASE
 #undef VM_DISPATCH
 #undef VM_NEXT
+#undef VM_NEXT_LOADED
 #undef VM_NEED
 #undef VM_BINARY
 #undef VM_UNARY

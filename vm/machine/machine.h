@@ -287,6 +287,8 @@ private:
   enum class RunMode { kOne, kRun, kToFrame, kNested };
   template <RunMode kMode>
   void Interpret();
+  // Fills m_steps from the code (Prepare's last step).
+  void IndexSteps();
   void CallTrace();
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
@@ -320,10 +322,12 @@ private:
   // page is made and dropped without running anything) with room for the arguments, and
   // an address inside the code. Both are checked once here; a call that fails either has
   // -1 cells, which no stack depth satisfies, so it always goes to the handler.
-  struct PlainCall {
+  // Its size a power of two, so finding a row's count is a shift.
+  struct alignas(32) PlainCall {
     int32_t address = -1;
     int32_t cells = -1;                            // argument cells taken from the stack
     const std::vector<int32_t>* layout = nullptr;  // the slot types, shared by its frames
+    uint32_t slots = 0;                            // the layout's size
   };
   std::vector<PlainCall> m_plainCalls;
 
@@ -337,6 +341,10 @@ private:
   const uint8_t* m_ip = nullptr;
   const uint8_t* m_codeStart = nullptr;
   const uint8_t* m_codeEnd = nullptr;
+  // Per code offset, up to and with the code end: what the fetch loop runs there, the
+  // instruction's inline form or (0) its handler. An offset too close to the end for the
+  // longest inline step, or the end itself, reads 0.
+  std::vector<uint8_t> m_steps = std::vector<uint8_t>(1, 0);
 
   bool m_mayExecute = false;
   // A debugger steers these from its own thread.

@@ -145,6 +145,7 @@ void CHelvoVM::Prepare(const ProgramView& program)
       types.reserve(m_functionSlots[i].size());
       for (const SlotDecl& d : m_functionSlots[i]) types.push_back(d.type);
       call.layout = &m_pages.ShareLayout(std::move(types));
+      call.slots = uint32_t(call.layout->size());
     }
   }
   if (program.structs) {
@@ -154,6 +155,7 @@ void CHelvoVM::Prepare(const ProgramView& program)
   m_codeStart = program.code;
   m_codeEnd = program.code + program.codeSize;
   m_ip = m_codeStart;
+  IndexSteps();
   m_mayExecute = true;
   if (m_debugMode) m_profiler->Init(program);
 }

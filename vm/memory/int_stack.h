@@ -37,6 +37,8 @@ public:
   // path does not test it again.
   int32_t TopKnown() const { return m_cells[m_count - 1]; }
   void DropKnown() { --m_count; }
+  // The cell below the top, for a caller that has tested Count() > 1.
+  int32_t BelowTopKnown() const { return m_cells[m_count - 2]; }
   // Push for a caller that has just tested !IsFull() itself.
   void PushKnown(int32_t v) { m_cells[m_count++] = v; }
   // Cell at depth i from the bottom (0 when out of range).

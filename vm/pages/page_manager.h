@@ -204,20 +204,20 @@ public:
   // CreatePlainLocalPage's usual case in one inline step: a free number and a pooled page
   // whose buffer holds the slots without growing. The same number, serial and page object;
   // null, with nothing changed, where that case does not hold. The first `filled` slots
-  // (at most the layout's size) are left unset for the caller to write.
-  CPage* CreatePooledFrame(int32_t function, const std::vector<int32_t>& layout, uint32_t filled, int32_t& number)
+  // (at most the layout's size, count) are left unset for the caller to write.
+  CPage* CreatePooledFrame(int32_t function, const std::vector<int32_t>& layout, uint32_t count, uint32_t filled,
+                           int32_t& number)
   {
     CPage* p = m_cache.Last();
     if (!p || m_freeNumbers.empty()) return nullptr;
     const int32_t n = m_freeNumbers.back();
-    const size_t count = layout.size();
-    const size_t bytes = count * 4;
+    const size_t bytes = size_t(count) * 4;
     if (uint32_t(n) >= m_table.size() || m_table[uint32_t(n)] || (bytes && bytes >= p->Data().Memory().Capacity()))
       return nullptr;
     const int32_t serial = NextSerial();
     m_cache.TakeLast();
     m_freeNumbers.pop_back();
-    p->ResetPlainFrame(serial, layout, uint32_t(count), function, filled);
+    p->ResetPlainFrame(serial, layout, count, function, filled);
     m_table[uint32_t(n)] = p;
     number = n;
     return p;

@@ -297,6 +297,11 @@ const std::vector<Case>& Cases()
        "PUSH 3\nPUSH 2\nLT\nJUMPZ @over\nPUSH 8\nover:\nPUSH 4\nDUP\nNE\n"
        "JUMPZ @there\nPUSH 9\nthere:"},
       {"compare and jump underflow", "PUSH 1\nLT\nJUMPZ 0"},
+      // A local slot read with PUSH k and an operator after it, and a jump into its middle.
+      {"local read, PUSH k and an operator past the slots", "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nADD"},
+      {"local read, PUSH k, compare and jump past the slots", "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nLT\nJUMPZ 0"},
+      {"jump into a local read",
+       "PUSH_GLOBAL_PAGE\nPUSH g\nJUMP @mid\nPUSH_LOCAL_PAGE\nPUSH 0\nmid:\nREF\nPUSH 3\nADD"},
       {"assignment, POP, then POP underflow", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nASSIGN\nPOP\nPOP"},
       {"compound, POP, then POP underflow", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nPLUSA\nPOP\nPOP"},
       {"compound on no page before a POP", "PUSH 99\nPUSH 0\nPUSH 1\nMULA\nPOP"},

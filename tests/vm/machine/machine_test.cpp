@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <fstream>
+#include <sstream>
 
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/program/byte_writer.h"
@@ -277,6 +278,32 @@ TEST(MachineDispatch, StepLimitQuitsAnEndlessLoop)
   EXPECT_EQ(run.Machine().State(), korv43vm::kQuit);
   EXPECT_EQ(steps, 101);  // the hundred allowed, then the one that quits
   EXPECT_TRUE(run.Shown().empty());
+}
+
+// Where the free-running loop takes several instructions as one step (slot reads with an
+// operator, compares with their jump, page pushes with a slot change, assignments with
+// their POP), a single step still moves past exactly one instruction.
+TEST(MachineDispatch, StepRunsOneInstructionWhereTheLoopRunsSeveral)
+{
+  // One instruction a line; one with an operand is six bytes long, one without two.
+  const std::string body =
+      "PUSH_LOCAL_PAGE\nPUSH i\nREF\nPUSH 2\nLT\nJUMPZ @end\n"
+      "PUSH_LOCAL_PAGE\nPUSH i\nREF\nPUSH 1\nADD\nPUSH 3\nSUB\nPOP\n"
+      "PUSH_LOCAL_PAGE\nPUSH i\nREF\nPOP\n"
+      "PUSH_LOCAL_PAGE\nPUSH i\nINC\n"
+      "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 4\nASSIGN\nPOP\n";
+  MachineRunner run;
+  run.SetProgram("global g: int\nfunction main int()\n local i: int\n" + body + "end:\n PUSH 0\n RETURN\nend\n");
+  ASSERT_TRUE(run.Init());
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) {
+    SCOPED_TRACE(line);
+    const int32_t before = run.Machine().Offset();
+    run.Machine().Step();
+    ASSERT_EQ(run.Machine().Offset() - before, line.find(' ') != std::string::npos ? 6 : 2);
+  }
+  EXPECT_TRUE(run.Shown().empty());
+  EXPECT_EQ(run.Global(0), 4);
 }
 
 TEST(MachineDispatch, FailedInstructionLeavesThePointerAfterItsOperands)
