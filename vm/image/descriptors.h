@@ -96,31 +96,23 @@ struct CTypeEntry {
   const std::vector<CVariable>* globals = nullptr;
 };
 
-// A list of NUL-terminated texts kept in one byte pool with an offset per number.
+// A list of NUL-terminated texts numbered in order. The texts are not copied: each must
+// stay in place as long as the list (an image's texts live in its kept body).
 class CTextPool {
 public:
-  void Clear()
-  {
-    m_pool.clear();
-    m_offsets.clear();
-  }
-  void Add(const char* text, size_t length)
-  {
-    m_offsets.push_back(m_pool.size());
-    m_pool.append(text, length);
-    m_pool.push_back('\0');
-  }
-  size_t Count() const { return m_offsets.size(); }
+  void Clear() { m_texts.clear(); }
+  void Reserve(size_t count) { m_texts.reserve(count); }
+  void Add(const char* text) { m_texts.push_back(text); }
+  size_t Count() const { return m_texts.size(); }
   // Text number n, or nullptr when n is out of range.
   const char* Get(int32_t n) const
   {
-    if (n < 0 || static_cast<size_t>(n) >= m_offsets.size()) return nullptr;
-    return m_pool.data() + m_offsets[n];
+    if (n < 0 || static_cast<size_t>(n) >= m_texts.size()) return nullptr;
+    return m_texts[static_cast<size_t>(n)];
   }
 
 private:
-  std::string m_pool;
-  std::vector<size_t> m_offsets;
+  std::vector<const char*> m_texts;
 };
 
 // A name as a C text, for interfaces that hand out `const char*`: a name view is

@@ -48,10 +48,10 @@ void CWexFile::Reset()
   m_groupNames.clear();
   m_variables.Clear();
   m_functionByName.Clear();
+  m_functionsAscending = false;
   m_functionByAddress.clear();
   m_structByName.Clear();
   m_typeTable.clear();
-  m_structTypeByName.Clear();
 }
 
 bool CWexFile::Fail(std::string message)
@@ -157,12 +157,9 @@ void CWexFile::BuildTypeTable()
     m_typeTable[f].kind = TypeKind::Function;
     m_typeTable[f].function = &m_functions[f];
   }
-  m_structTypeByName.Clear();
-  m_structTypeByName.Reserve(structs);
   for (size_t s = 0; s < structs; ++s) {
     m_typeTable[functions + s].kind = TypeKind::Struct;
     m_typeTable[functions + s].structure = &m_structs[s];
-    m_structTypeByName.Set(m_structs[s].name, static_cast<int32_t>(functions + s));
   }
   m_typeTable[functions + structs].kind = TypeKind::Globals;
   m_typeTable[functions + structs].globals = &m_globals;

@@ -131,13 +131,15 @@ private:
   CMessageTextList m_messages;
   std::vector<std::string> m_groupNames;
 
-  // Name indexes hold views of names in the body; the object is neither copied nor moved.
+  // Name indexes read names through the records; the object is neither copied nor moved.
   CNameIndex m_functionByName;
-  // (start address, function) sorted by address; of equal starts the later function.
+  // True when the functions' start addresses rise strictly, so that they are searched
+  // by address as they are; else (start address, function) sorted by address, of equal
+  // starts the later function.
+  bool m_functionsAscending = false;
   std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;
   CNameIndex m_structByName;
   std::vector<CTypeEntry> m_typeTable;
-  CNameIndex m_structTypeByName;
 };
 
 }  // namespace korv43vm
