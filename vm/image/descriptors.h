@@ -10,6 +10,7 @@
 // their names and variable lists alive as long as the descriptors in the same way.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <span>
 #include <string>
@@ -20,17 +21,55 @@
 
 namespace korv43vm {
 
-// One variable of a function, one struct member or one global.
-struct CVariable {
+// One variable of a function or one struct member: its type and struct type, and a view
+// of its record as an image body holds it (the name, a 0 byte, then the type, struct
+// type, third attribute and has-default words, then the default, if any), from which
+// the rarely read fields are taken. 16 bytes, so that the many variables of a large
+// image take few pages. The record must live as long as the variable: an image's live in
+// its kept body, those of programs built by hand in a CVariableRecords.
+class CVariable {
+public:
+  CVariable() = default;
+  // A record checked whole beforehand (as the image reader does).
+  explicit CVariable(const char* record);
+
+  int32_t type = -1;
+  int32_t structType = -1;  // struct number for struct types and arrays of structs
+
+  std::string_view Name() const { return m_record; }
+  // Third type attribute; only compared by the signature test.
+  int32_t Attribute() const { return Word(2); }
+  bool HasDefault() const { return Word(3) != 0; }
+  // The default of a variable that has one: types 10 and 47, 11, 12; else 0, 0, "".
+  int32_t IntValue() const { return HasDefault() && (type == kTypeInt || type == kTypeBool) ? Word(4) : 0; }
+  float FloatValue() const;
+  std::string_view TextValue() const;
+
+private:
+  // Word n after the name; a variable never set reads -1 words and no default.
+  int32_t Word(int n) const;
+
+  const char* m_record = kNoRecord;
+  static const char kNoRecord[];
+};
+
+// Variables of programs built in memory rather than loaded: each record is encoded as an
+// image body holds it and kept in place as long as this object.
+class CVariableRecords {
+public:
+  CVariable Add(std::string_view name, int32_t type, int32_t structType = -1, int32_t attribute = -1);
+
+private:
+  std::deque<std::string> m_records;
+};
+
+// One global (from "GLOB").
+struct CGlobal {
   std::string_view name;
   int32_t type = -1;
   int32_t structType = -1;  // struct number for struct types and arrays of structs
-  int32_t attribute = -1;   // third type attribute; only compared by the signature test
-  int32_t group = -1;       // globals: index into the group names, -1 none
-  bool hasDefault = false;
-  int32_t intValue = 0;     // types 10 and 47
-  float floatValue = 0.0f;  // type 11
-  std::string_view textValue;  // type 12
+  int32_t attribute = -1;   // third type attribute
+  int32_t group = -1;       // index into the group names, -1 none
 };
 
 // A function (from "FUNC") or a function / delegate type (from "FNCT" / "DELG").
@@ -93,7 +132,7 @@ struct CTypeEntry {
   TypeKind kind = TypeKind::None;
   const CFunction* function = nullptr;
   const CStruct* structure = nullptr;
-  const std::vector<CVariable>* globals = nullptr;
+  const std::vector<CGlobal>* globals = nullptr;
 };
 
 // A list of NUL-terminated texts numbered in order. The texts are not copied: each must

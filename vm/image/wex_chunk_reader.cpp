@@ -102,25 +102,28 @@ bool CWexChunkReader::Messages()
 
 bool CWexChunkReader::Variable(CVariable* v)
 {
-  int32_t flag;
-  if (!ReadTextView(m_in, v->name, "variable name")) return false;
+  // The record is checked whole here; the variable then reads its fields from it.
+  std::string_view name;
+  int32_t type, structType, attribute, flag;
+  if (!ReadTextView(m_in, name, "variable name")) return false;
   std::span<const uint8_t> words;
   if (m_in.Remaining() >= 16 && m_in.Take(16, words, "variable type")) {
-    v->type = WordAt(words.data(), 0);
-    v->structType = WordAt(words.data(), 1);
-    v->attribute = WordAt(words.data(), 2);
+    type = WordAt(words.data(), 0);
     flag = WordAt(words.data(), 3);
-  } else if (!m_in.I32(v->type, "variable type") || !m_in.I32(v->structType, "variable struct type") ||
-             !m_in.I32(v->attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
+  } else if (!m_in.I32(type, "variable type") || !m_in.I32(structType, "variable struct type") ||
+             !m_in.I32(attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
     return false;
   }
-  v->hasDefault = flag != 0;
-  if (!v->hasDefault) return true;
-  switch (v->type) {
+  *v = CVariable(name.data());
+  if (flag == 0) return true;
+  int32_t intValue;
+  float floatValue;
+  std::string_view textValue;
+  switch (type) {
   case kTypeInt:
-  case kTypeBool: return m_in.I32(v->intValue, "variable default");
-  case kTypeFloat: return m_in.F32(v->floatValue, "variable default");
-  case kTypeString: return ReadTextView(m_in, v->textValue, "variable default");
+  case kTypeBool: return m_in.I32(intValue, "variable default");
+  case kTypeFloat: return m_in.F32(floatValue, "variable default");
+  case kTypeString: return ReadTextView(m_in, textValue, "variable default");
   default: return true;
   }
 }

@@ -58,7 +58,7 @@ public:
   const std::vector<CFunction>& FunctionTypes() const { return m_functionTypes; }
   const std::vector<CFunction>& DelegateTypes() const { return m_delegateTypes; }
   const std::vector<CStruct>& Structs() const { return m_structs; }
-  const std::vector<CVariable>& Globals() const { return m_globals; }
+  const std::vector<CGlobal>& Globals() const { return m_globals; }
   const std::vector<CInitialValue>& InitialValues() const { return m_initialValues; }
   std::vector<CLibrary>& Libraries() { return m_libraries; }
   const std::vector<CLibrary>& Libraries() const { return m_libraries; }
@@ -122,7 +122,7 @@ private:
   std::vector<CFunction> m_functionTypes;
   std::vector<CFunction> m_delegateTypes;
   std::vector<CStruct> m_structs;
-  std::vector<CVariable> m_globals;
+  std::vector<CGlobal> m_globals;
   std::vector<CInitialValue> m_initialValues;
   std::vector<CLibrary> m_libraries;
   std::vector<CSwitchTable> m_switches;

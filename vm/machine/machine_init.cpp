@@ -29,11 +29,13 @@ T* Ask(IMainSystem* mainSystem, const GUID& guid)
   return static_cast<T*>(mainSystem->GetInterface(&guid));
 }
 
-std::vector<SlotDecl> ToSlots(std::span<const CVariable> vars)
+// Variables, members or globals.
+template <class Declarations>
+std::vector<SlotDecl> ToSlots(const Declarations& vars)
 {
   std::vector<SlotDecl> out;
   out.reserve(vars.size());
-  for (const CVariable& v : vars) out.push_back(SlotDecl{v.type, v.structType});
+  for (const auto& v : vars) out.push_back(SlotDecl{v.type, v.structType});
   return out;
 }
 

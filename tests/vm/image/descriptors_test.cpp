@@ -34,18 +34,18 @@ TEST(Descriptors, SignatureTest)
   CFunction a;
   a.resultType = 10;
   a.argumentSlots = 2;
-  const std::vector<CVariable> variables = {{.name = "x", .type = 10, .attribute = 0},
-                                            {.name = "y", .type = 13, .structType = 2},
-                                            {.name = "local", .type = 11}};
+  korv43vm::CVariableRecords records;
+  const std::vector<CVariable> variables = {records.Add("x", 10, -1, 0), records.Add("y", 13, 2),
+                                            records.Add("local", 11)};
   a.variables = variables;
   CFunction b = a;
   b.name = "other";
   std::vector<CVariable> changed = variables;
   b.variables = changed;
-  changed[0].name = "renamed";
+  changed[0] = records.Add("renamed", 10, -1, 0);
   changed[2].type = 12;  // locals do not count
   EXPECT_TRUE(SameSignature(a, b));
-  changed[1].attribute = 5;
+  changed[1] = records.Add("y", 13, 2, 5);
   EXPECT_FALSE(SameSignature(a, b));
   b = a;
   b.resultStruct = 1;

@@ -246,7 +246,7 @@ TEST(WexTables, LookupsAndTypeTable)
   EXPECT_EQ(image.GetStructTypeNumber("T"), 5);
   EXPECT_EQ(image.GetStructTypeNumber("U"), -1);
   ASSERT_NE(image.GetStructMember(0, 1), nullptr);
-  EXPECT_EQ(image.GetStructMember(0, 1)->name, "m1");
+  EXPECT_EQ(image.GetStructMember(0, 1)->Name(), "m1");
   EXPECT_EQ(image.GetStructMember(0, 2), nullptr);
   EXPECT_EQ(image.GetStructMember(2, 0), nullptr);
 
@@ -258,9 +258,9 @@ TEST(WexTables, LookupsAndTypeTable)
   ASSERT_TRUE(image.GetArgumentTypes("f", &types));
   EXPECT_EQ(types, (std::vector<int32_t>{18, 12, 51}));
   ASSERT_NE(image.GetArgument("f", 2), nullptr);
-  EXPECT_EQ(image.GetArgument("f", 2)->name, "c");
+  EXPECT_EQ(image.GetArgument("f", 2)->Name(), "c");
   EXPECT_EQ(image.GetArgument("f", 3), nullptr);
-  EXPECT_EQ(image.GetArgument("f", 1)->name, "b");
+  EXPECT_EQ(image.GetArgument("f", 1)->Name(), "b");
 }
 
 // The code shares its buffer with the body it came from: every other table read after
@@ -340,15 +340,15 @@ TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
     ASSERT_EQ(got.name, functions[f].name);
     ASSERT_EQ(got.variables.size(), functions[f].variables.size()) << f;
     for (size_t v = 0; v < got.variables.size(); ++v) {
-      ASSERT_EQ(got.variables[v].name, functions[f].variables[v].name);
+      ASSERT_EQ(got.variables[v].Name(), functions[f].variables[v].name);
       ASSERT_EQ(got.variables[v].type, functions[f].variables[v].type);
     }
-    ASSERT_EQ(got.variables[0].textValue, functions[f].variables[0].textValue);
+    ASSERT_EQ(got.variables[0].TextValue(), functions[f].variables[0].textValue);
   }
   ASSERT_EQ(image.Structs().size(), 1u);
   ASSERT_EQ(image.Structs()[0].members.size(), 2u);
-  EXPECT_EQ(image.Structs()[0].members[1].name, "m1");
-  EXPECT_STREQ(korv43vm::NameText(image.Structs()[0].members[1].name), "m1");
+  EXPECT_EQ(image.Structs()[0].members[1].Name(), "m1");
+  EXPECT_STREQ(korv43vm::NameText(image.Structs()[0].members[1].Name()), "m1");
 
   // A second load into the same object replaces every list and name.
   ByteWriter small;
