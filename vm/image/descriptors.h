@@ -125,7 +125,8 @@ struct CSwitchTable {
 };
 
 // Entry of the type table: entry f is function f, entry F+s struct s, entry F+S the
-// global area. The index is the type number every page carries.
+// global area. The index is the type number every page carries. Entries are worked out
+// when asked for, not stored.
 enum class TypeKind : int32_t { None = -1, Function = 0, Struct = 1, Globals = 2 };
 
 struct CTypeEntry {

@@ -1,8 +1,8 @@
 #pragma once
 // CWexFile: a loaded program image. Load reads the file whole, checks the 16-byte
 // header ("OR2", a zero word, body size, compressed size), inflates the zlib body to
-// exactly the stated size, reads every chunk, then builds the string switch tables,
-// the type table and the name maps. The image is outside data: every count and size
+// exactly the stated size, reads every chunk (building the name maps as it goes), then
+// builds the string switch tables. The image is outside data: every count and size
 // is checked against what remains before anything is allocated or read.
 //
 // A failed load returns false and keeps the failure text (CP932, already formatted
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,7 +68,8 @@ public:
   const CTextPool& FileNames() const { return m_fileNames; }
   const CMessageTextList& Messages() const { return m_messages; }
   const std::vector<std::string>& GroupNames() const { return m_groupNames; }
-  const std::vector<CTypeEntry>& TypeTable() const { return m_typeTable; }
+  // Entries of the type table: F + S + 1 once an image is loaded, else 0.
+  size_t TypeCount() const { return m_typesKnown ? m_functions.size() + m_structs.size() + 1 : 0; }
   int32_t GlobalTypeNumber() const { return static_cast<int32_t>(m_functions.size() + m_structs.size()); }
 
   // Lookups; all fail softly.
@@ -79,7 +81,8 @@ public:
   // Type number (F + s) of a struct name, -1 when absent.
   int32_t GetStructTypeNumber(std::string_view name) const;
   bool GetStructNumber(std::string_view name, int32_t* number) const;
-  const CTypeEntry* GetTypeEntry(int32_t type) const;
+  // Empty when the type number is out of range.
+  std::optional<CTypeEntry> GetTypeEntry(int32_t type) const;
   bool GetString(int32_t number, std::string* text) const;
   std::string GetMessageText(int32_t number) const { return m_messages.GetText(number); }
   int32_t GetGroupNumber(const std::string& name) const { return FindName(m_groupNames, name); }
@@ -101,7 +104,6 @@ private:
   bool Fail(std::string message);
   bool ParseBody(const std::vector<uint8_t>& body);
   bool BuildStringSwitches();
-  void BuildTypeTable();
 
   std::string m_path;
   std::string m_error;
@@ -139,7 +141,7 @@ private:
   bool m_functionsAscending = false;
   std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;
   CNameIndex m_structByName;
-  std::vector<CTypeEntry> m_typeTable;
+  bool m_typesKnown = false;  // the load is complete, so type numbers are fixed
 };
 
 }  // namespace korv43vm

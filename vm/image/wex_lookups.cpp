@@ -44,7 +44,7 @@ const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member)
 int32_t CWexFile::GetStructTypeNumber(std::string_view name) const
 {
   // Type numbers are known once the load is complete; a struct's is F + its number.
-  if (m_typeTable.empty()) return -1;
+  if (!m_typesKnown) return -1;
   int32_t s = -1;
   return GetStructNumber(name, &s) ? static_cast<int32_t>(m_functions.size()) + s : -1;
 }
@@ -58,10 +58,22 @@ bool CWexFile::GetStructNumber(std::string_view name, int32_t* number) const
   return true;
 }
 
-const CTypeEntry* CWexFile::GetTypeEntry(int32_t type) const
+std::optional<CTypeEntry> CWexFile::GetTypeEntry(int32_t type) const
 {
-  if (type < 0 || static_cast<size_t>(type) >= m_typeTable.size()) return nullptr;
-  return &m_typeTable[type];
+  if (type < 0 || static_cast<size_t>(type) >= TypeCount()) return std::nullopt;
+  const size_t n = static_cast<size_t>(type), functions = m_functions.size(), structs = m_structs.size();
+  CTypeEntry entry;
+  if (n < functions) {
+    entry.kind = TypeKind::Function;
+    entry.function = &m_functions[n];
+  } else if (n < functions + structs) {
+    entry.kind = TypeKind::Struct;
+    entry.structure = &m_structs[n - functions];
+  } else {
+    entry.kind = TypeKind::Globals;
+    entry.globals = &m_globals;
+  }
+  return entry;
 }
 
 bool CWexFile::GetString(int32_t number, std::string* text) const

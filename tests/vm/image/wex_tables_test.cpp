@@ -236,12 +236,12 @@ TEST(WexTables, LookupsAndTypeTable)
   EXPECT_EQ(image.GetFunctionAt(-1), nullptr);
 
   // Functions 0..3, structs 4..5, globals 6.
-  ASSERT_EQ(image.TypeTable().size(), 7u);
+  ASSERT_EQ(image.TypeCount(), 7u);
   EXPECT_EQ(image.GetTypeEntry(1)->kind, korv43vm::TypeKind::Function);
   EXPECT_EQ(image.GetTypeEntry(1)->function->name, "f");
   EXPECT_EQ(image.GetTypeEntry(5)->structure->name, "T");
   EXPECT_EQ(image.GetTypeEntry(6)->kind, korv43vm::TypeKind::Globals);
-  EXPECT_EQ(image.GetTypeEntry(7), nullptr);
+  EXPECT_FALSE(image.GetTypeEntry(7));
   EXPECT_EQ(image.GlobalTypeNumber(), 6);
   EXPECT_EQ(image.GetStructTypeNumber("T"), 5);
   EXPECT_EQ(image.GetStructTypeNumber("U"), -1);
