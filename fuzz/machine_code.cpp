@@ -21,10 +21,8 @@ constexpr size_t kMaxCodeSize = 1 << 16;
 
 CVariable Var(int32_t type, int32_t structType = -1)
 {
-  CVariable v;
-  v.type = type;
-  v.structType = structType;
-  return v;
+  static CVariableRecords records;  // kept as long as the process
+  return records.Add("", type, structType);
 }
 
 CGlobal Global(int32_t type, int32_t structType = -1)

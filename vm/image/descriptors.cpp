@@ -12,7 +12,6 @@ const char CVariable::kNoRecord[] = "\0\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\
 CVariable::CVariable(const char* record) : m_record(record)
 {
   type = Word(0);
-  structType = Word(1);
 }
 
 int32_t CVariable::Word(int n) const
@@ -55,7 +54,7 @@ bool SameSignature(const CFunction& a, const CFunction& b)
   for (size_t i = 0; i < slots; ++i) {
     const CVariable& x = a.variables[i];
     const CVariable& y = b.variables[i];
-    if (x.type != y.type || x.structType != y.structType || x.Attribute() != y.Attribute()) return false;
+    if (x.type != y.type || x.StructType() != y.StructType() || x.Attribute() != y.Attribute()) return false;
   }
   return true;
 }

@@ -21,12 +21,13 @@
 
 namespace korv43vm {
 
-// One variable of a function or one struct member: its type and struct type, and a view
-// of its record as an image body holds it (the name, a 0 byte, then the type, struct
-// type, third attribute and has-default words, then the default, if any), from which
-// the rarely read fields are taken. 16 bytes, so that the many variables of a large
-// image take few pages. The record must live as long as the variable: an image's live in
-// its kept body, those of programs built by hand in a CVariableRecords.
+// One variable of a function or one struct member: its type, and a view of its record
+// as an image body holds it (the name, a 0 byte, then the type, struct type, third
+// attribute and has-default words, then the default, if any), from which the other
+// fields are taken. 12 bytes (packed to 4-byte alignment), so that the many variables of
+// a large image take few pages. The record must live as long as the variable: an
+// image's live in its kept body, those of programs built by hand in a CVariableRecords.
+#pragma pack(push, 4)
 class CVariable {
 public:
   CVariable() = default;
@@ -34,9 +35,10 @@ public:
   explicit CVariable(const char* record);
 
   int32_t type = -1;
-  int32_t structType = -1;  // struct number for struct types and arrays of structs
 
   std::string_view Name() const { return m_record; }
+  // Struct number for struct types and arrays of structs.
+  int32_t StructType() const { return Word(1); }
   // Third type attribute; only compared by the signature test.
   int32_t Attribute() const { return Word(2); }
   bool HasDefault() const { return Word(3) != 0; }
@@ -52,6 +54,8 @@ private:
   const char* m_record = kNoRecord;
   static const char kNoRecord[];
 };
+#pragma pack(pop)
+static_assert(sizeof(CVariable) == 12);
 
 // Variables of programs built in memory rather than loaded: each record is encoded as an
 // image body holds it and kept in place as long as this object.

@@ -26,10 +26,8 @@ struct RandomProgram {
 
 CVariable Var(int32_t type, int32_t structType = -1)
 {
-  CVariable v;
-  v.type = type;
-  v.structType = structType;
-  return v;
+  static CVariableRecords records;  // kept as long as the process
+  return records.Add("", type, structType);
 }
 
 CGlobal Global(int32_t type, int32_t structType = -1)
