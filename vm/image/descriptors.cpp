@@ -9,16 +9,22 @@ namespace korv43vm {
 // An empty name, type and struct type -1, attribute -1, no default.
 const char CVariable::kNoRecord[] = "\0\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\0\0\0";
 
-CVariable::CVariable(const char* record) : m_record(record)
+namespace {
+
+int32_t WordAt(const char* p)
 {
-  type = Word(0);
+  const auto* b = reinterpret_cast<const uint8_t*>(p);
+  return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
 }
 
-int32_t CVariable::Word(int n) const
+}  // namespace
+
+CVariable::CVariable(const char* record, size_t nameLength) : m_record(record)
 {
-  const auto* p = reinterpret_cast<const uint8_t*>(m_record + std::strlen(m_record) + 1) + n * 4;
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  type = WordAt(record + nameLength + 1);
 }
+
+int32_t CVariable::Word(int n) const { return WordAt(m_record + std::strlen(m_record) + 1 + n * 4); }
 
 float CVariable::FloatValue() const
 {
@@ -41,7 +47,7 @@ CVariable CVariableRecords::Add(std::string_view name, int32_t type, int32_t str
   record.push_back('\0');
   for (const int32_t word : {type, structType, attribute, 0})
     for (int shift = 0; shift < 32; shift += 8) record.push_back(static_cast<char>(static_cast<uint32_t>(word) >> shift));
-  return CVariable(record.c_str());
+  return CVariable(record.c_str(), std::strlen(record.c_str()));  // a name ends at its first 0
 }
 
 bool SameSignature(const CFunction& a, const CFunction& b)

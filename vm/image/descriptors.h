@@ -31,8 +31,9 @@ namespace korv43vm {
 class CVariable {
 public:
   CVariable() = default;
-  // A record checked whole beforehand (as the image reader does).
-  explicit CVariable(const char* record);
+  // A record checked whole beforehand (as the image reader does), whose name is
+  // `nameLength` bytes long.
+  CVariable(const char* record, size_t nameLength);
 
   int32_t type = -1;
 
