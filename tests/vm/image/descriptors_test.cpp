@@ -54,3 +54,27 @@ TEST(Descriptors, SignatureTest)
   b.variables = b.variables.first(1);  // fewer variables than slots never matches
   EXPECT_FALSE(SameSignature(a, b));
 }
+
+// A variable reads its fields from its record: one made by hand reads back what it was
+// given (negative words included), one never set reads as the empty declaration.
+TEST(Descriptors, VariablesReadTheirRecords)
+{
+  CVariableRecords records;
+  const CVariable made = records.Add("member", 13, 70000, -5);
+  EXPECT_EQ(made.Name(), "member");
+  EXPECT_EQ(made.type, 13);
+  EXPECT_EQ(made.StructType(), 70000);
+  EXPECT_EQ(made.Attribute(), -5);
+  EXPECT_FALSE(made.HasDefault());
+  EXPECT_EQ(made.IntValue(), 0);
+  EXPECT_EQ(made.TextValue(), "");
+
+  const CVariable unset;
+  EXPECT_EQ(unset.Name(), "");
+  EXPECT_STREQ(NameText(unset.Name()), "");
+  EXPECT_EQ(unset.type, -1);
+  EXPECT_EQ(unset.StructType(), -1);
+  EXPECT_EQ(unset.Attribute(), -1);
+  EXPECT_FALSE(unset.HasDefault());
+  EXPECT_EQ(unset.FloatValue(), 0.0f);
+}

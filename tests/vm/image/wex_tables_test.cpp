@@ -176,23 +176,30 @@ TEST(WexTables, MessageTextsAreRestored)
 }
 
 // Start addresses out of order and shared: the code offset finds the function with the
-// greatest start not above it, and of equal starts the later record.
+// greatest start not above it, and of equal starts the later record. Strictly rising
+// starts, the usual case, give the same answers.
 TEST(WexTables, FunctionAtOrdersStartsAndKeepsTheLaterOfEqualOnes)
 {
-  const std::vector<FunctionRecord> orders[] = {
-      {Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)},
-      {Fn("first", 0), Fn("again", 0), Fn("mid", 20), Fn("last", 20), Fn("late", 40)},  // already in order
+  struct At {
+    int32_t offset;
+    const char* name;
   };
-  for (const auto& functions : orders) {
+  const std::vector<At> shared = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
+  const struct {
+    std::vector<FunctionRecord> functions;
+    std::vector<At> at;
+  } orders[] = {
+      {{Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)}, shared},
+      {{Fn("first", 0), Fn("again", 0), Fn("mid", 20), Fn("last", 20), Fn("late", 40)}, shared},  // already in order
+      {{Fn("first", 0), Fn("mid", 20), Fn("late", 40)},
+       {{0, "first"}, {19, "first"}, {20, "mid"}, {39, "mid"}, {40, "late"}, {1000, "late"}}},  // strictly rising
+  };
+  for (const auto& order : orders) {
     ByteWriter w;
-    ChunkFunctions(w, functions);
+    ChunkFunctions(w, order.functions);
     CWexFile image;
     ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
-    struct At {
-      int32_t offset;
-      const char* name;
-    } at[] = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
-    for (const auto& a : at) {
+    for (const auto& a : order.at) {
       ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
       EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;
     }
