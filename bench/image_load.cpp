@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/compress/compressor.h"
 #include "testsupport/program/records.h"
@@ -76,12 +77,16 @@ void Prepare(benchmark::State& state)
 void BM_ImageLoad(benchmark::State& state)
 {
   const Bytes& file = File();
+  long faults = 0;
   for (auto _ : state) {
     Prepare(state);
+    const long before = MinorPageFaults();
     korv43vm::CWexFile image;
     if (!image.LoadFromMemory(file.data(), file.size(), "bench.wex")) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(image.Functions().data());
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Body().size()));
   state.counters["body_MiB"] = static_cast<double>(Body().size()) / (1 << 20);
 }
@@ -90,14 +95,18 @@ void BM_RawInflate(benchmark::State& state)
 {
   const Bytes& file = File();
   IDecompressor* zlib = feldor::CreateZlibDecompressor();
+  long faults = 0;
   for (auto _ : state) {
     Prepare(state);
+    const long before = MinorPageFaults();
     std::vector<uint8_t> out(Body().size(), 0);
     if (!DecompressExact(*zlib, out.data(), static_cast<int>(out.size()), file.data() + 16,
                          static_cast<int>(file.size() - 16)))
       state.SkipWithError("inflate failed");
     benchmark::DoNotOptimize(out.data());
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
   zlib->Release();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Body().size()));
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "platform/fs/replace_file.h"
 #include "testsupport/fakes/machine_runner.h"
@@ -120,10 +121,14 @@ void LoadMemory(benchmark::State& state)
   const std::string folder = Runner().Folder().string();
   vm.ResumeStore().Save(folder, "<memory>bench", Image(), false);
   CResume resume;
+  long faults = 0;
   for (auto _ : state) {
     Prepare(state);
+    const long before = MinorPageFaults();
     if (!resume.Load(folder, "<memory>bench", vm, kKey, vm.ResumeStore())) state.SkipWithError("load failed");
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
   Rate(state);
 }
 
@@ -133,10 +138,14 @@ void LoadFile(benchmark::State& state)
   const std::string folder = Runner().Folder().string();
   vm.ResumeStore().Save(folder, "bench2.rsm", Image(), true);
   CResume resume;
+  long faults = 0;
   for (auto _ : state) {
     Prepare(state);
+    const long before = MinorPageFaults();
     if (!resume.Load(folder, "bench2.rsm", vm, kKey, vm.ResumeStore())) state.SkipWithError("load failed");
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
   Rate(state);
 }
 
@@ -168,8 +177,10 @@ void RawZlibInflate(benchmark::State& state)
   packed.resize(n);
   const std::string path = FilePath("raw2.rsm");
   if (!platform::fs::ReplaceFile(path, packed.data(), packed.size())) state.SkipWithError("write failed");
+  long faults = 0;
   for (auto _ : state) {
     Prepare(state);
+    const long before = MinorPageFaults();
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes(packed.size());
     file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -177,7 +188,9 @@ void RawZlibInflate(benchmark::State& state)
     uLongf m = uLongf(out.size());
     uncompress(out.data(), &m, bytes.data(), uLong(bytes.size()));
     benchmark::DoNotOptimize(out.data());
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
   Rate(state);
 }
 
@@ -194,14 +207,18 @@ void RawZlibInflateKept(benchmark::State& state)
   if (!platform::fs::ReplaceFile(path, packed.data(), packed.size())) state.SkipWithError("write failed");
   std::vector<uint8_t> bytes(packed.size());
   std::vector<uint8_t> out(in.size());
+  long faults = 0;
   for (auto _ : state) {
     Prepare(state);
+    const long before = MinorPageFaults();
     std::ifstream file(path, std::ios::binary);
     file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     uLongf m = uLongf(out.size());
     uncompress(out.data(), &m, bytes.data(), uLong(bytes.size()));
     benchmark::DoNotOptimize(out.data());
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
   Rate(state);
 }
 

@@ -24,14 +24,21 @@ public:
   int Show(const platform::window::BoxRequest&) override { return 1; }
 };
 
-CVariable Var(const char* name, int32_t type, int32_t structNo = -1)
-{
-  CVariable v;
-  v.name = name;
-  v.type = type;
-  v.structType = structNo;
-  return v;
-}
+// A declaration taken as a global or as a struct member; members get their records from
+// one store that lives as long as the process.
+struct Decl {
+  const char* name;
+  int32_t type;
+  int32_t structNo;
+  operator CGlobal() const { return {name, type, structNo, -1, -1}; }
+  operator CVariable() const
+  {
+    static CVariableRecords records;
+    return records.Add(name, type, structNo);
+  }
+};
+
+Decl Var(const char* name, int32_t type, int32_t structNo = -1) { return {name, type, structNo}; }
 
 class Program : public IPageHost {
 public:
@@ -50,7 +57,7 @@ public:
                Var("names", 16), Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
     for (const auto& s : structs) {
       std::vector<SlotDecl> m;
-      for (const auto& v : s.members) m.push_back({v.type, v.structType});
+      for (const auto& v : s.members) m.push_back({v.type, v.StructType()});
       slots.push_back(m);
     }
     std::vector<SlotDecl> decls;
@@ -80,7 +87,7 @@ public:
   bool RunMethod(int32_t, int32_t) override { return true; }
   void Notice(const char*) override {}
 
-  std::vector<CVariable> globals;
+  std::vector<CGlobal> globals;
   std::vector<CStruct> structs;
   std::vector<std::string> groups;
   std::vector<std::vector<SlotDecl>> slots;

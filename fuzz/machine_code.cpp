@@ -21,10 +21,16 @@ constexpr size_t kMaxCodeSize = 1 << 16;
 
 CVariable Var(int32_t type, int32_t structType = -1)
 {
-  CVariable v;
-  v.type = type;
-  v.structType = structType;
-  return v;
+  static CVariableRecords records;  // kept as long as the process
+  return records.Add("", type, structType);
+}
+
+CGlobal Global(int32_t type, int32_t structType = -1)
+{
+  CGlobal g;
+  g.type = type;
+  g.structType = structType;
+  return g;
 }
 
 CFunction Function(int32_t number, const char* name, int32_t address, int32_t argumentSlots)
@@ -58,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   structs[0].constructor = 2;
   static const CVariable kMembers[] = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
   structs[0].members = kMembers;
-  std::vector<CVariable> globals = {Var(kTypeInt),         Var(kTypeString),        Var(kTypeStruct, 0),
-                                    Var(kTypeStringArray), Var(kTypeDelegate),      Var(kTypeFloat),
-                                    Var(kTypeBoolArray),   Var(kTypeStructArray, 0)};
+  std::vector<CGlobal> globals = {Global(kTypeInt),         Global(kTypeString),   Global(kTypeStruct, 0),
+                                  Global(kTypeStringArray), Global(kTypeDelegate), Global(kTypeFloat),
+                                  Global(kTypeBoolArray),   Global(kTypeStructArray, 0)};
   std::vector<CInitialValue> initialValues;
 
   ProgramView view;

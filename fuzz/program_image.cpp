@@ -24,7 +24,7 @@ static void Exercise(const korv43vm::CWexFile& image)
     (void)image.SwitchInt(static_cast<int32_t>(i), 1);
     (void)image.SwitchString(static_cast<int32_t>(i), "a");
   }
-  for (size_t t = 0; t < image.TypeTable().size(); ++t) (void)image.GetTypeEntry(static_cast<int32_t>(t));
+  for (size_t t = 0; t < image.TypeCount(); ++t) (void)image.GetTypeEntry(static_cast<int32_t>(t));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -17,20 +17,30 @@ using korv43vm::CStruct;
 using korv43vm::CVariable;
 using korv43vm::SlotDecl;
 
+// A declaration as a test writes it, taken as a global or as a struct member; members
+// get their records from one store that lives as long as the process.
+struct Decl {
+  std::string_view name;
+  int32_t type;
+  int32_t structNo;
+  int32_t group;
+  operator korv43vm::CGlobal() const { return {name, type, structNo, -1, group}; }
+  operator korv43vm::CVariable() const
+  {
+    static korv43vm::CVariableRecords records;
+    return records.Add(name, type, structNo);
+  }
+};
+
 // Names are views: pass texts that outlive the program (literals).
-inline CVariable Var(std::string_view name, int32_t type, int32_t structNo = -1, int32_t group = -1)
+inline Decl Var(std::string_view name, int32_t type, int32_t structNo = -1, int32_t group = -1)
 {
-  CVariable v;
-  v.name = name;
-  v.type = type;
-  v.structType = structNo;
-  v.group = group;
-  return v;
+  return {name, type, structNo, group};
 }
 
 class Program : public korv43vm::IPageHost {
 public:
-  std::vector<CVariable> globals;
+  std::vector<korv43vm::CGlobal> globals;
   std::vector<CStruct> structs;
   std::vector<std::string> groups;
 
@@ -40,7 +50,7 @@ public:
     m_structSlots.clear();
     for (const auto& s : structs) {
       std::vector<SlotDecl> members;
-      for (const auto& m : s.members) members.push_back({m.type, m.structType});
+      for (const auto& m : s.members) members.push_back({m.type, m.StructType()});
       m_structSlots.push_back(members);
     }
     std::vector<SlotDecl> decls;

@@ -140,7 +140,7 @@ public:
   const char* GetFunctionVarName(int f, int v) override
   {
     const CVariable* var = FunctionVar(f, v);
-    return var ? NameText(var->name) : nullptr;
+    return var ? NameText(var->Name()) : nullptr;
   }
   int GetGlobalCount() override
   {
@@ -149,12 +149,12 @@ public:
   }
   int GetGlobalType(int g) override
   {
-    const CVariable* var = At(Program().globals, g);
+    const CGlobal* var = At(Program().globals, g);
     return var ? var->type : -1;
   }
   const char* GetGlobalName(int g) override
   {
-    const CVariable* var = At(Program().globals, g);
+    const CGlobal* var = At(Program().globals, g);
     return var ? NameText(var->name) : nullptr;
   }
   int GetStructMemberCount(int s) override
@@ -172,7 +172,7 @@ public:
   {
     const CStruct* st = Struct(s);
     const CVariable* var = st ? At(&st->members, m) : nullptr;
-    return var ? NameText(var->name) : nullptr;
+    return var ? NameText(var->Name()) : nullptr;
   }
 
 private:

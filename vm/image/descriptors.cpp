@@ -1,8 +1,54 @@
 #include "vm/image/descriptors.h"
 
+#include <cstring>
+
 #include "platform/text/encoding.h"
 
 namespace korv43vm {
+
+// An empty name, type and struct type -1, attribute -1, no default.
+const char CVariable::kNoRecord[] = "\0\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\0\0\0";
+
+namespace {
+
+int32_t WordAt(const char* p)
+{
+  const auto* b = reinterpret_cast<const uint8_t*>(p);
+  return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+}  // namespace
+
+CVariable::CVariable(const char* record, size_t nameLength) : m_record(record)
+{
+  type = WordAt(record + nameLength + 1);
+}
+
+int32_t CVariable::Word(int n) const { return WordAt(m_record + std::strlen(m_record) + 1 + n * 4); }
+
+float CVariable::FloatValue() const
+{
+  if (type != kTypeFloat || !HasDefault()) return 0.0f;
+  const uint32_t bits = static_cast<uint32_t>(Word(4));
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::string_view CVariable::TextValue() const
+{
+  if (type != kTypeString || !HasDefault()) return {};
+  return m_record + std::strlen(m_record) + 1 + 16;
+}
+
+CVariable CVariableRecords::Add(std::string_view name, int32_t type, int32_t structType, int32_t attribute)
+{
+  std::string& record = m_records.emplace_back(name);
+  record.push_back('\0');
+  for (const int32_t word : {type, structType, attribute, 0})
+    for (int shift = 0; shift < 32; shift += 8) record.push_back(static_cast<char>(static_cast<uint32_t>(word) >> shift));
+  return CVariable(record.c_str(), std::strlen(record.c_str()));  // a name ends at its first 0
+}
 
 bool SameSignature(const CFunction& a, const CFunction& b)
 {
@@ -14,7 +60,7 @@ bool SameSignature(const CFunction& a, const CFunction& b)
   for (size_t i = 0; i < slots; ++i) {
     const CVariable& x = a.variables[i];
     const CVariable& y = b.variables[i];
-    if (x.type != y.type || x.structType != y.structType || x.attribute != y.attribute) return false;
+    if (x.type != y.type || x.StructType() != y.StructType() || x.Attribute() != y.Attribute()) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 // their names and variable lists alive as long as the descriptors in the same way.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <span>
 #include <string>
@@ -20,17 +21,60 @@
 
 namespace korv43vm {
 
-// One variable of a function, one struct member or one global.
-struct CVariable {
+// One variable of a function or one struct member: its type, and a view of its record
+// as an image body holds it (the name, a 0 byte, then the type, struct type, third
+// attribute and has-default words, then the default, if any), from which the other
+// fields are taken. 12 bytes (packed to 4-byte alignment), so that the many variables of
+// a large image take few pages. The record must live as long as the variable: an
+// image's live in its kept body, those of programs built by hand in a CVariableRecords.
+#pragma pack(push, 4)
+class CVariable {
+public:
+  CVariable() = default;
+  // A record checked whole beforehand (as the image reader does), whose name is
+  // `nameLength` bytes long.
+  CVariable(const char* record, size_t nameLength);
+
+  int32_t type = -1;
+
+  std::string_view Name() const { return m_record; }
+  // Struct number for struct types and arrays of structs.
+  int32_t StructType() const { return Word(1); }
+  // Third type attribute; only compared by the signature test.
+  int32_t Attribute() const { return Word(2); }
+  bool HasDefault() const { return Word(3) != 0; }
+  // The default of a variable that has one: types 10 and 47, 11, 12; else 0, 0, "".
+  int32_t IntValue() const { return HasDefault() && (type == kTypeInt || type == kTypeBool) ? Word(4) : 0; }
+  float FloatValue() const;
+  std::string_view TextValue() const;
+
+private:
+  // Word n after the name; a variable never set reads -1 words and no default.
+  int32_t Word(int n) const;
+
+  const char* m_record = kNoRecord;
+  static const char kNoRecord[];
+};
+#pragma pack(pop)
+static_assert(sizeof(CVariable) == 12);
+
+// Variables of programs built in memory rather than loaded: each record is encoded as an
+// image body holds it and kept in place as long as this object.
+class CVariableRecords {
+public:
+  CVariable Add(std::string_view name, int32_t type, int32_t structType = -1, int32_t attribute = -1);
+
+private:
+  std::deque<std::string> m_records;
+};
+
+// One global (from "GLOB").
+struct CGlobal {
   std::string_view name;
   int32_t type = -1;
   int32_t structType = -1;  // struct number for struct types and arrays of structs
-  int32_t attribute = -1;   // third type attribute; only compared by the signature test
-  int32_t group = -1;       // globals: index into the group names, -1 none
-  bool hasDefault = false;
-  int32_t intValue = 0;     // types 10 and 47
-  float floatValue = 0.0f;  // type 11
-  std::string_view textValue;  // type 12
+  int32_t attribute = -1;   // third type attribute
+  int32_t group = -1;       // index into the group names, -1 none
 };
 
 // A function (from "FUNC") or a function / delegate type (from "FNCT" / "DELG").
@@ -86,41 +130,34 @@ struct CSwitchTable {
 };
 
 // Entry of the type table: entry f is function f, entry F+s struct s, entry F+S the
-// global area. The index is the type number every page carries.
+// global area. The index is the type number every page carries. Entries are worked out
+// when asked for, not stored.
 enum class TypeKind : int32_t { None = -1, Function = 0, Struct = 1, Globals = 2 };
 
 struct CTypeEntry {
   TypeKind kind = TypeKind::None;
   const CFunction* function = nullptr;
   const CStruct* structure = nullptr;
-  const std::vector<CVariable>* globals = nullptr;
+  const std::vector<CGlobal>* globals = nullptr;
 };
 
-// A list of NUL-terminated texts kept in one byte pool with an offset per number.
+// A list of NUL-terminated texts numbered in order. The texts are not copied: each must
+// stay in place as long as the list (an image's texts live in its kept body).
 class CTextPool {
 public:
-  void Clear()
-  {
-    m_pool.clear();
-    m_offsets.clear();
-  }
-  void Add(const char* text, size_t length)
-  {
-    m_offsets.push_back(m_pool.size());
-    m_pool.append(text, length);
-    m_pool.push_back('\0');
-  }
-  size_t Count() const { return m_offsets.size(); }
+  void Clear() { m_texts.clear(); }
+  void Reserve(size_t count) { m_texts.reserve(count); }
+  void Add(const char* text) { m_texts.push_back(text); }
+  size_t Count() const { return m_texts.size(); }
   // Text number n, or nullptr when n is out of range.
   const char* Get(int32_t n) const
   {
-    if (n < 0 || static_cast<size_t>(n) >= m_offsets.size()) return nullptr;
-    return m_pool.data() + m_offsets[n];
+    if (n < 0 || static_cast<size_t>(n) >= m_texts.size()) return nullptr;
+    return m_texts[static_cast<size_t>(n)];
   }
 
 private:
-  std::string m_pool;
-  std::vector<size_t> m_offsets;
+  std::vector<const char*> m_texts;
 };
 
 // A name as a C text, for interfaces that hand out `const char*`: a name view is

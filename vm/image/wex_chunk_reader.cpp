@@ -102,25 +102,28 @@ bool CWexChunkReader::Messages()
 
 bool CWexChunkReader::Variable(CVariable* v)
 {
-  int32_t flag;
-  if (!ReadTextView(m_in, v->name, "variable name")) return false;
+  // The record is checked whole here; the variable then reads its fields from it.
+  std::string_view name;
+  int32_t type, structType, attribute, flag;
+  if (!ReadTextView(m_in, name, "variable name")) return false;
   std::span<const uint8_t> words;
   if (m_in.Remaining() >= 16 && m_in.Take(16, words, "variable type")) {
-    v->type = WordAt(words.data(), 0);
-    v->structType = WordAt(words.data(), 1);
-    v->attribute = WordAt(words.data(), 2);
+    type = WordAt(words.data(), 0);
     flag = WordAt(words.data(), 3);
-  } else if (!m_in.I32(v->type, "variable type") || !m_in.I32(v->structType, "variable struct type") ||
-             !m_in.I32(v->attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
+  } else if (!m_in.I32(type, "variable type") || !m_in.I32(structType, "variable struct type") ||
+             !m_in.I32(attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
     return false;
   }
-  v->hasDefault = flag != 0;
-  if (!v->hasDefault) return true;
-  switch (v->type) {
+  *v = CVariable(name.data(), name.size());
+  if (flag == 0) return true;
+  int32_t intValue;
+  float floatValue;
+  std::string_view textValue;
+  switch (type) {
   case kTypeInt:
-  case kTypeBool: return m_in.I32(v->intValue, "variable default");
-  case kTypeFloat: return m_in.F32(v->floatValue, "variable default");
-  case kTypeString: return ReadTextView(m_in, v->textValue, "variable default");
+  case kTypeBool: return m_in.I32(intValue, "variable default");
+  case kTypeFloat: return m_in.F32(floatValue, "variable default");
+  case kTypeString: return ReadTextView(m_in, textValue, "variable default");
   default: return true;
   }
 }
@@ -177,19 +180,25 @@ bool CWexChunkReader::Functions()
   image.m_functionByAddress.clear();
   image.m_functions.resize(static_cast<size_t>(n));
   image.m_functionByName.Reserve(static_cast<size_t>(n));
-  auto& byAddress = image.m_functionByAddress;
-  byAddress.reserve(static_cast<size_t>(n));
+  const auto nameOf = [&image](int32_t number) { return image.m_functions[static_cast<size_t>(number)].name; };
   bool ok = true;
+  bool ascending = true;  // start addresses strictly rising
   for (int32_t i = 0; ok && i < n; ++i) {
     CFunction& f = image.m_functions[i];
     ok = Function(&f, true);
     if (!ok) break;
     f.number = i;
-    image.m_functionByName.Set(f.name, i);
-    byAddress.emplace_back(f.address, i);
+    image.m_functionByName.Set(f.name, i, nameOf);
+    if (i > 0 && f.address <= image.m_functions[i - 1].address) ascending = false;
   }
-  // Sorted once; of equal starts the later function stays, as a keyed assignment would leave.
-  // Functions usually come in address order already, and then the sort has nothing to do.
+  image.m_functionsAscending = ok && ascending;
+  // Functions usually come in strictly rising address order, and then the functions are
+  // their own address list; otherwise (start, number) pairs are sorted once, and of
+  // equal starts the later function stays, as a keyed assignment would leave.
+  if (!ok || image.m_functionsAscending) return ok || truncated();
+  auto& byAddress = image.m_functionByAddress;
+  byAddress.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) byAddress.emplace_back(image.m_functions[i].address, i);
   const auto byStart = [](const auto& a, const auto& b) { return a.first < b.first; };
   if (!std::is_sorted(byAddress.begin(), byAddress.end(), byStart))
     std::stable_sort(byAddress.begin(), byAddress.end(), byStart);
@@ -230,6 +239,7 @@ bool CWexChunkReader::Structs()
   if (n <= 0) return true;
   m_image.m_structs.resize(static_cast<size_t>(n));
   m_image.m_structByName.Reserve(static_cast<size_t>(n));
+  const auto nameOf = [this](int32_t number) { return m_image.m_structs[static_cast<size_t>(number)].name; };
   for (int32_t i = 0; i < n; ++i) {
     CStruct& s = m_image.m_structs[i];
     int32_t members;
@@ -237,7 +247,7 @@ bool CWexChunkReader::Structs()
         !m_in.I32(s.destructor, "struct destructor") || !m_in.I32(members, "struct member count") ||
         !Variables(members, &s.members))
       return false;
-    m_image.m_structByName.Set(s.name, i);
+    m_image.m_structByName.Set(s.name, i, nameOf);
   }
   return true;
 }
@@ -369,10 +379,11 @@ static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool)
 {
   if (n <= 0) return true;
   pool->Clear();
+  pool->Reserve(static_cast<size_t>(n));  // the count was checked against the bytes left
   std::string_view text;
   for (int32_t i = 0; i < n; ++i) {
     if (!ReadTextView(in, text, "text")) return false;
-    pool->Add(text.data(), text.size());
+    pool->Add(text.data());  // a view of the kept body, followed by its 0 byte
   }
   return true;
 }

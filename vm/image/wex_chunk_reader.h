@@ -12,7 +12,7 @@
 namespace korv43vm {
 
 class CWexFile;
-struct CVariable;
+class CVariable;
 struct CFunction;
 
 class CWexChunkReader {

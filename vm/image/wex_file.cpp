@@ -48,10 +48,10 @@ void CWexFile::Reset()
   m_groupNames.clear();
   m_variables.Clear();
   m_functionByName.Clear();
+  m_functionsAscending = false;
   m_functionByAddress.clear();
   m_structByName.Clear();
-  m_typeTable.clear();
-  m_structTypeByName.Clear();
+  m_typesKnown = false;
 }
 
 bool CWexFile::Fail(std::string message)
@@ -113,7 +113,7 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
   }
   if (!ParseBody(m_body)) return false;
   if (!BuildStringSwitches()) return Fail(wexmsg::SwitchFailed());
-  BuildTypeTable();
+  m_typesKnown = true;
   return true;
 }
 
@@ -146,26 +146,6 @@ bool CWexFile::BuildStringSwitches()
     }
   }
   return true;
-}
-
-void CWexFile::BuildTypeTable()
-{
-  const size_t functions = m_functions.size();
-  const size_t structs = m_structs.size();
-  m_typeTable.assign(functions + structs + 1, CTypeEntry{});
-  for (size_t f = 0; f < functions; ++f) {
-    m_typeTable[f].kind = TypeKind::Function;
-    m_typeTable[f].function = &m_functions[f];
-  }
-  m_structTypeByName.Clear();
-  m_structTypeByName.Reserve(structs);
-  for (size_t s = 0; s < structs; ++s) {
-    m_typeTable[functions + s].kind = TypeKind::Struct;
-    m_typeTable[functions + s].structure = &m_structs[s];
-    m_structTypeByName.Set(m_structs[s].name, static_cast<int32_t>(functions + s));
-  }
-  m_typeTable[functions + structs].kind = TypeKind::Globals;
-  m_typeTable[functions + structs].globals = &m_globals;
 }
 
 }  // namespace korv43vm

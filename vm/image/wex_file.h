@@ -1,8 +1,8 @@
 #pragma once
 // CWexFile: a loaded program image. Load reads the file whole, checks the 16-byte
 // header ("OR2", a zero word, body size, compressed size), inflates the zlib body to
-// exactly the stated size, reads every chunk, then builds the string switch tables,
-// the type table and the name maps. The image is outside data: every count and size
+// exactly the stated size, reads every chunk (building the name maps as it goes), then
+// builds the string switch tables. The image is outside data: every count and size
 // is checked against what remains before anything is allocated or read.
 //
 // A failed load returns false and keeps the failure text (CP932, already formatted
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,7 +59,7 @@ public:
   const std::vector<CFunction>& FunctionTypes() const { return m_functionTypes; }
   const std::vector<CFunction>& DelegateTypes() const { return m_delegateTypes; }
   const std::vector<CStruct>& Structs() const { return m_structs; }
-  const std::vector<CVariable>& Globals() const { return m_globals; }
+  const std::vector<CGlobal>& Globals() const { return m_globals; }
   const std::vector<CInitialValue>& InitialValues() const { return m_initialValues; }
   std::vector<CLibrary>& Libraries() { return m_libraries; }
   const std::vector<CLibrary>& Libraries() const { return m_libraries; }
@@ -67,7 +68,8 @@ public:
   const CTextPool& FileNames() const { return m_fileNames; }
   const CMessageTextList& Messages() const { return m_messages; }
   const std::vector<std::string>& GroupNames() const { return m_groupNames; }
-  const std::vector<CTypeEntry>& TypeTable() const { return m_typeTable; }
+  // Entries of the type table: F + S + 1 once an image is loaded, else 0.
+  size_t TypeCount() const { return m_typesKnown ? m_functions.size() + m_structs.size() + 1 : 0; }
   int32_t GlobalTypeNumber() const { return static_cast<int32_t>(m_functions.size() + m_structs.size()); }
 
   // Lookups; all fail softly.
@@ -79,7 +81,8 @@ public:
   // Type number (F + s) of a struct name, -1 when absent.
   int32_t GetStructTypeNumber(std::string_view name) const;
   bool GetStructNumber(std::string_view name, int32_t* number) const;
-  const CTypeEntry* GetTypeEntry(int32_t type) const;
+  // Empty when the type number is out of range.
+  std::optional<CTypeEntry> GetTypeEntry(int32_t type) const;
   bool GetString(int32_t number, std::string* text) const;
   std::string GetMessageText(int32_t number) const { return m_messages.GetText(number); }
   int32_t GetGroupNumber(const std::string& name) const { return FindName(m_groupNames, name); }
@@ -101,7 +104,6 @@ private:
   bool Fail(std::string message);
   bool ParseBody(const std::vector<uint8_t>& body);
   bool BuildStringSwitches();
-  void BuildTypeTable();
 
   std::string m_path;
   std::string m_error;
@@ -122,7 +124,7 @@ private:
   std::vector<CFunction> m_functionTypes;
   std::vector<CFunction> m_delegateTypes;
   std::vector<CStruct> m_structs;
-  std::vector<CVariable> m_globals;
+  std::vector<CGlobal> m_globals;
   std::vector<CInitialValue> m_initialValues;
   std::vector<CLibrary> m_libraries;
   std::vector<CSwitchTable> m_switches;
@@ -131,13 +133,15 @@ private:
   CMessageTextList m_messages;
   std::vector<std::string> m_groupNames;
 
-  // Name indexes hold views of names in the body; the object is neither copied nor moved.
+  // Name indexes read names through the records; the object is neither copied nor moved.
   CNameIndex m_functionByName;
-  // (start address, function) sorted by address; of equal starts the later function.
+  // True when the functions' start addresses rise strictly, so that they are searched
+  // by address as they are; else (start address, function) sorted by address, of equal
+  // starts the later function.
+  bool m_functionsAscending = false;
   std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;
   CNameIndex m_structByName;
-  std::vector<CTypeEntry> m_typeTable;
-  CNameIndex m_structTypeByName;
+  bool m_typesKnown = false;  // the load is complete, so type numbers are fixed
 };
 
 }  // namespace korv43vm

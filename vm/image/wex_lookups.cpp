@@ -13,7 +13,8 @@ const CFunction* CWexFile::GetFunction(int32_t number) const
 
 bool CWexFile::GetFunctionNumber(std::string_view name, int32_t* number) const
 {
-  const int32_t found = m_functionByName.Find(name);
+  const int32_t found =
+      m_functionByName.Find(name, [this](int32_t n) { return m_functions[static_cast<size_t>(n)].name; });
   if (found < 0) return false;
   *number = found;
   return true;
@@ -21,6 +22,11 @@ bool CWexFile::GetFunctionNumber(std::string_view name, int32_t* number) const
 
 const CFunction* CWexFile::GetFunctionAt(int32_t offset) const
 {
+  if (m_functionsAscending) {
+    auto at = std::upper_bound(m_functions.begin(), m_functions.end(), offset,
+                               [](int32_t v, const CFunction& f) { return v < f.address; });
+    return at == m_functions.begin() ? nullptr : &*std::prev(at);
+  }
   auto it = std::upper_bound(m_functionByAddress.begin(), m_functionByAddress.end(), offset,
                              [](int32_t v, const auto& entry) { return v < entry.first; });
   if (it == m_functionByAddress.begin()) return nullptr;
@@ -35,20 +41,39 @@ const CVariable* CWexFile::GetStructMember(int32_t structNumber, int32_t member)
   return &members[member];
 }
 
-int32_t CWexFile::GetStructTypeNumber(std::string_view name) const { return m_structTypeByName.Find(name); }
+int32_t CWexFile::GetStructTypeNumber(std::string_view name) const
+{
+  // Type numbers are known once the load is complete; a struct's is F + its number.
+  if (!m_typesKnown) return -1;
+  int32_t s = -1;
+  return GetStructNumber(name, &s) ? static_cast<int32_t>(m_functions.size()) + s : -1;
+}
 
 bool CWexFile::GetStructNumber(std::string_view name, int32_t* number) const
 {
-  const int32_t found = m_structByName.Find(name);
+  const int32_t found =
+      m_structByName.Find(name, [this](int32_t n) { return m_structs[static_cast<size_t>(n)].name; });
   if (found < 0) return false;
   *number = found;
   return true;
 }
 
-const CTypeEntry* CWexFile::GetTypeEntry(int32_t type) const
+std::optional<CTypeEntry> CWexFile::GetTypeEntry(int32_t type) const
 {
-  if (type < 0 || static_cast<size_t>(type) >= m_typeTable.size()) return nullptr;
-  return &m_typeTable[type];
+  if (type < 0 || static_cast<size_t>(type) >= TypeCount()) return std::nullopt;
+  const size_t n = static_cast<size_t>(type), functions = m_functions.size(), structs = m_structs.size();
+  CTypeEntry entry;
+  if (n < functions) {
+    entry.kind = TypeKind::Function;
+    entry.function = &m_functions[n];
+  } else if (n < functions + structs) {
+    entry.kind = TypeKind::Struct;
+    entry.structure = &m_structs[n - functions];
+  } else {
+    entry.kind = TypeKind::Globals;
+    entry.globals = &m_globals;
+  }
+  return entry;
 }
 
 bool CWexFile::GetString(int32_t number, std::string* text) const

@@ -57,7 +57,7 @@ struct ProgramView {
   size_t codeSize = 0;
   const std::vector<CFunction>* functions = nullptr;
   const std::vector<CStruct>* structs = nullptr;
-  const std::vector<CVariable>* globals = nullptr;
+  const std::vector<CGlobal>* globals = nullptr;
   const std::vector<CInitialValue>* initialValues = nullptr;
   int32_t mainFunction = -1;
   int32_t gameVersion = 100;

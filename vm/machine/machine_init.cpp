@@ -33,7 +33,15 @@ std::vector<SlotDecl> ToSlots(std::span<const CVariable> vars)
 {
   std::vector<SlotDecl> out;
   out.reserve(vars.size());
-  for (const CVariable& v : vars) out.push_back(SlotDecl{v.type, v.structType});
+  for (const CVariable& v : vars) out.push_back(SlotDecl{v.type, v.StructType()});
+  return out;
+}
+
+std::vector<SlotDecl> ToSlots(const std::vector<CGlobal>& globals)
+{
+  std::vector<SlotDecl> out;
+  out.reserve(globals.size());
+  for (const CGlobal& g : globals) out.push_back(SlotDecl{g.type, g.structType});
   return out;
 }
 

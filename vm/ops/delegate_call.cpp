@@ -123,7 +123,7 @@ bool CopyArguments(CHelvoVM& vm, const CFunction& type, Arguments& from, Argumen
     out = kNullPage;
     const CPage* source = pages.GetPage(cell);
     if (v.type == kTypeString && source) out = pages.CreateStringPage(source->GetString());
-    if (v.type == kTypeStruct && source) out = pages.DuplicateStructPage(cell, v.structType);
+    if (v.type == kTypeStruct && source) out = pages.DuplicateStructPage(cell, v.StructType());
     if (out == kNullPage) {
       // Leaves no half-made set behind.
       for (int32_t j = 0; j < k; ++j) {

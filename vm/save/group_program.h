@@ -13,7 +13,7 @@ namespace korv43vm {
 class CWexFile;
 
 struct GroupProgram {
-  const std::vector<CVariable>* globals = nullptr;
+  const std::vector<CGlobal>* globals = nullptr;
   const std::vector<CStruct>* structs = nullptr;
   const std::vector<std::string>* groupNames = nullptr;
   int32_t functionCount = 0;

@@ -195,7 +195,7 @@ bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProg
   int32_t saved = 0;
   const auto& globals = *program.globals;
   for (size_t i = 0; i < globals.size(); ++i) {
-    const CVariable& g = globals[i];
+    const CGlobal& g = globals[i];
     if (m_byGroup && (g.group == -1 || g.group != group)) continue;
     int32_t slot = 0, stored = 0;
     if (!globalPage->GetSlot(int32_t(i), slot) || !builder.Convert(g.type, slot, stored)) return false;
@@ -213,7 +213,7 @@ bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProg
     if (!def) return false;
     groupfile::StructType t;
     t.name = def->name;
-    for (const auto& m : def->members) t.members.push_back({m.type, std::string(m.name)});
+    for (const auto& m : def->members) t.members.push_back({m.type, std::string(m.Name())});
     image.types.push_back(std::move(t));
   }
   for (size_t r = 1; r < image.structs.size(); ++r) image.structs[r].type = position[image.structs[r].type];

@@ -74,6 +74,7 @@ struct CResumeState {
   int32_t globalPage = -1;
   int32_t serialCounter = 1;
   std::vector<CResumePage> pages;
+  size_t usedPages = 0;  // pages whose kind is not -1
   // Stored function numbers of delegate entries -> current ones (snapshots that carry a
   // function table); applied when the pages are installed.
   std::vector<int32_t> functionRenumber;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -264,8 +265,11 @@ public:
     if (v >= 9 && !Int(m_state.serialCounter, "serial counter")) return false;
     if (!Count(n, 4, "page count")) return false;
     m_state.pages.resize(size_t(n));
-    for (auto& page : m_state.pages)
+    m_state.usedPages = 0;
+    for (auto& page : m_state.pages) {
       if (!Page(page)) return false;
+      m_state.usedPages += page.kind != -1;
+    }
     if (v >= 6 && !FunctionTable()) return false;
     return CurrentPagesExist();
   }
@@ -302,22 +306,26 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
   vm.m_delegateFrames = std::move(state.delegateFrames);
 
   CPageManager& pages = vm.m_pages;
-  std::vector<CPage*> table(state.pages.size(), nullptr);
-  // Old page objects are taken in table order, then pooled ones, then new ones.
-  std::vector<CPage*>& old = pages.m_table;
-  size_t next = 0;
-  auto object = [&]() -> CPage* {
-    for (; next < old.size(); ++next)
-      if (CPage* p = old[next]) {
-        old[next++] = nullptr;
-        return p;
-      }
-    return pages.m_cache.Get(kPageGlobal, 0).release();
-  };
+  // The new table is built in the old one's storage. Old page objects go to the new pages
+  // in table order, then pooled ones, then new ones: first the old objects are moved to
+  // the front in order, the pooled and new ones appended after them, then each is moved
+  // back to its page's row from the last row down, which never overwrites an object
+  // still to be placed (the k-th used page has a row number of at least k).
+  std::vector<CPage*>& table = pages.m_table;
+  size_t objects = 0;
+  for (CPage* p : table)
+    if (p) table[objects++] = p;
+  const size_t used = state.usedPages;
+  for (size_t i = used; i < objects; ++i) delete table[i];
+  objects = std::min(objects, used);
+  table.resize(state.pages.size(), nullptr);
+  for (size_t i = objects; i < used; ++i) table[i] = pages.m_cache.Get(kPageGlobal, 0).release();
+  for (size_t n = table.size(), next = used; n-- > 0;)
+    table[n] = state.pages[n].kind == -1 ? nullptr : table[--next];
   for (size_t n = 0; n < table.size(); ++n) {
     const CResumePage& r = state.pages[n];
     if (r.kind == -1) continue;
-    CPage* p = table[n] = object();
+    CPage* p = table[n];
     // As a new page: attributes back to their defaults and no views; only the object and
     // the capacity of its buffers are kept.
     p->Reset(kPageGlobal, r.serial);
@@ -349,8 +357,6 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
       }
     }
   }
-  for (; next < old.size(); ++next) delete old[next];
-  pages.m_table = std::move(table);
   pages.m_cache = CPageCache(&pages);
   pages.RebuildFreeNumbers();
   pages.m_serialCounter = state.serialCounter;

@@ -34,18 +34,18 @@ TEST(Descriptors, SignatureTest)
   CFunction a;
   a.resultType = 10;
   a.argumentSlots = 2;
-  const std::vector<CVariable> variables = {{.name = "x", .type = 10, .attribute = 0},
-                                            {.name = "y", .type = 13, .structType = 2},
-                                            {.name = "local", .type = 11}};
+  korv43vm::CVariableRecords records;
+  const std::vector<CVariable> variables = {records.Add("x", 10, -1, 0), records.Add("y", 13, 2),
+                                            records.Add("local", 11)};
   a.variables = variables;
   CFunction b = a;
   b.name = "other";
   std::vector<CVariable> changed = variables;
   b.variables = changed;
-  changed[0].name = "renamed";
+  changed[0] = records.Add("renamed", 10, -1, 0);
   changed[2].type = 12;  // locals do not count
   EXPECT_TRUE(SameSignature(a, b));
-  changed[1].attribute = 5;
+  changed[1] = records.Add("y", 13, 2, 5);
   EXPECT_FALSE(SameSignature(a, b));
   b = a;
   b.resultStruct = 1;
@@ -53,4 +53,28 @@ TEST(Descriptors, SignatureTest)
   b = a;
   b.variables = b.variables.first(1);  // fewer variables than slots never matches
   EXPECT_FALSE(SameSignature(a, b));
+}
+
+// A variable reads its fields from its record: one made by hand reads back what it was
+// given (negative words included), one never set reads as the empty declaration.
+TEST(Descriptors, VariablesReadTheirRecords)
+{
+  CVariableRecords records;
+  const CVariable made = records.Add("member", 13, 70000, -5);
+  EXPECT_EQ(made.Name(), "member");
+  EXPECT_EQ(made.type, 13);
+  EXPECT_EQ(made.StructType(), 70000);
+  EXPECT_EQ(made.Attribute(), -5);
+  EXPECT_FALSE(made.HasDefault());
+  EXPECT_EQ(made.IntValue(), 0);
+  EXPECT_EQ(made.TextValue(), "");
+
+  const CVariable unset;
+  EXPECT_EQ(unset.Name(), "");
+  EXPECT_STREQ(NameText(unset.Name()), "");
+  EXPECT_EQ(unset.type, -1);
+  EXPECT_EQ(unset.StructType(), -1);
+  EXPECT_EQ(unset.Attribute(), -1);
+  EXPECT_FALSE(unset.HasDefault());
+  EXPECT_EQ(unset.FloatValue(), 0.0f);
 }

@@ -38,9 +38,9 @@ TEST(ProgramImageSeeds, EveryChunkProgramReadsBack)
   EXPECT_EQ(point.constructor, 2);
   EXPECT_EQ(point.destructor, 3);
   ASSERT_EQ(point.members.size(), 4u);
-  EXPECT_FLOAT_EQ(point.members[1].floatValue, 2.5f);
-  EXPECT_EQ(point.members[2].textValue, "p");
-  EXPECT_EQ(point.members[3].intValue, 1);
+  EXPECT_FLOAT_EQ(point.members[1].FloatValue(), 2.5f);
+  EXPECT_EQ(point.members[2].TextValue(), "p");
+  EXPECT_EQ(point.members[3].IntValue(), 1);
 
   ASSERT_EQ(image.Globals().size(), 5u);
   EXPECT_EQ(image.Globals()[0].group, 0);

@@ -212,5 +212,5 @@ TEST(WexChunks, TruncatedFunctionRecordRejectsTheImage)
   CWexFile image;
   EXPECT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
   ASSERT_EQ(image.Functions().size(), 1u);
-  EXPECT_EQ(image.Functions()[0].variables[1].textValue, "text");
+  EXPECT_EQ(image.Functions()[0].variables[1].TextValue(), "text");
 }

@@ -176,23 +176,30 @@ TEST(WexTables, MessageTextsAreRestored)
 }
 
 // Start addresses out of order and shared: the code offset finds the function with the
-// greatest start not above it, and of equal starts the later record.
+// greatest start not above it, and of equal starts the later record. Strictly rising
+// starts, the usual case, give the same answers.
 TEST(WexTables, FunctionAtOrdersStartsAndKeepsTheLaterOfEqualOnes)
 {
-  const std::vector<FunctionRecord> orders[] = {
-      {Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)},
-      {Fn("first", 0), Fn("again", 0), Fn("mid", 20), Fn("last", 20), Fn("late", 40)},  // already in order
+  struct At {
+    int32_t offset;
+    const char* name;
   };
-  for (const auto& functions : orders) {
+  const std::vector<At> shared = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
+  const struct {
+    std::vector<FunctionRecord> functions;
+    std::vector<At> at;
+  } orders[] = {
+      {{Fn("late", 40), Fn("first", 0), Fn("mid", 20), Fn("again", 0), Fn("last", 20)}, shared},
+      {{Fn("first", 0), Fn("again", 0), Fn("mid", 20), Fn("last", 20), Fn("late", 40)}, shared},  // already in order
+      {{Fn("first", 0), Fn("mid", 20), Fn("late", 40)},
+       {{0, "first"}, {19, "first"}, {20, "mid"}, {39, "mid"}, {40, "late"}, {1000, "late"}}},  // strictly rising
+  };
+  for (const auto& order : orders) {
     ByteWriter w;
-    ChunkFunctions(w, functions);
+    ChunkFunctions(w, order.functions);
     CWexFile image;
     ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
-    struct At {
-      int32_t offset;
-      const char* name;
-    } at[] = {{0, "again"}, {19, "again"}, {20, "last"}, {39, "last"}, {40, "late"}, {1000, "late"}};
-    for (const auto& a : at) {
+    for (const auto& a : order.at) {
       ASSERT_NE(image.GetFunctionAt(a.offset), nullptr) << a.offset;
       EXPECT_EQ(image.GetFunctionAt(a.offset)->name, a.name) << a.offset;
     }
@@ -236,17 +243,17 @@ TEST(WexTables, LookupsAndTypeTable)
   EXPECT_EQ(image.GetFunctionAt(-1), nullptr);
 
   // Functions 0..3, structs 4..5, globals 6.
-  ASSERT_EQ(image.TypeTable().size(), 7u);
+  ASSERT_EQ(image.TypeCount(), 7u);
   EXPECT_EQ(image.GetTypeEntry(1)->kind, korv43vm::TypeKind::Function);
   EXPECT_EQ(image.GetTypeEntry(1)->function->name, "f");
   EXPECT_EQ(image.GetTypeEntry(5)->structure->name, "T");
   EXPECT_EQ(image.GetTypeEntry(6)->kind, korv43vm::TypeKind::Globals);
-  EXPECT_EQ(image.GetTypeEntry(7), nullptr);
+  EXPECT_FALSE(image.GetTypeEntry(7));
   EXPECT_EQ(image.GlobalTypeNumber(), 6);
   EXPECT_EQ(image.GetStructTypeNumber("T"), 5);
   EXPECT_EQ(image.GetStructTypeNumber("U"), -1);
   ASSERT_NE(image.GetStructMember(0, 1), nullptr);
-  EXPECT_EQ(image.GetStructMember(0, 1)->name, "m1");
+  EXPECT_EQ(image.GetStructMember(0, 1)->Name(), "m1");
   EXPECT_EQ(image.GetStructMember(0, 2), nullptr);
   EXPECT_EQ(image.GetStructMember(2, 0), nullptr);
 
@@ -258,9 +265,9 @@ TEST(WexTables, LookupsAndTypeTable)
   ASSERT_TRUE(image.GetArgumentTypes("f", &types));
   EXPECT_EQ(types, (std::vector<int32_t>{18, 12, 51}));
   ASSERT_NE(image.GetArgument("f", 2), nullptr);
-  EXPECT_EQ(image.GetArgument("f", 2)->name, "c");
+  EXPECT_EQ(image.GetArgument("f", 2)->Name(), "c");
   EXPECT_EQ(image.GetArgument("f", 3), nullptr);
-  EXPECT_EQ(image.GetArgument("f", 1)->name, "b");
+  EXPECT_EQ(image.GetArgument("f", 1)->Name(), "b");
 }
 
 // The code shares its buffer with the body it came from: every other table read after
@@ -340,15 +347,15 @@ TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
     ASSERT_EQ(got.name, functions[f].name);
     ASSERT_EQ(got.variables.size(), functions[f].variables.size()) << f;
     for (size_t v = 0; v < got.variables.size(); ++v) {
-      ASSERT_EQ(got.variables[v].name, functions[f].variables[v].name);
+      ASSERT_EQ(got.variables[v].Name(), functions[f].variables[v].name);
       ASSERT_EQ(got.variables[v].type, functions[f].variables[v].type);
     }
-    ASSERT_EQ(got.variables[0].textValue, functions[f].variables[0].textValue);
+    ASSERT_EQ(got.variables[0].TextValue(), functions[f].variables[0].textValue);
   }
   ASSERT_EQ(image.Structs().size(), 1u);
   ASSERT_EQ(image.Structs()[0].members.size(), 2u);
-  EXPECT_EQ(image.Structs()[0].members[1].name, "m1");
-  EXPECT_STREQ(korv43vm::NameText(image.Structs()[0].members[1].name), "m1");
+  EXPECT_EQ(image.Structs()[0].members[1].Name(), "m1");
+  EXPECT_STREQ(korv43vm::NameText(image.Structs()[0].members[1].Name()), "m1");
 
   // A second load into the same object replaces every list and name.
   ByteWriter small;

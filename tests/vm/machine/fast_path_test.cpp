@@ -349,7 +349,7 @@ struct RandomProgram {
   std::vector<uint8_t> code;
   std::vector<CFunction> functions;
   std::vector<CStruct> structs;
-  std::vector<CVariable> globals;
+  std::vector<CGlobal> globals;
   std::vector<CInitialValue> initialValues;
 
   ProgramView View()
@@ -371,6 +371,13 @@ CVariable Var(int32_t type)
   CVariable v;
   v.type = type;
   return v;
+}
+
+CGlobal Global(int32_t type)
+{
+  CGlobal g;
+  g.type = type;
+  return g;
 }
 
 // Instructions come mostly in fragments that can succeed: a reference to a real slot
@@ -461,7 +468,7 @@ RandomProgram MakeRandom(std::mt19937& rng)
   main.variables = kVariables;
   main.variableCount = int32_t(main.variables.size());
   p.functions.push_back(main);
-  p.globals = {Var(10), Var(10), Var(10), Var(16), Var(10)};
+  p.globals = {Global(10), Global(10), Global(10), Global(16), Global(10)};
   return p;
 }
 

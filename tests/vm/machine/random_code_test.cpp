@@ -20,16 +20,22 @@ struct RandomProgram {
   std::vector<uint8_t> code;
   std::vector<CFunction> functions;
   std::vector<CStruct> structs;
-  std::vector<CVariable> globals;
+  std::vector<CGlobal> globals;
   std::vector<CInitialValue> initialValues;
 };
 
 CVariable Var(int32_t type, int32_t structType = -1)
 {
-  CVariable v;
-  v.type = type;
-  v.structType = structType;
-  return v;
+  static CVariableRecords records;  // kept as long as the process
+  return records.Add("", type, structType);
+}
+
+CGlobal Global(int32_t type, int32_t structType = -1)
+{
+  CGlobal g;
+  g.type = type;
+  g.structType = structType;
+  return g;
 }
 
 RandomProgram Make(std::mt19937& rng)
@@ -86,7 +92,7 @@ RandomProgram Make(std::mt19937& rng)
   other.address = int32_t(starts[count / 2]);
   other.argumentSlots = 2;
   p.functions.push_back(other);
-  p.globals = {Var(10), Var(12), Var(13, 0), Var(16), Var(63)};
+  p.globals = {Global(10), Global(12), Global(13, 0), Global(16), Global(63)};
   return p;
 }
 

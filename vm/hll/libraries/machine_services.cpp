@@ -75,7 +75,7 @@ const CVariable* DefaultArgument(const std::string& function, int argument, int3
   std::vector<const CVariable*> args = DeclaredArguments(*f);
   if (size_t(argument) >= args.size()) return nullptr;
   const CVariable* v = args[size_t(argument)];
-  return v->hasDefault && v->type == type ? v : nullptr;
+  return v->HasDefault() && v->type == type ? v : nullptr;
 }
 
 }  // namespace
@@ -194,28 +194,28 @@ bool GetFunctionArgTypes(std::vector<int32_t>& out, const std::string& function)
 bool GetFunctionArgDefaultInt(int32_t& out, const std::string& function, int argument)
 {
   const CVariable* v = DefaultArgument(function, argument, kTypeInt);
-  if (v) out = v->intValue;
+  if (v) out = v->IntValue();
   return v != nullptr;
 }
 
 bool GetFunctionArgDefaultFloat(float& out, const std::string& function, int argument)
 {
   const CVariable* v = DefaultArgument(function, argument, kTypeFloat);
-  if (v) out = v->floatValue;
+  if (v) out = v->FloatValue();
   return v != nullptr;
 }
 
 bool GetFunctionArgDefaultBool(bool& out, const std::string& function, int argument)
 {
   const CVariable* v = DefaultArgument(function, argument, kTypeBool);
-  if (v) out = v->intValue != 0;
+  if (v) out = v->IntValue() != 0;
   return v != nullptr;
 }
 
 bool GetFunctionArgDefaultString(std::string& out, const std::string& function, int argument)
 {
   const CVariable* v = DefaultArgument(function, argument, kTypeString);
-  if (v) out = v->textValue;
+  if (v) out = v->TextValue();
   return v != nullptr;
 }
 
