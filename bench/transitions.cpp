@@ -118,12 +118,12 @@ void ClearedQuad(benchmark::State& state) { QuadFrames(state, true); }
 
 }  // namespace
 
-BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 int main(int argc, char** argv)
 {

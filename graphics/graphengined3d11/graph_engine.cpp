@@ -230,7 +230,7 @@ bool CGraphEngine::Clear(uint32_t argb)
 
 bool CGraphEngine::ClearTargetAndDepth(uint32_t argb, float)
 {
-  if (!Clear(argb)) return false;
+  if (!m_device.HasDevice() || m_device.GetCurrentTarget() == 0) return false;
   const auto c = ColorToFloats(argb);
   gpu::Clear(c[0], c[1], c[2], c[3], true);
   return true;

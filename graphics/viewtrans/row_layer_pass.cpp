@@ -70,6 +70,11 @@ void main()
 {
   int both = Offsets[clamp(int(place.x), 0, 1023)].x;
   vec2 u = place.y - vec2((both << 16) >> 16, both >> 16) * weights.z;
+#if WITHIN
+  // No row moves a whole width, so every pixel lies on some copy of both rows.
+  vec3 c = texture(OldMap, vec2(u.x, place.z)).rgb * weights.x;
+  color = vec4(mix(c, texture(NewMap, vec2(u.y, place.z)).rgb, weights.y), weights.y);
+#else
   // Outside its three copies (-1 < u < 2) a row shows nothing.
   bvec2 low = greaterThan(u, vec2(-1.0));
   bvec2 high = lessThan(u, vec2(2.0));
@@ -84,6 +89,7 @@ void main()
     a = weights.y;
   }
   color = vec4(c, a);
+#endif
 }
 #else
 // Nothing shifted: both pictures cover every pixel, and the old one is drawn first.
@@ -94,6 +100,19 @@ void main()
 }
 #endif
 )";
+
+// No row of either layer moves by a whole width or more.
+bool WithinAWidth(const TransitionRowLayers& layers)
+{
+  if (!layers.offsets) return true;
+  const int limit = layers.width - 1;
+  for (int y = 0; y < layers.height; ++y) {
+    const int32_t both = layers.offsets[y];
+    const int old = static_cast<int16_t>(both & 0xFFFF), fresh = both >> 16;
+    if (old < -limit || old > limit || fresh < -limit || fresh > limit) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -107,16 +126,18 @@ CRowLayerPass::~CRowLayerPass()
   for (uint32_t program : m_programs) platform::gpu::DeleteProgram(program);
 }
 
-bool CRowLayerPass::Ready(bool shifted)
+bool CRowLayerPass::Ready(Kind kind)
 {
-  uint32_t& program = m_programs[shifted];
+  uint32_t& program = m_programs[kind];
   if (m_failed) return false;
   if (!program) {
     std::string vertex = "#version 330 core\n";
     vertex += platform::gpu::kClipEpilogue;
     vertex += kVertexBody;
     std::string pixel = "#version 330 core\n#define SHIFTED ";
-    pixel += shifted ? "1\n" : "0\n";
+    pixel += kind != kWhole ? "1\n" : "0\n";
+    pixel += "#define WITHIN ";
+    pixel += kind == kShiftedWithin ? "1\n" : "0\n";
     pixel += kPixelBody;
     std::string log;
     program = platform::gpu::CreateProgram(vertex.c_str(), pixel.c_str(), &log);
@@ -141,7 +162,8 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
       layers.width > INT32_MAX / 3 || layers.shift < 0 || layers.shift >= layers.height)
     return false;
   const bool shifted = layers.offsets || layers.shift != 0;
-  if (!Ready(shifted)) return false;
+  const Kind kind = !shifted ? kWhole : WithinAWidth(layers) ? kShiftedWithin : kShifted;
+  if (!Ready(kind)) return false;
 
   const graphengined3d11::CViewportRect& view = m_device->GetViewport();
   const auto toScreen =
@@ -149,7 +171,7 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
   // Point sampling; shifted rows wrap around the pictures.
   if (!oldPicture->Bind(0, 0, 0, !shifted) || !newPicture->Bind(1, 0, 0, !shifted)) return false;
   if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
-  platform::gpu::UseProgram(m_programs[shifted]);
+  platform::gpu::UseProgram(m_programs[kind]);
 
   VertexConstants frame{};
   std::copy(toScreen.begin(), toScreen.end(), frame.toScreen);
@@ -166,8 +188,10 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
     const int count = std::min(bandRows, layers.height - first);
     frame.frame[3] = static_cast<float>(first);
     if (!m_vertexConstants.Update(&frame) || !m_vertexConstants.BindToVertexStage()) return false;
-    if (layers.offsets) {
-      for (int y = 0; y < count; ++y) rows.offsets[y][0] = layers.offsets[first + y];
+    // A shift alone reads zero offsets, never those another frame left bound.
+    if (shifted) {
+      if (layers.offsets)
+        for (int y = 0; y < count; ++y) rows.offsets[y][0] = layers.offsets[first + y];
       if (!m_rowConstants.Update(&rows) || !m_rowConstants.BindToPixelStage()) return false;
     }
     quad.clear();

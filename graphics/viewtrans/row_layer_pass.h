@@ -24,11 +24,13 @@ public:
   bool Draw(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture);
 
 private:
-  bool Ready(bool shifted);
+  // What the pixel shader has to do.
+  enum Kind { kWhole, kShifted, kShiftedWithin, kKinds };
+  bool Ready(Kind kind);
 
   graphengined3d11::CDirect3DDevice* m_device;
-  uint32_t m_programs[2] = {};  // nothing shifted, rows shifted
-  bool m_failed = false;        // a program would not build: stay with the meshes
+  uint32_t m_programs[kKinds] = {};
+  bool m_failed = false;  // a program would not build: stay with the meshes
   graphengined3d11::CConstantBuffer m_vertexConstants;
   graphengined3d11::CConstantBuffer m_rowConstants;
   graphengined3d11::CVertexBuffer m_quad;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/gpu/cleared_depth.h"
 #include "platform/gpu/gl_internal.h"
 
 namespace platform::gpu {
@@ -115,6 +116,7 @@ void ApplyDepth(bool enable, bool write)
   }
   glDepthMask(write ? GL_TRUE : GL_FALSE);
   glDepthFunc(GL_LEQUAL);
+  NoteDepthWrites(enable && write);
   CheckGl("ApplyDepth");
 }
 

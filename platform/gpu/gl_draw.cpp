@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gpu/cleared_depth.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace platform::gpu {
@@ -142,6 +143,7 @@ void ApplyVertexLayout(const VertexAttribute* attributes, int count, int stride)
 void DrawArrays(Primitive primitive, int first, int count)
 {
   CallCounted(Call::Draw);
+  NoteDraw();
   glDrawArrays(Mode(primitive), first, count);
   CheckGl("DrawArrays");
 }
@@ -149,6 +151,7 @@ void DrawArrays(Primitive primitive, int first, int count)
 void DrawIndexed(Primitive primitive, int count, int firstIndex, bool indices32)
 {
   CallCounted(Call::Draw);
+  NoteDraw();
   size_t size = indices32 ? 4 : 2;
   glDrawElements(Mode(primitive), count, indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * size));

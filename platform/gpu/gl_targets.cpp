@@ -1,5 +1,6 @@
 #include <epoxy/gl.h>
 
+#include "platform/gpu/cleared_depth.h"
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_internal.h"
 
@@ -63,12 +64,17 @@ bool CreateTarget(int width, int height, ColorFormat format, int samples, Target
     DrainErrors();
     ok = false;
   }
+  // New names may be ones a deleted framebuffer had.
+  ForgetFramebuffer(out->drawFramebuffer);
+  ForgetFramebuffer(out->resolveFramebuffer);
   if (!ok) DeleteTarget(out);
   return ok;
 }
 
 void DeleteTarget(TargetObjects* o)
 {
+  ForgetFramebuffer(o->drawFramebuffer);
+  ForgetFramebuffer(o->resolveFramebuffer);
   if (o->drawFramebuffer && o->drawFramebuffer != o->resolveFramebuffer) glDeleteFramebuffers(1, &o->drawFramebuffer);
   if (o->resolveFramebuffer) glDeleteFramebuffers(1, &o->resolveFramebuffer);
   if (o->colorBuffer) glDeleteRenderbuffers(1, &o->colorBuffer);
@@ -135,7 +141,10 @@ void Clear(float r, float g, float b, float a, bool depth)
   glClearColor(r, g, b, a);
   glClearDepth(1.0);
   glClearStencil(0);
+  // Depth nothing has written since its last clear is left as it is.
+  depth = depth && !DepthStillCleared();
   glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+  if (depth) NoteDepthCleared();
   glColorMask(mask[0], mask[1], mask[2], mask[3]);
   glDepthMask(depthMask);
   CheckGl("Clear");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graphics/graph/graph.h"
@@ -58,16 +59,17 @@ TEST(RowLayerPassTest, TallViewsShowEachRowWithItsOwnOffsets)
     std::vector<int32_t> offsets(kHeight);
     for (int y = 0; y < kHeight; ++y)
       offsets[y] = static_cast<int32_t>(static_cast<uint32_t>(NewOffset(y)) << 16 | (OldOffset(y) & 0xFFFF));
-    // Each layer alone at full weight shows its picture exactly.
-    for (const int layer : {0, 1}) {
-      SCOPED_TRACE(layer);
+    // Each layer alone at full weight shows its picture exactly; a frame that only shifts
+    // follows one with offsets and must not see them.
+    for (const auto& [layer, withOffsets] : {std::pair{0, true}, std::pair{1, true}, std::pair{1, false}}) {
+      SCOPED_TRACE(testing::Message() << "layer " << layer << (withOffsets ? " with offsets" : " shift only"));
       TransitionRowLayers layers;
       layers.width = kWidth;
       layers.height = kHeight;
       layers.shift = kShift;
       layers.alphas[0] = layer == 0 ? 1.0f : 0.0f;
       layers.alphas[1] = layer == 1 ? 1.0f : 0.0f;
-      layers.offsets = offsets.data();
+      layers.offsets = withOffsets ? offsets.data() : nullptr;
       ASSERT_TRUE(out.BeginDraw());
       target.ClearTargetAndDepth(0xFF000000, 1.0f);
       ASSERT_TRUE(target.DrawRowLayers(layers, textures[0], textures[1]));
@@ -79,7 +81,7 @@ TEST(RowLayerPassTest, TallViewsShowEachRowWithItsOwnOffsets)
       int wrong = 0, firstWrong = -1;
       for (int y = 0; y < kHeight; ++y) {
         const int row = (y + kShift) % kHeight;
-        const int offset = layer == 0 ? OldOffset(y) : NewOffset(y);
+        const int offset = !withOffsets ? 0 : layer == 0 ? OldOffset(y) : NewOffset(y);
         for (int x = 0; x < kWidth; ++x) {
           const int column = x - offset;
           const uint8_t black[3] = {0, 0, 0};

@@ -7,6 +7,7 @@
 
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_context.h"
+#include "platform/gpu/gl_draw.h"
 #include "testsupport/gpu/shared_context.h"
 
 namespace gpu = platform::gpu;
@@ -122,6 +123,52 @@ TEST_F(GlCallsTest, ClearedTargetsReadBackInEveryFormatAndSampleCount)
       gpu::DeleteTarget(&t);
     }
   }
+}
+
+// A clear may leave alone depth that nothing has written since the last clear; depth a draw
+// wrote is cleared again.
+TEST_F(GlCallsTest, ClearsResetDepthThatADrawWrote)
+{
+  const char* vertex = "#version 330 core\nlayout(location = 0) in vec4 p;\nvoid main() { gl_Position = p; }\n";
+  const char* pixel =
+      "#version 330 core\nuniform float Shade;\nout vec4 c;\nvoid main() { c = vec4(Shade, 0.0, 0.0, 1.0); }\n";
+  std::string log;
+  const uint32_t program = gpu::CreateProgram(vertex, pixel, &log);
+  ASSERT_NE(program, 0u) << log;
+  gpu::UseProgram(program);
+  // One triangle over the whole target at clip depth 0 (near) and one at 0.5 (far).
+  const float triangles[2][12] = {{-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1},
+                                  {-1, -1, 0.5f, 1, 3, -1, 0.5f, 1, -1, 3, 0.5f, 1}};
+  const uint32_t buffer = gpu::CreateBuffer(gpu::BufferKind::Vertex, sizeof(triangles), triangles, false);
+  gpu::BindVertexBuffer(buffer);
+  const gpu::VertexAttribute position{0, 4, gpu::AttributeType::Float, 0};
+  gpu::ApplyVertexLayout(&position, 1, 16);
+  gpu::ApplyBlend({});
+  gpu::ApplyRaster(false, false, false);
+
+  gpu::TargetObjects t;
+  ASSERT_TRUE(gpu::CreateTarget(4, 4, gpu::ColorFormat::Rgba8, 1, &t));
+  gpu::BindFramebuffer(t.drawFramebuffer);
+  gpu::SetViewport(0, 0, 4, 4, 0, 1);
+  gpu::Clear(0, 0, 0, 1, true);
+  gpu::Clear(0, 0, 0, 1, true);
+  gpu::ApplyDepth(true, true);
+  gpu::SetUniformFloat(program, "Shade", 0.5f);
+  gpu::DrawArrays(gpu::Primitive::Triangles, 0, 3);
+  gpu::Clear(0, 0, 0, 1, true);
+  // The far triangle passes only against cleared depth.
+  gpu::ApplyDepth(true, false);
+  gpu::SetUniformFloat(program, "Shade", 1.0f);
+  gpu::DrawArrays(gpu::Primitive::Triangles, 3, 3);
+  gpu::BindFramebuffer(0);
+  uint8_t px[4 * 4 * 4] = {};
+  ASSERT_TRUE(gpu::ReadTarget(t.resolveFramebuffer, 4, 4, px, 4 * 4));
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[sizeof(px) - 4], 255);
+  gpu::DeleteTarget(&t);
+  gpu::ApplyDepth(false, false);
+  gpu::DeleteBuffer(buffer);
+  gpu::DeleteProgram(program);
 }
 
 }  // namespace
