@@ -79,6 +79,8 @@ constexpr uint16_t kPop = uint16_t(Opcode::POP);
 constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
 constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
 constexpr uint16_t kPushLocalPage = uint16_t(Opcode::PUSH_LOCAL_PAGE);
+constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
+constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
 
 // What a PUSH k runs with the binary instruction after it, when it runs one inline; a row
 // for every 16-bit code, like the index above.
@@ -177,6 +179,12 @@ void CHelvoVM::IndexSteps()
     if (Code16(code) == kPushLocalPage && Code16(code + 2) == kPush && Code16(code + 8) == kRef) {
       const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
       step = uint8_t(kLocalRead + int(then));
+    }
+    // A call runs inline only for a function of plain slots, which the loop then need not
+    // look for again; any other number goes to the handler, which reports it.
+    if (Code16(code) == kCallFunc || Code16(code) == kCallMethod) {
+      const uint32_t n = uint32_t(Word(code + 2));
+      if (n >= m_plainCalls.size() || m_plainCalls[n].cells < 0) step = 0;
     }
     m_steps[at] = step;
   }
@@ -619,10 +627,19 @@ dispatch:
     // profiler counts calls in the handler's page push. One test says whether any frame
     // stack is full: the counts are non-negative and the capacity a power of two, so their
     // or reaches it exactly when one of them does.
+    // The step table names a call only where its number is a plain function's; the switch
+    // reaches it for every number.
+#if BRENVIK_VM_THREADED
+#define VM_PLAIN_CALL_NUMBER(n) assert((n) < m_plainCalls.size() && m_plainCalls[(n)].cells >= 0)
+#else
+#define VM_PLAIN_CALL_NUMBER(n) \
+  if ((n) >= m_plainCalls.size()) goto handler
+#endif
     VM_CASE(CALLFUNC)
     {
       const uint32_t n = uint32_t(Word(ip + 2));
-      if (n >= m_plainCalls.size() || profiling) goto handler;
+      VM_PLAIN_CALL_NUMBER(n);
+      if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
       if (size_t(sp - cells) < size_t(call.cells) ||
           (m_localPages.Count() | m_frameKinds.Count() | m_returns.Count()) >= CIntStack::kCapacity)
@@ -647,7 +664,8 @@ dispatch:
     VM_CASE(CALLMETHOD)
     {
       const uint32_t n = uint32_t(Word(ip + 2));
-      if (n >= m_plainCalls.size() || profiling) goto handler;
+      VM_PLAIN_CALL_NUMBER(n);
+      if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
       if (size_t(sp - cells) <= size_t(call.cells) ||
           (m_localPages.Count() | m_structPages.Count() | m_frameKinds.Count() | m_returns.Count()) >=
@@ -814,6 +832,7 @@ done:
 #undef VM_PAGE_AT
 #undef VM_LOAD_TABLE
 #undef VM_MAKE_FRAME
+#undef VM_PLAIN_CALL_NUMBER
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();

@@ -6,6 +6,7 @@
 // buffer; a delegate page holds 12-byte entries. The buffer is kept in 32-bit words so
 // slot access needs no unaligned reads, and is viewed as bytes for texts.
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -157,7 +158,19 @@ public:
     m_data.Memory().SetSizeWithinCapacity(size_t(count) * 4);
     int32_t* slots = m_data.Slots();
     for (uint32_t i = filled; i < count; ++i) slots[i] = 0;
-    ResetAttributes(kPageLocal, serial, functionNumber, &layout, true);
+    if (!m_sharedTypes) {
+      ResetAttributes(kPageLocal, serial, functionNumber, &layout, true);
+      return;
+    }
+    // Only a frame of plain slots shares a layout, and nothing changes a frame's kind or
+    // array attributes, so a page that was one has all but these already.
+    assert(m_kind == kPageLocal && m_slotTypes.empty() && m_noPageSlots && m_remainingDims == -1 &&
+           m_elementType == -1 && m_elementStruct == -1 && m_rank == -1 && !m_allocated);
+    m_refCount = 1;
+    m_serial = serial;
+    m_typeNumber = functionNumber;
+    m_sharedTypes = &layout;
+    m_ownerObject = -1;
   }
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,

@@ -4,6 +4,7 @@
 // declarations and releases them by kind. Operations return false or -1 on a bad page
 // number and leave reporting to their caller; the manager itself shows only two notices.
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -47,7 +48,13 @@ public:
   size_t Size() const { return m_count; }
   // Put for a pool known to have room (HasRoom), with nothing to delete.
   bool HasRoom() const { return m_count < kCapacity; }
-  void PutWithRoom(CPage* page) { m_pool[m_count++].reset(page); }
+  void PutWithRoom(CPage* page)
+  {
+    // The row is empty, so there is nothing to delete.
+    assert(!m_pool[m_count]);
+    static_cast<void>(m_pool[m_count].release());
+    m_pool[m_count++].reset(page);
+  }
   // The page Get would hand out next (null when the pool is empty), and taking it out.
   CPage* Last() const { return m_count == 0 ? nullptr : m_pool[m_count - 1].get(); }
   CPage* TakeLast() { return m_pool[--m_count].release(); }
