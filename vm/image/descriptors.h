@@ -9,12 +9,14 @@
 // view is always followed by a 0 byte in memory. Programs built by hand must keep
 // their names and variable lists alive as long as the descriptors in the same way.
 
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "vm/image/type_codes.h"
@@ -77,18 +79,84 @@ struct CGlobal {
   int32_t group = -1;       // index into the group names, -1 none
 };
 
-// A function (from "FUNC") or a function / delegate type (from "FNCT" / "DELG").
+// A function name kept as a pointer to its NUL-terminated text, its length taken when
+// asked for, so that a function takes fewer bytes. Reads as a std::string_view; a name
+// never set reads "". Set only from views followed by a 0 byte (see above).
+class CNameText {
+public:
+  CNameText() = default;
+  CNameText(std::string_view name) : m_text(name.data() ? name.data() : "") { assert(m_text[name.size()] == 0); }
+  CNameText(const char* text) : m_text(text ? text : "") {}
+
+  operator std::string_view() const { return m_text; }
+  const char* data() const { return m_text; }
+  size_t size() const { return std::char_traits<char>::length(m_text); }
+  bool empty() const { return *m_text == 0; }
+
+  // Found only through a CNameText operand, compared as views.
+  friend bool operator==(std::string_view a, std::string_view b) { return a.compare(b) == 0; }
+
+private:
+  const char* m_text = "";
+};
+
+// A function's variables: a view of the image's variable store with a 32-bit count
+// (packed to 4-byte alignment). Reads as a std::span.
+#pragma pack(push, 4)
+class CVariableList {
+public:
+  CVariableList() = default;
+  // From anything a span of variables takes (a span, a vector), which must outlive it.
+  template <class List>
+    requires std::is_convertible_v<const List&, std::span<const CVariable>>
+  CVariableList(const List& list) : CVariableList(std::span<const CVariable>(list), 0)
+  {
+  }
+
+  operator std::span<const CVariable>() const { return {m_data, m_size}; }
+  const CVariable* data() const { return m_data; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const CVariable* begin() const { return m_data; }
+  const CVariable* end() const { return m_data + m_size; }
+  CVariableList first(size_t n) const
+  {
+    assert(n <= m_size);
+    return std::span<const CVariable>(m_data, n);
+  }
+  const CVariable& operator[](size_t i) const
+  {
+    assert(i < m_size);
+    return m_data[i];
+  }
+
+private:
+  CVariableList(std::span<const CVariable> list, int)
+      : m_data(list.data()), m_size(static_cast<uint32_t>(list.size()))
+  {
+    assert(list.size() <= UINT32_MAX);
+  }
+
+  const CVariable* m_data = nullptr;
+  uint32_t m_size = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(CVariableList) == 12);
+
+// A function (from "FUNC") or a function / delegate type (from "FNCT" / "DELG"). 48
+// bytes, so that the functions of a large image take few pages.
 struct CFunction {
   int32_t number = -1;
   int32_t address = -1;  // byte offset into the code; 0 for types
-  std::string_view name;
+  CNameText name;
   int32_t resultType = -1;
   int32_t resultStruct = -1;
   int32_t argumentSlots = -1;  // leading variables that receive arguments
   int32_t variableCount = -1;
   uint32_t crc = 0xFFFFFFFFu;
-  std::span<const CVariable> variables;
+  CVariableList variables;
 };
+static_assert(sizeof(CFunction) == 48);
 
 struct CStruct {
   std::string_view name;

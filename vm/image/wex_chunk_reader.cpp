@@ -148,7 +148,9 @@ bool CWexChunkReader::Function(CFunction* f, bool withAddress)
     f->address = 0;
     f->crc = 0xFFFFFFFFu;
   }
-  if (!ReadTextView(m_in, f->name, "function name")) return false;
+  std::string_view name;
+  if (!ReadTextView(m_in, name, "function name")) return false;
+  f->name = name;
   const size_t fixed = withAddress ? 20 : 16;
   std::span<const uint8_t> words;
   if (m_in.Remaining() >= fixed && m_in.Take(fixed, words, "function result type")) {
@@ -164,7 +166,10 @@ bool CWexChunkReader::Function(CFunction* f, bool withAddress)
       return false;
     if (withAddress && !m_in.U32(f->crc, "function checksum")) return false;
   }
-  return Variables(f->variableCount, &f->variables);
+  std::span<const CVariable> variables;
+  const bool ok = Variables(f->variableCount, &variables);
+  f->variables = variables;
+  return ok;
 }
 
 bool CWexChunkReader::Functions()

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -30,7 +31,14 @@ public:
   {
   }
 
-  bool Int(int32_t& v, const char* field) { return m_in.I32(v, field); }
+  // A word read in place when the image holds it; else the reader's own check names the
+  // field where the image ends.
+  bool Int(int32_t& v, const char* field)
+  {
+    if (!m_in.Ok() || m_in.Remaining() < 4) return m_in.I32(v, field);
+    v = Word(m_image.data() + m_in.Position());
+    return m_in.Skip(4, field);
+  }
   bool Text(std::string& s, const char* field) { return m_in.CString(s, field); }
   // A text as a view of the image, which outlives the read.
   bool Text(std::string_view& s, const char* field) { return ReadTextView(m_in, s, field); }
@@ -155,7 +163,7 @@ public:
       } else {
         std::string_view name;
         if (!Text(name, "array element struct")) return false;
-        p.elementStruct = name.empty() ? -1 : m_code.StructNamed(name);
+        p.elementStruct = name.empty() ? -1 : StructNamed(name);
       }
       if (!Ints({{&p.rank, "array rank"}, {&allocated, "array allocated flag"}, {&bytes, "page size"}})) return false;
       p.allocated = allocated != 0;
@@ -172,7 +180,7 @@ public:
         if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") || !Int(ignored, "unused word") ||
             !Text(name, "struct name"))
           return false;
-        const int32_t s = m_code.StructNamed(name);
+        const int32_t s = StructNamed(name);
         if (s < 0) return false;
         p.typeNumber = m_code.FunctionCount() + s;
       }
@@ -189,6 +197,17 @@ public:
     if (kind == kPageString && (bytes == 0 || p.data.back() != 0)) return false;
     p.kind = kind;
     return true;
+  }
+
+  // Pages of one struct type tend to follow each other, so the last name looked up is
+  // kept with its number.
+  int32_t StructNamed(std::string_view name)
+  {
+    if (!m_lastStructName.data() || name != m_lastStructName) {
+      m_lastStruct = m_code.StructNamed(name);
+      m_lastStructName = name;
+    }
+    return m_lastStruct;
   }
 
   int32_t DrawSerial()
@@ -283,6 +302,8 @@ private:
   CResumeState& m_state;
   CResumeError& m_error;
   std::span<const uint8_t> m_image;
+  std::string_view m_lastStructName;
+  int32_t m_lastStruct = -1;
 };
 
 bool CResumeBuilder::Read(CHelvoVM& vm, std::span<const uint8_t> image, const std::string& key, CResumeState& state,
@@ -328,25 +349,34 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
     CPage* p = table[n];
     // As a new page: attributes back to their defaults and no views; only the object and
     // the capacity of its buffers are kept.
-    p->Reset(kPageGlobal, r.serial);
-    for (int v = 0; v < CPage::kViewCount; ++v) p->m_views[size_t(v)].reset();
-    p->m_kind = r.kind;
+    p->m_data.Clear();
+    p->ResetAttributes(r.kind, r.serial, r.typeNumber, nullptr, false);
+    // Most pages have no views, which one pass over the five pointers tells.
+    bool views = false;
+    for (const auto& view : p->m_views) views |= view != nullptr;
+    if (views)
+      for (auto& view : p->m_views) view.reset();
     p->m_refCount = r.refs;
-    p->m_typeNumber = r.typeNumber;
     p->m_ownerObject = r.ownerObject;
     p->m_remainingDims = r.remainingDims;
     p->m_elementType = r.elementType;
     p->m_elementStruct = r.elementStruct;
     p->m_rank = r.rank;
     p->m_allocated = r.allocated;
-    p->m_slotTypes.resize(r.slotTypes.size() / 4);
-    const uint8_t* c = r.slotTypes.data();
-    for (int32_t& t : p->m_slotTypes) {
-      t = Word(c);
-      c += 4;
+    if (const size_t slots = r.slotTypes.size() / 4; slots > 0) {
+      p->m_slotTypes.resize(slots);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p->m_slotTypes.data(), r.slotTypes.data(), slots * 4);
+      } else {
+        const uint8_t* c = r.slotTypes.data();
+        for (int32_t& t : p->m_slotTypes) {
+          t = Word(c);
+          c += 4;
+        }
+      }
     }
-    // Every byte is written next, so the buffer is not cleared first.
-    if (!p->m_data.Memory().Resize(r.data.size())) throw std::bad_alloc();
+    // Every byte is written next, so the old bytes need not be kept.
+    if (!p->m_data.Memory().ResizeForOverwrite(r.data.size())) throw std::bad_alloc();
     if (!r.data.empty()) std::memcpy(p->m_data.Bytes(), r.data.data(), r.data.size());
     if (r.kind == kPageDelegate && state.renumberFunctions) {
       const std::vector<int32_t>& renumber = state.functionRenumber;
