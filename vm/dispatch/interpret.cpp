@@ -315,24 +315,22 @@ void CHelvoVM::Interpret()
 
   // Fetch: the step bound, then the step the table names for the pointer, which needs no
   // test of the code end: inline forms are only named where their longest step fits.
-#define VM_NEXT()                            \
-  do {                                       \
-    if (kMode == RunMode::kOne) goto done;   \
-    if (kCounted && m_stepsLimited) {        \
-      if (m_stepsLeft == 0) goto outOfSteps; \
-      --m_stepsLeft;                         \
-    }                                        \
-    VM_DISPATCH();                           \
+#define VM_STEP_BOUND()                    \
+  if (kMode == RunMode::kOne) goto done;   \
+  if (kCounted && m_stepsLimited) {        \
+    if (m_stepsLeft == 0) goto outOfSteps; \
+    --m_stepsLeft;                         \
+  }
+#define VM_NEXT()    \
+  do {               \
+    VM_STEP_BOUND(); \
+    VM_DISPATCH();   \
   } while (0)
   // The same for a pointer read from the machine, which a handler may have left outside
   // the code (the table covers the code and its end only).
 #define VM_NEXT_LOADED()                         \
   do {                                           \
-    if (kMode == RunMode::kOne) goto done;       \
-    if (kCounted && m_stepsLimited) {            \
-      if (m_stepsLeft == 0) goto outOfSteps;     \
-      --m_stepsLeft;                             \
-    }                                            \
+    VM_STEP_BOUND();                             \
     if (size_t(ip - start) > size) goto codeEnd; \
     VM_DISPATCH();                               \
   } while (0)
@@ -821,6 +819,7 @@ done:
 #undef VM_DISPATCH
 #undef VM_NEXT
 #undef VM_NEXT_LOADED
+#undef VM_STEP_BOUND
 #undef VM_NEED
 #undef VM_BINARY
 #undef VM_UNARY
