@@ -41,41 +41,6 @@ bool CByteReader::Short(size_t n, std::string_view field)
   return Fail(field, "truncated (" + std::to_string(n) + " bytes needed, " + std::to_string(Remaining()) + " left)");
 }
 
-namespace {
-template <typename T>
-T LoadLE(const uint8_t* p)
-{
-  T value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(p[i]) << (8 * i));
-  return value;
-}
-template <typename T>
-T LoadBE(const uint8_t* p)
-{
-  T value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) value = static_cast<T>(value << 8 | p[i]);
-  return value;
-}
-}  // namespace
-
-#define BRENVIK_READ(NAME, TYPE, LOAD)                      \
-  bool CByteReader::NAME(TYPE& out, std::string_view field) \
-  {                                                         \
-    if (!Need(sizeof(TYPE), field)) return false;           \
-    out = static_cast<TYPE>(LOAD(m_bytes.data() + m_pos));  \
-    m_pos += sizeof(TYPE);                                  \
-    return true;                                            \
-  }
-BRENVIK_READ(U8, uint8_t, LoadLE<uint8_t>)
-BRENVIK_READ(U16, uint16_t, LoadLE<uint16_t>)
-BRENVIK_READ(U32, uint32_t, LoadLE<uint32_t>)
-BRENVIK_READ(U64, uint64_t, LoadLE<uint64_t>)
-BRENVIK_READ(I8, int8_t, LoadLE<uint8_t>)
-BRENVIK_READ(I16, int16_t, LoadLE<uint16_t>)
-BRENVIK_READ(I32, int32_t, LoadLE<uint32_t>)
-BRENVIK_READ(U16BE, uint16_t, LoadBE<uint16_t>)
-BRENVIK_READ(U32BE, uint32_t, LoadBE<uint32_t>)
-#undef BRENVIK_READ
 
 bool CByteReader::F32(float& out, std::string_view field)
 {

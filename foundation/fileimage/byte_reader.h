@@ -8,8 +8,10 @@
 // `n <= Remaining()`, never as `pos + n <= size`. A sub-view is a reader over the next n
 // bytes that reports offsets in the parent's terms, so archive entries and chunks reach
 // their decoders already bounded.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,28 @@ struct ReadError {
   // "<source>: offset <n>, <field>: <what>"
   std::string Describe() const;
 };
+
+namespace byte_order {
+template <typename T>
+T LoadLE(const uint8_t* p)
+{
+  if constexpr (std::endian::native == std::endian::little) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+  }
+  T value = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(p[i]) << (8 * i));
+  return value;
+}
+template <typename T>
+T LoadBE(const uint8_t* p)
+{
+  T value = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) value = static_cast<T>(value << 8 | p[i]);
+  return value;
+}
+}  // namespace byte_order
 
 class CByteReader {
 public:
@@ -43,16 +67,26 @@ public:
   std::span<const uint8_t> Rest() const { return m_bytes.subspan(m_pos); }
   std::span<const uint8_t> Bytes() const { return m_bytes; }
 
-  bool U8(uint8_t& out, std::string_view field);
-  bool U16(uint16_t& out, std::string_view field);
-  bool U32(uint32_t& out, std::string_view field);
-  bool U64(uint64_t& out, std::string_view field);
-  bool I8(int8_t& out, std::string_view field);
-  bool I16(int16_t& out, std::string_view field);
-  bool I32(int32_t& out, std::string_view field);
+  // Fixed-size reads, inline: a reader of many small records takes one per field.
+#define BRENVIK_READ(NAME, TYPE, LOAD)                                \
+  bool NAME(TYPE& out, std::string_view field)                        \
+  {                                                                   \
+    if (!Need(sizeof(TYPE), field)) return false;                     \
+    out = static_cast<TYPE>(byte_order::LOAD(m_bytes.data() + m_pos)); \
+    m_pos += sizeof(TYPE);                                            \
+    return true;                                                      \
+  }
+  BRENVIK_READ(U8, uint8_t, LoadLE<uint8_t>)
+  BRENVIK_READ(U16, uint16_t, LoadLE<uint16_t>)
+  BRENVIK_READ(U32, uint32_t, LoadLE<uint32_t>)
+  BRENVIK_READ(U64, uint64_t, LoadLE<uint64_t>)
+  BRENVIK_READ(I8, int8_t, LoadLE<uint8_t>)
+  BRENVIK_READ(I16, int16_t, LoadLE<uint16_t>)
+  BRENVIK_READ(I32, int32_t, LoadLE<uint32_t>)
+  BRENVIK_READ(U16BE, uint16_t, LoadBE<uint16_t>)
+  BRENVIK_READ(U32BE, uint32_t, LoadBE<uint32_t>)
+#undef BRENVIK_READ
   bool F32(float& out, std::string_view field);
-  bool U16BE(uint16_t& out, std::string_view field);
-  bool U32BE(uint32_t& out, std::string_view field);
 
   // Copies exactly n bytes.
   bool Bytes(void* destination, size_t n, std::string_view field);

@@ -31,14 +31,7 @@ public:
   {
   }
 
-  // A word read in place when the image holds it; else the reader's own check names the
-  // field where the image ends.
-  bool Int(int32_t& v, const char* field)
-  {
-    if (!m_in.Ok() || m_in.Remaining() < 4) return m_in.I32(v, field);
-    v = Word(m_image.data() + m_in.Position());
-    return m_in.Skip(4, field);
-  }
+  bool Int(int32_t& v, const char* field) { return m_in.I32(v, field); }
   bool Text(std::string& s, const char* field) { return m_in.CString(s, field); }
   // A text as a view of the image, which outlives the read.
   bool Text(std::string_view& s, const char* field) { return ReadTextView(m_in, s, field); }
