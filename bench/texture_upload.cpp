@@ -6,6 +6,11 @@
 // memcpy. Runs headless on whatever GL the machine has (llvmpipe in CI). Ratios (our time /
 // peer time) follow, and how far the driver's levels are from ours.
 //
+// With mips a texture holds the whole chain, so two more peers upload that chain's bytes
+// (made once before the loop) into a new texture each time: through our storage call, and
+// level by level through plain glTexImage2D. Against them a creation with mips pays only
+// for making its levels and for whatever it does around the driver.
+//
 // Two kinds of our rows: a first creation (the device's pool of released storages emptied
 // after each texture, so every creation allocates, as the bare uploads do) and the steady
 // state of create / release cycles (a game loading pictures), where each texture takes the
@@ -144,6 +149,67 @@ void BareTexImage(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// Our chain's levels, read back once from a texture we made: the bytes the chain peers upload.
+struct Chain {
+  std::vector<std::vector<uint8_t>> bytes;
+  std::vector<platform::gpu::TextureLevel> levels;
+};
+const Chain& OurChain()
+{
+  static const Chain chain = [] {
+    Chain c;
+    graphengined3d11::CTexture ours(&S().device);
+    if (!ours.Create(S().surface, true)) return c;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, ours.GetGlTexture());
+    for (int level = 0, w = kW, h = kH; level < ours.GetLevelCount();
+         ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+      c.bytes.emplace_back(size_t(w) * h * 4);
+      glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, c.bytes.back().data());
+      c.levels.push_back({w, h, w * 4, c.bytes.back().data()});
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return c;
+  }();
+  return chain;
+}
+
+// The chain's bytes through our storage call, a new texture each time.
+void BareUploadChain(benchmark::State& state)
+{
+  const Chain& chain = OurChain();
+  PageFaults faults(state);
+  for (auto _ : state) {
+    uint32_t t = platform::gpu::CreateTexture(chain.levels.data(), int(chain.levels.size()));
+    if (!t) state.SkipWithError("upload failed");
+    platform::gpu::Finish();
+    platform::gpu::DeleteTexture(t);
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// The chain's bytes level by level through plain glTexImage2D, a new texture each time.
+void BareTexImageChain(benchmark::State& state)
+{
+  const Chain& chain = OurChain();
+  PageFaults faults(state);
+  for (auto _ : state) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, int(chain.levels.size()) - 1);
+    for (size_t i = 0; i < chain.levels.size(); ++i) {
+      const auto& l = chain.levels[i];
+      glTexImage2D(GL_TEXTURE_2D, int(i), GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.bytes);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    platform::gpu::Finish();
+    glDeleteTextures(1, &t);
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
 // The same bytes through plain glTexSubImage2D into one texture made before the loop.
 void BareSubImage(benchmark::State& state)
 {
@@ -273,6 +339,8 @@ BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BareUploadChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(BareTexImageChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(7);
@@ -282,7 +350,8 @@ BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
-  S();  // the context and the picture are made before anything is timed
+  S();  // the context, the picture and the chain peers' bytes are made before anything is timed
+  OurChain();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
@@ -298,6 +367,10 @@ int main(int argc, char** argv)
   reporter.PrintMinMedianRatio("first creation, mips", "TextureMips", "BareTexImage");
   reporter.PrintMinMedianRatio("steady state, no mips", "TextureNoMipsReused", "BareTexImage");
   reporter.PrintMinMedianRatio("steady state, mips", "TextureMipsReused", "BareTexImage");
+  std::printf("With mips against an upload of the same chain's bytes (a new texture each time):\n");
+  reporter.PrintMinMedianRatio("first creation / glTexImage2D", "TextureMips", "BareTexImageChain");
+  reporter.PrintMinMedianRatio("first creation / storage call", "TextureMips", "BareUploadChain");
+  reporter.PrintMinMedianRatio("steady state / glTexImage2D", "TextureMipsReused", "BareTexImageChain");
   std::printf("Steady state against glTexSubImage2D into one kept texture (no allocation on either side):\n");
   reporter.PrintMinMedianRatio("steady state, no mips", "TextureNoMipsReused", "BareSubImage");
   reporter.PrintMinMedianRatio("steady state, mips", "TextureMipsReused", "BareSubImage");
