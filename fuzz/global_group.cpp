@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window/message_box.h"
+#include "testsupport/program/declarations.h"
 #include "vm/image/descriptors.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/pages/page_host.h"
@@ -24,21 +25,7 @@ public:
   int Show(const platform::window::BoxRequest&) override { return 1; }
 };
 
-// A declaration taken as a global or as a struct member; members get their records from
-// one store that lives as long as the process.
-struct Decl {
-  const char* name;
-  int32_t type;
-  int32_t structNo;
-  operator CGlobal() const { return {name, type, structNo, -1, -1}; }
-  operator CVariable() const
-  {
-    static CVariableRecords records;
-    return records.Add(name, type, structNo);
-  }
-};
-
-Decl Var(const char* name, int32_t type, int32_t structNo = -1) { return {name, type, structNo}; }
+using testsupport::Var;
 
 class Program : public IPageHost {
 public:

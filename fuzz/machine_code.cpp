@@ -9,6 +9,7 @@
 #include "platform/system/clock.h"
 #include "platform/window/message_box.h"
 #include "vm/image/type_codes.h"
+#include "testsupport/program/declarations.h"
 #include "vm/machine/machine.h"
 
 namespace {
@@ -19,19 +20,8 @@ using namespace korv43vm;
 constexpr uint64_t kMaxSteps = 20000;
 constexpr size_t kMaxCodeSize = 1 << 16;
 
-CVariable Var(int32_t type, int32_t structType = -1)
-{
-  static CVariableRecords records;  // kept as long as the process
-  return records.Add("", type, structType);
-}
-
-CGlobal Global(int32_t type, int32_t structType = -1)
-{
-  CGlobal g;
-  g.type = type;
-  g.structType = structType;
-  return g;
-}
+// Unnamed declarations: only their types matter here.
+testsupport::Decl Var(int32_t type, int32_t structType = -1) { return testsupport::Var("", type, structType); }
 
 CFunction Function(int32_t number, const char* name, int32_t address, int32_t argumentSlots)
 {
@@ -64,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   structs[0].constructor = 2;
   static const CVariable kMembers[] = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
   structs[0].members = kMembers;
-  std::vector<CGlobal> globals = {Global(kTypeInt),         Global(kTypeString),   Global(kTypeStruct, 0),
-                                  Global(kTypeStringArray), Global(kTypeDelegate), Global(kTypeFloat),
-                                  Global(kTypeBoolArray),   Global(kTypeStructArray, 0)};
+  std::vector<CGlobal> globals = {Var(kTypeInt),         Var(kTypeString),   Var(kTypeStruct, 0),
+                                  Var(kTypeStringArray), Var(kTypeDelegate), Var(kTypeFloat),
+                                  Var(kTypeBoolArray),   Var(kTypeStructArray, 0)};
   std::vector<CInitialValue> initialValues;
 
   ProgramView view;

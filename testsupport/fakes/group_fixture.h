@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/program/declarations.h"
 #include "vm/image/descriptors.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"
@@ -17,26 +18,8 @@ using korv43vm::CStruct;
 using korv43vm::CVariable;
 using korv43vm::SlotDecl;
 
-// A declaration as a test writes it, taken as a global or as a struct member; members
-// get their records from one store that lives as long as the process.
-struct Decl {
-  std::string_view name;
-  int32_t type;
-  int32_t structNo;
-  int32_t group;
-  operator korv43vm::CGlobal() const { return {name, type, structNo, -1, group}; }
-  operator korv43vm::CVariable() const
-  {
-    static korv43vm::CVariableRecords records;
-    return records.Add(name, type, structNo);
-  }
-};
-
-// Names are views: pass texts that outlive the program (literals).
-inline Decl Var(std::string_view name, int32_t type, int32_t structNo = -1, int32_t group = -1)
-{
-  return {name, type, structNo, group};
-}
+using testsupport::Decl;
+using testsupport::Var;
 
 class Program : public korv43vm::IPageHost {
 public:

@@ -9,6 +9,7 @@
 
 #include "platform/window/message_box.h"
 #include "shell/notices/user_notices.h"
+#include "testsupport/program/declarations.h"
 #include "vm/machine/machine.h"
 #include "vm/opcodes.h"
 
@@ -24,19 +25,8 @@ struct RandomProgram {
   std::vector<CInitialValue> initialValues;
 };
 
-CVariable Var(int32_t type, int32_t structType = -1)
-{
-  static CVariableRecords records;  // kept as long as the process
-  return records.Add("", type, structType);
-}
-
-CGlobal Global(int32_t type, int32_t structType = -1)
-{
-  CGlobal g;
-  g.type = type;
-  g.structType = structType;
-  return g;
-}
+// Unnamed declarations: only their types matter here.
+testsupport::Decl Var(int32_t type, int32_t structType = -1) { return testsupport::Var("", type, structType); }
 
 RandomProgram Make(std::mt19937& rng)
 {
@@ -92,7 +82,7 @@ RandomProgram Make(std::mt19937& rng)
   other.address = int32_t(starts[count / 2]);
   other.argumentSlots = 2;
   p.functions.push_back(other);
-  p.globals = {Global(10), Global(12), Global(13, 0), Global(16), Global(63)};
+  p.globals = {Var(10), Var(12), Var(13, 0), Var(16), Var(63)};
   return p;
 }
 
