@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "vm/image/text_pool.h"
 #include "vm/image/type_codes.h"
 
 namespace korv43vm {
@@ -207,25 +208,6 @@ struct CTypeEntry {
   const CFunction* function = nullptr;
   const CStruct* structure = nullptr;
   const std::vector<CGlobal>* globals = nullptr;
-};
-
-// A list of NUL-terminated texts numbered in order. The texts are not copied: each must
-// stay in place as long as the list (an image's texts live in its kept body).
-class CTextPool {
-public:
-  void Clear() { m_texts.clear(); }
-  void Reserve(size_t count) { m_texts.reserve(count); }
-  void Add(const char* text) { m_texts.push_back(text); }
-  size_t Count() const { return m_texts.size(); }
-  // Text number n, or nullptr when n is out of range.
-  const char* Get(int32_t n) const
-  {
-    if (n < 0 || static_cast<size_t>(n) >= m_texts.size()) return nullptr;
-    return m_texts[static_cast<size_t>(n)];
-  }
-
-private:
-  std::vector<const char*> m_texts;
 };
 
 // A name as a C text, for interfaces that hand out `const char*`: a name view is

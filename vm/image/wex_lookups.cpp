@@ -11,8 +11,27 @@ const CFunction* CWexFile::GetFunction(int32_t number) const
   return &m_functions[number];
 }
 
+void CWexFile::BuildNameIndexes() const
+{
+  if (m_nameIndexesBuilt.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(m_nameIndexMutex);
+  if (m_nameIndexesBuilt.load(std::memory_order_relaxed)) return;
+  const auto functionName = [this](int32_t n) { return m_functions[static_cast<size_t>(n)].name; };
+  m_functionByName.Clear();
+  if (m_namedFunctions > 0) m_functionByName.Reserve(m_namedFunctions);
+  for (size_t i = 0; i < m_namedFunctions; ++i)
+    m_functionByName.Set(m_functions[i].name, static_cast<int32_t>(i), functionName);
+  const auto structName = [this](int32_t n) { return m_structs[static_cast<size_t>(n)].name; };
+  m_structByName.Clear();
+  if (m_namedStructs > 0) m_structByName.Reserve(m_namedStructs);
+  for (size_t i = 0; i < m_namedStructs; ++i)
+    m_structByName.Set(m_structs[i].name, static_cast<int32_t>(i), structName);
+  m_nameIndexesBuilt.store(true, std::memory_order_release);
+}
+
 bool CWexFile::GetFunctionNumber(std::string_view name, int32_t* number) const
 {
+  BuildNameIndexes();
   const int32_t found =
       m_functionByName.Find(name, [this](int32_t n) { return m_functions[static_cast<size_t>(n)].name; });
   if (found < 0) return false;
@@ -51,6 +70,7 @@ int32_t CWexFile::GetStructTypeNumber(std::string_view name) const
 
 bool CWexFile::GetStructNumber(std::string_view name, int32_t* number) const
 {
+  BuildNameIndexes();
   const int32_t found =
       m_structByName.Find(name, [this](int32_t n) { return m_structs[static_cast<size_t>(n)].name; });
   if (found < 0) return false;
