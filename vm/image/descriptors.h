@@ -24,22 +24,19 @@
 
 namespace korv43vm {
 
-// One variable of a function or one struct member: its type, and a view of its record
-// as an image body holds it (the name, a 0 byte, then the type, struct type, third
-// attribute and has-default words, then the default, if any), from which the other
-// fields are taken. 12 bytes (packed to 4-byte alignment), so that the many variables of
-// a large image take few pages. The record must live as long as the variable: an
-// image's live in its kept body, those of programs built by hand in a CVariableRecords.
-#pragma pack(push, 4)
+// One variable of a function or one struct member: a view of its record as an image
+// body holds it (the name, a 0 byte, then the type, struct type, third attribute and
+// has-default words, then the default, if any), from which every field is taken. One
+// pointer, so that the many variables of a large image take few pages. The record must
+// live as long as the variable: an image's live in its kept body, those of programs built
+// by hand in a CVariableRecords.
 class CVariable {
 public:
   CVariable() = default;
-  // A record checked whole beforehand (as the image reader does), whose name is
-  // `nameLength` bytes long.
-  CVariable(const char* record, size_t nameLength);
+  // A record checked whole beforehand (as the image reader does).
+  explicit CVariable(const char* record) : m_record(record) {}
 
-  int32_t type = -1;
-
+  int32_t Type() const { return Word(0); }
   std::string_view Name() const { return m_record; }
   // Struct number for struct types and arrays of structs.
   int32_t StructType() const { return Word(1); }
@@ -47,7 +44,7 @@ public:
   int32_t Attribute() const { return Word(2); }
   bool HasDefault() const { return Word(3) != 0; }
   // The default of a variable that has one: types 10 and 47, 11, 12; else 0, 0, "".
-  int32_t IntValue() const { return HasDefault() && (type == kTypeInt || type == kTypeBool) ? Word(4) : 0; }
+  int32_t IntValue() const;
   float FloatValue() const;
   std::string_view TextValue() const;
 
@@ -58,8 +55,7 @@ private:
   const char* m_record = kNoRecord;
   static const char kNoRecord[];
 };
-#pragma pack(pop)
-static_assert(sizeof(CVariable) == 12);
+static_assert(sizeof(CVariable) == sizeof(const char*));
 
 // Variables of programs built in memory rather than loaded: each record is encoded as an
 // image body holds it and kept in place as long as this object.

@@ -114,7 +114,7 @@ bool CWexChunkReader::Variable(CVariable* v)
              !m_in.I32(attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
     return false;
   }
-  *v = CVariable(name.data(), name.size());
+  *v = CVariable(name.data());
   if (flag == 0) return true;
   int32_t intValue;
   float floatValue;

@@ -137,8 +137,8 @@ bool CWexFile::GetArgumentTypes(std::string_view function, std::vector<int32_t>*
   if (f.argumentSlots < 0 || f.variables.size() < static_cast<size_t>(f.argumentSlots)) return false;
   types->clear();
   for (int32_t i = 0; i < f.argumentSlots; ++i) {
-    types->push_back(f.variables[i].type);
-    if (IsTwoSlotReference(f.variables[i].type)) ++i;
+    types->push_back(f.variables[i].Type());
+    if (IsTwoSlotReference(f.variables[i].Type())) ++i;
   }
   return true;
 }
@@ -152,7 +152,7 @@ const CVariable* CWexFile::GetArgument(std::string_view function, int32_t n) con
   int32_t argument = 0;
   for (int32_t i = 0; i < slots; ++i, ++argument) {
     if (argument == n) return &f.variables[i];
-    if (IsTwoSlotReference(f.variables[i].type)) ++i;
+    if (IsTwoSlotReference(f.variables[i].Type())) ++i;
   }
   return nullptr;
 }

@@ -349,7 +349,7 @@ TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
     ASSERT_EQ(got.variables.size(), functions[f].variables.size()) << f;
     for (size_t v = 0; v < got.variables.size(); ++v) {
       ASSERT_EQ(got.variables[v].Name(), functions[f].variables[v].name);
-      ASSERT_EQ(got.variables[v].type, functions[f].variables[v].type);
+      ASSERT_EQ(got.variables[v].Type(), functions[f].variables[v].type);
     }
     ASSERT_EQ(got.variables[0].TextValue(), functions[f].variables[0].textValue);
   }
