@@ -44,7 +44,7 @@ public:
                Var("names", 16), Var("things", 17, 0), Var("flags", 50), Var("r", 18)};
     for (const auto& s : structs) {
       std::vector<SlotDecl> m;
-      for (const auto& v : s.members) m.push_back({v.type, v.StructType()});
+      for (const auto& v : s.members) m.push_back({v.Type(), v.StructType()});
       slots.push_back(m);
     }
     std::vector<SlotDecl> decls;

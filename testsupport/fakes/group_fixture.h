@@ -33,7 +33,7 @@ public:
     m_structSlots.clear();
     for (const auto& s : structs) {
       std::vector<SlotDecl> members;
-      for (const auto& m : s.members) members.push_back({m.type, m.StructType()});
+      for (const auto& m : s.members) members.push_back({m.Type(), m.StructType()});
       m_structSlots.push_back(members);
     }
     std::vector<SlotDecl> decls;

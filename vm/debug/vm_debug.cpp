@@ -135,7 +135,7 @@ public:
   int GetFunctionVarType(int f, int v) override
   {
     const CVariable* var = FunctionVar(f, v);
-    return var ? var->type : -1;
+    return var ? var->Type() : -1;
   }
   const char* GetFunctionVarName(int f, int v) override
   {
@@ -166,7 +166,7 @@ public:
   {
     const CStruct* st = Struct(s);
     const CVariable* var = st ? At(&st->members, m) : nullptr;
-    return var ? var->type : -1;
+    return var ? var->Type() : -1;
   }
   const char* GetStructMemberName(int s, int m) override
   {

@@ -19,16 +19,17 @@ int32_t WordAt(const char* p)
 
 }  // namespace
 
-CVariable::CVariable(const char* record, size_t nameLength) : m_record(record)
-{
-  type = WordAt(record + nameLength + 1);
-}
-
 int32_t CVariable::Word(int n) const { return WordAt(m_record + std::strlen(m_record) + 1 + n * 4); }
+
+int32_t CVariable::IntValue() const
+{
+  const int32_t type = Type();
+  return HasDefault() && (type == kTypeInt || type == kTypeBool) ? Word(4) : 0;
+}
 
 float CVariable::FloatValue() const
 {
-  if (type != kTypeFloat || !HasDefault()) return 0.0f;
+  if (Type() != kTypeFloat || !HasDefault()) return 0.0f;
   const uint32_t bits = static_cast<uint32_t>(Word(4));
   float value;
   std::memcpy(&value, &bits, sizeof value);
@@ -37,7 +38,7 @@ float CVariable::FloatValue() const
 
 std::string_view CVariable::TextValue() const
 {
-  if (type != kTypeString || !HasDefault()) return {};
+  if (Type() != kTypeString || !HasDefault()) return {};
   return m_record + std::strlen(m_record) + 1 + 16;
 }
 
@@ -47,7 +48,7 @@ CVariable CVariableRecords::Add(std::string_view name, int32_t type, int32_t str
   record.push_back('\0');
   for (const int32_t word : {type, structType, attribute, 0})
     for (int shift = 0; shift < 32; shift += 8) record.push_back(static_cast<char>(static_cast<uint32_t>(word) >> shift));
-  return CVariable(record.c_str(), std::strlen(record.c_str()));  // a name ends at its first 0
+  return CVariable(record.c_str());  // a name ends at its first 0
 }
 
 bool SameSignature(const CFunction& a, const CFunction& b)
@@ -60,7 +61,7 @@ bool SameSignature(const CFunction& a, const CFunction& b)
   for (size_t i = 0; i < slots; ++i) {
     const CVariable& x = a.variables[i];
     const CVariable& y = b.variables[i];
-    if (x.type != y.type || x.StructType() != y.StructType() || x.Attribute() != y.Attribute()) return false;
+    if (x.Type() != y.Type() || x.StructType() != y.StructType() || x.Attribute() != y.Attribute()) return false;
   }
   return true;
 }

@@ -19,26 +19,24 @@
 #include <type_traits>
 #include <vector>
 
+#include "vm/image/text_pool.h"
 #include "vm/image/type_codes.h"
 
 namespace korv43vm {
 
-// One variable of a function or one struct member: its type, and a view of its record
-// as an image body holds it (the name, a 0 byte, then the type, struct type, third
-// attribute and has-default words, then the default, if any), from which the other
-// fields are taken. 12 bytes (packed to 4-byte alignment), so that the many variables of
-// a large image take few pages. The record must live as long as the variable: an
-// image's live in its kept body, those of programs built by hand in a CVariableRecords.
-#pragma pack(push, 4)
+// One variable of a function or one struct member: a view of its record as an image
+// body holds it (the name, a 0 byte, then the type, struct type, third attribute and
+// has-default words, then the default, if any), from which every field is taken. One
+// pointer, so that the many variables of a large image take few pages. The record must
+// live as long as the variable: an image's live in its kept body, those of programs built
+// by hand in a CVariableRecords.
 class CVariable {
 public:
   CVariable() = default;
-  // A record checked whole beforehand (as the image reader does), whose name is
-  // `nameLength` bytes long.
-  CVariable(const char* record, size_t nameLength);
+  // A record checked whole beforehand (as the image reader does).
+  explicit CVariable(const char* record) : m_record(record) {}
 
-  int32_t type = -1;
-
+  int32_t Type() const { return Word(0); }
   std::string_view Name() const { return m_record; }
   // Struct number for struct types and arrays of structs.
   int32_t StructType() const { return Word(1); }
@@ -46,7 +44,7 @@ public:
   int32_t Attribute() const { return Word(2); }
   bool HasDefault() const { return Word(3) != 0; }
   // The default of a variable that has one: types 10 and 47, 11, 12; else 0, 0, "".
-  int32_t IntValue() const { return HasDefault() && (type == kTypeInt || type == kTypeBool) ? Word(4) : 0; }
+  int32_t IntValue() const;
   float FloatValue() const;
   std::string_view TextValue() const;
 
@@ -57,8 +55,7 @@ private:
   const char* m_record = kNoRecord;
   static const char kNoRecord[];
 };
-#pragma pack(pop)
-static_assert(sizeof(CVariable) == 12);
+static_assert(sizeof(CVariable) == sizeof(const char*));
 
 // Variables of programs built in memory rather than loaded: each record is encoded as an
 // image body holds it and kept in place as long as this object.
@@ -207,25 +204,6 @@ struct CTypeEntry {
   const CFunction* function = nullptr;
   const CStruct* structure = nullptr;
   const std::vector<CGlobal>* globals = nullptr;
-};
-
-// A list of NUL-terminated texts numbered in order. The texts are not copied: each must
-// stay in place as long as the list (an image's texts live in its kept body).
-class CTextPool {
-public:
-  void Clear() { m_texts.clear(); }
-  void Reserve(size_t count) { m_texts.reserve(count); }
-  void Add(const char* text) { m_texts.push_back(text); }
-  size_t Count() const { return m_texts.size(); }
-  // Text number n, or nullptr when n is out of range.
-  const char* Get(int32_t n) const
-  {
-    if (n < 0 || static_cast<size_t>(n) >= m_texts.size()) return nullptr;
-    return m_texts[static_cast<size_t>(n)];
-  }
-
-private:
-  std::vector<const char*> m_texts;
 };
 
 // A name as a C text, for interfaces that hand out `const char*`: a name view is

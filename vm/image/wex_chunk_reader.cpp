@@ -114,7 +114,7 @@ bool CWexChunkReader::Variable(CVariable* v)
              !m_in.I32(attribute, "variable attribute") || !m_in.I32(flag, "variable has-default flag")) {
     return false;
   }
-  *v = CVariable(name.data(), name.size());
+  *v = CVariable(name.data());
   if (flag == 0) return true;
   int32_t intValue;
   float floatValue;
@@ -181,11 +181,9 @@ bool CWexChunkReader::Functions()
   if (n == 0 || n < 0) return true;  // zero, or the top bit set: the list stays
   if (!m_in.CheckCount(static_cast<uint64_t>(n), kMinFunction, "FUNC count")) return truncated();
   image.m_functions.clear();
-  image.m_functionByName.Clear();
   image.m_functionByAddress.clear();
   image.m_functions.resize(static_cast<size_t>(n));
-  image.m_functionByName.Reserve(static_cast<size_t>(n));
-  const auto nameOf = [&image](int32_t number) { return image.m_functions[static_cast<size_t>(number)].name; };
+  image.m_namedFunctions = 0;
   bool ok = true;
   bool ascending = true;  // start addresses strictly rising
   for (int32_t i = 0; ok && i < n; ++i) {
@@ -193,7 +191,7 @@ bool CWexChunkReader::Functions()
     ok = Function(&f, true);
     if (!ok) break;
     f.number = i;
-    image.m_functionByName.Set(f.name, i, nameOf);
+    image.m_namedFunctions = static_cast<size_t>(i) + 1;
     if (i > 0 && f.address <= image.m_functions[i - 1].address) ascending = false;
   }
   image.m_functionsAscending = ok && ascending;
@@ -239,12 +237,10 @@ bool CWexChunkReader::Structs()
 {
   int32_t n;
   m_image.m_structs.clear();
-  m_image.m_structByName.Clear();
+  m_image.m_namedStructs = 0;
   if (!Count(&n, kMinStruct, "STRT count")) return false;
   if (n <= 0) return true;
   m_image.m_structs.resize(static_cast<size_t>(n));
-  m_image.m_structByName.Reserve(static_cast<size_t>(n));
-  const auto nameOf = [this](int32_t number) { return m_image.m_structs[static_cast<size_t>(number)].name; };
   for (int32_t i = 0; i < n; ++i) {
     CStruct& s = m_image.m_structs[i];
     int32_t members;
@@ -252,7 +248,7 @@ bool CWexChunkReader::Structs()
         !m_in.I32(s.destructor, "struct destructor") || !m_in.I32(members, "struct member count") ||
         !Variables(members, &s.members))
       return false;
-    m_image.m_structByName.Set(s.name, i, nameOf);
+    m_image.m_namedStructs = static_cast<size_t>(i) + 1;
   }
   return true;
 }
@@ -383,14 +379,13 @@ bool CWexChunkReader::Switches()
 static bool ReadTextList(fileimage::CByteReader& in, int32_t n, CTextPool* pool)
 {
   if (n <= 0) return true;
-  pool->Clear();
-  pool->Reserve(static_cast<size_t>(n));  // the count was checked against the bytes left
+  // Each text is checked here; the pool finds them again when first asked.
+  const char* first = reinterpret_cast<const char*>(in.Rest().data());
   std::string_view text;
-  for (int32_t i = 0; i < n; ++i) {
-    if (!ReadTextView(in, text, "text")) return false;
-    pool->Add(text.data());  // a view of the kept body, followed by its 0 byte
-  }
-  return true;
+  int32_t read = 0;
+  while (read < n && ReadTextView(in, text, "text")) ++read;
+  pool->SetRun(first, static_cast<size_t>(read));
+  return read == n;
 }
 
 bool CWexChunkReader::Strings()

@@ -47,7 +47,10 @@ void CWexFile::Reset()
   m_messages.Clear();
   m_groupNames.clear();
   m_variables.Clear();
+  m_namedFunctions = 0;
+  m_namedStructs = 0;
   m_functionByName.Clear();
+  m_nameIndexesBuilt.store(false, std::memory_order_relaxed);
   m_functionsAscending = false;
   m_functionByAddress.clear();
   m_structByName.Clear();

@@ -10,8 +10,10 @@
 // no text of their own (a chunk running past the end of the body); ErrorMessage() is
 // then empty. Descriptors are read-only after a load and live as long as the object.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -134,13 +136,20 @@ private:
   std::vector<std::string> m_groupNames;
 
   // Name indexes read names through the records; the object is neither copied nor moved.
-  CNameIndex m_functionByName;
+  // They are built on the first look-up by name, of the functions and structs whose
+  // records were read whole (all of them after a good load), later names winning.
+  void BuildNameIndexes() const;
+  size_t m_namedFunctions = 0;
+  size_t m_namedStructs = 0;
+  mutable std::atomic<bool> m_nameIndexesBuilt{false};
+  mutable std::mutex m_nameIndexMutex;
+  mutable CNameIndex m_functionByName;
   // True when the functions' start addresses rise strictly, so that they are searched
   // by address as they are; else (start address, function) sorted by address, of equal
   // starts the later function.
   bool m_functionsAscending = false;
   std::vector<std::pair<int32_t, int32_t>> m_functionByAddress;
-  CNameIndex m_structByName;
+  mutable CNameIndex m_structByName;
   bool m_typesKnown = false;  // the load is complete, so type numbers are fixed
 };
 

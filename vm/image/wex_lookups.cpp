@@ -11,8 +11,27 @@ const CFunction* CWexFile::GetFunction(int32_t number) const
   return &m_functions[number];
 }
 
+void CWexFile::BuildNameIndexes() const
+{
+  if (m_nameIndexesBuilt.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(m_nameIndexMutex);
+  if (m_nameIndexesBuilt.load(std::memory_order_relaxed)) return;
+  const auto functionName = [this](int32_t n) { return m_functions[static_cast<size_t>(n)].name; };
+  m_functionByName.Clear();
+  if (m_namedFunctions > 0) m_functionByName.Reserve(m_namedFunctions);
+  for (size_t i = 0; i < m_namedFunctions; ++i)
+    m_functionByName.Set(m_functions[i].name, static_cast<int32_t>(i), functionName);
+  const auto structName = [this](int32_t n) { return m_structs[static_cast<size_t>(n)].name; };
+  m_structByName.Clear();
+  if (m_namedStructs > 0) m_structByName.Reserve(m_namedStructs);
+  for (size_t i = 0; i < m_namedStructs; ++i)
+    m_structByName.Set(m_structs[i].name, static_cast<int32_t>(i), structName);
+  m_nameIndexesBuilt.store(true, std::memory_order_release);
+}
+
 bool CWexFile::GetFunctionNumber(std::string_view name, int32_t* number) const
 {
+  BuildNameIndexes();
   const int32_t found =
       m_functionByName.Find(name, [this](int32_t n) { return m_functions[static_cast<size_t>(n)].name; });
   if (found < 0) return false;
@@ -51,6 +70,7 @@ int32_t CWexFile::GetStructTypeNumber(std::string_view name) const
 
 bool CWexFile::GetStructNumber(std::string_view name, int32_t* number) const
 {
+  BuildNameIndexes();
   const int32_t found =
       m_structByName.Find(name, [this](int32_t n) { return m_structs[static_cast<size_t>(n)].name; });
   if (found < 0) return false;
@@ -117,8 +137,8 @@ bool CWexFile::GetArgumentTypes(std::string_view function, std::vector<int32_t>*
   if (f.argumentSlots < 0 || f.variables.size() < static_cast<size_t>(f.argumentSlots)) return false;
   types->clear();
   for (int32_t i = 0; i < f.argumentSlots; ++i) {
-    types->push_back(f.variables[i].type);
-    if (IsTwoSlotReference(f.variables[i].type)) ++i;
+    types->push_back(f.variables[i].Type());
+    if (IsTwoSlotReference(f.variables[i].Type())) ++i;
   }
   return true;
 }
@@ -132,7 +152,7 @@ const CVariable* CWexFile::GetArgument(std::string_view function, int32_t n) con
   int32_t argument = 0;
   for (int32_t i = 0; i < slots; ++i, ++argument) {
     if (argument == n) return &f.variables[i];
-    if (IsTwoSlotReference(f.variables[i].type)) ++i;
+    if (IsTwoSlotReference(f.variables[i].Type())) ++i;
   }
   return nullptr;
 }

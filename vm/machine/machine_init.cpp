@@ -33,7 +33,7 @@ std::vector<SlotDecl> ToSlots(std::span<const CVariable> vars)
 {
   std::vector<SlotDecl> out;
   out.reserve(vars.size());
-  for (const CVariable& v : vars) out.push_back(SlotDecl{v.type, v.StructType()});
+  for (const CVariable& v : vars) out.push_back(SlotDecl{v.Type(), v.StructType()});
   return out;
 }
 

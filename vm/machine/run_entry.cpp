@@ -48,7 +48,7 @@ bool RecordsFitSlots(const CFunction& fn, const CHLLValue* first, const CHLLValu
   const std::span<const CVariable> vars = fn.variables;
   for (const CHLLValue* v = first; v != end; ++v) {
     if (slot >= vars.size()) return false;
-    int32_t t = vars[slot].type;
+    int32_t t = vars[slot].Type();
     if (IsTwoSlotReference(v->type)) {
       if (!IsTwoSlotReference(t) || slot + 1 >= vars.size()) return false;
       slot += 2;
@@ -193,7 +193,7 @@ bool CHelvoVM::RegisterSpecialFunction(const std::string& name, int32_t resultTy
                                   int(slots.size()), fn->argumentSlots));
   }
   for (size_t i = 0; i < slots.size(); ++i) {
-    int32_t actual = i < fn->variables.size() ? fn->variables[i].type : -1;
+    int32_t actual = i < fn->variables.size() ? fn->variables[i].Type() : -1;
     if (slots[i] != actual) {
       return ReportError(FormatText("関数【 %s 】の第%d引数の型が一致しません\n要求型 = %d, 実装型 = %d", name.c_str(),
                                     int(i + 1), slots[i], actual));

@@ -23,7 +23,7 @@ enum class Verdict { kFalse, kTrue, kStop };
 CHLLValue ArgumentFor(const CFunction* fn, size_t k, int32_t v)
 {
   CHLLValue r;
-  int32_t t = fn && k < fn->variables.size() ? fn->variables[k].type : int32_t(kTypeInt);
+  int32_t t = fn && k < fn->variables.size() ? fn->variables[k].Type() : int32_t(kTypeInt);
   if (t == kTypeInt || t == kTypeFloat || t == kTypeBool) {
     r.type = t;
     r.value = v;

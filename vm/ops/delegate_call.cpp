@@ -89,7 +89,7 @@ bool PushArguments(CHelvoVM& vm, const Arguments& args)
 bool ReleaseArguments(CHelvoVM& vm, const CFunction& type, Arguments& args)
 {
   for (int32_t k = 0; k < args.count; ++k) {
-    int32_t t = type.variables[size_t(k)].type;
+    int32_t t = type.variables[size_t(k)].Type();
     if (IsTwoSlotReference(t)) {
       ++k;
     } else if (OwnsPage(t)) {
@@ -108,26 +108,27 @@ bool CopyArguments(CHelvoVM& vm, const CFunction& type, Arguments& from, Argumen
   to.count = from.count;
   for (int32_t k = 0; k < from.count; ++k) {
     const CVariable& v = type.variables[size_t(k)];
+    const int32_t t = v.Type();
     int32_t cell = from.Slot(k);
     int32_t& out = to.Slot(k);
-    if (IsTwoSlotReference(v.type)) {
+    if (IsTwoSlotReference(t)) {
       out = cell;
       ++k;
       to.Slot(k) = from.Slot(k);
       continue;
     }
-    if (IsPlainTypeCode(v.type) || IsRefTypeCode(v.type) || (OwnsPage(v.type) && cell == kNullPage)) {
+    if (IsPlainTypeCode(t) || IsRefTypeCode(t) || (OwnsPage(t) && cell == kNullPage)) {
       out = cell;
       continue;
     }
     out = kNullPage;
     const CPage* source = pages.GetPage(cell);
-    if (v.type == kTypeString && source) out = pages.CreateStringPage(source->GetString());
-    if (v.type == kTypeStruct && source) out = pages.DuplicateStructPage(cell, v.StructType());
+    if (t == kTypeString && source) out = pages.CreateStringPage(source->GetString());
+    if (t == kTypeStruct && source) out = pages.DuplicateStructPage(cell, v.StructType());
     if (out == kNullPage) {
       // Leaves no half-made set behind.
       for (int32_t j = 0; j < k; ++j) {
-        int32_t made = type.variables[size_t(j)].type;
+        int32_t made = type.variables[size_t(j)].Type();
         if (IsTwoSlotReference(made))
           ++j;
         else if (OwnsPage(made) && to.Slot(j) != kNullPage)

@@ -130,12 +130,12 @@ bool CGlobalLoader::ApplyStruct(int32_t stored, int32_t page)
   if (record.values.size() != saved.members.size()) return false;
   for (size_t j = 0; j < saved.members.size(); ++j) {
     for (size_t m = 0; m < def->members.size(); ++m) {
-      if (def->members[m].Name() != saved.members[j].name || def->members[m].type != saved.members[j].type) continue;
+      if (def->members[m].Name() != saved.members[j].name || def->members[m].Type() != saved.members[j].type) continue;
       const int32_t at = record.values[j];
       if (at < 0 || size_t(at) >= m_image.memberValues.size()) return false;
       int32_t slot = 0;
       if (!p->GetSlot(int32_t(m), slot)) return false;
-      if (!Apply(def->members[m].type, m_image.memberValues[size_t(at)], slot)) return false;
+      if (!Apply(def->members[m].Type(), m_image.memberValues[size_t(at)], slot)) return false;
       if (!p->SetSlot(int32_t(m), slot)) return false;
       break;
     }

@@ -89,7 +89,7 @@ private:
     record.type = s;
     for (size_t i = 0; i < def->members.size(); ++i) {
       int32_t slot = 0, stored = 0;
-      if (!p->GetSlot(int32_t(i), slot) || !Convert(def->members[i].type, slot, stored)) return false;
+      if (!p->GetSlot(int32_t(i), slot) || !Convert(def->members[i].Type(), slot, stored)) return false;
       record.values.push_back(int32_t(m_image.memberValues.size()));
       m_image.memberValues.push_back(stored);
     }
@@ -213,7 +213,7 @@ bool CGlobalSaver::Build(const std::string& key, int32_t& count, const GroupProg
     if (!def) return false;
     groupfile::StructType t;
     t.name = def->name;
-    for (const auto& m : def->members) t.members.push_back({m.type, std::string(m.Name())});
+    for (const auto& m : def->members) t.members.push_back({m.Type(), std::string(m.Name())});
     image.types.push_back(std::move(t));
   }
   for (size_t r = 1; r < image.structs.size(); ++r) image.structs[r].type = position[image.structs[r].type];

@@ -43,7 +43,7 @@ TEST(Descriptors, SignatureTest)
   std::vector<CVariable> changed = variables;
   b.variables = changed;
   changed[0] = records.Add("renamed", 10, -1, 0);
-  changed[2].type = 12;  // locals do not count
+  changed[2] = records.Add("local", 12);  // locals do not count
   EXPECT_TRUE(SameSignature(a, b));
   changed[1] = records.Add("y", 13, 2, 5);
   EXPECT_FALSE(SameSignature(a, b));
@@ -62,7 +62,7 @@ TEST(Descriptors, VariablesReadTheirRecords)
   CVariableRecords records;
   const CVariable made = records.Add("member", 13, 70000, -5);
   EXPECT_EQ(made.Name(), "member");
-  EXPECT_EQ(made.type, 13);
+  EXPECT_EQ(made.Type(), 13);
   EXPECT_EQ(made.StructType(), 70000);
   EXPECT_EQ(made.Attribute(), -5);
   EXPECT_FALSE(made.HasDefault());
@@ -72,7 +72,7 @@ TEST(Descriptors, VariablesReadTheirRecords)
   const CVariable unset;
   EXPECT_EQ(unset.Name(), "");
   EXPECT_STREQ(NameText(unset.Name()), "");
-  EXPECT_EQ(unset.type, -1);
+  EXPECT_EQ(unset.Type(), -1);
   EXPECT_EQ(unset.StructType(), -1);
   EXPECT_EQ(unset.Attribute(), -1);
   EXPECT_FALSE(unset.HasDefault());

@@ -53,7 +53,7 @@ TEST(ProgramImageSeeds, EveryChunkProgramReadsBack)
   const auto* mainFn = image.GetFunction(main);
   EXPECT_EQ(mainFn->argumentSlots, 2);  // a ref int takes two variables
   ASSERT_EQ(mainFn->variables.size(), 3u);
-  EXPECT_EQ(mainFn->variables[1].type, 0);
+  EXPECT_EQ(mainFn->variables[1].Type(), 0);
 
   EXPECT_EQ(image.Libraries()[0].functions[1].argumentTypes, (std::vector<int32_t>{11, 11}));
   EXPECT_EQ(image.Libraries()[1].functions[0].argumentTypes, (std::vector<int32_t>{20}));

@@ -206,6 +206,8 @@ TEST(WexChunks, TruncatedFunctionRecordRejectsTheImage)
     CWexFile image;
     EXPECT_FALSE(LoadBody(image, w.Data())) << cut;
     EXPECT_EQ(image.ErrorMessage(), ChunkText()) << cut;
+    int32_t number = -1;
+    EXPECT_FALSE(image.GetFunctionNumber("main", &number)) << cut;  // a record cut short is not named
   }
   ByteWriter w;
   w.Tag("FUNC").I32(1).Raw(record);
@@ -213,4 +215,6 @@ TEST(WexChunks, TruncatedFunctionRecordRejectsTheImage)
   EXPECT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
   ASSERT_EQ(image.Functions().size(), 1u);
   EXPECT_EQ(image.Functions()[0].variables[1].TextValue(), "text");
+  int32_t number = -1;
+  EXPECT_TRUE(image.GetFunctionNumber("main", &number));
 }

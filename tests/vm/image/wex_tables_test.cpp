@@ -339,6 +339,7 @@ TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
   }
   ChunkFunctions(w, functions);
   ChunkStructs(w, {{"S", -1, -1, {{.name = "m0", .type = 10}, {.name = "m1", .type = 11}}}});
+  ChunkTexts(w, "STR0", {"one", "two"});
   CWexFile image;
   ASSERT_TRUE(LoadBody(image, w.Data())) << image.ErrorMessage();
   ASSERT_EQ(image.Functions().size(), functions.size());
@@ -348,7 +349,7 @@ TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
     ASSERT_EQ(got.variables.size(), functions[f].variables.size()) << f;
     for (size_t v = 0; v < got.variables.size(); ++v) {
       ASSERT_EQ(got.variables[v].Name(), functions[f].variables[v].name);
-      ASSERT_EQ(got.variables[v].type, functions[f].variables[v].type);
+      ASSERT_EQ(got.variables[v].Type(), functions[f].variables[v].type);
     }
     ASSERT_EQ(got.variables[0].TextValue(), functions[f].variables[0].textValue);
   }
@@ -357,12 +358,26 @@ TEST(WexTables, VariableListsStayWholeAcrossManyFunctions)
   EXPECT_EQ(image.Structs()[0].members[1].Name(), "m1");
   EXPECT_STREQ(korv43vm::NameText(image.Structs()[0].members[1].Name()), "m1");
 
-  // A second load into the same object replaces every list and name.
+  int32_t number = -1;
+  ASSERT_TRUE(image.GetFunctionNumber("function number 7", &number));
+  EXPECT_EQ(number, 7);
+  EXPECT_TRUE(image.GetStructNumber("S", &number));
+  EXPECT_STREQ(image.Strings().Get(1), "two");
+
+  // A second load into the same object replaces every list, name and text, and what
+  // was looked up in the first is no longer found.
   ByteWriter small;
   ChunkFunctions(small, {Fn("only", 0)});
+  ChunkTexts(small, "STR0", {"three"});
   ASSERT_TRUE(LoadBody(image, small.Data()));
   ASSERT_EQ(image.Functions().size(), 1u);
   EXPECT_EQ(image.Functions()[0].name, "only");
   EXPECT_TRUE(image.Functions()[0].variables.empty());
   EXPECT_TRUE(image.Structs().empty());
+  EXPECT_FALSE(image.GetFunctionNumber("function number 7", &number));
+  ASSERT_TRUE(image.GetFunctionNumber("only", &number));
+  EXPECT_EQ(number, 0);
+  EXPECT_FALSE(image.GetStructNumber("S", &number));
+  EXPECT_STREQ(image.Strings().Get(0), "three");
+  EXPECT_EQ(image.Strings().Get(1), nullptr);
 }

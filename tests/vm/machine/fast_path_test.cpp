@@ -368,9 +368,8 @@ struct RandomProgram {
 
 CVariable Var(int32_t type)
 {
-  CVariable v;
-  v.type = type;
-  return v;
+  static korv43vm::CVariableRecords records;
+  return records.Add("", type);
 }
 
 CGlobal Global(int32_t type)

@@ -63,7 +63,7 @@ std::vector<const CVariable*> DeclaredArguments(const CFunction& f)
   size_t slots = f.argumentSlots < 0 ? 0 : size_t(f.argumentSlots);
   for (size_t i = 0; i < slots && i < f.variables.size(); ++i) {
     out.push_back(&f.variables[i]);
-    if (IsTwoSlotReference(f.variables[i].type)) ++i;
+    if (IsTwoSlotReference(f.variables[i].Type())) ++i;
   }
   return out;
 }
@@ -75,7 +75,7 @@ const CVariable* DefaultArgument(const std::string& function, int argument, int3
   std::vector<const CVariable*> args = DeclaredArguments(*f);
   if (size_t(argument) >= args.size()) return nullptr;
   const CVariable* v = args[size_t(argument)];
-  return v->HasDefault() && v->type == type ? v : nullptr;
+  return v->HasDefault() && v->Type() == type ? v : nullptr;
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ bool GetFunctionArgTypes(std::vector<int32_t>& out, const std::string& function)
   const CFunction* f = FindFunction(function);
   if (!f) return false;
   out.clear();
-  for (const CVariable* v : DeclaredArguments(*f)) out.push_back(v->type);
+  for (const CVariable* v : DeclaredArguments(*f)) out.push_back(v->Type());
   return true;
 }
 
