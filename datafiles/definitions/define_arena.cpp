@@ -56,31 +56,59 @@ private:
   std::vector<void*> m_blocks;
 };
 
+// Copies a text of at most CArenaText::kInline bytes with fixed-size moves (overlapping ones
+// for the sizes between), which beat a call for texts this short.
+void CopyShort(char* to, std::string_view text)
+{
+  static_assert(CArenaText::kInline <= 16);
+  const char* from = text.data();
+  const size_t n = text.size();
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
 {
-  if (text.size() > UINT32_MAX) throw std::length_error("text too long");
+  if (text.size() >= kBorrowed) throw std::length_error("text too long");
   // Copied before the old bytes go, in case the text is a view of them.
-  char held[kInline];
+  char held[kInline] = {};
   char* data = nullptr;
   if (text.size() > kInline) {
     data = static_cast<char*>(memory->allocate(text.size(), 1));
     std::memcpy(data, text.data(), text.size());
-  } else if (!text.empty()) {
-    std::memcpy(held, text.data(), text.size());
+  } else {
+    CopyShort(held, text);
   }
   Free(memory);
   m_size = static_cast<uint32_t>(text.size());
   if (data)
     std::memcpy(m_bytes, &data, sizeof data);
-  else if (m_size > 0)
-    std::memcpy(m_bytes, held, m_size);
+  else
+    std::memcpy(m_bytes, held, kInline);
+}
+
+void CArenaText::Borrow(std::string_view text, std::pmr::memory_resource* memory)
+{
+  if (text.size() <= kInline) return Assign(text, memory);
+  if (text.size() >= kBorrowed) throw std::length_error("text too long");
+  Free(memory);
+  const char* data = text.data();
+  std::memcpy(m_bytes, &data, sizeof data);
+  m_size = static_cast<uint32_t>(text.size()) | kBorrowed;
 }
 
 void CArenaText::Free(std::pmr::memory_resource* memory)
 {
-  if (m_size > kInline) memory->deallocate(Data(), m_size, 1);
+  if (m_size > kInline && !(m_size & kBorrowed)) memory->deallocate(Data(), m_size, 1);
   m_size = 0;
 }
 
@@ -91,6 +119,8 @@ CDefineArena::~CDefineArena()
   CSpareBlocks::Get().Give(m_blocks);
   for (void* block : m_largeBlocks) ::operator delete(block);
 }
+
+void* CDefineArena::Keep(size_t bytes) { return NewBlock(bytes); }
 
 void CDefineArena::Abandon()
 {

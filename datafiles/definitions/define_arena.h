@@ -71,8 +71,9 @@ OwnPtr<T> MakeOwned(std::pmr::memory_resource* memory, Args&&... args)
 
 // Bytes of a text in memory its owner keeps track of: up to kInline bytes in the object
 // itself (most names are that short, and a look-up then reads them on the line it already
-// holds), longer texts in the owner's memory. Sixteen bytes, without the allocator a
-// standard string carries in every object.
+// holds), longer texts in the owner's memory or, when borrowed, in bytes that memory keeps
+// for as long as it lives. Sixteen bytes, without the allocator a standard string carries in
+// every object.
 class CArenaText {
 public:
   static constexpr size_t kInline = 12;
@@ -81,10 +82,13 @@ public:
   CArenaText(const CArenaText&) = delete;
   CArenaText& operator=(const CArenaText&) = delete;
 
-  std::string_view View() const { return {Bytes(), m_size}; }
+  std::string_view View() const { return {Bytes(), Size()}; }
   char* Data() { return const_cast<char*>(Bytes()); }
   // Replaces the bytes with a copy of `text`, which may be a view of them.
   void Assign(std::string_view text, std::pmr::memory_resource* memory);
+  // Replaces the bytes with `text` itself, which the owner's memory keeps alive for as long
+  // as the owner lives (bytes of CDefineArena::Keep); short texts are copied inline.
+  void Borrow(std::string_view text, std::pmr::memory_resource* memory);
   // Gives the bytes back; the owner calls it with the memory of every Assign.
   void Free(std::pmr::memory_resource* memory);
   void Swap(CArenaText& other)
@@ -94,6 +98,8 @@ public:
   }
 
 private:
+  static constexpr uint32_t kBorrowed = 1u << 31;
+  uint32_t Size() const { return m_size & ~kBorrowed; }
   const char* Bytes() const
   {
     if (m_size <= kInline) return m_bytes;
@@ -103,7 +109,7 @@ private:
   }
 
   char m_bytes[kInline];  // the text, or where it is held when longer
-  uint32_t m_size = 0;
+  uint32_t m_size = 0;    // with kBorrowed when the bytes are not the owner's to free
 };
 
 inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
@@ -124,6 +130,9 @@ public:
   // Frees the blocks now when nothing is out; otherwise the arena frees itself once the last
   // piece comes back. Either way the caller must not use it again.
   void Abandon();
+  // Bytes that stay until the arena goes (after the last piece came back), for what is made
+  // in it to point into. Not zeroed.
+  void* Keep(size_t bytes);
 
 private:
   ~CDefineArena() override;
@@ -155,6 +164,7 @@ public:
   CArenaHolder& operator=(const CArenaHolder&) = delete;
 
   std::pmr::memory_resource* Get() const { return m_arena; }
+  CDefineArena& Arena() const { return *m_arena; }
   // Called once everything made from the arena was destroyed by its owner: starts over with
   // a new one (the old one lingers only while outside holders keep pieces of it).
   void Renew()

@@ -260,3 +260,36 @@ TEST(BinaryDefinitions, TreeNodeDetails)
   // The root node bears the definition's name, not the one stored in the tree.
   EXPECT_EQ(p.factory.FindTree("t")->GetName(), "t");
 }
+
+// Long texts read from a file (past what a definition holds inline, some cut at a NUL inside
+// their field) stay whole after the factory that read them is gone, wherever Swap and Merge
+// moved their definitions.
+TEST(BinaryDefinitions, LongTextsOutliveTheFactoryThatReadThem)
+{
+  const std::string longText = "a text longer than the inline room of a definition";
+  const std::string key = "a key of twenty-one b";
+  Node tree{"t", std::nullopt, {Node{"n", std::nullopt, {Node{"leaf", Str(longText), {}}}}}};
+  const std::vector<uint8_t> bytes = BuildDefinitionFile({
+      {"long", PaddedStr(longText, 80)},
+      {"items", Table({Column{3, "id", true}}, {{Str(key)}, {Str(key + "2")}})},
+      {"t", Tree(tree)},
+  });
+  exfile::CDefineData holder;
+  exfile::CDefineDataTree keeper("t");
+  {
+    Parsed parsed;
+    Parse(bytes, parsed);
+    ASSERT_TRUE(parsed.ok) << parsed.log;
+    CDefineDataFactory& f = parsed.factory;
+    EXPECT_EQ(f.FindDefine("t.n.leaf")->GetString(""), longText);
+    EXPECT_EQ(f.FindDefine("items")->Table().FindRowByString((key + "2").c_str()), 1);
+    ASSERT_TRUE(holder.Swap(f.FindDefine("long")));
+    std::string errors;
+    ASSERT_TRUE(keeper.Merge(f.FindDefine("t")->GetOrCreateTree(), errors)) << errors;
+    f.Clear();
+  }
+  EXPECT_EQ(holder.GetString(""), longText);
+  common::CStringWrapper text;
+  keeper.GetString(&text, "n.leaf", "");
+  EXPECT_EQ(text.Str(), longText);
+}
