@@ -117,10 +117,13 @@ inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
   return memory ? memory : std::pmr::get_default_resource();
 }
 
-// Blocks of one moderate size with a count of the pieces still out; freed pieces are not
-// reused. Blocks are let go when the count falls to zero after the owner let go: kept for
-// the next arena up to a cap (FreeSpareDefineBlocks hands them to the heap), so that a
-// reload does not fault in again the pages the last load had.
+// Blocks with a count of the pieces still out; freed pieces are not reused. The first block
+// is a small one from the heap, so that a small file costs little; the rest are large blocks
+// of whole large pages (a loaded file of megabytes touches each page once, and a large page
+// is one fault where small ones are hundreds). Blocks are let go when the count falls to
+// zero after the owner let go: large ones kept for the next arena up to a cap
+// (FreeSpareDefineBlocks gives them back), so that a reload does not fault in again the
+// pages the last load had.
 class CDefineArena final : public std::pmr::memory_resource {
 public:
   CDefineArena() = default;
@@ -134,18 +137,33 @@ public:
   // in it to point into. Not zeroed.
   void* Keep(size_t bytes);
 
+  // The size of the standard blocks.
+  static constexpr size_t kBlockBytes = size_t{2} << 20;
+
 private:
   ~CDefineArena() override;
   void* do_allocate(size_t bytes, size_t alignment) override;
   void do_deallocate(void* place, size_t bytes, size_t alignment) override;
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-  void* NewBlock(size_t bytes);
+  // A heap block of its own for one piece (or the first block), freed with the arena.
+  void* NewHeapBlock(size_t bytes);
+  // A block of large pages of `bytes` (a multiple of the large page), freed with the arena.
+  void* NewMappedBlock(size_t bytes);
+  void* NewBlock();
 
-  static constexpr size_t kBlock = 512 * 1024;
-  // Pieces larger than this get a block of their own.
-  static constexpr size_t kLargePiece = kBlock / 8;
+  static constexpr size_t kFirstBlock = 256 * 1024;
+  static constexpr size_t kBlock = kBlockBytes;
+  // Pieces larger than this get a block of their own: from the heap, or of large pages from
+  // kMappedPiece on.
+  static constexpr size_t kLargePiece = 64 * 1024;
+  static constexpr size_t kMappedPiece = 256 * 1024;
   std::vector<void*> m_blocks;  // of kBlock bytes each
-  std::vector<void*> m_largeBlocks;
+  std::vector<void*> m_heapBlocks;
+  struct Mapped {
+    void* block;
+    size_t bytes;
+  };
+  std::vector<Mapped> m_mappedBlocks;
   char* m_next = nullptr;
   size_t m_left = 0;
   size_t m_live = 0;
