@@ -273,6 +273,8 @@ TEST(BinaryDefinitions, LongTextsOutliveTheFactoryThatReadThem)
       {"long", PaddedStr(longText, 80)},
       {"items", Table({Column{3, "id", true}}, {{Str(key)}, {Str(key + "2")}})},
       {"t", Tree(tree)},
+      {std::string("nine_byte\0\0", 11), Int(9)},
+      {std::string("eight_by\0\0\0", 11), Int(8)},
   });
   exfile::CDefineData holder;
   exfile::CDefineDataTree keeper("t");
@@ -282,6 +284,8 @@ TEST(BinaryDefinitions, LongTextsOutliveTheFactoryThatReadThem)
     ASSERT_TRUE(parsed.ok) << parsed.log;
     CDefineDataFactory& f = parsed.factory;
     EXPECT_EQ(f.FindDefine("t.n.leaf")->GetString(""), longText);
+    EXPECT_EQ(f.FindDefine("nine_byte")->GetInt(0), 9);  // names cut at a NUL near their end
+    EXPECT_EQ(f.FindDefine("eight_by")->GetInt(0), 8);
     EXPECT_EQ(f.FindDefine("items")->Table().FindRowByString((key + "2").c_str()), 1);
     ASSERT_TRUE(holder.Swap(f.FindDefine("long")));
     std::string errors;
