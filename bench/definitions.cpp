@@ -135,8 +135,9 @@ void BM_DestroyLoaded(benchmark::State& state)
   }
 }
 
-// The floor of a load: the same zeroed output buffer as the reader and the same
-// unscrambling, a slice at a time on the way into inflate.
+// The floor of a load: the same output buffer as the reader (a heap block, only the part
+// inflate leaves unfilled zeroed) and the same unscrambling, a slice at a time on the way
+// into inflate.
 void BM_RawInflate(benchmark::State& state)
 {
   const std::vector<uint8_t>& file = File();
@@ -146,10 +147,10 @@ void BM_RawInflate(benchmark::State& state)
   std::memcpy(&unpackedSize, file.data() + 28, 4);
   for (auto _ : state) {
     Prepare(state);
-    std::vector<uint8_t> out(unpackedSize, 0);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[unpackedSize]);
     z_stream z{};
     inflateInit(&z);
-    z.next_out = out.data();
+    z.next_out = out.get();
     z.avail_out = unpackedSize;
     uint8_t slice[16 * 1024];
     int status = Z_OK;
@@ -161,8 +162,9 @@ void BM_RawInflate(benchmark::State& state)
       z.avail_in = static_cast<uInt>(n);
       while (status == Z_OK && z.avail_in > 0 && z.avail_out > 0) status = inflate(&z, Z_NO_FLUSH);
     }
+    std::memset(z.next_out, 0, z.avail_out);
     inflateEnd(&z);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
   state.counters["unpacked_MB"] = static_cast<double>(unpackedSize) / 1e6;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
@@ -203,7 +205,8 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nload / (zeroed buffer + inflate unscrambling on the way in) of the same file; goal 1.5:\n");
+  std::printf("\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
+              "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages.)\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
   std::printf("destroying / loading; goal 0.2:\n");

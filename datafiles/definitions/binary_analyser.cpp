@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
@@ -42,6 +43,59 @@ bool ReadLengthText(CByteReader& in, std::string& out, std::string_view field)
   return in.FixedString(out, static_cast<size_t>(n), field);
 }
 
+constexpr uint64_t kLowBytes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each zero byte of the word, and maybe of some bytes after the first one
+// (a borrow only runs upward), so the lowest marked byte is always a true zero.
+inline uint64_t ZeroBytes(uint64_t word) { return (word - kLowBytes) & ~word & kHighBits; }
+
+inline uint64_t Word(const uint8_t* at)
+{
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// How many bytes come before the first NUL (all of them when there is none). Texts here are
+// short: a word at a time, inline, beats a call to memchr.
+size_t UpToNul(std::span<const uint8_t> bytes)
+{
+  static_assert(std::endian::native == std::endian::little);
+  const size_t n = bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (const uint64_t zeros = ZeroBytes(Word(bytes.data() + i)))
+      return i + static_cast<size_t>(std::countr_zero(zeros)) / 8;
+  if (i == n) return n;
+  if (n >= 8) {
+    // The last word, overlapping the one before; its first 8 - (n - i) bytes held no NUL.
+    const uint64_t zeros = ZeroBytes(Word(bytes.data() + n - 8)) >> (8 * (8 - (n - i)));
+    return zeros ? i + static_cast<size_t>(std::countr_zero(zeros)) / 8 : n;
+  }
+  for (; i < n; ++i)
+    if (bytes[i] == 0) return i;
+  return n;
+}
+
+// Whether a name holds '.' or '"', eight bytes at a time.
+bool HasPathBytes(std::string_view name)
+{
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+  const size_t n = name.size();
+  const auto marked = [](uint64_t word) {
+    return ZeroBytes(word ^ (kLowBytes * '.')) | ZeroBytes(word ^ (kLowBytes * '"'));
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (marked(Word(bytes + i))) return true;
+  if (i == n) return false;
+  if (n >= 8) return marked(Word(bytes + n - 8)) != 0;
+  for (; i < n; ++i)
+    if (bytes[i] == '.' || bytes[i] == '"') return true;
+  return false;
+}
+
 // The same as a view into the bytes, for texts copied straight into the definitions.
 bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view field)
 {
@@ -50,8 +104,7 @@ bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view fie
   if (n < 0) return in.Fail(field, "negative length");
   std::span<const uint8_t> bytes;
   if (!in.Take(static_cast<size_t>(n), bytes, field)) return false;
-  out = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  out = out.substr(0, out.find('\0'));
+  out = std::string_view(reinterpret_cast<const char*>(bytes.data()), UpToNul(bytes));
   return true;
 }
 
@@ -63,7 +116,10 @@ bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field
 
 class RecordReader {
 public:
-  RecordReader(CByteReader& in, CDebugOutputWrapper* log) : m_in(in), m_log(log) {}
+  RecordReader(CByteReader& in, uint8_t* records, CDebugOutputWrapper* log)
+      : m_in(in), m_records(reinterpret_cast<char*>(records)), m_log(log)
+  {
+  }
 
   bool ReadValue(int type, CDefineData& define, int depth)
   {
@@ -101,10 +157,16 @@ private:
   {
     std::string_view text;
     if (!ReadLengthView(m_in, text, "string value")) return false;
-    define.SetString(text);
+    // The text is scrambled where it lies: nothing reads those bytes again.
+    char* bytes = Writable(text);
+    ScrambleInPlace(bytes, text.size());
+    define.BorrowScrambledString({bytes, text.size()});
     define.SetType(kTypeString);
     return true;
   }
+
+  // The bytes of a view of the records, which are the reader's own buffer.
+  char* Writable(std::string_view bytes) const { return m_records + (bytes.data() - m_records); }
 
   bool ReadTable(CDefineData& define, int depth)
   {
@@ -241,6 +303,7 @@ private:
   }
 
   CByteReader& m_in;
+  char* m_records;
   CDebugOutputWrapper* m_log;
 };
 
@@ -261,11 +324,14 @@ private:
 };
 
 // Inflates the scrambled stream, unscrambling it a slice at a time on the way in rather
-// than copying the whole packed chunk first; what it does not fill stays zero.
-void UnscrambleAndInflate(std::span<const uint8_t> packed, std::vector<uint8_t>& out)
+// than copying the whole packed chunk first; what it does not fill is zeroed.
+void UnscrambleAndInflate(std::span<const uint8_t> packed, std::span<uint8_t> out)
 {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return;
+  if (inflateInit(&z) != Z_OK) {
+    std::memset(out.data(), 0, out.size());
+    return;
+  }
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
   uint8_t slice[16 * 1024];
@@ -280,6 +346,7 @@ void UnscrambleAndInflate(std::span<const uint8_t> packed, std::vector<uint8_t>&
     while (status == Z_OK && z.avail_in > 0 && z.avail_out > 0) status = inflate(&z, Z_NO_FLUSH);
     if (z.avail_out == 0) break;
   }
+  std::memset(z.next_out, 0, z.avail_out);
   inflateEnd(&z);
 }
 
@@ -327,13 +394,14 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
     AppendError(m_log, DataMessage());
     return false;
   }
-  std::vector<uint8_t> unpacked(unpackedSize, 0);
+  // Texts of the definitions point into the unpacked bytes, which the factory keeps.
+  const std::span<uint8_t> unpacked(factory.KeepBytes(unpackedSize), unpackedSize);
   UnscrambleAndInflate(packedBytes, unpacked);
 
   // Records; offsets count from the start of the unpacked chunk.
-  CByteReader records(unpacked, "records");
+  CByteReader records(std::span<const uint8_t>(unpacked), "records");
   KeepFailure keepRecords(records, m_readError);
-  RecordReader reader(records, m_log);
+  RecordReader reader(records, unpacked.data(), m_log);
   if (count > 0) factory.Reserve(std::min<size_t>(static_cast<size_t>(count), records.Remaining() / kMinRecordBytes));
   for (int32_t i = 0; i < count; ++i) {
     int32_t type;
@@ -352,7 +420,7 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
     if (!ReadLengthView(records, name, "record name")) return false;
     // Names that read as paths or quoted names go the long way, to be looked up as before.
     CDefineData* define = nullptr;
-    if (name.find_first_of(".\"") == std::string_view::npos)
+    if (!HasPathBytes(name))
       define = factory.AddNew(name);
     else if (!factory.Exists(name))
       define = factory.GetOrCreate(name);

@@ -1,5 +1,7 @@
 #include "datafiles/definitions/define_arena.h"
 
+#include "platform/system/large_blocks.h"
+
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -9,9 +11,9 @@ namespace exfile {
 
 namespace {
 
-// Standard blocks of arenas gone, kept for the next load. Handed back to the heap, tens of
-// megabytes freed at once are given back to the system, and the next load faults every page
-// in again; a reload makes about as much as the last load did.
+// Large blocks of arenas gone, kept for the next load. Given back, they go back to the
+// system, and the next load faults every page in again; a reload makes about as much as the
+// last load did.
 class CSpareBlocks {
 public:
   static CSpareBlocks& Get()
@@ -30,67 +32,98 @@ public:
     return block;
   }
 
-  // Keeps what fits under the cap and frees the rest.
-  void Give(const std::vector<void*>& blocks)
+  // Keeps what fits under the cap and gives back the rest.
+  void Give(const std::vector<void*>& blocks, size_t bytes)
   {
     std::lock_guard lock(m_mutex);
     for (void* block : blocks) {
       if (m_blocks.size() < kMaxBlocks)
         m_blocks.push_back(block);
       else
-        ::operator delete(block);
+        platform::system::UnmapLargeBlock(block, bytes);
     }
   }
 
-  void FreeAll()
+  void FreeAll(size_t bytes)
   {
     std::lock_guard lock(m_mutex);
-    for (void* block : m_blocks) ::operator delete(block);
+    for (void* block : m_blocks) platform::system::UnmapLargeBlock(block, bytes);
     m_blocks.clear();
     m_blocks.shrink_to_fit();
   }
 
 private:
-  static constexpr size_t kMaxBlocks = 256;
+  static constexpr size_t kMaxBlocks = 64;
   std::mutex m_mutex;
   std::vector<void*> m_blocks;
 };
+
+// Copies a text of at most CArenaText::kInline bytes with fixed-size moves (overlapping ones
+// for the sizes between), which beat a call for texts this short.
+void CopyShort(char* to, std::string_view text)
+{
+  static_assert(CArenaText::kInline <= 16);
+  const char* from = text.data();
+  const size_t n = text.size();
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
 
 }  // namespace
 
 void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
 {
-  if (text.size() > UINT32_MAX) throw std::length_error("text too long");
+  if (text.size() >= kBorrowed) throw std::length_error("text too long");
   // Copied before the old bytes go, in case the text is a view of them.
-  char held[kInline];
+  char held[kInline] = {};
   char* data = nullptr;
   if (text.size() > kInline) {
     data = static_cast<char*>(memory->allocate(text.size(), 1));
     std::memcpy(data, text.data(), text.size());
-  } else if (!text.empty()) {
-    std::memcpy(held, text.data(), text.size());
+  } else {
+    CopyShort(held, text);
   }
   Free(memory);
   m_size = static_cast<uint32_t>(text.size());
   if (data)
     std::memcpy(m_bytes, &data, sizeof data);
-  else if (m_size > 0)
-    std::memcpy(m_bytes, held, m_size);
+  else
+    std::memcpy(m_bytes, held, kInline);
+}
+
+void CArenaText::Borrow(std::string_view text, std::pmr::memory_resource* memory)
+{
+  if (text.size() <= kInline) return Assign(text, memory);
+  if (text.size() >= kBorrowed) throw std::length_error("text too long");
+  Free(memory);
+  const char* data = text.data();
+  std::memcpy(m_bytes, &data, sizeof data);
+  m_size = static_cast<uint32_t>(text.size()) | kBorrowed;
 }
 
 void CArenaText::Free(std::pmr::memory_resource* memory)
 {
-  if (m_size > kInline) memory->deallocate(Data(), m_size, 1);
+  if (m_size > kInline && !(m_size & kBorrowed)) memory->deallocate(Data(), m_size, 1);
   m_size = 0;
 }
 
-void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(); }
+void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(CDefineArena::kBlockBytes); }
 
 CDefineArena::~CDefineArena()
 {
-  CSpareBlocks::Get().Give(m_blocks);
-  for (void* block : m_largeBlocks) ::operator delete(block);
+  CSpareBlocks::Get().Give(m_blocks, kBlock);
+  for (void* block : m_heapBlocks) ::operator delete(block);
+  for (const Mapped& mapped : m_mappedBlocks) platform::system::UnmapLargeBlock(mapped.block, mapped.bytes);
 }
+
+void* CDefineArena::Keep(size_t bytes) { return NewHeapBlock(bytes); }
 
 void CDefineArena::Abandon()
 {
@@ -98,13 +131,30 @@ void CDefineArena::Abandon()
   if (m_live == 0) delete this;
 }
 
-void* CDefineArena::NewBlock(size_t bytes)
+void* CDefineArena::NewHeapBlock(size_t bytes)
 {
-  std::vector<void*>& list = bytes == kBlock ? m_blocks : m_largeBlocks;
-  list.reserve(list.size() + 1);
-  void* block = bytes == kBlock ? CSpareBlocks::Get().Take() : nullptr;
-  if (!block) block = ::operator new(bytes);
-  list.push_back(block);
+  m_heapBlocks.reserve(m_heapBlocks.size() + 1);
+  void* block = ::operator new(bytes);
+  m_heapBlocks.push_back(block);
+  return block;
+}
+
+void* CDefineArena::NewMappedBlock(size_t bytes)
+{
+  m_mappedBlocks.reserve(m_mappedBlocks.size() + 1);
+  void* block = platform::system::MapLargeBlock(bytes);
+  if (!block) throw std::bad_alloc();
+  m_mappedBlocks.push_back({block, bytes});
+  return block;
+}
+
+void* CDefineArena::NewBlock()
+{
+  m_blocks.reserve(m_blocks.size() + 1);
+  void* block = CSpareBlocks::Get().Take();
+  if (!block) block = platform::system::MapLargeBlock(kBlock);
+  if (!block) throw std::bad_alloc();
+  m_blocks.push_back(block);
   return block;
 }
 
@@ -112,14 +162,17 @@ void* CDefineArena::do_allocate(size_t bytes, size_t alignment)
 {
   if (alignment > alignof(std::max_align_t)) throw std::bad_alloc();
   if (bytes > kLargePiece) {
-    void* place = NewBlock(bytes);
+    const size_t pages = platform::system::kLargePageBytes;
+    void* place = bytes < kMappedPiece ? NewHeapBlock(bytes) : NewMappedBlock((bytes + pages - 1) / pages * pages);
     ++m_live;
     return place;
   }
-  const size_t skip = (alignment - reinterpret_cast<uintptr_t>(m_next) % alignment) % alignment;
+  // Alignments are powers of two.
+  const size_t skip = (0 - reinterpret_cast<uintptr_t>(m_next)) & (alignment - 1);
   if (!m_next || skip + bytes > m_left) {
-    m_next = static_cast<char*>(NewBlock(kBlock));
-    m_left = kBlock;
+    const bool first = !m_next;
+    m_next = static_cast<char*>(first ? NewHeapBlock(kFirstBlock) : NewBlock());
+    m_left = first ? kFirstBlock : kBlock;
   } else {
     m_next += skip;
     m_left -= skip;

@@ -71,8 +71,9 @@ OwnPtr<T> MakeOwned(std::pmr::memory_resource* memory, Args&&... args)
 
 // Bytes of a text in memory its owner keeps track of: up to kInline bytes in the object
 // itself (most names are that short, and a look-up then reads them on the line it already
-// holds), longer texts in the owner's memory. Sixteen bytes, without the allocator a
-// standard string carries in every object.
+// holds), longer texts in the owner's memory or, when borrowed, in bytes that memory keeps
+// for as long as it lives. Sixteen bytes, without the allocator a standard string carries in
+// every object.
 class CArenaText {
 public:
   static constexpr size_t kInline = 12;
@@ -81,10 +82,13 @@ public:
   CArenaText(const CArenaText&) = delete;
   CArenaText& operator=(const CArenaText&) = delete;
 
-  std::string_view View() const { return {Bytes(), m_size}; }
+  std::string_view View() const { return {Bytes(), Size()}; }
   char* Data() { return const_cast<char*>(Bytes()); }
   // Replaces the bytes with a copy of `text`, which may be a view of them.
   void Assign(std::string_view text, std::pmr::memory_resource* memory);
+  // Replaces the bytes with `text` itself, which the owner's memory keeps alive for as long
+  // as the owner lives (bytes of CDefineArena::Keep); short texts are copied inline.
+  void Borrow(std::string_view text, std::pmr::memory_resource* memory);
   // Gives the bytes back; the owner calls it with the memory of every Assign.
   void Free(std::pmr::memory_resource* memory);
   void Swap(CArenaText& other)
@@ -94,6 +98,8 @@ public:
   }
 
 private:
+  static constexpr uint32_t kBorrowed = 1u << 31;
+  uint32_t Size() const { return m_size & ~kBorrowed; }
   const char* Bytes() const
   {
     if (m_size <= kInline) return m_bytes;
@@ -103,7 +109,7 @@ private:
   }
 
   char m_bytes[kInline];  // the text, or where it is held when longer
-  uint32_t m_size = 0;
+  uint32_t m_size = 0;    // with kBorrowed when the bytes are not the owner's to free
 };
 
 inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
@@ -111,10 +117,13 @@ inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
   return memory ? memory : std::pmr::get_default_resource();
 }
 
-// Blocks of one moderate size with a count of the pieces still out; freed pieces are not
-// reused. Blocks are let go when the count falls to zero after the owner let go: kept for
-// the next arena up to a cap (FreeSpareDefineBlocks hands them to the heap), so that a
-// reload does not fault in again the pages the last load had.
+// Blocks with a count of the pieces still out; freed pieces are not reused. The first block
+// is a small one from the heap, so that a small file costs little; the rest are large blocks
+// of whole large pages (a loaded file of megabytes touches each page once, and a large page
+// is one fault where small ones are hundreds). Blocks are let go when the count falls to
+// zero after the owner let go: large ones kept for the next arena up to a cap
+// (FreeSpareDefineBlocks gives them back), so that a reload does not fault in again the
+// pages the last load had.
 class CDefineArena final : public std::pmr::memory_resource {
 public:
   CDefineArena() = default;
@@ -124,19 +133,37 @@ public:
   // Frees the blocks now when nothing is out; otherwise the arena frees itself once the last
   // piece comes back. Either way the caller must not use it again.
   void Abandon();
+  // Bytes that stay until the arena goes (after the last piece came back), for what is made
+  // in it to point into. Not zeroed.
+  void* Keep(size_t bytes);
+
+  // The size of the standard blocks.
+  static constexpr size_t kBlockBytes = size_t{2} << 20;
 
 private:
   ~CDefineArena() override;
   void* do_allocate(size_t bytes, size_t alignment) override;
   void do_deallocate(void* place, size_t bytes, size_t alignment) override;
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-  void* NewBlock(size_t bytes);
+  // A heap block of its own for one piece (or the first block), freed with the arena.
+  void* NewHeapBlock(size_t bytes);
+  // A block of large pages of `bytes` (a multiple of the large page), freed with the arena.
+  void* NewMappedBlock(size_t bytes);
+  void* NewBlock();
 
-  static constexpr size_t kBlock = 512 * 1024;
-  // Pieces larger than this get a block of their own.
-  static constexpr size_t kLargePiece = kBlock / 8;
+  static constexpr size_t kFirstBlock = 256 * 1024;
+  static constexpr size_t kBlock = kBlockBytes;
+  // Pieces larger than this get a block of their own: from the heap, or of large pages from
+  // kMappedPiece on.
+  static constexpr size_t kLargePiece = 64 * 1024;
+  static constexpr size_t kMappedPiece = 256 * 1024;
   std::vector<void*> m_blocks;  // of kBlock bytes each
-  std::vector<void*> m_largeBlocks;
+  std::vector<void*> m_heapBlocks;
+  struct Mapped {
+    void* block;
+    size_t bytes;
+  };
+  std::vector<Mapped> m_mappedBlocks;
   char* m_next = nullptr;
   size_t m_left = 0;
   size_t m_live = 0;
@@ -155,6 +182,7 @@ public:
   CArenaHolder& operator=(const CArenaHolder&) = delete;
 
   std::pmr::memory_resource* Get() const { return m_arena; }
+  CDefineArena& Arena() const { return *m_arena; }
   // Called once everything made from the arena was destroyed by its owner: starts over with
   // a new one (the old one lingers only while outside holders keep pieces of it).
   void Renew()

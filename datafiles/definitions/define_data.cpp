@@ -10,13 +10,14 @@ namespace exfile {
 CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* memory)
     : CDefineData(kScrambledName, plainName, memory)
 {
-  ScrambleInPlace(m_name.Data(), plainName.size());
+  if (!plainName.empty()) ScrambleInPlace(m_name.Data(), plainName.size());
 }
 
 CDefineData::CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
     : m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f)), m_memory(OrDefault(memory))
 {
-  m_name.Assign(scrambledName, m_memory);
+  // Table cells and array elements have no name.
+  if (!scrambledName.empty()) m_name.Assign(scrambledName, m_memory);
 }
 
 CDefineData::~CDefineData()

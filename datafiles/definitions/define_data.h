@@ -59,6 +59,9 @@ public:
   void SetString(std::string_view text);
   // The same, taking the given buffer.
   void TakeString(std::string&& text);
+  // Stores a text already scrambled by pointing at it: its bytes must be ones this
+  // definition's memory keeps (CDefineArena::Keep).
+  void BorrowScrambledString(std::string_view scrambled) { m_string.Borrow(scrambled, m_memory); }
 
   // Type 1 the value, type 2 the float truncated toward zero, else the default.
   int32_t GetInt(int32_t defaultValue) const;
@@ -114,6 +117,9 @@ public:
   // A new top-level definition of a plain name (no '.' or '"'); null when one of that name
   // exists. One look-up where Exists and GetOrCreate make two.
   CDefineData* AddNew(std::string_view plainName);
+  // Bytes kept for as long as anything made by this factory lives, for texts to point into.
+  // Not zeroed.
+  uint8_t* KeepBytes(size_t count) { return static_cast<uint8_t*>(m_arena.Arena().Keep(count)); }
   // Room for this many top-level definitions.
   void Reserve(size_t count)
   {

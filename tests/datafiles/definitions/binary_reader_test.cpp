@@ -260,3 +260,40 @@ TEST(BinaryDefinitions, TreeNodeDetails)
   // The root node bears the definition's name, not the one stored in the tree.
   EXPECT_EQ(p.factory.FindTree("t")->GetName(), "t");
 }
+
+// Long texts read from a file (past what a definition holds inline, some cut at a NUL inside
+// their field) stay whole after the factory that read them is gone, wherever Swap and Merge
+// moved their definitions.
+TEST(BinaryDefinitions, LongTextsOutliveTheFactoryThatReadThem)
+{
+  const std::string longText = "a text longer than the inline room of a definition";
+  const std::string key = "a key of twenty-one b";
+  Node tree{"t", std::nullopt, {Node{"n", std::nullopt, {Node{"leaf", Str(longText), {}}}}}};
+  const std::vector<uint8_t> bytes = BuildDefinitionFile({
+      {"long", PaddedStr(longText, 80)},
+      {"items", Table({Column{3, "id", true}}, {{Str(key)}, {Str(key + "2")}})},
+      {"t", Tree(tree)},
+      {std::string("nine_byte\0\0", 11), Int(9)},
+      {std::string("eight_by\0\0\0", 11), Int(8)},
+  });
+  exfile::CDefineData holder;
+  exfile::CDefineDataTree keeper("t");
+  {
+    Parsed parsed;
+    Parse(bytes, parsed);
+    ASSERT_TRUE(parsed.ok) << parsed.log;
+    CDefineDataFactory& f = parsed.factory;
+    EXPECT_EQ(f.FindDefine("t.n.leaf")->GetString(""), longText);
+    EXPECT_EQ(f.FindDefine("nine_byte")->GetInt(0), 9);  // names cut at a NUL near their end
+    EXPECT_EQ(f.FindDefine("eight_by")->GetInt(0), 8);
+    EXPECT_EQ(f.FindDefine("items")->Table().FindRowByString((key + "2").c_str()), 1);
+    ASSERT_TRUE(holder.Swap(f.FindDefine("long")));
+    std::string errors;
+    ASSERT_TRUE(keeper.Merge(f.FindDefine("t")->GetOrCreateTree(), errors)) << errors;
+    f.Clear();
+  }
+  EXPECT_EQ(holder.GetString(""), longText);
+  common::CStringWrapper text;
+  keeper.GetString(&text, "n.leaf", "");
+  EXPECT_EQ(text.Str(), longText);
+}
