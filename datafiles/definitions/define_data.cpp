@@ -187,7 +187,9 @@ CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
   // names a top-level tree.
   const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
   CDefineData* top = dotted ? nullptr : FindTopLevel(part);
-  return top && top->GetType() == kTypeTree ? top->GetOrCreateTree() : nullptr;
+  if (!top || top->GetType() != kTypeTree) return nullptr;
+  CDefineDataTree* tree = top->GetTree();
+  return tree ? tree : top->GetOrCreateTree();
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
