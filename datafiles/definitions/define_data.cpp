@@ -185,8 +185,11 @@ CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
 {
   // A '.' in the first part can only come from quotes (or a two-byte character) and never
   // names a top-level tree.
-  CDefineData* top = part.raw.find('.') == std::string_view::npos ? FindTopLevel(part) : nullptr;
-  return top && top->GetType() == kTypeTree ? top->GetOrCreateTree() : nullptr;
+  const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
+  CDefineData* top = dotted ? nullptr : FindTopLevel(part);
+  if (!top || top->GetType() != kTypeTree) return nullptr;
+  CDefineDataTree* tree = top->GetTree();
+  return tree ? tree : top->GetOrCreateTree();
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
@@ -198,7 +201,7 @@ CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
   CDefineDataTree* node = nullptr;
   const bool complete = ForEachPathPart(name, [&](const PathPart& part) {
     if (!node) {
-      if (part.raw.size() == name.size() && name.find('.') == std::string_view::npos) {
+      if (part.raw.size() == name.size() && (part.plain || name.find('.') == std::string_view::npos)) {
         top = FindTopLevel(part);
         return false;
       }

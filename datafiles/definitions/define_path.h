@@ -76,11 +76,13 @@ bool ForEachRawPathPart(std::string_view path, Visit&& visit)
 }
 
 // One part of a dotted path as a look-up takes it: the bytes as written and, for a part
-// without quotes, the hash of its name (HashPlain).
+// without quotes, the hash of its name (HashPlain). A plain part is known to hold no '.',
+// '"' or byte of 0x80 and above.
 struct PathPart {
   std::string_view raw;
   bool quoted;
   size_t hash;  // meaningful when not quoted
+  bool plain = false;
 };
 
 // The parts ForEachRawPathPart gives, each with its hash. A path of plain bytes and dots is
@@ -120,11 +122,11 @@ bool ForEachPathPart(std::string_view path, Visit&& visit)
     const size_t k = static_cast<size_t>(std::countr_zero(marked)) / 8;
     if (bytes[i + k] != '.') return careful(path.substr(start));
     if (k > 0) h = Mix(h, word & ((uint64_t{1} << (8 * k)) - 1));
-    if (!visit(PathPart{path.substr(start, i + k - start), false, Finish(h, i + k - start)})) return false;
+    if (!visit(PathPart{path.substr(start, i + k - start), false, Finish(h, i + k - start), true})) return false;
     start = i = i + k + 1;
     h = kSeed;
   }
-  return start >= n || visit(PathPart{path.substr(start), false, Finish(h, n - start)});
+  return start >= n || visit(PathPart{path.substr(start), false, Finish(h, n - start), true});
 }
 
 // The parts of a path, each already unquoted. An empty part between two dots counts; a

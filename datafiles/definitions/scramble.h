@@ -98,6 +98,15 @@ inline bool SameName(std::string_view scrambled, std::string_view plain)
   using namespace scramble_detail;
   const size_t size = plain.size();
   if (scrambled.size() != size) return false;
+  if (size >= 8 && size <= 16) {
+    // Two words cover the name, the first eight bytes and the last eight (overlapping when
+    // shorter): every byte of the first is keyed, the last size % 4 bytes of the second not.
+    constexpr uint64_t kKey = 0x0101010101010101ull * kValueKeyByte;
+    const uint64_t first = Load64(plain.data()) ^ Load64(scrambled.data()) ^ kKey;
+    const uint64_t last =
+        Load64(plain.data() + size - 8) ^ Load64(scrambled.data() + size - 8) ^ (kKey >> (8 * (size & 3)));
+    return (first | last) == 0;
+  }
   const size_t keyed = size & ~size_t{3};
   for (size_t i = 0; i < size; i += 8)
     if ((Chunk(plain.data(), size, i) ^ Chunk(scrambled.data(), size, i)) != KeyChunk(i, keyed)) return false;

@@ -26,6 +26,22 @@ TEST(DefinitionScramble, StringsKeepTheirTailAndRoundTrip)
   CDefineData d("name");
   EXPECT_EQ(d.ScrambledName(), ScrambleString("name"));
   EXPECT_EQ(d.GetName(), "name");
+
+  // Stored names match only their own plain form, whatever the length and wherever a byte
+  // differs, scrambled part or tail.
+  for (size_t size = 1; size <= 20; ++size) {
+    std::string name;
+    for (size_t i = 0; i < size; ++i) name += static_cast<char>('a' + i);
+    const std::string stored = ScrambleString(name);
+    EXPECT_TRUE(SameName(stored, name)) << size;
+    EXPECT_FALSE(SameName(stored, name + "x")) << size;
+    EXPECT_EQ(SameName(name, name), size < 4) << size;  // shorter names are kept as they are
+    for (size_t at = 0; at < size; ++at) {
+      std::string other = name;
+      other[at] = 'Z';
+      EXPECT_FALSE(SameName(stored, other)) << size << " at " << at;
+    }
+  }
 }
 
 TEST(DefinitionPath, SplitsAsTheTableSays)
