@@ -1,8 +1,12 @@
 #pragma once
-// The one-pass drawing of two layers of shifted rows (TransitionRowLayers): a full-view
-// quad whose pixel shader fetches each layer's texel for its row. It draws what the
-// row meshes of the cross fade and the wavy fades draw, without thousands of thin
-// triangles and their per-frame upload.
+// The one-pass drawing of two layers of shifted rows (TransitionRowLayers): the pixel
+// shader fetches each layer's texel for its row. It draws what the row meshes of the
+// cross fade and the wavy fades draw, without thousands of thin triangles and their
+// per-frame upload. Unshifted layers draw one full-view quad. Shifted rows draw one
+// triangle per band of four target rows, carrying the band's offsets, whose long edge lies
+// far right of the view: a software rasterizer then shades each 4x4 block of the band
+// once and picks a row's offset without an indexed load. Views too wide for that take the
+// quad with the offsets in a uniform array.
 #include <cstdint>
 
 #include "contracts/graphics/view_transition.h"
@@ -25,8 +29,11 @@ public:
 
 private:
   // What the pixel shader has to do.
-  enum Kind { kWhole, kShifted, kShiftedWithin, kKinds };
+  struct VertexConstants;
+  enum Kind { kWhole, kShifted, kShiftedWithin, kBandsShifted, kBandsShiftedWithin, kKinds };
   bool Ready(Kind kind);
+  bool DrawBands(const TransitionRowLayers& layers, const graphengined3d11::CViewportRect& view,
+                 VertexConstants* frame);
 
   graphengined3d11::CDirect3DDevice* m_device;
   uint32_t m_programs[kKinds] = {};
@@ -34,6 +41,8 @@ private:
   graphengined3d11::CConstantBuffer m_vertexConstants;
   graphengined3d11::CConstantBuffer m_rowConstants;
   graphengined3d11::CVertexBuffer m_quad;
+  graphengined3d11::CVertexBuffer m_bands;
+  int m_maxViewportWidth = -1;  // asked on first use
 };
 
 }  // namespace viewtrans
