@@ -26,7 +26,6 @@ struct BandVertex {
 };
 static_assert(sizeof(BandVertex) == 48);
 
-
 // Rows one block holds. Each row has an ivec4 of its own: the shader then loads one word
 // per pixel, where picking a row's word out of a shared ivec4 loads all four on a
 // software rasterizer. Taller views draw in bands.
@@ -50,8 +49,8 @@ layout(location = 6) in vec2 newRows23;
 flat out vec4 oldOffsets;
 flat out vec4 newOffsets;
 #endif
-// The row within the band, the picture's u before any shift, the picture's v (past 1 for
-// rows the shift wraps).
+// The row within the band (bands of four: counted from a band start), the picture's u
+// before any shift, the picture's v (past 1 for rows the shift wraps).
 noperspective out vec3 place;
 flat out vec3 weights;  // old alpha, new alpha, 1 / width
 void main()
