@@ -1,12 +1,8 @@
 #pragma once
-// The one-pass drawing of two layers of shifted rows (TransitionRowLayers): the pixel
-// shader fetches each layer's texel for its row. It draws what the row meshes of the
-// cross fade and the wavy fades draw, without thousands of thin triangles and their
-// per-frame upload. Unshifted layers draw one full-view quad. Shifted rows draw one
-// triangle per band of four target rows, carrying the band's offsets, whose long edge lies
-// far right of the view: a software rasterizer then shades each 4x4 block of the band
-// once and picks a row's offset without an indexed load. Views too wide for that take the
-// quad with the offsets in a uniform array.
+// The one-pass drawing of two layers of shifted rows (TransitionRowLayers): a full-view
+// quad whose pixel shader fetches each layer's texel for its row. It draws what the
+// row meshes of the cross fade and the wavy fades draw, without thousands of thin
+// triangles and their per-frame upload.
 #include <cstdint>
 
 #include "contracts/graphics/view_transition.h"
@@ -29,11 +25,8 @@ public:
 
 private:
   // What the pixel shader has to do.
-  struct VertexConstants;
-  enum Kind { kWhole, kShifted, kShiftedWithin, kBandsShifted, kBandsShiftedWithin, kKinds };
+  enum Kind { kWhole, kShifted, kShiftedWithin, kKinds };
   bool Ready(Kind kind);
-  bool DrawBands(const TransitionRowLayers& layers, const graphengined3d11::CViewportRect& view,
-                 VertexConstants* frame);
 
   graphengined3d11::CDirect3DDevice* m_device;
   uint32_t m_programs[kKinds] = {};
@@ -41,8 +34,6 @@ private:
   graphengined3d11::CConstantBuffer m_vertexConstants;
   graphengined3d11::CConstantBuffer m_rowConstants;
   graphengined3d11::CVertexBuffer m_quad;
-  graphengined3d11::CVertexBuffer m_bands;
-  int m_maxViewportWidth = -1;  // asked on first use
 };
 
 }  // namespace viewtrans

@@ -80,13 +80,6 @@ int MaxTextureSize() { return GetInt(GL_MAX_TEXTURE_SIZE); }
 
 int MaxSamples() { return GetInt(GL_MAX_SAMPLES); }
 
-int MaxViewportWidth()
-{
-  GLint dims[2] = {0, 0};
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-  return dims[0];
-}
-
 float MaxAnisotropy()
 {
   if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
@@ -286,18 +279,6 @@ void SetViewport(float x, float y, float width, float height, float minDepth, fl
   glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   glDepthRange(minDepth, maxDepth);
   CheckGl("SetViewport");
-}
-
-void SetScissor(bool on, int x, int y, int width, int height)
-{
-  Count(Call::Viewport);
-  if (on) {
-    glScissor(x, y, width, height);
-    glEnable(GL_SCISSOR_TEST);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
-  CheckGl("SetScissor");
 }
 
 uint32_t CreateBuffer(BufferKind kind, size_t size, const void* data, bool dynamic)

@@ -39,7 +39,6 @@ void Finish();
 // Limits of the current context.
 int MaxTextureSize();
 int MaxSamples();
-int MaxViewportWidth();
 // 0 without anisotropic filtering.
 float MaxAnisotropy();
 
@@ -116,8 +115,6 @@ void Clear(float r, float g, float b, float a, bool depth);
 
 // Viewport with depth range.
 void SetViewport(float x, float y, float width, float height, float minDepth, float maxDepth);
-// Limits drawing to a rectangle in viewport terms; `on` false draws everywhere again.
-void SetScissor(bool on, int x, int y, int width, int height);
 
 enum class BufferKind { Vertex, Index, Uniform };
 // A buffer of `size` bytes; `data` null leaves it undefined. `dynamic` selects a usage

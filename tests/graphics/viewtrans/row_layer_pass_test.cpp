@@ -51,9 +51,7 @@ TEST(RowLayerPassTest, EachRowShowsItsOwnOffsetsInsideTheView)
       // Taller than the rows one constant block holds: a part that read another part's
       // offsets would show rows shifted wrongly.
       {"tall", 4, 1100, 0, 0, 4, 1100},
-      {"too wide for bands, taller than a block", 2100, 1030, 0, 0, 2100, 1030},
-      // Bands follow the target's rows: the first and last are partial here, and the
-      // pixels around the view stay as they were.
+      // Rows count from the view's own top, and the pixels around the view stay as they were.
       {"view inside the target", 12, 19, 3, 5, 6, 13},
   };
   CreateGraph();
