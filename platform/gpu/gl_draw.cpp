@@ -98,7 +98,8 @@ void BindProgramSampler(uint32_t program, const char* name, int unit)
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   glUseProgram(program);
   glUniform1i(at, unit);
-  glUseProgram(static_cast<GLuint>(current));
+  // A program deleted while in use is gone once another replaces it: nothing to go back to.
+  glUseProgram(glIsProgram(static_cast<GLuint>(current)) ? static_cast<GLuint>(current) : 0);
   CheckGl("BindProgramSampler");
 }
 
