@@ -15,6 +15,7 @@
 #include "datafiles/definitions/error_log.h"
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
+#include "foundation/fileimage/word_bytes.h"
 
 namespace exfile {
 
@@ -43,40 +44,9 @@ bool ReadLengthText(CByteReader& in, std::string& out, std::string_view field)
   return in.FixedString(out, static_cast<size_t>(n), field);
 }
 
-constexpr uint64_t kLowBytes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of each zero byte of the word, and maybe of some bytes after the first one
-// (a borrow only runs upward), so the lowest marked byte is always a true zero.
-inline uint64_t ZeroBytes(uint64_t word) { return (word - kLowBytes) & ~word & kHighBits; }
-
-inline uint64_t Word(const uint8_t* at)
-{
-  uint64_t word;
-  std::memcpy(&word, at, 8);
-  return word;
-}
-
-// How many bytes come before the first NUL (all of them when there is none). Texts here are
-// short: a word at a time, inline, beats a call to memchr.
-size_t UpToNul(std::span<const uint8_t> bytes)
-{
-  static_assert(std::endian::native == std::endian::little);
-  const size_t n = bytes.size();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    if (const uint64_t zeros = ZeroBytes(Word(bytes.data() + i)))
-      return i + static_cast<size_t>(std::countr_zero(zeros)) / 8;
-  if (i == n) return n;
-  if (n >= 8) {
-    // The last word, overlapping the one before; its first 8 - (n - i) bytes held no NUL.
-    const uint64_t zeros = ZeroBytes(Word(bytes.data() + n - 8)) >> (8 * (8 - (n - i)));
-    return zeros ? i + static_cast<size_t>(std::countr_zero(zeros)) / 8 : n;
-  }
-  for (; i < n; ++i)
-    if (bytes[i] == 0) return i;
-  return n;
-}
+using fileimage::BytesEqualTo;
+using fileimage::LoadWord;
+using fileimage::UpToNul;
 
 // Whether a name holds '.' or '"', eight bytes at a time.
 bool HasPathBytes(std::string_view name)
@@ -84,13 +54,13 @@ bool HasPathBytes(std::string_view name)
   const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
   const size_t n = name.size();
   const auto marked = [](uint64_t word) {
-    return ZeroBytes(word ^ (kLowBytes * '.')) | ZeroBytes(word ^ (kLowBytes * '"'));
+    return BytesEqualTo(word, '.') | BytesEqualTo(word, '"');
   };
   size_t i = 0;
   for (; i + 8 <= n; i += 8)
-    if (marked(Word(bytes + i))) return true;
+    if (marked(LoadWord(bytes + i))) return true;
   if (i == n) return false;
-  if (n >= 8) return marked(Word(bytes + n - 8)) != 0;
+  if (n >= 8) return marked(LoadWord(bytes + n - 8)) != 0;
   for (; i < n; ++i)
     if (bytes[i] == '.' || bytes[i] == '"') return true;
   return false;

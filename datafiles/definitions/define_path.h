@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafiles/definitions/scramble.h"
+#include "foundation/fileimage/word_bytes.h"
 #include "platform/text/encoding.h"
 
 namespace exfile {
@@ -21,11 +22,7 @@ namespace path_detail {
 // the lowest marked byte is always a real one.
 inline uint64_t SpecialBytes(uint64_t word)
 {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  const uint64_t dot = word ^ (kOnes * '.');
-  const uint64_t quote = word ^ (kOnes * '"');
-  return (((dot - kOnes) & ~dot) | ((quote - kOnes) & ~quote) | word) & kHigh;
+  return fileimage::BytesEqualTo(word, '.') | fileimage::BytesEqualTo(word, '"') | (word & fileimage::kHighBits);
 }
 
 }  // namespace path_detail
