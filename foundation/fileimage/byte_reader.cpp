@@ -96,10 +96,9 @@ bool CByteReader::FixedString(std::string& out, size_t n, std::string_view field
   return true;
 }
 
-bool CByteReader::CheckCount(uint64_t count, size_t record_size, std::string_view field)
+bool CByteReader::CountTooLarge(uint64_t count, std::string_view field)
 {
   if (m_failed) return false;
-  if (record_size == 0 || count <= Remaining() / record_size) return true;
   return Fail(field,
               "count " + std::to_string(count) + " does not fit in the " + std::to_string(Remaining()) + " bytes left");
 }

@@ -114,7 +114,14 @@ public:
   bool FixedString(std::string& out, size_t n, std::string_view field);
   // True when `count` records of at least `record_size` bytes can still follow:
   // the check to make before allocating for a stored count.
-  bool CheckCount(uint64_t count, size_t record_size, std::string_view field);
+  // Inline while the records fit, without a division; the message is made out of line.
+  bool CheckCount(uint64_t count, size_t record_size, std::string_view field)
+  {
+    uint64_t bytes;
+    const bool fits = record_size == 0 || (!__builtin_mul_overflow(count, record_size, &bytes) && bytes <= Remaining());
+    if (!m_failed && fits) return true;
+    return CountTooLarge(count, field);
+  }
 
   // Records a format-level failure at the current offset; always returns false.
   bool Fail(std::string_view field, std::string_view what);
@@ -127,6 +134,7 @@ private:
     return Short(n, field);
   }
   bool Short(size_t n, std::string_view field);
+  bool CountTooLarge(uint64_t count, std::string_view field);
 
   std::span<const uint8_t> m_bytes;
   size_t m_pos = 0;

@@ -55,10 +55,9 @@ public:
     return true;
   }
   // A count of items of at least `itemBytes` each that the rest of the image can hold.
-  bool Count(int32_t& n, size_t itemBytes, const char* field) { return Int(n, field) && CountRead(n, itemBytes, field); }
-  // The same test of a count already read.
-  bool CountRead(int32_t n, size_t itemBytes, const char* field)
+  bool Count(int32_t& n, size_t itemBytes, const char* field)
   {
+    if (!Int(n, field)) return false;
     if (n < 0) return m_in.Fail(field, "negative");
     return m_in.CheckCount(uint64_t(n), itemBytes, field);
   }
@@ -98,11 +97,8 @@ public:
   bool SlotTypes(CResumePage& p)
   {
     int32_t n = 0;
-    if (!Int(n, "slot count")) return false;
-    // A count whose cells are there is taken at once; any other fails in Count as a
-    // count of too many items does, naming the same field.
-    if (n >= 0 && size_t(n) * 4 <= m_in.Remaining()) return m_in.Take(size_t(n) * 4, p.slotTypes, "slot type");
-    if (!CountRead(n, 4, "slot count")) return false;
+    if (!Count(n, 4, "slot count")) return false;
+    // The count was checked against the bytes left, so the cells are there.
     return m_in.Take(size_t(n) * 4, p.slotTypes, "slot type");
   }
 
