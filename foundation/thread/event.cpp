@@ -16,16 +16,18 @@ struct CEvent::State {
 
 namespace {
 
+// Both live until the process ends: objects with static lifetime may still set, close and
+// wait for events while the program exits, after function-local statics made later are gone.
 std::mutex& EventLock()
 {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 std::condition_variable& EventWake()
 {
-  static std::condition_variable wake;
-  return wake;
+  static auto* wake = new std::condition_variable;
+  return *wake;
 }
 
 }  // namespace

@@ -227,6 +227,20 @@ TEST(WorkerThreadManager, JobsPostedWhileStoppedWaitForStartOrAreReleasedByClear
   EXPECT_EQ(journal.Take().back(), "release left");
 }
 
+// A worker owned by an object of static lifetime is stopped while the program exits, after
+// statics made later than that object are gone; the events it waits on must still work.
+TEST(WorkerThreadManagerDeathTest, AStaticWorkerStillRunningAtExitStops)
+{
+  EXPECT_EXIT(
+      {
+        static thread::CWorkerThreadManager manager;
+        if (!manager.Start()) std::_Exit(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker is waiting
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(WorkerThreadManager, MemberFunctionJob)
 {
   struct Target {
