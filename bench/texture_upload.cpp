@@ -21,7 +21,10 @@
 // textures both sides take their storage from memory the heap already holds, so neither
 // pays for first touches in the timed loop. The driver zero-fills every new storage and then
 // copies into it; two CPU-only rows do that same work for a whole chain and for one level,
-// with no GL, to show what the chain's extra bytes cost on this machine's caches alone.
+// with no GL, to show what the chain's extra bytes cost on this machine's caches alone. A
+// last CPU-only row runs our box filter alone down the whole chain, the work a creation
+// with mips adds; large pictures have it done on the device's filter thread beside the
+// driver's copies, so with two cores free it can overlap them.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -331,6 +334,28 @@ void ZeroFillAndCopyChain(benchmark::State& state)
 
 void ZeroFillAndCopyLevel(benchmark::State& state) { ZeroFillAndCopy(state, 1); }
 
+// Our box filter alone down the whole chain, level by level into one kept buffer, on the
+// CPU: the work a creation with mips adds to the driver's.
+void FilterChainOnly(benchmark::State& state)
+{
+  const int levels = graphengined3d11::MipLevelCount(kW, kH, true);
+  std::vector<uint8_t> smaller(size_t(kBytes) / 3 + 64);
+  for (auto _ : state) {
+    const uint8_t* from = S().surface->GetPixelAddress(0, 0);
+    int pitch = S().surface->GetPitch();
+    uint8_t* to = smaller.data();
+    for (int i = 1; i < levels; ++i) {
+      const int w = kW >> i, h = kH >> i;
+      graphengined3d11::BoxFilterLevel(from, pitch, to, w * 4, w, h);
+      from = to;
+      pitch = w * 4;
+      to += size_t(w) * h * 4;
+    }
+    benchmark::DoNotOptimize(smaller.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
 }  // namespace
 
 BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
@@ -346,6 +371,7 @@ BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(ZeroFillAndCopyChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(FilterChainOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 int main(int argc, char** argv)
 {
@@ -378,7 +404,11 @@ int main(int argc, char** argv)
       "The driver's zero-fill and copy alone, on the CPU (the whole chain / one level: the driver's\n"
       "own share of a first creation with mips against glTexImage2D, on this machine's caches):\n");
   reporter.PrintMinMedianRatio("zero-fill and copy", "ZeroFillAndCopyChain", "ZeroFillAndCopyLevel");
+  std::printf("Our filter alone down the whole chain (CPU only) against glTexImage2D of one level:\n");
+  reporter.PrintMinMedianRatio("filter / upload", "FilterChainOnly", "BareTexImage");
   CompareMipChains();
+  // The device's filter thread ends here, before the statics it waits on go at exit.
+  S().device.Release();
   benchmark::Shutdown();
   return 0;
 }

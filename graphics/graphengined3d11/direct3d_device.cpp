@@ -52,6 +52,7 @@ void CDirect3DDevice::Release()
     gpu::DeleteTarget(&m_backBuffer);
     gpu::DeleteVertexArray(m_vertexArray);
   }
+  m_mipFilter.Stop();
   m_blend.Release();
   m_samplers.Release();
   m_vertexArray = 0;

@@ -4,6 +4,7 @@
 // window, the state tables, the bound target and the viewport.
 #include <cstdint>
 
+#include "graphics/graphengined3d11/mip_filter_worker.h"
 #include "graphics/graphengined3d11/render_states.h"
 #include "graphics/graphengined3d11/texture_pool.h"
 #include "platform/gpu/gl_calls.h"
@@ -66,6 +67,9 @@ public:
 
   // Storages of released textures, emptied with the device.
   CTextureStoragePool& TexturePool() { return m_texturePool; }
+  // Filters large pictures' mip levels beside the driver's copies; its thread ends with the
+  // device.
+  CMipFilterWorker& MipFilter() { return m_mipFilter; }
 
   // Binding cache of the engine, consulted by the objects before binding.
   uint32_t m_boundVertexBuffer = 0;
@@ -84,6 +88,7 @@ private:
   CBlendStateManager m_blend;
   CSamplerStateManager m_samplers;
   CTextureStoragePool m_texturePool;
+  CMipFilterWorker m_mipFilter;
   int m_width = 0;
   int m_height = 0;
   bool m_vsync = false;

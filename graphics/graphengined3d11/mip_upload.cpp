@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/graphengined3d11/mip_chain.h"
+#include "graphics/graphengined3d11/mip_filter_worker.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace graphengined3d11 {
@@ -105,6 +106,17 @@ bool UploadWithMips(const gpu::TextureStorage& storage, const uint8_t* bytes, in
   ok = gpu::FinishTexture() && ok;
   if (scratch.capacity() > kKeptScratch) std::vector<uint8_t>().swap(scratch);
   return ok;
+}
+
+bool UploadFilteredChain(const gpu::TextureStorage& storage, const uint8_t* bytes, int pitch, CMipFilterWorker& worker)
+{
+  bool ok = storage.id && gpu::UploadTextureRows(storage, 0, 0, {storage.width, storage.height, pitch, bytes});
+  for (int i = 1; i < storage.levels && ok; ++i) {
+    const int width = storage.width >> i;
+    const uint8_t* rows = worker.Wait(i);
+    ok = rows && gpu::UploadTextureRows(storage, i, 0, {width, storage.height >> i, width * 4, rows});
+  }
+  return gpu::FinishTexture() && ok;
 }
 
 }  // namespace graphengined3d11

@@ -6,11 +6,19 @@
 
 namespace graphengined3d11 {
 
+class CMipFilterWorker;
+
 // The picture (the storage's width x height, `pitch` bytes between rows) becomes level 0 and
 // each further level the box filter of the one before, every row of every level written
 // (the storage's levels as MipLevelCount gives them). False on failure; the caller deletes
 // the storage.
 bool UploadWithMips(const platform::gpu::TextureStorage& storage, const uint8_t* bytes, int pitch);
+
+// The same texture with the smaller levels filtered on `worker`, begun on this picture:
+// level 0 goes up from the picture's own rows in one call while the worker filters, then
+// each smaller level in one call once it is ready.
+bool UploadFilteredChain(const platform::gpu::TextureStorage& storage, const uint8_t* bytes, int pitch,
+                         CMipFilterWorker& worker);
 
 // Level-0 rows per band: a multiple of 2^(levels - 1), so every band gives whole rows at
 // every level, and about a cache's worth of bytes.

@@ -95,12 +95,23 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
   bool debug = mipmap && debugColors;
   int levels = MipLevelCount(w, h, mipmap);
 
+  // A large picture's smaller levels are filtered on the device's worker while the driver
+  // makes the storage and copies level 0 here.
+  const uint8_t* bytes = surface->GetPixelAddress(0, 0);
+  const int pitch = surface->GetPitch();
+  CMipFilterWorker& filter = m_device->MipFilter();
+  const bool overlapped = !debug && filter.Begin(bytes, pitch, w, h, levels);
   // A kept storage of this shape is as good as a new one: every level is written below.
   CTextureStoragePool& pool = m_device->TexturePool();
   const gpu::TextureStorage storage = pool.Acquire(w, h, levels);
+  bool ok = storage.id != 0;
+  if (ok) {
+    ok = debug        ? UploadDebugLevels(storage, surface, graph)
+         : overlapped ? UploadFilteredChain(storage, bytes, pitch, filter)
+                      : UploadWithMips(storage, bytes, pitch);
+  }
+  if (overlapped) filter.End();  // the worker reads the surface until then
   if (!storage.id) return false;
-  const bool ok = debug ? UploadDebugLevels(storage, surface, graph)
-                        : UploadWithMips(storage, surface->GetPixelAddress(0, 0), surface->GetPitch());
   if (!ok) {
     gpu::DeleteTexture(storage.id);
     return false;

@@ -251,6 +251,7 @@ TEST_F(TextureTest, BandedUploadGivesEveryLevelOfTheChain)
   ASSERT_LT(band, h);
   ASSERT_NE(h % band, 0);
   const int bands = (h + band - 1) / band;
+  m_device.MipFilter().SetMinBytes(INT64_MAX);  // filtered here, not on the device's worker
   CTexture texture(&m_device);
   gpu::ResetCallCounts();
   ASSERT_TRUE(texture.Create(picture.Get(), true));
@@ -260,6 +261,34 @@ TEST_F(TextureTest, BandedUploadGivesEveryLevelOfTheChain)
   EXPECT_GT(uploads, uint64_t(bands + levels - 1));
   EXPECT_LT(uploads, uint64_t(bands * levels));
   ExpectChain(texture, picture.Get(), "banded");
+}
+
+// Pictures handed to the device's filter worker: every level reads back as the
+// level-by-level box filter, for a picture made twice in a row through the running thread,
+// and again after the thread was stopped, which starts it anew.
+TEST_F(TextureTest, LevelsFilteredOnTheWorkerGiveEveryLevelOfTheChain)
+{
+  graphengined3d11::CMipFilterWorker& worker = m_device.MipFilter();
+  worker.SetMinBytes(0);
+  struct Case {
+    int w, h, levels;
+  };
+  for (const Case c : {Case{640, 480, 6}, Case{100, 36, 3}, Case{6, 6, 2}}) {
+    const std::string name = "worker_" + std::to_string(c.w) + "x" + std::to_string(c.h);
+    auto picture = NewSurface(c.w, c.h);
+    FillPattern(picture.Get(), uint32_t(c.w * 31 + c.h));
+    for (int round = 0; round < 3; ++round) {
+      if (round == 2) {
+        worker.Stop();
+        EXPECT_FALSE(worker.IsStarted());
+      }
+      CTexture texture(&m_device);
+      ASSERT_TRUE(texture.Create(picture.Get(), true)) << name;
+      ASSERT_EQ(texture.GetLevelCount(), c.levels) << name;
+      EXPECT_TRUE(worker.IsStarted()) << name;
+      ExpectChain(texture, picture.Get(), name + "_round" + std::to_string(round));
+    }
+  }
 }
 
 // A released texture's storage serves the next texture of its size and level count, and
