@@ -13,6 +13,7 @@
 #include "datafiles/definitions/binary_format.h"
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
+#include "datafiles/definitions/scramble.h"
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/word_bytes.h"
@@ -78,6 +79,37 @@ bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view fie
   return true;
 }
 
+// A length word and that many bytes that nothing keeps (the names a tree repeats).
+bool SkipLengthText(CByteReader& in, std::string_view field)
+{
+  int32_t n;
+  if (!in.I32(n, field)) return false;
+  if (n < 0) return in.Fail(field, "negative length");
+  return in.Skip(static_cast<size_t>(n), field);
+}
+
+// Scrambles in place the text that stands before the first NUL of the bytes (ScrambleInPlace)
+// and returns its length: one pass where finding the end and scrambling make two.
+size_t ScrambleUpToNul(uint8_t* bytes, size_t n)
+{
+  constexpr uint64_t kKey64 = uint64_t{kValueKey} << 32 | kValueKey;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t word = LoadWord(bytes + i);
+    if (const uint64_t zeros = fileimage::ZeroBytes(word)) {
+      const size_t size = i + static_cast<size_t>(std::countr_zero(zeros)) / 8;
+      ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
+      return size;
+    }
+    const uint64_t scrambled = word ^ kKey64;
+    std::memcpy(bytes + i, &scrambled, 8);
+  }
+  // Whole words so far are scrambled; the rest is short.
+  const size_t size = i + UpToNul(std::span<const uint8_t>(bytes + i, n - i));
+  ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
+  return size;
+}
+
 // A count of at least `each` bytes per item that the rest can hold.
 bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field)
 {
@@ -86,8 +118,8 @@ bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field
 
 class RecordReader {
 public:
-  RecordReader(CByteReader& in, uint8_t* records, CDebugOutputWrapper* log)
-      : m_in(in), m_records(reinterpret_cast<char*>(records)), m_log(log)
+  RecordReader(CByteReader& in, uint8_t* records, CDefineArena& arena, CDebugOutputWrapper* log)
+      : m_in(in), m_records(reinterpret_cast<char*>(records)), m_arena(arena), m_log(log)
   {
   }
 
@@ -125,18 +157,21 @@ private:
 
   bool ReadString(CDefineData& define)
   {
-    std::string_view text;
-    if (!ReadLengthView(m_in, text, "string value")) return false;
+    int32_t n;
+    if (!m_in.I32(n, "string value")) return false;
+    if (n < 0) return m_in.Fail("string value", "negative length");
+    std::span<const uint8_t> stored;
+    if (!m_in.Take(static_cast<size_t>(n), stored, "string value")) return false;
     // The text is scrambled where it lies: nothing reads those bytes again.
-    char* bytes = Writable(text);
-    ScrambleInPlace(bytes, text.size());
-    define.BorrowScrambledString({bytes, text.size()});
+    char* bytes = Writable(reinterpret_cast<const char*>(stored.data()));
+    const size_t size = ScrambleUpToNul(reinterpret_cast<uint8_t*>(bytes), stored.size());
+    define.BorrowScrambledString({bytes, size});
     define.SetType(kTypeString);
     return true;
   }
 
   // The bytes of a view of the records, which are the reader's own buffer.
-  char* Writable(std::string_view bytes) const { return m_records + (bytes.data() - m_records); }
+  char* Writable(const char* bytes) const { return m_records + (bytes - m_records); }
 
   bool ReadTable(CDefineData& define, int depth)
   {
@@ -206,12 +241,12 @@ private:
     }
     table.ReserveRows(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
-      CDefineDataArray* row = table.AddRow();
+      CDefineDataArray* row = table.AddRow(m_arena);
       if (cells > 0) row->Reserve(static_cast<size_t>(cells));
       for (int32_t c = 0; c < cells; ++c) {
         int32_t type;
         if (!m_in.I32(type, "cell type")) return false;
-        if (!ReadValue(type, *row->AddElement(), depth + 1)) return false;
+        if (!ReadValue(type, *row->AddElement(m_arena), depth + 1)) return false;
       }
     }
     return true;
@@ -229,7 +264,7 @@ private:
     for (int32_t i = 0; i < count; ++i) {
       int32_t type, reserved;
       if (!m_in.I32(type, "element type") || !m_in.I32(reserved, "element reserved word")) return false;
-      if (!ReadValue(type, *array.AddElement(), depth + 1)) return false;
+      if (!ReadValue(type, *array.AddElement(m_arena), depth + 1)) return false;
     }
     return true;
   }
@@ -238,8 +273,7 @@ private:
   {
     define.SetType(kTypeTree);
     CDefineDataTree* root = define.GetOrCreateTree();
-    std::string_view unusedName;
-    if (!ReadLengthView(m_in, unusedName, "tree name")) return false;
+    if (!SkipLengthText(m_in, "tree name")) return false;
     return ReadTreeNode(*root, depth + 1);
   }
 
@@ -250,11 +284,10 @@ private:
     if (!m_in.I32(hasDefine, "node has-definition flag")) return false;
     if (hasDefine == 1) {
       int32_t type, size;
-      std::string_view unusedName;
       if (!m_in.I32(type, "node type") || !m_in.I32(size, "node size")) return false;
       if (size == 0) return m_in.Fail("node size", "0");
-      if (!ReadLengthView(m_in, unusedName, "node name")) return false;
-      if (!ReadValue(type, *node.GetOrCreateDefine(), depth + 1)) {
+      if (!SkipLengthText(m_in, "node name")) return false;
+      if (!ReadValue(type, *node.GetOrCreateDefine(m_arena), depth + 1)) {
         AppendError(m_log, FormatWithString(RecordMessage(), node.GetName()));
         return false;
       }
@@ -267,14 +300,38 @@ private:
     for (int32_t i = 0; i < children; ++i) {
       std::string_view name;
       if (!ReadLengthView(m_in, name, "child name")) return false;
-      if (!ReadTreeNode(*node.AddChild(name), depth + 1)) return false;
+      if (!ReadTreeNode(*node.AddChild(name, m_arena), depth + 1)) return false;
     }
     return true;
   }
 
   CByteReader& m_in;
   char* m_records;
+  CDefineArena& m_arena;
   CDebugOutputWrapper* m_log;
+};
+
+// The name of the record a size word says comes next, hashed ahead of its turn so that its
+// index slot is on its way in while the record before is read: an index of a hundred
+// thousand names misses the cache on nearly every insert otherwise. Only a guess: the size
+// word may lie, and the name is used only when the record read next starts where it says.
+struct NameAhead {
+  const char* data = nullptr;
+  size_t size = 0;
+  size_t hash = 0;
+
+  static NameAhead At(std::span<const uint8_t> records, size_t at)
+  {
+    // type, size, name length, name
+    if (at > records.size() || records.size() - at < 12) return {};
+    int32_t length;
+    std::memcpy(&length, records.data() + at + 8, 4);
+    if (length < 0 || static_cast<size_t>(length) > records.size() - at - 12) return {};
+    const std::span<const uint8_t> bytes = records.subspan(at + 12, static_cast<size_t>(length));
+    const std::string_view name(reinterpret_cast<const char*>(bytes.data()), UpToNul(bytes));
+    return {name.data(), name.size(), HashPlain(name)};
+  }
+  bool Is(std::string_view name) const { return name.data() == data && name.size() == size; }
 };
 
 // Keeps a reader's failure for the analyser's caller when the parse returns.
@@ -371,7 +428,8 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
   // Records; offsets count from the start of the unpacked chunk.
   CByteReader records(std::span<const uint8_t>(unpacked), "records");
   KeepFailure keepRecords(records, m_readError);
-  RecordReader reader(records, unpacked.data(), m_log);
+  RecordReader reader(records, unpacked.data(), factory.Arena(), m_log);
+  NameAhead ahead = NameAhead::At(unpacked, 0);
   if (count > 0) factory.Reserve(std::min<size_t>(static_cast<size_t>(count), records.Remaining() / kMinRecordBytes));
   for (int32_t i = 0; i < count; ++i) {
     int32_t type;
@@ -386,12 +444,16 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
       AppendError(m_log, DataMessage());
       return false;
     }
+    const size_t next = records.Position() + recordSize;
     std::string_view name;
     if (!ReadLengthView(records, name, "record name")) return false;
+    const size_t hash = ahead.Is(name) ? ahead.hash : HashPlain(name);
+    ahead = NameAhead::At(unpacked, next);
+    if (ahead.data) factory.PrefetchSlot(ahead.hash);
     // Names that read as paths or quoted names go the long way, to be looked up as before.
     CDefineData* define = nullptr;
     if (!HasPathBytes(name))
-      define = factory.AddNew(name);
+      define = factory.AddNew(name, hash);
     else if (!factory.Exists(name))
       define = factory.GetOrCreate(name);
     if (!define) {

@@ -137,6 +137,20 @@ public:
   // in it to point into. Not zeroed.
   void* Keep(size_t bytes);
 
+  // allocate() without the virtual call while the current block has room: the reader,
+  // which knows the arena its objects go to, makes hundreds of thousands of them.
+  void* Allocate(size_t bytes, size_t alignment)
+  {
+    const size_t skip = (0 - reinterpret_cast<uintptr_t>(m_next)) & (alignment - 1);
+    if (bytes > kLargePiece || skip + bytes > m_left || alignment > alignof(std::max_align_t))
+      return allocate(bytes, alignment);
+    void* place = m_next + skip;
+    m_next += skip + bytes;
+    m_left -= skip + bytes;
+    ++m_live;
+    return place;
+  }
+
   // The size of the standard blocks.
   static constexpr size_t kBlockBytes = size_t{2} << 20;
 
@@ -172,6 +186,20 @@ private:
 
 // Gives the blocks that arenas gone left for the next load back to the heap.
 void FreeSpareDefineBlocks();
+
+// MakeOwned for a caller that holds the arena itself: its inline path, no virtual call.
+template <class T, class... Args>
+OwnPtr<T> MakeOwnedIn(CDefineArena& arena, Args&&... args)
+{
+  std::pmr::memory_resource* memory = &arena;
+  void* place = arena.Allocate(sizeof(T), alignof(T));
+  try {
+    return OwnPtr<T>(new (place) T(std::forward<Args>(args)..., memory));
+  } catch (...) {
+    memory->deallocate(place, sizeof(T), alignof(T));
+    throw;
+  }
+}
 
 // Owns one arena at a time and can start a fresh one.
 class CArenaHolder {

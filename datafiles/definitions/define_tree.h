@@ -49,6 +49,8 @@ public:
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
+  // The same, made through the arena when it is the node's memory.
+  CDefineDataTree* AddChild(std::string_view name, CDefineArena& arena);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
   CDefineDataTree* FindChild(const PathPart& part) const;
@@ -61,6 +63,7 @@ public:
   // Null when the node holds no definition.
   CDefineData* GetDefine() const { return m_define.get(); }
   CDefineData* GetOrCreateDefine();
+  CDefineData* GetOrCreateDefine(CDefineArena& arena);
 
   // Walks names downward; null for an empty list or a missing name.
   CDefineDataTree* FindNode(const std::vector<std::string>& names);
@@ -78,6 +81,7 @@ public:
 private:
   static constexpr size_t kIndexFrom = 8;
   void RebuildIndex();
+  CDefineDataTree* Adopt(OwnPtr<CDefineDataTree> child, size_t hash);
   template <class Same>
   CDefineDataTree* Find(size_t hash, const Same& same) const;
   CDefineDataTree* NthChild(bool withDefine, int index) const;

@@ -5,8 +5,6 @@
 
 namespace exfile {
 
-float ScrambleFloat(float value) { return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ kValueKey); }
-
 void ScrambleInPlace(char* text, size_t size)
 {
   const size_t whole = size & ~size_t{3};

@@ -3,6 +3,7 @@
 // float bit pattern and text is XORed with one key byte and every read undoes it. Maps keyed
 // by a name use the scrambled bytes, so their order is the order of those bytes.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,7 @@ inline constexpr uint32_t kValueKey = 0x01010101u * kValueKeyByte;
 inline int32_t ScrambleInt(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) ^ kValueKey); }
 
 // XOR of the IEEE bit pattern; its own inverse.
-float ScrambleFloat(float value);
+inline float ScrambleFloat(float value) { return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ kValueKey); }
 
 // XORs each whole group of four bytes from the start; the last size % 4 bytes stay as they
 // are. Its own inverse.
