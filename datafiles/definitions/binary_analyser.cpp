@@ -123,11 +123,19 @@ public:
   {
   }
 
+  // Numbers, the most of the values, are read in the caller's loop; the rest are calls of
+  // their own, so that the loop does not carry the frame of every kind of value.
   bool ReadValue(int type, CDefineData& define, int depth)
   {
+    if (type == kTypeInt) return ReadInt(define);
+    if (type == kTypeFloat) return ReadFloat(define);
+    return ReadOther(type, define, depth);
+  }
+
+private:
+  [[gnu::noinline]] bool ReadOther(int type, CDefineData& define, int depth)
+  {
     switch (type) {
-    case kTypeInt: return ReadInt(define);
-    case kTypeFloat: return ReadFloat(define);
     case kTypeString: return ReadString(define);
     case kTypeTable: return depth < CEXBinaryAnalyser::kMaxDepth && ReadTable(define, depth);
     case kTypeArray: return depth < CEXBinaryAnalyser::kMaxDepth && ReadArray(define, depth);
@@ -136,7 +144,6 @@ public:
     }
   }
 
-private:
   bool ReadInt(CDefineData& define)
   {
     int32_t v;
@@ -311,13 +318,15 @@ private:
   CDebugOutputWrapper* m_log;
 };
 
-// The name of the record a size word says comes next, hashed ahead of its turn so that its
+// The name of the record a size word says comes next, read ahead of its turn so that its
 // index slot is on its way in while the record before is read: an index of a hundred
-// thousand names misses the cache on nearly every insert otherwise. Only a guess: the size
-// word may lie, and the name is used only when the record read next starts where it says.
+// thousand names misses the cache on nearly every insert otherwise. Only a guess, as the size
+// word may lie: it is used when the next record does start where the size word said. Nothing
+// reads (or scrambles) bytes past the record being read, so they are still as they were.
 struct NameAhead {
-  const char* data = nullptr;
-  size_t size = 0;
+  size_t at = SIZE_MAX;  // where the record starts
+  size_t length = 0;     // of the name's field
+  std::string_view name;
   size_t hash = 0;
 
   static NameAhead At(std::span<const uint8_t> records, size_t at)
@@ -329,9 +338,8 @@ struct NameAhead {
     if (length < 0 || static_cast<size_t>(length) > records.size() - at - 12) return {};
     const std::span<const uint8_t> bytes = records.subspan(at + 12, static_cast<size_t>(length));
     const std::string_view name(reinterpret_cast<const char*>(bytes.data()), UpToNul(bytes));
-    return {name.data(), name.size(), HashPlain(name)};
+    return {at, bytes.size(), name, HashPlain(name)};
   }
-  bool Is(std::string_view name) const { return name.data() == data && name.size() == size; }
 };
 
 // Keeps a reader's failure for the analyser's caller when the parse returns.
@@ -446,10 +454,17 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
     }
     const size_t next = records.Position() + recordSize;
     std::string_view name;
-    if (!ReadLengthView(records, name, "record name")) return false;
-    const size_t hash = ahead.Is(name) ? ahead.hash : HashPlain(name);
+    size_t hash;
+    if (ahead.at + 8 == records.Position()) {
+      if (!records.Skip(4 + ahead.length, "record name")) return false;
+      name = ahead.name;
+      hash = ahead.hash;
+    } else {
+      if (!ReadLengthView(records, name, "record name")) return false;
+      hash = HashPlain(name);
+    }
     ahead = NameAhead::At(unpacked, next);
-    if (ahead.data) factory.PrefetchSlot(ahead.hash);
+    if (ahead.at != SIZE_MAX) factory.PrefetchSlot(ahead.hash);
     // Names that read as paths or quoted names go the long way, to be looked up as before.
     CDefineData* define = nullptr;
     if (!HasPathBytes(name))

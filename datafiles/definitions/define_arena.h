@@ -86,6 +86,13 @@ public:
   char* Data() { return const_cast<char*>(Bytes()); }
   // Replaces the bytes with a copy of `text`, which may be a view of them.
   void Assign(std::string_view text, std::pmr::memory_resource* memory);
+  // Assign for a text that holds nothing yet (a new owner's), short ones copied in line.
+  void Init(std::string_view text, std::pmr::memory_resource* memory)
+  {
+    if (text.size() > kInline) return Assign(text, memory);
+    CopyShort(m_bytes, text);
+    m_size = static_cast<uint32_t>(text.size());
+  }
   // Replaces the bytes with `text` itself, which the owner's memory keeps alive for as long
   // as the owner lives (bytes of CDefineArena::Keep); short texts are copied inline.
   void Borrow(std::string_view text, std::pmr::memory_resource* memory);
@@ -99,6 +106,24 @@ public:
 
 private:
   static constexpr uint32_t kBorrowed = 1u << 31;
+  // Copies a text of at most kInline bytes with fixed-size moves (overlapping ones for the
+  // sizes between), which beat a call for texts this short.
+  static void CopyShort(char* to, std::string_view text)
+  {
+    static_assert(kInline <= 16);
+    const char* from = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+
   uint32_t Size() const { return m_size & ~kBorrowed; }
   const char* Bytes() const
   {

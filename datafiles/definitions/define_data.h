@@ -42,7 +42,7 @@ public:
       : m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f)), m_memory(OrDefault(memory))
   {
     // Table cells and array elements have no name.
-    if (!scrambledName.empty()) m_name.Assign(scrambledName, m_memory);
+    if (!scrambledName.empty()) m_name.Init(scrambledName, m_memory);
   }
   // Not virtual: nothing derives from it, and a table cell is one of these.
   ~CDefineData();

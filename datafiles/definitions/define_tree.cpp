@@ -17,7 +17,7 @@ CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_re
 CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
     : m_children(OrDefault(memory))
 {
-  m_name.Assign(scrambledName, Memory());
+  m_name.Init(scrambledName, Memory());
 }
 
 CDefineDataTree::~CDefineDataTree() { m_name.Free(Memory()); }

@@ -23,7 +23,24 @@ inline float ScrambleFloat(float value) { return std::bit_cast<float>(std::bit_c
 // XORs each whole group of four bytes from the start; the last size % 4 bytes stay as they
 // are. Its own inverse.
 std::string ScrambleString(std::string_view text);
-void ScrambleInPlace(char* text, size_t size);
+inline void ScrambleInPlace(char* text, size_t size)
+{
+  const size_t whole = size & ~size_t{3};
+  constexpr uint64_t kKey64 = uint64_t{kValueKey} << 32 | kValueKey;
+  size_t i = 0;
+  for (; i + 8 <= whole; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    word ^= kKey64;
+    std::memcpy(text + i, &word, 8);
+  }
+  if (i < whole) {
+    uint32_t word;
+    std::memcpy(&word, text + i, 4);
+    word ^= kValueKey;
+    std::memcpy(text + i, &word, 4);
+  }
+}
 
 // A hash of a name's plain bytes that can be had from either form: HashPlain reads the
 // plain name, HashScrambled the stored bytes, unscrambling each chunk on the way. The name is
