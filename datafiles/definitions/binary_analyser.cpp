@@ -67,14 +67,22 @@ bool HasPathBytes(std::string_view name)
   return false;
 }
 
-// The same as a view into the bytes, for texts copied straight into the definitions.
-bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view field)
+// A length word and the field of that many bytes, left where it lies.
+[[gnu::always_inline]] inline bool TakeLengthField(CByteReader& in, std::span<const uint8_t>& out,
+                                                  std::string_view field)
 {
   int32_t n;
   if (!in.I32(n, field)) return false;
   if (n < 0) return in.Fail(field, "negative length");
+  return in.Take(static_cast<size_t>(n), out, field);
+}
+
+// The same as a view of the text up to the first NUL, for texts copied straight into the
+// definitions.
+bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view field)
+{
   std::span<const uint8_t> bytes;
-  if (!in.Take(static_cast<size_t>(n), bytes, field)) return false;
+  if (!TakeLengthField(in, bytes, field)) return false;
   out = std::string_view(reinterpret_cast<const char*>(bytes.data()), UpToNul(bytes));
   return true;
 }
@@ -82,10 +90,8 @@ bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view fie
 // A length word and that many bytes that nothing keeps (the names a tree repeats).
 bool SkipLengthText(CByteReader& in, std::string_view field)
 {
-  int32_t n;
-  if (!in.I32(n, field)) return false;
-  if (n < 0) return in.Fail(field, "negative length");
-  return in.Skip(static_cast<size_t>(n), field);
+  std::span<const uint8_t> unused;
+  return TakeLengthField(in, unused, field);
 }
 
 // Scrambles in place the text that stands before the first NUL of the bytes (ScrambleInPlace)
@@ -164,11 +170,8 @@ private:
 
   bool ReadString(CDefineData& define)
   {
-    int32_t n;
-    if (!m_in.I32(n, "string value")) return false;
-    if (n < 0) return m_in.Fail("string value", "negative length");
     std::span<const uint8_t> stored;
-    if (!m_in.Take(static_cast<size_t>(n), stored, "string value")) return false;
+    if (!TakeLengthField(m_in, stored, "string value")) return false;
     // The text is scrambled where it lies: nothing reads those bytes again.
     char* bytes = Writable(reinterpret_cast<const char*>(stored.data()));
     const size_t size = ScrambleUpToNul(reinterpret_cast<uint8_t*>(bytes), stored.size());
@@ -305,9 +308,12 @@ private:
     if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
     node.ReserveChildren(static_cast<size_t>(children));
     for (int32_t i = 0; i < children; ++i) {
-      std::string_view name;
-      if (!ReadLengthView(m_in, name, "child name")) return false;
-      if (!ReadTreeNode(*node.AddChild(name, m_arena), depth + 1)) return false;
+      std::span<const uint8_t> field;
+      if (!TakeLengthField(m_in, field, "child name")) return false;
+      const char* bytes = reinterpret_cast<const char*>(field.data());
+      size_t size;
+      const size_t hash = HashPlainUpToNul(bytes, field.size(), size);
+      if (!ReadTreeNode(*node.AddChild({bytes, size}, hash, m_arena), depth + 1)) return false;
     }
     return true;
   }
@@ -336,9 +342,10 @@ struct NameAhead {
     int32_t length;
     std::memcpy(&length, records.data() + at + 8, 4);
     if (length < 0 || static_cast<size_t>(length) > records.size() - at - 12) return {};
-    const std::span<const uint8_t> bytes = records.subspan(at + 12, static_cast<size_t>(length));
-    const std::string_view name(reinterpret_cast<const char*>(bytes.data()), UpToNul(bytes));
-    return {at, bytes.size(), name, HashPlain(name)};
+    const char* field = reinterpret_cast<const char*>(records.data() + at + 12);
+    size_t size;
+    const size_t hash = HashPlainUpToNul(field, static_cast<size_t>(length), size);
+    return {at, static_cast<size_t>(length), std::string_view(field, size), hash};
   }
 };
 

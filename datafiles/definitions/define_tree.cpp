@@ -38,10 +38,10 @@ CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
   return Adopt(MakeOwned<CDefineDataTree>(Memory(), name), HashPlain(name));
 }
 
-CDefineDataTree* CDefineDataTree::AddChild(std::string_view name, CDefineArena& arena)
+CDefineDataTree* CDefineDataTree::AddChild(std::string_view name, size_t hash, CDefineArena& arena)
 {
   if (Memory() != &arena) return AddChild(name);
-  return Adopt(MakeOwnedIn<CDefineDataTree>(arena, name), HashPlain(name));
+  return Adopt(MakeOwnedIn<CDefineDataTree>(arena, name), hash);
 }
 
 CDefineDataTree* CDefineDataTree::Adopt(OwnPtr<CDefineDataTree> child, size_t hash)

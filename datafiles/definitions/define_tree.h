@@ -49,8 +49,9 @@ public:
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
-  // The same, made through the arena when it is the node's memory.
-  CDefineDataTree* AddChild(std::string_view name, CDefineArena& arena);
+  // The same with the name's HashPlain at hand, made through the arena when it is the node's
+  // memory.
+  CDefineDataTree* AddChild(std::string_view name, size_t hash, CDefineArena& arena);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
   CDefineDataTree* FindChild(const PathPart& part) const;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/fileimage/word_bytes.h"
+
 namespace exfile {
 
 inline constexpr uint8_t kValueKeyByte = 0xA5;
@@ -105,6 +107,37 @@ inline size_t Hash(std::string_view name, size_t keyed)
 }  // namespace scramble_detail
 
 inline size_t HashPlain(std::string_view plain) { return scramble_detail::Hash(plain, 0); }
+
+// HashPlain of the text before the first NUL of a field of n plain bytes, found in the same
+// pass; its length goes to `size`.
+inline size_t HashPlainUpToNul(const char* field, size_t n, size_t& size)
+{
+  using namespace scramble_detail;
+  using fileimage::ZeroBytes;  // marks bytes only above a true zero as well
+  const auto low = [](size_t bytes) { return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; };
+  uint64_t h = kSeed;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t word = Load64(field + i);
+    if (const uint64_t z = ZeroBytes(word)) {
+      const size_t k = static_cast<size_t>(std::countr_zero(z)) / 8;
+      if (k > 0) h = Mix(h, word & low(k));
+      size = i + k;
+      return Finish(h, size);
+    }
+    h = Mix(h, word);
+  }
+  if (i < n) {
+    const size_t rest = n - i;
+    const uint64_t word = Chunk(field, n, i);
+    const uint64_t z = ZeroBytes(word) & low(rest);
+    const size_t k = z ? static_cast<size_t>(std::countr_zero(z)) / 8 : rest;
+    if (k > 0) h = Mix(h, word & low(k));
+    i += k;
+  }
+  size = i;
+  return Finish(h, size);
+}
 inline size_t HashScrambled(std::string_view scrambled)
 {
   return scramble_detail::Hash(scrambled, scrambled.size() & ~size_t{3});
