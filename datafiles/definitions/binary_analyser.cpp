@@ -331,21 +331,27 @@ private:
 // reads (or scrambles) bytes past the record being read, so they are still as they were.
 struct NameAhead {
   size_t at = SIZE_MAX;  // where the record starts
+  size_t next = 0;       // where its size word says the record after it starts
   size_t length = 0;     // of the name's field
   std::string_view name;
   size_t hash = 0;
+
+  // The record after this one, when this one was found.
+  NameAhead Further(std::span<const uint8_t> records) const { return at == SIZE_MAX ? NameAhead{} : At(records, next); }
 
   static NameAhead At(std::span<const uint8_t> records, size_t at)
   {
     // type, size, name length, name
     if (at > records.size() || records.size() - at < 12) return {};
+    uint32_t size;
     int32_t length;
+    std::memcpy(&size, records.data() + at + 4, 4);
     std::memcpy(&length, records.data() + at + 8, 4);
     if (length < 0 || static_cast<size_t>(length) > records.size() - at - 12) return {};
     const char* field = reinterpret_cast<const char*>(records.data() + at + 12);
-    size_t size;
-    const size_t hash = HashPlainUpToNul(field, static_cast<size_t>(length), size);
-    return {at, static_cast<size_t>(length), std::string_view(field, size), hash};
+    size_t nameSize;
+    const size_t hash = HashPlainUpToNul(field, static_cast<size_t>(length), nameSize);
+    return {at, at + 8 + size, static_cast<size_t>(length), std::string_view(field, nameSize), hash};
   }
 };
 
@@ -444,7 +450,10 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
   CByteReader records(std::span<const uint8_t>(unpacked), "records");
   KeepFailure keepRecords(records, m_readError);
   RecordReader reader(records, unpacked.data(), factory.Arena(), m_log);
+  // Two records ahead: one is too close to cover a miss when records are short.
   NameAhead ahead = NameAhead::At(unpacked, 0);
+  NameAhead further = ahead.Further(unpacked);
+  factory.PrefetchSlot(ahead.hash);
   if (count > 0) factory.Reserve(std::min<size_t>(static_cast<size_t>(count), records.Remaining() / kMinRecordBytes));
   for (int32_t i = 0; i < count; ++i) {
     int32_t type;
@@ -470,8 +479,9 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
       if (!ReadLengthView(records, name, "record name")) return false;
       hash = HashPlain(name);
     }
-    ahead = NameAhead::At(unpacked, next);
-    if (ahead.at != SIZE_MAX) factory.PrefetchSlot(ahead.hash);
+    ahead = further.at == next ? further : NameAhead::At(unpacked, next);
+    further = ahead.Further(unpacked);
+    factory.PrefetchSlot(further.hash);
     // Names that read as paths or quoted names go the long way, to be looked up as before.
     CDefineData* define = nullptr;
     if (!HasPathBytes(name))
