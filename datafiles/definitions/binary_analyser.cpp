@@ -13,6 +13,7 @@
 #include "datafiles/definitions/binary_format.h"
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
+#include "datafiles/definitions/scramble.h"
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/word_bytes.h"
@@ -66,16 +67,53 @@ bool HasPathBytes(std::string_view name)
   return false;
 }
 
-// The same as a view into the bytes, for texts copied straight into the definitions.
-bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view field)
+// A length word and the field of that many bytes, left where it lies.
+[[gnu::always_inline]] inline bool TakeLengthField(CByteReader& in, std::span<const uint8_t>& out,
+                                                  std::string_view field)
 {
   int32_t n;
   if (!in.I32(n, field)) return false;
   if (n < 0) return in.Fail(field, "negative length");
+  return in.Take(static_cast<size_t>(n), out, field);
+}
+
+// The same as a view of the text up to the first NUL, for texts copied straight into the
+// definitions.
+bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view field)
+{
   std::span<const uint8_t> bytes;
-  if (!in.Take(static_cast<size_t>(n), bytes, field)) return false;
+  if (!TakeLengthField(in, bytes, field)) return false;
   out = std::string_view(reinterpret_cast<const char*>(bytes.data()), UpToNul(bytes));
   return true;
+}
+
+// A length word and that many bytes that nothing keeps (the names a tree repeats).
+bool SkipLengthText(CByteReader& in, std::string_view field)
+{
+  std::span<const uint8_t> unused;
+  return TakeLengthField(in, unused, field);
+}
+
+// Scrambles in place the text that stands before the first NUL of the bytes (ScrambleInPlace)
+// and returns its length: one pass where finding the end and scrambling make two.
+size_t ScrambleUpToNul(uint8_t* bytes, size_t n)
+{
+  constexpr uint64_t kKey64 = uint64_t{kValueKey} << 32 | kValueKey;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t word = LoadWord(bytes + i);
+    if (const uint64_t zeros = fileimage::ZeroBytes(word)) {
+      const size_t size = i + static_cast<size_t>(std::countr_zero(zeros)) / 8;
+      ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
+      return size;
+    }
+    const uint64_t scrambled = word ^ kKey64;
+    std::memcpy(bytes + i, &scrambled, 8);
+  }
+  // Whole words so far are scrambled; the rest is short.
+  const size_t size = i + UpToNul(std::span<const uint8_t>(bytes + i, n - i));
+  ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
+  return size;
 }
 
 // A count of at least `each` bytes per item that the rest can hold.
@@ -86,16 +124,24 @@ bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field
 
 class RecordReader {
 public:
-  RecordReader(CByteReader& in, uint8_t* records, CDebugOutputWrapper* log)
-      : m_in(in), m_records(reinterpret_cast<char*>(records)), m_log(log)
+  RecordReader(CByteReader& in, uint8_t* records, CDefineArena& arena, CDebugOutputWrapper* log)
+      : m_in(in), m_records(reinterpret_cast<char*>(records)), m_arena(arena), m_log(log)
   {
   }
 
+  // Numbers, the most of the values, are read in the caller's loop; the rest are calls of
+  // their own, so that the loop does not carry the frame of every kind of value.
   bool ReadValue(int type, CDefineData& define, int depth)
   {
+    if (type == kTypeInt) return ReadInt(define);
+    if (type == kTypeFloat) return ReadFloat(define);
+    return ReadOther(type, define, depth);
+  }
+
+private:
+  [[gnu::noinline]] bool ReadOther(int type, CDefineData& define, int depth)
+  {
     switch (type) {
-    case kTypeInt: return ReadInt(define);
-    case kTypeFloat: return ReadFloat(define);
     case kTypeString: return ReadString(define);
     case kTypeTable: return depth < CEXBinaryAnalyser::kMaxDepth && ReadTable(define, depth);
     case kTypeArray: return depth < CEXBinaryAnalyser::kMaxDepth && ReadArray(define, depth);
@@ -104,7 +150,6 @@ public:
     }
   }
 
-private:
   bool ReadInt(CDefineData& define)
   {
     int32_t v;
@@ -125,18 +170,18 @@ private:
 
   bool ReadString(CDefineData& define)
   {
-    std::string_view text;
-    if (!ReadLengthView(m_in, text, "string value")) return false;
+    std::span<const uint8_t> stored;
+    if (!TakeLengthField(m_in, stored, "string value")) return false;
     // The text is scrambled where it lies: nothing reads those bytes again.
-    char* bytes = Writable(text);
-    ScrambleInPlace(bytes, text.size());
-    define.BorrowScrambledString({bytes, text.size()});
+    char* bytes = Writable(reinterpret_cast<const char*>(stored.data()));
+    const size_t size = ScrambleUpToNul(reinterpret_cast<uint8_t*>(bytes), stored.size());
+    define.BorrowScrambledString({bytes, size});
     define.SetType(kTypeString);
     return true;
   }
 
   // The bytes of a view of the records, which are the reader's own buffer.
-  char* Writable(std::string_view bytes) const { return m_records + (bytes.data() - m_records); }
+  char* Writable(const char* bytes) const { return m_records + (bytes - m_records); }
 
   bool ReadTable(CDefineData& define, int depth)
   {
@@ -206,12 +251,12 @@ private:
     }
     table.ReserveRows(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
-      CDefineDataArray* row = table.AddRow();
+      CDefineDataArray* row = table.AddRow(m_arena);
       if (cells > 0) row->Reserve(static_cast<size_t>(cells));
       for (int32_t c = 0; c < cells; ++c) {
         int32_t type;
         if (!m_in.I32(type, "cell type")) return false;
-        if (!ReadValue(type, *row->AddElement(), depth + 1)) return false;
+        if (!ReadValue(type, *row->AddElement(m_arena), depth + 1)) return false;
       }
     }
     return true;
@@ -229,7 +274,7 @@ private:
     for (int32_t i = 0; i < count; ++i) {
       int32_t type, reserved;
       if (!m_in.I32(type, "element type") || !m_in.I32(reserved, "element reserved word")) return false;
-      if (!ReadValue(type, *array.AddElement(), depth + 1)) return false;
+      if (!ReadValue(type, *array.AddElement(m_arena), depth + 1)) return false;
     }
     return true;
   }
@@ -238,8 +283,7 @@ private:
   {
     define.SetType(kTypeTree);
     CDefineDataTree* root = define.GetOrCreateTree();
-    std::string_view unusedName;
-    if (!ReadLengthView(m_in, unusedName, "tree name")) return false;
+    if (!SkipLengthText(m_in, "tree name")) return false;
     return ReadTreeNode(*root, depth + 1);
   }
 
@@ -250,11 +294,10 @@ private:
     if (!m_in.I32(hasDefine, "node has-definition flag")) return false;
     if (hasDefine == 1) {
       int32_t type, size;
-      std::string_view unusedName;
       if (!m_in.I32(type, "node type") || !m_in.I32(size, "node size")) return false;
       if (size == 0) return m_in.Fail("node size", "0");
-      if (!ReadLengthView(m_in, unusedName, "node name")) return false;
-      if (!ReadValue(type, *node.GetOrCreateDefine(), depth + 1)) {
+      if (!SkipLengthText(m_in, "node name")) return false;
+      if (!ReadValue(type, *node.GetOrCreateDefine(m_arena), depth + 1)) {
         AppendError(m_log, FormatWithString(RecordMessage(), node.GetName()));
         return false;
       }
@@ -265,16 +308,51 @@ private:
     if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
     node.ReserveChildren(static_cast<size_t>(children));
     for (int32_t i = 0; i < children; ++i) {
-      std::string_view name;
-      if (!ReadLengthView(m_in, name, "child name")) return false;
-      if (!ReadTreeNode(*node.AddChild(name), depth + 1)) return false;
+      std::span<const uint8_t> field;
+      if (!TakeLengthField(m_in, field, "child name")) return false;
+      const char* bytes = reinterpret_cast<const char*>(field.data());
+      size_t size;
+      const size_t hash = HashPlainUpToNul(bytes, field.size(), size);
+      if (!ReadTreeNode(*node.AddChild({bytes, size}, hash, m_arena), depth + 1)) return false;
     }
     return true;
   }
 
   CByteReader& m_in;
   char* m_records;
+  CDefineArena& m_arena;
   CDebugOutputWrapper* m_log;
+};
+
+// The name of the record a size word says comes next, read ahead of its turn so that its
+// index slot is on its way in while the record before is read: an index of a hundred
+// thousand names misses the cache on nearly every insert otherwise. Only a guess, as the size
+// word may lie: it is used when the next record does start where the size word said. Nothing
+// reads (or scrambles) bytes past the record being read, so they are still as they were.
+struct NameAhead {
+  size_t at = SIZE_MAX;  // where the record starts
+  size_t next = 0;       // where its size word says the record after it starts
+  size_t length = 0;     // of the name's field
+  std::string_view name;
+  size_t hash = 0;
+
+  // The record after this one, when this one was found.
+  NameAhead Further(std::span<const uint8_t> records) const { return at == SIZE_MAX ? NameAhead{} : At(records, next); }
+
+  static NameAhead At(std::span<const uint8_t> records, size_t at)
+  {
+    // type, size, name length, name
+    if (at > records.size() || records.size() - at < 12) return {};
+    uint32_t size;
+    int32_t length;
+    std::memcpy(&size, records.data() + at + 4, 4);
+    std::memcpy(&length, records.data() + at + 8, 4);
+    if (length < 0 || static_cast<size_t>(length) > records.size() - at - 12) return {};
+    const char* field = reinterpret_cast<const char*>(records.data() + at + 12);
+    size_t nameSize;
+    const size_t hash = HashPlainUpToNul(field, static_cast<size_t>(length), nameSize);
+    return {at, at + 8 + size, static_cast<size_t>(length), std::string_view(field, nameSize), hash};
+  }
 };
 
 // Keeps a reader's failure for the analyser's caller when the parse returns.
@@ -371,7 +449,11 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
   // Records; offsets count from the start of the unpacked chunk.
   CByteReader records(std::span<const uint8_t>(unpacked), "records");
   KeepFailure keepRecords(records, m_readError);
-  RecordReader reader(records, unpacked.data(), m_log);
+  RecordReader reader(records, unpacked.data(), factory.Arena(), m_log);
+  // Two records ahead: one is too close to cover a miss when records are short.
+  NameAhead ahead = NameAhead::At(unpacked, 0);
+  NameAhead further = ahead.Further(unpacked);
+  factory.PrefetchSlot(ahead.hash);
   if (count > 0) factory.Reserve(std::min<size_t>(static_cast<size_t>(count), records.Remaining() / kMinRecordBytes));
   for (int32_t i = 0; i < count; ++i) {
     int32_t type;
@@ -386,12 +468,24 @@ bool CEXBinaryAnalyser::Parse(const uint8_t* data, size_t size, CDefineDataFacto
       AppendError(m_log, DataMessage());
       return false;
     }
+    const size_t next = records.Position() + recordSize;
     std::string_view name;
-    if (!ReadLengthView(records, name, "record name")) return false;
+    size_t hash;
+    if (ahead.at + 8 == records.Position()) {
+      if (!records.Skip(4 + ahead.length, "record name")) return false;
+      name = ahead.name;
+      hash = ahead.hash;
+    } else {
+      if (!ReadLengthView(records, name, "record name")) return false;
+      hash = HashPlain(name);
+    }
+    ahead = further.at == next ? further : NameAhead::At(unpacked, next);
+    further = ahead.Further(unpacked);
+    factory.PrefetchSlot(further.hash);
     // Names that read as paths or quoted names go the long way, to be looked up as before.
     CDefineData* define = nullptr;
     if (!HasPathBytes(name))
-      define = factory.AddNew(name);
+      define = factory.AddNew(name, hash);
     else if (!factory.Exists(name))
       define = factory.GetOrCreate(name);
     if (!define) {

@@ -58,24 +58,6 @@ private:
   std::vector<void*> m_blocks;
 };
 
-// Copies a text of at most CArenaText::kInline bytes with fixed-size moves (overlapping ones
-// for the sizes between), which beat a call for texts this short.
-void CopyShort(char* to, std::string_view text)
-{
-  static_assert(CArenaText::kInline <= 16);
-  const char* from = text.data();
-  const size_t n = text.size();
-  if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
 }  // namespace
 
 void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)

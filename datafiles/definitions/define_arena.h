@@ -86,6 +86,13 @@ public:
   char* Data() { return const_cast<char*>(Bytes()); }
   // Replaces the bytes with a copy of `text`, which may be a view of them.
   void Assign(std::string_view text, std::pmr::memory_resource* memory);
+  // Assign for a text that holds nothing yet (a new owner's), short ones copied in line.
+  void Init(std::string_view text, std::pmr::memory_resource* memory)
+  {
+    if (text.size() > kInline) return Assign(text, memory);
+    CopyShort(m_bytes, text);
+    m_size = static_cast<uint32_t>(text.size());
+  }
   // Replaces the bytes with `text` itself, which the owner's memory keeps alive for as long
   // as the owner lives (bytes of CDefineArena::Keep); short texts are copied inline.
   void Borrow(std::string_view text, std::pmr::memory_resource* memory);
@@ -99,6 +106,24 @@ public:
 
 private:
   static constexpr uint32_t kBorrowed = 1u << 31;
+  // Copies a text of at most kInline bytes with fixed-size moves (overlapping ones for the
+  // sizes between), which beat a call for texts this short.
+  static void CopyShort(char* to, std::string_view text)
+  {
+    static_assert(kInline <= 16);
+    const char* from = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+
   uint32_t Size() const { return m_size & ~kBorrowed; }
   const char* Bytes() const
   {
@@ -137,6 +162,20 @@ public:
   // in it to point into. Not zeroed.
   void* Keep(size_t bytes);
 
+  // allocate() without the virtual call while the current block has room: the reader,
+  // which knows the arena its objects go to, makes hundreds of thousands of them.
+  void* Allocate(size_t bytes, size_t alignment)
+  {
+    const size_t skip = (0 - reinterpret_cast<uintptr_t>(m_next)) & (alignment - 1);
+    if (bytes > kLargePiece || skip + bytes > m_left || alignment > alignof(std::max_align_t))
+      return allocate(bytes, alignment);
+    void* place = m_next + skip;
+    m_next += skip + bytes;
+    m_left -= skip + bytes;
+    ++m_live;
+    return place;
+  }
+
   // The size of the standard blocks.
   static constexpr size_t kBlockBytes = size_t{2} << 20;
 
@@ -172,6 +211,20 @@ private:
 
 // Gives the blocks that arenas gone left for the next load back to the heap.
 void FreeSpareDefineBlocks();
+
+// MakeOwned for a caller that holds the arena itself: its inline path, no virtual call.
+template <class T, class... Args>
+OwnPtr<T> MakeOwnedIn(CDefineArena& arena, Args&&... args)
+{
+  std::pmr::memory_resource* memory = &arena;
+  void* place = arena.Allocate(sizeof(T), alignof(T));
+  try {
+    return OwnPtr<T>(new (place) T(std::forward<Args>(args)..., memory));
+  } catch (...) {
+    memory->deallocate(place, sizeof(T), alignof(T));
+    throw;
+  }
+}
 
 // Owns one arena at a time and can start a fresh one.
 class CArenaHolder {

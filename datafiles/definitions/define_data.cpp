@@ -13,13 +13,6 @@ CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* 
   if (!plainName.empty()) ScrambleInPlace(m_name.Data(), plainName.size());
 }
 
-CDefineData::CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
-    : m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f)), m_memory(OrDefault(memory))
-{
-  // Table cells and array elements have no name.
-  if (!scrambledName.empty()) m_name.Assign(scrambledName, m_memory);
-}
-
 CDefineData::~CDefineData()
 {
   m_name.Free(m_memory);
@@ -28,8 +21,6 @@ CDefineData::~CDefineData()
 
 std::string CDefineData::GetName() const { return ScrambleString(m_name.View()); }
 
-void CDefineData::SetInt(int32_t value) { m_int = ScrambleInt(value); }
-void CDefineData::SetFloat(float value) { m_float = ScrambleFloat(value); }
 void CDefineData::SetString(std::string_view text)
 {
   m_string.Assign(text, m_memory);
@@ -116,15 +107,21 @@ CDefineData* CDefineDataFactory::GetOrCreate(std::string_view name)
   return Add(MakeOwned<CDefineData>(m_arena.Get(), name));
 }
 
-CDefineData* CDefineDataFactory::AddNew(std::string_view plainName)
+CDefineData* CDefineDataFactory::AddNew(std::string_view plainName, size_t hash)
 {
-  return Add(MakeOwned<CDefineData>(m_arena.Get(), plainName));
+  return Add(MakeOwnedIn<CDefineData>(m_arena.Arena(), plainName), hash);
 }
 
 CDefineData* CDefineDataFactory::Add(OwnPtr<CDefineData> define)
 {
+  const size_t hash = CNameIndex<CDefineData>::Hash(define->ScrambledName());
+  return Add(std::move(define), hash);
+}
+
+CDefineData* CDefineDataFactory::Add(OwnPtr<CDefineData> define, size_t hash)
+{
   CDefineData* raw = define.get();
-  if (!m_index.Insert(raw)) return nullptr;
+  if (!m_index.Insert(raw, hash)) return nullptr;
   m_defines.push_back(std::move(define));
   m_listingValid = false;
   return raw;

@@ -38,7 +38,12 @@ inline constexpr ScrambledNameTag kScrambledName{};
 class CDefineData {
 public:
   explicit CDefineData(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
-  CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory);
+  CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
+      : m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f)), m_memory(OrDefault(memory))
+  {
+    // Table cells and array elements have no name.
+    if (!scrambledName.empty()) m_name.Init(scrambledName, m_memory);
+  }
   // Not virtual: nothing derives from it, and a table cell is one of these.
   ~CDefineData();
   CDefineData(const CDefineData&) = delete;
@@ -53,8 +58,8 @@ public:
   bool GetAttribute() const { return m_attribute; }
   void SetAttribute(bool on) { m_attribute = on; }
 
-  void SetInt(int32_t value);
-  void SetFloat(float value);
+  void SetInt(int32_t value) { m_int = ScrambleInt(value); }
+  void SetFloat(float value) { m_float = ScrambleFloat(value); }
   // Stores the text; the type is not touched.
   void SetString(std::string_view text);
   // The same, taking the given buffer.
@@ -116,7 +121,13 @@ public:
   CDefineData* GetOrCreate(std::string_view name);
   // A new top-level definition of a plain name (no '.' or '"'); null when one of that name
   // exists. One look-up where Exists and GetOrCreate make two.
-  CDefineData* AddNew(std::string_view plainName);
+  CDefineData* AddNew(std::string_view plainName) { return AddNew(plainName, HashPlain(plainName)); }
+  // The same with the name's hash (HashPlain) already at hand.
+  CDefineData* AddNew(std::string_view plainName, size_t hash);
+  // Starts fetching the index slot of a name's hash that AddNew is about to take.
+  void PrefetchSlot(size_t hash) const { m_index.Prefetch(hash); }
+  // The arena everything of this factory is made in, for a reader that makes objects in bulk.
+  CDefineArena& Arena() const { return m_arena.Arena(); }
   // Bytes kept for as long as anything made by this factory lives, for texts to point into.
   // Not zeroed.
   uint8_t* KeepBytes(size_t count) { return static_cast<uint8_t*>(m_arena.Arena().Keep(count)); }
@@ -146,6 +157,7 @@ private:
   CDefineDataTree* TreeOf(const PathPart& part) const;
   // Keeps the definition unless one of its name is there; null then.
   CDefineData* Add(OwnPtr<CDefineData> define);
+  CDefineData* Add(OwnPtr<CDefineData> define, size_t hash);
   const CDefineData* NthDefine(bool trees, int index) const;
   const std::vector<const CDefineData*>& Listing() const;
 

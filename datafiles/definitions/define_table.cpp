@@ -16,7 +16,14 @@ CDefineDataArray::~CDefineDataArray() = default;
 
 CDefineData* CDefineDataArray::AddElement()
 {
-  m_elements.push_back(MakeOwned<CDefineData>(Memory(), std::string_view()));
+  m_elements.push_back(MakeOwned<CDefineData>(Memory(), kScrambledName, std::string_view()));
+  return m_elements.back().get();
+}
+
+CDefineData* CDefineDataArray::AddElement(CDefineArena& arena)
+{
+  if (Memory() != &arena) return AddElement();
+  m_elements.push_back(MakeOwnedIn<CDefineData>(arena, kScrambledName, std::string_view()));
   return m_elements.back().get();
 }
 
@@ -102,6 +109,13 @@ CDefineDataTable::~CDefineDataTable() = default;
 CDefineDataArray* CDefineDataTable::AddRow()
 {
   m_rows.push_back(MakeOwned<CDefineDataArray>(Memory()));
+  return m_rows.back().get();
+}
+
+CDefineDataArray* CDefineDataTable::AddRow(CDefineArena& arena)
+{
+  if (Memory() != &arena) return AddRow();
+  m_rows.push_back(MakeOwnedIn<CDefineDataArray>(arena));
   return m_rows.back().get();
 }
 

@@ -34,6 +34,8 @@ public:
 
   // Appends an empty definition (no name, type 0) for the caller to fill.
   CDefineData* AddElement();
+  // The same, made through the arena when it is the array's memory.
+  CDefineData* AddElement(CDefineArena& arena);
   // Room for a count the reader has already checked against the bytes left.
   void Reserve(size_t count) { m_elements.reserve(count); }
   // Null outside 0..size-1.
@@ -104,6 +106,8 @@ public:
 
   CFormatDataList& Formats() { return m_formats; }
   CDefineDataArray* AddRow();
+  // The same, made through the arena when it is the table's memory.
+  CDefineDataArray* AddRow(CDefineArena& arena);
   void ReserveRows(size_t count) { m_rows.reserve(count); }
   CDefineDataArray* Row(int index) const;
   // Builds the key maps from the rows as they stand; false on an unusable key column or on

@@ -17,7 +17,7 @@ CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_re
 CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
     : m_children(OrDefault(memory))
 {
-  m_name.Assign(scrambledName, Memory());
+  m_name.Init(scrambledName, Memory());
 }
 
 CDefineDataTree::~CDefineDataTree() { m_name.Free(Memory()); }
@@ -35,10 +35,19 @@ void CDefineDataTree::ReserveChildren(size_t count)
 
 CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
 {
-  auto child = MakeOwned<CDefineDataTree>(Memory(), name);
+  return Adopt(MakeOwned<CDefineDataTree>(Memory(), name), HashPlain(name));
+}
+
+CDefineDataTree* CDefineDataTree::AddChild(std::string_view name, size_t hash, CDefineArena& arena)
+{
+  if (Memory() != &arena) return AddChild(name);
+  return Adopt(MakeOwnedIn<CDefineDataTree>(arena, name), hash);
+}
+
+CDefineDataTree* CDefineDataTree::Adopt(OwnPtr<CDefineDataTree> child, size_t hash)
+{
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
-  const size_t hash = HashPlain(name);
   m_children.push_back({hash, std::move(child)});
   if (m_children.size() == kIndexFrom + 1)
     RebuildIndex();
@@ -120,6 +129,13 @@ CDefineDataTree* CDefineDataTree::Child(int index) const
 CDefineData* CDefineDataTree::GetOrCreateDefine()
 {
   if (!m_define) m_define = MakeOwned<CDefineData>(Memory(), kScrambledName, m_name.View());
+  return m_define.get();
+}
+
+CDefineData* CDefineDataTree::GetOrCreateDefine(CDefineArena& arena)
+{
+  if (Memory() != &arena) return GetOrCreateDefine();
+  if (!m_define) m_define = MakeOwnedIn<CDefineData>(arena, kScrambledName, m_name.View());
   return m_define.get();
 }
 

@@ -49,6 +49,9 @@ public:
 
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
+  // The same with the name's HashPlain at hand, made through the arena when it is the node's
+  // memory.
+  CDefineDataTree* AddChild(std::string_view name, size_t hash, CDefineArena& arena);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
   CDefineDataTree* FindChild(const PathPart& part) const;
@@ -61,6 +64,7 @@ public:
   // Null when the node holds no definition.
   CDefineData* GetDefine() const { return m_define.get(); }
   CDefineData* GetOrCreateDefine();
+  CDefineData* GetOrCreateDefine(CDefineArena& arena);
 
   // Walks names downward; null for an empty list or a missing name.
   CDefineDataTree* FindNode(const std::vector<std::string>& names);
@@ -78,6 +82,7 @@ public:
 private:
   static constexpr size_t kIndexFrom = 8;
   void RebuildIndex();
+  CDefineDataTree* Adopt(OwnPtr<CDefineDataTree> child, size_t hash);
   template <class Same>
   CDefineDataTree* Find(size_t hash, const Same& same) const;
   CDefineDataTree* NthChild(bool withDefine, int index) const;

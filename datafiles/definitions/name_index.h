@@ -54,6 +54,12 @@ public:
     }
   }
 
+  // Starts fetching the slot an insert or look-up of this hash begins at.
+  void Prefetch(size_t hash) const
+  {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+  }
+
   // Adds the item under its own name unless one of that name is there; false then.
   bool Insert(T* item) { return Insert(item, Hash(item->ScrambledName())); }
   bool Insert(T* item, size_t hash)

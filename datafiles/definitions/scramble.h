@@ -3,11 +3,14 @@
 // float bit pattern and text is XORed with one key byte and every read undoes it. Maps keyed
 // by a name use the scrambled bytes, so their order is the order of those bytes.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "foundation/fileimage/word_bytes.h"
 
 namespace exfile {
 
@@ -17,12 +20,29 @@ inline constexpr uint32_t kValueKey = 0x01010101u * kValueKeyByte;
 inline int32_t ScrambleInt(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) ^ kValueKey); }
 
 // XOR of the IEEE bit pattern; its own inverse.
-float ScrambleFloat(float value);
+inline float ScrambleFloat(float value) { return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ kValueKey); }
 
 // XORs each whole group of four bytes from the start; the last size % 4 bytes stay as they
 // are. Its own inverse.
 std::string ScrambleString(std::string_view text);
-void ScrambleInPlace(char* text, size_t size);
+inline void ScrambleInPlace(char* text, size_t size)
+{
+  const size_t whole = size & ~size_t{3};
+  constexpr uint64_t kKey64 = uint64_t{kValueKey} << 32 | kValueKey;
+  size_t i = 0;
+  for (; i + 8 <= whole; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    word ^= kKey64;
+    std::memcpy(text + i, &word, 8);
+  }
+  if (i < whole) {
+    uint32_t word;
+    std::memcpy(&word, text + i, 4);
+    word ^= kValueKey;
+    std::memcpy(text + i, &word, 4);
+  }
+}
 
 // A hash of a name's plain bytes that can be had from either form: HashPlain reads the
 // plain name, HashScrambled the stored bytes, unscrambling each chunk on the way. The name is
@@ -87,6 +107,37 @@ inline size_t Hash(std::string_view name, size_t keyed)
 }  // namespace scramble_detail
 
 inline size_t HashPlain(std::string_view plain) { return scramble_detail::Hash(plain, 0); }
+
+// HashPlain of the text before the first NUL of a field of n plain bytes, found in the same
+// pass; its length goes to `size`.
+inline size_t HashPlainUpToNul(const char* field, size_t n, size_t& size)
+{
+  using namespace scramble_detail;
+  using fileimage::ZeroBytes;  // marks bytes only above a true zero as well
+  const auto low = [](size_t bytes) { return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; };
+  uint64_t h = kSeed;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t word = Load64(field + i);
+    if (const uint64_t z = ZeroBytes(word)) {
+      const size_t k = static_cast<size_t>(std::countr_zero(z)) / 8;
+      if (k > 0) h = Mix(h, word & low(k));
+      size = i + k;
+      return Finish(h, size);
+    }
+    h = Mix(h, word);
+  }
+  if (i < n) {
+    const size_t rest = n - i;
+    const uint64_t word = Chunk(field, n, i);
+    const uint64_t z = ZeroBytes(word) & low(rest);
+    const size_t k = z ? static_cast<size_t>(std::countr_zero(z)) / 8 : rest;
+    if (k > 0) h = Mix(h, word & low(k));
+    i += k;
+  }
+  size = i;
+  return Finish(h, size);
+}
 inline size_t HashScrambled(std::string_view scrambled)
 {
   return scramble_detail::Hash(scrambled, scrambled.size() & ~size_t{3});

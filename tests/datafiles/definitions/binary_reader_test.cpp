@@ -297,3 +297,61 @@ TEST(BinaryDefinitions, LongTextsOutliveTheFactoryThatReadThem)
   keeper.GetString(&text, "n.leaf", "");
   EXPECT_EQ(text.Str(), longText);
 }
+
+namespace {
+
+std::string Numbered(char prefix, size_t n)
+{
+  std::string name(1, prefix);
+  name += std::to_string(n);
+  return name;
+}
+
+}  // namespace
+
+// String values of every length around the word size, in fields of exactly their size or
+// padded with NULs, read back whole: the text ends at the first NUL of its field.
+TEST(BinaryDefinitions, StringValuesOfEveryLengthReadBack)
+{
+  std::vector<Record> records;
+  std::vector<std::string> texts;
+  for (int length = 0; length <= 20; ++length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7 + length) % 26);
+    for (int pad : {0, 1, 3, 4, 9}) {
+      records.emplace_back(Numbered('s', records.size()), PaddedStr(text, length + pad));
+      texts.push_back(text);
+    }
+  }
+  Parsed p;
+  Parse(BuildDefinitionFile(records), p);
+  ASSERT_TRUE(p.ok) << p.log;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const exfile::CDefineData* define = p.factory.FindDefine(records[i].name);
+    ASSERT_NE(define, nullptr) << i;
+    EXPECT_EQ(define->GetString("?"), texts[i]) << i;
+  }
+}
+
+// Record size words are not used to find the next record, even when they lie (short, or
+// past where the next record starts): every name is found where it stands.
+TEST(BinaryDefinitions, LyingRecordSizesLeaveEveryNameFound)
+{
+  // 18 points one record further on, at a name of the same length.
+  for (const int32_t lie : {-9, -3, 5, 12, 18}) {
+    std::vector<Record> records;
+    for (int i = 0; i < 6; ++i) records.emplace_back(Numbered('n', static_cast<size_t>(i)), Int(i));
+    // name length word, two name bytes, int value
+    const uint32_t honest = 4 + 2 + 4;
+    records[0].sizeWord = static_cast<uint32_t>(static_cast<int32_t>(honest) + lie);
+    records[2].sizeWord = static_cast<uint32_t>(static_cast<int32_t>(honest) + lie);
+    Parsed p;
+    Parse(BuildDefinitionFile(records), p);
+    ASSERT_TRUE(p.ok) << lie << p.log;
+    for (int i = 0; i < 6; ++i) {
+      const exfile::CDefineData* define = p.factory.FindDefine(records[static_cast<size_t>(i)].name);
+      ASSERT_NE(define, nullptr) << lie << " " << i;
+      EXPECT_EQ(define->GetInt(-1), i);
+    }
+  }
+}

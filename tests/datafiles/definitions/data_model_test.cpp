@@ -11,6 +11,22 @@
 
 using namespace exfile;
 
+// A name's hash taken while its field is searched for a NUL is the hash of the text before
+// the NUL, for every field size around the word and every place of the NUL (or none).
+TEST(DefinitionScramble, HashUpToNulIsTheHashOfTheTextBeforeIt)
+{
+  for (size_t n = 0; n <= 25; ++n) {
+    for (size_t nul = 0; nul <= n; ++nul) {
+      std::string field;
+      for (size_t i = 0; i < n; ++i) field += static_cast<char>(i == nul ? '\0' : 'A' + (i * 5 + n) % 50);
+      size_t size = 99;
+      const size_t hash = HashPlainUpToNul(field.data(), n, size);
+      ASSERT_EQ(size, nul) << n;
+      EXPECT_EQ(hash, HashPlain(std::string_view(field.data(), nul))) << n << " " << nul;
+    }
+  }
+}
+
 TEST(DefinitionScramble, StringsKeepTheirTailAndRoundTrip)
 {
   const std::string plain = "abcde";
