@@ -171,14 +171,10 @@ const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
   return m_listing;
 }
 
-CDefineData* CDefineDataFactory::FindTopLevel(const PathPart& name) const
+CDefineData* CDefineDataFactory::FindQuotedTopLevel(std::string_view raw) const
 {
-  if (name.quoted) {
-    const CLookupKey key(name.raw);
-    return m_index.Find(key.View());
-  }
-  const std::string_view plain = name.raw;
-  return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
+  const CLookupKey key(raw);
+  return m_index.Find(key.View());
 }
 
 CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const

@@ -141,7 +141,13 @@ public:
   bool GetValueName(int index, std::string& out) const;
 
 private:
-  CDefineData* FindTopLevel(const PathPart& name) const;
+  CDefineData* FindTopLevel(const PathPart& name) const
+  {
+    if (name.quoted) return FindQuotedTopLevel(name.raw);
+    const std::string_view plain = name.raw;
+    return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
+  }
+  CDefineData* FindQuotedTopLevel(std::string_view raw) const;
   // The tree of the top-level definition a path's first part names; null when none.
   CDefineDataTree* TreeOf(const PathPart& part) const;
   // Keeps the definition unless one of its name is there; null then.

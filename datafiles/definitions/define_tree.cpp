@@ -62,16 +62,17 @@ CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
   return FindChild(PathPart{name, quoted, quoted ? 0 : HashPlain(name)});
 }
 
-CDefineDataTree* CDefineDataTree::FindChild(const PathPart& part) const
+// Quoted names are unquoted into a scrambled copy; the rest are matched as given.
+CDefineDataTree* CDefineDataTree::FindQuotedChild(std::string_view raw) const
 {
-  // Quoted names are unquoted into a scrambled copy; the rest are matched as given.
-  if (part.quoted) {
-    const CLookupKey key(part.raw);
-    const std::string_view scrambled = key.View();
-    return Find(HashScrambled(scrambled), [scrambled](std::string_view stored) { return stored == scrambled; });
-  }
-  const std::string_view name = part.raw;
-  return Find(part.hash, [name](std::string_view stored) { return SameName(stored, name); });
+  const CLookupKey key(raw);
+  const std::string_view scrambled = key.View();
+  return Find(HashScrambled(scrambled), [scrambled](std::string_view stored) { return stored == scrambled; });
+}
+
+CDefineDataTree* CDefineDataTree::FindPlainChildCalled(std::string_view name, size_t hash) const
+{
+  return Find(hash, [name](std::string_view stored) { return SameName(stored, name); });
 }
 
 template <class Same>

@@ -51,7 +51,10 @@ public:
   CDefineDataTree* AddChild(std::string_view name);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
-  CDefineDataTree* FindChild(const PathPart& part) const;
+  CDefineDataTree* FindChild(const PathPart& part) const
+  {
+    return part.quoted ? FindQuotedChild(part.raw) : FindPlainChild(part.raw, part.hash);
+  }
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
   void ClearChildren();
@@ -80,6 +83,11 @@ private:
   void RebuildIndex();
   template <class Same>
   CDefineDataTree* Find(size_t hash, const Same& same) const;
+  CDefineDataTree* FindQuotedChild(std::string_view raw) const;
+  // Inline for the walk of a dotted path: a short list is scanned in place, and only an
+  // index or a name that shares its hash with another takes the call.
+  CDefineDataTree* FindPlainChild(std::string_view name, size_t hash) const;
+  CDefineDataTree* FindPlainChildCalled(std::string_view name, size_t hash) const;
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
@@ -98,5 +106,19 @@ private:
   OwnPtr<CNameIndex<CDefineDataTree>> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
+
+inline CDefineDataTree* CDefineDataTree::FindPlainChild(std::string_view name, size_t hash) const
+{
+  const size_t count = m_children.size();
+  if (count > kIndexFrom) return FindPlainChildCalled(name, hash);
+  // The first child of the hash, picked without a branch per child (whose outcome no
+  // predictor could guess).
+  const ChildEntry* entries = m_children.data();
+  size_t found = count;
+  for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
+  if (found == count) return nullptr;
+  CDefineDataTree* child = entries[found].node.get();
+  return SameName(child->m_name.View(), name) ? child : FindPlainChildCalled(name, hash);
+}
 
 }  // namespace exfile
