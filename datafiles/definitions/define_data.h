@@ -148,6 +148,7 @@ private:
     return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
   }
   CDefineData* FindQuotedTopLevel(std::string_view raw) const;
+  CDefineData* FindDefineWalked(std::string_view name);
   // The tree of the top-level definition a path's first part names; null when none.
   CDefineDataTree* TreeOf(const PathPart& part) const;
   // Keeps the definition unless one of its name is there; null then.
@@ -163,5 +164,16 @@ private:
   mutable std::vector<const CDefineData*> m_listing;
   mutable bool m_listingValid = false;
 };
+
+inline CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
+{
+  // A '.' in the first part can only come from quotes (or a two-byte character) and never
+  // names a top-level tree.
+  const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
+  CDefineData* top = dotted ? nullptr : FindTopLevel(part);
+  if (!top || top->GetType() != kTypeTree) return nullptr;
+  CDefineDataTree* tree = top->GetTree();
+  return tree ? tree : top->GetOrCreateTree();
+}
 
 }  // namespace exfile

@@ -140,6 +140,50 @@ struct PathPart {
   bool plain = false;
 };
 
+#if defined(__SSE2__)
+// The parts of a path of at most path_detail::kMarkedPath bytes, one at a time: every '.' and
+// every byte that needs the careful walk ('"' or 0x80 and above) are marked up front, then
+// each plain part is split off and hashed straight from its words.
+class CMarkedPath {
+public:
+  static bool Fits(std::string_view path) { return path.size() <= path_detail::kMarkedPath; }
+  explicit CMarkedPath(std::string_view path)
+      : m_path(path), m_shortWord(path.size() < 8 ? path_detail::ShortWord(path.data(), path.size()) : 0)
+  {
+    path_detail::MarkPath(path.data(), path.size(), m_shortWord, m_dots, m_stops);
+  }
+
+  bool AtEnd() const { return m_start >= m_path.size(); }
+  // The next part, plain and hashed; false (nothing taken) when it needs the careful walk,
+  // which then takes over at Rest(). Not called at the end.
+  bool Next(PathPart& part)
+  {
+    using namespace scramble_detail;
+    const char* p = m_path.data();
+    const size_t n = m_path.size();
+    const size_t start = m_start;
+    const uint64_t dotsAhead = m_dots >> start;
+    const size_t end = dotsAhead ? start + static_cast<size_t>(std::countr_zero(dotsAhead)) : n;
+    const uint64_t stopsAhead = m_stops >> start;
+    if (stopsAhead && start + static_cast<size_t>(std::countr_zero(stopsAhead)) < end) return false;
+    uint64_t h = kSeed;
+    size_t i = start;
+    for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
+    if (i < end) h = Mix(h, path_detail::WordAt(p, n, i, m_shortWord) & (~uint64_t{0} >> (8 * (8 - (end - i)))));
+    part = PathPart{m_path.substr(start, end - start), false, Finish(h, end - start), true};
+    m_start = end + 1;
+    return true;
+  }
+  std::string_view Rest() const { return m_path.substr(m_start); }
+
+private:
+  std::string_view m_path;
+  uint64_t m_shortWord;
+  uint64_t m_dots, m_stops;
+  size_t m_start = 0;
+};
+#endif
+
 // The parts ForEachRawPathPart gives, each with its hash. A path of plain bytes and dots is
 // split and hashed in one pass, eight bytes at a time; from the part holding a quote or a
 // byte of 0x80 and above on, the careful walk takes over.
@@ -156,25 +200,12 @@ bool ForEachPathPart(std::string_view path, Visit&& visit)
   if constexpr (std::endian::native != std::endian::little) return careful(path);
   const size_t n = path.size();
 #if defined(__SSE2__)
-  if (n <= path_detail::kMarkedPath) {
-    // Every '.' and every byte that needs the careful walk marked up front; each part is then
-    // hashed straight from its words.
-    const char* p = path.data();
-    const uint64_t shortWord = n < 8 ? path_detail::ShortWord(p, n) : 0;
-    uint64_t dots, stops;
-    path_detail::MarkPath(p, n, shortWord, dots, stops);
-    for (size_t start = 0; start < n;) {
-      const uint64_t dotsAhead = dots >> start;
-      const size_t end = dotsAhead ? start + static_cast<size_t>(std::countr_zero(dotsAhead)) : n;
-      const uint64_t stopsAhead = stops >> start;
-      if (stopsAhead && start + static_cast<size_t>(std::countr_zero(stopsAhead)) < end)
-        return careful(path.substr(start));
-      uint64_t h = kSeed;
-      size_t i = start;
-      for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
-      if (i < end) h = Mix(h, path_detail::WordAt(p, n, i, shortWord) & (~uint64_t{0} >> (8 * (8 - (end - i)))));
-      if (!visit(PathPart{path.substr(start, end - start), false, Finish(h, end - start), true})) return false;
-      start = end + 1;
+  if (CMarkedPath::Fits(path)) {
+    CMarkedPath walk(path);
+    PathPart part;
+    while (!walk.AtEnd()) {
+      if (!walk.Next(part)) return careful(walk.Rest());
+      if (!visit(part)) return false;
     }
     return true;
   }
