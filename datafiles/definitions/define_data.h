@@ -171,6 +171,7 @@ inline CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
   // names a top-level tree.
   const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
   CDefineData* top = dotted ? nullptr : FindTopLevel(part);
+  if (top) AskForWhatFollows(top, 4);
   if (!top || top->GetType() != kTypeTree) return nullptr;
   CDefineDataTree* tree = top->GetTree();
   return tree ? tree : top->GetOrCreateTree();

@@ -16,6 +16,16 @@
 
 namespace exfile {
 
+// A hint to fetch the `lines` cache lines after the one an object starts in. What a node or
+// definition owns (its definition, its children's list, a tree's root) is carved from the
+// arena right after it on load, so a look-up asks for those lines together with the object
+// instead of one after another. Only a hint: nothing is read, whatever lies there.
+inline void AskForWhatFollows(const void* object, int lines)
+{
+  const char* at = static_cast<const char*>(object);
+  for (int i = 1; i <= lines; ++i) __builtin_prefetch(at + 64 * i);
+}
+
 class CDefineData;
 struct ScrambledNameTag;
 
@@ -118,6 +128,7 @@ inline CDefineDataTree* CDefineDataTree::FindPlainChild(std::string_view name, s
   for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
   if (found == count) return nullptr;
   CDefineDataTree* child = entries[found].node.get();
+  AskForWhatFollows(child, 2);
   return SameName(child->m_name.View(), name) ? child : FindPlainChildCalled(name, hash);
 }
 
