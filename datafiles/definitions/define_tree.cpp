@@ -80,10 +80,7 @@ CDefineDataTree* CDefineDataTree::Find(size_t hash, const Same& same) const
 {
   const size_t count = m_children.size();
   if (count > kIndexFrom) return m_index->FindBy(hash, same);
-  // The last child of the hash wins the pass, the first one found is taken: the pass picks
-  // without a branch per child, whose outcome no predictor could guess.
-  size_t found = count;
-  for (size_t i = count; i-- > 0;) found = m_children[i].hash == hash ? i : found;
+  const size_t found = FirstOfHash(hash);
   if (found == count) return nullptr;
   if (same(m_children[found].node->m_name.View())) return m_children[found].node.get();
   for (size_t i = found + 1; i < count; ++i)

@@ -94,6 +94,8 @@ private:
   template <class Same>
   CDefineDataTree* Find(size_t hash, const Same& same) const;
   CDefineDataTree* FindQuotedChild(std::string_view raw) const;
+  // The index of the first child of the hash in a short list; the count when none.
+  size_t FirstOfHash(size_t hash) const;
   // Inline for the walk of a dotted path: a short list is scanned in place, and only an
   // index or a name that shares its hash with another takes the call.
   CDefineDataTree* FindPlainChild(std::string_view name, size_t hash) const;
@@ -117,17 +119,24 @@ private:
   CDefineDataTree* m_parent = nullptr;
 };
 
+inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
+{
+  // The last child of the hash wins the pass, the first one found is taken: the pass picks
+  // without a branch per child, whose outcome no predictor could guess.
+  const ChildEntry* entries = m_children.data();
+  const size_t count = m_children.size();
+  size_t found = count;
+  for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
+  return found;
+}
+
 inline CDefineDataTree* CDefineDataTree::FindPlainChild(std::string_view name, size_t hash) const
 {
   const size_t count = m_children.size();
   if (count > kIndexFrom) return FindPlainChildCalled(name, hash);
-  // The first child of the hash, picked without a branch per child (whose outcome no
-  // predictor could guess).
-  const ChildEntry* entries = m_children.data();
-  size_t found = count;
-  for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
+  const size_t found = FirstOfHash(hash);
   if (found == count) return nullptr;
-  CDefineDataTree* child = entries[found].node.get();
+  CDefineDataTree* child = m_children[found].node.get();
   AskForWhatFollows(child, 2);
   return SameName(child->m_name.View(), name) ? child : FindPlainChildCalled(name, hash);
 }
