@@ -168,28 +168,35 @@ const std::vector<const CDefineData*>& CDefineDataFactory::Listing() const
   return m_listing;
 }
 
-CDefineData* CDefineDataFactory::FindTopLevel(const PathPart& name) const
+CDefineData* CDefineDataFactory::FindQuotedTopLevel(std::string_view raw) const
 {
-  if (name.quoted) {
-    const CLookupKey key(name.raw);
-    return m_index.Find(key.View());
-  }
-  const std::string_view plain = name.raw;
-  return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
-}
-
-CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
-{
-  // A '.' in the first part can only come from quotes (or a two-byte character) and never
-  // names a top-level tree.
-  const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
-  CDefineData* top = dotted ? nullptr : FindTopLevel(part);
-  if (!top || top->GetType() != kTypeTree) return nullptr;
-  CDefineDataTree* tree = top->GetTree();
-  return tree ? tree : top->GetOrCreateTree();
+  const CLookupKey key(raw);
+  return m_index.Find(key.View());
 }
 
 CDefineData* CDefineDataFactory::FindDefine(std::string_view name)
+{
+#if defined(__SSE2__)
+  // The common case, a short path of plain parts, walked without a call per part; anything
+  // else takes the general walk from the start.
+  if (!name.empty() && CMarkedPath::Fits(name)) {
+    CMarkedPath walk(name);
+    PathPart part;
+    if (walk.Next(part)) {
+      if (walk.AtEnd() && part.raw.size() == name.size()) return FindTopLevel(part);
+      CDefineDataTree* node = TreeOf(part);
+      while (node && !walk.AtEnd()) {
+        if (!walk.Next(part)) return FindDefineWalked(name);
+        node = node->FindChild(part);
+      }
+      return node ? node->GetDefine() : nullptr;
+    }
+  }
+#endif
+  return FindDefineWalked(name);
+}
+
+CDefineData* CDefineDataFactory::FindDefineWalked(std::string_view name)
 {
   // A name without '.' is a top-level definition of any type; otherwise the first part
   // names a top-level tree and the rest its nodes, walked in place.

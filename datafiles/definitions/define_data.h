@@ -152,7 +152,14 @@ public:
   bool GetValueName(int index, std::string& out) const;
 
 private:
-  CDefineData* FindTopLevel(const PathPart& name) const;
+  CDefineData* FindTopLevel(const PathPart& name) const
+  {
+    if (name.quoted) return FindQuotedTopLevel(name.raw);
+    const std::string_view plain = name.raw;
+    return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
+  }
+  CDefineData* FindQuotedTopLevel(std::string_view raw) const;
+  CDefineData* FindDefineWalked(std::string_view name);
   // The tree of the top-level definition a path's first part names; null when none.
   CDefineDataTree* TreeOf(const PathPart& part) const;
   // Keeps the definition unless one of its name is there; null then.
@@ -169,5 +176,17 @@ private:
   mutable std::vector<const CDefineData*> m_listing;
   mutable bool m_listingValid = false;
 };
+
+inline CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
+{
+  // A '.' in the first part can only come from quotes (or a two-byte character) and never
+  // names a top-level tree.
+  const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
+  CDefineData* top = dotted ? nullptr : FindTopLevel(part);
+  if (top) AskForWhatFollows(top, 4);
+  if (!top || top->GetType() != kTypeTree) return nullptr;
+  CDefineDataTree* tree = top->GetTree();
+  return tree ? tree : top->GetOrCreateTree();
+}
 
 }  // namespace exfile

@@ -13,6 +13,10 @@
 #include "foundation/fileimage/word_bytes.h"
 #include "platform/text/encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace exfile {
 
 namespace path_detail {
@@ -24,6 +28,60 @@ inline uint64_t SpecialBytes(uint64_t word)
 {
   return fileimage::BytesEqualTo(word, '.') | fileimage::BytesEqualTo(word, '"') | (word & fileimage::kHighBits);
 }
+
+// The bytes [i, min(i + 8, n)) of p in the low end of a word, zeros above; only bytes of p
+// are read. `shortWord` holds the whole of p when n < 8.
+inline uint64_t WordAt(const char* p, size_t n, size_t i, uint64_t shortWord)
+{
+  if (i + 8 <= n) return scramble_detail::Load64(p + i);
+  if (n >= 8) return scramble_detail::Load64(p + n - 8) >> (8 * (i + 8 - n));
+  return shortWord >> (8 * i);
+}
+
+// The n bytes (below 8) of p in the low end of a word, zeros above, without a call to copy
+// them: two loads that overlap, or the first, middle and last byte.
+inline uint64_t ShortWord(const char* p, size_t n)
+{
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return first | (uint64_t{last} << (8 * (n - 4)));
+  }
+  if (n == 0) return 0;
+  const auto at = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  return at(0) | at(n / 2) | at(n - 1);
+}
+
+#if defined(__SSE2__)
+inline constexpr size_t kMarkedPath = 64;
+
+// Bit i of `dots` for each '.' at byte i, of `stops` for each '"' or byte of 0x80 and above,
+// for a path of at most kMarkedPath bytes, sixteen bytes at a time.
+inline void MarkPath(const char* p, size_t n, uint64_t shortWord, uint64_t& dots, uint64_t& stops)
+{
+  dots = stops = 0;
+  const __m128i dot = _mm_set1_epi8('.');
+  const __m128i quote = _mm_set1_epi8('"');
+  for (size_t at = 0; at < n; at += 16) {
+    __m128i bytes;
+    size_t past = 0;  // bytes of the block beyond the path's end, when it was read from earlier
+    if (at + 16 <= n) {
+      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    } else if (n >= 16) {
+      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+      past = at + 16 - n;
+    } else {
+      const uint64_t high = n > 8 ? WordAt(p, n, 8, shortWord) : 0;
+      bytes = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(WordAt(p, n, 0, shortWord)));
+    }
+    const uint64_t d = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dot)));
+    const uint64_t s = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)) | _mm_movemask_epi8(bytes));
+    dots |= (d >> past) << at;
+    stops |= (s >> past) << at;
+  }
+}
+#endif
 
 }  // namespace path_detail
 
@@ -82,6 +140,50 @@ struct PathPart {
   bool plain = false;
 };
 
+#if defined(__SSE2__)
+// The parts of a path of at most path_detail::kMarkedPath bytes, one at a time: every '.' and
+// every byte that needs the careful walk ('"' or 0x80 and above) are marked up front, then
+// each plain part is split off and hashed straight from its words.
+class CMarkedPath {
+public:
+  static bool Fits(std::string_view path) { return path.size() <= path_detail::kMarkedPath; }
+  explicit CMarkedPath(std::string_view path)
+      : m_path(path), m_shortWord(path.size() < 8 ? path_detail::ShortWord(path.data(), path.size()) : 0)
+  {
+    path_detail::MarkPath(path.data(), path.size(), m_shortWord, m_dots, m_stops);
+  }
+
+  bool AtEnd() const { return m_start >= m_path.size(); }
+  // The next part, plain and hashed; false (nothing taken) when it needs the careful walk,
+  // which then takes over at Rest(). Not called at the end.
+  bool Next(PathPart& part)
+  {
+    using namespace scramble_detail;
+    const char* p = m_path.data();
+    const size_t n = m_path.size();
+    const size_t start = m_start;
+    const uint64_t dotsAhead = m_dots >> start;
+    const size_t end = dotsAhead ? start + static_cast<size_t>(std::countr_zero(dotsAhead)) : n;
+    const uint64_t stopsAhead = m_stops >> start;
+    if (stopsAhead && start + static_cast<size_t>(std::countr_zero(stopsAhead)) < end) return false;
+    uint64_t h = kSeed;
+    size_t i = start;
+    for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
+    if (i < end) h = Mix(h, path_detail::WordAt(p, n, i, m_shortWord) & (~uint64_t{0} >> (8 * (8 - (end - i)))));
+    part = PathPart{m_path.substr(start, end - start), false, Finish(h, end - start), true};
+    m_start = end + 1;
+    return true;
+  }
+  std::string_view Rest() const { return m_path.substr(m_start); }
+
+private:
+  std::string_view m_path;
+  uint64_t m_shortWord;
+  uint64_t m_dots, m_stops;
+  size_t m_start = 0;
+};
+#endif
+
 // The parts ForEachRawPathPart gives, each with its hash. A path of plain bytes and dots is
 // split and hashed in one pass, eight bytes at a time; from the part holding a quote or a
 // byte of 0x80 and above on, the careful walk takes over.
@@ -97,6 +199,17 @@ bool ForEachPathPart(std::string_view path, Visit&& visit)
   };
   if constexpr (std::endian::native != std::endian::little) return careful(path);
   const size_t n = path.size();
+#if defined(__SSE2__)
+  if (CMarkedPath::Fits(path)) {
+    CMarkedPath walk(path);
+    PathPart part;
+    while (!walk.AtEnd()) {
+      if (!walk.Next(part)) return careful(walk.Rest());
+      if (!visit(part)) return false;
+    }
+    return true;
+  }
+#endif
   // Short paths are read from a zero-padded copy, so that every load is a whole word.
   char padded[16] = {};
   const char* bytes = path.data();

@@ -71,16 +71,17 @@ CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
   return FindChild(PathPart{name, quoted, quoted ? 0 : HashPlain(name)});
 }
 
-CDefineDataTree* CDefineDataTree::FindChild(const PathPart& part) const
+// Quoted names are unquoted into a scrambled copy; the rest are matched as given.
+CDefineDataTree* CDefineDataTree::FindQuotedChild(std::string_view raw) const
 {
-  // Quoted names are unquoted into a scrambled copy; the rest are matched as given.
-  if (part.quoted) {
-    const CLookupKey key(part.raw);
-    const std::string_view scrambled = key.View();
-    return Find(HashScrambled(scrambled), [scrambled](std::string_view stored) { return stored == scrambled; });
-  }
-  const std::string_view name = part.raw;
-  return Find(part.hash, [name](std::string_view stored) { return SameName(stored, name); });
+  const CLookupKey key(raw);
+  const std::string_view scrambled = key.View();
+  return Find(HashScrambled(scrambled), [scrambled](std::string_view stored) { return stored == scrambled; });
+}
+
+CDefineDataTree* CDefineDataTree::FindPlainChildCalled(std::string_view name, size_t hash) const
+{
+  return Find(hash, [name](std::string_view stored) { return SameName(stored, name); });
 }
 
 template <class Same>
@@ -88,10 +89,7 @@ CDefineDataTree* CDefineDataTree::Find(size_t hash, const Same& same) const
 {
   const size_t count = m_children.size();
   if (count > kIndexFrom) return m_index->FindBy(hash, same);
-  // The last child of the hash wins the pass, the first one found is taken: the pass picks
-  // without a branch per child, whose outcome no predictor could guess.
-  size_t found = count;
-  for (size_t i = count; i-- > 0;) found = m_children[i].hash == hash ? i : found;
+  const size_t found = FirstOfHash(hash);
   if (found == count) return nullptr;
   if (same(m_children[found].node->m_name.View())) return m_children[found].node.get();
   for (size_t i = found + 1; i < count; ++i)

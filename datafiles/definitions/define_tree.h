@@ -16,6 +16,16 @@
 
 namespace exfile {
 
+// A hint to fetch the `lines` cache lines after the one an object starts in. What a node or
+// definition owns (its definition, its children's list, a tree's root) is carved from the
+// arena right after it on load, so a look-up asks for those lines together with the object
+// instead of one after another. Only a hint: nothing is read, whatever lies there.
+inline void AskForWhatFollows(const void* object, int lines)
+{
+  const char* at = static_cast<const char*>(object);
+  for (int i = 1; i <= lines; ++i) __builtin_prefetch(at + 64 * i);
+}
+
 class CDefineData;
 struct ScrambledNameTag;
 
@@ -54,7 +64,10 @@ public:
   CDefineDataTree* AddChild(std::string_view name, size_t hash, CDefineArena& arena);
   void ReserveChildren(size_t count);
   CDefineDataTree* FindChild(std::string_view name) const;
-  CDefineDataTree* FindChild(const PathPart& part) const;
+  CDefineDataTree* FindChild(const PathPart& part) const
+  {
+    return part.quoted ? FindQuotedChild(part.raw) : FindPlainChild(part.raw, part.hash);
+  }
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
   void ClearChildren();
@@ -85,6 +98,13 @@ private:
   CDefineDataTree* Adopt(OwnPtr<CDefineDataTree> child, size_t hash);
   template <class Same>
   CDefineDataTree* Find(size_t hash, const Same& same) const;
+  CDefineDataTree* FindQuotedChild(std::string_view raw) const;
+  // The index of the first child of the hash in a short list; the count when none.
+  size_t FirstOfHash(size_t hash) const;
+  // Inline for the walk of a dotted path: a short list is scanned in place, and only an
+  // index or a name that shares its hash with another takes the call.
+  CDefineDataTree* FindPlainChild(std::string_view name, size_t hash) const;
+  CDefineDataTree* FindPlainChildCalled(std::string_view name, size_t hash) const;
   CDefineDataTree* NthChild(bool withDefine, int index) const;
   int CountChildren(bool withDefine) const;
 
@@ -103,5 +123,27 @@ private:
   OwnPtr<CNameIndex<CDefineDataTree>> m_index;
   CDefineDataTree* m_parent = nullptr;
 };
+
+inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
+{
+  // The last child of the hash wins the pass, the first one found is taken: the pass picks
+  // without a branch per child, whose outcome no predictor could guess.
+  const ChildEntry* entries = m_children.data();
+  const size_t count = m_children.size();
+  size_t found = count;
+  for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
+  return found;
+}
+
+inline CDefineDataTree* CDefineDataTree::FindPlainChild(std::string_view name, size_t hash) const
+{
+  const size_t count = m_children.size();
+  if (count > kIndexFrom) return FindPlainChildCalled(name, hash);
+  const size_t found = FirstOfHash(hash);
+  if (found == count) return nullptr;
+  CDefineDataTree* child = m_children[found].node.get();
+  AskForWhatFollows(child, 2);
+  return SameName(child->m_name.View(), name) ? child : FindPlainChildCalled(name, hash);
+}
 
 }  // namespace exfile

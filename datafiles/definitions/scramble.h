@@ -143,6 +143,10 @@ inline size_t HashScrambled(std::string_view scrambled)
   return scramble_detail::Hash(scrambled, scrambled.size() & ~size_t{3});
 }
 
+// SameName for names of any length, a word at a time: the call for names shorter than
+// eight bytes or longer than sixteen keeps the inline form small where a probe loop holds it.
+bool SameNameByWords(std::string_view scrambled, std::string_view plain);
+
 // Whether stored scrambled bytes are the scrambled form of a plain name.
 inline bool SameName(std::string_view scrambled, std::string_view plain)
 {
@@ -158,10 +162,7 @@ inline bool SameName(std::string_view scrambled, std::string_view plain)
         Load64(plain.data() + size - 8) ^ Load64(scrambled.data() + size - 8) ^ (kKey >> (8 * (size & 3)));
     return (first | last) == 0;
   }
-  const size_t keyed = size & ~size_t{3};
-  for (size_t i = 0; i < size; i += 8)
-    if ((Chunk(plain.data(), size, i) ^ Chunk(scrambled.data(), size, i)) != KeyChunk(i, keyed)) return false;
-  return true;
+  return SameNameByWords(scrambled, plain);
 }
 
 }  // namespace exfile

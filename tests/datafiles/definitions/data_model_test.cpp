@@ -92,6 +92,17 @@ TEST(DefinitionPath, SplitsAsTheTableSays)
       {"abcdefg.abcdefgh.abcdefghi.x", {"abcdefg", "abcdefgh", "abcdefghi", "x"}},
       {"abcdefghijklmnop..abcdefghijklmnopq.", {"abcdefghijklmnop", "", "abcdefghijklmnopq"}},
       {"abcdefghij.klm.\"n.o\".p", {"abcdefghij", "klm", "n.o", "p"}},
+      // Short paths read without a word past their end; marks on both sides of each
+      // sixteen-byte edge; the longest path marked at once and one byte more.
+      {"x.y", {"x", "y"}},
+      {"abcd.ef", {"abcd", "ef"}},
+      {"abcdefghijklmno.pqrstuvwxyzabcde.f", {"abcdefghijklmno", "pqrstuvwxyzabcde", "f"}},
+      {"abcdefghijklmnop.q", {"abcdefghijklmnop", "q"}},
+      {"ab.cdefghijklmnopqrstuvwxyz01\"2.3\".4", {"ab", "cdefghijklmnopqrstuvwxyz012.3", "4"}},
+      {"abcdefghijklmnopqrstuvwxyz0123456789.abcdefghijklmnopqrstuvwxy.z",
+       {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxy", "z"}},
+      {"abcdefghijklmnopqrstuvwxyz0123456789.abcdefghijklmnopqrstuvwxyz.z",
+       {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz", "z"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitDefinePath(c.path), c.parts) << c.path;
 
