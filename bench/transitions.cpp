@@ -103,6 +103,9 @@ void QuadFrames(benchmark::State& state, bool cleared)
   for (auto _ : state) {
     s.out->BeginDraw();
     if (cleared) s.target->ClearTargetAndDepth(0xFF000000, 1.0f);
+    // Without depth testing, as the transitions draw (a clear turns it on).
+    s.target->SetDepthEnable(false);
+    s.target->SetDepthWrite(false);
     picture.Bind(0, 0, 0, 1);
     s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
     s.quad->Bind();
