@@ -98,7 +98,6 @@ bool SkipLengthText(CByteReader& in, std::string_view field)
 // and returns its length: one pass where finding the end and scrambling make two.
 size_t ScrambleUpToNul(uint8_t* bytes, size_t n)
 {
-  constexpr uint64_t kKey64 = uint64_t{kValueKey} << 32 | kValueKey;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const uint64_t word = LoadWord(bytes + i);
@@ -107,7 +106,7 @@ size_t ScrambleUpToNul(uint8_t* bytes, size_t n)
       ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
       return size;
     }
-    const uint64_t scrambled = word ^ kKey64;
+    const uint64_t scrambled = word ^ kValueKey64;
     std::memcpy(bytes + i, &scrambled, 8);
   }
   // Whole words so far are scrambled; the rest is short.

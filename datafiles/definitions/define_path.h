@@ -29,36 +29,12 @@ inline uint64_t SpecialBytes(uint64_t word)
   return fileimage::BytesEqualTo(word, '.') | fileimage::BytesEqualTo(word, '"') | (word & fileimage::kHighBits);
 }
 
-// The bytes [i, min(i + 8, n)) of p in the low end of a word, zeros above; only bytes of p
-// are read. `shortWord` holds the whole of p when n < 8.
-inline uint64_t WordAt(const char* p, size_t n, size_t i, uint64_t shortWord)
-{
-  if (i + 8 <= n) return scramble_detail::Load64(p + i);
-  if (n >= 8) return scramble_detail::Load64(p + n - 8) >> (8 * (i + 8 - n));
-  return shortWord >> (8 * i);
-}
-
-// The n bytes (below 8) of p in the low end of a word, zeros above, without a call to copy
-// them: two loads that overlap, or the first, middle and last byte.
-inline uint64_t ShortWord(const char* p, size_t n)
-{
-  if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + n - 4, 4);
-    return first | (uint64_t{last} << (8 * (n - 4)));
-  }
-  if (n == 0) return 0;
-  const auto at = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
-  return at(0) | at(n / 2) | at(n - 1);
-}
-
 #if defined(__SSE2__)
 inline constexpr size_t kMarkedPath = 64;
 
 // Bit i of `dots` for each '.' at byte i, of `stops` for each '"' or byte of 0x80 and above,
 // for a path of at most kMarkedPath bytes, sixteen bytes at a time.
-inline void MarkPath(const char* p, size_t n, uint64_t shortWord, uint64_t& dots, uint64_t& stops)
+inline void MarkPath(const char* p, size_t n, uint64_t& dots, uint64_t& stops)
 {
   dots = stops = 0;
   const __m128i dot = _mm_set1_epi8('.');
@@ -72,8 +48,8 @@ inline void MarkPath(const char* p, size_t n, uint64_t shortWord, uint64_t& dots
       bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
       past = at + 16 - n;
     } else {
-      const uint64_t high = n > 8 ? WordAt(p, n, 8, shortWord) : 0;
-      bytes = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(WordAt(p, n, 0, shortWord)));
+      const uint64_t high = n > 8 ? scramble_detail::Chunk(p, n, 8) : 0;
+      bytes = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(scramble_detail::Chunk(p, n, 0)));
     }
     const uint64_t d = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dot)));
     const uint64_t s = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)) | _mm_movemask_epi8(bytes));
@@ -147,10 +123,9 @@ struct PathPart {
 class CMarkedPath {
 public:
   static bool Fits(std::string_view path) { return path.size() <= path_detail::kMarkedPath; }
-  explicit CMarkedPath(std::string_view path)
-      : m_path(path), m_shortWord(path.size() < 8 ? path_detail::ShortWord(path.data(), path.size()) : 0)
+  explicit CMarkedPath(std::string_view path) : m_path(path)
   {
-    path_detail::MarkPath(path.data(), path.size(), m_shortWord, m_dots, m_stops);
+    path_detail::MarkPath(path.data(), path.size(), m_dots, m_stops);
   }
 
   bool AtEnd() const { return m_start >= m_path.size(); }
@@ -169,7 +144,7 @@ public:
     uint64_t h = kSeed;
     size_t i = start;
     for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
-    if (i < end) h = Mix(h, path_detail::WordAt(p, n, i, m_shortWord) & (~uint64_t{0} >> (8 * (8 - (end - i)))));
+    if (i < end) h = Mix(h, Chunk(p, n, i) & (~uint64_t{0} >> (8 * (8 - (end - i)))));
     part = PathPart{m_path.substr(start, end - start), false, Finish(h, end - start), true};
     m_start = end + 1;
     return true;
@@ -178,7 +153,6 @@ public:
 
 private:
   std::string_view m_path;
-  uint64_t m_shortWord;
   uint64_t m_dots, m_stops;
   size_t m_start = 0;
 };

@@ -16,6 +16,8 @@ namespace exfile {
 
 inline constexpr uint8_t kValueKeyByte = 0xA5;
 inline constexpr uint32_t kValueKey = 0x01010101u * kValueKeyByte;
+// The key over eight bytes, for scrambling a word at a time.
+inline constexpr uint64_t kValueKey64 = 0x0101010101010101ull * kValueKeyByte;
 
 inline int32_t ScrambleInt(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) ^ kValueKey); }
 
@@ -28,12 +30,11 @@ std::string ScrambleString(std::string_view text);
 inline void ScrambleInPlace(char* text, size_t size)
 {
   const size_t whole = size & ~size_t{3};
-  constexpr uint64_t kKey64 = uint64_t{kValueKey} << 32 | kValueKey;
   size_t i = 0;
   for (; i + 8 <= whole; i += 8) {
     uint64_t word;
     std::memcpy(&word, text + i, 8);
-    word ^= kKey64;
+    word ^= kValueKey64;
     std::memcpy(text + i, &word, 8);
   }
   if (i < whole) {
@@ -57,6 +58,21 @@ inline uint64_t Load64(const char* at)
   return word;
 }
 
+// The n bytes (below 8) at p in the low end of a word, zeros above, without a call to copy
+// them: two loads that overlap, or the first, middle and last byte.
+inline uint64_t ShortWord(const char* p, size_t n)
+{
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return first | (uint64_t{last} << (8 * (n - 4)));
+  }
+  if (n == 0) return 0;
+  const auto at = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  return at(0) | at(n / 2) | at(n - 1);
+}
+
 // The n bytes (1-8) at i of a name of `size` bytes, in the low bytes of a word with zeros
 // above; only bytes of the name are read.
 inline uint64_t Chunk(const char* name, size_t size, size_t i)
@@ -64,9 +80,7 @@ inline uint64_t Chunk(const char* name, size_t size, size_t i)
   const size_t n = std::min<size_t>(8, size - i);
   if (n == 8) return Load64(name + i);
   if (size >= 8) return Load64(name + size - 8) >> (8 * (8 - n));
-  uint64_t word = 0;
-  std::memcpy(&word, name + i, n);
-  return word;
+  return ShortWord(name + i, n);
 }
 
 // The key as it lies over the chunk at i when the first `keyed` bytes are scrambled.
@@ -156,10 +170,9 @@ inline bool SameName(std::string_view scrambled, std::string_view plain)
   if (size >= 8 && size <= 16) {
     // Two words cover the name, the first eight bytes and the last eight (overlapping when
     // shorter): every byte of the first is keyed, the last size % 4 bytes of the second not.
-    constexpr uint64_t kKey = 0x0101010101010101ull * kValueKeyByte;
-    const uint64_t first = Load64(plain.data()) ^ Load64(scrambled.data()) ^ kKey;
+    const uint64_t first = Load64(plain.data()) ^ Load64(scrambled.data()) ^ kValueKey64;
     const uint64_t last =
-        Load64(plain.data() + size - 8) ^ Load64(scrambled.data() + size - 8) ^ (kKey >> (8 * (size & 3)));
+        Load64(plain.data() + size - 8) ^ Load64(scrambled.data() + size - 8) ^ (kValueKey64 >> (8 * (size & 3)));
     return (first | last) == 0;
   }
   return SameNameByWords(scrambled, plain);
