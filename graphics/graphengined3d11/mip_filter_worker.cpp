@@ -10,9 +10,6 @@
 namespace graphengined3d11 {
 namespace {
 
-// Kept between pictures up to what a large screen picture's smaller levels need.
-constexpr size_t kKeptScratch = size_t(8) << 20;
-
 // Waking a sleeping thread costs tens of microseconds on some machines, as much as the
 // filter itself, so both sides first watch for a while: pictures tend to come in runs.
 constexpr auto kWatch = std::chrono::milliseconds(1);
@@ -54,7 +51,6 @@ bool CMipFilterWorker::Begin(const uint8_t* bytes, int pitch, int width, int hei
   m_width = width;
   m_height = height;
   m_levels = levels;
-  m_pending = true;
   m_done.store(false, std::memory_order_relaxed);
   m_jobs.fetch_add(1, std::memory_order_release);
   m_jobs.notify_one();
@@ -63,12 +59,10 @@ bool CMipFilterWorker::Begin(const uint8_t* bytes, int pitch, int width, int hei
 
 const uint8_t* CMipFilterWorker::Wait(int level)
 {
-  if (m_pending) {
-    SpinUntil([&] { return m_done.load(std::memory_order_acquire); });
-    m_done.wait(false, std::memory_order_acquire);
-    m_pending = false;
-    m_bytes = nullptr;
-  }
+  // Returns at once when nothing was begun: m_done stays set between pictures.
+  SpinUntil([&] { return m_done.load(std::memory_order_acquire); });
+  m_done.wait(false, std::memory_order_acquire);
+  m_bytes = nullptr;
   if (level < 1 || level >= m_levels) return nullptr;
   return m_scratch.data() + m_levelAt[static_cast<size_t>(level)];
 }
@@ -77,7 +71,7 @@ void CMipFilterWorker::End()
 {
   Wait(0);
   m_levels = 0;
-  if (m_scratch.capacity() > kKeptScratch) std::vector<uint8_t>().swap(m_scratch);
+  if (m_scratch.capacity() > kKeptMipScratch) std::vector<uint8_t>().swap(m_scratch);
 }
 
 void CMipFilterWorker::Stop()

@@ -53,7 +53,6 @@ private:
   int m_pitch = 0, m_width = 0, m_height = 0, m_levels = 0;
   std::vector<uint8_t> m_scratch;  // levels 1.. one after another, kept between pictures
   std::vector<size_t> m_levelAt;   // each level's offset in m_scratch
-  bool m_pending = false;
   std::atomic<bool> m_done{true};
 };
 

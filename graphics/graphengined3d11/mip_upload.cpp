@@ -13,9 +13,6 @@ namespace {
 
 namespace gpu = platform::gpu;
 
-// Kept between textures up to a size a typical screen picture needs; larger chains give
-// their memory back.
-constexpr size_t kKeptScratch = size_t(8) << 20;
 std::vector<uint8_t>& MipScratch()
 {
   static thread_local std::vector<uint8_t> scratch;
@@ -104,7 +101,7 @@ bool UploadWithMips(const gpu::TextureStorage& storage, const uint8_t* bytes, in
   }
   for (int i = 1; i < levels && ok; ++i) ok = Flush(storage, i, pending[static_cast<size_t>(i)]);
   ok = gpu::FinishTexture() && ok;
-  if (scratch.capacity() > kKeptScratch) std::vector<uint8_t>().swap(scratch);
+  if (scratch.capacity() > kKeptMipScratch) std::vector<uint8_t>().swap(scratch);
   return ok;
 }
 

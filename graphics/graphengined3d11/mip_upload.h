@@ -1,5 +1,6 @@
 #pragma once
 // A texture made from one picture, its smaller levels filtered on the way.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gpu/gl_calls.h"
@@ -7,6 +8,10 @@
 namespace graphengined3d11 {
 
 class CMipFilterWorker;
+
+// Scratch for the smaller levels is kept between textures up to what a typical screen
+// picture needs; larger chains give their memory back.
+inline constexpr size_t kKeptMipScratch = size_t(8) << 20;
 
 // The picture (the storage's width x height, `pitch` bytes between rows) becomes level 0 and
 // each further level the box filter of the one before, every row of every level written
