@@ -154,9 +154,15 @@ TEST(StreamBuffer, SeeksFromTheWriteCursor)
   ASSERT_TRUE(WaitUntil([&] { return rig.mixer->UnlockCount() == unlocks + 2; }));
   rig.unlocks = unlocks + 2;
   EXPECT_EQ(rig.Step(), Expected(pcm, before, 10 * kChunk, kChunk)) << "what was already ahead of the write cursor";
-  const auto after = Sequence(13230, 0, kFrames, 150 * kChunk);
-  for (size_t step = 0; step < 150; ++step) ASSERT_EQ(rig.Step(), Expected(pcm, after, step * kChunk, kChunk)) << step;
-  ASSERT_TRUE(WaitUntil([&] { return rig.buffer->GetPosition() != 0; }));
+  constexpr uint32_t kSteps = 140;
+  const auto after = Sequence(13230, 0, kFrames, kSteps * kChunk);
+  for (size_t step = 0; step < kSteps; ++step)
+    ASSERT_EQ(rig.Step(), Expected(pcm, after, step * kChunk, kChunk)) << step;
+  // The position counts from the seek target and wraps with the loop; the thread takes it
+  // from the play cursor on its next pass. (After 150 steps it would be frame 30: 0 ms.)
+  const int32_t expectedMs = static_cast<int32_t>((13230 + kSteps * kChunk) % kFrames * 1000 / 44100);
+  EXPECT_EQ(expectedMs, 564);
+  ASSERT_TRUE(WaitUntil([&] { return rig.buffer->GetPosition() == expectedMs; })) << rig.buffer->GetPosition();
 }
 
 TEST(StreamBuffer, SeekWhileStoppedMovesWherePlayStarts)
