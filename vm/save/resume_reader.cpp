@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -38,21 +37,31 @@ public:
   // Consecutive words taken as one block when the image holds them all, so a page pays
   // one bounds check for its fixed fields; a short image falls back to reading them one
   // by one, which names the field where it ends.
-  bool Ints(std::initializer_list<std::pair<int32_t*, const char*>> fields)
+  bool Ints(int32_t& a, const char* aField, int32_t& b, const char* bField)
   {
-    std::span<const uint8_t> block;
-    if (m_in.Ok() && m_in.Remaining() >= fields.size() * 4 &&
-        m_in.Take(fields.size() * 4, block, fields.begin()->second)) {
-      const uint8_t* p = block.data();
-      for (const auto& field : fields) {
-        *field.first = Word(p);
-        p += 4;
-      }
+    if (const uint8_t* p = Block(8)) {
+      a = Word(p);
+      b = Word(p + 4);
       return true;
     }
-    for (const auto& field : fields)
-      if (!Int(*field.first, field.second)) return false;
-    return true;
+    return Int(a, aField) && Int(b, bField);
+  }
+  bool Ints(int32_t& a, const char* aField, int32_t& b, const char* bField, int32_t& c, const char* cField)
+  {
+    if (const uint8_t* p = Block(12)) {
+      a = Word(p);
+      b = Word(p + 4);
+      c = Word(p + 8);
+      return true;
+    }
+    return Int(a, aField) && Int(b, bField) && Int(c, cField);
+  }
+  // The next n bytes, taken, when the image holds them all; else null, with nothing taken.
+  const uint8_t* Block(size_t n)
+  {
+    if (!m_in.Ok() || m_in.Remaining() < n) return nullptr;
+    const uint8_t* p = m_image.data() + m_in.Position();
+    return m_in.Skip(n, "block") ? p : nullptr;
   }
   // A count of items of at least `itemBytes` each that the rest of the image can hold.
   bool Count(int32_t& n, size_t itemBytes, const char* field)
@@ -68,7 +77,7 @@ public:
     if (a < 0 || m_state.version <= 3) return true;
     std::string_view name;
     int32_t offset = 0, crc = 0;
-    if (!Text(name, "function name") || !Ints({{&offset, "code offset"}, {&crc, "function checksum"}})) return false;
+    if (!Text(name, "function name") || !Ints(offset, "code offset", crc, "function checksum")) return false;
     const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
     if (!fn) return false;
     if (fn->crc != uint32_t(crc)) {
@@ -124,7 +133,7 @@ public:
     // is the kind word alone, so the block is taken only when the kind ahead is not -1.
     const bool head =
         m_state.version >= 9 && m_in.Ok() && m_in.Remaining() >= 12 && Word(m_image.data() + m_in.Position()) != -1;
-    if (head ? !Ints({{&kind, "page kind"}, {&refs, "page references"}, {&serial, "page serial"}})
+    if (head ? !Ints(kind, "page kind", refs, "page references", serial, "page serial")
              : !Int(kind, "page kind"))
       return false;
     if (kind == -1) {
@@ -133,7 +142,7 @@ public:
     }
     if (kind < kPageGlobal || kind > kPageDelegate) return false;
     if (m_state.version >= 9) {
-      if (!head && !Ints({{&refs, "page references"}, {&serial, "page serial"}})) return false;
+      if (!head && !Ints(refs, "page references", serial, "page serial")) return false;
     } else if (m_state.version >= 1 && !Int(refs, "page references")) {
       return false;
     }
@@ -156,11 +165,11 @@ public:
       if (m_state.version >= 8 && !Int(plain.ownerObject, "page owner")) return false;
       break;
     case kPageString:
-      if (!Ints({{&ignored, "unused word"}, {&bytes, "page size"}})) return false;
+      if (!Ints(ignored, "unused word", bytes, "page size")) return false;
       sized = true;
       break;
     case kPageArray:
-      if (!Ints({{&array.remainingDims, "array dimensions left"}, {&array.elementType, "array element type"}}))
+      if (!Ints(array.remainingDims, "array dimensions left", array.elementType, "array element type"))
         return false;
       if (m_state.version <= 4) {
         if (!Int(array.elementStruct, "array element struct")) return false;
@@ -169,7 +178,7 @@ public:
         if (!Text(name, "array element struct")) return false;
         array.elementStruct = name.empty() ? -1 : StructNamed(name);
       }
-      if (!Ints({{&array.rank, "array rank"}, {&allocated, "array allocated flag"}, {&bytes, "page size"}}))
+      if (!Ints(array.rank, "array rank", allocated, "array allocated flag", bytes, "page size"))
         return false;
       sized = true;
       break;
