@@ -126,6 +126,91 @@ public:
     return name.empty() || f >= 0;
   }
 
+  // The text at c: the first byte after its 0, null when the image ends first.
+  static const uint8_t* AfterText(const uint8_t* c, const uint8_t* end)
+  {
+    if (c < end && *c == 0) return c + 1;
+    const size_t length = fileimage::UpToNul(std::span<const uint8_t>(c, size_t(end - c)));
+    return length == size_t(end - c) ? nullptr : c + length + 1;
+  }
+
+  // Free numbers, texts, arrays and struct objects of current snapshots, read in one
+  // go with the checks Page makes. A page of another kind, or one that fails any check,
+  // is left for Page, which reads it again field by field and names what is wrong.
+  bool QuickPage(CResumePage& p)
+  {
+    if (!m_in.Ok()) return false;
+    const uint8_t* const begin = m_image.data() + m_in.Position();
+    const uint8_t* const end = m_image.data() + m_image.size();
+    if (end - begin < 4) return false;
+    const int32_t kind = Word(begin);
+    if (kind == -1) {
+      p.kind = -1;
+      return m_in.Skip(4, "page kind");
+    }
+    if (end - begin < 20) return false;
+    const uint8_t* c = begin + 12;
+    CResumePage::Plain plain;
+    CResumePage::Array array{-1, -1, -1, -1};
+    uint32_t slots = 0;
+    bool allocated = false;
+    switch (kind) {
+    case kPageString:
+      c += 4;  // an unused word
+      break;
+    case kPageArray: {
+      array.remainingDims = Word(c);
+      array.elementType = Word(c + 4);
+      const uint8_t* name = c + 8;
+      c = AfterText(name, end);
+      if (!c || end - c < 12) return false;
+      const std::string_view text(reinterpret_cast<const char*>(name), size_t(c - name - 1));
+      array.elementStruct = text.empty() ? -1 : StructNamed(text);
+      array.rank = Word(c);
+      allocated = Word(c + 4) != 0;
+      c += 8;
+      break;
+    }
+    case kPageStruct: {
+      c = AfterText(c, end);         // constructor
+      if (c) c = AfterText(c, end);  // destructor
+      if (!c || end - c < 4) return false;
+      const uint8_t* name = c + 4;  // after an unused word
+      c = AfterText(name, end);
+      if (!c || end - c < 8) return false;
+      const int32_t s = StructNamed(std::string_view(reinterpret_cast<const char*>(name), size_t(c - name - 1)));
+      const int32_t count = Word(c);
+      c += 4;
+      if (s < 0 || count < 0 || uint64_t(count) * 4 > uint64_t(end - c - 4)) return false;
+      plain.typeNumber = m_code.FunctionCount() + s;
+      slots = uint32_t(count);
+      c += size_t(count) * 4;
+      break;
+    }
+    default: return false;
+    }
+    // c is at the page size, which the checks above left room for.
+    const int32_t bytes = Word(c);
+    c += 4;
+    if (bytes < 0 || (kind == kPageString ? bytes == 0 : bytes % 4 != 0) || end - c < bytes) return false;
+    if (kind == kPageString && c[bytes - 1] != 0) return false;
+    if (!m_in.Skip(size_t(c + bytes - begin), "page data")) return false;
+    DrawSerial();  // a new page draws one, though the stored serial replaces it
+    p.data = c;
+    p.size = uint32_t(bytes);
+    p.slotCount = slots;
+    p.slotGap = slots > 0 ? 4 : 0;  // the page size word
+    p.refs = Word(begin + 4);
+    p.serial = Word(begin + 8);
+    if (kind == kPageArray)
+      p.array = array;
+    else
+      p.plain = plain;
+    p.kind = int8_t(kind);
+    p.allocated = allocated;
+    return true;
+  }
+
   bool Page(CResumePage& p)
   {
     int32_t kind = 0, refs = 1, serial = 0;
@@ -133,8 +218,7 @@ public:
     // is the kind word alone, so the block is taken only when the kind ahead is not -1.
     const bool head =
         m_state.version >= 9 && m_in.Ok() && m_in.Remaining() >= 12 && Word(m_image.data() + m_in.Position()) != -1;
-    if (head ? !Ints(kind, "page kind", refs, "page references", serial, "page serial")
-             : !Int(kind, "page kind"))
+    if (head ? !Ints(kind, "page kind", refs, "page references", serial, "page serial") : !Int(kind, "page kind"))
       return false;
     if (kind == -1) {
       p.kind = -1;
@@ -169,8 +253,7 @@ public:
       sized = true;
       break;
     case kPageArray:
-      if (!Ints(array.remainingDims, "array dimensions left", array.elementType, "array element type"))
-        return false;
+      if (!Ints(array.remainingDims, "array dimensions left", array.elementType, "array element type")) return false;
       if (m_state.version <= 4) {
         if (!Int(array.elementStruct, "array element struct")) return false;
       } else {
@@ -178,8 +261,7 @@ public:
         if (!Text(name, "array element struct")) return false;
         array.elementStruct = name.empty() ? -1 : StructNamed(name);
       }
-      if (!Ints(array.rank, "array rank", allocated, "array allocated flag", bytes, "page size"))
-        return false;
+      if (!Ints(array.rank, "array rank", allocated, "array allocated flag", bytes, "page size")) return false;
       sized = true;
       break;
     case kPageStruct:
@@ -310,8 +392,9 @@ public:
     if (!Count(n, 4, "page count")) return false;
     m_state.pages.resize(size_t(n));
     m_state.usedPages = 0;
+    const bool quick = v >= 9;
     for (auto& page : m_state.pages) {
-      if (!Page(page)) return false;
+      if (!(quick && QuickPage(page)) && !Page(page)) return false;
       m_state.usedPages += page.kind != -1;
     }
     if (v >= 6 && !FunctionTable()) return false;
