@@ -53,7 +53,7 @@ bool CResume::Load(const std::string& folder, const std::string& name, CHelvoVM&
   state.pages.swap(kept);
   const bool ok = CResumeBuilder::Read(vm, image, key, state, error);
   if (ok) CResumeBuilder::Commit(vm, state);
-  state.pages.clear();
+  // The records stay for the next load, which writes each one it reads.
   state.pages.swap(kept);
   if (!ok) {
     m_errorKind = error.kind;

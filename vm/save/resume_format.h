@@ -46,20 +46,33 @@ private:
 };
 
 // A page as the snapshot stores it. Its slot types (little-endian words) and bytes stay
-// views of the image, so nothing is allocated per page until the state is installed.
+// in the image, so nothing is allocated per page until the state is installed; the
+// record is kept small, as a snapshot holds many pages.
 struct CResumePage {
-  int32_t kind = -1;  // -1: an empty slot
+  struct Plain {
+    int32_t typeNumber = -1;
+    int32_t ownerObject = -1;
+  };
+  struct Array {
+    int32_t remainingDims;
+    int32_t elementType;
+    int32_t elementStruct;
+    int32_t rank;
+  };
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  uint32_t slotCount = 0;
   int32_t refs = 1;
   int32_t serial = 0;
-  int32_t typeNumber = -1;
-  int32_t ownerObject = -1;
-  int32_t remainingDims = -1;
-  int32_t elementType = -1;
-  int32_t elementStruct = -1;
-  int32_t rank = -1;
+  union {
+    Plain plain = {};  // every kind but arrays
+    Array array;       // arrays
+  };
+  int8_t kind = -1;  // -1: an empty slot
   bool allocated = false;
-  std::span<const uint8_t> slotTypes;
-  std::span<const uint8_t> data;
+  uint8_t slotGap = 0;  // bytes between the end of the slot types and the data
+
+  const uint8_t* SlotTypes() const { return data - slotGap - size_t(slotCount) * 4; }
 };
 
 // Everything a snapshot restores, read but not yet installed. It refers to the image it

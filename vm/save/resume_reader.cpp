@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -38,21 +37,31 @@ public:
   // Consecutive words taken as one block when the image holds them all, so a page pays
   // one bounds check for its fixed fields; a short image falls back to reading them one
   // by one, which names the field where it ends.
-  bool Ints(std::initializer_list<std::pair<int32_t*, const char*>> fields)
+  bool Ints(int32_t& a, const char* aField, int32_t& b, const char* bField)
   {
-    std::span<const uint8_t> block;
-    if (m_in.Ok() && m_in.Remaining() >= fields.size() * 4 &&
-        m_in.Take(fields.size() * 4, block, fields.begin()->second)) {
-      const uint8_t* p = block.data();
-      for (const auto& field : fields) {
-        *field.first = Word(p);
-        p += 4;
-      }
+    if (const uint8_t* p = Block(8)) {
+      a = Word(p);
+      b = Word(p + 4);
       return true;
     }
-    for (const auto& field : fields)
-      if (!Int(*field.first, field.second)) return false;
-    return true;
+    return Int(a, aField) && Int(b, bField);
+  }
+  bool Ints(int32_t& a, const char* aField, int32_t& b, const char* bField, int32_t& c, const char* cField)
+  {
+    if (const uint8_t* p = Block(12)) {
+      a = Word(p);
+      b = Word(p + 4);
+      c = Word(p + 8);
+      return true;
+    }
+    return Int(a, aField) && Int(b, bField) && Int(c, cField);
+  }
+  // The next n bytes, taken, when the image holds them all; else null, with nothing taken.
+  const uint8_t* Block(size_t n)
+  {
+    if (!m_in.Ok() || m_in.Remaining() < n) return nullptr;
+    const uint8_t* p = m_image.data() + m_in.Position();
+    return m_in.Skip(n, "block") ? p : nullptr;
   }
   // A count of items of at least `itemBytes` each that the rest of the image can hold.
   bool Count(int32_t& n, size_t itemBytes, const char* field)
@@ -68,7 +77,7 @@ public:
     if (a < 0 || m_state.version <= 3) return true;
     std::string_view name;
     int32_t offset = 0, crc = 0;
-    if (!Text(name, "function name") || !Ints({{&offset, "code offset"}, {&crc, "function checksum"}})) return false;
+    if (!Text(name, "function name") || !Ints(offset, "code offset", crc, "function checksum")) return false;
     const CFunction* fn = m_code.Function(m_code.FunctionNamed(name));
     if (!fn) return false;
     if (fn->crc != uint32_t(crc)) {
@@ -94,12 +103,17 @@ public:
     return true;
   }
 
-  bool SlotTypes(CResumePage& p)
+  // The slot type cells stay in the image; the record keeps their count.
+  bool SlotTypes(const uint8_t*& cells, uint32_t& count)
   {
     int32_t n = 0;
     if (!Count(n, 4, "slot count")) return false;
     // The count was checked against the bytes left, so the cells are there.
-    return m_in.Take(size_t(n) * 4, p.slotTypes, "slot type");
+    std::span<const uint8_t> taken;
+    if (!m_in.Take(size_t(n) * 4, taken, "slot type")) return false;
+    cells = taken.data();
+    count = uint32_t(n);
+    return true;
   }
 
   // A number stored by old versions, or a name looked up by new ones.
@@ -112,6 +126,91 @@ public:
     return name.empty() || f >= 0;
   }
 
+  // The text at c: the first byte after its 0, null when the image ends first.
+  static const uint8_t* AfterText(const uint8_t* c, const uint8_t* end)
+  {
+    if (c < end && *c == 0) return c + 1;
+    const size_t length = fileimage::UpToNul(std::span<const uint8_t>(c, size_t(end - c)));
+    return length == size_t(end - c) ? nullptr : c + length + 1;
+  }
+
+  // Free numbers, texts, arrays and struct objects of current snapshots, read in one
+  // go with the checks Page makes. A page of another kind, or one that fails any check,
+  // is left for Page, which reads it again field by field and names what is wrong.
+  bool QuickPage(CResumePage& p)
+  {
+    if (!m_in.Ok()) return false;
+    const uint8_t* const begin = m_image.data() + m_in.Position();
+    const uint8_t* const end = m_image.data() + m_image.size();
+    if (end - begin < 4) return false;
+    const int32_t kind = Word(begin);
+    if (kind == -1) {
+      p.kind = -1;
+      return m_in.Skip(4, "page kind");
+    }
+    if (end - begin < 20) return false;
+    const uint8_t* c = begin + 12;
+    CResumePage::Plain plain;
+    CResumePage::Array array{-1, -1, -1, -1};
+    uint32_t slots = 0;
+    bool allocated = false;
+    switch (kind) {
+    case kPageString:
+      c += 4;  // an unused word
+      break;
+    case kPageArray: {
+      array.remainingDims = Word(c);
+      array.elementType = Word(c + 4);
+      const uint8_t* name = c + 8;
+      c = AfterText(name, end);
+      if (!c || end - c < 12) return false;
+      const std::string_view text(reinterpret_cast<const char*>(name), size_t(c - name - 1));
+      array.elementStruct = text.empty() ? -1 : StructNamed(text);
+      array.rank = Word(c);
+      allocated = Word(c + 4) != 0;
+      c += 8;
+      break;
+    }
+    case kPageStruct: {
+      c = AfterText(c, end);         // constructor
+      if (c) c = AfterText(c, end);  // destructor
+      if (!c || end - c < 4) return false;
+      const uint8_t* name = c + 4;  // after an unused word
+      c = AfterText(name, end);
+      if (!c || end - c < 8) return false;
+      const int32_t s = StructNamed(std::string_view(reinterpret_cast<const char*>(name), size_t(c - name - 1)));
+      const int32_t count = Word(c);
+      c += 4;
+      if (s < 0 || count < 0 || uint64_t(count) * 4 > uint64_t(end - c - 4)) return false;
+      plain.typeNumber = m_code.FunctionCount() + s;
+      slots = uint32_t(count);
+      c += size_t(count) * 4;
+      break;
+    }
+    default: return false;
+    }
+    // c is at the page size, which the checks above left room for.
+    const int32_t bytes = Word(c);
+    c += 4;
+    if (bytes < 0 || (kind == kPageString ? bytes == 0 : bytes % 4 != 0) || end - c < bytes) return false;
+    if (kind == kPageString && c[bytes - 1] != 0) return false;
+    if (!m_in.Skip(size_t(c + bytes - begin), "page data")) return false;
+    DrawSerial();  // a new page draws one, though the stored serial replaces it
+    p.data = c;
+    p.size = uint32_t(bytes);
+    p.slotCount = slots;
+    p.slotGap = slots > 0 ? 4 : 0;  // the page size word
+    p.refs = Word(begin + 4);
+    p.serial = Word(begin + 8);
+    if (kind == kPageArray)
+      p.array = array;
+    else
+      p.plain = plain;
+    p.kind = int8_t(kind);
+    p.allocated = allocated;
+    return true;
+  }
+
   bool Page(CResumePage& p)
   {
     int32_t kind = 0, refs = 1, serial = 0;
@@ -119,55 +218,57 @@ public:
     // is the kind word alone, so the block is taken only when the kind ahead is not -1.
     const bool head =
         m_state.version >= 9 && m_in.Ok() && m_in.Remaining() >= 12 && Word(m_image.data() + m_in.Position()) != -1;
-    if (head ? !Ints({{&kind, "page kind"}, {&refs, "page references"}, {&serial, "page serial"}})
-             : !Int(kind, "page kind"))
+    if (head ? !Ints(kind, "page kind", refs, "page references", serial, "page serial") : !Int(kind, "page kind"))
       return false;
-    if (kind == -1) return true;
+    if (kind == -1) {
+      p.kind = -1;
+      return true;
+    }
     if (kind < kPageGlobal || kind > kPageDelegate) return false;
     if (m_state.version >= 9) {
-      if (!head && !Ints({{&refs, "page references"}, {&serial, "page serial"}})) return false;
+      if (!head && !Ints(refs, "page references", serial, "page serial")) return false;
     } else if (m_state.version >= 1 && !Int(refs, "page references")) {
       return false;
     }
     DrawSerial();  // a new page draws one, though the stored serial replaces it
-    p.refs = refs;
-    p.serial = serial;
-    int32_t ignored = 0, bytes = 0;
+    // The record may hold a page of an earlier read: every field is written below.
+    CResumePage::Plain plain;
+    CResumePage::Array array{-1, -1, -1, -1};
+    const uint8_t* cells = nullptr;
+    uint32_t slots = 0;
+    int32_t ignored = 0, bytes = 0, allocated = 0;
     // Kinds whose fixed words run up to the page size read it in the same block.
     bool sized = false;
     switch (kind) {
     case kPageGlobal:
-      if (!Int(ignored, "unused word") || !SlotTypes(p)) return false;
-      p.typeNumber = m_code.FunctionCount() + m_code.StructCount();
+      if (!Int(ignored, "unused word") || !SlotTypes(cells, slots)) return false;
+      plain.typeNumber = m_code.FunctionCount() + m_code.StructCount();
       break;
     case kPageLocal:
-      if (!FunctionRef(p.typeNumber) || !SlotTypes(p)) return false;
-      if (m_state.version >= 8 && !Int(p.ownerObject, "page owner")) return false;
+      if (!FunctionRef(plain.typeNumber) || !SlotTypes(cells, slots)) return false;
+      if (m_state.version >= 8 && !Int(plain.ownerObject, "page owner")) return false;
       break;
     case kPageString:
-      if (!Ints({{&ignored, "unused word"}, {&bytes, "page size"}})) return false;
+      if (!Ints(ignored, "unused word", bytes, "page size")) return false;
       sized = true;
       break;
-    case kPageArray: {
-      int32_t allocated = 0;
-      if (!Ints({{&p.remainingDims, "array dimensions left"}, {&p.elementType, "array element type"}})) return false;
+    case kPageArray:
+      if (!Ints(array.remainingDims, "array dimensions left", array.elementType, "array element type")) return false;
       if (m_state.version <= 4) {
-        if (!Int(p.elementStruct, "array element struct")) return false;
+        if (!Int(array.elementStruct, "array element struct")) return false;
       } else {
         std::string_view name;
         if (!Text(name, "array element struct")) return false;
-        p.elementStruct = name.empty() ? -1 : StructNamed(name);
+        array.elementStruct = name.empty() ? -1 : StructNamed(name);
       }
-      if (!Ints({{&p.rank, "array rank"}, {&allocated, "array allocated flag"}, {&bytes, "page size"}})) return false;
-      p.allocated = allocated != 0;
+      if (!Ints(array.rank, "array rank", allocated, "array allocated flag", bytes, "page size")) return false;
       sized = true;
       break;
-    }
     case kPageStruct:
       if (m_state.version <= 4) {
         if (!Int(ignored, "unused word") || !Int(ignored, "unused word")) return false;
         if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
-        if (!Int(p.typeNumber, "struct type number")) return false;
+        if (!Int(plain.typeNumber, "struct type number")) return false;
       } else {
         std::string_view ctor, dtor, name;
         if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") || !Int(ignored, "unused word") ||
@@ -175,9 +276,9 @@ public:
           return false;
         const int32_t s = StructNamed(name);
         if (s < 0) return false;
-        p.typeNumber = m_code.FunctionCount() + s;
+        plain.typeNumber = m_code.FunctionCount() + s;
       }
-      if (!SlotTypes(p)) return false;
+      if (!SlotTypes(cells, slots)) return false;
       break;
     default: break;
     }
@@ -186,9 +287,22 @@ public:
     // Slot pages hold whole cells, delegate lists whole entries, texts their zero byte.
     if (kind == kPageDelegate ? bytes % int32_t(sizeof(DelegateEntry)) != 0 : kind != kPageString && bytes % 4 != 0)
       return false;
-    if (!m_in.Take(size_t(bytes), p.data, "page data")) return false;
-    if (kind == kPageString && (bytes == 0 || p.data.back() != 0)) return false;
-    p.kind = kind;
+    std::span<const uint8_t> data;
+    if (!m_in.Take(size_t(bytes), data, "page data")) return false;
+    if (kind == kPageString && (bytes == 0 || data.back() != 0)) return false;
+    p.data = data.data();
+    p.size = uint32_t(bytes);
+    p.slotCount = slots;
+    // At most the page size and owner words lie between the slot types and the data.
+    p.slotGap = slots > 0 ? uint8_t(data.data() - (cells + size_t(slots) * 4)) : 0;
+    p.refs = refs;
+    p.serial = serial;
+    if (kind == kPageArray)
+      p.array = array;
+    else
+      p.plain = plain;
+    p.kind = int8_t(kind);
+    p.allocated = allocated != 0;
     return true;
   }
 
@@ -278,8 +392,9 @@ public:
     if (!Count(n, 4, "page count")) return false;
     m_state.pages.resize(size_t(n));
     m_state.usedPages = 0;
+    const bool quick = v >= 9;
     for (auto& page : m_state.pages) {
-      if (!Page(page)) return false;
+      if (!(quick && QuickPage(page)) && !Page(page)) return false;
       m_state.usedPages += page.kind != -1;
     }
     if (v >= 6 && !FunctionTable()) return false;
@@ -324,7 +439,8 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
   // in table order, then pooled ones, then new ones: first the old objects are moved to
   // the front in order, the pooled and new ones appended after them, then each is moved
   // back to its page's row from the last row down, which never overwrites an object
-  // still to be placed (the k-th used page has a row number of at least k).
+  // still to be placed (the k-th used page has a row number of at least k), and made
+  // that page there.
   std::vector<CPage*>& table = pages.m_table;
   size_t objects = 0;
   for (CPage* p : table)
@@ -334,34 +450,49 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
   objects = std::min(objects, used);
   table.resize(state.pages.size(), nullptr);
   for (size_t i = objects; i < used; ++i) table[i] = pages.m_cache.Get(kPageGlobal, 0).release();
-  for (size_t n = table.size(), next = used; n-- > 0;)
-    table[n] = state.pages[n].kind == -1 ? nullptr : table[--next];
-  for (size_t n = 0; n < table.size(); ++n) {
+  for (size_t n = table.size(), next = used; n-- > 0;) {
     const CResumePage& r = state.pages[n];
-    if (r.kind == -1) continue;
-    CPage* p = table[n];
-    // As a new page: attributes back to their defaults and no views; only the object and
+    if (r.kind == -1) {
+      table[n] = nullptr;
+      continue;
+    }
+    CPage* p = table[n] = table[--next];
+    // As a new page: every attribute set from the record, no views; only the object and
     // the capacity of its buffers are kept.
-    p->m_data.Clear();
-    p->ResetAttributes(r.kind, r.serial, r.typeNumber, nullptr, false);
+    p->m_kind = r.kind;
+    p->m_refCount = r.refs;
+    p->m_serial = r.serial;
+    p->m_sharedTypes = nullptr;
+    p->m_noPageSlots = false;
+    p->m_allocated = r.allocated;
+    if (r.kind == kPageArray) {
+      p->m_typeNumber = -1;
+      p->m_ownerObject = -1;
+      p->m_remainingDims = r.array.remainingDims;
+      p->m_elementType = r.array.elementType;
+      p->m_elementStruct = r.array.elementStruct;
+      p->m_rank = r.array.rank;
+    } else {
+      p->m_typeNumber = r.plain.typeNumber;
+      p->m_ownerObject = r.plain.ownerObject;
+      p->m_remainingDims = -1;
+      p->m_elementType = -1;
+      p->m_elementStruct = -1;
+      p->m_rank = -1;
+    }
     // Most pages have no views, which one pass over the five pointers tells.
     bool views = false;
     for (const auto& view : p->m_views) views |= view != nullptr;
     if (views)
       for (auto& view : p->m_views) view.reset();
-    p->m_refCount = r.refs;
-    p->m_ownerObject = r.ownerObject;
-    p->m_remainingDims = r.remainingDims;
-    p->m_elementType = r.elementType;
-    p->m_elementStruct = r.elementStruct;
-    p->m_rank = r.rank;
-    p->m_allocated = r.allocated;
-    if (const size_t slots = r.slotTypes.size() / 4; slots > 0) {
-      p->m_slotTypes.resize(slots);
+    // A buffer of the right size is kept as it is; its cells are overwritten next.
+    const size_t slots = r.slotCount;
+    if (p->m_slotTypes.size() != slots) p->m_slotTypes.resize(slots);
+    if (slots > 0) {
       if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p->m_slotTypes.data(), r.slotTypes.data(), slots * 4);
+        std::memcpy(p->m_slotTypes.data(), r.SlotTypes(), slots * 4);
       } else {
-        const uint8_t* c = r.slotTypes.data();
+        const uint8_t* c = r.SlotTypes();
         for (int32_t& t : p->m_slotTypes) {
           t = Word(c);
           c += 4;
@@ -369,8 +500,8 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
       }
     }
     // Every byte is written next, so the old bytes need not be kept.
-    if (!p->m_data.Memory().ResizeForOverwrite(r.data.size())) throw std::bad_alloc();
-    if (!r.data.empty()) std::memcpy(p->m_data.Bytes(), r.data.data(), r.data.size());
+    if (!p->m_data.Memory().ResizeForOverwrite(r.size)) throw std::bad_alloc();
+    if (r.size > 0) std::memcpy(p->m_data.Bytes(), r.data, r.size);
     if (r.kind == kPageDelegate && state.renumberFunctions) {
       const std::vector<int32_t>& renumber = state.functionRenumber;
       int32_t* entries = p->m_data.Slots();
