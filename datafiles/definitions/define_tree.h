@@ -131,7 +131,12 @@ inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
   const ChildEntry* entries = m_children.data();
   const size_t count = m_children.size();
   size_t found = count;
-  for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
+  size_t i = count;
+  for (; i >= 2; i -= 2) {
+    found = entries[i - 1].hash == hash ? i - 1 : found;
+    found = entries[i - 2].hash == hash ? i - 2 : found;
+  }
+  if (i != 0) found = entries[0].hash == hash ? 0 : found;
   return found;
 }
 
