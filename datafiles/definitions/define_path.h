@@ -39,22 +39,22 @@ inline void MarkPath(const char* p, size_t n, uint64_t& dots, uint64_t& stops)
   dots = stops = 0;
   const __m128i dot = _mm_set1_epi8('.');
   const __m128i quote = _mm_set1_epi8('"');
-  for (size_t at = 0; at < n; at += 16) {
-    __m128i bytes;
-    size_t past = 0;  // bytes of the block beyond the path's end, when it was read from earlier
-    if (at + 16 <= n) {
-      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    } else if (n >= 16) {
-      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-      past = at + 16 - n;
-    } else {
-      const uint64_t high = n > 8 ? scramble_detail::Chunk(p, n, 8) : 0;
-      bytes = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(scramble_detail::Chunk(p, n, 0)));
-    }
+  // A byte of 0x80 and above carries its own high bit, which the mask takes as it is.
+  const auto mark = [&](__m128i bytes, size_t past, size_t at) {
     const uint64_t d = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dot)));
-    const uint64_t s = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)) | _mm_movemask_epi8(bytes));
+    const uint64_t s = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), bytes)));
     dots |= (d >> past) << at;
     stops |= (s >> past) << at;
+  };
+  size_t at = 0;
+  for (; at + 16 <= n; at += 16) mark(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), 0, at);
+  if (at == n) return;
+  if (n >= 16) {
+    // The last block is read from earlier, so that no byte past the path is read.
+    mark(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), at + 16 - n, at);
+  } else {
+    const uint64_t high = n > 8 ? scramble_detail::Chunk(p, n, 8) : 0;
+    mark(_mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(scramble_detail::Chunk(p, n, 0))), 0, 0);
   }
 }
 #endif
@@ -144,7 +144,12 @@ public:
     uint64_t h = kSeed;
     size_t i = start;
     for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
-    if (i < end) h = Mix(h, Chunk(p, n, i) & (~uint64_t{0} >> (8 * (8 - (end - i)))));
+    if (i < end) {
+      // The last bytes of the part in the low end of the word that ends there, when the path
+      // has eight bytes before that end.
+      const size_t shift = 8 * (8 - (end - i));
+      h = Mix(h, end >= 8 ? Load64(p + end - 8) >> shift : Chunk(p, n, i) & (~uint64_t{0} >> shift));
+    }
     part = PathPart{m_path.substr(start, end - start), false, Finish(h, end - start), true};
     m_start = end + 1;
     return true;

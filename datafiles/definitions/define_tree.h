@@ -127,11 +127,25 @@ private:
 inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
 {
   // The last child of the hash wins the pass, the first one found is taken: the pass picks
-  // without a branch per child, whose outcome no predictor could guess.
+  // without a branch per child, whose outcome no predictor could guess. Only short lists
+  // (kIndexFrom children at most) are scanned.
   const ChildEntry* entries = m_children.data();
   const size_t count = m_children.size();
+  // Unrolled for the kIndexFrom children a short list holds at most: no loop counter.
+  static_assert(kIndexFrom == 8);
   size_t found = count;
-  for (size_t i = count; i-- > 0;) found = entries[i].hash == hash ? i : found;
+  const auto take = [&](size_t i) { found = entries[i].hash == hash ? i : found; };
+  switch (count) {
+  case 8: take(7); [[fallthrough]];
+  case 7: take(6); [[fallthrough]];
+  case 6: take(5); [[fallthrough]];
+  case 5: take(4); [[fallthrough]];
+  case 4: take(3); [[fallthrough]];
+  case 3: take(2); [[fallthrough]];
+  case 2: take(1); [[fallthrough]];
+  case 1: take(0); [[fallthrough]];
+  default: break;
+  }
   return found;
 }
 

@@ -101,9 +101,9 @@ inline uint64_t Mix(uint64_t h, uint64_t chunk)
 
 inline size_t Finish(uint64_t h, size_t size)
 {
-  h ^= size * 0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
+  // One multiply carries every bit upward; folding the high half down brings them all to
+  // the low bits an index takes.
+  h = (h ^ size) * 0xD6E8FEB86659FD93ull;
   h ^= h >> 32;
   return static_cast<size_t>(h);
 }
@@ -170,9 +170,9 @@ inline bool SameName(std::string_view scrambled, std::string_view plain)
   if (size >= 8 && size <= 16) {
     // Two words cover the name, the first eight bytes and the last eight (overlapping when
     // shorter): every byte of the first is keyed, the last size % 4 bytes of the second not.
+    static constexpr uint64_t kLastKey[4] = {kValueKey64, kValueKey64 >> 8, kValueKey64 >> 16, kValueKey64 >> 24};
     const uint64_t first = Load64(plain.data()) ^ Load64(scrambled.data()) ^ kValueKey64;
-    const uint64_t last =
-        Load64(plain.data() + size - 8) ^ Load64(scrambled.data() + size - 8) ^ (kValueKey64 >> (8 * (size & 3)));
+    const uint64_t last = Load64(plain.data() + size - 8) ^ Load64(scrambled.data() + size - 8) ^ kLastKey[size & 3];
     return (first | last) == 0;
   }
   return SameNameByWords(scrambled, plain);
