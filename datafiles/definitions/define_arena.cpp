@@ -60,7 +60,8 @@ private:
 
 }  // namespace
 
-void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory)
+template <size_t Inline>
+void CArenaTextOf<Inline>::Assign(std::string_view text, std::pmr::memory_resource* memory)
 {
   if (text.size() >= kBorrowed) throw std::length_error("text too long");
   // Copied before the old bytes go, in case the text is a view of them.
@@ -80,7 +81,8 @@ void CArenaText::Assign(std::string_view text, std::pmr::memory_resource* memory
     std::memcpy(m_bytes, held, kInline);
 }
 
-void CArenaText::Borrow(std::string_view text, std::pmr::memory_resource* memory)
+template <size_t Inline>
+void CArenaTextOf<Inline>::Borrow(std::string_view text, std::pmr::memory_resource* memory)
 {
   if (text.size() <= kInline) return Assign(text, memory);
   if (text.size() >= kBorrowed) throw std::length_error("text too long");
@@ -90,11 +92,15 @@ void CArenaText::Borrow(std::string_view text, std::pmr::memory_resource* memory
   m_size = static_cast<uint32_t>(text.size()) | kBorrowed;
 }
 
-void CArenaText::Free(std::pmr::memory_resource* memory)
+template <size_t Inline>
+void CArenaTextOf<Inline>::Free(std::pmr::memory_resource* memory)
 {
   if (m_size > kInline && !(m_size & kBorrowed)) memory->deallocate(Data(), m_size, 1);
   m_size = 0;
 }
+
+template class CArenaTextOf<8>;
+template class CArenaTextOf<12>;
 
 void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(CDefineArena::kBlockBytes); }
 
@@ -142,7 +148,7 @@ void* CDefineArena::NewBlock()
 
 void* CDefineArena::do_allocate(size_t bytes, size_t alignment)
 {
-  if (alignment > alignof(std::max_align_t)) throw std::bad_alloc();
+  if (alignment > kLine || (alignment > alignof(std::max_align_t) && bytes > kLargePiece)) throw std::bad_alloc();
   if (bytes > kLargePiece) {
     const size_t pages = platform::system::kLargePageBytes;
     void* place = bytes < kMappedPiece ? NewHeapBlock(bytes) : NewMappedBlock((bytes + pages - 1) / pages * pages);

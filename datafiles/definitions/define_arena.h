@@ -69,18 +69,20 @@ OwnPtr<T> MakeOwned(std::pmr::memory_resource* memory, Args&&... args)
   return OwnPtr<T>(made.release());
 }
 
-// Bytes of a text in memory its owner keeps track of: up to kInline bytes in the object
+// Bytes of a text in memory its owner keeps track of: up to Inline bytes in the object
 // itself (most names are that short, and a look-up then reads them on the line it already
 // holds), longer texts in the owner's memory or, when borrowed, in bytes that memory keeps
-// for as long as it lives. Sixteen bytes, without the allocator a standard string carries in
-// every object.
-class CArenaText {
+// for as long as it lives. Inline + 4 bytes, without the allocator a standard string carries
+// in every object.
+template <size_t Inline>
+class CArenaTextOf {
 public:
-  static constexpr size_t kInline = 12;
+  static constexpr size_t kInline = Inline;
+  static_assert(kInline >= sizeof(const char*) && kInline <= 16);
 
-  CArenaText() = default;
-  CArenaText(const CArenaText&) = delete;
-  CArenaText& operator=(const CArenaText&) = delete;
+  CArenaTextOf() = default;
+  CArenaTextOf(const CArenaTextOf&) = delete;
+  CArenaTextOf& operator=(const CArenaTextOf&) = delete;
 
   std::string_view View() const { return {Bytes(), Size()}; }
   char* Data() { return const_cast<char*>(Bytes()); }
@@ -98,7 +100,7 @@ public:
   void Borrow(std::string_view text, std::pmr::memory_resource* memory);
   // Gives the bytes back; the owner calls it with the memory of every Assign.
   void Free(std::pmr::memory_resource* memory);
-  void Swap(CArenaText& other)
+  void Swap(CArenaTextOf& other)
   {
     std::swap(m_bytes, other.m_bytes);
     std::swap(m_size, other.m_size);
@@ -110,7 +112,6 @@ private:
   // sizes between), which beat a call for texts this short.
   static void CopyShort(char* to, std::string_view text)
   {
-    static_assert(kInline <= 16);
     const char* from = text.data();
     const size_t n = text.size();
     if (n >= 8) {
@@ -136,6 +137,9 @@ private:
   char m_bytes[kInline];  // the text, or where it is held when longer
   uint32_t m_size = 0;    // with kBorrowed when the bytes are not the owner's to free
 };
+
+// Names: most are up to twelve bytes.
+using CArenaText = CArenaTextOf<12>;
 
 inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
 {
@@ -167,8 +171,7 @@ public:
   void* Allocate(size_t bytes, size_t alignment)
   {
     const size_t skip = (0 - reinterpret_cast<uintptr_t>(m_next)) & (alignment - 1);
-    if (bytes > kLargePiece || skip + bytes > m_left || alignment > alignof(std::max_align_t))
-      return allocate(bytes, alignment);
+    if (bytes > kLargePiece || skip + bytes > m_left || alignment > kLine) return allocate(bytes, alignment);
     void* place = m_next + skip;
     m_next += skip + bytes;
     m_left -= skip + bytes;
@@ -178,6 +181,10 @@ public:
 
   // The size of the standard blocks.
   static constexpr size_t kBlockBytes = size_t{2} << 20;
+  // The largest alignment asked of the arena: a cache line, for objects a look-up reads
+  // whole. Pieces from a block of their own (above kLargePiece) are aligned only as the heap
+  // aligns.
+  static constexpr size_t kLine = 64;
 
 private:
   ~CDefineArena() override;

@@ -15,6 +15,7 @@ CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* 
 
 CDefineData::~CDefineData()
 {
+  static_assert(sizeof(CDefineData) <= CDefineArena::kLine || sizeof(void*) != 8, "a definition fits a cache line");
   m_name.Free(m_memory);
   m_string.Free(m_memory);
 }

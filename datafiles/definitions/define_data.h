@@ -54,7 +54,7 @@ public:
   std::pmr::memory_resource* Memory() const { return m_memory; }
 
   int GetType() const { return m_type; }
-  void SetType(int type) { m_type = type; }
+  void SetType(int type) { m_type = static_cast<uint8_t>(type); }
   bool GetAttribute() const { return m_attribute; }
   void SetAttribute(bool on) { m_attribute = on; }
 
@@ -88,15 +88,16 @@ public:
   bool Swap(CDefineData* other);
 
 private:
-  // What a look-up by name reads comes first: the name, the type and the tree.
-  CArenaText m_name;  // scrambled
-  int m_type = kTypeNone;
-  int32_t m_int;  // scrambled
-  float m_float;  // scrambled
+  // What a look-up by name reads comes first: the name, the type, the values and the tree;
+  // a definition is one cache line.
+  CArenaText m_name;           // scrambled
+  uint8_t m_type = kTypeNone;  // a DefineType
   bool m_attribute = false;
+  int32_t m_int;                   // scrambled
+  float m_float;                   // scrambled
+  CArenaTextOf<8> m_string;        // scrambled
   OwnPtr<CDefineDataTree> m_tree;  // made on first use
   std::pmr::memory_resource* m_memory;
-  CArenaText m_string;  // scrambled
   // Table and array, made together on first use: most definitions have neither.
   struct Parts {
     explicit Parts(std::pmr::memory_resource* memory) : memory(memory) {}

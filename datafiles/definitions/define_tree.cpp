@@ -15,21 +15,35 @@ CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_re
 }
 
 CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
-    : m_children(OrDefault(memory))
+    : m_memory(OrDefault(memory))
 {
-  m_name.Init(scrambledName, Memory());
+  static_assert(sizeof(CDefineDataTree) == CDefineArena::kLine || sizeof(void*) != 8, "a node is one cache line");
+  m_name.Init(scrambledName, m_memory);
 }
 
-CDefineDataTree::~CDefineDataTree() { m_name.Free(Memory()); }
+CDefineDataTree::~CDefineDataTree()
+{
+  DeleteChildren();
+  if (Index* index = m_children.GetIndex()) SelfDelete<Index>{}(index);
+  m_children.Free(m_memory);
+  m_name.Free(m_memory);
+}
+
+void CDefineDataTree::DeleteChildren()
+{
+  for (size_t i = 0; i < m_children.Size(); ++i) SelfDelete<CDefineDataTree>{}(m_children.At(i));
+  m_children.Forget();
+}
 
 std::string CDefineDataTree::GetName() const { return ScrambleString(m_name.View()); }
 
 void CDefineDataTree::ReserveChildren(size_t count)
 {
-  m_children.reserve(count);
+  m_children.Reserve(count, m_memory);
   if (count > kIndexFrom) {
-    if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(Memory());
-    m_index->Reserve(count);
+    Index* index = m_children.GetIndex();
+    if (!index) m_children.SwapIndex(index = MakeOwned<Index>(m_memory).release());
+    index->Reserve(count);
   }
 }
 
@@ -48,21 +62,27 @@ CDefineDataTree* CDefineDataTree::Adopt(OwnPtr<CDefineDataTree> child, size_t ha
 {
   child->m_parent = this;
   CDefineDataTree* raw = child.get();
-  m_children.push_back({hash, std::move(child)});
-  if (m_children.size() == kIndexFrom + 1)
+  m_children.Append(raw, hash, m_memory);
+  child.release();
+  const size_t count = m_children.Size();
+  if (count <= kIndexFrom) return raw;
+  Index* index = m_children.GetIndex();
+  if (index && index->Size() + 1 == count)
+    index->Insert(raw, hash);
+  else
     RebuildIndex();
-  else if (m_children.size() > kIndexFrom)
-    m_index->Insert(raw, hash);
   return raw;
 }
 
 void CDefineDataTree::RebuildIndex()
 {
-  if (m_index) m_index->Clear();
-  if (m_children.size() <= kIndexFrom) return;
-  if (!m_index) m_index = MakeOwned<CNameIndex<CDefineDataTree>>(Memory());
-  m_index->Reserve(m_children.size());
-  for (const ChildEntry& entry : m_children) m_index->Insert(entry.node.get(), entry.hash);
+  Index* index = m_children.GetIndex();
+  if (index) index->Clear();
+  const size_t count = m_children.Size();
+  if (count <= kIndexFrom) return;
+  if (!index) m_children.SwapIndex(index = MakeOwned<Index>(m_memory).release());
+  index->Reserve(count);
+  for (size_t i = 0; i < count; ++i) index->Insert(m_children.At(i));
 }
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
@@ -87,13 +107,13 @@ CDefineDataTree* CDefineDataTree::FindPlainChildCalled(std::string_view name, si
 template <class Same>
 CDefineDataTree* CDefineDataTree::Find(size_t hash, const Same& same) const
 {
-  const size_t count = m_children.size();
-  if (count > kIndexFrom) return m_index->FindBy(hash, same);
+  const size_t count = m_children.Size();
+  if (count > kIndexFrom) return m_children.GetIndex()->FindBy(hash, same);
   const size_t found = FirstOfHash(hash);
   if (found == count) return nullptr;
-  if (same(m_children[found].node->m_name.View())) return m_children[found].node.get();
-  for (size_t i = found + 1; i < count; ++i)
-    if (m_children[i].hash == hash && same(m_children[i].node->m_name.View())) return m_children[i].node.get();
+  const uint32_t* hashes = m_children.Hashes();
+  for (size_t i = found; i < count; ++i)
+    if (hashes[i] == hashes[found] && same(m_children.At(i)->m_name.View())) return m_children.At(i);
   return nullptr;
 }
 
@@ -101,9 +121,10 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
 {
   CDefineDataTree* doomed = FindChild(name);
   if (!doomed) return false;
-  for (size_t i = 0; i < m_children.size(); ++i) {
-    if (m_children[i].node.get() == doomed) {
-      m_children.erase(m_children.begin() + std::ptrdiff_t(i));
+  for (size_t i = 0; i < m_children.Size(); ++i) {
+    if (m_children.At(i) == doomed) {
+      m_children.Erase(i);
+      SelfDelete<CDefineDataTree>{}(doomed);
       break;
     }
   }
@@ -114,14 +135,14 @@ bool CDefineDataTree::RemoveChild(std::string_view name)
 
 void CDefineDataTree::ClearChildren()
 {
-  if (m_index) m_index->Clear();
-  m_children.clear();
+  if (Index* index = m_children.GetIndex()) index->Clear();
+  DeleteChildren();
 }
 
 CDefineDataTree* CDefineDataTree::Child(int index) const
 {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  return m_children[static_cast<size_t>(index)].node.get();
+  return m_children.At(static_cast<size_t>(index));
 }
 
 CDefineData* CDefineDataTree::GetOrCreateDefine()
@@ -168,14 +189,14 @@ CDefineData* CDefineDataTree::FindDefineByPath(std::string_view path)
 
 void CDefineDataTree::CollectNodeNames(std::vector<std::string>& out) const
 {
-  for (const ChildEntry& child : m_children)
-    if (!child.node->m_define) out.push_back(child.node->GetName());
+  for (size_t i = 0; i < m_children.Size(); ++i)
+    if (!m_children.At(i)->m_define) out.push_back(m_children.At(i)->GetName());
 }
 
 void CDefineDataTree::CollectDefineNames(std::vector<std::string>& out) const
 {
-  for (const ChildEntry& child : m_children)
-    if (child.node->m_define) out.push_back(child.node->GetName());
+  for (size_t i = 0; i < m_children.Size(); ++i)
+    if (m_children.At(i)->m_define) out.push_back(m_children.At(i)->GetName());
 }
 
 bool CDefineDataTree::Swap(CDefineDataTree* other)
@@ -183,10 +204,13 @@ bool CDefineDataTree::Swap(CDefineDataTree* other)
   if (!other) return false;
   if (other == this) return true;
   m_define.swap(other->m_define);
-  SwapAcross(m_children, other->m_children);
-  m_index.swap(other->m_index);
-  for (const ChildEntry& child : m_children) child.node->m_parent = this;
-  for (const ChildEntry& child : other->m_children) child.node->m_parent = other;
+  // Each list's block goes into the memory of the node that now holds it; the children and
+  // an index keep the memory they were made in.
+  m_children.Swap(other->m_children);
+  m_children.MoveBlock(other->m_memory, m_memory);
+  other->m_children.MoveBlock(m_memory, other->m_memory);
+  for (size_t i = 0; i < m_children.Size(); ++i) m_children.At(i)->m_parent = this;
+  for (size_t i = 0; i < other->m_children.Size(); ++i) other->m_children.At(i)->m_parent = other;
   return true;
 }
 
@@ -202,8 +226,8 @@ bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
     errors += FormatWithString(common::SJIS("ツリー内に同名の定義名【%s】が存在します\n"), name);
     return false;
   };
-  for (const ChildEntry& entry : other->m_children) {
-    CDefineDataTree* child = entry.node.get();
+  for (size_t i = 0; i < other->m_children.Size(); ++i) {
+    CDefineDataTree* child = other->m_children.At(i);
     const std::string name = child->GetName();
     CDefineDataTree* existing = FindChild(name);
     CDefineDataTree* target = existing;
@@ -223,9 +247,10 @@ bool CDefineDataTree::Merge(CDefineDataTree* other, std::string& errors)
 CDefineDataTree* CDefineDataTree::NthChild(bool withDefine, int index) const
 {
   if (index < 0) return nullptr;
-  for (const ChildEntry& child : m_children) {
-    if ((child.node->m_define != nullptr) != withDefine) continue;
-    if (index-- == 0) return child.node.get();
+  for (size_t i = 0; i < m_children.Size(); ++i) {
+    CDefineDataTree* child = m_children.At(i);
+    if ((child->m_define != nullptr) != withDefine) continue;
+    if (index-- == 0) return child;
   }
   return nullptr;
 }
@@ -233,8 +258,8 @@ CDefineDataTree* CDefineDataTree::NthChild(bool withDefine, int index) const
 int CDefineDataTree::CountChildren(bool withDefine) const
 {
   int count = 0;
-  for (const ChildEntry& child : m_children)
-    if ((child.node->m_define != nullptr) == withDefine) ++count;
+  for (size_t i = 0; i < m_children.Size(); ++i)
+    if ((m_children.At(i)->m_define != nullptr) == withDefine) ++count;
   return count;
 }
 

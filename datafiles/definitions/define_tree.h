@@ -1,7 +1,8 @@
 #pragma once
 // One node of a definition tree: a name, optionally a definition of its own, and child nodes
 // in insertion order. The child index finds the first child of a name. Children and the
-// definition are made in the node's own memory (the default heap when none is given).
+// definition are made in the node's own memory (the default heap when none is given). A node
+// is one cache line: a look-up reads its name, its children and its definition there.
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
+#include "datafiles/definitions/child_list.h"
 #include "datafiles/definitions/define_arena.h"
 #include "datafiles/definitions/define_path.h"
 #include "datafiles/definitions/name_index.h"
@@ -29,7 +31,7 @@ inline void AskForWhatFollows(const void* object, int lines)
 class CDefineData;
 struct ScrambledNameTag;
 
-class CDefineDataTree : public IEXTreeReader {
+class alignas(CDefineArena::kLine) CDefineDataTree : public IEXTreeReader {
 public:
   explicit CDefineDataTree(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
   CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory);
@@ -53,8 +55,7 @@ public:
 
   std::string GetName() const;
   std::string_view ScrambledName() const { return m_name.View(); }
-  // The children's list keeps the memory the node was made in.
-  std::pmr::memory_resource* Memory() const { return m_children.get_allocator().resource(); }
+  std::pmr::memory_resource* Memory() const { return m_memory; }
   CDefineDataTree* Parent() const { return m_parent; }
 
   // Appends a child without testing for an existing one of the same name.
@@ -71,7 +72,7 @@ public:
   bool HasChild(std::string_view name) const { return FindChild(name) != nullptr; }
   bool RemoveChild(std::string_view name);
   void ClearChildren();
-  int ChildCount() const { return static_cast<int>(m_children.size()); }
+  int ChildCount() const { return static_cast<int>(m_children.Size()); }
   CDefineDataTree* Child(int index) const;
 
   // Null when the node holds no definition.
@@ -93,8 +94,10 @@ public:
   bool Merge(CDefineDataTree* other, std::string& errors);
 
 private:
-  static constexpr size_t kIndexFrom = 8;
+  using Index = CNameIndex<CDefineDataTree>;
+  static constexpr size_t kIndexFrom = CChildList<CDefineDataTree, Index>::kIndexFrom;
   void RebuildIndex();
+  void DeleteChildren();
   CDefineDataTree* Adopt(OwnPtr<CDefineDataTree> child, size_t hash);
   template <class Same>
   CDefineDataTree* Find(size_t hash, const Same& same) const;
@@ -110,31 +113,26 @@ private:
 
   // What a look-up reads comes first: the name, the children and the definition.
   CArenaText m_name;  // scrambled
-  // The hash of each child's name (HashPlain) beside the child, so that a scan of a short
-  // list touches only the child it finds.
-  struct ChildEntry {
-    size_t hash;
-    OwnPtr<CDefineDataTree> node;
-  };
-  std::pmr::vector<ChildEntry> m_children;
+  // Owned: deleted with the node. A long list holds an index of scrambled name -> first
+  // child, owned as well.
+  CChildList<CDefineDataTree, Index> m_children;
   OwnPtr<CDefineData> m_define;
-  // Scrambled name -> first child; made only for nodes with more children than a short
-  // scan suits.
-  OwnPtr<CNameIndex<CDefineDataTree>> m_index;
   CDefineDataTree* m_parent = nullptr;
+  std::pmr::memory_resource* m_memory;
 };
 
 inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
 {
   // The last child of the hash wins the pass, the first one found is taken: the pass picks
   // without a branch per child, whose outcome no predictor could guess. Only short lists
-  // (kIndexFrom children at most) are scanned.
-  const ChildEntry* entries = m_children.data();
-  const size_t count = m_children.size();
+  // (kIndexFrom children at most) are scanned, by the low bytes of the hash.
+  const uint32_t* hashes = m_children.Hashes();
+  const uint32_t low = static_cast<uint32_t>(hash);
+  const size_t count = m_children.Size();
   // Unrolled for the kIndexFrom children a short list holds at most: no loop counter.
   static_assert(kIndexFrom == 8);
   size_t found = count;
-  const auto take = [&](size_t i) { found = entries[i].hash == hash ? i : found; };
+  const auto take = [&](size_t i) { found = hashes[i] == low ? i : found; };
   switch (count) {
   case 8: take(7); [[fallthrough]];
   case 7: take(6); [[fallthrough]];
@@ -151,11 +149,11 @@ inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
 
 inline CDefineDataTree* CDefineDataTree::FindPlainChild(std::string_view name, size_t hash) const
 {
-  const size_t count = m_children.size();
+  const size_t count = m_children.Size();
   if (count > kIndexFrom) return FindPlainChildCalled(name, hash);
   const size_t found = FirstOfHash(hash);
   if (found == count) return nullptr;
-  CDefineDataTree* child = m_children[found].node.get();
+  CDefineDataTree* child = m_children.At(found);
   AskForWhatFollows(child, 2);
   return SameName(child->m_name.View(), name) ? child : FindPlainChildCalled(name, hash);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/define_path.h"
@@ -339,6 +340,41 @@ TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
     EXPECT_EQ(root.FindChild("n0"), second);
     for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild(name(i)), nullptr) << i;
     EXPECT_EQ(root.ChildCount(), count);
+  }
+}
+
+// A short list is scanned by the low four bytes of each name's hash: two names that share
+// them must still each find only themselves, whichever came first, plain or quoted, and
+// after the other is removed.
+TEST(DefinitionTree, NamesSharingTheLowHashBytesFindOnlyThemselves)
+{
+  std::unordered_map<uint32_t, std::string> seen;
+  std::string a, b;
+  for (int i = 0; a.empty(); ++i) {
+    std::string name = std::string(1, 'c') += std::to_string(i);
+    auto [at, added] = seen.emplace(static_cast<uint32_t>(HashPlain(name)), name);
+    if (!added) a = at->second, b = name;
+  }
+  ASSERT_NE(HashPlain(a), HashPlain(b));
+  for (bool aFirst : {true, false}) {
+    SCOPED_TRACE(aFirst);
+    CDefineDataTree root("r");
+    root.AddChild("x");
+    CDefineDataTree* first = root.AddChild(aFirst ? a : b);
+    root.AddChild("y");
+    CDefineDataTree* second = root.AddChild(aFirst ? b : a);
+    CDefineDataTree* nodeA = aFirst ? first : second;
+    CDefineDataTree* nodeB = aFirst ? second : first;
+    EXPECT_EQ(root.FindChild(a), nodeA);
+    EXPECT_EQ(root.FindChild(b), nodeB);
+    std::string quoted(1, '"');
+    quoted += b;
+    quoted += '"';
+    EXPECT_EQ(root.FindChild(quoted), nodeB);
+    EXPECT_EQ(root.FindPath(b), nodeB);
+    ASSERT_TRUE(root.RemoveChild(a));
+    EXPECT_EQ(root.FindChild(a), nullptr);
+    EXPECT_EQ(root.FindChild(b), nodeB);
   }
 }
 
