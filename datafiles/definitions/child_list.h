@@ -44,14 +44,12 @@ public:
     Children()[m_size] = child;
     ++m_size;
   }
-  // Takes the index over; the list must have room for more than kIndexFrom children. The
-  // index it held before is handed back.
-  Index* SwapIndex(Index* index)
+  // Takes the index over; the list must have room for more than kIndexFrom children and hold
+  // no index yet.
+  void SetIndex(Index* index)
   {
-    assert(m_capacity > kIndexFrom);
-    Index* old = IndexSlot();
+    assert(m_capacity > kIndexFrom && !IndexSlot());
     std::memcpy(m_block + IndexAt(m_capacity), &index, sizeof index);
-    return old;
   }
   // Drops the child at i, keeping the order of the rest.
   void Erase(size_t i)

@@ -40,11 +40,9 @@ std::string CDefineDataTree::GetName() const { return ScrambleString(m_name.View
 void CDefineDataTree::ReserveChildren(size_t count)
 {
   m_children.Reserve(count, m_memory);
-  if (count > kIndexFrom) {
-    Index* index = m_children.GetIndex();
-    if (!index) m_children.SwapIndex(index = MakeOwned<Index>(m_memory).release());
-    index->Reserve(count);
-  }
+  if (count <= kIndexFrom) return;
+  if (!m_children.GetIndex()) RebuildIndex(true);
+  m_children.GetIndex()->Reserve(count);
 }
 
 CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
@@ -64,23 +62,22 @@ CDefineDataTree* CDefineDataTree::Adopt(OwnPtr<CDefineDataTree> child, size_t ha
   CDefineDataTree* raw = child.get();
   m_children.Append(raw, hash, m_memory);
   child.release();
-  const size_t count = m_children.Size();
-  if (count <= kIndexFrom) return raw;
-  Index* index = m_children.GetIndex();
-  if (index && index->Size() + 1 == count)
+  // An index made ahead by ReserveChildren takes the children as they come, with the hash at
+  // hand: a load never hashes their names again.
+  if (Index* index = m_children.GetIndex())
     index->Insert(raw, hash);
-  else
+  else if (m_children.Size() > kIndexFrom)
     RebuildIndex();
   return raw;
 }
 
-void CDefineDataTree::RebuildIndex()
+void CDefineDataTree::RebuildIndex(bool make)
 {
   Index* index = m_children.GetIndex();
-  if (index) index->Clear();
   const size_t count = m_children.Size();
-  if (count <= kIndexFrom) return;
-  if (!index) m_children.SwapIndex(index = MakeOwned<Index>(m_memory).release());
+  if (!index && count <= kIndexFrom && !make) return;
+  if (!index) m_children.SetIndex(index = MakeOwned<Index>(m_memory).release());
+  index->Clear();
   index->Reserve(count);
   for (size_t i = 0; i < count; ++i) index->Insert(m_children.At(i));
 }

@@ -96,7 +96,9 @@ public:
 private:
   using Index = CNameIndex<CDefineDataTree>;
   static constexpr size_t kIndexFrom = CChildList<CDefineDataTree, Index>::kIndexFrom;
-  void RebuildIndex();
+  // Puts every child into the index. A list without one gets one when it is long or `make`
+  // asks (the list must then have room for more than kIndexFrom children).
+  void RebuildIndex(bool make = false);
   void DeleteChildren();
   CDefineDataTree* Adopt(OwnPtr<CDefineDataTree> child, size_t hash);
   template <class Same>
@@ -114,7 +116,7 @@ private:
   // What a look-up reads comes first: the name, the children and the definition.
   CArenaText m_name;  // scrambled
   // Owned: deleted with the node. A long list holds an index of scrambled name -> first
-  // child, owned as well.
+  // child, owned as well; an index, once made, holds every child.
   CChildList<CDefineDataTree, Index> m_children;
   OwnPtr<CDefineData> m_define;
   CDefineDataTree* m_parent = nullptr;

@@ -326,9 +326,14 @@ TEST(DefinitionTree, ListingOrders)
 // found, removing it reveals the next, and every other child stays reachable.
 TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
 {
-  for (int count : {1, 8, 9, 40}) {
+  // Children added one by one, and into room reserved ahead (as a load does, which makes a
+  // long list's index before its children come).
+  for (auto [count, reserved] :
+       std::vector<std::pair<int, bool>>{{1, false}, {8, false}, {9, false}, {40, false}, {9, true}, {40, true}}) {
     SCOPED_TRACE(count);
+    SCOPED_TRACE(reserved);
     CDefineDataTree root("r");
+    if (reserved) root.ReserveChildren(static_cast<size_t>(count) + 1);
     auto name = [](int i) { return std::string(1, 'n') += std::to_string(i); };
     for (int i = 0; i < count; ++i) root.AddChild(name(i));
     CDefineDataTree* first = root.FindChild("n0");
