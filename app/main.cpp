@@ -5,5 +5,5 @@
 int main(int argc, char** argv)
 {
   app::InstallComponents();
-  return shellentry::Main(argc, argv);
+  return entry::Main(argc, argv);
 }

@@ -1,6 +1,6 @@
 // links: datafiles testsupport
 // Opening an archive of 100,000 entries, and looking up 1,000,000 names in it.
-#include "datafiles/archive/opkfile.h"
+#include "datafiles/opkfactory/opkfile.h"
 #include "foundation/filesystem/file_path.h"
 #include "testsupport/archive/opk_writer.h"
 

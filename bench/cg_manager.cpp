@@ -10,7 +10,7 @@
 #include "bench/ratio_reporter.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
-#include "datafiles/archive/opkfactory.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/filesystem/file_path.h"
 #include "graphics/cgmanager/cg_manager.h"
 #include "graphics/decodecg/decode_cg.h"

@@ -12,8 +12,8 @@
 
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
-#include "foundation/compress/compressor.h"
-#include "testsupport/program/records.h"
+#include "foundation/feldor/compressor.h"
+#include "testsupport/wex/records.h"
 #include "vm/image/wex_file.h"
 
 using namespace testsupport::wex;

@@ -74,7 +74,7 @@ void RunCalls(benchmark::State& state, const std::string& listing)
 
 void BM_BuiltinLibraryCall(benchmark::State& state)
 {
-  datafiles::RegisterScriptLibraries();
+  datafiles::libraries::RegisterScriptLibraries();
   RunCalls(state, Listing("library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n"
                           " int GetCount(int)\nend\n",
                           "    PUSH 0\n    CALLHLL OPKFactory GetCount"));

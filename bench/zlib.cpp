@@ -12,7 +12,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "datafiles/archive/opkfile.h"
+#include "datafiles/opkfactory/opkfile.h"
 #include "foundation/common/string_wrapper.h"
 #include "fuzz/scratch_folder.h"
 

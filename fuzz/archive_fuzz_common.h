@@ -1,9 +1,9 @@
 #pragma once
 // Shared body of the archive fuzz entry points: read the table from memory and push
 // every entry name through the key functions.
-#include "datafiles/archive/archive_source.h"
-#include "datafiles/archive/archive_table.h"
-#include "datafiles/archive/entry_name.h"
+#include "datafiles/opkfactory/archive_source.h"
+#include "datafiles/opkfactory/archive_table.h"
+#include "datafiles/opkfactory/entry_name.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/commondata/common_system_data.h"
+#include "shell/commonsystemdata/common_system_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

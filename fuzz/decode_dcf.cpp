@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "graphics/cgmanager/dcf_decoder.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window/message_box.h"
-#include "testsupport/program/declarations.h"
+#include "testsupport/wex/declarations.h"
 #include "vm/image/descriptors.h"
 #include "vm/memory/memory_file_compress.h"
 #include "vm/pages/page_host.h"

@@ -9,7 +9,7 @@
 #include "platform/system/clock.h"
 #include "platform/window/message_box.h"
 #include "vm/image/type_codes.h"
-#include "testsupport/program/declarations.h"
+#include "testsupport/wex/declarations.h"
 #include "vm/machine/machine.h"
 
 namespace {

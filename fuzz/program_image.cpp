@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "vm/image/descriptors.h"
 #include "vm/image/wex_file.h"
 

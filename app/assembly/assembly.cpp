@@ -7,23 +7,23 @@
 
 #include "app/desklibs/desk_libraries.h"
 #include "app/shelllibs/shell_libraries.h"
-#include "datafiles/components/data_files.h"
+#include "datafiles/data_files_service.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/spriteengine/library/sprite_engine_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/libraries/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
-#include "shell/components/data_files.h"
+#include "shell/components/data_file_rows.h"
 #include "shell/mainsystem/machine_factory.h"
-#include "shell/notices/user_notices.h"
+#include "shell/usernotice/user_notices.h"
 #include "vm/machine/machine.h"
 
 namespace app {
 
 void InstallComponents()
 {
-  datafiles::RegisterScriptLibraries();
+  datafiles::libraries::RegisterScriptLibraries();
   desklibs::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();

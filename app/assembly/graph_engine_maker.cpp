@@ -1,8 +1,8 @@
 #include "app/assembly/graph_engine_maker.h"
 
 #include "graphics/graphengined3d11/graph_engine.h"
-#include "shell/notices/message_boxes.h"
 #include "shell/present/surface_updater.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace app {
 

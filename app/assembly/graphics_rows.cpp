@@ -7,7 +7,7 @@
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "shell/components/engine_rows.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace app {
 namespace {

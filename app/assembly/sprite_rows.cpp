@@ -3,7 +3,7 @@
 #include "app/assembly/screen_capture.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "shell/components/engine_rows.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include "shell/desklibs/file_dialog.h"
 #include "shell/desklibs/http_downloader.h"
 #include "shell/desklibs/text_file.h"
-#include "shell/mainsystem/registry.h"
+#include "shell/mainsystem/interface_registry.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 

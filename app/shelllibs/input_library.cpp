@@ -3,7 +3,7 @@
 #include "app/shelllibs/input_library.h"
 
 #include "app/shelllibs/ref_args.h"
-#include "shell/input/input_engine.h"
+#include "shell/ostrel/input_engine.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace shelllibs {

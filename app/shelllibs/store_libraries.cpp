@@ -4,7 +4,7 @@
 
 #include "app/shelllibs/ref_args.h"
 #include "foundation/common/interface.h"
-#include "shell/commondata/common_system_data.h"
+#include "shell/commonsystemdata/common_system_data.h"
 #include "shell/msgskip/msg_skip.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 

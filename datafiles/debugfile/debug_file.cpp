@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "foundation/common/memory.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/report/report.h"
 #include "platform/fs/path.h"

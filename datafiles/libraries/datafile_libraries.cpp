@@ -4,14 +4,14 @@
 
 #include <iterator>
 
-#include "datafiles/archive/opkfactory_library.h"
 #include "datafiles/definitions/reader.h"
 #include "datafiles/deftext/exwriter_library.h"
 #include "datafiles/mainex/main_ex_library.h"
+#include "datafiles/opkfactory/opkfactory_library.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
-namespace datafiles {
+namespace datafiles::libraries {
 
 namespace {
 
@@ -131,4 +131,4 @@ void RegisterScriptLibraries()
   hllbinder::RegisterLibraries(kLibraries);
 }
 
-}  // namespace datafiles
+}  // namespace datafiles::libraries

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/maker.h"
 

@@ -15,7 +15,7 @@
 
 #include "contracts/graphics/cg_codec.h"
 #include "contracts/mainsystem/interfaces.h"
-#include "datafiles/archive/opk_interfaces.h"
+#include "datafiles/opkfactory/opk_interfaces.h"
 #include "foundation/common/ref_forms.h"
 #include "graphics/cgmanager/cg_cache.h"
 #include "graphics/cgmanager/dcf_decoder.h"

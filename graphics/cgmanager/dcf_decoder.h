@@ -11,7 +11,7 @@
 
 #include "contracts/graphics/cg_codec.h"
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
 
 namespace cgmanager {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "platform/image/png_codec.h"
 
 namespace decodecg {

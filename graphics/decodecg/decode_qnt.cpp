@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "graphics/decodecg/qnt_format.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "foundation/common/memory.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "graphics/decodecg/picture_limits.h"
 #include "graphics/decodecg/qnt_format.h"
 

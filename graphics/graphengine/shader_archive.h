@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 
 namespace graphengine {
 

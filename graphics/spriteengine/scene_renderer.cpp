@@ -5,7 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/sprite.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace pellix {
 namespace {

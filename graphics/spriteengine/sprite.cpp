@@ -6,7 +6,7 @@
 #include "foundation/format/format.h"
 #include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/sprite_texture.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace pellix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "graphics/textsurface/font_pack_format.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
 #include "media/nembo/sound_texts.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace nembo {
 

@@ -5,7 +5,7 @@
 #include "media/nembo/direct_sound_buffer.h"
 #include "media/nembo/sound_texts.h"
 #include "platform/audio/audio_device.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace nembo {
 

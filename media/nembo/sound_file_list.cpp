@@ -3,13 +3,13 @@
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
-#include "datafiles/archive/opk_interfaces.h"
-#include "datafiles/archive/opkfactory.h"
+#include "datafiles/opkfactory/opk_interfaces.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/path_text.h"
 #include "foundation/filesystem/file_path.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/wave_format.h"
-#include "shell/mainsystem/registry.h"
+#include "shell/mainsystem/interface_registry.h"
 
 namespace nembo {
 

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
-#include "datafiles/archive/entry_name.h"
-#include "datafiles/archive/opk_interfaces.h"
-#include "datafiles/archive/opkfactory.h"
 #include "datafiles/definitions/reader.h"
+#include "datafiles/opkfactory/entry_name.h"
+#include "datafiles/opkfactory/opk_interfaces.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace nembo {
 

@@ -2,11 +2,11 @@
 
 #include "foundation/math/random.h"
 #include "foundation/report/report.h"
-#include "shell/components/data_files.h"
+#include "shell/components/data_file_rows.h"
 #include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/desklibs/desk_components.h"
-#include "shell/mainsystem/registry.h"
+#include "shell/mainsystem/interface_registry.h"
 
 namespace components {
 namespace {
@@ -86,9 +86,9 @@ const std::vector<ComponentStep>& ComponentSteps()
       {"adventure message engine", &CreateADVMessageEngine, &DestroyADVMessageEngine},
       {"common save data", &CreateCommonSaveData, &DestroyCommonSaveData},
       {"log viewer", &CreateLogViewer, &DestroyLogViewer},
-      {"HTTP downloader", &CreateHTTPDownloader, &DestroyHTTPDownloader},
-      {"clipboard", &CreateClipboard, &DestroyClipboard},
-      {"text-file writer", &CreateTextFileWriterCleanup, &DestroyTextFileWriterCleanup},
+      {"HTTP downloader", &desklibs::CreateHTTPDownloader, &desklibs::DestroyHTTPDownloader},
+      {"clipboard", &desklibs::CreateClipboard, &desklibs::DestroyClipboard},
+      {"text-file writer", &desklibs::CreateTextFileWriterCleanup, &desklibs::DestroyTextFileWriterCleanup},
       {"adventure engine", &CreateADVEngine, &DestroyADVEngine},
       {"definition writer", &CreateEXWriterCleanup, &DestroyEXWriterCleanup},
       {"debugger analysis plug-in", &CreateDebuggerAnalysisPlugin, &DestroyDebuggerAnalysisPlugin},

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-namespace standin {
+namespace components::standin {
 namespace {
 
 std::set<std::string>& Alive()
@@ -57,7 +57,7 @@ void ResetAll()
   InitResults().clear();
 }
 
-}  // namespace standin
+}  // namespace components::standin
 
 namespace components {
 namespace {

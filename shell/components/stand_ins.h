@@ -10,7 +10,7 @@
 
 #include "shell/components/component_context.h"
 
-namespace standin {
+namespace components::standin {
 
 bool Create(const char* name);
 // True when the stand-in existed and was released.
@@ -24,7 +24,7 @@ bool InitResult(const std::string& name);
 // Back to every result true and no stand-in existing.
 void ResetAll();
 
-}  // namespace standin
+}  // namespace components::standin
 
 namespace components {
 

@@ -4,13 +4,13 @@
 #include "shell/desklibs/http_downloader.h"
 #include "shell/desklibs/text_file.h"
 
-namespace components {
+namespace desklibs {
 
-bool CreateHTTPDownloader(const ComponentContext&) { return httpdownloader::CreateHTTPDownloader(); }
+bool CreateHTTPDownloader(const components::ComponentContext&) { return httpdownloader::CreateHTTPDownloader(); }
 bool DestroyHTTPDownloader() { return httpdownloader::DestroyHTTPDownloader(); }
-bool CreateClipboard(const ComponentContext&) { return clipboard::CreateClipboard(); }
+bool CreateClipboard(const components::ComponentContext&) { return clipboard::CreateClipboard(); }
 bool DestroyClipboard() { return clipboard::DestroyClipboard(); }
-bool CreateTextFileWriterCleanup(const ComponentContext&) { return true; }
+bool CreateTextFileWriterCleanup(const components::ComponentContext&) { return true; }
 bool DestroyTextFileWriterCleanup() { return textfile::DestroyWriter(); }
 
-}  // namespace components
+}  // namespace desklibs

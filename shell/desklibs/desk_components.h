@@ -3,14 +3,14 @@
 // writer's clean-up and the HTTP downloader.
 #include "shell/components/component_context.h"
 
-namespace components {
+namespace desklibs {
 
-bool CreateHTTPDownloader(const ComponentContext& context);
+bool CreateHTTPDownloader(const components::ComponentContext& context);
 bool DestroyHTTPDownloader();
-bool CreateClipboard(const ComponentContext& context);
+bool CreateClipboard(const components::ComponentContext& context);
 bool DestroyClipboard();
 // Nothing to make; the destruction closes a text file still open.
-bool CreateTextFileWriterCleanup(const ComponentContext& context);
+bool CreateTextFileWriterCleanup(const components::ComponentContext& context);
 bool DestroyTextFileWriterCleanup();
 
-}  // namespace components
+}  // namespace desklibs

@@ -9,7 +9,7 @@
 #include "shell/mainsystem/process_values.h"
 #include "shell/startup/ini_file.h"
 
-namespace shellentry {
+namespace entry {
 namespace {
 
 constexpr const char* kPatchFile = "ZorozerOviPatch.dll";
@@ -100,4 +100,4 @@ int Main(int argc, char** argv)
   return mainSystem->Run();
 }
 
-}  // namespace shellentry
+}  // namespace entry

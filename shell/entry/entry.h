@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace shellentry {
+namespace entry {
 
 int Main(int argc, char** argv);
 
@@ -24,4 +24,4 @@ std::string ChooseStartFolder(const std::string& currentFolder, const std::strin
 // code. Sets ran to false when there is no patch file.
 int RunPatchIfPresent(const std::string& startFolder, std::string commandLine, bool& ran);
 
-}  // namespace shellentry
+}  // namespace entry

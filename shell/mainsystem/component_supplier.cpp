@@ -1,9 +1,9 @@
 #include "shell/mainsystem/component_supplier.h"
 
 #include "contracts/mainsystem/guids.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "shell/components/stand_ins.h"
-#include "shell/mainsystem/registry.h"
+#include "shell/mainsystem/interface_registry.h"
 
 namespace korv40 {
 

@@ -8,7 +8,7 @@
 #include "foundation/desktop/dib_surface.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace korv40 {
 namespace {

@@ -7,8 +7,8 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "platform/text/encoding.h"
-#include "shell/notices/message_boxes.h"
 #include "shell/startup/token_file.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace startup {
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/window/window_frame.h"
 #include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
-#include "shell/input/input_engine.h"
-#include "shell/input/joystick.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/ostrel/input_engine.h"
+#include "shell/ostrel/joystick.h"
+#include "shell/usernotice/message_boxes.h"
 #include "shell/window/proportional_sizing.h"
 #include "shell/window/service_objects.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The thin service objects the main window hands out by GUID; each forwards to the window.
 #include "platform/window/window_frame.h"
-#include "shell/input/mouse_cursor.h"
+#include "shell/ostrel/mouse_cursor.h"
 #include "shell/window/main_window.h"
 
 namespace korv40 {

@@ -13,9 +13,9 @@
 #include "platform/text/encoding.h"
 #include "platform/window/window_frame.h"
 #include "shell/folders/screenshot_files.h"
-#include "shell/input/mouse_cursor.h"
-#include "shell/notices/message_boxes.h"
-#include "shell/notices/open_web_dialog.h"
+#include "shell/ostrel/mouse_cursor.h"
+#include "shell/usernotice/message_boxes.h"
+#include "shell/usernotice/open_web_dialog.h"
 #include "shell/window/main_window.h"
 
 namespace korv40 {

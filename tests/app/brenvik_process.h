@@ -9,7 +9,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/system/instance_lock.h"
 #include "tests/shell/support/shell_test_support.h"
-#include "testsupport/program/listing.h"
+#include "testsupport/wex/listing.h"
 
 namespace processtest {
 

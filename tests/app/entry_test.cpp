@@ -27,28 +27,27 @@ TEST(Entry, StartFolderMovesToTheExecutableFolderOnlyWhenOnlyItHoldsTheStartUpFi
   std::filesystem::current_path(current.Path());
 
   // Neither holds it: the current folder stays.
-  EXPECT_EQ(shellentry::ChooseStartFolder(current.System(), exe.System()), current.System());
+  EXPECT_EQ(entry::ChooseStartFolder(current.System(), exe.System()), current.System());
 
   // A folder named like the start-up file counts as absent.
   std::filesystem::create_directories(current.Path() / "BrenvikStart.ini");
   exe.Write("BrenvikStart.ini", "");
-  EXPECT_EQ(shellentry::ChooseStartFolder(current.System(), exe.System()), exe.System());
+  EXPECT_EQ(entry::ChooseStartFolder(current.System(), exe.System()), exe.System());
   EXPECT_EQ(std::filesystem::current_path(), exe.Path());
 
   // Both hold it: the current folder wins.
   std::filesystem::current_path(current.Path());
   std::filesystem::remove(current.Path() / "BrenvikStart.ini");
   current.Write("BrenvikStart.ini", "");
-  EXPECT_EQ(shellentry::ChooseStartFolder(current.System(), exe.System()), current.System());
+  EXPECT_EQ(entry::ChooseStartFolder(current.System(), exe.System()), current.System());
   EXPECT_EQ(std::filesystem::current_path(), current.Path());
 }
 
 TEST(Entry, CommandLineIsJoinedSoTheCutterSeesTheSameValues)
 {
-  EXPECT_EQ(shellentry::JoinCommandLine({}), "");
-  EXPECT_EQ(shellentry::JoinCommandLine({"-D=a b", "word", "two words", "/H=ff"}),
-            "-D=\"a b\" word \"two words\" /H=ff");
-  EXPECT_EQ(shellentry::JoinCommandLine({"-D=表"}), "-D=" + common::ToSjis("表"));
+  EXPECT_EQ(entry::JoinCommandLine({}), "");
+  EXPECT_EQ(entry::JoinCommandLine({"-D=a b", "word", "two words", "/H=ff"}), "-D=\"a b\" word \"two words\" /H=ff");
+  EXPECT_EQ(entry::JoinCommandLine({"-D=表"}), "-D=" + common::ToSjis("表"));
 }
 
 TEST(Entry, PatchHandOffNeedsAPlainFileWithTheExport)
@@ -57,17 +56,17 @@ TEST(Entry, PatchHandOffNeedsAPlainFileWithTheExport)
   TempFolder game;
   std::filesystem::current_path(game.Path());
   bool ran = true;
-  EXPECT_EQ(shellentry::RunPatchIfPresent(game.System(), "", ran), 0);
+  EXPECT_EQ(entry::RunPatchIfPresent(game.System(), "", ran), 0);
   EXPECT_FALSE(ran);
 
   // A file that is no library: the hand-off happens and gives 0.
   game.Write("ZorozerOviPatch.so", "not a library");
-  EXPECT_EQ(shellentry::RunPatchIfPresent(game.System(), "", ran), 0);
+  EXPECT_EQ(entry::RunPatchIfPresent(game.System(), "", ran), 0);
   EXPECT_TRUE(ran);
 
   std::filesystem::remove(game.Path() / "ZorozerOviPatch.so");
   std::filesystem::copy_file(BRENVIK_TEST_PATCH, game.Path() / "ZorozerOviPatch.so");
-  EXPECT_EQ(shellentry::RunPatchIfPresent(game.System() + "\\", "-X=1", ran), 42);
+  EXPECT_EQ(entry::RunPatchIfPresent(game.System() + "\\", "-X=1", ran), 42);
   EXPECT_TRUE(ran);
 }
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "datafiles/archive/opkfactory.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
 #include "testsupport/archive/opk_writer.h"

@@ -17,7 +17,7 @@
 #include "media/nembo/nembo_sound_engine.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "media/nembo/sound_library.h"
-#include "shell/components/debug_queries.h"
+#include "shell/debugqueries/debug_queries.h"
 #include "shell/mainsystem/small_services.h"
 #include "tests/media/recording_buffer.h"
 

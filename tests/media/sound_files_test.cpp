@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "datafiles/archive/opkfactory.h"
 #include "datafiles/definitions/services.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/system/registry.h"
+#include "platform/system/registry_store.h"
 #include "tests/platform/fs/failing_writes.h"
 
 namespace {

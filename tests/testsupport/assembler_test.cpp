@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
-#include "testsupport/program/disassembler.h"
-#include "testsupport/program/listing.h"
+#include "testsupport/wex/disassembler.h"
+#include "testsupport/wex/listing.h"
 
 using namespace testsupport::wex;
 

@@ -1,8 +1,8 @@
 #include "testsupport/archive/opk_writer.h"
 
-#include "datafiles/archive/opk_format.h"
+#include "datafiles/opkfactory/opk_format.h"
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/math/rand521.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "testsupport/debuginfo/debug_file_writer.h"
 
-#include "testsupport/program/byte_writer.h"
+#include "testsupport/wex/byte_writer.h"
 
 namespace testsupport::debuginfo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/program/declarations.h"
+#include "testsupport/wex/declarations.h"
 #include "vm/image/descriptors.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "foundation/common/sjis.h"
-#include "shell/notices/user_notices.h"
-#include "testsupport/program/listing.h"
+#include "shell/usernotice/user_notices.h"
+#include "testsupport/wex/listing.h"
 
 namespace testsupport {
 

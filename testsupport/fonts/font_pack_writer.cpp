@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/textsurface/font_pack_format.h"
-#include "testsupport/program/byte_writer.h"
+#include "testsupport/wex/byte_writer.h"
 
 namespace testsupport::fonts {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "vm/image/wex_chunk_reader.h"
 #include "vm/image/wex_messages.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "vm/memory/fast_memory.h"
 
 namespace korv43vm {

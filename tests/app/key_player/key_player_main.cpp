@@ -8,7 +8,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "shell/entry/entry.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
   KeyPlayer player;
   pw::SetMessageBoxSink(&player);
   app::InstallComponents();
-  const int code = shellentry::Main(argc, argv);
+  const int code = entry::Main(argc, argv);
   pw::SetMessageBoxSink(nullptr);
   return code;
 }

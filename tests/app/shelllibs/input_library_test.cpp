@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shelllibs/input_library.h"
-#include "shell/input/input_engine.h"
+#include "shell/ostrel/input_engine.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"

@@ -8,7 +8,7 @@
 
 #include "app/shelllibs/log_install_libraries.h"
 #include "foundation/report/report.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_store.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shelllibs/store_libraries.h"
-#include "shell/commondata/common_system_data.h"
+#include "shell/commonsystemdata/common_system_data.h"
 #include "shell/msgskip/msg_skip.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"

@@ -22,5 +22,5 @@ int main(int argc, char** argv)
       },
       64);
   app::InstallComponents();
-  return shellentry::Main(argc, argv);
+  return entry::Main(argc, argv);
 }

@@ -2,7 +2,7 @@
 // are checked against the bytes left before anything is allocated for them.
 #include "datafiles/debugfile/debug_file.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
-#include "testsupport/program/byte_writer.h"
+#include "testsupport/wex/byte_writer.h"
 
 #include <gtest/gtest.h>
 

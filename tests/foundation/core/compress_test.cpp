@@ -1,4 +1,4 @@
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/file_mapping.h"
 #include "foundation/desktop/menu.h"
-#include "foundation/desktop/registry.h"
+#include "foundation/desktop/registry_key.h"
 #include "foundation/desktop/save_file_name_dlg.h"
 #include "foundation/desktop/timer.h"
 #include "foundation/desktop/window.h"

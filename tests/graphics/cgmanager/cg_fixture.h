@@ -11,7 +11,7 @@
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
-#include "datafiles/archive/opkfactory.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
 #include "graphics/cgmanager/cg_manager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "graphics/cgmanager/dcf_decoder.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
 #include "testsupport/seeds/seed_corpus.h"

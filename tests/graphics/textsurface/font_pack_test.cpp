@@ -9,8 +9,8 @@
 #include "graphics/textsurface/font_pack.h"
 #include "graphics/textsurface/font_pack_format.h"
 #include "testsupport/fonts/font_pack_writer.h"
-#include "testsupport/program/byte_writer.h"
 #include "testsupport/seeds/seed_corpus.h"
+#include "testsupport/wex/byte_writer.h"
 
 namespace {
 

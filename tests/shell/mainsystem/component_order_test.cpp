@@ -8,7 +8,7 @@
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/component_supplier.h"
-#include "shell/mainsystem/registry.h"
+#include "shell/mainsystem/interface_registry.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ class ComponentOrder : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    standin::ResetAll();
+    components::standin::ResetAll();
     components::SetOrderRecorder([this](const std::string& e) { events.push_back(e); });
   }
   void TearDown() override
   {
     components::DestroyComponents();
     components::SetOrderRecorder(nullptr);
-    standin::ResetAll();
+    components::standin::ResetAll();
     components::UninstallEngines();
   }
   std::vector<std::string> events;
@@ -109,19 +109,19 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
 
 TEST_F(ComponentOrder, AFailingCreatorStopsAndTheNextDestructionRemovesWhatWasMade)
 {
-  standin::SetCreateResult("sound engine", false);
+  components::standin::SetCreateResult("sound engine", false);
   ASSERT_FALSE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
   std::vector<std::string> made(kCreationOrder.begin(),
                                 std::find(kCreationOrder.begin(), kCreationOrder.end(), "sound engine") + 1);
   EXPECT_EQ(events, Prefixed("create ", made));
-  EXPECT_TRUE(standin::Exists("sprite engine"));
-  EXPECT_FALSE(standin::Exists("sound engine"));
+  EXPECT_TRUE(components::standin::Exists("sprite engine"));
+  EXPECT_FALSE(components::standin::Exists("sound engine"));
 
   events.clear();
   components::DestroyComponents();
   EXPECT_EQ(events.front(), "destroy sprite engine");
   EXPECT_EQ(events.back(), "destroy interface registry");
-  EXPECT_FALSE(standin::Exists("sprite engine"));
+  EXPECT_FALSE(components::standin::Exists("sprite engine"));
 }
 
 TEST_F(ComponentOrder, CreationStartsByDestroyingTheOldSet)
@@ -187,7 +187,7 @@ TEST_F(ComponentOrder, TheCachedLogSinkIsFetchedAnewForEachComponentSet)
 
 TEST(ComponentSupplier, AnswersOnlyItsOwnRowsAndCountsReferences)
 {
-  standin::ResetAll();
+  components::standin::ResetAll();
   auto* supplier = new korv40::CComponentSupplier();
   EXPECT_EQ(supplier->GetMainSystem(), nullptr) << "no registry yet";
   FakeMainSystem main;
@@ -248,8 +248,8 @@ TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
 
   ComponentContext context{0, &main, nullptr};
   ASSERT_TRUE(components::CreateComponents(context));
-  EXPECT_FALSE(standin::Exists("sprite engine"));
-  EXPECT_TRUE(standin::Exists("image decoder"));
+  EXPECT_FALSE(components::standin::Exists("sprite engine"));
+  EXPECT_TRUE(components::standin::Exists("image decoder"));
   EXPECT_TRUE(components::InitSpriteEngine(&main));
   EXPECT_FALSE(components::InitSpriteEngine(nullptr));
   EXPECT_EQ(components::SurfaceFactoryAddRef(), &FakeEngine::object);

@@ -6,10 +6,10 @@
 #include "shell/components/component_order.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
+#include "shell/mainsystem/interface_registry.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
-#include "shell/mainsystem/registry.h"
 #include "tests/shell/support/installed_data_files.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
@@ -69,7 +69,7 @@ class MainSystemTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    standin::ResetAll();
+    components::standin::ResetAll();
     FakeMachine::resetsLeft = 0;
     FakeMachine::runs = FakeMachine::made = FakeMachine::destroyed = 0;
     FakeMachine::withMessages = true;
@@ -88,7 +88,7 @@ protected:
     korv40::SetMachineMaker(nullptr);
     unsetenv("XDG_DATA_HOME");
     std::filesystem::remove(platform::system::InstanceLock::LockPath(BootName()));
-    standin::ResetAll();
+    components::standin::ResetAll();
   }
   void WriteIni(const std::string& text) { folder.Write("game/BrenvikStart.ini", common::ToSjis(text)); }
   std::string BootName() const { return "BrenvikTest" + folder.Path().filename().string().substr(14); }
@@ -226,9 +226,9 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
       {"adventure engine", "ADVEngineの初期化に失敗しました。"},
   };
   for (const Case& c : cases) {
-    standin::ResetAll();
+    components::standin::ResetAll();
     FakeMachine::withMessages = *c.step != '\0';
-    if (*c.step) standin::SetInitResult(c.step, false);
+    if (*c.step) components::standin::SetInitResult(c.step, false);
     NoticeRecorder notices;
     CMainSystem main;
     EXPECT_FALSE(main.Init(0, "")) << c.step;
@@ -242,7 +242,7 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
 
 TEST_F(MainSystemTest, AFailingComponentShowsTheComponentMessage)
 {
-  standin::SetCreateResult("parts engine", false);
+  components::standin::SetCreateResult("parts engine", false);
   NoticeRecorder notices;
   CMainSystem main;
   EXPECT_FALSE(main.Init(0, ""));
@@ -320,7 +320,7 @@ TEST_F(MainSystemTest, CommandLineOptions)
       {"-d=lower", "", 0, 0},       // options are case-sensitive
   };
   for (const Case& c : cases) {
-    standin::ResetAll();
+    components::standin::ResetAll();
     NoticeRecorder notices;
     CMainSystem main;
     ASSERT_TRUE(main.Init(0, c.line)) << c.line;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/common/sjis.h"
-#include "shell/commondata/common_system_data.h"
+#include "shell/commonsystemdata/common_system_data.h"
 #include "shell/components/shell_components.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "testsupport/writers/store_files.h"

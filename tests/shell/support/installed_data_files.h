@@ -3,8 +3,8 @@
 // executable does at start-up. Include from one source file per test program.
 #include <gtest/gtest.h>
 
-#include "datafiles/components/data_files.h"
-#include "shell/components/data_files.h"
+#include "datafiles/data_files_service.h"
+#include "shell/components/data_file_rows.h"
 
 namespace shelltest {
 

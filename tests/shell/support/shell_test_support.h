@@ -12,7 +12,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "platform/window/message_box.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace shelltest {
 

@@ -6,8 +6,8 @@
 #include "contracts/mainsystem/guids.h"
 #include "platform/input/input_state.h"
 #include "platform/window/window.h"
-#include "shell/input/input_engine.h"
-#include "shell/input/mouse_cursor.h"
+#include "shell/ostrel/input_engine.h"
+#include "shell/ostrel/mouse_cursor.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/support/shell_test_support.h"
 

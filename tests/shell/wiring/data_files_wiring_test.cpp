@@ -7,17 +7,17 @@
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/mainsystem/guids.h"
-#include "datafiles/archive/opkfactory.h"
 #include "datafiles/mainex/main_ex_file.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/string_wrapper.h"
 #include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
-#include "shell/components/data_files.h"
+#include "shell/components/data_file_rows.h"
 #include "shell/components/stand_ins.h"
+#include "shell/mainsystem/interface_registry.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
-#include "shell/mainsystem/registry.h"
 #include "tests/shell/support/installed_data_files.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "testsupport/archive/opk_writer.h"
@@ -42,7 +42,7 @@ public:
 
 TEST(DataFileComponents, CreatedInTheirPlacesAndRemovedInReverse)
 {
-  standin::ResetAll();
+  components::standin::ResetAll();
   FakeMainSystem main;
   IOPKFactory* firstFactory = nullptr;
   // What exists when each event is recorded.
@@ -126,7 +126,7 @@ class DataFilesAtStartUp : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    standin::ResetAll();
+    components::standin::ResetAll();
     WiringMachine::afterEngines = nullptr;
     WiringMachine::onRun = nullptr;
     korv40::SetMachineMaker([](uintptr_t) -> IVM* { return new WiringMachine(); });
@@ -141,7 +141,7 @@ protected:
     korv40::SetMachineMaker(nullptr);
     unsetenv("XDG_DATA_HOME");
     std::filesystem::remove(platform::system::InstanceLock::LockPath(BootName()));
-    standin::ResetAll();
+    components::standin::ResetAll();
   }
   void WriteIni(const std::string& extra)
   {
@@ -235,7 +235,7 @@ TEST_F(DataFilesAtStartUp, ABrokenDefinitionFileStopsStartUpWithItsMessages)
   truncated.truncateTo = 20;
   const Case cases[] = {{"bad signature", badSignature}, {"truncated", truncated}};
   for (const Case& c : cases) {
-    standin::ResetAll();
+    components::standin::ResetAll();
     WriteDefinitions("code.ex", {{"x", defs::Int(7)}}, c.options);
     bool enginesStarted = false;
     WiringMachine::afterEngines = [&](CMainSystem&) { enginesStarted = true; };

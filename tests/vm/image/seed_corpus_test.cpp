@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "testsupport/program/byte_writer.h"
-#include "testsupport/program/seed_images.h"
+#include "testsupport/wex/byte_writer.h"
+#include "testsupport/wex/seed_images.h"
 #include "vm/image/wex_file.h"
 
 TEST(ProgramImageSeeds, GoodSeedsLoadAndBrokenOnesFail)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/common/sjis.h"
-#include "testsupport/program/records.h"
+#include "testsupport/wex/records.h"
 #include "vm/image/wex_file.h"
 #include "vm/image/wex_messages.h"
 

@@ -1,7 +1,7 @@
 // Chunk contents, repeat rules and the tables built after the chunks.
 #include <gtest/gtest.h>
 
-#include "testsupport/program/records.h"
+#include "testsupport/wex/records.h"
 #include "vm/image/wex_file.h"
 
 using namespace testsupport::wex;

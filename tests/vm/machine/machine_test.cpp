@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "testsupport/fakes/machine_runner.h"
-#include "testsupport/program/byte_writer.h"
+#include "testsupport/wex/byte_writer.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/machine.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/window/message_box.h"
-#include "shell/notices/user_notices.h"
-#include "testsupport/program/declarations.h"
+#include "shell/usernotice/user_notices.h"
+#include "testsupport/wex/declarations.h"
 #include "vm/machine/machine.h"
 #include "vm/opcodes.h"
 

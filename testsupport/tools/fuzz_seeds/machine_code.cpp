@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "testsupport/program/listing.h"
+#include "testsupport/wex/listing.h"
 #include "vm/image/wex_file.h"
 
 namespace fuzzseeds {

@@ -8,8 +8,8 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
-#include "testsupport/program/disassembler.h"
-#include "testsupport/program/listing.h"
+#include "testsupport/wex/disassembler.h"
+#include "testsupport/wex/listing.h"
 #include "vm/image/wex_file.h"
 
 namespace {

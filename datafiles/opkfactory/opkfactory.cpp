@@ -1,0 +1,88 @@
+#include "datafiles/opkfactory/opkfactory.h"
+
+#include "datafiles/opkfactory/archive_source.h"
+#include "datafiles/opkfactory/opkfile.h"
+#include "foundation/common/path_text.h"
+#include "foundation/filesystem/file_path.h"
+
+namespace opkfactory {
+
+COPKFactory::COPKFactory() = default;
+
+COPKFactory::~COPKFactory()
+{
+  for (auto& [id, set] : m_sets) set->Release();
+}
+
+int COPKFactory::AddRef() { return ++m_count; }
+
+int COPKFactory::Release()
+{
+  const int left = --m_count;
+  if (left == 0) delete this;
+  return left;
+}
+
+bool COPKFactory::Exists(const char* name)
+{
+  filesystem::CFilePath path;
+  path.SetStartDirectory();
+  std::string file = "\\";
+  file += common::RemoveFileExtension(name ? name : "");
+  file += ".opk";
+  path += file;
+  return IsArchiveFilePresent(path.Get());
+}
+
+COPKFile* COPKFactory::SetOf(int id)
+{
+  auto [it, made] = m_sets.try_emplace(id, nullptr);
+  if (made) it->second = new COPKFile();
+  return it->second;
+}
+
+bool COPKFactory::Open(int id, const char* name) { return SetOf(id)->AddArchive(name); }
+
+IOPKFile* COPKFactory::GetFile(int id) { return SetOf(id); }
+
+bool COPKFactory::IsEveryRebuilt() const
+{
+  for (const auto& [id, set] : m_sets)
+    if (!set->IsRebuilt()) return false;
+  return true;
+}
+
+namespace {
+
+std::string CodeBase(std::string_view codeName) { return common::RemoveFileExtension(codeName); }
+
+COPKFactory*& GlobalFactory()
+{
+  static COPKFactory* factory = nullptr;
+  return factory;
+}
+
+}  // namespace
+
+std::string CGArchiveName(std::string_view codeName) { return CodeBase(codeName) + "CG.opk"; }
+std::string SoundArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Sound.opk"; }
+std::string VoiceArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Voice.opk"; }
+std::string FlatArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Flat.opk"; }
+
+}  // namespace opkfactory
+
+bool CreateOPKFactory()
+{
+  auto& global = opkfactory::GlobalFactory();
+  if (global) global->Release();
+  global = new opkfactory::COPKFactory();
+  return true;
+}
+
+IOPKFactory* GetOPKFactory() { return opkfactory::GlobalFactory(); }
+
+bool IsEveryOPKRebuilt()
+{
+  auto* factory = opkfactory::GlobalFactory();
+  return !factory || factory->IsEveryRebuilt();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The process-wide archive factory: archive sets numbered by small ids so each engine
+// finds its archives by id. Ids in use: 2 CG ("<code>CG.opk"), 3 flat animations,
+// 4 activities ("Pact.opk"), 5 sounds and voices ("<code>Sound.opk" and
+// "<code>Voice.opk" in one set), 7 compiled scenario functions ("SF.opk").
+#include "datafiles/opkfactory/opk_interfaces.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace opkfactory {
+
+class COPKFile;
+
+enum EArchiveSet : int {
+  kSetCG = 2,
+  kSetFlat = 3,
+  kSetActivity = 4,
+  kSetSound = 5,
+  kSetScenario = 7,
+};
+
+class COPKFactory final : public IOPKFactory {
+public:
+  COPKFactory();
+
+  int AddRef() override;
+  int Release() override;
+  bool Exists(const char* name) override;
+  bool Open(int id, const char* name) override;
+  IOPKFile* GetFile(int id) override;
+
+  // False as soon as one set's rebuilt flag is cleared.
+  bool IsEveryRebuilt() const;
+
+private:
+  ~COPKFactory();
+  COPKFile* SetOf(int id);
+
+  int m_count = 1;
+  std::map<int, COPKFile*> m_sets;  // one reference each
+};
+
+// Archive names the engines open, derived from the start-up file's code name.
+std::string CGArchiveName(std::string_view codeName);     // "<code>CG.opk"
+std::string SoundArchiveName(std::string_view codeName);  // "<code>Sound.opk"
+std::string VoiceArchiveName(std::string_view codeName);  // "<code>Voice.opk"
+std::string FlatArchiveName(std::string_view codeName);   // "<code>Flat.opk"
+inline constexpr const char* kActivityArchiveName = "Pact.opk";
+inline constexpr const char* kScenarioArchiveName = "SF.opk";
+
+}  // namespace opkfactory
+
+// Replaces the global factory by a new one (holders of the previous one keep it until
+// they release it); true. Archives are looked up in the start directory.
+bool CreateOPKFactory();
+// The global factory (no reference added); null before CreateOPKFactory.
+IOPKFactory* GetOPKFactory();
+// False as soon as one set of the global factory is not rebuilt; true otherwise, also
+// without a factory or sets.
+bool IsEveryOPKRebuilt();

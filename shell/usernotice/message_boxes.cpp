@@ -1,0 +1,43 @@
+#include "shell/usernotice/message_boxes.h"
+
+#include "foundation/desktop/message_box.h"
+
+namespace usernotice {
+namespace {
+
+std::string& Caption()
+{
+  static std::string caption;
+  return caption;
+}
+
+platform::window::Window*& Owner()
+{
+  static platform::window::Window* owner = nullptr;
+  return owner;
+}
+
+}  // namespace
+
+int ShowMessageBox(const std::string& text)
+{
+  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND);
+}
+
+int ShowMessageBoxOkCancel(const std::string& text)
+{
+  return desktop::MessageBoxA(Owner(), text, Caption(),
+                              desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND | desktop::MB_OKCANCEL);
+}
+
+int ShowMessageBoxOk(const std::string& text) { return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_OK); }
+
+void SetCaption(const std::string& caption) { Caption() = caption; }
+
+const std::string& GetCaption() { return Caption(); }
+
+void SetOwnerWindow(platform::window::Window* window) { Owner() = window; }
+
+platform::window::Window* GetOwnerWindow() { return Owner(); }
+
+}  // namespace usernotice
