@@ -1,5 +1,6 @@
 #include "app/assembly/graphics_rows.h"
 
+#include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "graphics/cgmanager/cg_manager.h"
 #include "graphics/decodecg/decode_cg.h"
@@ -48,7 +49,7 @@ void InstallGraphicsEngines()
   factory.create = [](const components::ComponentContext&) { return CreateSurfaceFactory(); };
   factory.destroy = [] { return ReleaseCounted(&GetSurfaceFactory, &ReleaseSurfaceFactory); };
   factory.object = []() -> void* { return GetSurfaceFactory(); };
-  components::InstallEngine("surface factory", factory);
+  components::InstallEngine(contracts::kSurfaceFactoryRow, factory);
 
   EngineRow graph;
   graph.create = [](const components::ComponentContext&) { return CreateGraph(); };
@@ -58,13 +59,13 @@ void InstallGraphicsEngines()
     return true;
   };
   graph.object = []() -> void* { return GetGraph(); };
-  components::InstallEngine("software graph", graph);
+  components::InstallEngine(contracts::kSoftwareGraphRow, graph);
 
   EngineRow decoder;
   decoder.create = [](const components::ComponentContext&) { return CreateDecodeCG(); };
   decoder.destroy = [] { return ReleaseCounted(&GetDecodeCG, &ReleaseDecodeCG); };
   decoder.object = []() -> void* { return GetDecodeCG(); };
-  components::InstallEngine("image decoder", decoder);
+  components::InstallEngine(contracts::kImageDecoderRow, decoder);
 
   EngineRow text;
   text.create = [](const components::ComponentContext&) { return CreateTextSurfaceManager(); };
@@ -74,7 +75,7 @@ void InstallGraphicsEngines()
     return true;
   };
   text.init = &InitTextSurfaces;
-  components::InstallEngine("text-surface manager", text);
+  components::InstallEngine(contracts::kTextSurfaceManagerRow, text);
 
   EngineRow cg;
   cg.create = [](const components::ComponentContext&) { return CreateCGManager(); };
@@ -83,7 +84,7 @@ void InstallGraphicsEngines()
   cg.init = [](IMainSystem* mainSystem) {
     return InitCGManager(mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
-  components::InstallEngine("CG manager", cg);
+  components::InstallEngine(contracts::kCGManagerRow, cg);
 }
 
 }  // namespace app

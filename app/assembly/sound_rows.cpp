@@ -1,5 +1,6 @@
 #include "app/assembly/sound_rows.h"
 
+#include "contracts/components/engine_row_names.h"
 #include "media/nembo/nembo_sound_engine.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "shell/components/engine_rows.h"
@@ -28,7 +29,7 @@ void InstallSoundEngine()
   row.windowActive = [](bool active) {
     if (nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine()) engine->SetWindowActive(active);
   };
-  components::InstallEngine("sound engine", row);
+  components::InstallEngine(contracts::kSoundEngineRow, row);
   nembo::debugrows::RegisterDebugQueries();
 }
 

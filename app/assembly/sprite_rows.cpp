@@ -1,6 +1,7 @@
 #include "app/assembly/sprite_rows.h"
 
 #include "app/assembly/screen_capture.h"
+#include "contracts/components/engine_row_names.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "shell/components/engine_rows.h"
 #include "shell/usernotice/message_boxes.h"
@@ -23,7 +24,7 @@ void InstallSpriteEngine()
     return pellix::DestroyMerritEngine();
   };
   row.init = [](IMainSystem* mainSystem) { return pellix::InitMerritEngine(mainSystem); };
-  components::InstallEngine("sprite engine", row);
+  components::InstallEngine(contracts::kSpriteEngineRow, row);
 }
 
 }  // namespace app

@@ -1,8 +1,10 @@
 #include "shell/components/component_order.h"
 
+#include "contracts/components/engine_row_names.h"
 #include "foundation/math/random.h"
 #include "foundation/report/report.h"
 #include "shell/components/data_file_rows.h"
+#include "shell/components/engine_rows.h"
 #include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/desklibs/desk_components.h"
@@ -53,8 +55,6 @@ bool ReleaseLogSink()
   return true;
 }
 
-const char* const kSoundEngine = "sound engine";
-
 }  // namespace
 
 const std::vector<ComponentStep>& ComponentSteps()
@@ -62,37 +62,37 @@ const std::vector<ComponentStep>& ComponentSteps()
   static const std::vector<ComponentStep> steps = {
       {"interface registry", &CreateRegistry, &DestroyRegistry},
       {"definition readers", &CreateDefinitionReaders, &DestroyDefinitionReaders},
-      {"surface factory", &CreateSurfaceFactory, &DestroySurfaceFactory},
-      {"software graph", &CreateSoftwareGraph, &DestroySoftwareGraph},
+      {contracts::kSurfaceFactoryRow, &CreateSurfaceFactory, &DestroySurfaceFactory},
+      {contracts::kSoftwareGraphRow, &CreateSoftwareGraph, &DestroySoftwareGraph},
       // The factory lives until the next creation replaces it.
       {"archive factory", &CreateArchiveFactory, nullptr},
-      {"image decoder", &CreateImageDecoder, &DestroyImageDecoder},
-      {"text-surface manager", &CreateTextSurfaceManager, &DestroyTextSurfaceManager},
+      {contracts::kImageDecoderRow, &CreateImageDecoder, &DestroyImageDecoder},
+      {contracts::kTextSurfaceManagerRow, &CreateTextSurfaceManager, &DestroyTextSurfaceManager},
       // The generators live until the process ends; creation replaces them.
       {"random generators", &CreateRandom, nullptr},
       {"system-service library", &CreateSystemServiceLibrary, &DestroySystemServiceLibrary},
       {"log sink", &ForgetLogSink, &ReleaseLogSink},
       {"message-skip store", &CreateMessageSkipStore, &DestroyMessageSkipStore},
-      {"3D model engine", &CreateModelEngine, &DestroyModelEngine},
+      {contracts::kModelEngineRow, &CreateModelEngine, &DestroyModelEngine},
       {"text-input library", &CreateTextInputLibrary, &DestroyTextInputLibrary},
       {"PassRegister manager", &CreatePassRegister, &DestroyPassRegister},
       {"value-file library", &CreateValueFileLibrary, &DestroyValueFileLibrary},
       {"input engine", &CreateInputEngine, &DestroyInputEngine},
-      {"CG manager", &CreateCGManager, &DestroyCGManager},
-      {"sprite engine", &CreateSpriteEngine, &DestroySpriteEngine},
-      {kSoundEngine, &CreateSoundEngine, &DestroySoundEngine},
-      {"3D engine", &CreateScene3DEngine, &DestroyScene3DEngine},
-      {"parts engine", &CreatePartsEngine, &DestroyPartsEngine},
-      {"adventure message engine", &CreateADVMessageEngine, &DestroyADVMessageEngine},
+      {contracts::kCGManagerRow, &CreateCGManager, &DestroyCGManager},
+      {contracts::kSpriteEngineRow, &CreateSpriteEngine, &DestroySpriteEngine},
+      {contracts::kSoundEngineRow, &CreateSoundEngine, &DestroySoundEngine},
+      {contracts::kScene3DEngineRow, &CreateScene3DEngine, &DestroyScene3DEngine},
+      {contracts::kPartsEngineRow, &CreatePartsEngine, &DestroyPartsEngine},
+      {contracts::kADVMessageEngineRow, &CreateADVMessageEngine, &DestroyADVMessageEngine},
       {"common save data", &CreateCommonSaveData, &DestroyCommonSaveData},
-      {"log viewer", &CreateLogViewer, &DestroyLogViewer},
+      {contracts::kLogViewerRow, &CreateLogViewer, &DestroyLogViewer},
       {"HTTP downloader", &desklibs::CreateHTTPDownloader, &desklibs::DestroyHTTPDownloader},
       {"clipboard", &desklibs::CreateClipboard, &desklibs::DestroyClipboard},
       {"text-file writer", &desklibs::CreateTextFileWriterCleanup, &desklibs::DestroyTextFileWriterCleanup},
-      {"adventure engine", &CreateADVEngine, &DestroyADVEngine},
+      {contracts::kADVEngineRow, &CreateADVEngine, &DestroyADVEngine},
       {"definition writer", &CreateEXWriterCleanup, &DestroyEXWriterCleanup},
-      {"debugger analysis plug-in", &CreateDebuggerAnalysisPlugin, &DestroyDebuggerAnalysisPlugin},
-      {"variable-viewer plug-in", &CreateVariableViewerPlugin, &DestroyVariableViewerPlugin},
+      {contracts::kDebuggerAnalysisPluginRow, &CreateDebuggerAnalysisPlugin, &DestroyDebuggerAnalysisPlugin},
+      {contracts::kVariableViewerPluginRow, &CreateVariableViewerPlugin, &DestroyVariableViewerPlugin},
   };
   return steps;
 }
@@ -100,6 +100,12 @@ const std::vector<ComponentStep>& ComponentSteps()
 bool CreateComponents(const ComponentContext& context)
 {
   DestroyComponents();
+  // An engine installed under a name no row has would leave its row to the stand-in.
+  if (!UnknownEngineRows().empty()) {
+    for (const std::string& name : UnknownEngineRows())
+      DebugPrintLine(("no component row is named \"" + name + "\"").c_str());
+    return false;
+  }
   for (const ComponentStep& step : ComponentSteps()) {
     Record(std::string("create ") + step.name);
     if (!step.create(context)) return false;
@@ -113,7 +119,7 @@ void DestroyComponents()
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     if (!it->destroy || !it->destroy()) continue;
     Record(std::string("destroy ") + it->name);
-    if (it->name == kSoundEngine) {
+    if (std::string_view(it->name) == contracts::kSoundEngineRow) {
       EmptySoundDebugRows();
       Record("empty sound debug rows");
     }

@@ -1,6 +1,9 @@
 #include "shell/components/engine_rows.h"
 
+#include <algorithm>
 #include <map>
+
+#include "contracts/components/engine_row_names.h"
 
 namespace components {
 namespace {
@@ -11,6 +14,12 @@ std::map<std::string, EngineRow, std::less<>>& Rows()
   return rows;
 }
 
+std::vector<std::string>& Unknown()
+{
+  static std::vector<std::string> names;
+  return names;
+}
+
 bool IsEmpty(const EngineRow& row)
 {
   return !row.create && !row.destroy && !row.init && !row.object && !row.windowActive;
@@ -18,21 +27,32 @@ bool IsEmpty(const EngineRow& row)
 
 }  // namespace
 
-void InstallEngine(const std::string& rowName, const EngineRow& row)
+void InstallEngine(std::string_view rowName, const EngineRow& row)
 {
-  if (IsEmpty(row)) {
-    Rows().erase(rowName);
+  if (std::find(std::begin(contracts::kEngineRows), std::end(contracts::kEngineRows), rowName) ==
+      std::end(contracts::kEngineRows)) {
+    Unknown().emplace_back(rowName);
     return;
   }
-  Rows()[rowName] = row;
+  if (IsEmpty(row)) {
+    if (auto it = Rows().find(rowName); it != Rows().end()) Rows().erase(it);
+    return;
+  }
+  Rows()[std::string(rowName)] = row;
 }
 
-const EngineRow* InstalledEngine(const std::string& rowName)
+const EngineRow* InstalledEngine(std::string_view rowName)
 {
   auto it = Rows().find(rowName);
   return it == Rows().end() ? nullptr : &it->second;
 }
 
-void UninstallEngines() { Rows().clear(); }
+const std::vector<std::string>& UnknownEngineRows() { return Unknown(); }
+
+void UninstallEngines()
+{
+  Rows().clear();
+  Unknown().clear();
+}
 
 }  // namespace components

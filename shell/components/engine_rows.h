@@ -1,9 +1,12 @@
 #pragma once
 // Engines that replace stand-in rows of the component order. The executable's assembly
-// installs one row per engine under the row's name ("text-surface manager", "input
-// engine", ...) before the main system starts; every hook left null keeps the stand-in's
-// behaviour for that hook. The shell calls the hooks and never includes an engine header.
+// installs one row per engine under the row's constant (contracts/components/
+// engine_row_names.h) before the main system starts; every hook left null keeps the
+// stand-in's behaviour for that hook. The shell calls the hooks and never includes an
+// engine header.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shell/components/component_context.h"
 
@@ -23,11 +26,16 @@ struct EngineRow {
   void (*windowActive)(bool active) = nullptr;
 };
 
-// Installs (or, with every hook null, removes) the engine of a row.
-void InstallEngine(const std::string& rowName, const EngineRow& row);
+// Installs (or, with every hook null, removes) the engine of a row. A name that is not an
+// engine row is kept aside and makes the next component creation fail (see
+// UnknownEngineRows); nothing is installed for it.
+void InstallEngine(std::string_view rowName, const EngineRow& row);
 // The installed row, or null while the stand-in serves it.
-const EngineRow* InstalledEngine(const std::string& rowName);
-// Removes every installed engine (tests).
+const EngineRow* InstalledEngine(std::string_view rowName);
+// The names engines were installed under that no row of the component order has, in
+// installation order.
+const std::vector<std::string>& UnknownEngineRows();
+// Removes every installed engine and forgets the unknown names (tests).
 void UninstallEngines();
 
 }  // namespace components

@@ -1,32 +1,33 @@
 #include "shell/components/stand_ins.h"
 
-#include "shell/components/engine_rows.h"
-
 #include <map>
 #include <set>
+
+#include "contracts/components/engine_row_names.h"
+#include "shell/components/engine_rows.h"
 
 namespace components::standin {
 namespace {
 
-std::set<std::string>& Alive()
+std::set<std::string, std::less<>>& Alive()
 {
-  static std::set<std::string> alive;
+  static std::set<std::string, std::less<>> alive;
   return alive;
 }
 
-std::map<std::string, bool>& CreateResults()
+std::map<std::string, bool, std::less<>>& CreateResults()
 {
-  static std::map<std::string, bool> results;
+  static std::map<std::string, bool, std::less<>> results;
   return results;
 }
 
-std::map<std::string, bool>& InitResults()
+std::map<std::string, bool, std::less<>>& InitResults()
 {
-  static std::map<std::string, bool> results;
+  static std::map<std::string, bool, std::less<>> results;
   return results;
 }
 
-bool Lookup(const std::map<std::string, bool>& results, const std::string& name)
+bool Lookup(const std::map<std::string, bool, std::less<>>& results, std::string_view name)
 {
   auto it = results.find(name);
   return it == results.end() || it->second;
@@ -34,21 +35,28 @@ bool Lookup(const std::map<std::string, bool>& results, const std::string& name)
 
 }  // namespace
 
-bool Create(const char* name)
+bool Create(std::string_view name)
 {
   // A creator replaces what an earlier set left.
-  Alive().erase(name);
+  Destroy(name);
   if (!Lookup(CreateResults(), name)) return false;
-  Alive().insert(name);
+  Alive().emplace(name);
   return true;
 }
 
-bool Destroy(const char* name) { return Alive().erase(name) != 0; }
-bool Exists(const char* name) { return Alive().count(name) != 0; }
+bool Destroy(std::string_view name)
+{
+  auto it = Alive().find(name);
+  if (it == Alive().end()) return false;
+  Alive().erase(it);
+  return true;
+}
+
+bool Exists(std::string_view name) { return Alive().find(name) != Alive().end(); }
 
 void SetCreateResult(const std::string& name, bool ok) { CreateResults()[name] = ok; }
 void SetInitResult(const std::string& name, bool ok) { InitResults()[name] = ok; }
-bool InitResult(const std::string& name) { return Lookup(InitResults(), name); }
+bool InitResult(std::string_view name) { return Lookup(InitResults(), name); }
 
 void ResetAll()
 {
@@ -64,19 +72,19 @@ namespace {
 
 // The installed engine's hook, or null while the stand-in serves the row.
 template <typename Hook>
-Hook Installed(const char* row, Hook EngineRow::*hook)
+Hook Installed(std::string_view row, Hook EngineRow::*hook)
 {
   const EngineRow* engine = InstalledEngine(row);
   return engine ? engine->*hook : nullptr;
 }
 
-bool Init(const char* row, IMainSystem* mainSystem)
+bool Init(std::string_view row, IMainSystem* mainSystem)
 {
   if (auto init = Installed(row, &EngineRow::init)) return init(mainSystem);
   return standin::InitResult(row);
 }
 
-void* Object(const char* row)
+void* Object(std::string_view row)
 {
   auto object = Installed(row, &EngineRow::object);
   return object ? object() : nullptr;
@@ -84,32 +92,32 @@ void* Object(const char* row)
 
 }  // namespace
 
-#define BRENVIK_STAND_IN_ROW(Name, text)                                           \
-  bool Create##Name(const ComponentContext& context)                               \
-  {                                                                                \
-    if (auto create = Installed(text, &EngineRow::create)) return create(context); \
-    return standin::Create(text);                                                  \
-  }                                                                                \
-  bool Destroy##Name()                                                             \
-  {                                                                                \
-    if (auto destroy = Installed(text, &EngineRow::destroy)) return destroy();     \
-    return standin::Destroy(text);                                                 \
+#define BRENVIK_STAND_IN_ROW(Name)                                                                    \
+  bool Create##Name(const ComponentContext& context)                                                  \
+  {                                                                                                   \
+    if (auto create = Installed(contracts::k##Name##Row, &EngineRow::create)) return create(context); \
+    return standin::Create(contracts::k##Name##Row);                                                  \
+  }                                                                                                   \
+  bool Destroy##Name()                                                                                \
+  {                                                                                                   \
+    if (auto destroy = Installed(contracts::k##Name##Row, &EngineRow::destroy)) return destroy();     \
+    return standin::Destroy(contracts::k##Name##Row);                                                 \
   }
-BRENVIK_STAND_IN_ROW(SurfaceFactory, "surface factory")
-BRENVIK_STAND_IN_ROW(SoftwareGraph, "software graph")
-BRENVIK_STAND_IN_ROW(ImageDecoder, "image decoder")
-BRENVIK_STAND_IN_ROW(TextSurfaceManager, "text-surface manager")
-BRENVIK_STAND_IN_ROW(ModelEngine, "3D model engine")
-BRENVIK_STAND_IN_ROW(CGManager, "CG manager")
-BRENVIK_STAND_IN_ROW(SpriteEngine, "sprite engine")
-BRENVIK_STAND_IN_ROW(SoundEngine, "sound engine")
-BRENVIK_STAND_IN_ROW(Scene3DEngine, "3D engine")
-BRENVIK_STAND_IN_ROW(PartsEngine, "parts engine")
-BRENVIK_STAND_IN_ROW(ADVMessageEngine, "adventure message engine")
-BRENVIK_STAND_IN_ROW(LogViewer, "log viewer")
-BRENVIK_STAND_IN_ROW(ADVEngine, "adventure engine")
-BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin, "debugger analysis plug-in")
-BRENVIK_STAND_IN_ROW(VariableViewerPlugin, "variable-viewer plug-in")
+BRENVIK_STAND_IN_ROW(SurfaceFactory)
+BRENVIK_STAND_IN_ROW(SoftwareGraph)
+BRENVIK_STAND_IN_ROW(ImageDecoder)
+BRENVIK_STAND_IN_ROW(TextSurfaceManager)
+BRENVIK_STAND_IN_ROW(ModelEngine)
+BRENVIK_STAND_IN_ROW(CGManager)
+BRENVIK_STAND_IN_ROW(SpriteEngine)
+BRENVIK_STAND_IN_ROW(SoundEngine)
+BRENVIK_STAND_IN_ROW(Scene3DEngine)
+BRENVIK_STAND_IN_ROW(PartsEngine)
+BRENVIK_STAND_IN_ROW(ADVMessageEngine)
+BRENVIK_STAND_IN_ROW(LogViewer)
+BRENVIK_STAND_IN_ROW(ADVEngine)
+BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin)
+BRENVIK_STAND_IN_ROW(VariableViewerPlugin)
 #undef BRENVIK_STAND_IN_ROW
 
 // No definition set is ever open while the library is a stand-in: the clean-up step has
@@ -119,23 +127,23 @@ bool DestroyEXWriterCleanup() { return false; }
 
 void EmptySoundDebugRows() {}
 
-bool InitSoundEngine(IMainSystem* mainSystem) { return Init("sound engine", mainSystem); }
-bool InitCGManager(IMainSystem* mainSystem) { return Init("CG manager", mainSystem); }
-bool InitTextSurfaceManager(IMainSystem* mainSystem) { return Init("text-surface manager", mainSystem); }
-bool InitSpriteEngine(IMainSystem* mainSystem) { return Init("sprite engine", mainSystem); }
-bool InitPartsEngine(IMainSystem* mainSystem) { return Init("parts engine", mainSystem); }
-bool OpenScenarioArchive(IMainSystem* mainSystem) { return Init("adventure engine", mainSystem); }
+bool InitSoundEngine(IMainSystem* mainSystem) { return Init(contracts::kSoundEngineRow, mainSystem); }
+bool InitCGManager(IMainSystem* mainSystem) { return Init(contracts::kCGManagerRow, mainSystem); }
+bool InitTextSurfaceManager(IMainSystem* mainSystem) { return Init(contracts::kTextSurfaceManagerRow, mainSystem); }
+bool InitSpriteEngine(IMainSystem* mainSystem) { return Init(contracts::kSpriteEngineRow, mainSystem); }
+bool InitPartsEngine(IMainSystem* mainSystem) { return Init(contracts::kPartsEngineRow, mainSystem); }
+bool OpenScenarioArchive(IMainSystem* mainSystem) { return Init(contracts::kADVEngineRow, mainSystem); }
 
-void* VolumeValancer() { return Object("sound engine"); }
-void* ImageDecoderAddRef() { return Object("image decoder"); }
-void* SoftwareGraph() { return Object("software graph"); }
-void* SurfaceFactoryAddRef() { return Object("surface factory"); }
-void* DrawPluginManagerAddRef() { return Object("3D engine"); }
-void* ModelEngine() { return Object("3D model engine"); }
+void* VolumeValancer() { return Object(contracts::kSoundEngineRow); }
+void* ImageDecoderAddRef() { return Object(contracts::kImageDecoderRow); }
+void* SoftwareGraph() { return Object(contracts::kSoftwareGraphRow); }
+void* SurfaceFactoryAddRef() { return Object(contracts::kSurfaceFactoryRow); }
+void* DrawPluginManagerAddRef() { return Object(contracts::kScene3DEngineRow); }
+void* ModelEngine() { return Object(contracts::kModelEngineRow); }
 
 void TellSoundWindowActive(bool active)
 {
-  if (auto tell = Installed("sound engine", &EngineRow::windowActive)) tell(active);
+  if (auto tell = Installed(contracts::kSoundEngineRow, &EngineRow::windowActive)) tell(active);
 }
 
 void LoadDebugPlugins() {}

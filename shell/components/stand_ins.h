@@ -6,21 +6,22 @@
 //
 // Tests can make a creator or a start-up step fail by its name.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/components/component_context.h"
 
 namespace components::standin {
 
-bool Create(const char* name);
+bool Create(std::string_view name);
 // True when the stand-in existed and was released.
-bool Destroy(const char* name);
-bool Exists(const char* name);
+bool Destroy(std::string_view name);
+bool Exists(std::string_view name);
 
 // Results that tests can change; both default to true.
 void SetCreateResult(const std::string& name, bool ok);
 void SetInitResult(const std::string& name, bool ok);
-bool InitResult(const std::string& name);
+bool InitResult(std::string_view name);
 // Back to every result true and no stand-in existing.
 void ResetAll();
 

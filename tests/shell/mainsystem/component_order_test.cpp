@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "foundation/report/report.h"
 #include "shell/components/component_order.h"
@@ -243,8 +244,8 @@ TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
   };
   row.object = []() -> void* { return &FakeEngine::object; };
   FakeEngine::calls.clear();
-  components::InstallEngine("sprite engine", row);
-  components::InstallEngine("surface factory", row);
+  components::InstallEngine(contracts::kSpriteEngineRow, row);
+  components::InstallEngine(contracts::kSurfaceFactoryRow, row);
 
   ComponentContext context{0, &main, nullptr};
   ASSERT_TRUE(components::CreateComponents(context));
@@ -260,4 +261,31 @@ TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
 
   components::UninstallEngines();
   EXPECT_EQ(components::SurfaceFactoryAddRef(), nullptr);
+}
+
+TEST_F(ComponentOrder, AnEngineUnderANameNoRowHasFailsTheCreationBeforeAnyStep)
+{
+  components::EngineRow row;
+  row.create = [](const ComponentContext&) { return true; };
+  components::InstallEngine("sprite engines", row);
+  components::InstallEngine(contracts::kSoundEngineRow, row);
+  EXPECT_EQ(components::UnknownEngineRows(), std::vector<std::string>{"sprite engines"});
+  EXPECT_EQ(components::InstalledEngine("sprite engines"), nullptr);
+  EXPECT_NE(components::InstalledEngine(contracts::kSoundEngineRow), nullptr);
+
+  ComponentContext context{0, &main, nullptr};
+  EXPECT_FALSE(components::CreateComponents(context));
+  EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("create"); }));
+
+  components::UninstallEngines();
+  EXPECT_TRUE(components::UnknownEngineRows().empty());
+  EXPECT_TRUE(components::CreateComponents(context));
+}
+
+TEST_F(ComponentOrder, EveryEngineRowNameIsAStepOfTheOrder)
+{
+  for (std::string_view name : contracts::kEngineRows) {
+    const auto& steps = components::ComponentSteps();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const auto& step) { return name == step.name; })) << name;
+  }
 }

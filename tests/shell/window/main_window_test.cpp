@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
@@ -531,7 +532,7 @@ TEST_F(MainWindowTest, TheSoundEngineHearsActivationAndTheTimerSilencesItWhenIna
 {
   components::EngineRow row;
   row.windowActive = [](bool active) { g_soundTold.push_back(active); };
-  components::InstallEngine("sound engine", row);
+  components::InstallEngine(contracts::kSoundEngineRow, row);
   g_soundTold.clear();
   CMainWindow w(host);
   Create(w);
