@@ -10,7 +10,7 @@ namespace korv43vm {
 // {17540B16-68CB-49C0-9960-8BF5DA1E2B37}: the window message pump.
 class IWinMsg {
 public:
-  // Pumps pending window messages; false once the window is closing (WM_QUIT seen).
+  // Pumps pending window messages; false once the window is closing (kMsgQuit seen).
   virtual bool Peek() = 0;
   virtual ~IWinMsg() = default;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A keyboard accelerator table: key presses that become WM_COMMAND messages (high word
+// A keyboard accelerator table: key presses that become kMsgCommand messages (high word
 // of wParam 1, low word the command id) instead of key messages.
 #include <cstdint>
 #include <vector>
@@ -28,7 +28,7 @@ public:
   const std::vector<SAccel>& GetTable() const { return m_table; }
 
   // For a key-down message matching an entry with exactly its modifiers (platform::window
-  // kMod* bits; Alt is also taken from the message), sends WM_COMMAND to the window and
+  // kMod* bits; Alt is also taken from the message), sends kMsgCommand to the window and
   // returns true; the message must then not be dispatched.
   bool Translate(HWND window, const platform::window::Message& message, uint32_t modifiers) const;
 

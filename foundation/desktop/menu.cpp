@@ -106,7 +106,7 @@ void CMenu::TrackPopup(HWND window, int, int) const
   r.buttons.push_back({0, "cancel", common::SJIS("キャンセル"), true, true});
   int chosen = platform::window::ShowBox(r);
   if (chosen != 0 && window) {
-    platform::window::PostMessage(window, platform::window::WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+    platform::window::PostMessage(window, platform::window::kMsgCommand, static_cast<WPARAM>(chosen), 0);
   }
 }
 

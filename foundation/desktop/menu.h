@@ -1,7 +1,7 @@
 #pragma once
 // Pop-up menus. There is no native menu bar: a menu is a list of items kept here, and
 // TrackPopup shows it through the window layer's box (one button per enabled item, the
-// item texts as answer words) and posts WM_COMMAND with the chosen command id.
+// item texts as answer words) and posts kMsgCommand with the chosen command id.
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +51,7 @@ public:
   // True only when the item's state is exactly MFS_CHECKED.
   bool IsChecked(uint16_t commandId) const;
   bool SetItemState(uint16_t commandId, uint32_t state);
-  // Shows the menu for the window; the choice arrives as WM_COMMAND.
+  // Shows the menu for the window; the choice arrives as kMsgCommand.
   void TrackPopup(HWND window, int screenX, int screenY) const;
 
 private:

@@ -17,11 +17,11 @@ int MessageBoxA(HWND owner, const std::string& text, const std::string& caption,
   r.owner = owner;
   r.text = text;
   r.caption = caption;
-  r.topmost = (flags & MB_TOPMOST) != 0;
+  r.topmost = (flags & kBoxTopmost) != 0;
   switch (flags & 0xF) {
-  case MB_OKCANCEL: r.buttons = {ok, cancel}; break;
-  case MB_YESNOCANCEL: r.buttons = {yes, no, cancel}; break;
-  case MB_YESNO:
+  case kBoxOkCancel: r.buttons = {ok, cancel}; break;
+  case kBoxYesNoCancel: r.buttons = {yes, no, cancel}; break;
+  case kBoxYesNo:
     r.buttons = {yes, no};
     r.buttons[1].isEscape = true;
     break;
@@ -31,10 +31,10 @@ int MessageBoxA(HWND owner, const std::string& text, const std::string& caption,
     break;
   }
   switch (flags & 0xF0) {
-  case MB_ICONERROR: r.icon = BoxRequest::Icon::Error; break;
-  case MB_ICONWARNING: r.icon = BoxRequest::Icon::Warning; break;
-  case MB_ICONQUESTION:
-  case MB_ICONINFORMATION: r.icon = BoxRequest::Icon::Information; break;
+  case kBoxErrorIcon: r.icon = BoxRequest::Icon::Error; break;
+  case kBoxWarningIcon: r.icon = BoxRequest::Icon::Warning; break;
+  case kBoxQuestionIcon:
+  case kBoxInformationIcon: r.icon = BoxRequest::Icon::Information; break;
   default: break;
   }
   return platform::window::ShowBox(r);

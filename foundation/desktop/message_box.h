@@ -1,10 +1,10 @@
 #pragma once
-// A message box in the Win32 form: owner, text, caption (code page 932) and MB_* flags in;
+// A message box in the Win32 form: owner, text, caption (code page 932) and kBox* flags in;
 // the ID* of the chosen button out. Buttons, answer words and defaults:
-//   MB_OK            OK ("ok")                      default OK
-//   MB_OKCANCEL      OK, Cancel ("ok", "cancel")    default OK, closing = Cancel
-//   MB_YESNOCANCEL   Yes, No, Cancel                default Yes, closing = Cancel
-//   MB_YESNO         Yes, No ("yes", "no")          default Yes, closing = No
+//   kBoxOk            OK ("ok")                      default OK
+//   kBoxOkCancel      OK, Cancel ("ok", "cancel")    default OK, closing = Cancel
+//   kBoxYesNoCancel   Yes, No, Cancel                default Yes, closing = Cancel
+//   kBoxYesNo         Yes, No ("yes", "no")          default Yes, closing = No
 // See platform/window/message_box.h for where the box goes (desktop, headless, tests).
 #include <cstdint>
 #include <string>
@@ -13,16 +13,16 @@
 
 namespace desktop {
 
-inline constexpr uint32_t MB_OK = 0x0;
-inline constexpr uint32_t MB_OKCANCEL = 0x1;
-inline constexpr uint32_t MB_YESNOCANCEL = 0x3;
-inline constexpr uint32_t MB_YESNO = 0x4;
-inline constexpr uint32_t MB_ICONERROR = 0x10;
-inline constexpr uint32_t MB_ICONQUESTION = 0x20;
-inline constexpr uint32_t MB_ICONWARNING = 0x30;
-inline constexpr uint32_t MB_ICONINFORMATION = 0x40;
-inline constexpr uint32_t MB_SETFOREGROUND = 0x10000;
-inline constexpr uint32_t MB_TOPMOST = 0x40000;
+inline constexpr uint32_t kBoxOk = 0x0;
+inline constexpr uint32_t kBoxOkCancel = 0x1;
+inline constexpr uint32_t kBoxYesNoCancel = 0x3;
+inline constexpr uint32_t kBoxYesNo = 0x4;
+inline constexpr uint32_t kBoxErrorIcon = 0x10;
+inline constexpr uint32_t kBoxQuestionIcon = 0x20;
+inline constexpr uint32_t kBoxWarningIcon = 0x30;
+inline constexpr uint32_t kBoxInformationIcon = 0x40;
+inline constexpr uint32_t kBoxToFront = 0x10000;
+inline constexpr uint32_t kBoxTopmost = 0x40000;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

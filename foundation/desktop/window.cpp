@@ -8,7 +8,7 @@ public:
   explicit CBridge(CImpl& impl) : m_impl(impl) {}
   intptr_t WindowProc(platform::window::Window& w, const platform::window::Message& m) override
   {
-    if (m.id == platform::window::WM_DESTROY) m_impl.window = nullptr;
+    if (m.id == platform::window::kMsgDestroy) m_impl.window = nullptr;
     if (m_impl.callback) return m_impl.callback->WindowProc(&w, m.id, m.wParam, m.lParam);
     return platform::window::DefaultWindowProc(w, m);
   }

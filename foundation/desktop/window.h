@@ -1,8 +1,8 @@
 #pragma once
 // A top-level window whose messages go to one callback object. The owner fills the
 // parameters (title, styles, size, callback) and calls Create; the callback sees every
-// message from WM_NCCREATE to WM_DESTROY and passes what it does not handle to
-// DefWindowProc. WM_DESTROY clears the handle, so destroying the object afterwards does
+// message from kMsgFrameCreate to kMsgDestroy and passes what it does not handle to
+// DefWindowProc. kMsgDestroy clears the handle, so destroying the object afterwards does
 // nothing more.
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@ public:
   virtual ~CWindowCallback() = default;
 };
 
-// The default handling (WM_NCCREATE succeeds, WM_CLOSE destroys the window).
+// The default handling (kMsgFrameCreate succeeds, kMsgClose destroys the window).
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CWindow {

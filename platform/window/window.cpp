@@ -58,14 +58,14 @@ void RemoveTimers(Window* w)
   t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }), t.end());
 }
 
-// Queues WM_TIMER for every timer that is due.
+// Queues kMsgTimer for every timer that is due.
 void FireTimers()
 {
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
   auto now = std::chrono::steady_clock::now();
   for (Timer& t : Timers()) {
     if (t.due <= now) {
-      Queue().push_back(Message{t.window, WM_TIMER, t.id, 0});
+      Queue().push_back(Message{t.window, kMsgTimer, t.id, 0});
       t.due = now + t.period;
     }
   }
@@ -111,22 +111,22 @@ void Translate(const SDL_Event& e)
     Window* w = Find(e.window.windowID);
     if (!w) return;
     switch (e.window.event) {
-    case SDL_WINDOWEVENT_CLOSE: Push(w, WM_CLOSE); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: Push(w, WM_SIZE, 0, MakeLParam(e.window.data1, e.window.data2)); break;
-    case SDL_WINDOWEVENT_MOVED: Push(w, WM_MOVE, 0, MakeLParam(e.window.data1, e.window.data2)); break;
+    case SDL_WINDOWEVENT_CLOSE: Push(w, kMsgClose); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: Push(w, kMsgSize, 0, MakeLParam(e.window.data1, e.window.data2)); break;
+    case SDL_WINDOWEVENT_MOVED: Push(w, kMsgMove, 0, MakeLParam(e.window.data1, e.window.data2)); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Push(w, WM_ACTIVATE, 1);
-      Push(w, WM_SETFOCUS);
+      Push(w, kMsgActivate, 1);
+      Push(w, kMsgFocusGained);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Push(w, WM_ACTIVATE, 0);
-      Push(w, WM_KILLFOCUS);
+      Push(w, kMsgActivate, 0);
+      Push(w, kMsgFocusLost);
       break;
-    case SDL_WINDOWEVENT_EXPOSED: Push(w, WM_PAINT); break;
-    case SDL_WINDOWEVENT_SHOWN: Push(w, WM_SHOWWINDOW, 1); break;
-    case SDL_WINDOWEVENT_HIDDEN: Push(w, WM_SHOWWINDOW, 0); break;
+    case SDL_WINDOWEVENT_EXPOSED: Push(w, kMsgPaint); break;
+    case SDL_WINDOWEVENT_SHOWN: Push(w, kMsgShowWindow, 1); break;
+    case SDL_WINDOWEVENT_HIDDEN: Push(w, kMsgShowWindow, 0); break;
     // The maximise box is the one system command the desktop gives us.
-    case SDL_WINDOWEVENT_MAXIMIZED: Push(w, WM_SYSCOMMAND, SC_MAXIMIZE); break;
+    case SDL_WINDOWEVENT_MAXIMIZED: Push(w, kMsgSystemCommand, SC_MAXIMIZE); break;
     default: break;
     }
     return;
@@ -142,18 +142,18 @@ void Translate(const SDL_Event& e)
     intptr_t l = 1 | (e.key.repeat ? (1 << 30) : 0) | (alt ? (1 << 29) : 0);
     if (e.type == SDL_KEYUP) l |= static_cast<intptr_t>(0xC0000000u);
     bool down = e.type == SDL_KEYDOWN;
-    uint32_t id = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    uint32_t id = alt ? (down ? kMsgSystemKeyDown : kMsgSystemKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
     Push(w, id, vk, l);
     return;
   }
   case SDL_TEXTINPUT: {
-    // Typed text arrives as code page 932 bytes, one WM_CHAR each; text the input method
+    // Typed text arrives as code page 932 bytes, one kMsgChar each; text the input method
     // commits ends its composition.
     if (Window* w = Find(e.text.windowID)) {
-      for (char c : text::Utf8ToCp932(e.text.text)) Push(w, WM_CHAR, static_cast<uint8_t>(c));
+      for (char c : text::Utf8ToCp932(e.text.text)) Push(w, kMsgChar, static_cast<uint8_t>(c));
       if (input::IsComposing()) {
         input::SetComposition("", 0);
-        Push(w, WM_IME_ENDCOMPOSITION);
+        Push(w, kMsgCompositionEnd);
       }
     }
     return;
@@ -164,14 +164,14 @@ void Translate(const SDL_Event& e)
     const bool was = input::IsComposing();
     input::SetComposition(e.edit.text, e.edit.start);
     const bool now = input::IsComposing();
-    if (now && !was) Push(w, WM_IME_STARTCOMPOSITION);
-    if (now) Push(w, WM_IME_COMPOSITION);
-    if (was && !now) Push(w, WM_IME_ENDCOMPOSITION);
+    if (now && !was) Push(w, kMsgCompositionStart);
+    if (now) Push(w, kMsgComposition);
+    if (was && !now) Push(w, kMsgCompositionEnd);
     return;
   }
   case SDL_MOUSEMOTION: {
     if (Window* w = Find(e.motion.windowID)) {
-      Push(w, WM_MOUSEMOVE, 0, MakeLParam(e.motion.x, e.motion.y));
+      Push(w, kMsgMouseMove, 0, MakeLParam(e.motion.x, e.motion.y));
     }
     return;
   }
@@ -181,16 +181,16 @@ void Translate(const SDL_Event& e)
     if (!w) return;
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
     uint32_t id = 0;
-    if (e.button.button == SDL_BUTTON_LEFT) id = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    if (e.button.button == SDL_BUTTON_RIGHT) id = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    if (e.button.button == SDL_BUTTON_MIDDLE) id = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    if (e.button.button == SDL_BUTTON_LEFT) id = down ? kMsgLeftButtonDown : kMsgLeftButtonUp;
+    if (e.button.button == SDL_BUTTON_RIGHT) id = down ? kMsgRightButtonDown : kMsgRightButtonUp;
+    if (e.button.button == SDL_BUTTON_MIDDLE) id = down ? kMsgMiddleButtonDown : kMsgMiddleButtonUp;
     if (id) Push(w, id, 0, MakeLParam(e.button.x, e.button.y));
     return;
   }
   case SDL_MOUSEWHEEL: {
     if (Window* w = Find(e.wheel.windowID)) {
       int delta = e.wheel.y * 120;
-      Push(w, WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
+      Push(w, kMsgMouseWheel, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
     }
     return;
   }
@@ -213,8 +213,8 @@ void Drain()
 intptr_t DefaultWindowProc(Window& window, const Message& message)
 {
   switch (message.id) {
-  case WM_NCCREATE: return 1;
-  case WM_CLOSE: window.Destroy(); return 0;
+  case kMsgFrameCreate: return 1;
+  case kMsgClose: window.Destroy(); return 0;
   default: return 0;
   }
 }
@@ -236,7 +236,7 @@ bool Window::Create(const Params& params, IWindowCallback* callback)
   m_nativeId = SDL_GetWindowID(w);
   m_callback = callback;
   Windows()[m_nativeId] = this;
-  if (Send(WM_NCCREATE) == 0 || Send(WM_CREATE) == -1) {
+  if (Send(kMsgFrameCreate) == 0 || Send(kMsgCreate) == -1) {
     Destroy();
     return false;
   }
@@ -247,11 +247,11 @@ void Window::Destroy()
 {
   if (!m_native) return;
   // The object counts as destroyed before the last two messages, so a callback that
-  // destroys the window again from WM_DESTROY changes nothing, and no event reaches it.
+  // destroys the window again from kMsgDestroy changes nothing, and no event reaches it.
   auto* native = static_cast<SDL_Window*>(std::exchange(m_native, nullptr));
   Windows().erase(std::exchange(m_nativeId, 0));
-  Send(WM_DESTROY);
-  Send(WM_NCDESTROY);
+  Send(kMsgDestroy);
+  Send(kMsgFrameDestroy);
   m_callback = nullptr;
   RemoveTimers(this);
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
@@ -344,7 +344,7 @@ void PostMessage(Window* window, uint32_t id, uintptr_t wParam, intptr_t lParam)
   }
 }
 
-void PostQuitMessage(int exitCode) { Push(nullptr, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode))); }
+void PostQuitMessage(int exitCode) { Push(nullptr, kMsgQuit, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode))); }
 
 bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs)
 {

@@ -1,10 +1,10 @@
 #pragma once
 // A top-level window and the message queue that feeds it.
 //
-// The window's callback sees every message from WM_NCCREATE (during Create) to
-// WM_NCDESTROY (during Destroy). A window without a callback, and any message its callback
-// passes on to DefaultWindowProc, gets the default handling: WM_NCCREATE succeeds and
-// WM_CLOSE destroys the window. Messages are delivered on the thread that pumps the queue.
+// The window's callback sees every message from kMsgFrameCreate (during Create) to
+// kMsgFrameDestroy (during Destroy). A window without a callback, and any message its callback
+// passes on to DefaultWindowProc, gets the default handling: kMsgFrameCreate succeeds and
+// kMsgClose destroys the window. Messages are delivered on the thread that pumps the queue.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +15,7 @@ namespace platform::window {
 class IWindowCallback {
 public:
   virtual ~IWindowCallback() = default;
-  // Returning 0 for WM_NCCREATE or -1 for WM_CREATE aborts the creation.
+  // Returning 0 for kMsgFrameCreate or -1 for kMsgCreate aborts the creation.
   virtual intptr_t WindowProc(Window& window, const Message& message) = 0;
 };
 
@@ -67,10 +67,10 @@ bool PeekMessage(Message& out);
 bool WaitMessage(Message& out, int timeoutMs);
 intptr_t DispatchMessage(const Message& message);
 void PostMessage(Window* window, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0);
-// Queues WM_QUIT (no window) with the exit code in wParam.
+// Queues kMsgQuit (no window) with the exit code in wParam.
 void PostQuitMessage(int exitCode);
 
-// Window timers: WM_TIMER with wParam = id reaches the window every period, generated when
+// Window timers: kMsgTimer with wParam = id reaches the window every period, generated when
 // the queue is otherwise empty (one message however many periods were missed). Setting a
 // running id restarts it; a window's timers end with the window.
 bool SetTimer(Window* window, uintptr_t id, uint32_t periodMs);

@@ -21,7 +21,7 @@ void GetScreenSize(int& width, int& height);
 bool GetCursorClientPos(const Window& window, int& x, int& y);
 bool SetCursorClientPos(Window& window, int x, int y);
 void ShowSystemCursor(bool show);
-// Typed text reaches the window as WM_CHAR while text input is on.
+// Typed text reaches the window as kMsgChar while text input is on.
 void StartTextInput();
 
 }  // namespace platform::window

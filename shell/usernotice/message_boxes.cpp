@@ -21,16 +21,19 @@ platform::window::Window*& Owner()
 
 int ShowMessageBox(const std::string& text)
 {
-  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND);
+  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::kBoxTopmost | desktop::kBoxToFront);
 }
 
 int ShowMessageBoxOkCancel(const std::string& text)
 {
   return desktop::MessageBoxA(Owner(), text, Caption(),
-                              desktop::MB_TOPMOST | desktop::MB_SETFOREGROUND | desktop::MB_OKCANCEL);
+                              desktop::kBoxTopmost | desktop::kBoxToFront | desktop::kBoxOkCancel);
 }
 
-int ShowMessageBoxOk(const std::string& text) { return desktop::MessageBoxA(Owner(), text, Caption(), desktop::MB_OK); }
+int ShowMessageBoxOk(const std::string& text)
+{
+  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::kBoxOk);
+}
 
 void SetCaption(const std::string& caption) { Caption() = caption; }
 

@@ -147,7 +147,7 @@ bool CMainWindow::PumpMessages()
   if (m_alive && platform::system::TakeTerminationRequest()) Shutdown();
   pw::Message m;
   while (pw::PeekMessage(m)) {
-    if (m.id == pw::WM_QUIT) {
+    if (m.id == pw::kMsgQuit) {
       m_ended = true;
       m_exitCode = static_cast<int>(static_cast<intptr_t>(m.wParam));
       return false;
@@ -156,14 +156,14 @@ bool CMainWindow::PumpMessages()
       pw::DispatchMessage(m);
     }
     switch (m.id) {
-    case pw::WM_KEYDOWN:
-    case pw::WM_KEYUP:
-    case pw::WM_LBUTTONDOWN:
-    case pw::WM_LBUTTONUP:
-    case pw::WM_RBUTTONDOWN:
-    case pw::WM_RBUTTONUP:
-    case pw::WM_MBUTTONDOWN:
-    case pw::WM_MBUTTONUP: return true;
+    case pw::kMsgKeyDown:
+    case pw::kMsgKeyUp:
+    case pw::kMsgLeftButtonDown:
+    case pw::kMsgLeftButtonUp:
+    case pw::kMsgRightButtonDown:
+    case pw::kMsgRightButtonUp:
+    case pw::kMsgMiddleButtonDown:
+    case pw::kMsgMiddleButtonUp: return true;
     default: break;
     }
   }
@@ -181,55 +181,55 @@ void CMainWindow::Shutdown()
 LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-  case pw::WM_CREATE: BuildMenus(); return 0;
-  case pw::WM_DESTROY: OnDestroy(); return 0;
-  case pw::WM_SIZE: OnSize(SignedLow(lParam), SignedHigh(lParam)); return 0;
-  case pw::WM_ACTIVATE: OnActivate(wParam); return 0;
-  case pw::WM_PAINT:
+  case pw::kMsgCreate: BuildMenus(); return 0;
+  case pw::kMsgDestroy: OnDestroy(); return 0;
+  case pw::kMsgSize: OnSize(SignedLow(lParam), SignedHigh(lParam)); return 0;
+  case pw::kMsgActivate: OnActivate(wParam); return 0;
+  case pw::kMsgPaint:
     if (!m_updater.IsSwitching() && !m_updater.IsBroken() && m_updater.Engine() && m_updater.Engine()->HasDevice()) {
       PresentFrame();
     }
     return 0;
-  case pw::WM_CLOSE:
+  case pw::kMsgClose:
     if (m_setting.confirmExit &&
         desktop::MessageBoxA(window, common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
-                             m_title, desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
+                             m_title, desktop::kBoxQuestionIcon | desktop::kBoxYesNo) != desktop::IDYES) {
       return 0;
     }
     Shutdown();
     return 0;
-  case pw::WM_KEYDOWN: OnKeyDown(wParam); return 0;
-  case pw::WM_SYSKEYDOWN:
+  case pw::kMsgKeyDown: OnKeyDown(wParam); return 0;
+  case pw::kMsgSystemKeyDown:
     // F10 opens the menu, as the menu bar's key does.
     if (wParam == pw::VK_F1 + 9) ShowMenuPopup();
     return 0;
-  case pw::WM_KEYUP: OnKeyUp(wParam); return 0;
-  case pw::WM_CHAR: m_inputString.OnChar(static_cast<uint8_t>(wParam)); return 0;
-  case pw::WM_IME_STARTCOMPOSITION: m_inputString.OnStartComposition(); return 0;
-  case pw::WM_IME_ENDCOMPOSITION: m_inputString.OnEndComposition(); return 0;
-  case pw::WM_IME_COMPOSITION: return desktop::DefWindowProc(window, message, wParam, lParam);
-  case pw::WM_COMMAND:
+  case pw::kMsgKeyUp: OnKeyUp(wParam); return 0;
+  case pw::kMsgChar: m_inputString.OnChar(static_cast<uint8_t>(wParam)); return 0;
+  case pw::kMsgCompositionStart: m_inputString.OnStartComposition(); return 0;
+  case pw::kMsgCompositionEnd: m_inputString.OnEndComposition(); return 0;
+  case pw::kMsgComposition: return desktop::DefWindowProc(window, message, wParam, lParam);
+  case pw::kMsgCommand:
     if (HighWord(wParam) == 1) {
       OnAccelerator(LowWord(wParam));
     } else if (HighWord(wParam) == 0) {
       OnCommand(LowWord(wParam));
     }
     return 0;
-  case pw::WM_SYSCOMMAND: return OnSysCommand(window, message, wParam, lParam);
-  case pw::WM_TIMER: OnTimer(); return 0;
-  case pw::WM_MOUSEMOVE:
+  case pw::kMsgSystemCommand: return OnSysCommand(window, message, wParam, lParam);
+  case pw::kMsgTimer: OnTimer(); return 0;
+  case pw::kMsgMouseMove:
     UpdateMouseCursor();
     TrackTopEdge(SignedHigh(lParam));
     return 0;
-  case pw::WM_LBUTTONDOWN:
-  case pw::WM_RBUTTONDOWN:
-  case pw::WM_MBUTTONDOWN: ++m_captureCount; return 0;
-  case pw::WM_LBUTTONUP:
-  case pw::WM_RBUTTONUP:
-  case pw::WM_MBUTTONUP:
+  case pw::kMsgLeftButtonDown:
+  case pw::kMsgRightButtonDown:
+  case pw::kMsgMiddleButtonDown: ++m_captureCount; return 0;
+  case pw::kMsgLeftButtonUp:
+  case pw::kMsgRightButtonUp:
+  case pw::kMsgMiddleButtonUp:
     if (m_captureCount > 0) --m_captureCount;
     return 0;
-  case pw::WM_MOUSEWHEEL: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
+  case pw::kMsgMouseWheel: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
   case kEndOfGameMessage: EndOfGame(); return 0;
   default: return desktop::DefWindowProc(window, message, wParam, lParam);
   }

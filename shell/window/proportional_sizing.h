@@ -20,7 +20,7 @@ struct SizingMetrics {
   int virtualY = 0;        // SM_YVIRTUALSCREEN
 };
 
-// The dragged edge, numbered as WM_SIZING numbers it.
+// The dragged edge, numbered as kMsgSizing numbers it.
 enum SizingEdge {
   kLeft = 1,
   kRight = 2,

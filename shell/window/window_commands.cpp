@@ -121,7 +121,7 @@ void CMainWindow::OnCommand(int command)
     return;
   case kCmdReturnToTitle: ConfirmReturnToTitle(); return;
   case kCmdExit:
-    if (Handle()) Handle()->Send(pw::WM_CLOSE);
+    if (Handle()) Handle()->Send(pw::kMsgClose);
     return;
   case kCmdManual: OpenManual(); return;
   case kCmdVersion:
@@ -163,7 +163,7 @@ void CMainWindow::ConfirmReturnToTitle()
   if (m_setting.confirmReturnToTitle &&
       desktop::MessageBoxA(Handle(),
                            common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"), m_title,
-                           desktop::MB_ICONQUESTION | desktop::MB_YESNO) != desktop::IDYES) {
+                           desktop::kBoxQuestionIcon | desktop::kBoxYesNo) != desktop::IDYES) {
     return;
   }
   ShowCursorAgain();

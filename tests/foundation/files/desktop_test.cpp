@@ -29,7 +29,7 @@ public:
   LRESULT WindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) override
   {
     seen.push_back(m);
-    if (m == pw::WM_COMMAND) command = wp;
+    if (m == pw::kMsgCommand) command = wp;
     return DefWindowProc(w, m, wp, lp);
   }
   std::vector<UINT> seen;
@@ -45,13 +45,13 @@ TEST_F(DesktopWindow, HandleClearedByDestroyAndRecreated)
   ASSERT_TRUE(w.Create());
   HWND h = w.GetHandle();
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(rec.seen.front(), pw::WM_NCCREATE);
+  EXPECT_EQ(rec.seen.front(), pw::kMsgFrameCreate);
   ASSERT_TRUE(w.Create());  // the first window is destroyed first
-  EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::WM_DESTROY), 1);
+  EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::kMsgDestroy), 1);
   h = w.GetHandle();
-  h->Send(pw::WM_CLOSE);  // default handling destroys the window
+  h->Send(pw::kMsgClose);  // default handling destroys the window
   EXPECT_EQ(w.GetHandle(), nullptr);
-  EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::WM_DESTROY), 2);
+  EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), pw::kMsgDestroy), 2);
 }
 
 TEST_F(DesktopWindow, TimerAndPopupMenuReachTheCallback)
@@ -64,8 +64,8 @@ TEST_F(DesktopWindow, TimerAndPopupMenuReachTheCallback)
     CTimer timer;
     EXPECT_TRUE(timer.Start(w.GetHandle(), 2));
     pw::Message m;
-    while (pw::WaitMessage(m, 1000) && m.id != pw::WM_TIMER) pw::DispatchMessage(m);
-    EXPECT_EQ(m.id, pw::WM_TIMER);
+    while (pw::WaitMessage(m, 1000) && m.id != pw::kMsgTimer) pw::DispatchMessage(m);
+    EXPECT_EQ(m.id, pw::kMsgTimer);
     EXPECT_EQ(m.wParam, 1u);
   }
   CMenu menu;
@@ -240,17 +240,17 @@ TEST(Win32MessageBox, ButtonsAndDefaultsPerKind)
     int result;
     std::vector<std::string> words;
   } cases[] = {
-      {MB_OK, {}, IDOK, {"ok"}},
-      {MB_OKCANCEL, {}, IDOK, {"ok", "cancel"}},
-      {MB_OKCANCEL, {"cancel"}, IDCANCEL, {"ok", "cancel"}},
-      {MB_YESNO | MB_ICONQUESTION, {}, IDYES, {"yes", "no"}},
-      {MB_YESNO | MB_ICONQUESTION, {"no"}, IDNO, {"yes", "no"}},
-      {MB_YESNOCANCEL, {"cancel"}, IDCANCEL, {"yes", "no", "cancel"}},
+      {kBoxOk, {}, IDOK, {"ok"}},
+      {kBoxOkCancel, {}, IDOK, {"ok", "cancel"}},
+      {kBoxOkCancel, {"cancel"}, IDCANCEL, {"ok", "cancel"}},
+      {kBoxYesNo | kBoxQuestionIcon, {}, IDYES, {"yes", "no"}},
+      {kBoxYesNo | kBoxQuestionIcon, {"no"}, IDNO, {"yes", "no"}},
+      {kBoxYesNoCancel, {"cancel"}, IDCANCEL, {"yes", "no", "cancel"}},
   };
   for (const Case& c : cases) {
     pw::RecordingMessageBoxSink sink(c.answers);
     pw::ScopedMessageBoxSink scope(&sink);
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.flags | MB_TOPMOST), c.result);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.flags | kBoxTopmost), c.result);
     ASSERT_EQ(sink.shown.size(), 1u);
     std::vector<std::string> words;
     for (const auto& b : sink.shown[0].buttons) words.push_back(b.word);

@@ -34,7 +34,7 @@ protected:
     std::vector<std::pair<uint32_t, uintptr_t>> keys;
     pw::Message m;
     while (pw::PeekMessage(m)) {
-      if (m.id >= pw::WM_KEYDOWN && m.id <= pw::WM_SYSKEYUP) keys.emplace_back(m.id, m.wParam);
+      if (m.id >= pw::kMsgKeyDown && m.id <= pw::kMsgSystemKeyUp) keys.emplace_back(m.id, m.wParam);
     }
     return keys;
   }
@@ -70,7 +70,7 @@ TEST_F(KeyStateTest, KeysAreHeldFromTheirDownToTheirUpMessage)
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(pw::InjectKey(window, c.injected, true, 0));
-    EXPECT_EQ(Pump(), (std::vector<std::pair<uint32_t, uintptr_t>>{{pw::WM_KEYDOWN, c.message}})) << c.injected;
+    EXPECT_EQ(Pump(), (std::vector<std::pair<uint32_t, uintptr_t>>{{pw::kMsgKeyDown, c.message}})) << c.injected;
     for (uint32_t k : c.held) EXPECT_EQ(GetKeyState(k), 0x8000) << c.injected << " holds " << k;
     EXPECT_EQ(GetKeyState(pw::VK_RSHIFT), 0) << c.injected;
     ASSERT_TRUE(pw::InjectKey(window, c.injected, false, 0));

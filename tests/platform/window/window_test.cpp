@@ -30,7 +30,7 @@ public:
   intptr_t WindowProc(Window& w, const Message& m) override
   {
     seen.push_back(m.id);
-    if (m.id == WM_SIZE) lastSize = m.lParam;
+    if (m.id == kMsgSize) lastSize = m.lParam;
     return DefaultWindowProc(w, m);
   }
   std::vector<uint32_t> seen;
@@ -75,19 +75,19 @@ TEST_F(WindowTest, CallbackSeesEveryMessageFromCreationToDestruction)
     Window w;
     ASSERT_TRUE(w.Create({"\x83\x51\x81\x5b\x83\x80", 320, 200, false, true}, &rec));
     ASSERT_GE(rec.seen.size(), 2u);
-    EXPECT_EQ(rec.seen[0], WM_NCCREATE);
-    EXPECT_EQ(rec.seen[1], WM_CREATE);
+    EXPECT_EQ(rec.seen[0], kMsgFrameCreate);
+    EXPECT_EQ(rec.seen[1], kMsgCreate);
     ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::Resized, 300, 150));
     ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::FocusGained));
     Pump();
     EXPECT_EQ(rec.lastSize, MakeLParam(300, 150));
     EXPECT_TRUE(w.IsCreated());
-    PostMessage(&w, WM_USER + 5);  // dropped when the window goes first
+    PostMessage(&w, kMsgFirstCustom + 5);  // dropped when the window goes first
   }
   ASSERT_GE(rec.seen.size(), 4u);
-  EXPECT_EQ(rec.seen[rec.seen.size() - 2], WM_DESTROY);
-  EXPECT_EQ(rec.seen.back(), WM_NCDESTROY);
-  for (uint32_t id : {WM_SIZE, WM_ACTIVATE, WM_SETFOCUS}) {
+  EXPECT_EQ(rec.seen[rec.seen.size() - 2], kMsgDestroy);
+  EXPECT_EQ(rec.seen.back(), kMsgFrameDestroy);
+  for (uint32_t id : {kMsgSize, kMsgActivate, kMsgFocusGained}) {
     EXPECT_NE(std::find(rec.seen.begin(), rec.seen.end(), id), rec.seen.end()) << id;
   }
   size_t before = rec.seen.size();
@@ -109,7 +109,7 @@ TEST_F(WindowTest, CloseRequestGetsDefaultHandling)
   ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::CloseRequest));
   Pump();
   EXPECT_FALSE(w.IsCreated());
-  EXPECT_NE(std::find(rec.seen.begin(), rec.seen.end(), WM_CLOSE), rec.seen.end());
+  EXPECT_NE(std::find(rec.seen.begin(), rec.seen.end(), kMsgClose), rec.seen.end());
 }
 
 TEST_F(WindowTest, RefusedCreationLeavesNoWindow)
@@ -117,7 +117,7 @@ TEST_F(WindowTest, RefusedCreationLeavesNoWindow)
   struct Refuse : IWindowCallback {
     intptr_t WindowProc(Window& w, const Message& m) override
     {
-      return m.id == WM_CREATE ? -1 : DefaultWindowProc(w, m);
+      return m.id == kMsgCreate ? -1 : DefaultWindowProc(w, m);
     }
   } refuse;
   Window w;
@@ -130,7 +130,7 @@ TEST_F(WindowTest, QuitMessageCarriesTheExitCode)
   PostQuitMessage(3);
   Message m;
   ASSERT_TRUE(PeekMessage(m));
-  EXPECT_EQ(m.id, WM_QUIT);
+  EXPECT_EQ(m.id, kMsgQuit);
   EXPECT_EQ(m.wParam, 3u);
   EXPECT_EQ(m.window, nullptr);
   EXPECT_FALSE(WaitMessage(m, 10));
@@ -162,7 +162,7 @@ TEST_F(WindowTest, TimersPostWmTimerUntilKilled)
   Message m;
   bool gotTimer = false;
   while (!gotTimer && WaitMessage(m, 1000)) {
-    gotTimer = m.id == WM_TIMER;
+    gotTimer = m.id == kMsgTimer;
     if (gotTimer) {
       EXPECT_EQ(m.wParam, 7u);
     }
@@ -192,10 +192,10 @@ TEST_F(WindowTest, PostFromAnotherThreadWakesTheWaitingPump)
   while (PeekMessage(m)) DispatchMessage(m);
   std::thread poster([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    PostMessage(&w, WM_USER + 1, 5);
+    PostMessage(&w, kMsgFirstCustom + 1, 5);
   });
   bool got = false;
-  while (!got && WaitMessage(m, 5000)) got = m.id == WM_USER + 1;
+  while (!got && WaitMessage(m, 5000)) got = m.id == kMsgFirstCustom + 1;
   poster.join();
   EXPECT_TRUE(got);
   EXPECT_EQ(m.wParam, 5u);
@@ -213,8 +213,8 @@ TEST_F(WindowTest, EditingEventsBecomeCompositionMessages)
   struct Typing : IWindowCallback {
     intptr_t WindowProc(Window& w, const Message& m) override
     {
-      if (m.id == WM_CHAR || (m.id >= WM_IME_STARTCOMPOSITION && m.id <= WM_IME_COMPOSITION)) {
-        seen.push_back(m.id == WM_CHAR ? 0x10000 | uint32_t(m.wParam) : m.id);
+      if (m.id == kMsgChar || (m.id >= kMsgCompositionStart && m.id <= kMsgComposition)) {
+        seen.push_back(m.id == kMsgChar ? 0x10000 | uint32_t(m.wParam) : m.id);
       }
       return DefaultWindowProc(w, m);
     }
@@ -238,9 +238,8 @@ TEST_F(WindowTest, EditingEventsBecomeCompositionMessages)
   }
   ASSERT_TRUE(InjectText(w, "\xE6\x84\x9B"));  // 愛 committed
   Pump();
-  const std::vector<uint32_t> expected = {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
-                                          WM_IME_COMPOSITION,      0x10000 | 0x88,     0x10000 | 0xA4,
-                                          WM_IME_ENDCOMPOSITION};
+  const std::vector<uint32_t> expected = {kMsgCompositionStart, kMsgComposition, kMsgComposition,   kMsgComposition,
+                                          0x10000 | 0x88,       0x10000 | 0xA4,  kMsgCompositionEnd};
   EXPECT_EQ(rec.seen, expected);
   EXPECT_FALSE(platform::input::IsComposing());
   EXPECT_EQ(platform::input::GetComposition().text, "");
@@ -249,7 +248,7 @@ TEST_F(WindowTest, EditingEventsBecomeCompositionMessages)
   ASSERT_TRUE(InjectTextEditing(w, "\xE3\x81\x82", 0));
   ASSERT_TRUE(InjectTextEditing(w, "", 0));  // the player cleared it
   Pump();
-  EXPECT_EQ(rec.seen, (std::vector<uint32_t>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  EXPECT_EQ(rec.seen, (std::vector<uint32_t>{kMsgCompositionStart, kMsgComposition, kMsgCompositionEnd}));
 }
 
 }  // namespace

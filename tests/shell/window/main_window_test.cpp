@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ThePumpStopsAfterTheFirstKeyOrButton)
   ASSERT_TRUE(w.PumpMessages());
   pw::Message m;
   ASSERT_TRUE(pw::PeekMessage(m)) << "the key-up waits for the next frame";
-  EXPECT_EQ(m.id, pw::WM_KEYUP);
+  EXPECT_EQ(m.id, pw::kMsgKeyUp);
 
   ASSERT_TRUE(pw::InjectMouseButton(*w.Handle(), 1, true, 5, 5));
   ASSERT_TRUE(pw::InjectMouseButton(*w.Handle(), 1, false, 5, 5));
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, WheelDeltasBecomeNotches)
   Create(w);
   auto* wheel = Face<IMouseWheel>(w, guids::IMouseWheel);
   auto send = [&](int delta) {
-    w.Handle()->Send(pw::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
+    w.Handle()->Send(pw::kMsgMouseWheel, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
   };
   send(60);
   EXPECT_EQ(wheel->GetForwardCount(), 0);
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, TypedTextArrivesAsCodePage932Bytes)
   std::vector<uintptr_t> bytes;
   pw::Message m;
   while (pw::PeekMessage(m)) {
-    if (m.id == pw::WM_CHAR) bytes.push_back(m.wParam);
+    if (m.id == pw::kMsgChar) bytes.push_back(m.wParam);
   }
   EXPECT_EQ(bytes, (std::vector<uintptr_t>{'a', 0x82, 0xA0}));
 }
@@ -398,7 +398,7 @@ TEST_F(MainWindowTest, RestorePositionReopensAtTheSavedPlaceAndSize)
     EXPECT_EQ(y, 0) << "never above the top of the screen";
 
     // The system menu's reset item centres the window at the wanted size.
-    w.Handle()->Send(pw::WM_SYSCOMMAND, korv40::kCmdResetWindow);
+    w.Handle()->Send(pw::kMsgSystemCommand, korv40::kCmdResetWindow);
     w.Handle()->GetClientSize(width, height);
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 720);
@@ -420,7 +420,7 @@ TEST_F(MainWindowTest, InFullScreenTheMenuOpensAfterTheCursorRestsOnTheTopRow)
   ASSERT_TRUE(w.EnterFullScreen());
   g_clock = thread::GetMonotonicTime64() + 1000;
   thread::SetMonotonicSourceForTesting(TestClock);
-  auto move = [&](int y) { w.Handle()->Send(pw::WM_MOUSEMOVE, 0, pw::MakeLParam(5, y)); };
+  auto move = [&](int y) { w.Handle()->Send(pw::kMsgMouseMove, 0, pw::MakeLParam(5, y)); };
   move(0);
   g_clock += 299;
   move(0);
@@ -509,15 +509,15 @@ TEST_F(MainWindowTest, ActivationAndScreensaverCommands)
 
   auto* saver = Face<IDisableScreensaver>(w, guids::IDisableScreensaver);
   saver->Set(true);
-  EXPECT_EQ(w.Handle()->Send(pw::WM_SYSCOMMAND, pw::SC_SCREENSAVE), 1);
-  EXPECT_EQ(w.Handle()->Send(pw::WM_SYSCOMMAND, pw::SC_MONITORPOWER | 2), 1);
+  EXPECT_EQ(w.Handle()->Send(pw::kMsgSystemCommand, pw::SC_SCREENSAVE), 1);
+  EXPECT_EQ(w.Handle()->Send(pw::kMsgSystemCommand, pw::SC_MONITORPOWER | 2), 1);
   saver->Set(false);
-  EXPECT_EQ(w.Handle()->Send(pw::WM_SYSCOMMAND, pw::SC_SCREENSAVE), 0);
+  EXPECT_EQ(w.Handle()->Send(pw::kMsgSystemCommand, pw::SC_SCREENSAVE), 0);
 
   // Losing the focus in full screen gives the desktop back (the offscreen driver has no
   // taskbar to go to).
   ASSERT_TRUE(w.EnterFullScreen());
-  w.Handle()->Send(pw::WM_ACTIVATE, 0);
+  w.Handle()->Send(pw::kMsgActivate, 0);
   EXPECT_FALSE(w.DisplaySetting().IsChanged());
   EXPECT_FALSE(active->Get());
 }
@@ -538,7 +538,7 @@ TEST_F(MainWindowTest, TheSoundEngineHearsActivationAndTheTimerSilencesItWhenIna
   Create(w);
   ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::FocusLost));
   Drain(w);
-  w.Handle()->Send(pw::WM_TIMER, 1);
+  w.Handle()->Send(pw::kMsgTimer, 1);
   ASSERT_FALSE(g_soundTold.empty());
   EXPECT_FALSE(g_soundTold.back()) << "the tick after the focus went";
 
@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, TheSoundEngineHearsActivationAndTheTimerSilencesItWhenIna
   Drain(w);
   EXPECT_TRUE(g_soundTold.back()) << "at once on activation";
   const size_t told = g_soundTold.size();
-  w.Handle()->Send(pw::WM_TIMER, 1);
+  w.Handle()->Send(pw::kMsgTimer, 1);
   EXPECT_EQ(g_soundTold.size(), told) << "an active window's tick says nothing";
   components::UninstallEngines();
 }
