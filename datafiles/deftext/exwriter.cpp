@@ -61,13 +61,6 @@ CEXWriter*& Current()
 
 }  // namespace
 
-int CEXWriter::Release()
-{
-  int count = --m_count;
-  if (count == 0) delete this;
-  return count;
-}
-
 bool CEXWriter::ReadTextFile(const std::string& path)
 {
   std::string extension = textfiles::GetFileExtension(path);

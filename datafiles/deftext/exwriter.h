@@ -11,18 +11,16 @@
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
 #include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
 
 namespace exfile {
 
-class CEXWriter : public IInterface {
+class CEXWriter : public common::CPlainRefCount<IInterface> {
 public:
   CEXWriter() = default;
   virtual ~CEXWriter() = default;
   CEXWriter(const CEXWriter&) = delete;
   CEXWriter& operator=(const CEXWriter&) = delete;
-
-  int AddRef() override { return ++m_count; }
-  int Release() override;
 
   CDefineDataFactory& Definitions() { return m_defines; }
   CDebugOutputWrapper& Log() { return m_log; }
@@ -53,7 +51,6 @@ public:
 private:
   CDefineData* AddCellDefine(const std::string& path, bool& typed, int type);
 
-  int m_count = 1;
   CDefineDataFactory m_defines;
   CDebugOutputWrapper m_log;
 };

@@ -14,15 +14,6 @@ COPKFactory::~COPKFactory()
   for (auto& [id, set] : m_sets) set->Release();
 }
 
-int COPKFactory::AddRef() { return ++m_count; }
-
-int COPKFactory::Release()
-{
-  const int left = --m_count;
-  if (left == 0) delete this;
-  return left;
-}
-
 bool COPKFactory::Exists(const char* name)
 {
   filesystem::CFilePath path;

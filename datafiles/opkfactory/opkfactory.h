@@ -4,6 +4,7 @@
 // 4 activities ("Pact.opk"), 5 sounds and voices ("<code>Sound.opk" and
 // "<code>Voice.opk" in one set), 7 compiled scenario functions ("SF.opk").
 #include "datafiles/opkfactory/opk_interfaces.h"
+#include "foundation/common/ref_forms.h"
 
 #include <map>
 #include <string>
@@ -21,12 +22,10 @@ enum EArchiveSet : int {
   kSetScenario = 7,
 };
 
-class COPKFactory final : public IOPKFactory {
+class COPKFactory final : public common::CPlainRefCount<IOPKFactory> {
 public:
   COPKFactory();
 
-  int AddRef() override;
-  int Release() override;
   bool Exists(const char* name) override;
   bool Open(int id, const char* name) override;
   IOPKFile* GetFile(int id) override;
@@ -38,7 +37,6 @@ private:
   ~COPKFactory();
   COPKFile* SetOf(int id);
 
-  int m_count = 1;
   std::map<int, COPKFile*> m_sets;  // one reference each
 };
 

@@ -46,15 +46,6 @@ const char* MessageFor(EArchiveError error)
 COPKFile::COPKFile() = default;
 COPKFile::~COPKFile() = default;
 
-int COPKFile::AddRef() { return ++m_count; }
-
-int COPKFile::Release()
-{
-  const int left = --m_count;
-  if (left == 0) delete this;
-  return left;
-}
-
 bool COPKFile::AddArchive(const char* name)
 {
   const std::string given = name ? name : "";

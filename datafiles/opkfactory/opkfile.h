@@ -3,6 +3,7 @@
 // were read. Entry data stays on disk and is read on every Load, so archives may be
 // replaced between loads. Not safe for use by two threads at once.
 #include "datafiles/opkfactory/opk_interfaces.h"
+#include "foundation/common/ref_forms.h"
 
 #include <cstdint>
 #include <string>
@@ -11,12 +12,10 @@
 
 namespace opkfactory {
 
-class COPKFile final : public IOPKFile {
+class COPKFile final : public common::CPlainRefCount<IOPKFile> {
 public:
   COPKFile();
 
-  int AddRef() override;
-  int Release() override;
   IMemory* Load(const char* name) override;
   bool Exists(const char* name) override;
   int GetCount() override;
@@ -54,7 +53,6 @@ private:
   int Collect(const char* text, EMatch match);
   static void Unscrambled(IString* out, std::string key);
 
-  int m_count = 1;
   bool m_rebuilt = true;
   std::vector<SEntry> m_entries;
   // Scrambled key to the first entry that holds it: duplicates keep the first.

@@ -7,15 +7,6 @@ namespace common {
 
 CIMemory::~CIMemory() { delete[] m_data; }
 
-int CIMemory::AddRef() { return m_refs.AddRef(); }
-
-int CIMemory::Release()
-{
-  const int count = m_refs.Release();
-  if (count <= 0) delete this;  // after the counter's section was left
-  return count;
-}
-
 bool CIMemory::Reserve(int capacity)
 {
   if (capacity <= m_capacity) return true;

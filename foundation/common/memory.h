@@ -1,7 +1,7 @@
 #pragma once
 // The general growable byte buffer handed between components.
 #include "foundation/common/interface.h"
-#include "foundation/thread/critical_section.h"
+#include "foundation/common/ref_forms.h"
 
 namespace common {
 
@@ -9,7 +9,7 @@ namespace common {
 // the bytes themselves are not guarded: one thread fills a buffer, then hands it on).
 // GetData is null while the size is 0. A size change that cannot be satisfied (a
 // negative size or no memory) returns false and leaves the buffer as it was.
-class CIMemory : public IMemory {
+class CIMemory : public CLockedRefCount<IMemory> {
 public:
   CIMemory() = default;
   CIMemory(const CIMemory&) = delete;
@@ -19,8 +19,6 @@ public:
   // A new heap buffer with count 1, owned by the caller.
   static CIMemory* Create() { return new CIMemory; }
 
-  int AddRef() override;
-  int Release() override;
   bool Alloc(int size) override;
   bool Resize(int size) override;
   void Clear() override;
@@ -34,7 +32,6 @@ public:
 private:
   bool Reserve(int capacity);
 
-  thread::CRefCounter m_refs;
   char* m_data = nullptr;
   int m_size = 0;
   int m_capacity = 0;

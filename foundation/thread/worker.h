@@ -3,6 +3,7 @@
 #include <list>
 
 #include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/event.h"
 #include "foundation/thread/thread.h"
@@ -22,24 +23,16 @@ namespace thread {
 // A job calling one member function (no arguments) of an object; the result is dropped.
 // Plain reference count, 1 at creation; the object must outlive the job's run.
 template <class T, class R>
-class CWorkerThread : public IWorkerThread {
+class CWorkerThread : public common::CPlainRefCount<IWorkerThread> {
 public:
   using Method = R (T::*)();
 
   CWorkerThread(T* object, Method method) : m_object(object), m_method(method) {}
   virtual ~CWorkerThread() = default;
 
-  int AddRef() override { return ++m_refs; }
-  int Release() override
-  {
-    if (--m_refs > 0) return m_refs;
-    delete this;
-    return 0;
-  }
   void Run() override { (m_object->*m_method)(); }
 
 private:
-  int m_refs = 1;
   T* m_object;
   Method m_method;
 };

@@ -7,13 +7,6 @@
 
 namespace korv40 {
 
-int CComponentSupplier::Release()
-{
-  int count = --m_count;
-  if (count == 0) delete this;
-  return count;
-}
-
 IMainSystem* CComponentSupplier::GetMainSystem() { return mainsystem::GetMainSystem(); }
 
 void* CComponentSupplier::GetComponent(const GUID* guid)

@@ -3,13 +3,12 @@
 // system and a few factory objects. Reference counted, starting at 1; deletes itself
 // at 0.
 #include "contracts/mainsystem/interfaces.h"
+#include "foundation/common/ref_forms.h"
 
 namespace korv40 {
 
-class CComponentSupplier : public IComponentSupplier {
+class CComponentSupplier : public common::CPlainRefCount<IComponentSupplier> {
 public:
-  int AddRef() override { return ++m_count; }
-  int Release() override;
   IMainSystem* GetMainSystem() override;
   // Image decoder and surface factory with a reference added; the graph object and the
   // model engine without; a new object for each compressor GUID (owned by the caller);
@@ -17,7 +16,6 @@ public:
   void* GetComponent(const GUID* guid) override;
 
 private:
-  int m_count = 1;
 };
 
 }  // namespace korv40

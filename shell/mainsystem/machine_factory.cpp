@@ -1,5 +1,6 @@
 #include "shell/mainsystem/machine_factory.h"
 
+#include "foundation/common/ref_forms.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "shell/usernotice/message_boxes.h"
@@ -7,15 +8,8 @@
 namespace korv40 {
 namespace {
 
-class CMissingMachine : public IVM {
+class CMissingMachine : public common::CPlainRefCount<IVM> {
 public:
-  int AddRef() override { return ++m_count; }
-  int Release() override
-  {
-    int count = --m_count;
-    if (count == 0) delete this;
-    return count;
-  }
   bool Init(IMainSystem*, IInitMainSystem*) override
   {
     usernotice::ShowMessageBox(common::SJIS("VMの初期化に失敗しました"));
@@ -24,9 +18,6 @@ public:
   bool Run() override { return true; }
   bool RunToNextFrame() override { return true; }
   void* GetInterface(const GUID*) override { return nullptr; }
-
-private:
-  int m_count = 1;
 };
 
 MachineMaker& Maker()

@@ -28,13 +28,6 @@ bool CJoystickDevice::Apply(const platform::input::JoystickReading& r)
   return input;
 }
 
-int CJoystick::Release()
-{
-  const int left = --m_refs;
-  if (left == 0) delete this;
-  return left;
-}
-
 bool CJoystick::Init()
 {
   Shutdown();

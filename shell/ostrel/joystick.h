@@ -5,11 +5,11 @@
 // the window is active: an inactive window reads nothing, as a foreground-only device
 // would.
 #include <array>
-#include <atomic>
 #include <functional>
 #include <vector>
 
 #include "contracts/window/window_faces.h"
+#include "foundation/common/ref_forms.h"
 #include "platform/input/joystick.h"
 
 namespace ostrel {
@@ -36,11 +36,9 @@ private:
 // True when an axis is pushed past the dead zone (strictly beyond 0.2 either way).
 bool AxisShowsInput(float value);
 
-class CJoystick final : public IJoystick {
+class CJoystick final : public common::CLockedRefCount<IJoystick> {
 public:
   CJoystick() = default;
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
 
   // Opens the devices attached now (only while enabled); false when the system's
   // joystick support fails.
@@ -60,7 +58,6 @@ public:
 private:
   ~CJoystick() = default;
 
-  std::atomic<int> m_refs{1};
   bool m_enabled = true;
   bool m_acquired = true;
   platform::input::JoystickSet m_set;
