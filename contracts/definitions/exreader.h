@@ -111,3 +111,26 @@ public:
 protected:
   ~IEXReaderList() = default;
 };
+
+// The declarations of every IEXTreeReader method, for the classes that implement them all
+// (the readers, the reader list and the tree nodes).
+#define BRENVIK_EX_TREE_READER_OVERRIDES                                             \
+  int GetType(const char* path) override;                                            \
+  bool Exists(const char* path) override;                                            \
+  int GetInt(const char* path, int defaultValue) override;                           \
+  float GetFloat(const char* path, float defaultValue) override;                     \
+  void GetString(IString* out, const char* path, const char* defaultValue) override; \
+  int GetNodeCount() override;                                                       \
+  int GetDefineCount() override;                                                     \
+  bool GetNodeName(IString* out, int index) override;                                \
+  bool GetDefineName(IString* out, int index) override;                              \
+  IEXTreeReader* GetTree(const char* name) override;                                 \
+  IEXTableReader* GetTable(const char* name) override;                               \
+  IEXArrayReader* GetArray(const char* name) override;
+
+// The same for every IEXReader method.
+#define BRENVIK_EX_READER_OVERRIDES                              \
+  BRENVIK_EX_TREE_READER_OVERRIDES                               \
+  bool Reload() override;                                        \
+  bool GetNodeNames(IVMArray* names, const char* path) override; \
+  bool GetDefineNames(IVMArray* names, const char* path) override;

@@ -40,18 +40,7 @@ public:
   CDefineDataTree& operator=(const CDefineDataTree&) = delete;
 
   // Paths are relative to this node; GetTree / GetTable / GetArray take one child name.
-  int GetType(const char* path) override;
-  bool Exists(const char* path) override;
-  int GetInt(const char* path, int defaultValue) override;
-  float GetFloat(const char* path, float defaultValue) override;
-  void GetString(IString* out, const char* path, const char* defaultValue) override;
-  int GetNodeCount() override;
-  int GetDefineCount() override;
-  bool GetNodeName(IString* out, int index) override;
-  bool GetDefineName(IString* out, int index) override;
-  IEXTreeReader* GetTree(const char* name) override;
-  IEXTableReader* GetTable(const char* name) override;
-  IEXArrayReader* GetArray(const char* name) override;
+  BRENVIK_EX_TREE_READER_OVERRIDES
 
   std::string GetName() const;
   std::string_view ScrambledName() const { return m_name.View(); }

@@ -103,15 +103,6 @@ bool CEXAnalyser::ReadTextString(CDefineDataFactory& factory, const std::string&
 CEXReader::CEXReader() = default;
 CEXReader::~CEXReader() = default;
 
-int CEXReader::AddRef() { return ++m_refCount; }
-
-int CEXReader::Release()
-{
-  const int count = --m_refCount;
-  if (count == 0) delete this;
-  return count;
-}
-
 CDefineData& CEXReader::Find(const char* path)
 {
   CDefineData* define = m_defines.FindDefine(path ? path : "");

@@ -10,6 +10,7 @@
 #include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
+#include "foundation/common/ref_forms.h"
 
 namespace exfile {
 
@@ -43,30 +44,12 @@ private:
   CDebugOutputWrapper m_log;
 };
 
-class CEXReader final : public IEXReader {
+class CEXReader final : public common::CPlainRefCount<IEXReader> {
 public:
   CEXReader();
   virtual ~CEXReader();
 
-  int AddRef() override;
-  int Release() override;
-
-  int GetType(const char* path) override;
-  bool Exists(const char* path) override;
-  int GetInt(const char* path, int defaultValue) override;
-  float GetFloat(const char* path, float defaultValue) override;
-  void GetString(IString* out, const char* path, const char* defaultValue) override;
-  int GetNodeCount() override;
-  int GetDefineCount() override;
-  bool GetNodeName(IString* out, int index) override;
-  bool GetDefineName(IString* out, int index) override;
-  IEXTreeReader* GetTree(const char* path) override;
-  IEXTableReader* GetTable(const char* path) override;
-  IEXArrayReader* GetArray(const char* path) override;
-
-  bool Reload() override;
-  bool GetNodeNames(IVMArray* names, const char* path) override;
-  bool GetDefineNames(IVMArray* names, const char* path) override;
+  BRENVIK_EX_READER_OVERRIDES
 
   bool LoadBinaryFile(const std::string& path);
   bool LoadBinaryMemory(const uint8_t* data, size_t size);
@@ -81,7 +64,6 @@ private:
   // The definition of a name, or the empty definition that answers with the defaults.
   CDefineData& Find(const char* path);
 
-  int m_refCount = 1;
   CDefineDataFactory m_defines;
   CEXAnalyser m_analyser;
   CDefineData m_empty;

@@ -10,15 +10,6 @@ CEXReaderList::~CEXReaderList()
   for (IEXReader* reader : m_readers) reader->Release();
 }
 
-int CEXReaderList::AddRef() { return ++m_refCount; }
-
-int CEXReaderList::Release()
-{
-  const int count = --m_refCount;
-  if (count == 0) delete this;
-  return count;
-}
-
 IEXReader* CEXReaderList::Holder(const char* path)
 {
   for (IEXReader* reader : m_readers)

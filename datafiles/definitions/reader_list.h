@@ -5,34 +5,17 @@
 #include <deque>
 
 #include "contracts/definitions/exreader.h"
+#include "foundation/common/ref_forms.h"
 
 namespace exfile {
 
-class CEXReaderList final : public IEXReaderList {
+class CEXReaderList final : public common::CPlainRefCount<IEXReaderList> {
 public:
   CEXReaderList() = default;
   virtual ~CEXReaderList();
 
-  int AddRef() override;
-  int Release() override;
-
-  int GetType(const char* path) override;
-  bool Exists(const char* path) override;
-  int GetInt(const char* path, int defaultValue) override;
-  float GetFloat(const char* path, float defaultValue) override;
-  void GetString(IString* out, const char* path, const char* defaultValue) override;
-  int GetNodeCount() override;
-  int GetDefineCount() override;
-  bool GetNodeName(IString* out, int index) override;
-  bool GetDefineName(IString* out, int index) override;
-  IEXTreeReader* GetTree(const char* path) override;
-  IEXTableReader* GetTable(const char* path) override;
-  IEXArrayReader* GetArray(const char* path) override;
-
-  // Reloads every reader; each failure shows a message. Always true.
-  bool Reload() override;
-  bool GetNodeNames(IVMArray* names, const char* path) override;
-  bool GetDefineNames(IVMArray* names, const char* path) override;
+  // Reload reloads every reader; each failure shows a message. Always true.
+  BRENVIK_EX_READER_OVERRIDES
 
   bool AddFirst(IEXReader* reader) override;
   bool AddLast(IEXReader* reader) override;
@@ -40,7 +23,6 @@ public:
 private:
   IEXReader* Holder(const char* path);
 
-  int m_refCount = 1;
   std::deque<IEXReader*> m_readers;
 };
 
