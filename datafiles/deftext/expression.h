@@ -21,7 +21,6 @@ public:
   // not exactly one value remains.
   bool Evaluate(CNumeral& out) const;
 
-  const std::vector<CToken>& GetOutput() const { return m_output; }
 
 private:
   std::vector<CToken> m_output;

@@ -54,7 +54,6 @@ public:
   const CToken* Previous();
   bool AtEnd() const { return m_cursor == m_tokens.end(); }
   Iterator GetCursor() const { return m_cursor; }
-  void SetCursor(Iterator it) { m_cursor = it; }
 
 private:
   using ConstantTable = std::map<std::string, std::vector<CToken>>;

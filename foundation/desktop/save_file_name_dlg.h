@@ -17,7 +17,6 @@ public:
   void AddBitmapFilter();
   // The filter list as pairs of 0-terminated texts, closed by a second 0 byte.
   std::string GetFilterBytes() const;
-  int GetFilterIndex() const { return m_filterIndex; }
   std::string& FileName() { return m_fileName; }
 
   // The file-name box text after switching to filter `index` while `currentPath` is

@@ -1,5 +1,5 @@
 #pragma once
-// A window timer with id 1: WM_TIMER reaches the window every period until Stop or the
+// A window timer with id 1: kMsgTimer reaches the window every period until Stop or the
 // object's end.
 #include "foundation/desktop/types.h"
 
@@ -15,7 +15,6 @@ public:
   // Stops an earlier timer, then starts one on the window; always true.
   bool Start(HWND window, UINT periodMs);
   void Stop();
-  uintptr_t GetId() const { return m_id; }
 
 private:
   uintptr_t m_id = 0;

@@ -26,7 +26,6 @@ std::unique_ptr<AudioDevice> AudioDevice::Open()
     window::ShutdownAudio();
     return nullptr;
   }
-  if (const char* name = SDL_GetCurrentAudioDriver()) device->m_driver = name;
   SDL_PauseAudioDevice(device->m_device, 0);
   return device;
 }

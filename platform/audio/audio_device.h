@@ -21,8 +21,6 @@ public:
   ~AudioDevice();
 
   Mixer& GetMixer() { return m_mixer; }
-  // The driver SDL chose ("pulseaudio", "dummy", "disk", ...).
-  const std::string& DriverName() const { return m_driver; }
 
 private:
   AudioDevice() = default;
@@ -30,7 +28,6 @@ private:
 
   Mixer m_mixer;
   unsigned m_device = 0;
-  std::string m_driver;
 };
 
 }  // namespace platform::audio

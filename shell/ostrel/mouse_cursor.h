@@ -71,7 +71,6 @@ public:
   bool Save(const std::string& folder) const;
 
   bool IsShown() const { return m_shown; }
-  bool IsHiddenByIdle() const { return m_hiddenByIdle; }
   bool IsHiddenByJoystick() const { return m_hiddenByJoystick; }
   bool IsHiddenByKey() const { return m_hiddenByKey; }
   // The window's reset: the program's hiding is undone and the cursor shown.

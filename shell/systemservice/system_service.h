@@ -50,7 +50,6 @@ public:
   // Asks the main system for every face in order; at the first missing one false, keeping
   // those already found (the next call asks again).
   bool BindInterfaces();
-  bool IsBound() const { return m_bound; }
   const Faces& Bound() const { return m_faces; }
 
   // The main system's answer for a GUID without binding; null without a main system.

@@ -19,8 +19,6 @@ public:
   virtual ~COpenWebDlg() = default;
 
   void SetTitle(std::string title) { m_title = std::move(title); }
-  void SetAddress(std::string address) { m_address = std::move(address); }
-  void SetQuestion(std::string question) { m_question = std::move(question); }
 
   int Run();
 

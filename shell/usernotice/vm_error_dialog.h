@@ -30,7 +30,6 @@ public:
 
   void SetMessage(std::string message) { m_message = std::move(message); }
   void SetCallStack(std::vector<std::string> lines) { m_callStack = std::move(lines); }
-  void AddCallStackLine(std::string line) { m_callStack.push_back(std::move(line)); }
   void SetContinueAllowed(bool allowed) { m_continueAllowed = allowed; }
 
   // Shows the dialog modally; IDOK or 0.

@@ -47,7 +47,6 @@ public:
   bool ReadString(std::string& out);
 
   bool IsOpenForWrite() const { return m_openForWrite; }
-  bool IsOpenForRead() const { return m_openForRead; }
 
 private:
   bool ReadTag(Tag tag);

@@ -59,7 +59,6 @@ public:
   // Undoes the change in force; true when nothing is in force or the undo worked.
   bool Restore();
   bool IsChanged() const { return m_changed; }
-  int ChangedBy() const { return m_changedBy; }
 
 private:
   bool ChangeBySettings(int width, int height, int& outWidth, int& outHeight);

@@ -112,12 +112,8 @@ public:
   CDisplaySetting& DisplaySetting() { return m_display; }
   desktop::HMENU MainMenu() const { return m_mainMenu.GetHandle(); }
   bool IsFullScreen() const { return m_fullScreen; }
-  bool IsActive() const { return m_active; }
-  bool IsAlive() const { return m_alive; }
   int ClientWidth() const { return m_actualWidth; }
   int ClientHeight() const { return m_actualHeight; }
-  int WantedWidth() const { return m_wantedWidth; }
-  int WantedHeight() const { return m_wantedHeight; }
   int CaptureCount() const { return m_captureCount; }
   const std::string& SettingsFolder() const { return m_settingsFolder; }
   // The input engine's cursor object while this window drives it; null otherwise.

@@ -111,7 +111,6 @@ public:
   void SetMayExecute(bool on) { m_mayExecute = on; }
   bool GoFlag() const { return m_go; }
   void SetGoFlag(bool on) { m_go = on; }
-  bool SingleStep() const { return m_singleStep; }
   void SetSingleStep(bool on) { m_singleStep = on; }
   // Quits before the instruction after the next `steps` ones, nested runs included, so
   // code of unknown origin (a fuzz input) cannot run forever. Unbounded by default.

@@ -100,7 +100,6 @@ public:
   int32_t RefCount() const { return m_refCount; }
   int32_t Serial() const { return m_serial; }
   int32_t TypeNumber() const { return m_typeNumber; }
-  void SetTypeNumber(int32_t t) { m_typeNumber = t; }
   int32_t OwnerObject() const { return m_ownerObject; }
   void SetOwnerObject(int32_t p) { m_ownerObject = p; }
   CPageManager* Manager() const { return m_manager; }

@@ -35,11 +35,6 @@ public:
     return page;
   }
   std::unique_ptr<CPage> GetGlobalPage(int32_t serial) { return Get(kPageGlobal, serial); }
-  std::unique_ptr<CPage> GetLocalPage(int32_t serial) { return Get(kPageLocal, serial); }
-  std::unique_ptr<CPage> GetStringPage(int32_t serial) { return Get(kPageString, serial); }
-  std::unique_ptr<CPage> GetArrayPage(int32_t serial) { return Get(kPageArray, serial); }
-  std::unique_ptr<CPage> GetStructPage(int32_t serial) { return Get(kPageStruct, serial); }
-  std::unique_ptr<CPage> GetDelegatePage(int32_t serial) { return Get(kPageDelegate, serial); }
   // Keeps the page when fewer than 32 are pooled, else deletes it.
   void Put(std::unique_ptr<CPage> page)
   {

@@ -26,8 +26,6 @@ public:
   explicit CGlobalLoader(CMemoryFileCompress& compress) : m_compress(compress) {}
 
   void SetGroupName(const std::string& name) { m_groupName = name; }
-  // The group name of the last file read.
-  const std::string& FileGroupName() const { return m_fileGroupName; }
 
   // count = globals loaded on success, else 0.
   bool Load(const std::string& key, const std::string& path, int32_t& count, const GroupProgram& program,

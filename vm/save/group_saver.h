@@ -19,7 +19,6 @@ public:
   explicit CGlobalSaver(CMemoryFileCompress& compress) : m_compress(compress) {}
 
   void SetGroupName(const std::string& name) { m_groupName = name; }
-  const std::string& GroupName() const { return m_groupName; }
   // Set: only the globals of the named group are saved. Clear: every global.
   void SetByGroup(bool byGroup) { m_byGroup = byGroup; }
 

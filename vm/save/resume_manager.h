@@ -49,7 +49,6 @@ public:
   bool Delete(std::string_view folder, std::string_view name);
   bool Copy(std::string_view folder, std::string_view destination, std::string_view source);
 
-  size_t MemorySlotCount() const { return m_slots.size(); }
   // Kept between snapshot saves so that a save does not allocate a full-size image again.
   std::vector<uint8_t>& SaveImageBuffer() { return m_saveImage; }
   // Kept between loads for the same reason: the pages read before they are installed.
