@@ -5,29 +5,33 @@
 // in the order's record, so they keep their text.
 #include <string_view>
 
+// The engine rows as X(Name, "row name"), in the component order.
+#define BRENVIK_ENGINE_ROWS(X)                           \
+  X(SurfaceFactory, "surface factory")                   \
+  X(SoftwareGraph, "software graph")                     \
+  X(ImageDecoder, "image decoder")                       \
+  X(TextSurfaceManager, "text-surface manager")          \
+  X(ModelEngine, "3D model engine")                      \
+  X(CGManager, "CG manager")                             \
+  X(SpriteEngine, "sprite engine")                       \
+  X(SoundEngine, "sound engine")                         \
+  X(Scene3DEngine, "3D engine")                          \
+  X(PartsEngine, "parts engine")                         \
+  X(ADVMessageEngine, "adventure message engine")        \
+  X(LogViewer, "log viewer")                             \
+  X(ADVEngine, "adventure engine")                       \
+  X(DebuggerAnalysisPlugin, "debugger analysis plug-in") \
+  X(VariableViewerPlugin, "variable-viewer plug-in")
+
 namespace contracts {
 
-inline constexpr char kSurfaceFactoryRow[] = "surface factory";
-inline constexpr char kSoftwareGraphRow[] = "software graph";
-inline constexpr char kImageDecoderRow[] = "image decoder";
-inline constexpr char kTextSurfaceManagerRow[] = "text-surface manager";
-inline constexpr char kModelEngineRow[] = "3D model engine";
-inline constexpr char kCGManagerRow[] = "CG manager";
-inline constexpr char kSpriteEngineRow[] = "sprite engine";
-inline constexpr char kSoundEngineRow[] = "sound engine";
-inline constexpr char kScene3DEngineRow[] = "3D engine";
-inline constexpr char kPartsEngineRow[] = "parts engine";
-inline constexpr char kADVMessageEngineRow[] = "adventure message engine";
-inline constexpr char kLogViewerRow[] = "log viewer";
-inline constexpr char kADVEngineRow[] = "adventure engine";
-inline constexpr char kDebuggerAnalysisPluginRow[] = "debugger analysis plug-in";
-inline constexpr char kVariableViewerPluginRow[] = "variable-viewer plug-in";
+#define BRENVIK_ENGINE_ROW_NAME(Name, text) inline constexpr char k##Name##Row[] = text;
+BRENVIK_ENGINE_ROWS(BRENVIK_ENGINE_ROW_NAME)
+#undef BRENVIK_ENGINE_ROW_NAME
 
 // Every row an engine may be installed under.
-inline constexpr std::string_view kEngineRows[] = {
-    kSurfaceFactoryRow,   kSoftwareGraphRow, kImageDecoderRow, kTextSurfaceManagerRow,     kModelEngineRow,
-    kCGManagerRow,        kSpriteEngineRow,  kSoundEngineRow,  kScene3DEngineRow,          kPartsEngineRow,
-    kADVMessageEngineRow, kLogViewerRow,     kADVEngineRow,    kDebuggerAnalysisPluginRow, kVariableViewerPluginRow,
-};
+#define BRENVIK_ENGINE_ROW_VIEW(Name, text) std::string_view(k##Name##Row),
+inline constexpr std::string_view kEngineRows[] = {BRENVIK_ENGINE_ROWS(BRENVIK_ENGINE_ROW_VIEW)};
+#undef BRENVIK_ENGINE_ROW_VIEW
 
 }  // namespace contracts

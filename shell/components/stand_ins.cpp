@@ -92,7 +92,7 @@ void* Object(std::string_view row)
 
 }  // namespace
 
-#define BRENVIK_STAND_IN_ROW(Name)                                                                    \
+#define BRENVIK_STAND_IN_ROW(Name, text)                                                              \
   bool Create##Name(const ComponentContext& context)                                                  \
   {                                                                                                   \
     if (auto create = Installed(contracts::k##Name##Row, &EngineRow::create)) return create(context); \
@@ -103,21 +103,7 @@ void* Object(std::string_view row)
     if (auto destroy = Installed(contracts::k##Name##Row, &EngineRow::destroy)) return destroy();     \
     return standin::Destroy(contracts::k##Name##Row);                                                 \
   }
-BRENVIK_STAND_IN_ROW(SurfaceFactory)
-BRENVIK_STAND_IN_ROW(SoftwareGraph)
-BRENVIK_STAND_IN_ROW(ImageDecoder)
-BRENVIK_STAND_IN_ROW(TextSurfaceManager)
-BRENVIK_STAND_IN_ROW(ModelEngine)
-BRENVIK_STAND_IN_ROW(CGManager)
-BRENVIK_STAND_IN_ROW(SpriteEngine)
-BRENVIK_STAND_IN_ROW(SoundEngine)
-BRENVIK_STAND_IN_ROW(Scene3DEngine)
-BRENVIK_STAND_IN_ROW(PartsEngine)
-BRENVIK_STAND_IN_ROW(ADVMessageEngine)
-BRENVIK_STAND_IN_ROW(LogViewer)
-BRENVIK_STAND_IN_ROW(ADVEngine)
-BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin)
-BRENVIK_STAND_IN_ROW(VariableViewerPlugin)
+BRENVIK_ENGINE_ROWS(BRENVIK_STAND_IN_ROW)
 #undef BRENVIK_STAND_IN_ROW
 
 // No definition set is ever open while the library is a stand-in: the clean-up step has

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/components/engine_row_names.h"
 #include "shell/components/component_context.h"
 
 namespace components::standin {
@@ -30,26 +31,13 @@ void ResetAll();
 namespace components {
 
 // Creators and destroyers of the stand-in rows of the component order.
-#define BRENVIK_STAND_IN_ROW(Name)                    \
+#define BRENVIK_STAND_IN_ROW(Name, text)              \
   bool Create##Name(const ComponentContext& context); \
   bool Destroy##Name();
-BRENVIK_STAND_IN_ROW(SurfaceFactory)
-BRENVIK_STAND_IN_ROW(SoftwareGraph)
-BRENVIK_STAND_IN_ROW(ImageDecoder)
-BRENVIK_STAND_IN_ROW(TextSurfaceManager)
-BRENVIK_STAND_IN_ROW(ModelEngine)
-BRENVIK_STAND_IN_ROW(CGManager)
-BRENVIK_STAND_IN_ROW(SpriteEngine)
-BRENVIK_STAND_IN_ROW(SoundEngine)
-BRENVIK_STAND_IN_ROW(Scene3DEngine)
-BRENVIK_STAND_IN_ROW(PartsEngine)
-BRENVIK_STAND_IN_ROW(ADVMessageEngine)
-BRENVIK_STAND_IN_ROW(LogViewer)
-BRENVIK_STAND_IN_ROW(ADVEngine)
-BRENVIK_STAND_IN_ROW(EXWriterCleanup)
-BRENVIK_STAND_IN_ROW(DebuggerAnalysisPlugin)
-BRENVIK_STAND_IN_ROW(VariableViewerPlugin)
+BRENVIK_ENGINE_ROWS(BRENVIK_STAND_IN_ROW)
 #undef BRENVIK_STAND_IN_ROW
+bool CreateEXWriterCleanup(const ComponentContext& context);
+bool DestroyEXWriterCleanup();
 
 // The debugger's sound-channel rows, emptied right after the sound engine goes.
 void EmptySoundDebugRows();
