@@ -11,7 +11,7 @@
 #include "foundation/desktop/window.h"
 #include "platform/window/message_box.h"
 #include "platform/window/sdl_init.h"
-#include "temp_folder.h"
+#include "tests/foundation/filesystem/temp_folder.h"
 
 namespace {
 
