@@ -5,7 +5,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 #include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/surfacefactory/surface_factory.h"
@@ -34,7 +34,7 @@ bool CaptureScene(ISurface* target)
   return renderer && renderer->CreateDevice() && pellix::CaptureScreen(target);
 }
 
-bool CaptureImage(desktop::CDIBSurface& image)
+bool CaptureImage(desktop::CPixelSurface& image)
 {
   if (image.GetBitsPerPixel() != 32) return false;
   ISurfaceFactory* factory = GetSurfaceFactory();

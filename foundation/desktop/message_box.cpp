@@ -5,7 +5,7 @@
 
 namespace desktop {
 
-int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, uint32_t flags)
+int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t flags)
 {
   using platform::window::BoxButton;
   using platform::window::BoxRequest;

@@ -1,5 +1,5 @@
 #pragma once
-// A message box in the Win32 form: owner, text, caption (code page 932) and kBox* flags in;
+// A modal message box: owner, text, caption (code page 932) and kBox* flags in;
 // the ID* of the chosen button out. Buttons, answer words and defaults:
 //   kBoxOk            OK ("ok")                      default OK
 //   kBoxOkCancel      OK, Cancel ("ok", "cancel")    default OK, closing = Cancel
@@ -29,6 +29,6 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
-int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, uint32_t flags);
+int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t flags);
 
 }  // namespace desktop

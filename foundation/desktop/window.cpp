@@ -17,7 +17,7 @@ private:
   CImpl& m_impl;
 };
 
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT DefaultWindowHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (!window) return 0;
   return platform::window::DefaultWindowProc(*window, platform::window::Message{window, message, wParam, lParam});

@@ -2,7 +2,7 @@
 // A top-level window whose messages go to one callback object. The owner fills the
 // parameters (title, styles, size, callback) and calls Create; the callback sees every
 // message from kMsgFrameCreate to kMsgDestroy and passes what it does not handle to
-// DefWindowProc. kMsgDestroy clears the handle, so destroying the object afterwards does
+// DefaultWindowHandling. kMsgDestroy clears the handle, so destroying the object afterwards does
 // nothing more.
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ public:
 };
 
 // The default handling (kMsgFrameCreate succeeds, kMsgClose destroys the window).
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefaultWindowHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CWindow {
 public:

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/common/path_text.h"
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 #include "foundation/filesystem/file_functions.h"
 #include "shell/present/surface_updater.h"
 
@@ -34,7 +34,7 @@ void SetScreenCapturer(ScreenCapturer capturer) { Capturer() = std::move(capture
 bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int y, int width, int height)
 {
   if (width < 1 || height < 1 || !Capturer()) return false;
-  desktop::CDIBSurface full;
+  desktop::CPixelSurface full;
   if (!full.Create(m_viewWidth, m_viewHeight, 32) || !Capturer()(full)) return false;
 
   const bool whole = x == 0 && y == 0 && width == m_viewWidth && height == m_viewHeight;
@@ -44,7 +44,7 @@ bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int 
     int y0 = std::max(y, 0);
     int w = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + width, m_viewWidth) - x0);
     int h = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(y) + height, m_viewHeight) - y0);
-    desktop::CDIBSurface part;
+    desktop::CPixelSurface part;
     if (part.Create(w, h, 32)) {
       for (int row = 0; row < h; ++row) {
         std::memcpy(part.GetPixelAddress(0, row), full.GetPixelAddress(x0, y0 + row), static_cast<size_t>(w) * 4);
@@ -55,7 +55,7 @@ bool CSurfaceUpdater::SaveScreenImage(const std::string& systemPath, int x, int 
   return WriteBmpFile(systemPath, full);
 }
 
-bool WriteBmpFile(const std::string& systemPath, const desktop::CDIBSurface& surface)
+bool WriteBmpFile(const std::string& systemPath, const desktop::CPixelSurface& surface)
 {
   const int width = surface.GetWidth();
   const int height = surface.GetHeight();
@@ -80,7 +80,7 @@ bool WriteBmpFile(const std::string& systemPath, const desktop::CDIBSurface& sur
   PutU32(out, static_cast<uint32_t>(imageBytes));
   out.append(16, '\0');
 
-  auto& s = const_cast<desktop::CDIBSurface&>(surface);
+  auto& s = const_cast<desktop::CPixelSurface&>(surface);
   for (int row = height - 1; row >= 0; --row) {
     const auto* p = static_cast<const uint8_t*>(s.GetPixelAddress(0, row));
     if (!p) return false;

@@ -5,7 +5,7 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "shell/usernotice/message_boxes.h"

@@ -15,7 +15,7 @@
 #include "contracts/graphics/graph_engine.h"
 
 namespace desktop {
-class CDIBSurface;
+class CPixelSurface;
 }
 
 // {7D53FB48-B44D-4D8A-AAD7-307EB0837501}: renderer options (0 multisample level, 1 the
@@ -63,7 +63,7 @@ bool GraphEngineDrawsWithOpenGL();
 
 // Draws the current scene into a 32-bit surface of the view size (red byte first);
 // installed by the sprite engine. False when nothing could be captured.
-using ScreenCapturer = std::function<bool(desktop::CDIBSurface& surface)>;
+using ScreenCapturer = std::function<bool(desktop::CPixelSurface& surface)>;
 void SetScreenCapturer(ScreenCapturer capturer);
 
 // The Direct3D-side objects of one presentation.
@@ -119,7 +119,7 @@ void FitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, i
 
 // A 24-bit bottom-up BMP of a 24- or 32-bit top-down surface (32-bit pixels are stored red
 // first and written blue first). True when every write and the close succeeded.
-bool WriteBmpFile(const std::string& systemPath, const desktop::CDIBSurface& surface);
+bool WriteBmpFile(const std::string& systemPath, const desktop::CPixelSurface& surface);
 
 class CSurfaceUpdater {
 public:

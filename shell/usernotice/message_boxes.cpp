@@ -21,18 +21,18 @@ platform::window::Window*& Owner()
 
 int ShowMessageBox(const std::string& text)
 {
-  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::kBoxTopmost | desktop::kBoxToFront);
+  return desktop::RunMessageBox(Owner(), text, Caption(), desktop::kBoxTopmost | desktop::kBoxToFront);
 }
 
 int ShowMessageBoxOkCancel(const std::string& text)
 {
-  return desktop::MessageBoxA(Owner(), text, Caption(),
-                              desktop::kBoxTopmost | desktop::kBoxToFront | desktop::kBoxOkCancel);
+  return desktop::RunMessageBox(Owner(), text, Caption(),
+                                desktop::kBoxTopmost | desktop::kBoxToFront | desktop::kBoxOkCancel);
 }
 
 int ShowMessageBoxOk(const std::string& text)
 {
-  return desktop::MessageBoxA(Owner(), text, Caption(), desktop::kBoxOk);
+  return desktop::RunMessageBox(Owner(), text, Caption(), desktop::kBoxOk);
 }
 
 void SetCaption(const std::string& caption) { Caption() = caption; }

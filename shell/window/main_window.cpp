@@ -192,8 +192,8 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::kMsgClose:
     if (m_setting.confirmExit &&
-        desktop::MessageBoxA(window, common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
-                             m_title, desktop::kBoxQuestionIcon | desktop::kBoxYesNo) != desktop::IDYES) {
+        desktop::RunMessageBox(window, common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),
+                               m_title, desktop::kBoxQuestionIcon | desktop::kBoxYesNo) != desktop::IDYES) {
       return 0;
     }
     Shutdown();
@@ -207,7 +207,7 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   case pw::kMsgChar: m_inputString.OnChar(static_cast<uint8_t>(wParam)); return 0;
   case pw::kMsgCompositionStart: m_inputString.OnStartComposition(); return 0;
   case pw::kMsgCompositionEnd: m_inputString.OnEndComposition(); return 0;
-  case pw::kMsgComposition: return desktop::DefWindowProc(window, message, wParam, lParam);
+  case pw::kMsgComposition: return desktop::DefaultWindowHandling(window, message, wParam, lParam);
   case pw::kMsgCommand:
     if (HighWord(wParam) == 1) {
       OnAccelerator(LowWord(wParam));
@@ -231,7 +231,7 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::kMsgMouseWheel: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
   case kEndOfGameMessage: EndOfGame(); return 0;
-  default: return desktop::DefWindowProc(window, message, wParam, lParam);
+  default: return desktop::DefaultWindowHandling(window, message, wParam, lParam);
   }
 }
 
@@ -364,8 +364,8 @@ LRESULT CMainWindow::OnSysCommand(HWND window, UINT message, WPARAM wParam, LPAR
   case pw::SC_SCREENSAVE:
   case pw::SC_MONITORPOWER:
     if (m_screensaver.IsSuppressing()) return 1;
-    return desktop::DefWindowProc(window, message, wParam, lParam);
-  default: return desktop::DefWindowProc(window, message, wParam, lParam);
+    return desktop::DefaultWindowHandling(window, message, wParam, lParam);
+  default: return desktop::DefaultWindowHandling(window, message, wParam, lParam);
   }
 }
 

@@ -161,9 +161,9 @@ void CMainWindow::OnAccelerator(int command)
 void CMainWindow::ConfirmReturnToTitle()
 {
   if (m_setting.confirmReturnToTitle &&
-      desktop::MessageBoxA(Handle(),
-                           common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"), m_title,
-                           desktop::kBoxQuestionIcon | desktop::kBoxYesNo) != desktop::IDYES) {
+      desktop::RunMessageBox(Handle(),
+                             common::SJIS("タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"),
+                             m_title, desktop::kBoxQuestionIcon | desktop::kBoxYesNo) != desktop::IDYES) {
     return;
   }
   ShowCursorAgain();

@@ -30,7 +30,7 @@ public:
   {
     seen.push_back(m);
     if (m == pw::kMsgCommand) command = wp;
-    return DefWindowProc(w, m, wp, lp);
+    return DefaultWindowHandling(w, m, wp, lp);
   }
   std::vector<UINT> seen;
   WPARAM command = 0;
@@ -158,13 +158,13 @@ TEST_F(DesktopRegistry, ValuesLiveInThePerUserStore)
 
 }  // namespace
 
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 
 namespace {
 
 TEST(DesktopDibSurface, ReleaseFreesPixelsButKeepsTheObject)
 {
-  desktop::CDIBSurface s;
+  desktop::CPixelSurface s;
   EXPECT_FALSE(s.Create(0, 4, 32));
   EXPECT_FALSE(s.Create(4, 4, 8));
   EXPECT_FALSE(s.Create(0x7FFFFFFF, 0x7FFFFFFF, 32));
@@ -250,7 +250,7 @@ TEST(Win32MessageBox, ButtonsAndDefaultsPerKind)
   for (const Case& c : cases) {
     pw::RecordingMessageBoxSink sink(c.answers);
     pw::ScopedMessageBoxSink scope(&sink);
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.flags | kBoxTopmost), c.result);
+    EXPECT_EQ(RunMessageBox(nullptr, "text", "caption", c.flags | kBoxTopmost), c.result);
     ASSERT_EQ(sink.shown.size(), 1u);
     std::vector<std::string> words;
     for (const auto& b : sink.shown[0].buttons) words.push_back(b.word);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 #include "shell/present/surface_updater.h"
 #include "tests/shell/present/recording_graph_engine.h"
 #include "tests/shell/support/shell_test_support.h"
@@ -179,7 +179,7 @@ TEST_F(PresentTest, RendererOptionsRebuildOnlyOnChange)
 }
 
 // Pixels of the captured view: red = x, green = y, blue = 7 (stored red first).
-bool FillScene(desktop::CDIBSurface& s)
+bool FillScene(desktop::CPixelSurface& s)
 {
   for (int y = 0; y < s.GetHeight(); ++y) {
     auto* p = static_cast<uint8_t*>(s.GetPixelAddress(0, y));

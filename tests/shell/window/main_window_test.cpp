@@ -6,7 +6,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 #include "foundation/thread/clock.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
@@ -305,7 +305,7 @@ TEST_F(MainWindowTest, ScreenshotsGoToTheScreenshotFolderAndTheChosenFolderIsRem
 {
   CMainWindow w(host);
   Create(w);
-  korv40::SetScreenCapturer([](desktop::CDIBSurface&) { return true; });
+  korv40::SetScreenCapturer([](desktop::CPixelSurface&) { return true; });
   std::vector<std::string> suggested;
   std::string answer;
   korv40::SetSaveDialogRunner([&](const std::string&, std::string& path, int& filter) {

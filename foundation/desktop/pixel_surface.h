@@ -12,12 +12,12 @@
 
 namespace desktop {
 
-class CDIBSurface {
+class CPixelSurface {
 public:
-  CDIBSurface() = default;
-  CDIBSurface(const CDIBSurface&) = delete;
-  CDIBSurface& operator=(const CDIBSurface&) = delete;
-  virtual ~CDIBSurface() = default;
+  CPixelSurface() = default;
+  CPixelSurface(const CPixelSurface&) = delete;
+  CPixelSurface& operator=(const CPixelSurface&) = delete;
+  virtual ~CPixelSurface() = default;
 
   // Frees older pixels first; false for sizes that are not positive, a depth other than
   // 24 or 32, or a size too large to hold.

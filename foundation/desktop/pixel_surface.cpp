@@ -1,8 +1,8 @@
-#include "foundation/desktop/dib_surface.h"
+#include "foundation/desktop/pixel_surface.h"
 
 namespace desktop {
 
-bool CDIBSurface::Create(int width, int height, int bitsPerPixel)
+bool CPixelSurface::Create(int width, int height, int bitsPerPixel)
 {
   Destroy();
   if (width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return false;
@@ -19,14 +19,14 @@ bool CDIBSurface::Create(int width, int height, int bitsPerPixel)
   return true;
 }
 
-void CDIBSurface::Destroy()
+void CPixelSurface::Destroy()
 {
   m_bits.clear();
   m_bits.shrink_to_fit();
   m_width = m_height = m_bitsPerPixel = m_bytesPerPixel = m_pitch = 0;
 }
 
-void* CDIBSurface::GetPixelAddress(int x, int y)
+void* CPixelSurface::GetPixelAddress(int x, int y)
 {
   if (m_bits.empty()) return nullptr;
   // Plain address arithmetic, as callers also take addresses of row ends.
