@@ -7,7 +7,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/fileoperation/file_operation.h"
 #include "shell/desklibs/clipboard_library.h"
-#include "shell/desklibs/file_dialog.h"
+#include "shell/desklibs/file_dialog_library.h"
 #include "shell/desklibs/http_downloader.h"
 #include "shell/desklibs/text_file.h"
 #include "shell/mainsystem/interface_registry.h"

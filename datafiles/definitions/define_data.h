@@ -12,8 +12,8 @@
 #include "datafiles/definitions/define_path.h"
 #include "datafiles/definitions/define_table.h"
 #include "datafiles/definitions/define_tree.h"
-#include "datafiles/definitions/name_index.h"
 #include "datafiles/definitions/scramble.h"
+#include "datafiles/definitions/scrambled_name_index.h"
 
 namespace exfile {
 

@@ -13,8 +13,8 @@
 #include "datafiles/definitions/child_list.h"
 #include "datafiles/definitions/define_arena.h"
 #include "datafiles/definitions/define_path.h"
-#include "datafiles/definitions/name_index.h"
 #include "datafiles/definitions/scramble.h"
+#include "datafiles/definitions/scrambled_name_index.h"
 
 namespace exfile {
 

@@ -2,7 +2,7 @@
 
 #include "platform/system/file_dialog.h"
 #include "platform/window/message_box.h"
-#include "shell/desklibs/file_dialog.h"
+#include "shell/desklibs/file_dialog_library.h"
 #include "tests/app/desklibs/library_calls.h"
 
 namespace desktest {

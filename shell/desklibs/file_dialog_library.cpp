@@ -1,4 +1,4 @@
-#include "shell/desklibs/file_dialog.h"
+#include "shell/desklibs/file_dialog_library.h"
 
 #include "contracts/mainsystem/guids.h"
 #include "contracts/window/window_faces.h"
