@@ -162,7 +162,7 @@ TEST_F(DesktopRegistry, ValuesLiveInThePerUserStore)
 
 namespace {
 
-TEST(DesktopDibSurface, ReleaseFreesPixelsButKeepsTheObject)
+TEST(DesktopPixelSurface, ReleaseFreesPixelsButKeepsTheObject)
 {
   desktop::CPixelSurface s;
   EXPECT_FALSE(s.Create(0, 4, 32));
