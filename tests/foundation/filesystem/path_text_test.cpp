@@ -98,7 +98,7 @@ TEST(FilePath, FixedFolders)
   p.SetDebugLastDirectory();
   EXPECT_EQ(p.Get(), "\\games\\g1\\DebugData\\02_Last");
   p.SetExePath();
-  EXPECT_NE(p.GetFileName().find("foundation_files_tests"), std::string::npos);
+  EXPECT_NE(p.GetFileName().find("foundation_filesystem_tests"), std::string::npos);
   EXPECT_EQ(p.Get()[0], '\\');
 }
 
