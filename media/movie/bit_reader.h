@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace qmov {
+namespace movie {
 
 class CBitReader {
 public:
@@ -42,4 +42,4 @@ private:
   size_t m_bit = 0;
 };
 
-}  // namespace qmov
+}  // namespace movie

@@ -7,7 +7,7 @@
 #include "media/movie/macroblock_decoder.h"
 #include "media/movie/movie_header.h"
 
-namespace qmov {
+namespace movie {
 
 class CPictureDecoder {
 public:
@@ -50,4 +50,4 @@ private:
   int m_backwardR = 0;
 };
 
-}  // namespace qmov
+}  // namespace movie

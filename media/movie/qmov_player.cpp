@@ -4,7 +4,7 @@
 #include "media/nembo/merrit_sound.h"
 #include "media/nembo/sound_buffer.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 constexpr char kSurfaceTooSmall[] = "サーフェスのサイズが足りません";
@@ -245,4 +245,4 @@ void CQmovPlayer::Close()
   m_timer = nullptr;
 }
 
-}  // namespace qmov
+}  // namespace movie

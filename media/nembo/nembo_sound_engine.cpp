@@ -7,7 +7,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "contracts/window/window_faces.h"
-#include "media/nembo/direct_sound.h"
+#include "media/nembo/output_device.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "shell/mainsystem/small_services.h"
 
@@ -62,7 +62,7 @@ bool CNemboSoundEngine::Init(IMainSystem* mainSystem, const SHooks& hooks)
   m_factory = hooks.makeFactory ? hooks.makeFactory(&m_timer) : nullptr;
   if (!hooks.makeFactory) {
     auto* window = static_cast<IMainWindow*>(mainSystem->GetInterface(&guids::IMainWindow));
-    m_factory = CreateDirectSoundFactory(window ? reinterpret_cast<uintptr_t>(window->GetHandle()) : 0, &m_timer);
+    m_factory = CreateOutputDevice(window ? reinterpret_cast<uintptr_t>(window->GetHandle()) : 0, &m_timer);
   }
   if (!m_factory || !CreateCore(hooks)) {
     Shutdown();

@@ -3,7 +3,7 @@
 #include "media/nembo/ogg_file_stream.h"
 #include "media/nembo/sound_data.h"
 
-namespace decodeogg {
+namespace nembo {
 
 class CSoundDataOgg : public ISoundData {
 public:
@@ -35,4 +35,4 @@ private:
   COggFileStream m_stream;
 };
 
-}  // namespace decodeogg
+}  // namespace nembo

@@ -15,12 +15,12 @@ class Mixer;
 
 namespace nembo {
 
-class CDirectSound : public ISoundBufferFactory {
+class COutputDevice : public ISoundBufferFactory {
 public:
-  CDirectSound() = default;
-  CDirectSound(const CDirectSound&) = delete;
-  CDirectSound& operator=(const CDirectSound&) = delete;
-  ~CDirectSound() override;
+  COutputDevice() = default;
+  COutputDevice(const COutputDevice&) = delete;
+  COutputDevice& operator=(const COutputDevice&) = delete;
+  ~COutputDevice() override;
 
   int AddRef() override { return ++m_refCount; }
   int Release() override;
@@ -51,6 +51,6 @@ private:
 };
 
 // A factory for the game window with the main system's timer; null without a timer.
-ISoundBufferFactory* CreateDirectSoundFactory(uintptr_t window, ITimer* timer);
+ISoundBufferFactory* CreateOutputDevice(uintptr_t window, ITimer* timer);
 
 }  // namespace nembo

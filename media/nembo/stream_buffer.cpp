@@ -1,4 +1,4 @@
-#include "media/nembo/direct_music_buffer.h"
+#include "media/nembo/stream_buffer.h"
 
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
@@ -11,8 +11,8 @@ namespace {
 constexpr uint32_t kStopWaitMs = 5000;
 }
 
-CDirectMusicBuffer::CDirectMusicBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                                       std::shared_ptr<std::atomic<bool>> deviceLostShown)
+CStreamBuffer::CStreamBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
+                             std::shared_ptr<std::atomic<bool>> deviceLostShown)
     : m_deviceLostShown(std::move(deviceLostShown)), m_device(std::move(device)), m_timer(timer)
 {
   m_stopEvent.Create();
@@ -20,9 +20,9 @@ CDirectMusicBuffer::CDirectMusicBuffer(std::shared_ptr<platform::audio::Mixer> d
   m_seekEvent.Create();
 }
 
-CDirectMusicBuffer::~CDirectMusicBuffer() { Unload(); }
+CStreamBuffer::~CStreamBuffer() { Unload(); }
 
-int CDirectMusicBuffer::Release()
+int CStreamBuffer::Release()
 {
   const int count = --m_refCount;
   if (count > 0) return count;
@@ -30,7 +30,7 @@ int CDirectMusicBuffer::Release()
   return 0;
 }
 
-bool CDirectMusicBuffer::Load(const void* data, uint32_t size)
+bool CStreamBuffer::Load(const void* data, uint32_t size)
 {
   Unload();
   m_source = CreateSoundData(data, size, &m_format);
@@ -61,7 +61,7 @@ bool CDirectMusicBuffer::Load(const void* data, uint32_t size)
   return true;
 }
 
-bool CDirectMusicBuffer::Unload()
+bool CStreamBuffer::Unload()
 {
   Stop();
   m_position = 0;
@@ -78,7 +78,7 @@ bool CDirectMusicBuffer::Unload()
   return true;
 }
 
-bool CDirectMusicBuffer::Play()
+bool CStreamBuffer::Play()
 {
   if (m_device && !m_buffer) return false;
   Stop();
@@ -90,7 +90,7 @@ bool CDirectMusicBuffer::Play()
   return StartThread();
 }
 
-bool CDirectMusicBuffer::Stop()
+bool CStreamBuffer::Stop()
 {
   thread::CCriticalLock stop(m_stopLock);
   if (!IsThreadRunning()) {
@@ -108,7 +108,7 @@ bool CDirectMusicBuffer::Stop()
   return true;
 }
 
-bool CDirectMusicBuffer::SetVolume(float volume)
+bool CStreamBuffer::SetVolume(float volume)
 {
   if (m_device && !m_buffer) return false;
   m_volume = volume;
@@ -117,7 +117,7 @@ bool CDirectMusicBuffer::SetVolume(float volume)
   return m_buffer && m_buffer->SetVolume(VolumeToAttenuation(volume));
 }
 
-int32_t CDirectMusicBuffer::GetPosition()
+int32_t CStreamBuffer::GetPosition()
 {
   if (!IsThreadRunning()) return 0;
   uint32_t position;
@@ -129,21 +129,21 @@ int32_t CDirectMusicBuffer::GetPosition()
   return static_cast<int32_t>((position + align - 1) / align * 1000 / m_format.EffectiveRate());
 }
 
-bool CDirectMusicBuffer::SetLoopCount(int32_t count)
+bool CStreamBuffer::SetLoopCount(int32_t count)
 {
   thread::CCriticalLock lock(m_refillLock);
   m_passCount = count;
   return true;
 }
 
-bool CDirectMusicBuffer::SetLoopPoints(uint32_t start, uint32_t end)
+bool CStreamBuffer::SetLoopPoints(uint32_t start, uint32_t end)
 {
   m_loopStart = start;
   m_loopEnd = end;
   return true;
 }
 
-bool CDirectMusicBuffer::Pause()
+bool CStreamBuffer::Pause()
 {
   if (m_paused || !IsThreadRunning()) return false;
   m_paused = true;
@@ -151,7 +151,7 @@ bool CDirectMusicBuffer::Pause()
   return true;
 }
 
-bool CDirectMusicBuffer::Resume()
+bool CStreamBuffer::Resume()
 {
   if (!m_paused || !IsThreadRunning()) return false;
   m_paused = false;
@@ -159,7 +159,7 @@ bool CDirectMusicBuffer::Resume()
   return true;
 }
 
-bool CDirectMusicBuffer::Seek(int32_t ms)
+bool CStreamBuffer::Seek(int32_t ms)
 {
   if (ms < 0) return false;
   const uint64_t frames = uint64_t(uint32_t(ms)) * m_format.EffectiveRate() / 1000;
@@ -178,8 +178,8 @@ bool CDirectMusicBuffer::Seek(int32_t ms)
   return true;
 }
 
-bool CDirectMusicBuffer::StartThread() { return m_thread.Start(&CDirectMusicBuffer::ThreadMain, this); }
+bool CStreamBuffer::StartThread() { return m_thread.Start(&CStreamBuffer::ThreadMain, this); }
 
-unsigned CDirectMusicBuffer::ThreadMain(void* self) { return static_cast<CDirectMusicBuffer*>(self)->RunStream(); }
+unsigned CStreamBuffer::ThreadMain(void* self) { return static_cast<CStreamBuffer*>(self)->RunStream(); }
 
 }  // namespace nembo

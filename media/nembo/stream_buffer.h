@@ -25,13 +25,13 @@
 
 namespace nembo {
 
-class CDirectMusicBuffer : public ISoundBuffer {
+class CStreamBuffer : public ISoundBuffer {
 public:
-  CDirectMusicBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                     std::shared_ptr<std::atomic<bool>> deviceLostShown);
-  CDirectMusicBuffer(const CDirectMusicBuffer&) = delete;
-  CDirectMusicBuffer& operator=(const CDirectMusicBuffer&) = delete;
-  ~CDirectMusicBuffer() override;
+  CStreamBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
+                std::shared_ptr<std::atomic<bool>> deviceLostShown);
+  CStreamBuffer(const CStreamBuffer&) = delete;
+  CStreamBuffer& operator=(const CStreamBuffer&) = delete;
+  ~CStreamBuffer() override;
 
   int AddRef() override { return ++m_refCount; }
   int Release() override;

@@ -16,13 +16,13 @@
 
 namespace nembo {
 
-class CDirectSoundBuffer : public ISoundBuffer {
+class CStaticBuffer : public ISoundBuffer {
 public:
-  CDirectSoundBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                     std::shared_ptr<std::atomic<bool>> deviceLostShown);
-  CDirectSoundBuffer(const CDirectSoundBuffer&) = delete;
-  CDirectSoundBuffer& operator=(const CDirectSoundBuffer&) = delete;
-  ~CDirectSoundBuffer() override;
+  CStaticBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
+                std::shared_ptr<std::atomic<bool>> deviceLostShown);
+  CStaticBuffer(const CStaticBuffer&) = delete;
+  CStaticBuffer& operator=(const CStaticBuffer&) = delete;
+  ~CStaticBuffer() override;
 
   int AddRef() override { return ++m_refCount; }
   int Release() override;

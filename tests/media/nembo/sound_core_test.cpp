@@ -17,8 +17,8 @@
 
 #include "media/nembo/merrit_sound.h"
 #include "media/nembo/volume_changer.h"
-#include "tests/media/buffer_fixture.h"
-#include "tests/media/recording_buffer.h"
+#include "tests/media/nembo/buffer_fixture.h"
+#include "tests/media/nembo/recording_buffer.h"
 
 namespace {
 

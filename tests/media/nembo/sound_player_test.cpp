@@ -6,8 +6,8 @@
 #include <string>
 
 #include "media/nembo/sound_player.h"
-#include "tests/media/buffer_fixture.h"
-#include "tests/media/recording_buffer.h"
+#include "tests/media/nembo/buffer_fixture.h"
+#include "tests/media/nembo/recording_buffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "media/nembo/direct_sound_buffer.h"
+#include "media/nembo/static_buffer.h"
 
 #include <vector>
 
@@ -15,21 +15,21 @@ constexpr uint32_t kNotStarted = 0xFFFFFFFFu;
 constexpr uint32_t kStopWaitMs = 5000;
 }  // namespace
 
-CDirectSoundBuffer::CDirectSoundBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                                       std::shared_ptr<std::atomic<bool>> deviceLostShown)
+CStaticBuffer::CStaticBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
+                             std::shared_ptr<std::atomic<bool>> deviceLostShown)
     : m_deviceLostShown(std::move(deviceLostShown)), m_timer(timer), m_device(std::move(device))
 {
   m_stopEvent.Create();
   m_notifyEvent.Create();
 }
 
-CDirectSoundBuffer::~CDirectSoundBuffer()
+CStaticBuffer::~CStaticBuffer()
 {
   Stop();
   Unload();
 }
 
-int CDirectSoundBuffer::Release()
+int CStaticBuffer::Release()
 {
   const int count = --m_refCount;
   if (count > 0) return count;
@@ -37,7 +37,7 @@ int CDirectSoundBuffer::Release()
   return 0;
 }
 
-bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
+bool CStaticBuffer::Load(const void* data, uint32_t size)
 {
   Unload();
   ISoundData* source = CreateSoundData(data, size, &m_format);
@@ -78,7 +78,7 @@ bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
   return true;
 }
 
-bool CDirectSoundBuffer::Unload()
+bool CStaticBuffer::Unload()
 {
   {
     thread::CCriticalLock lock(m_lock);
@@ -90,7 +90,7 @@ bool CDirectSoundBuffer::Unload()
   return true;
 }
 
-bool CDirectSoundBuffer::Play()
+bool CStaticBuffer::Play()
 {
   if (!m_pendingReport.empty()) {
     DebugPrint(common::SJIS(m_pendingReport.c_str()));
@@ -112,7 +112,7 @@ bool CDirectSoundBuffer::Play()
   return true;
 }
 
-bool CDirectSoundBuffer::Stop()
+bool CStaticBuffer::Stop()
 {
   if (IsThreadRunning()) {
     m_stopEvent.Set();
@@ -123,7 +123,7 @@ bool CDirectSoundBuffer::Stop()
   return true;
 }
 
-bool CDirectSoundBuffer::SetVolume(float volume)
+bool CStaticBuffer::SetVolume(float volume)
 {
   thread::CCriticalLock lock(m_lock);
   if (m_buffer) m_buffer->SetVolume(VolumeToAttenuation(volume));
@@ -131,31 +131,31 @@ bool CDirectSoundBuffer::SetVolume(float volume)
   return true;
 }
 
-int32_t CDirectSoundBuffer::GetPosition()
+int32_t CStaticBuffer::GetPosition()
 {
   const uint32_t start = m_passStart;
   if (!IsThreadRunning() || start == kNotStarted) return 0;
   return static_cast<int32_t>(m_timer->Get() - start);
 }
 
-bool CDirectSoundBuffer::SetLoopCount(int32_t count)
+bool CStaticBuffer::SetLoopCount(int32_t count)
 {
   m_passCount = count;
   return true;
 }
 
-bool CDirectSoundBuffer::Seek(int32_t ms)
+bool CStaticBuffer::Seek(int32_t ms)
 {
   if (!m_device) return true;
   thread::CCriticalLock lock(m_lock);
   return m_buffer && m_buffer->SetCurrentPosition(m_format.MsToBytes(static_cast<uint32_t>(ms)));
 }
 
-bool CDirectSoundBuffer::StartThread() { return m_thread.Start(&CDirectSoundBuffer::ThreadMain, this); }
+bool CStaticBuffer::StartThread() { return m_thread.Start(&CStaticBuffer::ThreadMain, this); }
 
-unsigned CDirectSoundBuffer::ThreadMain(void* self) { return static_cast<CDirectSoundBuffer*>(self)->RunNotify(); }
+unsigned CStaticBuffer::ThreadMain(void* self) { return static_cast<CStaticBuffer*>(self)->RunNotify(); }
 
-bool CDirectSoundBuffer::PollStatus()
+bool CStaticBuffer::PollStatus()
 {
   if (!m_device) return false;
   thread::CCriticalLock lock(m_lock);
@@ -173,7 +173,7 @@ bool CDirectSoundBuffer::PollStatus()
   return false;
 }
 
-unsigned CDirectSoundBuffer::RunNotify()
+unsigned CStaticBuffer::RunNotify()
 {
   const int32_t passCount = m_passCount;
   uint32_t startOffset = 0;
