@@ -23,13 +23,12 @@ std::unique_ptr<CNemboSoundEngine>& GlobalEngine()
 
 }  // namespace
 
-int CNemboSoundEngine::CFinalizer::Release()
+void CNemboSoundEngine::CFinalizer::ReleaseResources()
 {
   if (m_engine) {
     m_engine->Terminate();
     m_engine = nullptr;
   }
-  return 0;
 }
 
 unsigned CNemboSoundEngine::CTimer::Get() { return source ? source->Get() : 0; }

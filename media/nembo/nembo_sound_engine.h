@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/group_tree.h"
 #include "media/nembo/merrit_sound.h"
 #include "media/nembo/volume_changer.h"
@@ -54,11 +55,13 @@ public:
   std::string GetSoundName(int number);
 
 private:
-  class CFinalizer : public IInterface {
+  // Terminates the engine when the main system releases it.
+  class CFinalizer : public common::CFixedRefCount<IInterface> {
   public:
     explicit CFinalizer(CNemboSoundEngine* engine) : m_engine(engine) {}
-    int AddRef() override { return 1; }
-    int Release() override;
+
+  protected:
+    void ReleaseResources() override;
 
   private:
     CNemboSoundEngine* m_engine;

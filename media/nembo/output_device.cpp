@@ -11,13 +11,6 @@ namespace nembo {
 
 COutputDevice::~COutputDevice() { ReleaseDevice(); }
 
-int COutputDevice::Release()
-{
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 void COutputDevice::ReleaseDevice() { m_mixer.reset(); }
 
 bool COutputDevice::Init(uintptr_t window, ITimer* timer)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/sound_buffer.h"
 
 namespace platform::audio {
@@ -15,15 +16,12 @@ class Mixer;
 
 namespace nembo {
 
-class COutputDevice : public ISoundBufferFactory {
+class COutputDevice : public common::CPlainRefCount<ISoundBufferFactory> {
 public:
   COutputDevice() = default;
   COutputDevice(const COutputDevice&) = delete;
   COutputDevice& operator=(const COutputDevice&) = delete;
   ~COutputDevice() override;
-
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
 
   // Opens the device for the game window (0: no window, so no device) and keeps the
   // timer. Always true: without a device the buffers run silently.
@@ -42,7 +40,6 @@ public:
 private:
   void ReleaseDevice();
 
-  int m_refCount = 1;
   bool m_initFailureShown = false;
   // Shared with every buffer made here, which may outlive the factory.
   std::shared_ptr<std::atomic<bool>> m_deviceLostShown = std::make_shared<std::atomic<bool>>(false);
