@@ -27,8 +27,7 @@ bool CQmovPlayer::Open(std::string_view path, int channel, int group)
   if (!core) return false;
   const auto& sound = m_decoder.SoundBytes();
   if (!core->LoadChannelMemory(channel, sound.data(), static_cast<uint32_t>(sound.size()), group)) return false;
-  if (nembo::CSoundChannel* c = core->LowLevel().GetOrCreateChannel(channel, true); c && c->Player())
-    c->Player()->SetLoopCount(1);
+  if (nembo::CSoundChannel* c = core->LowLevel().GetOrCreateChannel(channel, true); c) c->Buffer()->SetLoopCount(1);
   m_channel = channel;
   return true;
 }

@@ -101,7 +101,7 @@ bool SetChannelLoopCount(int channel, int count)
   return WithCore(false, [&](CMerritSound& c) {
     CSoundChannel* ch = c.LowLevel().GetOrCreateChannel(channel, true);
     if (!ch) return false;
-    ch->Player()->SetLoopCount(count);
+    ch->Buffer()->SetLoopCount(count);
     return true;
   });
 }

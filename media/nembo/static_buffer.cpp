@@ -6,7 +6,6 @@
 #include "foundation/report/report.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/sound_texts.h"
-#include "shell/notices/message_boxes.h"
 
 namespace nembo {
 
@@ -17,9 +16,8 @@ constexpr uint32_t kStopWaitMs = 5000;
 
 CStaticBuffer::CStaticBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
                              std::shared_ptr<std::atomic<bool>> deviceLostShown)
-    : m_deviceLostShown(std::move(deviceLostShown)), m_timer(timer), m_device(std::move(device))
+    : CMixerBuffer(std::move(device), timer, std::move(deviceLostShown), 1)
 {
-  m_stopEvent.Create();
   m_notifyEvent.Create();
 }
 
@@ -27,14 +25,6 @@ CStaticBuffer::~CStaticBuffer()
 {
   Stop();
   Unload();
-}
-
-int CStaticBuffer::Release()
-{
-  const int count = --m_refCount;
-  if (count > 0) return count;
-  delete this;
-  return 0;
 }
 
 bool CStaticBuffer::Load(const void* data, uint32_t size)
@@ -55,9 +45,8 @@ bool CStaticBuffer::Load(const void* data, uint32_t size)
   m_passCount = 1;
   if (!m_device) return true;
 
-  platform::audio::PcmFormat format{m_format.GetChannels(), m_format.GetSamplesPerSec(), m_format.GetBitsPerSample()};
-  thread::CCriticalLock lock(m_lock);
-  m_buffer = m_device->CreateBuffer(format, m_dataSize);
+  thread::CCriticalLock lock(m_bufferLock);
+  m_buffer = m_device->CreateBuffer(MixerFormat(), m_dataSize);
   uint8_t* first = nullptr;
   uint32_t firstBytes = 0;
   if (!m_buffer) {
@@ -68,7 +57,7 @@ bool CStaticBuffer::Load(const void* data, uint32_t size)
     m_buffer.reset();
   }
   if (!m_buffer) {
-    if (!m_deviceLostShown->exchange(true)) usernotice::ShowMessageBox(common::SJIS(texts::kDeviceLost));
+    ShowDeviceLost();
     return false;
   }
   std::copy(pcm.begin(), pcm.begin() + firstBytes, first);
@@ -81,7 +70,7 @@ bool CStaticBuffer::Load(const void* data, uint32_t size)
 bool CStaticBuffer::Unload()
 {
   {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     m_buffer.reset();
   }
   m_lengthMs = 0;
@@ -125,7 +114,7 @@ bool CStaticBuffer::Stop()
 
 bool CStaticBuffer::SetVolume(float volume)
 {
-  thread::CCriticalLock lock(m_lock);
+  thread::CCriticalLock lock(m_bufferLock);
   if (m_buffer) m_buffer->SetVolume(VolumeToAttenuation(volume));
   m_volume = volume;
   return true;
@@ -147,18 +136,14 @@ bool CStaticBuffer::SetLoopCount(int32_t count)
 bool CStaticBuffer::Seek(int32_t ms)
 {
   if (!m_device) return true;
-  thread::CCriticalLock lock(m_lock);
+  thread::CCriticalLock lock(m_bufferLock);
   return m_buffer && m_buffer->SetCurrentPosition(m_format.MsToBytes(static_cast<uint32_t>(ms)));
 }
-
-bool CStaticBuffer::StartThread() { return m_thread.Start(&CStaticBuffer::ThreadMain, this); }
-
-unsigned CStaticBuffer::ThreadMain(void* self) { return static_cast<CStaticBuffer*>(self)->RunNotify(); }
 
 bool CStaticBuffer::PollStatus()
 {
   if (!m_device) return false;
-  thread::CCriticalLock lock(m_lock);
+  thread::CCriticalLock lock(m_bufferLock);
   uint32_t status = 0;
   const uint32_t now = m_timer->Get();
   if (!m_buffer || !m_buffer->GetStatus(&status)) {
@@ -173,12 +158,12 @@ bool CStaticBuffer::PollStatus()
   return false;
 }
 
-unsigned CStaticBuffer::RunNotify()
+unsigned CStaticBuffer::RunThread()
 {
   const int32_t passCount = m_passCount;
   uint32_t startOffset = 0;
   if (m_device) {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     if (!m_buffer) return static_cast<unsigned>(-1);
     m_buffer->Stop();
     if (passCount != 0) m_buffer->GetCurrentPosition(&startOffset, nullptr);
@@ -187,7 +172,7 @@ unsigned CStaticBuffer::RunNotify()
   m_interruptionStart = kNotStarted;
   if (m_passStart == kNotStarted) m_passStart = m_timer->Get();
   if (m_device) {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     m_buffer->Play(passCount == 0);
   }
 
@@ -209,7 +194,7 @@ unsigned CStaticBuffer::RunNotify()
         // The pass counts from before the sound restarts, so the position never lags it.
         m_passStart = m_timer->Get();
         if (m_device) {
-          thread::CCriticalLock lock(m_lock);
+          thread::CCriticalLock lock(m_bufferLock);
           m_buffer->Stop();
           m_buffer->SetCurrentPosition(0);
           m_buffer->Play(false);
@@ -223,7 +208,7 @@ unsigned CStaticBuffer::RunNotify()
   }
 
   if (m_device) {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     if (m_buffer) {
       m_buffer->Stop();
       m_buffer->SetCurrentPosition(0);

@@ -3,7 +3,6 @@
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
 #include "media/nembo/sound_texts.h"
-#include "shell/notices/message_boxes.h"
 
 namespace nembo {
 
@@ -13,22 +12,13 @@ constexpr uint32_t kStopWaitMs = 5000;
 
 CStreamBuffer::CStreamBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
                              std::shared_ptr<std::atomic<bool>> deviceLostShown)
-    : m_deviceLostShown(std::move(deviceLostShown)), m_device(std::move(device)), m_timer(timer)
+    : CMixerBuffer(std::move(device), timer, std::move(deviceLostShown), 0)
 {
-  m_stopEvent.Create();
   m_pauseEvent.Create();
   m_seekEvent.Create();
 }
 
 CStreamBuffer::~CStreamBuffer() { Unload(); }
-
-int CStreamBuffer::Release()
-{
-  const int count = --m_refCount;
-  if (count > 0) return count;
-  delete this;
-  return 0;
-}
 
 bool CStreamBuffer::Load(const void* data, uint32_t size)
 {
@@ -47,10 +37,9 @@ bool CStreamBuffer::Load(const void* data, uint32_t size)
   m_ringSize = m_format.EffectiveBlockAlign() * m_format.EffectiveRate();
   if (m_device) {
     thread::CCriticalLock lock(m_bufferLock);
-    m_buffer = m_device->CreateBuffer(
-        {m_format.GetChannels(), m_format.GetSamplesPerSec(), m_format.GetBitsPerSample()}, m_ringSize);
+    m_buffer = m_device->CreateBuffer(MixerFormat(), m_ringSize);
     if (!m_buffer) {
-      if (!m_deviceLostShown->exchange(true)) usernotice::ShowMessageBox(common::SJIS(texts::kDeviceLost));
+      ShowDeviceLost();
       return false;
     }
     m_buffer->SetVolume(VolumeToAttenuation(m_volume));
@@ -177,9 +166,5 @@ bool CStreamBuffer::Seek(int32_t ms)
   m_seekEvent.Set();
   return true;
 }
-
-bool CStreamBuffer::StartThread() { return m_thread.Start(&CStreamBuffer::ThreadMain, this); }
-
-unsigned CStreamBuffer::ThreadMain(void* self) { return static_cast<CStreamBuffer*>(self)->RunStream(); }
 
 }  // namespace nembo

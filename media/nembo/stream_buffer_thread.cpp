@@ -163,7 +163,7 @@ bool CStreamBuffer::OnSeek()
   return true;
 }
 
-unsigned CStreamBuffer::RunStream()
+unsigned CStreamBuffer::RunThread()
 {
   const unsigned kFailed = static_cast<unsigned>(-1);
   if (!m_source) return kFailed;

@@ -250,7 +250,7 @@ struct ChangerRig {
     channel->SetGroup(group);
     return channel;
   }
-  float PlayingVolume(nembo::CSoundChannel* channel) { return channel->Player()->GetVolume(); }
+  float PlayingVolume(nembo::CSoundChannel* channel) { return channel->Buffer()->GetVolume(); }
 };
 
 TEST(VolumeChanger, MutesFollowTheGroupTree)
