@@ -6,9 +6,8 @@
 
 namespace nembo {
 
-CMixerBuffer::CMixerBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                           std::shared_ptr<std::atomic<bool>> deviceLostShown, int32_t passCount)
-    : m_passCount(passCount), m_timer(timer), m_device(std::move(device)), m_deviceLostShown(std::move(deviceLostShown))
+CMixerBuffer::CMixerBuffer(const SMixerOutput& output, int32_t passCount)
+    : m_passCount(passCount), m_timer(output.timer), m_device(output.device), m_deviceLostShown(output.deviceLostShown)
 {
   m_stopEvent.Create();
 }

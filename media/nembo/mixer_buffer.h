@@ -15,6 +15,15 @@
 
 namespace nembo {
 
+// What an output device gives each buffer it makes.
+struct SMixerOutput {
+  // Null without an audio device.
+  std::shared_ptr<platform::audio::Mixer> device;
+  ITimer* timer = nullptr;
+  // Shared by every buffer of one output device, which shows a lost device once.
+  std::shared_ptr<std::atomic<bool>> deviceLostShown;
+};
+
 class CMixerBuffer : public common::CLockedRefCount<ISoundBuffer> {
 public:
   CMixerBuffer(const CMixerBuffer&) = delete;
@@ -31,10 +40,7 @@ public:
   bool IsThreadRunning() { return m_thread.IsRunning(); }
 
 protected:
-  // `device` is null without an audio device; `deviceLostShown` is shared by every
-  // buffer of one output device, which shows the loss once.
-  CMixerBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-               std::shared_ptr<std::atomic<bool>> deviceLostShown, int32_t passCount);
+  CMixerBuffer(const SMixerOutput& output, int32_t passCount);
 
   // Starts the buffer's thread, which runs RunThread.
   bool StartThread();

@@ -146,11 +146,6 @@ void CNemboSoundEngine::SetWindowActive(bool active)
   }
 }
 
-bool CNemboSoundEngine::SetChannelSetOptions(int set, int threshold, bool overlap)
-{
-  return m_core && m_core->SetChannelSetOptions(set, threshold, overlap);
-}
-
 std::string CNemboSoundEngine::GetSoundName(int number)
 {
   return m_core ? m_core->Files().GetSoundName(number) : std::string();

@@ -46,12 +46,10 @@ public:
   CSoundVolumeManager& Volumes() { return m_volumes; }
   CGroupTree& Tree() { return m_tree; }
 
-  bool GetBackgroundPlay() const { return m_backgroundPlay; }
   // Both re-apply every channel's volume when the value changes.
   void SetBackgroundPlay(bool on);
   void SetWindowActive(bool active);
 
-  bool SetChannelSetOptions(int set, int threshold, bool overlap);
   std::string GetSoundName(int number);
 
 private:

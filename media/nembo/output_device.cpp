@@ -50,8 +50,9 @@ bool COutputDevice::CreateDevice(uintptr_t window)
 
 ISoundBuffer* COutputDevice::CreateBuffer(bool streaming)
 {
-  if (streaming) return new CStreamBuffer(m_mixer, m_timer, m_deviceLostShown);
-  return new CStaticBuffer(m_mixer, m_timer, m_deviceLostShown);
+  const SMixerOutput output{m_mixer, m_timer, m_deviceLostShown};
+  if (streaming) return new CStreamBuffer(output);
+  return new CStaticBuffer(output);
 }
 
 ISoundBufferFactory* CreateOutputDevice(uintptr_t window, ITimer* timer)

@@ -41,7 +41,7 @@ bool IsSetNumberUsed(int set)
 
 bool SetSetOptions(int set, int thresholdMs, bool overlap)
 {
-  return WithCore(false, [&](CMerritSound& c) { return c.SetChannelSetOptions(set, thresholdMs, overlap); });
+  return WithCore(false, [&](CMerritSound& c) { return c.Sets().SetOptions(set, thresholdMs, overlap); });
 }
 
 bool PlaySetSound(int set, const std::string& name)

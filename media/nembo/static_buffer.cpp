@@ -14,12 +14,7 @@ constexpr uint32_t kNotStarted = 0xFFFFFFFFu;
 constexpr uint32_t kStopWaitMs = 5000;
 }  // namespace
 
-CStaticBuffer::CStaticBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                             std::shared_ptr<std::atomic<bool>> deviceLostShown)
-    : CMixerBuffer(std::move(device), timer, std::move(deviceLostShown), 1)
-{
-  m_notifyEvent.Create();
-}
+CStaticBuffer::CStaticBuffer(const SMixerOutput& output) : CMixerBuffer(output, 1) { m_notifyEvent.Create(); }
 
 CStaticBuffer::~CStaticBuffer()
 {

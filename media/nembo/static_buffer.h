@@ -11,15 +11,15 @@ namespace nembo {
 
 class CStaticBuffer : public CMixerBuffer {
 public:
-  CStaticBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                std::shared_ptr<std::atomic<bool>> deviceLostShown);
+  explicit CStaticBuffer(const SMixerOutput& output);
   ~CStaticBuffer() override;
 
-  bool Load(const void* data, uint32_t size) override;
-  bool Unload() override;
+  // Playing is the thread's run: it counts the passes.
   bool Play() override;
   bool Stop() override;
   bool IsPlaying() override { return IsThreadRunning(); }
+  bool Load(const void* data, uint32_t size) override;
+  bool Unload() override;
   bool SetVolume(float volume) override;
   int32_t GetPosition() override;
   int32_t GetLength() override { return static_cast<int32_t>(m_lengthMs); }

@@ -10,9 +10,7 @@ namespace {
 constexpr uint32_t kStopWaitMs = 5000;
 }
 
-CStreamBuffer::CStreamBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                             std::shared_ptr<std::atomic<bool>> deviceLostShown)
-    : CMixerBuffer(std::move(device), timer, std::move(deviceLostShown), 0)
+CStreamBuffer::CStreamBuffer(const SMixerOutput& output) : CMixerBuffer(output, 0)
 {
   m_pauseEvent.Create();
   m_seekEvent.Create();

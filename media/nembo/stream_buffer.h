@@ -20,24 +20,26 @@ namespace nembo {
 
 class CStreamBuffer : public CMixerBuffer {
 public:
-  CStreamBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                std::shared_ptr<std::atomic<bool>> deviceLostShown);
+  explicit CStreamBuffer(const SMixerOutput& output);
   ~CStreamBuffer() override;
 
+  // Loading sets the loop points to the whole sound.
   bool Load(const void* data, uint32_t size) override;
-  bool Unload() override;
-  bool Play() override;
-  bool Stop() override;
-  bool IsPlaying() override { return !m_paused && IsThreadRunning(); }
-  bool SetVolume(float volume) override;
-  int32_t GetPosition() override;
-  int32_t GetLength() override { return IsThreadRunning() ? static_cast<int32_t>(m_lengthMs) : 0; }
-  bool SetLoopCount(int32_t count) override;
   bool SetLoopPoints(uint32_t start, uint32_t end) override;
+  bool SetLoopCount(int32_t count) override;
+  bool Unload() override;
+  // Pause, resume and seek are handed to the thread.
+  bool Play() override;
   bool Pause() override;
   bool Resume() override;
-  bool IsPaused() override { return m_paused; }
   bool Seek(int32_t ms) override;
+  bool Stop() override;
+  bool IsPaused() override { return m_paused; }
+  bool IsPlaying() override { return !m_paused && IsThreadRunning(); }
+  // 0 while stopped.
+  int32_t GetLength() override { return IsThreadRunning() ? static_cast<int32_t>(m_lengthMs) : 0; }
+  int32_t GetPosition() override;
+  bool SetVolume(float volume) override;
 
 private:
   // The ring, with or without a device.

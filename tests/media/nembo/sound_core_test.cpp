@@ -62,7 +62,7 @@ struct CoreRig {
 TEST(ChannelSets, ThresholdRefusesYoungInstancesAndOverlapAddsChannels)
 {
   CoreRig rig;
-  ASSERT_TRUE(rig.core.SetChannelSetOptions(2, 50, true));
+  ASSERT_TRUE(rig.core.Sets().SetOptions(2, 50, true));
   ASSERT_TRUE(rig.Play(2));
   ASSERT_EQ(rig.factory.made.size(), 1u);
   EXPECT_TRUE(rig.Buffer(0).playing);
@@ -96,7 +96,7 @@ TEST(ChannelSets, ThresholdRefusesYoungInstancesAndOverlapAddsChannels)
 TEST(ChannelSets, WithoutOverlapTheSameChannelRestarts)
 {
   CoreRig rig;
-  ASSERT_TRUE(rig.core.SetChannelSetOptions(3, 0, false));
+  ASSERT_TRUE(rig.core.Sets().SetOptions(3, 0, false));
   ASSERT_TRUE(rig.Play(3));
   rig.Buffer(0).position = 5000;  // no threshold: age does not matter
   const int stops = rig.Buffer(0).stops;
