@@ -1,8 +1,8 @@
 #include "media/movie/qmov_player.h"
 
 #include "foundation/common/sjis.h"
-#include "media/nembo/merrit_sound.h"
 #include "media/nembo/sound_buffer.h"
+#include "media/nembo/sound_core.h"
 
 namespace movie {
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/common/interface.h"
 #include "foundation/common/ref_forms.h"
 #include "media/nembo/group_tree.h"
-#include "media/nembo/merrit_sound.h"
+#include "media/nembo/sound_core.h"
 #include "media/nembo/volume_changer.h"
 #include "media/nembo/volume_manager.h"
 

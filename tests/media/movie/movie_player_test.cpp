@@ -11,8 +11,8 @@
 
 #include "foundation/common/sjis.h"
 #include "media/movie/qmov_player.h"
-#include "media/nembo/merrit_sound.h"
 #include "media/nembo/sound_buffer.h"
+#include "media/nembo/sound_core.h"
 #include "media/nembo/volume_changer.h"
 #include "tests/media/nembo/buffer_fixture.h"
 #include "tests/media/nembo/recording_buffer.h"

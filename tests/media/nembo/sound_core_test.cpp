@@ -15,7 +15,7 @@
 #include "testsupport/audio/wav_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 
-#include "media/nembo/merrit_sound.h"
+#include "media/nembo/sound_core.h"
 #include "media/nembo/volume_changer.h"
 #include "tests/media/nembo/buffer_fixture.h"
 #include "tests/media/nembo/recording_buffer.h"

@@ -1,4 +1,4 @@
-#include "media/nembo/merrit_sound.h"
+#include "media/nembo/sound_core.h"
 
 #include "media/nembo/volume_changer.h"
 
