@@ -37,7 +37,7 @@ public:
   bool Resume() override { return false; }
   bool IsPaused() override { return false; }
 
-  bool IsThreadRunning() { return m_thread.IsRunning(); }
+  bool IsThreadRunning() override { return m_thread.IsRunning(); }
 
 protected:
   CMixerBuffer(const SMixerOutput& output, int32_t passCount);
