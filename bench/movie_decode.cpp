@@ -146,7 +146,7 @@ PlaneView View(const Source& s, int plane)
   return {p.data(), nullptr, plane ? kWidth / 2 : kWidth, plane ? kHeight / 2 : kHeight};
 }
 
-PlaneView View(const qmov::CFrame& f, int plane)
+PlaneView View(const movie::CFrame& f, int plane)
 {
   const auto& p = plane == 0 ? f.m_y : (plane == 1 ? f.m_cb : f.m_cr);
   return {nullptr, p.data(), plane ? f.m_width / 2 : f.m_width, plane ? f.m_height / 2 : f.m_height};
@@ -204,7 +204,7 @@ std::vector<tm::Coefficient> Quantise(const double f[64], int q, bool intra, int
   std::vector<tm::Coefficient> out;
   int run = 0;
   for (int k = from; k < 64; ++k) {
-    const double v = f[qmov::kZigzag[k]] / (2.0 * q);
+    const double v = f[movie::kZigzag[k]] / (2.0 * q);
     int level = intra ? static_cast<int>(std::lround(v)) : static_cast<int>(v);
     level = std::clamp(level, -255, 255);
     if (level == 0) {
@@ -218,12 +218,12 @@ std::vector<tm::Coefficient> Quantise(const double f[64], int q, bool intra, int
 }
 
 struct OurStream {
-  std::vector<std::pair<qmov::PictureType, tm::Bytes>> pictures;  // coded order
+  std::vector<std::pair<movie::PictureType, tm::Bytes>> pictures;  // coded order
   tm::Bytes file;
   double psnr = 0;
 };
 
-double Psnr(const Source& s, const qmov::CFrame& f)
+double Psnr(const Source& s, const movie::CFrame& f)
 {
   double e = 0;
   for (int j = 0; j < kHeight; ++j)
@@ -235,8 +235,8 @@ double Psnr(const Source& s, const qmov::CFrame& f)
   return 10 * std::log10(255.0 * 255.0 / std::max(e, 1e-9));
 }
 
-tm::PictureDesc EncodeOne(const Source& src, char type, int distanceBack, int distanceAhead, const qmov::CFrame* older,
-                          const qmov::CFrame* newer, uint32_t time)
+tm::PictureDesc EncodeOne(const Source& src, char type, int distanceBack, int distanceAhead, const movie::CFrame* older,
+                          const movie::CFrame* newer, uint32_t time)
 {
   static const Dct dct;
   tm::PictureDesc pic;
@@ -310,14 +310,14 @@ const OurStream& Ours()
     OurStream s;
     tm::MovieDesc movie = tm::FlatMovie(kWidth, kHeight);
     movie.duration = kPictures * 1000 / kFps;
-    qmov::SQmovHeader header;
+    movie::SQmovHeader header;
     header.m_width = kWidth;
     header.m_height = kHeight;
     header.m_intraMatrix.fill(16);
     header.m_nonIntraMatrix.fill(16);
-    qmov::CPictureDecoder decoder;
+    movie::CPictureDecoder decoder;
     decoder.Reset(&header);
-    std::array<qmov::CFrame, 4> pool;
+    std::array<movie::CFrame, 4> pool;
     double psnr = 0;
     for (int t : CodedOrder()) {
       const char type = TypeOf(t);
@@ -327,8 +327,8 @@ const OurStream& Ours()
       const tm::Bytes bytes =
           tm::EncodePicture(EncodeOne(Sources()[t], type, back, ahead, decoder.Older(), decoder.Newer(), time));
       const auto kind =
-          type == 'I' ? qmov::PictureType::I : (type == 'P' ? qmov::PictureType::P : qmov::PictureType::B);
-      qmov::CFrame* frame = nullptr;
+          type == 'I' ? movie::PictureType::I : (type == 'P' ? movie::PictureType::P : movie::PictureType::B);
+      movie::CFrame* frame = nullptr;
       for (auto& f : pool)
         if (!f.m_reference) frame = &f;
       frame->Setup(kWidth, kHeight);
@@ -517,20 +517,20 @@ int TypeIndex(char type) { return type == 'I' ? 0 : (type == 'P' ? 1 : 2); }
 void OurPicture(benchmark::State& state)
 {
   const auto& stream = Ours();
-  qmov::SQmovHeader header;
+  movie::SQmovHeader header;
   header.m_width = kWidth;
   header.m_height = kHeight;
   header.m_intraMatrix.fill(16);
   header.m_nonIntraMatrix.fill(16);
-  qmov::CPictureDecoder decoder;
-  std::array<qmov::CFrame, 4> pool;
+  movie::CPictureDecoder decoder;
+  std::array<movie::CFrame, 4> pool;
   for (auto _ : state) {
     decoder.Reset(&header);
     double spent = 0;
     int count = 0;
     for (const auto& [kind, bytes] : stream.pictures) {
       const auto start = Clock::now();
-      qmov::CFrame* frame = nullptr;
+      movie::CFrame* frame = nullptr;
       for (auto& f : pool)
         if (!f.m_reference) frame = &f;
       frame->Setup(kWidth, kHeight);
@@ -586,20 +586,20 @@ void OurPlayerPath(benchmark::State& state)
     out.write(reinterpret_cast<const char*>(Ours().file.data()), static_cast<std::streamsize>(Ours().file.size()));
   }
   std::vector<uint8_t> surface(static_cast<size_t>(kWidth) * kHeight * 4);
-  std::array<qmov::CFrame, 4> pool;
+  std::array<movie::CFrame, 4> pool;
   int64_t frames = 0;
   for (auto _ : state) {
-    qmov::CQmovDecoder decoder;
+    movie::CQmovDecoder decoder;
     if (!decoder.Open(file.string())) state.SkipWithError("movie does not open");
     for (auto& f : pool) f.m_reference = false;
     for (;;) {
-      qmov::CFrame* frame = nullptr;
+      movie::CFrame* frame = nullptr;
       for (auto& f : pool)
         if (!f.m_reference) frame = &f;
       frame->Setup(kWidth, kHeight);
       uint32_t time = 0;
       if (!decoder.DecodeNextPicture(*frame, time)) break;
-      qmov::FrameToBgra(*frame, surface.data(), kWidth * 4, kWidth, kHeight);
+      movie::FrameToBgra(*frame, surface.data(), kWidth * 4, kWidth, kHeight);
       benchmark::DoNotOptimize(surface.data());
       ++frames;
     }

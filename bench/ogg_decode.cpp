@@ -45,7 +45,7 @@ void OurDecode(benchmark::State& state)
   int64_t bytes = 0;
   Stream();  // encoded once, outside the timing
   for (auto _ : state) {
-    decodeogg::CSoundDataOgg source;
+    nembo::CSoundDataOgg source;
     source.OpenMemory(Stream().data(), static_cast<uint32_t>(Stream().size()));
     uint32_t delivered = 0;
     while (source.Read(block.data(), static_cast<uint32_t>(block.size()), &delivered) && delivered > 0)

@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static const fuzzsupport::ScratchFolder folder("movie");
   folder.Put("input.qmov", data, size);
-  qmov::CQmovDecoder decoder;
+  movie::CQmovDecoder decoder;
   if (!decoder.Open((folder.Path() / "input.qmov").string())) return 0;
-  qmov::CFrame frames[3];
+  movie::CFrame frames[3];
   uint32_t time = 0;
   for (int i = 0; i < 64; ++i) {
-    qmov::CFrame& f = frames[i % 3];
+    movie::CFrame& f = frames[i % 3];
     if (f.m_reference) continue;
     f.Setup(decoder.Width(), decoder.Height());
     if (!decoder.DecodeNextPicture(f, time)) break;

@@ -10,23 +10,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 2) return 0;
-  qmov::SQmovHeader header;
+  movie::SQmovHeader header;
   header.m_width = 16 * (1 + data[0] % 8);
   header.m_height = 16 * (1 + data[1] % 8);
   header.m_intraMatrix.fill(16);
   header.m_nonIntraMatrix.fill(16);
   const std::span<const uint8_t> picture(data + 2, size - 2);
-  qmov::CPictureDecoder decoder;
+  movie::CPictureDecoder decoder;
   decoder.Reset(&header);
-  qmov::CFrame frames[4];
-  const qmov::PictureType kinds[4] = {qmov::PictureType::I, qmov::PictureType::P, qmov::PictureType::I,
-                                      qmov::PictureType::B};
+  movie::CFrame frames[4];
+  const movie::PictureType kinds[4] = {movie::PictureType::I, movie::PictureType::P, movie::PictureType::I,
+                                       movie::PictureType::B};
   uint32_t time = 0;
   for (int i = 0; i < 4; ++i) {
     frames[i].Setup(header.m_width, header.m_height);
     decoder.Decode(kinds[i], picture, frames[i], time);
   }
   uint8_t pixels[16 * 16 * 4];
-  qmov::FrameToBgra(frames[3], pixels, 16 * 4, 16, 16);
+  movie::FrameToBgra(frames[3], pixels, 16 * 4, 16, 16);
   return 0;
 }

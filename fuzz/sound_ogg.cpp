@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  decodeogg::CSoundDataOgg source;
+  nembo::CSoundDataOgg source;
   if (!source.OpenMemory(data, static_cast<uint32_t>(size))) return 0;
   std::vector<uint8_t> block(4096);
   uint32_t delivered = 0;

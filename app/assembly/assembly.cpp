@@ -12,7 +12,7 @@
 #include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/spriteengine/library/sprite_engine_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
-#include "media/libraries/sound_library_binding.h"
+#include "media/soundlibs/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/mainsystem/machine_factory.h"
@@ -29,7 +29,7 @@ void InstallComponents()
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
   pellix::RegisterScriptLibrary();
-  nembo::RegisterScriptLibraries();
+  soundlibs::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();

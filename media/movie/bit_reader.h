@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace qmov {
+namespace movie {
 
 class CBitReader {
 public:
@@ -33,8 +33,6 @@ public:
     Skip(n);
     return v;
   }
-  void AlignToByte() { m_bit = (m_bit + 7) & ~size_t{7}; }
-  size_t BitPosition() const { return m_bit; }
   size_t Size() const { return m_bytes.size(); }
 
 private:
@@ -42,4 +40,4 @@ private:
   size_t m_bit = 0;
 };
 
-}  // namespace qmov
+}  // namespace movie

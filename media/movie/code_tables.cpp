@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qmov {
+namespace movie {
 
 CVlcTable::CVlcTable(std::initializer_list<VlcRow> rows) : m_rows(rows)
 {
@@ -185,4 +185,4 @@ const std::array<int32_t, 64> kPrescale = [] {
   return t;
 }();
 
-}  // namespace qmov
+}  // namespace movie

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace qmov {
+namespace movie {
 
 // Macroblock type flags.
 enum : int { kIntra = 1, kPattern = 2, kBackward = 4, kForward = 8, kQuant = 16 };
@@ -66,4 +66,4 @@ extern const std::array<uint8_t, 64> kZigzag;
 // Integer nearest to 32 * a(row) * a(column), a(0) = 1, a(k) = sqrt(2) cos(k pi / 16).
 extern const std::array<int32_t, 64> kPrescale;
 
-}  // namespace qmov
+}  // namespace movie

@@ -3,7 +3,7 @@
 
 #include "media/movie/reconstruction.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 inline uint8_t Clamp(int v, int low, int high) { return static_cast<uint8_t>(std::clamp(v, low, high)); }
@@ -49,4 +49,4 @@ bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int
   return true;
 }
 
-}  // namespace qmov
+}  // namespace movie

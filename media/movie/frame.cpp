@@ -1,6 +1,6 @@
 #include "media/movie/frame.h"
 
-namespace qmov {
+namespace movie {
 
 void CFrame::Setup(int width, int height)
 {
@@ -14,4 +14,4 @@ void CFrame::Setup(int width, int height)
   m_reference = false;
 }
 
-}  // namespace qmov
+}  // namespace movie

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace qmov {
+namespace movie {
 
 struct CFrame {
   int m_width = 0;   // aligned to 16
@@ -23,4 +23,4 @@ struct CFrame {
 
 inline int AlignTo16(int v) { return (v + 15) & ~15; }
 
-}  // namespace qmov
+}  // namespace movie

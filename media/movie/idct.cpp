@@ -2,7 +2,7 @@
 
 #include "media/movie/reconstruction.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 // 64-bit steps: hostile coefficients must not overflow; valid ones never leave 32 bits.
@@ -47,4 +47,4 @@ void IdctAan(const int32_t* in, int16_t* out)
   }
 }
 
-}  // namespace qmov
+}  // namespace movie

@@ -4,7 +4,7 @@
 
 #include "media/movie/code_tables.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 // The value of the next code, or false for bits that start no code.
@@ -220,4 +220,4 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, boo
   return true;
 }
 
-}  // namespace qmov
+}  // namespace movie

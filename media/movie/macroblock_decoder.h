@@ -7,7 +7,7 @@
 #include "media/movie/movie_header.h"
 #include "media/movie/reconstruction.h"
 
-namespace qmov {
+namespace movie {
 
 class CMacroBlockDecoder {
 public:
@@ -56,4 +56,4 @@ private:
   int32_t m_coefficients[64]{};
 };
 
-}  // namespace qmov
+}  // namespace movie

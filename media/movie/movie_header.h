@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-namespace qmov {
+namespace movie {
 
 struct SQmovHeader {
   int32_t m_version = 0;
@@ -18,4 +18,4 @@ struct SQmovHeader {
 
 enum class PictureType { I, P, B };
 
-}  // namespace qmov
+}  // namespace movie

@@ -4,7 +4,7 @@
 
 #include "media/movie/code_tables.h"
 
-namespace qmov {
+namespace movie {
 
 void CPictureDecoder::Reset(const SQmovHeader* header)
 {
@@ -140,4 +140,4 @@ bool CPictureDecoder::DecodeBidirectional(CBitReader& bits, CFrame& frame)
   return true;
 }
 
-}  // namespace qmov
+}  // namespace movie

@@ -7,7 +7,7 @@
 #include "media/movie/macroblock_decoder.h"
 #include "media/movie/movie_header.h"
 
-namespace qmov {
+namespace movie {
 
 class CPictureDecoder {
 public:
@@ -22,8 +22,6 @@ public:
   // in the frame); the time is read first and is valid whenever the chunk holds it.
   bool Decode(PictureType type, std::span<const uint8_t> bytes, CFrame& frame, uint32_t& time);
 
-  int Columns() const { return m_columns; }
-  int Rows() const { return m_rows; }
   const CFrame* Older() const { return m_older; }
   const CFrame* Newer() const { return m_newer; }
 
@@ -50,4 +48,4 @@ private:
   int m_backwardR = 0;
 };
 
-}  // namespace qmov
+}  // namespace movie

@@ -4,7 +4,7 @@
 
 #include "media/movie/reconstruction.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 struct Plane {
@@ -151,4 +151,4 @@ void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, 
   chroma(frame.m_cr.data() + at, cw, forward.m_cr.data() + from, backward.m_cr.data() + back, cw);
 }
 
-}  // namespace qmov
+}  // namespace movie

@@ -7,7 +7,7 @@
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/report/report.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 constexpr char kBadVersion[] = "QMOV バージョン3, 5 以外のファイルはサポートしていません【version=%d】\n";
@@ -163,4 +163,4 @@ bool CQmovDecoder::DecodeNextPicture(CFrame& frame, uint32_t& time)
   }
 }
 
-}  // namespace qmov
+}  // namespace movie

@@ -12,7 +12,7 @@
 #include "media/movie/movie_header.h"
 #include "media/movie/picture_decoder.h"
 
-namespace qmov {
+namespace movie {
 
 // Picture sizes past this are refused: the player keeps 30 frames of it.
 inline constexpr int kMaxPictureSide = 4096;
@@ -63,4 +63,4 @@ private:
   int m_skipMode = 0;  // 0 everything, 2 up to the next I picture, 1 skip B pictures
 };
 
-}  // namespace qmov
+}  // namespace movie

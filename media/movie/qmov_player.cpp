@@ -1,10 +1,10 @@
 #include "media/movie/qmov_player.h"
 
 #include "foundation/common/sjis.h"
-#include "media/nembo/merrit_sound.h"
 #include "media/nembo/sound_buffer.h"
+#include "media/nembo/sound_core.h"
 
-namespace qmov {
+namespace movie {
 namespace {
 
 constexpr char kSurfaceTooSmall[] = "サーフェスのサイズが足りません";
@@ -27,8 +27,7 @@ bool CQmovPlayer::Open(std::string_view path, int channel, int group)
   if (!core) return false;
   const auto& sound = m_decoder.SoundBytes();
   if (!core->LoadChannelMemory(channel, sound.data(), static_cast<uint32_t>(sound.size()), group)) return false;
-  if (nembo::CSoundChannel* c = core->LowLevel().GetOrCreateChannel(channel, true); c && c->Player())
-    c->Player()->SetLoopCount(1);
+  if (nembo::CSoundChannel* c = core->LowLevel().GetOrCreateChannel(channel, true); c) c->Buffer()->SetLoopCount(1);
   m_channel = channel;
   return true;
 }
@@ -245,4 +244,4 @@ void CQmovPlayer::Close()
   m_timer = nullptr;
 }
 
-}  // namespace qmov
+}  // namespace movie

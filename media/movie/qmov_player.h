@@ -21,7 +21,7 @@ class CMerritSound;
 class ITimer;
 }  // namespace nembo
 
-namespace qmov {
+namespace movie {
 
 // What the player reaches outside itself; each may answer null.
 struct PlayerServices {
@@ -94,4 +94,4 @@ private:
   std::atomic<bool> m_stop{false};
 };
 
-}  // namespace qmov
+}  // namespace movie

@@ -5,7 +5,7 @@
 
 #include "media/movie/frame.h"
 
-namespace qmov {
+namespace movie {
 
 // 64 prescaled coefficients (row * 8 + column) → 8 x 8 samples.
 void IdctAan(const int32_t* coefficients, int16_t* samples);
@@ -28,4 +28,4 @@ void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, 
 // False when the frame is too small to hold a picture (nothing written then).
 bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int height);
 
-}  // namespace qmov
+}  // namespace movie

@@ -52,9 +52,9 @@ CSoundChannel* CMultiChannelSet::GetChannel(Map& map, const Key& key)
   if (range.first != range.second) {
     if (m_threshold > 0) {
       for (auto it = range.first; it != range.second; ++it) {
-        ISoundPlayer* player = it->second->Player();
+        ISoundBuffer* buffer = it->second->Buffer();
         // A young instance refuses the request; positions compare unsigned.
-        if (player->IsPlaying() && static_cast<uint32_t>(player->GetPosition()) < static_cast<uint32_t>(m_threshold)) {
+        if (buffer->IsPlaying() && static_cast<uint32_t>(buffer->GetPosition()) < static_cast<uint32_t>(m_threshold)) {
           ReleaseIdle(nullptr);
           return nullptr;
         }
@@ -63,7 +63,7 @@ CSoundChannel* CMultiChannelSet::GetChannel(Map& map, const Key& key)
     if (!m_overlap) {
       CSoundChannel* first = range.first->second;
       ReleaseIdle(first);
-      first->Player()->Stop();
+      first->Buffer()->Stop();
       return first;
     }
   }
@@ -82,7 +82,7 @@ void CMultiChannelSet::ReleaseIdleIn(Map& map, CSoundChannel* kept)
 {
   for (auto it = map.begin(); it != map.end();) {
     CSoundChannel* channel = it->second;
-    if (channel != kept && !channel->Player()->IsPlaying()) {
+    if (channel != kept && !channel->Buffer()->IsPlaying()) {
       it = map.erase(it);
       m_channels->ReleaseChannel(channel);
     } else {
@@ -108,7 +108,7 @@ void CMultiChannelSet::ReleaseChannels()
 bool CMultiChannelSet::IsPlaying() const
 {
   bool playing = false;
-  ForEach([&](CSoundChannel* channel) { playing = playing || channel->Player()->IsPlaying(); });
+  ForEach([&](CSoundChannel* channel) { playing = playing || channel->Buffer()->IsPlaying(); });
   return playing;
 }
 

@@ -69,8 +69,6 @@ public:
     m_threshold = threshold;
     m_overlap = overlap;
   }
-  int GetThreshold() const { return m_threshold; }
-  bool GetOverlap() const { return m_overlap; }
 
   // Null when an instance younger than the threshold is sounding, or creation fails.
   CSoundChannel* GetChannelByName(const std::string& name);

@@ -7,7 +7,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "contracts/window/window_faces.h"
-#include "media/nembo/direct_sound.h"
+#include "media/nembo/output_device.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "shell/mainsystem/small_services.h"
 
@@ -23,13 +23,12 @@ std::unique_ptr<CNemboSoundEngine>& GlobalEngine()
 
 }  // namespace
 
-int CNemboSoundEngine::CFinalizer::Release()
+void CNemboSoundEngine::CFinalizer::ReleaseResources()
 {
   if (m_engine) {
     m_engine->Terminate();
     m_engine = nullptr;
   }
-  return 0;
 }
 
 unsigned CNemboSoundEngine::CTimer::Get() { return source ? source->Get() : 0; }
@@ -62,7 +61,7 @@ bool CNemboSoundEngine::Init(IMainSystem* mainSystem, const SHooks& hooks)
   m_factory = hooks.makeFactory ? hooks.makeFactory(&m_timer) : nullptr;
   if (!hooks.makeFactory) {
     auto* window = static_cast<IMainWindow*>(mainSystem->GetInterface(&guids::IMainWindow));
-    m_factory = CreateDirectSoundFactory(window ? reinterpret_cast<uintptr_t>(window->GetHandle()) : 0, &m_timer);
+    m_factory = CreateOutputDevice(window ? reinterpret_cast<uintptr_t>(window->GetHandle()) : 0, &m_timer);
   }
   if (!m_factory || !CreateCore(hooks)) {
     Shutdown();
@@ -145,11 +144,6 @@ void CNemboSoundEngine::SetWindowActive(bool active)
     m_changer->SetWindowActive(active);
     m_changer->ApplyAll();
   }
-}
-
-bool CNemboSoundEngine::SetChannelSetOptions(int set, int threshold, bool overlap)
-{
-  return m_core && m_core->SetChannelSetOptions(set, threshold, overlap);
 }
 
 std::string CNemboSoundEngine::GetSoundName(int number)

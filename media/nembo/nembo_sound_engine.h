@@ -8,8 +8,9 @@
 #include <string>
 
 #include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/group_tree.h"
-#include "media/nembo/merrit_sound.h"
+#include "media/nembo/sound_core.h"
 #include "media/nembo/volume_changer.h"
 #include "media/nembo/volume_manager.h"
 
@@ -45,20 +46,20 @@ public:
   CSoundVolumeManager& Volumes() { return m_volumes; }
   CGroupTree& Tree() { return m_tree; }
 
-  bool GetBackgroundPlay() const { return m_backgroundPlay; }
   // Both re-apply every channel's volume when the value changes.
   void SetBackgroundPlay(bool on);
   void SetWindowActive(bool active);
 
-  bool SetChannelSetOptions(int set, int threshold, bool overlap);
   std::string GetSoundName(int number);
 
 private:
-  class CFinalizer : public IInterface {
+  // Terminates the engine when the main system releases it.
+  class CFinalizer : public common::CFixedRefCount<IInterface> {
   public:
     explicit CFinalizer(CNemboSoundEngine* engine) : m_engine(engine) {}
-    int AddRef() override { return 1; }
-    int Release() override;
+
+  protected:
+    void ReleaseResources() override;
 
   private:
     CNemboSoundEngine* m_engine;

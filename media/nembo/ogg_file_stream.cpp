@@ -5,7 +5,7 @@
 
 #include "foundation/filesystem/file.h"
 
-namespace decodeogg {
+namespace nembo {
 
 namespace {
 constexpr int kDecodeBlock = 4096;
@@ -132,4 +132,4 @@ bool COggFileStream::GetFormat(IWaveFormat* format) const
   return true;
 }
 
-}  // namespace decodeogg
+}  // namespace nembo

@@ -10,7 +10,7 @@
 #include "media/nembo/wave_format.h"
 #include "platform/codec/vorbis_decoder.h"
 
-namespace decodeogg {
+namespace nembo {
 
 class COggFileStream {
 public:
@@ -47,4 +47,4 @@ private:
   int32_t m_deliveredBytes = 0;
 };
 
-}  // namespace decodeogg
+}  // namespace nembo

@@ -1,7 +1,7 @@
 #pragma once
-// The output buffers the sound player drives, and the factory that makes them. Two
-// kinds: static (the whole sound decoded into one buffer) and streaming (a one-second
-// ring refilled from the source by a thread of its own).
+// The output buffers a channel plays through, and the factory that makes them. Two
+// kinds, both on the platform mixer: static (the whole sound decoded into one buffer)
+// and streaming (a one-second ring refilled from the source by a thread of its own).
 #include <cstdint>
 
 #include "foundation/common/interface.h"
@@ -40,7 +40,7 @@ public:
   virtual bool Resume() = 0;
   virtual bool IsPaused() = 0;
   virtual bool Seek(int32_t ms) = 0;
-  virtual bool StartThread() = 0;
+  // Whether the buffer's own thread is at work (playing, or ending a sound).
   virtual bool IsThreadRunning() = 0;
   virtual ~ISoundBuffer() = default;
 };

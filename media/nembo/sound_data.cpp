@@ -19,7 +19,7 @@ int GetSoundDataType(const void* data, uint32_t size)
 ISoundData* CreateSoundDataOgg(const GUID& id)
 {
   if (!(id == CLSID_SoundDataOgg)) return nullptr;
-  return new decodeogg::CSoundDataOgg();
+  return new nembo::CSoundDataOgg();
 }
 
 ISoundData* CreateSoundData(const void* data, uint32_t size, IWaveFormat* format)

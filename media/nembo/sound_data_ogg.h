@@ -1,19 +1,13 @@
 #pragma once
 // ISoundData over an Ogg Vorbis stream; every operation is the stream's.
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/ogg_file_stream.h"
 #include "media/nembo/sound_data.h"
 
-namespace decodeogg {
+namespace nembo {
 
-class CSoundDataOgg : public ISoundData {
+class CSoundDataOgg : public common::CPlainRefCount<ISoundData> {
 public:
-  int AddRef() override { return ++m_refCount; }
-  int Release() override
-  {
-    if (--m_refCount > 0) return m_refCount;
-    delete this;
-    return 0;
-  }
   bool OpenFile(const char* path, uint32_t offset, int32_t count) override
   {
     return m_stream.OpenFile(path, offset, count);
@@ -31,8 +25,7 @@ public:
   int32_t GetSize() override { return m_stream.GetSize(); }
 
 private:
-  int m_refCount = 1;
   COggFileStream m_stream;
 };
 
-}  // namespace decodeogg
+}  // namespace nembo

@@ -9,15 +9,6 @@ namespace nembo {
 
 CSoundDataWav::~CSoundDataWav() { Close(); }
 
-int CSoundDataWav::AddRef() { return ++m_refCount; }
-
-int CSoundDataWav::Release()
-{
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
 bool CSoundDataWav::OpenFile(const char* path, uint32_t offset, int32_t count)
 {
   Close();

@@ -9,21 +9,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/common/ref_forms.h"
 #include "foundation/filesystem/file.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/wave_format.h"
 
 namespace nembo {
 
-class CSoundDataWav : public ISoundData {
+class CSoundDataWav : public common::CPlainRefCount<ISoundData> {
 public:
   CSoundDataWav() = default;
   CSoundDataWav(const CSoundDataWav&) = delete;
   CSoundDataWav& operator=(const CSoundDataWav&) = delete;
   ~CSoundDataWav() override;
 
-  int AddRef() override;
-  int Release() override;
   bool OpenFile(const char* path, uint32_t offset, int32_t count) override;
   bool OpenMemory(const void* data, uint32_t size) override;
   bool Close() override;
@@ -38,7 +37,6 @@ private:
   bool WalkMemoryChunks();
   bool WalkFileChunks();
 
-  int m_refCount = 1;
   filesystem::CFile m_file;
   uint32_t m_rangeSize = 0;
   uint32_t m_rangeStart = 0xFFFFFFFFu;

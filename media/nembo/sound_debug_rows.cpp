@@ -22,15 +22,15 @@ const SRow* RowAt(int row)
 
 SRow RowOf(bool lowLevel, int id, CSoundChannel* channel)
 {
-  ISoundPlayer* player = channel->Player();
+  ISoundBuffer* buffer = channel->Buffer();
   return {lowLevel,
           id,
           channel->GetName(),
           channel->GetGroup(),
-          player->IsPlaying(),
-          player->GetVolume(),
-          player->GetPosition(),
-          player->GetLength()};
+          buffer->IsPlaying(),
+          buffer->GetVolume(),
+          buffer->GetPosition(),
+          buffer->GetLength()};
 }
 
 }  // namespace

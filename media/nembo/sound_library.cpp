@@ -41,7 +41,7 @@ bool IsSetNumberUsed(int set)
 
 bool SetSetOptions(int set, int thresholdMs, bool overlap)
 {
-  return WithCore(false, [&](CMerritSound& c) { return c.SetChannelSetOptions(set, thresholdMs, overlap); });
+  return WithCore(false, [&](CMerritSound& c) { return c.Sets().SetOptions(set, thresholdMs, overlap); });
 }
 
 bool PlaySetSound(int set, const std::string& name)
@@ -101,7 +101,7 @@ bool SetChannelLoopCount(int channel, int count)
   return WithCore(false, [&](CMerritSound& c) {
     CSoundChannel* ch = c.LowLevel().GetOrCreateChannel(channel, true);
     if (!ch) return false;
-    ch->Player()->SetLoopCount(count);
+    ch->Buffer()->SetLoopCount(count);
     return true;
   });
 }

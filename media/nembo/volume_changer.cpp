@@ -53,7 +53,7 @@ float CVolumeChanger::GetChannelVolume(const CSoundChannel* channel) const
 
 void CVolumeChanger::ApplyChannelVolume(CSoundChannel* channel) const
 {
-  if (channel) channel->Player()->Fade(0, GetChannelVolume(channel), false, -1);
+  if (channel) channel->Fade().Start(0, GetChannelVolume(channel), false, -1);
 }
 
 void CVolumeChanger::ApplyAll() const

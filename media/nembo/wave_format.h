@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
 
 class IWaveFormat : public IInterface {
 public:
@@ -24,11 +25,8 @@ public:
 namespace nembo {
 
 // Lives embedded in the sources and buffers or on the stack: its count never frees it.
-class CWaveFormat : public IWaveFormat {
+class CWaveFormat : public common::COwnedRefCount<IWaveFormat> {
 public:
-  int AddRef() override { return ++m_refCount; }
-  int Release() override { return m_refCount > 0 ? --m_refCount : 0; }
-
   uint32_t GetFormatTag() override { return m_formatTag; }
   uint32_t GetChannels() override { return m_channels; }
   uint32_t GetSamplesPerSec() override { return m_samplesPerSec; }
@@ -59,7 +57,6 @@ public:
   bool IsPlayable() const;
 
 private:
-  int m_refCount = 1;
   uint32_t m_formatTag = 0;
   uint32_t m_channels = 0;
   uint32_t m_samplesPerSec = 0;

@@ -1,4 +1,4 @@
-#include "media/nembo/sound_player.h"
+#include "media/nembo/volume_fade.h"
 
 #include <chrono>
 #include <cmath>
@@ -41,49 +41,25 @@ float FadeCurveValue(int32_t curve, float t)
   }
 }
 
-CSoundPlayer::CSoundPlayer(ISoundBuffer* buffer, ITimer* timer) : m_timer(timer), m_buffer(buffer)
+CVolumeFade::CVolumeFade(ISoundBuffer* buffer, ITimer* timer) : m_buffer(buffer), m_timer(timer)
 {
-  m_hasEvent = m_fadeEvent.Create();
+  m_hasEvent = m_cancel.Create();
+  // The text names the fade's former home: kept as the debugger has always shown it.
   if (!m_hasEvent) DebugPrint(common::SJIS("CSoundPlayer::\nフェードイベントの生成に失敗しました\n"));
 }
 
-CSoundPlayer::~CSoundPlayer()
+CVolumeFade::~CVolumeFade()
 {
-  StopFade();
-  m_buffer->Stop();
-  m_buffer->Unload();
-  m_buffer->Release();
-  m_fadeEvent.Close();
-  m_fadeThread.Join();
+  Stop();
+  m_cancel.Close();
+  m_thread.Join();
 }
 
-int CSoundPlayer::Release()
+bool CVolumeFade::Start(int32_t durationMs, float volume, bool stopAtEnd, int32_t curve)
 {
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
-
-bool CSoundPlayer::Load(const void* data, uint32_t size)
-{
-  StopFade();
-  m_buffer->Stop();
-  m_buffer->Unload();
-  return m_buffer->Load(data, size);
-}
-
-bool CSoundPlayer::Unload()
-{
-  StopFade();
-  m_buffer->Stop();
-  return m_buffer->Unload();
-}
-
-bool CSoundPlayer::Fade(int32_t durationMs, float volume, bool stopAtEnd, int32_t curve)
-{
-  if (IsFading()) StopFade();
-  m_fadeDuration = durationMs;
-  m_fadeTarget = volume >= 1.0f ? 1.0f : (volume > 0.0f ? volume : 0.0f);
+  if (IsRunning()) Stop();
+  m_duration = durationMs;
+  m_target = volume >= 1.0f ? 1.0f : (volume > 0.0f ? volume : 0.0f);
   m_stopAtEnd = stopAtEnd;
   if (curve < 0) {
     curve = 0;
@@ -93,55 +69,50 @@ bool CSoundPlayer::Fade(int32_t durationMs, float volume, bool stopAtEnd, int32_
     DebugPrint(text);
     curve = 0;
   }
-  m_fadeCurve = curve;
+  m_curve = curve;
   if (durationMs > 0) {
-    m_fadeEvent.Reset();
-    return StartFadeThread();
+    m_cancel.Reset();
+    m_thread.Join();
+    return m_thread.Start(&CVolumeFade::ThreadMain, this);
   }
-  m_buffer->SetVolume(m_fadeTarget);
+  m_buffer->SetVolume(m_target);
   if (m_stopAtEnd) m_buffer->Stop();
   return true;
 }
 
-bool CSoundPlayer::StartFadeThread()
-{
-  m_fadeThread.Join();
-  return m_fadeThread.Start(&CSoundPlayer::FadeProcedure, this);
-}
+bool CVolumeFade::IsRunning() { return m_thread.IsStarted() && m_thread.IsRunning(); }
 
-bool CSoundPlayer::IsFading() { return m_fadeThread.IsStarted() && m_fadeThread.IsRunning(); }
-
-bool CSoundPlayer::StopFade()
+bool CVolumeFade::Stop()
 {
-  if (IsFading()) {
-    m_fadeEvent.Set();
-    m_fadeThread.Wait(5000);
-    m_fadeEvent.Reset();
+  if (IsRunning()) {
+    m_cancel.Set();
+    m_thread.Wait(5000);
+    m_cancel.Reset();
   }
-  m_fadeThread.Join();
+  m_thread.Join();
   return true;
 }
 
-unsigned CSoundPlayer::FadeProcedure(void* argument)
+unsigned CVolumeFade::ThreadMain(void* self)
 {
-  static_cast<CSoundPlayer*>(argument)->RunFade();
+  static_cast<CVolumeFade*>(self)->Run();
   return 0;
 }
 
-void CSoundPlayer::RunFade()
+void CVolumeFade::Run()
 {
   const float start = m_buffer->GetVolume();
-  const float difference = m_fadeTarget - start;
+  const float difference = m_target - start;
   const unsigned t0 = m_timer->Get();
   for (;;) {
-    if (m_hasEvent && m_fadeEvent.Wait(0)) break;
+    if (m_hasEvent && m_cancel.Wait(0)) break;
     const int32_t elapsed = static_cast<int32_t>(m_timer->Get() - t0);
-    if (elapsed >= m_fadeDuration) {
-      m_buffer->SetVolume(m_fadeTarget);
+    if (elapsed >= m_duration) {
+      m_buffer->SetVolume(m_target);
       break;
     }
-    const float t = static_cast<float>(elapsed) / static_cast<float>(m_fadeDuration);
-    m_buffer->SetVolume(start + FadeCurveValue(m_fadeCurve, t) * difference);
+    const float t = static_cast<float>(elapsed) / static_cast<float>(m_duration);
+    m_buffer->SetVolume(start + FadeCurveValue(m_curve, t) * difference);
     std::this_thread::sleep_for(kFadePassRest);
   }
   if (m_stopAtEnd) m_buffer->Stop();

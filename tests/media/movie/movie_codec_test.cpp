@@ -9,7 +9,7 @@
 #include "media/movie/code_tables.h"
 #include "media/movie/picture_decoder.h"
 #include "media/movie/reconstruction.h"
-#include "tests/media/movie_model.h"
+#include "tests/media/movie/movie_model.h"
 #include "testsupport/movie/qmov_writer.h"
 
 namespace {
@@ -20,15 +20,15 @@ TEST(MovieCodes, TablesArePrefixCodesThatMatchTheCanonicalWriter)
 {
   struct Case {
     const char* name;
-    const qmov::CVlcTable& table;
+    const movie::CVlcTable& table;
     bool complete;
   };
   const Case cases[] = {
-      {"I", qmov::IMacroBlockTypes(), true},         {"P", qmov::PMacroBlockTypes(), true},
-      {"B", qmov::BMacroBlockTypes(), true},         {"skip", qmov::SkipCounts(), true},
-      {"pattern", qmov::CodedBlockPatterns(), true}, {"motion", qmov::MotionMagnitudes(), true},
-      {"lumaDC", qmov::LumaDcSizes(), true},         {"chromaDC", qmov::ChromaDcSizes(), true},
-      {"coefficient", qmov::Coefficients(), false},
+      {"I", movie::IMacroBlockTypes(), true},         {"P", movie::PMacroBlockTypes(), true},
+      {"B", movie::BMacroBlockTypes(), true},         {"skip", movie::SkipCounts(), true},
+      {"pattern", movie::CodedBlockPatterns(), true}, {"motion", movie::MotionMagnitudes(), true},
+      {"lumaDC", movie::LumaDcSizes(), true},         {"chromaDC", movie::ChromaDcSizes(), true},
+      {"coefficient", movie::Coefficients(), false},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.table.Overlaps()) << c.name;
@@ -47,22 +47,22 @@ TEST(MovieCodes, TablesArePrefixCodesThatMatchTheCanonicalWriter)
       }
   }
   // The coefficient codes fill exactly the half that starts with 1.
-  const auto& coeff = qmov::Coefficients();
+  const auto& coeff = movie::Coefficients();
   const uint32_t half = 1u << (coeff.MaxLength() - 1);
   for (uint32_t b = 0; b < 2 * half; ++b) ASSERT_EQ(coeff.Lookup(b).length != 0, b >= half) << b;
   // Codes that only exist as fixed strings.
-  EXPECT_EQ(qmov::SkipCounts().Lookup(0xff << 2).value, qmov::kSkipEscape);
-  EXPECT_EQ(qmov::CodedBlockPatterns().Lookup(0xff << 1).value, 63);
-  EXPECT_EQ(qmov::PMacroBlockTypes().Lookup(0b111111).value, qmov::kQuant | qmov::kForward);
+  EXPECT_EQ(movie::SkipCounts().Lookup(0xff << 2).value, movie::kSkipEscape);
+  EXPECT_EQ(movie::CodedBlockPatterns().Lookup(0xff << 1).value, 63);
+  EXPECT_EQ(movie::PMacroBlockTypes().Lookup(0b111111).value, movie::kQuant | movie::kForward);
 }
 
 TEST(MovieCodes, PrescaleAndScan)
 {
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(qmov::kPrescale[i], moviemodel::Prescale(i)) << i;
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(movie::kPrescale[i], moviemodel::Prescale(i)) << i;
   const int firstRows[16] = {32, 44, 42, 38, 32, 25, 17, 9, 44, 62, 58, 52, 44, 35, 24, 12};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(qmov::kPrescale[i], firstRows[i]);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(movie::kPrescale[i], firstRows[i]);
   uint64_t seen = 0;
-  for (int i = 0; i < 64; ++i) seen |= uint64_t{1} << qmov::kZigzag[i];
+  for (int i = 0; i < 64; ++i) seen |= uint64_t{1} << movie::kZigzag[i];
   EXPECT_EQ(seen, ~uint64_t{0});
 }
 
@@ -99,15 +99,15 @@ TEST(MovieIdct, MatchesTheSecondFormExactlyAndTheFloatTransformClosely)
       const auto f = RandomCoefficients(rng, range.low, range.high);
       int32_t prescaled[64];
       std::array<int64_t, 64> prescaled64{};
-      for (int i = 0; i < 64; ++i) prescaled64[i] = prescaled[i] = static_cast<int32_t>(f[i]) * qmov::kPrescale[i];
+      for (int i = 0; i < 64; ++i) prescaled64[i] = prescaled[i] = static_cast<int32_t>(f[i]) * movie::kPrescale[i];
       int16_t out[64];
-      qmov::IdctAan(prescaled, out);
+      movie::IdctAan(prescaled, out);
       const auto expected = moviemodel::ReferenceIdct(prescaled64);
       for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << "block " << n << " sample " << i;
       // The prescale factors are whole numbers; against the coefficients they really
       // stand for, only the transform's own roundings remain.
       std::array<double, 64> effective{};
-      for (int i = 0; i < 64; ++i) effective[i] = f[i] * qmov::kPrescale[i] / moviemodel::ExactPrescale(i);
+      for (int i = 0; i < 64; ++i) effective[i] = f[i] * movie::kPrescale[i] / moviemodel::ExactPrescale(i);
       const auto scaled = moviemodel::FloatIdct(effective);
       const auto exact = moviemodel::FloatIdct(f);
       for (int i = 0; i < 64; ++i) {
@@ -126,7 +126,7 @@ TEST(MovieIdct, MatchesTheSecondFormExactlyAndTheFloatTransformClosely)
   }
   int32_t zero[64] = {};
   int16_t out[64];
-  qmov::IdctAan(zero, out);
+  movie::IdctAan(zero, out);
   for (int16_t v : out) EXPECT_EQ(v, 0);
 }
 

@@ -1,4 +1,4 @@
-#include "media/nembo/direct_sound_buffer.h"
+#include "media/nembo/static_buffer.h"
 
 #include <vector>
 
@@ -6,7 +6,6 @@
 #include "foundation/report/report.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/sound_texts.h"
-#include "shell/usernotice/message_boxes.h"
 
 namespace nembo {
 
@@ -15,29 +14,15 @@ constexpr uint32_t kNotStarted = 0xFFFFFFFFu;
 constexpr uint32_t kStopWaitMs = 5000;
 }  // namespace
 
-CDirectSoundBuffer::CDirectSoundBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                                       std::shared_ptr<std::atomic<bool>> deviceLostShown)
-    : m_deviceLostShown(std::move(deviceLostShown)), m_timer(timer), m_device(std::move(device))
-{
-  m_stopEvent.Create();
-  m_notifyEvent.Create();
-}
+CStaticBuffer::CStaticBuffer(const SMixerOutput& output) : CMixerBuffer(output, 1) { m_notifyEvent.Create(); }
 
-CDirectSoundBuffer::~CDirectSoundBuffer()
+CStaticBuffer::~CStaticBuffer()
 {
   Stop();
   Unload();
 }
 
-int CDirectSoundBuffer::Release()
-{
-  const int count = --m_refCount;
-  if (count > 0) return count;
-  delete this;
-  return 0;
-}
-
-bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
+bool CStaticBuffer::Load(const void* data, uint32_t size)
 {
   Unload();
   ISoundData* source = CreateSoundData(data, size, &m_format);
@@ -55,9 +40,8 @@ bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
   m_passCount = 1;
   if (!m_device) return true;
 
-  platform::audio::PcmFormat format{m_format.GetChannels(), m_format.GetSamplesPerSec(), m_format.GetBitsPerSample()};
-  thread::CCriticalLock lock(m_lock);
-  m_buffer = m_device->CreateBuffer(format, m_dataSize);
+  thread::CCriticalLock lock(m_bufferLock);
+  m_buffer = m_device->CreateBuffer(MixerFormat(), m_dataSize);
   uint8_t* first = nullptr;
   uint32_t firstBytes = 0;
   if (!m_buffer) {
@@ -68,7 +52,7 @@ bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
     m_buffer.reset();
   }
   if (!m_buffer) {
-    if (!m_deviceLostShown->exchange(true)) usernotice::ShowMessageBox(common::SJIS(texts::kDeviceLost));
+    ShowDeviceLost();
     return false;
   }
   std::copy(pcm.begin(), pcm.begin() + firstBytes, first);
@@ -78,10 +62,10 @@ bool CDirectSoundBuffer::Load(const void* data, uint32_t size)
   return true;
 }
 
-bool CDirectSoundBuffer::Unload()
+bool CStaticBuffer::Unload()
 {
   {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     m_buffer.reset();
   }
   m_lengthMs = 0;
@@ -90,7 +74,7 @@ bool CDirectSoundBuffer::Unload()
   return true;
 }
 
-bool CDirectSoundBuffer::Play()
+bool CStaticBuffer::Play()
 {
   if (!m_pendingReport.empty()) {
     DebugPrint(common::SJIS(m_pendingReport.c_str()));
@@ -112,7 +96,7 @@ bool CDirectSoundBuffer::Play()
   return true;
 }
 
-bool CDirectSoundBuffer::Stop()
+bool CStaticBuffer::Stop()
 {
   if (IsThreadRunning()) {
     m_stopEvent.Set();
@@ -123,42 +107,38 @@ bool CDirectSoundBuffer::Stop()
   return true;
 }
 
-bool CDirectSoundBuffer::SetVolume(float volume)
+bool CStaticBuffer::SetVolume(float volume)
 {
-  thread::CCriticalLock lock(m_lock);
+  thread::CCriticalLock lock(m_bufferLock);
   if (m_buffer) m_buffer->SetVolume(VolumeToAttenuation(volume));
   m_volume = volume;
   return true;
 }
 
-int32_t CDirectSoundBuffer::GetPosition()
+int32_t CStaticBuffer::GetPosition()
 {
   const uint32_t start = m_passStart;
   if (!IsThreadRunning() || start == kNotStarted) return 0;
   return static_cast<int32_t>(m_timer->Get() - start);
 }
 
-bool CDirectSoundBuffer::SetLoopCount(int32_t count)
+bool CStaticBuffer::SetLoopCount(int32_t count)
 {
   m_passCount = count;
   return true;
 }
 
-bool CDirectSoundBuffer::Seek(int32_t ms)
+bool CStaticBuffer::Seek(int32_t ms)
 {
   if (!m_device) return true;
-  thread::CCriticalLock lock(m_lock);
+  thread::CCriticalLock lock(m_bufferLock);
   return m_buffer && m_buffer->SetCurrentPosition(m_format.MsToBytes(static_cast<uint32_t>(ms)));
 }
 
-bool CDirectSoundBuffer::StartThread() { return m_thread.Start(&CDirectSoundBuffer::ThreadMain, this); }
-
-unsigned CDirectSoundBuffer::ThreadMain(void* self) { return static_cast<CDirectSoundBuffer*>(self)->RunNotify(); }
-
-bool CDirectSoundBuffer::PollStatus()
+bool CStaticBuffer::PollStatus()
 {
   if (!m_device) return false;
-  thread::CCriticalLock lock(m_lock);
+  thread::CCriticalLock lock(m_bufferLock);
   uint32_t status = 0;
   const uint32_t now = m_timer->Get();
   if (!m_buffer || !m_buffer->GetStatus(&status)) {
@@ -173,12 +153,12 @@ bool CDirectSoundBuffer::PollStatus()
   return false;
 }
 
-unsigned CDirectSoundBuffer::RunNotify()
+unsigned CStaticBuffer::RunThread()
 {
   const int32_t passCount = m_passCount;
   uint32_t startOffset = 0;
   if (m_device) {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     if (!m_buffer) return static_cast<unsigned>(-1);
     m_buffer->Stop();
     if (passCount != 0) m_buffer->GetCurrentPosition(&startOffset, nullptr);
@@ -187,7 +167,7 @@ unsigned CDirectSoundBuffer::RunNotify()
   m_interruptionStart = kNotStarted;
   if (m_passStart == kNotStarted) m_passStart = m_timer->Get();
   if (m_device) {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     m_buffer->Play(passCount == 0);
   }
 
@@ -209,7 +189,7 @@ unsigned CDirectSoundBuffer::RunNotify()
         // The pass counts from before the sound restarts, so the position never lags it.
         m_passStart = m_timer->Get();
         if (m_device) {
-          thread::CCriticalLock lock(m_lock);
+          thread::CCriticalLock lock(m_bufferLock);
           m_buffer->Stop();
           m_buffer->SetCurrentPosition(0);
           m_buffer->Play(false);
@@ -223,7 +203,7 @@ unsigned CDirectSoundBuffer::RunNotify()
   }
 
   if (m_device) {
-    thread::CCriticalLock lock(m_lock);
+    thread::CCriticalLock lock(m_bufferLock);
     if (m_buffer) {
       m_buffer->Stop();
       m_buffer->SetCurrentPosition(0);

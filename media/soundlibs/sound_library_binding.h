@@ -1,7 +1,7 @@
 #pragma once
 // Registers "NemboSoundEngine" with the virtual machine's library binder.
-namespace nembo {
+namespace soundlibs {
 
 void RegisterScriptLibraries();
 
-}  // namespace nembo
+}  // namespace soundlibs

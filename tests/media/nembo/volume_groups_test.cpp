@@ -16,8 +16,8 @@
 #include "media/nembo/volume_changer.h"
 #include "media/nembo/volume_manager.h"
 #include "platform/window/message_box.h"
-#include "tests/media/buffer_fixture.h"
-#include "tests/media/recording_buffer.h"
+#include "tests/media/nembo/buffer_fixture.h"
+#include "tests/media/nembo/recording_buffer.h"
 #include "testsupport/definitions/definition_writer.h"
 
 namespace {
@@ -250,7 +250,7 @@ struct ChangerRig {
     channel->SetGroup(group);
     return channel;
   }
-  float PlayingVolume(nembo::CSoundChannel* channel) { return channel->Player()->GetVolume(); }
+  float PlayingVolume(nembo::CSoundChannel* channel) { return channel->Buffer()->GetVolume(); }
 };
 
 TEST(VolumeChanger, MutesFollowTheGroupTree)

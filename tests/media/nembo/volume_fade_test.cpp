@@ -1,13 +1,14 @@
-// The sound player: fades on the test's timer, curve by curve, and what ends a fade.
+// Volume fades on the test's timer, curve by curve, and what ends a fade.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <string>
 
-#include "media/nembo/sound_player.h"
-#include "tests/media/buffer_fixture.h"
-#include "tests/media/recording_buffer.h"
+#include "media/nembo/sound_channel.h"
+#include "media/nembo/volume_fade.h"
+#include "tests/media/nembo/buffer_fixture.h"
+#include "tests/media/nembo/recording_buffer.h"
 
 namespace {
 
@@ -15,25 +16,16 @@ using soundtest::FakeTimer;
 using soundtest::RecordingBuffer;
 using soundtest::WaitUntil;
 
-// The player owns a reference to the buffer; the rig keeps the buffer alive beyond it.
-struct PlayerRig {
+// The fade drives a buffer the rig owns.
+struct FadeRig {
   RecordingBuffer buffer;
   FakeTimer timer;
-  nembo::CSoundPlayer* player = nullptr;
-  PlayerRig()
-  {
-    buffer.AddRef();
-    player = new nembo::CSoundPlayer(&buffer, &timer);
-  }
-  ~PlayerRig()
-  {
-    if (player) player->Release();
-  }
+  nembo::CVolumeFade fade{&buffer, &timer};
   // Starts a fade and waits for its thread's first pass, which reads the start time.
   bool Fade(int32_t ms, float volume, bool stopAtEnd, int32_t curve)
   {
     const int before = buffer.volumeSets;
-    if (!player->Fade(ms, volume, stopAtEnd, curve)) return false;
+    if (!fade.Start(ms, volume, stopAtEnd, curve)) return false;
     return ms <= 0 || WaitUntil([&] { return buffer.volumeSets > before; });
   }
   // Waits until the fade thread has set the volume for the timer's time.
@@ -49,7 +41,7 @@ struct CurveRow {
   float expected;
 };
 
-TEST(SoundPlayerFade, EachCurveFollowsTheTimer)
+TEST(VolumeFade, EachCurveFollowsTheTimer)
 {
   const CurveRow rows[] = {
       {0, 500, 0.5f},      {1, 500, 0.0990210f},
@@ -60,32 +52,32 @@ TEST(SoundPlayerFade, EachCurveFollowsTheTimer)
   };
   for (const CurveRow& row : rows) {
     SCOPED_TRACE(testing::Message() << "curve " << row.curve << " at " << row.atMs);
-    PlayerRig rig;
+    FadeRig rig;
     ASSERT_TRUE(rig.Fade(1000, 1.0f, false, row.curve));
-    EXPECT_TRUE(rig.player->IsFading());
+    EXPECT_TRUE(rig.fade.IsRunning());
     rig.timer.now += row.atMs;
     EXPECT_TRUE(rig.VolumeReaches(row.expected)) << rig.buffer.volume.load();
     rig.timer.now += 1000 - row.atMs;
-    EXPECT_TRUE(WaitUntil([&] { return !rig.player->IsFading(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !rig.fade.IsRunning(); }));
     EXPECT_EQ(rig.buffer.volume.load(), 1.0f);
   }
 }
 
-TEST(SoundPlayerFade, CurveOneNeverPassesItsTarget)
+TEST(VolumeFade, CurveOneNeverPassesItsTarget)
 {
   // -ln(1 - t) / 7 is above 1 from t = 0.99909 on; the last millisecond of a fade down
   // must not dip below the target.
   EXPECT_EQ(nembo::FadeCurveValue(1, 0.9995f), 1.0f);
-  PlayerRig rig;
+  FadeRig rig;
   rig.buffer.volume = 1.0f;
   ASSERT_TRUE(rig.Fade(10000, 0.5f, false, 1));
   rig.timer.now += 9995;
   ASSERT_TRUE(rig.VolumeReaches(0.5f, 0.0f));
   EXPECT_GE(rig.buffer.volume.load(), 0.5f);
-  rig.player->StopFade();
+  rig.fade.Stop();
 }
 
-TEST(SoundPlayerFade, TargetsAreClampedAndBadCurvesRunLinear)
+TEST(VolumeFade, TargetsAreClampedAndBadCurvesRunLinear)
 {
   struct Row {
     float volume;
@@ -101,7 +93,7 @@ TEST(SoundPlayerFade, TargetsAreClampedAndBadCurvesRunLinear)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.curve);
-    PlayerRig rig;
+    FadeRig rig;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(rig.Fade(1000, row.volume, false, row.curve));
     const std::string err = testing::internal::GetCapturedStderr();
@@ -111,35 +103,35 @@ TEST(SoundPlayerFade, TargetsAreClampedAndBadCurvesRunLinear)
     rig.timer.now += 500;
     EXPECT_TRUE(rig.VolumeReaches(row.end, 0.0f));
   }
-  PlayerRig down;
+  FadeRig down;
   down.buffer.volume = 0.6f;
   ASSERT_TRUE(down.Fade(1000, -0.2f, false, 0));
   down.timer.now += 1000;
   EXPECT_TRUE(down.VolumeReaches(0.0f, 0.0f));
 }
 
-TEST(SoundPlayerFade, ZeroDurationSetsAtOnceAndMayStop)
+TEST(VolumeFade, ZeroDurationSetsAtOnceAndMayStop)
 {
-  PlayerRig rig;
+  FadeRig rig;
   rig.buffer.playing = true;
   ASSERT_TRUE(rig.Fade(0, 0.5f, false, 0));
   EXPECT_EQ(rig.buffer.volume.load(), 0.5f);
   EXPECT_TRUE(rig.buffer.playing);
-  EXPECT_FALSE(rig.player->IsFading());
+  EXPECT_FALSE(rig.fade.IsRunning());
   ASSERT_TRUE(rig.Fade(0, 0.25f, true, 0));
   EXPECT_EQ(rig.buffer.volume.load(), 0.25f);
   EXPECT_FALSE(rig.buffer.playing);
 }
 
-TEST(SoundPlayerFade, StopFadeKeepsTheVolumeAndHonoursStopAtEnd)
+TEST(VolumeFade, StopFadeKeepsTheVolumeAndHonoursStopAtEnd)
 {
-  PlayerRig rig;
+  FadeRig rig;
   rig.buffer.playing = true;
   ASSERT_TRUE(rig.Fade(1000, 1.0f, true, 0));
   rig.timer.now += 300;
   ASSERT_TRUE(rig.VolumeReaches(0.3f));
-  EXPECT_TRUE(rig.player->StopFade());
-  EXPECT_FALSE(rig.player->IsFading());
+  EXPECT_TRUE(rig.fade.Stop());
+  EXPECT_FALSE(rig.fade.IsRunning());
   const int sets = rig.buffer.volumeSets;
   rig.timer.now += 1000;
   EXPECT_NEAR(rig.buffer.volume.load(), 0.3f, 1e-3f);
@@ -147,35 +139,38 @@ TEST(SoundPlayerFade, StopFadeKeepsTheVolumeAndHonoursStopAtEnd)
   EXPECT_FALSE(rig.buffer.playing);
 }
 
-TEST(SoundPlayerFade, ASecondFadeStartsFromTheVolumeReached)
+TEST(VolumeFade, ASecondFadeStartsFromTheVolumeReached)
 {
-  PlayerRig rig;
+  FadeRig rig;
   ASSERT_TRUE(rig.Fade(1000, 1.0f, false, 0));
   rig.timer.now += 400;
   ASSERT_TRUE(rig.VolumeReaches(0.4f));
   ASSERT_TRUE(rig.Fade(1000, 0.0f, false, 0));
   rig.timer.now += 500;
   EXPECT_TRUE(rig.VolumeReaches(0.2f));
-  rig.player->StopFade();
+  rig.fade.Stop();
 }
 
-TEST(SoundPlayerFade, LoadAndReleaseEndTheFadeAndTheSound)
+// The channel ends its fade and its sound before a load and before the buffer goes.
+TEST(SoundChannel, LoadAndReleaseEndTheFadeAndTheSound)
 {
-  PlayerRig rig;
-  rig.buffer.playing = true;
-  ASSERT_TRUE(rig.Fade(1000, 1.0f, false, 0));
+  RecordingBuffer buffer;
+  FakeTimer timer;
+  buffer.AddRef();  // the channel takes over this reference; the test keeps the buffer
+  auto* channel = new nembo::CSoundChannel(&buffer, &timer, true);
+  buffer.playing = true;
+  ASSERT_TRUE(channel->Fade().Start(1000, 1.0f, false, 0));
   const uint8_t bytes[4] = {};
-  EXPECT_TRUE(rig.player->Load(bytes, sizeof bytes));
-  EXPECT_FALSE(rig.player->IsFading());
-  EXPECT_FALSE(rig.buffer.playing);
-  EXPECT_EQ(rig.buffer.unloads, 1);
-  EXPECT_EQ(rig.buffer.loads, 1);
+  EXPECT_TRUE(channel->Load(bytes, sizeof bytes));
+  EXPECT_FALSE(channel->Fade().IsRunning());
+  EXPECT_FALSE(buffer.playing);
+  EXPECT_EQ(buffer.unloads, 1);
+  EXPECT_EQ(buffer.loads, 1);
 
-  ASSERT_TRUE(rig.Fade(1000, 0.0f, false, 0));
-  rig.player->Release();  // joins the fade thread before the buffer goes
-  rig.player = nullptr;
-  EXPECT_EQ(rig.buffer.releases, 1);
-  EXPECT_EQ(rig.buffer.unloads, 2);
+  ASSERT_TRUE(channel->Fade().Start(1000, 0.0f, false, 0));
+  delete channel;  // joins the fade thread before the buffer goes
+  EXPECT_EQ(buffer.releases, 1);
+  EXPECT_EQ(buffer.unloads, 2);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // "NemboSoundEngine" through one table row per function.
-#include "media/libraries/sound_library_binding.h"
+#include "media/soundlibs/sound_library_binding.h"
 
 #include "media/nembo/sound_library.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
-namespace nembo {
+namespace soundlibs {
 
 namespace {
 
@@ -68,4 +68,4 @@ constexpr hllbinder::LibraryRow kLibraries[] = {
 
 void RegisterScriptLibraries() { hllbinder::RegisterLibraries(kLibraries); }
 
-}  // namespace nembo
+}  // namespace soundlibs

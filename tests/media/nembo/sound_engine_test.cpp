@@ -19,7 +19,7 @@
 #include "media/nembo/sound_library.h"
 #include "shell/debugqueries/debug_queries.h"
 #include "shell/mainsystem/small_services.h"
-#include "tests/media/recording_buffer.h"
+#include "tests/media/nembo/recording_buffer.h"
 
 namespace {
 

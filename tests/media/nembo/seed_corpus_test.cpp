@@ -18,7 +18,7 @@ TEST(SoundSeeds, OpenAsMeant)
     EXPECT_EQ(source.OpenMemory(s.bytes.data(), static_cast<uint32_t>(s.bytes.size())), s.opens) << s.name;
   }
   for (const auto& s : oggs) {
-    decodeogg::CSoundDataOgg source;
+    nembo::CSoundDataOgg source;
     EXPECT_EQ(source.OpenMemory(s.bytes.data(), static_cast<uint32_t>(s.bytes.size())), s.opens) << s.name;
   }
 }

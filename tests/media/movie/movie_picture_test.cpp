@@ -8,7 +8,7 @@
 #include "media/movie/code_tables.h"
 #include "media/movie/macroblock_decoder.h"
 #include "media/movie/picture_decoder.h"
-#include "tests/media/movie_model.h"
+#include "tests/media/movie/movie_model.h"
 #include "testsupport/movie/qmov_writer.h"
 
 namespace {
@@ -20,9 +20,9 @@ using tm::kIntra;
 using tm::kPattern;
 using tm::kQuant;
 
-qmov::PictureType Kind(char c)
+movie::PictureType Kind(char c)
 {
-  return c == 'I' ? qmov::PictureType::I : c == 'P' ? qmov::PictureType::P : qmov::PictureType::B;
+  return c == 'I' ? movie::PictureType::I : c == 'P' ? movie::PictureType::P : movie::PictureType::B;
 }
 
 // A textured intra picture, so that every half-pel case gives its own values.
@@ -184,7 +184,7 @@ TEST(MoviePictures, DecodeAsTheModelReconstructs)
 {
   for (const auto& seq : Sequences()) {
     SCOPED_TRACE(seq.name);
-    qmov::SQmovHeader header;
+    movie::SQmovHeader header;
     header.m_width = seq.width;
     header.m_height = seq.height;
     header.m_intraMatrix.fill(16);
@@ -192,9 +192,9 @@ TEST(MoviePictures, DecodeAsTheModelReconstructs)
     for (int i = 0; i < 64; ++i) header.m_intraMatrix[i] = static_cast<uint8_t>(8 + i);
     header.m_nonIntraMatrix[9] = 40;
     moviemodel::Model model(seq.width, seq.height, header.m_intraMatrix, header.m_nonIntraMatrix);
-    qmov::CPictureDecoder decoder;
+    movie::CPictureDecoder decoder;
     decoder.Reset(&header);
-    std::deque<qmov::CFrame> frames;
+    std::deque<movie::CFrame> frames;
     for (size_t k = 0; k < seq.pictures.size(); ++k) {
       auto picture = seq.pictures[k];
       picture.time = static_cast<uint32_t>(1000 + k);
@@ -217,13 +217,13 @@ TEST(MoviePictures, DecodeAsTheModelReconstructs)
 
 TEST(MoviePictures, ReferenceHandOverAndDisplayableFlags)
 {
-  qmov::SQmovHeader header;
+  movie::SQmovHeader header;
   header.m_width = header.m_height = 16;
   header.m_intraMatrix.fill(16);
   header.m_nonIntraMatrix.fill(16);
-  qmov::CPictureDecoder decoder;
+  movie::CPictureDecoder decoder;
   decoder.Reset(&header);
-  std::deque<qmov::CFrame> f(4);
+  std::deque<movie::CFrame> f(4);
   for (auto& x : f) x.Setup(16, 16);
   uint32_t t = 0;
   tm::PictureDesc p;
@@ -232,18 +232,18 @@ TEST(MoviePictures, ReferenceHandOverAndDisplayableFlags)
   p.macroBlocks[0].type = kForward;
   tm::PictureDesc b = p;
   b.type = 'B';
-  EXPECT_FALSE(decoder.Decode(qmov::PictureType::P, tm::EncodePicture(p), f[0], t));  // no reference yet
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::I, tm::EncodePicture(TexturedI(1, 9)), f[0], t));
-  EXPECT_FALSE(decoder.Decode(qmov::PictureType::B, tm::EncodePicture(b), f[3], t));  // one reference only
+  EXPECT_FALSE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(p), f[0], t));  // no reference yet
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(TexturedI(1, 9)), f[0], t));
+  EXPECT_FALSE(decoder.Decode(movie::PictureType::B, tm::EncodePicture(b), f[3], t));  // one reference only
   EXPECT_TRUE(f[0].m_reference);
   EXPECT_FALSE(f[0].m_displayable);
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::P, tm::EncodePicture(p), f[1], t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(p), f[1], t));
   EXPECT_TRUE(f[0].m_displayable);
   EXPECT_FALSE(f[1].m_displayable);
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::B, tm::EncodePicture(b), f[2], t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::B, tm::EncodePicture(b), f[2], t));
   EXPECT_TRUE(f[2].m_displayable);
   EXPECT_FALSE(f[2].m_reference);
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::I, tm::EncodePicture(TexturedI(1, 10)), f[3], t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(TexturedI(1, 10)), f[3], t));
   EXPECT_FALSE(f[0].m_reference);  // handed back
   EXPECT_TRUE(f[1].m_reference && f[1].m_displayable);
   EXPECT_EQ(decoder.Older(), &f[1]);
@@ -254,13 +254,13 @@ TEST(MoviePictures, ReferenceHandOverAndDisplayableFlags)
 
 TEST(MoviePictures, SamplesOfSingleRules)
 {
-  qmov::SQmovHeader header;
+  movie::SQmovHeader header;
   header.m_width = header.m_height = 16;
   header.m_intraMatrix.fill(16);
   header.m_nonIntraMatrix.fill(16);
-  qmov::CPictureDecoder decoder;
+  movie::CPictureDecoder decoder;
   decoder.Reset(&header);
-  qmov::CFrame grey, zero, residual;
+  movie::CFrame grey, zero, residual;
   grey.Setup(16, 16);
   zero.Setup(16, 16);
   residual.Setup(16, 16);
@@ -268,13 +268,13 @@ TEST(MoviePictures, SamplesOfSingleRules)
   // DC predictor 128 → 1024 → 1025 → samples 128, luminance and chrominance.
   tm::PictureDesc i;
   i.macroBlocks.resize(1);
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::I, tm::EncodePicture(i), grey, t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(i), grey, t));
   for (int16_t v : grey.m_y) ASSERT_EQ(v, 128);
   for (int16_t v : grey.m_cr) ASSERT_EQ(v, 128);
   // DC 0 → -1 after the mismatch rule → 0 by the shortcut (no +128 rounding).
   // The predictors continue across blocks: only each component's first block moves them.
   for (int b : {0, 4, 5}) i.macroBlocks[0].blocks[b].dcDifferential = -128;
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::I, tm::EncodePicture(i), zero, t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(i), zero, t));
   for (int16_t v : zero.m_y) ASSERT_EQ(v, 0);
   // Escape level byte 128 then 56 is -200: (-401 * 16) / 16 * 32 / 256 = -50.
   tm::PictureDesc p;
@@ -283,14 +283,14 @@ TEST(MoviePictures, SamplesOfSingleRules)
   p.macroBlocks[0].type = kForward | kPattern;
   p.macroBlocks[0].pattern = 32;
   p.macroBlocks[0].blocks[0] = Residual({{0, -200, true}});
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::P, tm::EncodePicture(p), residual, t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(p), residual, t));
   EXPECT_EQ(residual.m_y[0], -50);
   EXPECT_EQ(residual.m_y[8], 0);
 }
 
 TEST(MoviePictures, MacroBlockRules)
 {
-  qmov::SQmovHeader header;
+  movie::SQmovHeader header;
   header.m_intraMatrix.fill(16);
   header.m_nonIntraMatrix.fill(16);
   auto bits = [](const std::string& s) {
@@ -299,7 +299,7 @@ TEST(MoviePictures, MacroBlockRules)
       if (s[k] == '1') b[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
     return b;
   };
-  qmov::CMacroBlockDecoder mb;
+  movie::CMacroBlockDecoder mb;
   mb.SetHeader(&header);
   mb.Reset();
   // P "110" (F), magnitude 3 sign 1 (x = -3), 0 (y), skip escape then "100" → 36.
@@ -310,7 +310,7 @@ TEST(MoviePictures, MacroBlockRules)
       "0"
       "11111111"
       "100");
-  qmov::CBitReader r1(p1);
+  movie::CBitReader r1(p1);
   ASSERT_TRUE(mb.DecodeP(r1, 0));
   EXPECT_EQ(mb.ForwardX(), -3);
   EXPECT_EQ(mb.SkipCount(), 36u);
@@ -325,7 +325,7 @@ TEST(MoviePictures, MacroBlockRules)
                  "0"
                  "0"
                  "0");
-  qmov::CBitReader r2(p2);
+  movie::CBitReader r2(p2);
   ASSERT_TRUE(mb.DecodeP(r2, 0));
   EXPECT_EQ(mb.ForwardX(), 15);
   ASSERT_TRUE(mb.DecodeP(r2, 0));
@@ -338,9 +338,9 @@ TEST(MoviePictures, MacroBlockRules)
       "0"
       "01011"
       "0");
-  qmov::CBitReader r3(p3);
+  movie::CBitReader r3(p3);
   ASSERT_TRUE(mb.DecodeP(r3, 0));
-  EXPECT_EQ(mb.Type(), qmov::kQuant | qmov::kForward);
+  EXPECT_EQ(mb.Type(), movie::kQuant | movie::kForward);
   EXPECT_EQ(mb.Quantiser(), 11);
   // An I macroblock "0" keeps the quantiser.
   auto i1 = bits(
@@ -357,7 +357,7 @@ TEST(MoviePictures, MacroBlockRules)
       "00"
       "00"
       "00");
-  qmov::CBitReader r4(i1);
+  movie::CBitReader r4(i1);
   ASSERT_TRUE(mb.DecodeI(r4));
   EXPECT_EQ(mb.Quantiser(), 11);
   // A run past the block's end fails the macroblock.
@@ -369,7 +369,7 @@ TEST(MoviePictures, MacroBlockRules)
   p.macroBlocks[0].pattern = 32;
   p.macroBlocks[0].blocks[0] = Residual({{31, 1}, {31, 1}, {31, 1}});
   const auto picture = tm::EncodePicture(p);
-  qmov::CBitReader r6(std::span<const uint8_t>(picture).subspan(4));
+  movie::CBitReader r6(std::span<const uint8_t>(picture).subspan(4));
   r6.Skip(8);
   mb.Reset();
   EXPECT_FALSE(mb.DecodeP(r6, 0));
@@ -377,20 +377,20 @@ TEST(MoviePictures, MacroBlockRules)
 
 TEST(MoviePictures, BadStreamsFailThePictureWithoutLeavingTheFrame)
 {
-  qmov::SQmovHeader header;
+  movie::SQmovHeader header;
   header.m_width = 32;
   header.m_height = 32;
   header.m_intraMatrix.fill(16);
   header.m_nonIntraMatrix.fill(16);
-  qmov::CPictureDecoder decoder;
+  movie::CPictureDecoder decoder;
   decoder.Reset(&header);
-  qmov::CFrame ref, out, wrongSize;
+  movie::CFrame ref, out, wrongSize;
   ref.Setup(32, 32);
   out.Setup(32, 32);
   wrongSize.Setup(16, 16);
   uint32_t t = 0;
-  EXPECT_FALSE(decoder.Decode(qmov::PictureType::I, tm::EncodePicture(TexturedI(4, 1)), wrongSize, t));
-  ASSERT_TRUE(decoder.Decode(qmov::PictureType::I, tm::EncodePicture(TexturedI(4, 1)), ref, t));
+  EXPECT_FALSE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(TexturedI(4, 1)), wrongSize, t));
+  ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(TexturedI(4, 1)), ref, t));
   // A vector that reads left of the picture.
   tm::PictureDesc p;
   p.type = 'P';
@@ -399,18 +399,18 @@ TEST(MoviePictures, BadStreamsFailThePictureWithoutLeavingTheFrame)
   p.macroBlocks[0].type = kForward;
   p.macroBlocks[0].forward[0] = -60;
   p.macroBlocks[0].skip = 3;
-  EXPECT_FALSE(decoder.Decode(qmov::PictureType::P, tm::EncodePicture(p), out, t));
+  EXPECT_FALSE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(p), out, t));
   // Chunks of every length cut from a good one, and one of all ones, end cleanly.
   const auto good = tm::EncodePicture(TexturedI(4, 2));
   for (size_t n = 0; n <= good.size(); n += 3) {
-    qmov::CFrame f;
+    movie::CFrame f;
     f.Setup(32, 32);
-    decoder.Decode(qmov::PictureType::I, std::span<const uint8_t>(good).first(n), f, t);
+    decoder.Decode(movie::PictureType::I, std::span<const uint8_t>(good).first(n), f, t);
   }
   const std::vector<uint8_t> ones(64, 0xff);
-  qmov::CFrame f;
+  movie::CFrame f;
   f.Setup(32, 32);
-  EXPECT_FALSE(decoder.Decode(qmov::PictureType::I, ones, f, t));
+  EXPECT_FALSE(decoder.Decode(movie::PictureType::I, ones, f, t));
 }
 
 }  // namespace

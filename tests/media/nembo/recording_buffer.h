@@ -1,6 +1,6 @@
 #pragma once
 // An output buffer that records what is asked of it, and a factory of such buffers, for
-// the player, volume and channel tests. Fade threads write the volume.
+// the fade, volume and channel tests. Fade threads write the volume.
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -10,7 +10,7 @@
 
 namespace soundtest {
 
-// Records what the player asks of its buffer; the fade thread writes the volume.
+// Records what the channel and its fade ask of the buffer; the fade thread writes the volume.
 class RecordingBuffer : public nembo::ISoundBuffer {
 public:
   int AddRef() override { return ++refs; }
@@ -66,7 +66,6 @@ public:
     lastSeek = ms;
     return true;
   }
-  bool StartThread() override { return true; }
   bool IsThreadRunning() override { return false; }
 
   std::atomic<float> volume{0.0f};

@@ -11,11 +11,11 @@
 
 #include "foundation/common/sjis.h"
 #include "media/movie/qmov_player.h"
-#include "media/nembo/merrit_sound.h"
 #include "media/nembo/sound_buffer.h"
+#include "media/nembo/sound_core.h"
 #include "media/nembo/volume_changer.h"
-#include "tests/media/buffer_fixture.h"
-#include "tests/media/recording_buffer.h"
+#include "tests/media/nembo/buffer_fixture.h"
+#include "tests/media/nembo/recording_buffer.h"
 #include "testsupport/movie/qmov_writer.h"
 
 namespace {
@@ -80,7 +80,7 @@ std::string WriteMovieFile(uint16_t size, tm::Bytes sound = {})
 }
 
 // Draws until a frame comes out (the decoding thread needs its turn); the luminance drawn.
-int DrawnLuma(qmov::CQmovPlayer& player, MemorySurface& surface)
+int DrawnLuma(movie::CQmovPlayer& player, MemorySurface& surface)
 {
   for (int i = 0; i < 5000; ++i) {
     if (player.Draw(&surface)) return surface.GetPixelAddress(0, 0)[0];
@@ -93,7 +93,7 @@ TEST(MoviePlayer, FollowsTheTimerAndEnds)
 {
   FakeTimer timer;
   std::vector<std::string> messages;
-  qmov::CQmovPlayer player({nullptr, [&] { return &timer; }, [&](const char* t) { messages.push_back(t); }});
+  movie::CQmovPlayer player({nullptr, [&] { return &timer; }, [&](const char* t) { messages.push_back(t); }});
   const std::string path = WriteMovieFile(16);
   ASSERT_TRUE(player.Open(path, 3, -1));
   EXPECT_EQ(player.Width(), 16);
@@ -110,7 +110,7 @@ TEST(MoviePlayer, FollowsTheTimerAndEnds)
     timer.now = 5000 + t;
     EXPECT_EQ(DrawnLuma(player, surface), luma) << t;
     EXPECT_FALSE(player.IsEnd());
-    EXPECT_LE(player.KeptFrames(), static_cast<size_t>(qmov::kFramePool));
+    EXPECT_LE(player.KeptFrames(), static_cast<size_t>(movie::kFramePool));
   }
   timer.now = 5600;
   EXPECT_TRUE(player.IsEnd());
@@ -128,7 +128,7 @@ TEST(MoviePlayer, FollowsTheTimerAndEnds)
 }
 
 // Waits for the decoding thread to reach the end of the file and end.
-bool DecodedToTheEnd(qmov::CQmovPlayer& player)
+bool DecodedToTheEnd(movie::CQmovPlayer& player)
 {
   for (int i = 0; i < 5000 && player.Decoding(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return !player.Decoding();
@@ -139,7 +139,7 @@ bool DecodedToTheEnd(qmov::CQmovPlayer& player)
 TEST(MoviePlayer, PlaysAgainAfterTheEnd)
 {
   FakeTimer timer;
-  qmov::CQmovPlayer player({nullptr, [&] { return &timer; }, nullptr});
+  movie::CQmovPlayer player({nullptr, [&] { return &timer; }, nullptr});
   const std::string path = WriteMovieFile(16);
   ASSERT_TRUE(player.Open(path, 3, -1));
   ASSERT_TRUE(player.Play(0));
@@ -184,10 +184,10 @@ TEST(MoviePlayer, FollowsTheSoundChannel)
   ASSERT_TRUE(core.Init(&factory, &timer, [](nembo::CSoundFileList&) { return true; }));
   const std::string path = WriteMovieFile(16, soundtest::StereoWav(64));
 
-  qmov::CQmovPlayer noCore({[] { return static_cast<nembo::CMerritSound*>(nullptr); }, nullptr, nullptr});
+  movie::CQmovPlayer noCore({[] { return static_cast<nembo::CMerritSound*>(nullptr); }, nullptr, nullptr});
   EXPECT_FALSE(noCore.Open(path, 7, -1));  // a sound track needs the engine
 
-  qmov::CQmovPlayer player({[&] { return &core; }, nullptr, nullptr});
+  movie::CQmovPlayer player({[&] { return &core; }, nullptr, nullptr});
   const size_t before = factory.made.size();
   ASSERT_TRUE(player.Open(path, 7, -1));
   ASSERT_EQ(factory.made.size(), before + 1);
@@ -235,10 +235,10 @@ TEST(MoviePlayer, FollowsTheSoundChannel)
 TEST(MoviePlayer, RefusesWhatItCannotPlay)
 {
   FakeTimer timer;
-  qmov::CQmovPlayer noTimer({nullptr, [] { return static_cast<nembo::ITimer*>(nullptr); }, nullptr});
+  movie::CQmovPlayer noTimer({nullptr, [] { return static_cast<nembo::ITimer*>(nullptr); }, nullptr});
   const std::string path = WriteMovieFile(16);
   EXPECT_FALSE(noTimer.Open(path, 0, -1));  // silent movies need the timer
-  qmov::CQmovPlayer player({nullptr, [&] { return &timer; }, nullptr});
+  movie::CQmovPlayer player({nullptr, [&] { return &timer; }, nullptr});
   EXPECT_FALSE(player.Open(path + ".missing", 0, -1));
   EXPECT_FALSE(player.Draw(nullptr));
   std::filesystem::remove(path);

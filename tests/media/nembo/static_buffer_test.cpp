@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "buffer_fixture.h"
-#include "media/nembo/direct_sound.h"
+#include "media/nembo/output_device.h"
 #include "platform/audio/mixer.h"
 
 namespace {
@@ -25,7 +25,7 @@ TEST(VolumeToAttenuation, FollowsTheDecibelCurve)
 struct Rig {
   FakeTimer timer;
   std::shared_ptr<platform::audio::Mixer> mixer = std::make_shared<platform::audio::Mixer>();
-  common::CRef<nembo::CDirectSound> factory = common::CRef<nembo::CDirectSound>::Adopt(new nembo::CDirectSound());
+  common::CRef<nembo::COutputDevice> factory = common::CRef<nembo::COutputDevice>::Adopt(new nembo::COutputDevice());
   explicit Rig(bool withDevice = true) { factory->InitWithMixer(withDevice ? mixer : nullptr, &timer); }
   common::CRef<nembo::ISoundBuffer> Buffer(bool streaming)
   {

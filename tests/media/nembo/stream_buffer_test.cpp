@@ -7,7 +7,7 @@
 
 #include "buffer_fixture.h"
 #include "foundation/common/sjis.h"
-#include "media/nembo/direct_sound.h"
+#include "media/nembo/output_device.h"
 #include "platform/audio/mixer.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr uint32_t kChunk = 512;
 struct StreamRig {
   FakeTimer timer;
   std::shared_ptr<platform::audio::Mixer> mixer;
-  common::CRef<nembo::CDirectSound> factory = common::CRef<nembo::CDirectSound>::Adopt(new nembo::CDirectSound());
+  common::CRef<nembo::COutputDevice> factory = common::CRef<nembo::COutputDevice>::Adopt(new nembo::COutputDevice());
   common::CRef<nembo::ISoundBuffer> buffer;
   uint32_t cursor = 0;  // ring frames consumed, modulo the ring
   uint64_t unlocks = 0;

@@ -15,10 +15,10 @@
 #include "testsupport/audio/wav_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 
-#include "media/nembo/merrit_sound.h"
+#include "media/nembo/sound_core.h"
 #include "media/nembo/volume_changer.h"
-#include "tests/media/buffer_fixture.h"
-#include "tests/media/recording_buffer.h"
+#include "tests/media/nembo/buffer_fixture.h"
+#include "tests/media/nembo/recording_buffer.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ struct CoreRig {
 TEST(ChannelSets, ThresholdRefusesYoungInstancesAndOverlapAddsChannels)
 {
   CoreRig rig;
-  ASSERT_TRUE(rig.core.SetChannelSetOptions(2, 50, true));
+  ASSERT_TRUE(rig.core.Sets().SetOptions(2, 50, true));
   ASSERT_TRUE(rig.Play(2));
   ASSERT_EQ(rig.factory.made.size(), 1u);
   EXPECT_TRUE(rig.Buffer(0).playing);
@@ -96,7 +96,7 @@ TEST(ChannelSets, ThresholdRefusesYoungInstancesAndOverlapAddsChannels)
 TEST(ChannelSets, WithoutOverlapTheSameChannelRestarts)
 {
   CoreRig rig;
-  ASSERT_TRUE(rig.core.SetChannelSetOptions(3, 0, false));
+  ASSERT_TRUE(rig.core.Sets().SetOptions(3, 0, false));
   ASSERT_TRUE(rig.Play(3));
   rig.Buffer(0).position = 5000;  // no threshold: age does not matter
   const int stops = rig.Buffer(0).stops;

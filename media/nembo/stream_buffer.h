@@ -10,49 +10,36 @@
 // refills read the source into a scratch block, so passes, the end of the stream,
 // positions past one second and seeks behave as with a device. A refill whose read fails
 // ends the stream after the bytes it did read, instead of replaying the ring for ever.
-#include <atomic>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "foundation/thread/critical_section.h"
-#include "foundation/thread/event.h"
-#include "foundation/thread/thread.h"
-#include "media/nembo/sound_buffer.h"
+#include "media/nembo/mixer_buffer.h"
 #include "media/nembo/sound_data.h"
-#include "media/nembo/wave_format.h"
-#include "platform/audio/mixer.h"
 
 namespace nembo {
 
-class CDirectMusicBuffer : public ISoundBuffer {
+class CStreamBuffer : public CMixerBuffer {
 public:
-  CDirectMusicBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                     std::shared_ptr<std::atomic<bool>> deviceLostShown);
-  CDirectMusicBuffer(const CDirectMusicBuffer&) = delete;
-  CDirectMusicBuffer& operator=(const CDirectMusicBuffer&) = delete;
-  ~CDirectMusicBuffer() override;
+  explicit CStreamBuffer(const SMixerOutput& output);
+  ~CStreamBuffer() override;
 
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
+  // Loading sets the loop points to the whole sound.
   bool Load(const void* data, uint32_t size) override;
-  bool Unload() override;
-  bool Play() override;
-  bool Stop() override;
-  bool IsPlaying() override { return !m_paused && IsThreadRunning(); }
-  bool SetVolume(float volume) override;
-  float GetVolume() override { return m_volume; }
-  int32_t GetPosition() override;
-  int32_t GetLength() override { return IsThreadRunning() ? static_cast<int32_t>(m_lengthMs) : 0; }
-  bool SetLoopCount(int32_t count) override;
-  int32_t GetLoopCount() override { return m_passCount; }
   bool SetLoopPoints(uint32_t start, uint32_t end) override;
+  bool SetLoopCount(int32_t count) override;
+  bool Unload() override;
+  // Pause, resume and seek are handed to the thread.
+  bool Play() override;
   bool Pause() override;
   bool Resume() override;
-  bool IsPaused() override { return m_paused; }
   bool Seek(int32_t ms) override;
-  bool StartThread() override;
-  bool IsThreadRunning() override { return m_thread.IsRunning(); }
+  bool Stop() override;
+  bool IsPaused() override { return m_paused; }
+  bool IsPlaying() override { return !m_paused && IsThreadRunning(); }
+  // 0 while stopped.
+  int32_t GetLength() override { return IsThreadRunning() ? static_cast<int32_t>(m_lengthMs) : 0; }
+  int32_t GetPosition() override;
+  bool SetVolume(float volume) override;
 
 private:
   // The ring, with or without a device.
@@ -70,18 +57,10 @@ private:
   uint32_t LoopStartBytes() const { return m_loopStart * m_format.BytesPerFrame(); }
   uint32_t LoopEndBytes() const { return m_loopEnd * m_format.BytesPerFrame(); }
 
-  static unsigned ThreadMain(void* self);
-  unsigned RunStream();
+  unsigned RunThread() override;
 
-  std::atomic<int> m_refCount{1};
-  std::atomic<float> m_volume{0.0f};
-  std::shared_ptr<std::atomic<bool>> m_deviceLostShown;
   uint32_t m_ringSize = 0;
-  std::shared_ptr<platform::audio::Mixer> m_device;
-  std::unique_ptr<platform::audio::SoundBuffer> m_buffer;
   ISoundData* m_source = nullptr;
-  ITimer* m_timer;
-  std::atomic<int32_t> m_passCount{0};
   int32_t m_passesWritten = 0;
   std::atomic<uint32_t> m_loopStart{0};
   std::atomic<uint32_t> m_loopEnd{0};
@@ -91,7 +70,6 @@ private:
   uint32_t m_timerStart = 0;
   uint32_t m_pauseStart = 0;
   uint32_t m_pausedDuration = 0;
-  CWaveFormat m_format;
   uint32_t m_nextHalf = 0;
   int32_t m_baseOffset = 0;
   std::optional<uint32_t> m_pendingBase;
@@ -101,11 +79,8 @@ private:
   bool m_draining = false;  // the half after the last sound holds silence
   uint32_t m_lengthMs = 0;
   std::vector<uint8_t> m_scratch;  // the ring's bytes when there is no device
-  thread::CThread m_thread;
-  thread::CEvent m_stopEvent;
   thread::CEvent m_pauseEvent;
   thread::CEvent m_seekEvent;
-  thread::CCriticalSection m_bufferLock;
   thread::CCriticalSection m_positionLock;
   thread::CCriticalSection m_refillLock;
   thread::CCriticalSection m_stopLock;

@@ -101,7 +101,7 @@ TEST_F(MovieFile, OpensWhatIsWhole)
     c.desc(m);
     tm::Bytes bytes = tm::WriteMovie(m);
     c.bytes(bytes);
-    qmov::CQmovDecoder decoder;
+    movie::CQmovDecoder decoder;
     testing::internal::CaptureStderr();
     EXPECT_EQ(decoder.Open(Put(bytes)), c.opens) << c.name;
     const std::string err = testing::internal::GetCapturedStderr();
@@ -122,12 +122,12 @@ TEST_F(MovieFile, IndexFindsTheEntryAtOrAfterTheTime)
   tm::MovieDesc m = Movie();
   m.index = {{100, 0}, {300, 3}, {300, 1}, {700, 4}};  // equal times keep the first
   const auto at = tm::ChunkOffsets(m);
-  qmov::CQmovDecoder decoder;
+  movie::CQmovDecoder decoder;
   ASSERT_TRUE(decoder.Open(Put(tm::WriteMovie(m))));
   const std::pair<uint32_t, uint32_t> cases[] = {{0, at[0]},   {100, at[0]}, {101, at[3]},
                                                  {300, at[3]}, {650, at[4]}, {5000, at[4]}};
   for (const auto& [time, offset] : cases) EXPECT_EQ(decoder.FindIndexOffset(time), offset) << time;
-  qmov::CQmovDecoder empty;
+  movie::CQmovDecoder empty;
   m.index.clear();
   ASSERT_TRUE(empty.Open(Put(tm::WriteMovie(m))));
   EXPECT_EQ(empty.FindIndexOffset(50), 0u);
@@ -138,11 +138,11 @@ struct Decoded {
   bool displayable;
 };
 
-std::vector<Decoded> DecodeAll(qmov::CQmovDecoder& decoder, std::vector<qmov::CFrame>& pool, int limit = 100)
+std::vector<Decoded> DecodeAll(movie::CQmovDecoder& decoder, std::vector<movie::CFrame>& pool, int limit = 100)
 {
   std::vector<Decoded> out;
   for (int i = 0; i < limit; ++i) {
-    qmov::CFrame* f = nullptr;
+    movie::CFrame* f = nullptr;
     for (auto& p : pool)
       if (!p.m_reference) f = &p;
     f->Setup(decoder.Width(), decoder.Height());
@@ -159,9 +159,9 @@ TEST_F(MovieFile, PicturesComeInFileOrderAndSeeksRestartAtAnIPicture)
   m.chunks.push_back({"XPIC", {0, 0, 0, 0}});
   m.chunks.push_back({"IPIC", tm::EncodePicture(Picture('I', 900))});
   const auto at = tm::ChunkOffsets(m);
-  qmov::CQmovDecoder decoder;
+  movie::CQmovDecoder decoder;
   ASSERT_TRUE(decoder.Open(Put(tm::WriteMovie(m))));
-  std::vector<qmov::CFrame> pool(4);
+  std::vector<movie::CFrame> pool(4);
   auto all = DecodeAll(decoder, pool);
   std::vector<uint32_t> times;
   for (const auto& d : all) times.push_back(d.time);
@@ -198,15 +198,15 @@ TEST_F(MovieFile, CutAndOversizedChunksEndTheMovie)
   tm::Bytes bytes = tm::WriteMovie(m);
   const auto at = tm::ChunkOffsets(m);
   SetU32(bytes, at[2] + 4, 0xffffff00);  // the B picture claims more than the file
-  qmov::CQmovDecoder decoder;
+  movie::CQmovDecoder decoder;
   ASSERT_TRUE(decoder.Open(Put(bytes)));
-  std::vector<qmov::CFrame> pool(4);
+  std::vector<movie::CFrame> pool(4);
   EXPECT_EQ(DecodeAll(decoder, pool).size(), 2u);
 }
 
 TEST(MovieDisplay, PacksLumaAndPaddedChromaIntoTheSurface)
 {
-  qmov::CFrame f;
+  movie::CFrame f;
   f.Setup(320, 240);
   for (size_t i = 0; i < f.m_y.size(); ++i) f.m_y[i] = static_cast<int16_t>(i % 7 == 0 ? 300 : (i % 5 == 0 ? -4 : 100));
   for (size_t i = 0; i < f.m_cb.size(); ++i) {
@@ -215,7 +215,7 @@ TEST(MovieDisplay, PacksLumaAndPaddedChromaIntoTheSurface)
   }
   const int width = 330, height = 250, pitch = width * 4 + 8;
   std::vector<uint8_t> px(static_cast<size_t>(pitch) * height, 0xAB);
-  ASSERT_TRUE(qmov::FrameToBgra(f, px.data(), pitch, width, height));
+  ASSERT_TRUE(movie::FrameToBgra(f, px.data(), pitch, width, height));
   auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -233,10 +233,10 @@ TEST(MovieDisplay, PacksLumaAndPaddedChromaIntoTheSurface)
     }
   // Clipped to a smaller surface; a frame too small to hold a picture reports false.
   std::vector<uint8_t> small(8 * 4 * 8, 0);
-  EXPECT_TRUE(qmov::FrameToBgra(f, small.data(), 8 * 4, 8, 8));
-  qmov::CFrame empty;
+  EXPECT_TRUE(movie::FrameToBgra(f, small.data(), 8 * 4, 8, 8));
+  movie::CFrame empty;
   empty.Setup(0, 0);
-  EXPECT_FALSE(qmov::FrameToBgra(empty, small.data(), 8 * 4, 8, 8));
+  EXPECT_FALSE(movie::FrameToBgra(empty, small.data(), 8 * 4, 8, 8));
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ TEST_F(MovieFile, SeedsOpenAsMeantAndMatchTheCorpora)
                                              {"cut_picture.qmov", true},
                                              {"index_count_overflows.qmov", false}};
   for (const auto& [name, bytes] : movies) {
-    qmov::CQmovDecoder decoder;
+    movie::CQmovDecoder decoder;
     testing::internal::CaptureStderr();
     EXPECT_EQ(decoder.Open(Put(bytes)), opens.at(name)) << name;
     testing::internal::GetCapturedStderr();

@@ -1,26 +1,19 @@
-#include "media/nembo/direct_sound.h"
+#include "media/nembo/output_device.h"
 
 #include "foundation/common/sjis.h"
-#include "media/nembo/direct_music_buffer.h"
-#include "media/nembo/direct_sound_buffer.h"
 #include "media/nembo/sound_texts.h"
+#include "media/nembo/static_buffer.h"
+#include "media/nembo/stream_buffer.h"
 #include "platform/audio/audio_device.h"
 #include "shell/usernotice/message_boxes.h"
 
 namespace nembo {
 
-CDirectSound::~CDirectSound() { ReleaseDevice(); }
+COutputDevice::~COutputDevice() { ReleaseDevice(); }
 
-int CDirectSound::Release()
-{
-  if (--m_refCount > 0) return m_refCount;
-  delete this;
-  return 0;
-}
+void COutputDevice::ReleaseDevice() { m_mixer.reset(); }
 
-void CDirectSound::ReleaseDevice() { m_mixer.reset(); }
-
-bool CDirectSound::Init(uintptr_t window, ITimer* timer)
+bool COutputDevice::Init(uintptr_t window, ITimer* timer)
 {
   ReleaseDevice();
   CreateDevice(window);
@@ -30,7 +23,7 @@ bool CDirectSound::Init(uintptr_t window, ITimer* timer)
   return true;
 }
 
-bool CDirectSound::InitWithMixer(std::shared_ptr<platform::audio::Mixer> mixer, ITimer* timer)
+bool COutputDevice::InitWithMixer(std::shared_ptr<platform::audio::Mixer> mixer, ITimer* timer)
 {
   ReleaseDevice();
   m_mixer = std::move(mixer);
@@ -38,7 +31,7 @@ bool CDirectSound::InitWithMixer(std::shared_ptr<platform::audio::Mixer> mixer, 
   return true;
 }
 
-bool CDirectSound::CreateDevice(uintptr_t window)
+bool COutputDevice::CreateDevice(uintptr_t window)
 {
   ReleaseDevice();
   if (window == 0) return false;
@@ -55,16 +48,17 @@ bool CDirectSound::CreateDevice(uintptr_t window)
   return true;
 }
 
-ISoundBuffer* CDirectSound::CreateBuffer(bool streaming)
+ISoundBuffer* COutputDevice::CreateBuffer(bool streaming)
 {
-  if (streaming) return new CDirectMusicBuffer(m_mixer, m_timer, m_deviceLostShown);
-  return new CDirectSoundBuffer(m_mixer, m_timer, m_deviceLostShown);
+  const SMixerOutput output{m_mixer, m_timer, m_deviceLostShown};
+  if (streaming) return new CStreamBuffer(output);
+  return new CStaticBuffer(output);
 }
 
-ISoundBufferFactory* CreateDirectSoundFactory(uintptr_t window, ITimer* timer)
+ISoundBufferFactory* CreateOutputDevice(uintptr_t window, ITimer* timer)
 {
   if (!timer) return nullptr;
-  auto* factory = new CDirectSound();
+  auto* factory = new COutputDevice();
   factory->Init(window, timer);
   return factory;
 }

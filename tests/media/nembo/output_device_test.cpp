@@ -12,7 +12,7 @@
 
 #include "buffer_fixture.h"
 #include "foundation/common/sjis.h"
-#include "media/nembo/direct_sound.h"
+#include "media/nembo/output_device.h"
 #include "media/nembo/sound_texts.h"
 #include "platform/window/message_box.h"
 
@@ -48,15 +48,15 @@ TEST(SoundOutput, WithoutADeviceShowsTheMessageOnceAndPlaysOnTheTimer)
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scoped(&sink);
   FakeTimer timer;
-  EXPECT_EQ(nembo::CreateDirectSoundFactory(1, nullptr), nullptr) << "no timer, no factory";
-  auto factory = common::CRef<nembo::CDirectSound>::Adopt(new nembo::CDirectSound());
+  EXPECT_EQ(nembo::CreateOutputDevice(1, nullptr), nullptr) << "no timer, no factory";
+  auto factory = common::CRef<nembo::COutputDevice>::Adopt(new nembo::COutputDevice());
   EXPECT_TRUE(factory->Init(1, &timer)) << "always succeeds";
   EXPECT_EQ(factory->GetMixer(), nullptr);
   EXPECT_FALSE(factory->CreateDevice(1));
   ASSERT_EQ(sink.shown.size(), 1u) << "once per factory";
   EXPECT_EQ(sink.shown[0].text, common::SJIS(nembo::texts::kInitFailed));
 
-  auto quiet = common::CRef<nembo::ISoundBufferFactory>::Adopt(nembo::CreateDirectSoundFactory(0, &timer));
+  auto quiet = common::CRef<nembo::ISoundBufferFactory>::Adopt(nembo::CreateOutputDevice(0, &timer));
   ASSERT_TRUE(quiet);
   EXPECT_EQ(sink.shown.size(), 1u) << "no window: no device, and nothing to say";
 
@@ -79,7 +79,7 @@ TEST(SoundOutput, TheDiskDriverCapturesTheMixedSound)
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
     FakeTimer timer;
-    auto factory = common::CRef<nembo::CDirectSound>::Adopt(new nembo::CDirectSound());
+    auto factory = common::CRef<nembo::COutputDevice>::Adopt(new nembo::COutputDevice());
     factory->Init(1, &timer);
     ASSERT_NE(factory->GetMixer(), nullptr) << "the disk driver is a device";
     const auto wav = soundtest::StereoWav(kFrames);

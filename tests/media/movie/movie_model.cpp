@@ -1,4 +1,4 @@
-#include "tests/media/movie_model.h"
+#include "tests/media/movie/movie_model.h"
 
 #include <algorithm>
 #include <cmath>

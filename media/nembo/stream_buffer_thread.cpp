@@ -5,12 +5,12 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
-#include "media/nembo/direct_music_buffer.h"
 #include "media/nembo/sound_texts.h"
+#include "media/nembo/stream_buffer.h"
 
 namespace nembo {
 
-uint32_t CDirectMusicBuffer::PlayCursor()
+uint32_t CStreamBuffer::PlayCursor()
 {
   if (m_device) {
     thread::CCriticalLock lock(m_bufferLock);
@@ -22,7 +22,7 @@ uint32_t CDirectMusicBuffer::PlayCursor()
   return (elapsed % 1000) * (m_ringSize / 1000);
 }
 
-uint32_t CDirectMusicBuffer::WriteCursor()
+uint32_t CStreamBuffer::WriteCursor()
 {
   if (!m_device) return PlayCursor();  // a virtual ring has no latency
   thread::CCriticalLock lock(m_bufferLock);
@@ -31,9 +31,9 @@ uint32_t CDirectMusicBuffer::WriteCursor()
   return write;
 }
 
-bool CDirectMusicBuffer::HasEnded() const { return m_ending || (m_passCount > 0 && m_passesWritten >= m_passCount); }
+bool CStreamBuffer::HasEnded() const { return m_ending || (m_passCount > 0 && m_passesWritten >= m_passCount); }
 
-bool CDirectMusicBuffer::LoopCopy(uint8_t* destination, uint32_t length)
+bool CStreamBuffer::LoopCopy(uint8_t* destination, uint32_t length)
 {
   const uint8_t silence = m_format.GetBitsPerSample() == 8 ? 0x80 : 0;
   const uint32_t loopStart = LoopStartBytes();
@@ -79,7 +79,7 @@ bool CDirectMusicBuffer::LoopCopy(uint8_t* destination, uint32_t length)
   return fail();
 }
 
-bool CDirectMusicBuffer::FillRing(uint32_t offset, uint32_t length)
+bool CStreamBuffer::FillRing(uint32_t offset, uint32_t length)
 {
   if (!m_device) return LoopCopy(m_scratch.data(), std::min<uint32_t>(length, m_scratch.size()));
   thread::CCriticalLock lock(m_bufferLock);
@@ -97,7 +97,7 @@ bool CDirectMusicBuffer::FillRing(uint32_t offset, uint32_t length)
   return m_buffer->Unlock(first, firstBytes, second, secondBytes) && copied;
 }
 
-bool CDirectMusicBuffer::RefillHalf(uint32_t half)
+bool CStreamBuffer::RefillHalf(uint32_t half)
 {
   const uint32_t offset = half == 0 ? 0 : m_ringSize / 2;
   const uint32_t length = half == 0 ? m_ringSize / 2 : (m_ringSize + 1) / 2;
@@ -118,7 +118,7 @@ bool CDirectMusicBuffer::RefillHalf(uint32_t half)
   return FillRing(offset, length);
 }
 
-bool CDirectMusicBuffer::OnPause()
+bool CStreamBuffer::OnPause()
 {
   thread::CCriticalLock lock(m_bufferLock);
   if (m_device && !m_buffer) return false;
@@ -133,7 +133,7 @@ bool CDirectMusicBuffer::OnPause()
   return true;
 }
 
-bool CDirectMusicBuffer::OnSeek()
+bool CStreamBuffer::OnSeek()
 {
   if (!m_source) return false;
   uint32_t target;
@@ -163,7 +163,7 @@ bool CDirectMusicBuffer::OnSeek()
   return true;
 }
 
-unsigned CDirectMusicBuffer::RunStream()
+unsigned CStreamBuffer::RunThread()
 {
   const unsigned kFailed = static_cast<unsigned>(-1);
   if (!m_source) return kFailed;

@@ -26,7 +26,6 @@ public:
   // Opens the sound files (through the main system unless `open` is given) and takes
   // the factory; false when already initialised or when either fails.
   bool Init(ISoundBufferFactory* factory, ITimer* timer, const FileOpener& open = {});
-  bool IsInitialised() const { return m_initialised; }
 
   bool ChannelExists(int n) { return m_lowLevel.Find(n) != nullptr; }
   // Applies the channel's volume first unless a fade is running on it.
@@ -52,7 +51,6 @@ public:
   bool PrepareChannel(CSoundChannel* channel, const std::string& name);
   bool PlaySetSound(int set, const std::string& name);
   bool PlaySetMemorySound(int set, const void* data, int size, int startMs);
-  bool SetChannelSetOptions(int set, int threshold, bool overlap) { return m_sets.SetOptions(set, threshold, overlap); }
 
   CSoundFileList& Files() { return m_files; }
   CSoundChannelList& Channels() { return m_channels; }

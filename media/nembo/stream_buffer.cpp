@@ -1,9 +1,8 @@
-#include "media/nembo/direct_music_buffer.h"
+#include "media/nembo/stream_buffer.h"
 
 #include "foundation/common/sjis.h"
 #include "foundation/report/report.h"
 #include "media/nembo/sound_texts.h"
-#include "shell/usernotice/message_boxes.h"
 
 namespace nembo {
 
@@ -11,26 +10,15 @@ namespace {
 constexpr uint32_t kStopWaitMs = 5000;
 }
 
-CDirectMusicBuffer::CDirectMusicBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
-                                       std::shared_ptr<std::atomic<bool>> deviceLostShown)
-    : m_deviceLostShown(std::move(deviceLostShown)), m_device(std::move(device)), m_timer(timer)
+CStreamBuffer::CStreamBuffer(const SMixerOutput& output) : CMixerBuffer(output, 0)
 {
-  m_stopEvent.Create();
   m_pauseEvent.Create();
   m_seekEvent.Create();
 }
 
-CDirectMusicBuffer::~CDirectMusicBuffer() { Unload(); }
+CStreamBuffer::~CStreamBuffer() { Unload(); }
 
-int CDirectMusicBuffer::Release()
-{
-  const int count = --m_refCount;
-  if (count > 0) return count;
-  delete this;
-  return 0;
-}
-
-bool CDirectMusicBuffer::Load(const void* data, uint32_t size)
+bool CStreamBuffer::Load(const void* data, uint32_t size)
 {
   Unload();
   m_source = CreateSoundData(data, size, &m_format);
@@ -47,10 +35,9 @@ bool CDirectMusicBuffer::Load(const void* data, uint32_t size)
   m_ringSize = m_format.EffectiveBlockAlign() * m_format.EffectiveRate();
   if (m_device) {
     thread::CCriticalLock lock(m_bufferLock);
-    m_buffer = m_device->CreateBuffer(
-        {m_format.GetChannels(), m_format.GetSamplesPerSec(), m_format.GetBitsPerSample()}, m_ringSize);
+    m_buffer = m_device->CreateBuffer(MixerFormat(), m_ringSize);
     if (!m_buffer) {
-      if (!m_deviceLostShown->exchange(true)) usernotice::ShowMessageBox(common::SJIS(texts::kDeviceLost));
+      ShowDeviceLost();
       return false;
     }
     m_buffer->SetVolume(VolumeToAttenuation(m_volume));
@@ -61,7 +48,7 @@ bool CDirectMusicBuffer::Load(const void* data, uint32_t size)
   return true;
 }
 
-bool CDirectMusicBuffer::Unload()
+bool CStreamBuffer::Unload()
 {
   Stop();
   m_position = 0;
@@ -78,7 +65,7 @@ bool CDirectMusicBuffer::Unload()
   return true;
 }
 
-bool CDirectMusicBuffer::Play()
+bool CStreamBuffer::Play()
 {
   if (m_device && !m_buffer) return false;
   Stop();
@@ -90,7 +77,7 @@ bool CDirectMusicBuffer::Play()
   return StartThread();
 }
 
-bool CDirectMusicBuffer::Stop()
+bool CStreamBuffer::Stop()
 {
   thread::CCriticalLock stop(m_stopLock);
   if (!IsThreadRunning()) {
@@ -108,7 +95,7 @@ bool CDirectMusicBuffer::Stop()
   return true;
 }
 
-bool CDirectMusicBuffer::SetVolume(float volume)
+bool CStreamBuffer::SetVolume(float volume)
 {
   if (m_device && !m_buffer) return false;
   m_volume = volume;
@@ -117,7 +104,7 @@ bool CDirectMusicBuffer::SetVolume(float volume)
   return m_buffer && m_buffer->SetVolume(VolumeToAttenuation(volume));
 }
 
-int32_t CDirectMusicBuffer::GetPosition()
+int32_t CStreamBuffer::GetPosition()
 {
   if (!IsThreadRunning()) return 0;
   uint32_t position;
@@ -129,21 +116,21 @@ int32_t CDirectMusicBuffer::GetPosition()
   return static_cast<int32_t>((position + align - 1) / align * 1000 / m_format.EffectiveRate());
 }
 
-bool CDirectMusicBuffer::SetLoopCount(int32_t count)
+bool CStreamBuffer::SetLoopCount(int32_t count)
 {
   thread::CCriticalLock lock(m_refillLock);
   m_passCount = count;
   return true;
 }
 
-bool CDirectMusicBuffer::SetLoopPoints(uint32_t start, uint32_t end)
+bool CStreamBuffer::SetLoopPoints(uint32_t start, uint32_t end)
 {
   m_loopStart = start;
   m_loopEnd = end;
   return true;
 }
 
-bool CDirectMusicBuffer::Pause()
+bool CStreamBuffer::Pause()
 {
   if (m_paused || !IsThreadRunning()) return false;
   m_paused = true;
@@ -151,7 +138,7 @@ bool CDirectMusicBuffer::Pause()
   return true;
 }
 
-bool CDirectMusicBuffer::Resume()
+bool CStreamBuffer::Resume()
 {
   if (!m_paused || !IsThreadRunning()) return false;
   m_paused = false;
@@ -159,7 +146,7 @@ bool CDirectMusicBuffer::Resume()
   return true;
 }
 
-bool CDirectMusicBuffer::Seek(int32_t ms)
+bool CStreamBuffer::Seek(int32_t ms)
 {
   if (ms < 0) return false;
   const uint64_t frames = uint64_t(uint32_t(ms)) * m_format.EffectiveRate() / 1000;
@@ -177,9 +164,5 @@ bool CDirectMusicBuffer::Seek(int32_t ms)
   m_seekEvent.Set();
   return true;
 }
-
-bool CDirectMusicBuffer::StartThread() { return m_thread.Start(&CDirectMusicBuffer::ThreadMain, this); }
-
-unsigned CDirectMusicBuffer::ThreadMain(void* self) { return static_cast<CDirectMusicBuffer*>(self)->RunStream(); }
 
 }  // namespace nembo

@@ -1,4 +1,4 @@
-#include "media/nembo/merrit_sound.h"
+#include "media/nembo/sound_core.h"
 
 #include "media/nembo/volume_changer.h"
 
@@ -6,13 +6,13 @@ namespace nembo {
 
 namespace {
 
-// A low-level channel's player, looked up under the map's lock, which is left before the
-// player is called (a player call may wait for its fade thread).
+// A low-level channel, looked up under the map's lock, which is left before the channel
+// is called (a call may wait for the buffer's or the fade's thread).
 template <class Result, class Call>
-Result OnPlayer(CLowLevelChannelList& list, int n, Result missing, Call call)
+Result OnChannel(CLowLevelChannelList& list, int n, Result missing, Call call)
 {
   CSoundChannel* channel = list.Find(n);
-  return channel ? call(channel->Player()) : missing;
+  return channel ? call(*channel) : missing;
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void CMerritSound::ApplyVolume(CSoundChannel* channel)
   if (m_changer) {
     m_changer->ApplyChannelVolume(channel);
   } else if (channel) {
-    channel->Player()->Fade(0, channel->GetVolume(), false, -1);
+    channel->Fade().Start(0, channel->GetVolume(), false, -1);
   }
 }
 
@@ -48,53 +48,53 @@ bool CMerritSound::PlayChannel(int n)
 {
   CSoundChannel* channel = m_lowLevel.Find(n);
   if (!channel) return false;
-  if (!channel->Player()->IsFading()) ApplyVolume(channel);
-  return channel->Player()->Play();
+  if (!channel->Fade().IsRunning()) ApplyVolume(channel);
+  return channel->Buffer()->Play();
 }
 
 bool CMerritSound::StopChannel(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->Stop(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Buffer()->Stop(); });
 }
 bool CMerritSound::IsChannelPlaying(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->IsPlaying(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Buffer()->IsPlaying(); });
 }
 int CMerritSound::GetChannelLoopCount(int n)
 {
-  return OnPlayer(m_lowLevel, n, 0, [](ISoundPlayer* p) { return p->GetLoopCount(); });
+  return OnChannel(m_lowLevel, n, 0, [](CSoundChannel& c) { return c.Buffer()->GetLoopCount(); });
 }
 bool CMerritSound::PauseChannel(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->Pause(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Buffer()->Pause(); });
 }
 bool CMerritSound::ResumeChannel(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->Resume(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Buffer()->Resume(); });
 }
 bool CMerritSound::IsChannelPaused(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->IsPaused(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Buffer()->IsPaused(); });
 }
 bool CMerritSound::StopChannelFade(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->StopFade(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Fade().Stop(); });
 }
 bool CMerritSound::IsChannelFading(int n)
 {
-  return OnPlayer(m_lowLevel, n, false, [](ISoundPlayer* p) { return p->IsFading(); });
+  return OnChannel(m_lowLevel, n, false, [](CSoundChannel& c) { return c.Fade().IsRunning(); });
 }
 bool CMerritSound::SeekChannel(int n, int ms)
 {
-  return OnPlayer(m_lowLevel, n, false, [ms](ISoundPlayer* p) { return p->Seek(ms); });
+  return OnChannel(m_lowLevel, n, false, [ms](CSoundChannel& c) { return c.Buffer()->Seek(ms); });
 }
 int CMerritSound::GetChannelPosition(int n)
 {
-  return OnPlayer(m_lowLevel, n, 0, [](ISoundPlayer* p) { return p->GetPosition(); });
+  return OnChannel(m_lowLevel, n, 0, [](CSoundChannel& c) { return c.Buffer()->GetPosition(); });
 }
 int CMerritSound::GetChannelLength(int n)
 {
-  return OnPlayer(m_lowLevel, n, 0, [](ISoundPlayer* p) { return p->GetLength(); });
+  return OnChannel(m_lowLevel, n, 0, [](CSoundChannel& c) { return c.Buffer()->GetLength(); });
 }
 
 int CMerritSound::GetChannelGroup(int n)
@@ -109,7 +109,7 @@ bool CMerritSound::FadeChannel(int n, int durationMs, float volume, bool stopAtE
   if (!channel) return false;
   channel->SetVolume(volume);
   const float target = m_changer ? m_changer->GetChannelVolume(channel) : volume;
-  return channel->Player()->Fade(durationMs, target, stopAtEnd, curve);
+  return channel->Fade().Start(durationMs, target, stopAtEnd, curve);
 }
 
 bool CMerritSound::LoadChannelMemory(int n, const void* data, uint32_t size, int group)
@@ -132,7 +132,7 @@ bool CMerritSound::PrepareChannel(CSoundChannel* channel, const std::string& nam
   const auto info = m_files.FindSoundInfo(name);
   channel->SetGroup(info && info->group >= 0 ? info->group : CSoundChannel::DefaultGroup(channel->IsStreaming()));
   if (info && info->HasLoopPoints())
-    channel->Player()->SetLoopPoints(static_cast<uint32_t>(info->loopStart), static_cast<uint32_t>(info->loopEnd));
+    channel->Buffer()->SetLoopPoints(static_cast<uint32_t>(info->loopStart), static_cast<uint32_t>(info->loopEnd));
   ApplyVolume(channel);
   return true;
 }
@@ -145,7 +145,7 @@ bool CMerritSound::PlaySetSound(int set, const std::string& name)
     channel = m_sets.GetOrCreateSet(set).GetChannelByName(name);
   }
   if (!PrepareChannel(channel, name)) return false;
-  return channel->Player()->Play();
+  return channel->Buffer()->Play();
 }
 
 bool CMerritSound::PlaySetMemorySound(int set, const void* data, int size, int startMs)
@@ -153,9 +153,9 @@ bool CMerritSound::PlaySetMemorySound(int set, const void* data, int size, int s
   if (!data || size <= 0) return false;
   CSoundChannel* channel = m_sets.GetSetChannel(set, reinterpret_cast<uintptr_t>(data));
   if (!channel || !channel->Load(data, static_cast<uint32_t>(size))) return false;
-  channel->Player()->Seek(startMs);
+  channel->Buffer()->Seek(startMs);
   ApplyVolume(channel);
-  return channel->Player()->Play();
+  return channel->Buffer()->Play();
 }
 
 }  // namespace nembo

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/sound_buffer.h"
 
 namespace platform::audio {
@@ -15,15 +16,12 @@ class Mixer;
 
 namespace nembo {
 
-class CDirectSound : public ISoundBufferFactory {
+class COutputDevice : public common::CPlainRefCount<ISoundBufferFactory> {
 public:
-  CDirectSound() = default;
-  CDirectSound(const CDirectSound&) = delete;
-  CDirectSound& operator=(const CDirectSound&) = delete;
-  ~CDirectSound() override;
-
-  int AddRef() override { return ++m_refCount; }
-  int Release() override;
+  COutputDevice() = default;
+  COutputDevice(const COutputDevice&) = delete;
+  COutputDevice& operator=(const COutputDevice&) = delete;
+  ~COutputDevice() override;
 
   // Opens the device for the game window (0: no window, so no device) and keeps the
   // timer. Always true: without a device the buffers run silently.
@@ -42,7 +40,6 @@ public:
 private:
   void ReleaseDevice();
 
-  int m_refCount = 1;
   bool m_initFailureShown = false;
   // Shared with every buffer made here, which may outlive the factory.
   std::shared_ptr<std::atomic<bool>> m_deviceLostShown = std::make_shared<std::atomic<bool>>(false);
@@ -51,6 +48,6 @@ private:
 };
 
 // A factory for the game window with the main system's timer; null without a timer.
-ISoundBufferFactory* CreateDirectSoundFactory(uintptr_t window, ITimer* timer);
+ISoundBufferFactory* CreateOutputDevice(uintptr_t window, ITimer* timer);
 
 }  // namespace nembo
