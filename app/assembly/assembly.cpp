@@ -28,7 +28,7 @@ void InstallComponents()
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
-  pellix::RegisterScriptLibrary();
+  spriteengine::RegisterScriptLibrary();
   nembo::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());

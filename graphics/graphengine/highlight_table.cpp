@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/graphengined3d11/texture.h"
+#include "graphics/glrenderer/texture.h"
 
 namespace graphengine {
 

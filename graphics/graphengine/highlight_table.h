@@ -5,7 +5,7 @@
 
 #include "contracts/graphics/surface.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CTexture;
 }
 
@@ -15,7 +15,7 @@ class CSpecularTableTexture {
 public:
   static constexpr int kSize = 256;
   // A new, not yet created texture with one reference, or null.
-  using TextureMaker = std::function<graphengined3d11::CTexture*()>;
+  using TextureMaker = std::function<glrenderer::CTexture*()>;
 
   CSpecularTableTexture() = default;
   ~CSpecularTableTexture() { Release(); }
@@ -24,7 +24,7 @@ public:
 
   bool Build(const TextureMaker& maker, ISurfaceFactory* factory);
   void Release();
-  graphengined3d11::CTexture* GetTexture() const { return m_texture; }
+  glrenderer::CTexture* GetTexture() const { return m_texture; }
   ISurface* GetSurface() const { return m_surface; }
   float GetPower() const { return m_power; }
 
@@ -33,7 +33,7 @@ public:
 
 private:
   ISurface* m_surface = nullptr;
-  graphengined3d11::CTexture* m_texture = nullptr;
+  glrenderer::CTexture* m_texture = nullptr;
   float m_power = 32.0f;
 };
 

@@ -1,10 +1,10 @@
 #include "graphics/graphengine/texture_manager.h"
 
-#include "graphics/graphengined3d11/texture.h"
+#include "graphics/glrenderer/texture.h"
 
 namespace graphengine {
 
-CCachedTexture::CCachedTexture(CTextureManager* manager, graphengined3d11::CTexture* texture, bool mipmap)
+CCachedTexture::CCachedTexture(CTextureManager* manager, glrenderer::CTexture* texture, bool mipmap)
     : m_manager(manager), m_texture(texture), m_mipmap(mipmap)
 {
   m_texture->AddRef();
@@ -35,7 +35,7 @@ bool CCachedTexture::Bind(int stage, int filter, int ignored, int clamp)
   return m_texture->Bind(stage, filter, ignored, clamp);
 }
 
-void CCachedTexture::Replace(graphengined3d11::CTexture* texture, bool mipmap)
+void CCachedTexture::Replace(glrenderer::CTexture* texture, bool mipmap)
 {
   texture->AddRef();
   m_texture->Release();
@@ -51,7 +51,7 @@ CCachedTexture* CTextureManager::Get(ISurface* surface, bool mipmap)
     it->second->AddRef();
     return it->second;
   }
-  graphengined3d11::CTexture* made = m_maker();
+  glrenderer::CTexture* made = m_maker();
   if (!made) return nullptr;
   if (!made->Create(surface, mipmap)) {
     made->Release();

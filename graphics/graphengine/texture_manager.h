@@ -9,7 +9,7 @@
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/surface.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CTexture;
 }
 
@@ -19,7 +19,7 @@ class CTextureManager;
 
 class CCachedTexture : public ITexture {
 public:
-  CCachedTexture(CTextureManager* manager, graphengined3d11::CTexture* texture, bool mipmap);
+  CCachedTexture(CTextureManager* manager, glrenderer::CTexture* texture, bool mipmap);
   ~CCachedTexture() override;
   CCachedTexture(const CCachedTexture&) = delete;
   CCachedTexture& operator=(const CCachedTexture&) = delete;
@@ -39,23 +39,23 @@ public:
   bool Bind(int stage, int filter, int ignored, int clamp) override;
 
   bool HasMipmaps() const { return m_mipmap; }
-  graphengined3d11::CTexture* GetTexture() const { return m_texture; }
+  glrenderer::CTexture* GetTexture() const { return m_texture; }
   // The cache went away first: later releases tell nobody.
   void Detach() { m_manager = nullptr; }
   // Puts a new real texture (with one reference taken here) in place of the old one.
-  void Replace(graphengined3d11::CTexture* texture, bool mipmap);
+  void Replace(glrenderer::CTexture* texture, bool mipmap);
 
 private:
   int m_refs = 1;
   CTextureManager* m_manager;
-  graphengined3d11::CTexture* m_texture;
+  glrenderer::CTexture* m_texture;
   bool m_mipmap;
 };
 
 class CTextureManager {
 public:
   // A new, not yet created texture with one reference, or null.
-  using TextureMaker = std::function<graphengined3d11::CTexture*()>;
+  using TextureMaker = std::function<glrenderer::CTexture*()>;
 
   explicit CTextureManager(TextureMaker maker) : m_maker(std::move(maker)) {}
   ~CTextureManager() { Clear(); }

@@ -4,11 +4,11 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/sprite_texture.h"
 #include "shell/notices/message_boxes.h"
 
-namespace pellix {
+namespace spriteengine {
 namespace {
 
 template <class T>
@@ -112,7 +112,7 @@ bool CSprite::BuildPlugin()
   return false;
 }
 
-bool CSprite::PrepareTexture(graphengined3d11::CGraphEngine* g)
+bool CSprite::PrepareTexture(glrenderer::CGraphEngine* g)
 {
   if (!g) return false;
   if (m_textureSource == m_surface && (!m_texture || m_texture->IsMipmap() == m_mipmap)) return true;
@@ -184,12 +184,12 @@ CSprite::AlphaClip CSprite::GetAlphaClipRect(int x0, int y0) const
   return clip;
 }
 
-bool CSprite::SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d) const
+bool CSprite::SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d) const
 {
   if (!m_surface || !g || !m_texture) return false;
   if (!m_texture->GetTexture()->Bind(0, m_filter == 1 ? 1 : 0, m_mipmap, 1)) return false;
   const AlphaClip clip = GetAlphaClipRect(x0, y0);
-  graphengined3d11::SpriteShaderRequest r;
+  glrenderer::SpriteShaderRequest r;
   r.wFromTexcoord1 = true;
   r.blendType = m_blendMode;
   r.textureHasAlpha = m_surface->HasAlpha();
@@ -210,8 +210,7 @@ bool CSprite::SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int
   return false;
 }
 
-uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d,
-                            graphengined3d11::CGraphEngine* g)
+uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g)
 {
   m_firstVertex = 0;
   if (!m_texture) return write;
@@ -240,4 +239,4 @@ uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c,
   return write + kBytesPerSprite;
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

@@ -9,11 +9,11 @@
 #include "contracts/graphics/draw_d3d_plugin.h"
 #include "contracts/graphics/surface.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CGraphEngine;
 }
 
-namespace pellix {
+namespace spriteengine {
 
 class CTexture;
 
@@ -100,14 +100,14 @@ public:
   bool BuildPlugin();
   // Makes or keeps the texture of the attached surface. A surface the texture cannot take
   // is reported once and left untextured (true); false only when the engine fails.
-  bool PrepareTexture(graphengined3d11::CGraphEngine* g);
+  bool PrepareTexture(glrenderer::CGraphEngine* g);
   // Takes over every drawing field of `other` except its texture and vertex position.
   bool CopyFrom(const CSprite& other);
   bool IsSameDrawState(const CSprite& other) const;
-  bool SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d) const;
+  bool SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d) const;
   // Writes the six vertices at `write` for a c x d target shifted by (x0, y0) and returns
   // the pointer after them; nothing (same pointer) without a texture.
-  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, graphengined3d11::CGraphEngine* g);
+  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g);
 
   // The clipper's rectangle in target pixels and its texture size, for SetupShader.
   struct AlphaClip {
@@ -147,4 +147,4 @@ private:
   int m_firstVertex = 0;
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

@@ -1,6 +1,6 @@
 #include "graphics/spriteengine/sprite_texture.h"
 
-namespace pellix {
+namespace spriteengine {
 
 CTexture::CTexture(graphengine::CCachedTexture* texture, ISurface* surface, bool mipmap)
     : m_texture(texture), m_surface(surface), m_mipmap(mipmap)
@@ -22,4 +22,4 @@ int CTexture::Release()
   return left;
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

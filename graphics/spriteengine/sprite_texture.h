@@ -4,7 +4,7 @@
 #include "contracts/graphics/surface.h"
 #include "graphics/graphengine/texture_manager.h"
 
-namespace pellix {
+namespace spriteengine {
 
 class CTexture {
 public:
@@ -29,4 +29,4 @@ private:
   bool m_mipmap;
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

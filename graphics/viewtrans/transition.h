@@ -9,12 +9,12 @@
 
 namespace viewtrans {
 
-class CDXTransition : public IViewTransitionD3D9 {
+class CTransition : public IViewTransitionD3D9 {
 public:
-  CDXTransition() = default;
-  ~CDXTransition() override;
-  CDXTransition(const CDXTransition&) = delete;
-  CDXTransition& operator=(const CDXTransition&) = delete;
+  CTransition() = default;
+  ~CTransition() override;
+  CTransition(const CTransition&) = delete;
+  CTransition& operator=(const CTransition&) = delete;
 
   int AddRef() override { return ++m_refs; }
   int Release() override;
@@ -29,7 +29,7 @@ public:
   bool IsStarted() override { return m_started; }
   void SetProgress(float progress) override { m_progress = progress; }
 
-  const CDXTransitionType* GetEffect() const { return m_effect.get(); }
+  const CTransitionType* GetEffect() const { return m_effect.get(); }
 
 private:
   static bool BeginTexture(IRenderTexture* texture, ITransitionDevice* device);
@@ -41,7 +41,7 @@ private:
   IRenderTexture* m_source = nullptr;
   IRenderTexture* m_destination = nullptr;
   bool m_started = false;
-  std::unique_ptr<CDXTransitionType> m_effect;
+  std::unique_ptr<CTransitionType> m_effect;
   float m_progress = 0;
   int m_width = 0;
   int m_height = 0;

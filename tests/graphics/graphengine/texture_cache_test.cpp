@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "graphics/glrenderer/texture.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graphengine/highlight_table.h"
 #include "graphics/graphengine/texture_manager.h"
-#include "graphics/graphengined3d11/texture.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "tests/graphics/graphengined3d11/device_fixture.h"
+#include "tests/graphics/glrenderer/device_fixture.h"
 #include "tests/graphics/surface_helpers.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     DeviceTest::TearDown();
     DestroyGraph();
   }
-  graphengined3d11::CTexture* Make() { return new graphengined3d11::CTexture(&m_device); }
+  glrenderer::CTexture* Make() { return new glrenderer::CTexture(&m_device); }
   // The surface's count, read without changing it.
   static int Count(ISurface* s)
   {
@@ -51,7 +51,7 @@ TEST_F(TextureCacheTest, OneTexturePerSurfaceUpgradedToMipmapsForEveryHolder)
   EXPECT_EQ(mipmapped, first);
   EXPECT_TRUE(first->HasMipmaps());
   EXPECT_EQ(first->GetTexture()->GetLevelCount(), 4);
-  graphengined3d11::CTexture* real = first->GetTexture();
+  glrenderer::CTexture* real = first->GetTexture();
   EXPECT_EQ(cache.Get(surface.Get(), false), first);
   EXPECT_EQ(first->GetTexture(), real);
   EXPECT_TRUE(first->Bind(0, 1, 0, 0));
@@ -60,7 +60,7 @@ TEST_F(TextureCacheTest, OneTexturePerSurfaceUpgradedToMipmapsForEveryHolder)
 
   EXPECT_EQ(cache.Get(nullptr, false), nullptr);
   auto empty = NewSurface(1, 1);
-  CTextureManager failing([] { return static_cast<graphengined3d11::CTexture*>(nullptr); });
+  CTextureManager failing([] { return static_cast<glrenderer::CTexture*>(nullptr); });
   EXPECT_EQ(failing.Get(empty.Get(), false), nullptr);
   EXPECT_EQ(failing.GetCount(), 0u);
 }
