@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "contracts/graphics/graph_engine.h"
-#include "graphics/glrenderer/device_object.h"
+#include "foundation/common/ref_forms.h"
 #include "platform/gpu/gl_draw.h"
 
 namespace glrenderer {
 
 class CRenderDevice;
 
-class CVertexBuffer : public CDeviceRefCount<IVertexBuffer> {
+class CVertexBuffer : public common::CPurgeableRefCount<IVertexBuffer> {
 public:
   explicit CVertexBuffer(CRenderDevice* device) : m_device(device) {}
   ~CVertexBuffer() override { Destroy(); }
@@ -53,7 +53,7 @@ private:
   bool m_locked = false;
 };
 
-class CIndexBuffer : public CDeviceRefCount<IIndexBuffer> {
+class CIndexBuffer : public common::CPurgeableRefCount<IIndexBuffer> {
 public:
   explicit CIndexBuffer(CRenderDevice* device) : m_device(device) {}
   ~CIndexBuffer() override { Destroy(); }

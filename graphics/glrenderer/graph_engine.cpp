@@ -36,10 +36,7 @@ uint32_t ColorFromNumber(float value)
 
 CGraphEngine::CGraphEngine(GraphEngineSettings settings)
     : m_settings(std::move(settings)),
-      m_textureCache([this] {
-        // The cache holds the caller's reference; the list keeps its own.
-        return CreateTexture();
-      }),
+      m_textureCache([this] { return new CTexture(&m_device); }),
       m_spriteShader(kSpriteShaderResource, 16, 64),
       m_transformedShader(kTransformedShaderResource, 16, 16)
 {
@@ -58,16 +55,6 @@ CGraphEngine::~CGraphEngine()
   m_vertexBuffers.Clear();
   m_shaderManager.reset();
   ReleaseDevice();
-}
-
-int CGraphEngine::Release()
-{
-  const int left = --m_refs;
-  if (left <= 0) {
-    delete this;
-    return 0;
-  }
-  return left;
 }
 
 void CGraphEngine::Message(const char* utf8Text)
@@ -160,7 +147,7 @@ bool CGraphEngine::ReleaseForReset()
 void CGraphEngine::ReleaseListedObjects()
 {
   for (CRenderTarget* target : m_renderTargets.Objects()) target->ReleaseForReset();
-  for (CTexture* texture : m_textures.Objects()) texture->ReleaseForReset();
+  ForEachTexture([](CTexture* texture) { texture->ReleaseForReset(); });
   for (CIndexBuffer* buffer : m_indexBuffers.Objects()) buffer->ReleaseForReset();
   for (CVertexBuffer* buffer : m_vertexBuffers.Objects()) buffer->ReleaseForReset();
 }
@@ -173,8 +160,9 @@ bool CGraphEngine::RestoreAfterReset()
     if (!buffer->RestoreAfterReset()) return false;
   for (CIndexBuffer* buffer : m_indexBuffers.Objects())
     if (!buffer->RestoreAfterReset()) return false;
-  for (CTexture* texture : m_textures.Objects())
-    if (!texture->RestoreAfterReset()) return false;
+  bool restored = true;
+  ForEachTexture([&](CTexture* texture) { restored = restored && texture->RestoreAfterReset(); });
+  if (!restored) return false;
   for (CRenderTarget* target : m_renderTargets.Objects())
     if (!target->RestoreAfterReset()) return false;
   return m_spriteShader.RestoreAfterReset() && m_transformedShader.RestoreAfterReset() && m_device.BuildBlendStates() &&
@@ -213,10 +201,7 @@ void CGraphEngine::ReleasePluginObjects()
   m_device.TexturePool().Clear();
 }
 
-graphengine::CCachedTexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap)
-{
-  return m_textureCache.Get(surface, mipmap);
-}
+CTexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap) { return m_textureCache.Get(surface, mipmap); }
 
 // ---- frame ----
 
@@ -501,7 +486,7 @@ int64_t CGraphEngine::GetMemoryUsage() const
   int64_t sum = 0;
   for (CVertexBuffer* b : m_vertexBuffers.Objects()) sum += int64_t(b->GetStride()) * b->GetVertexCount();
   for (CIndexBuffer* b : m_indexBuffers.Objects()) sum += b->GetByteSize();
-  for (CTexture* t : m_textures.Objects()) sum += t->GetMemoryEstimate();
+  ForEachTexture([&](CTexture* t) { sum += t->GetMemoryEstimate(); });
   for (CRenderTarget* t : m_renderTargets.Objects()) sum += t->GetMemoryEstimate();
   return sum;
 }
@@ -510,7 +495,7 @@ void CGraphEngine::SetMipmapDebugColor(bool on)
 {
   if (on == m_mipmapDebugColor) return;
   m_mipmapDebugColor = on;
-  for (CTexture* texture : m_textures.Objects()) texture->SetDebugColors(on);
+  ForEachTexture([on](CTexture* texture) { texture->SetDebugColors(on); });
 }
 
 }  // namespace glrenderer

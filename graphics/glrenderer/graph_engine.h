@@ -14,16 +14,17 @@
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/render_param.h"
 #include "contracts/graphics/surface.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/glrenderer/buffers.h"
 #include "graphics/glrenderer/object_list.h"
 #include "graphics/glrenderer/render_device.h"
 #include "graphics/glrenderer/render_target.h"
 #include "graphics/glrenderer/shader_manager.h"
+#include "graphics/glrenderer/specular_table.h"
 #include "graphics/glrenderer/sprite_shader_set.h"
 #include "graphics/glrenderer/texture.h"
+#include "graphics/glrenderer/texture_cache.h"
 #include "graphics/glrenderer/viewport.h"
-#include "graphics/graphengine/highlight_table.h"
-#include "graphics/graphengine/texture_manager.h"
 
 namespace platform::window {
 class Window;
@@ -50,15 +51,12 @@ struct GraphEngineSettings {
   bool debug = false;
 };
 
-class CGraphEngine final : public IGraphEngine {
+class CGraphEngine final : public common::CPlainRefCount<IGraphEngine> {
 public:
   explicit CGraphEngine(GraphEngineSettings settings);
   ~CGraphEngine() override;
   CGraphEngine(const CGraphEngine&) = delete;
   CGraphEngine& operator=(const CGraphEngine&) = delete;
-
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
 
   // Device life.
   void ReleaseDevice() override;
@@ -87,7 +85,8 @@ public:
   IViewport* CreateViewport() override { return m_viewports.Add(new CViewport(&m_device)); }
   IIndexBuffer* CreateIndexBuffer() { return m_indexBuffers.Add(new CIndexBuffer(&m_device)); }
   CTexture* CreateTexture() { return m_textures.Add(new CTexture(&m_device)); }
-  graphengine::CCachedTexture* GetCachedTexture(ISurface* surface, bool mipmap);
+  // The texture cache's shared texture of the surface, with one reference for the caller.
+  CTexture* GetCachedTexture(ISurface* surface, bool mipmap);
 
   // Frame.
   void ClearTarget(uint32_t argb) override { Clear(argb); }
@@ -103,19 +102,10 @@ public:
   // One whole frame drawn into a render texture of the surface's size and copied into it.
   bool RenderToSurface(ISurface* destination);
 
-  // Capabilities: what a capable device answers.
-  bool IsShaderLevelSupported(int) const { return true; }
+  // Capabilities.
   int GetMultiSampleLevel() override;
-  bool IsMultiSampleSupported(int) const { return true; }
-  bool QueryRendererStart() const { return true; }
   bool CanUseFilterShaders() override { return true; }
-  bool CanUseAnisotropicFilter() const { return true; }
-  int GetMaxAnisotropy() const { return 16; }
   bool UsesHalfPixelOffset() override { return false; }
-  bool QueryShadowMaps() const { return true; }
-  bool QueryPostFilters() { return CanUseFilterShaders(); }
-  bool QueryMultiSampleTargets() const { return true; }
-  bool QueryMultiSampleFilters() { return CanUseFilterShaders(); }
 
   // Shaders and states.
   bool SetSpriteShader(const SpriteShaderRequest& request);
@@ -146,7 +136,7 @@ public:
   // False when the manager cannot be made; else the next 3D request selects again.
   bool ResetShaderManagerShader();
   CShaderManager* GetShaderManager() const { return m_shaderManager.get(); }
-  const graphengine::CSpecularTableTexture& SpecularTable() const { return m_specularTable; }
+  const CSpecularTableTexture& SpecularTable() const { return m_specularTable; }
   int GetAlphaTestMode() const { return m_alphaTestMode; }
   float GetAlphaTestReference() const { return m_alphaTestReference; }
   int GetBlendIndex() const { return m_blendIndex; }
@@ -163,7 +153,7 @@ public:
   const CGraphicsObjectManager<CIndexBuffer>& IndexBuffers() const { return m_indexBuffers; }
   const CGraphicsObjectManager<CRenderTarget>& RenderTargets() const { return m_renderTargets; }
   const CGraphicsObjectManager<CViewport>& Viewports() const { return m_viewports; }
-  graphengine::CTextureManager& TextureCache() { return m_textureCache; }
+  CTextureCache& TextureCache() { return m_textureCache; }
 
 private:
   bool CreateDeviceObjects();
@@ -172,8 +162,14 @@ private:
   CShaderManager* EnsureShaderManager();
   bool UseProgram(uint32_t program);
   void Message(const char* utf8Text);
+  // Every texture: the listed ones, then the cache's.
+  template <class F>
+  void ForEachTexture(F&& f) const
+  {
+    for (CTexture* texture : m_textures.Objects()) f(texture);
+    m_textureCache.ForEach(f);
+  }
 
-  int m_refs = 1;
   GraphEngineSettings m_settings;
   bool m_deviceCreated = false;
   std::unique_ptr<platform::gpu::CGlContext> m_windowContext;
@@ -183,8 +179,8 @@ private:
   CGraphicsObjectManager<CTexture> m_textures;
   CGraphicsObjectManager<CRenderTarget> m_renderTargets;
   CGraphicsObjectManager<CViewport> m_viewports;
-  graphengine::CTextureManager m_textureCache;
-  graphengine::CSpecularTableTexture m_specularTable;
+  CTextureCache m_textureCache;
+  CSpecularTableTexture m_specularTable;
   std::unique_ptr<CShaderManager> m_shaderManager;  // made on first 3D or filter request
   CShaderSet m_spriteShader;
   CShaderSet m_transformedShader;

@@ -7,12 +7,12 @@
 #include <set>
 #include <vector>
 
-#include "graphics/glrenderer/device_object.h"
+#include "foundation/common/ref_forms.h"
 
 namespace glrenderer {
 
 template <class T>
-class CGraphicsObjectManager final : public IPurgeList {
+class CGraphicsObjectManager final : public common::IPurgeList {
 public:
   CGraphicsObjectManager() = default;
   ~CGraphicsObjectManager() { Clear(); }

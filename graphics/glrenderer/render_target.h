@@ -6,13 +6,13 @@
 
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/surface.h"
-#include "graphics/glrenderer/device_object.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/glrenderer/render_device.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace glrenderer {
 
-class CRenderTarget : public CDeviceRefCount<IRenderTexture> {
+class CRenderTarget : public common::CPurgeableRefCount<IRenderTexture> {
 public:
   explicit CRenderTarget(CRenderDevice* device) : m_device(device) {}
   ~CRenderTarget() override { Destroy(); }

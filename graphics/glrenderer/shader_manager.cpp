@@ -128,7 +128,7 @@ bool CShaderManager::Set3DShader(const IRenderParam& render, const IDrawParam& d
   return Upload(kRendererVertex, vertex.Data(), kRendererPixel, pixel.Data());
 }
 
-bool CShaderManager::StartFilter(const graphengine::CShaderParam& preset)
+bool CShaderManager::StartFilter(const CShaderParam& preset)
 {
   if (m_program && !m_current.Differs(preset)) return true;
   ResetCurrentShader();
@@ -139,7 +139,7 @@ bool CShaderManager::StartFilter(const graphengine::CShaderParam& preset)
 
 bool CShaderManager::SetBlurShader(bool gauss, bool wide, int taps, bool horizontal, int width, int height)
 {
-  graphengine::CShaderParam preset;
+  CShaderParam preset;
   preset.SetBlurFilter(gauss, wide, taps);
   if (width < 1 || height < 1 || !StartFilter(preset)) return false;
   CConstantImage vertex(kFilterVertexBytes), pixel(kFilterPixelBytes);
@@ -150,7 +150,7 @@ bool CShaderManager::SetBlurShader(bool gauss, bool wide, int taps, bool horizon
 
 bool CShaderManager::SetDepthOfFieldShader(float p1, float p2, float p3, float p4, float width, float height)
 {
-  graphengine::CShaderParam preset;
+  CShaderParam preset;
   preset.SetDepthOfFieldFilter();
   if (!(width > 0.0f && height > 0.0f) || !StartFilter(preset)) return false;
   CConstantImage vertex(kFilterVertexBytes), pixel(kFilterPixelBytes);
@@ -162,7 +162,7 @@ bool CShaderManager::SetDepthOfFieldShader(float p1, float p2, float p3, float p
 bool CShaderManager::SetSSAOShader(float fieldOfView, int a, int b, float s1, float s2, float s3, float turns,
                                    float inner, float outer, float nearZ, float farZ, int width, int height)
 {
-  graphengine::CShaderParam preset;
+  CShaderParam preset;
   preset.SetSSAOFilter();
   if (width < 1 || height < 1 || !StartFilter(preset)) return false;
   CConstantImage vertex(kFilterVertexBytes), pixel(kFilterPixelBytes);
@@ -173,7 +173,7 @@ bool CShaderManager::SetSSAOShader(float fieldOfView, int a, int b, float s1, fl
 
 bool CShaderManager::SetBicubicShader(int destinationWidth, int destinationHeight, int sourceWidth, int sourceHeight)
 {
-  graphengine::CShaderParam preset;
+  CShaderParam preset;
   preset.SetBicubicFilter();
   if (destinationWidth < 1 || destinationHeight < 1 || sourceWidth < 1 || sourceHeight < 1 || !StartFilter(preset))
     return false;

@@ -50,7 +50,7 @@ public:
   // The next request selects its shaders again.
   void ResetCurrentShader();
 
-  const graphengine::CShaderParam& GetCurrentRecord() const { return m_current; }
+  const CShaderParam& GetCurrentRecord() const { return m_current; }
   uint32_t GetCurrentVertexKey() const { return m_vertexKey; }
   uint32_t GetCurrentPixelKey() const { return m_pixelKey; }
   size_t GetProgramCount() const { return m_programs.size(); }
@@ -60,13 +60,13 @@ private:
 
   bool Start(const IShaderParam& shader, int alphaTestMode);
   uint32_t GetProgram(uint32_t vertexKey, uint32_t pixelKey);
-  bool StartFilter(const graphengine::CShaderParam& preset);
+  bool StartFilter(const CShaderParam& preset);
   bool Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData);
   void Message(const char* text);
 
   CRenderDevice* m_device;
   Hooks m_hooks;
-  graphengine::CShaderParam m_current;
+  CShaderParam m_current;
   uint32_t m_vertexKey = 0;
   uint32_t m_pixelKey = 0;
   uint32_t m_program = 0;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace graphengine {
+namespace glrenderer {
 namespace {
 
 using Fields = CShaderParam::Fields;
@@ -93,4 +93,4 @@ void CShaderParam::SetBicubicFilter()
   m.mode = 5;
 }
 
-}  // namespace graphengine
+}  // namespace glrenderer

@@ -5,7 +5,7 @@
 
 #include "contracts/graphics/shader_param.h"
 
-namespace graphengine {
+namespace glrenderer {
 
 class CShaderParam final : public IShaderParam {
 public:
@@ -86,4 +86,4 @@ private:
   Fields m;
 };
 
-}  // namespace graphengine
+}  // namespace glrenderer

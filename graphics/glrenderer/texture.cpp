@@ -1,6 +1,7 @@
 #include "graphics/glrenderer/texture.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graphics/glrenderer/mip_chain.h"
@@ -142,6 +143,20 @@ void CTexture::Destroy()
   m_surface = nullptr;
   m_width = m_height = m_levels = m_memory = 0;
   m_hasColor = m_hasAlpha = m_mipmap = false;
+}
+
+void CTexture::SwapContents(CTexture& other)
+{
+  std::swap(m_texture, other.m_texture);
+  std::swap(m_surface, other.m_surface);
+  std::swap(m_width, other.m_width);
+  std::swap(m_height, other.m_height);
+  std::swap(m_levels, other.m_levels);
+  std::swap(m_hasColor, other.m_hasColor);
+  std::swap(m_hasAlpha, other.m_hasAlpha);
+  std::swap(m_mipmap, other.m_mipmap);
+  std::swap(m_debugColors, other.m_debugColors);
+  std::swap(m_memory, other.m_memory);
 }
 
 bool CTexture::Bind(int stage, int filter, int, int clamp)

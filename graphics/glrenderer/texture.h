@@ -5,13 +5,13 @@
 
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/surface.h"
-#include "graphics/glrenderer/device_object.h"
+#include "foundation/common/ref_forms.h"
 
 namespace glrenderer {
 
 class CRenderDevice;
 
-class CTexture : public CDeviceRefCount<ITexture> {
+class CTexture : public common::CPurgeableRefCount<ITexture> {
 public:
   explicit CTexture(CRenderDevice* device) : m_device(device) {}
   ~CTexture() override { Destroy(); }
@@ -27,8 +27,9 @@ public:
   bool HasAlpha() const { return m_hasAlpha; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  int GetTextureWidth() const { return m_width; }
-  int GetTextureHeight() const { return m_height; }
+  bool HasMipmaps() const { return m_mipmap; }
+  // The surface the texture was made from (no reference added), or null.
+  ISurface* GetSurface() const { return m_surface; }
   int GetLevelCount() const { return m_levels; }
   int GetMemoryEstimate() const { return m_memory; }
   bool Bind(int stage, int filter, int ignored, int clamp) override;
@@ -38,6 +39,8 @@ public:
   // Makes the texture again from its kept surface with or without the level colours.
   bool SetDebugColors(bool on);
   uint32_t GetGlTexture() const { return m_texture; }
+  // Trades everything made from the surface with `other`; both keep their device and count.
+  void SwapContents(CTexture& other);
 
 private:
   CRenderDevice* m_device;

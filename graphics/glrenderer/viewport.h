@@ -1,12 +1,12 @@
 #pragma once
 // A viewport that can be applied over the current one and restored.
 #include "contracts/graphics/graph_engine.h"
-#include "graphics/glrenderer/device_object.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/glrenderer/render_device.h"
 
 namespace glrenderer {
 
-class CViewport : public CDeviceRefCount<IViewport> {
+class CViewport : public common::CPurgeableRefCount<IViewport> {
 public:
   explicit CViewport(CRenderDevice* device) : m_device(device) {}
   ~CViewport() override { Restore(); }

@@ -1,21 +1,21 @@
 #pragma once
 // The drawable behind every sprite of the parts engine: a surface with four projected
 // corners, texture coordinates, colours, alpha, a blend mode, an optional alpha clipper
-// and an optional 3D layer drawn in its place. Counted by hand: holders call AddRef and
-// Release; the sprite destroys itself when the count falls to 0 or below.
+// and an optional 3D layer drawn in its place. Holders call AddRef and Release; the
+// release that reaches 0 destroys the sprite.
 #include <array>
 #include <cstdint>
 
 #include "contracts/graphics/draw_d3d_plugin.h"
 #include "contracts/graphics/surface.h"
+#include "foundation/common/ref_forms.h"
 
 namespace glrenderer {
 class CGraphEngine;
-}
+class CTexture;
+}  // namespace glrenderer
 
 namespace spriteengine {
-
-class CTexture;
 
 // One corner as the owner gives it: homogeneous position and texture texel.
 struct SpriteCorner {
@@ -42,17 +42,19 @@ inline constexpr int kBytesPerSprite = kVerticesPerSprite * static_cast<int>(siz
 inline constexpr std::array<int, kVerticesPerSprite> kQuadCorners = {0, 1, 2, 2, 1, 3};
 inline constexpr int kMaxTextureSize = 2048;
 
-class CSprite {
+class CSprite final : public common::CPlainRefCount<IInterface> {
 public:
   CSprite();
-  virtual ~CSprite();
+  ~CSprite() override;
   CSprite(const CSprite&) = delete;
   CSprite& operator=(const CSprite&) = delete;
 
-  int AddRef() { return ++m_refs; }
-  // Destroys the sprite when the count falls to 0 or below; returns the new count.
-  int Release();
-  int GetRefCount() const { return m_refs; }
+  // The holders' count, read without changing it.
+  int GetRefCount()
+  {
+    AddRef();
+    return Release();
+  }
 
   // Holds the new surface (null allowed) and takes its size.
   void SetSurface(ISurface* surface);
@@ -79,21 +81,11 @@ public:
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   int GetAlpha() const { return m_alpha; }
-  int GetBlendMode() const { return m_blendMode; }
   CSprite* GetAlphaClipper() const { return m_clipper; }
-  bool IsVisible() const { return m_visible; }
-  const std::array<SpriteCorner, 4>& GetCorners() const { return m_corners; }
   const std::array<ScreenTerm, 4>& GetScreenTerms() const { return m_screen; }
-  int GetViewWidth() const { return m_viewWidth; }
-  int GetViewHeight() const { return m_viewHeight; }
-  const std::array<int, 4>& GetMultiplyColor() const { return m_mulColor; }
-  const std::array<int, 4>& GetAddColor() const { return m_addColor; }
-  int GetFilter() const { return m_filter; }
-  bool IsShaderVariant() const { return m_shaderVariant; }
-  bool IsMipmap() const { return m_mipmap; }
   IDrawD3DPlugin* GetD3DPlugin() const { return m_plugin; }
-  CTexture* GetTexture() const { return m_texture; }
-  ISurface* GetTextureSource() const { return m_textureSource; }
+  // The texture cache's shared texture of the surface, once prepared.
+  glrenderer::CTexture* GetTexture() const { return m_texture; }
   int GetFirstVertex() const { return m_firstVertex; }
 
   // Builds the attached 3D layer for the frame; true without one.
@@ -122,7 +114,6 @@ private:
   void SetTextureSource(ISurface* surface);
   void ReleaseTexture();
 
-  int m_refs = 1;
   const CSprite* m_identity;
   int m_z = 0;
   int m_width = 0;
@@ -142,7 +133,8 @@ private:
   bool m_mipmap = false;
   ISurface* m_surface = nullptr;
   IDrawD3DPlugin* m_plugin = nullptr;
-  CTexture* m_texture = nullptr;
+  glrenderer::CTexture* m_texture = nullptr;
+  bool m_textureMipmap = false;  // asked for with mipmaps (the shared texture may have them anyway)
   ISurface* m_textureSource = nullptr;
   int m_firstVertex = 0;
 };

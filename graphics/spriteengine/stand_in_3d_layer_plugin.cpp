@@ -27,13 +27,6 @@ CStandIn3DLayerPlugin::~CStandIn3DLayerPlugin()
   if (m_quad) m_quad->Release();
 }
 
-int CStandIn3DLayerPlugin::Release()
-{
-  const int left = --m_refs;
-  if (left <= 0) delete this;
-  return left;
-}
-
 bool CStandIn3DLayerPlugin::Build()
 {
   ++m_builds;

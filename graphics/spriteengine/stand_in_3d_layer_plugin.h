@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "contracts/graphics/draw_d3d_plugin.h"
+#include "foundation/common/ref_forms.h"
 
 namespace glrenderer {
 class CGraphEngine;
@@ -13,7 +14,7 @@ class CVertexBuffer;
 
 namespace spriteengine {
 
-class CStandIn3DLayerPlugin : public IDrawD3DPlugin {
+class CStandIn3DLayerPlugin : public common::CPlainRefCount<IDrawD3DPlugin> {
 public:
   // A rectangle in pixels of the current target, colour 0xAARRGGBB drawn opaque.
   CStandIn3DLayerPlugin(glrenderer::CGraphEngine* engine, int left, int top, int right, int bottom, uint32_t argb);
@@ -21,8 +22,6 @@ public:
   CStandIn3DLayerPlugin(const CStandIn3DLayerPlugin&) = delete;
   CStandIn3DLayerPlugin& operator=(const CStandIn3DLayerPlugin&) = delete;
 
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
   bool Build() override;
   bool Draw() override;
 
@@ -32,7 +31,6 @@ public:
   int GetDrawCount() const { return m_draws; }
 
 private:
-  int m_refs = 1;
   glrenderer::CGraphEngine* m_engine;
   int m_left, m_top, m_right, m_bottom;
   uint32_t m_argb;

@@ -26,13 +26,6 @@ CTransition::~CTransition()
   ReleaseTextures();
 }
 
-int CTransition::Release()
-{
-  const int left = --m_refs;
-  if (left <= 0) delete this;
-  return left < 0 ? 0 : left;
-}
-
 void CTransition::ReleaseTextures()
 {
   if (m_source) m_source->Release();

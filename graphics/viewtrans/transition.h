@@ -5,19 +5,18 @@
 #include <memory>
 
 #include "contracts/graphics/view_transition.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/viewtrans/effect.h"
 
 namespace viewtrans {
 
-class CTransition : public IViewTransitionD3D9 {
+class CTransition : public common::CPlainRefCount<IViewTransitionD3D9> {
 public:
   CTransition() = default;
   ~CTransition() override;
   CTransition(const CTransition&) = delete;
   CTransition& operator=(const CTransition&) = delete;
 
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
   bool Prepare(ITransitionDevice* device, int width, int height, int option) override;
   bool Start(int type) override;
   bool End() override;
@@ -35,7 +34,6 @@ private:
   static bool BeginTexture(IRenderTexture* texture, ITransitionDevice* device);
   void ReleaseTextures();
 
-  int m_refs = 1;
   bool m_prepared = false;
   int m_option = 0;
   IRenderTexture* m_source = nullptr;

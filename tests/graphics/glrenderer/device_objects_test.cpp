@@ -13,7 +13,7 @@ namespace {
 
 using namespace glrenderer;
 
-struct RecordingList : IPurgeList {
+struct RecordingList : common::IPurgeList {
   void AddPurgeCandidate(IInterface* object) override { candidates.push_back(object); }
   std::vector<IInterface*> candidates;
 };

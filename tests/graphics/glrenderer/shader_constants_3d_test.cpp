@@ -14,7 +14,7 @@ namespace {
 
 using namespace glrenderer;
 using namespace constants3d;
-using graphengine::CShaderParam;
+using glrenderer::CShaderParam;
 using graphics_test::FakeDrawParam;
 using graphics_test::FakeRenderParam;
 

@@ -163,11 +163,11 @@ TEST_F(ShaderManagerTest, RendererShadersMatchTheirReferences)
 
   struct Case {
     const char* name;
-    void (*setup)(graphengine::CShaderParam::Fields&, graphics_test::FakeRenderParam&, graphics_test::FakeDrawParam&);
+    void (*setup)(glrenderer::CShaderParam::Fields&, graphics_test::FakeRenderParam&, graphics_test::FakeDrawParam&);
     int alphaTestReference;  // alpha test on when above 0
     Color (*expect)(Color texel, const graphics_test::FakeRenderParam&, const graphics_test::FakeDrawParam&);
   };
-  using Fields = graphengine::CShaderParam::Fields;
+  using Fields = glrenderer::CShaderParam::Fields;
   using R = graphics_test::FakeRenderParam;
   using D = graphics_test::FakeDrawParam;
   const Case cases[] = {
@@ -221,7 +221,7 @@ TEST_F(ShaderManagerTest, RendererShadersMatchTheirReferences)
        }},
   };
   for (const Case& c : cases) {
-    graphengine::CShaderParam shader;
+    glrenderer::CShaderParam shader;
     R render;
     D draw;
     c.setup(shader.Edit(), render, draw);
@@ -270,7 +270,7 @@ TEST_F(ShaderManagerTest, SkinnedDrawsFollowTheirBones)
   draw.palette = &palette;
   draw.mul[0] = 0.4f, draw.mul[1] = 0.2f;
   graphics_test::FakeRenderParam render;
-  graphengine::CShaderParam shader;
+  glrenderer::CShaderParam shader;
   shader.Edit().vertexOperation = true;
 
   const Picture actual = Render(8, 8, [&] {
@@ -290,7 +290,7 @@ TEST_F(ShaderManagerTest, SkinnedDrawsFollowTheirBones)
 // pixel shader; a reset makes the next request select again.
 TEST_F(ShaderManagerTest, RequestsSwitchOnlyWhenTheRecordChanges)
 {
-  graphengine::CShaderParam shader;
+  glrenderer::CShaderParam shader;
   shader.Edit().texture = true;
   graphics_test::FakeRenderParam render;
   graphics_test::FakeDrawParam draw;
@@ -312,7 +312,7 @@ TEST_F(ShaderManagerTest, RequestsSwitchOnlyWhenTheRecordChanges)
   m_engine->ResetCurrentShader();
   EXPECT_EQ(manager->GetCurrentVertexKey(), 0u);
   EXPECT_EQ(m_engine->GetCurrentProgram(), 0u);
-  EXPECT_FALSE(manager->GetCurrentRecord().Differs(graphengine::CShaderParam{}));
+  EXPECT_FALSE(manager->GetCurrentRecord().Differs(glrenderer::CShaderParam{}));
 
   // The specular table is made from the global surface factory on the first request
   // that asks for it; without a factory the request fails.

@@ -7,7 +7,7 @@
 
 namespace {
 
-using graphengine::CShaderParam;
+using glrenderer::CShaderParam;
 using Fields = CShaderParam::Fields;
 
 // One change per field; each must make two records differ.

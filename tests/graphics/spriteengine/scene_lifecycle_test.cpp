@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/format/format.h"
-#include "graphics/spriteengine/sprite_texture.h"
+#include "graphics/glrenderer/texture.h"
 #include "graphics/spriteengine/stand_in_3d_layer_plugin.h"
 #include "scene_fixture.h"
 
@@ -215,7 +215,7 @@ TEST_F(SceneTest, ReattachingTheSameSurfaceKeepsThePicture)
   spriteengine::CSprite* sprite = AddSprite(surface.Get(), 4, 5);
   m_scene->QueueSprite(sprite);
   ASSERT_TRUE(m_scene->Build(m_engine, 0, 0, kViewWidth, kViewHeight));
-  spriteengine::CTexture* texture = sprite->GetTexture();
+  glrenderer::CTexture* texture = sprite->GetTexture();
   ASSERT_NE(texture, nullptr);
   sprite->SetSurface(surface.Get());
   EXPECT_EQ(sprite->GetTexture(), texture);
@@ -230,13 +230,13 @@ TEST_F(SceneTest, MipmapChangeRebuildsTheTexture)
   auto surface = graphics_test::NewSurface(8, 8);
   spriteengine::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
-  spriteengine::CTexture* plain = sprite->GetTexture();
+  glrenderer::CTexture* plain = sprite->GetTexture();
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
   EXPECT_EQ(sprite->GetTexture(), plain);
   sprite->SetMipmap(true);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
   ASSERT_NE(sprite->GetTexture(), nullptr);
-  EXPECT_TRUE(sprite->GetTexture()->IsMipmap());
+  EXPECT_TRUE(sprite->GetTexture()->HasMipmaps());
 }
 
 // A snapshot copy shares the surface, clipper and 3D layer of its original but makes its

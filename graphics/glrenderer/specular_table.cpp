@@ -1,11 +1,11 @@
-#include "graphics/graphengine/highlight_table.h"
+#include "graphics/glrenderer/specular_table.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "graphics/glrenderer/texture.h"
 
-namespace graphengine {
+namespace glrenderer {
 
 bool CSpecularTableTexture::Fill(ISurface* surface, float power)
 {
@@ -44,4 +44,4 @@ void CSpecularTableTexture::Release()
   m_surface = nullptr;
 }
 
-}  // namespace graphengine
+}  // namespace glrenderer

@@ -6,16 +6,14 @@
 #include "contracts/graphics/surface.h"
 
 namespace glrenderer {
-class CTexture;
-}
 
-namespace graphengine {
+class CTexture;
 
 class CSpecularTableTexture {
 public:
   static constexpr int kSize = 256;
   // A new, not yet created texture with one reference, or null.
-  using TextureMaker = std::function<glrenderer::CTexture*()>;
+  using TextureMaker = std::function<CTexture*()>;
 
   CSpecularTableTexture() = default;
   ~CSpecularTableTexture() { Release(); }
@@ -24,7 +22,7 @@ public:
 
   bool Build(const TextureMaker& maker, ISurfaceFactory* factory);
   void Release();
-  glrenderer::CTexture* GetTexture() const { return m_texture; }
+  CTexture* GetTexture() const { return m_texture; }
   ISurface* GetSurface() const { return m_surface; }
   float GetPower() const { return m_power; }
 
@@ -33,8 +31,8 @@ public:
 
 private:
   ISurface* m_surface = nullptr;
-  glrenderer::CTexture* m_texture = nullptr;
+  CTexture* m_texture = nullptr;
   float m_power = 32.0f;
 };
 
-}  // namespace graphengine
+}  // namespace glrenderer

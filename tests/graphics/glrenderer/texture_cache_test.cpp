@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "graphics/glrenderer/specular_table.h"
 #include "graphics/glrenderer/texture.h"
+#include "graphics/glrenderer/texture_cache.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengine/highlight_table.h"
-#include "graphics/graphengine/texture_manager.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "tests/graphics/glrenderer/device_fixture.h"
 #include "tests/graphics/surface_helpers.h"
 
 namespace {
 
-using graphengine::CCachedTexture;
-using graphengine::CTextureManager;
+using glrenderer::CTexture;
+using glrenderer::CTextureCache;
 using graphics_test::NewSurface;
 
 class TextureCacheTest : public DeviceTest {
@@ -37,41 +37,39 @@ protected:
 
 TEST_F(TextureCacheTest, OneTexturePerSurfaceUpgradedToMipmapsForEveryHolder)
 {
-  CTextureManager cache([this] { return Make(); });
+  CTextureCache cache([this] { return Make(); });
   auto surface = NewSurface(8, 8);
-  CCachedTexture* first = cache.Get(surface.Get(), false);
+  CTexture* first = cache.Get(surface.Get(), false);
   ASSERT_TRUE(first);
   EXPECT_EQ(Count(surface.Get()), 3);  // the cache and the texture hold the surface too
-  CCachedTexture* second = cache.Get(surface.Get(), false);
+  CTexture* second = cache.Get(surface.Get(), false);
   EXPECT_EQ(second, first);
   EXPECT_EQ(cache.GetCount(), 1u);
-  EXPECT_EQ(first->GetTexture()->GetLevelCount(), 1);
+  EXPECT_EQ(first->GetLevelCount(), 1);
 
-  CCachedTexture* mipmapped = cache.Get(surface.Get(), true);
+  CTexture* mipmapped = cache.Get(surface.Get(), true);
   EXPECT_EQ(mipmapped, first);
   EXPECT_TRUE(first->HasMipmaps());
-  EXPECT_EQ(first->GetTexture()->GetLevelCount(), 4);
-  glrenderer::CTexture* real = first->GetTexture();
+  EXPECT_EQ(first->GetLevelCount(), 4);
   EXPECT_EQ(cache.Get(surface.Get(), false), first);
-  EXPECT_EQ(first->GetTexture(), real);
   EXPECT_TRUE(first->Bind(0, 1, 0, 0));
   EXPECT_EQ(first->GetWidth(), 8);
   for (int i = 0; i < 4; ++i) first->Release();
 
   EXPECT_EQ(cache.Get(nullptr, false), nullptr);
   auto empty = NewSurface(1, 1);
-  CTextureManager failing([] { return static_cast<glrenderer::CTexture*>(nullptr); });
+  CTextureCache failing([] { return static_cast<glrenderer::CTexture*>(nullptr); });
   EXPECT_EQ(failing.Get(empty.Get(), false), nullptr);
   EXPECT_EQ(failing.GetCount(), 0u);
 }
 
 TEST_F(TextureCacheTest, ReleasedTexturesLiveUntilThePurgeUnlessAskedForAgain)
 {
-  CTextureManager cache([this] { return Make(); });
+  CTextureCache cache([this] { return Make(); });
   auto kept = NewSurface(4, 4), dropped = NewSurface(4, 4), idle = NewSurface(4, 4);
-  CCachedTexture* a = cache.Get(kept.Get(), false);
-  CCachedTexture* b = cache.Get(dropped.Get(), false);
-  CCachedTexture* c = cache.Get(idle.Get(), false);
+  CTexture* a = cache.Get(kept.Get(), false);
+  CTexture* b = cache.Get(dropped.Get(), false);
+  CTexture* c = cache.Get(idle.Get(), false);
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(a->Release(), 1);
   EXPECT_EQ(b->Release(), 1);
@@ -93,7 +91,7 @@ TEST_F(TextureCacheTest, ReleasedTexturesLiveUntilThePurgeUnlessAskedForAgain)
 
 TEST_F(TextureCacheTest, SpecularTable)
 {
-  graphengine::CSpecularTableTexture table;
+  glrenderer::CSpecularTableTexture table;
   surfacefactory::CSurfaceFactory factory;
   factory.AddRef();
   ASSERT_TRUE(table.Build([this] { return Make(); }, &factory));
