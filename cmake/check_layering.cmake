@@ -19,7 +19,7 @@ set(layers
 # text pictures; the encoder and the CG manager; the OpenGL renderer; the transitions;
 # the sprite engine. A folder's library/ sub-folder belongs to the folder.
 set(graphics_layers
-  "surfacefactory graph graphengine"
+  "surfacefactory graph shaderarchive"
   "decodecg textsurface"
   "encodecg cgmanager"
   "glrenderer"

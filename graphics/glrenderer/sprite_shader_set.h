@@ -8,7 +8,7 @@
 
 #include "graphics/glrenderer/buffers.h"
 #include "graphics/glrenderer/sprite_shader_keys.h"
-#include "graphics/graphengine/shader_archive.h"
+#include "graphics/shaderarchive/shader_archive.h"
 
 namespace glrenderer {
 
@@ -43,7 +43,7 @@ private:
   bool MakeBuffers();
 
   int32_t m_resourceId;
-  graphengine::CShaderArchive m_archive;
+  shaderarchive::CShaderArchive m_archive;
   int m_vertexBytes;
   int m_pixelBytes;
   CRenderDevice* m_device = nullptr;

@@ -10,7 +10,7 @@ namespace {
 
 uint32_t ProgramFromResource(int32_t resourceId, uint32_t vertexKey, uint32_t pixelKey, std::string* log)
 {
-  graphengine::CShaderArchive archive;
+  shaderarchive::CShaderArchive archive;
   if (!OpenShaderResource(resourceId, archive)) {
     if (log) *log = "no shader container " + std::to_string(resourceId);
     return 0;
@@ -20,7 +20,7 @@ uint32_t ProgramFromResource(int32_t resourceId, uint32_t vertexKey, uint32_t pi
 
 }  // namespace
 
-bool OpenShaderResource(int32_t resourceId, graphengine::CShaderArchive& archive)
+bool OpenShaderResource(int32_t resourceId, shaderarchive::CShaderArchive& archive)
 {
   archive.Close();
   std::vector<uint8_t> bytes;
@@ -49,7 +49,7 @@ uint32_t LinkShaderProgram(const std::string& vertexSource, const std::string& p
   return program;
 }
 
-uint32_t CreateProgramFromArchive(graphengine::CShaderArchive& archive, uint32_t vertexKey, uint32_t pixelKey,
+uint32_t CreateProgramFromArchive(shaderarchive::CShaderArchive& archive, uint32_t vertexKey, uint32_t pixelKey,
                                   std::string* log)
 {
   std::vector<uint8_t> vertex, pixel;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/graphengine/shader_archive.h"
+#include "graphics/shaderarchive/shader_archive.h"
 
 namespace glrenderer {
 
@@ -20,7 +20,7 @@ constexpr int32_t kBicubicPixelResource = 111;
 
 // The set's container over its "SLK" resource; false when the resource is absent or empty
 // or its bytes are no container.
-bool OpenShaderResource(int32_t resourceId, graphengine::CShaderArchive& archive);
+bool OpenShaderResource(int32_t resourceId, shaderarchive::CShaderArchive& archive);
 
 // The text of a raw shader resource; empty when there is none.
 std::string ShaderResourceText(int32_t resourceId, const char* type);
@@ -31,7 +31,7 @@ uint32_t LinkShaderProgram(const std::string& vertexSource, const std::string& p
 
 // The program of the two keys' entries of an open container; 0 with the reason in `log`
 // when a key has no entry or the pair does not build.
-uint32_t CreateProgramFromArchive(graphengine::CShaderArchive& archive, uint32_t vertexKey, uint32_t pixelKey,
+uint32_t CreateProgramFromArchive(shaderarchive::CShaderArchive& archive, uint32_t vertexKey, uint32_t pixelKey,
                                   std::string* log);
 
 // The same from the set's resource, opened for the call.

@@ -7,7 +7,7 @@
 #include "graphics/glrenderer/bicubic_shader.h"
 #include "graphics/glrenderer/sprite_shader_set.h"
 #include "graphics/glrenderer/sprite_shader_source.h"
-#include "graphics/graphengine/shader_archive.h"
+#include "graphics/shaderarchive/shader_archive.h"
 #include "platform/gpu/gl_draw.h"
 
 namespace {
@@ -21,7 +21,7 @@ std::vector<uint32_t> Range(uint32_t first, uint32_t last)
   return keys;
 }
 
-std::string Entry(graphengine::CShaderArchive& archive, uint32_t key)
+std::string Entry(shaderarchive::CShaderArchive& archive, uint32_t key)
 {
   std::vector<uint8_t> bytes;
   EXPECT_TRUE(archive.Get(key, bytes)) << key;
@@ -30,12 +30,12 @@ std::string Entry(graphengine::CShaderArchive& archive, uint32_t key)
 
 TEST(ShaderResources, TheContainersHoldExactlyTheKeysOfTheirSets)
 {
-  graphengine::CShaderArchive sprite, transformed;
+  shaderarchive::CShaderArchive sprite, transformed;
   ASSERT_TRUE(OpenShaderResource(kSpriteShaderResource, sprite));
   ASSERT_TRUE(OpenShaderResource(kTransformedShaderResource, transformed));
   EXPECT_EQ(sprite.GetKeys(), Range(0, 259));
   EXPECT_EQ(transformed.GetKeys(), Range(0, 32));
-  graphengine::CShaderArchive none;
+  shaderarchive::CShaderArchive none;
   EXPECT_FALSE(OpenShaderResource(133, none));
 }
 
@@ -65,7 +65,7 @@ TEST(ShaderResources, EachEntryCarriesTheDefinesOfItsKey)
         "#define MUL_COLOR 1"}},
   };
   for (const Case& c : cases) {
-    graphengine::CShaderArchive archive;
+    shaderarchive::CShaderArchive archive;
     ASSERT_TRUE(OpenShaderResource(c.resource, archive));
     const std::string text = Entry(archive, c.key);
     EXPECT_EQ(text.rfind("#version 330 core\n", 0), 0u) << c.key;
@@ -75,7 +75,7 @@ TEST(ShaderResources, EachEntryCarriesTheDefinesOfItsKey)
 
 TEST(ShaderResources, TheBicubicVertexShaderIsTheTransformedSetsOwn)
 {
-  graphengine::CShaderArchive transformed;
+  shaderarchive::CShaderArchive transformed;
   ASSERT_TRUE(OpenShaderResource(kTransformedShaderResource, transformed));
   EXPECT_EQ(ShaderResourceText(kBicubicVertexResource, "VSO"), Entry(transformed, 32));
   const std::string pixel = ShaderResourceText(kBicubicPixelResource, "PSO");

@@ -1,11 +1,11 @@
-#include "graphics/graphengine/shader_archive.h"
+#include "graphics/shaderarchive/shader_archive.h"
 
 #include <cstring>
 
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/filesystem/file.h"
 
-namespace graphengine {
+namespace shaderarchive {
 namespace {
 
 constexpr size_t kHeaderSize = 8;
@@ -153,4 +153,4 @@ std::vector<uint32_t> CShaderArchive::GetKeys() const
   return keys;
 }
 
-}  // namespace graphengine
+}  // namespace shaderarchive

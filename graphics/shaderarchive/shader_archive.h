@@ -13,7 +13,7 @@
 #include "foundation/common/interface.h"
 #include "foundation/compress/compressor.h"
 
-namespace graphengine {
+namespace shaderarchive {
 
 class CShaderArchive {
 public:
@@ -50,4 +50,4 @@ private:
   common::CRef<IDecompressor> m_decompressor;
 };
 
-}  // namespace graphengine
+}  // namespace shaderarchive

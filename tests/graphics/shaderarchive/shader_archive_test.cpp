@@ -1,4 +1,4 @@
-#include "graphics/graphengine/shader_archive.h"
+#include "graphics/shaderarchive/shader_archive.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using graphengine::CShaderArchive;
+using shaderarchive::CShaderArchive;
 using testsupport::writers::ShaderArchive;
 using Bytes = std::vector<uint8_t>;
 
