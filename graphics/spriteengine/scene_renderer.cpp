@@ -130,7 +130,7 @@ bool CSceneRenderer::TakeSnapshot()
 void CSceneRenderer::ReleaseSpritePlugins()
 {
   for (CSprite* sprite : m_snapshot)
-    if (sprite) sprite->SetD3DPlugin(nullptr);
+    if (sprite) sprite->Set3DLayerPlugin(nullptr);
 }
 
 void CSceneRenderer::ReleaseDeviceObjects()

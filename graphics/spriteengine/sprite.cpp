@@ -91,7 +91,7 @@ void CSprite::ComputeScreenTerms()
 
 void CSprite::SetAlphaClipper(CSprite* clipper) { Hold(m_clipper, clipper); }
 
-void CSprite::SetD3DPlugin(IDrawD3DPlugin* plugin) { Hold(m_plugin, plugin); }
+void CSprite::Set3DLayerPlugin(IDrawD3DPlugin* plugin) { Hold(m_plugin, plugin); }
 
 void CSprite::SetTextureSource(ISurface* surface) { Hold(m_textureSource, surface); }
 

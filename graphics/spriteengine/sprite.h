@@ -73,7 +73,7 @@ public:
   void SetMipmap(bool on) { m_mipmap = on; }
   void SetShaderVariant(bool on) { m_shaderVariant = on; }
   // Holds the new plug-in, releases the old one (null allowed).
-  void SetD3DPlugin(IDrawD3DPlugin* plugin);
+  void Set3DLayerPlugin(IDrawD3DPlugin* plugin);
   void SetZ(int z) { m_z = z; }
 
   const CSprite* GetIdentity() const { return m_identity; }
@@ -83,7 +83,7 @@ public:
   int GetAlpha() const { return m_alpha; }
   CSprite* GetAlphaClipper() const { return m_clipper; }
   const std::array<ScreenTerm, 4>& GetScreenTerms() const { return m_screen; }
-  IDrawD3DPlugin* GetD3DPlugin() const { return m_plugin; }
+  IDrawD3DPlugin* Get3DLayerPlugin() const { return m_plugin; }
   // The texture cache's shared texture of the surface, once prepared.
   glrenderer::CTexture* GetTexture() const { return m_texture; }
   int GetFirstVertex() const { return m_firstVertex; }

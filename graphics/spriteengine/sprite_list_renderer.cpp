@@ -92,7 +92,7 @@ bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, glrenderer
   };
   for (CSprite* sprite : list) {
     if (!sprite) continue;
-    if (IDrawD3DPlugin* plugin = sprite->GetD3DPlugin()) {
+    if (IDrawD3DPlugin* plugin = sprite->Get3DLayerPlugin()) {
       drawOpenRun();
       if (!plugin->Draw()) return false;
       // The plug-in may have bound buffers of its own behind the engine's cache.

@@ -48,7 +48,7 @@ TEST_F(SceneTest, AFailedPictureIsStillEnded)
   auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 0, 0, 2, 2, 0xFFFFFFFF);
   layer->SetBuildResult(false);
   spriteengine::CSprite* holder = AddSprite(surface.Get(), 0, 0);
-  holder->SetD3DPlugin(layer);
+  holder->Set3DLayerPlugin(layer);
   layer->Release();
   m_scene->QueueSprite(holder);
   ASSERT_TRUE(m_scene->Build(m_engine, 0, 0, kViewWidth, kViewHeight));

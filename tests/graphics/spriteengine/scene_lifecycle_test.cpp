@@ -105,7 +105,7 @@ TEST_F(SceneTest, OneBuildIsDrawnOnce)
   auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 0, 0, 4, 4, 0xFFFFFFFF);
   spriteengine::CSprite* sprite = AddSprite(surface.Get(), 1, 1);
   spriteengine::CSprite* holder = AddSprite(surface.Get(), 0, 0);
-  holder->SetD3DPlugin(layer);
+  holder->Set3DLayerPlugin(layer);
   layer->Release();
   m_scene->QueueSprite(sprite);
   m_scene->QueueSprite(holder);
@@ -248,7 +248,7 @@ TEST_F(SceneTest, SnapshotCopiesShareObjectsButNotTextures)
   spriteengine::CSprite* sprite = AddSprite(surface.Get(), 2, 2);
   auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 0, 0, 1, 1, 0);
   sprite->SetAlphaClipper(clipper);
-  sprite->SetD3DPlugin(layer);
+  sprite->Set3DLayerPlugin(layer);
   sprite->SetAlpha(99);
   sprite->SetZ(12);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
@@ -269,7 +269,7 @@ TEST_F(SceneTest, SnapshotCopiesShareObjectsButNotTextures)
 
   EXPECT_EQ(layer->AddRef(), 4);  // the test, the sprite, the copy
   m_scene->ReleaseSpritePlugins();
-  EXPECT_EQ(copy->GetD3DPlugin(), nullptr);
+  EXPECT_EQ(copy->Get3DLayerPlugin(), nullptr);
   EXPECT_EQ(layer->Release(), 2);
   layer->Release();
 

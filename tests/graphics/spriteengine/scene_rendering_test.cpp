@@ -119,7 +119,7 @@ TEST_F(SceneTest, ThreeDLayerIsDrawnInItsPlace)
   auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 8, 4, 30, 12, 0xFF2080F0);
   spriteengine::CSprite* first = AddSprite(a.Get(), 2, 3);
   spriteengine::CSprite* holder = AddSprite(b.Get(), 0, 0);
-  holder->SetD3DPlugin(layer);
+  holder->Set3DLayerPlugin(layer);
   layer->Release();
   spriteengine::CSprite* last = AddSprite(b.Get(), 12, 8);
   for (spriteengine::CSprite* s : {first, holder, last}) m_scene->QueueSprite(s);
