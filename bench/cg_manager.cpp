@@ -77,11 +77,11 @@ struct Game {
     CreateSurfaceFactory();
     CreateDecodeCG();
     CreateOPKFactory();
-    CreateCGManager();
+    cgmanager::CreateGlobalManager();
   }
   ~Game() { std::filesystem::remove_all(folder); }
   // A fresh start-up: an empty cache.
-  void Restart() { InitCGManager(&mainSystem, {}); }
+  void Restart() { cgmanager::InitGlobalManager(&mainSystem, {}); }
 
   std::filesystem::path folder;
   BenchMainSystem mainSystem;
@@ -115,7 +115,7 @@ void Load(benchmark::State& state, const char* name, bool cached)
       TheGame().Restart();
       state.ResumeTiming();
     }
-    ISurface* s = GetCGManager()->LoadCG(name);
+    ISurface* s = cgmanager::GetGlobalManager()->LoadCG(name);
     if (!s) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(s);
     if (s) s->Release();

@@ -14,8 +14,8 @@
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/surfacefactory/surface.h"
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_context.h"
@@ -50,7 +50,7 @@ public:
   void ReleaseDeviceObjects() override {}
   bool IsEnabled() override { return true; }
 
-  graphengined3d11::CGraphEngine* m_engine = nullptr;
+  glrenderer::CGraphEngine* m_engine = nullptr;
   ITexture* m_texture = nullptr;
   IVertexBuffer* m_quad = nullptr;
 };
@@ -69,11 +69,11 @@ struct Setup {
     const auto p = testsupport::writers::RandomPicture(kW, kH, 9);
     for (int y = 0; y < kH; ++y) std::memcpy(surface->GetPixelAddress(0, y), p.At(0, y), size_t(kW) * 4);
 
-    graphengined3d11::GraphEngineSettings s;
+    glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kW;
     s.viewHeight = s.backBufferHeight = kH;
     s.context = context.get();
-    engine = new graphengined3d11::CGraphEngine(std::move(s));
+    engine = new glrenderer::CGraphEngine(std::move(s));
     if (!engine->CreateDevice()) std::exit(1);
     plugin.m_engine = engine;
     plugin.m_texture = engine->GetCachedTexture(surface, false);
@@ -124,7 +124,7 @@ struct Setup {
 
   std::unique_ptr<platform::gpu::CGlContext> context;
   ISurface* surface = nullptr;
-  graphengined3d11::CGraphEngine* engine = nullptr;
+  glrenderer::CGraphEngine* engine = nullptr;
   IVertexBuffer* quad = nullptr;
   CQuadPlugin plugin;
   GLuint peerFb = 0, peerColor = 0, peerProgram = 0, peerVao = 0, peerVb = 0, peerTexture = 0;
@@ -140,7 +140,7 @@ void EngineFrame(benchmark::State& state, bool withQuad)
   Setup& s = S();
   s.plugin.m_quad = withQuad ? s.quad : nullptr;
   for (auto _ : state) {
-    graphengined3d11::CGraphEngine* e = s.engine;
+    glrenderer::CGraphEngine* e = s.engine;
     if (!e->BeginFrame()) state.SkipWithError("frame failed");
     e->ResetRenderState();
     if (!e->SetBackBufferTarget() || !e->DrawPlugins() || !e->EndFrame() || !e->Present())

@@ -21,8 +21,8 @@
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/spriteengine/sprite.h"
 #include "graphics/surfacefactory/surface.h"
@@ -47,8 +47,8 @@ public:
   void ReleaseDeviceObjects() override {}
   bool IsEnabled() override { return true; }
 
-  pellix::CSceneRenderer* m_scene = nullptr;
-  graphengined3d11::CGraphEngine* m_engine = nullptr;
+  spriteengine::CSceneRenderer* m_scene = nullptr;
+  glrenderer::CGraphEngine* m_engine = nullptr;
 };
 
 struct Placement {
@@ -102,13 +102,13 @@ struct Setup {
     for (int i = 0; i < kMaxSprites; ++i)
       places.push_back({int(random() % (kW - kSize)), int(random() % (kH - kSize))});
 
-    graphengined3d11::GraphEngineSettings s;
+    glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kW;
     s.viewHeight = s.backBufferHeight = kH;
     s.context = context.get();
-    engine = new graphengined3d11::CGraphEngine(std::move(s));
+    engine = new glrenderer::CGraphEngine(std::move(s));
     if (!engine->CreateDevice()) std::exit(1);
-    scene = new pellix::CSceneRenderer();
+    scene = new spriteengine::CSceneRenderer();
     IViewTransitionD3D9* transition = viewtrans::CreateViewTransition();
     scene->SetTransition(transition);
     transition->Release();
@@ -116,11 +116,11 @@ struct Setup {
     plugin.m_engine = engine;
     engine->AddPlugin(&plugin);
     for (int i = 0; i < kMaxSprites; ++i) {
-      auto* sprite = new pellix::CSprite();
+      auto* sprite = new spriteengine::CSprite();
       sprite->SetSurface(surfaces[size_t(i % kPictures)]);
       const float x = float(places[size_t(i)].x), y = float(places[size_t(i)].y);
       auto corner = [](float px, float py, float u, float v) {
-        return pellix::SpriteCorner{2 * px / kW, -2 * py / kH, 0, 1, u, v};
+        return spriteengine::SpriteCorner{2 * px / kW, -2 * py / kH, 0, 1, u, v};
       };
       sprite->SetDrawParams({corner(x, y, 0, 0), corner(x + kSize, y, kSize, 0), corner(x, y + kSize, 0, kSize),
                              corner(x + kSize, y + kSize, kSize, kSize)},
@@ -194,10 +194,10 @@ struct Setup {
   std::vector<testsupport::writers::Picture> pictures;
   std::vector<ISurface*> surfaces;
   std::vector<Placement> places;
-  graphengined3d11::CGraphEngine* engine = nullptr;
-  pellix::CSceneRenderer* scene = nullptr;
+  glrenderer::CGraphEngine* engine = nullptr;
+  spriteengine::CSceneRenderer* scene = nullptr;
   CScenePlugin plugin;
-  std::vector<pellix::CSprite*> sprites;
+  std::vector<spriteengine::CSprite*> sprites;
   GLuint peerFb = 0, peerColor = 0, peerProgram = 0, peerVao = 0, peerInstances = 0, peerTexture = 0;
   SDL_Window* sdlWindow = nullptr;
   SDL_Surface* sdlCanvas = nullptr;
@@ -230,7 +230,7 @@ void SceneFrame(benchmark::State& state)
   Setup& s = S();
   const int n = int(state.range(0));
   s.context->MakeCurrent();
-  graphengined3d11::CGraphEngine* e = s.engine;
+  glrenderer::CGraphEngine* e = s.engine;
   Split split;
   for (auto _ : state) {
     const auto t0 = Clock::now();

@@ -36,10 +36,10 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "graphics/glrenderer/mip_chain.h"
+#include "graphics/glrenderer/render_device.h"
+#include "graphics/glrenderer/texture.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/direct3d_device.h"
-#include "graphics/graphengined3d11/mip_chain.h"
-#include "graphics/graphengined3d11/texture.h"
 #include "graphics/surfacefactory/surface.h"
 #include "platform/gpu/gl_calls.h"
 #include "testsupport/gpu/shared_context.h"
@@ -60,7 +60,7 @@ struct Setup {
     const auto p = testsupport::writers::RandomPicture(kW, kH, 5);
     for (int y = 0; y < kH; ++y) std::memcpy(surface->GetPixelAddress(0, y), p.At(0, y), static_cast<size_t>(kW) * 4);
   }
-  graphengined3d11::CDirect3DDevice device;
+  glrenderer::CRenderDevice device;
   ISurface* surface = nullptr;
 };
 Setup& S()
@@ -93,7 +93,7 @@ private:
 // `reuse` false empties the pool after each texture, so the next one allocates.
 void CreateTexture(benchmark::State& state, bool mipmap, bool reuse)
 {
-  graphengined3d11::CTexture texture(&S().device);
+  glrenderer::CTexture texture(&S().device);
   auto& pool = S().device.TexturePool();
   pool.Clear();
   {
@@ -161,7 +161,7 @@ const Chain& OurChain()
 {
   static const Chain chain = [] {
     Chain c;
-    graphengined3d11::CTexture ours(&S().device);
+    glrenderer::CTexture ours(&S().device);
     if (!ours.Create(S().surface, true)) return c;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, ours.GetGlTexture());
@@ -268,7 +268,7 @@ void GlMipmaps(benchmark::State& state)
 // level by level, against the golden tolerance of 1.
 void CompareMipChains()
 {
-  graphengined3d11::CTexture ours(&S().device);
+  glrenderer::CTexture ours(&S().device);
   if (!ours.Create(S().surface, true)) return;
   const uint32_t driver = UploadWithGlMips();
   std::printf("\nglGenerateMipmap against our box-filter chain (golden tolerance 1):\n");
@@ -327,10 +327,7 @@ void ZeroFillAndCopy(benchmark::State& state, int levels)
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-void ZeroFillAndCopyChain(benchmark::State& state)
-{
-  ZeroFillAndCopy(state, graphengined3d11::MipLevelCount(kW, kH, true));
-}
+void ZeroFillAndCopyChain(benchmark::State& state) { ZeroFillAndCopy(state, glrenderer::MipLevelCount(kW, kH, true)); }
 
 void ZeroFillAndCopyLevel(benchmark::State& state) { ZeroFillAndCopy(state, 1); }
 
@@ -338,7 +335,7 @@ void ZeroFillAndCopyLevel(benchmark::State& state) { ZeroFillAndCopy(state, 1); 
 // CPU: the work a creation with mips adds to the driver's.
 void FilterChainOnly(benchmark::State& state)
 {
-  const int levels = graphengined3d11::MipLevelCount(kW, kH, true);
+  const int levels = glrenderer::MipLevelCount(kW, kH, true);
   std::vector<uint8_t> smaller(size_t(kBytes) / 3 + 64);
   for (auto _ : state) {
     const uint8_t* from = S().surface->GetPixelAddress(0, 0);
@@ -346,7 +343,7 @@ void FilterChainOnly(benchmark::State& state)
     uint8_t* to = smaller.data();
     for (int i = 1; i < levels; ++i) {
       const int w = kW >> i, h = kH >> i;
-      graphengined3d11::BoxFilterLevel(from, pitch, to, w * 4, w, h);
+      glrenderer::BoxFilterLevel(from, pitch, to, w * 4, w, h);
       from = to;
       pitch = w * 4;
       to += size_t(w) * h * 4;

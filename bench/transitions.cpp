@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "graphics/glrenderer/buffers.h"
+#include "graphics/glrenderer/graph_engine.h"
+#include "graphics/glrenderer/render_device.h"
+#include "graphics/glrenderer/render_target.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/buffers.h"
-#include "graphics/graphengined3d11/direct3d_device.h"
-#include "graphics/graphengined3d11/graph_engine.h"
-#include "graphics/graphengined3d11/render_target.h"
 #include "graphics/spriteengine/transition_device.h"
 #include "graphics/viewtrans/device_target.h"
 #include "graphics/viewtrans/transition.h"
@@ -29,34 +29,34 @@ struct Setup {
   {
     CreateGraph();
     // One device on the context: the engine's, so that both paths keep its caches true.
-    graphengined3d11::GraphEngineSettings settings;
+    glrenderer::GraphEngineSettings settings;
     settings.viewWidth = settings.backBufferWidth = kW;
     settings.viewHeight = settings.backBufferHeight = kH;
     settings.context = testsupport::SharedGlContext();
-    engine = new graphengined3d11::CGraphEngine(std::move(settings));
+    engine = new glrenderer::CGraphEngine(std::move(settings));
     engine->CreateDevice();
-    graphengined3d11::CDirect3DDevice& device = engine->Device();
+    glrenderer::CRenderDevice& device = engine->Device();
     target = new viewtrans::CDeviceTransitionTarget(&device, 0);
-    engineDevice = new pellix::CEngineTransitionDevice(engine);
-    out = new graphengined3d11::CRenderTarget(&device);
+    engineDevice = new spriteengine::CEngineTransitionDevice(engine);
+    out = new glrenderer::CRenderTarget(&device);
     out->Create(kW, kH, 1, 1, 0, false);
-    quad = new graphengined3d11::CVertexBuffer(&device);
+    quad = new glrenderer::CVertexBuffer(&device);
     std::vector<viewtrans::TransitionVertex> vertices;
     viewtrans::FullScreenQuad(kW, kH, 0xFFFFFFFF, &vertices);
     const int codes[] = {0, 4, 6};
     quad->CreateStatic(4, codes, 3, vertices.data());
-    transition = new viewtrans::CDXTransition();
+    transition = new viewtrans::CTransition();
     transition->Prepare(target, kW, kH, 0);
-    engineTransition = new viewtrans::CDXTransition();
+    engineTransition = new viewtrans::CTransition();
     engineTransition->Prepare(engineDevice, kW, kH, 0);
   }
-  graphengined3d11::CGraphEngine* engine = nullptr;
+  glrenderer::CGraphEngine* engine = nullptr;
   viewtrans::CDeviceTransitionTarget* target = nullptr;
-  pellix::CEngineTransitionDevice* engineDevice = nullptr;
-  viewtrans::CDXTransition* engineTransition = nullptr;
-  graphengined3d11::CRenderTarget* out = nullptr;
-  graphengined3d11::CVertexBuffer* quad = nullptr;
-  viewtrans::CDXTransition* transition = nullptr;
+  spriteengine::CEngineTransitionDevice* engineDevice = nullptr;
+  viewtrans::CTransition* engineTransition = nullptr;
+  glrenderer::CRenderTarget* out = nullptr;
+  glrenderer::CVertexBuffer* quad = nullptr;
+  viewtrans::CTransition* transition = nullptr;
 };
 Setup& S()
 {
@@ -67,7 +67,7 @@ Setup& S()
 void TransitionFrames(benchmark::State& state, int type, bool throughEngine)
 {
   Setup& s = S();
-  viewtrans::CDXTransition* transition = throughEngine ? s.engineTransition : s.transition;
+  viewtrans::CTransition* transition = throughEngine ? s.engineTransition : s.transition;
   ITransitionDevice* device = throughEngine ? static_cast<ITransitionDevice*>(s.engineDevice) : s.target;
   // The device target binds programs behind the engine's back; start from a known state.
   s.engine->ResetRenderState();
@@ -98,7 +98,7 @@ void EngineWavyFade(benchmark::State& state) { TransitionFrames(state, 39, true)
 void QuadFrames(benchmark::State& state, bool cleared)
 {
   Setup& s = S();
-  graphengined3d11::CRenderTarget picture(&s.engine->Device());
+  glrenderer::CRenderTarget picture(&s.engine->Device());
   picture.Create(kW, kH, 1, 1, 0, false);
   for (auto _ : state) {
     s.out->BeginDraw();

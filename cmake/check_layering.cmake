@@ -14,6 +14,17 @@ set(layers
   "parts scenario engine3d"
   "devtools"
   "app")
+# The folders inside graphics/, lowest first, under the same rule: the surfaces, the
+# software pixel operations and the shader archive reader; the picture decoders and the
+# text pictures; the encoder and the CG manager; the OpenGL renderer; the transitions;
+# the sprite engine. A folder's library/ sub-folder belongs to the folder.
+set(graphics_layers
+  "surfacefactory graph shaderarchive"
+  "decodecg textsurface"
+  "encodecg cgmanager"
+  "glrenderer"
+  "viewtrans"
+  "spriteengine")
 # Files allowed one include above their layer until the code moves to its owner.
 set(exceptions)
 
@@ -51,6 +62,41 @@ foreach(layer ${layers})
   endforeach()
   list(APPEND below ${folders})
 endforeach()
+
+# check_inner_order(<top folder> <layers...>): the same check among the folders of one
+# top folder, on their "<top>/<folder>/" include lines.
+function(check_inner_order top)
+  set(inner "")
+  foreach(layer ${ARGN})
+    separate_arguments(folders UNIX_COMMAND "${layer}")
+    list(APPEND inner ${folders})
+  endforeach()
+  set(below "")
+  set(count 0)
+  foreach(layer ${ARGN})
+    separate_arguments(folders UNIX_COMMAND "${layer}")
+    foreach(folder ${folders})
+      set(allowed ${below} ${folder})
+      file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${top}/${folder}/*.h ${ROOT}/${top}/${folder}/*.cpp)
+      foreach(source ${sources})
+        file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"${top}/[a-z0-9_]+/")
+        foreach(line ${lines})
+          string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"${top}/([a-z0-9_]+)/.*$" "\\1" target "${line}")
+          if(target IN_LIST inner AND NOT target IN_LIST allowed)
+            string(STRIP "${line}" line)
+            message(SEND_ERROR "${source}: ${line} reaches above ${top}/${folder} (allowed: ${allowed})")
+            math(EXPR count "${count} + 1")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+    list(APPEND below ${folders})
+  endforeach()
+  set(inner_failures ${count} PARENT_SCOPE)
+endfunction()
+
+check_inner_order(graphics ${graphics_layers})
+math(EXPR failures "${failures} + ${inner_failures}")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} include(s) break the layering")

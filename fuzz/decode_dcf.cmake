@@ -1,1 +1,1 @@
-brenvik_add_fuzzer(decode_dcf SOURCE ${CMAKE_CURRENT_LIST_DIR}/decode_dcf.cpp LINKS graphics)
+brenvik_add_fuzzer(decode_dcf SOURCE ${CMAKE_CURRENT_LIST_DIR}/decode_dcf.cpp LINKS graphics_cgmanager graphics_decodecg graphics_surfacefactory)

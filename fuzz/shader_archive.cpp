@@ -4,11 +4,11 @@
 #include <span>
 #include <vector>
 
-#include "graphics/graphengine/shader_archive.h"
+#include "graphics/shaderarchive/shader_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  graphengine::CShaderArchive archive;
+  shaderarchive::CShaderArchive archive;
   if (!archive.OpenMemory(std::span<const uint8_t>(data, size))) return 0;
   std::vector<uint8_t> bytes;
   for (uint32_t key : archive.GetKeys()) archive.Get(key, bytes);

@@ -28,7 +28,7 @@ void InstallComponents()
   partsengine::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
-  pellix::RegisterScriptLibrary();
+  spriteengine::RegisterScriptLibrary();
   soundlibs::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());

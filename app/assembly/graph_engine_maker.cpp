@@ -1,6 +1,6 @@
 #include "app/assembly/graph_engine_maker.h"
 
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "shell/present/surface_updater.h"
 #include "shell/usernotice/message_boxes.h"
 
@@ -10,7 +10,7 @@ void InstallGraphEngine()
 {
   korv40::SetGraphEngineMaker(
       [](const korv40::GraphEngineParams& p) -> IGraphEngine* {
-        graphengined3d11::GraphEngineSettings s;
+        glrenderer::GraphEngineSettings s;
         s.viewWidth = p.viewWidth;
         s.viewHeight = p.viewHeight;
         s.backBufferWidth = p.windowWidth;
@@ -21,7 +21,7 @@ void InstallGraphEngine()
         }
         s.showMessage = [](const std::string& text) { usernotice::ShowMessageBox(text); };
         s.debug = p.debug;
-        return new graphengined3d11::CGraphEngine(std::move(s));
+        return new glrenderer::CGraphEngine(std::move(s));
       },
       true);
 }

@@ -78,11 +78,11 @@ void InstallGraphicsEngines()
   components::InstallEngine(contracts::kTextSurfaceManagerRow, text);
 
   EngineRow cg;
-  cg.create = [](const components::ComponentContext&) { return CreateCGManager(); };
-  cg.destroy = [] { return DestroyCGManager(); };
+  cg.create = [](const components::ComponentContext&) { return cgmanager::CreateGlobalManager(); };
+  cg.destroy = [] { return cgmanager::DestroyGlobalManager(); };
   // The CG archive's read failure is shown in the game's own box.
   cg.init = [](IMainSystem* mainSystem) {
-    return InitCGManager(mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
+    return cgmanager::InitGlobalManager(mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine(contracts::kCGManagerRow, cg);
 }

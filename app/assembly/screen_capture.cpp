@@ -6,7 +6,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
 #include "foundation/desktop/pixel_surface.h"
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "shell/present/surface_updater.h"
@@ -29,9 +29,9 @@ bool CaptureScene(ISurface* target)
   auto* face = static_cast<IGraphEngine*>(mainSystem->GetInterface(&guids::IGraphEngine));
   if (!face) return false;
   common::CRef<IGraphEngine> engine = common::CRef<IGraphEngine>::Adopt(face);
-  auto* renderer = dynamic_cast<graphengined3d11::CGraphEngine*>(face);
+  auto* renderer = dynamic_cast<glrenderer::CGraphEngine*>(face);
   // A window with nothing to draw has not needed the device yet; the picture does.
-  return renderer && renderer->CreateDevice() && pellix::CaptureScreen(target);
+  return renderer && renderer->CreateDevice() && spriteengine::CaptureScreen(target);
 }
 
 bool CaptureImage(desktop::CPixelSurface& image)

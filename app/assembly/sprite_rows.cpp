@@ -12,18 +12,18 @@ void InstallSpriteEngine()
 {
   components::EngineRow row;
   row.create = [](const components::ComponentContext& context) {
-    pellix::MerritServices services;
+    spriteengine::MerritServices services;
     // Build and draw failures are shown in the game's own box.
     services.showMessage = [](const std::string& text) { usernotice::ShowMessageBox(text); };
-    if (!pellix::CreateMerritEngine(std::move(services))) return false;
+    if (!spriteengine::CreateMerritEngine(std::move(services))) return false;
     InstallScreenCapturer(context.mainSystem);
     return true;
   };
   row.destroy = [] {
     RemoveScreenCapturer();
-    return pellix::DestroyMerritEngine();
+    return spriteengine::DestroyMerritEngine();
   };
-  row.init = [](IMainSystem* mainSystem) { return pellix::InitMerritEngine(mainSystem); };
+  row.init = [](IMainSystem* mainSystem) { return spriteengine::InitMerritEngine(mainSystem); };
   components::InstallEngine(contracts::kSpriteEngineRow, row);
 }
 

@@ -12,7 +12,7 @@
 #include "app/shelllibs/ref_args.h"
 #include "contracts/mainsystem/guids.h"
 #include "foundation/filesystem/file_functions.h"
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "media/nembo/volume_interfaces.h"
 #include "platform/system/system_info.h"
 #include "shell/systemservice/system_service.h"
@@ -359,7 +359,7 @@ auto WithRenderer(Use use, decltype(use(nullptr)) missing)
   systemservice::CApp* app = GetSystemService();
   auto* engine = app ? static_cast<IGraphEngine*>(app->AskMainSystem(guids::IGraphEngine)) : nullptr;
   if (!engine) return missing;
-  auto* renderer = dynamic_cast<graphengined3d11::CGraphEngine*>(engine);
+  auto* renderer = dynamic_cast<glrenderer::CGraphEngine*>(engine);
   auto answer = renderer ? use(renderer) : missing;
   engine->Release();
   return answer;
@@ -369,7 +369,7 @@ auto WithRenderer(Use use, decltype(use(nullptr)) missing)
 int GetGraphicsMemoryUsage()
 {
   return WithRenderer(
-      [](graphengined3d11::CGraphEngine* r) {
+      [](glrenderer::CGraphEngine* r) {
         return static_cast<int>(std::min<int64_t>(r->GetMemoryUsage(), std::numeric_limits<int>::max()));
       },
       0);
@@ -377,7 +377,7 @@ int GetGraphicsMemoryUsage()
 void SetMipmapDebugColor(bool on)
 {
   WithRenderer(
-      [on](graphengined3d11::CGraphEngine* r) {
+      [on](glrenderer::CGraphEngine* r) {
         r->SetMipmapDebugColor(on);
         return true;
       },
@@ -385,7 +385,7 @@ void SetMipmapDebugColor(bool on)
 }
 bool IsMipmapDebugColor()
 {
-  return WithRenderer([](graphengined3d11::CGraphEngine* r) { return r->IsMipmapDebugColor(); }, false);
+  return WithRenderer([](glrenderer::CGraphEngine* r) { return r->IsMipmapDebugColor(); }, false);
 }
 
 constexpr TableRow kSystemService[] = {

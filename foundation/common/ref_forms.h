@@ -1,6 +1,7 @@
 #pragma once
-// The four forms of the reference-count pair. An implementation derives from one of
+// The five forms of the reference-count pair. An implementation derives from one of
 // these over its interface, e.g. `class CThing : public common::CPlainRefCount<IThing>`.
+#include "foundation/common/interface.h"
 #include "foundation/thread/critical_section.h"
 
 namespace common {
@@ -45,7 +46,8 @@ private:
   thread::CRefCounter m_counter;
 };
 
-// For objects embedded in a longer-lived owner: counts, never destroys.
+// For objects embedded in a longer-lived owner: counts, never destroys; the count stays
+// at 0 once reached, and every release that leaves no holder calls OnUnheld.
 template <class Base>
 class COwnedRefCount : public Base {
 public:
@@ -55,9 +57,14 @@ public:
   int AddRef() override { return ++m_refs; }
   int Release() override
   {
-    --m_refs;
-    return m_refs > 0 ? m_refs : 0;
+    if (--m_refs > 0) return m_refs;
+    m_refs = 0;
+    OnUnheld();
+    return 0;
   }
+
+protected:
+  virtual void OnUnheld() {}
 
 private:
   int m_refs = 1;
@@ -80,6 +87,43 @@ public:
 
 protected:
   virtual void ReleaseResources() {}
+};
+
+// The owner of objects it may drop once it is their only holder (see CPurgeableRefCount).
+class IPurgeList {
+public:
+  virtual void AddPurgeCandidate(IInterface* object) = 0;
+
+protected:
+  ~IPurgeList() = default;
+};
+
+// Starts at 1; not synchronised; the release that reaches 0 destroys the object and
+// answers 0. The release that leaves one holder tells the object's purge list, if it has
+// one: when that holder is the list itself, its next purge drops the object, unless
+// somebody took a reference again in between.
+template <class Base>
+class CPurgeableRefCount : public Base {
+public:
+  using Base::Base;
+  virtual ~CPurgeableRefCount() = default;
+
+  int AddRef() override { return ++m_refs; }
+  int Release() override
+  {
+    const int old = m_refs--;
+    if (old <= 1) {
+      delete this;
+      return 0;
+    }
+    if (old == 2 && m_purgeList) m_purgeList->AddPurgeCandidate(this);
+    return m_refs;
+  }
+  void SetPurgeList(IPurgeList* list) { m_purgeList = list; }
+
+private:
+  int m_refs = 1;
+  IPurgeList* m_purgeList = nullptr;
 };
 
 }  // namespace common

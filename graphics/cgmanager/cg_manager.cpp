@@ -149,27 +149,27 @@ CCGManager*& Global()
 
 }  // namespace
 
-}  // namespace cgmanager
-
-bool CreateCGManager()
+bool CreateGlobalManager()
 {
-  DestroyCGManager();
-  cgmanager::Global() = new cgmanager::CCGManager;
+  DestroyGlobalManager();
+  Global() = new CCGManager;
   return true;
 }
 
-bool InitCGManager(IMainSystem* mainSystem, const cgmanager::MessageHandler& show)
+bool InitGlobalManager(IMainSystem* mainSystem, const MessageHandler& show)
 {
-  cgmanager::CCGManager* manager = cgmanager::Global();
+  CCGManager* manager = Global();
   return manager && manager->Init(mainSystem, show);
 }
 
-cgmanager::CCGManager* GetCGManager() { return cgmanager::Global(); }
+CCGManager* GetGlobalManager() { return Global(); }
 
-bool DestroyCGManager()
+bool DestroyGlobalManager()
 {
-  cgmanager::CCGManager* manager = std::exchange(cgmanager::Global(), nullptr);
+  CCGManager* manager = std::exchange(Global(), nullptr);
   if (!manager) return false;
   manager->Release();
   return true;
 }
+
+}  // namespace cgmanager

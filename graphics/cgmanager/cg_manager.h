@@ -79,13 +79,13 @@ private:
   std::vector<std::string> m_composing;  // difference pictures being composed, outermost first
 };
 
-}  // namespace cgmanager
-
-// Releases the global manager if there is one and makes a new, empty one; true.
-bool CreateCGManager();
-// Wires the global manager at engine start-up (CCGManager::Init); false without one.
-bool InitCGManager(IMainSystem* mainSystem, const cgmanager::MessageHandler& show);
-// The global manager (no reference added), or null.
-cgmanager::CCGManager* GetCGManager();
+// Releases the process's manager if there is one and makes a new, empty one; true.
+bool CreateGlobalManager();
+// Wires the process's manager at engine start-up (CCGManager::Init); false without one.
+bool InitGlobalManager(IMainSystem* mainSystem, const MessageHandler& show);
+// The process's manager (no reference added), or null.
+CCGManager* GetGlobalManager();
 // True when a manager existed and was released.
-bool DestroyCGManager();
+bool DestroyGlobalManager();
+
+}  // namespace cgmanager

@@ -12,10 +12,11 @@ constexpr uint32_t kFileAndInfoHeader = 54;
 bool CDecodeBMP::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
 {
   fileimage::CByteReader reader(bytes, "BMP");
+  const CReadErrorHandOff handOff(reader, out);
   uint32_t dataOffset = 0, compression = 0;
   int32_t width = 0, height = 0, colorsUsed = 0;
   uint16_t bitsPerPixel = 0;
-  if (reader.Size() < kFileAndInfoHeader) return false;
+  if (reader.Size() < kFileAndInfoHeader) return reader.Fail("header", "truncated");
   reader.Seek(10, "data offset") && reader.U32(dataOffset, "data offset");
   reader.Seek(18, "width") && reader.I32(width, "width") && reader.I32(height, "height");
   reader.Seek(28, "bits per pixel") && reader.U16(bitsPerPixel, "bits per pixel") &&
@@ -23,10 +24,11 @@ bool CDecodeBMP::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
   reader.Seek(46, "colours used") && reader.I32(colorsUsed, "colours used");
   if (!reader.Ok()) return false;
   // Run-length and bit-field pictures would read as garbage through the plain row loop.
-  if (compression != 0) return false;
-  if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+  if (compression != 0) return reader.Fail("compression", "not supported");
+  if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
+    return reader.Fail("bits per pixel", "not supported");
   // A negative (top-down) height is refused like any other size outside the limits.
-  if (!IsPictureSizeAllowed(width, height)) return false;
+  if (!IsPictureSizeAllowed(width, height)) return reader.Fail("width and height", "outside the limits");
 
   // The header's offset when it is plausible (larger info headers put the rows later);
   // otherwise where a 40-byte info header and its palette end.
@@ -35,7 +37,8 @@ bool CDecodeBMP::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
   if (dataOffset >= kFileAndInfoHeader && dataOffset < reader.Size()) rowsStart = dataOffset;
   const int bytesPerPixel = bitsPerPixel / 8;
   const int64_t rowLength = (int64_t{bytesPerPixel} * width + 3) & ~int64_t{3};
-  if (rowsStart < 0 || rowsStart > static_cast<int64_t>(reader.Size())) return false;
+  if (rowsStart < 0 || rowsStart > static_cast<int64_t>(reader.Size()))
+    return reader.Fail("pixel rows", "start outside the file");
   if (!reader.Seek(static_cast<size_t>(rowsStart), "pixel rows")) return false;
   std::span<const uint8_t> rows;
   if (!reader.CheckCount(static_cast<uint64_t>(height), static_cast<size_t>(rowLength), "pixel rows") ||

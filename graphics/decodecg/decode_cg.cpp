@@ -3,6 +3,7 @@
 #include <span>
 #include <utility>
 
+#include "foundation/report/report.h"
 #include "graphics/decodecg/cg_surface.h"
 #include "graphics/decodecg/decode_bmp.h"
 #include "graphics/decodecg/decode_png.h"
@@ -39,7 +40,11 @@ ICGSurface* CDecodeCG::Decode(const void* bytes, int size)
   case kCGTGA: ok = CDecodeTGA(*m_factory).Decode(data, picture); break;
   default: break;
   }
-  if (!ok || !picture.surface) return nullptr;
+  if (!ok || !picture.surface) {
+    // The reader's failure, when the decoder had one, as one debugger line.
+    if (!picture.error.field.empty()) DebugPrintLine(picture.error.Describe().c_str());
+    return nullptr;
+  }
   return new CCGSurface(picture.surface.Detach(), picture.offsetX, picture.offsetY);
 }
 

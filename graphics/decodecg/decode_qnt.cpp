@@ -24,7 +24,8 @@ struct Header {
 bool ReadHeader(fileimage::CByteReader& reader, Header& h)
 {
   uint8_t signature[4] = {};
-  if (!reader.Bytes(signature, 4, "signature") || std::memcmp(signature, qnt::kSignature, 4) != 0) return false;
+  if (!reader.Bytes(signature, 4, "signature")) return false;
+  if (std::memcmp(signature, qnt::kSignature, 4) != 0) return reader.Fail("signature", "not QNT");
   if (!reader.I32(h.version, "version")) return false;
   if (h.version == 0) {
     h.headerSize = qnt::kVersion0HeaderSize;
@@ -109,12 +110,13 @@ bool WriteColor(const uint8_t* stream, int w2, int h2, ISurface& surface)
 bool CDecodeQNT::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
 {
   fileimage::CByteReader reader(bytes, "QNT");
+  const CReadErrorHandOff handOff(reader, out);
   Header h;
   if (!ReadHeader(reader, h)) return false;
   const bool hasColor = h.colorSize > 0;
   const bool hasAlpha = h.alphaSize > 0;
-  if ((hasColor || !hasAlpha) && h.bitsPerPixel != 24) return false;
-  if (!IsPictureSizeAllowed(h.width, h.height)) return false;
+  if ((hasColor || !hasAlpha) && h.bitsPerPixel != 24) return reader.Fail("bits per pixel", "not supported");
+  if (!IsPictureSizeAllowed(h.width, h.height)) return reader.Fail("width and height", "outside the limits");
 
   std::span<const uint8_t> colorData, alphaData;
   if (!reader.Seek(static_cast<size_t>(h.headerSize), "colour data") ||
@@ -126,11 +128,14 @@ bool CDecodeQNT::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
   const int h2 = qnt::RoundUpEven(h.height);
   const size_t planeSize = static_cast<size_t>(w2) * static_cast<size_t>(h2);
   // Both streams must be able to fill their planes before anything is allocated.
-  if ((hasColor && !CanFill(colorData, planeSize * 3)) || (hasAlpha && !CanFill(alphaData, planeSize))) return false;
+  if (hasColor && !CanFill(colorData, planeSize * 3)) return reader.Fail("colour data", "too short for the picture");
+  if (hasAlpha && !CanFill(alphaData, planeSize)) return reader.Fail("alpha data", "too short for the picture");
 
   std::unique_ptr<uint8_t[]> colorPlanes, alphaPlane;
-  if (hasColor && !(colorPlanes = InflatePlanes(colorData, planeSize * 3))) return false;
-  if (hasAlpha && !(alphaPlane = InflatePlanes(alphaData, planeSize))) return false;
+  if (hasColor && !(colorPlanes = InflatePlanes(colorData, planeSize * 3)))
+    return reader.Fail("colour data", "not a stream of the picture's size");
+  if (hasAlpha && !(alphaPlane = InflatePlanes(alphaData, planeSize)))
+    return reader.Fail("alpha data", "not a stream of the picture's size");
 
   const SurfaceKind kind =
       hasColor || !hasAlpha ? (hasAlpha ? SurfaceKind::ColorAlpha : SurfaceKind::Color) : SurfaceKind::Alpha;

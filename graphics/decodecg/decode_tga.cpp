@@ -42,13 +42,16 @@ bool ReadRunLengthRow(fileimage::CByteReader& reader, uint8_t* d, int width, int
 bool CDecodeTGA::Decode(std::span<const uint8_t> bytes, DecodedPicture& out)
 {
   fileimage::CByteReader reader(bytes, "TGA");
+  const CReadErrorHandOff handOff(reader, out);
   uint8_t imageType = 0, depth = 0;
   uint16_t width = 0, height = 0;
-  if (reader.Size() < kHeaderSize) return false;
+  if (reader.Size() < kHeaderSize) return reader.Fail("header", "truncated");
   reader.Seek(2, "image type") && reader.U8(imageType, "image type");
   reader.Seek(12, "width") && reader.U16(width, "width") && reader.U16(height, "height") && reader.U8(depth, "depth");
-  if (!reader.Ok() || (imageType != 2 && imageType != 10) || (depth != 24 && depth != 32)) return false;
-  if (!IsPictureSizeAllowed(width, height)) return false;
+  if (!reader.Ok()) return false;
+  if (imageType != 2 && imageType != 10) return reader.Fail("image type", "not supported");
+  if (depth != 24 && depth != 32) return reader.Fail("depth", "not supported");
+  if (!IsPictureSizeAllowed(width, height)) return reader.Fail("width and height", "outside the limits");
   const int bytesPerPixel = depth / 8;
   reader.Seek(kHeaderSize, "pixel data");
 

@@ -5,6 +5,7 @@
 
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
+#include "foundation/fileimage/byte_reader.h"
 
 namespace decodecg {
 
@@ -22,6 +23,24 @@ struct DecodedPicture {
   common::CRef<ISurface> surface;
   int offsetX = 0;
   int offsetY = 0;
+  // Why the file was refused: the reader's failure (offset and field); empty otherwise.
+  fileimage::ReadError error;
+};
+
+// Hands the reader's failure, if there is one, to the result when the decode ends.
+class CReadErrorHandOff {
+public:
+  CReadErrorHandOff(const fileimage::CByteReader& reader, DecodedPicture& out) : m_reader(reader), m_out(out) {}
+  ~CReadErrorHandOff()
+  {
+    if (!m_reader.Ok()) m_out.error = m_reader.Error();
+  }
+  CReadErrorHandOff(const CReadErrorHandOff&) = delete;
+  CReadErrorHandOff& operator=(const CReadErrorHandOff&) = delete;
+
+private:
+  const fileimage::CByteReader& m_reader;
+  DecodedPicture& m_out;
 };
 
 // Surface kinds the decoders ask for.

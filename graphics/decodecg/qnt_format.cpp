@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace qnt {
+namespace decodecg::qnt {
 
 void UnpredictRowPair(uint8_t* top, uint8_t* bottom, const uint8_t* above, size_t count)
 {
@@ -79,4 +79,4 @@ void BlockPlane(const uint8_t* plane, int width2, int height2, uint8_t* stream)
   }
 }
 
-}  // namespace qnt
+}  // namespace decodecg::qnt

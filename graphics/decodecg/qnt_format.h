@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qnt {
+namespace decodecg::qnt {
 
 inline constexpr uint8_t kSignature[4] = {'Q', 'N', 'T', 0};
 inline constexpr int32_t kVersion0HeaderSize = 48;
@@ -28,4 +28,4 @@ void PredictPlane(const uint8_t* source, size_t sourceStep, size_t sourcePitch, 
 // to right; within a block top-left, bottom-left, top-right, bottom-right.
 void BlockPlane(const uint8_t* plane, int width2, int height2, uint8_t* stream);
 
-}  // namespace qnt
+}  // namespace decodecg::qnt

@@ -14,6 +14,8 @@
 namespace encodecg {
 namespace {
 
+namespace qnt = decodecg::qnt;
+
 // The deflated stream of `size` bytes, or null.
 common::CRef<IMemory> Deflate(const uint8_t* data, size_t size)
 {

@@ -4,18 +4,16 @@
 // Some operations give other bytes on the SIMD paths (destinations without alpha);
 // EnableSIMD chooses, and on x86-64 the SIMD variant is what real runs take.
 #include "contracts/graphics/graph.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/graph/blend_tables.h"
 
 namespace graph {
 
-class CGraph final : public IGraph {
+// Not counted: the one instance lives until DestroyGraph.
+class CGraph final : public common::CFixedRefCount<IGraph> {
 public:
   CGraph();
-  virtual ~CGraph() = default;
-
-  // Not counted: the one instance lives until DestroyGraph.
-  int AddRef() override { return 1; }
-  int Release() override { return 0; }
+  ~CGraph() override = default;
 
   void EnableSIMD(bool on) override;
   // Sets the processor flags directly, so that every path can be tested on any machine.

@@ -2,7 +2,7 @@
 
 #include "foundation/thread/clock.h"
 
-namespace pellix {
+namespace spriteengine {
 
 void CFPS::Start(korv43vm::ITimer* timer)
 {
@@ -25,4 +25,4 @@ void CFPS::Step()
   m_windowStart = now;
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

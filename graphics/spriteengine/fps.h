@@ -6,7 +6,7 @@
 
 #include "contracts/machine/host_faces.h"
 
-namespace pellix {
+namespace spriteengine {
 
 class CFPS {
 public:
@@ -27,4 +27,4 @@ private:
   korv43vm::ITimer* m_timer = nullptr;
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

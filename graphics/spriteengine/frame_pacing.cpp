@@ -1,13 +1,13 @@
 // The program's frame as the sprite engine runs it: building (or skipping) the scene,
 // transition frames and the adaptive sleep between frames.
 #include "contracts/mainsystem/guids.h"
-#include "graphics/graphengined3d11/graph_engine.h"
-#include "graphics/spriteengine/dx_plugin.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/merrit_engine.h"
+#include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "shell/present/surface_updater.h"
 
-namespace pellix {
+namespace spriteengine {
 
 void CMerritEngine::RestartPacingWindow()
 {
@@ -84,7 +84,7 @@ bool CMerritEngine::StartTransition(int effect)
     if (!options->Get(0, &option)) option = 0;
   }
   IViewTransitionD3D9* transition = m_scene->GetTransition();
-  graphengined3d11::CGraphEngine* graph = m_plugin ? m_plugin->GetGraphEngine() : nullptr;
+  glrenderer::CGraphEngine* graph = m_plugin ? m_plugin->GetGraphEngine() : nullptr;
   if (!transition || !graph) return false;
   return transition->Prepare(m_scene->GetTransitionDevice(graph), ClientWidth(), ClientHeight(), option) &&
          transition->Start(effect);
@@ -108,4 +108,4 @@ bool CMerritEngine::EndTransition()
   return transition && transition->End();
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

@@ -8,14 +8,14 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/thread/clock.h"
 #include "graphics/encodecg/encode_cg.h"
-#include "graphics/graphengined3d11/graph_engine.h"
-#include "graphics/spriteengine/dx_plugin.h"
+#include "graphics/glrenderer/graph_engine.h"
+#include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/viewtrans/transition.h"
 #include "platform/system/clock.h"
 
-namespace pellix {
+namespace spriteengine {
 namespace {
 
 CMerritEngine* g_engine = nullptr;
@@ -54,7 +54,7 @@ CMerritEngine::~CMerritEngine()
 void CMerritEngine::ReleaseScene()
 {
   // The plug-in lets the scene release its device objects on the way out, so it goes first.
-  if (CDXPlugin* plugin = std::exchange(m_plugin, nullptr)) plugin->Release();
+  if (CSceneDrawPlugin* plugin = std::exchange(m_plugin, nullptr)) plugin->Release();
   delete std::exchange(m_scene, nullptr);
 }
 
@@ -99,7 +99,7 @@ bool CMerritEngine::Init(IMainSystem* mainSystem)
 bool CMerritEngine::BuildPlugin()
 {
   ReleaseScene();
-  m_plugin = new CDXPlugin(this);
+  m_plugin = new CSceneDrawPlugin(this);
   if (!m_plugin->Attach(m_mainSystem)) return false;
   m_scene = new CSceneRenderer();
   m_scene->ReleaseDeviceObjects();
@@ -133,7 +133,7 @@ bool CMerritEngine::CaptureScreen(ISurface* target)
   bool ok = false;
   if (BuildScene()) {
     if (m_keepSnapshot && m_scene) m_scene->TakeSnapshot();
-    auto* renderer = dynamic_cast<graphengined3d11::CGraphEngine*>(graph);
+    auto* renderer = dynamic_cast<glrenderer::CGraphEngine*>(graph);
     ok = renderer && renderer->RenderToSurface(target);
   }
   graph->Release();
@@ -170,4 +170,4 @@ bool SaveMemoryToFile(const std::string& path, IMemory* data)
   return filesystem::WriteWholeFile(path, data->GetData(), size);
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

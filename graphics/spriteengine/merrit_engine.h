@@ -14,9 +14,9 @@
 
 class IViewTransitionD3D9;
 
-namespace pellix {
+namespace spriteengine {
 
-class CDXPlugin;
+class CSceneDrawPlugin;
 class CSceneRenderer;
 
 // What the engine asks of its surroundings; a null hook takes the default (the system's
@@ -77,7 +77,7 @@ public:
   IMainSystem* GetMainSystem() const { return m_mainSystem; }
   IEncodeCG* GetEncoder() const { return m_encoder; }
   CSceneRenderer* GetSceneRenderer() const { return m_scene; }
-  CDXPlugin* GetPlugin() const { return m_plugin; }
+  CSceneDrawPlugin* GetPlugin() const { return m_plugin; }
   void ShowMessage(const char* utf8Text) const;
 
 private:
@@ -100,7 +100,7 @@ private:
   int32_t m_offsetY = 0;
   CSceneRenderer* m_scene = nullptr;  // owned
   bool m_keepSnapshot = true;
-  CDXPlugin* m_plugin = nullptr;  // one reference
+  CSceneDrawPlugin* m_plugin = nullptr;  // one reference
   CFPS m_meter;
   int32_t m_pacingFrames = 0;
   uint32_t m_pacingStart = 0;
@@ -126,4 +126,4 @@ bool CaptureScreen(ISurface* target);
 // only when all of it was written. False at once for a null buffer.
 bool SaveMemoryToFile(const std::string& path, IMemory* data);
 
-}  // namespace pellix
+}  // namespace spriteengine

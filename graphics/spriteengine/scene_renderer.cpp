@@ -3,11 +3,11 @@
 #include <new>
 
 #include "foundation/common/sjis.h"
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/sprite.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace pellix {
+namespace spriteengine {
 namespace {
 
 void ReleaseAll(std::vector<CSprite*>* list)
@@ -30,7 +30,7 @@ void CSceneRenderer::SetTransition(IViewTransitionD3D9* transition)
   m_transition = transition;
 }
 
-ITransitionDevice* CSceneRenderer::GetTransitionDevice(graphengined3d11::CGraphEngine* g)
+ITransitionDevice* CSceneRenderer::GetTransitionDevice(glrenderer::CGraphEngine* g)
 {
   m_device.SetEngine(g);
   return &m_device;
@@ -47,7 +47,7 @@ void CSceneRenderer::ClearQueue() { ReleaseAll(&m_queue); }
 
 void CSceneRenderer::ReleaseSnapshot() { ReleaseAll(&m_snapshot); }
 
-bool CSceneRenderer::PrepareTextures(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+bool CSceneRenderer::PrepareTextures(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g)
 {
   if (!g) return false;
   for (CSprite* sprite : list) {
@@ -65,7 +65,7 @@ bool CSceneRenderer::PrepareTextures(const std::vector<CSprite*>& list, grapheng
   return true;
 }
 
-bool CSceneRenderer::Build(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d)
+bool CSceneRenderer::Build(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d)
 {
   m_built = false;
   if (!m_transition) return true;
@@ -86,7 +86,7 @@ bool CSceneRenderer::Build(graphengined3d11::CGraphEngine* g, int x0, int y0, in
   return true;
 }
 
-bool CSceneRenderer::DrawTransition(graphengined3d11::CGraphEngine* g)
+bool CSceneRenderer::DrawTransition(glrenderer::CGraphEngine* g)
 {
   ITransitionDevice* device = GetTransitionDevice(g);
   // Each picture is ended even when its drawing failed, so that the target goes back to
@@ -100,7 +100,7 @@ bool CSceneRenderer::DrawTransition(graphengined3d11::CGraphEngine* g)
   return m_transition->Draw(device);
 }
 
-bool CSceneRenderer::Draw(graphengined3d11::CGraphEngine* g)
+bool CSceneRenderer::Draw(glrenderer::CGraphEngine* g)
 {
   if (!m_transition || !m_built) return true;
   if (!g) return false;
@@ -130,7 +130,7 @@ bool CSceneRenderer::TakeSnapshot()
 void CSceneRenderer::ReleaseSpritePlugins()
 {
   for (CSprite* sprite : m_snapshot)
-    if (sprite) sprite->SetD3DPlugin(nullptr);
+    if (sprite) sprite->Set3DLayerPlugin(nullptr);
 }
 
 void CSceneRenderer::ReleaseDeviceObjects()
@@ -144,4 +144,4 @@ void CSceneRenderer::ReleaseDeviceObjects()
   ClearQueue();
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

@@ -10,11 +10,11 @@
 #include "graphics/spriteengine/sprite_list_renderer.h"
 #include "graphics/spriteengine/transition_device.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CGraphEngine;
 }
 
-namespace pellix {
+namespace spriteengine {
 
 class CSprite;
 
@@ -33,9 +33,9 @@ public:
   void QueueSprite(CSprite* sprite);
   void ClearQueue();
   // Builds the queue for a c x d target with every sprite moved by (x0, y0) pixels.
-  bool Build(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d);
+  bool Build(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d);
   // Draws what the last Build built, once.
-  bool Draw(graphengined3d11::CGraphEngine* g);
+  bool Draw(glrenderer::CGraphEngine* g);
   // Copies the queued sprites as the old picture of the next transition.
   bool TakeSnapshot();
   void ReleaseSnapshot();
@@ -49,13 +49,13 @@ public:
   const CSpriteListRenderer& GetSnapshotList() const { return m_snapshotList; }
 
   // Every sprite's texture (and its clipper's); false at the first engine failure.
-  static bool PrepareTextures(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g);
+  static bool PrepareTextures(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g);
 
   // The engine as the transition draws through it; the one to prepare the transition with.
-  ITransitionDevice* GetTransitionDevice(graphengined3d11::CGraphEngine* g);
+  ITransitionDevice* GetTransitionDevice(glrenderer::CGraphEngine* g);
 
 private:
-  bool DrawTransition(graphengined3d11::CGraphEngine* g);
+  bool DrawTransition(glrenderer::CGraphEngine* g);
 
   bool m_built = false;
   CSpriteListRenderer m_live;
@@ -66,4 +66,4 @@ private:
   CEngineTransitionDevice m_device{nullptr};
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

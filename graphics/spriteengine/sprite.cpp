@@ -4,11 +4,10 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "graphics/graphengined3d11/graph_engine.h"
-#include "graphics/spriteengine/sprite_texture.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace pellix {
+namespace spriteengine {
 namespace {
 
 template <class T>
@@ -60,13 +59,6 @@ CSprite::~CSprite()
   Drop(m_texture);
 }
 
-int CSprite::Release()
-{
-  const int left = --m_refs;
-  if (left <= 0) delete this;
-  return left;
-}
-
 void CSprite::SetSurface(ISurface* surface)
 {
   // The same surface object keeps its texture: the texture source would otherwise match
@@ -99,7 +91,7 @@ void CSprite::ComputeScreenTerms()
 
 void CSprite::SetAlphaClipper(CSprite* clipper) { Hold(m_clipper, clipper); }
 
-void CSprite::SetD3DPlugin(IDrawD3DPlugin* plugin) { Hold(m_plugin, plugin); }
+void CSprite::Set3DLayerPlugin(IDrawD3DPlugin* plugin) { Hold(m_plugin, plugin); }
 
 void CSprite::SetTextureSource(ISurface* surface) { Hold(m_textureSource, surface); }
 
@@ -112,10 +104,10 @@ bool CSprite::BuildPlugin()
   return false;
 }
 
-bool CSprite::PrepareTexture(graphengined3d11::CGraphEngine* g)
+bool CSprite::PrepareTexture(glrenderer::CGraphEngine* g)
 {
   if (!g) return false;
-  if (m_textureSource == m_surface && (!m_texture || m_texture->IsMipmap() == m_mipmap)) return true;
+  if (m_textureSource == m_surface && (!m_texture || m_textureMipmap == m_mipmap)) return true;
   SetTextureSource(m_surface);
   ReleaseTexture();
   if (!CheckTextureSize(m_surface)) {
@@ -123,13 +115,12 @@ bool CSprite::PrepareTexture(graphengined3d11::CGraphEngine* g)
         Format(common::SJIS("テクスチャを作成しません。正しいデータを使用してください。【Ｚ値：%d】"), m_z));
     return true;
   }
-  graphengine::CCachedTexture* texture = g->GetCachedTexture(m_surface, m_mipmap);
-  if (!texture) {
+  m_texture = g->GetCachedTexture(m_surface, m_mipmap);
+  if (!m_texture) {
     usernotice::ShowMessageBox(common::SJIS("テクスチャの作成に失敗しました"));
     return false;
   }
-  m_texture = new CTexture(texture, m_surface, m_mipmap);
-  texture->Release();
+  m_textureMipmap = m_mipmap;
   return true;
 }
 
@@ -168,12 +159,11 @@ bool CSprite::IsSameDrawState(const CSprite& o) const
 CSprite::AlphaClip CSprite::GetAlphaClipRect(int x0, int y0) const
 {
   AlphaClip clip;
-  if (!m_clipper || !m_clipper->m_texture || !m_clipper->m_texture->GetTexture()) return clip;
-  CTexture* wrapper = m_clipper->m_texture;
-  graphengine::CCachedTexture* texture = wrapper->GetTexture();
-  // The wrapper keeps the surface it was made from when the clipper has let go of its own.
-  ISurface* surface = m_clipper->m_surface ? m_clipper->m_surface : wrapper->GetSurface();
-  if (!surface || !texture->Bind(1, 0, wrapper->IsMipmap(), 1)) return clip;
+  if (!m_clipper || !m_clipper->m_texture) return clip;
+  glrenderer::CTexture* texture = m_clipper->m_texture;
+  // The texture keeps the surface it was made from when the clipper has let go of its own.
+  ISurface* surface = m_clipper->m_surface ? m_clipper->m_surface : texture->GetSurface();
+  if (!surface || !texture->Bind(1, 0, m_clipper->m_textureMipmap, 1)) return clip;
   clip.on = true;
   clip.left = static_cast<float>(x0) + m_clipper->m_screen[0].px;
   clip.top = static_cast<float>(y0) + m_clipper->m_screen[0].py;
@@ -184,12 +174,12 @@ CSprite::AlphaClip CSprite::GetAlphaClipRect(int x0, int y0) const
   return clip;
 }
 
-bool CSprite::SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d) const
+bool CSprite::SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d) const
 {
   if (!m_surface || !g || !m_texture) return false;
-  if (!m_texture->GetTexture()->Bind(0, m_filter == 1 ? 1 : 0, m_mipmap, 1)) return false;
+  if (!m_texture->Bind(0, m_filter == 1 ? 1 : 0, m_mipmap, 1)) return false;
   const AlphaClip clip = GetAlphaClipRect(x0, y0);
-  graphengined3d11::SpriteShaderRequest r;
+  glrenderer::SpriteShaderRequest r;
   r.wFromTexcoord1 = true;
   r.blendType = m_blendMode;
   r.textureHasAlpha = m_surface->HasAlpha();
@@ -210,12 +200,11 @@ bool CSprite::SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int
   return false;
 }
 
-uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d,
-                            graphengined3d11::CGraphEngine* g)
+uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g)
 {
   m_firstVertex = 0;
   if (!m_texture) return write;
-  graphengine::CCachedTexture* texture = m_texture->GetTexture();
+  const glrenderer::CTexture* texture = m_texture;
   const float t = static_cast<float>(texture->GetWidth());
   const float s = static_cast<float>(texture->GetHeight());
   const bool half = g->UsesHalfPixelOffset();
@@ -240,4 +229,4 @@ uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c,
   return write + kBytesPerSprite;
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

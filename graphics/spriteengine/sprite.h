@@ -1,21 +1,21 @@
 #pragma once
 // The drawable behind every sprite of the parts engine: a surface with four projected
 // corners, texture coordinates, colours, alpha, a blend mode, an optional alpha clipper
-// and an optional 3D layer drawn in its place. Counted by hand: holders call AddRef and
-// Release; the sprite destroys itself when the count falls to 0 or below.
+// and an optional 3D layer drawn in its place. Holders call AddRef and Release; the
+// release that reaches 0 destroys the sprite.
 #include <array>
 #include <cstdint>
 
 #include "contracts/graphics/draw_d3d_plugin.h"
 #include "contracts/graphics/surface.h"
+#include "foundation/common/ref_forms.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CGraphEngine;
-}
-
-namespace pellix {
-
 class CTexture;
+}  // namespace glrenderer
+
+namespace spriteengine {
 
 // One corner as the owner gives it: homogeneous position and texture texel.
 struct SpriteCorner {
@@ -42,17 +42,19 @@ inline constexpr int kBytesPerSprite = kVerticesPerSprite * static_cast<int>(siz
 inline constexpr std::array<int, kVerticesPerSprite> kQuadCorners = {0, 1, 2, 2, 1, 3};
 inline constexpr int kMaxTextureSize = 2048;
 
-class CSprite {
+class CSprite final : public common::CPlainRefCount<IInterface> {
 public:
   CSprite();
-  virtual ~CSprite();
+  ~CSprite() override;
   CSprite(const CSprite&) = delete;
   CSprite& operator=(const CSprite&) = delete;
 
-  int AddRef() { return ++m_refs; }
-  // Destroys the sprite when the count falls to 0 or below; returns the new count.
-  int Release();
-  int GetRefCount() const { return m_refs; }
+  // The holders' count, read without changing it.
+  int GetRefCount()
+  {
+    AddRef();
+    return Release();
+  }
 
   // Holds the new surface (null allowed) and takes its size.
   void SetSurface(ISurface* surface);
@@ -71,7 +73,7 @@ public:
   void SetMipmap(bool on) { m_mipmap = on; }
   void SetShaderVariant(bool on) { m_shaderVariant = on; }
   // Holds the new plug-in, releases the old one (null allowed).
-  void SetD3DPlugin(IDrawD3DPlugin* plugin);
+  void Set3DLayerPlugin(IDrawD3DPlugin* plugin);
   void SetZ(int z) { m_z = z; }
 
   const CSprite* GetIdentity() const { return m_identity; }
@@ -79,35 +81,25 @@ public:
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   int GetAlpha() const { return m_alpha; }
-  int GetBlendMode() const { return m_blendMode; }
   CSprite* GetAlphaClipper() const { return m_clipper; }
-  bool IsVisible() const { return m_visible; }
-  const std::array<SpriteCorner, 4>& GetCorners() const { return m_corners; }
   const std::array<ScreenTerm, 4>& GetScreenTerms() const { return m_screen; }
-  int GetViewWidth() const { return m_viewWidth; }
-  int GetViewHeight() const { return m_viewHeight; }
-  const std::array<int, 4>& GetMultiplyColor() const { return m_mulColor; }
-  const std::array<int, 4>& GetAddColor() const { return m_addColor; }
-  int GetFilter() const { return m_filter; }
-  bool IsShaderVariant() const { return m_shaderVariant; }
-  bool IsMipmap() const { return m_mipmap; }
-  IDrawD3DPlugin* GetD3DPlugin() const { return m_plugin; }
-  CTexture* GetTexture() const { return m_texture; }
-  ISurface* GetTextureSource() const { return m_textureSource; }
+  IDrawD3DPlugin* Get3DLayerPlugin() const { return m_plugin; }
+  // The texture cache's shared texture of the surface, once prepared.
+  glrenderer::CTexture* GetTexture() const { return m_texture; }
   int GetFirstVertex() const { return m_firstVertex; }
 
   // Builds the attached 3D layer for the frame; true without one.
   bool BuildPlugin();
   // Makes or keeps the texture of the attached surface. A surface the texture cannot take
   // is reported once and left untextured (true); false only when the engine fails.
-  bool PrepareTexture(graphengined3d11::CGraphEngine* g);
+  bool PrepareTexture(glrenderer::CGraphEngine* g);
   // Takes over every drawing field of `other` except its texture and vertex position.
   bool CopyFrom(const CSprite& other);
   bool IsSameDrawState(const CSprite& other) const;
-  bool SetupShader(graphengined3d11::CGraphEngine* g, int x0, int y0, int c, int d) const;
+  bool SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d) const;
   // Writes the six vertices at `write` for a c x d target shifted by (x0, y0) and returns
   // the pointer after them; nothing (same pointer) without a texture.
-  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, graphengined3d11::CGraphEngine* g);
+  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g);
 
   // The clipper's rectangle in target pixels and its texture size, for SetupShader.
   struct AlphaClip {
@@ -122,7 +114,6 @@ private:
   void SetTextureSource(ISurface* surface);
   void ReleaseTexture();
 
-  int m_refs = 1;
   const CSprite* m_identity;
   int m_z = 0;
   int m_width = 0;
@@ -142,9 +133,10 @@ private:
   bool m_mipmap = false;
   ISurface* m_surface = nullptr;
   IDrawD3DPlugin* m_plugin = nullptr;
-  CTexture* m_texture = nullptr;
+  glrenderer::CTexture* m_texture = nullptr;
+  bool m_textureMipmap = false;  // asked for with mipmaps (the shared texture may have them anyway)
   ISurface* m_textureSource = nullptr;
   int m_firstVertex = 0;
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

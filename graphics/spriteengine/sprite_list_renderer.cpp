@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/sprite.h"
 
-namespace pellix {
+namespace spriteengine {
 namespace {
 // POSITION (3 floats), TEXCOORD0, TEXCOORD1.
 constexpr int kVertexCodes[] = {1, 6, 7};
@@ -23,18 +23,18 @@ void CSpriteListRenderer::SetTarget(int x0, int y0, int c, int d)
 
 void CSpriteListRenderer::ReleaseBuffers()
 {
-  for (graphengined3d11::CVertexBuffer* buffer : m_pool) buffer->Release();
+  for (glrenderer::CVertexBuffer* buffer : m_pool) buffer->Release();
   m_pool.clear();
   m_current = nullptr;
 }
 
-bool CSpriteListRenderer::NextVertexBuffer(graphengined3d11::CGraphEngine* g)
+bool CSpriteListRenderer::NextVertexBuffer(glrenderer::CGraphEngine* g)
 {
   if (m_pool.empty()) {
     for (int i = 0; i < kPoolSize; ++i) {
       IVertexBuffer* buffer = g->CreateVertexBuffer();
       if (!buffer) return false;
-      m_pool.push_back(static_cast<graphengined3d11::CVertexBuffer*>(buffer));
+      m_pool.push_back(static_cast<glrenderer::CVertexBuffer*>(buffer));
     }
   }
   // Round robin: the buffer just used goes to the back, so the GPU has four builds to finish with it.
@@ -53,7 +53,7 @@ bool CSpriteListRenderer::Reserve(const std::vector<CSprite*>& list)
   return m_current->CreateDynamic(need, kVertexCodes, 3, 1);
 }
 
-bool CSpriteListRenderer::Fill(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+bool CSpriteListRenderer::Fill(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g)
 {
   if (list.empty()) return true;
   if (!m_current) return false;
@@ -65,12 +65,12 @@ bool CSpriteListRenderer::Fill(const std::vector<CSprite*>& list, graphengined3d
   return m_current->Unlock();
 }
 
-bool CSpriteListRenderer::Prepare(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+bool CSpriteListRenderer::Prepare(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g)
 {
   return NextVertexBuffer(g) && Reserve(list) && Fill(list, g);
 }
 
-bool CSpriteListRenderer::DrawRun(graphengined3d11::CGraphEngine* g, const CSprite& first, int firstVertex, int count)
+bool CSpriteListRenderer::DrawRun(glrenderer::CGraphEngine* g, const CSprite& first, int firstVertex, int count)
 {
   if (!first.SetupShader(g, m_x0, m_y0, m_width, m_height)) return false;
   if (static_cast<int64_t>(m_current->GetVertexCount()) < int64_t{firstVertex} + int64_t{kVerticesPerSprite} * count)
@@ -78,7 +78,7 @@ bool CSpriteListRenderer::DrawRun(graphengined3d11::CGraphEngine* g, const CSpri
   return m_current->DrawTriangles(firstVertex, 2 * count);
 }
 
-bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g)
+bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g)
 {
   if (!m_current || !m_current->IsFilled()) return true;
   if (!m_current->Bind()) return false;
@@ -92,7 +92,7 @@ bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, graphengin
   };
   for (CSprite* sprite : list) {
     if (!sprite) continue;
-    if (IDrawD3DPlugin* plugin = sprite->GetD3DPlugin()) {
+    if (IDrawD3DPlugin* plugin = sprite->Get3DLayerPlugin()) {
       drawOpenRun();
       if (!plugin->Draw()) return false;
       // The plug-in may have bound buffers of its own behind the engine's cache.
@@ -112,4 +112,4 @@ bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, graphengin
   return true;
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

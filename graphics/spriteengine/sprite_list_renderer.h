@@ -4,13 +4,13 @@
 // later; each grows to the need and never shrinks.
 #include <vector>
 
-#include "graphics/graphengined3d11/buffers.h"
+#include "graphics/glrenderer/buffers.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CGraphEngine;
 }
 
-namespace pellix {
+namespace spriteengine {
 
 class CSprite;
 
@@ -25,30 +25,30 @@ public:
 
   void SetTarget(int x0, int y0, int c, int d);
   // NextVertexBuffer, Reserve and Fill; false at the first failure.
-  bool Prepare(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g);
-  bool DrawList(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g);
+  bool Prepare(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g);
+  bool DrawList(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g);
   // Releases every pooled buffer and forgets the current one.
   void ReleaseBuffers();
 
-  bool NextVertexBuffer(graphengined3d11::CGraphEngine* g);
+  bool NextVertexBuffer(glrenderer::CGraphEngine* g);
   bool Reserve(const std::vector<CSprite*>& list);
-  bool Fill(const std::vector<CSprite*>& list, graphengined3d11::CGraphEngine* g);
-  bool DrawRun(graphengined3d11::CGraphEngine* g, const CSprite& first, int firstVertex, int count);
+  bool Fill(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g);
+  bool DrawRun(glrenderer::CGraphEngine* g, const CSprite& first, int firstVertex, int count);
 
-  graphengined3d11::CVertexBuffer* GetCurrentBuffer() const { return m_current; }
-  const std::vector<graphengined3d11::CVertexBuffer*>& GetPool() const { return m_pool; }
+  glrenderer::CVertexBuffer* GetCurrentBuffer() const { return m_current; }
+  const std::vector<glrenderer::CVertexBuffer*>& GetPool() const { return m_pool; }
   int GetOffsetX() const { return m_x0; }
   int GetOffsetY() const { return m_y0; }
   int GetTargetWidth() const { return m_width; }
   int GetTargetHeight() const { return m_height; }
 
 private:
-  std::vector<graphengined3d11::CVertexBuffer*> m_pool;
-  graphengined3d11::CVertexBuffer* m_current = nullptr;
+  std::vector<glrenderer::CVertexBuffer*> m_pool;
+  glrenderer::CVertexBuffer* m_current = nullptr;
   int m_x0 = 0;
   int m_y0 = 0;
   int m_width = 0;
   int m_height = 0;
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

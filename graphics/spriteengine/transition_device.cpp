@@ -2,17 +2,17 @@
 
 #include <new>
 
-#include "graphics/graphengined3d11/graph_engine.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/viewtrans/row_layer_pass.h"
 #include "platform/gpu/gl_calls.h"
 
-namespace pellix {
+namespace spriteengine {
 
-CEngineTransitionDevice::CEngineTransitionDevice(graphengined3d11::CGraphEngine* engine) : m_engine(engine) {}
+CEngineTransitionDevice::CEngineTransitionDevice(glrenderer::CGraphEngine* engine) : m_engine(engine) {}
 
 CEngineTransitionDevice::~CEngineTransitionDevice() = default;
 
-void CEngineTransitionDevice::SetEngine(graphengined3d11::CGraphEngine* engine)
+void CEngineTransitionDevice::SetEngine(glrenderer::CGraphEngine* engine)
 {
   // The pass belongs to the device it was made on.
   if (engine != m_engine) ReleaseDeviceObjects();
@@ -42,14 +42,14 @@ bool CEngineTransitionDevice::SetTransformedSpriteShader(bool texture, bool vert
                                                          bool textureAlpha, int, uint32_t mulColor)
 {
   // Transitions give their vertices in pixels of the target they draw into.
-  const graphengined3d11::CViewportRect& view = m_engine->Device().GetViewport();
+  const glrenderer::CViewportRect& view = m_engine->Device().GetViewport();
   return m_engine->SetTransformedSpriteShader({texture, vertexColor, vertexAlpha, textureAlpha, mulColor},
                                               static_cast<int>(view.width), static_cast<int>(view.height));
 }
 
 bool CEngineTransitionDevice::DrawTriangles(IVertexBuffer* buffer, int first, int count)
 {
-  auto* vertices = static_cast<graphengined3d11::CVertexBuffer*>(buffer);
+  auto* vertices = static_cast<glrenderer::CVertexBuffer*>(buffer);
   return vertices && vertices->Bind() && vertices->DrawTriangles(first, count);
 }
 
@@ -69,4 +69,4 @@ bool CEngineTransitionDevice::DrawRowLayers(const TransitionRowLayers& layers, I
   return drawn;
 }
 
-}  // namespace pellix
+}  // namespace spriteengine

@@ -5,25 +5,25 @@
 
 #include "contracts/graphics/view_transition.h"
 
-namespace graphengined3d11 {
+namespace glrenderer {
 class CGraphEngine;
 }
 namespace viewtrans {
 class CRowLayerPass;
 }
 
-namespace pellix {
+namespace spriteengine {
 
 class CEngineTransitionDevice : public ITransitionDevice {
 public:
-  explicit CEngineTransitionDevice(graphengined3d11::CGraphEngine* engine);
+  explicit CEngineTransitionDevice(glrenderer::CGraphEngine* engine);
   ~CEngineTransitionDevice();
   CEngineTransitionDevice(const CEngineTransitionDevice&) = delete;
   CEngineTransitionDevice& operator=(const CEngineTransitionDevice&) = delete;
 
-  graphengined3d11::CGraphEngine* GetEngine() const { return m_engine; }
+  glrenderer::CGraphEngine* GetEngine() const { return m_engine; }
   // Transitions keep the device they were prepared with, so it stays and follows the engine.
-  void SetEngine(graphengined3d11::CGraphEngine* engine);
+  void SetEngine(glrenderer::CGraphEngine* engine);
   // Drops the row pass's programs and buffers while the engine's context is still there.
   void ReleaseDeviceObjects();
 
@@ -40,8 +40,8 @@ public:
   bool DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture) override;
 
 private:
-  graphengined3d11::CGraphEngine* m_engine;
+  glrenderer::CGraphEngine* m_engine;
   std::unique_ptr<viewtrans::CRowLayerPass> m_rowLayers;  // made on first use
 };
 
-}  // namespace pellix
+}  // namespace spriteengine

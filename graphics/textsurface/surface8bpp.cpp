@@ -38,14 +38,6 @@ void CSurface8bpp::Clear(int bytes, int rows)
   for (int y = 0; y < rows; ++y) std::memset(Row(y), 0, size_t(bytes));
 }
 
-int CSurface8bpp::Release()
-{
-  if (--m_refs > 0) return m_refs;
-  m_refs = 0;
-  Empty();
-  return 0;
-}
-
 uint8_t* CSurface8bpp::GetPixelAddress(int x, int y)
 {
   if (m_storage.empty()) return nullptr;

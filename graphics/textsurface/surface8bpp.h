@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "contracts/graphics/surface.h"
+#include "foundation/common/ref_forms.h"
 
 namespace textsurface {
 
-class CSurface8bpp final : public ISurface {
+class CSurface8bpp final : public common::COwnedRefCount<ISurface> {
 public:
   // Storage above this many bytes is refused, so a wild font size or weight cannot ask
   // for gigabytes.
@@ -22,9 +23,6 @@ public:
   bool IsEmpty() const { return m_storage.empty(); }
   // Zeroes `bytes` bytes of each of `rows` rows from the top-left corner.
   void Clear(int bytes, int rows);
-
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
 
   uint8_t* GetPixelAddress(int x, int y) override;
   uint8_t* GetAlphaAddress(int, int) override { return nullptr; }
@@ -43,7 +41,8 @@ public:
   int Pitch() const { return m_pitch; }
 
 private:
-  int m_refs = 1;
+  void OnUnheld() override { Empty(); }
+
   std::vector<uint8_t> m_storage;
   int m_width = 0;
   int m_height = 0;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "graphics/graphengined3d11/render_target.h"
-#include "graphics/graphengined3d11/sprite_shader_keys.h"
-#include "graphics/graphengined3d11/sprite_shader_source.h"
+#include "graphics/glrenderer/render_target.h"
+#include "graphics/glrenderer/sprite_shader_keys.h"
+#include "graphics/glrenderer/sprite_shader_source.h"
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_draw.h"
 
@@ -15,7 +15,7 @@ constexpr int kOpaque = 0;
 constexpr int kAlphaBlend = 1;
 }  // namespace
 
-CDeviceTransitionTarget::CDeviceTransitionTarget(graphengined3d11::CDirect3DDevice* device, int multiSampleLevel)
+CDeviceTransitionTarget::CDeviceTransitionTarget(glrenderer::CRenderDevice* device, int multiSampleLevel)
     : m_device(device),
       m_multiSampleLevel(multiSampleLevel),
       m_vertexConstants(device),
@@ -29,9 +29,9 @@ CDeviceTransitionTarget::~CDeviceTransitionTarget()
   for (const auto& entry : m_programs) platform::gpu::DeleteProgram(entry.second);
 }
 
-IRenderTexture* CDeviceTransitionTarget::CreateRenderTexture() { return new graphengined3d11::CRenderTarget(m_device); }
+IRenderTexture* CDeviceTransitionTarget::CreateRenderTexture() { return new glrenderer::CRenderTarget(m_device); }
 
-IVertexBuffer* CDeviceTransitionTarget::CreateVertexBuffer() { return new graphengined3d11::CVertexBuffer(m_device); }
+IVertexBuffer* CDeviceTransitionTarget::CreateVertexBuffer() { return new glrenderer::CVertexBuffer(m_device); }
 
 void CDeviceTransitionTarget::ClearTargetAndDepth(uint32_t argb, float)
 {
@@ -57,22 +57,21 @@ void CDeviceTransitionTarget::SetDepthWrite(bool on)
 bool CDeviceTransitionTarget::SetTransformedSpriteShader(bool texture, bool vertexColor, bool vertexAlpha,
                                                          bool textureAlpha, int, uint32_t mulColor)
 {
-  const graphengined3d11::ShaderSelection s =
-      graphengined3d11::SelectTransformedShader({texture, vertexColor, vertexAlpha, textureAlpha, mulColor});
+  const glrenderer::ShaderSelection s =
+      glrenderer::SelectTransformedShader({texture, vertexColor, vertexAlpha, textureAlpha, mulColor});
   const uint64_t key = uint64_t{s.vertexKey} << 32 | s.pixelKey;
   auto found = m_programs.find(key);
   if (found == m_programs.end()) {
     std::string log;
-    const uint32_t program = graphengined3d11::CreateTransformedProgram(s.vertexKey, s.pixelKey, &log);
+    const uint32_t program = glrenderer::CreateTransformedProgram(s.vertexKey, s.pixelKey, &log);
     if (!program) return false;
     found = m_programs.emplace(key, program).first;
   }
   if (!m_vertexConstants.GetSize() && !m_vertexConstants.Create(16)) return false;
   if (!m_pixelConstants.GetSize() && !m_pixelConstants.Create(16)) return false;
-  const graphengined3d11::CViewportRect& view = m_device->GetViewport();
-  const auto toScreen =
-      graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
-  const auto mul = graphengined3d11::ColorToFloats(mulColor);
+  const glrenderer::CViewportRect& view = m_device->GetViewport();
+  const auto toScreen = glrenderer::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
+  const auto mul = glrenderer::ColorToFloats(mulColor);
   if (!m_vertexConstants.Update(toScreen.data()) || !m_vertexConstants.BindToVertexStage()) return false;
   if (!m_pixelConstants.Update(mul.data()) || !m_pixelConstants.BindToPixelStage()) return false;
   if (!m_device->SelectBlendState(vertexAlpha ? kAlphaBlend : kOpaque, true)) return false;
@@ -83,7 +82,7 @@ bool CDeviceTransitionTarget::SetTransformedSpriteShader(bool texture, bool vert
 
 bool CDeviceTransitionTarget::DrawTriangles(IVertexBuffer* buffer, int first, int count)
 {
-  auto* vb = static_cast<graphengined3d11::CVertexBuffer*>(buffer);
+  auto* vb = static_cast<glrenderer::CVertexBuffer*>(buffer);
   return vb->Bind() && vb->DrawTriangles(first, count);
 }
 

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "contracts/graphics/view_transition.h"
-#include "graphics/graphengined3d11/buffers.h"
-#include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/glrenderer/buffers.h"
+#include "graphics/glrenderer/render_device.h"
 #include "graphics/viewtrans/row_layer_pass.h"
 
 namespace viewtrans {
@@ -15,7 +15,7 @@ namespace viewtrans {
 class CDeviceTransitionTarget : public ITransitionDevice {
 public:
   // `device` is created, with its blend and sampler tables built, and outlives this.
-  CDeviceTransitionTarget(graphengined3d11::CDirect3DDevice* device, int multiSampleLevel);
+  CDeviceTransitionTarget(glrenderer::CRenderDevice* device, int multiSampleLevel);
   ~CDeviceTransitionTarget();
   CDeviceTransitionTarget(const CDeviceTransitionTarget&) = delete;
   CDeviceTransitionTarget& operator=(const CDeviceTransitionTarget&) = delete;
@@ -33,13 +33,13 @@ public:
   bool DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture) override;
 
 private:
-  graphengined3d11::CDirect3DDevice* m_device;
+  glrenderer::CRenderDevice* m_device;
   int m_multiSampleLevel;
   bool m_depthEnable = false;
   bool m_depthWrite = false;
   std::map<uint64_t, uint32_t> m_programs;  // (vertex key << 32 | pixel key) -> program
-  graphengined3d11::CConstantBuffer m_vertexConstants;
-  graphengined3d11::CConstantBuffer m_pixelConstants;
+  glrenderer::CConstantBuffer m_vertexConstants;
+  glrenderer::CConstantBuffer m_pixelConstants;
   CRowLayerPass m_rowLayers;
 };
 

@@ -37,7 +37,7 @@ bool CVertexBuffer::Fill(const std::vector<TransitionVertex>& vertices)
   return m_buffer->Unlock();
 }
 
-bool CDXTransitionType::Init(ITransitionDevice* device, int width, int height)
+bool CTransitionType::Init(ITransitionDevice* device, int width, int height)
 {
   m_width = width;
   m_height = height;
@@ -50,14 +50,14 @@ bool CDXTransitionType::Init(ITransitionDevice* device, int width, int height)
   return true;
 }
 
-bool CDXTransitionType::Release()
+bool CTransitionType::Release()
 {
   for (CVertexBuffer& b : m_buffers) b.Release();
   return true;
 }
 
-bool CDXTransitionType::DrawRowLayers(ITransitionDevice* device, const TransitionRowLayers& layers, ITexture* source,
-                                      ITexture* destination) const
+bool CTransitionType::DrawRowLayers(ITransitionDevice* device, const TransitionRowLayers& layers, ITexture* source,
+                                    ITexture* destination) const
 {
   // The pass samples texel centres where the meshes would: not with half-pixel positions.
   if (!device || !source || !destination || device->UsesHalfPixelOffset()) return false;
@@ -66,7 +66,7 @@ bool CDXTransitionType::DrawRowLayers(ITransitionDevice* device, const Transitio
   return device->DrawRowLayers(layers, destination, source);
 }
 
-bool CDXTransitionType::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress)
+bool CTransitionType::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress)
 {
   for (auto& b : m_plan.buffers) b.clear();
   m_plan.steps.clear();

@@ -28,9 +28,9 @@ private:
   int m_count = 0;
 };
 
-class CDXTransitionType {
+class CTransitionType {
 public:
-  virtual ~CDXTransitionType() = default;
+  virtual ~CTransitionType() = default;
   virtual bool Init(ITransitionDevice* device, int width, int height);
   virtual bool Release();
   virtual bool Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress);
@@ -40,7 +40,7 @@ public:
   int GetBufferSize(int index) const { return m_sizes[index]; }
 
 protected:
-  CDXTransitionType(int mesh, int second) : m_sizes{mesh, second} {}
+  CTransitionType(int mesh, int second) : m_sizes{mesh, second} {}
   // The frame as one row-layer pass of the device, when it has one; false otherwise.
   bool DrawRowLayers(ITransitionDevice* device, const TransitionRowLayers& layers, ITexture* source,
                      ITexture* destination) const;
@@ -56,6 +56,6 @@ private:
 };
 
 // The effect of a type number, or null for a number without one (0, 53, out of 1..60).
-std::unique_ptr<CDXTransitionType> CreateTransitionType(int type);
+std::unique_ptr<CTransitionType> CreateTransitionType(int type);
 
 }  // namespace viewtrans

@@ -8,10 +8,10 @@
 namespace viewtrans {
 namespace {
 
-using Maker = std::unique_ptr<CDXTransitionType> (*)();
+using Maker = std::unique_ptr<CTransitionType> (*)();
 
 template <class T, auto... Args>
-std::unique_ptr<CDXTransitionType> Make()
+std::unique_ptr<CTransitionType> Make()
 {
   return std::make_unique<T>(Args...);
 }
@@ -19,9 +19,9 @@ std::unique_ptr<CDXTransitionType> Make()
 // The wave's swing as a power-of-two fraction of the view: floating-point template
 // arguments are not accepted by every compiler we build with.
 template <int Denominator, bool Flag>
-std::unique_ptr<CDXTransitionType> MakeWavy()
+std::unique_ptr<CTransitionType> MakeWavy()
 {
-  return std::make_unique<CDXTransitionCrossFadeUneuneY>(1.0f / Denominator, Flag);
+  return std::make_unique<CTransitionCrossFadeUneuneY>(1.0f / Denominator, Flag);
 }
 
 struct TypeRow {
@@ -31,25 +31,25 @@ struct TypeRow {
 
 // Every type number not listed here (1..60 apart from 53) is the plain cross fade.
 constexpr TypeRow kTypes[] = {
-    {7, Make<CDXTransitionBlindTB>},
-    {8, Make<CDXTransitionBlindLR>},
-    {9, Make<CDXTransitionBlindTBLR>},
-    {12, Make<CDXTransitionCrossFadeTB>},
-    {13, Make<CDXTransitionCrossFadeBT>},
-    {14, Make<CDXTransitionZoomStar, true, false>},
-    {15, Make<CDXTransitionZoomStar, false, false>},
-    {16, Make<CDXTransitionZoomStar, true, true>},
-    {17, Make<CDXTransitionZoomStar, false, true>},
-    {20, Make<CDXTransitionRotateZ, true, true>},
-    {21, Make<CDXTransitionRotateZ, false, true>},
-    {22, Make<CDXTransitionRotateZ, true, false>},
-    {23, Make<CDXTransitionRotateZ, false, false>},
+    {7, Make<CTransitionBlindTB>},
+    {8, Make<CTransitionBlindLR>},
+    {9, Make<CTransitionBlindTBLR>},
+    {12, Make<CTransitionCrossFadeTB>},
+    {13, Make<CTransitionCrossFadeBT>},
+    {14, Make<CTransitionZoomStar, true, false>},
+    {15, Make<CTransitionZoomStar, false, false>},
+    {16, Make<CTransitionZoomStar, true, true>},
+    {17, Make<CTransitionZoomStar, false, true>},
+    {20, Make<CTransitionRotateZ, true, true>},
+    {21, Make<CTransitionRotateZ, false, true>},
+    {22, Make<CTransitionRotateZ, true, false>},
+    {23, Make<CTransitionRotateZ, false, false>},
     {39, MakeWavy<2, true>},
-    {43, Make<CDXTransitionStretchLR, false>},
-    {44, Make<CDXTransitionStretchLR, true>},
-    {45, Make<CDXTransitionCrossFadeLR>},
-    {46, Make<CDXTransitionCrossFadeRL>},
-    {48, Make<CDXTransitionZoomInCrossFade>},
+    {43, Make<CTransitionStretchLR, false>},
+    {44, Make<CTransitionStretchLR, true>},
+    {45, Make<CTransitionCrossFadeLR>},
+    {46, Make<CTransitionCrossFadeRL>},
+    {48, Make<CTransitionZoomInCrossFade>},
     {54, MakeWavy<4, true>},
     {55, MakeWavy<8, true>},
     {56, MakeWavy<16, true>},
@@ -66,12 +66,12 @@ constexpr int kLastType = 60;
 
 }  // namespace
 
-std::unique_ptr<CDXTransitionType> CreateTransitionType(int type)
+std::unique_ptr<CTransitionType> CreateTransitionType(int type)
 {
   if (type < 1 || type > kLastType || type == kNone) return nullptr;
   for (const TypeRow& row : kTypes)
     if (row.type == type) return row.make();
-  return std::make_unique<CDXTransitionCrossFade>();
+  return std::make_unique<CTransitionCrossFade>();
 }
 
 }  // namespace viewtrans

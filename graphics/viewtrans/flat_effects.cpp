@@ -66,24 +66,24 @@ int BlindBase(int extent, float progress)
   return rounded - kBlindLag;
 }
 
-bool CDXTransitionCrossFade::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress)
+bool CTransitionCrossFade::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress)
 {
   TransitionRowLayers layers;
   layers.width = m_width;
   layers.height = m_height;
   layers.alphas[1] = static_cast<float>(AlphaOf(progress)) / 255.0f;
   return DrawRowLayers(device, layers, source, destination) ||
-         CDXTransitionType::Draw(device, source, destination, progress);
+         CTransitionType::Draw(device, source, destination, progress);
 }
 
-void CDXTransitionCrossFade::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionCrossFade::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   FullScreenQuad(in.width, in.height, WhiteWithAlpha(static_cast<uint32_t>(AlphaOf(in.progress))), &plan->buffers[0]);
   FullScreenQuad(in.width, in.height, 0xFFFFFFFF, &plan->buffers[1]);
   plan->steps = {ScreenQuadStep(Picture::Old), {Picture::New, 0, 0, true, Primitive::Strip}};
 }
 
-void CDXTransitionSoftWipe::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionSoftWipe::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   const int extent = m_vertical ? in.height : in.width;
   const float across = static_cast<float>(m_vertical ? in.width : in.height);
@@ -102,7 +102,7 @@ void CDXTransitionSoftWipe::BuildFrame(const FrameInput& in, FramePlan* plan) co
   plan->steps = {ScreenQuadStep(Picture::Old), {Picture::New, 0, 0, true, Primitive::Strip}};
 }
 
-void CDXTransitionBlind::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionBlind::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   std::vector<TransitionVertex>& mesh = plan->buffers[0];
   if (m_alongX) {
@@ -117,7 +117,7 @@ void CDXTransitionBlind::BuildFrame(const FrameInput& in, FramePlan* plan) const
   plan->steps = {ScreenQuadStep(Picture::Old), {Picture::New, 0, 0, false, Primitive::List}};
 }
 
-void CDXTransitionStretchLR::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionStretchLR::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   const float s = m_fromRight ? 1.0f - in.progress : in.progress;
   const float x = static_cast<float>(Truncate(static_cast<float>(in.width) * s));

@@ -15,53 +15,51 @@ WipeFront ComputeWipeFront(int extent, float progress);
 // A blinds front along an axis: the passed part [0, base) and 15 narrowing strips after it.
 int BlindBase(int extent, float progress);
 
-class CDXTransitionCrossFade : public CDXTransitionType {
+class CTransitionCrossFade : public CTransitionType {
 public:
-  CDXTransitionCrossFade() : CDXTransitionType(4, 4) {}
+  CTransitionCrossFade() : CTransitionType(4, 4) {}
   bool Draw(ITransitionDevice* device, ITexture* source, ITexture* destination, float progress) override;
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 };
 
 // A soft wipe along x (vertical = false) or y, from the near or the far edge.
-class CDXTransitionSoftWipe : public CDXTransitionType {
+class CTransitionSoftWipe : public CTransitionType {
 public:
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 
 protected:
-  CDXTransitionSoftWipe(bool vertical, bool fromFar) : CDXTransitionType(6, 4), m_vertical(vertical), m_fromFar(fromFar)
-  {
-  }
+  CTransitionSoftWipe(bool vertical, bool fromFar) : CTransitionType(6, 4), m_vertical(vertical), m_fromFar(fromFar) {}
 
 private:
   bool m_vertical;
   bool m_fromFar;
 };
 
-class CDXTransitionCrossFadeLR : public CDXTransitionSoftWipe {
+class CTransitionCrossFadeLR : public CTransitionSoftWipe {
 public:
-  CDXTransitionCrossFadeLR() : CDXTransitionSoftWipe(false, false) {}
+  CTransitionCrossFadeLR() : CTransitionSoftWipe(false, false) {}
 };
-class CDXTransitionCrossFadeRL : public CDXTransitionSoftWipe {
+class CTransitionCrossFadeRL : public CTransitionSoftWipe {
 public:
-  CDXTransitionCrossFadeRL() : CDXTransitionSoftWipe(false, true) {}
+  CTransitionCrossFadeRL() : CTransitionSoftWipe(false, true) {}
 };
-class CDXTransitionCrossFadeTB : public CDXTransitionSoftWipe {
+class CTransitionCrossFadeTB : public CTransitionSoftWipe {
 public:
-  CDXTransitionCrossFadeTB() : CDXTransitionSoftWipe(true, false) {}
+  CTransitionCrossFadeTB() : CTransitionSoftWipe(true, false) {}
 };
-class CDXTransitionCrossFadeBT : public CDXTransitionSoftWipe {
+class CTransitionCrossFadeBT : public CTransitionSoftWipe {
 public:
-  CDXTransitionCrossFadeBT() : CDXTransitionSoftWipe(true, true) {}
+  CTransitionCrossFadeBT() : CTransitionSoftWipe(true, true) {}
 };
 
 // Blinds along x (bands opening left to right), along y, or both.
-class CDXTransitionBlind : public CDXTransitionType {
+class CTransitionBlind : public CTransitionType {
 public:
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 
 protected:
-  CDXTransitionBlind(bool alongX, bool alongY)
-      : CDXTransitionType(alongX && alongY ? 192 : 96, 4), m_alongX(alongX), m_alongY(alongY)
+  CTransitionBlind(bool alongX, bool alongY)
+      : CTransitionType(alongX && alongY ? 192 : 96, 4), m_alongX(alongX), m_alongY(alongY)
   {
   }
 
@@ -70,22 +68,22 @@ private:
   bool m_alongY;
 };
 
-class CDXTransitionBlindLR : public CDXTransitionBlind {
+class CTransitionBlindLR : public CTransitionBlind {
 public:
-  CDXTransitionBlindLR() : CDXTransitionBlind(true, false) {}
+  CTransitionBlindLR() : CTransitionBlind(true, false) {}
 };
-class CDXTransitionBlindTB : public CDXTransitionBlind {
+class CTransitionBlindTB : public CTransitionBlind {
 public:
-  CDXTransitionBlindTB() : CDXTransitionBlind(false, true) {}
+  CTransitionBlindTB() : CTransitionBlind(false, true) {}
 };
-class CDXTransitionBlindTBLR : public CDXTransitionBlind {
+class CTransitionBlindTBLR : public CTransitionBlind {
 public:
-  CDXTransitionBlindTBLR() : CDXTransitionBlind(true, true) {}
+  CTransitionBlindTBLR() : CTransitionBlind(true, true) {}
 };
 
-class CDXTransitionStretchLR : public CDXTransitionType {
+class CTransitionStretchLR : public CTransitionType {
 public:
-  explicit CDXTransitionStretchLR(bool fromRight) : CDXTransitionType(4, 4), m_fromRight(fromRight) {}
+  explicit CTransitionStretchLR(bool fromRight) : CTransitionType(4, 4), m_fromRight(fromRight) {}
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 
 private:

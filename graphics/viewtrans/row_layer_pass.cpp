@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphengined3d11/sprite_shader_keys.h"
+#include "graphics/glrenderer/sprite_shader_keys.h"
 #include "graphics/viewtrans/frame_plan.h"
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_draw.h"
@@ -116,7 +116,7 @@ bool WithinAWidth(const TransitionRowLayers& layers)
 
 }  // namespace
 
-CRowLayerPass::CRowLayerPass(graphengined3d11::CDirect3DDevice* device)
+CRowLayerPass::CRowLayerPass(glrenderer::CRenderDevice* device)
     : m_device(device), m_vertexConstants(device), m_rowConstants(device), m_quad(device)
 {
 }
@@ -165,9 +165,8 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
   const Kind kind = !shifted ? kWhole : WithinAWidth(layers) ? kShiftedWithin : kShifted;
   if (!Ready(kind)) return false;
 
-  const graphengined3d11::CViewportRect& view = m_device->GetViewport();
-  const auto toScreen =
-      graphengined3d11::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
+  const glrenderer::CViewportRect& view = m_device->GetViewport();
+  const auto toScreen = glrenderer::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
   // Point sampling; shifted rows wrap around the pictures.
   if (!oldPicture->Bind(0, 0, 0, !shifted) || !newPicture->Bind(1, 0, 0, !shifted)) return false;
   if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "contracts/graphics/view_transition.h"
-#include "graphics/graphengined3d11/buffers.h"
-#include "graphics/graphengined3d11/direct3d_device.h"
+#include "graphics/glrenderer/buffers.h"
+#include "graphics/glrenderer/render_device.h"
 
 namespace viewtrans {
 
@@ -16,7 +16,7 @@ public:
   // The tallest view the pass draws; taller views draw their meshes.
   static constexpr int kMaxRows = 4080;
 
-  explicit CRowLayerPass(graphengined3d11::CDirect3DDevice* device);
+  explicit CRowLayerPass(glrenderer::CRenderDevice* device);
   ~CRowLayerPass();
   CRowLayerPass(const CRowLayerPass&) = delete;
   CRowLayerPass& operator=(const CRowLayerPass&) = delete;
@@ -28,12 +28,12 @@ private:
   enum Kind { kWhole, kShifted, kShiftedWithin, kKinds };
   bool Ready(Kind kind);
 
-  graphengined3d11::CDirect3DDevice* m_device;
+  glrenderer::CRenderDevice* m_device;
   uint32_t m_programs[kKinds] = {};
   bool m_failed = false;  // a program would not build: stay with the meshes
-  graphengined3d11::CConstantBuffer m_vertexConstants;
-  graphengined3d11::CConstantBuffer m_rowConstants;
-  graphengined3d11::CVertexBuffer m_quad;
+  glrenderer::CConstantBuffer m_vertexConstants;
+  glrenderer::CConstantBuffer m_rowConstants;
+  glrenderer::CVertexBuffer m_quad;
 };
 
 }  // namespace viewtrans

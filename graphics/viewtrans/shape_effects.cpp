@@ -28,7 +28,7 @@ void RowQuad(float x0, float y, float width, float v0, float v1, uint32_t color,
 
 }  // namespace
 
-void CDXTransitionZoomInCrossFade::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionZoomInCrossFade::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   const float w = static_cast<float>(in.width), h = static_cast<float>(in.height);
   const float q = in.progress * in.progress;
@@ -40,7 +40,7 @@ void CDXTransitionZoomInCrossFade::BuildFrame(const FrameInput& in, FramePlan* p
   plan->steps = {ScreenQuadStep(Picture::New), {Picture::Old, 0, 1, true, Primitive::Strip}};
 }
 
-void CDXTransitionRotateZ::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionRotateZ::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   const float s = m_shrink ? 1.0f - in.progress : in.progress;
   const float t = m_reverse ? -kTurn * in.progress : kTurn * in.progress;
@@ -71,7 +71,7 @@ Point2 SegmentCrossing(Point2 a0, Point2 a1, Point2 b0, Point2 b1)
   return {a0.x + ta * dax, a0.y + ta * day};
 }
 
-void CDXTransitionZoomStar::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionZoomStar::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   const float b = m_reveal ? in.progress : 1.0f - in.progress;
   const int n = m_sixPoints ? 6 : 5;
@@ -102,14 +102,14 @@ void CDXTransitionZoomStar::BuildFrame(const FrameInput& in, FramePlan* plan) co
   plan->steps = {ScreenQuadStep(back), {inside, 0, 0, false, Primitive::List}};
 }
 
-bool CDXTransitionCrossFadeUneuneY::Init(ITransitionDevice* device, int width, int height)
+bool CTransitionCrossFadeUneuneY::Init(ITransitionDevice* device, int width, int height)
 {
   if (height <= 0 || height > kMaxWavyHeight) return false;
   SetBufferSizes(kRowVertices * height, kRowVertices * height);
-  return CDXTransitionType::Init(device, width, height);
+  return CTransitionType::Init(device, width, height);
 }
 
-int CDXTransitionCrossFadeUneuneY::RowOffset(int layer, int y, const FrameInput& in) const
+int CTransitionCrossFadeUneuneY::RowOffset(int layer, int y, const FrameInput& in) const
 {
   const float p = in.progress;
   const float envelope = p < 0.5f ? 2 * p : 2 * (1 - p);
@@ -119,15 +119,15 @@ int CDXTransitionCrossFadeUneuneY::RowOffset(int layer, int y, const FrameInput&
   return Truncate(static_cast<float>(in.width) * m_amplitude * std::sin(phase) * envelope);
 }
 
-int CDXTransitionCrossFadeUneuneY::Shift(const FrameInput& in) const
+int CTransitionCrossFadeUneuneY::Shift(const FrameInput& in) const
 {
   return m_scroll ? Truncate(static_cast<float>(in.height) * in.progress) % in.height : 0;
 }
 
-int CDXTransitionCrossFadeUneuneY::Alpha(const FrameInput& in) const { return Truncate(255.0f * in.progress); }
+int CTransitionCrossFadeUneuneY::Alpha(const FrameInput& in) const { return Truncate(255.0f * in.progress); }
 
-bool CDXTransitionCrossFadeUneuneY::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination,
-                                         float progress)
+bool CTransitionCrossFadeUneuneY::Draw(ITransitionDevice* device, ITexture* source, ITexture* destination,
+                                       float progress)
 {
   const FrameInput in{m_width, m_height, progress};
   const int alpha = Alpha(in);
@@ -150,10 +150,10 @@ bool CDXTransitionCrossFadeUneuneY::Draw(ITransitionDevice* device, ITexture* so
     layers.offsets = m_packedOffsets.data();
     if (DrawRowLayers(device, layers, source, destination)) return true;
   }
-  return CDXTransitionType::Draw(device, source, destination, progress);
+  return CTransitionType::Draw(device, source, destination, progress);
 }
 
-void CDXTransitionCrossFadeUneuneY::BuildFrame(const FrameInput& in, FramePlan* plan) const
+void CTransitionCrossFadeUneuneY::BuildFrame(const FrameInput& in, FramePlan* plan) const
 {
   if (in.height <= 0) return;
   const int shift = Shift(in);

@@ -8,15 +8,15 @@
 
 namespace viewtrans {
 
-class CDXTransitionZoomInCrossFade : public CDXTransitionType {
+class CTransitionZoomInCrossFade : public CTransitionType {
 public:
-  CDXTransitionZoomInCrossFade() : CDXTransitionType(4, 4) {}
+  CTransitionZoomInCrossFade() : CTransitionType(4, 4) {}
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 };
 
-class CDXTransitionRotateZ : public CDXTransitionType {
+class CTransitionRotateZ : public CTransitionType {
 public:
-  CDXTransitionRotateZ(bool shrink, bool reverse) : CDXTransitionType(4, 4), m_shrink(shrink), m_reverse(reverse) {}
+  CTransitionRotateZ(bool shrink, bool reverse) : CTransitionType(4, 4), m_shrink(shrink), m_reverse(reverse) {}
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
 
 private:
@@ -24,10 +24,10 @@ private:
   bool m_reverse;
 };
 
-class CDXTransitionZoomStar : public CDXTransitionType {
+class CTransitionZoomStar : public CTransitionType {
 public:
-  CDXTransitionZoomStar(bool reveal, bool sixPoints)
-      : CDXTransitionType(sixPoints ? 6 : 12, 4), m_reveal(reveal), m_sixPoints(sixPoints)
+  CTransitionZoomStar(bool reveal, bool sixPoints)
+      : CTransitionType(sixPoints ? 6 : 12, 4), m_reveal(reveal), m_sixPoints(sixPoints)
   {
   }
   void BuildFrame(const FrameInput& in, FramePlan* plan) const override;
@@ -43,11 +43,11 @@ struct Point2 {
 };
 Point2 SegmentCrossing(Point2 a0, Point2 a1, Point2 b0, Point2 b1);
 
-class CDXTransitionCrossFadeUneuneY : public CDXTransitionType {
+class CTransitionCrossFadeUneuneY : public CTransitionType {
 public:
   // Height is known only at Init, so the buffers are sized there.
-  CDXTransitionCrossFadeUneuneY(float amplitude, bool scroll)
-      : CDXTransitionType(0, 0), m_amplitude(amplitude), m_scroll(scroll)
+  CTransitionCrossFadeUneuneY(float amplitude, bool scroll)
+      : CTransitionType(0, 0), m_amplitude(amplitude), m_scroll(scroll)
   {
   }
   bool Init(ITransitionDevice* device, int width, int height) override;

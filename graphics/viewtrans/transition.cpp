@@ -18,29 +18,22 @@ IRenderTexture* MakeTarget(ITransitionDevice* device, int width, int height)
 
 }  // namespace
 
-IViewTransitionD3D9* CreateViewTransition() { return new CDXTransition(); }
+IViewTransitionD3D9* CreateViewTransition() { return new CTransition(); }
 
-CDXTransition::~CDXTransition()
+CTransition::~CTransition()
 {
   End();
   ReleaseTextures();
 }
 
-int CDXTransition::Release()
-{
-  const int left = --m_refs;
-  if (left <= 0) delete this;
-  return left < 0 ? 0 : left;
-}
-
-void CDXTransition::ReleaseTextures()
+void CTransition::ReleaseTextures()
 {
   if (m_source) m_source->Release();
   if (m_destination) m_destination->Release();
   m_source = m_destination = nullptr;
 }
 
-bool CDXTransition::Prepare(ITransitionDevice* device, int width, int height, int option)
+bool CTransition::Prepare(ITransitionDevice* device, int width, int height, int option)
 {
   if (m_prepared && width == m_width && height == m_height && option == m_option) return true;
   End();
@@ -60,17 +53,17 @@ bool CDXTransition::Prepare(ITransitionDevice* device, int width, int height, in
   return true;
 }
 
-bool CDXTransition::Start(int type)
+bool CTransition::Start(int type)
 {
   if (m_started || m_effect || !m_prepared) return false;
-  std::unique_ptr<CDXTransitionType> effect = CreateTransitionType(type);
+  std::unique_ptr<CTransitionType> effect = CreateTransitionType(type);
   if (!effect || !effect->Init(m_device, m_width, m_height)) return false;
   m_effect = std::move(effect);
   m_started = true;
   return true;
 }
 
-bool CDXTransition::End()
+bool CTransition::End()
 {
   if (!m_started) return false;
   const bool released = m_effect->Release();
@@ -79,28 +72,28 @@ bool CDXTransition::End()
   return released;
 }
 
-bool CDXTransition::BeginTexture(IRenderTexture* texture, ITransitionDevice* device)
+bool CTransition::BeginTexture(IRenderTexture* texture, ITransitionDevice* device)
 {
   if (!texture->BeginDraw()) return false;
   device->ClearTargetAndDepth(0, 1.0f);
   return true;
 }
 
-bool CDXTransition::BeginSource(ITransitionDevice* device)
+bool CTransition::BeginSource(ITransitionDevice* device)
 {
   return m_started && device && BeginTexture(m_source, device);
 }
 
-bool CDXTransition::EndSource() { return m_started && m_source->EndDraw(); }
+bool CTransition::EndSource() { return m_started && m_source->EndDraw(); }
 
-bool CDXTransition::BeginDestination(ITransitionDevice* device)
+bool CTransition::BeginDestination(ITransitionDevice* device)
 {
   return m_started && device && BeginTexture(m_destination, device);
 }
 
-bool CDXTransition::EndDestination() { return m_started && m_destination->EndDraw(); }
+bool CTransition::EndDestination() { return m_started && m_destination->EndDraw(); }
 
-bool CDXTransition::Draw(ITransitionDevice* device)
+bool CTransition::Draw(ITransitionDevice* device)
 {
   if (!m_started || !m_effect || !device) return false;
   device->ClearTargetAndDepth(0xFF000000, 1.0f);

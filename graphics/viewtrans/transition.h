@@ -5,19 +5,18 @@
 #include <memory>
 
 #include "contracts/graphics/view_transition.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/viewtrans/effect.h"
 
 namespace viewtrans {
 
-class CDXTransition : public IViewTransitionD3D9 {
+class CTransition : public common::CPlainRefCount<IViewTransitionD3D9> {
 public:
-  CDXTransition() = default;
-  ~CDXTransition() override;
-  CDXTransition(const CDXTransition&) = delete;
-  CDXTransition& operator=(const CDXTransition&) = delete;
+  CTransition() = default;
+  ~CTransition() override;
+  CTransition(const CTransition&) = delete;
+  CTransition& operator=(const CTransition&) = delete;
 
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
   bool Prepare(ITransitionDevice* device, int width, int height, int option) override;
   bool Start(int type) override;
   bool End() override;
@@ -29,19 +28,18 @@ public:
   bool IsStarted() override { return m_started; }
   void SetProgress(float progress) override { m_progress = progress; }
 
-  const CDXTransitionType* GetEffect() const { return m_effect.get(); }
+  const CTransitionType* GetEffect() const { return m_effect.get(); }
 
 private:
   static bool BeginTexture(IRenderTexture* texture, ITransitionDevice* device);
   void ReleaseTextures();
 
-  int m_refs = 1;
   bool m_prepared = false;
   int m_option = 0;
   IRenderTexture* m_source = nullptr;
   IRenderTexture* m_destination = nullptr;
   bool m_started = false;
-  std::unique_ptr<CDXTransitionType> m_effect;
+  std::unique_ptr<CTransitionType> m_effect;
   float m_progress = 0;
   int m_width = 0;
   int m_height = 0;

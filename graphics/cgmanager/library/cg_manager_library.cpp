@@ -15,7 +15,7 @@ using korv43vm::hll::TableRow;
 
 bool IsExistCG(const std::string& name)
 {
-  CCGManager* manager = GetCGManager();
+  CCGManager* manager = GetGlobalManager();
   return manager && manager->IsExistCG(name);
 }
 
@@ -23,7 +23,7 @@ bool IsExistCG(const std::string& name)
 bool GetCGInfo(CHLLNativeValue& result, const CHLLArgs& args)
 {
   if (args.size() < 6) return false;
-  CCGManager* manager = GetCGManager();
+  CCGManager* manager = GetGlobalManager();
   CGInfo info;
   const bool found = manager && manager->GetCGInfo(args[0].GetString(), info);
   if (found) {

@@ -6,7 +6,7 @@
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
-namespace pellix {
+namespace spriteengine {
 namespace {
 
 using korv43vm::CHLLArgs;
@@ -89,4 +89,4 @@ constexpr hllbinder::LibraryRow kLibraries[] = {{"PellixSpriteEngine", &PellixSp
 
 void RegisterScriptLibrary() { hllbinder::RegisterLibraries(kLibraries); }
 
-}  // namespace pellix
+}  // namespace spriteengine

@@ -4,10 +4,10 @@
 // transitions, 20 functions in index order. Without an engine every function answers
 // 0, 0.0 or false and does nothing.
 
-namespace pellix {
+namespace spriteengine {
 
 // Adds the library to the machine's binder. Called once at start-up, before the program
 // is bound.
 void RegisterScriptLibrary();
 
-}  // namespace pellix
+}  // namespace spriteengine

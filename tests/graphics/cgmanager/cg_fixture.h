@@ -81,11 +81,11 @@ protected:
     CreateSurfaceFactory();
     CreateDecodeCG();
     CreateOPKFactory();
-    CreateCGManager();
+    cgmanager::CreateGlobalManager();
   }
   void TearDown() override
   {
-    DestroyCGManager();
+    cgmanager::DestroyGlobalManager();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
     report::LogSinkCache() = nullptr;
@@ -106,9 +106,9 @@ protected:
   }
   bool Init()
   {
-    return InitCGManager(&m_main, [this](const std::string& text) { m_shown.push_back(text); });
+    return cgmanager::InitGlobalManager(&m_main, [this](const std::string& text) { m_shown.push_back(text); });
   }
-  cgmanager::CCGManager& Manager() { return *GetCGManager(); }
+  cgmanager::CCGManager& Manager() { return *cgmanager::GetGlobalManager(); }
   common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }
 
   std::filesystem::path m_folder;

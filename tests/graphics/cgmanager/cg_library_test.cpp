@@ -86,7 +86,7 @@ TEST_F(CGLibraryTest, ProgramsAskWhetherAPictureExistsAndForItsFacts)
 
 TEST_F(CGLibraryTest, WithoutAManagerBothFunctionsAnswerFalse)
 {
-  DestroyCGManager();
+  cgmanager::DestroyGlobalManager();
   testsupport::MachineRunner run;
   run.SetProgram(Program("ev"));
   ASSERT_TRUE(run.InitAndRun());

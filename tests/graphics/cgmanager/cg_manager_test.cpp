@@ -132,7 +132,7 @@ TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
       {"no decoder", [](CGMainSystem&) { ReleaseDecodeCG(); }},
       {"no surface factory", [](CGMainSystem&) { ReleaseSurfaceFactory(); }},
   };
-  EXPECT_FALSE(InitCGManager(nullptr, {}));
+  EXPECT_FALSE(cgmanager::InitGlobalManager(nullptr, {}));
   for (const Case& c : cases) {
     m_main.withIni = m_main.withArchives = true;
     CreateSurfaceFactory();

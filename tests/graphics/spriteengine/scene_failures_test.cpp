@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "graphics/spriteengine/stand_in_d3d_plugin.h"
+#include "graphics/spriteengine/stand_in_3d_layer_plugin.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -45,10 +45,10 @@ TEST_F(SceneTest, AFailedPictureIsStillEnded)
   CRecordingTransition transition;
   m_scene->SetTransition(&transition);
   auto surface = graphics_test::NewSurface(4, 4);
-  auto* layer = new pellix::CStandInD3DPlugin(m_engine, 0, 0, 2, 2, 0xFFFFFFFF);
+  auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 0, 0, 2, 2, 0xFFFFFFFF);
   layer->SetBuildResult(false);
-  pellix::CSprite* holder = AddSprite(surface.Get(), 0, 0);
-  holder->SetD3DPlugin(layer);
+  spriteengine::CSprite* holder = AddSprite(surface.Get(), 0, 0);
+  holder->Set3DLayerPlugin(layer);
   layer->Release();
   m_scene->QueueSprite(holder);
   ASSERT_TRUE(m_scene->Build(m_engine, 0, 0, kViewWidth, kViewHeight));
@@ -64,7 +64,7 @@ TEST_F(SceneTest, ARunWithoutShaderIsLeftOut)
 {
   const Picture picture = testsupport::writers::GradientPicture(7, 5);
   auto surface = graphics_test::FromPicture(picture);
-  pellix::CSprite* unknownBlend = AddSprite(surface.Get(), 1, 1);
+  spriteengine::CSprite* unknownBlend = AddSprite(surface.Get(), 1, 1);
   unknownBlend->SetBlendMode(4);
   m_scene->QueueSprite(unknownBlend);
   m_scene->QueueSprite(AddSprite(surface.Get(), 12, 9));

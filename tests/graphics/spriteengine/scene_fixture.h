@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/common/sjis.h"
+#include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/graph_engine.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/spriteengine/sprite.h"
 #include "graphics/viewtrans/transition.h"
@@ -28,11 +28,11 @@ using graphics_test::Picture;
 constexpr int kViewWidth = 40, kViewHeight = 30;
 
 // Corners for an upright quad of w x h pixels at (x, y) of a view, texels 1:1 from (u, v).
-inline std::array<pellix::SpriteCorner, 4> PixelQuad(float x, float y, float w, float h, float u = 0, float v = 0,
-                                                     float depth = 1.0f)
+inline std::array<spriteengine::SpriteCorner, 4> PixelQuad(float x, float y, float w, float h, float u = 0, float v = 0,
+                                                           float depth = 1.0f)
 {
   auto corner = [&](float px, float py, float tu, float tv) {
-    return pellix::SpriteCorner{2 * px / kViewWidth * depth, -2 * py / kViewHeight * depth, 0, depth, tu, tv};
+    return spriteengine::SpriteCorner{2 * px / kViewWidth * depth, -2 * py / kViewHeight * depth, 0, depth, tu, tv};
   };
   return {corner(x, y, u, v), corner(x + w, y, u + w, v), corner(x, y + h, u, v + h),
           corner(x + w, y + h, u + w, v + h)};
@@ -41,7 +41,7 @@ inline std::array<pellix::SpriteCorner, 4> PixelQuad(float x, float y, float w, 
 // Draws the scene inside the engine's frame, as the sprite engine's plug-in does.
 class CScenePlugin : public IDXPlugin {
 public:
-  CScenePlugin(pellix::CSceneRenderer* scene, graphengined3d11::CGraphEngine* engine) : m_scene(scene), m_engine(engine)
+  CScenePlugin(spriteengine::CSceneRenderer* scene, glrenderer::CGraphEngine* engine) : m_scene(scene), m_engine(engine)
   {
   }
   int AddRef() override { return 2; }
@@ -52,8 +52,8 @@ public:
   bool IsEnabled() override { return true; }
 
 private:
-  pellix::CSceneRenderer* m_scene;
-  graphengined3d11::CGraphEngine* m_engine;
+  spriteengine::CSceneRenderer* m_scene;
+  glrenderer::CGraphEngine* m_engine;
 };
 
 class SceneTest : public ::testing::Test {
@@ -61,14 +61,14 @@ protected:
   void SetUp() override
   {
     CreateGraph();
-    graphengined3d11::GraphEngineSettings s;
+    glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kViewWidth;
     s.viewHeight = s.backBufferHeight = kViewHeight;
     s.context = testsupport::SharedGlContext();
     ASSERT_TRUE(s.context);
-    m_engine = new graphengined3d11::CGraphEngine(std::move(s));
+    m_engine = new glrenderer::CGraphEngine(std::move(s));
     ASSERT_TRUE(m_engine->CreateDevice());
-    m_scene = new pellix::CSceneRenderer();
+    m_scene = new spriteengine::CSceneRenderer();
     m_transition = viewtrans::CreateViewTransition();
     m_scene->SetTransition(m_transition);
     m_plugin = std::make_unique<CScenePlugin>(m_scene, m_engine);
@@ -76,7 +76,7 @@ protected:
   }
   void TearDown() override
   {
-    for (pellix::CSprite* sprite : m_sprites) sprite->Release();
+    for (spriteengine::CSprite* sprite : m_sprites) sprite->Release();
     delete m_scene;
     if (m_transition) m_transition->Release();
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
@@ -86,9 +86,9 @@ protected:
   }
 
   // A sprite kept by the test until tear-down, showing `surface` 1:1 at (x, y).
-  pellix::CSprite* AddSprite(ISurface* surface, float x, float y)
+  spriteengine::CSprite* AddSprite(ISurface* surface, float x, float y)
   {
-    auto* sprite = new pellix::CSprite();
+    auto* sprite = new spriteengine::CSprite();
     sprite->SetSurface(surface);
     sprite->SetDrawParams(PixelQuad(x, y, float(surface->GetWidth()), float(surface->GetHeight())), kViewWidth,
                           kViewHeight);
@@ -112,11 +112,11 @@ protected:
     return out;
   }
 
-  graphengined3d11::CGraphEngine* m_engine = nullptr;
-  pellix::CSceneRenderer* m_scene = nullptr;
+  glrenderer::CGraphEngine* m_engine = nullptr;
+  spriteengine::CSceneRenderer* m_scene = nullptr;
   IViewTransitionD3D9* m_transition = nullptr;
   std::unique_ptr<CScenePlugin> m_plugin;
-  std::vector<pellix::CSprite*> m_sprites;
+  std::vector<spriteengine::CSprite*> m_sprites;
   platform::window::RecordingMessageBoxSink m_boxes;
   platform::window::ScopedMessageBoxSink m_sink{&m_boxes};
 };

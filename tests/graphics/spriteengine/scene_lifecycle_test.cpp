@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/format/format.h"
-#include "graphics/spriteengine/sprite_texture.h"
-#include "graphics/spriteengine/stand_in_d3d_plugin.h"
+#include "graphics/glrenderer/texture.h"
+#include "graphics/spriteengine/stand_in_3d_layer_plugin.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -19,17 +19,17 @@ const std::string kZMessage =
 TEST(SpriteTest, ScreenTermsTakeOneOverWAsOneAtWZero)
 {
   struct Case {
-    pellix::SpriteCorner corner;
-    pellix::ScreenTerm expected;
+    spriteengine::SpriteCorner corner;
+    spriteengine::ScreenTerm expected;
   } cases[] = {
       {{0.5f, -0.5f, 0.25f, 1}, {25, 15, 0.25f, 1}},
       {{1.0f, -1.0f, 0.5f, 2}, {25, 15, 0.25f, 2}},
       {{0.5f, -0.5f, 0.25f, 0}, {25, 15, 0.25f, 0}},
   };
   for (const Case& c : cases) {
-    pellix::CSprite sprite;
+    spriteengine::CSprite sprite;
     sprite.SetDrawParams({c.corner, c.corner, c.corner, c.corner}, 100, 60);
-    const pellix::ScreenTerm& t = sprite.GetScreenTerms()[2];
+    const spriteengine::ScreenTerm& t = sprite.GetScreenTerms()[2];
     EXPECT_FLOAT_EQ(t.px, c.expected.px) << "w " << c.corner.w;
     EXPECT_FLOAT_EQ(t.py, c.expected.py) << "w " << c.corner.w;
     EXPECT_FLOAT_EQ(t.pz, c.expected.pz) << "w " << c.corner.w;
@@ -47,10 +47,10 @@ TEST_F(SceneTest, WriteQuadPlacesTheCornersInTheTarget)
     int x0, y0, c, d;
   } cases[] = {{1, 0, 0, kViewWidth, kViewHeight}, {1, 10, 20, 64, 48}, {2, -3, 5, 37, 23}};
   for (const Case& k : cases) {
-    pellix::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
+    spriteengine::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
     sprite->SetDrawParams(PixelQuad(6, 9, 8, 4, 0, 0, k.w), kViewWidth, kViewHeight);
     ASSERT_TRUE(sprite->PrepareTexture(m_engine));
-    std::vector<uint8_t> bytes(2 * pellix::kBytesPerSprite);
+    std::vector<uint8_t> bytes(2 * spriteengine::kBytesPerSprite);
     int counter = 6;
     uint8_t* end = sprite->WriteQuad(bytes.data() + 5, &counter, k.x0, k.y0, k.c, k.d, m_engine);
     EXPECT_EQ(end, bytes.data() + 5 + 168);
@@ -58,9 +58,9 @@ TEST_F(SceneTest, WriteQuadPlacesTheCornersInTheTarget)
     EXPECT_EQ(sprite->GetFirstVertex(), 6);
     const float px[4] = {6, 14, 6, 14}, py[4] = {9, 9, 13, 13}, u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
     for (int i = 0; i < 6; ++i) {
-      pellix::SpriteVertex vertex;
+      spriteengine::SpriteVertex vertex;
       std::memcpy(&vertex, bytes.data() + 5 + i * 28, sizeof vertex);
-      const int corner = pellix::kQuadCorners[size_t(i)];
+      const int corner = spriteengine::kQuadCorners[size_t(i)];
       EXPECT_NEAR(vertex.x, k.w * ((float(k.x0) + px[corner]) / (float(k.c) / 2) - 1), 1e-5) << i;
       EXPECT_NEAR(vertex.y, k.w * (1 - (float(k.y0) + py[corner]) / (float(k.d) / 2)), 1e-5) << i;
       EXPECT_EQ(vertex.z, 0.0f);
@@ -71,7 +71,7 @@ TEST_F(SceneTest, WriteQuadPlacesTheCornersInTheTarget)
     }
   }
   // Without a texture nothing is written.
-  pellix::CSprite bare;
+  spriteengine::CSprite bare;
   int counter = 3;
   uint8_t byte = 0;
   EXPECT_EQ(bare.WriteQuad(&byte, &counter, 0, 0, 10, 10, m_engine), &byte);
@@ -83,11 +83,11 @@ TEST_F(SceneTest, WriteQuadPlacesTheCornersInTheTarget)
 TEST_F(SceneTest, WriteQuadKeepsWZero)
 {
   auto surface = graphics_test::NewSurface(4, 4);
-  pellix::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
-  const pellix::SpriteCorner corner{0.5f, -0.25f, 0.125f, 0, 4, 2};
+  spriteengine::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
+  const spriteengine::SpriteCorner corner{0.5f, -0.25f, 0.125f, 0, 4, 2};
   sprite->SetDrawParams({corner, corner, corner, corner}, kViewWidth, kViewHeight);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
-  pellix::SpriteVertex vertices[6];
+  spriteengine::SpriteVertex vertices[6];
   int counter = 0;
   sprite->WriteQuad(reinterpret_cast<uint8_t*>(vertices), &counter, 7, 3, 80, 60, m_engine);
   EXPECT_FLOAT_EQ(vertices[0].x, 0.5f * kViewWidth / 2 / 40);
@@ -102,10 +102,10 @@ TEST_F(SceneTest, WriteQuadKeepsWZero)
 TEST_F(SceneTest, OneBuildIsDrawnOnce)
 {
   auto surface = graphics_test::FromPicture(testsupport::writers::GradientPicture(6, 6));
-  auto* layer = new pellix::CStandInD3DPlugin(m_engine, 0, 0, 4, 4, 0xFFFFFFFF);
-  pellix::CSprite* sprite = AddSprite(surface.Get(), 1, 1);
-  pellix::CSprite* holder = AddSprite(surface.Get(), 0, 0);
-  holder->SetD3DPlugin(layer);
+  auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 0, 0, 4, 4, 0xFFFFFFFF);
+  spriteengine::CSprite* sprite = AddSprite(surface.Get(), 1, 1);
+  spriteengine::CSprite* holder = AddSprite(surface.Get(), 0, 0);
+  holder->Set3DLayerPlugin(layer);
   layer->Release();
   m_scene->QueueSprite(sprite);
   m_scene->QueueSprite(holder);
@@ -123,7 +123,7 @@ TEST_F(SceneTest, OneBuildIsDrawnOnce)
 TEST_F(SceneTest, WithoutATransitionNothingIsBuiltOrDrawn)
 {
   auto surface = graphics_test::NewSurface(6, 6);
-  pellix::CSprite* sprite = AddSprite(surface.Get(), 1, 1);
+  spriteengine::CSprite* sprite = AddSprite(surface.Get(), 1, 1);
   m_scene->QueueSprite(sprite);
   m_scene->SetTransition(nullptr);
   EXPECT_TRUE(m_scene->Build(m_engine, 0, 0, kViewWidth, kViewHeight));
@@ -137,7 +137,7 @@ TEST_F(SceneTest, WithoutATransitionNothingIsBuiltOrDrawn)
 // empty queue takes a buffer but writes nothing into it.
 TEST_F(SceneTest, VertexBuffersRotateAndOnlyGrow)
 {
-  const pellix::CSpriteListRenderer& live = m_scene->GetLiveList();
+  const spriteengine::CSpriteListRenderer& live = m_scene->GetLiveList();
   ASSERT_TRUE(m_scene->Build(m_engine, 0, 0, kViewWidth, kViewHeight));
   ASSERT_EQ(live.GetPool().size(), 5u);
   EXPECT_EQ(live.GetCurrentBuffer()->GetVertexCount(), 0);
@@ -178,7 +178,7 @@ TEST_F(SceneTest, OversizedSurfacesAreReportedOncePerSurface)
   for (const Case& c : cases) {
     m_boxes.shown.clear();
     auto surface = graphics_test::NewSurface(c.width, c.height);
-    pellix::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
+    spriteengine::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
     sprite->SetZ(7);
     m_scene->ClearQueue();
     m_scene->QueueSprite(sprite);
@@ -212,10 +212,10 @@ TEST_F(SceneTest, ReattachingTheSameSurfaceKeepsThePicture)
 {
   const Picture picture = testsupport::writers::GradientPicture(9, 6);
   auto surface = graphics_test::FromPicture(picture);
-  pellix::CSprite* sprite = AddSprite(surface.Get(), 4, 5);
+  spriteengine::CSprite* sprite = AddSprite(surface.Get(), 4, 5);
   m_scene->QueueSprite(sprite);
   ASSERT_TRUE(m_scene->Build(m_engine, 0, 0, kViewWidth, kViewHeight));
-  pellix::CTexture* texture = sprite->GetTexture();
+  glrenderer::CTexture* texture = sprite->GetTexture();
   ASSERT_NE(texture, nullptr);
   sprite->SetSurface(surface.Get());
   EXPECT_EQ(sprite->GetTexture(), texture);
@@ -228,15 +228,15 @@ TEST_F(SceneTest, ReattachingTheSameSurfaceKeepsThePicture)
 TEST_F(SceneTest, MipmapChangeRebuildsTheTexture)
 {
   auto surface = graphics_test::NewSurface(8, 8);
-  pellix::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
+  spriteengine::CSprite* sprite = AddSprite(surface.Get(), 0, 0);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
-  pellix::CTexture* plain = sprite->GetTexture();
+  glrenderer::CTexture* plain = sprite->GetTexture();
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
   EXPECT_EQ(sprite->GetTexture(), plain);
   sprite->SetMipmap(true);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
   ASSERT_NE(sprite->GetTexture(), nullptr);
-  EXPECT_TRUE(sprite->GetTexture()->IsMipmap());
+  EXPECT_TRUE(sprite->GetTexture()->HasMipmaps());
 }
 
 // A snapshot copy shares the surface, clipper and 3D layer of its original but makes its
@@ -244,11 +244,11 @@ TEST_F(SceneTest, MipmapChangeRebuildsTheTexture)
 TEST_F(SceneTest, SnapshotCopiesShareObjectsButNotTextures)
 {
   auto surface = graphics_test::NewSurface(5, 5);
-  pellix::CSprite* clipper = AddSprite(surface.Get(), 0, 0);
-  pellix::CSprite* sprite = AddSprite(surface.Get(), 2, 2);
-  auto* layer = new pellix::CStandInD3DPlugin(m_engine, 0, 0, 1, 1, 0);
+  spriteengine::CSprite* clipper = AddSprite(surface.Get(), 0, 0);
+  spriteengine::CSprite* sprite = AddSprite(surface.Get(), 2, 2);
+  auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 0, 0, 1, 1, 0);
   sprite->SetAlphaClipper(clipper);
-  sprite->SetD3DPlugin(layer);
+  sprite->Set3DLayerPlugin(layer);
   sprite->SetAlpha(99);
   sprite->SetZ(12);
   ASSERT_TRUE(sprite->PrepareTexture(m_engine));
@@ -256,7 +256,7 @@ TEST_F(SceneTest, SnapshotCopiesShareObjectsButNotTextures)
   EXPECT_EQ(sprite->GetRefCount(), 2);
   ASSERT_TRUE(m_scene->TakeSnapshot());
   ASSERT_EQ(m_scene->GetSnapshot().size(), 1u);
-  const pellix::CSprite* copy = m_scene->GetSnapshot()[0];
+  const spriteengine::CSprite* copy = m_scene->GetSnapshot()[0];
   EXPECT_EQ(copy->GetIdentity(), sprite);
   EXPECT_EQ(copy->GetSurface(), sprite->GetSurface());
   EXPECT_EQ(copy->GetAlphaClipper(), clipper);
@@ -269,7 +269,7 @@ TEST_F(SceneTest, SnapshotCopiesShareObjectsButNotTextures)
 
   EXPECT_EQ(layer->AddRef(), 4);  // the test, the sprite, the copy
   m_scene->ReleaseSpritePlugins();
-  EXPECT_EQ(copy->GetD3DPlugin(), nullptr);
+  EXPECT_EQ(copy->Get3DLayerPlugin(), nullptr);
   EXPECT_EQ(layer->Release(), 2);
   layer->Release();
 

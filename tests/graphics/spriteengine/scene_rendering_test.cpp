@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "graphics/spriteengine/stand_in_d3d_plugin.h"
+#include "graphics/spriteengine/stand_in_3d_layer_plugin.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_P(SceneRenderingTest, MatchesTheCpuDrawing)
   for (const SpriteRow& row : c.sprites) {
     const Picture& picture = pictures.*row.picture;
     surfaces.push_back(graphics_test::FromPicture(picture));
-    pellix::CSprite* sprite = AddSprite(surfaces.back().Get(), float(row.x), float(row.y));
+    spriteengine::CSprite* sprite = AddSprite(surfaces.back().Get(), float(row.x), float(row.y));
     sprite->SetBlendMode(row.blend);
     sprite->SetAlpha(row.alpha);
     sprite->SetMultiplyColor(row.mul[0], row.mul[1], row.mul[2], 255);
@@ -93,7 +93,7 @@ TEST_P(SceneRenderingTest, MatchesTheCpuDrawing)
     if (row.clipper) {
       const Picture& mask = pictures.*row.clipper;
       surfaces.push_back(graphics_test::FromPicture(mask));
-      pellix::CSprite* clipper = AddSprite(surfaces.back().Get(), float(row.clipX), float(row.clipY));
+      spriteengine::CSprite* clipper = AddSprite(surfaces.back().Get(), float(row.clipX), float(row.clipY));
       sprite->SetAlphaClipper(clipper);
       ref.clipper = &mask;
       ref.clipX = row.clipX + c.x0;
@@ -116,13 +116,13 @@ TEST_F(SceneTest, ThreeDLayerIsDrawnInItsPlace)
   Pictures pictures;
   auto a = graphics_test::FromPicture(pictures.opaque);
   auto b = graphics_test::FromPicture(pictures.translucent);
-  auto* layer = new pellix::CStandInD3DPlugin(m_engine, 8, 4, 30, 12, 0xFF2080F0);
-  pellix::CSprite* first = AddSprite(a.Get(), 2, 3);
-  pellix::CSprite* holder = AddSprite(b.Get(), 0, 0);
-  holder->SetD3DPlugin(layer);
+  auto* layer = new spriteengine::CStandIn3DLayerPlugin(m_engine, 8, 4, 30, 12, 0xFF2080F0);
+  spriteengine::CSprite* first = AddSprite(a.Get(), 2, 3);
+  spriteengine::CSprite* holder = AddSprite(b.Get(), 0, 0);
+  holder->Set3DLayerPlugin(layer);
   layer->Release();
-  pellix::CSprite* last = AddSprite(b.Get(), 12, 8);
-  for (pellix::CSprite* s : {first, holder, last}) m_scene->QueueSprite(s);
+  spriteengine::CSprite* last = AddSprite(b.Get(), 12, 8);
+  for (spriteengine::CSprite* s : {first, holder, last}) m_scene->QueueSprite(s);
   ASSERT_TRUE(holder->BuildPlugin());
 
   CReferenceTarget expected(kViewWidth, kViewHeight);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace viewtrans;
 
-FramePlan Build(const CDXTransitionType& effect, int w, int h, float p)
+FramePlan Build(const CTransitionType& effect, int w, int h, float p)
 {
   FramePlan plan;
   effect.BuildFrame({w, h, p}, &plan);
@@ -41,7 +41,7 @@ TEST(TransitionFrames, CrossFadeAlphaIsTruncatedAndClamped)
     float p;
     uint32_t alpha;
   } cases[] = {{0, 0}, {0.5f, 127}, {1, 255}, {1.5f, 255}, {-0.25f, 0}};
-  CDXTransitionCrossFade fade;
+  CTransitionCrossFade fade;
   for (const auto& c : cases) {
     const FramePlan plan = Build(fade, 800, 600, c.p);
     ASSERT_EQ(plan.buffers[0].size(), 4u);
@@ -77,14 +77,14 @@ TEST(TransitionFrames, SoftWipeFrontAndRamp)
   // The four directions at p = 0.5 on 800 x 600: sweep positions of the strip's pairs.
   const struct {
     std::string name;
-    std::unique_ptr<CDXTransitionType> effect;
+    std::unique_ptr<CTransitionType> effect;
     bool alongX;
     float at[3];
   } wipes[] = {
-      {"LR", std::make_unique<CDXTransitionCrossFadeLR>(), true, {0, 273, 527}},
-      {"RL", std::make_unique<CDXTransitionCrossFadeRL>(), true, {800, 527, 273}},
-      {"TB", std::make_unique<CDXTransitionCrossFadeTB>(), false, {0, 173, 427}},
-      {"BT", std::make_unique<CDXTransitionCrossFadeBT>(), false, {600, 427, 173}},
+      {"LR", std::make_unique<CTransitionCrossFadeLR>(), true, {0, 273, 527}},
+      {"RL", std::make_unique<CTransitionCrossFadeRL>(), true, {800, 527, 273}},
+      {"TB", std::make_unique<CTransitionCrossFadeTB>(), false, {0, 173, 427}},
+      {"BT", std::make_unique<CTransitionCrossFadeBT>(), false, {600, 427, 173}},
   };
   for (const auto& w : wipes) {
     const FramePlan plan = Build(*w.effect, 800, 600, 0.5f);
@@ -109,7 +109,7 @@ TEST(TransitionFrames, BlindsOpenBandsBehindTheFront)
   EXPECT_EQ(BlindBase(800, 1), 800);
   EXPECT_EQ(BlindBase(800, 0.01f), -208);  // d = 10.24 rounds up to 16
 
-  CDXTransitionBlindLR lr;
+  CTransitionBlindLR lr;
   FramePlan plan = Build(lr, 800, 600, 0.5f);
   ASSERT_EQ(plan.buffers[0].size(), 96u);
   std::vector<std::pair<int, int>> expected;
@@ -127,7 +127,7 @@ TEST(TransitionFrames, BlindsOpenBandsBehindTheFront)
   EXPECT_EQ(nearEnd, (std::vector<std::pair<int, int>>{{80, 95}, {96, 100}, {0, 80}}));
 
   // Both directions: 192 vertices, the horizontal bands in the second half.
-  CDXTransitionBlindTBLR both;
+  CTransitionBlindTBLR both;
   plan = Build(both, 800, 600, 0.5f);
   ASSERT_EQ(plan.buffers[0].size(), 192u);
   const std::vector<TransitionVertex> second(plan.buffers[0].begin() + 96, plan.buffers[0].end());
@@ -149,7 +149,7 @@ TEST(TransitionFrames, StretchSplitsAtTheFront)
     Picture inA;
   } cases[] = {{false, 0.25f, 200, Picture::New}, {true, 0.25f, 600, Picture::Old}, {false, 1, 800, Picture::New}};
   for (const auto& c : cases) {
-    CDXTransitionStretchLR stretch(c.fromRight);
+    CTransitionStretchLR stretch(c.fromRight);
     const FramePlan plan = Build(stretch, 800, 600, c.p);
     EXPECT_EQ(plan.buffers[0][1].x, c.x);  // quad A's right edge
     EXPECT_EQ(plan.buffers[1][0].x, c.x);  // quad B's left edge
@@ -162,7 +162,7 @@ TEST(TransitionFrames, StretchSplitsAtTheFront)
 
 TEST(TransitionFrames, ZoomingFadeEndsTransparentAtDoubleSize)
 {
-  CDXTransitionZoomInCrossFade zoom;
+  CTransitionZoomInCrossFade zoom;
   FramePlan plan = Build(zoom, 800, 600, 1);
   const auto& q = plan.buffers[0];
   EXPECT_FLOAT_EQ(q[1].x - q[0].x, 2 * 800 - 1);
@@ -179,7 +179,7 @@ TEST(TransitionFrames, SpinTurnsAndScales)
 {
   // Shrink clear at 0.5: the new picture at half size, upside down (its top-left corner
   // at the bottom right of the centred half-size quad).
-  CDXTransitionRotateZ grow(false, false);
+  CTransitionRotateZ grow(false, false);
   FramePlan plan = Build(grow, 800, 600, 0.5f);
   EXPECT_NEAR(plan.buffers[0][0].x, 600, 1e-3);
   EXPECT_NEAR(plan.buffers[0][0].y, 450, 1e-3);
@@ -192,7 +192,7 @@ TEST(TransitionFrames, SpinTurnsAndScales)
     float x, y;
   } quarter[] = {{false, 625, 0}, {true, 175, 600}};
   for (const auto& c : quarter) {
-    CDXTransitionRotateZ spin(true, c.reverse);
+    CTransitionRotateZ spin(true, c.reverse);
     plan = Build(spin, 800, 600, 0.25f);  // s = 0.75, top-left corner (-400, -300)
     EXPECT_NEAR(plan.buffers[0][0].x, c.x, 1e-3) << c.reverse;
     EXPECT_NEAR(plan.buffers[0][0].y, c.y, 1e-3) << c.reverse;
@@ -206,7 +206,7 @@ TEST(TransitionFrames, SpinTurnsAndScales)
 TEST(TransitionFrames, StarGrowsFromOnePoint)
 {
   for (const bool six : {false, true}) {
-    CDXTransitionZoomStar star(true, six);
+    CTransitionZoomStar star(true, six);
     FramePlan plan = Build(star, 800, 600, 0);
     ASSERT_EQ(plan.buffers[0].size(), six ? 6u : 12u);
     for (const TransitionVertex& v : plan.buffers[0]) {
@@ -242,7 +242,7 @@ TEST(TransitionFrames, StarGrowsFromOnePoint)
 TEST(TransitionFrames, WavyRowsSwingAndScroll)
 {
   const int w = 64, h = 48;
-  CDXTransitionCrossFadeUneuneY wavy(0.5f, true);
+  CTransitionCrossFadeUneuneY wavy(0.5f, true);
   for (const float p : {0.0f, 1.0f})
     for (int y = 0; y < h; ++y)
       for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(wavy.RowOffset(layer, y, {w, h, p}), 0) << p << y;
@@ -270,7 +270,7 @@ TEST(TransitionFrames, WavyRowsSwingAndScroll)
       EXPECT_EQ(rows[12].x - rows[6].x, float(w));
     }
   }
-  CDXTransitionCrossFadeUneuneY still(0.25f, false);
+  CTransitionCrossFadeUneuneY still(0.25f, false);
   EXPECT_FLOAT_EQ(Build(still, w, h, 0.5f).buffers[0][0].v, 0);
 }
 

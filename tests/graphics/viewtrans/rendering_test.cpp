@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "graphics/glrenderer/buffers.h"
+#include "graphics/glrenderer/render_device.h"
+#include "graphics/glrenderer/render_target.h"
+#include "graphics/glrenderer/texture.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/buffers.h"
-#include "graphics/graphengined3d11/direct3d_device.h"
-#include "graphics/graphengined3d11/render_target.h"
-#include "graphics/graphengined3d11/texture.h"
 #include "graphics/viewtrans/device_target.h"
 #include "graphics/viewtrans/transition.h"
 #include "platform/gpu/gl_calls.h"
 #include "reference_raster.h"
-#include "tests/graphics/viewtrans/forwarding_device.h"
 #include "tests/graphics/surface_helpers.h"
+#include "tests/graphics/viewtrans/forwarding_device.h"
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/gpu/shared_context.h"
 
@@ -53,10 +53,10 @@ protected:
     m_target = std::make_unique<CDeviceTransitionTarget>(&m_device, 0);
     for (int i = 0; i < 2; ++i) {
       auto surface = graphics_test::FromPicture(m_pictures[i]);
-      m_textures[i] = std::make_unique<graphengined3d11::CTexture>(&m_device);
+      m_textures[i] = std::make_unique<glrenderer::CTexture>(&m_device);
       ASSERT_TRUE(m_textures[i]->Create(surface.Get(), false));
     }
-    m_quad = std::make_unique<graphengined3d11::CVertexBuffer>(&m_device);
+    m_quad = std::make_unique<glrenderer::CVertexBuffer>(&m_device);
     std::vector<TransitionVertex> quad;
     FullScreenQuad(kWidth, kHeight, 0xFFFFFFFF, &quad);
     const int codes[] = {0, 4, 6};
@@ -107,13 +107,13 @@ protected:
   }
 
   platform::gpu::CGlContext* m_context = nullptr;
-  graphengined3d11::CDirect3DDevice m_device;
+  glrenderer::CRenderDevice m_device;
   std::unique_ptr<CDeviceTransitionTarget> m_target;
   const Picture m_pictures[2] = {MakePicture(false), MakePicture(true)};
-  std::unique_ptr<graphengined3d11::CTexture> m_textures[2];
-  std::unique_ptr<graphengined3d11::CVertexBuffer> m_quad;
-  graphengined3d11::CRenderTarget m_out{&m_device};
-  CDXTransition* m_transition = new CDXTransition();
+  std::unique_ptr<glrenderer::CTexture> m_textures[2];
+  std::unique_ptr<glrenderer::CVertexBuffer> m_quad;
+  glrenderer::CRenderTarget m_out{&m_device};
+  CTransition* m_transition = new CTransition();
 };
 
 // Each effect at a chosen progress against the CPU drawing of its frame; linear

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/glrenderer/render_device.h"
+#include "graphics/glrenderer/render_target.h"
+#include "graphics/glrenderer/texture.h"
 #include "graphics/graph/graph.h"
-#include "graphics/graphengined3d11/direct3d_device.h"
-#include "graphics/graphengined3d11/render_target.h"
-#include "graphics/graphengined3d11/texture.h"
 #include "graphics/viewtrans/device_target.h"
 #include "platform/gpu/gl_calls.h"
 #include "tests/graphics/surface_helpers.h"
@@ -55,17 +55,17 @@ TEST(RowLayerPassTest, EachRowShowsItsOwnOffsetsInsideTheView)
       {"view inside the target", 12, 19, 3, 5, 6, 13},
   };
   CreateGraph();
-  graphengined3d11::CDirect3DDevice device;
+  glrenderer::CRenderDevice device;
   ASSERT_TRUE(device.Create(testsupport::SharedGlContext(), 64, 64, 0, false));
   ASSERT_TRUE(device.BuildBlendStates() && device.BuildSamplerStates());
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.what);
     viewtrans::CDeviceTransitionTarget target(&device, 0);
     const Picture pictures[2] = {MakePicture(c.width, c.height, 0), MakePicture(c.width, c.height, 20)};
-    graphengined3d11::CTexture oldTexture(&device), newTexture(&device);
-    graphengined3d11::CTexture* textures[2] = {&oldTexture, &newTexture};
+    glrenderer::CTexture oldTexture(&device), newTexture(&device);
+    glrenderer::CTexture* textures[2] = {&oldTexture, &newTexture};
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(textures[i]->Create(graphics_test::FromPicture(pictures[i]).Get(), false));
-    graphengined3d11::CRenderTarget out(&device);
+    glrenderer::CRenderTarget out(&device);
     ASSERT_TRUE(out.Create(c.targetWidth, c.targetHeight, 1, 1, 0, false));
 
     std::vector<int32_t> offsets(c.height);

@@ -127,7 +127,7 @@ protected:
   {
     if (m_transition) m_transition->Release();
   }
-  CDXTransition* m_transition = new CDXTransition();
+  CTransition* m_transition = new CTransition();
   CFakeDevice m_device;
 };
 
@@ -142,7 +142,7 @@ TEST_F(TransitionTest, TypeNumbersPickTheirEffects)
   }
   for (const int plain : {1, 47, 6, 52}) {
     ASSERT_TRUE(m_transition->Start(plain));
-    EXPECT_TRUE(dynamic_cast<const CDXTransitionCrossFade*>(m_transition->GetEffect())) << plain;
+    EXPECT_TRUE(dynamic_cast<const CTransitionCrossFade*>(m_transition->GetEffect())) << plain;
     m_transition->End();
   }
   const struct {
