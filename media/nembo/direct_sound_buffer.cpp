@@ -12,7 +12,7 @@ namespace nembo {
 
 namespace {
 constexpr uint32_t kNotStarted = 0xFFFFFFFFu;
-constexpr uint32_t kStopWaitMs = 5000;
+constexpr uint32_t kBufferStopWaitMs = 5000;
 }  // namespace
 
 CDirectSoundBuffer::CDirectSoundBuffer(std::shared_ptr<platform::audio::Mixer> device, ITimer* timer,
@@ -116,7 +116,7 @@ bool CDirectSoundBuffer::Stop()
 {
   if (IsThreadRunning()) {
     m_stopEvent.Set();
-    if (!m_thread.Wait(kStopWaitMs)) DebugPrint(common::SJIS(texts::kStaticStopTimeout));
+    if (!m_thread.Wait(kBufferStopWaitMs)) DebugPrint(common::SJIS(texts::kStaticStopTimeout));
     m_stopEvent.Reset();
   }
   m_thread.Join();
