@@ -19,19 +19,14 @@ deps:
 
 # Sanitized build and every test, the optimised build (warnings are errors there) and
 # every test, so that neither rots unseen, then a short fuzzing run of each entry point.
+# Prints the duration of each phase and a table of them at the end.
 test: deps
 	WITH_FUZZ=1 scripts/install-deps
-	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON
-	cmake --build build/asan -j $(JOBS)
-	cd build/asan && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENVIK_WERROR=ON
-	cmake --build build/release-tests -j $(JOBS)
-	cd build/release-tests && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
-	$(HEADLESS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
+	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/test-all
 
 fuzz: deps
 	WITH_FUZZ=1 scripts/install-deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
+	JOBS=$(JOBS) $(HEADLESS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
 
 bench: deps
 	WITH_EXTRAS=1 scripts/install-deps

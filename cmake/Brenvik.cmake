@@ -18,11 +18,35 @@ if(BRENVIK_LIBFUZZER)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# brenvik_add_library(<name> [PUBLIC_LINKS libs...] [PRIVATE_LINKS libs...])
+# Build speed. Unity builds compile the sources of each library and test program a batch
+# at a time, so that the shared headers are parsed once per batch instead of once per file.
+# A target whose sources clash when put together (file-local names alike, macros) opts out
+# with the NO_UNITY keyword of the helpers below, or with the UNITY_BUILD target property; a
+# single file with SKIP_UNITY_BUILD_INCLUSION. Sources with their own compile options are
+# kept apart by CMake anyway.
+option(BRENVIK_UNITY "Compile libraries and tests in unity batches" ON)
+set(BRENVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(CMAKE_UNITY_BUILD ${BRENVIK_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${BRENVIK_UNITY_BATCH_SIZE})
+# GCC takes every file of a batch but the first for a header and warns when a class there
+# derives from one in an anonymous namespace (as test fixtures do); in a .cpp that is fine.
+target_compile_options(brenvik_base INTERFACE
+  "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>")
+# lld links the large sanitized test programs several times faster than the default linker.
+option(BRENVIK_LLD "Link with lld where the compiler accepts it" ON)
+if(BRENVIK_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld BRENVIK_HAVE_LLD)
+  if(BRENVIK_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# brenvik_add_library(<name> [NO_UNITY] [PUBLIC_LINKS libs...] [PRIVATE_LINKS libs...])
 # One static library from every .cpp below the calling folder (sub-folders holding
 # their own CMakeLists.txt are left to that file).
 function(brenvik_add_library name)
-  cmake_parse_arguments(A "" "" "PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE subs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(sub ${subs})
@@ -36,16 +60,31 @@ function(brenvik_add_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC brenvik_base ${A_PUBLIC_LINKS} PRIVATE ${A_PRIVATE_LINKS})
+  if(A_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
 endfunction()
 
-# brenvik_add_test(<name> DIR <folder under tests/> LINKS libs...)
+# brenvik_add_test(<name> DIR <folder under tests/> [NO_UNITY] LINKS libs...)
 # One GoogleTest executable from every .cpp in the folder, registered with CTest
 # and run headless.
 function(brenvik_add_test name)
-  cmake_parse_arguments(A "" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "DIR" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${A_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(A_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
+  # The GoogleTest headers, parsed once for all test programs.
+  if(NOT TARGET brenvik_test_headers)
+    set(stub ${PROJECT_BINARY_DIR}/brenvik_test_headers.cpp)
+    file(WRITE ${stub} "// precompiles the test headers\n")
+    add_library(brenvik_test_headers OBJECT ${stub})
+    target_link_libraries(brenvik_test_headers PRIVATE brenvik_base GTest::gtest GTest::gmock)
+    target_precompile_headers(brenvik_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM brenvik_test_headers)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -64,7 +103,12 @@ function(brenvik_add_fuzzer name)
   if(BRENVIK_LIBFUZZER)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/standalone_main.cpp)
+    # The file-running main, compiled once for every entry point.
+    if(NOT TARGET brenvik_fuzz_standalone_main)
+      add_library(brenvik_fuzz_standalone_main OBJECT ${PROJECT_SOURCE_DIR}/fuzz/standalone_main.cpp)
+      target_link_libraries(brenvik_fuzz_standalone_main PRIVATE brenvik_base)
+    endif()
+    target_sources(fuzz_${name} PRIVATE $<TARGET_OBJECTS:brenvik_fuzz_standalone_main>)
     set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     if(EXISTS ${corpus})
       add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})

@@ -36,6 +36,8 @@ function(brenvik_embed_resources name)
     list(APPEND sources ${out})
   endwhile()
   add_library(${name}_bytes STATIC ${sources})
+  # Each generated file names its table alike; they only compile apart.
+  set_target_properties(${name}_bytes PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name}_bytes PRIVATE brenvik_base platform)
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_bytes>" platform)

@@ -13,7 +13,7 @@ std::string& StartDirectory()
   return dir;
 }
 
-bool IsDriveRoot(std::string_view p)
+bool IsDriveRootPath(std::string_view p)
 {
   return p.size() == 3 && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z')) && p[1] == ':' && p[2] == '\\';
 }
@@ -104,7 +104,7 @@ void CFilePath::AddSeparator()
 
 void CFilePath::RemoveTrailingSeparator()
 {
-  if (IsDriveRoot(m_path) || m_path == "\\") return;
+  if (IsDriveRootPath(m_path) || m_path == "\\") return;
   if (common::EndsWithSeparator(m_path)) m_path.pop_back();
 }
 

@@ -13,9 +13,9 @@
 namespace viewtrans {
 namespace {
 
-constexpr int kNoCull = 0;
-constexpr int kOpaque = 0;
-constexpr int kElements[] = {0, 4, 6};
+constexpr int kRowNoCull = 0;
+constexpr int kRowOpaque = 0;
+constexpr int kRowElements[] = {0, 4, 6};
 
 // std140. The vertex stage takes the frame's figures and hands them on as flat inputs:
 // a software rasterizer loads a uniform for every pixel, an input once per triangle.
@@ -153,7 +153,7 @@ bool CRowLayerPass::Ready(Kind kind)
   if (!m_vertexConstants.GetSize() && !m_vertexConstants.Create(static_cast<int>(sizeof(VertexConstants))))
     return false;
   if (!m_rowConstants.GetSize() && !m_rowConstants.Create(static_cast<int>(sizeof(RowConstants)))) return false;
-  return m_quad.IsCreated() || m_quad.CreateDynamic(4, kElements, 3, 1);
+  return m_quad.IsCreated() || m_quad.CreateDynamic(4, kRowElements, 3, 1);
 }
 
 bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture)
@@ -169,7 +169,7 @@ bool CRowLayerPass::Draw(const TransitionRowLayers& layers, ITexture* oldPicture
   const auto toScreen = glrenderer::TransformedToScreen(static_cast<int>(view.width), static_cast<int>(view.height));
   // Point sampling; shifted rows wrap around the pictures.
   if (!oldPicture->Bind(0, 0, 0, !shifted) || !newPicture->Bind(1, 0, 0, !shifted)) return false;
-  if (!m_device->SelectBlendState(kOpaque, true) || !m_device->SelectRasterizerState(kNoCull)) return false;
+  if (!m_device->SelectBlendState(kRowOpaque, true) || !m_device->SelectRasterizerState(kRowNoCull)) return false;
   platform::gpu::UseProgram(m_programs[kind]);
 
   VertexConstants frame{};

@@ -11,7 +11,7 @@ namespace nembo {
 
 namespace {
 constexpr uint32_t kNotStarted = 0xFFFFFFFFu;
-constexpr uint32_t kStopWaitMs = 5000;
+constexpr uint32_t kBufferStopWaitMs = 5000;
 }  // namespace
 
 CStaticBuffer::CStaticBuffer(const SMixerOutput& output) : CMixerBuffer(output, 1) { m_notifyEvent.Create(); }
@@ -100,7 +100,7 @@ bool CStaticBuffer::Stop()
 {
   if (IsThreadRunning()) {
     m_stopEvent.Set();
-    if (!m_thread.Wait(kStopWaitMs)) DebugPrint(common::SJIS(texts::kStaticStopTimeout));
+    if (!m_thread.Wait(kBufferStopWaitMs)) DebugPrint(common::SJIS(texts::kStaticStopTimeout));
     m_stopEvent.Reset();
   }
   m_thread.Join();

@@ -9,20 +9,20 @@
 namespace platform::input {
 namespace {
 
-struct State {
+struct TextInputState {
   Composition composition;
   bool open = false;
 };
 
-std::mutex& Lock()
+std::mutex& TextInputLock()
 {
   static std::mutex lock;
   return lock;
 }
 
-State& Current()
+TextInputState& CurrentTextInput()
 {
-  static State state;
+  static TextInputState state;
   return state;
 }
 
@@ -42,14 +42,14 @@ size_t PrefixBytes(const char* utf8, int chars)
 
 Composition GetComposition()
 {
-  std::lock_guard<std::mutex> guard(Lock());
-  return Current().composition;
+  std::lock_guard<std::mutex> guard(TextInputLock());
+  return CurrentTextInput().composition;
 }
 
 bool IsComposing()
 {
-  std::lock_guard<std::mutex> guard(Lock());
-  return !Current().composition.text.empty();
+  std::lock_guard<std::mutex> guard(TextInputLock());
+  return !CurrentTextInput().composition.text.empty();
 }
 
 void SetComposition(const char* utf8, int cursorChars)
@@ -57,15 +57,15 @@ void SetComposition(const char* utf8, int cursorChars)
   Composition c;
   c.text = text::Utf8ToCp932(utf8);
   c.cursor = static_cast<int>(text::Utf8ToCp932(std::string_view(utf8, PrefixBytes(utf8, cursorChars))).size());
-  std::lock_guard<std::mutex> guard(Lock());
-  Current().composition = std::move(c);
+  std::lock_guard<std::mutex> guard(TextInputLock());
+  CurrentTextInput().composition = std::move(c);
 }
 
 void OpenInputMethod()
 {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
-  std::lock_guard<std::mutex> guard(Lock());
-  Current().open = true;
+  std::lock_guard<std::mutex> guard(TextInputLock());
+  CurrentTextInput().open = true;
 }
 
 void CloseInputMethod()
@@ -76,15 +76,15 @@ void CloseInputMethod()
     SDL_StopTextInput();
     SDL_StartTextInput();
   }
-  std::lock_guard<std::mutex> guard(Lock());
-  Current().composition = {};
-  Current().open = false;
+  std::lock_guard<std::mutex> guard(TextInputLock());
+  CurrentTextInput().composition = {};
+  CurrentTextInput().open = false;
 }
 
 bool IsInputMethodOpen()
 {
-  std::lock_guard<std::mutex> guard(Lock());
-  return Current().open;
+  std::lock_guard<std::mutex> guard(TextInputLock());
+  return CurrentTextInput().open;
 }
 
 void SetCompositionPosition(int x, int y)

@@ -11,7 +11,7 @@ extern char** environ;
 namespace platform::system {
 namespace {
 
-DesktopOpener& Override()
+DesktopOpener& DesktopOpenerOverride()
 {
   static DesktopOpener opener;
   return opener;
@@ -19,11 +19,11 @@ DesktopOpener& Override()
 
 }  // namespace
 
-void SetDesktopOpenerForTesting(DesktopOpener opener) { Override() = std::move(opener); }
+void SetDesktopOpenerForTesting(DesktopOpener opener) { DesktopOpenerOverride() = std::move(opener); }
 
 bool OpenWithDesktop(const std::string& utf8Target)
 {
-  if (Override()) return Override()(utf8Target);
+  if (DesktopOpenerOverride()) return DesktopOpenerOverride()(utf8Target);
   std::string program = "xdg-open";
   std::string target = utf8Target;
   std::vector<char*> argv = {program.data(), target.data(), nullptr};

@@ -1,5 +1,7 @@
 #include "testsupport/movie/qmov_writer.h"
 
+#include <algorithm>
+
 namespace testsupport::movie {
 namespace {
 
@@ -93,8 +95,10 @@ std::vector<std::pair<std::string, Bytes>> SeedPictures()
 {
   // Two bytes of macroblock columns and rows, then the picture bytes.
   auto with = [](int columns, int rows, const Bytes& picture) {
-    Bytes b = {static_cast<uint8_t>(columns), static_cast<uint8_t>(rows)};
-    b.insert(b.end(), picture.begin(), picture.end());
+    Bytes b(2 + picture.size());
+    b[0] = static_cast<uint8_t>(columns);
+    b[1] = static_cast<uint8_t>(rows);
+    std::copy(picture.begin(), picture.end(), b.begin() + 2);
     return b;
   };
   return {{"intra.pic", with(2, 2, EncodePicture(SmallI(0)))},

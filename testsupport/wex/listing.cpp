@@ -25,7 +25,7 @@ bool HasHighBytes(const std::string& s)
 // Listings are UTF-8; the image holds CP932.
 std::string ToImageText(const std::string& utf8) { return HasHighBytes(utf8) ? common::ToSjis(utf8) : utf8; }
 
-std::string Trim(const std::string& s)
+std::string TrimText(const std::string& s)
 {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
@@ -123,19 +123,19 @@ bool IsFloat(const std::string& s, float* out)
 // "name: TYPE [= VALUE]"
 VarDecl ParseVar(const std::string& text, const LineError& err)
 {
-  std::string body = Trim(text);
+  std::string body = TrimText(text);
   VarDecl v;
   const auto eq = body.find('=');
   if (eq != std::string::npos) {
-    std::string value = Trim(body.substr(eq + 1));
+    std::string value = TrimText(body.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     v.defaultValue = ToImageText(value);
-    body = Trim(body.substr(0, eq));
+    body = TrimText(body.substr(0, eq));
   }
   const auto colon = body.find(':');
   if (colon == std::string::npos) err.Fail("expected 'name: type' in '" + text + "'");
-  v.name = ToImageText(Trim(body.substr(0, colon)));
-  v.type = ToImageText(Trim(body.substr(colon + 1)));
+  v.name = ToImageText(TrimText(body.substr(0, colon)));
+  v.type = ToImageText(TrimText(body.substr(colon + 1)));
   if (v.type.empty()) err.Fail("missing type in '" + text + "'");
   return v;
 }
@@ -153,21 +153,21 @@ Signature ParseSignature(const std::string& text, const LineError& err)
   const auto open = text.find('(');
   if (open == std::string::npos) {
     // "RESULT [rest]": the result is the first word, "ref X" counting as one.
-    std::string t = Trim(text);
+    std::string t = TrimText(text);
     size_t end = t.find(' ');
     if (t.rfind("ref ", 0) == 0) end = t.find(' ', 4);
-    s.result = Trim(t.substr(0, end));
-    s.rest = end == std::string::npos ? "" : Trim(t.substr(end));
+    s.result = TrimText(t.substr(0, end));
+    s.rest = end == std::string::npos ? "" : TrimText(t.substr(end));
   } else {
     const auto close = text.find(')', open);
     if (close == std::string::npos) err.Fail("missing ')'");
-    s.result = Trim(text.substr(0, open));
-    s.rest = Trim(text.substr(close + 1));
+    s.result = TrimText(text.substr(0, open));
+    s.rest = TrimText(text.substr(close + 1));
     std::string args = text.substr(open + 1, close - open - 1);
     size_t pos = 0;
     while (pos <= args.size()) {
       const auto comma = args.find(',', pos);
-      const std::string a = Trim(args.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
+      const std::string a = TrimText(args.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
       if (!a.empty()) s.args.push_back(a);
       if (comma == std::string::npos) break;
       pos = comma + 1;
@@ -234,11 +234,11 @@ void AssembleListing(Assembler& a, std::string_view text)
       if (line[i] == ';' && !quoted) break;
       plain += line[i];
     }
-    plain = Trim(plain);
+    plain = TrimText(plain);
     if (plain.empty()) continue;
     const std::vector<Token> tok = Tokenize(plain, err);
     const std::string& head = tok[0].text;
-    const std::string rest = Trim(plain.substr(plain.find(head) + head.size()));
+    const std::string rest = TrimText(plain.substr(plain.find(head) + head.size()));
 
     try {
       if (head == "end" && tok.size() == 1) {
@@ -268,14 +268,14 @@ void AssembleListing(Assembler& a, std::string_view text)
       if (block == Block::Library) {
         const auto open = plain.find('(');
         if (open == std::string::npos) err.Fail("expected 'RESULT NAME(TYPES)'");
-        const std::string before = Trim(plain.substr(0, open));
+        const std::string before = TrimText(plain.substr(0, open));
         const auto space = before.rfind(' ');
         LibraryFunctionDecl d;
-        d.result = space == std::string::npos ? "void" : Trim(before.substr(0, space));
+        d.result = space == std::string::npos ? "void" : TrimText(before.substr(0, space));
         d.name = ToImageText(space == std::string::npos ? before : before.substr(space + 1));
         for (auto& t : ParseSignature("void" + plain.substr(open), err).args) {
           const auto colon = t.find(':');
-          d.argumentTypes.push_back(colon == std::string::npos ? t : Trim(t.substr(colon + 1)));
+          d.argumentTypes.push_back(colon == std::string::npos ? t : TrimText(t.substr(colon + 1)));
         }
         libFunctions.push_back(std::move(d));
         continue;
@@ -315,7 +315,7 @@ void AssembleListing(Assembler& a, std::string_view text)
         std::string body = rest, group;
         const auto g = body.rfind(" group ");
         if (g != std::string::npos) {
-          group = ToImageText(Trim(body.substr(g + 7)));
+          group = ToImageText(TrimText(body.substr(g + 7)));
           body = body.substr(0, g);
         }
         a.Global(ParseVar(body, err), group);
@@ -337,7 +337,7 @@ void AssembleListing(Assembler& a, std::string_view text)
         if (tok.size() < 2) err.Fail("name expected");
         const std::string name = tok[1].text;
         const Signature s =
-            ParseSignature(Trim(rest.substr(rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))), err);
+            ParseSignature(TrimText(rest.substr(rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))), err);
         if (head == "functype")
           a.FunctionType(name, s.result, ParseArgs(s.args, err));
         else
@@ -347,7 +347,7 @@ void AssembleListing(Assembler& a, std::string_view text)
         if (tok.size() < 2) err.Fail("name expected");
         std::string name = tok[1].text;
         const auto open = name.find('(');
-        std::string after = Trim(
+        std::string after = TrimText(
             rest.substr(std::min(rest.size(), rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '))));
         if (open != std::string::npos) err.Fail("put a result type between the name and '('");
         const Signature s = ParseSignature(after, err);

@@ -11,7 +11,7 @@ namespace {
 
 namespace dcf = cgmanager::dcf;
 
-void Put32(std::vector<uint8_t>& out, uint32_t v)
+void PutDcf32(std::vector<uint8_t>& out, uint32_t v)
 {
   out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
@@ -19,11 +19,11 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body)
 {
   out.insert(out.end(), tag, tag + 4);
-  Put32(out, uint32_t(body.size()));
+  PutDcf32(out, uint32_t(body.size()));
   out.insert(out.end(), body.begin(), body.end());
 }
 
-std::vector<uint8_t> Pack(const std::vector<uint8_t>& raw)
+std::vector<uint8_t> PackDcf(const std::vector<uint8_t>& raw)
 {
   uLongf size = compressBound(uLong(raw.size()));
   std::vector<uint8_t> out(size);
@@ -37,20 +37,20 @@ std::vector<uint8_t> Pack(const std::vector<uint8_t>& raw)
 std::vector<uint8_t> WriteDcf(const DcfLayout& layout)
 {
   std::vector<uint8_t> header;
-  Put32(header, layout.version);
-  for (uint32_t reserved : {0u, 0u, 0u}) Put32(header, reserved);
+  PutDcf32(header, layout.version);
+  for (uint32_t reserved : {0u, 0u, 0u}) PutDcf32(header, reserved);
   const uint32_t length = layout.nameLength.value_or(uint32_t(layout.baseName.size()));
-  Put32(header, length);
+  PutDcf32(header, length);
   for (char c : layout.baseName) header.push_back(dcf::RotateLeft(uint8_t(c), dcf::NameRotation(length)));
 
   std::vector<uint8_t> plain;
-  Put32(plain, layout.flagCount.value_or(uint32_t(layout.flags.size())));
+  PutDcf32(plain, layout.flagCount.value_or(uint32_t(layout.flags.size())));
   plain.insert(plain.end(), layout.flags.begin(), layout.flags.end());
   const uint32_t unpacked = layout.unpackedSize.value_or(uint32_t(plain.size()));
   plain.resize(plain.size() - std::min(plain.size(), size_t(layout.droppedFlagBytes)));
   std::vector<uint8_t> flagBody;
-  Put32(flagBody, unpacked);
-  const std::vector<uint8_t> packed = Pack(plain);
+  PutDcf32(flagBody, unpacked);
+  const std::vector<uint8_t> packed = PackDcf(plain);
   flagBody.insert(flagBody.end(), packed.begin(), packed.end());
 
   std::vector<uint8_t> out;

@@ -9,13 +9,13 @@
 namespace testsupport::writers {
 namespace {
 
-void Put32(std::vector<uint8_t>& out, int32_t v)
+void PutQnt32(std::vector<uint8_t>& out, int32_t v)
 {
   const uint32_t u = static_cast<uint32_t>(v);
   out.insert(out.end(), {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
 }
 
-std::vector<uint8_t> Pack(const std::vector<uint8_t>& raw)
+std::vector<uint8_t> PackQnt(const std::vector<uint8_t>& raw)
 {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> out(size);
@@ -70,21 +70,21 @@ std::vector<uint8_t> WriteQnt(const Picture& picture, const QntOptions& o)
         for (int bx = 0; bx < w2; bx += 2)
           for (const auto& [dx, dy] : kBlockOrder) raw.push_back(plane[static_cast<size_t>(by + dy) * w2 + bx + dx]);
     }
-    color = Pack(adjust(raw));
+    color = PackQnt(adjust(raw));
   }
-  if (o.alpha) alpha = Pack(adjust(Predicted(picture, 3, w2, h2)));
+  if (o.alpha) alpha = PackQnt(adjust(Predicted(picture, 3, w2, h2)));
 
   std::vector<uint8_t> out{'Q', 'N', 'T', 0};
-  Put32(out, o.version);
-  if (o.version != 0) Put32(out, o.headerSize);
-  Put32(out, o.offsetX);
-  Put32(out, o.offsetY);
-  Put32(out, o.widthField.value_or(picture.width));
-  Put32(out, o.heightField.value_or(picture.height));
-  Put32(out, o.bitsPerPixel);
-  Put32(out, 1);
-  Put32(out, o.colorSizeField.value_or(static_cast<int32_t>(color.size())));
-  Put32(out, o.alphaSizeField.value_or(static_cast<int32_t>(alpha.size())));
+  PutQnt32(out, o.version);
+  if (o.version != 0) PutQnt32(out, o.headerSize);
+  PutQnt32(out, o.offsetX);
+  PutQnt32(out, o.offsetY);
+  PutQnt32(out, o.widthField.value_or(picture.width));
+  PutQnt32(out, o.heightField.value_or(picture.height));
+  PutQnt32(out, o.bitsPerPixel);
+  PutQnt32(out, 1);
+  PutQnt32(out, o.colorSizeField.value_or(static_cast<int32_t>(color.size())));
+  PutQnt32(out, o.alphaSizeField.value_or(static_cast<int32_t>(alpha.size())));
   out.resize(o.version == 0 ? 48 : static_cast<size_t>(std::max(o.headerSize, 0)), 0);
   out.insert(out.end(), color.begin(), color.end());
   out.insert(out.end(), alpha.begin(), alpha.end());

@@ -20,7 +20,7 @@ inline void Unary(CHelvoVM& vm, F f)
 }
 
 template <Opcode kOp, class F>
-inline void Binary(CHelvoVM& vm, F f)
+inline void IntBinary(CHelvoVM& vm, F f)
 {
   static_assert(OpcodePops(kOp) == 2 && OpcodePushes(kOp) == 1);
   constexpr const char* name = OpName(kOp);
@@ -30,7 +30,7 @@ inline void Binary(CHelvoVM& vm, F f)
 
 // p i v -> new slot value
 template <Opcode kOp, class F>
-inline void Compound(CHelvoVM& vm, F f)
+inline void IntCompound(CHelvoVM& vm, F f)
 {
   static_assert(OpcodePops(kOp) == 3 && OpcodePushes(kOp) == 1);
   constexpr const char* name = OpName(kOp);
@@ -49,32 +49,32 @@ void op_NEG(CHelvoVM& vm) { Unary<Opcode::NEG>(vm, arith::Neg); }
 void op_NOT(CHelvoVM& vm) { Unary<Opcode::NOT>(vm, arith::Not); }
 void op_BITNOT(CHelvoVM& vm) { Unary<Opcode::BITNOT>(vm, arith::BitNot); }
 
-void op_ADD(CHelvoVM& vm) { Binary<Opcode::ADD>(vm, arith::Add); }
-void op_SUB(CHelvoVM& vm) { Binary<Opcode::SUB>(vm, arith::Sub); }
-void op_MUL(CHelvoVM& vm) { Binary<Opcode::MUL>(vm, arith::Mul); }
-void op_DIV(CHelvoVM& vm) { Binary<Opcode::DIV>(vm, arith::Div); }
-void op_MOD(CHelvoVM& vm) { Binary<Opcode::MOD>(vm, arith::Mod); }
-void op_AND(CHelvoVM& vm) { Binary<Opcode::AND>(vm, arith::And); }
-void op_OR(CHelvoVM& vm) { Binary<Opcode::OR>(vm, arith::Or); }
-void op_XOR(CHelvoVM& vm) { Binary<Opcode::XOR>(vm, arith::Xor); }
-void op_LSHIFT(CHelvoVM& vm) { Binary<Opcode::LSHIFT>(vm, arith::Shl); }
-void op_RSHIFT(CHelvoVM& vm) { Binary<Opcode::RSHIFT>(vm, arith::Sar); }
-void op_LT(CHelvoVM& vm) { Binary<Opcode::LT>(vm, arith::Lt); }
-void op_GT(CHelvoVM& vm) { Binary<Opcode::GT>(vm, arith::Gt); }
-void op_LTE(CHelvoVM& vm) { Binary<Opcode::LTE>(vm, arith::Lte); }
-void op_GTE(CHelvoVM& vm) { Binary<Opcode::GTE>(vm, arith::Gte); }
-void op_NE(CHelvoVM& vm) { Binary<Opcode::NE>(vm, arith::Ne); }
-void op_EQ(CHelvoVM& vm) { Binary<Opcode::EQ>(vm, arith::Eq); }
+void op_ADD(CHelvoVM& vm) { IntBinary<Opcode::ADD>(vm, arith::Add); }
+void op_SUB(CHelvoVM& vm) { IntBinary<Opcode::SUB>(vm, arith::Sub); }
+void op_MUL(CHelvoVM& vm) { IntBinary<Opcode::MUL>(vm, arith::Mul); }
+void op_DIV(CHelvoVM& vm) { IntBinary<Opcode::DIV>(vm, arith::Div); }
+void op_MOD(CHelvoVM& vm) { IntBinary<Opcode::MOD>(vm, arith::Mod); }
+void op_AND(CHelvoVM& vm) { IntBinary<Opcode::AND>(vm, arith::And); }
+void op_OR(CHelvoVM& vm) { IntBinary<Opcode::OR>(vm, arith::Or); }
+void op_XOR(CHelvoVM& vm) { IntBinary<Opcode::XOR>(vm, arith::Xor); }
+void op_LSHIFT(CHelvoVM& vm) { IntBinary<Opcode::LSHIFT>(vm, arith::Shl); }
+void op_RSHIFT(CHelvoVM& vm) { IntBinary<Opcode::RSHIFT>(vm, arith::Sar); }
+void op_LT(CHelvoVM& vm) { IntBinary<Opcode::LT>(vm, arith::Lt); }
+void op_GT(CHelvoVM& vm) { IntBinary<Opcode::GT>(vm, arith::Gt); }
+void op_LTE(CHelvoVM& vm) { IntBinary<Opcode::LTE>(vm, arith::Lte); }
+void op_GTE(CHelvoVM& vm) { IntBinary<Opcode::GTE>(vm, arith::Gte); }
+void op_NE(CHelvoVM& vm) { IntBinary<Opcode::NE>(vm, arith::Ne); }
+void op_EQ(CHelvoVM& vm) { IntBinary<Opcode::EQ>(vm, arith::Eq); }
 
-void op_PLUSA(CHelvoVM& vm) { Compound<Opcode::PLUSA>(vm, arith::Add); }
-void op_MINUSA(CHelvoVM& vm) { Compound<Opcode::MINUSA>(vm, arith::Sub); }
-void op_MULA(CHelvoVM& vm) { Compound<Opcode::MULA>(vm, arith::Mul); }
-void op_DIVA(CHelvoVM& vm) { Compound<Opcode::DIVA>(vm, arith::Div); }
-void op_MODA(CHelvoVM& vm) { Compound<Opcode::MODA>(vm, arith::Mod); }
-void op_ANDA(CHelvoVM& vm) { Compound<Opcode::ANDA>(vm, arith::And); }
-void op_ORA(CHelvoVM& vm) { Compound<Opcode::ORA>(vm, arith::Or); }
-void op_XORA(CHelvoVM& vm) { Compound<Opcode::XORA>(vm, arith::Xor); }
-void op_LSHIFTA(CHelvoVM& vm) { Compound<Opcode::LSHIFTA>(vm, arith::Shl); }
-void op_RSHIFTA(CHelvoVM& vm) { Compound<Opcode::RSHIFTA>(vm, arith::Sar); }
+void op_PLUSA(CHelvoVM& vm) { IntCompound<Opcode::PLUSA>(vm, arith::Add); }
+void op_MINUSA(CHelvoVM& vm) { IntCompound<Opcode::MINUSA>(vm, arith::Sub); }
+void op_MULA(CHelvoVM& vm) { IntCompound<Opcode::MULA>(vm, arith::Mul); }
+void op_DIVA(CHelvoVM& vm) { IntCompound<Opcode::DIVA>(vm, arith::Div); }
+void op_MODA(CHelvoVM& vm) { IntCompound<Opcode::MODA>(vm, arith::Mod); }
+void op_ANDA(CHelvoVM& vm) { IntCompound<Opcode::ANDA>(vm, arith::And); }
+void op_ORA(CHelvoVM& vm) { IntCompound<Opcode::ORA>(vm, arith::Or); }
+void op_XORA(CHelvoVM& vm) { IntCompound<Opcode::XORA>(vm, arith::Xor); }
+void op_LSHIFTA(CHelvoVM& vm) { IntCompound<Opcode::LSHIFTA>(vm, arith::Shl); }
+void op_RSHIFTA(CHelvoVM& vm) { IntCompound<Opcode::RSHIFTA>(vm, arith::Sar); }
 
 }  // namespace korv43vm::ops

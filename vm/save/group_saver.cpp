@@ -15,7 +15,7 @@ namespace {
 
 using groupfile::GroupImage;
 
-constexpr int kMaxNesting = 256;
+constexpr int kMaxSaveNesting = 256;
 
 struct Nesting {
   explicit Nesting(int& depth) : m_depth(depth) { ++m_depth; }
@@ -80,7 +80,7 @@ private:
     if (!p) return false;
     // Structs own their member objects, so nesting is bounded by the program; a page
     // that is its own member (a broken heap) must not recurse without end.
-    if (m_depth >= kMaxNesting) return false;
+    if (m_depth >= kMaxSaveNesting) return false;
     Nesting nest(m_depth);
     const int32_t s = m_program.StructOf(p->TypeNumber());
     const CStruct* def = m_program.Struct(s);
@@ -105,7 +105,7 @@ private:
       return true;
     }
     CPage* p = m_pages.GetPage(page);
-    if (!p || m_depth >= kMaxNesting) return false;
+    if (!p || m_depth >= kMaxSaveNesting) return false;
     Nesting nest(m_depth);
     groupfile::ArrayRecord record;
     record.dims = p->Allocated() && p->Rank() > 0 ? p->Rank() : -1;

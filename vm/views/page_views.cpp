@@ -14,7 +14,7 @@ namespace korv43vm::views {
 
 namespace {
 
-void Show(const char* utf8) { notices::ShowMessage(common::SJIS(utf8)); }
+void ShowViewError(const char* utf8) { notices::ShowMessage(common::SJIS(utf8)); }
 
 // Name of struct number s of the active program, null when there is none.
 const char* StructName(int32_t s)
@@ -48,7 +48,7 @@ public:
   }
   void Set(const char* text) override
   {
-    if (!SetText(m_page, text)) Show("IString::Set()\nallocMemoryエラー");
+    if (!SetText(m_page, text)) ShowViewError("IString::Set()\nallocMemoryエラー");
   }
 
 private:
@@ -130,7 +130,7 @@ private:
   bool CheckIndex(int i)
   {
     if (i >= 0 && uint32_t(i) < m_page->SlotCount()) return true;
-    Show("データー範囲外のアクセス【IVMArray】");
+    ShowViewError("データー範囲外のアクセス【IVMArray】");
     return false;
   }
   bool LastOf(std::initializer_list<int32_t> types) const
@@ -191,7 +191,7 @@ private:
   bool CheckIndex(int i)
   {
     if (i >= 0 && size_t(i) < m_page->SlotTypes().size()) return true;
-    Show("データ範囲外のアクセス【 IVMStruct 】");
+    ShowViewError("データ範囲外のアクセス【 IVMStruct 】");
     return false;
   }
   // The member's cell; the type list may be longer than the data (then null).
