@@ -7,38 +7,15 @@
 #include "datafiles/definitions/reader.h"
 #include "parts/core/part_model.h"
 #include "parts_fixture.h"
+#include "testsupport/parts/part_records.h"
 
 using parts::core::CGUIModel;
 using parts::core::SModelData;
-using parts_test::Bytes;
 using parts_test::Sjis;
 
 namespace {
 
-// A record as a save-data version writes it, with a distinct value in every field.
-std::vector<uint8_t> Record(int version)
-{
-  Bytes b;
-  b.I32(7).U8(0).U8(1).F32(1.5f).F32(-2.25f).I32(9);
-  if (version >= 14) b.I32(3).I32(4);
-  b.I32(5);
-  if (version >= 14) b.U8(1).U8(2);  // a byte other than 1 reads false
-  b.U8(1).U8(1);
-  if (version >= 12) b.U8(1);
-  b.I32(128).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6).I32(7);
-  b.F32(2.0f).F32(3.0f).F32(10.0f).F32(20.0f).F32(30.0f);
-  if (version >= 14) b.I32(11).I32(12).I32(13).I32(14);
-  b.I32(21).I32(22).I32(23).I32(24);
-  for (int link = 31; link <= 36; ++link) b.I32(link);
-  b.I32(0).U8(1).I32(5).I32(40).I32(2).I32(41).I32(42);
-  b.U8(1).U8(0).U8(1).U8(3);
-  if (version >= 18) b.U8(1).U8(1).U8(0).U8(1).U8(0);
-  b.U8(1).U8(0);
-  if (version >= 15) b.I32(1);
-  b.Str("s0").Str("s1").Str("s2").Str("s3");
-  b.I32(0).I32(1).I32(0).I32(1);
-  return b.data;
-}
+std::vector<uint8_t> Record(int version) { return testsupport::parts::ModelRecord(version); }
 
 bool LoadRecord(CGUIModel& model, const std::vector<uint8_t>& bytes, int version, size_t* left = nullptr)
 {
@@ -196,14 +173,11 @@ TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
     std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_FALSE(LoadRecord(m, cut, 18)) << n;
   }
-  // The child count sits after the parent number; claim two billion children.
-  Bytes head;
-  head.I32(7).U8(0).U8(1).F32(1.5f).F32(-2.25f).I32(9).I32(3).I32(4).I32(5).U8(1).U8(2).U8(1).U8(1).U8(1);
+  // Claim two billion children in a record of a few hundred bytes.
   std::vector<uint8_t> bytes = Record(18);
-  const size_t countAt = head.data.size() + 4 * 8 + 4 * 5 + 4 * 4 + 4 * 4 + 4 * 6 + 4 + 1 + 4 + 4;
+  const size_t countAt = testsupport::parts::ChildCountOffset(18);
   ASSERT_EQ(bytes[countAt], 2);
-  bytes[countAt] = 0xFF;
-  bytes[countAt + 1] = bytes[countAt + 2] = 0xFF;
+  bytes[countAt] = bytes[countAt + 1] = bytes[countAt + 2] = 0xFF;
   bytes[countAt + 3] = 0x7F;
   CGUIModel m(0, 0);
   EXPECT_FALSE(LoadRecord(m, bytes, 18));

@@ -1,8 +1,6 @@
 #pragma once
-// A recording host for the parts core and the small helpers its tests share: CP932 text
-// from UTF-8 literals and a little-endian record builder that knows nothing of the model.
+// A recording host for the parts core, and CP932 text from UTF-8 literals.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,33 +27,5 @@ public:
 };
 
 inline std::string Sjis(const std::string& utf8) { return common::ToSjis(utf8); }
-
-// Bytes as a record holds them.
-class Bytes {
-public:
-  Bytes& I32(int32_t v)
-  {
-    for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  Bytes& F32(float f)
-  {
-    int32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return I32(bits);
-  }
-  Bytes& U8(uint8_t v)
-  {
-    data.push_back(v);
-    return *this;
-  }
-  Bytes& Str(const std::string& s)
-  {
-    data.insert(data.end(), s.begin(), s.end());
-    data.push_back(0);
-    return *this;
-  }
-  std::vector<uint8_t> data;
-};
 
 }  // namespace parts_test
