@@ -6,25 +6,12 @@
 
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
-
-namespace {
-
-class Host : public parts::core::IPartsHost {
-public:
-  void ShowMessage(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  int32_t GetBaseWidth() override { return 1280; }
-  int32_t GetBaseHeight() override { return 720; }
-  int32_t GetClientWidth() override { return 1280; }
-  int32_t GetClientHeight() override { return 720; }
-};
-
-}  // namespace
+#include "testsupport/parts/fake_parts_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
-  Host host;
+  testsupport::parts::FakePartsHost host;
   parts::core::CGUIComponentList table(host);
   parts::core::CGUIComponent* part = table.GetOrCreateComponent(41);
   table.GetOrCreateComponent(40);

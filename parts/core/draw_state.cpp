@@ -181,14 +181,7 @@ void SDrawState::ResetInherited(const SInheritedParts& keep)
   if (!keep.addColor) addColor[0] = addColor[1] = addColor[2] = 0;
   if (!keep.drawFilter) drawFilter = 0;
   if (!keep.alpha) alpha = 255;
-  STransformParts parts;
-  parts.position = keep.position;
-  parts.origin = keep.origin;
-  parts.rotation = keep.rotation;
-  parts.magnification = keep.magnification;
-  parts.horizontalFlip = keep.horizontalFlip;
-  parts.verticalFlip = keep.verticalFlip;
-  MakeTransformUnique().ResetComponents(parts);
+  MakeTransformUnique().ResetComponents(keep.transform);
 }
 
 }  // namespace parts::core

@@ -39,16 +39,11 @@ struct SPartValues {
 
 // Which inherited components ResetInherited keeps.
 struct SInheritedParts {
-  bool position = true;
-  bool origin = true;
+  STransformParts transform;
   bool alpha = true;
-  bool rotation = true;
-  bool magnification = true;
   bool addColor = true;
   bool mulColor = true;
   bool drawFilter = true;
-  bool horizontalFlip = true;
-  bool verticalFlip = true;
 };
 
 struct SDrawState {

@@ -124,6 +124,8 @@ private:
   void ForEachChild(uint32_t walk, Fn&& fn);
   bool MakeView(int32_t type);
   void ReleaseView();
+  // Ends a load: on failure the part gets a fresh plain view.
+  bool LoadFinished(bool ok);
   void UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
                      float offsetY);
   SPartValues MakePartValues() const;

@@ -20,12 +20,8 @@ bool CGUIComponent::Save(fileimage::CFileImageMaker& out) const
   return m_view->Save(out);
 }
 
-bool CGUIComponent::Load(fileimage::CFileImageAnalyser& in, int32_t version)
+bool CGUIComponent::LoadFinished(bool ok)
 {
-  ReleaseView();
-  int32_t type = -1;
-  const bool ok = m_model.Load(in, version) && in.ReadInt(type) && type >= 0 && type <= kPlainViewType &&
-                  MakeView(type) && m_view && m_view->Load(in, version);
   if (!ok) {
     // Never left without a view or with a half-read one.
     ReleaseView();
@@ -34,6 +30,15 @@ bool CGUIComponent::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   }
   RefreshSize();
   return true;
+}
+
+bool CGUIComponent::Load(fileimage::CFileImageAnalyser& in, int32_t version)
+{
+  ReleaseView();
+  int32_t type = -1;
+  const bool ok = m_model.Load(in, version) && in.ReadInt(type) && type >= 0 && type <= kPlainViewType &&
+                  MakeView(type) && m_view && m_view->Load(in, version);
+  return LoadFinished(ok);
 }
 
 bool CGUIComponent::Dump(const std::string& indent, std::string& text, const PartNamer& name) const
@@ -58,13 +63,7 @@ bool CGUIComponent::LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartR
   }
   const bool ok = m_model.LoadEX(node, resolve) && type >= 0 && type <= kPlainViewType && MakeView(type) && m_view &&
                   m_view->LoadEX(sub, fileVersion, resolve);
-  if (!ok) {
-    ReleaseView();
-    MakeView(kPlainViewType);
-    return false;
-  }
-  RefreshSize();
-  return true;
+  return LoadFinished(ok);
 }
 
 }  // namespace parts::core

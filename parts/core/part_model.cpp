@@ -12,21 +12,17 @@ int32_t ClampChannel(int32_t v) { return v > 254 ? 255 : (v < 1 ? 0 : v); }
 
 CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_projection(baseWidth, baseHeight, 30.0f) {}
 
-void CGUIModel::SetAddColor(int32_t r, int32_t g, int32_t b)
+void CGUIModel::SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b)
 {
   const int32_t c[3] = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
-  if (std::equal(c, c + 3, m_data.addColor)) return;
-  std::copy(c, c + 3, m_data.addColor);
+  if (std::equal(c, c + 3, channels)) return;
+  std::copy(c, c + 3, channels);
   m_changed = true;
 }
 
-void CGUIModel::SetMulColor(int32_t r, int32_t g, int32_t b)
-{
-  const int32_t c[3] = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
-  if (std::equal(c, c + 3, m_data.mulColor)) return;
-  std::copy(c, c + 3, m_data.mulColor);
-  m_changed = true;
-}
+void CGUIModel::SetAddColor(int32_t r, int32_t g, int32_t b) { SetChannels(m_data.addColor, r, g, b); }
+
+void CGUIModel::SetMulColor(int32_t r, int32_t g, int32_t b) { SetChannels(m_data.mulColor, r, g, b); }
 
 void CGUIModel::SetAlpha(int32_t alpha) { Set(&SModelData::alpha, ClampChannel(alpha)); }
 

@@ -139,6 +139,8 @@ public:
   bool LoadEX(IEXTreeReader* node, const PartResolver& resolve);
 
 private:
+  void SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b);
+
   SModelData m_data;
   bool m_changed = true;
   CProjection m_projection;

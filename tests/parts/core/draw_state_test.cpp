@@ -187,7 +187,7 @@ TEST(DrawState, ResetAndCombine)
   s.ApplyPart(v);
   SInheritedParts keep;
   keep.alpha = false;
-  keep.magnification = false;
+  keep.transform.magnification = false;
   s.ResetInherited(keep);
   EXPECT_EQ(s.alpha, 255);
   EXPECT_EQ(s.GetTransform().GetSteps()[0].magnificationX, 1.0f);
@@ -288,4 +288,29 @@ TEST(ZSort, AccumulatedZThenScreenYThenX)
   std::vector<CZSortData*> list{&a, &b, &c, &d};
   std::sort(list.begin(), list.end(), ZSortLess);
   EXPECT_EQ(list, (std::vector<CZSortData*>{&d, &c, &b, &a}));
+}
+
+TEST(Transforms, ClipVerticesMatchTheScreenPoints)
+{
+  SDrawState s(1280, 720);
+  s.MakeTransformUnique().SetCenter(500.0f, 300.0f);
+  SPartValues v = At(200.0f, 120.0f);
+  v.rotationY = 30.0f;
+  v.rotationZ = 10.0f;
+  s.ApplyPart(v);
+  const STransformStack& t = s.GetTransform();
+  const SPoint2 corners[4] = {{0, 0}, {64, 0}, {0, 32}, {64, 32}};
+  SClipVertex clip[4];
+  ProjectQuadToClip(t.GetComposed(), corners, t.GetCenterX(), t.GetCenterY(), t.GetProjection(), clip);
+  SPoint2 screen[4] = {corners[0], corners[1], corners[2], corners[3]};
+  QuadToScreen(t.GetComposed(), screen, t.GetCenterX(), t.GetCenterY(), t.GetProjection());
+  for (int i = 0; i < 4; ++i) {
+    ExpectClose(clip[i].x / clip[i].w * 640.0f, screen[i].x, 1280.0);
+    ExpectClose(-(clip[i].y / clip[i].w) * 360.0f, screen[i].y, 1280.0);
+    EXPECT_GT(clip[i].w, 0.0f);
+  }
+  // The turn about Y makes the far edge shorter than the near one.
+  EXPECT_NE(screen[1].y - screen[3].y, screen[0].y - screen[2].y);
+  const math3d::SMatrix moved = MultiplyTranslation(math3d::SMatrix(), MakeTranslationMatrix(1, 2, 3));
+  EXPECT_EQ(moved.m[3][2], 3.0f);
 }

@@ -266,3 +266,32 @@ TEST_F(Part, DefinitionTextForm)
   }
   EXPECT_EQ(Make(2).GetModel().Data().alpha, 1);
 }
+
+TEST_F(Part, UpdateComposesTheTreeAndSortsIt)
+{
+  CGUIComponent& parent = Make(1);
+  parent.SetComponentPos(100.0f, 50.0f);
+  parent.GetModel().Set(&SModelData::gazeUpdate, true);
+  for (int32_t n : {2, 3, 4}) Attach(1, n);
+  Make(2).SetComponentPos(10.0f, 30.0f);
+  Make(3).SetComponentPos(20.0f, 10.0f);
+  Make(4).SetComponentPos(5.0f, 10.0f);
+  Make(2).GetModel().Set(&SModelData::z, -1);
+  Make(3).GetModel().SetAlpha(128);
+  Frame(1, 16);
+  const STransformStack& gaze = parent.GetDrawState().GetTransform();
+  EXPECT_NEAR(gaze.GetCenterX(), 100.0f, 1e-3f);
+  EXPECT_NEAR(gaze.GetCenterY(), 50.0f, 1e-3f);
+  EXPECT_EQ(Make(3).GetDrawState().alpha, 128);
+  const SPoint2 p = Make(3).GetScreenPos(Make(3).GetDrawState(), 1);
+  EXPECT_NEAR(p.x, 120.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 60.0f, 1e-3f);
+
+  std::vector<CZSortData*> order;
+  parent.CollectZSortData(order);
+  std::sort(order.begin(), order.end(), ZSortLess);
+  std::vector<int32_t> numbers;
+  for (CZSortData* d : order) numbers.push_back(d->GetPart()->GetNumber());
+  EXPECT_EQ(numbers, (std::vector<int32_t>{2, 4, 3}));  // z -1 first, then y 60 at x 105 before x 120
+  EXPECT_EQ(parent.GetMaxSubtreeZ(), 0);
+}

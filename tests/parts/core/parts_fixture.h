@@ -1,29 +1,24 @@
 #pragma once
-// A recording host for the parts core, and CP932 text from UTF-8 literals.
+// The recording host of the parts core's tests, and CP932 text from UTF-8 literals.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/common/sjis.h"
-#include "parts/core/host.h"
+#include "testsupport/parts/fake_parts_host.h"
 
 namespace parts_test {
 
-class FakeHost : public parts::core::IPartsHost {
-public:
-  void ShowMessage(const std::string& text) override { messages.push_back(common::ToUtf8(text)); }
-  void ShowError(const std::string& text) override { errors.push_back(common::ToUtf8(text)); }
-  int32_t GetBaseWidth() override { return baseWidth; }
-  int32_t GetBaseHeight() override { return baseHeight; }
-  int32_t GetClientWidth() override { return clientWidth; }
-  int32_t GetClientHeight() override { return clientHeight; }
-
-  int32_t baseWidth = 1280;
-  int32_t baseHeight = 720;
-  int32_t clientWidth = 1280;
-  int32_t clientHeight = 720;
-  std::vector<std::string> messages;  // UTF-8
-  std::vector<std::string> errors;    // UTF-8
+// The recording host, with what it was shown turned into UTF-8 for the comparisons.
+struct FakeHost : testsupport::parts::FakePartsHost {
+  std::vector<std::string> Messages() const { return Utf8(messages); }
+  std::vector<std::string> Errors() const { return Utf8(errors); }
+  static std::vector<std::string> Utf8(const std::vector<std::string>& texts)
+  {
+    std::vector<std::string> out;
+    for (const auto& t : texts) out.push_back(common::ToUtf8(t));
+    return out;
+  }
 };
 
 inline std::string Sjis(const std::string& utf8) { return common::ToSjis(utf8); }

@@ -99,19 +99,19 @@ TEST_F(PartsTable, CyclesAndInvalidNumbersAreRefused)
 {
   ASSERT_TRUE(Attach(10, 12));
   EXPECT_FALSE(Attach(12, 10));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "パーツの親子関係に循環が発生しました。\n子 10 -> 12 -> 10 親");
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0], "パーツの親子関係に循環が発生しました。\n子 10 -> 12 -> 10 親");
   EXPECT_EQ(ParentOf(12), 10);
   EXPECT_EQ(ParentOf(10), 0);
   EXPECT_FALSE(table.FindComponent(12)->GetModel().IsChild(10));
 
   EXPECT_FALSE(Attach(10, 10));
-  EXPECT_EQ(host.messages.back(), "パーツの親子関係に循環が発生しました。\n子 10 -> 10 親");
+  EXPECT_EQ(host.Messages().back(), "パーツの親子関係に循環が発生しました。\n子 10 -> 10 親");
 
   EXPECT_FALSE(Attach(10, 0));
   EXPECT_FALSE(Attach(10, -7));
-  ASSERT_EQ(host.errors.size(), 2u);
-  EXPECT_EQ(host.errors[1], "無効なパーツ番号【 -7 】です\n");
+  ASSERT_EQ(host.Errors().size(), 2u);
+  EXPECT_EQ(host.Errors()[1], "無効なパーツ番号【 -7 】です\n");
 
   table.GetOrCreateComponent(30)->SetControllerPart(true);
   EXPECT_FALSE(Attach(10, 30));
