@@ -9,6 +9,7 @@ namespace parts::core {
 
 int32_t MultiplyChannel(int32_t inherited, int32_t supplied)
 {
+  if (inherited == 255 && supplied == 255) return 255;  // the common case, as computed below
   const float product = static_cast<float>(static_cast<int64_t>(inherited) * supplied);
   return math::TruncateSaturating(product * 0.003921569f);
 }
@@ -121,6 +122,7 @@ STransformStack& SDrawState::MakeTransformUnique()
 
 void SDrawState::SetClipper(CGUIComponent* part, IInterface* drawable)
 {
+  if (part == m_clipperPart && drawable == m_clipperDrawable) return;
   if (part) part->AddRef();
   if (drawable) drawable->AddRef();
   if (m_clipperPart) m_clipperPart->Release();

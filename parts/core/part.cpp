@@ -40,9 +40,15 @@ CGUIComponent::~CGUIComponent()
 {
   if (m_table) {
     m_table->RemoveClipperRef(m_model.Data().alphaClipper);
-    m_tree.Detach();
+    if (!m_detached) m_tree.Detach();
   }
   ReleaseView();
+}
+
+void CGUIComponent::DetachFromTree()
+{
+  m_tree.Detach();
+  m_detached = true;
 }
 
 void CGUIComponent::ReleaseView()

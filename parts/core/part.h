@@ -41,6 +41,11 @@ public:
   const SDrawState& GetDrawState() const { return m_drawState; }
   CZSortData& GetZSortData() { return m_zSort; }
 
+  // Takes the part out of the tree when the table deletes it. The part may live on for a
+  // while (another part's draw state can hold it as alpha clipper); it then leaves the
+  // tree alone when it goes, since a new part may have taken its number.
+  void DetachFromTree();
+
   // A controller's root or input part: never a child, never deleted by the ordinary delete.
   bool IsControllerPart() const { return m_systemLock; }
   void SetControllerPart(bool on) { m_systemLock = on; }
@@ -153,6 +158,7 @@ private:
   int32_t m_cachedWidth = 0;
   int32_t m_cachedHeight = 0;
   uint32_t m_walkSeen = 0;
+  bool m_detached = false;
 };
 
 // Children by number in list order; the length is taken when the walk starts.

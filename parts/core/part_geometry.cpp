@@ -33,12 +33,13 @@ math3d::SMatrix MakePartMatrix(const CProjection& projection, float x, float y, 
   math3d::SMatrix m;
   m.m[0][0] = scaleX;
   m.m[1][1] = scaleY;
-  math3d::SMatrix turn;
   if (rotateY != 0.0f) {
+    math3d::SMatrix turn;
     math3d::MatrixRotationY(turn, -rotateY);
     math3d::MatrixMultiply(m, m, turn);
   }
   if (rotateX != 0.0f) {
+    math3d::SMatrix turn;
     math3d::MatrixRotationX(turn, -rotateX);
     math3d::MatrixMultiply(m, m, turn);
   }

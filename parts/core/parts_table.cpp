@@ -43,7 +43,7 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
   if (!part || (keepControllerParts && part->IsControllerPart())) return false;
   const int32_t number = part->GetNumber();
   if (m_table.m_maker) m_table.m_maker->OnDeleteComponent(*part);
-  part->GetTreeUnit().Detach();
+  part->DetachFromTree();
   // The slot is cleared before the part may go, so nothing finds a part being destroyed.
   m_slots[static_cast<size_t>(number - m_first)] = nullptr;
   --m_table.m_partCount;

@@ -14,6 +14,8 @@ bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
 
 void CProjection::SetPerspective(int32_t width, int32_t height, float fieldOfView)
 {
+  static uint64_t s_lastId = 0;  // parts live on the main thread
+  m_id = ++s_lastId;
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
   const double t = std::tan(fieldOfView / 2.0 * 3.14159265358979323846 / 180.0);
@@ -54,16 +56,12 @@ void CProjection::SetPerspective(int32_t width, int32_t height, float fieldOfVie
   m_pixelScaleX = 1.0f / m_halfWidth;
   m_pixelScaleY = 1.0f / m_halfHeight;
   m_fieldOfView = fieldOfView;
+  m_eyeW = m_screenDepth * q.m[2][3] + q.m[3][3];
   const float tf = static_cast<float>(t);
   m_nearHalfWidth = tf * m_near;
   m_nearHalfHeight = m_nearHalfWidth * h / w;
   m_farHalfWidth = tf * m_far;
   m_farHalfHeight = m_farHalfWidth * h / w;
-}
-
-math3d::S3D CProjection::PixelToEye(float px, float py) const
-{
-  return ProjectPoint({m_pixelScaleX * px, -(m_pixelScaleY * py), m_screenDepth}, m_inverse);
 }
 
 bool CProjection::IsSame(const CProjection& other) const

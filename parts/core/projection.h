@@ -17,8 +17,19 @@ public:
 
   void SetPerspective(int32_t width, int32_t height, float fieldOfView);
 
-  // An eye-space point of the screen plane for a local pixel point.
-  math3d::S3D PixelToEye(float px, float py) const;
+  // An eye-space point of the screen plane for a local pixel point: ProjectPoint of
+  // (2/w px, -(2/h) py, depth) through the inverse, with the w of the plane worked out once.
+  math3d::S3D PixelToEye(float px, float py) const
+  {
+    const float x = m_pixelScaleX * px;
+    const float y = -(m_pixelScaleY * py);
+    if (m_eyeW == 0.0f) return {x, y, m_screenDepth};
+    const float ex = x * m_inverse.m[0][0];
+    const float ey = y * m_inverse.m[1][1];
+    const float ez = m_screenDepth * m_inverse.m[2][2] + m_inverse.m[3][2];
+    if (m_eyeW == 1.0f) return {ex, ey, ez};
+    return {ex / m_eyeW, ey / m_eyeW, ez / m_eyeW};
+  }
 
   const math3d::SMatrix& GetMatrix() const { return m_matrix; }
   const math3d::SMatrix& GetInverse() const { return m_inverse; }
@@ -37,10 +48,13 @@ public:
   float GetNearHalfHeight() const { return m_nearHalfHeight; }
   float GetFarHalfWidth() const { return m_farHalfWidth; }
   float GetFarHalfHeight() const { return m_farHalfHeight; }
+  // Equal ids mean equal contents: every SetPerspective takes a new id, copies keep it.
+  uint64_t GetId() const { return m_id; }
   // Same size, planes and field of view within 2^-23.
   bool IsSame(const CProjection& other) const;
 
 private:
+  uint64_t m_id = 0;
   math3d::SMatrix m_matrix;
   math3d::SMatrix m_inverse;
   math3d::S3D m_eye{0.0f, 0.0f, 20.0f};
@@ -51,6 +65,7 @@ private:
   float m_halfHeight = 0.0f;
   float m_pixelScaleX = 0.0f;  // 2 / width
   float m_pixelScaleY = 0.0f;  // 2 / height
+  float m_eyeW = 1.0f;          // the w of the screen plane through the inverse
   float m_near = 10.0f;
   float m_far = 30.0f;
   float m_fieldOfView = 0.0f;

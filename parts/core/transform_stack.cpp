@@ -27,7 +27,7 @@ STransformStack::STransformStack(const STransformStack& other)
 STransformStack& STransformStack::operator=(const STransformStack& other)
 {
   if (this == &other) return *this;
-  m_projection = other.m_projection;
+  if (m_projection.GetId() != other.m_projection.GetId()) m_projection = other.m_projection;
   m_centerX = other.m_centerX;
   m_centerY = other.m_centerY;
   m_composed = other.m_composed;
@@ -48,23 +48,23 @@ math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
 {
   const math3d::SMatrix part = MakePartMatrix(m_projection, step.x, step.y, step.magnificationX, step.magnificationY,
                                               step.rotationX, step.rotationY, step.rotationZ);
-  math3d::SMatrix m;
-  m.m[0][0] = step.flipX;
-  m.m[1][1] = step.flipY;
-  if (step.originX != 0.0f || step.originY != 0.0f) {
+  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
+  if (!moved && step.flipX == 1.0f && step.flipY == 1.0f) return part;
+  // Flip and origin make a scale plus a translation: the rows of `part` scaled and the
+  // translation row carried through, the sums a full product gives.
+  float tx = 0.0f;
+  float ty = 0.0f;
+  if (moved) {
     const auto& q = m_projection.GetInverse().m;
     const float k = 1.0f / (q[2][3] * m_projection.GetScreenDepth() + q[3][3]);
-    m.m[3][0] = m_projection.GetPixelScaleX() * step.originX * k * q[0][0];
-    m.m[3][1] = -(m_projection.GetPixelScaleY() * step.originY * k * q[1][1]);
+    tx = m_projection.GetPixelScaleX() * step.originX * k * q[0][0];
+    ty = -(m_projection.GetPixelScaleY() * step.originY * k * q[1][1]);
   }
-  // The flip-and-origin matrix is a scale plus a translation: rows of `part` scaled and
-  // the translation row carried through, the same sums a full product gives.
-  math3d::SMatrix out;
+  math3d::SMatrix out = part;
   for (int j = 0; j < 4; ++j) {
-    out.m[0][j] = m.m[0][0] * part.m[0][j];
-    out.m[1][j] = m.m[1][1] * part.m[1][j];
-    out.m[2][j] = part.m[2][j];
-    out.m[3][j] = m.m[3][0] * part.m[0][j] + m.m[3][1] * part.m[1][j] + part.m[3][j];
+    out.m[0][j] = step.flipX * part.m[0][j];
+    out.m[1][j] = step.flipY * part.m[1][j];
+    out.m[3][j] = tx * part.m[0][j] + ty * part.m[1][j] + part.m[3][j];
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "testsupport/parts/part_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,8 +56,9 @@ Writer Head(int32_t version)
 
 Bytes WithVersionByte(int32_t version, const Bytes& record)
 {
-  Bytes out{static_cast<uint8_t>(version - 12)};
-  out.insert(out.end(), record.begin(), record.end());
+  Bytes out(record.size() + 1);
+  out[0] = static_cast<uint8_t>(version - 12);
+  std::copy(record.begin(), record.end(), out.begin() + 1);
   return out;
 }
 
@@ -97,8 +99,12 @@ Bytes PartEnvelope(int32_t version, int32_t viewType, const Bytes& viewRecord)
 testsupport::SeedFiles PartRecordSeeds()
 {
   testsupport::SeedFiles files;
-  for (int32_t version = 12; version <= 18; ++version)
-    files.emplace_back("v" + std::to_string(version) + ".rec", WithVersionByte(version, ModelRecord(version)));
+  for (int32_t version = 12; version <= 18; ++version) {
+    std::string name = "v";
+    name += std::to_string(version);
+    name += ".rec";
+    files.emplace_back(name, WithVersionByte(version, ModelRecord(version)));
+  }
   Bytes cut = ModelRecord(18);
   cut.resize(cut.size() - 3);
   files.emplace_back("cut.rec", WithVersionByte(18, cut));

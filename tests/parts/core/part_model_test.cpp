@@ -32,6 +32,14 @@ std::vector<uint8_t> Saved(const CGUIModel& model)
   return out.GetBytes();
 }
 
+// Part numbers as the surrounding text names them: "P<number>", "" for none.
+std::string Name(int32_t n)
+{
+  std::string name;
+  if (n) name.append("P").append(std::to_string(n));
+  return name;
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
   std::vector<std::string> lines;
@@ -187,7 +195,7 @@ TEST(PartModel, DumpOfAFreshModel)
 {
   CGUIModel m(1280, 720);
   std::string text;
-  ASSERT_TRUE(m.Dump("*\t", text, [](int32_t n) { return n ? "P" + std::to_string(n) : std::string(); }));
+  ASSERT_TRUE(m.Dump("*\t", text, Name));
   const std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 39u);
   const std::pair<size_t, const char*> expected[] = {
@@ -247,7 +255,7 @@ TEST(PartModel, DumpReadsBack)
   a.SetSoundName(Sjis("音"), 2);
   a.SetTimeReset(2, 0);
   std::string text = "R\r\n";
-  ASSERT_TRUE(a.Dump("*\t", text, [](int32_t n) { return n ? "P" + std::to_string(n) : std::string(); }));
+  ASSERT_TRUE(a.Dump("*\t", text, Name));
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   ASSERT_NE(reader, nullptr);
   CGUIModel b(1280, 720);

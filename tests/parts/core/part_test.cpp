@@ -295,3 +295,16 @@ TEST_F(Part, UpdateComposesTheTreeAndSortsIt)
   EXPECT_EQ(numbers, (std::vector<int32_t>{2, 4, 3}));  // z -1 first, then y 60 at x 105 before x 120
   EXPECT_EQ(parent.GetMaxSubtreeZ(), 0);
 }
+
+TEST_F(Part, AClipperOutlivingItsDeleteLeavesTheNewPartOfItsNumberAlone)
+{
+  Attach(1, 5);
+  Make(6).SetAlphaClipper(5);
+  Frame(6, 16);  // 6's draw state now holds part 5
+  EXPECT_EQ(Make(6).GetDrawState().GetClipperPart(), table.FindComponent(5));
+  EXPECT_TRUE(table.DeleteComponent(5));
+  Attach(1, 5);  // a new part 5 in the same place
+  EXPECT_TRUE(table.DeleteComponent(6));  // the old 5 goes now
+  EXPECT_TRUE(Make(1).GetModel().IsChild(5));
+  EXPECT_EQ(table.GetClippers().at(5), 0);
+}
