@@ -26,8 +26,7 @@ int32_t AddChannel(int32_t a, int32_t b)
 
 }  // namespace
 
-SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight)
-    : m_transform(new STransformStack(baseWidth, baseHeight))
+SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight) : m_transform(new STransformStack(baseWidth, baseHeight))
 {
 }
 
@@ -149,8 +148,8 @@ void SDrawState::ApplyPart(const SPartValues& part)
   CGUIComponent* clipper = part.clipper ? part.clipper : m_clipperPart;
   SetClipper(clipper, clipper ? clipper->GetClipperDrawable() : nullptr);
   MakeTransformUnique().PushTransform(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
-                                      part.rotationY, part.rotationZ, part.originX, part.originY,
-                                      part.horizontalFlip, part.verticalFlip);
+                                      part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                      part.verticalFlip);
 }
 
 void SDrawState::Combine(const SDrawState& other)

@@ -102,8 +102,8 @@ void CGUIComponent::Update(int32_t elapsedMs, bool skip, const SDrawState& paren
   UpdateSubtree(walk, elapsedMs, skip, parent, offsetX, offsetY);
 }
 
-void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent,
-                                  float offsetX, float offsetY)
+void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
+                                  float offsetY)
 {
   const SModelData& d = m_model.Data();
   if (d.updateLock == 1) {
@@ -143,8 +143,7 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   if (!layoutBox) {
     const bool moveX = offsetX != 0.0f && !d.anchorLeft && d.anchorRight;
     const bool moveY = offsetY != 0.0f && !d.anchorTop && d.anchorBottom;
-    if (moveX || moveY)
-      SetPixelPos(GetPixelX() + (moveX ? offsetX : 0.0f), GetPixelY() + (moveY ? offsetY : 0.0f));
+    if (moveX || moveY) SetPixelPos(GetPixelX() + (moveX ? offsetX : 0.0f), GetPixelY() + (moveY ? offsetY : 0.0f));
     viewX = d.anchorRight && !moveX ? offsetX : 0.0f;
     viewY = d.anchorBottom && !moveY ? offsetY : 0.0f;
   }
@@ -171,9 +170,8 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
     m_cachedWidth = width;
     m_cachedHeight = height;
   }
-  ForEachChild(walk, [&](CGUIComponent& child) {
-    child.UpdateSubtree(walk, elapsedMs, skip, m_drawState, childX, childY);
-  });
+  ForEachChild(walk,
+               [&](CGUIComponent& child) { child.UpdateSubtree(walk, elapsedMs, skip, m_drawState, childX, childY); });
 }
 
 SPartValues CGUIComponent::MakePartValues() const
@@ -214,7 +212,8 @@ SPartValues CGUIComponent::MakePartValues() const
 void CGUIComponent::UpdateOnCursorShowLink(int32_t elapsedMs, bool skip)
 {
   const SModelData& d = m_model.Data();
-  const CGUIComponent* linked = m_table && d.onCursorShowLink > 0 ? m_table->FindComponent(d.onCursorShowLink) : nullptr;
+  const CGUIComponent* linked =
+      m_table && d.onCursorShowLink > 0 ? m_table->FindComponent(d.onCursorShowLink) : nullptr;
   if (!linked) {
     m_model.SetOnCursorLinkRate(1.0f);
     return;

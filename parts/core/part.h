@@ -13,8 +13,8 @@
 #include "parts/core/part_geometry.h"
 #include "parts/core/part_model.h"
 #include "parts/core/part_tree.h"
-#include "parts/core/parts_table.h"
 #include "parts/core/part_view.h"
+#include "parts/core/parts_table.h"
 #include "parts/core/z_sort.h"
 
 namespace parts::core {

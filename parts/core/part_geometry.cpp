@@ -93,13 +93,21 @@ SOriginOffset GetOriginOffset(int32_t originMode, int32_t width, int32_t height)
 {
   SOriginOffset o;
   switch (originMode) {
-  case 2: case 5: case 8: o.x = -(width / 2); break;
-  case 3: case 6: case 9: o.x = -width; break;
+  case 2:
+  case 5:
+  case 8: o.x = -(width / 2); break;
+  case 3:
+  case 6:
+  case 9: o.x = -width; break;
   default: break;
   }
   switch (originMode) {
-  case 4: case 5: case 6: o.y = -(height / 2); break;
-  case 7: case 8: case 9: o.y = -height; break;
+  case 4:
+  case 5:
+  case 6: o.y = -(height / 2); break;
+  case 7:
+  case 8:
+  case 9: o.y = -height; break;
   default: break;
   }
   return o;
@@ -134,8 +142,7 @@ void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const m
   }
 }
 
-math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
-                                   int32_t index)
+math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t index)
 {
   constexpr int32_t kSamples = 1024;
   if (index > kSamples) return {};

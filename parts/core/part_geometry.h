@@ -56,7 +56,6 @@ void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const m
                            std::vector<math3d::S3D>& out);
 // The point at index / 1024 of the curve's length (measured in x and y); (0, 0, 0) for an
 // index above 1024.
-math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
-                                   int32_t index);
+math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t index);
 
 }  // namespace parts::core

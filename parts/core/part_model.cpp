@@ -164,8 +164,8 @@ void CGUIModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteFloat(d.rotationZ);
   for (int32_t v : d.area) out.WriteInt(v);
   for (int32_t v : d.margin) out.WriteInt(v);
-  for (int32_t link : {d.alphaClipper, d.onCursorShowLink, d.scrollXLink, d.scrollYLink, d.scrollAlphaLink,
-                       d.checkBoxShowLink})
+  for (int32_t link :
+       {d.alphaClipper, d.onCursorShowLink, d.scrollXLink, d.scrollYLink, d.scrollAlphaLink, d.checkBoxShowLink})
     out.WriteInt(link);
   out.WriteInt(d.textureFiltering);
   out.WriteBool(d.mipmap);
@@ -235,8 +235,7 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
     if (std::find(d.children.begin(), d.children.end(), child) == d.children.end()) d.children.push_back(child);
   }
   uint8_t swipe = 0;
-  if (!in.ReadBool(d.click) || !in.ReadBool(d.passCursor) || !in.ReadBool(d.drag) || !in.ReadByte(swipe))
-    return false;
+  if (!in.ReadBool(d.click) || !in.ReadBool(d.passCursor) || !in.ReadBool(d.drag) || !in.ReadByte(swipe)) return false;
   d.swipe = swipe;
   if (version >= 18) {
     if (!in.ReadBool(d.gazeUpdate) || !in.ReadBool(d.anchorTop) || !in.ReadBool(d.anchorBottom) ||

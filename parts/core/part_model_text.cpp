@@ -20,9 +20,15 @@ struct SKeyRow {
   void* (*field)(SModelData& d, int i);
 };
 
-#define ROW(key, kind, count, expr) {key, Kind::kind, count, [](SModelData& d, int i) -> void* { return (expr); }}
+#define ROW(key, kind, count, expr)                                              \
+  {                                                                              \
+    key, Kind::kind, count, [](SModelData& d, int i) -> void* { return (expr); } \
+  }
 const SKeyRow kRows[] = {
-    ROW("座標", Position, 3, i == 0 ? static_cast<void*>(&d.x) : i == 1 ? static_cast<void*>(&d.y) : &d.z),
+    ROW("座標", Position, 3,
+        i == 0   ? static_cast<void*>(&d.x)
+        : i == 1 ? static_cast<void*>(&d.y)
+                 : &d.z),
     ROW("原点座標", Int, 2, i == 0 ? &d.originX : &d.originY),
     ROW("原点座標モード", Int, 1, &d.originMode),
     ROW("上下反転", Bool, 1, &d.verticalFlip),
@@ -35,7 +41,10 @@ const SKeyRow kRows[] = {
     ROW("乗算色", Int, 3, &d.mulColor[i]),
     ROW("描画フィルタ", Int, 1, &d.drawFilter),
     ROW("拡大縮小", Float, 2, i == 0 ? &d.magnificationX : &d.magnificationY),
-    ROW("回転", Float, 3, i == 0 ? &d.rotationX : i == 1 ? &d.rotationY : &d.rotationZ),
+    ROW("回転", Float, 3,
+        i == 0   ? &d.rotationX
+        : i == 1 ? &d.rotationY
+                 : &d.rotationZ),
     ROW("表示領域", Int, 4, &d.area[i]),
     ROW("マージン", Int, 4, &d.margin[i]),
     ROW("アルファクリッパー", Link, 1, &d.alphaClipper),

@@ -1,6 +1,5 @@
 #include "parts/core/plain_view.h"
 
-
 namespace parts::core {
 
 namespace {

@@ -65,7 +65,7 @@ private:
   float m_halfHeight = 0.0f;
   float m_pixelScaleX = 0.0f;  // 2 / width
   float m_pixelScaleY = 0.0f;  // 2 / height
-  float m_eyeW = 1.0f;          // the w of the screen plane through the inverse
+  float m_eyeW = 1.0f;         // the w of the screen plane through the inverse
   float m_near = 10.0f;
   float m_far = 30.0f;
   float m_fieldOfView = 0.0f;

@@ -232,8 +232,8 @@ TEST(Geometry, OriginOffsets)
   struct Case {
     int mode, x, y;
   };
-  const Case cases[] = {{1, 0, 0}, {2, -50, 0}, {3, -100, 0}, {4, 0, -20}, {5, -50, -20},
-                        {6, -100, -20}, {7, 0, -41}, {8, -50, -41}, {9, -100, -41}, {0, 0, 0}, {10, 0, 0}};
+  const Case cases[] = {{1, 0, 0},   {2, -50, 0},   {3, -100, 0},   {4, 0, -20}, {5, -50, -20}, {6, -100, -20},
+                        {7, 0, -41}, {8, -50, -41}, {9, -100, -41}, {0, 0, 0},   {10, 0, 0}};
   for (const Case& c : cases) {
     const SOriginOffset o = GetOriginOffset(c.mode, 100, 41);
     EXPECT_EQ(o.x, c.x) << c.mode;

@@ -259,9 +259,8 @@ TEST(PartModel, DumpReadsBack)
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   ASSERT_NE(reader, nullptr);
   CGUIModel b(1280, 720);
-  ASSERT_TRUE(b.LoadEX(reader->GetTree("R"), [](const std::string& name) {
-    return name.empty() ? 0 : std::stoi(name.substr(1));
-  }));
+  ASSERT_TRUE(b.LoadEX(reader->GetTree("R"),
+                       [](const std::string& name) { return name.empty() ? 0 : std::stoi(name.substr(1)); }));
   EXPECT_EQ(Saved(a), Saved(b));
   reader->Release();
 }

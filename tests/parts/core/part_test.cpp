@@ -303,7 +303,7 @@ TEST_F(Part, AClipperOutlivingItsDeleteLeavesTheNewPartOfItsNumberAlone)
   Frame(6, 16);  // 6's draw state now holds part 5
   EXPECT_EQ(Make(6).GetDrawState().GetClipperPart(), table.FindComponent(5));
   EXPECT_TRUE(table.DeleteComponent(5));
-  Attach(1, 5);  // a new part 5 in the same place
+  Attach(1, 5);                           // a new part 5 in the same place
   EXPECT_TRUE(table.DeleteComponent(6));  // the old 5 goes now
   EXPECT_TRUE(Make(1).GetModel().IsChild(5));
   EXPECT_EQ(table.GetClippers().at(5), 0);
