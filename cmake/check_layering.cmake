@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Checks that every source folder includes only its own headers and those of the layers
 # below it. Run as: cmake -DROOT=<source tree> -P check_layering.cmake
 #
-# Layers, lowest first; folders sharing a layer may not include each other.
+# Layers, lowest first; folders sharing a layer may not include each other. A sub-folder
+# named as a layer of its own ("parts/core") is a layer below the rest of its folder.
 set(layers
   "platform"
   "foundation"
@@ -11,6 +12,7 @@ set(layers
   "vm"
   "datafiles"
   "graphics media"
+  "parts/core"
   "parts scenario engine3d"
   "devtools"
   "app")
@@ -38,6 +40,20 @@ foreach(layer ${layers})
   list(APPEND all_folders ${folders})
 endforeach()
 
+# The most specific folder of the list that holds a path; "" for none.
+function(owning_folder path out)
+  set(best "")
+  foreach(folder ${all_folders})
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best}" best_length)
+    string(FIND "${path}/" "${folder}/" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best "${folder}")
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
 set(below "")
 set(failures 0)
 foreach(layer ${layers})
@@ -46,13 +62,15 @@ foreach(layer ${layers})
     set(allowed ${below} ${folder})
     file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
     foreach(source ${sources})
-      if(source IN_LIST exceptions)
+      owning_folder("${source}" home)
+      if(source IN_LIST exceptions OR NOT home STREQUAL folder)
         continue()
       endif()
       file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z0-9_]+/")
       foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z0-9_]+)/.*$" "\\1" target "${line}")
-        if(target IN_LIST all_folders AND NOT target IN_LIST allowed)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z0-9_/]+)/[^/]*\".*$" "\\1" included "${line}")
+        owning_folder("${included}" target)
+        if(target AND NOT target IN_LIST allowed)
           string(STRIP "${line}" line)
           message(SEND_ERROR "${source}: ${line} reaches above ${folder} (allowed: ${allowed})")
           math(EXPR failures "${failures} + 1")

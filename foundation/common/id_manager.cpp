@@ -1,6 +1,6 @@
 #include "foundation/common/id_manager.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace common {
 
@@ -9,21 +9,24 @@ CIDManager::CIDManager(int32_t first, int32_t maxCount)
       m_end(static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(maxCount))),
       m_maxCount(maxCount)
 {
+  if (maxCount > 0) m_free.emplace(first, static_cast<int64_t>(first) + maxCount);
 }
 
 int32_t CIDManager::Allocate()
 {
-  for (size_t i = 0; i < m_used.size() && static_cast<int64_t>(i) < m_maxCount; ++i) {
-    int64_t id = static_cast<int64_t>(m_first) + static_cast<int64_t>(i);
-    if (m_used[i] != id) {
-      m_used.insert(m_used.begin() + static_cast<std::ptrdiff_t>(i), static_cast<int32_t>(id));
-      return static_cast<int32_t>(id);
-    }
+  if (m_free.empty()) return -1;
+  auto run = m_free.begin();
+  const int64_t id = run->first;
+  if (id + 1 == run->second) {
+    m_free.erase(run);
+  } else {
+    // Moves the run's start without a new node.
+    auto node = m_free.extract(run);
+    node.key() = id + 1;
+    m_free.insert(m_free.begin(), std::move(node));
   }
-  if (static_cast<int64_t>(m_used.size()) >= m_maxCount) return -1;
-  int32_t id = static_cast<int32_t>(static_cast<int64_t>(m_first) + static_cast<int64_t>(m_used.size()));
-  m_used.push_back(id);
-  return id;
+  ++m_usedCount;
+  return static_cast<int32_t>(id);
 }
 
 bool CIDManager::InRange(int32_t id) const
@@ -35,17 +38,63 @@ bool CIDManager::InRange(int32_t id) const
 void CIDManager::Reserve(int32_t id)
 {
   if (!InRange(id)) return;
-  auto it = std::lower_bound(m_used.begin(), m_used.end(), id);
-  if (it == m_used.end() || *it != id) m_used.insert(it, id);
+  auto after = m_free.upper_bound(id);
+  if (after == m_free.begin()) return;
+  auto run = std::prev(after);
+  const int64_t start = run->first;
+  const int64_t end = run->second;
+  if (id >= end) return;  // already in use
+  ++m_usedCount;
+  if (id + 1 < end) m_free.emplace_hint(after, id + 1, end);
+  if (start == id) {
+    m_free.erase(run);
+  } else {
+    run->second = id;
+  }
 }
 
 void CIDManager::Free(int32_t id)
 {
-  if (!InRange(id)) return;
-  auto it = std::lower_bound(m_used.begin(), m_used.end(), id);
-  if (it != m_used.end() && *it == id) m_used.erase(it);
+  if (!InRange(id) || !IsUsed(id)) return;
+  --m_usedCount;
+  auto after = m_free.upper_bound(id);
+  const bool joinsNext = after != m_free.end() && after->first == id + 1;
+  if (after != m_free.begin()) {
+    auto before = std::prev(after);
+    if (before->second == id) {
+      before->second = joinsNext ? after->second : id + 1;
+      if (joinsNext) m_free.erase(after);
+      return;
+    }
+  }
+  if (joinsNext) {
+    auto node = m_free.extract(after);
+    node.key() = id;
+    m_free.insert(std::move(node));
+    return;
+  }
+  m_free.emplace_hint(after, id, int64_t{id} + 1);
 }
 
-bool CIDManager::IsUsed(int32_t id) const { return std::binary_search(m_used.begin(), m_used.end(), id); }
+bool CIDManager::IsUsed(int32_t id) const
+{
+  if (!InRange(id)) return false;
+  auto after = m_free.upper_bound(id);
+  return after == m_free.begin() || std::prev(after)->second <= id;
+}
+
+std::vector<int32_t> CIDManager::GetUsed() const
+{
+  std::vector<int32_t> used;
+  used.reserve(static_cast<size_t>(m_usedCount));
+  int64_t next = m_first;
+  const int64_t end = static_cast<int64_t>(m_first) + (m_maxCount > 0 ? m_maxCount : 0);
+  for (const auto& [start, stop] : m_free) {
+    for (int64_t id = next; id < start; ++id) used.push_back(static_cast<int32_t>(id));
+    next = stop;
+  }
+  for (int64_t id = next; id < end; ++id) used.push_back(static_cast<int32_t>(id));
+  return used;
+}
 
 }  // namespace common

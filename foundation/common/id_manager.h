@@ -1,7 +1,10 @@
 #pragma once
 // Hands out the lowest free number of a range [first, first + maximum count).
-// The ids in use are kept in an ascending list without duplicates.
+// The free numbers are kept as disjoint runs ordered by their start, so taking the
+// lowest free number, reserving one and giving one back each cost O(log runs), however
+// many numbers are in use.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace common {
@@ -23,7 +26,9 @@ public:
   // first + maximum count, kept in 32 bits as stored (it may wrap to a negative value).
   int32_t GetEnd() const { return m_end; }
   int32_t GetMaxCount() const { return m_maxCount; }
-  const std::vector<int32_t>& GetUsed() const { return m_used; }
+  int64_t GetUsedCount() const { return m_usedCount; }
+  // The ids in use, ascending (built on each call).
+  std::vector<int32_t> GetUsed() const;
 
 private:
   bool InRange(int32_t id) const;
@@ -31,7 +36,9 @@ private:
   int32_t m_first;
   int32_t m_end;
   int32_t m_maxCount;
-  std::vector<int32_t> m_used;
+  int64_t m_usedCount = 0;
+  // Free runs: start -> one past the last free id (64-bit, so the range end never wraps).
+  std::map<int64_t, int64_t> m_free;
 };
 
 }  // namespace common

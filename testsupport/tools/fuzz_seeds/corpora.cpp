@@ -7,6 +7,7 @@
 #include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
+#include "testsupport/parts/part_records.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/seed_dcf.h"
@@ -76,6 +77,8 @@ const std::vector<Corpus>& Corpora()
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", storefiles::MskSeeds},
+      {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
+      {"part_record", testsupport::parts::PartRecordSeeds},
       {"pass_register_file", storefiles::PsrSeeds},
       {"program_image",
        [] {

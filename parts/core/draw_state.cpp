@@ -1,0 +1,188 @@
+#include "parts/core/draw_state.h"
+
+#include <utility>
+
+#include "foundation/math/float_to_int.h"
+#include "parts/core/part.h"
+
+namespace parts::core {
+
+int32_t MultiplyChannel(int32_t inherited, int32_t supplied)
+{
+  if (inherited == 255 && supplied == 255) return 255;  // the common case, as computed below
+  const float product = static_cast<float>(static_cast<int64_t>(inherited) * supplied);
+  return math::TruncateSaturating(product * 0.003921569f);
+}
+
+namespace {
+
+int32_t AddChannel(int32_t a, int32_t b)
+{
+  const int64_t sum = int64_t{a} + b;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight) : m_transform(new STransformStack(baseWidth, baseHeight))
+{
+}
+
+SDrawState::SDrawState(const SDrawState& other) : m_transform(other.m_transform)
+{
+  m_transform->AddRef();
+  CopyValues(other);
+  SetClipper(other.m_clipperPart, other.m_clipperDrawable);
+}
+
+SDrawState::SDrawState(SDrawState&& other) noexcept
+    : m_transform(std::exchange(other.m_transform, nullptr)),
+      m_clipperPart(std::exchange(other.m_clipperPart, nullptr)),
+      m_clipperDrawable(std::exchange(other.m_clipperDrawable, nullptr))
+{
+  CopyValues(other);
+}
+
+SDrawState& SDrawState::operator=(const SDrawState& other)
+{
+  if (this == &other) return *this;
+  other.m_transform->AddRef();
+  if (m_transform) m_transform->Release();
+  m_transform = other.m_transform;
+  CopyValues(other);
+  SetClipper(other.m_clipperPart, other.m_clipperDrawable);
+  return *this;
+}
+
+SDrawState& SDrawState::operator=(SDrawState&& other) noexcept
+{
+  if (this == &other) return *this;
+  ReleaseAll();
+  m_transform = std::exchange(other.m_transform, nullptr);
+  m_clipperPart = std::exchange(other.m_clipperPart, nullptr);
+  m_clipperDrawable = std::exchange(other.m_clipperDrawable, nullptr);
+  CopyValues(other);
+  return *this;
+}
+
+SDrawState::~SDrawState() { ReleaseAll(); }
+
+void SDrawState::ReleaseAll()
+{
+  if (m_transform) std::exchange(m_transform, nullptr)->Release();
+  SetClipper(nullptr, nullptr);
+}
+
+void SDrawState::CopyValues(const SDrawState& o)
+{
+  areaX = o.areaX;
+  areaY = o.areaY;
+  areaWidth = o.areaWidth;
+  areaHeight = o.areaHeight;
+  originMode = o.originMode;
+  for (int i = 0; i < 3; ++i) {
+    mulColor[i] = o.mulColor[i];
+    addColor[i] = o.addColor[i];
+  }
+  drawFilter = o.drawFilter;
+  textureFiltering = o.textureFiltering;
+  alpha = o.alpha;
+  show = o.show;
+  messageWindowShown = o.messageWindowShown;
+  messageWindowBrightness = o.messageWindowBrightness;
+  messageWindowAlpha = o.messageWindowAlpha;
+}
+
+void SDrawState::InheritFrom(const SDrawState& parent)
+{
+  if (this == &parent) return;
+  if (m_transform && m_transform->GetRefCount() == 1) {
+    *m_transform = *parent.m_transform;
+  } else {
+    parent.m_transform->AddRef();
+    if (m_transform) m_transform->Release();
+    m_transform = parent.m_transform;
+  }
+  CopyValues(parent);
+  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+}
+
+STransformStack& SDrawState::MakeTransformUnique()
+{
+  if (m_transform->GetRefCount() >= 2) {
+    STransformStack* copy = new STransformStack(*m_transform);
+    m_transform->Release();
+    m_transform = copy;
+  }
+  return *m_transform;
+}
+
+void SDrawState::SetClipper(CGUIComponent* part, IInterface* drawable)
+{
+  if (part == m_clipperPart && drawable == m_clipperDrawable) return;
+  if (part) part->AddRef();
+  if (drawable) drawable->AddRef();
+  if (m_clipperPart) m_clipperPart->Release();
+  if (m_clipperDrawable) m_clipperDrawable->Release();
+  m_clipperPart = part;
+  m_clipperDrawable = drawable;
+}
+
+void SDrawState::ApplyPart(const SPartValues& part)
+{
+  for (int i = 0; i < 3; ++i) {
+    mulColor[i] = MultiplyChannel(mulColor[i], part.mulColor[i]);
+    addColor[i] = AddChannel(addColor[i], part.addColor[i]);
+  }
+  alpha = MultiplyChannel(alpha, part.alpha);
+  show = show && part.show;
+  if (part.drawFilter != 0) drawFilter = part.drawFilter;
+  if (part.textureFiltering == 0) textureFiltering = 0;
+  originMode = part.originMode;
+  areaX = part.areaX;
+  areaY = part.areaY;
+  areaWidth = part.areaWidth;
+  areaHeight = part.areaHeight;
+  CGUIComponent* clipper = part.clipper ? part.clipper : m_clipperPart;
+  SetClipper(clipper, clipper ? clipper->GetClipperDrawable() : nullptr);
+  MakeTransformUnique().PushTransform(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
+                                      part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                      part.verticalFlip);
+}
+
+void SDrawState::Combine(const SDrawState& other)
+{
+  for (int i = 0; i < 3; ++i) {
+    mulColor[i] = MultiplyChannel(mulColor[i], other.mulColor[i]);
+    addColor[i] = AddChannel(addColor[i], other.addColor[i]);
+  }
+  alpha = MultiplyChannel(alpha, other.alpha);
+  show = show && other.show;
+  if (other.drawFilter != 0) drawFilter = other.drawFilter;
+  textureFiltering = (textureFiltering != 0 && other.textureFiltering != 0) ? 1 : 0;
+  areaX = other.areaX;
+  areaY = other.areaY;
+  areaWidth = other.areaWidth;
+  areaHeight = other.areaHeight;
+  originMode = other.originMode;
+  if (other.m_clipperPart || other.m_clipperDrawable) SetClipper(other.m_clipperPart, other.m_clipperDrawable);
+  if (&other == this) {
+    const STransformStack copy(*m_transform);
+    MakeTransformUnique().Append(copy);
+  } else {
+    MakeTransformUnique().Append(*other.m_transform);
+  }
+}
+
+void SDrawState::ResetInherited(const SInheritedParts& keep)
+{
+  if (!keep.mulColor) mulColor[0] = mulColor[1] = mulColor[2] = 255;
+  if (!keep.addColor) addColor[0] = addColor[1] = addColor[2] = 0;
+  if (!keep.drawFilter) drawFilter = 0;
+  if (!keep.alpha) alpha = 255;
+  MakeTransformUnique().ResetComponents(keep.transform);
+}
+
+}  // namespace parts::core

@@ -1,0 +1,97 @@
+#pragma once
+// What a part hands to its children and sprites each frame: the shared transform, the
+// accumulated colours, alpha and visibility, the part's own origin mode and display area,
+// the message-window factors seeded by the controller, and the alpha clipper. Copies share
+// the transform stack; every change to it goes through MakeTransformUnique. Colours and
+// alpha are not clamped here (the sprite clamps them when it draws).
+#include <cstdint>
+
+#include "foundation/common/interface.h"
+#include "parts/core/transform_stack.h"
+
+namespace parts::core {
+
+class CGUIComponent;
+
+// The values one part adds to the state it inherits (see CGUIComponent::Update).
+struct SPartValues {
+  float x = 0.0f;
+  float y = 0.0f;
+  float magnificationX = 1.0f;
+  float magnificationY = 1.0f;
+  float rotationX = 0.0f;
+  float rotationY = 0.0f;
+  float rotationZ = 0.0f;
+  int32_t originX = 0;
+  int32_t originY = 0;
+  int32_t originMode = 1;
+  bool horizontalFlip = false;
+  bool verticalFlip = false;
+  int32_t areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+  int32_t addColor[3] = {0, 0, 0};
+  int32_t mulColor[3] = {255, 255, 255};
+  int32_t drawFilter = 0;
+  int32_t textureFiltering = 1;
+  int32_t alpha = 255;
+  bool show = true;
+  CGUIComponent* clipper = nullptr;  // not owned
+};
+
+// Which inherited components ResetInherited keeps.
+struct SInheritedParts {
+  STransformParts transform;
+  bool alpha = true;
+  bool addColor = true;
+  bool mulColor = true;
+  bool drawFilter = true;
+};
+
+struct SDrawState {
+  // A new stack of the base game size.
+  SDrawState(int32_t baseWidth, int32_t baseHeight);
+  SDrawState(const SDrawState& other);
+  SDrawState(SDrawState&& other) noexcept;
+  SDrawState& operator=(const SDrawState& other);
+  SDrawState& operator=(SDrawState&& other) noexcept;
+  ~SDrawState();
+
+  // Takes the parent's values; the transform is copied into this state's own stack when
+  // that stack is not shared (no allocation), else shared.
+  void InheritFrom(const SDrawState& parent);
+  // Clones the stack when it is shared; returns the (now unique) stack.
+  STransformStack& MakeTransformUnique();
+  const STransformStack& GetTransform() const { return *m_transform; }
+  void ApplyPart(const SPartValues& part);
+  void Combine(const SDrawState& other);
+  void ResetInherited(const SInheritedParts& keep);
+
+  CGUIComponent* GetClipperPart() const { return m_clipperPart; }
+  IInterface* GetClipperDrawable() const { return m_clipperDrawable; }
+  // Each adds its own reference and releases the one held before.
+  void SetClipper(CGUIComponent* part, IInterface* drawable);
+
+  int32_t areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+  int32_t originMode = 1;
+  int32_t mulColor[3] = {255, 255, 255};
+  int32_t addColor[3] = {0, 0, 0};
+  int32_t drawFilter = 0;
+  int32_t textureFiltering = 1;
+  int32_t alpha = 255;
+  bool show = true;
+  bool messageWindowShown = true;
+  float messageWindowBrightness = 1.0f;
+  float messageWindowAlpha = 1.0f;
+
+private:
+  void CopyValues(const SDrawState& other);
+  void ReleaseAll();
+
+  STransformStack* m_transform = nullptr;
+  CGUIComponent* m_clipperPart = nullptr;
+  IInterface* m_clipperDrawable = nullptr;
+};
+
+// trunc(float(a x b) x 0.003921569), saturating: the product of two 0..255 channels.
+int32_t MultiplyChannel(int32_t inherited, int32_t supplied);
+
+}  // namespace parts::core

@@ -1,0 +1,327 @@
+#include "parts/core/part.h"
+
+#include <algorithm>
+
+#include "datafiles/definitions/reader_defaults.h"
+#include "foundation/common/sjis.h"
+#include "foundation/format/format.h"
+#include "foundation/math/float_to_int.h"
+#include "parts/core/component_types.h"
+#include "parts/core/parts_table.h"
+#include "parts/core/plain_view.h"
+#include "parts/core/screen_projection.h"
+
+namespace parts::core {
+
+namespace {
+
+bool IsPanelOrForm(int32_t type) { return type == 12 || type == 13; }
+
+// Views this build can make: the plain view for 14 and above. Controls (0..13) arrive
+// with their own folders and add their cases here.
+bool CanMakeView(int32_t type) { return type >= kPlainViewType; }
+
+}  // namespace
+
+CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host)
+    : m_number(number),
+      m_tree(*this),
+      m_table(table),
+      m_owner(owner),
+      m_host(host),
+      m_model(host.GetBaseWidth(), host.GetBaseHeight()),
+      m_zSort(this),
+      m_drawState(host.GetBaseWidth(), host.GetBaseHeight())
+{
+  SetType(kPlainViewType, 1);
+}
+
+CGUIComponent::~CGUIComponent()
+{
+  if (m_table) {
+    m_table->RemoveClipperRef(m_model.Data().alphaClipper);
+    if (!m_detached) m_tree.Detach();
+  }
+  ReleaseView();
+}
+
+void CGUIComponent::DetachFromTree()
+{
+  m_tree.Detach();
+  m_detached = true;
+}
+
+void CGUIComponent::ReleaseView()
+{
+  if (m_view) std::exchange(m_view, nullptr)->Release();
+}
+
+bool CGUIComponent::MakeView(int32_t type)
+{
+  if (type < 0) return true;
+  if (!CanMakeView(type)) return false;
+  m_view = new CGUIPartsView();
+  return true;
+}
+
+bool CGUIComponent::SetType(int32_t type, int32_t state)
+{
+  if (m_view) {
+    const int32_t current = type > kPlainViewType ? m_view->GetType(state) : m_view->GetViewType();
+    if (current == type) return true;
+    if (type >= kPlainViewType && m_view->GetViewType() >= kPlainViewType) return m_view->SetSpriteType(type, state);
+  }
+  if (type >= 0 && !CanMakeView(type)) return false;
+  ReleaseView();
+  MakeView(type);
+  if (m_view && type > kPlainViewType) m_view->SetSpriteType(type, state);
+  RefreshSize();
+  return true;
+}
+
+void CGUIComponent::AdoptView(CGUIView* view)
+{
+  ReleaseView();
+  m_view = view;
+  RefreshSize();
+}
+
+int32_t CGUIComponent::GetViewTypeOfState1() const { return m_view ? m_view->GetType(1) : -1; }
+
+void CGUIComponent::RefreshSize()
+{
+  if (!m_view || !IsPanelOrForm(m_view->GetType(1))) return;
+  m_cachedWidth = m_view->GetWidth(1);
+  m_cachedHeight = m_view->GetHeight(1);
+}
+
+void CGUIComponent::Update(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY)
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  UpdateSubtree(walk, elapsedMs, skip, parent, offsetX, offsetY);
+}
+
+void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
+                                  float offsetY)
+{
+  const SModelData& d = m_model.Data();
+  if (d.updateLock == 1) {
+    m_model.SetUpdateLock(2);
+  } else if (d.updateLock != 0) {
+    return;
+  }
+  UpdateOnCursorShowLink(elapsedMs, skip);
+
+  bool changed = false;
+  if (d.messageWindowShowLink && m_messageWindowShown != parent.messageWindowShown) {
+    m_messageWindowShown = parent.messageWindowShown;
+    changed = true;
+  }
+  if (d.messageWindowEffectLink && (m_messageWindowBrightness != parent.messageWindowBrightness ||
+                                    m_messageWindowAlpha != parent.messageWindowAlpha)) {
+    m_messageWindowBrightness = parent.messageWindowBrightness;
+    m_messageWindowAlpha = parent.messageWindowAlpha;
+    changed = true;
+  }
+  const int32_t scrollX = GetScrollLinkValue(d.scrollXLink);
+  const int32_t scrollY = GetScrollLinkValue(d.scrollYLink);
+  const float scrollAlpha = GetScrollAlphaLinkValue(d.scrollAlphaLink);
+  const bool checkBoxShow = IsCheckBoxShowLinkOn();
+  if (scrollX != m_scrollX || scrollY != m_scrollY || scrollAlpha != m_scrollAlpha) changed = true;
+  if (checkBoxShow && !m_checkBoxShow) changed = true;
+  m_scrollX = scrollX;
+  m_scrollY = scrollY;
+  m_scrollAlpha = scrollAlpha;
+  m_checkBoxShow = checkBoxShow;
+  if (changed) m_model.SetChanged(true);
+
+  // Anchors: the offsets are the parent container's change of size.
+  float viewX = offsetX;
+  float viewY = offsetY;
+  const bool layoutBox = m_view && m_view->GetLayoutType() == 0;
+  if (!layoutBox) {
+    const bool moveX = offsetX != 0.0f && !d.anchorLeft && d.anchorRight;
+    const bool moveY = offsetY != 0.0f && !d.anchorTop && d.anchorBottom;
+    if (moveX || moveY) SetPixelPos(GetPixelX() + (moveX ? offsetX : 0.0f), GetPixelY() + (moveY ? offsetY : 0.0f));
+    viewX = d.anchorRight && !moveX ? offsetX : 0.0f;
+    viewY = d.anchorBottom && !moveY ? offsetY : 0.0f;
+  }
+
+  m_drawState.InheritFrom(parent);
+  m_drawState.ApplyPart(MakePartValues());
+  if (d.gazeUpdate) {
+    const STransformStack& stack = m_drawState.GetTransform();
+    const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());
+    m_drawState.MakeTransformUnique().SetCenter(p.x, p.y);
+  }
+  if (m_view) m_view->Update(elapsedMs, skip, m_drawState, viewX, viewY);
+
+  float childX = 0.0f;
+  float childY = 0.0f;
+  if (layoutBox) {
+    childX = viewX;
+    childY = viewY;
+  } else if (m_view && IsPanelOrForm(m_view->GetType(1))) {
+    const int32_t width = m_view->GetWidth(1);
+    const int32_t height = m_view->GetHeight(1);
+    childX = static_cast<float>(int64_t{width} - m_cachedWidth);
+    childY = static_cast<float>(int64_t{height} - m_cachedHeight);
+    m_cachedWidth = width;
+    m_cachedHeight = height;
+  }
+  ForEachChild(walk,
+               [&](CGUIComponent& child) { child.UpdateSubtree(walk, elapsedMs, skip, m_drawState, childX, childY); });
+}
+
+SPartValues CGUIComponent::MakePartValues() const
+{
+  const SModelData& d = m_model.Data();
+  SPartValues v;
+  v.x = GetScrolledX() + m_layoutX + m_extraX;
+  v.y = GetScrolledY() + m_layoutY + m_extraY;
+  v.magnificationX = d.magnificationX;
+  v.magnificationY = d.magnificationY;
+  v.rotationX = d.rotationX;
+  v.rotationY = d.rotationY;
+  v.rotationZ = d.rotationZ;
+  v.originX = d.originX;
+  v.originY = d.originY;
+  v.originMode = d.originMode;
+  v.horizontalFlip = d.horizontalFlip;
+  v.verticalFlip = d.verticalFlip;
+  v.areaX = d.area[0];
+  v.areaY = d.area[1];
+  v.areaWidth = d.area[2];
+  v.areaHeight = d.area[3];
+  for (int i = 0; i < 3; ++i) {
+    v.addColor[i] = d.addColor[i];
+    v.mulColor[i] = d.messageWindowEffectLink
+                        ? math::TruncateSaturating(static_cast<float>(d.mulColor[i]) * m_messageWindowBrightness)
+                        : d.mulColor[i];
+  }
+  v.drawFilter = d.drawFilter;
+  v.textureFiltering = d.textureFiltering;
+  const float effect = d.messageWindowEffectLink ? m_messageWindowAlpha : 1.0f;
+  v.alpha = math::TruncateSaturating(static_cast<float>(d.alpha) * (m_scrollAlpha * d.onCursorLinkRate) * effect);
+  v.show = d.show && (!d.messageWindowShowLink || m_messageWindowShown) && m_checkBoxShow;
+  v.clipper = m_table && d.alphaClipper > 0 ? m_table->FindComponent(d.alphaClipper) : nullptr;
+  return v;
+}
+
+void CGUIComponent::UpdateOnCursorShowLink(int32_t elapsedMs, bool skip)
+{
+  const SModelData& d = m_model.Data();
+  const CGUIComponent* linked =
+      m_table && d.onCursorShowLink > 0 ? m_table->FindComponent(d.onCursorShowLink) : nullptr;
+  if (!linked) {
+    m_model.SetOnCursorLinkRate(1.0f);
+    return;
+  }
+  float elapsed = static_cast<float>(std::max(elapsedMs, 0));
+  if (skip) elapsed *= static_cast<float>(d.skipRate);
+  const float step = elapsed == 0.0f ? 0.0f : elapsed / static_cast<float>(m_fadeTime);
+  const bool onCursor = linked->GetView() && linked->GetView()->IsOnCursor();
+  float rate = onCursor ? d.onCursorLinkRate + step : d.onCursorLinkRate - step;
+  if (!(rate > 0.0f)) rate = 0.0f;
+  if (rate > 1.0f) rate = 1.0f;
+  m_model.SetOnCursorLinkRate(rate);
+}
+
+void CGUIComponent::SetPixelPos(float x, float y)
+{
+  if (m_model.Data().positionAsRate) {
+    const int32_t width = m_host.GetClientWidth();
+    const int32_t height = m_host.GetClientHeight();
+    // Without a screen size the position stays in pixels rather than turning infinite.
+    if (width > 0) x /= static_cast<float>(width);
+    if (height > 0) y /= static_cast<float>(height);
+  }
+  m_model.SetPosition(x, y);
+}
+
+float CGUIComponent::GetPixelX() const
+{
+  const SModelData& d = m_model.Data();
+  return d.positionAsRate ? d.x * static_cast<float>(m_host.GetClientWidth()) : d.x;
+}
+
+float CGUIComponent::GetPixelY() const
+{
+  const SModelData& d = m_model.Data();
+  return d.positionAsRate ? d.y * static_cast<float>(m_host.GetClientHeight()) : d.y;
+}
+
+int32_t CGUIComponent::GetScrollLinkValue(int32_t link) const
+{
+  const CGUIComponent* part = m_table && link > 0 ? m_table->FindComponent(link) : nullptr;
+  return part && part->m_view && part->m_view->IsScrollBar() ? part->m_view->GetScrollPos() : 0;
+}
+
+float CGUIComponent::GetScrollAlphaLinkValue(int32_t link) const
+{
+  const CGUIComponent* part = m_table && link > 0 ? m_table->FindComponent(link) : nullptr;
+  return part && part->m_view && part->m_view->IsScrollBar() ? part->m_view->GetScrollRate() : 1.0f;
+}
+
+bool CGUIComponent::IsCheckBoxShowLinkOn() const
+{
+  const int32_t link = m_model.Data().checkBoxShowLink;
+  const CGUIComponent* part = m_table && link > 0 ? m_table->FindComponent(link) : nullptr;
+  return part && part->m_view && part->m_view->IsCheckBox() ? part->m_view->IsChecked() : true;
+}
+
+SOriginOffset CGUIComponent::GetLocalCorner(int32_t viewState) const
+{
+  const int32_t width = m_view ? m_view->GetWidth(viewState) : 0;
+  const int32_t height = m_view ? m_view->GetHeight(viewState) : 0;
+  return GetOriginOffset(m_model.Data().originMode, width, height);
+}
+
+SPoint2 CGUIComponent::GetScreenPos(const SDrawState& state, int32_t viewState) const
+{
+  const SOriginOffset corner = GetLocalCorner(viewState);
+  const STransformStack& stack = state.GetTransform();
+  return LocalToScreen(static_cast<float>(corner.x), static_cast<float>(corner.y), 0.0f, 0.0f, stack.GetComposed(),
+                       stack.GetProjection());
+}
+
+void CGUIComponent::GetScreenCorners(int32_t viewState, SPoint2 (&corners)[4]) const
+{
+  const SOriginOffset c = GetLocalCorner(viewState);
+  const float width = static_cast<float>(m_view ? m_view->GetWidth(viewState) : 0);
+  const float height = static_cast<float>(m_view ? m_view->GetHeight(viewState) : 0);
+  const float x = static_cast<float>(c.x);
+  const float y = static_cast<float>(c.y);
+  corners[0] = {x, y};
+  corners[1] = {x + width, y};
+  corners[2] = {x, y + height};
+  corners[3] = {x + width, y + height};
+  const STransformStack& stack = m_drawState.GetTransform();
+  QuadToScreen(stack.GetComposed(), corners, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection());
+}
+
+int32_t CGUIComponent::GetInheritedState() const
+{
+  const CGUIComponent* parent = GetParent();
+  if (parent && parent->m_view && parent->m_view->GetType(1) > 13) return parent->m_view->GetState();
+  return m_view ? m_view->GetState() : 1;
+}
+
+bool CGUIComponent::IsSizedComponentType() const
+{
+  if (!m_view) return false;
+  const int32_t type = m_view->GetType(1);
+  return (type >= 0 && type <= 7) || (type >= 11 && type <= 13) || type == 21;
+}
+
+void CGUIComponent::SetAlphaClipper(int32_t number)
+{
+  if (m_table) {
+    m_table->RemoveClipperRef(m_model.Data().alphaClipper);
+    m_table->AddClipperRef(number);
+  }
+  m_model.Set(&SModelData::alphaClipper, number);
+}
+
+}  // namespace parts::core

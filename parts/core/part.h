@@ -1,0 +1,179 @@
+#pragma once
+// One numbered part: its model, exactly one view, its place in the tree, its draw state
+// and z-sort key, and the per-frame update that walks down its subtree. The parts table
+// holds one reference; controllers hold more on their root and input parts. Elapsed time
+// and every outside service come in as arguments (no clocks inside).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/common/ref_forms.h"
+#include "parts/core/draw_state.h"
+#include "parts/core/host.h"
+#include "parts/core/part_geometry.h"
+#include "parts/core/part_model.h"
+#include "parts/core/part_tree.h"
+#include "parts/core/part_view.h"
+#include "parts/core/parts_table.h"
+#include "parts/core/z_sort.h"
+
+namespace parts::core {
+
+class CGUIComponentList;
+
+class CGUIComponent : public common::CPlainRefCount<IInterface> {
+public:
+  // A part of a table (owner null) or a part a control makes for itself (number 1).
+  CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host);
+  ~CGUIComponent() override;
+  CGUIComponent(const CGUIComponent&) = delete;
+  CGUIComponent& operator=(const CGUIComponent&) = delete;
+
+  int32_t GetNumber() const { return m_number; }
+  CGUIModel& GetModel() { return m_model; }
+  const CGUIModel& GetModel() const { return m_model; }
+  // Null only after a negative type.
+  CGUIView* GetView() const { return m_view; }
+  CGUIComponentList* GetTable() const { return m_table; }
+  CGUIComponent* GetOwner() const { return m_owner; }
+  IPartsHost& GetHost() const { return m_host; }
+  CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
+  const SDrawState& GetDrawState() const { return m_drawState; }
+  CZSortData& GetZSortData() { return m_zSort; }
+
+  // Takes the part out of the tree when the table deletes it. The part may live on for a
+  // while (another part's draw state can hold it as alpha clipper); it then leaves the
+  // tree alone when it goes, since a new part may have taken its number.
+  void DetachFromTree();
+
+  // A controller's root or input part: never a child, never deleted by the ordinary delete.
+  bool IsControllerPart() const { return m_systemLock; }
+  void SetControllerPart(bool on) { m_systemLock = on; }
+
+  // Makes the view for a type (0..14 views, 15..26 sprite kinds of the plain view's slot
+  // `state`); a negative type leaves the part without a view. False for types without a
+  // view in this build (the caller keeps the part as it was).
+  bool SetType(int32_t type, int32_t state);
+  // Replaces the view by one made elsewhere, taking over the caller's reference (null
+  // leaves the part without a view).
+  void AdoptView(CGUIView* view);
+  // The view's state-1 type; -1 without a view.
+  int32_t GetViewTypeOfState1() const;
+  void RefreshSize();
+  int32_t GetCachedWidth() const { return m_cachedWidth; }
+  int32_t GetCachedHeight() const { return m_cachedHeight; }
+
+  void SetOnCursorFadeTime(int32_t ms) { m_fadeTime = ms; }
+  void Update(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY);
+  void UpdateOnCursorShowLink(int32_t elapsedMs, bool skip);
+
+  void SetComponentPos(float x, float y) { m_model.SetPosition(x, y); }
+  void SetPixelPos(float x, float y);
+  float GetPixelX() const;
+  float GetPixelY() const;
+  float GetScrolledX() const { return GetPixelX() - static_cast<float>(m_scrollX); }
+  float GetScrolledY() const { return GetPixelY() - static_cast<float>(m_scrollY); }
+  void SetLayoutOffset(float x, float y)
+  {
+    m_layoutX = x;
+    m_layoutY = y;
+  }
+  void SetExtraOffset(float x, float y)
+  {
+    m_extraX = x;
+    m_extraY = y;
+  }
+
+  // Links, looked up by number without making parts.
+  int32_t GetScrollLinkValue(int32_t link) const;
+  float GetScrollAlphaLinkValue(int32_t link) const;
+  bool IsCheckBoxShowLinkOn() const;
+
+  // The view's rectangle for a state placed by the origin mode: first corner, and the four
+  // corners (x, y), (x + w, y), (x, y + h), (x + w, y + h) on the screen.
+  SPoint2 GetScreenPos(const SDrawState& state, int32_t viewState) const;
+  void GetScreenCorners(int32_t viewState, SPoint2 (&corners)[4]) const;
+  SOriginOffset GetLocalCorner(int32_t viewState) const;
+  int32_t GetInheritedState() const;
+  bool IsSizedComponentType() const;
+
+  // The drawable of this part as an alpha clipper (none from the plain view stand-in).
+  IInterface* GetClipperDrawable() const { return m_view ? m_view->GetClipperDrawable() : nullptr; }
+  void SetAlphaClipper(int32_t number);
+
+  // The binary envelope: model record, int32 view type (0..14), view record.
+  bool Save(fileimage::CFileImageMaker& out) const;
+  // On failure the part keeps a fresh plain view, never none.
+  bool Load(fileimage::CFileImageAnalyser& in, int32_t version);
+  bool Dump(const std::string& indent, std::string& text, const PartNamer& name) const;
+  bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve);
+
+  // Tree walks (children by number, in child-list order; every walk is bounded, so a
+  // cycle read from data ends it).
+  CGUIComponent* GetParent() const;
+  CGUIComponent* GetControllerRoot();
+  int32_t GetAbsoluteZ() const;
+  int32_t GetMaxSubtreeZ();
+  void ClearFocusTree();
+  CGUIComponent* FindFocused();
+  void CollectZSortData(std::vector<CZSortData*>& out);
+  void CollectUserValues(std::vector<int32_t>& out);
+  void CollectDescendantNumbers(std::vector<int32_t>& out);
+  bool IsAlphaClipperInUse();
+  int32_t GetTopOwnerNumber() const;
+
+private:
+  friend class CGUIComponentTreeUnit;
+  // Calls fn(child) for each existing child, skipping parts this walk has seen.
+  template <class Fn>
+  void ForEachChild(uint32_t walk, Fn&& fn);
+  bool MakeView(int32_t type);
+  void ReleaseView();
+  // Ends a load: on failure the part gets a fresh plain view.
+  bool LoadFinished(bool ok);
+  void UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
+                     float offsetY);
+  SPartValues MakePartValues() const;
+
+  int32_t m_number;
+  int32_t m_fadeTime = 100;
+  bool m_messageWindowShown = false;
+  float m_messageWindowBrightness = 1.0f;
+  float m_messageWindowAlpha = 1.0f;
+  int32_t m_scrollX = 0;
+  int32_t m_scrollY = 0;
+  float m_scrollAlpha = 0.0f;
+  bool m_checkBoxShow = false;
+  CGUIComponentTreeUnit m_tree;
+  CGUIView* m_view = nullptr;
+  CGUIComponentList* m_table;
+  CGUIComponent* m_owner;
+  IPartsHost& m_host;
+  CGUIModel m_model;
+  bool m_systemLock = false;
+  float m_layoutX = 0.0f, m_layoutY = 0.0f;
+  float m_extraX = 0.0f, m_extraY = 0.0f;
+  CZSortData m_zSort;
+  SDrawState m_drawState;
+  int32_t m_cachedWidth = 0;
+  int32_t m_cachedHeight = 0;
+  uint32_t m_walkSeen = 0;
+  bool m_detached = false;
+};
+
+// Children by number in list order; the length is taken when the walk starts.
+template <class Fn>
+inline void CGUIComponent::ForEachChild(uint32_t walk, Fn&& fn)
+{
+  if (!m_table) return;
+  const auto& children = m_model.Data().children;
+  const size_t length = children.size();
+  for (size_t i = 0; i < length && i < children.size(); ++i) {
+    CGUIComponent* child = m_table->FindComponent(children[i]);
+    if (!child || child->m_walkSeen == walk) continue;
+    child->m_walkSeen = walk;
+    fn(*child);
+  }
+}
+
+}  // namespace parts::core

@@ -1,0 +1,176 @@
+#include "parts/core/part_geometry.h"
+
+#include <cmath>
+
+namespace parts::core {
+
+math3d::SMatrix MakeTranslationMatrix(float x, float y, float z)
+{
+  math3d::SMatrix m;
+  m.m[3][0] = x;
+  m.m[3][1] = y;
+  m.m[3][2] = z;
+  return m;
+}
+
+math3d::SMatrix MakeRotationZMatrix(float degrees)
+{
+  const float radians = degrees * math3d::kDegreesToRadians;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  math3d::SMatrix m;
+  m.m[0][0] = c;
+  m.m[0][1] = s;
+  m.m[1][0] = -s;
+  m.m[1][1] = c;
+  return m;
+}
+
+math3d::SMatrix MakePartMatrix(const CProjection& projection, float x, float y, float scaleX, float scaleY,
+                               float rotateX, float rotateY, float rotateZ)
+{
+  const math3d::S3D eye = projection.PixelToEye(x, y);
+  math3d::SMatrix m;
+  m.m[0][0] = scaleX;
+  m.m[1][1] = scaleY;
+  if (rotateY != 0.0f) {
+    math3d::SMatrix turn;
+    math3d::MatrixRotationY(turn, -rotateY);
+    math3d::MatrixMultiply(m, m, turn);
+  }
+  if (rotateX != 0.0f) {
+    math3d::SMatrix turn;
+    math3d::MatrixRotationX(turn, -rotateX);
+    math3d::MatrixMultiply(m, m, turn);
+  }
+  if (rotateZ != 0.0f) math3d::MatrixMultiply(m, m, MakeRotationZMatrix(-rotateZ));
+  m.m[3][0] = eye.x;
+  m.m[3][1] = eye.y;
+  return m;
+}
+
+math3d::SMatrix MultiplyTranslation(const math3d::SMatrix& a, const math3d::SMatrix& b)
+{
+  math3d::SMatrix out;
+  math3d::MatrixMultiply(out, a, MakeTranslationMatrix(b.m[3][0], b.m[3][1], b.m[3][2]));
+  return out;
+}
+
+math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed)
+{
+  const auto& c = composed.m;
+  const float g = eye.x * c[0][0] + eye.y * c[1][0] + c[3][0];
+  const float h = eye.x * c[0][1] + eye.y * c[1][1] + c[3][1];
+  const float f = eye.x * c[0][2] + eye.y * c[1][2] + c[3][2];
+  const float e = eye.x * c[0][3] + eye.y * c[1][3] + c[3][3];
+  if (e == 0.0f) return {eye.x, eye.y, 0.0f};
+  if (e == 1.0f) return {g, h, f};
+  return {g / e, h / e, f / e};
+}
+
+SProjectedPoint ProjectPartPoint(const CProjection& projection, float x, float y, const math3d::SMatrix& composed)
+{
+  const math3d::S3D v = TransformEyePoint(projection.PixelToEye(x, y), composed);
+  const float g = v.x, h = v.y, f = v.z;
+  const auto& p = projection.GetMatrix().m;
+  const float u = f + projection.GetCameraDistance();
+  const float w = u * p[2][3] + p[3][3];
+  SProjectedPoint out;
+  out.w = w;
+  if (w == 0.0f) {
+    out.x = p[0][0] * g * projection.GetHalfWidth();
+    out.y = -(p[1][1] * h * projection.GetHalfHeight());
+    out.depth = p[2][2] * u + p[3][2];
+  } else {
+    out.x = p[0][0] * g / w * projection.GetHalfWidth();
+    out.y = -(p[1][1] * h / w * projection.GetHalfHeight());
+    out.depth = (p[2][2] * u + p[3][2]) / w;
+  }
+  return out;
+}
+
+SOriginOffset GetOriginOffset(int32_t originMode, int32_t width, int32_t height)
+{
+  SOriginOffset o;
+  switch (originMode) {
+  case 2:
+  case 5:
+  case 8: o.x = -(width / 2); break;
+  case 3:
+  case 6:
+  case 9: o.x = -width; break;
+  default: break;
+  }
+  switch (originMode) {
+  case 4:
+  case 5:
+  case 6: o.y = -(height / 2); break;
+  case 7:
+  case 8:
+  case 9: o.y = -height; break;
+  default: break;
+  }
+  return o;
+}
+
+bool PointInTriangle(float x, float y, const SPoint2& a, const SPoint2& b, const SPoint2& c)
+{
+  if (a.x == b.x && a.y == b.y && b.x == c.x && b.y == c.y) return false;
+  const SPoint2 g{(a.x + b.x + c.x) * 0.33333334f, (a.y + b.y + c.y) * 0.33333334f};
+  const SPoint2 p{x, y};
+  const SPoint2* edges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+  for (const auto& edge : edges) {
+    const SPoint2& u = *edge[0];
+    const SPoint2& v = *edge[1];
+    const auto side = [&](const SPoint2& q) { return (q.y - u.y) * (u.x - v.x) + (u.x - q.x) * (u.y - v.y); };
+    if (side(g) * side(p) < 0.0f) return false;
+  }
+  return true;
+}
+
+void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
+                           std::vector<math3d::S3D>& out)
+{
+  const float step = 1.0f / static_cast<float>(out.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float t = step * static_cast<float>(i);
+    const float s = 1.0f - t;
+    const float a = s * s;
+    const float b = 2.0f * t * s;
+    const float c = t * t;
+    out[i] = {p0.x * a + p1.x * b + p2.x * c, p0.y * a + p1.y * b + p2.y * c, p0.z * a + p1.z * b + p2.z * c};
+  }
+}
+
+math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t index)
+{
+  constexpr int32_t kSamples = 1024;
+  if (index > kSamples) return {};
+  std::vector<math3d::S3D> samples(kSamples);
+  SampleQuadraticBezier(p0, p1, p2, samples);
+  const auto distance = [&](int k) {
+    const float dx = samples[k + 1].x - samples[k].x;
+    const float dy = samples[k + 1].y - samples[k].y;
+    return std::sqrt(dx * dx + dy * dy);
+  };
+  float length = 0.0f;
+  for (int k = 0; k + 1 < kSamples; ++k) length += distance(k);
+  const float unit = length / static_cast<float>(kSamples);
+  const float target = static_cast<float>(index) * unit;
+  float acc = 0.0f;
+  for (int k = 0; k + 1 < kSamples; ++k) {
+    acc += distance(k);
+    const math3d::S3D& next = samples[k + 1];
+    if (acc == target) return next;
+    if (acc > target) {
+      const math3d::S3D& before = samples[k];
+      const bool lastSegment = k + 2 == kSamples;
+      if ((before.x == 0.0f && before.y == 0.0f && before.z == 0.0f) || lastSegment) return next;
+      const float r = (target - acc) / unit;
+      return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
+    }
+  }
+  return {};
+}
+
+}  // namespace parts::core

@@ -1,0 +1,61 @@
+#pragma once
+// The free functions of the parts' 2D-in-3D geometry: the matrix of one transform step,
+// the projection of a local pixel point to the screen, origin-mode offsets, the
+// triangle test, and quadratic Bezier curves sampled by arc length. Matrices are
+// row-vector form (translation in the last row); all arithmetic stays in float.
+#include <cstdint>
+#include <vector>
+
+#include "foundation/math3d/math3d.h"
+#include "parts/core/projection.h"
+
+namespace parts::core {
+
+math3d::SMatrix MakeTranslationMatrix(float x, float y, float z);
+// Rotation about Z (left-handed, as math3d's X and Y rotations).
+math3d::SMatrix MakeRotationZMatrix(float degrees);
+// The matrix of one step: scale, then turns about Y, X and Z (by minus each angle), then
+// the move to the step's pixel position.
+math3d::SMatrix MakePartMatrix(const CProjection& projection, float x, float y, float scaleX, float scaleY,
+                               float rotateX, float rotateY, float rotateZ);
+// A times the translation held in B's last row.
+math3d::SMatrix MultiplyTranslation(const math3d::SMatrix& a, const math3d::SMatrix& b);
+
+struct SProjectedPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  float depth = 0.0f;
+  float w = 0.0f;
+};
+
+// An eye-space point of the screen plane through a composed matrix, divided by w unless w
+// is 1; a w of 0 gives the point itself (at depth 0).
+math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed);
+
+// A local pixel point of a part through its composed matrix to the screen, the centre of
+// projection at (0, 0).
+SProjectedPoint ProjectPartPoint(const CProjection& projection, float x, float y, const math3d::SMatrix& composed);
+
+// Where the top-left corner of a width x height picture lies for an origin mode (1..9;
+// other modes act as 1); halves truncate toward zero.
+struct SOriginOffset {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+SOriginOffset GetOriginOffset(int32_t originMode, int32_t width, int32_t height);
+
+struct SPoint2 {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+// Inside or on an edge of the triangle; false for a triangle whose corners coincide.
+bool PointInTriangle(float x, float y, const SPoint2& a, const SPoint2& b, const SPoint2& c);
+
+// Fills every point of `out`: t = i / n, so the last point falls short of p2.
+void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
+                           std::vector<math3d::S3D>& out);
+// The point at index / 1024 of the curve's length (measured in x and y); (0, 0, 0) for an
+// index above 1024.
+math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t index);
+
+}  // namespace parts::core

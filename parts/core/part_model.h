@@ -1,0 +1,149 @@
+#pragma once
+// The properties every part has, whatever its view: position, colours, flips, links to
+// other parts, input flags, the tree links (parent number and ordered child list) and the
+// rest, plus a changed flag. The model draws nothing; the part's per-frame update reads
+// it. Three persistent forms: the binary record of the save data (read by save-data
+// version), the definition-text dump and its load.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "contracts/definitions/exreader.h"
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/maker.h"
+#include "parts/core/projection.h"
+
+namespace parts::core {
+
+// Field defaults as a fresh part has them.
+struct SModelData {
+  int32_t userValue = -1;
+  bool saveFlag = true;
+  bool stateLock = false;
+  float x = 0.0f;
+  float y = 0.0f;
+  int32_t z = 0;
+  int32_t originX = 0;
+  int32_t originY = 0;
+  int32_t originMode = 1;
+  bool verticalFlip = false;
+  bool horizontalFlip = false;
+  bool show = true;
+  bool messageWindowShowLink = false;
+  bool messageWindowEffectLink = false;
+  int32_t alpha = 255;
+  float onCursorLinkRate = 0.0f;  // run-time only: not saved, not dumped
+  int32_t addColor[3] = {0, 0, 0};
+  int32_t mulColor[3] = {255, 255, 255};
+  int32_t drawFilter = 0;
+  float magnificationX = 1.0f;
+  float magnificationY = 1.0f;
+  float rotationX = 0.0f;
+  float rotationY = 0.0f;
+  float rotationZ = 0.0f;
+  int32_t area[4] = {0, 0, 0, 0};  // x, y, width, height
+  int32_t margin[4] = {0, 0, 0, 0};
+  int32_t alphaClipper = 0;
+  int32_t onCursorShowLink = 0;
+  int32_t scrollXLink = 0;
+  int32_t scrollYLink = 0;
+  int32_t scrollAlphaLink = 0;
+  int32_t checkBoxShowLink = 0;
+  int32_t textureFiltering = 1;
+  bool mipmap = false;
+  int32_t skipRate = 3;
+  int32_t parent = 0;
+  std::vector<int32_t> children;
+  bool click = false;
+  bool passCursor = false;
+  bool drag = false;
+  int32_t swipe = 0;  // stored as one byte in the record
+  bool gazeUpdate = false;
+  bool anchorTop = false;
+  bool anchorBottom = false;
+  bool anchorLeft = false;
+  bool anchorRight = false;
+  bool pixelDecide = false;
+  std::string soundNames[4];
+  int32_t timeReset[4] = {1, 1, 1, 1};
+  bool positionAsRate = false;
+  int32_t updateLock = 0;
+};
+
+// Maps a part number to its name in surrounding definition text, and back.
+using PartNamer = std::function<std::string(int32_t number)>;
+using PartResolver = std::function<int32_t(const std::string& name)>;
+
+class CGUIModel {
+public:
+  // The projection of the base game size at 30 degrees.
+  CGUIModel(int32_t baseWidth, int32_t baseHeight);
+  virtual ~CGUIModel() = default;
+
+  const SModelData& Data() const { return m_data; }
+  bool IsChanged() const { return m_changed; }
+  void SetChanged(bool changed) { m_changed = changed; }
+
+  // Stores a value and marks the model changed only when it differs.
+  template <class T>
+  void Set(T SModelData::*field, const T& value)
+  {
+    if (m_data.*field == value) return;
+    m_data.*field = value;
+    m_changed = true;
+  }
+  // Stored without marking the model changed.
+  void SetUserValue(int32_t value) { m_data.userValue = value; }
+  void SetSaveFlag(bool on) { m_data.saveFlag = on; }
+  void SetStateLock(bool on) { m_data.stateLock = on; }
+  void SetUpdateLock(int32_t value) { m_data.updateLock = value; }
+  // Each channel clamped to 0..255.
+  void SetAddColor(int32_t r, int32_t g, int32_t b);
+  void SetMulColor(int32_t r, int32_t g, int32_t b);
+  void SetAlpha(int32_t alpha);
+  void SetPosition(float x, float y);
+  void SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height);
+  void SetMargin(int32_t a, int32_t b, int32_t c, int32_t d);
+  // Also resets the on-cursor link rate to 0.
+  void SetOnCursorShowLink(int32_t number);
+  void SetOnCursorLinkRate(float rate) { Set(&SModelData::onCursorLinkRate, rate); }
+  // Kinds outside 0..3 are ignored (false).
+  bool SetSoundName(const std::string& name, int32_t kind);
+  const std::string& GetSoundName(int32_t kind) const;
+  // States outside 0..3 are ignored (false) / read as 0.
+  bool SetTimeReset(int32_t state, int32_t value);
+  int32_t GetTimeReset(int32_t state) const;
+
+  void AddChild(int32_t number);
+  void InsertChild(int32_t index, int32_t number);
+  void RemoveChild(int32_t number);
+  int32_t GetChildCount() const { return static_cast<int32_t>(m_data.children.size()); }
+  // 0 outside 0..count-1.
+  int32_t GetChild(int32_t index) const;
+  bool IsChild(int32_t number) const;
+  int32_t IndexOfChild(int32_t number) const;
+  // Replaces the child list as it is (used when relinking after a load).
+  void SetChildren(std::vector<int32_t> children);
+
+  CProjection& GetProjection() { return m_projection; }
+  const CProjection& GetProjection() const { return m_projection; }
+
+  void Save(fileimage::CFileImageMaker& out) const;
+  // False at the first short read or unterminated string; fields read before keep their
+  // new values. Marks the model changed on success.
+  bool Load(fileimage::CFileImageAnalyser& in, int32_t version);
+  // Appends the 39 CR LF lines, each starting with `prefix`.
+  bool Dump(const std::string& prefix, std::string& text, const PartNamer& name) const;
+  // Reads the 39 keys of a definition node; a missing key gives 0, 0.0, false or "".
+  bool LoadEX(IEXTreeReader* node, const PartResolver& resolve);
+
+private:
+  void SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b);
+
+  SModelData m_data;
+  bool m_changed = true;
+  CProjection m_projection;
+};
+
+}  // namespace parts::core

@@ -1,0 +1,54 @@
+#pragma once
+// What a part shows itself through: a control (view types 0..13) or the plain parts view
+// (14). The part owns one reference to its view. The defaults below are what a view that
+// has no such feature answers; each view overrides what it has.
+#include <cstdint>
+#include <string>
+
+#include "contracts/definitions/exreader.h"
+#include "foundation/common/interface.h"
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/maker.h"
+#include "parts/core/part_model.h"
+
+namespace parts::core {
+
+struct SDrawState;
+
+class CGUIView : public IInterface {
+public:
+  // The component type in a state: a control's own view type, a plain view's sprite kind.
+  virtual int32_t GetType(int32_t state) const = 0;
+  virtual int32_t GetViewType() const = 0;
+  // The plain view makes a slot hold a sprite kind (15..26); false for other views.
+  virtual bool SetSpriteType(int32_t kind, int32_t state) { return false; }
+  // Offsets in and out: what the view used of its parent's change of size.
+  virtual void Update(int32_t elapsedMs, bool skip, const SDrawState& state, float& offsetX, float& offsetY) {}
+  virtual bool HasFocus() const { return false; }
+  virtual void SetFocus(bool focus) {}
+  virtual int32_t GetWidth(int32_t state) const { return 0; }
+  virtual int32_t GetHeight(int32_t state) const { return 0; }
+  virtual int32_t GetState() const { return 1; }
+  virtual bool IsOnCursor() const { return false; }
+  // Links other parts follow: a scroll bar's position and rate, a check box's state, a
+  // layout box's layout type (-1 for views that are none of these).
+  virtual bool IsScrollBar() const { return false; }
+  virtual int32_t GetScrollPos() const { return 0; }
+  virtual float GetScrollRate() const { return 1.0f; }
+  virtual bool IsCheckBox() const { return false; }
+  virtual bool IsChecked() const { return false; }
+  virtual int32_t GetLayoutType() const { return -1; }
+  // The drawable other parts are masked by when this part is their alpha clipper; not
+  // owned by the caller.
+  virtual IInterface* GetClipperDrawable() const { return nullptr; }
+
+  virtual bool Save(fileimage::CFileImageMaker& out) const = 0;
+  virtual bool Load(fileimage::CFileImageAnalyser& in, int32_t version) = 0;
+  virtual bool Dump(const std::string& prefix, std::string& text, const PartNamer& name) const = 0;
+  virtual bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve) = 0;
+
+protected:
+  virtual ~CGUIView() = default;
+};
+
+}  // namespace parts::core

@@ -1,0 +1,158 @@
+// Walks over a part's ancestors (by parent number) and descendants (by child lists).
+// Numbers come from save data, so every walk is bounded: an ancestor chain longer than
+// the table's part count is a cycle and counts as no parent, and a descendant walk visits
+// each part once.
+#include <algorithm>
+
+#include "parts/core/part.h"
+#include "parts/core/parts_table.h"
+
+namespace parts::core {
+
+namespace {
+
+// Calls fn(ancestor) from the parent upwards; false when the chain loops.
+template <class Fn>
+bool ForEachAncestor(const CGUIComponent& part, Fn&& fn)
+{
+  const CGUIComponentList* table = part.GetTable();
+  const int32_t limit = table ? table->GetPartCount() : 0;
+  int32_t steps = 0;
+  for (CGUIComponent* p = part.GetParent(); p; p = p->GetParent()) {
+    if (++steps > limit) return false;
+    if (!fn(*p)) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+CGUIComponent* CGUIComponent::GetParent() const
+{
+  const int32_t parent = m_model.Data().parent;
+  return parent > 0 && m_table ? m_table->FindComponent(parent) : nullptr;
+}
+
+CGUIComponent* CGUIComponent::GetControllerRoot()
+{
+  if (m_systemLock) return this;
+  if (m_owner) return m_owner->GetControllerRoot();
+  CGUIComponent* root = nullptr;
+  const bool bounded = ForEachAncestor(*this, [&](CGUIComponent& p) {
+    if (!p.m_systemLock) return true;
+    root = &p;
+    return false;
+  });
+  return bounded ? root : nullptr;
+}
+
+int32_t CGUIComponent::GetAbsoluteZ() const
+{
+  int64_t z = m_model.Data().z;
+  const bool bounded = ForEachAncestor(*this, [&](CGUIComponent& p) {
+    z += p.m_model.Data().z;
+    return true;
+  });
+  if (!bounded) z = m_model.Data().z;
+  return static_cast<int32_t>(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
+}
+
+int32_t CGUIComponent::GetMaxSubtreeZ()
+{
+  int32_t best = GetAbsoluteZ();
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& part) {
+    best = std::max(best, part.GetAbsoluteZ());
+    part.ForEachChild(walk, visit);
+  };
+  ForEachChild(walk, visit);
+  return best;
+}
+
+void CGUIComponent::ClearFocusTree()
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& part) {
+    if (part.m_view) part.m_view->SetFocus(false);
+    part.ForEachChild(walk, visit);
+  };
+  visit(*this);
+}
+
+CGUIComponent* CGUIComponent::FindFocused()
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  CGUIComponent* found = nullptr;
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& part) {
+    if (found) return;
+    if (part.m_view && part.m_view->HasFocus()) {
+      found = &part;
+      return;
+    }
+    part.ForEachChild(walk, visit);
+  };
+  visit(*this);
+  return found;
+}
+
+void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& out)
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  m_zSort.Update();
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& child) {
+    child.m_zSort.Update();
+    out.push_back(&child.m_zSort);
+    child.ForEachChild(walk, visit);
+  };
+  ForEachChild(walk, visit);
+}
+
+void CGUIComponent::CollectUserValues(std::vector<int32_t>& out)
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& child) {
+    out.push_back(child.m_model.Data().userValue);
+    child.ForEachChild(walk, visit);
+  };
+  ForEachChild(walk, visit);
+}
+
+void CGUIComponent::CollectDescendantNumbers(std::vector<int32_t>& out)
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& child) {
+    out.push_back(child.m_number);
+    child.ForEachChild(walk, visit);
+  };
+  ForEachChild(walk, visit);
+}
+
+bool CGUIComponent::IsAlphaClipperInUse()
+{
+  if (!m_table) return false;
+  const uint32_t walk = m_table->NewWalk();
+  m_walkSeen = walk;
+  bool used = false;
+  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& part) {
+    if (used) return;
+    used = m_table->HasClipperEntry(part.m_number);
+    if (!used) part.ForEachChild(walk, visit);
+  };
+  visit(*this);
+  return used;
+}
+
+int32_t CGUIComponent::GetTopOwnerNumber() const
+{
+  const CGUIComponent* top = this;
+  while (top->m_owner) top = top->m_owner;
+  return top->m_number;
+}
+
+}  // namespace parts::core

@@ -1,0 +1,186 @@
+#include "parts/core/parts_table.h"
+
+#include "foundation/common/sjis.h"
+#include "foundation/format/format.h"
+#include "parts/core/part.h"
+
+namespace parts::core {
+
+bool CheckPartsNumber(IPartsHost& host, int32_t number)
+{
+  if (number > 0) return true;
+  host.ShowError(Format(common::SJIS("無効なパーツ番号【 %d 】です\n"), number));
+  return false;
+}
+
+CPartsList::CPartsList(CGUIComponentList& table, int32_t pageIndex)
+    : m_table(table), m_first(pageIndex * kSlotCount), m_slots(kSlotCount, nullptr)
+{
+}
+
+CPartsList::~CPartsList() { DeleteAllComponents(); }
+
+CGUIComponent* CPartsList::Find(int32_t number) const
+{
+  return Holds(number) ? m_slots[static_cast<size_t>(number - m_first)] : nullptr;
+}
+
+CGUIComponent& CPartsList::CreateComponent(int32_t number)
+{
+  auto* part = new CGUIComponent(number, &m_table, nullptr, m_table.m_host);
+  m_slots[static_cast<size_t>(number - m_first)] = part;
+  ++m_table.m_partCount;
+  m_table.m_autoNumbers.Reserve(number);
+  if (m_table.m_maker) m_table.m_maker->OnCreateComponent(*part);
+  return *part;
+}
+
+bool CPartsList::DeleteComponent(int32_t number) { return Holds(number) && DeleteSlot(number - m_first, false); }
+
+bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
+{
+  CGUIComponent* part = m_slots[static_cast<size_t>(slot)];
+  if (!part || (keepControllerParts && part->IsControllerPart())) return false;
+  const int32_t number = part->GetNumber();
+  if (m_table.m_maker) m_table.m_maker->OnDeleteComponent(*part);
+  part->DetachFromTree();
+  // The slot is cleared before the part may go, so nothing finds a part being destroyed.
+  m_slots[static_cast<size_t>(number - m_first)] = nullptr;
+  --m_table.m_partCount;
+  part->Release();
+  m_table.m_autoNumbers.Free(number);
+  return true;
+}
+
+bool CPartsList::DeleteNonRootComponent(int32_t number) { return Holds(number) && DeleteSlot(number - m_first, true); }
+
+void CPartsList::DeleteAllNonRootComponents()
+{
+  for (int32_t i = 0; i < kSlotCount; ++i) DeleteSlot(i, true);
+}
+
+void CPartsList::DeleteAllComponents()
+{
+  for (int32_t i = 0; i < kSlotCount; ++i) DeleteSlot(i, false);
+}
+
+void CPartsList::ForEachComponent(const PartCallback& callback) const
+{
+  for (CGUIComponent* part : m_slots)
+    if (part) callback(*part);
+}
+
+void CPartsList::CollectNumbers(std::vector<int32_t>& out) const
+{
+  for (CGUIComponent* part : m_slots)
+    if (part) out.push_back(part->GetNumber());
+}
+
+void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers)
+{
+  for (int32_t number : numbers) DeleteComponent(number);
+}
+
+CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host) {}
+
+CGUIComponentList::~CGUIComponentList()
+{
+  m_maker = nullptr;
+  DeleteAll();
+}
+
+CPartsList* CGUIComponentList::FindPartsList(int32_t number) const
+{
+  if (number <= 0) return nullptr;
+  const int32_t index = number / CPartsList::kSlotCount;
+  if (m_cachedPage && index == m_cachedIndex) return m_cachedPage;
+  auto it = m_pages.find(index);
+  return it == m_pages.end() ? nullptr : it->second.get();
+}
+
+CPartsList* CGUIComponentList::GetOrCreatePartsList(int32_t number)
+{
+  if (number <= 0) return nullptr;
+  const int32_t index = number / CPartsList::kSlotCount;
+  if (m_cachedPage && index == m_cachedIndex) return m_cachedPage;
+  auto& page = m_pages[index];
+  if (!page) page = std::make_unique<CPartsList>(*this, index);
+  m_cachedIndex = index;
+  m_cachedPage = page.get();
+  return m_cachedPage;
+}
+
+CGUIComponent* CGUIComponentList::GetOrCreateComponent(int32_t number)
+{
+  if (m_deleting) return FindComponent(number);
+  CPartsList* page = GetOrCreatePartsList(number);
+  if (!page) return nullptr;
+  CGUIComponent* part = page->Find(number);
+  return part ? part : &page->CreateComponent(number);
+}
+
+CGUIComponent* CGUIComponentList::FindComponent(int32_t number) const
+{
+  CPartsList* page = FindPartsList(number);
+  return page ? page->Find(number) : nullptr;
+}
+
+void CGUIComponentList::ForEachComponent(const PartCallback& callback) const
+{
+  for (const auto& [index, page] : m_pages) page->ForEachComponent(callback);
+}
+
+void CGUIComponentList::DeleteAll()
+{
+  // Children handed to a controller root are not made while everything goes.
+  m_deleting = true;
+  for (const auto& [index, page] : m_pages) page->DeleteAllNonRootComponents();
+  for (const auto& [index, page] : m_pages) page->DeleteAllComponents();
+  m_cachedIndex = 0;
+  m_cachedPage = nullptr;
+  auto pages = std::move(m_pages);
+  m_pages.clear();
+  pages.clear();
+  m_deleting = false;
+}
+
+bool CGUIComponentList::DeleteComponent(int32_t number)
+{
+  CPartsList* page = FindPartsList(number);
+  return page && page->DeleteComponent(number);
+}
+
+bool CGUIComponentList::DeleteNonRootComponent(int32_t number)
+{
+  CPartsList* page = FindPartsList(number);
+  return page && page->DeleteNonRootComponent(number);
+}
+
+void CGUIComponentList::DeleteNumbers(const std::vector<int32_t>& numbers)
+{
+  for (const auto& [index, page] : m_pages) page->DeleteNumbers(numbers);
+}
+
+bool CGUIComponentList::AllocateAutoNumberPair(int32_t& first, int32_t& second)
+{
+  first = m_autoNumbers.Allocate();
+  second = first < 0 ? -1 : m_autoNumbers.Allocate();
+  if (second >= 0) return true;
+  if (first >= 0) m_autoNumbers.Free(first);
+  first = second = -1;
+  return false;
+}
+
+void CGUIComponentList::AddClipperRef(int32_t number)
+{
+  if (number > 0) ++m_clippers[number];
+}
+
+void CGUIComponentList::RemoveClipperRef(int32_t number)
+{
+  if (number <= 0) return;
+  auto it = m_clippers.find(number);
+  if (it != m_clippers.end()) --it->second;
+}
+
+}  // namespace parts::core

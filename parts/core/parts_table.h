@@ -1,0 +1,131 @@
+#pragma once
+// A scene's numbered parts: pages of 10,000 slots made on first use (a number's page is
+// number / 10000, with the last page used kept at hand), automatic numbers from
+// 1,000,010,000, the reference counts of parts used as alpha clippers, and the part maker
+// that is told of each creation and deletion. The table holds one reference to each part.
+// Numbers of 0 or less name no part and never make a page.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/common/id_manager.h"
+#include "parts/core/host.h"
+
+namespace parts::core {
+
+class CGUIComponent;
+class CGUIComponentList;
+
+// Told of every part the table makes and deletes (the controller stack); null while a
+// controller makes its own parts, while save data loads and while the table is torn down.
+class IMakeGUIComponent {
+public:
+  virtual void OnDeleteComponent(CGUIComponent& part) = 0;
+  virtual void OnCreateComponent(CGUIComponent& part) = 0;
+
+protected:
+  ~IMakeGUIComponent() = default;
+};
+
+using PartCallback = std::function<void(CGUIComponent&)>;
+
+// One page: the parts numbered first .. first + 9999.
+class CPartsList {
+public:
+  static constexpr int32_t kSlotCount = 10000;
+
+  CPartsList(CGUIComponentList& table, int32_t pageIndex);
+  virtual ~CPartsList();
+  CPartsList(const CPartsList&) = delete;
+  CPartsList& operator=(const CPartsList&) = delete;
+
+  int32_t GetFirstNumber() const { return m_first; }
+  bool Holds(int32_t number) const { return number >= m_first && number - m_first < kSlotCount; }
+  // Null for numbers outside the page or empty slots.
+  CGUIComponent* Find(int32_t number) const;
+  // Only for an empty slot.
+  CGUIComponent& CreateComponent(int32_t number);
+  bool DeleteComponent(int32_t number);
+  // As DeleteComponent, but false (nothing done) for a controller's part.
+  bool DeleteNonRootComponent(int32_t number);
+  void DeleteAllNonRootComponents();
+  void DeleteAllComponents();
+  void ForEachComponent(const PartCallback& callback) const;
+  void CollectNumbers(std::vector<int32_t>& out) const;
+  void DeleteNumbers(const std::vector<int32_t>& numbers);
+
+private:
+  bool DeleteSlot(int32_t slot, bool keepControllerParts);
+
+  CGUIComponentList& m_table;
+  int32_t m_first;
+  std::vector<CGUIComponent*> m_slots;
+};
+
+class CGUIComponentList {
+public:
+  static constexpr int32_t kFirstAutoNumber = 1000010000;
+  static constexpr int32_t kAutoNumberCount = 1000000;
+
+  explicit CGUIComponentList(IPartsHost& host);
+  virtual ~CGUIComponentList();
+  CGUIComponentList(const CGUIComponentList&) = delete;
+  CGUIComponentList& operator=(const CGUIComponentList&) = delete;
+
+  CPartsList* GetOrCreatePartsList(int32_t number);
+  // Never creates a page and leaves the cache alone.
+  CPartsList* FindPartsList(int32_t number) const;
+  // Null only for numbers of 0 or less.
+  CGUIComponent* GetOrCreateComponent(int32_t number);
+  // The existing part or null; makes nothing.
+  CGUIComponent* FindComponent(int32_t number) const;
+  // Pages ascending, slots ascending.
+  void ForEachComponent(const PartCallback& callback) const;
+  // Parts outside controllers first, then the controllers' parts; every page goes.
+  void DeleteAll();
+  bool DeleteComponent(int32_t number);
+  bool DeleteNonRootComponent(int32_t number);
+  void DeleteNumbers(const std::vector<int32_t>& numbers);
+  void SetComponentMaker(IMakeGUIComponent* maker) { m_maker = maker; }
+  IMakeGUIComponent* GetComponentMaker() const { return m_maker; }
+
+  // The lowest free automatic number; -1 when all are in use.
+  int32_t AllocateAutoNumber() { return m_autoNumbers.Allocate(); }
+  // Two numbers (a controller's root and input part) or none: false, nothing kept, when
+  // fewer than two are free.
+  bool AllocateAutoNumberPair(int32_t& first, int32_t& second);
+  bool IsAutoNumberUsed(int32_t number) const { return m_autoNumbers.IsUsed(number); }
+  void ReserveAutoNumber(int32_t number) { m_autoNumbers.Reserve(number); }
+  void ReleaseAutoNumber(int32_t number) { m_autoNumbers.Free(number); }
+
+  // Alpha clippers: number -> reference count; an entry stays when its count reaches 0.
+  void AddClipperRef(int32_t number);
+  void RemoveClipperRef(int32_t number);
+  bool HasClipperEntry(int32_t number) const { return m_clippers.count(number) != 0; }
+  const std::map<int32_t, int32_t>& GetClippers() const { return m_clippers; }
+  void SetClippers(std::map<int32_t, int32_t> clippers) { m_clippers = std::move(clippers); }
+
+  int32_t GetPartCount() const { return m_partCount; }
+  size_t GetPageCount() const { return m_pages.size(); }
+  IPartsHost& GetHost() const { return m_host; }
+  // A fresh mark for one walk over the tree (parts remember the last walk that saw them).
+  uint32_t NewWalk() { return ++m_walk; }
+
+private:
+  friend class CPartsList;
+
+  IPartsHost& m_host;
+  IMakeGUIComponent* m_maker = nullptr;
+  std::map<int32_t, int32_t> m_clippers;
+  std::map<int32_t, std::unique_ptr<CPartsList>> m_pages;
+  int32_t m_cachedIndex = 0;
+  CPartsList* m_cachedPage = nullptr;
+  common::CIDManager m_autoNumbers{kFirstAutoNumber, kAutoNumberCount};
+  int32_t m_partCount = 0;
+  uint32_t m_walk = 0;
+  bool m_deleting = false;
+};
+
+}  // namespace parts::core

@@ -1,0 +1,82 @@
+#pragma once
+// The projection every part is drawn through: a left-handed perspective (near 10, far 30)
+// or, for a field of view of 0 or less, an orthographic form, kept with its sparse inverse
+// and the screen scales derived from the game size. Eye depth 20 is the screen plane,
+// where one unit of eye space is one pixel.
+#include <cstdint>
+
+#include "foundation/math3d/math3d.h"
+
+namespace parts::core {
+
+class CProjection {
+public:
+  CProjection() = default;
+  CProjection(int32_t width, int32_t height, float fieldOfView) { SetPerspective(width, height, fieldOfView); }
+  virtual ~CProjection() = default;
+
+  void SetPerspective(int32_t width, int32_t height, float fieldOfView);
+
+  // An eye-space point of the screen plane for a local pixel point: ProjectPoint of
+  // (2/w px, -(2/h) py, depth) through the inverse, with the w of the plane worked out once.
+  math3d::S3D PixelToEye(float px, float py) const
+  {
+    const float x = m_pixelScaleX * px;
+    const float y = -(m_pixelScaleY * py);
+    if (m_eyeW == 0.0f) return {x, y, m_screenDepth};
+    const float ex = x * m_inverse.m[0][0];
+    const float ey = y * m_inverse.m[1][1];
+    const float ez = m_screenDepth * m_inverse.m[2][2] + m_inverse.m[3][2];
+    if (m_eyeW == 1.0f) return {ex, ey, ez};
+    return {ex / m_eyeW, ey / m_eyeW, ez / m_eyeW};
+  }
+
+  const math3d::SMatrix& GetMatrix() const { return m_matrix; }
+  const math3d::SMatrix& GetInverse() const { return m_inverse; }
+  float GetScreenDepth() const { return m_screenDepth; }
+  float GetCameraDistance() const { return m_eye.z; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+  float GetHalfWidth() const { return m_halfWidth; }
+  float GetHalfHeight() const { return m_halfHeight; }
+  float GetPixelScaleX() const { return m_pixelScaleX; }
+  float GetPixelScaleY() const { return m_pixelScaleY; }
+  float GetNear() const { return m_near; }
+  float GetFar() const { return m_far; }
+  float GetFieldOfView() const { return m_fieldOfView; }
+  float GetNearHalfWidth() const { return m_nearHalfWidth; }
+  float GetNearHalfHeight() const { return m_nearHalfHeight; }
+  float GetFarHalfWidth() const { return m_farHalfWidth; }
+  float GetFarHalfHeight() const { return m_farHalfHeight; }
+  // Equal ids mean equal contents: every SetPerspective takes a new id, copies keep it.
+  uint64_t GetId() const { return m_id; }
+  // Same size, planes and field of view within 2^-23.
+  bool IsSame(const CProjection& other) const;
+
+private:
+  uint64_t m_id = 0;
+  math3d::SMatrix m_matrix;
+  math3d::SMatrix m_inverse;
+  math3d::S3D m_eye{0.0f, 0.0f, 20.0f};
+  float m_screenDepth = 0.0f;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  float m_halfWidth = 0.0f;
+  float m_halfHeight = 0.0f;
+  float m_pixelScaleX = 0.0f;  // 2 / width
+  float m_pixelScaleY = 0.0f;  // 2 / height
+  float m_eyeW = 1.0f;         // the w of the screen plane through the inverse
+  float m_near = 10.0f;
+  float m_far = 30.0f;
+  float m_fieldOfView = 0.0f;
+  float m_nearHalfWidth = 0.0f;
+  float m_nearHalfHeight = 0.0f;
+  float m_farHalfWidth = 0.0f;
+  float m_farHalfHeight = 0.0f;
+};
+
+// The sparse projection of a point: only m00, m11, m22, m23, m32 and m33 are used; a w of 0
+// gives the point back unchanged.
+math3d::S3D ProjectPoint(const math3d::S3D& v, const math3d::SMatrix& m);
+
+}  // namespace parts::core

@@ -1,0 +1,176 @@
+#include "parts/core/transform_stack.h"
+
+#include <cstddef>
+
+#include "parts/core/part_geometry.h"
+
+namespace parts::core {
+
+STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
+    : m_projection(baseWidth, baseHeight, 30.0f),
+      m_centerX(static_cast<float>(baseWidth) / 2.0f),
+      m_centerY(static_cast<float>(baseHeight) / 2.0f)
+{
+}
+
+STransformStack::STransformStack(const STransformStack& other)
+    : m_projection(other.m_projection),
+      m_centerX(other.m_centerX),
+      m_centerY(other.m_centerY),
+      m_composed(other.m_composed),
+      m_steps(other.m_steps),
+      m_verticalParity(other.m_verticalParity),
+      m_horizontalParity(other.m_horizontalParity)
+{
+}
+
+STransformStack& STransformStack::operator=(const STransformStack& other)
+{
+  if (this == &other) return *this;
+  if (m_projection.GetId() != other.m_projection.GetId()) m_projection = other.m_projection;
+  m_centerX = other.m_centerX;
+  m_centerY = other.m_centerY;
+  m_composed = other.m_composed;
+  m_steps = other.m_steps;  // reuses this stack's capacity
+  m_verticalParity = other.m_verticalParity;
+  m_horizontalParity = other.m_horizontalParity;
+  return *this;
+}
+
+int STransformStack::Release()
+{
+  if (--m_refs > 0) return m_refs;
+  delete this;
+  return 0;
+}
+
+math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
+{
+  const math3d::SMatrix part = MakePartMatrix(m_projection, step.x, step.y, step.magnificationX, step.magnificationY,
+                                              step.rotationX, step.rotationY, step.rotationZ);
+  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
+  if (!moved && step.flipX == 1.0f && step.flipY == 1.0f) return part;
+  // Flip and origin make a scale plus a translation: the rows of `part` scaled and the
+  // translation row carried through, the sums a full product gives.
+  float tx = 0.0f;
+  float ty = 0.0f;
+  if (moved) {
+    const auto& q = m_projection.GetInverse().m;
+    const float k = 1.0f / (q[2][3] * m_projection.GetScreenDepth() + q[3][3]);
+    tx = m_projection.GetPixelScaleX() * step.originX * k * q[0][0];
+    ty = -(m_projection.GetPixelScaleY() * step.originY * k * q[1][1]);
+  }
+  math3d::SMatrix out = part;
+  for (int j = 0; j < 4; ++j) {
+    out.m[0][j] = step.flipX * part.m[0][j];
+    out.m[1][j] = step.flipY * part.m[1][j];
+    out.m[3][j] = tx * part.m[0][j] + ty * part.m[1][j] + part.m[3][j];
+  }
+  return out;
+}
+
+void STransformStack::Push(const STransformStep& step)
+{
+  math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
+  m_steps.push_back(step);
+}
+
+void STransformStack::PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX,
+                                    float rotationY, float rotationZ, int32_t originX, int32_t originY,
+                                    bool horizontalFlip, bool verticalFlip)
+{
+  if (horizontalFlip) m_horizontalParity = !m_horizontalParity;
+  if (verticalFlip) m_verticalParity = !m_verticalParity;
+  STransformStep step;
+  step.flipX = horizontalFlip ? -1.0f : 1.0f;
+  step.flipY = verticalFlip ? -1.0f : 1.0f;
+  if (originX != 0 || originY != 0) {
+    step.originX = -static_cast<float>(originX);
+    step.originY = -static_cast<float>(originY);
+  }
+  step.x = x;
+  step.y = y;
+  step.magnificationX = magnificationX;
+  step.magnificationY = magnificationY;
+  step.rotationX = rotationX;
+  step.rotationY = rotationY;
+  step.rotationZ = rotationZ;
+  Push(step);
+}
+
+void STransformStack::PushTranslate(float x, float y)
+{
+  STransformStep step;
+  step.x = x;
+  step.y = y;
+  Push(step);
+}
+
+void STransformStack::Append(const STransformStack& other)
+{
+  if (other.m_horizontalParity) m_horizontalParity = !m_horizontalParity;
+  if (other.m_verticalParity) m_verticalParity = !m_verticalParity;
+  const std::vector<STransformStep> steps = other.m_steps;  // `other` may be this stack
+  m_steps.reserve(m_steps.size() + steps.size());
+  for (const auto& step : steps) Push(step);
+}
+
+void STransformStack::ResetComponents(const STransformParts& keep)
+{
+  for (auto& step : m_steps) {
+    if (!keep.position) step.x = step.y = 0.0f;
+    if (!keep.origin) step.originX = step.originY = 0.0f;
+    if (!keep.rotation) step.rotationX = step.rotationY = step.rotationZ = 0.0f;
+    if (!keep.magnification) step.magnificationX = step.magnificationY = 1.0f;
+    if (!keep.horizontalFlip) step.flipX = 1.0f;
+    if (!keep.verticalFlip) step.flipY = 1.0f;
+  }
+  if (!keep.horizontalFlip) m_horizontalParity = false;
+  if (!keep.verticalFlip) m_verticalParity = false;
+  Compose();
+}
+
+void STransformStack::InheritComponents(const STransformStack* other, const STransformParts& copy)
+{
+  if (!other) {
+    m_steps.clear();
+    m_composed.SetIdentity();
+    return;
+  }
+  if (copy.horizontalFlip) m_horizontalParity = other->m_horizontalParity;
+  if (copy.verticalFlip) m_verticalParity = other->m_verticalParity;
+  if (m_steps.size() < other->m_steps.size())
+    m_steps.insert(m_steps.begin(), other->m_steps.size() - m_steps.size(), STransformStep{});
+  for (size_t i = 0; i < other->m_steps.size(); ++i) {
+    const STransformStep& from = other->m_steps[i];
+    STransformStep& to = m_steps[i];
+    if (copy.position) {
+      to.x = from.x;
+      to.y = from.y;
+    }
+    if (copy.origin) {
+      to.originX = from.originX;
+      to.originY = from.originY;
+    }
+    if (copy.rotation) {
+      to.rotationX = from.rotationX;
+      to.rotationY = from.rotationY;
+      to.rotationZ = from.rotationZ;
+    }
+    if (copy.magnification) {
+      to.magnificationX = from.magnificationX;
+      to.magnificationY = from.magnificationY;
+    }
+    if (copy.horizontalFlip) to.flipX = from.flipX;
+    if (copy.verticalFlip) to.flipY = from.flipY;
+  }
+  Compose();
+}
+
+void STransformStack::Compose()
+{
+  m_composed.SetIdentity();
+  for (const auto& step : m_steps) math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
+}
+
+}  // namespace parts::core

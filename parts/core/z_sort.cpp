@@ -1,0 +1,25 @@
+#include "parts/core/z_sort.h"
+
+#include "foundation/math/float_to_int.h"
+#include "parts/core/part.h"
+#include "parts/core/screen_projection.h"
+
+namespace parts::core {
+
+void CZSortData::Update()
+{
+  z = m_part->GetAbsoluteZ();
+  const STransformStack& stack = m_part->GetDrawState().GetTransform();
+  const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());
+  screenX = math::TruncateSaturating(p.x);
+  screenY = math::TruncateSaturating(p.y);
+}
+
+bool ZSortLess(const CZSortData* a, const CZSortData* b)
+{
+  if (a->z != b->z) return a->z < b->z;
+  if (a->screenY != b->screenY) return a->screenY < b->screenY;
+  return a->screenX < b->screenX;
+}
+
+}  // namespace parts::core

@@ -1,0 +1,29 @@
+#pragma once
+// A part's drawing-order key: the z accumulated over its ancestors, then the screen y and
+// x of its origin. The controller sorts these ascending, so larger z is drawn later.
+#include <cstdint>
+
+namespace parts::core {
+
+class CGUIComponent;
+
+class CZSortData {
+public:
+  explicit CZSortData(CGUIComponent* part) : m_part(part) {}
+  virtual ~CZSortData() = default;
+
+  // Refreshes the keys from the part's current draw state (centre (0, 0)).
+  void Update();
+
+  CGUIComponent* GetPart() const { return m_part; }
+  int32_t z = 0;
+  int32_t screenY = 0;
+  int32_t screenX = 0;
+
+private:
+  CGUIComponent* m_part;
+};
+
+bool ZSortLess(const CZSortData* a, const CZSortData* b);
+
+}  // namespace parts::core

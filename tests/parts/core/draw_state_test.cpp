@@ -1,0 +1,316 @@
+// Projection, transform stacks, draw-state arithmetic, hit test, z order and the curve
+// sampler. Expected projections come from a float32 oracle written out here in double and
+// compared within 2^-23 relative.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "parts/core/draw_state.h"
+#include "parts/core/part_geometry.h"
+#include "parts/core/screen_projection.h"
+#include "parts/core/z_sort.h"
+
+using namespace parts::core;
+
+namespace {
+
+constexpr float kUlp = 1.1920929e-7f;  // 2^-23
+
+void ExpectClose(float actual, double expected, double scale = 1.0)
+{
+  EXPECT_NEAR(actual, expected, std::max(std::fabs(expected), scale) * kUlp * 8) << actual << " vs " << expected;
+}
+
+SPartValues At(float x, float y)
+{
+  SPartValues v;
+  v.x = x;
+  v.y = y;
+  return v;
+}
+
+}  // namespace
+
+TEST(Projection, PerspectiveAndOrthographicForms)
+{
+  CProjection p(1280, 720, 30.0f);
+  const double t = std::tan(15.0 * M_PI / 180.0);
+  const auto& m = p.GetMatrix().m;
+  ExpectClose(m[0][0], 1.0 / t);
+  ExpectClose(m[1][1], 1280.0 / (720.0 * t));
+  EXPECT_EQ(m[2][2], 1.5f);
+  EXPECT_EQ(m[2][3], 1.0f);
+  EXPECT_EQ(m[3][2], -15.0f);
+  EXPECT_EQ(m[3][3], 0.0f);
+  EXPECT_EQ(m[0][1], 0.0f);
+  ExpectClose(p.GetScreenDepth(), 0.75);
+  // The sparse inverse undoes the projection of a point.
+  const math3d::S3D eye{3.0f, -2.0f, 20.0f};
+  const math3d::S3D back = ProjectPoint(ProjectPoint(eye, p.GetMatrix()), p.GetInverse());
+  ExpectClose(back.x, 3.0);
+  ExpectClose(back.y, -2.0);
+  ExpectClose(back.z, 20.0);
+  // Pixel to eye at the screen plane: (px, -py) x 40t/w.
+  const math3d::S3D e = p.PixelToEye(100.0f, 50.0f);
+  ExpectClose(e.x, 100.0 * 40.0 * t / 1280.0);
+  ExpectClose(e.y, -50.0 * 40.0 * t / 1280.0);
+
+  CProjection ortho(1280, 720, -30.0f);
+  EXPECT_EQ(ortho.GetMatrix().m[0][0], 30.0f);
+  ExpectClose(ortho.GetMatrix().m[1][1], 1280.0 * 30.0 / 720.0);
+  EXPECT_EQ(ortho.GetMatrix().m[3][3], 1.0f);
+  CProjection zero(640, 480, 0.0f);
+  EXPECT_EQ(zero.GetMatrix().m[2][2], 0.05f);
+}
+
+TEST(Projection, SparseProjectPoint)
+{
+  math3d::SMatrix m;
+  m.m[2][3] = 1.0f;
+  m.m[3][3] = -20.0f;  // w' = z - 20
+  const math3d::S3D v{1.0f, 2.0f, 20.0f};
+  const math3d::S3D same = ProjectPoint(v, m);  // w' = 0 gives the point back
+  EXPECT_EQ(same.x, 1.0f);
+  EXPECT_EQ(same.z, 20.0f);
+}
+
+TEST(Transforms, APartWithoutRotationLandsOnItsPosition)
+{
+  for (const auto& [cx, cy] : {std::pair{0.0f, 0.0f}, {640.0f, 360.0f}, {-31.0f, 999.0f}}) {
+    SDrawState s(1280, 720);
+    s.MakeTransformUnique().SetCenter(cx, cy);
+    s.ApplyPart(At(100.0f, 50.0f));
+    const STransformStack& t = s.GetTransform();
+    const SPoint2 p = LocalToScreen(0, 0, t.GetCenterX(), t.GetCenterY(), t.GetComposed(), t.GetProjection());
+    // Within 2^-23 of the game size the arithmetic runs at.
+    ExpectClose(p.x, 100.0, 1280.0);
+    ExpectClose(p.y, 50.0, 1280.0);
+  }
+}
+
+TEST(Transforms, ChildStepsGoFirstThenTheParents)
+{
+  SDrawState parent(1280, 720);
+  SPartValues scaled = At(10.0f, 20.0f);
+  scaled.magnificationX = 2.0f;
+  scaled.magnificationY = 3.0f;
+  parent.ApplyPart(scaled);
+  SDrawState child(parent);
+  child.ApplyPart(At(5.0f, 7.0f));
+  const STransformStack& t = child.GetTransform();
+  const SPoint2 p = LocalToScreen(1.0f, 1.0f, 0, 0, t.GetComposed(), t.GetProjection());
+  ExpectClose(p.x, 10.0 + 2.0 * (5.0 + 1.0), 100.0);
+  ExpectClose(p.y, 20.0 + 3.0 * (7.0 + 1.0), 100.0);
+
+  // Origin (4, 2) with a quarter turn about Z: the local point (4, 2) stays at the position.
+  SDrawState turned(1280, 720);
+  SPartValues v = At(300.0f, 200.0f);
+  v.originX = 4;
+  v.originY = 2;
+  v.rotationZ = 90.0f;
+  turned.ApplyPart(v);
+  const STransformStack& u = turned.GetTransform();
+  const SPoint2 q = LocalToScreen(4.0f, 2.0f, 0, 0, u.GetComposed(), u.GetProjection());
+  ExpectClose(q.x, 300.0, 300.0);
+  ExpectClose(q.y, 200.0, 300.0);
+  const SPoint2 r = LocalToScreen(14.0f, 2.0f, 0, 0, u.GetComposed(), u.GetProjection());
+  EXPECT_NEAR(r.x, 300.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(r.y - 200.0f), 10.0f, 1e-3f);
+}
+
+TEST(Transforms, CopyOnWriteAndFlipParity)
+{
+  SDrawState a(1280, 720);
+  a.ApplyPart(At(1.0f, 1.0f));
+  SDrawState b(a);
+  EXPECT_EQ(&a.GetTransform(), &b.GetTransform());
+  SPartValues flip = At(0, 0);
+  flip.horizontalFlip = true;
+  b.ApplyPart(flip);
+  EXPECT_NE(&a.GetTransform(), &b.GetTransform());
+  EXPECT_EQ(a.GetTransform().GetSteps().size(), 1u);
+  EXPECT_FALSE(a.GetTransform().GetHorizontalParity());
+  EXPECT_TRUE(b.GetTransform().GetHorizontalParity());
+  b.ApplyPart(flip);
+  EXPECT_FALSE(b.GetTransform().GetHorizontalParity());
+  EXPECT_EQ(b.GetTransform().GetSteps().size(), 3u);
+
+  // InheritFrom reuses an unshared stack without sharing it.
+  SDrawState c(1280, 720);
+  const STransformStack* own = &c.GetTransform();
+  c.InheritFrom(b);
+  EXPECT_EQ(&c.GetTransform(), own);
+  EXPECT_EQ(c.GetTransform().GetSteps().size(), 3u);
+}
+
+TEST(DrawState, ColourAlphaAndFlagArithmetic)
+{
+  struct Case {
+    int parent, child, expected;
+  };
+  const Case products[] = {{128, 128, 64}, {255, 255, 255}, {255, 254, 254}, {255, 128, 128}, {0, 255, 0}};
+  for (const Case& c : products) {
+    SDrawState s(640, 480);
+    s.mulColor[0] = s.alpha = c.parent;
+    SPartValues v;
+    v.mulColor[0] = v.alpha = c.child;
+    s.ApplyPart(v);
+    EXPECT_EQ(s.mulColor[0], c.expected) << c.parent << " x " << c.child;
+    EXPECT_EQ(s.alpha, c.expected);
+  }
+  SDrawState s(640, 480);
+  s.addColor[1] = 200;
+  s.drawFilter = 3;
+  SPartValues v;
+  v.addColor[1] = 100;
+  v.textureFiltering = 0;
+  v.originMode = 5;
+  s.ApplyPart(v);
+  EXPECT_EQ(s.addColor[1], 300);
+  EXPECT_EQ(s.drawFilter, 3);
+  EXPECT_EQ(s.textureFiltering, 0);
+  EXPECT_EQ(s.originMode, 5);
+  SPartValues on;
+  on.drawFilter = 7;
+  s.ApplyPart(on);
+  EXPECT_EQ(s.textureFiltering, 0);  // stays off for the whole subtree
+  EXPECT_EQ(s.drawFilter, 7);
+  EXPECT_EQ(MultiplyChannel(INT32_MAX, INT32_MAX), INT32_MAX);  // saturates
+}
+
+TEST(DrawState, ResetAndCombine)
+{
+  SDrawState s(640, 480);
+  SPartValues v = At(10, 10);
+  v.alpha = 100;
+  v.magnificationX = 2.0f;
+  s.ApplyPart(v);
+  SInheritedParts keep;
+  keep.alpha = false;
+  keep.transform.magnification = false;
+  s.ResetInherited(keep);
+  EXPECT_EQ(s.alpha, 255);
+  EXPECT_EQ(s.GetTransform().GetSteps()[0].magnificationX, 1.0f);
+  EXPECT_EQ(s.GetTransform().GetSteps()[0].x, 10.0f);
+
+  SDrawState layer(640, 480);
+  layer.ApplyPart(At(5, 0));
+  layer.alpha = 128;
+  s.Combine(layer);
+  EXPECT_EQ(s.alpha, 128);
+  EXPECT_EQ(s.GetTransform().GetSteps().size(), 2u);
+  s.Combine(s);
+  EXPECT_EQ(s.GetTransform().GetSteps().size(), 4u);
+}
+
+TEST(HitTest, EdgesDiagonalAndEmptyRectangles)
+{
+  SDrawState s(1280, 720);
+  s.ApplyPart(At(100.0f, 100.0f));
+  struct Case {
+    int x, y;
+    bool hit;
+  };
+  const Case cases[] = {{101, 101, true}, {150, 120, true},  {199, 149, true},  {150, 125, true},
+                        {99, 120, false}, {201, 120, false}, {150, 151, false}, {150, 99, false}};
+  for (const Case& c : cases) EXPECT_EQ(HitTestProjectedRect(c.x, c.y, s, 100, 50), c.hit) << c.x << "," << c.y;
+  EXPECT_FALSE(HitTestProjectedRect(150, 120, s, 0, 50));
+  EXPECT_FALSE(HitTestProjectedRect(150, 120, s, 100, -1));
+  s.originMode = 5;  // centred on the position
+  EXPECT_TRUE(HitTestProjectedRect(60, 80, s, 100, 50));
+  EXPECT_FALSE(HitTestProjectedRect(160, 80, s, 100, 50));
+  // Points on an edge, on the diagonal and on a corner are inside.
+  const SPoint2 tl{0, 0}, tr{10, 0}, bl{0, 10};
+  for (const SPoint2& p : {SPoint2{5, 0}, SPoint2{0, 5}, SPoint2{5, 5}, SPoint2{10, 0}, SPoint2{0, 0}})
+    EXPECT_TRUE(PointInTriangle(p.x, p.y, tl, tr, bl)) << p.x << "," << p.y;
+  EXPECT_FALSE(PointInTriangle(5.5f, 5.0f, tl, tr, bl));
+  EXPECT_FALSE(PointInTriangle(0, 0, {1, 1}, {1, 1}, {1, 1}));
+}
+
+TEST(Geometry, OriginOffsets)
+{
+  struct Case {
+    int mode, x, y;
+  };
+  const Case cases[] = {{1, 0, 0},   {2, -50, 0},   {3, -100, 0},   {4, 0, -20}, {5, -50, -20}, {6, -100, -20},
+                        {7, 0, -41}, {8, -50, -41}, {9, -100, -41}, {0, 0, 0},   {10, 0, 0}};
+  for (const Case& c : cases) {
+    const SOriginOffset o = GetOriginOffset(c.mode, 100, 41);
+    EXPECT_EQ(o.x, c.x) << c.mode;
+    EXPECT_EQ(o.y, c.y) << c.mode;
+  }
+  EXPECT_EQ(GetOriginOffset(5, -7, -7).x, 3);  // halves truncate toward zero
+}
+
+TEST(Geometry, PartMatrixAndPartPoint)
+{
+  CProjection p(1280, 720, 30.0f);
+  const math3d::SMatrix m = MakePartMatrix(p, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+  const math3d::SMatrix identity;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], identity.m[i][j]) << i << j;
+
+  // A composed matrix whose w term is 0 leaves the view-space point as it is.
+  math3d::SMatrix flat(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0);
+  const SProjectedPoint a = ProjectPartPoint(p, 64.0f, 32.0f, flat);
+  const SProjectedPoint b = ProjectPartPoint(p, 64.0f, 32.0f, identity);
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+  ExpectClose(b.x, 64.0, 64.0);
+  ExpectClose(b.y, 32.0, 64.0);
+  ExpectClose(b.w, 20.0);
+}
+
+TEST(Geometry, BezierByLength)
+{
+  const math3d::S3D p0{0, 0, 0}, p1{50, 0, 0}, p2{100, 0, 0};
+  std::vector<math3d::S3D> samples(1024);
+  SampleQuadraticBezier(p0, p1, p2, samples);
+  const math3d::S3D end = GetBezierPointByLength(p0, p1, p2, 1024);
+  EXPECT_EQ(end.x, samples[1023].x);
+  EXPECT_LT(end.x, 100.0f);
+  const math3d::S3D none = GetBezierPointByLength(p0, p1, p2, 1025);
+  EXPECT_EQ(none.x, 0.0f);
+  EXPECT_EQ(none.y, 0.0f);
+  const math3d::S3D mid = GetBezierPointByLength(p0, p1, p2, 512);
+  EXPECT_NEAR(mid.x, 50.0f, 0.2f);
+  const math3d::S3D start = GetBezierPointByLength({5, 5, 5}, {5, 5, 5}, {5, 5, 5}, 0);
+  EXPECT_EQ(start.x, 5.0f);
+}
+
+TEST(ZSort, AccumulatedZThenScreenYThenX)
+{
+  CZSortData a(nullptr), b(nullptr), c(nullptr), d(nullptr);
+  a.z = 1;
+  b.z = 0, b.screenY = 9;
+  c.z = 0, c.screenY = 3, c.screenX = 8;
+  d.z = 0, d.screenY = 3, d.screenX = 2;
+  std::vector<CZSortData*> list{&a, &b, &c, &d};
+  std::sort(list.begin(), list.end(), ZSortLess);
+  EXPECT_EQ(list, (std::vector<CZSortData*>{&d, &c, &b, &a}));
+}
+
+TEST(Transforms, ClipVerticesMatchTheScreenPoints)
+{
+  SDrawState s(1280, 720);
+  s.MakeTransformUnique().SetCenter(500.0f, 300.0f);
+  SPartValues v = At(200.0f, 120.0f);
+  v.rotationY = 30.0f;
+  v.rotationZ = 10.0f;
+  s.ApplyPart(v);
+  const STransformStack& t = s.GetTransform();
+  const SPoint2 corners[4] = {{0, 0}, {64, 0}, {0, 32}, {64, 32}};
+  SClipVertex clip[4];
+  ProjectQuadToClip(t.GetComposed(), corners, t.GetCenterX(), t.GetCenterY(), t.GetProjection(), clip);
+  SPoint2 screen[4] = {corners[0], corners[1], corners[2], corners[3]};
+  QuadToScreen(t.GetComposed(), screen, t.GetCenterX(), t.GetCenterY(), t.GetProjection());
+  for (int i = 0; i < 4; ++i) {
+    ExpectClose(clip[i].x / clip[i].w * 640.0f, screen[i].x, 1280.0);
+    ExpectClose(-(clip[i].y / clip[i].w) * 360.0f, screen[i].y, 1280.0);
+    EXPECT_GT(clip[i].w, 0.0f);
+  }
+  // The turn about Y makes the far edge shorter than the near one.
+  EXPECT_NE(screen[1].y - screen[3].y, screen[0].y - screen[2].y);
+  const math3d::SMatrix moved = MultiplyTranslation(math3d::SMatrix(), MakeTranslationMatrix(1, 2, 3));
+  EXPECT_EQ(moved.m[3][2], 3.0f);
+}

@@ -1,0 +1,266 @@
+// The part model: setter rules, the binary record and its version gates (from hand-built
+// bytes), the definition-text dump and its load.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "datafiles/definitions/reader.h"
+#include "parts/core/part_model.h"
+#include "parts_fixture.h"
+#include "testsupport/parts/part_records.h"
+
+using parts::core::CGUIModel;
+using parts::core::SModelData;
+using parts_test::Sjis;
+
+namespace {
+
+std::vector<uint8_t> Record(int version) { return testsupport::parts::ModelRecord(version); }
+
+bool LoadRecord(CGUIModel& model, const std::vector<uint8_t>& bytes, int version, size_t* left = nullptr)
+{
+  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
+  const bool ok = model.Load(in, version);
+  if (left) *left = in.GetRemaining();
+  return ok;
+}
+
+std::vector<uint8_t> Saved(const CGUIModel& model)
+{
+  fileimage::CFileImageMaker out;
+  model.Save(out);
+  return out.GetBytes();
+}
+
+// Part numbers as the surrounding text names them: "P<number>", "" for none.
+std::string Name(int32_t n)
+{
+  std::string name;
+  if (n) name.append("P").append(std::to_string(n));
+  return name;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "text ends without CR LF";
+  return lines;
+}
+
+}  // namespace
+
+TEST(PartModel, SettersMarkChangedOnlyOnARealChange)
+{
+  CGUIModel m(1280, 720);
+  EXPECT_TRUE(m.IsChanged());
+  m.SetChanged(false);
+  m.Set(&SModelData::x, 0.0f);
+  m.SetAddColor(-1, 0, -9);
+  m.SetMulColor(300, 255, 256);
+  EXPECT_FALSE(m.IsChanged());
+
+  m.SetAddColor(300, -5, 128);
+  EXPECT_EQ(m.Data().addColor[0], 255);
+  EXPECT_EQ(m.Data().addColor[1], 0);
+  EXPECT_EQ(m.Data().addColor[2], 128);
+  EXPECT_TRUE(m.IsChanged());
+  m.SetChanged(false);
+  m.SetAddColor(300, -5, 128);
+  m.SetAlpha(999);
+  EXPECT_FALSE(m.IsChanged());
+  EXPECT_EQ(m.Data().alpha, 255);
+
+  // Stored without marking.
+  m.SetUserValue(5);
+  m.SetSaveFlag(false);
+  m.SetStateLock(true);
+  m.SetUpdateLock(1);
+  EXPECT_FALSE(m.IsChanged());
+
+  m.Set(&SModelData::onCursorLinkRate, 0.5f);
+  m.SetChanged(false);
+  m.SetOnCursorShowLink(9);
+  EXPECT_TRUE(m.IsChanged());
+  EXPECT_EQ(m.Data().onCursorLinkRate, 0.0f);
+
+  EXPECT_FALSE(m.SetSoundName("x", 4));
+  EXPECT_FALSE(m.SetTimeReset(-1, 0));
+  EXPECT_EQ(m.GetSoundName(7), "");
+}
+
+TEST(PartModel, ChildListOperations)
+{
+  CGUIModel m(0, 0);
+  for (int n : {1, 2, 3}) m.AddChild(n);
+  m.AddChild(1);  // moves to the end
+  EXPECT_EQ(m.Data().children, (std::vector<int32_t>{2, 3, 1}));
+  m.InsertChild(-3, 9);
+  EXPECT_EQ(m.Data().children, (std::vector<int32_t>{9, 2, 3, 1}));
+  m.InsertChild(m.GetChildCount(), 5);
+  EXPECT_EQ(m.Data().children, (std::vector<int32_t>{9, 2, 3, 1, 5}));
+  m.InsertChild(1, 1);  // removed first, then inserted into the shortened list
+  EXPECT_EQ(m.Data().children, (std::vector<int32_t>{9, 1, 2, 3, 5}));
+  m.SetChanged(false);
+  m.RemoveChild(77);
+  EXPECT_FALSE(m.IsChanged());
+  m.RemoveChild(2);
+  EXPECT_TRUE(m.IsChanged());
+  EXPECT_EQ(m.GetChild(0), 9);
+  EXPECT_EQ(m.GetChild(4), 0);
+  EXPECT_EQ(m.GetChild(-1), 0);
+  EXPECT_TRUE(m.IsChild(5));
+}
+
+TEST(PartModel, RecordVersionGates)
+{
+  struct Case {
+    int version;
+    bool origin, effect, updateLock, gaze;
+  };
+  const Case cases[] = {{12, false, true, false, false}, {13, false, true, false, false},
+                        {14, true, true, false, false},  {15, true, true, true, false},
+                        {17, true, true, true, false},   {18, true, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    CGUIModel m(1280, 720);
+    size_t left = 99;
+    ASSERT_TRUE(LoadRecord(m, Record(c.version), c.version, &left));
+    EXPECT_EQ(left, 0u);
+    const SModelData& d = m.Data();
+    EXPECT_EQ(d.userValue, 7);
+    EXPECT_FALSE(d.saveFlag);
+    EXPECT_TRUE(d.stateLock);
+    EXPECT_EQ(d.x, 1.5f);
+    EXPECT_EQ(d.y, -2.25f);
+    EXPECT_EQ(d.originX, c.origin ? 3 : 0);
+    EXPECT_EQ(d.originY, c.origin ? 4 : 0);
+    EXPECT_EQ(d.originMode, 5);
+    EXPECT_EQ(d.verticalFlip, c.origin);
+    EXPECT_FALSE(d.horizontalFlip);
+    EXPECT_EQ(d.area[3], c.origin ? 14 : 0);
+    EXPECT_EQ(d.messageWindowEffectLink, c.effect);
+    EXPECT_EQ(d.mulColor[2], 6);
+    EXPECT_EQ(d.rotationZ, 30.0f);
+    EXPECT_EQ(d.checkBoxShowLink, 36);
+    EXPECT_EQ(d.textureFiltering, 0);
+    EXPECT_EQ(d.parent, 40);
+    EXPECT_EQ(d.children, (std::vector<int32_t>{41, 42}));
+    EXPECT_EQ(d.swipe, 3);
+    EXPECT_EQ(d.gazeUpdate, c.gaze);
+    EXPECT_EQ(d.anchorTop, c.gaze);
+    EXPECT_FALSE(d.anchorBottom);
+    EXPECT_EQ(d.anchorLeft, c.gaze);
+    EXPECT_EQ(d.updateLock, c.updateLock ? 1 : 0);
+    EXPECT_EQ(d.soundNames[3], "s3");
+    EXPECT_EQ(d.timeReset[3], 1);
+    EXPECT_EQ(d.timeReset[0], 0);
+  }
+}
+
+TEST(PartModel, RecordRoundTripAndSwipeByte)
+{
+  CGUIModel a(1280, 720);
+  ASSERT_TRUE(LoadRecord(a, Record(18), 18));
+  a.Set(&SModelData::swipe, 256);
+  CGUIModel b(1280, 720);
+  b.SetChildren({});
+  ASSERT_TRUE(LoadRecord(b, Saved(a), 18));
+  EXPECT_EQ(b.Data().swipe, 0);
+  a.Set(&SModelData::swipe, 0);
+  EXPECT_EQ(Saved(a), Saved(b));
+}
+
+TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
+{
+  const std::vector<uint8_t> full = Record(18);
+  for (size_t n = 0; n < full.size(); ++n) {
+    CGUIModel m(0, 0);
+    std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_FALSE(LoadRecord(m, cut, 18)) << n;
+  }
+  // Claim two billion children in a record of a few hundred bytes.
+  std::vector<uint8_t> bytes = Record(18);
+  const size_t countAt = testsupport::parts::ChildCountOffset(18);
+  ASSERT_EQ(bytes[countAt], 2);
+  bytes[countAt] = bytes[countAt + 1] = bytes[countAt + 2] = 0xFF;
+  bytes[countAt + 3] = 0x7F;
+  CGUIModel m(0, 0);
+  EXPECT_FALSE(LoadRecord(m, bytes, 18));
+}
+
+TEST(PartModel, DumpOfAFreshModel)
+{
+  CGUIModel m(1280, 720);
+  std::string text;
+  ASSERT_TRUE(m.Dump("*\t", text, Name));
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 39u);
+  const std::pair<size_t, const char*> expected[] = {
+      {0, "*\t座標 = [0.000000, 0.000000, 0]"},
+      {2, "*\t原点座標モード = 1"},
+      {5, "*\t表示 = 1"},
+      {8, "*\tアルファ = 255"},
+      {10, "*\t乗算色 = [255, 255, 255]"},
+      {12, "*\t拡大縮小 = [1.000000, 1.000000]"},
+      {16, "*\tアルファクリッパー = \"\""},
+      {18, "*\tスクロールＸ座標連動 = \"\""},
+      {22, "*\tテクスチャフィルタリング = 1"},
+      {24, "*\tスキップ倍率 = 3"},
+      {30, "*\tアンカー = [0, 0, 0, 0]"},
+      {35, "*\tクリック効果音 = \"\""},
+      {36, "*\t時間初期化許可／通常 = 1"},
+      {38, "*\t時間初期化許可／ダウン = 1"},
+  };
+  for (const auto& [index, line] : expected) EXPECT_EQ(lines[index], Sjis(line)) << index;
+}
+
+TEST(PartModel, LoadOfAnEmptyNodeGivesZeroesNotDefaults)
+{
+  const std::string text = Sjis("R\r\n*\t無関係 = 1\r\n");
+  IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_NE(reader, nullptr);
+  CGUIModel m(1280, 720);
+  ASSERT_TRUE(m.LoadEX(reader->GetTree("R"), [](const std::string&) { return 0; }));
+  const SModelData& d = m.Data();
+  EXPECT_FALSE(d.show);
+  EXPECT_EQ(d.alpha, 0);
+  EXPECT_EQ(d.mulColor[0], 0);
+  EXPECT_EQ(d.magnificationX, 0.0f);
+  EXPECT_EQ(d.originMode, 0);
+  EXPECT_EQ(d.skipRate, 0);
+  EXPECT_EQ(d.textureFiltering, 0);
+  EXPECT_EQ(d.timeReset[1], 0);
+  EXPECT_EQ(d.timeReset[0], 1);  // not in the text form
+  reader->Release();
+}
+
+TEST(PartModel, DumpReadsBack)
+{
+  CGUIModel a(1280, 720);
+  a.SetPosition(12.5f, -3.0f);
+  a.Set(&SModelData::z, 4);
+  a.Set(&SModelData::originMode, 5);
+  a.Set(&SModelData::horizontalFlip, true);
+  a.SetAlpha(17);
+  a.SetMulColor(1, 2, 3);
+  a.Set(&SModelData::rotationY, 45.25f);
+  a.SetDisplayArea(1, 2, 3, 4);
+  a.Set(&SModelData::scrollYLink, 1234);
+  a.Set(&SModelData::swipe, 2);
+  a.Set(&SModelData::anchorRight, true);
+  a.Set(&SModelData::updateLock, 1);
+  a.SetSoundName(Sjis("音"), 2);
+  a.SetTimeReset(2, 0);
+  std::string text = "R\r\n";
+  ASSERT_TRUE(a.Dump("*\t", text, Name));
+  IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_NE(reader, nullptr);
+  CGUIModel b(1280, 720);
+  ASSERT_TRUE(b.LoadEX(reader->GetTree("R"),
+                       [](const std::string& name) { return name.empty() ? 0 : std::stoi(name.substr(1)); }));
+  EXPECT_EQ(Saved(a), Saved(b));
+  reader->Release();
+}

@@ -1,0 +1,183 @@
+// The parts table: pages, automatic numbers, the tree operations and their refusals.
+#include <gtest/gtest.h>
+
+#include "parts/core/part.h"
+#include "parts/core/parts_table.h"
+#include "parts_fixture.h"
+
+using parts::core::CGUIComponent;
+using parts::core::CGUIComponentList;
+using parts::core::SModelData;
+
+namespace {
+
+class PartsTable : public ::testing::Test {
+protected:
+  // Makes `child` a child of `parent` the way the script interface does.
+  bool Attach(int32_t parent, int32_t child)
+  {
+    CGUIComponent* p = table.GetOrCreateComponent(parent);
+    if (!p->GetTreeUnit().AttachChild(child)) return false;
+    p->GetModel().AddChild(child);
+    return true;
+  }
+  int32_t ParentOf(int32_t number) { return table.FindComponent(number)->GetModel().Data().parent; }
+
+  parts_test::FakeHost host;
+  CGUIComponentList table{host};
+};
+
+class RecordingMaker : public parts::core::IMakeGUIComponent {
+public:
+  void OnDeleteComponent(CGUIComponent& part) override { deleted.push_back(part.GetNumber()); }
+  void OnCreateComponent(CGUIComponent& part) override { created.push_back(part.GetNumber()); }
+  std::vector<int32_t> created, deleted;
+};
+
+}  // namespace
+
+TEST_F(PartsTable, PagesAndNumbers)
+{
+  for (int32_t n : {0, -1, INT32_MIN}) {
+    EXPECT_EQ(table.GetOrCreatePartsList(n), nullptr);
+    EXPECT_EQ(table.GetOrCreateComponent(n), nullptr);
+  }
+  EXPECT_EQ(table.GetPageCount(), 0u);
+  EXPECT_EQ(table.GetOrCreateComponent(9999)->GetNumber(), 9999);
+  EXPECT_EQ(table.FindPartsList(10000), nullptr);  // never creates
+  EXPECT_EQ(table.GetPageCount(), 1u);
+  EXPECT_EQ(table.GetOrCreateComponent(10000)->GetNumber(), 10000);
+  EXPECT_NE(table.FindPartsList(9999), table.FindPartsList(10000));
+  EXPECT_EQ(table.FindPartsList(9999)->GetFirstNumber(), 0);
+  EXPECT_EQ(table.FindPartsList(10000)->GetFirstNumber(), 10000);
+  EXPECT_EQ(table.GetOrCreateComponent(INT32_MAX)->GetNumber(), INT32_MAX);
+  EXPECT_EQ(table.GetPageCount(), 3u);
+  EXPECT_EQ(table.GetOrCreateComponent(9999), table.FindComponent(9999));
+
+  std::vector<int32_t> visited;
+  table.ForEachComponent([&](CGUIComponent& p) { visited.push_back(p.GetNumber()); });
+  EXPECT_EQ(visited, (std::vector<int32_t>{9999, 10000, INT32_MAX}));
+  EXPECT_FALSE(table.DeleteComponent(5));
+  EXPECT_TRUE(table.DeleteComponent(9999));
+  EXPECT_EQ(table.FindComponent(9999), nullptr);
+}
+
+TEST_F(PartsTable, AutomaticNumbers)
+{
+  constexpr int32_t first = CGUIComponentList::kFirstAutoNumber;
+  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(table.AllocateAutoNumber(), first + i);
+  // A part made at an automatic number marks it used; deleting it gives it back.
+  table.GetOrCreateComponent(first + 10);
+  EXPECT_EQ(table.AllocateAutoNumber(), first + 11);
+  table.GetOrCreateComponent(first + 5);
+  EXPECT_TRUE(table.DeleteComponent(first + 5));
+  EXPECT_EQ(table.AllocateAutoNumber(), first + 5);
+  EXPECT_TRUE(table.DeleteComponent(first + 10));
+  EXPECT_EQ(table.AllocateAutoNumber(), first + 10);
+  // Numbers below the range and above the upper bound take no automatic number.
+  table.GetOrCreateComponent(first - 1);
+  table.GetOrCreateComponent(first + CGUIComponentList::kAutoNumberCount);
+  EXPECT_EQ(table.AllocateAutoNumber(), first + 12);
+}
+
+TEST(PartsTableNumbers, AllNumbersUsedRefusesAPair)
+{
+  parts_test::FakeHost host;
+  CGUIComponentList table(host);
+  int32_t last = 0;
+  for (int32_t i = 0; i < CGUIComponentList::kAutoNumberCount - 1; ++i) last = table.AllocateAutoNumber();
+  EXPECT_EQ(last, CGUIComponentList::kFirstAutoNumber + CGUIComponentList::kAutoNumberCount - 2);
+  int32_t a = 0, b = 0;
+  EXPECT_FALSE(table.AllocateAutoNumberPair(a, b));
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(table.AllocateAutoNumber(), last + 1);  // the refused pair gave its first back
+  EXPECT_EQ(table.AllocateAutoNumber(), -1);
+}
+
+TEST_F(PartsTable, CyclesAndInvalidNumbersAreRefused)
+{
+  ASSERT_TRUE(Attach(10, 12));
+  EXPECT_FALSE(Attach(12, 10));
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0], "パーツの親子関係に循環が発生しました。\n子 10 -> 12 -> 10 親");
+  EXPECT_EQ(ParentOf(12), 10);
+  EXPECT_EQ(ParentOf(10), 0);
+  EXPECT_FALSE(table.FindComponent(12)->GetModel().IsChild(10));
+
+  EXPECT_FALSE(Attach(10, 10));
+  EXPECT_EQ(host.Messages().back(), "パーツの親子関係に循環が発生しました。\n子 10 -> 10 親");
+
+  EXPECT_FALSE(Attach(10, 0));
+  EXPECT_FALSE(Attach(10, -7));
+  ASSERT_EQ(host.Errors().size(), 2u);
+  EXPECT_EQ(host.Errors()[1], "無効なパーツ番号【 -7 】です\n");
+
+  table.GetOrCreateComponent(30)->SetControllerPart(true);
+  EXPECT_FALSE(Attach(10, 30));
+  EXPECT_EQ(ParentOf(30), 0);
+}
+
+TEST_F(PartsTable, ReattachingMovesTheChild)
+{
+  ASSERT_TRUE(Attach(1, 3));
+  ASSERT_TRUE(Attach(2, 3));
+  EXPECT_EQ(ParentOf(3), 2);
+  EXPECT_FALSE(table.FindComponent(1)->GetModel().IsChild(3));
+  EXPECT_TRUE(table.FindComponent(2)->GetModel().IsChild(3));
+}
+
+TEST_F(PartsTable, DeletingHandsChildrenToTheControllerRoot)
+{
+  CGUIComponent* root = table.GetOrCreateComponent(100);
+  root->SetControllerPart(true);
+  ASSERT_TRUE(Attach(100, 1));
+  ASSERT_TRUE(Attach(1, 2));
+  ASSERT_TRUE(Attach(1, 3));
+  EXPECT_EQ(table.FindComponent(2)->GetControllerRoot(), root);
+
+  EXPECT_FALSE(table.DeleteNonRootComponent(100));
+  EXPECT_TRUE(table.DeleteNonRootComponent(1));
+  EXPECT_EQ(ParentOf(2), 100);
+  EXPECT_EQ(ParentOf(3), 100);
+  EXPECT_EQ(root->GetModel().Data().children, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(table.FindComponent(1), nullptr);
+}
+
+TEST_F(PartsTable, DeleteAllGoesControllerPartsLast)
+{
+  RecordingMaker maker;
+  table.SetComponentMaker(&maker);
+  table.GetOrCreateComponent(5)->SetControllerPart(true);
+  table.GetOrCreateComponent(20000);
+  table.GetOrCreateComponent(7);
+  EXPECT_EQ(maker.created, (std::vector<int32_t>{5, 20000, 7}));
+  table.AddClipperRef(7);
+  table.DeleteAll();
+  EXPECT_EQ(maker.deleted, (std::vector<int32_t>{7, 20000, 5}));
+  EXPECT_EQ(table.GetPageCount(), 0u);
+  EXPECT_EQ(table.GetPartCount(), 0);
+  EXPECT_TRUE(table.HasClipperEntry(7));  // the clipper map survives
+  EXPECT_EQ(table.FindPartsList(7), nullptr);
+  table.SetComponentMaker(nullptr);
+}
+
+TEST_F(PartsTable, CyclesReadFromDataEndEveryWalk)
+{
+  // Parent numbers and child lists as a damaged save could hold them.
+  CGUIComponent* a = table.GetOrCreateComponent(1);
+  CGUIComponent* b = table.GetOrCreateComponent(2);
+  a->GetModel().Set(&SModelData::parent, 2);
+  b->GetModel().Set(&SModelData::parent, 1);
+  a->GetModel().Set(&SModelData::z, 3);
+  a->GetModel().AddChild(2);
+  b->GetModel().AddChild(1);
+  EXPECT_EQ(a->GetControllerRoot(), nullptr);
+  EXPECT_EQ(a->GetAbsoluteZ(), 3);  // a looping chain counts as no parent
+  std::vector<int32_t> numbers;
+  a->CollectDescendantNumbers(numbers);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{2}));
+  a->Update(16, false, parts::core::SDrawState(1280, 720), 0, 0);
+  b->GetTreeUnit().RelinkChildren();
+  EXPECT_FALSE(b->GetModel().IsChild(1));
+}
