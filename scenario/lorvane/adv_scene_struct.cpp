@@ -46,10 +46,7 @@ IVMArray* ArrayMember(IVMStruct* s, int member, int elementType, int arrayType)
   return made || unmade ? a : nullptr;
 }
 
-IVMArray* StructArrayMember(IVMStruct* s, int member)
-{
-  return ArrayMember(s, member, kTypeStruct, kTypeStructArray);
-}
+IVMArray* StructArrayMember(IVMStruct* s, int member) { return ArrayMember(s, member, kTypeStruct, kTypeStructArray); }
 IVMArray* IntArrayMember(IVMStruct* s, int member) { return ArrayMember(s, member, kTypeInt, kTypeIntArray); }
 
 bool SceneShape(IVMStruct* s)

@@ -138,10 +138,7 @@ FakeStruct::FakeStruct(const FakeStructShape& shape) : m_shape(&shape), m_member
 
 FakeStruct::~FakeStruct() = default;
 
-int FakeStruct::GetMemberType(int i)
-{
-  return i >= 0 && size_t(i) < m_members.size() ? m_members[size_t(i)].type : -1;
-}
+int FakeStruct::GetMemberType(int i) { return i >= 0 && size_t(i) < m_members.size() ? m_members[size_t(i)].type : -1; }
 
 FakeStruct::Member* FakeStruct::Typed(int i, std::initializer_list<int> types)
 {

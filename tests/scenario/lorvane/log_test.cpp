@@ -127,7 +127,7 @@ TEST(MessageLog, TextGoesToANewLineOfAnEntryWithoutLines)
   // A loaded image can hold an entry without lines.
   CADVLogList log;
   ASSERT_TRUE(log.LoadImage(std::vector<uint8_t>{'A', 'D', 'L', 0, 1, 0, 0, 0, 1, 0, 0, 0,  //
-                                                 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+                                                 0,   0,   0,   0, 0, 0, 0, 0, 1, 0, 0, 0}));
   EXPECT_TRUE(log.Current().lines.empty());
   log.AddText("text", "");
   EXPECT_EQ(log.Current().lines, std::vector<std::string>{"text"});

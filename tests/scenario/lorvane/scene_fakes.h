@@ -30,8 +30,8 @@ inline const FakeStructShape& MessageShape()
 
 inline const FakeStructShape& SceneShape()
 {
-  static const FakeStructShape shape{
-      "Scene", {{10}, {12}, {17, &MessageShape()}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
+  static const FakeStructShape shape{"Scene",
+                                     {{10}, {12}, {17, &MessageShape()}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
   return shape;
 }
 

@@ -56,8 +56,8 @@ TEST(SceneKeeper, ArrayMembersAreTakenInEitherOfTheirTwoStates)
 {
   FakeStruct in(SceneShape());
   FillScene(in, 4, 0);
-  in.Array(2).SetUnmade();  // reads as 17 with rank -1
-  in.Array(9).SetUnmade();  // reads as 14 with rank -1
+  in.Array(2).SetUnmade();      // reads as 17 with rank -1
+  in.Array(9).SetUnmade();      // reads as 14 with rank -1
   in.Array(8).SetState(14, 1);  // as the machine's views show an array never allocated
   CADVSceneKeeper keeper;
   ASSERT_TRUE(keeper.AddScene(&in));
@@ -95,18 +95,18 @@ TEST(SceneKeeper, EmptyListsFreeTheirArraysWhenWrittenBack)
 TEST(SceneKeeper, StructsOfAnotherShapeAreRefusedAndTheListKept)
 {
   const FakeStructShape shortScene{"Short", {{10}, {12}, {17, &MessageShape()}}};
-  const FakeStructShape stringListScene{
-      "StringList", {{10}, {12}, {17, &MessageShape()}, {10}, {10}, {10}, {10}, {10}, {16}, {14}}};
-  const FakeStructShape intTitleScene{
-      "IntTitle", {{10}, {10}, {17, &MessageShape()}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
+  const FakeStructShape stringListScene{"StringList",
+                                        {{10}, {12}, {17, &MessageShape()}, {10}, {10}, {10}, {10}, {10}, {16}, {14}}};
+  const FakeStructShape intTitleScene{"IntTitle",
+                                      {{10}, {10}, {17, &MessageShape()}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
   FakeStructShape badElement = ElementShape();
   badElement.members[3].type = 10;
   const FakeStructShape badMessage{"BadMessage", {{17, &badElement}}};
-  const FakeStructShape badElementScene{
-      "BadElement", {{10}, {12}, {17, &badMessage}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
+  const FakeStructShape badElementScene{"BadElement",
+                                        {{10}, {12}, {17, &badMessage}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
   const FakeStructShape plainMessage{"PlainMessage", {{10}}};
-  const FakeStructShape plainMessageScene{
-      "PlainMessage", {{10}, {12}, {17, &plainMessage}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
+  const FakeStructShape plainMessageScene{"PlainMessage",
+                                          {{10}, {12}, {17, &plainMessage}, {10}, {10}, {10}, {10}, {10}, {14}, {14}}};
 
   const struct {
     const char* what;
