@@ -1,5 +1,6 @@
 #include "app/assembly/assembly.h"
 
+#include "app/assembly/adv_message_rows.h"
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
 #include "app/assembly/sound_rows.h"
@@ -14,6 +15,7 @@
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/soundlibs/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
+#include "scenario/lorvane/lorvane_binding.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/usernotice/user_notices.h"
@@ -31,11 +33,13 @@ void InstallComponents()
   spriteengine::RegisterScriptLibrary();
   soundlibs::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
+  lorvane::RegisterScriptLibraries();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
   InstallGraphEngine();
   InstallSpriteEngine();
   InstallSoundEngine();
+  InstallADVMessageEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }

@@ -10,6 +10,7 @@
 #include "testsupport/parts/part_records.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
+#include "testsupport/writers/adv_images.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
 #include "testsupport/writers/shader_archive.h"
@@ -74,6 +75,7 @@ const std::vector<Corpus>& Corpora()
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
+      {"message_log", testsupport::writers::LogImageSeeds},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", storefiles::MskSeeds},
@@ -89,6 +91,7 @@ const std::vector<Corpus>& Corpora()
       {"resume_snapshot", [] { return testsupport::ResumeSnapshotSeeds(*testsupport::StartedSeedMachine()); }},
       {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
       {"save_folder_setting", testsupport::SaveFolderSeeds},
+      {"scene_list", testsupport::writers::SceneImageSeeds},
       {"screenshot_settings", testsupport::ScreenshotSeeds},
       {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},

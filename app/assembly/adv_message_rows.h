@@ -1,0 +1,8 @@
+#pragma once
+// The adventure message engine's row of the component order: the component that keeps the
+// message log and the scene keeper.
+namespace app {
+
+void InstallADVMessageEngine();
+
+}  // namespace app
