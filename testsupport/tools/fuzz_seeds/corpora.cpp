@@ -8,6 +8,7 @@
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/program/seed_images.h"
+#include "testsupport/scenario/seed_scenarios.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
@@ -86,6 +87,9 @@ const std::vector<Corpus>& Corpora()
       {"resume_snapshot", [] { return testsupport::ResumeSnapshotSeeds(*testsupport::StartedSeedMachine()); }},
       {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
       {"save_folder_setting", testsupport::SaveFolderSeeds},
+      {"scenario_compiled",
+       [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedCompiledScenarios()); }},
+      {"scenario_text", [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedScenarioTexts()); }},
       {"screenshot_settings", testsupport::ScreenshotSeeds},
       {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
