@@ -2,6 +2,7 @@
 
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
+#include "app/assembly/scenario_rows.h"
 #include "app/assembly/sound_rows.h"
 #include "app/assembly/sprite_rows.h"
 
@@ -14,6 +15,7 @@
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/libraries/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
+#include "scenario/advengine/adv_library.h"
 #include "shell/components/data_files.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/notices/user_notices.h"
@@ -31,11 +33,13 @@ void InstallComponents()
   pellix::RegisterScriptLibrary();
   nembo::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
+  advengine::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
   InstallGraphEngine();
   InstallSpriteEngine();
   InstallSoundEngine();
+  InstallScenarioEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }
