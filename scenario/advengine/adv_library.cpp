@@ -10,7 +10,6 @@
 
 namespace advengine {
 
-
 namespace {
 
 using korv43vm::CHLLArgs;

@@ -5,11 +5,26 @@ namespace advengine {
 
 inline constexpr int kLibraryFunctionCount = 21;
 inline constexpr const char* kFunctionNames[kLibraryFunctionCount] = {
-    "ADV_GetFunctionNames", "ADV_Load",           "ADV_LoadFromFile",        "ADV_Clear",
-    "ADV_HasIf",            "ADV_GetLineCount",   "ADV_GetLineText",         "ADV_OpenLineInEditor",
-    "ADV_GetLineType",      "ADV_GetMessageText", "ADV_Reserved",            "ADV_GetCallName",
-    "ADV_GetArgumentTypeCode", "ADV_GetArgumentInt", "ADV_GetArgumentFloat", "ADV_GetArgumentBool",
-    "ADV_GetArgumentString",   "ADV_GetIfCallName",  "ADV_GetIfStringArgument", "ADV_GetIfValue",
+    "ADV_GetFunctionNames",
+    "ADV_Load",
+    "ADV_LoadFromFile",
+    "ADV_Clear",
+    "ADV_HasIf",
+    "ADV_GetLineCount",
+    "ADV_GetLineText",
+    "ADV_OpenLineInEditor",
+    "ADV_GetLineType",
+    "ADV_GetMessageText",
+    "ADV_Reserved",
+    "ADV_GetCallName",
+    "ADV_GetArgumentTypeCode",
+    "ADV_GetArgumentInt",
+    "ADV_GetArgumentFloat",
+    "ADV_GetArgumentBool",
+    "ADV_GetArgumentString",
+    "ADV_GetIfCallName",
+    "ADV_GetIfStringArgument",
+    "ADV_GetIfValue",
     "ADV_GetAttribute",
 };
 

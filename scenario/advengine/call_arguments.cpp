@@ -57,8 +57,7 @@ constexpr int kGlobalBool = kValueBool + 100;
 constexpr int kGlobalString = kValueString + 100;
 
 template <class T, class Convert, class Default>
-bool Get(const CFunctionSyntax& f, IADVProgram& program, int line, int k, T& out, Convert convert,
-         Default fallback)
+bool Get(const CFunctionSyntax& f, IADVProgram& program, int line, int k, T& out, Convert convert, Default fallback)
 {
   const SArgument a = Written(f, program, line, k);
   if (a.kind != kValueEmpty) return convert(a, out);
@@ -93,9 +92,8 @@ bool GetCallArgumentInt(const CFunctionSyntax& f, IADVProgram& program, int line
     default: return false;
     }
   };
-  return Get(f, program, line, k, out, convert, [&](const std::string& name, int n, int32_t& o) {
-    return program.GetFunctionArgDefaultInt(name, n, o);
-  });
+  return Get(f, program, line, k, out, convert,
+             [&](const std::string& name, int n, int32_t& o) { return program.GetFunctionArgDefaultInt(name, n, o); });
 }
 
 bool GetCallArgumentFloat(const CFunctionSyntax& f, IADVProgram& program, int line, int k, float& out)
@@ -120,9 +118,8 @@ bool GetCallArgumentFloat(const CFunctionSyntax& f, IADVProgram& program, int li
     default: return false;
     }
   };
-  return Get(f, program, line, k, out, convert, [&](const std::string& name, int n, float& o) {
-    return program.GetFunctionArgDefaultFloat(name, n, o);
-  });
+  return Get(f, program, line, k, out, convert,
+             [&](const std::string& name, int n, float& o) { return program.GetFunctionArgDefaultFloat(name, n, o); });
 }
 
 bool GetCallArgumentBool(const CFunctionSyntax& f, IADVProgram& program, int line, int k, bool& out)
@@ -151,9 +148,8 @@ bool GetCallArgumentBool(const CFunctionSyntax& f, IADVProgram& program, int lin
     default: return false;
     }
   };
-  return Get(f, program, line, k, out, convert, [&](const std::string& name, int n, bool& o) {
-    return program.GetFunctionArgDefaultBool(name, n, o);
-  });
+  return Get(f, program, line, k, out, convert,
+             [&](const std::string& name, int n, bool& o) { return program.GetFunctionArgDefaultBool(name, n, o); });
 }
 
 bool GetCallArgumentString(const CFunctionSyntax& f, IADVProgram& program, int line, int k, std::string& out)

@@ -15,8 +15,7 @@ namespace advengine {
 bool GetCallArgumentInt(const CFunctionSyntax& f, IADVProgram& program, int line, int argument, int32_t& out);
 bool GetCallArgumentFloat(const CFunctionSyntax& f, IADVProgram& program, int line, int argument, float& out);
 bool GetCallArgumentBool(const CFunctionSyntax& f, IADVProgram& program, int line, int argument, bool& out);
-bool GetCallArgumentString(const CFunctionSyntax& f, IADVProgram& program, int line, int argument,
-                           std::string& out);
+bool GetCallArgumentString(const CFunctionSyntax& f, IADVProgram& program, int line, int argument, std::string& out);
 
 // The called function's parameter types folded into one code, three bits per parameter
 // (int 1, float 2, bool 3, string 4, anything else 0), the first parameter highest; bits

@@ -6,9 +6,9 @@
 #include "foundation/compress/compressor.h"
 #include "foundation/fileimage/bit_analyser.h"
 #include "foundation/fileimage/byte_reader.h"
+#include "scenario/advengine/function_syntax.h"
 #include "scenario/advengine/index_list_io.h"
 #include "scenario/advengine/sf_format.h"
-#include "scenario/advengine/function_syntax.h"
 
 namespace advengine {
 

@@ -23,15 +23,15 @@ public:
   int GetLineCount() const { return int(m_lines.size()); }
   // The statement, or null when i is not a statement index.
   const ILineSyntax* GetLine(int i) const;
-  std::string GetLineText(int i) const;   // "" out of range
-  int GetLineType(int i) const;           // 0 out of range
-  int GetLineNumber(int i) const;         // 1 out of range
-  int GetColumnNumber(int i) const;       // 1 out of range
-  std::string GetMessageText(int i) const;      // "" unless a message
-  std::string GetCallName(int i) const;         // "" unless a call
-  std::string GetIfCallName(int i) const;       // "" unless an if
-  std::string GetIfStringArgument(int i) const; // "" unless an if
-  int GetIfValue(int i) const;                  // 0 unless an if
+  std::string GetLineText(int i) const;          // "" out of range
+  int GetLineType(int i) const;                  // 0 out of range
+  int GetLineNumber(int i) const;                // 1 out of range
+  int GetColumnNumber(int i) const;              // 1 out of range
+  std::string GetMessageText(int i) const;       // "" unless a message
+  std::string GetCallName(int i) const;          // "" unless a call
+  std::string GetIfCallName(int i) const;        // "" unless an if
+  std::string GetIfStringArgument(int i) const;  // "" unless an if
+  int GetIfValue(int i) const;                   // 0 unless an if
   // Whether the function has an if statement (before the statements are built: whether
   // a body token is the name "if").
   bool HasIf() const;

@@ -2,8 +2,8 @@
 // one included.
 #include "foundation/filesystem/file_functions.h"
 #include "scenario/advengine/function_names.h"
-#include "scenario/advengine/function_syntax.h"
 #include "scenario/advengine/function_search.h"
+#include "scenario/advengine/function_syntax.h"
 
 namespace advengine {
 

@@ -18,15 +18,15 @@ const char* CallWithoutSemicolon() { return SJIS("関数呼び出しの末尾に
 const char* BadValue()
 {
   return SJIS(
-      "値に使える書式は「数値／実数値／変数名／文字列／true／false」です。「数値／実数値／変数名」の先頭にマイナスが使用"
-      "できます。");
+      "値に使える書式は「数値／実数値／変数名／文字列／true／false」です。"
+      "「数値／実数値／変数名」の先頭にマイナスが使用できます。");
 }
 const char* ArgumentNotFollowed() { return SJIS("関数呼び出しの引数の後がカンマでも)でもありませんでした。"); }
 const char* UnknownStatement()
 {
   return SJIS(
-      "非対応の書式です。対応している書式は「メッセージ【'～～'】／ブロック【{}】／if【if(関数()){}】／関数呼び出し【関"
-      "数();】」です。");
+      "非対応の書式です。"
+      "対応している書式は「メッセージ【'～～'】／ブロック【{}】／if【if(関数()){}】／関数呼び出し【関数();】」です。");
 }
 
 }  // namespace advengine::messages

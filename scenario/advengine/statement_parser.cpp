@@ -1,8 +1,8 @@
 // Statements from the body tokens of a function: message, block, if and call, tried in
 // that order.
 #include "scenario/advengine/decimal.h"
-#include "scenario/advengine/parse_messages.h"
 #include "scenario/advengine/function_syntax.h"
+#include "scenario/advengine/parse_messages.h"
 #include "scenario/advengine/token_list.h"
 
 namespace advengine {
@@ -20,8 +20,8 @@ public:
   ILineSyntax* Parse()
   {
     using Try = ILineSyntax* (CStatementParser::*)();
-    for (Try form : {&CStatementParser::Message, &CStatementParser::Block, &CStatementParser::If,
-                     &CStatementParser::Call}) {
+    for (Try form :
+         {&CStatementParser::Message, &CStatementParser::Block, &CStatementParser::If, &CStatementParser::Call}) {
       m_tokens.PushPosition();
       if (ILineSyntax* line = (this->*form)()) {
         m_tokens.DropPosition();

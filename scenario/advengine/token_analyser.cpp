@@ -229,7 +229,8 @@ void CTokenAnalyser::ReadNumber(CToken& token)
   token.text.assign(reinterpret_cast<const char*>(m_text + start), m_pos - start);
   if (point && m_pos < m_size && m_text[m_pos] == 'f') {
     const size_t after = m_pos + 1;
-    const bool delimited = after >= m_size || kDelimiter[m_text[after]] || IsFullWidthSpace(m_text + after, m_text + m_size);
+    const bool delimited =
+        after >= m_size || kDelimiter[m_text[after]] || IsFullWidthSpace(m_text + after, m_text + m_size);
     if (delimited) ++m_pos;
   }
 }

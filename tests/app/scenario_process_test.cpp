@@ -175,13 +175,10 @@ TEST(ScenarioProcess, AProgramWalksAScenarioFunctionFromTheArchive)
   TempFolder game;
   WriteGame(game, kWalker);
   SfFunction opening;
-  opening.statements = {SfMessage("Hello"),
-                        SfCall("Say", {{false, "Ann", 4}}),
-                        SfCall("Say", {{false, "name", 5}}),
-                        SfBlock(true),
-                        SfCall("Add", {{false, "5", 1}}),
-                        SfCall("Add", {{false, "5", 1}, {true, "2.5", 2}}),
-                        SfBlock(false)};
+  opening.statements = {
+      SfMessage("Hello"), SfCall("Say", {{false, "Ann", 4}}), SfCall("Say", {{false, "name", 5}}),
+      SfBlock(true),      SfCall("Add", {{false, "5", 1}}),   SfCall("Add", {{false, "5", 1}, {true, "2.5", 2}}),
+      SfBlock(false)};
   const std::vector<uint8_t> archive = testsupport::archive::WriteArchiveV3({{{"Opening", WriteSfEntry(opening)}}});
   game.Write("codeSF.opk", std::string(archive.begin(), archive.end()));
   Outcome o = RunBrenvik(game);

@@ -19,10 +19,10 @@ struct SfArgument {
 struct SfStatement {
   int type = 1;  // stored as given, 0 and 6 included
   std::string source;
-  std::string name;      // call or if
-  std::string text;      // message text or the if's string argument
-  int32_t value = 0;     // if
-  bool open = true;      // block
+  std::string name;   // call or if
+  std::string text;   // message text or the if's string argument
+  int32_t value = 0;  // if
+  bool open = true;   // block
   std::vector<SfArgument> arguments;
   // Written instead of the source text's indexes.
   std::optional<std::vector<int>> rawSource;

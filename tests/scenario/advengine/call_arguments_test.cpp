@@ -106,8 +106,8 @@ TEST(CallArguments, ConvertWrittenValuesByTheTable)
       {"x", "2 2.750000 true -"},
       {"-flag", "-1 - true -"},
       {"name", "- - - 'Ann'"},
-      {"4294967295", "-1 -1.000000 true -"},  // literals wrap modulo 2^32
-      {"-2147483648", "-2147483648 2147483648.000000 true -"},  // the value wraps first
+      {"4294967295", "-1 -1.000000 true -"},                       // literals wrap modulo 2^32
+      {"-2147483648", "-2147483648 2147483648.000000 true -"},     // the value wraps first
       {"99999999999.5", "-2147483648 99999997952.000000 true -"},  // out of the int range
   };
   for (const auto& c : cases) {
@@ -126,10 +126,10 @@ TEST(CallArguments, MissingArgumentsFallBackToTheDeclaredDefaults)
                         {korv43vm::kTypeString, std::string("d")},
                         {korv43vm::kTypeBool, std::nullopt}};
   CFunctionSyntax f = Parsed("Foo(, unknown, name); 'not a call'");
-  EXPECT_EQ(Conversions(f, p, 0), "42 - - -");   // empty: the int default only
+  EXPECT_EQ(Conversions(f, p, 0), "42 - - -");        // empty: the int default only
   EXPECT_EQ(Conversions(f, p, 1), "- 1.500000 - -");  // no such global: as if empty
   EXPECT_EQ(Conversions(f, p, 2), "- - - 'Ann'");     // a string global: no default used
-  EXPECT_EQ(Conversions(f, p, 3), "- - - -");          // declared without default
+  EXPECT_EQ(Conversions(f, p, 3), "- - - -");         // declared without default
   EXPECT_EQ(Conversions(f, p, 5), "- - - -");
   int32_t untouched = 99;
   EXPECT_FALSE(GetCallArgumentInt(f, p, 1, 0, untouched));  // a message has no call name

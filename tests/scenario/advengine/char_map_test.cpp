@@ -11,7 +11,9 @@ namespace {
 TEST(CharMap, EncodesEachByteOnceAndDecodesItBack)
 {
   CCharMap map;
-  const std::string text = "ab\x82\xA0" "ba\x95\x5C";
+  const std::string text =
+      "ab\x82\xA0"
+      "ba\x95\x5C";
   const IndexList first = map.Encode(text, true);
   const size_t size = map.Size();
   EXPECT_EQ(size, 6u);

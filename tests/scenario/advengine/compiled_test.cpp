@@ -17,8 +17,11 @@ SfFunction Sample()
 {
   SfFunction f;
   f.attributes = {{"bgm", "Theme1"}, {"bgm", "Other"}, {"\x95\x5C", "\x82\xA0"}};
-  f.statements = {SfMessage("Good morning."), SfCall("SetFlag", {{false, "door", 4}, {false, "1", 1}}),
-                  SfIf("IsFlag", "door", 1), SfBlock(true), SfCall("Wait", {}),
+  f.statements = {SfMessage("Good morning."),
+                  SfCall("SetFlag", {{false, "door", 4}, {false, "1", 1}}),
+                  SfIf("IsFlag", "door", 1),
+                  SfBlock(true),
+                  SfCall("Wait", {}),
                   SfCall("Foo", {{false, "", 0}, {true, "2.5", 2}, {false, "true", 3}, {true, "x", 5}}),
                   SfBlock(false)};
   return f;
@@ -33,8 +36,8 @@ TEST(Compiled, WrittenEntriesReadBack)
   EXPECT_EQ(f.GetAttribute("\x95\x5C"), "\x82\xA0");
   ASSERT_EQ(f.GetLineCount(), 7);
   const int types[] = {2, 1, 3, 4, 1, 1, 5};
-  const char* texts[] = {"'Good morning.'", "SetFlag(door, 1);", "if (IsFlag(door) == 1)", "{",
-                         "Wait();",         "Foo(, -2.5, true, -x);", "}"};
+  const char* texts[] = {
+      "'Good morning.'", "SetFlag(door, 1);", "if (IsFlag(door) == 1)", "{", "Wait();", "Foo(, -2.5, true, -x);", "}"};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(f.GetLineType(i), types[i]);

@@ -70,7 +70,7 @@ TEST(Parser, KeepsArgumentsWithTheirKinds)
     bool minus;
     const char* text;
     int kind;
-  } expected[] = {{false, "a", 4}, {true, "x", 5},   {false, "", 0},     {false, "2.5", 2},
+  } expected[] = {{false, "a", 4}, {true, "x", 5},     {false, "", 0},    {false, "2.5", 2},
                   {true, "7", 1},  {false, "true", 3}, {true, "false", 3}};
   ASSERT_EQ(call->arguments.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -100,10 +100,19 @@ TEST(Parser, StopsAtTheFirstBadStatementWithItsMessage)
       {"Foo 1;", "関数名の後に(が存在しませんでした。", 1, 1},
       {"Foo(1)", "関数呼び出しの末尾にセミコロンが存在しませんでした。", 1, 1},
       {"Foo(1) Bar;", "関数呼び出しの末尾にセミコロンが存在しませんでした。", 1, 1},
-      {"Foo(-\"a\");", "値に使える書式は「数値／実数値／変数名／文字列／true／false」です。「数値／実数値／変数名」の先頭にマイナスが使用できます。", 1, 1},
+      {"Foo(-\"a\");",
+       "値に使える書式は「数値／実数値／変数名／文字列／true／false」です。「数値／実数値／変数名」の先頭にマイナスが使"
+       "用できます。",
+       1, 1},
       {"Foo(1, -\"a\");", "関数呼び出しの引数の後がカンマでも)でもありませんでした。", 1, 1},
-      {"Wait; 12;", "非対応の書式です。対応している書式は「メッセージ【'～～'】／ブロック【{}】／if【if(関数()){}】／関数呼び出し【関数();】」です。", 1, 7},
-      {"\"text\";", "非対応の書式です。対応している書式は「メッセージ【'～～'】／ブロック【{}】／if【if(関数()){}】／関数呼び出し【関数();】」です。", 1, 1},
+      {"Wait; 12;",
+       "非対応の書式です。対応している書式は「メッセージ【'～～'】／ブロック【{}】／if【if(関数()){}"
+       "】／関数呼び出し【関数();】」です。",
+       1, 7},
+      {"\"text\";",
+       "非対応の書式です。対応している書式は「メッセージ【'～～'】／ブロック【{}】／if【if(関数()){}"
+       "】／関数呼び出し【関数();】」です。",
+       1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -126,7 +135,8 @@ TEST(Parser, StopsAtTheFirstBadStatementWithItsMessage)
 TEST(Parser, FindsTheNamedFunctionAndItsAttributes)
 {
   Parsed p;
-  Parse(p, "void Skip { 'x' { } }\nvoid Opening [\"bgm\", \"Theme1\"] [\"broken\"] [\"bgm\", \"Theme2\"] { 'Hello.' }\n",
+  Parse(p,
+        "void Skip { 'x' { } }\nvoid Opening [\"bgm\", \"Theme1\"] [\"broken\"] [\"bgm\", \"Theme2\"] { 'Hello.' }\n",
         "Opening");
   ASSERT_TRUE(p.built);
   EXPECT_EQ(Lines(p.function), "2|'Hello.'\n");

@@ -15,9 +15,9 @@ TEST(ScenarioSeeds, TextsLoadAsMeantAndMatchTheCorpus)
     advengine::CFunctionSyntax f;
     advengine::CToken failing;
     std::string error;
-    const bool loads = f.ParseText(std::span(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
-                                   "Opening") &&
-                       f.ParseStatements(failing, error);
+    const bool loads =
+        f.ParseText(std::span(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), "Opening") &&
+        f.ParseStatements(failing, error);
     EXPECT_EQ(loads, s.loads) << s.name;
   }
   EXPECT_EQ(testsupport::CheckSeedCorpus("scenario_text", AsSeedFiles(seeds)), std::vector<std::string>{});
