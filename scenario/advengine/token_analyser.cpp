@@ -85,7 +85,7 @@ CToken CTokenAnalyser::GetToken()
     // A slash that starts no comment ends names but begins no token of its own: it is
     // read as a one-byte name, which no statement accepts.
     token.kind = kTokenName;
-    token.text = "/";
+    token.text.assign(1, '/');
     ++m_pos;
   } else {
     ReadName(token);

@@ -181,7 +181,7 @@ SfStatement SfBlock(bool open)
 {
   SfStatement s;
   s.type = open ? 4 : 5;
-  s.source = open ? "{" : "}";
+  s.source.assign(1, open ? '{' : '}');
   s.open = open;
   return s;
 }

@@ -65,7 +65,7 @@ TEST(Compiled, EmptyFunctionsAndEdgeShapesRead)
   EXPECT_EQ(f.Chars().Size(), 0u);
 
   SfFunction many;
-  for (int i = 0; i < 31; ++i) many.attributes.push_back({"k" + std::to_string(i), "v"});
+  for (int i = 0; i < 31; ++i) many.attributes.push_back({std::string("k").append(std::to_string(i)), "v"});
   SfStatement closing = SfBlock(true);
   closing.open = false;  // stored type 4, open flag 0
   SfStatement outOfRange = SfMessage("m");

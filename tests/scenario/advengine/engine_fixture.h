@@ -1,7 +1,8 @@
 #pragma once
 // A game folder for the adventure engine: the start directory with the scenario archive
 // and debug folders the test writes, a main system answering debug mode, the start-up
-// file and the main definitions, and the report lines, boxes and editor starts captured.
+// file and the main definitions, and the report lines (code page 932), boxes and editor
+// starts captured.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/window/message_box.h"
 #include "scenario/advengine/adv_engine.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/reports/report_recorder.h"
 
 namespace advtest {
 
@@ -58,20 +60,6 @@ private:
     explicit Debug(CMainSystem* owner) : m(owner) {}
     bool IsDebugMode() override { return m->debugMode; }
   } m_debug{this};
-};
-
-class CReports final : public IOutputLog {
-public:
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
-  int Create(const char*) override { return 0; }
-  void Append(int, const char*) override {}
-  void Clear(int) override {}
-  bool SaveToFile(int, const char*) override { return false; }
-  bool SetSaveFileName(int, const char*) override { return false; }
-  bool ClearSaveFileName(int) override { return false; }
-  void Output(const char* text) override { texts.push_back(common::ToUtf8(text)); }
-  std::vector<std::string> texts;
 };
 
 class EngineFolder : public ::testing::Test {
@@ -132,7 +120,7 @@ protected:
 
   std::filesystem::path m_folder;
   CMainSystem m_main;
-  CReports m_reports;
+  testsupport::CReportRecorder m_reports;
   std::vector<std::vector<std::string>> m_started;
   platform::window::RecordingMessageBoxSink m_boxes;
   platform::window::ScopedMessageBoxSink m_boxScope{&m_boxes};

@@ -45,7 +45,7 @@ TEST_F(EngineFolder, DebugModeSearchesTextFirstThenTheArchiveThenTheListedFolder
   }
   EXPECT_FALSE(Engine().LoadFunction("Missing"));
   ASSERT_FALSE(m_reports.texts.empty());
-  EXPECT_EQ(m_reports.texts.back(), "【ADVEngine】「Missing」が見つかりませんでした\n");
+  EXPECT_EQ(common::ToUtf8(m_reports.texts.back()), "【ADVEngine】「Missing」が見つかりませんでした\n");
   EXPECT_EQ(Engine().Function().GetLineCount(), 0);
 }
 
@@ -71,7 +71,7 @@ TEST_F(EngineFolder, AnUnreadableEntryIsReportedAndTheSearchGoesOn)
   ASSERT_TRUE(Engine().LoadFunction("Opening"));
   EXPECT_EQ(Engine().Function().GetMessageText(0), "last");
   ASSERT_FALSE(m_reports.texts.empty());
-  EXPECT_EQ(m_reports.texts.front(), "【ADVEngine】「Opening」の読み込みに失敗しました。\n");
+  EXPECT_EQ(common::ToUtf8(m_reports.texts.front()), "【ADVEngine】「Opening」の読み込みに失敗しました。\n");
 }
 
 TEST_F(EngineFolder, ASyntaxErrorShowsTheDialogAndOpensTheEditorAtTheStatement)
@@ -125,7 +125,8 @@ TEST_F(EngineFolder, LoadingFromAFileInDebugMode)
   EXPECT_EQ(Engine().Function().GetMessageText(0), "file");
   EXPECT_FALSE(Engine().LoadFunctionFromFile(Path("scenes/a.txt"), "Other"));
   ASSERT_FALSE(m_reports.texts.empty());
-  EXPECT_NE(m_reports.texts.back().find(":Other」が見つかりませんでした"), std::string::npos) << m_reports.texts.back();
+  const std::string last = common::ToUtf8(m_reports.texts.back());
+  EXPECT_NE(last.find(":Other」が見つかりませんでした"), std::string::npos) << last;
 }
 
 TEST_F(EngineFolder, OpeningTheArchive)
@@ -135,7 +136,8 @@ TEST_F(EngineFolder, OpeningTheArchive)
   EXPECT_FALSE(Engine().LoadFunction("Opening"));
   // No main system: reported, and the engine cannot start.
   EXPECT_FALSE(Engine().OpenScenarioArchive(nullptr));
-  EXPECT_NE(std::find(m_reports.texts.begin(), m_reports.texts.end(), "【ADVEngine】IMainSystemの取得に失敗しました\n"),
+  EXPECT_NE(std::find(m_reports.texts.begin(), m_reports.texts.end(),
+                      common::ToSjis("【ADVEngine】IMainSystemの取得に失敗しました\n")),
             m_reports.texts.end());
 }
 

@@ -45,7 +45,7 @@ protected:
     advengine::CreateADVEngine();
     advengine::CFunctionSyntax& f = advengine::GetADVEngine()->Function();
     ASSERT_TRUE(f.ParseText(text, "F"));
-    CToken failing;
+    advengine::CToken failing;
     std::string error;
     ASSERT_TRUE(f.ParseStatements(failing, error));
   }
@@ -79,7 +79,9 @@ TEST_F(ADVLibrary, WithoutAnEngineEveryFunctionGivesItsDefault)
     SCOPED_TRACE(c.index);
     CHLLNativeValue r = Call(c.index, c.args);
     EXPECT_EQ(r.type, c.type);
-    if (c.type != -1) EXPECT_EQ(r.value, c.value);
+    if (c.type != -1) {
+      EXPECT_EQ(r.value, c.value);
+    }
     for (CHLLValue& a : c.args) a.Release();
   }
 }
