@@ -3,6 +3,7 @@
 #include "app/assembly/adv_message_rows.h"
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
+#include "app/assembly/scenario_rows.h"
 #include "app/assembly/sound_rows.h"
 #include "app/assembly/sprite_rows.h"
 
@@ -15,6 +16,7 @@
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/soundlibs/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
+#include "scenario/advengine/adv_library.h"
 #include "scenario/lorvane/lorvane_binding.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/mainsystem/machine_factory.h"
@@ -34,12 +36,14 @@ void InstallComponents()
   soundlibs::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
   lorvane::RegisterScriptLibraries();
+  advengine::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());
   InstallGraphicsEngines();
   InstallGraphEngine();
   InstallSpriteEngine();
   InstallSoundEngine();
   InstallADVMessageEngine();
+  InstallScenarioEngine();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }

@@ -59,6 +59,7 @@ std::string CGArchiveName(std::string_view codeName) { return CodeBase(codeName)
 std::string SoundArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Sound.opk"; }
 std::string VoiceArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Voice.opk"; }
 std::string FlatArchiveName(std::string_view codeName) { return CodeBase(codeName) + "Flat.opk"; }
+std::string ScenarioArchiveName(std::string_view codeName) { return CodeBase(codeName) + "SF.opk"; }
 
 }  // namespace opkfactory
 

@@ -2,7 +2,7 @@
 // The process-wide archive factory: archive sets numbered by small ids so each engine
 // finds its archives by id. Ids in use: 2 CG ("<code>CG.opk"), 3 flat animations,
 // 4 activities ("Pact.opk"), 5 sounds and voices ("<code>Sound.opk" and
-// "<code>Voice.opk" in one set), 7 compiled scenario functions ("SF.opk").
+// "<code>Voice.opk" in one set), 7 compiled scenario functions ("<code>SF.opk").
 #include "datafiles/opkfactory/opk_interfaces.h"
 #include "foundation/common/ref_forms.h"
 
@@ -45,6 +45,7 @@ std::string CGArchiveName(std::string_view codeName);     // "<code>CG.opk"
 std::string SoundArchiveName(std::string_view codeName);  // "<code>Sound.opk"
 std::string VoiceArchiveName(std::string_view codeName);  // "<code>Voice.opk"
 std::string FlatArchiveName(std::string_view codeName);   // "<code>Flat.opk"
+std::string ScenarioArchiveName(std::string_view codeName);  // "<code>SF.opk"
 inline constexpr const char* kActivityArchiveName = "Pact.opk";
 inline constexpr const char* kScenarioArchiveName = "SF.opk";
 

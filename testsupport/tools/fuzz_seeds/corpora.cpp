@@ -8,6 +8,7 @@
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/part_records.h"
+#include "testsupport/scenario/seed_scenarios.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/adv_images.h"
@@ -92,6 +93,9 @@ const std::vector<Corpus>& Corpora()
       {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
       {"save_folder_setting", testsupport::SaveFolderSeeds},
       {"scene_list", testsupport::writers::SceneImageSeeds},
+      {"scenario_compiled",
+       [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedCompiledScenarios()); }},
+      {"scenario_text", [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedScenarioTexts()); }},
       {"screenshot_settings", testsupport::ScreenshotSeeds},
       {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},

@@ -1,0 +1,34 @@
+#pragma once
+// The "ADVEngine" script library over the engine (adv_engine.h): functions 0 to 20. Without
+// an engine every function gives its default result.
+namespace advengine {
+
+inline constexpr int kLibraryFunctionCount = 21;
+inline constexpr const char* kFunctionNames[kLibraryFunctionCount] = {
+    "ADV_GetFunctionNames",
+    "ADV_Load",
+    "ADV_LoadFromFile",
+    "ADV_Clear",
+    "ADV_HasIf",
+    "ADV_GetLineCount",
+    "ADV_GetLineText",
+    "ADV_OpenLineInEditor",
+    "ADV_GetLineType",
+    "ADV_GetMessageText",
+    "ADV_Reserved",
+    "ADV_GetCallName",
+    "ADV_GetArgumentTypeCode",
+    "ADV_GetArgumentInt",
+    "ADV_GetArgumentFloat",
+    "ADV_GetArgumentBool",
+    "ADV_GetArgumentString",
+    "ADV_GetIfCallName",
+    "ADV_GetIfStringArgument",
+    "ADV_GetIfValue",
+    "ADV_GetAttribute",
+};
+
+// Adds "ADVEngine" to the machine's library binder; called once before programs are bound.
+void RegisterScriptLibrary();
+
+}  // namespace advengine

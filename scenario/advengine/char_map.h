@@ -1,0 +1,46 @@
+#pragma once
+// The character map of one scenario function: every text of the function's syntax tree
+// is a list of indexes into it. Each entry is one text byte XORed with the key byte that
+// compiled scenarios and version-3 archives share; a byte value occurs at most once, so
+// there are at most 256 entries. The key hides names; it protects nothing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/archive/opk_format.h"
+
+namespace advengine {
+
+using IndexList = std::vector<int>;
+
+inline constexpr uint8_t kCharMapKey = opkfactory::format::kCharMapXor;
+
+class CCharMap {
+public:
+  CCharMap() { Clear(); }
+
+  // The index of every byte of the text. A byte not in the map is added when `grow` is
+  // set and dropped otherwise.
+  IndexList Encode(std::string_view text, bool grow);
+  // Like Encode without growth, but false (and the list unfinished) as soon as a byte is
+  // missing: a look-up key with such a byte names nothing in the function.
+  bool EncodeExisting(std::string_view text, IndexList& out) const;
+  // The bytes of the indexes; indexes outside the map give nothing.
+  std::string Decode(const IndexList& indexes) const;
+  void Decode(const IndexList& indexes, std::string& out) const;
+
+  void Clear();
+  // Appends a stored (scrambled) entry as read from a compiled function; a value already
+  // present keeps its first index for look-ups.
+  void AppendStored(uint8_t stored);
+
+  const std::vector<uint8_t>& Stored() const { return m_stored; }
+  size_t Size() const { return m_stored.size(); }
+
+private:
+  std::vector<uint8_t> m_stored;
+  int16_t m_indexOf[256];  // by plain byte; -1 when absent
+};
+
+}  // namespace advengine

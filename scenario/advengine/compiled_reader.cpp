@@ -1,0 +1,75 @@
+// Reading a compiled scenario function: a byte-aligned header, then a zlib stream whose
+// body is a bit stream (most significant bit of each byte first).
+#include <cstring>
+
+#include "foundation/common/interface.h"
+#include "foundation/compress/compressor.h"
+#include "foundation/fileimage/bit_analyser.h"
+#include "foundation/fileimage/byte_reader.h"
+#include "scenario/advengine/function_syntax.h"
+#include "scenario/advengine/index_list_io.h"
+#include "scenario/advengine/sf_format.h"
+
+namespace advengine {
+
+namespace {
+
+// The body of an entry; false for a wrong tag or version, a short entry, a size no zlib
+// stream of the stored length can give, or a stream that does not inflate.
+bool InflateBody(std::span<const uint8_t> entry, std::vector<uint8_t>& body)
+{
+  fileimage::CByteReader in(entry, "compiled scenario");
+  std::span<const uint8_t> tag;
+  std::span<const uint8_t> packed;
+  uint32_t version = 0, packedSize = 0, unpackedSize = 0;
+  if (!in.Take(4, tag, "tag") || std::memcmp(tag.data(), sf::kTag, 4) != 0) return false;
+  if (!in.U32(version, "version") || version != sf::kVersion) return false;
+  if (!in.U32(packedSize, "packed size") || !in.U32(unpackedSize, "unpacked size")) return false;
+  if (!in.Take(packedSize, packed, "zlib stream")) return false;
+  if (unpackedSize > MaxInflatedSize(packedSize) || unpackedSize > uint32_t(INT32_MAX)) return false;
+  auto decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
+  if (!decompressor) return false;
+  body.assign(unpackedSize, 0);
+  uint8_t spare = 0;  // the decompressor wants a destination even for no bytes
+  // A stream shorter than the stated size leaves zero bytes at the end of the body.
+  return decompressor->Decompress(body.empty() ? &spare : body.data(), int(body.size()), packed.data(),
+                                  int(packed.size()));
+}
+
+}  // namespace
+
+bool CFunctionSyntax::ReadCompiled(std::span<const uint8_t> entry)
+{
+  Clear();
+  std::vector<uint8_t> body;
+  if (!InflateBody(entry, body)) return false;
+
+  fileimage::CFileImageBitAnalyser in(body.data(), body.size());
+  uint8_t attributes = 0;
+  if (!in.SkipBits(sf::kLeadingFillerBits) || !in.ReadBits(attributes, sf::kAttributeCountBits)) return false;
+  for (int i = 0; i < attributes; ++i) {
+    IndexList key, value;
+    if (!in.SkipBits(1) || !sf::ReadIndexList(in, key) || !sf::ReadIndexList(in, value)) return false;
+    // A repeated key keeps its first value.
+    SetAttribute(std::move(key), std::move(value), false);
+  }
+  if (!sf::ReadCharMap(in, m_chars)) return false;
+
+  uint32_t count = 0;
+  if (!in.ReadUInt(count)) return false;
+  // A statement takes at least its filler bit, its type and one empty list.
+  constexpr uint64_t kMinStatementBits = 1 + sf::kStatementTypeBits + 32;
+  if (count > in.GetRemainingBits() / kMinStatementBits) return false;
+  m_lines.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t type = 0;
+    if (!in.SkipBits(1) || !in.ReadBits(type, sf::kStatementTypeBits)) return false;
+    CLineSyntax line(CreateLineOfType(type));
+    if (!line.Get() || !line.Get()->Read(in)) return false;
+    m_lines.push_back(std::move(line));
+  }
+  m_parsed = true;
+  return true;
+}
+
+}  // namespace advengine

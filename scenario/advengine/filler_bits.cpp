@@ -1,0 +1,40 @@
+#include "scenario/advengine/filler_bits.h"
+
+#include <memory>
+
+#include "foundation/math/rand521.h"
+
+namespace advengine::sf {
+
+namespace {
+
+constexpr uint32_t kKeptCounts = 1024;
+
+std::vector<Filler> Make(uint32_t count)
+{
+  std::vector<Filler> out(count);
+  math::CRand521 r;
+  r.Seed(count);
+  for (Filler& f : out) {
+    f.bits = uint8_t((r.Next() & 3) + 1);
+    r.Next();
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<Filler>& FillersFor(uint32_t count)
+{
+  thread_local std::vector<std::unique_ptr<std::vector<Filler>>> kept(kKeptCounts);
+  thread_local std::vector<Filler> scratch;
+  if (count >= kKeptCounts) {
+    scratch = Make(count);
+    return scratch;
+  }
+  auto& slot = kept[count];
+  if (!slot) slot = std::make_unique<std::vector<Filler>>(Make(count));
+  return *slot;
+}
+
+}  // namespace advengine::sf

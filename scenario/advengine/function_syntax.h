@@ -1,0 +1,81 @@
+#pragma once
+// One scenario function: its attributes, statements and character map, filled from
+// scenario text (ParseFile, then ParseStatements) or from its compiled form
+// (ReadCompiled). Queries take a statement index, the "line", from 0; an index that is
+// no statement index gives the query's default.
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scenario/advengine/char_map.h"
+#include "scenario/advengine/line_syntax.h"
+#include "scenario/advengine/token.h"
+
+namespace advengine {
+
+class CFunctionSyntax {
+public:
+  // Empties everything, the source path included.
+  void Clear();
+
+  int GetLineCount() const { return int(m_lines.size()); }
+  // The statement, or null when i is not a statement index.
+  const ILineSyntax* GetLine(int i) const;
+  std::string GetLineText(int i) const;          // "" out of range
+  int GetLineType(int i) const;                  // 0 out of range
+  int GetLineNumber(int i) const;                // 1 out of range
+  int GetColumnNumber(int i) const;              // 1 out of range
+  std::string GetMessageText(int i) const;       // "" unless a message
+  std::string GetCallName(int i) const;          // "" unless a call
+  std::string GetIfCallName(int i) const;        // "" unless an if
+  std::string GetIfStringArgument(int i) const;  // "" unless an if
+  int GetIfValue(int i) const;                   // 0 unless an if
+  // Whether the function has an if statement (before the statements are built: whether
+  // a body token is the name "if").
+  bool HasIf() const;
+  // The value of an attribute; "" when there is none. A key byte that occurs nowhere in
+  // the function cannot be part of any key: the look-up then finds nothing.
+  std::string GetAttribute(const std::string& key) const;
+  // The call statement i, or null.
+  const CFunctionCallSyntax* GetCall(int i) const;
+
+  const CCharMap& Chars() const { return m_chars; }
+  const std::string& SourcePath() const { return m_sourcePath; }
+  bool IsParsed() const { return m_parsed; }
+  const std::vector<CToken>& BodyTokens() const { return m_body; }
+
+  // --- filling from text (parser.cpp)
+  // Clears, reads the file and loads function `name`'s attributes and body tokens; false
+  // when the file cannot be read or holds no such function.
+  bool ParseFile(const std::string& path, const std::string& name);
+  // The same over text in memory; the source path is left empty.
+  bool ParseText(std::span<const char> text, const std::string& name);
+  // Builds the statements from the body tokens, once. On failure no statement is kept,
+  // `error` holds the message and `failing` the first token of the statement that failed.
+  bool ParseStatements(CToken& failing, std::string& error);
+
+  // --- filling from the compiled form (compiled_reader.cpp)
+  // Clears and reads a whole "SF  " entry; false on any fault of the entry.
+  bool ReadCompiled(std::span<const uint8_t> entry);
+
+  // --- building (the parser and the compiled reader)
+  IndexList Encode(std::string_view text) { return m_chars.Encode(text, true); }
+  CCharMap& MutableChars() { return m_chars; }
+  void SetAttribute(IndexList key, IndexList value, bool replace);
+  void AppendLine(ILineSyntax* adopted) { m_lines.emplace_back(adopted); }
+  const std::map<IndexList, IndexList>& Attributes() const { return m_attributes; }
+
+private:
+  bool ParseBodyTokens(std::span<const char> text, const std::string& name);
+
+  std::string m_sourcePath;
+  std::vector<CToken> m_body;
+  bool m_parsed = false;
+  std::map<IndexList, IndexList> m_attributes;
+  std::vector<CLineSyntax> m_lines;
+  CCharMap m_chars;
+};
+
+}  // namespace advengine

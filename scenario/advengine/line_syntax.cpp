@@ -1,0 +1,92 @@
+#include "scenario/advengine/line_syntax.h"
+
+#include "scenario/advengine/index_list_io.h"
+#include "scenario/advengine/sf_format.h"
+
+namespace advengine {
+
+using fileimage::CFileImageBitAnalyser;
+using fileimage::CFileImageBitMaker;
+using sf::ReadIndexList;
+using sf::WriteIndexList;
+
+namespace {
+
+// An argument takes at least its flag, an empty list's count and its kind.
+constexpr uint64_t kMinArgumentBits = 1 + 32 + sf::kArgumentKindBits;
+
+}  // namespace
+
+void CFunctionCallSyntax::Write(CFileImageBitMaker& out) const
+{
+  WriteIndexList(out, text);
+  WriteIndexList(out, name);
+  out.WriteUInt(uint32_t(arguments.size()));
+  for (const CValueSyntax& a : arguments) {
+    out.WriteBool(a.minus);
+    WriteIndexList(out, a.text);
+    out.WriteBits(unsigned(a.kind), sf::kArgumentKindBits);
+  }
+}
+
+bool CFunctionCallSyntax::Read(CFileImageBitAnalyser& in)
+{
+  arguments.clear();
+  uint32_t count = 0;
+  if (!ReadIndexList(in, text) || !ReadIndexList(in, name) || !in.ReadUInt(count)) return false;
+  if (count > in.GetRemainingBits() / kMinArgumentBits) return false;
+  arguments.resize(count);
+  for (CValueSyntax& a : arguments) {
+    uint8_t kind = 0;
+    if (!in.ReadBool(a.minus) || !ReadIndexList(in, a.text) || !in.ReadBits(kind, sf::kArgumentKindBits)) return false;
+    a.kind = kind;
+  }
+  return true;
+}
+
+void CMessageSyntax::Write(CFileImageBitMaker& out) const
+{
+  WriteIndexList(out, text);
+  WriteIndexList(out, message);
+}
+
+bool CMessageSyntax::Read(CFileImageBitAnalyser& in) { return ReadIndexList(in, text) && ReadIndexList(in, message); }
+
+void CIFSyntax::Write(CFileImageBitMaker& out) const
+{
+  WriteIndexList(out, text);
+  WriteIndexList(out, name);
+  WriteIndexList(out, argument);
+  out.WriteInt(value);
+}
+
+bool CIFSyntax::Read(CFileImageBitAnalyser& in)
+{
+  int32_t v = 0;
+  if (!ReadIndexList(in, text) || !ReadIndexList(in, name) || !ReadIndexList(in, argument) || !in.ReadInt(v))
+    return false;
+  value = v;
+  return true;
+}
+
+void CBlockSyntax::Write(CFileImageBitMaker& out) const
+{
+  WriteIndexList(out, text);
+  out.WriteBool(open);
+}
+
+bool CBlockSyntax::Read(CFileImageBitAnalyser& in) { return ReadIndexList(in, text) && in.ReadBool(open); }
+
+ILineSyntax* CreateLineOfType(int type)
+{
+  switch (type) {
+  case kLineCall: return new CFunctionCallSyntax;
+  case kLineMessage: return new CMessageSyntax;
+  case kLineIf: return new CIFSyntax;
+  case kLineBlockOpen:
+  case kLineBlockClose: return new CBlockSyntax;
+  default: return nullptr;
+  }
+}
+
+}  // namespace advengine

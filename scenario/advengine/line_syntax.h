@@ -1,0 +1,124 @@
+#pragma once
+// The statements of a scenario function. Every text is an index list into the function's
+// character map (char_map.h). Statements are reference counted: a new one has count 1,
+// the last Release deletes it.
+#include <string>
+#include <vector>
+
+#include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
+#include "foundation/fileimage/bit_analyser.h"
+#include "foundation/fileimage/bit_maker.h"
+#include "scenario/advengine/char_map.h"
+
+namespace advengine {
+
+enum LineType : int {
+  kLineNone = 0,
+  kLineCall = 1,
+  kLineMessage = 2,
+  kLineIf = 3,
+  kLineBlockOpen = 4,
+  kLineBlockClose = 5,
+};
+
+// One argument of a function call.
+enum ValueKind : int {
+  kValueEmpty = 0,
+  kValueInt = 1,
+  kValueReal = 2,
+  kValueBool = 3,
+  kValueString = 4,
+  kValueVariable = 5,  // the name of a global of the program
+};
+
+struct CValueSyntax {
+  bool minus = false;
+  IndexList text;
+  int kind = kValueEmpty;
+};
+
+class ILineSyntax : public IInterface {
+public:
+  virtual int GetType() const = 0;
+  // The statement's source text, decoded.
+  virtual std::string GetText(const CCharMap& map) const = 0;
+  // Of the statement's first token; 0 for a statement read from the compiled form.
+  virtual int GetLine() const = 0;
+  virtual int GetColumn() const = 0;
+  // The compiled fields after the statement type.
+  virtual void Write(fileimage::CFileImageBitMaker& out) const = 0;
+  // Replaces the fields from the compiled form; false when the data runs out.
+  virtual bool Read(fileimage::CFileImageBitAnalyser& in) = 0;
+
+  virtual ~ILineSyntax() = default;
+};
+
+// The fields every statement has.
+class CLineBase : public common::CPlainRefCount<ILineSyntax> {
+public:
+  std::string GetText(const CCharMap& map) const override { return map.Decode(text); }
+  int GetLine() const override { return line; }
+  int GetColumn() const override { return column; }
+
+  IndexList text;
+  int line = 0;
+  int column = 0;
+};
+
+class CFunctionCallSyntax final : public CLineBase {
+public:
+  int GetType() const override { return kLineCall; }
+  void Write(fileimage::CFileImageBitMaker& out) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+
+  IndexList name;
+  std::vector<CValueSyntax> arguments;
+};
+
+class CMessageSyntax final : public CLineBase {
+public:
+  int GetType() const override { return kLineMessage; }
+  void Write(fileimage::CFileImageBitMaker& out) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+
+  IndexList message;
+};
+
+class CIFSyntax final : public CLineBase {
+public:
+  int GetType() const override { return kLineIf; }
+  void Write(fileimage::CFileImageBitMaker& out) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+
+  IndexList name;
+  IndexList argument;  // empty when the condition's call has none
+  int value = 0;
+};
+
+class CBlockSyntax final : public CLineBase {
+public:
+  int GetType() const override { return open ? kLineBlockOpen : kLineBlockClose; }
+  void Write(fileimage::CFileImageBitMaker& out) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+
+  bool open = true;
+};
+
+// Holds one statement reference (none until a statement is put in).
+class CLineSyntax {
+public:
+  CLineSyntax() = default;
+  explicit CLineSyntax(ILineSyntax* adopted) : m_line(common::CRef<ILineSyntax>::Adopt(adopted)) {}
+
+  ILineSyntax* Get() const { return m_line.Get(); }
+  void Reset(ILineSyntax* adopted) { m_line = common::CRef<ILineSyntax>::Adopt(adopted); }
+
+private:
+  common::CRef<ILineSyntax> m_line;
+};
+
+// A new statement of a compiled type (1 to 5), count 1; null for any other type.
+ILineSyntax* CreateLineOfType(int type);
+
+}  // namespace advengine

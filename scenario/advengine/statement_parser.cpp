@@ -1,0 +1,217 @@
+// Statements from the body tokens of a function: message, block, if and call, tried in
+// that order.
+#include "scenario/advengine/decimal.h"
+#include "scenario/advengine/function_syntax.h"
+#include "scenario/advengine/parse_messages.h"
+#include "scenario/advengine/token_list.h"
+
+namespace advengine {
+
+namespace {
+
+class CStatementParser {
+public:
+  CStatementParser(CFunctionSyntax& function, CTokenList& tokens, std::string& error)
+      : m_function(function), m_tokens(tokens), m_error(error)
+  {
+  }
+
+  // The next statement (count 1), or null with the cursor where it was.
+  ILineSyntax* Parse()
+  {
+    using Try = ILineSyntax* (CStatementParser::*)();
+    for (Try form :
+         {&CStatementParser::Message, &CStatementParser::Block, &CStatementParser::If, &CStatementParser::Call}) {
+      m_tokens.PushPosition();
+      if (ILineSyntax* line = (this->*form)()) {
+        m_tokens.DropPosition();
+        return line;
+      }
+      m_tokens.PopPosition();
+      if (!m_error.empty()) return nullptr;
+    }
+    m_error = messages::UnknownStatement();
+    return nullptr;
+  }
+
+private:
+  template <class T>
+  T* Start(const CToken& first)
+  {
+    T* line = new T;
+    line->line = first.line;
+    line->column = first.column;
+    return line;
+  }
+
+  // Null after appending the message.
+  ILineSyntax* Fail(const char* message)
+  {
+    m_error += message;
+    return nullptr;
+  }
+
+  ILineSyntax* Message()
+  {
+    const CToken& t = m_tokens.GetToken();
+    if (t.kind != kTokenMessage) return nullptr;
+    auto* line = Start<CMessageSyntax>(t);
+    line->message = m_function.Encode(t.text);
+    line->text = m_function.Encode("'" + t.text + "'");
+    return line;
+  }
+
+  ILineSyntax* Block()
+  {
+    const CToken& t = m_tokens.GetToken();
+    if (t.kind != kTokenOpenBrace && t.kind != kTokenCloseBrace) return nullptr;
+    auto* line = Start<CBlockSyntax>(t);
+    line->open = t.kind == kTokenOpenBrace;
+    line->text = m_function.Encode(t.text);
+    return line;
+  }
+
+  ILineSyntax* If()
+  {
+    const CToken& first = m_tokens.GetToken();
+    if (first.kind != kTokenName || first.text != "if") return nullptr;
+    if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::IfWithoutOpenParen());
+    const CToken& name = m_tokens.GetToken();
+    if (name.kind != kTokenName) return Fail(messages::IfWithoutFunctionName());
+    if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::IfFunctionWithoutOpenParen());
+    std::string argument;
+    if (const CToken& t = m_tokens.GetToken(); t.kind == kTokenString) {
+      argument = t.text;
+    } else {
+      m_tokens.UngetToken();
+    }
+    if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfFunctionWithoutCloseParen());
+    if (m_tokens.GetToken().kind != kTokenEquals) return Fail(messages::IfOnlyEquals());
+    if (m_tokens.GetToken().kind != kTokenEquals) return Fail(messages::IfOnlyEquals());
+    const CToken& number = m_tokens.GetToken();
+    if (number.kind != kTokenInteger) return Fail(messages::IfOnlyNumberCompare());
+    if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfWithoutCloseParen());
+
+    auto* line = Start<CIFSyntax>(first);
+    line->name = m_function.Encode(name.text);
+    line->argument = m_function.Encode(argument);
+    line->value = WrappingDecimal(number.text);
+    line->text = m_function.Encode("if (" + name.text + "(" + argument + ") == " + number.text + ")");
+    return line;
+  }
+
+  ILineSyntax* Call()
+  {
+    const CToken& name = m_tokens.GetToken();
+    if (name.kind != kTokenName) return nullptr;
+    std::vector<CValueSyntax> arguments;
+    std::string source = name.text + "(";
+    if (m_tokens.GetToken().kind != kTokenSemicolon) {
+      m_tokens.UngetToken();
+      if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::CallWithoutOpenParen());
+      if (!Arguments(arguments, source)) return nullptr;
+      if (m_tokens.GetToken().kind != kTokenSemicolon) return Fail(messages::CallWithoutSemicolon());
+    }
+    source += ");";
+    auto* line = Start<CFunctionCallSyntax>(name);
+    line->name = m_function.Encode(name.text);
+    line->arguments = std::move(arguments);
+    line->text = m_function.Encode(source);
+    return line;
+  }
+
+  // After the "(": the arguments up to and including the ")".
+  bool Arguments(std::vector<CValueSyntax>& out, std::string& source)
+  {
+    auto add = [&](CValueSyntax value, const std::string& text) {
+      if (!out.empty()) source += ", ";
+      if (value.minus) source += "-";
+      source += text;
+      out.push_back(std::move(value));
+    };
+    CValueSyntax value;
+    std::string text;
+    const int first = m_tokens.GetToken().kind;
+    if (first == kTokenCloseParen) return true;
+    m_tokens.UngetToken();
+    if (first == kTokenComma) {
+      add(CValueSyntax(), "");
+    } else if (Value(value, text)) {
+      add(std::move(value), text);
+    } else {
+      Fail(messages::BadValue());
+      return false;
+    }
+    for (;;) {
+      if (m_tokens.AtEnd()) return true;
+      const int kind = m_tokens.GetToken().kind;
+      if (kind == kTokenCloseParen) return true;
+      if (kind != kTokenComma) {
+        Fail(messages::ArgumentNotFollowed());
+        return false;
+      }
+      value = CValueSyntax();
+      if (Value(value, text)) {
+        add(std::move(value), text);
+      } else {
+        add(CValueSyntax(), "");
+      }
+    }
+  }
+
+  // One value; false with the cursor where it was when none can be read there.
+  bool Value(CValueSyntax& out, std::string& text)
+  {
+    m_tokens.PushPosition();
+    const CToken* t = &m_tokens.GetToken();
+    if (t->kind == kTokenString) {
+      out.kind = kValueString;
+    } else {
+      if (t->kind == kTokenMinus) {
+        out.minus = true;
+        t = &m_tokens.GetToken();
+      }
+      switch (t->kind) {
+      case kTokenName: out.kind = t->text == "true" || t->text == "false" ? kValueBool : kValueVariable; break;
+      case kTokenInteger: out.kind = kValueInt; break;
+      case kTokenReal: out.kind = kValueReal; break;
+      default:
+        out = CValueSyntax();
+        m_tokens.PopPosition();
+        return false;
+      }
+    }
+    m_tokens.DropPosition();
+    text = t->text;
+    out.text = m_function.Encode(text);
+    return true;
+  }
+
+  CFunctionSyntax& m_function;
+  CTokenList& m_tokens;
+  std::string& m_error;
+};
+
+}  // namespace
+
+bool CFunctionSyntax::ParseStatements(CToken& failing, std::string& error)
+{
+  if (m_parsed) return true;
+  m_parsed = true;
+  if (!m_lines.empty() || m_body.empty()) return true;
+  error.clear();
+  CTokenList tokens(m_body.data(), m_body.data() + m_body.size());
+  CStatementParser parser(*this, tokens, error);
+  while (!tokens.AtEnd()) {
+    ILineSyntax* line = parser.Parse();
+    if (!line) {
+      m_lines.clear();
+      failing = tokens.Current();
+      return false;
+    }
+    AppendLine(line);
+  }
+  return true;
+}
+
+}  // namespace advengine

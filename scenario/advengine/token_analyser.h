@@ -1,0 +1,58 @@
+#pragma once
+// Cuts code page 932 scenario text into tokens. Never fails: every byte sequence gives
+// tokens ending with the end token. The analyser does not own the text; the caller keeps
+// it alive while the analyser is used.
+//
+// Blanks are TAB, LF, CR, space and the full-width space (0x81 0x40). Comments are
+// "// ..." and "## ..." to the end of the line, nested "/* ... */", and a line whose first
+// byte is "." (at the start of the text or after LF or NUL). A lead byte (0x81-0x9F,
+// 0xE0-0xFC) and the byte after it are one character whose second byte is never read.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "scenario/advengine/token.h"
+
+namespace advengine {
+
+class CTokenAnalyser {
+public:
+  CTokenAnalyser(const char* begin, const char* end);
+
+  // Skips blanks and comments and reads the next token.
+  CToken GetToken();
+  // Goes back to where the last GetToken began, so the same token is read again.
+  void UngetToken() { m_pos = m_lastStart; }
+  // True when nothing but blanks and comments is left.
+  bool IsEnd();
+  // The read position, to come back to with SetPosition.
+  size_t Position() const { return m_pos; }
+  void SetPosition(size_t position) { m_pos = position < m_size ? position : m_size; }
+
+private:
+  void SkipBlanksAndComments();
+  bool SkipComment();
+  void SkipLine();
+  void SkipBlockComment();
+  void Locate(size_t at, CToken& token);
+  void ReadName(CToken& token);
+  void ReadNumber(CToken& token);
+  void ReadQuoted(CToken& token, char quote);
+
+  const uint8_t* m_text;
+  size_t m_size;
+  size_t m_pos = 0;
+  size_t m_lastStart = 0;
+  // Offsets of the first byte of every line after the first.
+  std::vector<size_t> m_lineStarts;
+  // The last located token, to count the next column on from it in the same line.
+  size_t m_hintPos = 0;
+  int m_hintLine = 1;
+  int m_hintColumn = 1;
+};
+
+// Token classes the parser and the tests share.
+bool IsLeadByte(uint8_t c);
+bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end);
+
+}  // namespace advengine

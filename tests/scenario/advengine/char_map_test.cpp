@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scenario/advengine/char_map.h"
+
+using namespace advengine;
+
+namespace {
+
+TEST(CharMap, EncodesEachByteOnceAndDecodesItBack)
+{
+  CCharMap map;
+  const std::string text =
+      "ab\x82\xA0"
+      "ba\x95\x5C";
+  const IndexList first = map.Encode(text, true);
+  const size_t size = map.Size();
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(map.Encode(text, true), first);  // nothing new the second time
+  EXPECT_EQ(map.Size(), size);
+  EXPECT_EQ(map.Decode(first), text);
+  // Entries are stored scrambled with the shared key.
+  EXPECT_EQ(map.Stored()[0], uint8_t('a' ^ kCharMapKey));
+
+  // Without growth an unknown byte is dropped; indexes past the map decode to nothing.
+  EXPECT_EQ(map.Decode(map.Encode("aZb", false)), "ab");
+  EXPECT_EQ(map.Size(), size);
+  EXPECT_EQ(map.Decode({0, -1, 6, 1000, 1}), "ab");
+  IndexList exact;
+  EXPECT_FALSE(map.EncodeExisting("aZb", exact));
+  EXPECT_TRUE(map.EncodeExisting("ba", exact));
+  EXPECT_EQ(exact, (IndexList{1, 0}));
+}
+
+}  // namespace
