@@ -5,13 +5,13 @@
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
-#include "datafiles/archive/opkfactory.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
-#include "shell/notices/message_boxes.h"
+#include "shell/usernotice/message_boxes.h"
 
 namespace advengine {
 

@@ -12,7 +12,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/mainsystem/interfaces.h"
-#include "datafiles/archive/opk_interfaces.h"
+#include "datafiles/opkfactory/opk_interfaces.h"
 #include "foundation/common/interface.h"
 #include "foundation/common/ref_forms.h"
 #include "scenario/advengine/function_syntax.h"

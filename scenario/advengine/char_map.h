@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/archive/opk_format.h"
+#include "datafiles/opkfactory/opk_format.h"
 
 namespace advengine {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/bit_analyser.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "scenario/advengine/function_syntax.h"

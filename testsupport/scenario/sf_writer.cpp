@@ -3,9 +3,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "datafiles/archive/opk_format.h"
+#include "datafiles/opkfactory/opk_format.h"
 #include "foundation/common/interface.h"
-#include "foundation/compress/compressor.h"
+#include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/bit_maker.h"
 #include "foundation/math/rand521.h"
 #include "scenario/advengine/sf_format.h"

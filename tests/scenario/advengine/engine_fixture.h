@@ -13,7 +13,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
-#include "datafiles/archive/opkfactory.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "datafiles/definitions/reader.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_path.h"
