@@ -76,15 +76,19 @@ function(brenvik_add_test name)
   if(A_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   endif()
-  # The GoogleTest headers, parsed once for all test programs.
-  if(NOT TARGET brenvik_test_headers)
-    set(stub ${PROJECT_BINARY_DIR}/brenvik_test_headers.cpp)
-    file(WRITE ${stub} "// precompiles the test headers\n")
-    add_library(brenvik_test_headers OBJECT ${stub})
-    target_link_libraries(brenvik_test_headers PRIVATE brenvik_base GTest::gtest GTest::gmock)
-    target_precompile_headers(brenvik_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # The GoogleTest headers, parsed once for all test programs. Not where warnings are
+  # errors: through a precompiled header GCC no longer sees the standard library as a
+  # system header, and its optimiser's flow warnings inside it then reach the build.
+  if(NOT BRENVIK_WERROR)
+    if(NOT TARGET brenvik_test_headers)
+      set(stub ${PROJECT_BINARY_DIR}/brenvik_test_headers.cpp)
+      file(WRITE ${stub} "// precompiles the test headers\n")
+      add_library(brenvik_test_headers OBJECT ${stub})
+      target_link_libraries(brenvik_test_headers PRIVATE brenvik_base GTest::gtest GTest::gmock)
+      target_precompile_headers(brenvik_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM brenvik_test_headers)
   endif()
-  target_precompile_headers(${name} REUSE_FROM brenvik_test_headers)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
