@@ -49,6 +49,9 @@ void CGUIComponent::DetachFromTree()
 {
   m_tree.Detach();
   m_detached = true;
+  // A part that leaves the table is drawn no more: the clipper its draw state holds is let
+  // go, so parts that clip themselves or each other do not keep each other alive.
+  m_drawState.SetClipper(nullptr, nullptr);
 }
 
 void CGUIComponent::ReleaseView()

@@ -308,3 +308,18 @@ TEST_F(Part, AClipperOutlivingItsDeleteLeavesTheNewPartOfItsNumberAlone)
   EXPECT_TRUE(Make(1).GetModel().IsChild(5));
   EXPECT_EQ(table.GetClippers().at(5), 0);
 }
+
+TEST_F(Part, PartsThatClipThemselvesOrEachOtherAreFreedWithTheTable)
+{
+  // The leak check of the sanitized build sees a part kept alive by its own draw state.
+  Attach(1, 5);
+  Attach(1, 6);
+  Make(5).SetAlphaClipper(5);
+  Make(6).SetAlphaClipper(7);
+  Make(7).SetAlphaClipper(6);
+  Frame(1, 16);
+  Frame(7, 16);
+  EXPECT_EQ(Make(5).GetDrawState().GetClipperPart(), table.FindComponent(5));
+  EXPECT_EQ(Make(6).GetDrawState().GetClipperPart(), table.FindComponent(7));
+  EXPECT_EQ(Make(7).GetDrawState().GetClipperPart(), table.FindComponent(6));
+}
