@@ -5,6 +5,7 @@
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/reports/report_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,7 @@ public:
   std::string m_text = "untouched";
 };
 
-// Records what reaches the report function.
-class CReportRecorder final : public IOutputLog {
-public:
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
-  int Create(const char*) override { return 0; }
-  void Append(int, const char*) override {}
-  void Clear(int) override {}
-  bool SaveToFile(int, const char*) override { return false; }
-  bool SetSaveFileName(int, const char*) override { return false; }
-  bool ClearSaveFileName(int) override { return false; }
-  void Output(const char* text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
+using testsupport::CReportRecorder;
 
 // The test's own folder as the start directory.
 class ArchiveFolder : public ::testing::Test {

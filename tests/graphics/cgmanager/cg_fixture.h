@@ -19,6 +19,7 @@
 #include "graphics/surfacefactory/surface_factory.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/reports/report_recorder.h"
 
 namespace graphics_test {
 
@@ -52,19 +53,7 @@ private:
   } m_debug{this};
 };
 
-class CReports final : public IOutputLog {
-public:
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
-  int Create(const char*) override { return 0; }
-  void Append(int, const char*) override {}
-  void Clear(int) override {}
-  bool SaveToFile(int, const char*) override { return false; }
-  bool SetSaveFileName(int, const char*) override { return false; }
-  bool ClearSaveFileName(int) override { return false; }
-  void Output(const char* text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
+using CReports = testsupport::CReportRecorder;
 
 class CGFolder : public ::testing::Test {
 protected:
