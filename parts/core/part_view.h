@@ -4,6 +4,7 @@
 // has no such feature answers; each view overrides what it has.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "contracts/definitions/exreader.h"
 #include "foundation/common/interface.h"
@@ -14,6 +15,7 @@
 namespace parts::core {
 
 struct SDrawState;
+class CPartsController;
 
 class CGUIView : public IInterface {
 public:
@@ -29,6 +31,16 @@ public:
   virtual int32_t GetWidth(int32_t state) const { return 0; }
   virtual int32_t GetHeight(int32_t state) const { return 0; }
   virtual int32_t GetState() const { return 1; }
+  // Selects the displayed state (1..3); controls take their states from their children.
+  virtual void SetState(int32_t state) {}
+  virtual void ClearUpdated() {}
+  // Text entry begins and ends (spin box, text boxes).
+  virtual void BeginInput() {}
+  virtual void EndInput() {}
+  // Appends the parts controllers that take this view's input, in child order.
+  virtual void GetControllers(std::vector<CPartsController*>& list) {}
+  // Whether the screen point hits what the view shows in that state.
+  virtual bool HitTest(int32_t x, int32_t y, int32_t state) const { return false; }
   virtual bool IsOnCursor() const { return false; }
   // Links other parts follow: a scroll bar's position and rate, a check box's state, a
   // layout box's layout type (-1 for views that are none of these).
