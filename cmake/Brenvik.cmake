@@ -89,11 +89,42 @@ function(brenvik_add_test name)
     endif()
     target_precompile_headers(${name} REUSE_FROM brenvik_test_headers)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BRENVIK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-               TIMEOUT 120)
+  set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BRENVIK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data)
+  if(BRENVIK_TEST_SHARDS)
+    brenvik_add_test_shards(${name} "${srcs}" "${env}")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  endif()
+endfunction()
+
+# Each test case is a CTest test of its own by default, run in a process of its own, which
+# is what `ctest -R <case>` wants. A full run (scripts/test-all) instead starts each test
+# program a few times, each run taking one share of its cases (GoogleTest's sharding):
+# starting a large sanitized program costs about a CPU second, more than most cases take.
+# Death tests then re-run their program for the one case, as other cases have left threads
+# and process-wide state behind.
+option(BRENVIK_TEST_SHARDS "Run each test program as a few shares of its cases" OFF)
+set(BRENVIK_CASES_PER_SHARD 25 CACHE STRING "Test cases per share of a test program")
+function(brenvik_add_test_shards name srcs env)
+  set(cases 0)
+  foreach(src ${srcs})
+    file(STRINGS ${src} found REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH found n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${BRENVIK_CASES_PER_SHARD} - 1) / ${BRENVIK_CASES_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}/${i} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}/${i} PROPERTIES TIMEOUT 900 ENVIRONMENT
+      "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};GTEST_DEATH_TEST_STYLE=threadsafe")
+  endforeach()
 endfunction()
 
 # brenvik_add_fuzzer(<name> SOURCE <file> LINKS libs...)
@@ -104,8 +135,15 @@ function(brenvik_add_fuzzer name)
   cmake_parse_arguments(A "" "SOURCE" "LINKS" ${ARGN})
   add_executable(fuzz_${name} ${A_SOURCE})
   target_link_libraries(fuzz_${name} PRIVATE ${A_LINKS})
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   if(BRENVIK_LIBFUZZER)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    # Where the tests are built beside the fuzzers, the seed corpus is replayed by
+    # libFuzzer itself: -runs=0 runs each seed once and stops.
+    if(BRENVIK_TESTS AND EXISTS ${corpus})
+      add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} -runs=0 ${corpus})
+      set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300)
+    endif()
   else()
     # The file-running main, compiled once for every entry point.
     if(NOT TARGET brenvik_fuzz_standalone_main)
@@ -113,7 +151,6 @@ function(brenvik_add_fuzzer name)
       target_link_libraries(brenvik_fuzz_standalone_main PRIVATE brenvik_base)
     endif()
     target_sources(fuzz_${name} PRIVATE $<TARGET_OBJECTS:brenvik_fuzz_standalone_main>)
-    set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     if(EXISTS ${corpus})
       add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
       set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300)

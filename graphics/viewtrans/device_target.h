@@ -12,7 +12,7 @@
 
 namespace viewtrans {
 
-class CDeviceTransitionTarget : public ITransitionDevice {
+class CDeviceTransitionTarget final : public ITransitionDevice {
 public:
   // `device` is created, with its blend and sampler tables built, and outlives this.
   CDeviceTransitionTarget(glrenderer::CRenderDevice* device, int multiSampleLevel);
