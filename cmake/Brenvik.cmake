@@ -65,6 +65,11 @@ function(brenvik_add_library name)
   endif()
 endfunction()
 
+# The optimised build checks what ships: where it compiles its libraries file by file at
+# -O3 (warnings are errors there), the test programs, which ship nowhere, may still be
+# compiled at -O1 in unity batches, at a fraction of the cost.
+option(BRENVIK_LIGHT_TESTS "Compile the test programs at -O1 in unity batches" OFF)
+
 # brenvik_add_test(<name> DIR <folder under tests/> [NO_UNITY] LINKS libs...)
 # One GoogleTest executable from every .cpp in the folder, registered with CTest
 # and run headless.
@@ -75,6 +80,11 @@ function(brenvik_add_test name)
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(A_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  elseif(BRENVIK_LIGHT_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
+  if(BRENVIK_LIGHT_TESTS)
+    target_compile_options(${name} PRIVATE -O1)
   endif()
   # The GoogleTest headers, parsed once for all test programs. Not where warnings are
   # errors: through a precompiled header GCC no longer sees the standard library as a
@@ -89,7 +99,8 @@ function(brenvik_add_test name)
     endif()
     target_precompile_headers(${name} REUSE_FROM brenvik_test_headers)
   endif()
-  set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BRENVIK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data)
+  set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BRENVIK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data
+          LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
   if(BRENVIK_TEST_SHARDS)
     brenvik_add_test_shards(${name} "${srcs}" "${env}")
   else()

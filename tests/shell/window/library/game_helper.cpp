@@ -1,7 +1,7 @@
 // A game library as a game ships it: takes the component supplier and keeps a reference.
-#include "foundation/common/interface.h"
+#include "contracts/mainsystem/interfaces.h"
 
-extern "C" __attribute__((visibility("default"))) void SetComponentSupplier(IInterface* supplier)
+extern "C" __attribute__((visibility("default"))) void SetComponentSupplier(IComponentSupplier* supplier)
 {
   if (supplier) supplier->AddRef();
 }
