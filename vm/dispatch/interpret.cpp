@@ -764,7 +764,7 @@ dispatch:
       localCount = page->SlotCount();
       localRoom = room;
       m_structPages.PushKnown(object);
-      m_pages.AddRef(object);
+      CPageManager::AddRefKnown(objectPage);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
@@ -798,13 +798,23 @@ dispatch:
         belowPage = VM_PAGE_AT(below);
         if (!belowPage) goto handler;
       }
+      // A method's object stays held elsewhere, so dropping the frame's reference runs
+      // nothing: PopStructPage's steps.
+      int32_t objectBelow = -1;
+      CPage* objectBelowPage = nullptr;
       if (kind == kFrameMethod) {
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
-        const CPage* object = VM_PAGE_AT(m_structPages.Top());
+        CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
         if (!object || object->RefCount() < 2) goto handler;
-        if (structs > 1 && !VM_PAGE_AT(m_structPages.At(structs - 2))) goto handler;
-        PopStructPage();
+        if (structs > 1) {
+          objectBelow = m_structPages.BelowTopKnown();
+          objectBelowPage = VM_PAGE_AT(objectBelow);
+          if (!objectBelowPage) goto handler;
+        }
+        CPageManager::ReleaseHeldElsewhere(object);
+        m_structPages.DropKnown();
+        m_structPage = objectBelowPage;
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
       // The counts were tested above, and the page's kind and slots.
@@ -813,13 +823,15 @@ dispatch:
       m_localPage = belowPage;
       m_pages.ReleasePlainFrame(frame, page);
       m_returns.DropKnown();
+      localNo = below;
+      localPage = belowPage;
+      localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
+      localCount = belowPage ? belowPage->SlotCount() : 0;
       if (kind == kFrameMethod) {
-        loadFrame();
-      } else {
-        localNo = below;
-        localPage = belowPage;
-        localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
-        localCount = belowPage ? belowPage->SlotCount() : 0;
+        structNo = objectBelow;
+        structRoom = objectBelowPage ? room : cells;
+        structSlots = objectBelowPage ? objectBelowPage->Data().Slots() : nullptr;
+        structCount = objectBelowPage ? objectBelowPage->SlotCount() : 0;
       }
       ip = start + r;
       VM_NEXT();
