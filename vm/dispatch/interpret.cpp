@@ -799,10 +799,10 @@ dispatch:
         if (!belowPage) goto handler;
       }
       // A method's object stays held elsewhere, so dropping the frame's reference runs
-      // nothing: PopStructPage's steps.
-      int32_t objectBelow = -1;
-      CPage* objectBelowPage = nullptr;
+      // nothing: PopStructPage's steps. Nothing from here on leaves for the handler.
       if (kind == kFrameMethod) {
+        int32_t objectBelow = -1;
+        CPage* objectBelowPage = nullptr;
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
         CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
@@ -815,6 +815,10 @@ dispatch:
         CPageManager::ReleaseHeldElsewhere(object);
         m_structPages.DropKnown();
         m_structPage = objectBelowPage;
+        structNo = objectBelow;
+        structRoom = objectBelowPage ? room : cells;
+        structSlots = objectBelowPage ? objectBelowPage->Data().Slots() : nullptr;
+        structCount = objectBelowPage ? objectBelowPage->SlotCount() : 0;
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
       // The counts were tested above, and the page's kind and slots.
@@ -827,12 +831,6 @@ dispatch:
       localPage = belowPage;
       localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
       localCount = belowPage ? belowPage->SlotCount() : 0;
-      if (kind == kFrameMethod) {
-        structNo = objectBelow;
-        structRoom = objectBelowPage ? room : cells;
-        structSlots = objectBelowPage ? objectBelowPage->Data().Slots() : nullptr;
-        structCount = objectBelowPage ? objectBelowPage->SlotCount() : 0;
-      }
       ip = start + r;
       VM_NEXT();
     }
