@@ -1,9 +1,13 @@
 // links: vm testsupport_fakes
-// Speed of the machine against Lua 5.4 on the same small programs: an integer loop,
-// fib(27), a method call on a struct in a loop, and an array sum with string appends.
-// Both sides are timed in CPU time (the machine by its thread's clock around Run, Lua by
-// os.clock inside the script, so start-up is left out on both), each program several
-// times; prints the minimum and median ratio of machine time to Lua time.
+// Speed of the machine against two interpreters on the same small programs: an integer
+// loop, fib(27), a method call on a struct in a loop, and an array sum with string
+// appends. The peers are Lua 5.4 and LuaJIT's interpreter with its compiler off
+// (`luajit -joff`), both running one script per program: numeric `for` loops where the
+// machine's bytecode counts a loop variable up to a bound, strings appended one piece at a
+// time as the bytecode does. Every side is timed in CPU time of the run alone (the machine
+// by its thread's clock around Run, the peers by os.clock inside the script, so start-up is
+// left out), the three taking turns each repetition; prints the minimum and median ratio of
+// machine time to each peer's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,10 +75,8 @@ const char kLoopListing[] = R"(
 const char kLoopLua[] = R"(
 local t = os.clock()
 local s = 0
-local i = 0
-while i < 10000000 do
+for i = 0, 9999999 do
   s = s + (i * i) % 7
-  i = i + 1
 end
 io.write(os.clock() - t, " ", s, "\n")
 )";
@@ -189,10 +191,8 @@ function S:add(v)
 end
 local obj = setmetatable({x = 0}, S)
 local t = os.clock()
-local i = 0
-while i < 1000000 do
+for i = 1, 1000000 do
   obj:add(3)
-  i = i + 1
 end
 io.write(os.clock() - t, " ", obj.x, "\n")
 )";
@@ -301,22 +301,16 @@ const char kArrayListing[] = R"(
 const char kArrayLua[] = R"(
 local a = {}
 local t = os.clock()
-local i = 0
-while i < 100 do
+for i = 0, 99 do
   a[i + 1] = i
-  i = i + 1
 end
 local sum, s = 0, ""
-local k = 0
-while k < 20000 do
+for k = 1, 20000 do
   s = ""
-  i = 1
-  while i <= 100 do
+  for i = 1, 100 do
     sum = sum + a[i]
     s = s .. "x"
-    i = i + 1
   end
-  k = k + 1
 end
 io.write(os.clock() - t, " ", sum, " ", #s, "\n")
 )";
@@ -335,7 +329,20 @@ const Program kPrograms[] = {
     {"array", "array sum + string append (2*10^6)", kArrayListing, kArrayLua},
 };
 
-// CPU seconds of every repetition, by "machine-<key>" and "lua-<key>".
+// The interpreters the machine is compared with: the command that runs a script, and
+// the name its samples and benchmarks go by.
+struct Peer {
+  const char* key;
+  const char* label;
+  const char* command;
+};
+
+const Peer kPeers[] = {
+    {"lua", "Lua 5.4", "lua5.4"},
+    {"luajit", "luajit -joff", "luajit -joff"},
+};
+
+// CPU seconds of every repetition, by "machine-<program>" and "<peer>-<program>".
 std::map<std::string, std::vector<double>> g_samples;
 
 double ThreadCpuSeconds()
@@ -367,23 +374,23 @@ void RunMachine(benchmark::State& state, const Program& p)
   }
 }
 
-void RunLua(benchmark::State& state, const Program& p)
+void RunPeer(benchmark::State& state, const Program& p, const Peer& peer)
 {
   const auto dir = std::filesystem::temp_directory_path();
   const auto source = dir / (std::string("brenvik-bench-") + p.key + ".lua");
-  const auto output = dir / (std::string("brenvik-bench-") + p.key + ".out");
+  const auto output = dir / (std::string("brenvik-bench-") + peer.key + "-" + p.key + ".out");
   std::ofstream(source) << p.lua;
   for (auto _ : state) {
-    std::string command = "lua5.4 '";
-    command += source.string() + "' > '" + output.string() + "'";
+    std::string command = peer.command;
+    command += " '" + source.string() + "' > '" + output.string() + "'";
     if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("lua5.4 did not run");
+      state.SkipWithError((std::string(peer.command) + " did not run").c_str());
       return;
     }
     double seconds = 0;
     std::ifstream(output) >> seconds;
     state.SetIterationTime(seconds);
-    g_samples[std::string("lua-") + p.key].push_back(seconds);
+    g_samples[std::string(peer.key) + "-" + p.key].push_back(seconds);
   }
 }
 
@@ -394,20 +401,21 @@ double Median(std::vector<double> v)
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void PrintRatios()
+void PrintRatios(const Peer& peer)
 {
-  std::printf("\nmachine / Lua 5.4, CPU time, %d repetitions each\n", Repetitions());
-  std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "Lua min", "Lua med", "min",
+  std::printf("\nmachine / %s, CPU time, %d repetitions each\n", peer.label, Repetitions());
+  std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "peer min", "peer med", "min",
               "median");
   for (const Program& p : kPrograms) {
     const auto ours = g_samples.find(std::string("machine-") + p.key);
-    const auto lua = g_samples.find(std::string("lua-") + p.key);
-    if (ours == g_samples.end() || lua == g_samples.end() || ours->second.empty() || lua->second.empty()) continue;
+    const auto theirs = g_samples.find(std::string(peer.key) + "-" + p.key);
+    if (ours == g_samples.end() || theirs == g_samples.end() || ours->second.empty() || theirs->second.empty())
+      continue;
     const double om = *std::min_element(ours->second.begin(), ours->second.end()), omed = Median(ours->second);
-    const double lm = *std::min_element(lua->second.begin(), lua->second.end()), lmed = Median(lua->second);
-    if (lm <= 0 || lmed <= 0) continue;
-    std::printf("  %-36s %7.1fms %7.1fms %7.1fms %7.1fms %7.2f %7.2f\n", p.label, om * 1e3, omed * 1e3, lm * 1e3,
-                lmed * 1e3, om / lm, omed / lmed);
+    const double pm = *std::min_element(theirs->second.begin(), theirs->second.end()), pmed = Median(theirs->second);
+    if (pm <= 0 || pmed <= 0) continue;
+    std::printf("  %-36s %7.1fms %7.1fms %7.1fms %7.1fms %7.2f %7.2f\n", p.label, om * 1e3, omed * 1e3, pm * 1e3,
+                pmed * 1e3, om / pm, omed / pmed);
   }
 }
 
@@ -415,24 +423,25 @@ void PrintRatios()
 
 int main(int argc, char** argv)
 {
-  for (const Program& p : kPrograms) {
-    const std::string name = p.key;
-    benchmark::RegisterBenchmark(("machine/" + name).c_str(), [&p](benchmark::State& s) { RunMachine(s, p); })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(Repetitions())
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("lua/" + name).c_str(), [&p](benchmark::State& s) { RunLua(s, p); })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(Repetitions())
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-  }
+  // One run of each side per registration, registered round by round, so that the sides
+  // take turns and a slow spell of the machine's load falls on all of them alike.
+  for (int round = 0; round < Repetitions(); ++round)
+    for (const Program& p : kPrograms) {
+      const std::string name = p.key;
+      benchmark::RegisterBenchmark(("machine/" + name).c_str(), [&p](benchmark::State& s) { RunMachine(s, p); })
+          ->UseManualTime()
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+      for (const Peer& peer : kPeers)
+        benchmark::RegisterBenchmark((std::string(peer.key) + "/" + name).c_str(),
+                                     [&p, &peer](benchmark::State& s) { RunPeer(s, p, peer); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatios();
+  for (const Peer& peer : kPeers) PrintRatios(peer);
   return 0;
 }

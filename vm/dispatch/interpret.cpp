@@ -79,6 +79,8 @@ constexpr uint16_t kPop = uint16_t(Opcode::POP);
 constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
 constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
 constexpr uint16_t kPushLocalPage = uint16_t(Opcode::PUSH_LOCAL_PAGE);
+constexpr uint16_t kPushGlobalPage = uint16_t(Opcode::PUSH_GLOBAL_PAGE);
+constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
 
@@ -104,10 +106,14 @@ constexpr std::array<PushThen, kCodeSpan> BuildPushThen()
 
 constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 
-// Steps the code table names beyond the single instructions: a read of a local slot
-// (PUSH_LOCAL_PAGE, PUSH k, REF) alone, then with PUSH k and each integer operator after
-// it in the order of PushThen (its name, its operation, whether it compares). Each runs
-// only where its instructions stand at load.
+// Steps the code table names beyond the single instructions, each only where its
+// instructions stand at load, so the loop tests no opcode after the first:
+// - per page push (local, global, struct), the push with PUSH k as a slot address, with an
+//   INC or DEC of that slot after them, as a read of it (with a REF) alone, then with
+//   PUSH k and each integer operator after it in the order of PushThen (its name, its
+//   operation, whether it compares);
+// - PUSH k with each integer operator after it, in the same order;
+// - an assignment or compound assignment with the POP after it.
 #define BRENVIK_VM_LOCAL_READS(X) \
   X(Add, Add, false)              \
   X(Sub, Sub, false)              \
@@ -119,12 +125,53 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
   X(Gte, Gte, true)               \
   X(Ne, Ne, true)                 \
   X(Eq, Eq, true)
+// The page pushes in the order of their step rows: name, opcode, and the loop's page
+// number, slots, slot count and room for that page.
+#define BRENVIK_VM_PAGE_KINDS(X)                                        \
+  X(Local, PUSH_LOCAL_PAGE, localNo, localSlots, localCount, localRoom) \
+  X(Global, PUSH_GLOBAL_PAGE, globalNo, globalSlots, globalCount, room) \
+  X(Struct, PUSH_STRUCT_PAGE, structNo, structSlots, structCount, structRoom)
+// The assignments whose POP after them runs in their step, ASSIGN first, then each
+// compound one with its operation.
+#define BRENVIK_VM_COMPOUNDS(X) \
+  X(PLUSA, Add)                 \
+  X(MINUSA, Sub)                \
+  X(MULA, Mul)                  \
+  X(DIVA, Div)                  \
+  X(MODA, Mod)                  \
+  X(ANDA, And)                  \
+  X(ORA, Or)                    \
+  X(XORA, Xor)                  \
+  X(LSHIFTA, Shl)               \
+  X(RSHIFTA, Sar)
 #define BRENVIK_VM_COUNT_ROW(...) +1
 constexpr int kInlineOpCount = 0 BRENVIK_VM_INLINE_OPS(BRENVIK_VM_COUNT_ROW);
-constexpr int kLocalReadCount = 1 BRENVIK_VM_LOCAL_READS(BRENVIK_VM_COUNT_ROW);
+constexpr int kReadThenCount = 0 BRENVIK_VM_LOCAL_READS(BRENVIK_VM_COUNT_ROW);
+constexpr int kPageKindCount = 0 BRENVIK_VM_PAGE_KINDS(BRENVIK_VM_COUNT_ROW);
+constexpr int kCompoundCount = 0 BRENVIK_VM_COMPOUNDS(BRENVIK_VM_COUNT_ROW);
 #undef BRENVIK_VM_COUNT_ROW
-constexpr int kLocalRead = kInlineOpCount + 1;  // the step of a read alone
-static_assert(kLocalRead + kLocalReadCount <= 256 && kLocalReadCount == int(PushThen::kEq) + 1);
+// A page push's forms, in the order of their rows.
+enum PageForm : int { kAddress, kIncrement, kDecrement, kRead };  // kRead + PushThen
+constexpr int kPageFormCount = kRead + 1 + kReadThenCount;
+constexpr int kPageSteps = kInlineOpCount + 1;                                // local address, the first page step
+constexpr int kPushThenSteps = kPageSteps + kPageKindCount * kPageFormCount;  // PUSH k, ADD
+constexpr int kPopAfterSteps = kPushThenSteps + kReadThenCount;               // ASSIGN, POP
+constexpr int kStepCount = kPopAfterSteps + 1 + kCompoundCount;
+static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
+
+// For each 16-bit code, 1 + the position of its assignment in the pop-after rows, or 0.
+constexpr std::array<uint8_t, kCodeSpan> BuildPopAfter()
+{
+  std::array<uint8_t, kCodeSpan> index{};
+  uint8_t next = 0;
+  index[int(Opcode::ASSIGN)] = ++next;
+#define BRENVIK_VM_POP_AFTER_ROW(name, f) index[int(Opcode::name)] = ++next;
+  BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ROW)
+#undef BRENVIK_VM_POP_AFTER_ROW
+  return index;
+}
+
+constexpr std::array<uint8_t, kCodeSpan> kPopAfter = BuildPopAfter();
 
 // a <operator> k for an operator other than kNone.
 inline int32_t ApplyPushThen(PushThen then, int32_t a, int32_t k)
@@ -175,10 +222,23 @@ void CHelvoVM::IndexSteps()
   const size_t inlineSpan = size > size_t(kLongestStep) ? size - size_t(kLongestStep) : 0;
   for (size_t at = 0; at < inlineSpan; ++at) {
     const uint8_t* const code = m_codeStart + at;
-    uint8_t step = kInlineIndex[Code16(code)];
-    if (Code16(code) == kPushLocalPage && Code16(code + 2) == kPush && Code16(code + 8) == kRef) {
-      const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
-      step = uint8_t(kLocalRead + int(then));
+    const uint16_t op = Code16(code);
+    uint8_t step = kInlineIndex[op];
+    const int pageKind = op == kPushLocalPage ? 0 : op == kPushGlobalPage ? 1 : op == kPushStructPage ? 2 : -1;
+    if (pageKind >= 0 && Code16(code + 2) == kPush) {
+      const uint16_t next = Code16(code + 8);
+      int form = kAddress;
+      if (next == kRef)
+        form = kRead + int(Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone);
+      else if (next == kInc)
+        form = kIncrement;
+      else if (next == kDec)
+        form = kDecrement;
+      step = uint8_t(kPageSteps + pageKind * kPageFormCount + form);
+    } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
+      step = uint8_t(kPushThenSteps + int(kPushThen[Code16(code + 6)]) - 1);
+    } else if (kPopAfter[op] && Code16(code + 2) == kPop) {
+      step = uint8_t(kPopAfterSteps + kPopAfter[op] - 1);
     }
     // A call runs inline only for a function of plain slots, which the loop then need not
     // look for again; any other number goes to the handler, which reports it.
@@ -195,6 +255,9 @@ void CHelvoVM::Interpret()
 {
   constexpr bool kCounted = kMode == RunMode::kOne || kMode == RunMode::kNested;
   constexpr bool kFuses = !kCounted;
+  // The threaded loop finds the pairs and runs that an instruction may take along at load
+  // (the step table); the switch looks at the instructions after it as it goes.
+  constexpr bool kLateFuses = kFuses && !BRENVIK_VM_THREADED;
   if constexpr (kMode == RunMode::kNested) {
     if (!m_mayExecute || m_state == kQuit) return;
   } else if constexpr (kMode != RunMode::kOne) {
@@ -299,12 +362,28 @@ void CHelvoVM::Interpret()
 
 #if BRENVIK_VM_THREADED
 #define BRENVIK_VM_LABEL_ADDRESS(name) &&do_##name,
-  // Where instructions are counted, a local read's steps run one by one.
-#define BRENVIK_VM_READ_ADDRESS(then, f, compares) kFuses ? &&read_##then : &&do_PUSH_LOCAL_PAGE,
+  // Where instructions are counted, the steps of several run their first alone.
+#define BRENVIK_VM_FUSED(label, first) kFuses ? &&label : &&do_##first
+#define BRENVIK_VM_PAGE_ADDRESSES(kind, name, number, slots, count, roomOf)                                       \
+  BRENVIK_VM_FUSED(kind##_Address, name), BRENVIK_VM_FUSED(kind##_Inc, name), BRENVIK_VM_FUSED(kind##_Dec, name), \
+      BRENVIK_VM_FUSED(kind##_Read, name), BRENVIK_VM_FUSED(kind##_ReadAdd, name),                                \
+      BRENVIK_VM_FUSED(kind##_ReadSub, name), BRENVIK_VM_FUSED(kind##_ReadMul, name),                             \
+      BRENVIK_VM_FUSED(kind##_ReadMod, name), BRENVIK_VM_FUSED(kind##_ReadLt, name),                              \
+      BRENVIK_VM_FUSED(kind##_ReadGt, name), BRENVIK_VM_FUSED(kind##_ReadLte, name),                              \
+      BRENVIK_VM_FUSED(kind##_ReadGte, name), BRENVIK_VM_FUSED(kind##_ReadNe, name),                              \
+      BRENVIK_VM_FUSED(kind##_ReadEq, name),
+#define BRENVIK_VM_PUSH_THEN_ADDRESS(then, f, compares) BRENVIK_VM_FUSED(push_##then, PUSH),
+#define BRENVIK_VM_POP_AFTER_ADDRESS(name, f) BRENVIK_VM_FUSED(name##_Pop, name),
   static const void* const kLabels[] = {
-      &&do_handler, BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) kFuses ? &&read_None : &&do_PUSH_LOCAL_PAGE,
-      BRENVIK_VM_LOCAL_READS(BRENVIK_VM_READ_ADDRESS)};
-#undef BRENVIK_VM_READ_ADDRESS
+      &&do_handler,
+      BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) BRENVIK_VM_PAGE_KINDS(BRENVIK_VM_PAGE_ADDRESSES)
+          BRENVIK_VM_LOCAL_READS(BRENVIK_VM_PUSH_THEN_ADDRESS) BRENVIK_VM_FUSED(ASSIGN_Pop, ASSIGN),
+      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS)};
+  static_assert(std::size(kLabels) == kStepCount);
+#undef BRENVIK_VM_POP_AFTER_ADDRESS
+#undef BRENVIK_VM_PUSH_THEN_ADDRESS
+#undef BRENVIK_VM_PAGE_ADDRESSES
+#undef BRENVIK_VM_FUSED
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
 #define VM_DISPATCH() goto* kLabels[*reinterpret_cast<const uint8_t*>(stepBias + uintptr_t(ip))]
@@ -376,11 +455,11 @@ void CHelvoVM::Interpret()
     VM_NEXT();                         \
   }
   // An assignment's result left on top: a POP right after it drops it in the same step.
-#define VM_THEN_POP()                     \
-  if (kFuses && Code16(ip + 2) == kPop) { \
-    --sp;                                 \
-    ip += 4;                              \
-    VM_NEXT();                            \
+#define VM_THEN_POP()                         \
+  if (kLateFuses && Code16(ip + 2) == kPop) { \
+    --sp;                                     \
+    ip += 4;                                  \
+    VM_NEXT();                                \
   }
 #define VM_UNARY(name, f)      \
   VM_CASE(name)                \
@@ -413,7 +492,7 @@ void CHelvoVM::Interpret()
 #define VM_PAGE_PUSH(number, slots, count)                            \
   do {                                                                \
     const int32_t pageNo = (number);                                  \
-    if (kFuses && Code16(ip + 2) == kPush) {                          \
+    if (kLateFuses && Code16(ip + 2) == kPush) {                      \
       const int32_t k = Word(ip + 4);                                 \
       if (uint32_t(k) < (count)) {                                    \
         const uint16_t next = Code16(ip + 8);                         \
@@ -477,7 +556,7 @@ dispatch:
       const int32_t k = Word(ip + 2);
       // With a cell below, PUSH k and the integer operator after it run as one step; a
       // compare may take its conditional jump along.
-      if (kFuses && sp > cells) {
+      if (kLateFuses && sp > cells) {
         const PushThen then = kPushThen[Code16(ip + 6)];
         if (then != PushThen::kNone) {
           sp[-1] = ApplyPushThen(then, sp[-1], k);
@@ -719,13 +798,27 @@ dispatch:
         belowPage = VM_PAGE_AT(below);
         if (!belowPage) goto handler;
       }
+      // A method's object stays held elsewhere, so dropping the frame's reference runs
+      // nothing: PopStructPage's steps. Nothing from here on leaves for the handler.
       if (kind == kFrameMethod) {
+        int32_t objectBelow = -1;
+        CPage* objectBelowPage = nullptr;
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
-        const CPage* object = VM_PAGE_AT(m_structPages.Top());
+        const CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
         if (!object || object->RefCount() < 2) goto handler;
-        if (structs > 1 && !VM_PAGE_AT(m_structPages.At(structs - 2))) goto handler;
-        PopStructPage();
+        if (structs > 1) {
+          objectBelow = m_structPages.BelowTopKnown();
+          objectBelowPage = VM_PAGE_AT(objectBelow);
+          if (!objectBelowPage) goto handler;
+        }
+        m_pages.Release(m_structPages.TopKnown());
+        m_structPages.DropKnown();
+        m_structPage = objectBelowPage;
+        structNo = objectBelow;
+        structRoom = objectBelowPage ? room : cells;
+        structSlots = objectBelowPage ? objectBelowPage->Data().Slots() : nullptr;
+        structCount = objectBelowPage ? objectBelowPage->SlotCount() : 0;
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
       // The counts were tested above, and the page's kind and slots.
@@ -734,14 +827,10 @@ dispatch:
       m_localPage = belowPage;
       m_pages.ReleasePlainFrame(frame, page);
       m_returns.DropKnown();
-      if (kind == kFrameMethod) {
-        loadFrame();
-      } else {
-        localNo = below;
-        localPage = belowPage;
-        localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
-        localCount = belowPage ? belowPage->SlotCount() : 0;
-      }
+      localNo = below;
+      localPage = belowPage;
+      localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
+      localCount = belowPage ? belowPage->SlotCount() : 0;
       ip = start + r;
       VM_NEXT();
     }
@@ -750,31 +839,102 @@ dispatch:
   default: goto handler;
   }
 #else
-    // The local reads the code table names: the page push's inline form with the
-    // instruction tests made at load. Anything else that form would test (room, the slot)
-    // sends the step to it.
-  read_None:
-  {
-    const uint32_t k = uint32_t(Word(ip + 4));
-    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;
-    *sp++ = localSlots[k];
-    ip += 10;
-    VM_NEXT();
+  // The steps of several instructions the code table names, with the instruction tests
+  // made at load. Anything else the first instruction's inline form would test (room,
+  // the slot) sends the step to that form, or to the handler where it would go there.
+  // A page push with PUSH k: its address, a change of its slot by INC or DEC, a read of
+  // it, and a read with PUSH k and an integer operator (a compare taking its jump along).
+#define VM_PAGE_STEPS(kind, name, number, slots, count, roomOf)           \
+  kind##_Address:                                                         \
+  {                                                                       \
+    if (sp + 1 >= (roomOf)) goto do_##name;                               \
+    sp[0] = (number);                                                     \
+    sp[1] = Word(ip + 4);                                                 \
+    sp += 2;                                                              \
+    ip += 8;                                                              \
+    VM_NEXT();                                                            \
+  }                                                                       \
+  kind##_Inc : kind##_Dec:                                                \
+  {                                                                       \
+    const uint32_t k = uint32_t(Word(ip + 4));                            \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;               \
+    int32_t& slot = (slots)[k];                                           \
+    slot = int32_t(uint32_t(slot) + (Code16(ip + 8) == kInc ? 1u : ~0u)); \
+    ip += 10;                                                             \
+    VM_NEXT();                                                            \
+  }                                                                       \
+  kind##_Read:                                                            \
+  {                                                                       \
+    const uint32_t k = uint32_t(Word(ip + 4));                            \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;               \
+    *sp++ = (slots)[k];                                                   \
+    ip += 10;                                                             \
+    VM_NEXT();                                                            \
+  }                                                                       \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Add, Add, false)         \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Sub, Sub, false)         \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Mul, Mul, false)         \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Mod, Mod, false)         \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Lt, Lt, true)            \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Gt, Gt, true)            \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Lte, Lte, true)          \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Gte, Gte, true)          \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Ne, Ne, true)            \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Eq, Eq, true)
+#define VM_READ_THEN(kind, name, slots, count, roomOf, then, f, compares) \
+  kind##_Read##then:                                                      \
+  {                                                                       \
+    const uint32_t k = uint32_t(Word(ip + 4));                            \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;               \
+    *sp++ = arith::f((slots)[k], Word(ip + 12));                          \
+    if (compares) {                                                       \
+      VM_THEN_BRANCH(18);                                                 \
+    }                                                                     \
+    ip += 18;                                                             \
+    VM_NEXT();                                                            \
   }
-#define VM_LOCAL_READ_THEN(then, f, compares)                            \
-  read_##then:                                                           \
-  {                                                                      \
-    const uint32_t k = uint32_t(Word(ip + 4));                           \
-    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE; \
-    *sp++ = arith::f(localSlots[k], Word(ip + 12));                      \
-    if (compares) {                                                      \
-      VM_THEN_BRANCH(18);                                                \
-    }                                                                    \
-    ip += 18;                                                            \
-    VM_NEXT();                                                           \
+  BRENVIK_VM_PAGE_KINDS(VM_PAGE_STEPS)
+#undef VM_READ_THEN
+#undef VM_PAGE_STEPS
+  // PUSH k with the integer operator after it, given a cell below (a compare taking its
+  // jump along).
+#define VM_PUSH_THEN(then, f, compares)          \
+  push_##then:                                   \
+  {                                              \
+    if (sp >= room || sp == cells) goto do_PUSH; \
+    sp[-1] = arith::f(sp[-1], Word(ip + 2));     \
+    if (compares) {                              \
+      VM_THEN_BRANCH(8);                         \
+    }                                            \
+    ip += 8;                                     \
+    VM_NEXT();                                   \
   }
-  BRENVIK_VM_LOCAL_READS(VM_LOCAL_READ_THEN)
-#undef VM_LOCAL_READ_THEN
+  BRENVIK_VM_LOCAL_READS(VM_PUSH_THEN)
+#undef VM_PUSH_THEN
+// An assignment with the POP after it, which then always has its cell.
+ASSIGN_Pop : {
+  VM_NEED(3);
+  CPage* page = VM_PAGE_AT(sp[-3]);
+  if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler;
+  page->Data().Slots()[uint32_t(sp[-2])] = sp[-1];
+  sp -= 3;
+  ip += 4;
+  VM_NEXT();
+}
+#define VM_COMPOUND_POP(name, f)                                      \
+  name##_Pop:                                                         \
+  {                                                                   \
+    VM_NEED(3);                                                       \
+    CPage* page = VM_PAGE_AT(sp[-3]);                                 \
+    if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
+    int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
+    slot = arith::f(slot, sp[-1]);                                    \
+    sp -= 3;                                                          \
+    ip += 4;                                                          \
+    VM_NEXT();                                                        \
+  }
+  BRENVIK_VM_COMPOUNDS(VM_COMPOUND_POP)
+#undef VM_COMPOUND_POP
 #endif
 
   // The last bytes of the code: each instruction through its handler, which tests the end.

@@ -69,6 +69,11 @@ Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
   }
   o.bookkeeping.push_back(vm.Pages().SerialCounter());
   o.bookkeeping.push_back(int32_t(vm.Pages().PoolSize()));
+  // The current object's page as the machine holds it, by number (-1 for none).
+  int32_t structPage = -1;
+  for (size_t n = 0; n < vm.Pages().TableSize(); ++n)
+    if (vm.StructPage() && vm.Pages().GetPage(int32_t(n)) == vm.StructPage()) structPage = int32_t(n);
+  o.bookkeeping.push_back(structPage);
   return o;
 }
 
@@ -195,6 +200,40 @@ const char kDeclarations[] = R"(
     DEC
     RETURN
   end
+  function S@Nest int(v: int)
+    PUSH_GLOBAL_PAGE
+    PUSH obj
+    REF
+    PUSH_LOCAL_PAGE
+    PUSH v
+    REF
+    CALLMETHOD S@Add
+    POP
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    PUSH 3
+    ADD
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    PUSH 5
+    LT
+    JUMPZ @big
+    PUSH 100
+    ADD
+  big:
+    RETURN
+  end
+  function S@NestThenFail void()
+    PUSH_GLOBAL_PAGE
+    PUSH obj
+    REF
+    PUSH 1
+    CALLMETHOD S@Add
+    POP
+    JUMP 100000
+  end
   function S@Drop void()
     PUSH_STRUCT_PAGE
     DELETE
@@ -320,6 +359,10 @@ const std::vector<Case>& Cases()
       {"call underflow", "PUSH 1\nCALLFUNC two"},
       {"call of no function", "CALLFUNC 999"},
       {"calls past the frame limit", "PUSH 0\nCALLFUNC deep"},
+      // A method calling one on another object, then reading its own object's slot.
+      {"methods inside methods", kObj + "PUSH 4\nCALLMETHOD S@Add\nPOP\nPUSH 0\nNEW\nDUP\nPUSH 2\nCALLMETHOD S@Nest\n" +
+                                     kObj + "PUSH 9\nCALLMETHOD S@Nest\nPUSH 0\nNEW\nDUP\nPUSH 1\nCALLMETHOD S@Nest"},
+      {"an error in a method after a method it called", "PUSH 0\nNEW\nCALLMETHOD S@NestThenFail"},
       {"method on null", "PUSH -1\nPUSH 3\nCALLMETHOD S@Add"},
       {"method on no page", "PUSH 5000\nPUSH 3\nCALLMETHOD S@Add"},
       {"method underflow", "PUSH 3\nCALLMETHOD S@Add"},
