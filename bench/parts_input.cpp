@@ -2,7 +2,8 @@
 // Parts events and input against plain peers in the same run:
 // - draining 10,000 queued messages with the program's reads (sender, user value, type,
 //   argument count, then per argument its type, int, float, bool and text, then drop the
-//   first) against the same reads on a std::deque of the same records;
+//   first) against the same reads, with the same empty and out-of-range answers, written
+//   inline over a std::deque of the same records;
 // - one input step with the cursor resting over 1,000 overlapping parts that all let the
 //   cursor pass (each is hit and raises its on-cursor event into the scene's queue)
 //   against the same 1,000 rectangle hit tests alone.
@@ -66,22 +67,28 @@ void DrainMessageList(benchmark::State& state)
   }
 }
 
+// The same reads with the same answers for an empty queue and an index out of range.
 void DrainDeque(benchmark::State& state)
 {
   std::deque<CGUIMessage> queue;
+  auto arg = [&](int32_t i) -> const CGUIMessageVariable* {
+    if (queue.empty() || i < 0) return nullptr;
+    const auto& arguments = queue.front().arguments;
+    return static_cast<size_t>(i) < arguments.size() ? &arguments[static_cast<size_t>(i)] : nullptr;
+  };
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kMessages; ++i) queue.push_back(ClickMessage(i));
     state.ResumeTiming();
     int64_t sink = 0;
-    while (!queue.empty()) {
+    while ((queue.empty() ? -1 : queue.front().type) != -1) {
       const CGUIMessage& m = queue.front();
       sink += m.senderNumber + m.userValue + m.type;
       const auto count = static_cast<int32_t>(m.arguments.size());
       for (int32_t i = 0; i < count; ++i) {
-        const CGUIMessageVariable& v = m.arguments[static_cast<size_t>(i)];
-        sink += v.type + v.intValue + static_cast<int64_t>(v.floatValue) + v.boolValue +
-                static_cast<int64_t>(std::string(v.stringValue).size());
+        const CGUIMessageVariable* v = arg(i);
+        sink += (v ? v->type : 0) + (v ? v->intValue : 0) + static_cast<int64_t>(v ? v->floatValue : 0.0f) +
+                (v && v->boolValue) + static_cast<int64_t>((v ? v->stringValue : std::string()).size());
       }
       queue.pop_front();
     }
@@ -129,6 +136,9 @@ struct Scene {
       part->GetModel().SetPosition(static_cast<float>(n % 50), static_cast<float>(n % 40));
       part->GetModel().Set(&SModelData::passCursor, true);
     }
+    // The layer's full-screen catcher, as the plain view gives it.
+    CGUIComponent& input = stack.GetActiveController()->GetInputPart();
+    input.AdoptView(new SquareView(input));
     cursor.x = 100;
     cursor.y = 100;
     cursor.positionValid = true;

@@ -102,10 +102,13 @@ public:
   int32_t GetType() const override { return Type; }
   std::vector<CGUIMessageVariable> GetArguments() const override
   {
-    std::vector<CGUIMessageVariable> out;
-    out.reserve(Count + (WithFlag ? 1 : 0));
-    for (int32_t v : values) out.push_back(CGUIMessageVariable::Int(v));
-    if constexpr (WithFlag) out.push_back(CGUIMessageVariable::Bool(flag));
+    // Built in place: default values are ints, so only the value (and the flag's type) is set.
+    std::vector<CGUIMessageVariable> out(Count + (WithFlag ? 1 : 0));
+    for (size_t i = 0; i < Count; ++i) out[i].intValue = values[i];
+    if constexpr (WithFlag) {
+      out[Count].type = 3;
+      out[Count].boolValue = flag;
+    }
     return out;
   }
 

@@ -27,57 +27,6 @@ void CGUIMessageList::Clear()
   m_raised.clear();
 }
 
-void CGUIMessageList::PopFirst()
-{
-  if (!m_queue.empty()) m_queue.pop_front();
-}
-
-int32_t CGUIMessageList::GetFirstSender() const { return m_queue.empty() ? 0 : m_queue.front().senderNumber; }
-int32_t CGUIMessageList::GetFirstUserValue() const { return m_queue.empty() ? -1 : m_queue.front().userValue; }
-int32_t CGUIMessageList::GetFirstType() const { return m_queue.empty() ? -1 : m_queue.front().type; }
-
-int32_t CGUIMessageList::GetFirstArgCount() const
-{
-  return m_queue.empty() ? 0 : static_cast<int32_t>(m_queue.front().arguments.size());
-}
-
-const CGUIMessageVariable* CGUIMessageList::FirstArg(int32_t i) const
-{
-  if (m_queue.empty() || i < 0) return nullptr;
-  const auto& arguments = m_queue.front().arguments;
-  return static_cast<size_t>(i) < arguments.size() ? &arguments[static_cast<size_t>(i)] : nullptr;
-}
-
-int32_t CGUIMessageList::GetFirstArgType(int32_t i) const
-{
-  const CGUIMessageVariable* v = FirstArg(i);
-  return v ? v->type : 0;
-}
-
-int32_t CGUIMessageList::GetFirstArgInt(int32_t i) const
-{
-  const CGUIMessageVariable* v = FirstArg(i);
-  return v ? v->intValue : 0;
-}
-
-float CGUIMessageList::GetFirstArgFloat(int32_t i) const
-{
-  const CGUIMessageVariable* v = FirstArg(i);
-  return v ? v->floatValue : 0.0f;
-}
-
-bool CGUIMessageList::GetFirstArgBool(int32_t i) const
-{
-  const CGUIMessageVariable* v = FirstArg(i);
-  return v && v->boolValue;
-}
-
-std::string CGUIMessageList::GetFirstArgString(int32_t i) const
-{
-  const CGUIMessageVariable* v = FirstArg(i);
-  return v ? v->stringValue : std::string();
-}
-
 void SaveMessageVariable(fileimage::CFileImageMaker& out, const CGUIMessageVariable& value)
 {
   out.WriteInt(value.type);

@@ -40,19 +40,26 @@ public:
   MessageQueue& GetRaised() { return m_raised; }
   const MessageQueue& GetRaised() const { return m_raised; }
 
-  // The program's reads of the first (oldest) queued message, with their answers for an
-  // empty queue or an argument index out of range. The value getters read the field asked
-  // for whatever the argument's type.
-  void PopFirst();
-  int32_t GetFirstSender() const;                  // 0
-  int32_t GetFirstUserValue() const;               // -1
-  int32_t GetFirstType() const;                    // -1
-  int32_t GetFirstArgCount() const;                // 0
-  int32_t GetFirstArgType(int32_t i) const;        // 0
-  int32_t GetFirstArgInt(int32_t i) const;         // 0
-  float GetFirstArgFloat(int32_t i) const;         // 0.0
-  bool GetFirstArgBool(int32_t i) const;           // false
-  std::string GetFirstArgString(int32_t i) const;  // ""
+  // The program's reads of the first (oldest) queued message. An empty queue answers
+  // sender 0, user value -1, type -1 and no arguments; an argument index out of range
+  // answers type 0, 0, 0.0, false and "". The value getters read the field asked for
+  // whatever the argument's type.
+  void PopFirst()
+  {
+    if (!m_queue.empty()) m_queue.pop_front();
+  }
+  int32_t GetFirstSender() const { return m_queue.empty() ? 0 : m_queue.front().senderNumber; }
+  int32_t GetFirstUserValue() const { return m_queue.empty() ? -1 : m_queue.front().userValue; }
+  int32_t GetFirstType() const { return m_queue.empty() ? -1 : m_queue.front().type; }
+  int32_t GetFirstArgCount() const
+  {
+    return m_queue.empty() ? 0 : static_cast<int32_t>(m_queue.front().arguments.size());
+  }
+  int32_t GetFirstArgType(int32_t i) const { return FirstArg(i) ? FirstArg(i)->type : 0; }
+  int32_t GetFirstArgInt(int32_t i) const { return FirstArg(i) ? FirstArg(i)->intValue : 0; }
+  float GetFirstArgFloat(int32_t i) const { return FirstArg(i) ? FirstArg(i)->floatValue : 0.0f; }
+  bool GetFirstArgBool(int32_t i) const { return FirstArg(i) && FirstArg(i)->boolValue; }
+  std::string GetFirstArgString(int32_t i) const { return FirstArg(i) ? FirstArg(i)->stringValue : std::string(); }
 
   // The message list record: int32 count, then each message. Load appends; a count of 0
   // or less reads nothing. False when the data ends early; messages read before stay.
@@ -60,7 +67,12 @@ public:
   static bool Load(fileimage::CFileImageAnalyser& in, MessageQueue& list);
 
 private:
-  const CGUIMessageVariable* FirstArg(int32_t i) const;
+  const CGUIMessageVariable* FirstArg(int32_t i) const
+  {
+    if (m_queue.empty() || i < 0) return nullptr;
+    const auto& arguments = m_queue.front().arguments;
+    return static_cast<size_t>(i) < arguments.size() ? &arguments[static_cast<size_t>(i)] : nullptr;
+  }
 
   MessageQueue m_queue;
   MessageQueue m_raised;
