@@ -346,7 +346,8 @@ CPartsController* CGUIInputController::UpdatePointer(int32_t x, int32_t y, CPart
         x, y,
         [&](CPartsController& c) {
           c.DropOver(source, x, y, frame);
-          SetTarget(m_dropTarget, &c);
+          // The lowest part of the chain takes the drop; the catcher only when no part did.
+          if (&c != home || m_dropTarget.Get() == nullptr) SetTarget(m_dropTarget, &c);
         },
         [&](CPartsController& c) { c.DropLeave(source, frame); }, source);
   }

@@ -184,3 +184,97 @@ TEST_F(Input, TheRecordKeepsEnabledAndTheLastPosition)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace parts_test;
+using Texts = std::vector<std::string>;
+
+bool Has(const Texts& lines, const std::string& line)
+{
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+struct Layers : ::testing::Test {
+  InputScene s;
+  void SetUp() override { s.stack->EnableInput(); }
+  Texts Frame(const SInputFrame& in)
+  {
+    const int32_t catcher = s.stack->GetActiveController()->GetInputPart().GetNumber();
+    return InputScene::WithoutCatcher(s.Frame(in), catcher);
+  }
+};
+
+TEST_F(Layers, PartsThatLetTheCursorPassAreAllHoveredAndTheLowestTakesTheDrop)
+{
+  s.Plain(100, 0, 0, 400, 400).controller.GetPart().GetModel().Set(&SModelData::drag, true);
+  s.Plain(200, 100, 100, 100, 100);
+  s.Plain(300, 100, 100, 100, 100);
+  s.Part(200).GetModel().Set(&SModelData::passCursor, true);
+  s.Part(300).GetModel().Set(&SModelData::passCursor, true);
+  s.Part(100).GetModel().Set(&SModelData::z, -1);  // the dragged part lies below both
+  s.Frame(Mouse(0, 0));
+  Frame(Mouse(10, 10));
+  Frame(Mouse(10, 10, {1}));
+  const Texts over = Frame(Mouse(150, 150, {1}));
+  EXPECT_TRUE(Has(over, "300 DropEnter 100"));
+  EXPECT_TRUE(Has(over, "200 DropEnter 100"));
+  EXPECT_TRUE(Has(over, "300 MouseEnter 150 150"));
+  EXPECT_TRUE(Has(over, "200 MouseEnter 150 150"));
+  const Texts drop = Frame(Mouse(150, 150));
+  EXPECT_TRUE(Has(drop, "200 Dropped 100 150 150"));
+  EXPECT_FALSE(Has(drop, "300 Dropped 100 150 150"));
+}
+
+TEST_F(Layers, OnlyPartsThatBlockTheCursorCanBePressedWithoutBeingClickable)
+{
+  s.Plain(100, 0, 0, 100, 100, false);  // blocks the cursor: pressed, focused, no click
+  s.Plain(200, 0, 0, 50, 50, false);    // lets it pass: never pressed
+  s.Part(200).GetModel().Set(&SModelData::passCursor, true);
+  s.Frame(Mouse(0, 0));
+  Frame(Mouse(10, 10));
+  const Texts press = Frame(Mouse(10, 10, {1}));
+  EXPECT_TRUE(Has(press, "100 Focus"));
+  EXPECT_FALSE(Has(press, "200 Focus"));
+  EXPECT_EQ(s.View(100).state, 2) << "never state 3";
+  const Texts release = Frame(Mouse(10, 10));
+  EXPECT_TRUE(Has(release, "100 KeyUp 1"));
+  EXPECT_FALSE(Has(release, "100 MouseClick 10 10 1"));
+  EXPECT_TRUE(Has(release, "0 MouseClick 10 10 1"));
+}
+
+TEST_F(Layers, ADropTargetDeletedDuringTheDragIsDroppedFromTheTargets)
+{
+  s.Plain(100, 0, 0, 50, 50).controller.GetPart().GetModel().Set(&SModelData::drag, true);
+  s.Plain(200, 100, 0, 50, 50);
+  s.Frame(Mouse(0, 0));
+  Frame(Mouse(10, 10));
+  Frame(Mouse(10, 10, {1}));
+  ASSERT_TRUE(Has(Frame(Mouse(110, 10, {1})), "200 DropEnter 100"));
+  ASSERT_EQ(&s.stack->GetActiveController()->GetInput().GetDropTarget()->GetPart(), &s.Part(200));
+  s.stack->GetTable().DeleteComponent(200);  // nothing else holds it: freed now
+  CGUIInputController& input = s.stack->GetActiveController()->GetInput();
+  EXPECT_EQ(input.GetDropTarget(), input.GetHomeController());
+  Frame(Mouse(120, 10, {1}));
+  const Texts release = Frame(Mouse(120, 10));
+  EXPECT_TRUE(Has(release, "100 DragEnd"));
+  EXPECT_EQ(std::count_if(release.begin(), release.end(), [](auto& l) { return l.find("Dropped") != l.npos; }), 0);
+}
+
+TEST_F(Layers, InputGoesOnlyToTheActiveLayer)
+{
+  s.Plain(100, 0, 0, 50, 50);
+  s.stack->PushController(11, 10, -1);
+  s.Plain(200, 0, 0, 50, 50);
+  s.Frame(Mouse(0, 0));
+  s.Frame(Mouse(300, 300));
+  const Texts hover = Frame(Mouse(10, 10));
+  EXPECT_TRUE(Has(hover, "200 MouseEnter 10 10"));
+  EXPECT_FALSE(Has(hover, "100 MouseEnter 10 10"));
+  std::vector<int32_t> values;
+  s.stack->PopController(values, -1);
+  const Texts below = Frame(Mouse(11, 10));
+  EXPECT_TRUE(Has(below, "100 MouseEnter 11 10"));
+}
+
+}  // namespace
