@@ -278,3 +278,35 @@ TEST_F(Layers, InputGoesOnlyToTheActiveLayer)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace parts_test;
+using Texts = std::vector<std::string>;
+
+TEST(Swipe, AFlickCarriesOnAfterTheReleaseAndTheScriptCanEndIt)
+{
+  InputScene s;
+  s.stack->EnableInput();
+  s.Plain(100, 0, 0, 400, 400).controller.GetPart().GetModel().Set(&SModelData::swipe, 3);
+  const int32_t catcher = s.stack->GetActiveController()->GetInputPart().GetNumber();
+  auto frame = [&](const SInputFrame& in) { return InputScene::WithoutCatcher(s.Frame(in, 10), catcher); };
+  frame(Mouse(500, 500));
+  frame(Mouse(100, 100));
+  frame(Mouse(100, 100, {1}));
+  const Texts begin = frame(Mouse(110, 100, {1}));
+  EXPECT_NE(std::find(begin.begin(), begin.end(), "100 SwipeBegin"), begin.end());
+  EXPECT_NE(std::find(begin.begin(), begin.end(), "100 Swiping 100 100 110 100 false"), begin.end());
+  frame(Mouse(130, 100, {1}));  // 2 px per ms
+  frame(Mouse(130, 100));       // released: inertia from here
+  const Texts carried = frame(Mouse(130, 100));
+  ASSERT_EQ(carried.size(), 2u) << "one inertia step and the hover";
+  EXPECT_EQ(carried[0].rfind("100 Swiping 100 100 1", 0), 0u) << carried[0];
+  CPartsController& c = s.View(100).controller;
+  EXPECT_TRUE(c.IsInertiaRunning());
+  s.stack->ReleaseCapture();
+  EXPECT_EQ(s.Drain(), (Texts{"100 SwipeEnd"}));
+  EXPECT_FALSE(c.IsSwiping());
+}
+
+}  // namespace

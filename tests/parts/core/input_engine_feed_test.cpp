@@ -10,25 +10,12 @@
 #include "shell/ostrel/input_engine.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/window_host.h"
 
 namespace {
 
 namespace pw = platform::window;
 using namespace parts_test;
-
-class WindowHost : public korv40::IWindowHost {
-public:
-  bool IsResetRequested() const override { return false; }
-  void RequestReset() override {}
-  void ReleaseCallbacks() override {}
-  bool IsDebugMode() const override { return false; }
-  std::string GetGameName() override { return "Game"; }
-  std::string GetVersionString() override { return "1.00"; }
-  std::string GetGameFolder() override { return ""; }
-  std::string GetUserFolder() override { return ""; }
-  std::string GetSaveFolderName() override { return ""; }
-  bool UseJoypad() override { return false; }
-};
 
 // The main system as the input engine asks it: the window's services.
 class WindowSystem : public IMainSystem {
@@ -65,7 +52,7 @@ protected:
 
   shelltest::TempFolder folder;
   shelltest::NoticeRecorder notices;
-  WindowHost host;
+  shelltest::PlainWindowHost host;
   korv40::CMainWindow window{host};
   WindowSystem system{window};
   ostrel::COstrelInputEngine engine{&system};
