@@ -35,8 +35,10 @@ TEST(ControllerStack, AnEmptyStackPushesADefaultControllerOnTheLowestFreeNumbers
   report::LogSinkCache() = nullptr;
   EXPECT_EQ(s.stack->GetTable().FindComponent(77), nullptr);
   ASSERT_EQ(reports.texts.size(), 1u);
-  EXPECT_EQ(reports.texts[0], Sjis("パーツアクセスをブロックしました【" + std::to_string(kAuto + 2) +
-                                   "】\n  このパーツはシステムでロックしています\n"));
+  std::string expected = "パーツアクセスをブロックしました【";
+  expected += std::to_string(kAuto + 2);
+  expected += "】\n  このパーツはシステムでロックしています\n";
+  EXPECT_EQ(reports.texts[0], Sjis(expected));
 }
 
 TEST(ControllerStack, PushPopMoveAndActivateFollowTheirIndexRules)

@@ -22,8 +22,14 @@ struct Recorder : IEventObserver {
 std::string Shape(const IEventArgs& args)
 {
   std::string s;
-  for (const CGUIMessageVariable& v : args.GetArguments())
-    s += v.type == 1 ? "i" + std::to_string(v.intValue) : v.type == 3 ? (v.boolValue ? "T" : "F") : "?";
+  for (const CGUIMessageVariable& v : args.GetArguments()) {
+    if (v.type == 1) {
+      s += 'i';
+      s += std::to_string(v.intValue);
+    } else {
+      s += v.type == 3 ? (v.boolValue ? 'T' : 'F') : '?';
+    }
+  }
   return std::to_string(args.GetType()) + ":" + s;
 }
 
