@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 static_cast<int64_t>(list.GetFirstArgString(i).size());
       list.PopFirst();
     }
-    static volatile int64_t keep;
-    keep = sink;
+    out.WriteInt(static_cast<int32_t>(sink));  // the reads count
     return 0;
   }
   testsupport::parts::FakePartsHost host;
