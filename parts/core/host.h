@@ -18,6 +18,8 @@ public:
   virtual int32_t GetBaseHeight() = 0;
   virtual int32_t GetClientWidth() = 0;
   virtual int32_t GetClientHeight() = 0;
+  // An integer of the game's main definitions by dotted name, or the default.
+  virtual int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) { return defaultValue; }
 
 protected:
   ~IPartsHost() = default;

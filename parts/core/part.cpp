@@ -24,7 +24,8 @@ bool CanMakeView(int32_t type) { return type >= kPlainViewType; }
 }  // namespace
 
 CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host)
-    : m_number(number),
+    : m_subject(static_cast<IEventObserver*>(this)),
+      m_number(number),
       m_tree(*this),
       m_table(table),
       m_owner(owner),

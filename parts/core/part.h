@@ -9,6 +9,7 @@
 
 #include "foundation/common/ref_forms.h"
 #include "parts/core/draw_state.h"
+#include "parts/core/event_subject.h"
 #include "parts/core/host.h"
 #include "parts/core/part_geometry.h"
 #include "parts/core/part_model.h"
@@ -20,8 +21,11 @@
 namespace parts::core {
 
 class CGUIComponentList;
+class CGUIController;
 
-class CGUIComponent : public common::CPlainRefCount<IInterface> {
+// A part observes its view and passes every event on to its own observers (the scene's
+// message list among them) with itself as sender.
+class CGUIComponent : public common::CPlainRefCount<IInterface>, public IEventObserver {
 public:
   // A part of a table (owner null) or a part a control makes for itself (number 1).
   CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host);
@@ -49,6 +53,16 @@ public:
   // A controller's root or input part: never a child, never deleted by the ordinary delete.
   bool IsControllerPart() const { return m_systemLock; }
   void SetControllerPart(bool on) { m_systemLock = on; }
+  // The controller whose root or input part this is (null for other parts).
+  CGUIController* GetController() const { return m_controller; }
+  void SetController(CGUIController* controller) { m_controller = controller; }
+
+  // Events: the part's observers see every event of its view, sent by the part.
+  CEventSubject& GetSubject() { return m_subject; }
+  void AddObserver(IEventObserver* observer) { m_subject.AddObserver(observer); }
+  void RemoveObserver(IEventObserver* observer) { m_subject.RemoveObserver(observer); }
+  void OnEvent(IEventSender* sender, const IEventArgs& args) override { m_subject.Notify(args); }
+  const CGUIComponent* GetSendingPart() const override { return this; }
 
   // Makes the view for a type (0..14 views, 15..26 sprite kinds of the plain view's slot
   // `state`); a negative type leaves the part without a view. False for types without a
@@ -135,6 +149,7 @@ private:
                      float offsetY);
   SPartValues MakePartValues() const;
 
+  CEventSubject m_subject;
   int32_t m_number;
   int32_t m_fadeTime = 100;
   bool m_messageWindowShown = false;
@@ -151,6 +166,7 @@ private:
   IPartsHost& m_host;
   CGUIModel m_model;
   bool m_systemLock = false;
+  CGUIController* m_controller = nullptr;
   float m_layoutX = 0.0f, m_layoutY = 0.0f;
   float m_extraX = 0.0f, m_extraY = 0.0f;
   CZSortData m_zSort;

@@ -5,6 +5,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
+#include "parts/core/controller.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
 
@@ -16,7 +17,10 @@ bool CGUIComponentTreeUnit::AttachChild(int32_t childNumber)
   if (!table || !CheckPartsNumber(m_owner.GetHost(), childNumber)) return false;
   CGUIComponent* child = table->GetOrCreateComponent(childNumber);
   if (!child || child->IsControllerPart() || HasCycle(*child)) return false;
-  // Focus is handed back by the controller once controllers exist (same root for both).
+  // Moving inside one controller's tree: that controller takes the focus from the child.
+  CGUIComponent* root = m_owner.GetControllerRoot();
+  if (root && root == child->GetControllerRoot() && root->GetController())
+    root->GetController()->ReleaseFocusOf(*child);
   if (CGUIComponent* oldParent = child->GetParent()) oldParent->GetModel().RemoveChild(childNumber);
   child->GetModel().Set(&SModelData::parent, m_owner.GetNumber());
   return true;

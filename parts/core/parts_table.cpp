@@ -28,6 +28,7 @@ CGUIComponent* CPartsList::Find(int32_t number) const
 CGUIComponent& CPartsList::CreateComponent(int32_t number)
 {
   auto* part = new CGUIComponent(number, &m_table, nullptr, m_table.m_host);
+  part->AddObserver(m_table.m_newPartObserver);
   m_slots[static_cast<size_t>(number - m_first)] = part;
   ++m_table.m_partCount;
   m_table.m_autoNumbers.Reserve(number);
@@ -43,6 +44,7 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
   if (!part || (keepControllerParts && part->IsControllerPart())) return false;
   const int32_t number = part->GetNumber();
   if (m_table.m_maker) m_table.m_maker->OnDeleteComponent(*part);
+  part->RemoveObserver(m_table.m_newPartObserver);
   part->DetachFromTree();
   // The slot is cleared before the part may go, so nothing finds a part being destroyed.
   m_slots[static_cast<size_t>(number - m_first)] = nullptr;

@@ -17,6 +17,7 @@ namespace parts::core {
 
 class CGUIComponent;
 class CGUIComponentList;
+class IEventObserver;
 
 // Told of every part the table makes and deletes (the controller stack); null while a
 // controller makes its own parts, while save data loads and while the table is torn down.
@@ -89,6 +90,9 @@ public:
   bool DeleteNonRootComponent(int32_t number);
   void DeleteNumbers(const std::vector<int32_t>& numbers);
   void SetComponentMaker(IMakeGUIComponent* maker) { m_maker = maker; }
+  // Every new part gets this observer (the scene's message list); a deleted part loses it.
+  void SetNewPartObserver(IEventObserver* observer) { m_newPartObserver = observer; }
+  IEventObserver* GetNewPartObserver() const { return m_newPartObserver; }
   IMakeGUIComponent* GetComponentMaker() const { return m_maker; }
 
   // The lowest free automatic number; -1 when all are in use.
@@ -118,6 +122,7 @@ private:
 
   IPartsHost& m_host;
   IMakeGUIComponent* m_maker = nullptr;
+  IEventObserver* m_newPartObserver = nullptr;
   std::map<int32_t, int32_t> m_clippers;
   std::map<int32_t, std::unique_ptr<CPartsList>> m_pages;
   int32_t m_cachedIndex = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// The parts core's host for tests, fuzzers and benchmarks: a fixed game size, and the
-// message boxes and error dialogs it was asked to show kept as they came (code page 932).
+// The parts core's host for tests, fuzzers and benchmarks: a fixed game size, definitions
+// set by the test, and the message boxes and error dialogs it was asked to show kept as
+// they came (code page 932).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ public:
   int32_t GetBaseHeight() override { return baseHeight; }
   int32_t GetClientWidth() override { return clientWidth; }
   int32_t GetClientHeight() override { return clientHeight; }
+  int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) override
+  {
+    auto it = definitions.find(name);
+    return it == definitions.end() ? defaultValue : it->second;
+  }
 
   int32_t baseWidth = 1280;
   int32_t baseHeight = 720;
@@ -24,6 +31,7 @@ public:
   int32_t clientHeight = 720;
   std::vector<std::string> messages;
   std::vector<std::string> errors;
+  std::map<std::string, int32_t> definitions;  // by code page 932 name
 };
 
 }  // namespace testsupport::parts

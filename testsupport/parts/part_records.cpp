@@ -126,4 +126,42 @@ testsupport::SeedFiles PartEnvelopeSeeds()
   return files;
 }
 
+Bytes MessageListRecord()
+{
+  Writer w;
+  w.I32(3);
+  w.I32(0).I32(-1).I32(4).I32(3).I32(1).I32(10).I32(1).I32(20).I32(1).I32(1);
+  w.I32(100).I32(7).I32(22).I32(1).I32(3).U8(1);
+  w.I32(200).I32(-1).I32(29).I32(4).I32(2).F32(1.5f).I32(4).Str("").I32(4).Str("ab").I32(9);
+  return w.bytes;
+}
+
+Bytes InputControllerRecord(uint8_t enabled, uint8_t valid, int32_t x, int32_t y)
+{
+  Writer w;
+  w.U8(enabled).U8(valid).I32(x).I32(y);
+  return w.bytes;
+}
+
+testsupport::SeedFiles PartsMessageSeeds()
+{
+  auto with = [](uint8_t selector, Bytes record) {
+    record.insert(record.begin(), selector);
+    return record;
+  };
+  testsupport::SeedFiles files;
+  const Bytes list = MessageListRecord();
+  files.emplace_back("queue.msg", with(0, list));
+  files.emplace_back("cut.msg", with(0, Bytes(list.begin(), list.end() - 2)));
+  Bytes huge = list;
+  huge[4 + 12] = huge[4 + 13] = huge[4 + 14] = 0xFF;  // the first message's argument count
+  huge[4 + 15] = 0x7F;
+  files.emplace_back("huge_args.msg", with(0, huge));
+  files.emplace_back("negative.msg", with(2, Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+  files.emplace_back("input.ctl", with(1, InputControllerRecord(1, 1, 40, 50)));
+  files.emplace_back("input_cut.ctl", with(1, InputControllerRecord(1, 0, 40, 50)));
+  files.back().second.resize(7);
+  return files;
+}
+
 }  // namespace testsupport::parts

@@ -31,4 +31,15 @@ Bytes PartEnvelope(int32_t version, int32_t viewType, const Bytes& viewRecord);
 testsupport::SeedFiles PartRecordSeeds();
 testsupport::SeedFiles PartEnvelopeSeeds();
 
+// A scene's message list record: count 3, then an input controller's MouseClick (sender
+// 0, user value -1, three ints 10 20 1), part 100's ChangedFlg (user value 7, bool true)
+// and part 200's message of type 29 with a float 1.5, an empty string, "ab" and a value of
+// the unknown type 9 (no value bytes).
+Bytes MessageListRecord();
+// An input controller's record: enabled and position-valid bytes, last x and y.
+Bytes InputControllerRecord(uint8_t enabled, uint8_t valid, int32_t x, int32_t y);
+// Fuzz inputs for the parts message and controller records: one byte, even for a message
+// list record, odd for an input controller record, then the record.
+testsupport::SeedFiles PartsMessageSeeds();
+
 }  // namespace testsupport::parts

@@ -1,6 +1,10 @@
 // The fuzz seeds are files made by the test-side writer (written by write-fuzz-seeds).
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "parts/core/controller_stack.h"
+#include "parts/core/message_list.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
 #include "parts_fixture.h"
@@ -15,6 +19,35 @@ TEST(PartSeeds, TheCommittedSeedsAreTheWritersFiles)
             std::vector<std::string>{});
   EXPECT_EQ(testsupport::CheckSeedCorpus("part_envelope", testsupport::parts::PartEnvelopeSeeds()),
             std::vector<std::string>{});
+  EXPECT_EQ(testsupport::CheckSeedCorpus("parts_messages", testsupport::parts::PartsMessageSeeds()),
+            std::vector<std::string>{});
+}
+
+TEST(PartSeeds, MessageAndControllerSeedsLoadOrFailAsNamed)
+{
+  const std::map<std::string, bool> loads = {{"queue.msg", true},    {"cut.msg", false},  {"huge_args.msg", false},
+                                             {"negative.msg", true}, {"input.ctl", true}, {"input_cut.ctl", false}};
+  for (const auto& [name, bytes] : testsupport::parts::PartsMessageSeeds()) {
+    fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.size() - 1);
+    bool ok = false;
+    if (bytes[0] % 2 == 0) {
+      parts::core::MessageQueue queue;
+      ok = parts::core::CGUIMessageList::Load(in, queue);
+      if (name == "queue.msg") {
+        ASSERT_EQ(queue.size(), 3u);
+        EXPECT_EQ(queue[2].arguments.size(), 4u);
+        EXPECT_EQ(queue[2].arguments[3].type, 9);
+        EXPECT_EQ(queue[2].arguments[2].stringValue, "ab");
+        EXPECT_TRUE(queue[1].arguments[0].boolValue);
+      }
+    } else {
+      parts_test::FakeHost host;
+      parts::core::CGUIMessageList messages;
+      parts::core::CGUIControllerStack stack(host, &messages);
+      ok = stack.GetActiveController()->LoadInput(in);
+    }
+    EXPECT_EQ(ok, loads.at(name)) << name;
+  }
 }
 
 TEST(PartSeeds, TheGoodSeedsLoadAndTheBentOnesFail)

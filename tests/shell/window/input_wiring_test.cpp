@@ -10,25 +10,14 @@
 #include "shell/ostrel/mouse_cursor.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/window_host.h"
 
 namespace {
 
 namespace pw = platform::window;
 using korv40::CMainWindow;
 
-class Host : public korv40::IWindowHost {
-public:
-  bool IsResetRequested() const override { return false; }
-  void RequestReset() override {}
-  void ReleaseCallbacks() override {}
-  bool IsDebugMode() const override { return false; }
-  std::string GetGameName() override { return "Game"; }
-  std::string GetVersionString() override { return "1.00"; }
-  std::string GetGameFolder() override { return ""; }
-  std::string GetUserFolder() override { return ""; }
-  std::string GetSaveFolderName() override { return ""; }
-  bool UseJoypad() override { return false; }
-};
+using Host = shelltest::PlainWindowHost;
 
 class InputWiring : public ::testing::Test {
 protected:

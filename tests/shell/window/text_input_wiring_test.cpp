@@ -7,24 +7,13 @@
 #include "shell/textinput/input_string.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/support/shell_test_support.h"
+#include "tests/shell/support/window_host.h"
 
 namespace {
 
 namespace pw = platform::window;
 
-class Host : public korv40::IWindowHost {
-public:
-  bool IsResetRequested() const override { return false; }
-  void RequestReset() override {}
-  void ReleaseCallbacks() override {}
-  bool IsDebugMode() const override { return false; }
-  std::string GetGameName() override { return "Game"; }
-  std::string GetVersionString() override { return "1.00"; }
-  std::string GetGameFolder() override { return ""; }
-  std::string GetUserFolder() override { return ""; }
-  std::string GetSaveFolderName() override { return ""; }
-  bool UseJoypad() override { return false; }
-};
+using Host = shelltest::PlainWindowHost;
 
 TEST(TextInputWiring, TypedTextAndCompositionsReachTheTextInput)
 {

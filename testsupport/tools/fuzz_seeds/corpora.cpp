@@ -82,6 +82,7 @@ const std::vector<Corpus>& Corpora()
       {"msg_skip_file", storefiles::MskSeeds},
       {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
       {"part_record", testsupport::parts::PartRecordSeeds},
+      {"parts_messages", testsupport::parts::PartsMessageSeeds},
       {"pass_register_file", storefiles::PsrSeeds},
       {"program_image",
        [] {

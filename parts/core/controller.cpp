@@ -1,0 +1,128 @@
+#include "parts/core/controller.h"
+
+#include <algorithm>
+
+#include "parts/core/part.h"
+#include "parts/core/z_sort.h"
+
+namespace parts::core {
+
+namespace {
+
+void TakePart(CGUIComponent& part, CGUIController* controller)
+{
+  part.AddRef();
+  part.SetControllerPart(true);
+  part.SetController(controller);
+}
+
+void LetPartGo(CGUIComponent& part, CGUIComponentList& table)
+{
+  if (table.FindComponent(part.GetNumber()) == &part) table.DeleteComponent(part.GetNumber());
+  part.SetController(nullptr);
+  part.SetControllerPart(false);
+  part.Release();
+}
+
+}  // namespace
+
+CGUIController::CGUIController(CGUIComponent& inputPart, CGUIComponent& rootPart, CGUIComponentList& table,
+                               IEventObserver* observer)
+    : m_root((TakePart(rootPart, this), rootPart)),
+      m_table(table),
+      m_inputPart((TakePart(inputPart, this), inputPart)),
+      m_input(inputPart)
+{
+  m_input.GetSubject().AddObserver(observer);
+}
+
+CGUIController::~CGUIController()
+{
+  SetFocused(nullptr);
+  std::vector<int32_t> numbers;
+  m_root.CollectDescendantNumbers(numbers);
+  m_table.DeleteNumbers(numbers);
+  LetPartGo(m_root, m_table);
+  LetPartGo(m_inputPart, m_table);
+}
+
+void CGUIController::SetFocused(CGUIComponent* part)
+{
+  if (part) part->AddRef();
+  if (m_focused) m_focused->Release();
+  m_focused = part;
+}
+
+void CGUIController::Update(const SControllerFrame& frame, bool isActive, const std::string& clickSound,
+                            const SInputFrame& input, const PartCallback& draw)
+{
+  m_order.clear();
+  m_root.CollectZSortData(m_order);
+  // Ties keep their tree order, so equal keys draw the same way every frame.
+  std::stable_sort(m_order.begin(), m_order.end(), ZSortLess);
+  if (isActive) {
+    m_inputPart.GetModel().SetSoundName(clickSound, 3);
+    m_input.Update(frame.elapsedMs, m_order, input);
+  }
+  UpdateFocus();
+  UpdateTree(frame);
+  if (draw) {
+    for (CZSortData* z : m_order) {
+      CGUIComponent& part = *z->GetPart();
+      const SModelData& d = part.GetModel().Data();
+      if (d.show && d.alpha != 0) draw(part);
+    }
+  }
+  for (CZSortData* z : m_order) {
+    CGUIComponent& part = *z->GetPart();
+    part.GetModel().SetChanged(false);
+    if (CGUIView* view = part.GetView()) view->ClearUpdated();
+  }
+}
+
+void CGUIController::UpdateFocus()
+{
+  CGUIComponent* now = m_root.FindFocused();
+  if (now == m_focused) return;
+  if (CGUIComponent* old = m_focused) {
+    old->GetSubject().Notify(SLostFocusEventArgs());
+    if (CGUIView* view = old->GetView()) view->EndInput();
+  }
+  if (now) {
+    now->GetSubject().Notify(SFocusEventArgs());
+    if (CGUIView* view = now->GetView()) view->BeginInput();
+  }
+  SetFocused(now);
+}
+
+void CGUIController::UpdateTree(const SControllerFrame& frame)
+{
+  IPartsHost& host = m_root.GetHost();
+  SDrawState state(host.GetBaseWidth(), host.GetBaseHeight());
+  const CProjection& projection = m_root.GetModel().GetProjection();
+  if (!projection.IsSame(state.GetTransform().GetProjection())) state.MakeTransformUnique().SetProjection(projection);
+  state.messageWindowShown = frame.messageWindowShown;
+  state.messageWindowBrightness = frame.brightness;
+  state.messageWindowAlpha = frame.alpha;
+  m_root.Update(frame.elapsedMs, frame.skip, state, 0.0f, 0.0f);
+}
+
+void CGUIController::ReleaseFocusOf(CGUIComponent& part)
+{
+  CGUIView* view = part.GetView();
+  if (view && view->HasFocus()) {
+    part.ClearFocusTree();
+    part.GetSubject().Notify(SLostFocusEventArgs());
+    if (CGUIView* after = part.GetView()) after->EndInput();
+  }
+  if (&part == m_focused) SetFocused(nullptr);
+}
+
+bool CGUIController::LoadInput(fileimage::CFileImageAnalyser& in)
+{
+  if (!m_input.Load(in)) return false;
+  m_root.GetTreeUnit().RelinkChildren();
+  return true;
+}
+
+}  // namespace parts::core

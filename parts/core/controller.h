@@ -1,0 +1,70 @@
+#pragma once
+// A layer of parts: a root part (the invisible top of the layer's tree), a full-screen
+// input part under everything, and the input controller that turns input into events for
+// the parts under the root. Each frame it sorts its parts, lets the input controller work
+// (when active), updates focus and the draw states, draws and clears the changed flags.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/maker.h"
+#include "parts/core/input_controller.h"
+#include "parts/core/parts_table.h"
+
+namespace parts::core {
+
+class CGUIComponent;
+class CZSortData;
+
+// The frame values a controller's update hands down with its draw state.
+struct SControllerFrame {
+  int32_t elapsedMs = 0;
+  bool skip = false;
+  bool messageWindowShown = false;
+  float brightness = 1.0f;
+  float alpha = 1.0f;
+};
+
+class CGUIController {
+public:
+  // Takes a reference on both parts and marks them as this controller's; the observer
+  // (the scene's message list) hears the input controller's global events.
+  CGUIController(CGUIComponent& inputPart, CGUIComponent& rootPart, CGUIComponentList& table, IEventObserver* observer);
+  virtual ~CGUIController();
+  CGUIController(const CGUIController&) = delete;
+  CGUIController& operator=(const CGUIController&) = delete;
+
+  CGUIComponent& GetRootPart() const { return m_root; }
+  CGUIComponent& GetInputPart() const { return m_inputPart; }
+  CGUIInputController& GetInput() { return m_input; }
+  CGUIComponent* GetFocusedPart() const { return m_focused; }
+
+  // `draw` is called for each shown part with alpha in drawing order (may be empty).
+  void Update(const SControllerFrame& frame, bool isActive, const std::string& clickSound, const SInputFrame& input,
+              const PartCallback& draw);
+  // The draw-state pass alone.
+  void UpdateTree(const SControllerFrame& frame);
+  // Takes focus from a part and its subtree (LostFocus, EndInput), forgetting it when it
+  // was the focused part.
+  void ReleaseFocusOf(CGUIComponent& part);
+  // The parts of the last update in drawing order.
+  const std::vector<CZSortData*>& GetDrawOrder() const { return m_order; }
+
+  void SaveInput(fileimage::CFileImageMaker& out) const { m_input.Save(out); }
+  // The input controller's record, then the root's child links rebuilt.
+  bool LoadInput(fileimage::CFileImageAnalyser& in);
+
+private:
+  void UpdateFocus();
+  void SetFocused(CGUIComponent* part);
+
+  CGUIComponent& m_root;
+  CGUIComponentList& m_table;
+  CGUIComponent& m_inputPart;
+  CGUIInputController m_input;
+  CGUIComponent* m_focused = nullptr;  // one reference held
+  std::vector<CZSortData*> m_order;
+};
+
+}  // namespace parts::core

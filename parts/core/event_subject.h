@@ -1,0 +1,65 @@
+#pragma once
+// The subject every part, view, input controller and parts controller embeds: it delivers
+// an event to its observers in the order they were added, unless its owner muted the
+// type; a Created event goes out once in the subject's life. Plus the double-click timer
+// of the input sources.
+#include <cstdint>
+#include <vector>
+
+#include "parts/core/event_args.h"
+
+namespace parts::core {
+
+class CEventSubject {
+public:
+  // `defaultSender` stands for the raiser when Notify is given none (may be null).
+  explicit CEventSubject(IEventSender* defaultSender = nullptr) : m_defaultSender(defaultSender) {}
+  virtual ~CEventSubject() = default;
+  CEventSubject(const CEventSubject&) = delete;
+  CEventSubject& operator=(const CEventSubject&) = delete;
+
+  // Owners mute their types once, in their constructors.
+  void Mute(int32_t type);
+  bool IsMuted(int32_t type) const;
+  // Appends unless present; null is ignored.
+  void AddObserver(IEventObserver* observer);
+  // Removes it; absent or null is ignored. During a delivery the observer is skipped from
+  // then on and its slot is dropped once the delivery ends.
+  void RemoveObserver(IEventObserver* observer);
+  bool HasObserver(const IEventObserver* observer) const;
+  size_t GetObserverCount() const;
+  // Delivers to the observers present when the delivery starts (those added meanwhile
+  // wait for the next event, those removed meanwhile are not called).
+  void Notify(const IEventArgs& args, IEventSender* sender = nullptr);
+  bool IsCreatedSent() const { return m_createdSent; }
+
+private:
+  IEventSender* m_defaultSender;
+  std::vector<IEventObserver*> m_observers;
+  int32_t m_delivering = 0;
+  bool m_hasHoles = false;
+  bool m_createdSent = false;
+  bool m_muted[kEventTypeCount] = {};
+};
+
+// Counts the milliseconds since the last left click (501: no recent click) and raises
+// MouseDoubleClick on its owner's subject for a second click within 500 ms.
+class CPartsDoubleClickWorker {
+public:
+  static constexpr int32_t kNoClick = 501;
+
+  explicit CPartsDoubleClickWorker(CEventSubject& subject) : m_subject(subject) {}
+  virtual ~CPartsDoubleClickWorker() = default;
+
+  // Adds a frame's milliseconds; past the int range the counter becomes 501.
+  void AddTime(int32_t ms);
+  void OnClick(int32_t x, int32_t y);
+  void Reset() { m_counter = kNoClick; }
+  int32_t GetCounter() const { return m_counter; }
+
+private:
+  CEventSubject& m_subject;
+  int32_t m_counter = kNoClick;
+};
+
+}  // namespace parts::core

@@ -1,0 +1,172 @@
+// The controller stack: default controllers, push, pop, move and activate by their index
+// rules, input enabling that nests, the limit, system locks and the per-frame order.
+#include <gtest/gtest.h>
+
+#include "input_fixture.h"
+#include "testsupport/reports/report_recorder.h"
+
+namespace {
+
+using namespace parts_test;
+constexpr int32_t kAuto = CGUIComponentList::kFirstAutoNumber;
+
+std::vector<int32_t> Roots(CGUIControllerStack& stack)
+{
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < stack.GetStackedCount(); ++i) out.push_back(stack.GetStacked(i)->GetRootPart().GetNumber());
+  return out;
+}
+
+TEST(ControllerStack, AnEmptyStackPushesADefaultControllerOnTheLowestFreeNumbers)
+{
+  InputScene s;
+  EXPECT_EQ(s.stack->GetBaseRootNumber(), kAuto);
+  EXPECT_EQ(s.stack->GetBaseController()->GetInputPart().GetNumber(), kAuto + 1);
+  EXPECT_EQ(s.stack->GetActiveRootNumber(), kAuto + 2);
+  EXPECT_EQ(s.stack->GetActiveController()->GetInputPart().GetNumber(), kAuto + 3);
+  // New parts hang under the active root; controller parts are locked.
+  s.stack->GetTable().GetOrCreateComponent(5);
+  EXPECT_EQ(s.Part(5).GetModel().Data().parent, kAuto + 2);
+  testsupport::CReportRecorder reports;
+  report::LogSinkCache() = &reports;
+  EXPECT_TRUE(s.stack->IsSystemLocked(kAuto + 2));
+  EXPECT_FALSE(s.stack->IsSystemLocked(5));
+  EXPECT_FALSE(s.stack->IsSystemLocked(77));
+  report::LogSinkCache() = nullptr;
+  EXPECT_EQ(s.stack->GetTable().FindComponent(77), nullptr);
+  ASSERT_EQ(reports.texts.size(), 1u);
+  std::string expected = "パーツアクセスをブロックしました【";
+  expected += std::to_string(kAuto + 2);
+  expected += "】\n  このパーツはシステムでロックしています\n";
+  EXPECT_EQ(reports.texts[0], Sjis(expected));
+}
+
+TEST(ControllerStack, PushPopMoveAndActivateFollowTheirIndexRules)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  s.stack->PushController(21, 20, -1);
+  s.stack->PushController(31, 30, -1);
+  EXPECT_EQ(Roots(*s.stack), (std::vector<int32_t>{10, 20, 30}));
+  s.stack->ActivateController(20);
+  EXPECT_EQ(s.stack->GetActiveIndex(), 1);
+  s.stack->PushController(41, 40, -1);
+  EXPECT_EQ(Roots(*s.stack), (std::vector<int32_t>{10, 20, 40, 30}));
+  EXPECT_EQ(s.stack->GetActiveRootNumber(), 40);
+  EXPECT_TRUE(s.stack->PushControllerAt(51, 50, 10));
+  EXPECT_EQ(Roots(*s.stack), (std::vector<int32_t>{10, 50, 20, 40, 30}));
+  EXPECT_FALSE(s.stack->PushControllerAt(51, 52, 10)) << "the input part belongs to a controller";
+
+  // Popping the active controller returns its parts' user values and activates the one below.
+  s.stack->ActivateController(30);
+  s.stack->GetTable().GetOrCreateComponent(300)->GetModel().SetUserValue(7);
+  s.stack->GetTable().GetOrCreateComponent(301)->GetModel().SetUserValue(8);
+  std::vector<int32_t> values;
+  s.stack->PopController(values, -1);
+  EXPECT_EQ(values, (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(s.stack->GetTable().FindComponent(300), nullptr);
+  EXPECT_EQ(s.stack->GetTable().FindComponent(30), nullptr);
+  EXPECT_EQ(s.stack->GetActiveRootNumber(), 40);
+  s.stack->PopControllerOf(values, 999);  // none has it: the active one
+  EXPECT_EQ(Roots(*s.stack), (std::vector<int32_t>{10, 50, 20}));
+  EXPECT_EQ(s.stack->GetActiveRootNumber(), 20);
+
+  struct Move {
+    int32_t root, index;
+    std::vector<int32_t> after;
+  } moves[] = {{10, 2, {50, 10, 20}}, {50, 3, {10, 20, 50}},  {50, 0, {50, 10, 20}},
+               {99, 0, {50, 10, 20}}, {20, -4, {20, 50, 10}}, {20, 1, {20, 50, 10}}};
+  for (const Move& m : moves) {
+    s.stack->MoveController(m.root, m.index);
+    EXPECT_EQ(Roots(*s.stack), m.after) << m.root << " to " << m.index;
+  }
+  s.stack->PopController(values, 0);
+  s.stack->PopController(values, 7);
+  EXPECT_EQ(Roots(*s.stack), (std::vector<int32_t>{50}));
+  s.stack->PopController(values, 0);
+  EXPECT_TRUE(values.empty());
+  EXPECT_EQ(Roots(*s.stack), (std::vector<int32_t>{50})) << "the last stacked controller stays";
+  s.stack->ActivateController(kAuto);
+  EXPECT_EQ(s.stack->GetActiveController(), s.stack->GetBaseController());
+  s.stack->ActivateController(12345);
+  EXPECT_EQ(s.stack->GetActiveRootNumber(), 50) << "none active: the top acts";
+}
+
+TEST(ControllerStack, InputEnablingNests)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  auto enabled = [&] { return s.stack->GetActiveController()->GetInput().IsEnabled(); };
+  EXPECT_FALSE(enabled()) << "controllers start disabled";
+  s.stack->EnableInput();
+  s.stack->EnableInput();
+  s.stack->DisableInput();
+  EXPECT_TRUE(enabled());
+  EXPECT_EQ(s.stack->GetInputEnableCount(), 1);
+  s.stack->PushController(21, 20, -1);
+  EXPECT_TRUE(enabled()) << "a new layer follows the current state";
+  s.stack->DisableInput();
+  EXPECT_FALSE(enabled());
+  EXPECT_FALSE(s.stack->GetBaseController()->GetInput().IsEnabled());
+  s.stack->DisableInput();
+  EXPECT_EQ(s.stack->GetInputEnableCount(), 0);
+}
+
+TEST(ControllerStack, TheTenThousandAndFirstPushIsRefused)
+{
+  InputScene s;
+  for (int32_t i = 0; i < 10000; ++i) s.stack->PushController(-1, -1, -1);
+  EXPECT_EQ(s.stack->GetStackedCount(), 0u) << "no parts, no controller";
+  for (int32_t i = 1; s.stack->GetStackedCount() < 10000; ++i) s.stack->PushController(2 * i + 1, 2 * i, -1);
+  const int32_t parts = s.stack->GetTable().GetPartCount();
+  s.stack->PushController(5, 4, -1);
+  EXPECT_EQ(s.stack->GetStackedCount(), 10000u);
+  EXPECT_EQ(s.stack->GetTable().GetPartCount(), parts) << "nothing made";
+}
+
+TEST(ControllerStack, EachFrameSortsDrawsShownPartsAndClearsChangedFlags)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  // Same z: by screen y, then x; ties keep their tree order.
+  struct P {
+    int32_t number;
+    float x, y;
+    int32_t z;
+  } parts[] = {{1, 50, 10, 0}, {2, 10, 10, 0}, {3, 0, 5, 0}, {4, 0, 0, 1}, {5, 10, 10, 0}, {6, 0, 0, 0}, {7, 0, 0, 0}};
+  for (const P& p : parts) {
+    CGUIModel& m = s.stack->GetTable().GetOrCreateComponent(p.number)->GetModel();
+    m.SetPosition(p.x, p.y);
+    m.Set(&SModelData::z, p.z);
+  }
+  s.Part(6).GetModel().SetAlpha(0);
+  s.Part(7).GetModel().Set(&SModelData::show, false);
+  std::vector<int32_t> drawn;
+  SControllerFrame frame;
+  s.stack->UpdateAll(frame, Mouse(0, 0), [&](CGUIComponent& p) { drawn.push_back(p.GetNumber()); });  // warm-up
+  drawn.clear();
+  s.stack->UpdateAll(frame, Mouse(0, 0), [&](CGUIComponent& p) { drawn.push_back(p.GetNumber()); });
+  EXPECT_EQ(drawn, (std::vector<int32_t>{3, 2, 5, 1, 4}));
+  EXPECT_FALSE(s.Part(1).GetModel().IsChanged());
+  EXPECT_FALSE(IsControllersUpdating());
+}
+
+TEST(ControllerStack, FocusFollowsTheViewsAndLeavesAPartMovedInsideTheTree)
+{
+  InputScene s;
+  InputView& a = s.Plain(100, 0, 0, 10, 10);
+  s.Plain(200, 0, 0, 10, 10);
+  SControllerFrame frame;
+  a.SetFocus(true);
+  s.Drain();
+  s.stack->UpdateAll(frame, Mouse(0, 0, {}, false));
+  EXPECT_EQ(s.Drain(), (std::vector<std::string>{"100 Focus"}));
+  EXPECT_EQ(s.stack->GetFocusedPartNumber(), 100);
+  // Made a child of 200 within the same controller: the focus is taken from it.
+  ASSERT_TRUE(s.Part(200).GetTreeUnit().AttachChild(100));
+  EXPECT_EQ(s.Drain(), (std::vector<std::string>{"100 LostFocus", "100 LostFocus"}));
+  EXPECT_EQ(s.stack->GetFocusedPartNumber(), 0);
+  EXPECT_EQ(a.calls, (std::vector<std::string>{"begin", "end"}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Event records, the subject's delivery rules and the double-click timer.
+#include <gtest/gtest.h>
+
+#include "parts/core/event_subject.h"
+
+namespace {
+
+using namespace parts::core;
+
+struct Recorder : IEventObserver {
+  void OnEvent(IEventSender* sender, const IEventArgs& args) override
+  {
+    seen.push_back(args.GetType());
+    senders.push_back(sender);
+    if (onEvent) onEvent();
+  }
+  std::vector<int32_t> seen;
+  std::vector<IEventSender*> senders;
+  std::function<void()> onEvent;
+};
+
+std::string Shape(const IEventArgs& args)
+{
+  std::string s;
+  for (const CGUIMessageVariable& v : args.GetArguments()) {
+    if (v.type == 1) {
+      s += 'i';
+      s += std::to_string(v.intValue);
+    } else {
+      s += v.type == 3 ? (v.boolValue ? 'T' : 'F') : '?';
+    }
+  }
+  return std::to_string(args.GetType()) + ":" + s;
+}
+
+TEST(Events, EachRecordListsItsArgumentsInOrder)
+{
+  EXPECT_EQ(Shape(SMouseClickEventArgs(10, 20, 4)), "4:i10i20i4");
+  EXPECT_EQ(Shape(SChangedFlgEventArgs({}, true)), "22:T");
+  EXPECT_EQ(Shape(SSwipingEventArgs({1, 2, 3, 4}, false)), "27:i1i2i3i4F");
+  EXPECT_EQ(Shape(SDragBeginEventArgs()), "7:");
+  EXPECT_EQ(Shape(SMouseOnCursorEventArgs(5, 6, 700)), "6:i5i6i700");
+  EXPECT_EQ(Shape(SDropOnEventArgs(100, 7, 8)), "11:i100i7i8");
+  EXPECT_EQ(Shape(SScrollEventArgs(3, 9)), "20:i3i9");
+  EXPECT_EQ(Shape(SClosingEventArgs()), "29:");
+}
+
+TEST(EventSubject, DeliversInOrderOnceEachAndHonoursMutes)
+{
+  IEventSender self;
+  CEventSubject subject(&self);
+  Recorder a, b;
+  subject.AddObserver(&a);
+  subject.AddObserver(&b);
+  subject.AddObserver(&a);  // no duplicate
+  subject.AddObserver(nullptr);
+  subject.RemoveObserver(nullptr);
+  Recorder never;
+  subject.RemoveObserver(&never);
+  std::vector<char> order;
+  a.onEvent = [&] { order.push_back('a'); };
+  b.onEvent = [&] { order.push_back('b'); };
+  subject.Mute(kMouseMove);
+  subject.Notify(SMouseMoveEventArgs(1, 1));
+  subject.Notify(SMouseClickEventArgs(1, 1, 1));
+  IEventSender other;
+  subject.Notify(SMouseMoveEventArgs(1, 1), &other);
+  subject.Notify(SKeyUpEventArgs(1), &other);
+  EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'a', 'b'}));
+  EXPECT_EQ(a.seen, (std::vector<int32_t>{kMouseClick, kKeyUp}));
+  EXPECT_EQ(a.senders, (std::vector<IEventSender*>{&self, &other}));
+}
+
+TEST(EventSubject, CreatedGoesOutOncePerSubjectAndAMutedOneDoesNotCount)
+{
+  CEventSubject first, second, muted;
+  Recorder r;
+  first.AddObserver(&r);
+  second.AddObserver(&r);
+  muted.AddObserver(&r);
+  muted.Mute(kCreated);
+  first.Notify(SCreatedEventArgs());
+  first.Notify(SCreatedEventArgs());
+  second.Notify(SCreatedEventArgs());
+  muted.Notify(SCreatedEventArgs());
+  EXPECT_EQ(r.seen.size(), 2u);
+  EXPECT_FALSE(muted.IsCreatedSent());
+}
+
+TEST(EventSubject, ObserversAddedOrRemovedDuringADeliveryWaitForTheNextEvent)
+{
+  CEventSubject subject;
+  Recorder a, b, c;
+  subject.AddObserver(&a);
+  subject.AddObserver(&b);
+  subject.AddObserver(&c);
+  Recorder late;
+  // a removes itself and b, and adds a late observer: c is still called, b and late not.
+  a.onEvent = [&] {
+    subject.RemoveObserver(&a);
+    subject.RemoveObserver(&b);
+    subject.AddObserver(&late);
+  };
+  subject.Notify(SChangedEventArgs());
+  EXPECT_EQ(a.seen.size(), 1u);
+  EXPECT_TRUE(b.seen.empty());
+  EXPECT_EQ(c.seen.size(), 1u);
+  EXPECT_TRUE(late.seen.empty());
+  subject.Notify(SChangedEventArgs());
+  EXPECT_EQ(subject.GetObserverCount(), 2u);
+  EXPECT_EQ(c.seen.size(), 2u);
+  EXPECT_EQ(late.seen.size(), 1u);
+}
+
+TEST(DoubleClick, TheSecondClickWithin500MillisecondsIsADoubleClick)
+{
+  struct Case {
+    std::vector<int32_t> gaps;  // ms before each click after the first
+    int doubles;
+  } cases[] = {{{500}, 1}, {{501}, 0}, {{100, 100}, 1}, {{100, 100, 100}, 2}, {{0}, 1}};
+  for (const Case& c : cases) {
+    CEventSubject subject;
+    Recorder r;
+    subject.AddObserver(&r);
+    CPartsDoubleClickWorker worker(subject);
+    EXPECT_EQ(worker.GetCounter(), 501);
+    worker.OnClick(1, 2);
+    for (int32_t gap : c.gaps) {
+      worker.AddTime(gap);
+      worker.OnClick(1, 2);
+    }
+    EXPECT_EQ(static_cast<int>(r.seen.size()), c.doubles) << c.gaps.size();
+  }
+  CEventSubject subject;
+  CPartsDoubleClickWorker worker(subject);
+  worker.OnClick(0, 0);
+  worker.AddTime(2147483647);
+  worker.AddTime(1);
+  EXPECT_EQ(worker.GetCounter(), 501) << "past the int range";
+}
+
+}  // namespace
