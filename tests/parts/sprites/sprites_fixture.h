@@ -55,6 +55,28 @@ inline Picture SolidPicture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8
   return p;
 }
 
+// A kind-16 stand-in that counts its clock.
+struct ClockSprite final : common::CPlainRefCount<parts::sprites::CSprite> {
+  static inline int resets = 0;
+  static inline int64_t elapsed = 0;
+  int32_t GetType() const override { return 16; }
+  bool IsUpdated() const override { return false; }
+  void ClearUpdated() override {}
+  void Draw() override {}
+  void SetDrawState(const parts::core::SDrawState&) override {}
+  void SetMipmap(bool) override {}
+  bool IsExist() const override { return true; }
+  bool HitTest(int32_t, int32_t, const parts::core::SDrawState&, bool) override { return false; }
+  int32_t GetWidth() const override { return 0; }
+  int32_t GetHeight() const override { return 0; }
+  void AddTime(int32_t ms) override { elapsed += ms; }
+  void ResetTime() override { ++resets; }
+  bool Save(fileimage::CFileImageMaker&) const override { return true; }
+  bool Load(int32_t, fileimage::CFileImageAnalyser&) override { return true; }
+  bool Dump(const std::string&, std::string&) const override { return true; }
+  bool LoadEX(int32_t, IEXTreeReader*) override { return true; }
+};
+
 class SpritesTest : public graphics_test::CGFolder {
 protected:
   void SetUp() override
