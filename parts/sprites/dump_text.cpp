@@ -1,5 +1,7 @@
 #include "parts/sprites/dump_text.h"
 
+#include <cstdio>
+
 #include "foundation/common/path_text.h"
 #include "foundation/common/string_wrapper.h"
 
@@ -36,8 +38,9 @@ void AppendDumpLine(std::string& text, const std::string& prefix, const std::str
 
 std::string FormatArea(const SArea& a)
 {
-  return "[" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.width) + ", " +
-         std::to_string(a.height) + "]";
+  char text[64];
+  std::snprintf(text, sizeof text, "[%d, %d, %d, %d]", a.x, a.y, a.width, a.height);
+  return text;
 }
 
 SArea ReadArea(IEXTreeReader* node, const char* key, bool* found)
