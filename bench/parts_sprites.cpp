@@ -4,7 +4,9 @@
 //   against projecting the quad's four corners alone (what any quad test must do first);
 // - the per-frame hand-over of 2,000 CG sprites (SetDrawState and queueing, the queue
 //   emptied after), against the sprite scene's own build of the same 2,000 queued
-//   drawables (vertex data and its upload, on the headless GL context).
+//   drawables (vertex data and its upload, on the headless GL context): once with the
+//   sprites standing still (a quad that did not change is not projected again) and once
+//   with every sprite moving every frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -156,6 +158,9 @@ struct FrameSetup {
       v.alpha = 200;
       states.emplace_back(kW, kH);
       states.back().ApplyPart(v);
+      v.x += 1.0f;
+      moved.emplace_back(kW, kH);
+      moved.back().ApplyPart(v);
     }
     // The peer's queue: the same drawables, placed by the same draw states.
     HandOver();
@@ -163,13 +168,14 @@ struct FrameSetup {
     for (spriteengine::CSprite* s : peerQueue) s->AddRef();
     scene->ClearQueue();
   }
-  void HandOver()
+  void HandOver(const std::vector<parts::core::SDrawState>& from)
   {
     for (int i = 0; i < kSprites; ++i) {
-      sprites[size_t(i)].SetDrawState(states[size_t(i)]);
+      sprites[size_t(i)].SetDrawState(from[size_t(i)]);
       sprites[size_t(i)].Draw();
     }
   }
+  void HandOver() { HandOver(states); }
   std::unique_ptr<platform::gpu::CGlContext> context;
   glrenderer::CGraphEngine* engine = nullptr;
   spriteengine::CSceneRenderer* scene = nullptr;
@@ -178,6 +184,7 @@ struct FrameSetup {
   std::unique_ptr<parts::sprites::CSpriteSurface[]> sprites =
       std::make_unique<parts::sprites::CSpriteSurface[]>(kSprites);
   std::vector<parts::core::SDrawState> states;
+  std::vector<parts::core::SDrawState> moved;  // every sprite one pixel to the right
   std::vector<spriteengine::CSprite*> peerQueue;
 };
 
@@ -196,6 +203,17 @@ void HandOverSprites(benchmark::State& st)
   }
 }
 
+// Every sprite moves every frame, so no quad is the one projected before.
+void HandOverMovingSprites(benchmark::State& st)
+{
+  FrameSetup& f = Frames();
+  bool odd = false;
+  for (auto _ : st) {
+    f.HandOver((odd = !odd) ? f.moved : f.states);
+    f.scene->ClearQueue();
+  }
+}
+
 void SceneBuild(benchmark::State& st)
 {
   FrameSetup& f = Frames();
@@ -208,6 +226,7 @@ void SceneBuild(benchmark::State& st)
 BENCHMARK(HitTestPerspective)->Repetitions(5);
 BENCHMARK(ProjectFourCorners)->Repetitions(5);
 BENCHMARK(HandOverSprites)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(HandOverMovingSprites)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
@@ -220,6 +239,7 @@ int main(int argc, char** argv)
   std::printf("\nParts sprites, our time / peer time:\n");
   reporter.PrintMinMedianRatio("hit test, 512 px quad (goal 3.0)", "HitTestPerspective", "ProjectFourCorners");
   reporter.PrintMinMedianRatio("2,000 sprites handed over (goal 0.5)", "HandOverSprites", "SceneBuild");
+  reporter.PrintMinMedianRatio("2,000 moving sprites handed over", "HandOverMovingSprites", "SceneBuild");
   benchmark::Shutdown();
   // The sprites let go of their drawables before the renderer.
   parts::sprites::CSpriteSurface::ReleaseAllDrawables();

@@ -51,6 +51,7 @@ void CSpriteSurface::ReleaseDrawable()
 {
   if (m_drawable) m_drawable->Release();
   m_drawable = nullptr;
+  m_quadKey.valid = false;
   m_visible = true;
   m_shown = true;
 }
@@ -59,11 +60,15 @@ void CSpriteSurface::ResetDrawable()
 {
   ReleaseDrawable();
   m_drawable = new spriteengine::CSprite();
+  m_quadKey.valid = false;
 }
 
 void CSpriteSurface::SetSurface(ISurface* surface)
 {
-  if (!m_drawable) m_drawable = new spriteengine::CSprite();
+  if (!m_drawable) {
+    m_drawable = new spriteengine::CSprite();
+    m_quadKey.valid = false;
+  }
   m_drawable->SetSurface(surface);
 }
 

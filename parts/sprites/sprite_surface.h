@@ -114,7 +114,19 @@ private:
   bool ScratchCombine(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b, bool add);
   bool Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* value, int first, int count);
 
+  // What the drawable's quad was last projected from; an unchanged frame skips the
+  // projection.
+  struct SQuadKey {
+    float composed[4][4] = {};
+    uint64_t projection = 0;
+    float centerX = 0.0f, centerY = 0.0f;
+    SPictureQuad quad;
+    bool valid = false;
+  };
+  bool SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const;
+
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
+  SQuadKey m_quadKey;
   bool m_visible = true;
   bool m_shown = true;  // the drawable's show flag as last set
   CSpriteSurface* m_prev = nullptr;

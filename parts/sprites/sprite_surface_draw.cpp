@@ -2,6 +2,7 @@
 // the queueing of shown drawables, and the hit test against the drawn quad.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "graphics/spriteengine/scene_renderer.h"
@@ -90,6 +91,7 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state)
   const SSourceRect source = ComputeSourceRect(d.GetWidth(), d.GetHeight(), state);
   const SPictureQuad q = ApplyQuad(source, state);
   const core::STransformStack& stack = state.GetTransform();
+  if (SameQuad(stack, q)) return;
   const core::SPoint2 local[4] = {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
   core::SClipVertex clip[4];
   core::ProjectQuadToClip(stack.GetComposed(), local, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection(),
@@ -97,6 +99,21 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state)
   std::array<spriteengine::SpriteCorner, 4> corners;
   for (int i = 0; i < 4; ++i) corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
   d.SetDrawParams(corners, stack.GetProjection().GetWidth(), stack.GetProjection().GetHeight());
+  SQuadKey& k = m_quadKey;
+  std::memcpy(k.composed, stack.GetComposed().m, sizeof k.composed);
+  k.projection = stack.GetProjection().GetId();
+  k.centerX = stack.GetCenterX();
+  k.centerY = stack.GetCenterY();
+  k.quad = q;
+  k.valid = true;
+}
+
+bool CSpriteSurface::SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const
+{
+  const SQuadKey& k = m_quadKey;
+  return k.valid && k.projection == stack.GetProjection().GetId() && k.centerX == stack.GetCenterX() &&
+         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0 &&
+         std::memcmp(&k.quad, &quad, sizeof quad) == 0;
 }
 
 void CSpriteSurface::Draw()
