@@ -2,7 +2,7 @@
 // The parts sprites against their peers in the same run:
 // - the hit test of a 512 x 512 picture turned in perspective (pixel test on), per point,
 //   against projecting the quad's four corners alone (what any quad test must do first);
-// - the per-frame hand-over of 2,000 CG sprites (SetDrawState and queueing, the queue
+// - the per-frame hand-over of 2,000 CG sprites (their SetDrawState and Draw, the queue
 //   emptied after), against the sprite scene's own build of the same 2,000 queued
 //   drawables (vertex data and its upload, on the headless GL context): once with the
 //   sprites standing still (a quad that did not change is not projected again) and once
@@ -27,6 +27,7 @@
 #include "graphics/viewtrans/transition.h"
 #include "parts/core/draw_state.h"
 #include "parts/core/part_geometry.h"
+#include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "platform/gpu/gl_context.h"
@@ -151,7 +152,8 @@ struct FrameSetup {
           common::CRef<ISurface>::Adopt(SurfaceOf(testsupport::writers::RandomPicture(kSize, kSize, uint32_t(i + 1)))));
     std::mt19937 random(7);
     for (int i = 0; i < kSprites; ++i) {
-      sprites[size_t(i)].SetSurface(pictures[size_t(i % kPictures)].Get());
+      sprites.push_back(new parts::sprites::CCGSprite());
+      sprites.back()->GetSurface().SetSurface(pictures[size_t(i % kPictures)].Get());
       parts::core::SPartValues v;
       v.x = float(random() % (kW - kSize));
       v.y = float(random() % (kH - kSize));
@@ -171,8 +173,8 @@ struct FrameSetup {
   void HandOver(const std::vector<parts::core::SDrawState>& from)
   {
     for (int i = 0; i < kSprites; ++i) {
-      sprites[size_t(i)].SetDrawState(from[size_t(i)]);
-      sprites[size_t(i)].Draw();
+      sprites[size_t(i)]->SetDrawState(from[size_t(i)]);
+      sprites[size_t(i)]->Draw();
     }
   }
   void HandOver() { HandOver(states); }
@@ -181,8 +183,7 @@ struct FrameSetup {
   spriteengine::CSceneRenderer* scene = nullptr;
   CScenePlugin plugin;
   std::vector<common::CRef<ISurface>> pictures;
-  std::unique_ptr<parts::sprites::CSpriteSurface[]> sprites =
-      std::make_unique<parts::sprites::CSpriteSurface[]>(kSprites);
+  std::vector<parts::sprites::CCGSprite*> sprites;
   std::vector<parts::core::SDrawState> states;
   std::vector<parts::core::SDrawState> moved;  // every sprite one pixel to the right
   std::vector<spriteengine::CSprite*> peerQueue;

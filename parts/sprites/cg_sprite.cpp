@@ -38,25 +38,11 @@ int32_t CCGSprite::GetHeight() const { return m_surface.HasDrawable() ? Effectiv
 
 IInterface* CCGSprite::GetDrawable() const { return m_surface.GetDrawable(); }
 
-void CCGSprite::SetDrawState(const core::SDrawState& state)
-{
-  if (!m_surface.HasDrawable()) return;
-  core::SDrawState own(state);
-  own.areaX = m_area.x;
-  own.areaY = m_area.y;
-  own.areaWidth = m_area.width;
-  own.areaHeight = m_area.height;
-  m_surface.SetDrawState(own);
-}
+void CCGSprite::SetDrawState(const core::SDrawState& state) { m_surface.SetDrawState(state, m_area); }
 
 bool CCGSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest)
 {
-  core::SDrawState own(state);
-  own.areaX = m_area.x;
-  own.areaY = m_area.y;
-  own.areaWidth = m_area.width;
-  own.areaHeight = m_area.height;
-  return m_surface.HitTest(x, y, own, pixelTest);
+  return m_surface.HitTest(x, y, state, m_area, pixelTest);
 }
 
 bool CCGSprite::SetCG(const std::string& name, int32_t deform)

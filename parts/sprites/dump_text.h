@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contracts/definitions/exreader.h"
+#include "parts/sprites/surface_area.h"
 
 namespace parts::sprites {
 
@@ -14,10 +15,6 @@ std::string EscapeDumpString(const std::string& text);
 // prefix + line + CR LF.
 void AppendDumpLine(std::string& text, const std::string& prefix, const std::string& line);
 
-struct SArea {
-  int32_t x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const SArea&) const = default;
-};
 // "[%d, %d, %d, %d]"
 std::string FormatArea(const SArea& area);
 // The array's first four ints (missing elements 0); (0, 0, 0, 0) without the key. `found`

@@ -12,6 +12,7 @@
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
 #include "parts/core/draw_state.h"
+#include "parts/sprites/surface_area.h"
 
 namespace spriteengine {
 class CSprite;
@@ -26,6 +27,9 @@ struct SSourceRect {
 };
 // The draw state's display area inside a width x height picture (the whole picture when
 // the area is empty or starts outside), left/right and top/bottom exchanged by the flips.
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const SArea& area,
+                              const core::STransformStack& stack);
+// The same with the draw state's own display area.
 SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const core::SDrawState& state);
 
 // The four corners of a drawn picture in local pixels (0 top-left, 1 top-right,
@@ -88,7 +92,10 @@ public:
 
   // Drawing and hit testing.
   void SetDrawState(const core::SDrawState& state);
+  // With the sprite's own area in place of the draw state's display area.
+  void SetDrawState(const core::SDrawState& state, const SArea& area);
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const;
+  bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area, bool pixelTest) const;
   // Queues the drawable when it is shown, has a surface and an alpha above 0.
   void Draw();
   void SetMipmap(bool on);

@@ -18,12 +18,15 @@ namespace {
 
 int32_t ClampColor(int32_t v) { return std::clamp(v, 0, 255); }
 
+SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
+
 }  // namespace
 
-SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const core::SDrawState& state)
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const SArea& area,
+                              const core::STransformStack& stack)
 {
   SSourceRect r;
-  const int32_t x = state.areaX, y = state.areaY, w = state.areaWidth, h = state.areaHeight;
+  const int32_t x = area.x, y = area.y, w = area.width, h = area.height;
   if (w > 0 && h > 0 && x < pictureWidth && y < pictureHeight) {
     r.width = static_cast<int32_t>(std::min<int64_t>(w, int64_t{pictureWidth} - x));
     r.height = static_cast<int32_t>(std::min<int64_t>(h, int64_t{pictureHeight} - y));
@@ -37,10 +40,14 @@ SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const
     r.right = static_cast<float>(pictureWidth);
     r.bottom = static_cast<float>(pictureHeight);
   }
-  const core::STransformStack& stack = state.GetTransform();
   if (stack.GetHorizontalParity()) std::swap(r.left, r.right);
   if (stack.GetVerticalParity()) std::swap(r.top, r.bottom);
   return r;
+}
+
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const core::SDrawState& state)
+{
+  return ComputeSourceRect(pictureWidth, pictureHeight, AreaOf(state), state.GetTransform());
 }
 
 SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
@@ -74,7 +81,9 @@ SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
   return q;
 }
 
-void CSpriteSurface::SetDrawState(const core::SDrawState& state)
+void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
+
+void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
 {
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
@@ -88,7 +97,7 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state)
   // Only drawables of the sprite engine clip; anything else clips nothing.
   d.SetAlphaClipper(dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable()));
 
-  const SSourceRect source = ComputeSourceRect(d.GetWidth(), d.GetHeight(), state);
+  const SSourceRect source = ComputeSourceRect(d.GetWidth(), d.GetHeight(), area, state.GetTransform());
   const SPictureQuad q = ApplyQuad(source, state);
   const core::STransformStack& stack = state.GetTransform();
   if (SameQuad(stack, q)) return;
@@ -125,10 +134,16 @@ void CSpriteSurface::Draw()
 
 bool CSpriteSurface::HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const
 {
+  return HitTest(x, y, state, AreaOf(state), pixelTest);
+}
+
+bool CSpriteSurface::HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area,
+                             bool pixelTest) const
+{
   ISurface* surface = PeekSurface();
   if (!surface) return false;
   const int32_t W = surface->GetWidth(), H = surface->GetHeight();
-  const SPictureQuad q = ApplyQuad(ComputeSourceRect(W, H, state), state);
+  const SPictureQuad q = ApplyQuad(ComputeSourceRect(W, H, area, state.GetTransform()), state);
   SQuadCorner c[4];
   ProjectHitCorners(state, q.x, q.y, c);
   for (int i = 0; i < 4; ++i) {

@@ -234,6 +234,12 @@ TEST_F(SpriteSurface, DrawStateShowsAndQueuesOnlyWhatIsVisible)
   EXPECT_NEAR(terms[0].py, 50, 0.01);
   EXPECT_NEAR(terms[3].px, 164, 0.01);
   EXPECT_NEAR(terms[3].py, 114, 0.01);
+  // A moved state moves the quad (the last projection is kept only while nothing changed).
+  s.SetDrawState(StateAt(120, 50));
+  EXPECT_NEAR(s.GetDrawable()->GetScreenTerms()[0].px, 120, 0.01);
+  ASSERT_TRUE(s.LoadCG("red"));
+  s.SetDrawState(StateAt(120, 50));
+  EXPECT_NEAR(s.GetDrawable()->GetScreenTerms()[3].px, 128, 0.01);
 }
 
 TEST_F(SpriteSurface, OriginModesAndFlipsPlaceTheQuad)
