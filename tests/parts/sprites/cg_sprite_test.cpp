@@ -39,8 +39,10 @@ TEST_F(CGSprites, ReloadsOnlyForANewNameOrDeform)
   EXPECT_TRUE(s->SetCG("hole", 0));
   EXPECT_EQ(s->GetDrawable(), first);
   EXPECT_FALSE(s->IsUpdated());
-  EXPECT_TRUE(s->SetCG("hole", 1));
-  EXPECT_NE(s->GetDrawable(), first);
+  EXPECT_EQ(s->GetSurface().PeekSurface()->GetPixelAddress(0, 5)[3], 255);
+  EXPECT_TRUE(s->SetCG("hole", 1));  // reloaded and mirrored: the transparent quadrant on the left
+  EXPECT_TRUE(s->IsUpdated());
+  EXPECT_EQ(s->GetSurface().PeekSurface()->GetPixelAddress(0, 5)[3], 0);
   EXPECT_EQ(s->GetDeform(), 1);
 
   // A missing CG is reported and changes nothing.

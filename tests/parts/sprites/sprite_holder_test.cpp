@@ -51,8 +51,12 @@ TEST_F(SpriteHolder, EmptyStatesFallBackWhileTheClipFlagIsSet)
   };
   for (const Case& c : cases) {
     CLLParts* fresh = new CLLParts(1);
-    if (c.slot2) ASSERT_TRUE(CG(*fresh, 2).SetCG("red", 0));
-    if (c.slot3) ASSERT_TRUE(CG(*fresh, 3).SetCG("red", 0));
+    if (c.slot2) {
+      ASSERT_TRUE(CG(*fresh, 2).SetCG("red", 0));
+    }
+    if (c.slot3) {
+      ASSERT_TRUE(CG(*fresh, 3).SetCG("red", 0));
+    }
     fresh->SetClip(c.clip);
     EXPECT_TRUE(fresh->SetState(c.asked, false));
     EXPECT_EQ(fresh->GetDisplayedState(), c.displayed) << c.asked << " " << c.slot2 << c.slot3 << c.clip;
