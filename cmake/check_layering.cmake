@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # below it. Run as: cmake -DROOT=<source tree> -P check_layering.cmake
 #
 # Layers, lowest first; folders sharing a layer may not include each other. A sub-folder
-# named as a layer of its own ("parts/core") is a layer below the rest of its folder.
+# named as a layer of its own ("parts/core", "parts/sprites") is a layer below the rest of
+# its folder.
 set(layers
   "platform"
   "foundation"
@@ -13,6 +14,7 @@ set(layers
   "datafiles"
   "graphics media"
   "parts/core"
+  "parts/sprites"
   "parts scenario engine3d"
   "devtools"
   "app")

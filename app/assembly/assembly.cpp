@@ -16,6 +16,7 @@
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "media/soundlibs/sound_library_binding.h"
 #include "parts/api/parts_engine_dispatch.h"
+#include "parts/sprites/parts_view.h"
 #include "scenario/advengine/adv_library.h"
 #include "scenario/lorvane/lorvane_binding.h"
 #include "shell/components/data_file_rows.h"
@@ -30,6 +31,7 @@ void InstallComponents()
   datafiles::libraries::RegisterScriptLibraries();
   desklibs::RegisterScriptLibraries();
   partsengine::RegisterScriptLibraries();
+  parts::sprites::InstallPlainView();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
   spriteengine::RegisterScriptLibrary();

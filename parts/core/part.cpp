@@ -8,7 +8,7 @@
 #include "foundation/math/float_to_int.h"
 #include "parts/core/component_types.h"
 #include "parts/core/parts_table.h"
-#include "parts/core/plain_view.h"
+#include "parts/core/plain_view_maker.h"
 #include "parts/core/screen_projection.h"
 
 namespace parts::core {
@@ -64,7 +64,7 @@ bool CGUIComponent::MakeView(int32_t type)
 {
   if (type < 0) return true;
   if (!CanMakeView(type)) return false;
-  m_view = new CGUIPartsView();
+  m_view = MakePlainView(*this);
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include "foundation/common/sjis.h"
 #include "parts/core/component_types.h"
 #include "parts/core/part.h"
-#include "parts/core/plain_view.h"
+#include "parts/core/plain_view_maker.h"
 
 namespace parts::core {
 
@@ -12,9 +12,9 @@ bool CGUIComponent::Save(fileimage::CFileImageMaker& out) const
   m_model.Save(out);
   if (!m_view) {
     // A part left without a view by a negative type is stored as a fresh plain part.
-    CGUIPartsView plain;
+    const auto plain = common::CRef<CGUIView>::Adopt(MakePlainView(const_cast<CGUIComponent&>(*this)));
     out.WriteInt(kPlainViewType);
-    return plain.Save(out);
+    return plain->Save(out);
   }
   out.WriteInt(m_view->GetViewType());
   return m_view->Save(out);

@@ -34,6 +34,8 @@ public:
   // Selects the displayed state (1..3); controls take their states from their children.
   virtual void SetState(int32_t state) {}
   virtual void ClearUpdated() {}
+  // Queues what the view shows this frame in the sprite scene.
+  virtual void Draw() {}
   // Text entry begins and ends (spin box, text boxes).
   virtual void BeginInput() {}
   virtual void EndInput() {}

@@ -6,23 +6,23 @@ namespace {
 
 constexpr int32_t kSlotCount = 4;
 
-int32_t NormalKind(int32_t kind) { return kind >= 16 && kind <= 26 ? kind : CGUIPartsView::kDefaultKind; }
+int32_t NormalKind(int32_t kind) { return kind >= 16 && kind <= 26 ? kind : CPlainViewStandIn::kDefaultKind; }
 
 }  // namespace
 
-int32_t CGUIPartsView::GetType(int32_t state) const
+int32_t CPlainViewStandIn::GetType(int32_t state) const
 {
   return state >= 0 && state < kSlotCount ? m_kinds[state] : kDefaultKind;
 }
 
-bool CGUIPartsView::SetSpriteType(int32_t kind, int32_t state)
+bool CPlainViewStandIn::SetSpriteType(int32_t kind, int32_t state)
 {
   if (state < 0 || state >= kSlotCount) return false;
   m_kinds[state] = NormalKind(kind);
   return true;
 }
 
-bool CGUIPartsView::Save(fileimage::CFileImageMaker& out) const
+bool CPlainViewStandIn::Save(fileimage::CFileImageMaker& out) const
 {
   out.WriteBool(m_clip);
   out.WriteInt(kSlotCount);
@@ -30,7 +30,7 @@ bool CGUIPartsView::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
-bool CGUIPartsView::Load(fileimage::CFileImageAnalyser& in, int32_t version)
+bool CPlainViewStandIn::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   int32_t count = 0;
   if (!in.ReadBool(m_clip) || !in.ReadInt(count) || count != kSlotCount) return false;
@@ -43,8 +43,8 @@ bool CGUIPartsView::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 }
 
 // The sprites' own lines arrive with the sprite holder.
-bool CGUIPartsView::Dump(const std::string& prefix, std::string& text, const PartNamer& name) const { return true; }
+bool CPlainViewStandIn::Dump(const std::string& prefix, std::string& text, const PartNamer& name) const { return true; }
 
-bool CGUIPartsView::LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve) { return true; }
+bool CPlainViewStandIn::LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve) { return true; }
 
 }  // namespace parts::core

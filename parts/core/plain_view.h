@@ -8,7 +8,7 @@
 
 namespace parts::core {
 
-class CGUIPartsView : public common::CPlainRefCount<CGUIView> {
+class CPlainViewStandIn : public common::CPlainRefCount<CGUIView> {
 public:
   static constexpr int32_t kDefaultKind = 15;
 

@@ -96,6 +96,31 @@ Bytes PartEnvelope(int32_t version, int32_t viewType, const Bytes& viewRecord)
   return w.bytes;
 }
 
+Bytes SpriteHolderRecord(const std::vector<SlotRecord>& slots, uint8_t clip)
+{
+  Writer w;
+  w.U8(clip).I32(static_cast<int32_t>(slots.size()));
+  for (const SlotRecord& slot : slots) {
+    w.I32(slot.kind);
+    w.bytes.insert(w.bytes.end(), slot.record.begin(), slot.record.end());
+  }
+  return w.bytes;
+}
+
+Bytes CGSpriteRecord(const std::string& name, int32_t deform, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+  Writer out;
+  out.Str(name).I32(deform).I32(x).I32(y).I32(w).I32(h);
+  return out.bytes;
+}
+
+Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+  Writer out;
+  out.Str(name).I32(x).I32(y).I32(w).I32(h);
+  return out.bytes;
+}
+
 testsupport::SeedFiles PartRecordSeeds()
 {
   testsupport::SeedFiles files;
@@ -161,6 +186,25 @@ testsupport::SeedFiles PartsMessageSeeds()
   files.emplace_back("input.ctl", with(1, InputControllerRecord(1, 1, 40, 50)));
   files.emplace_back("input_cut.ctl", with(1, InputControllerRecord(1, 0, 40, 50)));
   files.back().second.resize(7);
+  return files;
+}
+
+testsupport::SeedFiles SpriteHolderSeeds()
+{
+  const SlotRecord empty{15, CGSpriteRecord("", 0, 0, 0, 0, 0)};
+  testsupport::SeedFiles files;
+  files.emplace_back("good_new.rec", WithVersionByte(18, SpriteHolderRecord({empty, empty, empty, empty})));
+  files.emplace_back("good_kinds.rec",
+                     WithVersionByte(18, SpriteHolderRecord({empty, {23, CGDetectionRecord("area", 1, 2, 3, 4)},
+                                                             {17, {}}, {99, CGSpriteRecord("", 1, 0, 0, 8, 8)}},
+                                                            0)));
+  files.emplace_back("missing_cg.rec",
+                     WithVersionByte(18, SpriteHolderRecord({empty, {15, CGSpriteRecord("gone", 0, 0, 0, 0, 0)}, empty,
+                                                             empty})));
+  files.emplace_back("count5.rec", WithVersionByte(18, SpriteHolderRecord({empty, empty, empty, empty, empty})));
+  Bytes cut = SpriteHolderRecord({empty, empty, empty, empty});
+  cut.resize(cut.size() - 2);
+  files.emplace_back("cut.rec", WithVersionByte(18, cut));
   return files;
 }
 

@@ -4,6 +4,7 @@
 // the plain view's record and the part envelope (model record, int32 view type, view
 // record), and the fuzz seeds made of them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "testsupport/seeds/seed_corpus.h"
@@ -26,10 +27,21 @@ size_t ChildCountOffset(int32_t version);
 // Clip flag 1, slot count, then one kind per slot.
 Bytes PlainViewRecord(const std::vector<int32_t>& kinds = {15, 15, 15, 15});
 Bytes PartEnvelope(int32_t version, int32_t viewType, const Bytes& viewRecord);
+// The sprite holder's record: clip flag, slot count, then each slot's kind and record.
+struct SlotRecord {
+  int32_t kind = 15;
+  Bytes record;  // the kind's own record
+};
+Bytes SpriteHolderRecord(const std::vector<SlotRecord>& slots, uint8_t clip = 1);
+// Kind 15: name, deform, area; kind 23: name, area.
+Bytes CGSpriteRecord(const std::string& name, int32_t deform, int32_t x, int32_t y, int32_t w, int32_t h);
+Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // Fuzz inputs: one byte that selects the version (12 + byte % 7), then the record.
 testsupport::SeedFiles PartRecordSeeds();
 testsupport::SeedFiles PartEnvelopeSeeds();
+// Holder records; the names of those that load on a holder without pictures begin "good".
+testsupport::SeedFiles SpriteHolderSeeds();
 
 // A scene's message list record: count 3, then an input controller's MouseClick (sender
 // 0, user value -1, three ints 10 20 1), part 100's ChangedFlg (user value 7, bool true)

@@ -14,7 +14,7 @@ using parts_test::Sjis;
 namespace {
 
 // A plain view whose cursor flag, scroll position and size the test sets.
-class FakeView : public CGUIPartsView {
+class FakeView : public CPlainViewStandIn {
 public:
   bool IsOnCursor() const override { return onCursor; }
   bool IsScrollBar() const override { return scrollBar; }

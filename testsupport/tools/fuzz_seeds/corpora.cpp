@@ -101,6 +101,7 @@ const std::vector<Corpus>& Corpora()
       {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
+      {"sprite_holder", testsupport::parts::SpriteHolderSeeds},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
       {"value_file", storefiles::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},

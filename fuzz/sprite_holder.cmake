@@ -1,0 +1,1 @@
+brenvik_add_fuzzer(sprite_holder SOURCE ${CMAKE_CURRENT_LIST_DIR}/sprite_holder.cpp LINKS parts_sprites)

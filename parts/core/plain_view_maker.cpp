@@ -1,0 +1,20 @@
+#include "parts/core/plain_view_maker.h"
+
+#include "parts/core/plain_view.h"
+
+namespace parts::core {
+namespace {
+
+PlainViewMaker& Maker()
+{
+  static PlainViewMaker maker = nullptr;
+  return maker;
+}
+
+}  // namespace
+
+void SetPlainViewMaker(PlainViewMaker maker) { Maker() = maker; }
+
+CGUIView* MakePlainView(CGUIComponent& part) { return Maker() ? Maker()(part) : new CPlainViewStandIn(); }
+
+}  // namespace parts::core

@@ -1,0 +1,125 @@
+#include "parts/sprites/parts_view.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "parts/core/plain_view_maker.h"
+
+namespace parts::sprites {
+namespace {
+
+constexpr int32_t kConstructionKind = 22;
+constexpr int kMaxClipperDepth = 16;
+
+core::CGUIView* MakeView(core::CGUIComponent& part) { return new CGUIPartsView(part); }
+
+}  // namespace
+
+void InstallPlainView() { core::SetPlainViewMaker(MakeView); }
+
+CGUIPartsView::CGUIPartsView(core::CGUIComponent& part) : m_part(part), m_holder(new CLLParts(part.GetNumber())) {}
+
+CGUIPartsView::~CGUIPartsView() { m_holder->Release(); }
+
+int32_t CGUIPartsView::GetType(int32_t state) const
+{
+  const int32_t kind = m_holder->GetKind(state);
+  return kind < 0 ? kCGSpriteKind : kind;
+}
+
+int32_t CGUIPartsView::GetWidth(int32_t state) const
+{
+  const CSprite* sprite = m_holder->GetSprite(state);
+  return sprite && sprite->IsExist() ? sprite->GetWidth() : 0;
+}
+
+int32_t CGUIPartsView::GetHeight(int32_t state) const
+{
+  const CSprite* sprite = m_holder->GetSprite(state);
+  return sprite && sprite->IsExist() ? sprite->GetHeight() : 0;
+}
+
+void CGUIPartsView::SetState(int32_t state)
+{
+  const core::SModelData& model = m_part.GetModel().Data();
+  if (model.stateLock) return;
+  m_holder->SetState(state, m_part.GetModel().GetTimeReset(state) == 1);
+}
+
+void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY)
+{
+  const core::SModelData& model = m_part.GetModel().Data();
+  // A part that takes no clicks shows the state its plain parent shows.
+  if (!model.click && m_part.GetParent()) SetState(m_part.GetInheritedState());
+  m_holder->SetClip(!model.stateLock);
+  for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.soundNames[kind], kind);
+  const int64_t elapsed = skip ? int64_t{elapsedMs} * model.skipRate : elapsedMs;
+  m_holder->AddTime(static_cast<int32_t>(std::clamp<int64_t>(elapsed, INT32_MIN, INT32_MAX)));
+  m_holder->Update(model.mipmap, state, offsetX, offsetY);
+}
+
+bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) const
+{
+  // Clippers may clip each other in a ring (read from data); such a chain ends unhit.
+  static int clipperDepth = 0;
+  core::CGUIComponent* clipper = m_part.GetDrawState().GetClipperPart();
+  if (clipper && clipper != &m_part) {
+    if (clipperDepth >= kMaxClipperDepth) return false;
+    core::CGUIModel& model = clipper->GetModel();
+    const bool was = model.Data().pixelDecide;
+    model.Set(&core::SModelData::pixelDecide, true);
+    ++clipperDepth;
+    const bool inside = clipper->GetView() && clipper->GetView()->HitTest(x, y, 1);
+    --clipperDepth;
+    model.Set(&core::SModelData::pixelDecide, was);
+    if (!inside) return false;
+  }
+  return m_holder->HitTest(x, y, state, m_part.GetDrawState(), m_part.GetModel().Data().pixelDecide);
+}
+
+IInterface* CGUIPartsView::GetClipperDrawable() const
+{
+  const CSprite* sprite = m_holder->GetSprite(1);
+  const int32_t kind = sprite->GetType();
+  return kind == kCGSpriteKind || kind == kConstructionKind ? sprite->GetDrawable() : nullptr;
+}
+
+bool CGUIPartsView::SetCG(const std::string& name, int32_t deform, int32_t state)
+{
+  CCGSprite* sprite = Slot<CCGSprite>(kCGSpriteKind, state);
+  return sprite && sprite->SetCG(name, deform);
+}
+
+std::string CGUIPartsView::GetCGName(int32_t state)
+{
+  CCGSprite* sprite = Slot<CCGSprite>(kCGSpriteKind, state);
+  return sprite ? sprite->GetCGName() : std::string();
+}
+
+bool CGUIPartsView::SetCGSurfaceArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t state)
+{
+  CCGSprite* sprite = Slot<CCGSprite>(kCGSpriteKind, state);
+  if (sprite) sprite->SetSurfaceArea(x, y, w, h);
+  return sprite != nullptr;
+}
+
+bool CGUIPartsView::SetCGDetectionCG(const std::string& name, int32_t state)
+{
+  CCGDetectionSprite* sprite = Slot<CCGDetectionSprite>(kCGDetectionSpriteKind, state);
+  return sprite && sprite->SetCG(name);
+}
+
+std::string CGUIPartsView::GetCGDetectionCGName(int32_t state)
+{
+  CCGDetectionSprite* sprite = Slot<CCGDetectionSprite>(kCGDetectionSpriteKind, state);
+  return sprite ? sprite->GetCGName() : std::string();
+}
+
+bool CGUIPartsView::SetCGDetectionSurfaceArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t state)
+{
+  CCGDetectionSprite* sprite = Slot<CCGDetectionSprite>(kCGDetectionSpriteKind, state);
+  if (sprite) sprite->SetSurfaceArea(x, y, w, h);
+  return sprite != nullptr;
+}
+
+}  // namespace parts::sprites

@@ -1,0 +1,88 @@
+#pragma once
+// The view of the plain part (view type 14): its picture is whatever sprites its sprite
+// holder holds in the three drawn state slots. Accessors take the state slot last and
+// first make the slot hold their sprite kind, so a slot changes kind on first use.
+// Installed into the parts core by InstallPlainView, so that every part of type 14 gets it.
+#include <cstdint>
+#include <string>
+
+#include "foundation/common/ref_forms.h"
+#include "parts/core/component_types.h"
+#include "parts/core/part.h"
+#include "parts/core/part_view.h"
+#include "parts/sprites/cg_detection_sprite.h"
+#include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/sprite_holder.h"
+
+namespace parts::sprites {
+
+class CGUIPartsView final : public common::CPlainRefCount<core::CGUIView> {
+public:
+  explicit CGUIPartsView(core::CGUIComponent& part);
+  ~CGUIPartsView() override;
+  CGUIPartsView(const CGUIPartsView&) = delete;
+  CGUIPartsView& operator=(const CGUIPartsView&) = delete;
+
+  int32_t GetType(int32_t state) const override;
+  int32_t GetViewType() const override { return core::kPlainViewType; }
+  bool SetSpriteType(int32_t kind, int32_t state) override { return m_holder->SetSpriteType(kind, state); }
+  void Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY) override;
+  bool HasFocus() const override { return m_focus; }
+  void SetFocus(bool focus) override { m_focus = focus; }
+  int32_t GetWidth(int32_t state) const override;
+  int32_t GetHeight(int32_t state) const override;
+  int32_t GetState() const override { return m_holder->GetDisplayedState(); }
+  // Ignored while the part's state lock is set.
+  void SetState(int32_t state) override;
+  void ClearUpdated() override { m_holder->SetUpdated(false); }
+  void Draw() override { m_holder->Draw(); }
+  // Through the alpha clipper first (its pixel under the point must be opaque), then the
+  // holder with the part's pixel-decide flag.
+  bool HitTest(int32_t x, int32_t y, int32_t state) const override;
+  // Slot 1's drawable when it holds a CG or construction sprite.
+  IInterface* GetClipperDrawable() const override;
+
+  bool Save(fileimage::CFileImageMaker& out) const override { return m_holder->Save(out); }
+  bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override { return m_holder->Load(version, in); }
+  bool Dump(const std::string& prefix, std::string& text, const core::PartNamer&) const override
+  {
+    return m_holder->DumpStates(prefix, text);
+  }
+  bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const core::PartResolver&) override
+  {
+    return m_holder->LoadStatesEX(fileVersion, fileVersion, node);
+  }
+
+  bool IsClickReport() const { return m_clickReport; }
+  void SetClickReport(bool on) { m_clickReport = on; }
+  CLLParts& GetHolder() const { return *m_holder; }
+
+  // Accessors of the CG kinds (state slot last; false outside the slots).
+  bool SetCG(const std::string& name, int32_t deform, int32_t state);
+  std::string GetCGName(int32_t state);
+  bool SetCGSurfaceArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t state);
+  bool SetCGDetectionCG(const std::string& name, int32_t state);
+  std::string GetCGDetectionCGName(int32_t state);
+  bool SetCGDetectionSurfaceArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t state);
+  // Slot 1's drawable when it holds a CG or construction sprite; not owned.
+  IInterface* GetDrawableSprite() const { return GetClipperDrawable(); }
+
+private:
+  // The slot's sprite made to hold the kind; null outside the slots.
+  template <class Sprite>
+  Sprite* Slot(int32_t kind, int32_t state)
+  {
+    if (!m_holder->SetSpriteType(kind, state)) return nullptr;
+    return static_cast<Sprite*>(m_holder->GetSprite(state));
+  }
+
+  core::CGUIComponent& m_part;
+  CLLParts* m_holder;
+  bool m_clickReport = true;
+  bool m_focus = false;
+};
+
+// Makes every part of type 14 get this view (the core's maker hook); idempotent.
+void InstallPlainView();
+
+}  // namespace parts::sprites

@@ -1,0 +1,179 @@
+#include "parts/sprites/sprite_holder.h"
+
+#include <utility>
+
+#include "foundation/common/sjis.h"
+#include "parts/core/component_types.h"
+#include "parts/sprites/dump_text.h"
+#include "parts/sprites/sprite_kinds.h"
+
+namespace parts::sprites {
+namespace {
+
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < CLLParts::kSlotCount; }
+bool IsDrawnState(int32_t state) { return state >= 1 && state < CLLParts::kSlotCount; }
+
+// The definition-text names of the drawn states, index = state.
+const char* StateName(int32_t state)
+{
+  static const char* const names[CLLParts::kSlotCount] = {"", "通常状態", "オンカーソル状態", "キーダウン状態"};
+  return common::SJIS(names[state]);
+}
+
+}  // namespace
+
+int32_t KindFromText(IEXTreeReader* stateNode, int32_t formatVersion)
+{
+  if (formatVersion > 3) return core::FindComponentType(ReadString(stateNode, common::SJIS("パーツタイプ"), ""));
+  const int32_t old = ReadInt(stateNode, common::SJIS("パーツタイプ"), 0);
+  return old >= 10 ? old + 4 : old;
+}
+
+CLLParts::CLLParts(int32_t ownerNumber) : m_owner(ownerNumber)
+{
+  for (CSprite*& slot : m_slots) slot = MakeSprite(kFirstSpriteKind, {m_owner});
+}
+
+CLLParts::~CLLParts()
+{
+  for (CSprite* slot : m_slots) slot->Release();
+}
+
+bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
+{
+  if (!IsSlot(slot)) return false;
+  if (m_slots[slot]->GetType() == kind) return true;
+  m_slots[slot]->Release();
+  m_slots[slot] = MakeSprite(kind, {m_owner});
+  m_updated = true;
+  return true;
+}
+
+CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
+
+int32_t CLLParts::GetKind(int32_t slot) const { return IsSlot(slot) ? m_slots[slot]->GetType() : -1; }
+
+bool CLLParts::Exists(int32_t slot) const { return IsSlot(slot) && m_slots[slot]->IsExist(); }
+
+int32_t CLLParts::Fallback(int32_t state) const
+{
+  if (!m_clip || Exists(state)) return state;
+  return state == 3 && Exists(2) ? 2 : 1;
+}
+
+bool CLLParts::SetState(int32_t state, bool resetTime)
+{
+  if (!IsDrawnState(state)) return false;
+  const int32_t shown = Fallback(state);
+  if (shown == m_state) return true;
+  if (resetTime) m_slots[shown]->ResetTime();
+  m_state = shown;
+  m_updated = true;
+  return true;
+}
+
+bool CLLParts::SetSoundName(const std::string& name, int32_t kind)
+{
+  if (!IsSlot(kind)) return false;
+  if (m_soundNames[kind] == name) return true;
+  m_soundNames[kind] = name;
+  return true;
+}
+
+const std::string& CLLParts::GetSoundName(int32_t kind) const
+{
+  static const std::string none;
+  return IsSlot(kind) ? m_soundNames[kind] : none;
+}
+
+bool CLLParts::HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawState& drawState, bool pixelTest) const
+{
+  if (!IsDrawnState(state)) return false;
+  return m_slots[Fallback(state)]->HitTest(x, y, drawState, pixelTest);
+}
+
+void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange)
+{
+  const int32_t displayed = GetDisplayedState();
+  core::SDrawState state(drawState);
+  for (int32_t slot = 1; slot < kSlotCount; ++slot) {
+    CSprite& sprite = *m_slots[slot];
+    sprite.ApplySizeChange(widthChange, heightChange);
+    sprite.SetMipmap(mipmap);
+    state.show = drawState.show && slot == displayed;
+    sprite.SetDrawState(state);
+    sprite.ClearUpdated();
+  }
+}
+
+void CLLParts::Draw()
+{
+  for (int32_t slot = 1; slot < kSlotCount; ++slot) m_slots[slot]->Draw();
+}
+
+void CLLParts::AddTime(int32_t elapsedMs)
+{
+  for (CSprite* slot : m_slots) slot->AddTime(elapsedMs);
+}
+
+bool CLLParts::Save(fileimage::CFileImageMaker& out) const
+{
+  out.WriteBool(m_clip);
+  out.WriteInt(kSlotCount);
+  for (const CSprite* slot : m_slots) {
+    out.WriteInt(slot->GetType());
+    if (!slot->Save(out)) return false;
+  }
+  return true;
+}
+
+bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
+{
+  bool clip = false;
+  int32_t count = 0;
+  if (!in.ReadBool(clip) || !in.ReadInt(count) || count != kSlotCount) return false;
+  // Read into fresh sprites; the holder changes only when every slot loaded.
+  CSprite* loaded[kSlotCount] = {};
+  bool ok = true;
+  for (int32_t slot = 0; slot < kSlotCount && ok; ++slot) {
+    int32_t kind = 0;
+    ok = in.ReadInt(kind);
+    if (!ok) break;
+    loaded[slot] = MakeSprite(kind, {m_owner});
+    ok = loaded[slot]->Load(version, in);
+  }
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (ok) std::swap(loaded[slot], m_slots[slot]);
+    if (loaded[slot]) loaded[slot]->Release();
+  }
+  if (!ok) return false;
+  m_clip = clip;
+  m_updated = true;
+  return true;
+}
+
+bool CLLParts::DumpStates(const std::string& prefix, std::string& text) const
+{
+  AppendDumpLine(text, prefix, common::SJIS("クリップ許可 = ") + std::to_string(m_clip ? 1 : 0));
+  for (int32_t state = 1; state < kSlotCount; ++state) {
+    AppendDumpLine(text, prefix, StateName(state));
+    AppendDumpLine(text, prefix,
+                   common::SJIS("*\tパーツタイプ = \"") + core::GetComponentTypeName(m_slots[state]->GetType()) + "\"");
+    if (!m_slots[state]->Dump(prefix + "*\t", text)) return false;
+  }
+  return true;
+}
+
+bool CLLParts::LoadStatesEX(int32_t spriteVersion, int32_t formatVersion, IEXTreeReader* node)
+{
+  m_clip = ReadInt(node, common::SJIS("クリップ許可"), 0) == 1;
+  for (int32_t state = 1; state < kSlotCount; ++state) {
+    IEXTreeReader* stateNode = node ? node->GetTree(StateName(state)) : nullptr;
+    SetSpriteType(KindFromText(stateNode, formatVersion), state);
+    if (!m_slots[state]->LoadEX(spriteVersion, stateNode)) return false;
+  }
+  m_updated = true;
+  return true;
+}
+
+}  // namespace parts::sprites

@@ -1,0 +1,83 @@
+#pragma once
+// What a plain part shows: four state slots, each always holding one sprite (slot 0 is
+// saved, loaded and advanced in time but never drawn or hit), the displayed state with
+// the fallback of empty states (key down to on cursor to normal) while the clip flag is
+// set, and the part's sound names. Slot, kind and state indices from outside are checked:
+// anything outside the slots is refused.
+#include <cstdint>
+#include <string>
+
+#include "contracts/definitions/exreader.h"
+#include "foundation/common/ref_forms.h"
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/maker.h"
+#include "parts/core/draw_state.h"
+#include "parts/sprites/sprite.h"
+
+namespace parts::sprites {
+
+class CLLParts final : public common::CPlainRefCount<IInterface> {
+public:
+  static constexpr int32_t kSlotCount = 4;
+
+  explicit CLLParts(int32_t ownerNumber);
+  ~CLLParts() override;
+  CLLParts(const CLLParts&) = delete;
+  CLLParts& operator=(const CLLParts&) = delete;
+
+  // Makes the slot hold a fresh sprite of the kind unless it already holds that kind;
+  // false (nothing done) for a slot outside 0..3.
+  bool SetSpriteType(int32_t kind, int32_t slot);
+  // The slot's sprite (not owned by the caller); null outside 0..3.
+  CSprite* GetSprite(int32_t slot) const;
+  // The slot's sprite kind; -1 outside 0..3.
+  int32_t GetKind(int32_t slot) const;
+
+  // Selects a state (1..3) after the fallback; a new state restarts its sprite's clock
+  // when `resetTime`. False for a state outside 1..3.
+  bool SetState(int32_t state, bool resetTime);
+  int32_t GetState() const { return m_state; }
+  // The current state with the fallback applied now.
+  int32_t GetDisplayedState() const { return Fallback(m_state); }
+  bool GetClip() const { return m_clip; }
+  void SetClip(bool on) { m_clip = on; }
+  bool IsUpdated() const { return m_updated; }
+  void SetUpdated(bool on) { m_updated = on; }
+
+  // Kinds 0..3; false outside. Kind 1 is only stored.
+  bool SetSoundName(const std::string& name, int32_t kind);
+  const std::string& GetSoundName(int32_t kind) const;
+
+  bool HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawState& drawState, bool pixelTest) const;
+  // The per-frame hand-over of the part's draw state to slots 1..3; only the displayed
+  // slot is shown.
+  void Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange);
+  void Draw();
+  // Every slot, slot 0 included.
+  void AddTime(int32_t elapsedMs);
+
+  // Clip flag, int32 4, then each slot's kind and record.
+  bool Save(fileimage::CFileImageMaker& out) const;
+  // All or nothing: a short read, a slot count other than 4 or a failing sprite leaves
+  // the holder as it was and answers false.
+  bool Load(int32_t version, fileimage::CFileImageAnalyser& in);
+  bool DumpStates(const std::string& prefix, std::string& text) const;
+  bool LoadStatesEX(int32_t spriteVersion, int32_t formatVersion, IEXTreeReader* node);
+
+private:
+  bool Exists(int32_t slot) const;
+  int32_t Fallback(int32_t state) const;
+
+  int32_t m_owner;
+  std::string m_soundNames[kSlotCount];
+  bool m_updated = true;
+  int32_t m_state = 1;
+  bool m_clip = true;
+  CSprite* m_slots[kSlotCount] = {};  // one reference each
+};
+
+// The slot kind a definition's "パーツタイプ" value names: a kind name (format version
+// above 3; 27 for a name not in the type-name table) or an old number (+4 from 10 up).
+int32_t KindFromText(IEXTreeReader* stateNode, int32_t formatVersion);
+
+}  // namespace parts::sprites

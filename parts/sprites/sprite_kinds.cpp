@@ -1,0 +1,67 @@
+#include "parts/sprites/sprite_kinds.h"
+
+#include <array>
+
+#include "foundation/common/ref_forms.h"
+#include "parts/sprites/cg_detection_sprite.h"
+#include "parts/sprites/cg_sprite.h"
+
+namespace parts::sprites {
+namespace {
+
+// A kind whose sprite this build does not have yet: it keeps the slot's kind and shows
+// nothing.
+class CKindOnlySprite final : public common::CPlainRefCount<CSprite> {
+public:
+  explicit CKindOnlySprite(int32_t kind) : m_kind(kind) {}
+  int32_t GetType() const override { return m_kind; }
+  bool IsUpdated() const override { return m_updated; }
+  void ClearUpdated() override { m_updated = false; }
+  void Draw() override {}
+  void SetDrawState(const core::SDrawState&) override {}
+  void SetMipmap(bool) override {}
+  bool IsExist() const override { return false; }
+  bool HitTest(int32_t, int32_t, const core::SDrawState&, bool) override { return false; }
+  int32_t GetWidth() const override { return 0; }
+  int32_t GetHeight() const override { return 0; }
+  bool Save(fileimage::CFileImageMaker&) const override { return true; }
+  bool Load(int32_t, fileimage::CFileImageAnalyser&) override { return true; }
+  bool Dump(const std::string&, std::string&) const override { return true; }
+  bool LoadEX(int32_t, IEXTreeReader*) override { return true; }
+
+private:
+  int32_t m_kind;
+  bool m_updated = true;
+};
+
+CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
+CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
+
+std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
+{
+  static std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1> makers = [] {
+    std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1> m{};
+    m[kCGSpriteKind - kFirstSpriteKind] = MakeCGSprite;
+    m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
+    return m;
+  }();
+  return makers;
+}
+
+}  // namespace
+
+bool RegisterSpriteKind(int32_t kind, SpriteMaker maker)
+{
+  if (kind <= kFirstSpriteKind || kind > kLastSpriteKind || kind == kCGDetectionSpriteKind) return false;
+  Makers()[size_t(kind - kFirstSpriteKind)] = maker;
+  return true;
+}
+
+CSprite* MakeSprite(int32_t kind, const SSpriteContext& context)
+{
+  if (kind < kFirstSpriteKind || kind > kLastSpriteKind) return new CCGSprite();
+  const SpriteMaker maker = Makers()[size_t(kind - kFirstSpriteKind)];
+  return maker ? maker(context) : new CKindOnlySprite(kind);
+}
+
+}  // namespace parts::sprites

@@ -1,0 +1,27 @@
+#pragma once
+// Which sprite a state slot holds for a kind code: a table of makers, one row per kind
+// that this build has a sprite for. Kinds 15..26 without a row get a sprite that only
+// keeps its kind code (no content, an empty record); any other code makes a CG sprite.
+// Each later sprite kind adds its row with RegisterSpriteKind.
+#include <cstdint>
+
+#include "parts/sprites/sprite.h"
+
+namespace parts::sprites {
+
+inline constexpr int32_t kFirstSpriteKind = 15;
+inline constexpr int32_t kLastSpriteKind = 26;
+
+// What a maker gets: the owner part's number (3D layers bind to it).
+struct SSpriteContext {
+  int32_t ownerNumber = 0;
+};
+// A new sprite with count 1.
+using SpriteMaker = CSprite* (*)(const SSpriteContext& context);
+
+// Replaces the row of a kind in 16..26 (15 and 23 are built in); false outside.
+bool RegisterSpriteKind(int32_t kind, SpriteMaker maker);
+// A new sprite for the kind, never null.
+CSprite* MakeSprite(int32_t kind, const SSpriteContext& context);
+
+}  // namespace parts::sprites

@@ -1,0 +1,147 @@
+#pragma once
+// The bridge between a picture-showing sprite and the graphics engine: the sprite
+// engine's drawable, the 32-bit surface bound to it, CG loads and cuts, pixel operations
+// through the software graph, the draw state turned into the drawable's quad, and the
+// pixel-exact hit test. A CG from the CG manager's cache is bound shared; the first pixel
+// write makes a private copy (decided by the surface's reference count), so a cached CG is
+// never altered. Every operation answers false (changing nothing) without a drawable.
+// Live surfaces are listed, so that all drawables can be let go of before the renderer ends.
+#include <cstdint>
+#include <string>
+
+#include "contracts/graphics/surface.h"
+#include "foundation/common/interface.h"
+#include "parts/core/draw_state.h"
+#include "parts/sprites/surface_area.h"
+
+namespace spriteengine {
+class CSprite;
+}
+
+namespace parts::sprites {
+
+// What part of the bound picture a draw state shows, in texels, after the flips.
+struct SSourceRect {
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  int32_t width = 0, height = 0;  // the drawn size
+};
+// The draw state's display area inside a width x height picture (the whole picture when
+// the area is empty or starts outside), left/right and top/bottom exchanged by the flips.
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const SArea& area,
+                              const core::STransformStack& stack);
+// The same with the draw state's own display area.
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const core::SDrawState& state);
+
+// The four corners of a drawn picture in local pixels (0 top-left, 1 top-right,
+// 2 bottom-left, 3 bottom-right as the transform shows them) with their texels.
+struct SPictureQuad {
+  float x[4] = {}, y[4] = {};
+  float u[4] = {}, v[4] = {};
+};
+SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state);
+
+class CSpriteSurface {
+public:
+  CSpriteSurface();
+  ~CSpriteSurface();
+  CSpriteSurface(const CSpriteSurface&) = delete;
+  CSpriteSurface& operator=(const CSpriteSurface&) = delete;
+
+  // Loading and binding. The empty name releases the drawable and answers true.
+  bool LoadCG(const std::string& name);
+  bool LoadCGFile(const std::string& path);
+  // Only the rectangle of the CG, clipped to it; false when nothing of it is left.
+  bool LoadCGRect(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height);
+  // Deform 0 none, 1 mirrored left-right, 2 top-bottom; 3 (and 4 for files) are refused
+  // with the CG left bound; other values false.
+  bool LoadCGWithDeform(const std::string& name, int32_t deform);
+  bool LoadCGFileWithDeform(const std::string& path, int32_t deform);
+  // Binds the surface (the drawable takes a reference), making the drawable when needed.
+  void SetSurface(ISurface* surface);
+  // The bound surface made private first; null without one.
+  ISurface* GetSurface();
+  // The bound surface as it is (maybe shared); not owned by the caller.
+  ISurface* PeekSurface() const;
+  void ResetDrawable();
+  void ReleaseDrawable();
+  bool CreateColorSurface(int32_t width, int32_t height);
+
+  // Pixel operations; rectangles may have negative sizes (extending left or up).
+  bool FillColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b);
+  bool FillAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a);
+  // The rate is clamped to 0..255 before it reaches the blend table.
+  bool FillBlend(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b, int32_t rate);
+  bool FillWithAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b, int32_t a);
+  bool MultiplyAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t value);
+  bool Blend(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool AlphaBlend(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool Copy(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool CopyAlpha(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool CopyColor(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h);
+  bool Grayscale(int32_t x, int32_t y, int32_t w, int32_t h);
+  bool AddColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b);
+  bool MultiplyColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b);
+  bool DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b);
+  bool DrawLineAlpha(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t a);
+  bool ResizeNearest(int32_t width, int32_t height);
+  bool ResizeBilinear(int32_t width, int32_t height);
+
+  // Normalises and clips a rectangle to the bound surface.
+  void ClipRect(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
+  bool IsRectUnusable(int32_t x, int32_t y, int32_t w, int32_t h) const;
+
+  // Drawing and hit testing.
+  void SetDrawState(const core::SDrawState& state);
+  // With the sprite's own area in place of the draw state's display area.
+  void SetDrawState(const core::SDrawState& state, const SArea& area);
+  bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const;
+  bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area, bool pixelTest) const;
+  // Queues the drawable when it is shown, has a surface and an alpha above 0.
+  void Draw();
+  void SetMipmap(bool on);
+
+  bool HasDrawable() const { return m_drawable != nullptr; }
+  spriteengine::CSprite* GetDrawable() const { return m_drawable; }
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
+  bool IsVisible() const { return m_visible; }
+  bool IsShown() const { return m_shown; }
+
+  // Lets go of every live surface's drawable (and so its texture): called before the
+  // renderer goes away.
+  static void ReleaseAllDrawables();
+
+private:
+  bool BindLoaded(ISurface* picture);
+  bool Deform(int32_t deform, bool file);
+  bool Mirror(bool horizontal);
+  bool Resize(int32_t width, int32_t height, bool bilinear);
+  // Clips the rectangle and answers the writable surface, or null (nothing to do).
+  ISurface* PrepareRect(int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+  bool ScratchCombine(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b, bool add);
+  bool Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* value, int first, int count);
+
+  // What the drawable's quad was last projected from; an unchanged frame skips the
+  // projection.
+  struct SQuadKey {
+    float composed[4][4] = {};
+    uint64_t projection = 0;
+    float centerX = 0.0f, centerY = 0.0f;
+    SPictureQuad quad;
+    bool valid = false;
+  };
+  bool SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const;
+
+  spriteengine::CSprite* m_drawable = nullptr;  // one reference
+  SQuadKey m_quadKey;
+  bool m_visible = true;
+  bool m_shown = true;  // the drawable's show flag as last set
+  CSpriteSurface* m_prev = nullptr;
+  CSpriteSurface* m_next = nullptr;
+};
+
+// A new surface of the same kind and size as `source` (colour and alpha, colour only,
+// alpha only); null for a source with neither.
+ISurface* CreateSurfaceLike(ISurface* source, int32_t width, int32_t height);
+
+}  // namespace parts::sprites

@@ -1,0 +1,159 @@
+// The sprite surface's per-frame side: the draw state turned into the drawable's quad,
+// the queueing of shown drawables, and the hit test against the drawn quad.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "graphics/spriteengine/scene_renderer.h"
+#include "graphics/spriteengine/sprite.h"
+#include "parts/core/part_geometry.h"
+#include "parts/core/screen_projection.h"
+#include "parts/sprites/quad_hit_test.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+
+namespace parts::sprites {
+namespace {
+
+int32_t ClampColor(int32_t v) { return std::clamp(v, 0, 255); }
+
+SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
+
+}  // namespace
+
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const SArea& area,
+                              const core::STransformStack& stack)
+{
+  SSourceRect r;
+  const int32_t x = area.x, y = area.y, w = area.width, h = area.height;
+  if (w > 0 && h > 0 && x < pictureWidth && y < pictureHeight) {
+    r.width = static_cast<int32_t>(std::min<int64_t>(w, int64_t{pictureWidth} - x));
+    r.height = static_cast<int32_t>(std::min<int64_t>(h, int64_t{pictureHeight} - y));
+    r.left = static_cast<float>(x);
+    r.right = static_cast<float>(int64_t{x} + r.width);
+    r.top = static_cast<float>(y);
+    r.bottom = static_cast<float>(int64_t{y} + r.height);
+  } else {
+    r.width = pictureWidth;
+    r.height = pictureHeight;
+    r.right = static_cast<float>(pictureWidth);
+    r.bottom = static_cast<float>(pictureHeight);
+  }
+  if (stack.GetHorizontalParity()) std::swap(r.left, r.right);
+  if (stack.GetVerticalParity()) std::swap(r.top, r.bottom);
+  return r;
+}
+
+SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const core::SDrawState& state)
+{
+  return ComputeSourceRect(pictureWidth, pictureHeight, AreaOf(state), state.GetTransform());
+}
+
+SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
+{
+  const core::SOriginOffset o = core::GetOriginOffset(state.originMode, source.width, source.height);
+  const float left = static_cast<float>(o.x), top = static_cast<float>(o.y);
+  const float right = static_cast<float>(int64_t{o.x} + source.width);
+  const float bottom = static_cast<float>(int64_t{o.y} + source.height);
+  SPictureQuad q;
+  float px[4] = {left, right, left, right};
+  float py[4] = {top, top, bottom, bottom};
+  const core::STransformStack& stack = state.GetTransform();
+  // The corner order runs mirrored under a flip, so that the transform's mirroring gives
+  // the projected quad the winding of an unflipped one.
+  if (stack.GetHorizontalParity()) {
+    std::swap(px[0], px[1]);
+    std::swap(px[2], px[3]);
+  }
+  if (stack.GetVerticalParity()) {
+    std::swap(py[0], py[2]);
+    std::swap(py[1], py[3]);
+  }
+  const float tu[4] = {source.left, source.right, source.left, source.right};
+  const float tv[4] = {source.top, source.top, source.bottom, source.bottom};
+  for (int i = 0; i < 4; ++i) {
+    q.x[i] = px[i];
+    q.y[i] = py[i];
+    q.u[i] = tu[i];
+    q.v[i] = tv[i];
+  }
+  return q;
+}
+
+void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
+
+void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
+{
+  if (!m_drawable) return;
+  spriteengine::CSprite& d = *m_drawable;
+  m_shown = m_visible && state.show;
+  d.SetVisible(m_shown);
+  d.SetAlpha(state.alpha);
+  d.SetBlendMode(state.drawFilter);
+  d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]), 255);
+  d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
+  d.SetFilter(state.textureFiltering);
+  // Only drawables of the sprite engine clip; anything else clips nothing.
+  d.SetAlphaClipper(dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable()));
+
+  const SSourceRect source = ComputeSourceRect(d.GetWidth(), d.GetHeight(), area, state.GetTransform());
+  const SPictureQuad q = ApplyQuad(source, state);
+  const core::STransformStack& stack = state.GetTransform();
+  if (SameQuad(stack, q)) return;
+  const core::SPoint2 local[4] = {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
+  core::SClipVertex clip[4];
+  core::ProjectQuadToClip(stack.GetComposed(), local, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection(),
+                          clip);
+  std::array<spriteengine::SpriteCorner, 4> corners;
+  for (int i = 0; i < 4; ++i) corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
+  d.SetDrawParams(corners, stack.GetProjection().GetWidth(), stack.GetProjection().GetHeight());
+  SQuadKey& k = m_quadKey;
+  std::memcpy(k.composed, stack.GetComposed().m, sizeof k.composed);
+  k.projection = stack.GetProjection().GetId();
+  k.centerX = stack.GetCenterX();
+  k.centerY = stack.GetCenterY();
+  k.quad = q;
+  k.valid = true;
+}
+
+bool CSpriteSurface::SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const
+{
+  const SQuadKey& k = m_quadKey;
+  return k.valid && k.projection == stack.GetProjection().GetId() && k.centerX == stack.GetCenterX() &&
+         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0 &&
+         std::memcmp(&k.quad, &quad, sizeof quad) == 0;
+}
+
+void CSpriteSurface::Draw()
+{
+  if (!m_drawable || !m_shown || !m_drawable->GetSurface() || m_drawable->GetAlpha() <= 0) return;
+  spriteengine::CSceneRenderer* scene = GetSpriteScene();
+  if (scene) scene->QueueSprite(m_drawable);
+}
+
+bool CSpriteSurface::HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const
+{
+  return HitTest(x, y, state, AreaOf(state), pixelTest);
+}
+
+bool CSpriteSurface::HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area,
+                             bool pixelTest) const
+{
+  ISurface* surface = PeekSurface();
+  if (!surface) return false;
+  const int32_t W = surface->GetWidth(), H = surface->GetHeight();
+  const SPictureQuad q = ApplyQuad(ComputeSourceRect(W, H, area, state.GetTransform()), state);
+  SQuadCorner c[4];
+  ProjectHitCorners(state, q.x, q.y, c);
+  for (int i = 0; i < 4; ++i) {
+    c[i].u = q.u[i];
+    c[i].v = q.v[i];
+  }
+  STexel texel;
+  if (!HitTestQuad(c, x, y, W, H, pixelTest ? &texel : nullptr)) return false;
+  // A picture without an alpha channel is opaque everywhere.
+  return !pixelTest || !surface->HasAlpha() || surface->GetPixelAddress(texel.u, texel.v)[3] != 0;
+}
+
+}  // namespace parts::sprites

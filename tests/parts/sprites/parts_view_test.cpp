@@ -1,0 +1,159 @@
+// The plain parts view as the core makes it: accessors, state inheritance and lock, the
+// skip rate, the alpha clipper in hit tests, and the part's record.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "parts/core/part.h"
+#include "parts/core/parts_table.h"
+#include "parts/sprites/sprite_kinds.h"
+#include "sprites_fixture.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace sprites_test {
+namespace {
+
+using parts::core::CGUIComponent;
+using parts::sprites::CGUIPartsView;
+
+class PartsView : public SpritesTest {
+protected:
+  void SetUp() override
+  {
+    SpritesTest::SetUp();
+    m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
+  }
+  void TearDown() override
+  {
+    m_table.reset();
+    parts::sprites::RegisterSpriteKind(16, nullptr);
+    SpritesTest::TearDown();
+  }
+  CGUIComponent& Part(int32_t number) { return *m_table->GetOrCreateComponent(number); }
+  CGUIPartsView& View(int32_t number)
+  {
+    auto* view = dynamic_cast<CGUIPartsView*>(Part(number).GetView());
+    EXPECT_NE(view, nullptr);
+    return *view;
+  }
+  void Attach(int32_t parent, int32_t child)
+  {
+    ASSERT_TRUE(Part(parent).GetTreeUnit().AttachChild(child));
+    Part(parent).GetModel().AddChild(child);
+  }
+  void Frame(int32_t number, int32_t ms = 16, bool skip = false) { Part(number).Update(ms, skip, m_root, 0, 0); }
+
+  testsupport::parts::FakePartsHost m_host;
+  std::unique_ptr<parts::core::CGUIComponentList> m_table;
+  parts::core::SDrawState m_root{1280, 720};
+};
+
+TEST_F(PartsView, AccessorsMakeTheirKindOnFirstUse)
+{
+  CGUIPartsView& v = View(1);
+  EXPECT_EQ(v.GetViewType(), 14);
+  EXPECT_TRUE(v.SetCGDetectionCG("hole", 2));
+  EXPECT_EQ(v.GetType(2), 23);
+  EXPECT_EQ(v.GetType(1), 15);
+  EXPECT_EQ(v.GetCGDetectionCGName(2), "hole");
+  EXPECT_TRUE(v.SetCG("red", 0, 2));  // back to a CG sprite
+  EXPECT_EQ(v.GetType(2), 15);
+  EXPECT_EQ(v.GetWidth(2), 8);
+  EXPECT_EQ(v.GetWidth(1), 0);
+  EXPECT_FALSE(v.SetCG("red", 0, 4));
+  // The core's typed setter reaches the same slots.
+  EXPECT_TRUE(Part(1).SetType(17, 3));
+  EXPECT_EQ(v.GetType(3), 17);
+  EXPECT_EQ(v.GetClipperDrawable(), nullptr);  // slot 1 has no picture yet
+  ASSERT_TRUE(v.SetCG("red", 0, 1));
+  EXPECT_NE(v.GetClipperDrawable(), nullptr);
+}
+
+TEST_F(PartsView, ChildrenThatTakeNoClicksShowTheirParentsState)
+{
+  for (int32_t n : {10, 11, 12}) {
+    ASSERT_TRUE(View(n).SetCG("red", 0, 1));
+    ASSERT_TRUE(View(n).SetCG("hole", 0, 2));
+  }
+  Attach(10, 11);
+  Attach(10, 12);
+  Part(12).GetModel().Set(&parts::core::SModelData::click, true);
+  View(10).SetState(2);
+  Frame(10);
+  EXPECT_EQ(View(11).GetState(), 2);
+  EXPECT_EQ(View(12).GetState(), 1);
+
+  // The state lock keeps the state and switches the fallback off.
+  Part(10).GetModel().SetStateLock(true);
+  View(10).SetState(1);
+  EXPECT_EQ(View(10).GetState(), 2);
+  Frame(10);
+  EXPECT_FALSE(View(10).GetHolder().GetClip());
+}
+
+TEST_F(PartsView, SkippingAdvancesClocksByTheSkipRate)
+{
+  parts::sprites::RegisterSpriteKind(
+      16, [](const parts::sprites::SSpriteContext&) -> parts::sprites::CSprite* { return new ClockSprite(); });
+  ClockSprite::elapsed = 0;
+  ASSERT_TRUE(View(1).SetSpriteType(16, 1));
+  Frame(1, 16, true);
+  EXPECT_EQ(ClockSprite::elapsed, 48);
+  Frame(1, 16, false);
+  EXPECT_EQ(ClockSprite::elapsed, 64);
+}
+
+TEST_F(PartsView, ATransparentClipperPixelBlocksTheHit)
+{
+  ASSERT_TRUE(View(20).SetCG("hole", 0, 1));
+  ASSERT_TRUE(View(21).SetCG("hole", 1, 1));  // mirrored: the transparent quadrant top-left
+  for (int32_t n : {20, 21}) Part(n).SetComponentPos(100, 100);
+  Frame(21);
+  Part(20).SetAlphaClipper(21);
+  Frame(20);
+  ASSERT_EQ(Part(20).GetDrawState().GetClipperPart(), &Part(21));
+  Part(21).GetModel().SetChanged(false);
+  EXPECT_FALSE(View(20).HitTest(110, 110, 1));  // own picture opaque, clipper's transparent
+  EXPECT_TRUE(View(20).HitTest(110, 150, 1));
+  EXPECT_FALSE(Part(21).GetModel().Data().pixelDecide);  // restored
+  EXPECT_TRUE(Part(21).GetModel().IsChanged());
+  // Without the clipper the part's own picture decides, by its pixel-decide flag.
+  Part(20).GetModel().Set(&parts::core::SModelData::pixelDecide, true);
+  Part(20).SetAlphaClipper(0);
+  Frame(20);
+  EXPECT_TRUE(View(20).HitTest(110, 110, 1));
+  EXPECT_FALSE(View(20).HitTest(150, 110, 1));
+}
+
+TEST_F(PartsView, ThePartRecordCarriesTheSprites)
+{
+  ASSERT_TRUE(View(5).SetCG("hole", 2, 1));
+  ASSERT_TRUE(View(5).SetCGDetectionCG("red", 3));
+  fileimage::CFileImageMaker out;
+  ASSERT_TRUE(Part(5).Save(out));
+  const std::vector<uint8_t>& bytes = out.GetBytes();
+  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
+  ASSERT_TRUE(Part(6).Load(in, 18));
+  EXPECT_TRUE(in.IsEnd());
+  EXPECT_EQ(View(6).GetCGName(1), "hole");
+  EXPECT_EQ(View(6).GetType(3), 23);
+
+  std::string text;
+  ASSERT_TRUE(Part(6).Dump("", text, [](int32_t) { return std::string(); }));
+  EXPECT_NE(
+      common::ToUtf8(text).find("*\t通常状態\r\n*\t*\tパーツタイプ = \"ＣＧパーツ\"\r\n*\t*\tＣＧ名 = \"hole\"\r\n"),
+      std::string::npos);
+}
+
+TEST_F(PartsView, DrawingQueuesTheShownState)
+{
+  ASSERT_TRUE(View(1).SetCG("red", 0, 1));
+  ASSERT_TRUE(View(1).SetCG("hole", 0, 2));
+  Frame(1);
+  View(1).Draw();
+  ASSERT_EQ(m_scene.GetQueue().size(), 1u);
+  EXPECT_EQ(m_scene.GetQueue()[0]->GetWidth(), 8);
+}
+
+}  // namespace
+}  // namespace sprites_test

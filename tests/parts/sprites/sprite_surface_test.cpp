@@ -1,0 +1,366 @@
+// The sprite surface: loads and cuts, copy on write, pixel operations through the real
+// software graph, the drawn quad and the hit test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "parts/core/part_geometry.h"
+#include "parts/core/screen_projection.h"
+#include "sprites_fixture.h"
+
+namespace sprites_test {
+namespace {
+
+using parts::sprites::CSpriteSurface;
+
+const uint8_t* Pixel(CSpriteSurface& s, int x, int y) { return s.PeekSurface()->GetPixelAddress(x, y); }
+
+class SpriteSurface : public SpritesTest {};
+
+TEST_F(SpriteSurface, LoadsReleasesAndCutsPictures)
+{
+  CSpriteSurface s;
+  EXPECT_FALSE(s.LoadCG("missing"));
+  EXPECT_FALSE(s.HasDrawable());
+  ASSERT_TRUE(s.LoadCG("hole"));
+  EXPECT_EQ(s.GetWidth(), kHole);
+  ISurface* shown = s.PeekSurface();
+
+  // A rectangle wholly outside the picture is refused and the old picture stays.
+  EXPECT_FALSE(s.LoadCGRect("hole", -10, 0, 10, 8));
+  EXPECT_FALSE(s.LoadCGRect("hole", kHole, 0, 4, 4));
+  EXPECT_EQ(s.PeekSurface(), shown);
+  // A rectangle reaching over the left edge keeps what lies inside.
+  ASSERT_TRUE(s.LoadCGRect("hole", -8, 2, 16, 4));
+  EXPECT_EQ(s.GetWidth(), 8);
+  EXPECT_EQ(s.GetHeight(), 4);
+  EXPECT_EQ(Pixel(s, 3, 1)[0], 3 * 4);
+  EXPECT_EQ(Pixel(s, 3, 1)[1], 3 * 4);
+
+  EXPECT_TRUE(s.LoadCG(""));
+  EXPECT_FALSE(s.HasDrawable());
+  EXPECT_TRUE(s.IsVisible());
+  EXPECT_FALSE(s.FillColor(0, 0, 1, 1, 1, 2, 3));
+}
+
+TEST_F(SpriteSurface, DeformsMirrorOrAreRefusedWithThePictureShown)
+{
+  const Picture hole = HolePicture();
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCGWithDeform("hole", 1));
+  EXPECT_EQ(Pixel(s, 0, 5)[0], hole.At(kHole - 1, 5)[0]);
+  EXPECT_EQ(Pixel(s, 0, 5)[3], 0);  // the transparent quadrant is now on the left
+  ASSERT_TRUE(s.LoadCGWithDeform("hole", 2));
+  EXPECT_EQ(Pixel(s, 5, 0)[1], hole.At(5, kHole - 1)[1]);
+  EXPECT_TRUE(s.PeekSurface()->HasAlpha());
+
+  for (int deform : {3, 4, 7, -1}) {
+    EXPECT_FALSE(s.LoadCGWithDeform("hole", deform)) << deform;
+    ASSERT_TRUE(s.HasDrawable());
+    EXPECT_EQ(s.GetWidth(), kHole);
+    EXPECT_EQ(Pixel(s, 5, 0)[1], hole.At(5, 0)[1]) << "the CG stays shown unmirrored";
+  }
+}
+
+TEST_F(SpriteSurface, MirroringKeepsAnAlphaOnlyPicture)
+{
+  // The mirror of a picture made from an alpha-only surface is alpha-only too.
+  auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+  auto alphaOnly = common::CRef<ISurface>::Adopt(factory->CreateAlphaSurface(4, 2));
+  alphaOnly->GetPixelAddress(0, 0)[3] = 200;
+  auto mirrored = common::CRef<ISurface>::Adopt(parts::sprites::CreateSurfaceLike(alphaOnly.Get(), 4, 2));
+  ASSERT_TRUE(mirrored);
+  EXPECT_FALSE(mirrored->HasColor());
+  EXPECT_TRUE(mirrored->HasAlpha());
+}
+
+TEST_F(SpriteSurface, WritesGoToAPrivateCopyOfACachedPicture)
+{
+  CSpriteSurface a, b;
+  ASSERT_TRUE(a.LoadCG("hole"));
+  ASSERT_TRUE(b.LoadCG("hole"));
+  EXPECT_EQ(a.PeekSurface(), b.PeekSurface());
+  ASSERT_TRUE(a.FillColor(0, 0, 2, 2, -5, 300, 7));
+  EXPECT_NE(a.PeekSurface(), b.PeekSurface());
+  EXPECT_EQ(Pixel(a, 1, 1)[0], 0);
+  EXPECT_EQ(Pixel(a, 1, 1)[1], 255);
+  EXPECT_EQ(Pixel(a, 1, 1)[2], 7);
+  EXPECT_EQ(Pixel(a, 1, 1)[3], 255);  // alpha kept
+  EXPECT_EQ(Pixel(b, 1, 1)[1], 4);
+  auto cached = Load("hole");
+  EXPECT_EQ(cached->GetPixelAddress(1, 1)[1], 4);
+  // A second write finds the copy private and keeps it.
+  ISurface* own = a.PeekSurface();
+  ASSERT_TRUE(a.FillColor(0, 0, 1, 1, 1, 1, 1));
+  EXPECT_EQ(a.PeekSurface(), own);
+}
+
+TEST_F(SpriteSurface, RectanglesAreNormalisedAndClipped)
+{
+  CSpriteSurface s;
+  EXPECT_TRUE(s.IsRectUnusable(0, 0, 1, 1));  // no drawable
+  ASSERT_TRUE(s.LoadCG("hole"));
+  struct Case {
+    int x, y, w, h;
+    bool unusable;
+  } cases[] = {{0, 0, kHole, kHole, false}, {0, 0, kHole + 1, kHole, true},
+               {5, 5, 0, 10, true},         {10, 10, -10, -10, false},
+               {-1, 0, 4, 4, true},         {0, 0, 4, -1, true}};
+  for (const Case& c : cases) EXPECT_EQ(s.IsRectUnusable(c.x, c.y, c.w, c.h), c.unusable) << c.x << "," << c.w;
+  int x = 70, y = -5, w = -20, h = 10;
+  s.ClipRect(x, y, w, h);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(w, 14);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(h, 5);
+}
+
+TEST_F(SpriteSurface, PixelOperationsThroughTheSoftwareGraph)
+{
+  auto source = graphics_test::FromPicture(SolidPicture(4, 4, 200, 100, 50, 128));
+  struct Case {
+    const char* name;
+    std::function<bool(CSpriteSurface&)> op;
+    std::array<int, 4> pixel;  // at (1, 1); the picture starts as (10, 20, 30, 255)
+  } cases[] = {
+      {"FillAlpha", [](CSpriteSurface& s) { return s.FillAlpha(0, 0, 4, 4, 77); }, {10, 20, 30, 77}},
+      {"FillWithAlpha",
+       [](CSpriteSurface& s) { return s.FillWithAlpha(0, 0, 4, 4, 300, -1, 5, 999); },
+       {255, 0, 5, 255}},
+      {"FillBlend rate 255",
+       [](CSpriteSurface& s) { return s.FillBlend(0, 0, 4, 4, 250, 0, 0, 255); },
+       {250, 0, 0, 255}},
+      {"FillBlend rate 300 as 255",
+       [](CSpriteSurface& s) { return s.FillBlend(0, 0, 4, 4, 250, 0, 0, 300); },
+       {250, 0, 0, 255}},
+      {"FillBlend rate -20 as 0",
+       [](CSpriteSurface& s) { return s.FillBlend(0, 0, 4, 4, 250, 0, 0, -20); },
+       {10, 20, 30, 255}},
+      {"MultiplyAlpha 256 as 0", [](CSpriteSurface& s) { return s.MultiplyAlpha(0, 0, 4, 4, 256); }, {10, 20, 30, 0}},
+      {"MultiplyAlpha 128", [](CSpriteSurface& s) { return s.MultiplyAlpha(0, 0, 4, 4, 128); }, {10, 20, 30, 128}},
+      {"Grayscale",
+       [](CSpriteSurface& s) { return s.Grayscale(0, 0, 4, 4); },
+       {(306 * 10 + 601 * 20 + 117 * 30) >> 10, (306 * 10 + 601 * 20 + 117 * 30) >> 10,
+        (306 * 10 + 601 * 20 + 117 * 30) >> 10, 255}},
+      {"AddColor", [](CSpriteSurface& s) { return s.AddColor(0, 0, 4, 4, 250, 5, -3); }, {255, 25, 30, 255}},
+      {"MultiplyColor", [](CSpriteSurface& s) { return s.MultiplyColor(0, 0, 4, 4, 255, 0, 128); }, {10, 0, 15, 255}},
+      {"Copy", [&](CSpriteSurface& s) { return s.Copy(0, 0, source.Get(), 4, 4); }, {200, 100, 50, 128}},
+      {"CopyColor", [&](CSpriteSurface& s) { return s.CopyColor(0, 0, source.Get(), 4, 4); }, {200, 100, 50, 255}},
+      {"CopyAlpha", [&](CSpriteSurface& s) { return s.CopyAlpha(0, 0, source.Get(), 4, 4); }, {10, 20, 30, 128}},
+  };
+  const Picture start = SolidPicture(8, 8, 10, 20, 30, 255);
+  for (const Case& c : cases) {
+    CSpriteSurface s;
+    s.SetSurface(graphics_test::FromPicture(start).Get());
+    ASSERT_TRUE(c.op(s)) << c.name;
+    const uint8_t* p = Pixel(s, 1, 1);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(p[k], c.pixel[size_t(k)], 1) << c.name << " channel " << k;
+    EXPECT_EQ(Pixel(s, 6, 6)[0], 10) << c.name << " wrote outside its rectangle";
+  }
+}
+
+TEST_F(SpriteSurface, SourcesAreReadFromTheirCornerWhateverTheClipping)
+{
+  Picture pattern(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) pattern.At(x, y)[0] = uint8_t(10 * x + y), pattern.At(x, y)[3] = 255;
+  auto source = graphics_test::FromPicture(pattern);
+  CSpriteSurface s;
+  s.SetSurface(graphics_test::FromPicture(SolidPicture(8, 8, 0, 0, 0, 255)).Get());
+  // The rectangle at (-2, -2) is clipped to (0, 0, 2, 2); the source still starts at (0, 0).
+  ASSERT_TRUE(s.Copy(-2, -2, source.Get(), 4, 4));
+  EXPECT_EQ(Pixel(s, 1, 1)[0], 11);
+  EXPECT_EQ(Pixel(s, 2, 2)[0], 0);
+}
+
+TEST_F(SpriteSurface, LinesAreClippedAndSteppedInFixedPoint)
+{
+  const int W = 20, H = 10;
+  CSpriteSurface s;
+  s.SetSurface(graphics_test::FromPicture(SolidPicture(W, H, 0, 0, 0, 0)).Get());
+  ASSERT_TRUE(s.DrawLine(-5, 3, W + 20, 3, 9, 300, -2));
+  for (int x = 0; x < W; ++x) {
+    EXPECT_EQ(Pixel(s, x, 3)[0], 9) << x;
+    EXPECT_EQ(Pixel(s, x, 3)[1], 255) << x;
+    EXPECT_EQ(Pixel(s, x, 2)[0], 0) << x;
+    EXPECT_EQ(Pixel(s, x, 4)[0], 0) << x;
+  }
+  // Shallow: y in 8.8 fixed point, 2/6 of a row per column.
+  ASSERT_TRUE(s.DrawLineAlpha(6, 6, 0, 4, 99));
+  const int rows[7] = {4, 4, 4, 4, 5, 5, 5};  // (4 * 256 + x * 85) >> 8
+  for (int x = 0; x <= 6; ++x) EXPECT_EQ(Pixel(s, x, rows[x])[3], 99) << x;
+  // Both ends beyond the same border: nothing drawn.
+  EXPECT_FALSE(s.DrawLine(W + 5, 1, W + 9, 8, 1, 1, 1));
+}
+
+TEST_F(SpriteSurface, ResizesKeepTheKind)
+{
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("hole"));
+  EXPECT_FALSE(s.ResizeNearest(0, 10));
+  ASSERT_TRUE(s.ResizeNearest(32, 16));
+  EXPECT_EQ(s.GetWidth(), 32);
+  EXPECT_EQ(s.GetHeight(), 16);
+  EXPECT_TRUE(s.PeekSurface()->HasAlpha());
+  ASSERT_TRUE(s.ResizeBilinear(8, 8));
+  EXPECT_EQ(s.GetWidth(), 8);
+}
+
+TEST_F(SpriteSurface, DrawStateShowsAndQueuesOnlyWhatIsVisible)
+{
+  CSpriteSurface s;
+  parts::core::SDrawState state = StateAt(100, 50);
+  s.SetDrawState(state);  // no drawable: nothing
+  s.Draw();
+  EXPECT_TRUE(m_scene.GetQueue().empty());
+  ASSERT_TRUE(s.LoadCG("hole"));
+  state.show = false;
+  s.SetDrawState(state);
+  s.Draw();
+  EXPECT_TRUE(m_scene.GetQueue().empty());
+  state.show = true;
+  state.alpha = 0;
+  s.SetDrawState(state);
+  s.Draw();
+  EXPECT_TRUE(m_scene.GetQueue().empty());
+  state.alpha = 255;
+  s.SetDrawState(state);
+  s.Draw();
+  ASSERT_EQ(m_scene.GetQueue().size(), 1u);
+  EXPECT_EQ(m_scene.GetQueue()[0], s.GetDrawable());
+  // Corners on the screen: 0 top-left, 3 bottom-right.
+  const auto& terms = s.GetDrawable()->GetScreenTerms();
+  EXPECT_NEAR(terms[0].px, 100, 0.01);
+  EXPECT_NEAR(terms[0].py, 50, 0.01);
+  EXPECT_NEAR(terms[3].px, 164, 0.01);
+  EXPECT_NEAR(terms[3].py, 114, 0.01);
+  // A moved state moves the quad (the last projection is kept only while nothing changed).
+  s.SetDrawState(StateAt(120, 50));
+  EXPECT_NEAR(s.GetDrawable()->GetScreenTerms()[0].px, 120, 0.01);
+  ASSERT_TRUE(s.LoadCG("red"));
+  s.SetDrawState(StateAt(120, 50));
+  EXPECT_NEAR(s.GetDrawable()->GetScreenTerms()[3].px, 128, 0.01);
+}
+
+TEST_F(SpriteSurface, OriginModesAndFlipsPlaceTheQuad)
+{
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("wide"));  // 101 x 3
+  parts::core::SPartValues v;
+  v.originMode = 5;
+  s.SetDrawState(StateAt(200, 100, v));
+  EXPECT_NEAR(s.GetDrawable()->GetScreenTerms()[0].px, 200 - 50, 0.01);
+  // Flipped: the corner order runs mirrored in local space, so the projected quad keeps
+  // the winding of the unflipped one (corner 0 leftmost).
+  v.horizontalFlip = true;
+  s.SetDrawState(StateAt(200, 100, v));
+  const auto& t = s.GetDrawable()->GetScreenTerms();
+  EXPECT_LT(t[0].px, t[1].px);
+  EXPECT_LT(t[2].px, t[3].px);
+  EXPECT_LT(t[0].py, t[2].py);
+}
+
+// Points on a grid around the part, tested with and without the pixel test.
+TEST_F(SpriteSurface, HitTestCoversTheProjectedQuadLikeTheCoreRectangleTest)
+{
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("hole"));
+  struct Case {
+    const char* name;
+    parts::core::SPartValues v;
+  };
+  std::vector<Case> cases(4);
+  cases[0].name = "upright";
+  cases[1].name = "turned in the plane";
+  cases[1].v.rotationZ = 30;
+  cases[2].name = "turned about Y";
+  cases[2].v.rotationY = 40;
+  cases[3].name = "magnified";
+  cases[3].v.magnificationX = 1.5f;
+  for (const Case& c : cases) {
+    const parts::core::SDrawState state = StateAt(300, 200, c.v);
+    int hits = 0;
+    for (int y = 180; y < 300; y += 3)
+      for (int x = 260; x < 420; x += 3) {
+        const bool core = parts::core::HitTestProjectedRect(x, y, state, kHole, kHole);
+        const bool ours = s.HitTest(x, y, state, false);
+        hits += ours;
+        // The two agree but for points on the edges (the quad test is half-open).
+        if (core != ours) {
+          bool edge = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              edge |= parts::core::HitTestProjectedRect(x + dx, y + dy, state, kHole, kHole) != core;
+          EXPECT_TRUE(edge) << c.name << " at " << x << "," << y << " core " << core;
+        }
+      }
+    EXPECT_GT(hits, 100) << c.name;
+  }
+}
+
+TEST_F(SpriteSurface, PixelTestReadsTheTexelUnderThePoint)
+{
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("hole"));
+  const parts::core::SDrawState upright = StateAt(100, 50);
+  EXPECT_TRUE(s.HitTest(110, 60, upright, true));
+  EXPECT_FALSE(s.HitTest(140, 55, upright, true));  // the transparent quadrant
+  EXPECT_TRUE(s.HitTest(140, 55, upright, false));
+  EXPECT_TRUE(s.HitTest(163, 113, upright, true));
+  EXPECT_FALSE(s.HitTest(164, 60, upright, false));
+  EXPECT_FALSE(s.HitTest(99, 60, upright, false));
+
+  // Flipped left-right: the same screen area, the mirrored texel.
+  parts::core::SPartValues flip;
+  flip.horizontalFlip = true;
+  const parts::core::SDrawState flipped = StateAt(100, 50, flip);
+  int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX;
+  for (int y = 0; y < 200; ++y)
+    for (int x = -100; x < 300; ++x)
+      if (s.HitTest(x, y, flipped, false)) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y);
+  ASSERT_EQ(maxX - minX, kHole - 1);
+  EXPECT_FALSE(s.HitTest(minX + 5, minY + 5, flipped, true));
+  EXPECT_TRUE(s.HitTest(maxX - 5, minY + 5, flipped, true));
+
+  // Turned beyond 90 degrees about Y the quad shows its back: never hit.
+  parts::core::SPartValues back;
+  back.rotationY = 120;
+  const parts::core::SDrawState away = StateAt(300, 200, back);
+  for (int y = 150; y < 300; y += 2)
+    for (int x = 200; x < 400; x += 2) ASSERT_FALSE(s.HitTest(x, y, away, false)) << x << "," << y;
+}
+
+TEST_F(SpriteSurface, PixelTestIsPerspectiveCorrect)
+{
+  // A strongly turned, magnified quad: texel centres projected forward must read back
+  // on their own side of the transparent quadrant's edge (u = 32).
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("hole"));
+  parts::core::SPartValues v;
+  v.magnificationX = v.magnificationY = 8.0f;
+  v.rotationY = 50;
+  v.originMode = 5;
+  const parts::core::SDrawState state = StateAt(640, 360, v);
+  const auto& stack = state.GetTransform();
+  for (float u : {30.5f, 31.5f, 32.5f, 33.5f}) {
+    for (float texelV : {4.5f, 16.5f, 28.5f}) {
+      const auto p = parts::core::ProjectPartPoint(stack.GetProjection(), u - 32, texelV - 32, stack.GetComposed());
+      const bool opaque = u < 32;
+      EXPECT_EQ(s.HitTest(int(std::floor(p.x)), int(std::floor(p.y)), state, true), opaque) << u << "," << texelV;
+    }
+  }
+}
+
+TEST_F(SpriteSurface, AllDrawablesGoBeforeTheRenderer)
+{
+  CSpriteSurface a, b;
+  ASSERT_TRUE(a.LoadCG("hole"));
+  ASSERT_TRUE(b.LoadCG("red"));
+  CSpriteSurface::ReleaseAllDrawables();
+  EXPECT_FALSE(a.HasDrawable());
+  EXPECT_FALSE(b.HasDrawable());
+  EXPECT_TRUE(a.LoadCG("hole"));
+}
+
+}  // namespace
+}  // namespace sprites_test

@@ -1,0 +1,123 @@
+#pragma once
+// A game folder whose CG archive holds procedural pictures, with the real CG manager,
+// surface factory and software graph behind the sprites, a sprite scene that only
+// collects the queue, and the sprites' reports kept. The plain view is installed, so
+// parts made here get the real one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/common/sjis.h"
+#include "graphics/graph/graph.h"
+#include "graphics/spriteengine/scene_renderer.h"
+#include "graphics/spriteengine/sprite.h"
+#include "parts/core/draw_state.h"
+#include "parts/core/plain_view_maker.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "tests/graphics/cgmanager/cg_fixture.h"
+#include "testsupport/writers/picture_files.h"
+
+namespace sprites_test {
+
+using testsupport::writers::Picture;
+
+inline constexpr int kHole = 64;  // "hole": 64 x 64, its top-right quadrant transparent
+
+// Colour from the position, alpha 255 except the top-right quadrant.
+inline Picture HolePicture()
+{
+  Picture p(kHole, kHole);
+  for (int y = 0; y < kHole; ++y)
+    for (int x = 0; x < kHole; ++x) {
+      uint8_t* px = p.At(x, y);
+      px[0] = uint8_t(x * 4);
+      px[1] = uint8_t(y * 4);
+      px[2] = uint8_t(128);
+      px[3] = x >= kHole / 2 && y < kHole / 2 ? 0 : 255;
+    }
+  return p;
+}
+
+inline Picture SolidPicture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = p.At(x, y);
+      px[0] = r;
+      px[1] = g;
+      px[2] = b;
+      px[3] = a;
+    }
+  return p;
+}
+
+// A kind-16 stand-in that counts its clock.
+struct ClockSprite final : common::CPlainRefCount<parts::sprites::CSprite> {
+  static inline int resets = 0;
+  static inline int64_t elapsed = 0;
+  int32_t GetType() const override { return 16; }
+  bool IsUpdated() const override { return false; }
+  void ClearUpdated() override {}
+  void Draw() override {}
+  void SetDrawState(const parts::core::SDrawState&) override {}
+  void SetMipmap(bool) override {}
+  bool IsExist() const override { return true; }
+  bool HitTest(int32_t, int32_t, const parts::core::SDrawState&, bool) override { return false; }
+  int32_t GetWidth() const override { return 0; }
+  int32_t GetHeight() const override { return 0; }
+  void AddTime(int32_t ms) override { elapsed += ms; }
+  void ResetTime() override { ++resets; }
+  bool Save(fileimage::CFileImageMaker&) const override { return true; }
+  bool Load(int32_t, fileimage::CFileImageAnalyser&) override { return true; }
+  bool Dump(const std::string&, std::string&) const override { return true; }
+  bool LoadEX(int32_t, IEXTreeReader*) override { return true; }
+};
+
+class SpritesTest : public graphics_test::CGFolder {
+protected:
+  void SetUp() override
+  {
+    CGFolder::SetUp();
+    CreateGraph();
+    WriteArchive({{"hole", testsupport::writers::WritePng(HolePicture())},
+                  {"red", testsupport::writers::WritePng(SolidPicture(8, 4, 255, 0, 0, 255))},
+                  {"wide", testsupport::writers::WritePng(SolidPicture(101, 3, 10, 20, 30, 255))},
+                  {"opaque", testsupport::writers::WritePng(SolidPicture(16, 16, 40, 50, 60, 255), {2})}});
+    ASSERT_TRUE(Init());
+    parts::sprites::SSpriteServices services;
+    services.scene = &m_scene;
+    services.report = [this](const std::string& text) { m_sprite_reports.push_back(common::ToUtf8(text)); };
+    services.saveFolder = [this] { return m_saveFolder; };
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+  }
+  void TearDown() override
+  {
+    m_scene.ClearQueue();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+    DestroyGraph();
+    CGFolder::TearDown();
+  }
+
+  // A draw state of the 1280 x 720 game with one part placed at (x, y).
+  static parts::core::SDrawState StateAt(float x, float y, const parts::core::SPartValues& base = {})
+  {
+    parts::core::SDrawState s(1280, 720);
+    parts::core::SPartValues v = base;
+    v.x = x;
+    v.y = y;
+    s.ApplyPart(v);
+    return s;
+  }
+
+  spriteengine::CSceneRenderer m_scene;
+  std::vector<std::string> m_sprite_reports;
+  std::string m_saveFolder;
+};
+
+}  // namespace sprites_test
