@@ -13,6 +13,7 @@ set(layers
   "datafiles"
   "graphics media"
   "parts/core"
+  "parts/flat"
   "parts scenario engine3d"
   "devtools"
   "app")
