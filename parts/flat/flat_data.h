@@ -108,6 +108,10 @@ private:
   bool ReadChunk(fileimage::CByteReader& in, IDecodeCG* decoder);
   bool ReadHeader(fileimage::CByteReader& in, bool layout2);
   bool ReadTimeLine(fileimage::CByteReader& in, CFlatTimeLineData*& out);
+  using RecordReader = bool (CFlatData::*)(fileimage::CByteReader&, IDecodeCG&);
+  // A u32 count, then that many records; the decoder must be there.
+  bool ReadRecords(fileimage::CByteReader& in, IDecodeCG* decoder, std::string_view what, size_t minRecordSize,
+                   RecordReader read);
   bool ReadLibrary(fileimage::CByteReader& in, IDecodeCG* decoder);
   bool ReadLibraryEntry(fileimage::CByteReader& in, IDecodeCG& decoder);
   bool AddLibraryEntry(fileimage::CByteReader& in, uint32_t type, const std::string& name,

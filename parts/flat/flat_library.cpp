@@ -26,16 +26,27 @@ ISurface* Decode(IDecodeCG& decoder, std::span<const uint8_t> picture)
 
 }  // namespace
 
-bool CFlatData::ReadLibrary(fileimage::CByteReader& in, IDecodeCG* decoder)
+bool CFlatData::ReadRecords(fileimage::CByteReader& in, IDecodeCG* decoder, std::string_view what,
+                            size_t minRecordSize, RecordReader read)
 {
   uint32_t count = 0;
-  if (!in.U32(count, "library entry count")) return false;
-  if (!decoder) return in.Fail("library", "no picture decoder");
-  if (!in.CheckCount(count, kMinEntrySize, "library entries")) return false;
+  if (!in.U32(count, what)) return false;
+  if (!decoder) return in.Fail(what, "no picture decoder");
+  if (!in.CheckCount(count, minRecordSize, what)) return false;
   common::CRef<IDecodeCG> held = common::CRef<IDecodeCG>::Share(decoder);
   for (uint32_t i = 0; i < count; ++i)
-    if (!ReadLibraryEntry(in, *decoder)) return false;
+    if (!(this->*read)(in, *decoder)) return false;
   return true;
+}
+
+bool CFlatData::ReadLibrary(fileimage::CByteReader& in, IDecodeCG* decoder)
+{
+  return ReadRecords(in, decoder, "library entries", kMinEntrySize, &CFlatData::ReadLibraryEntry);
+}
+
+bool CFlatData::ReadAtlases(fileimage::CByteReader& in, IDecodeCG* decoder)
+{
+  return ReadRecords(in, decoder, "atlases", kMinAtlasSize, &CFlatData::ReadAtlas);
 }
 
 bool CFlatData::ReadLibraryEntry(fileimage::CByteReader& in, IDecodeCG& decoder)
@@ -112,18 +123,6 @@ bool CFlatData::AddLibraryEntry(fileimage::CByteReader& in, uint32_t type, const
     default:
       return true;
   }
-}
-
-bool CFlatData::ReadAtlases(fileimage::CByteReader& in, IDecodeCG* decoder)
-{
-  uint32_t count = 0;
-  if (!in.U32(count, "atlas count")) return false;
-  if (!decoder) return in.Fail("atlases", "no picture decoder");
-  if (!in.CheckCount(count, kMinAtlasSize, "atlases")) return false;
-  common::CRef<IDecodeCG> held = common::CRef<IDecodeCG>::Share(decoder);
-  for (uint32_t i = 0; i < count; ++i)
-    if (!ReadAtlas(in, *decoder)) return false;
-  return true;
 }
 
 bool CFlatData::ReadAtlas(fileimage::CByteReader& in, IDecodeCG& decoder)

@@ -4,15 +4,13 @@
 
 #include <filesystem>
 
-#include "contracts/machine/host_faces.h"
-#include "contracts/mainsystem/guids.h"
-#include "contracts/startup/ini_interfaces.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "flat_fixture.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
 #include "parts/flat/flat_engine.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/fakes/engine_main_system.h"
 #include "testsupport/reports/report_recorder.h"
 
 namespace flat_test {
@@ -20,36 +18,6 @@ namespace {
 
 using parts::flat::CFlatEngine;
 namespace archive = testsupport::archive;
-
-class FlatMainSystem final : public IMainSystem {
-public:
-  bool debugMode = false;
-  bool withIni = true;
-  bool withArchives = true;
-  void* GetInterface(const GUID* guid) override
-  {
-    if (*guid == guids::IKorv40Ini2) return withIni ? static_cast<IKorv40Ini2*>(&m_ini) : nullptr;
-    if (*guid == guids::IDebugMode) return &m_debug;
-    if (*guid == guids::IOPKFactory) return withArchives ? GetOPKFactory() : nullptr;
-    return nullptr;
-  }
-
-private:
-  struct Ini final : IKorv40Ini2 {
-    int GetIniFileVersion() override { return 1; }
-    const char* GetGameName() override { return "test"; }
-    const char* GetRegName() override { return "test"; }
-    const char* GetCodeName() override { return "game.wex"; }
-    const char* GetDLLFolder() override { return ""; }
-    const char* GetLoadDLL(int) override { return nullptr; }
-    const char* GetSaveFolder() override { return "save"; }
-  } m_ini;
-  struct Debug final : korv43vm::IDebugMode {
-    FlatMainSystem* m;
-    explicit Debug(FlatMainSystem* owner) : m(owner) {}
-    bool IsDebugMode() override { return m->debugMode; }
-  } m_debug{this};
-};
 
 // A flat that tells where it came from by its frames per second.
 tf::Bytes Marked(int32_t framesPerSecond)
@@ -71,6 +39,7 @@ protected:
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
     report::LogSinkCache() = &m_reports;
     CreateOPKFactory();
+    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
   }
   void TearDown() override
   {
@@ -97,7 +66,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
-  FlatMainSystem m_main;
+  testsupport::EngineMainSystem m_main;
   testsupport::CReportRecorder m_reports;
   CFlatEngine m_engine;
 };
@@ -105,9 +74,9 @@ protected:
 TEST_F(FlatEngine, InitNeedsTheArchiveFactoryAndTheStartUpSettings)
 {
   EXPECT_FALSE(m_engine.Init(nullptr));
-  m_main.withArchives = false;
+  m_main.Answer(guids::IOPKFactory, nullptr);
   EXPECT_FALSE(m_engine.Init(&m_main));
-  m_main.withArchives = true;
+  m_main.Answer(guids::IOPKFactory, GetOPKFactory());
   m_main.withIni = false;
   EXPECT_FALSE(m_engine.Init(&m_main));
   m_main.withIni = true;
