@@ -33,13 +33,22 @@ struct Typical {
   std::vector<std::vector<uint8_t>> timelines;  // payloads: raw size, then the stream
 };
 
+// prefix + n + suffix, built by appending: GCC 12 misreads the operator+ form at -O3.
+std::string Named(const char* prefix, int n, const char* suffix = "")
+{
+  std::string s = prefix;
+  s += std::to_string(n);
+  s += suffix;
+  return s;
+}
+
 tf::Timeline Animation(int layers, int frames, int seed)
 {
   tf::Timeline t;
   for (int l = 0; l < layers; ++l) {
     tf::Layer layer;
-    layer.name = "layer" + std::to_string(l);
-    layer.item = "pic" + std::to_string((l + seed) % 10) + ".png";
+    layer.name = Named("layer", l);
+    layer.item = Named("pic", (l + seed) % 10, ".png");
     layer.start = l;
     for (int f = 0; f < frames; ++f) {
       tf::GraphicKey key;
@@ -65,10 +74,10 @@ const Typical& Flat()
       const writers::Picture noise = writers::RandomPicture(512, 384, uint32_t(i + 1));
       for (size_t b = 0; b < p.rgba.size(); ++b) p.rgba[b] = uint8_t(p.rgba[b] + (noise.rgba[b] & 15));
       t.pictures.push_back(writers::WritePng(p));
-      library.push_back(tf::ImageEntry("pic" + std::to_string(i) + ".png", t.pictures.back(), kVersion, 1));
+      library.push_back(tf::ImageEntry(Named("pic", i, ".png"), t.pictures.back(), kVersion, 1));
     }
     for (int i = 0; i < 8; ++i) {
-      library.push_back(tf::TimelineEntry("sub" + std::to_string(i), Animation(6, 240, i), kVersion));
+      library.push_back(tf::TimelineEntry(Named("sub", i), Animation(6, 240, i), kVersion));
       t.timelines.push_back(library.back().data);
     }
     const tf::Timeline main = Animation(24, 600, 99);

@@ -290,8 +290,13 @@ SeedFiles FlatSeeds()
         Header h;
         h.layout = layout;
         h.version = version;
-        std::string name = "v" + std::to_string(version) + "_layout" + std::to_string(layout) + (elna ? "_elna" : "");
-        seeds.emplace_back(name + ".flat", SampleFlat(h, elna));
+        // Built by appending: GCC 12 misreads the operator+ form at -O3.
+        std::string name = "v";
+        name += std::to_string(version);
+        name += "_layout";
+        name += std::to_string(layout);
+        name += elna ? "_elna.flat" : ".flat";
+        seeds.emplace_back(name, SampleFlat(h, elna));
       }
   Bytes whole = SampleFlat(Header{}, false);
   seeds.emplace_back("bad_truncated.flat", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)));

@@ -19,6 +19,15 @@ namespace {
 using parts::flat::CFlatEngine;
 namespace archive = testsupport::archive;
 
+// The archive entry of a flat's own sound. Built by appending: GCC 12 misreads the
+// operator+ form at -O3.
+std::string SoundEntryName(const char* key)
+{
+  std::string name = key;
+  name += Sjis("／効果音");
+  return name;
+}
+
 // A flat that tells where it came from by its frames per second.
 tf::Bytes Marked(int32_t framesPerSecond)
 {
@@ -32,8 +41,9 @@ protected:
   void SetUp() override
   {
     Decoding::SetUp();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder = std::filesystem::temp_directory_path() / ("brenvik-flat-" + name);
+    std::string name = "brenvik-flat-";
+    name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_folder = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
@@ -125,9 +135,9 @@ TEST_F(FlatEngine, AttachesTheFlatsSoundAndRefusesAnEmptyOne)
 {
   const tf::Bytes wav = {'R', 'I', 'F', 'F', 1, 2, 3, 4};
   WriteArchive({{"a", Marked(30)},
-                {"a" + Sjis("／効果音"), wav},
+                {SoundEntryName("a"), wav},
                 {"b", Marked(31)},
-                {"b" + Sjis("／効果音"), {}},
+                {SoundEntryName("b"), {}},
                 {"bad", {'M', 'T', 'L', 'C', 9, 0, 0, 0}}});
   ASSERT_TRUE(m_engine.Init(&m_main));
   Flat a = Get("a");

@@ -139,8 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SampleFlat,
                                            Shape{2, 9, false}, Shape{2, 10, false}, Shape{2, 12, false},
                                            Shape{2, 12, true}),
                          [](const auto& info) {
-                           return "layout" + std::to_string(info.param.layout) + "_v" +
-                                  std::to_string(info.param.version) + (info.param.elna ? "_elna" : "");
+                           std::string name = "layout";
+                           name += std::to_string(info.param.layout);
+                           name += "_v";
+                           name += std::to_string(info.param.version);
+                           name += info.param.elna ? "_elna" : "";
+                           return name;
                          });
 
 }  // namespace
