@@ -15,6 +15,7 @@ set(layers
   "graphics media"
   "parts/core"
   "parts/sprites"
+  "parts/flat"
   "parts scenario engine3d"
   "devtools"
   "app")

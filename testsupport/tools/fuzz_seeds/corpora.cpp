@@ -5,6 +5,7 @@
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
 #include "testsupport/fakes/machine_seeds.h"
+#include "testsupport/flat/flat_writer.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/part_records.h"
@@ -73,6 +74,7 @@ const std::vector<Corpus>& Corpora()
       {"decode_tga", Pictures<kTga>},
       {"definition_binary", [] { return SeedFiles(testsupport::definitions::SeedFiles()); }},
       {"definition_text", [] { return FromIncludeFolder(testsupport::DefinitionIncludeFolder()); }},
+      {"flat_file", testsupport::flat::FlatSeeds},
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},

@@ -1,0 +1,196 @@
+// The flat engine over a game folder written by the test: the flat archive, the debug
+// folders, a main system answering what the engine asks for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "datafiles/opkfactory/opkfactory.h"
+#include "flat_fixture.h"
+#include "foundation/filesystem/file_path.h"
+#include "foundation/report/report.h"
+#include "parts/flat/flat_engine.h"
+#include "testsupport/archive/opk_writer.h"
+#include "testsupport/fakes/engine_main_system.h"
+#include "testsupport/reports/report_recorder.h"
+
+namespace flat_test {
+namespace {
+
+using parts::flat::CFlatEngine;
+namespace archive = testsupport::archive;
+
+// The archive entry of a flat's own sound. Built by appending: GCC 12 misreads the
+// operator+ form at -O3.
+std::string SoundEntryName(const char* key)
+{
+  std::string name = key;
+  name += Sjis("／効果音");
+  return name;
+}
+
+// A flat that tells where it came from by its frames per second.
+tf::Bytes Marked(int32_t framesPerSecond)
+{
+  tf::Header h;
+  h.framesPerSecond = framesPerSecond;
+  return tf::FlatWriter().Head(h).Main({}, 12).Take();
+}
+
+class FlatEngine : public Decoding {
+protected:
+  void SetUp() override
+  {
+    Decoding::SetUp();
+    std::string name = "brenvik-flat-";
+    name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    filesystem::CFilePath::InitStartDirectory(m_folder.string());
+    report::LogSinkCache() = &m_reports;
+    CreateOPKFactory();
+    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+  }
+  void TearDown() override
+  {
+    m_engine.Close();
+    report::LogSinkCache() = nullptr;
+    std::filesystem::remove_all(m_folder);
+    Decoding::TearDown();
+  }
+
+  void WriteArchive(const std::vector<archive::SEntryLayout>& entries)
+  {
+    ASSERT_TRUE(archive::WriteBytes((m_folder / "gameFlat.opk").string(), archive::WriteArchiveV3({entries})));
+  }
+  void WriteFile(const std::string& relative, const tf::Bytes& bytes)
+  {
+    std::filesystem::create_directories((m_folder / relative).parent_path());
+    ASSERT_TRUE(archive::WriteBytes((m_folder / relative).string(), bytes));
+  }
+  Flat Get(const std::string& name) { return Flat::Adopt(m_engine.GetFlatData(name)); }
+  int32_t FpsOf(const std::string& name)
+  {
+    Flat flat = Get(name);
+    return flat ? flat->GetHeader().framesPerSecond : -1;
+  }
+
+  std::filesystem::path m_folder;
+  testsupport::EngineMainSystem m_main;
+  testsupport::CReportRecorder m_reports;
+  CFlatEngine m_engine;
+};
+
+TEST_F(FlatEngine, InitNeedsTheArchiveFactoryAndTheStartUpSettings)
+{
+  EXPECT_FALSE(m_engine.Init(nullptr));
+  m_main.Answer(guids::IOPKFactory, nullptr);
+  EXPECT_FALSE(m_engine.Init(&m_main));
+  m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+  m_main.withIni = false;
+  EXPECT_FALSE(m_engine.Init(&m_main));
+  m_main.withIni = true;
+  // No archive file is no failure.
+  EXPECT_TRUE(m_engine.Init(&m_main));
+  EXPECT_FALSE(Get("title"));
+}
+
+TEST_F(FlatEngine, CachesByTheNameWithoutItsExtensionByteForByte)
+{
+  WriteArchive({{"title.flat", Marked(30)}});
+  ASSERT_TRUE(m_engine.Init(&m_main));
+  Flat a = Get("title.flat");
+  Flat b = Get("title");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a.Get(), b.Get());
+  EXPECT_EQ(m_engine.GetCacheSize(), 1u);
+  // The archive finds "Title" too, but the cache keys compare bytes: a second load.
+  Flat c = Get("Title");
+  ASSERT_TRUE(c);
+  EXPECT_NE(c.Get(), a.Get());
+  EXPECT_EQ(m_engine.GetCacheSize(), 2u);
+  EXPECT_TRUE(m_engine.Exists("title.flat"));
+  EXPECT_TRUE(m_engine.Exists("TITLE"));
+  EXPECT_FALSE(m_engine.Exists("other"));
+}
+
+TEST_F(FlatEngine, DropsUnheldFlatsAtTheNextRequest)
+{
+  WriteArchive({{"a", Marked(30)}, {"b", Marked(31)}});
+  ASSERT_TRUE(m_engine.Init(&m_main));
+  Flat a = Get("a");
+  Flat b = Get("b");
+  EXPECT_EQ(m_engine.GetCacheSize(), 2u);
+  a.Reset();
+  EXPECT_EQ(m_engine.GetCacheSize(), 2u);
+  EXPECT_FALSE(Get("missing"));
+  EXPECT_EQ(m_engine.GetCacheSize(), 1u);
+  b.Reset();
+  m_engine.PurgeCache();
+  EXPECT_EQ(m_engine.GetCacheSize(), 0u);
+  EXPECT_EQ(FpsOf("a"), 30);
+}
+
+TEST_F(FlatEngine, AttachesTheFlatsSoundAndRefusesAnEmptyOne)
+{
+  const tf::Bytes wav = {'R', 'I', 'F', 'F', 1, 2, 3, 4};
+  WriteArchive({{"a", Marked(30)},
+                {SoundEntryName("a"), wav},
+                {"b", Marked(31)},
+                {SoundEntryName("b"), {}},
+                {"bad", {'M', 'T', 'L', 'C', 9, 0, 0, 0}}});
+  ASSERT_TRUE(m_engine.Init(&m_main));
+  Flat a = Get("a");
+  ASSERT_TRUE(a);
+  ASSERT_NE(a->GetSoundData(""), nullptr);
+  EXPECT_EQ(a->GetSoundData("")->GetSize(), int(wav.size()));
+  EXPECT_FALSE(Get("b"));
+  EXPECT_FALSE(Get("bad"));
+  EXPECT_EQ(m_engine.GetCacheSize(), 1u);
+}
+
+TEST_F(FlatEngine, DebugFirstFolderBeforeTheArchiveBeforeTheDebugLastFolder)
+{
+  WriteArchive({{"both", Marked(2)}, {"archive", Marked(2)}});
+  WriteFile("DebugData/01_First/Flat/both.flat", Marked(1));
+  WriteFile("DebugData/01_First/Flat/sub/first.flat", Marked(1));
+  WriteFile("DebugData/02_Last/Flat/archive.flat", Marked(3));
+  WriteFile("DebugData/02_Last/Flat/last.flat", Marked(3));
+  WriteFile("DebugData/02_Last/Flat/last.ogg", {'O', 'g', 'g', 'S'});
+  ASSERT_TRUE(m_engine.Init(&m_main));
+  // Outside debug mode the folders are not looked at.
+  EXPECT_EQ(FpsOf("both"), 2);
+  EXPECT_EQ(FpsOf("last"), -1);
+  EXPECT_FALSE(m_engine.Exists("last"));
+
+  m_main.debugMode = true;
+  ASSERT_TRUE(m_engine.Init(&m_main));
+  EXPECT_EQ(FpsOf("both"), 1);
+  EXPECT_EQ(FpsOf("sub\\first.flat"), 1);
+  EXPECT_EQ(FpsOf("archive"), 2);
+  Flat last = Get("last");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetHeader().framesPerSecond, 3);
+  ASSERT_NE(last->GetSoundData(""), nullptr);
+  EXPECT_EQ(last->GetSoundData("")->GetSize(), 4);
+  EXPECT_TRUE(m_engine.Exists("last.flat"));
+  EXPECT_TRUE(m_engine.Exists("sub/first"));
+  // A name that would leave the folder finds nothing there.
+  EXPECT_EQ(FpsOf("..\\02_Last\\Flat\\last"), -1);
+}
+
+TEST_F(FlatEngine, CloseLetsGoOfEverything)
+{
+  WriteArchive({{"a", Marked(30)}});
+  ASSERT_TRUE(m_engine.Init(&m_main));
+  Flat held = Get("a");
+  m_engine.Close();
+  EXPECT_EQ(m_engine.GetCacheSize(), 0u);
+  EXPECT_FALSE(Get("a"));
+  EXPECT_FALSE(m_engine.Exists("a"));
+  // The holder's reference outlives the engine's cache.
+  EXPECT_EQ(held->GetHeader().framesPerSecond, 30);
+}
+
+}  // namespace
+}  // namespace flat_test

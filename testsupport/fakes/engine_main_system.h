@@ -1,0 +1,60 @@
+#pragma once
+// The main system an engine sees in its tests: the start-up settings (code name
+// "game.wex"), the debug-mode flag, and whatever other interfaces the test hands it by
+// GUID. Header only, so that engine tests need not link the machine's fakes.
+#include <vector>
+
+#include "contracts/machine/host_faces.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
+#include "contracts/startup/ini_interfaces.h"
+
+namespace testsupport {
+
+class EngineMainSystem final : public IMainSystem {
+public:
+  bool debugMode = false;
+  bool withIni = true;
+  const char* codeName = "game.wex";
+
+  // Answers `guid` with `face` (no reference is taken or given); null takes it away.
+  void Answer(const GUID& guid, void* face)
+  {
+    for (auto& [g, f] : m_faces)
+      if (g == guid) {
+        f = face;
+        return;
+      }
+    m_faces.emplace_back(guid, face);
+  }
+
+  void* GetInterface(const GUID* guid) override
+  {
+    if (*guid == guids::IKorv40Ini2) return withIni ? static_cast<IKorv40Ini2*>(&m_ini) : nullptr;
+    if (*guid == guids::IDebugMode) return static_cast<korv43vm::IDebugMode*>(&m_debug);
+    for (const auto& [g, f] : m_faces)
+      if (g == *guid) return f;
+    return nullptr;
+  }
+
+private:
+  struct Ini final : IKorv40Ini2 {
+    EngineMainSystem* m;
+    explicit Ini(EngineMainSystem* owner) : m(owner) {}
+    int GetIniFileVersion() override { return 1; }
+    const char* GetGameName() override { return "test"; }
+    const char* GetRegName() override { return "test"; }
+    const char* GetCodeName() override { return m->codeName; }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int) override { return nullptr; }
+    const char* GetSaveFolder() override { return "save"; }
+  } m_ini{this};
+  struct Debug final : korv43vm::IDebugMode {
+    EngineMainSystem* m;
+    explicit Debug(EngineMainSystem* owner) : m(owner) {}
+    bool IsDebugMode() override { return m->debugMode; }
+  } m_debug{this};
+  std::vector<std::pair<GUID, void*>> m_faces;
+};
+
+}  // namespace testsupport
