@@ -17,7 +17,7 @@ namespace {
 // count is allocated for.
 bool CountFits(const fileimage::CFileImageBitAnalyser& in, uint32_t count, uint64_t payloadBits)
 {
-  return count <= in.GetRemainingBits() / (1 + payloadBits);
+  return uint64_t(count) * (1 + payloadBits) <= in.GetRemainingBits();  // no overflow: both factors are small
 }
 
 // Reads the `count` elements of a sequence in one piece: the reader hands out the bytes

@@ -1,7 +1,9 @@
 // Statements from the body tokens of a function: message, block, if and call, tried in
 // that order.
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scenario/advengine/decimal.h"
 #include "scenario/advengine/function_syntax.h"
@@ -111,7 +113,8 @@ private:
   {
     const SPooledToken& name = m_tokens.GetToken();
     if (name.kind != kTokenName) return nullptr;
-    std::vector<CValueSyntax> arguments;
+    std::vector<CValueSyntax>& arguments = m_arguments;
+    arguments.clear();
     std::string& source = m_source;
     source.assign(m_tokens.Text(name)) += '(';
     if (m_tokens.GetToken().kind != kTokenSemicolon) {
@@ -123,7 +126,8 @@ private:
     source += ");";
     auto* line = Start<CFunctionCallSyntax>(name);
     line->name = m_function.Encode(m_tokens.Text(name));
-    line->arguments = std::move(arguments);
+    // Moved into a list of the exact size: the texts move, only the list is made.
+    line->arguments.assign(std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
     line->text = m_function.Encode(source);
     return line;
   }
@@ -203,6 +207,7 @@ private:
   CTokenList& m_tokens;
   std::string& m_error;
   std::string m_source;  // a statement's source text, built again for each statement
+  std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
 };
 
 }  // namespace

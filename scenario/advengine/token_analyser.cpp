@@ -298,7 +298,17 @@ int CTokenAnalyser::ReadQuoted(std::string& out, char quote)
       if (m_pos < m_size) copyCharacter();
       continue;
     }
-    copyCharacter();
+    // A run of plain characters at once: up to a quote, a line break or a backslash that
+    // is no second byte of a double-byte character.
+    const size_t start = m_pos;
+    size_t p = m_pos;
+    while (p < m_size) {
+      const uint8_t b = m_text[p];
+      if (b == uint8_t(quote) || b == '\r' || b == '\n' || b == '\\') break;
+      p += IsLeadByte(b) ? 2 : 1;
+    }
+    m_pos = std::min(p, m_size);
+    out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
   }
   return kind;
 }
