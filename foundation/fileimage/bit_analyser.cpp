@@ -105,4 +105,15 @@ bool CFileImageBitAnalyser::ReadBytes(void* destination, int n)
   return true;
 }
 
+bool CFileImageBitAnalyser::TakeBits(uint64_t n, std::span<const uint8_t>& bytes, int& firstBit)
+{
+  if (n > GetRemainingBits()) return false;
+  const uint64_t t = static_cast<uint64_t>(m_bit) + n;
+  bytes = std::span<const uint8_t>(m_cursor, static_cast<size_t>((t + 7) / 8));
+  firstBit = m_bit;
+  m_cursor += t / 8;
+  m_bit = static_cast<int>(t % 8);
+  return true;
+}
+
 }  // namespace fileimage

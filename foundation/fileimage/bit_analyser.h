@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace fileimage {
@@ -35,6 +36,10 @@ public:
   bool ReadFixedString(std::string& out, int n);
   // n bytes; n of 0 or less reads nothing and succeeds.
   bool ReadBytes(void* destination, int n);
+  // The bytes that hold the next n bits, the first of those bits at offset `firstBit`
+  // (most significant first) of the first byte; moves past the n bits. For readers that
+  // cut many small fields from one checked range.
+  bool TakeBits(uint64_t n, std::span<const uint8_t>& bytes, int& firstBit);
 
   const uint8_t* GetCursor() const { return m_cursor; }
   const uint8_t* GetEnd() const { return m_end; }

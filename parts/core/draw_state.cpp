@@ -119,9 +119,8 @@ STransformStack& SDrawState::MakeTransformUnique()
   return *m_transform;
 }
 
-void SDrawState::SetClipper(CGUIComponent* part, IInterface* drawable)
+void SDrawState::ReplaceClipper(CGUIComponent* part, IInterface* drawable)
 {
-  if (part == m_clipperPart && drawable == m_clipperDrawable) return;
   if (part) part->AddRef();
   if (drawable) drawable->AddRef();
   if (m_clipperPart) m_clipperPart->Release();

@@ -68,7 +68,10 @@ struct SDrawState {
   CGUIComponent* GetClipperPart() const { return m_clipperPart; }
   IInterface* GetClipperDrawable() const { return m_clipperDrawable; }
   // Each adds its own reference and releases the one held before.
-  void SetClipper(CGUIComponent* part, IInterface* drawable);
+  void SetClipper(CGUIComponent* part, IInterface* drawable)
+  {
+    if (part != m_clipperPart || drawable != m_clipperDrawable) ReplaceClipper(part, drawable);
+  }
 
   int32_t areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
   int32_t originMode = 1;
@@ -84,6 +87,7 @@ struct SDrawState {
 
 private:
   void CopyValues(const SDrawState& other);
+  void ReplaceClipper(CGUIComponent* part, IInterface* drawable);
   void ReleaseAll();
 
   STransformStack* m_transform = nullptr;

@@ -21,14 +21,27 @@ public:
   // (2/w px, -(2/h) py, depth) through the inverse, with the w of the plane worked out once.
   math3d::S3D PixelToEye(float px, float py) const
   {
-    const float x = m_pixelScaleX * px;
-    const float y = -(m_pixelScaleY * py);
-    if (m_eyeW == 0.0f) return {x, y, m_screenDepth};
-    const float ex = x * m_inverse.m[0][0];
-    const float ey = y * m_inverse.m[1][1];
-    const float ez = m_screenDepth * m_inverse.m[2][2] + m_inverse.m[3][2];
-    if (m_eyeW == 1.0f) return {ex, ey, ez};
-    return {ex / m_eyeW, ey / m_eyeW, ez / m_eyeW};
+    math3d::S3D eye;
+    PixelToEyeXY(px, py, eye.x, eye.y);
+    if (m_eyeW == 0.0f) {
+      eye.z = m_screenDepth;
+    } else {
+      eye.z = m_screenDepth * m_inverse.m[2][2] + m_inverse.m[3][2];
+      if (m_eyeW != 1.0f) eye.z /= m_eyeW;
+    }
+    return eye;
+  }
+  // The x and y of PixelToEye alone.
+  void PixelToEyeXY(float px, float py, float& ex, float& ey) const
+  {
+    ex = m_pixelScaleX * px;
+    ey = -(m_pixelScaleY * py);
+    if (m_eyeW == 0.0f) return;
+    ex *= m_inverse.m[0][0];
+    ey *= m_inverse.m[1][1];
+    if (m_eyeW == 1.0f) return;
+    ex /= m_eyeW;
+    ey /= m_eyeW;
   }
 
   const math3d::SMatrix& GetMatrix() const { return m_matrix; }

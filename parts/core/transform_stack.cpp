@@ -7,33 +7,33 @@
 namespace parts::core {
 
 STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
-    : m_projection(baseWidth, baseHeight, 30.0f),
-      m_centerX(static_cast<float>(baseWidth) / 2.0f),
-      m_centerY(static_cast<float>(baseHeight) / 2.0f)
+    : m_centerX(static_cast<float>(baseWidth) / 2.0f),
+      m_centerY(static_cast<float>(baseHeight) / 2.0f),
+      m_projection(baseWidth, baseHeight, 30.0f)
 {
 }
 
 STransformStack::STransformStack(const STransformStack& other)
-    : m_projection(other.m_projection),
-      m_centerX(other.m_centerX),
-      m_centerY(other.m_centerY),
+    : m_verticalParity(other.m_verticalParity),
+      m_horizontalParity(other.m_horizontalParity),
       m_composed(other.m_composed),
       m_steps(other.m_steps),
-      m_verticalParity(other.m_verticalParity),
-      m_horizontalParity(other.m_horizontalParity)
+      m_centerX(other.m_centerX),
+      m_centerY(other.m_centerY),
+      m_projection(other.m_projection)
 {
 }
 
 STransformStack& STransformStack::operator=(const STransformStack& other)
 {
   if (this == &other) return *this;
-  if (m_projection.GetId() != other.m_projection.GetId()) m_projection = other.m_projection;
-  m_centerX = other.m_centerX;
-  m_centerY = other.m_centerY;
-  m_composed = other.m_composed;
-  m_steps = other.m_steps;  // reuses this stack's capacity
   m_verticalParity = other.m_verticalParity;
   m_horizontalParity = other.m_horizontalParity;
+  m_composed = other.m_composed;
+  m_steps = other.m_steps;
+  m_centerX = other.m_centerX;
+  m_centerY = other.m_centerY;
+  if (m_projection.GetId() != other.m_projection.GetId()) m_projection = other.m_projection;
   return *this;
 }
 
@@ -46,10 +46,20 @@ int STransformStack::Release()
 
 math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
 {
+  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
+  const bool plain = !moved && step.flipX == 1.0f && step.flipY == 1.0f;
+  if (plain && step.rotationX == 0.0f && step.rotationY == 0.0f && step.rotationZ == 0.0f) {
+    // The common unturned step: the scale and the move MakePartMatrix gives, built in place.
+    static const math3d::SMatrix kIdentity;
+    math3d::SMatrix out = kIdentity;
+    out.m[0][0] = step.magnificationX;
+    out.m[1][1] = step.magnificationY;
+    m_projection.PixelToEyeXY(step.x, step.y, out.m[3][0], out.m[3][1]);
+    return out;
+  }
   const math3d::SMatrix part = MakePartMatrix(m_projection, step.x, step.y, step.magnificationX, step.magnificationY,
                                               step.rotationX, step.rotationY, step.rotationZ);
-  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
-  if (!moved && step.flipX == 1.0f && step.flipY == 1.0f) return part;
+  if (plain) return part;
   // Flip and origin make a scale plus a translation: the rows of `part` scaled and the
   // translation row carried through, the sums a full product gives.
   float tx = 0.0f;
@@ -72,7 +82,7 @@ math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
 void STransformStack::Push(const STransformStep& step)
 {
   math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
-  m_steps.push_back(step);
+  m_steps.PushBack(step);
 }
 
 void STransformStack::PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX,
@@ -110,8 +120,7 @@ void STransformStack::Append(const STransformStack& other)
 {
   if (other.m_horizontalParity) m_horizontalParity = !m_horizontalParity;
   if (other.m_verticalParity) m_verticalParity = !m_verticalParity;
-  const std::vector<STransformStep> steps = other.m_steps;  // `other` may be this stack
-  m_steps.reserve(m_steps.size() + steps.size());
+  const CTransformSteps steps = other.m_steps;  // `other` may be this stack
   for (const auto& step : steps) Push(step);
 }
 
@@ -133,16 +142,15 @@ void STransformStack::ResetComponents(const STransformParts& keep)
 void STransformStack::InheritComponents(const STransformStack* other, const STransformParts& copy)
 {
   if (!other) {
-    m_steps.clear();
+    m_steps.Clear();
     m_composed.SetIdentity();
     return;
   }
   if (copy.horizontalFlip) m_horizontalParity = other->m_horizontalParity;
   if (copy.verticalFlip) m_verticalParity = other->m_verticalParity;
-  if (m_steps.size() < other->m_steps.size())
-    m_steps.insert(m_steps.begin(), other->m_steps.size() - m_steps.size(), STransformStep{});
-  for (size_t i = 0; i < other->m_steps.size(); ++i) {
-    const STransformStep& from = other->m_steps[i];
+  if (m_steps.Size() < other->m_steps.Size()) m_steps.PadFront(other->m_steps.Size() - m_steps.Size());
+  for (size_t i = 0; i < other->m_steps.Size(); ++i) {
+    const STransformStep& from = other->m_steps.Data()[i];
     STransformStep& to = m_steps[i];
     if (copy.position) {
       to.x = from.x;

@@ -3,7 +3,11 @@
 // matrix, the projection and the perspective centre. Draw states share one stack and
 // clone it before changing it (SDrawState::MakeTransformUnique); the count is a plain
 // int because parts live on one thread.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/math3d/math3d.h"
@@ -34,6 +38,64 @@ struct STransformParts {
   bool magnification = true;
   bool horizontalFlip = true;
   bool verticalFlip = true;
+};
+
+// The steps of one stack. A chain of parts is seldom deep: the first few steps live in the
+// stack itself, so that copying a parent's steps each frame touches no other memory.
+class CTransformSteps {
+public:
+  CTransformSteps() = default;
+  CTransformSteps(const CTransformSteps& other) { *this = other; }
+  CTransformSteps& operator=(const CTransformSteps& other)
+  {
+    if (this == &other) return *this;
+    if (other.m_size <= kInline) {
+      m_inline = other.m_inline;  // the whole array: a fixed copy is cheaper than a counted one
+    } else {
+      m_more.assign(other.m_more.begin(), other.m_more.end());
+    }
+    m_size = other.m_size;
+    return *this;
+  }
+
+  size_t Size() const { return m_size; }
+  const STransformStep* Data() const { return m_size <= kInline ? m_inline.data() : m_more.data(); }
+  STransformStep* Data() { return m_size <= kInline ? m_inline.data() : m_more.data(); }
+  STransformStep& operator[](size_t i) { return Data()[i]; }
+  const STransformStep* begin() const { return Data(); }
+  const STransformStep* end() const { return Data() + m_size; }
+  STransformStep* begin() { return Data(); }
+  STransformStep* end() { return Data() + m_size; }
+
+  void PushBack(const STransformStep& step)
+  {
+    if (m_size < kInline) {
+      m_inline[m_size] = step;
+    } else {
+      if (m_size == kInline) m_more.assign(m_inline.begin(), m_inline.end());
+      m_more.push_back(step);
+    }
+    ++m_size;
+  }
+  void Clear() { m_size = 0; }
+  // Puts n neutral steps before the first.
+  void PadFront(size_t n)
+  {
+    std::vector<STransformStep> all(n);
+    all.insert(all.end(), begin(), end());
+    if (all.size() <= kInline) {
+      std::copy(all.begin(), all.end(), m_inline.begin());
+    } else {
+      m_more = std::move(all);
+    }
+    m_size = n + m_size;
+  }
+
+private:
+  static constexpr size_t kInline = 4;
+  size_t m_size = 0;
+  std::array<STransformStep, kInline> m_inline;
+  std::vector<STransformStep> m_more;  // every step once there are more than kInline
 };
 
 class STransformStack {
@@ -75,21 +137,23 @@ public:
     m_centerY = y;
   }
   const math3d::SMatrix& GetComposed() const { return m_composed; }
-  const std::vector<STransformStep>& GetSteps() const { return m_steps; }
+  std::span<const STransformStep> GetSteps() const { return {m_steps.Data(), m_steps.Size()}; }
   bool GetHorizontalParity() const { return m_horizontalParity; }
   bool GetVerticalParity() const { return m_verticalParity; }
 
 private:
   void Push(const STransformStep& step);
 
+  // What every compose step reads and writes comes first, the projection (whose id alone
+  // is read while it does not change) last, so that a copy touches few cache lines.
   int m_refs = 1;
-  CProjection m_projection;
-  float m_centerX = 0.0f;
-  float m_centerY = 0.0f;
-  math3d::SMatrix m_composed;
-  std::vector<STransformStep> m_steps;
   bool m_verticalParity = false;
   bool m_horizontalParity = false;
+  math3d::SMatrix m_composed;
+  CTransformSteps m_steps;
+  float m_centerX = 0.0f;
+  float m_centerY = 0.0f;
+  CProjection m_projection;
 };
 
 }  // namespace parts::core

@@ -19,8 +19,8 @@ void CCharMap::AppendStored(uint8_t stored)
 
 IndexList CCharMap::Encode(std::string_view text, bool grow)
 {
-  IndexList out;
-  out.reserve(text.size());
+  IndexList out(text.size());
+  size_t n = 0;
   for (char ch : text) {
     const uint8_t c = uint8_t(ch);
     int index = m_indexOf[c];
@@ -29,8 +29,9 @@ IndexList CCharMap::Encode(std::string_view text, bool grow)
       index = int(m_stored.size());
       AppendStored(uint8_t(c ^ kCharMapKey));
     }
-    out.push_back(index);
+    out[n++] = index;
   }
+  out.resize(n);
   return out;
 }
 

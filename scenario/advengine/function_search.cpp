@@ -19,16 +19,29 @@ bool SeekBody(CTokenAnalyser& tokens)
 
 // Reads the "{" and everything to its matching "}" (or to the end of the text), keeping
 // the inner tokens when `body` is given.
-void ReadBody(CTokenAnalyser& tokens, std::vector<CToken>* body)
+void ReadBody(CTokenAnalyser& tokens, SPooledTokens* body)
 {
   tokens.GetToken();
+  std::string skipped;
+  std::string& texts = body ? body->texts : skipped;
+  if (body) {
+    // No token text is longer than its source, and a token with the blanks around it
+    // seldom takes fewer than four bytes: room made once instead of growing copies.
+    texts.reserve(tokens.Remaining());
+    body->tokens.reserve(tokens.Remaining() / 4);
+  }
   int depth = 1;
   for (;;) {
-    CToken t = tokens.GetToken();
+    if (!body) skipped.clear();
+    SPooledToken t;
+    tokens.ReadToken(t, texts);
     if (t.kind == kTokenEnd) return;
     if (t.kind == kTokenOpenBrace) ++depth;
-    if (t.kind == kTokenCloseBrace && --depth == 0) return;
-    if (body) body->push_back(std::move(t));
+    if (t.kind == kTokenCloseBrace && --depth == 0) {
+      if (body) texts.resize(t.offset);
+      return;
+    }
+    if (body) body->tokens.push_back(t);
   }
 }
 

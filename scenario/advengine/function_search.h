@@ -12,7 +12,7 @@ namespace advengine {
 
 struct SFunctionText {
   std::vector<std::pair<std::string, std::string>> attributes;  // in file order
-  std::vector<CToken> body;                                     // without the outer braces
+  SPooledTokens body;                                           // without the outer braces
 };
 
 // Finds function `name`; false when the text holds no such function or ends before its

@@ -18,7 +18,8 @@ void CFunctionSyntax::Clear()
   m_chars.Clear();
   m_attributes.clear();
   m_parsed = false;
-  m_body.clear();
+  m_body.tokens.clear();
+  m_body.texts.clear();
   m_sourcePath.clear();
 }
 
@@ -93,8 +94,8 @@ bool CFunctionSyntax::HasIf() const
       if (line.Get() && line.Get()->GetType() == kLineIf) return true;
     return false;
   }
-  for (const CToken& token : m_body)
-    if (token.kind == kTokenName && token.text == "if") return true;
+  for (const SPooledToken& token : m_body.tokens)
+    if (token.kind == kTokenName && m_body.Text(token) == "if") return true;
   return false;
 }
 

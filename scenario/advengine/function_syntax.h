@@ -44,7 +44,7 @@ public:
   const CCharMap& Chars() const { return m_chars; }
   const std::string& SourcePath() const { return m_sourcePath; }
   bool IsParsed() const { return m_parsed; }
-  const std::vector<CToken>& BodyTokens() const { return m_body; }
+  const SPooledTokens& BodyTokens() const { return m_body; }
 
   // --- filling from text (parser.cpp)
   // Clears, reads the file and loads function `name`'s attributes and body tokens; false
@@ -71,7 +71,7 @@ private:
   bool ParseBodyTokens(std::span<const char> text, const std::string& name);
 
   std::string m_sourcePath;
-  std::vector<CToken> m_body;
+  SPooledTokens m_body;
   bool m_parsed = false;
   std::map<IndexList, IndexList> m_attributes;
   std::vector<CLineSyntax> m_lines;

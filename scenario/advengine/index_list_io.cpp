@@ -1,5 +1,11 @@
 #include "scenario/advengine/index_list_io.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
 #include "scenario/advengine/filler_bits.h"
 #include "scenario/advengine/sf_format.h"
 
@@ -11,7 +17,66 @@ namespace {
 // count is allocated for.
 bool CountFits(const fileimage::CFileImageBitAnalyser& in, uint32_t count, uint64_t payloadBits)
 {
-  return count <= in.GetRemainingBits() / (1 + payloadBits);
+  return uint64_t(count) * (1 + payloadBits) <= in.GetRemainingBits();  // no overflow: both factors are small
+}
+
+// Reads the `count` elements of a sequence in one piece: the reader hands out the bytes
+// that hold all of the sequence's bits, and each element's payload (8 or 16 bits, low byte
+// first) is cut from them and handed to `put`. When the data runs out, the elements before
+// the one that does not fit are still handed over and the result is false, as an
+// element-by-element read would leave them.
+template <class Put>
+bool ReadElements(fileimage::CFileImageBitAnalyser& in, uint32_t count, unsigned payloadBits, Put put)
+{
+  const std::vector<Filler>& fillers = FillersFor(count);
+  const uint64_t remaining = in.GetRemainingBits();
+  uint64_t total = uint64_t(count) * payloadBits;
+  uint32_t fit = count;
+  if (uint64_t(count) * (4 + payloadBits) <= remaining) {
+    for (uint32_t i = 0; i < count; ++i) total += fillers[i].bits;
+  } else {
+    // Not surely enough: count the elements that fit.
+    total = 0;
+    for (fit = 0; fit < count; ++fit) {
+      const uint64_t next = total + fillers[fit].bits + payloadBits;
+      if (next > remaining) break;
+      total = next;
+    }
+  }
+  std::span<const uint8_t> bytes;
+  int firstBit = 0;
+  if (!in.TakeBits(total, bytes, firstBit)) return false;
+  const uint8_t* data = bytes.data();
+  const size_t size = bytes.size();
+  // The 8 bits at `at`, from the one or two bytes that hold them.
+  const auto byteAt = [data](uint64_t at) {
+    const uint8_t* p = data + at / 8;
+    const unsigned shift = unsigned(at % 8);
+    return shift == 0 ? p[0] : uint8_t((unsigned(p[0]) << shift) | (unsigned(p[1]) >> (8 - shift)));
+  };
+  uint64_t bit = uint64_t(firstBit);
+  for (uint32_t i = 0; i < fit; ++i) {
+    bit += fillers[i].bits;
+    const size_t at = size_t(bit / 8);
+    if (size - at >= 8) {
+      // Eight whole bytes from the payload's first byte, the first bit highest.
+      uint64_t window;
+      std::memcpy(&window, data + at, 8);
+      if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+      window <<= bit % 8;
+      if (payloadBits == 8) {
+        put(i, int(window >> 56));
+      } else {
+        put(i, int((window >> 56) | ((window >> 40) & 0xFF00u)));
+      }
+    } else if (payloadBits == 8) {
+      put(i, byteAt(bit));
+    } else {
+      put(i, byteAt(bit) | (byteAt(bit + 8) << 8));
+    }
+    bit += payloadBits;
+  }
+  return fit == count;
 }
 
 }  // namespace
@@ -22,15 +87,8 @@ bool ReadIndexList(fileimage::CFileImageBitAnalyser& in, IndexList& out)
   uint32_t count = 0;
   if (!in.ReadUInt(count) || !CountFits(in, count, 16)) return false;
   if (count == 0) return true;
-  const std::vector<Filler>& fillers = FillersFor(count);
   out.resize(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t low = 0;
-    uint8_t high = 0;
-    if (!in.SkipBits(fillers[i].bits) || !in.ReadByte(low) || !in.ReadByte(high)) return false;
-    out[i] = low | (high << 8);
-  }
-  return true;
+  return ReadElements(in, count, 16, [&out](uint32_t i, int index) { out[i] = index; });
 }
 
 void WriteIndexList(fileimage::CFileImageBitMaker& out, const IndexList& list)
@@ -50,13 +108,7 @@ bool ReadCharMap(fileimage::CFileImageBitAnalyser& in, CCharMap& map)
   uint32_t count = 0;
   if (!in.ReadUInt(count) || !CountFits(in, count, 8)) return false;
   if (count == 0) return true;
-  const std::vector<Filler>& fillers = FillersFor(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t stored = 0;
-    if (!in.SkipBits(fillers[i].bits) || !in.ReadByte(stored)) return false;
-    map.AppendStored(stored);
-  }
-  return true;
+  return ReadElements(in, count, 8, [&map](uint32_t, int stored) { map.AppendStored(uint8_t(stored)); });
 }
 
 void WriteCharMap(fileimage::CFileImageBitMaker& out, const CCharMap& map)

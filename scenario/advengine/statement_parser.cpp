@@ -1,5 +1,10 @@
 // Statements from the body tokens of a function: message, block, if and call, tried in
 // that order.
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "scenario/advengine/decimal.h"
 #include "scenario/advengine/function_syntax.h"
 #include "scenario/advengine/parse_messages.h"
@@ -36,7 +41,7 @@ public:
 
 private:
   template <class T>
-  T* Start(const CToken& first)
+  T* Start(const SPooledToken& first)
   {
     T* line = new T;
     line->line = first.line;
@@ -53,59 +58,65 @@ private:
 
   ILineSyntax* Message()
   {
-    const CToken& t = m_tokens.GetToken();
+    const SPooledToken& t = m_tokens.GetToken();
     if (t.kind != kTokenMessage) return nullptr;
     auto* line = Start<CMessageSyntax>(t);
-    line->message = m_function.Encode(t.text);
-    line->text = m_function.Encode("'" + t.text + "'");
+    const std::string_view text = m_tokens.Text(t);
+    line->message = m_function.Encode(text);
+    m_source.assign(1, '\'').append(text) += '\'';
+    line->text = m_function.Encode(m_source);
     return line;
   }
 
   ILineSyntax* Block()
   {
-    const CToken& t = m_tokens.GetToken();
+    const SPooledToken& t = m_tokens.GetToken();
     if (t.kind != kTokenOpenBrace && t.kind != kTokenCloseBrace) return nullptr;
     auto* line = Start<CBlockSyntax>(t);
     line->open = t.kind == kTokenOpenBrace;
-    line->text = m_function.Encode(t.text);
+    line->text = m_function.Encode(m_tokens.Text(t));
     return line;
   }
 
   ILineSyntax* If()
   {
-    const CToken& first = m_tokens.GetToken();
-    if (first.kind != kTokenName || first.text != "if") return nullptr;
+    const SPooledToken& first = m_tokens.GetToken();
+    if (first.kind != kTokenName || m_tokens.Text(first) != "if") return nullptr;
     if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::IfWithoutOpenParen());
-    const CToken& name = m_tokens.GetToken();
+    const SPooledToken& name = m_tokens.GetToken();
     if (name.kind != kTokenName) return Fail(messages::IfWithoutFunctionName());
     if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::IfFunctionWithoutOpenParen());
-    std::string argument;
-    if (const CToken& t = m_tokens.GetToken(); t.kind == kTokenString) {
-      argument = t.text;
+    std::string_view argument;
+    if (const SPooledToken& t = m_tokens.GetToken(); t.kind == kTokenString) {
+      argument = m_tokens.Text(t);
     } else {
       m_tokens.UngetToken();
     }
     if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfFunctionWithoutCloseParen());
     if (m_tokens.GetToken().kind != kTokenEquals) return Fail(messages::IfOnlyEquals());
     if (m_tokens.GetToken().kind != kTokenEquals) return Fail(messages::IfOnlyEquals());
-    const CToken& number = m_tokens.GetToken();
+    const SPooledToken& number = m_tokens.GetToken();
     if (number.kind != kTokenInteger) return Fail(messages::IfOnlyNumberCompare());
     if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfWithoutCloseParen());
 
     auto* line = Start<CIFSyntax>(first);
-    line->name = m_function.Encode(name.text);
+    line->name = m_function.Encode(m_tokens.Text(name));
     line->argument = m_function.Encode(argument);
-    line->value = WrappingDecimal(number.text);
-    line->text = m_function.Encode("if (" + name.text + "(" + argument + ") == " + number.text + ")");
+    line->value = WrappingDecimal(m_tokens.Text(number));
+    m_source.assign("if (").append(m_tokens.Text(name)).append("(").append(argument).append(") == ");
+    m_source.append(m_tokens.Text(number)).append(")");
+    line->text = m_function.Encode(m_source);
     return line;
   }
 
   ILineSyntax* Call()
   {
-    const CToken& name = m_tokens.GetToken();
+    const SPooledToken& name = m_tokens.GetToken();
     if (name.kind != kTokenName) return nullptr;
-    std::vector<CValueSyntax> arguments;
-    std::string source = name.text + "(";
+    std::vector<CValueSyntax>& arguments = m_arguments;
+    arguments.clear();
+    std::string& source = m_source;
+    source.assign(m_tokens.Text(name)) += '(';
     if (m_tokens.GetToken().kind != kTokenSemicolon) {
       m_tokens.UngetToken();
       if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::CallWithoutOpenParen());
@@ -114,8 +125,9 @@ private:
     }
     source += ");";
     auto* line = Start<CFunctionCallSyntax>(name);
-    line->name = m_function.Encode(name.text);
-    line->arguments = std::move(arguments);
+    line->name = m_function.Encode(m_tokens.Text(name));
+    // Moved into a list of the exact size: the texts move, only the list is made.
+    line->arguments.assign(std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
     line->text = m_function.Encode(source);
     return line;
   }
@@ -123,14 +135,14 @@ private:
   // After the "(": the arguments up to and including the ")".
   bool Arguments(std::vector<CValueSyntax>& out, std::string& source)
   {
-    auto add = [&](CValueSyntax value, const std::string& text) {
+    auto add = [&](CValueSyntax value, std::string_view text) {
       if (!out.empty()) source += ", ";
       if (value.minus) source += "-";
       source += text;
       out.push_back(std::move(value));
     };
     CValueSyntax value;
-    std::string text;
+    std::string_view text;
     const int first = m_tokens.GetToken().kind;
     if (first == kTokenCloseParen) return true;
     m_tokens.UngetToken();
@@ -160,10 +172,10 @@ private:
   }
 
   // One value; false with the cursor where it was when none can be read there.
-  bool Value(CValueSyntax& out, std::string& text)
+  bool Value(CValueSyntax& out, std::string_view& text)
   {
     m_tokens.PushPosition();
-    const CToken* t = &m_tokens.GetToken();
+    const SPooledToken* t = &m_tokens.GetToken();
     if (t->kind == kTokenString) {
       out.kind = kValueString;
     } else {
@@ -172,7 +184,11 @@ private:
         t = &m_tokens.GetToken();
       }
       switch (t->kind) {
-      case kTokenName: out.kind = t->text == "true" || t->text == "false" ? kValueBool : kValueVariable; break;
+      case kTokenName: {
+        const std::string_view name = m_tokens.Text(*t);
+        out.kind = name == "true" || name == "false" ? kValueBool : kValueVariable;
+        break;
+      }
       case kTokenInteger: out.kind = kValueInt; break;
       case kTokenReal: out.kind = kValueReal; break;
       default:
@@ -182,7 +198,7 @@ private:
       }
     }
     m_tokens.DropPosition();
-    text = t->text;
+    text = m_tokens.Text(*t);
     out.text = m_function.Encode(text);
     return true;
   }
@@ -190,6 +206,8 @@ private:
   CFunctionSyntax& m_function;
   CTokenList& m_tokens;
   std::string& m_error;
+  std::string m_source;  // a statement's source text, built again for each statement
+  std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
 };
 
 }  // namespace
@@ -198,15 +216,15 @@ bool CFunctionSyntax::ParseStatements(CToken& failing, std::string& error)
 {
   if (m_parsed) return true;
   m_parsed = true;
-  if (!m_lines.empty() || m_body.empty()) return true;
+  if (!m_lines.empty() || m_body.tokens.empty()) return true;
   error.clear();
-  CTokenList tokens(m_body.data(), m_body.data() + m_body.size());
+  CTokenList tokens(m_body);
   CStatementParser parser(*this, tokens, error);
   while (!tokens.AtEnd()) {
     ILineSyntax* line = parser.Parse();
     if (!line) {
       m_lines.clear();
-      failing = tokens.Current();
+      failing = tokens.ToToken(tokens.Current());
       return false;
     }
     AppendLine(line);

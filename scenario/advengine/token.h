@@ -1,8 +1,11 @@
 #pragma once
 // One token of scenario text: its kind, its text and where it starts (1-based line and
 // column, a double-byte character counting as one column).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace advengine {
 
@@ -32,6 +35,24 @@ struct CToken {
   std::string text;
   int line = 0;
   int column = 0;
+};
+
+// A token whose text lies in a shared buffer: bytes [offset, offset + size) of it.
+struct SPooledToken {
+  int kind = kTokenEmpty;
+  int line = 0;
+  int column = 0;
+  size_t offset = 0;
+  size_t size = 0;
+};
+
+// The tokens of a function body and the buffer that holds their texts.
+struct SPooledTokens {
+  std::vector<SPooledToken> tokens;
+  std::string texts;
+
+  std::string_view Text(const SPooledToken& t) const { return std::string_view(texts).substr(t.offset, t.size); }
+  CToken ToToken(const SPooledToken& t) const { return {t.kind, std::string(Text(t)), t.line, t.column}; }
 };
 
 }  // namespace advengine

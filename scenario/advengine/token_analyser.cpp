@@ -1,6 +1,7 @@
 #include "scenario/advengine/token_analyser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text/encoding.h"
@@ -48,9 +49,6 @@ bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end) { return end - p >= 
 CTokenAnalyser::CTokenAnalyser(const char* begin, const char* end)
     : m_text(reinterpret_cast<const uint8_t*>(begin)), m_size(begin && end > begin ? size_t(end - begin) : 0)
 {
-  for (size_t i = 0; i < m_size; ++i) {
-    if (m_text[i] == '\n') m_lineStarts.push_back(i + 1);
-  }
 }
 
 bool CTokenAnalyser::IsEnd()
@@ -62,35 +60,44 @@ bool CTokenAnalyser::IsEnd()
 
 CToken CTokenAnalyser::GetToken()
 {
+  SPooledToken token;
+  m_text1.clear();
+  ReadToken(token, m_text1);
+  return {token.kind, m_text1, token.line, token.column};
+}
+
+void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
+{
   m_lastStart = m_pos;
   SkipBlanksAndComments();
-  CToken token;
+  token.offset = texts.size();
   Locate(m_pos, token);
   if (m_pos >= m_size) {
     token.kind = kTokenEnd;
-    return token;
+    token.size = 0;
+    return;
   }
   const uint8_t c = m_text[m_pos];
   if (IsLeadByte(c)) {
-    ReadName(token);
+    token.kind = ReadName(texts);
   } else if (c == '"' || c == '\'') {
-    ReadQuoted(token, char(c));
+    token.kind = ReadQuoted(texts, char(c));
   } else if (int kind = OneByteKind(c)) {
     token.kind = kind;
-    token.text.assign(1, char(c));
+    texts.push_back(char(c));
     ++m_pos;
   } else if (c >= '0' && c <= '9') {
-    ReadNumber(token);
+    token.kind = ReadNumber(texts);
   } else if (c == '/') {
     // A slash that starts no comment ends names but begins no token of its own: it is
     // read as a one-byte name, which no statement accepts.
     token.kind = kTokenName;
-    token.text.assign(1, '/');
+    texts.push_back('/');
     ++m_pos;
   } else {
-    ReadName(token);
+    token.kind = ReadName(texts);
   }
-  return token;
+  token.size = texts.size() - token.offset;
 }
 
 void CTokenAnalyser::SkipBlanksAndComments()
@@ -168,11 +175,38 @@ void CTokenAnalyser::SkipBlockComment()
   m_pos = m_size;
 }
 
-void CTokenAnalyser::Locate(size_t at, CToken& token)
+void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 {
+  if (at >= m_countedTo) {
+    // Counted on from where the last token was located: every byte is looked at once.
+    const uint8_t* end = m_text + at;
+    for (const uint8_t* q = m_text + m_countedTo; q < end; ++q) {
+      q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
+      if (!q) break;
+      ++m_countedLine;
+      m_countedLineStart = size_t(q - m_text) + 1;
+    }
+    m_countedTo = at;
+    line = m_countedLine;
+    lineStart = m_countedLineStart;
+    return;
+  }
+  if (!m_lineStartsMade) {
+    m_lineStartsMade = true;
+    for (size_t i = 0; i < m_size; ++i) {
+      if (m_text[i] == '\n') m_lineStarts.push_back(i + 1);
+    }
+  }
   const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), at);
-  const int line = int(after - m_lineStarts.begin()) + 1;
-  size_t p = after == m_lineStarts.begin() ? 0 : *(after - 1);
+  line = int(after - m_lineStarts.begin()) + 1;
+  lineStart = after == m_lineStarts.begin() ? 0 : *(after - 1);
+}
+
+void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
+{
+  int line = 1;
+  size_t p = 0;
+  FindLine(at, line, p);
   int column = 1;
   // Counting on from the last token of the same line gives the same walk as counting
   // from the line's start: the hint is a position that walk reached.
@@ -191,9 +225,8 @@ void CTokenAnalyser::Locate(size_t at, CToken& token)
   token.column = column;
 }
 
-void CTokenAnalyser::ReadName(CToken& token)
+int CTokenAnalyser::ReadName(std::string& out)
 {
-  token.kind = kTokenName;
   const uint8_t* end = m_text + m_size;
   const size_t start = m_pos;
   while (m_pos < m_size) {
@@ -207,10 +240,11 @@ void CTokenAnalyser::ReadName(CToken& token)
     if (kDelimiter[c]) break;
     ++m_pos;
   }
-  token.text.assign(reinterpret_cast<const char*>(m_text + start), m_pos - start);
+  out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
+  return kTokenName;
 }
 
-void CTokenAnalyser::ReadNumber(CToken& token)
+int CTokenAnalyser::ReadNumber(std::string& out)
 {
   const size_t start = m_pos;
   bool point = false;
@@ -225,21 +259,20 @@ void CTokenAnalyser::ReadNumber(CToken& token)
       break;
     }
   }
-  token.kind = point ? kTokenReal : kTokenInteger;
-  token.text.assign(reinterpret_cast<const char*>(m_text + start), m_pos - start);
+  out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
   if (point && m_pos < m_size && m_text[m_pos] == 'f') {
     const size_t after = m_pos + 1;
     const bool delimited =
         after >= m_size || kDelimiter[m_text[after]] || IsFullWidthSpace(m_text + after, m_text + m_size);
     if (delimited) ++m_pos;
   }
+  return point ? kTokenReal : kTokenInteger;
 }
 
-void CTokenAnalyser::ReadQuoted(CToken& token, char quote)
+int CTokenAnalyser::ReadQuoted(std::string& out, char quote)
 {
-  token.kind = quote == '"' ? kTokenString : kTokenMessage;
+  const int kind = quote == '"' ? kTokenString : kTokenMessage;
   ++m_pos;
-  std::string& out = token.text;
   // Copies one character (both bytes of a double-byte one, as far as the text goes).
   auto copyCharacter = [&] {
     const size_t n = IsLeadByte(m_text[m_pos]) ? 2 : 1;
@@ -251,9 +284,9 @@ void CTokenAnalyser::ReadQuoted(CToken& token, char quote)
     const uint8_t c = m_text[m_pos];
     if (c == uint8_t(quote)) {
       ++m_pos;
-      return;
+      return kind;
     }
-    if (c == '\r' || c == '\n') return;
+    if (c == '\r' || c == '\n') return kind;
     if (c == '\\') {
       if (m_pos + 1 < m_size && m_text[m_pos + 1] == uint8_t(quote)) {
         out += quote;
@@ -265,8 +298,19 @@ void CTokenAnalyser::ReadQuoted(CToken& token, char quote)
       if (m_pos < m_size) copyCharacter();
       continue;
     }
-    copyCharacter();
+    // A run of plain characters at once: up to a quote, a line break or a backslash that
+    // is no second byte of a double-byte character.
+    const size_t start = m_pos;
+    size_t p = m_pos;
+    while (p < m_size) {
+      const uint8_t b = m_text[p];
+      if (b == uint8_t(quote) || b == '\r' || b == '\n' || b == '\\') break;
+      p += IsLeadByte(b) ? 2 : 1;
+    }
+    m_pos = std::min(p, m_size);
+    out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
   }
+  return kind;
 }
 
 }  // namespace advengine

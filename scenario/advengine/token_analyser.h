@@ -21,12 +21,16 @@ public:
 
   // Skips blanks and comments and reads the next token.
   CToken GetToken();
+  // The same, its text appended to `texts` (token.offset is where it starts there).
+  void ReadToken(SPooledToken& token, std::string& texts);
   // Goes back to where the last GetToken began, so the same token is read again.
   void UngetToken() { m_pos = m_lastStart; }
   // True when nothing but blanks and comments is left.
   bool IsEnd();
   // The read position, to come back to with SetPosition.
   size_t Position() const { return m_pos; }
+  // Bytes not read yet.
+  size_t Remaining() const { return m_size - m_pos; }
   void SetPosition(size_t position) { m_pos = position < m_size ? position : m_size; }
 
 private:
@@ -34,17 +38,27 @@ private:
   bool SkipComment();
   void SkipLine();
   void SkipBlockComment();
-  void Locate(size_t at, CToken& token);
-  void ReadName(CToken& token);
-  void ReadNumber(CToken& token);
-  void ReadQuoted(CToken& token, char quote);
+  void Locate(size_t at, SPooledToken& token);
+  // The line of `at` and the offset where that line starts.
+  void FindLine(size_t at, int& line, size_t& lineStart);
+  int ReadName(std::string& out);
+  int ReadNumber(std::string& out);
+  int ReadQuoted(std::string& out, char quote);
 
   const uint8_t* m_text;
   size_t m_size;
   size_t m_pos = 0;
   size_t m_lastStart = 0;
-  // Offsets of the first byte of every line after the first.
+  // Lines counted so far, forward from the start: m_countedLine is the line of
+  // m_countedTo, which begins at m_countedLineStart.
+  size_t m_countedTo = 0;
+  int m_countedLine = 1;
+  size_t m_countedLineStart = 0;
+  // Offsets of the first byte of every line after the first; made when a token before
+  // the counted position is located.
   std::vector<size_t> m_lineStarts;
+  bool m_lineStartsMade = false;
+  std::string m_text1;  // GetToken's text buffer
   // The last located token, to count the next column on from it in the same line.
   size_t m_hintPos = 0;
   int m_hintLine = 1;

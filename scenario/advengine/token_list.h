@@ -9,10 +9,19 @@ namespace advengine {
 
 class CTokenList {
 public:
-  CTokenList(const CToken* first, const CToken* end) : m_first(first), m_end(end), m_cursor(first) {}
+  explicit CTokenList(const SPooledTokens& tokens)
+      : m_tokens(tokens),
+        m_first(tokens.tokens.data()),
+        m_end(tokens.tokens.data() + tokens.tokens.size()),
+        m_cursor(m_first)
+  {
+  }
+
+  std::string_view Text(const SPooledToken& token) const { return m_tokens.Text(token); }
+  CToken ToToken(const SPooledToken& token) const { return m_tokens.ToToken(token); }
 
   // The token at the cursor, which moves on; at the end the empty token (kind 0).
-  const CToken& GetToken() { return m_cursor < m_end ? *m_cursor++ : m_empty; }
+  const SPooledToken& GetToken() { return m_cursor < m_end ? *m_cursor++ : m_empty; }
   // One token back, unless the cursor is at the first token.
   void UngetToken()
   {
@@ -20,7 +29,7 @@ public:
   }
   bool AtEnd() const { return m_cursor >= m_end; }
   // The token at the cursor without moving (the empty token at the end).
-  const CToken& Current() const { return m_cursor < m_end ? *m_cursor : m_empty; }
+  const SPooledToken& Current() const { return m_cursor < m_end ? *m_cursor : m_empty; }
 
   void PushPosition() { m_saved.push_back(m_cursor); }
   // Restores the cursor from the top saved position and removes it; nothing when empty.
@@ -37,11 +46,12 @@ public:
   }
 
 private:
-  const CToken* m_first;
-  const CToken* m_end;
-  const CToken* m_cursor;
-  CToken m_empty;
-  std::vector<const CToken*> m_saved;
+  const SPooledTokens& m_tokens;
+  const SPooledToken* m_first;
+  const SPooledToken* m_end;
+  const SPooledToken* m_cursor;
+  SPooledToken m_empty;
+  std::vector<const SPooledToken*> m_saved;
 };
 
 }  // namespace advengine

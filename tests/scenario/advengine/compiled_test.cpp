@@ -116,6 +116,21 @@ TEST(Compiled, BrokenEntriesAreRefused)
   }
 }
 
+// The lists are cut from the body in one piece: a body cut anywhere is refused, never read
+// past its end.
+TEST(Compiled, EveryCutBodyIsRefused)
+{
+  const std::vector<uint8_t> good = WriteSfEntry(Sample());
+  uint32_t full = 0;
+  std::memcpy(&full, good.data() + 12, 4);
+  for (size_t size = 0; size < full; ++size) {
+    SfOptions cut;
+    cut.bodySize = size;
+    CFunctionSyntax f;
+    EXPECT_FALSE(f.ReadCompiled(WriteSfEntry(Sample(), cut))) << size;
+  }
+}
+
 TEST(Compiled, StatementsWriteTheirOwnFields)
 {
   // A statement written by its own writer reads back through the class's reader.
