@@ -95,7 +95,7 @@ int Main(int argc, char** argv)
   auto mainSystem = std::make_unique<korv40::CMainSystem>();
   if (!mainSystem->Init(0, commandLine)) {
     mainSystem->Shutdown();
-    return mainSystem->EndedByScriptError() ? korv40::kExitAfterScriptError : 0;
+    return mainSystem->EndedByScriptError() ? korv40::kExitAfterScriptError : mainSystem->FailedStartExitCode();
   }
   return mainSystem->Run();
 }

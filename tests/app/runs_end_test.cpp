@@ -2,6 +2,7 @@
 // the error's line, and termination signals take the path of closing the window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,51 @@ TEST(RunsThatEnd, ASnapshotOfAnotherBuildIsRefusedAndEndsTheRunUnlessContinued)
     Outcome o = RunBrenvik(game, "", answers);
     EXPECT_EQ(o.exitCode, exitCode);
     EXPECT_EQ(o.err, err);
+  }
+}
+
+struct StartStop {
+  const char* name;
+  std::function<void(const TempFolder&)> make;  // writes the game folder
+  std::string lastBox;                          // a part of the last box shown
+};
+
+// Every stop of the start-up ends the run with 1 after the boxes that say why, so that a
+// launcher can tell; only another copy already running is no failure.
+TEST(RunsThatEnd, EveryStartUpStopEndsWithOne)
+{
+  const std::vector<StartStop> cases = {
+      {"no start-up file", [](const TempFolder&) {}, "BrenvikStart.ini"},
+      {"a program image that is refused",
+       [](const TempFolder& g) {
+         WriteGame(g, Main(""));
+         g.Write("code.wex", "not a program image");
+       },
+       "VMの初期化に失敗しました"},
+      {"a library that cannot be bound",
+       [](const TempFolder& g) { WriteGame(g, "library NoSuchLibrary\n void F()\nend\n" + Main("")); },
+       "VMの初期化に失敗しました"},
+      {"an engine that fails to start",
+       [](const TempFolder& g) {
+         WriteGame(g, Main(""));
+         g.Write("code.ex", "not a definition file");
+       },
+       "外部定義ファイルの解析に失敗しました"},
+      {"a LoadDLL library that is missing",
+       [](const TempFolder& g) {
+         WriteGame(g, Main(""));
+         WriteIni(g, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(g) + "\"\nLoadDLL = { \"Missing.dll\" }\n");
+       },
+       "コンポーネントの初期化に失敗しました"},
+  };
+  for (const StartStop& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    c.make(game);
+    Outcome o = RunBrenvik(game);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.rfind(c.lastBox), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("[message box] Korv43VMｴﾗｰ"), std::string::npos) << o.err;
   }
 }
 
