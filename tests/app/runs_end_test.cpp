@@ -2,6 +2,12 @@
 // the error's line, and termination signals take the path of closing the window.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +144,17 @@ TEST(RunsThatEnd, EveryStartUpStopEndsWithOne)
   }
 }
 
+// A desktop box that cannot be shown (here: a display that is not there) is written as
+// the headless line, not dropped, and answered with its default button.
+TEST(RunsThatEnd, ABoxThatCannotBeShownIsWrittenAsItsLine)
+{
+  TempFolder game;
+  Outcome o = RunBrenvik(game, "", "", "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u BRENVIK_HEADLESS DISPLAY=:97");
+  EXPECT_EQ(o.exitCode, 1);
+  const std::string path = common::ToUtf8(game.System("BrenvikStart.ini"));
+  EXPECT_NE(o.err.find("[message box]  | 【 " + path + " 】の読み込みに失敗しました\n"), std::string::npos) << o.err;
+}
+
 struct SignalCase {
   const char* name;
   std::string loop;  // runs after the "ready" box
@@ -164,6 +181,58 @@ TEST(RunsThatEnd, TerminationSignalsCloseTheGameAndASecondEndsItAtOnce)
     EXPECT_EQ(o.exitCode, c.exitCode);
     EXPECT_EQ(o.err, "[message box] Test | ready\n");
     EXPECT_EQ(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"), c.settingsSaved);
+  }
+}
+
+// A signal sent right after exec, before any of the program has run: the launcher had it
+// blocked, so it waits at exec and arrives the moment the program lets it in. The run ends
+// at once with 0, before anything was shown.
+TEST(RunsThatEnd, ASignalRightAfterExecEndsTheRunWithZero)
+{
+  for (const int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number);
+    TempFolder game;
+    WriteGame(game, Main("S_PUSH \"ready\"\nCALLSYS 7\nS_POP\nloop:\nCALLSYS 20\nPUSH 5\nCALLSYS 21\nJUMP @loop\n"));
+    std::vector<std::string> words;
+    for (char** e = environ; *e; ++e) words.emplace_back(*e);
+    words.push_back("XDG_DATA_HOME=" + (game.Path() / "xdg").string());
+    std::vector<char*> env;
+    for (std::string& w : words) env.push_back(w.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addchdir_np(&files, game.Path().c_str());
+    const std::string errFile = (game.Path() / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, number);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, number);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* argv[] = {const_cast<char*>(BRENVIK_BINARY), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, BRENVIK_BINARY, &files, &attributes, argv, env.data()), 0);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    kill(pid, number);
+
+    int status = 0;
+    for (int poll = 0; poll < 600 && waitpid(pid, &status, WNOHANG) == 0; ++poll) usleep(100000);
+    if (kill(pid, 0) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the run went on";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(game.Read("stderr.txt"), "");
   }
 }
 
