@@ -155,6 +155,20 @@ TEST(RunsThatEnd, ABoxThatCannotBeShownIsWrittenAsItsLine)
   EXPECT_NE(o.err.find("[message box]  | 【 " + path + " 】の読み込みに失敗しました\n"), std::string::npos) << o.err;
 }
 
+// The main window destroyed from outside (a window manager, another client) takes the
+// close path: settings saved, exit 0, no question asked.
+TEST(RunsThatEnd, AWindowDestroyedFromOutsideClosesTheGame)
+{
+  TempFolder game;
+  WriteGame(game, Main("S_PUSH \"destroy the window\"\nCALLSYS 7\nS_POP\nloop:\nCALLSYS 20\nPUSH 5\nCALLSYS "
+                       "21\nJUMP @loop\n"));
+  const std::string command = Launch(game, game.Path(), "", "", "", "timeout -s KILL 60 ", BRENVIK_KEY_PLAYER_BINARY);
+  const int status = std::system(command.c_str());
+  EXPECT_EQ((status >> 8) & 0xFF, 0);
+  EXPECT_EQ(game.Read("stderr.txt"), "[message box] Test | destroy the window\n");
+  EXPECT_TRUE(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"));
+}
+
 struct SignalCase {
   const char* name;
   std::string loop;  // runs after the "ready" box
