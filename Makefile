@@ -12,7 +12,7 @@ export CCACHE_BASEDIR = $(CURDIR)
 export CCACHE_NOHASHDIR = 1
 endif
 
-.PHONY: deps test build-asan fuzz bench run clean
+.PHONY: deps test build-asan fuzz tsan bench run clean
 
 deps:
 	scripts/install-deps
@@ -27,6 +27,10 @@ test: deps
 fuzz: deps
 	WITH_FUZZ=1 scripts/install-deps
 	JOBS=$(JOBS) $(HEADLESS) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz-smoke
+
+# The threaded code's tests under ThreadSanitizer, in a build of their own (build/tsan).
+tsan: deps
+	JOBS=$(JOBS) scripts/tsan-tests
 
 bench: deps
 	WITH_EXTRAS=1 scripts/install-deps

@@ -18,6 +18,8 @@ using namespace korv43vm;
 
 // Enough for loops, calls and nested runs to happen, few enough to keep inputs fast.
 constexpr uint64_t kMaxSteps = 20000;
+// One instruction may build or sort a whole array: the elements count as work too.
+constexpr uint64_t kMaxElements = 1 << 18;
 constexpr size_t kMaxCodeSize = 1 << 16;
 
 // Unnamed declarations: only their types matter here.
@@ -74,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   platform::system::ScopedSleepHook noSleep([](uint32_t) {});
   auto* vm = new CHelvoVM();
   vm->LimitSteps(kMaxSteps);
+  vm->Pages().LimitElements(kMaxElements);
   if (vm->Start(view)) {
     while (vm->State() == kRunning) vm->Step();
   }

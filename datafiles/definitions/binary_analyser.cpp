@@ -32,7 +32,9 @@ constexpr uint64_t kMinElementBytes = 12;   // type + reserved word + smallest v
 constexpr uint64_t kMinColumnBytes = 16;    // type, name length, has-default, key
 constexpr uint64_t kMinChildBytes = 12;     // name length, has-definition, child count
 constexpr size_t kMinRecordBytes = 16;      // type, size, name length, smallest value
-constexpr int32_t kMaxEmptyRows = 1 << 20;  // rows that take no bytes at all
+// Rows without cells take no bytes: all of a file's together may number as many as its
+// record data has bytes, and at least this many.
+constexpr uint64_t kMinEmptyRowBudget = 4096;
 
 using fileimage::CByteReader;
 
@@ -124,7 +126,11 @@ bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field
 class RecordReader {
 public:
   RecordReader(CByteReader& in, uint8_t* records, CDefineArena& arena, CDebugOutputWrapper* log)
-      : m_in(in), m_records(reinterpret_cast<char*>(records)), m_arena(arena), m_log(log)
+      : m_in(in),
+        m_records(reinterpret_cast<char*>(records)),
+        m_arena(arena),
+        m_log(log),
+        m_emptyRowsLeft(std::max<uint64_t>(in.Size(), kMinEmptyRowBudget))
   {
   }
 
@@ -245,8 +251,10 @@ private:
     if (cells > 0) {
       if (!Fits(m_in, static_cast<uint64_t>(rows) * static_cast<uint64_t>(cells), kMinCellBytes, "cell count"))
         return false;
-    } else if (rows > kMaxEmptyRows) {
-      return false;
+    } else if (static_cast<uint64_t>(rows) > m_emptyRowsLeft) {
+      return m_in.Fail("row count", "more rows without cells than the file has bytes");
+    } else {
+      m_emptyRowsLeft -= static_cast<uint64_t>(rows);
     }
     table.ReserveRows(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
@@ -321,6 +329,7 @@ private:
   char* m_records;
   CDefineArena& m_arena;
   CDebugOutputWrapper* m_log;
+  uint64_t m_emptyRowsLeft;  // rows without cells the rest of the file may still have
 };
 
 // The name of the record a size word says comes next, read ahead of its turn so that its

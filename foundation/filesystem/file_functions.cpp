@@ -172,17 +172,24 @@ void FindFoldersRecursive(std::string_view folder, std::vector<std::string>& out
   }
 }
 
+namespace {
+
+// Depth first: each sub-folder's whole tree, then the folder's own files.
+void AppendFilesRecursive(std::string_view folder, std::vector<std::string>& out)
+{
+  std::vector<std::string> names;
+  FindFolders(folder, names);
+  for (const std::string& name : names) AppendFilesRecursive(Join(folder, name), out);
+  FindFiles(folder, names);
+  for (const std::string& name : names) out.push_back(Join(folder, name));
+}
+
+}  // namespace
+
 void FindFilesRecursive(std::string_view folder, std::vector<std::string>& out)
 {
   out.clear();
-  std::vector<std::string> folders;
-  FindFoldersRecursive(folder, folders);
-  folders.emplace_back(folder);
-  for (const std::string& f : folders) {
-    std::vector<std::string> names;
-    FindFiles(f, names);
-    for (const std::string& name : names) out.push_back(Join(f, name));
-  }
+  AppendFilesRecursive(folder, out);
 }
 
 bool CreateFolderTree(std::string_view path)

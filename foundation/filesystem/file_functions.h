@@ -45,8 +45,9 @@ void FindFiles(std::string_view folder, std::vector<std::string>& out);
 void FindFolders(std::string_view folder, std::vector<std::string>& out);
 // Full paths of all folders below, each before its own sub-folders.
 void FindFoldersRecursive(std::string_view folder, std::vector<std::string>& out);
-// Full paths of all plain files below and in the folder: the sub-folders' files first (in
-// the order above), the folder's own files last.
+// Full paths of all plain files below and in the folder, depth first: at every level the
+// files of each sub-folder's tree first (sub-folders in the order of FindFolders), then the
+// folder's own files.
 void FindFilesRecursive(std::string_view folder, std::vector<std::string>& out);
 
 // Creates every missing level; true when the folder exists afterwards.

@@ -33,8 +33,10 @@ bool CMipFilterWorker::Begin(const uint8_t* bytes, int pitch, int width, int hei
   if (!bytes || levels < 2 || levels > 31 || int64_t(width) * height * 4 < m_minBytes) return false;
   if (!m_thread.joinable()) {
     m_stop.store(false);
+    // A thread started again after Stop takes the jobs posted so far for seen: it waits for
+    // the one posted below, not for fields this call is still writing.
     try {
-      m_thread = std::thread(&CMipFilterWorker::Loop, this);
+      m_thread = std::thread(&CMipFilterWorker::Loop, this, m_jobs.load(std::memory_order_relaxed));
     } catch (...) {
       return false;
     }
@@ -84,9 +86,8 @@ void CMipFilterWorker::Stop()
   m_thread.join();
 }
 
-void CMipFilterWorker::Loop()
+void CMipFilterWorker::Loop(uint32_t seen)
 {
-  uint32_t seen = 0;
   for (;;) {
     SpinUntil([&] { return m_jobs.load(std::memory_order_acquire) != seen; });
     m_jobs.wait(seen, std::memory_order_acquire);
@@ -100,7 +101,7 @@ void CMipFilterWorker::Loop()
 // this thread's cache.
 void CMipFilterWorker::Filter()
 {
-  const int band = MipBandRows(m_pitch, m_levels);
+  const int band = std::max(1, MipBandRows(m_pitch, m_levels));
   for (int y = 0; y < m_height; y += band) {
     const int rows = std::min(band, m_height - y);
     const uint8_t* from = m_bytes + static_cast<ptrdiff_t>(y) * m_pitch;

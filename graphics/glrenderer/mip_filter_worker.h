@@ -41,7 +41,8 @@ public:
   bool IsStarted() const { return m_thread.joinable(); }
 
 private:
-  void Loop();
+  // The thread: runs each job posted after the first `seen` ones.
+  void Loop(uint32_t seen);
   void Filter();
 
   std::thread m_thread;

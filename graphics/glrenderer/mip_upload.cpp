@@ -55,8 +55,10 @@ bool Flush(const gpu::TextureStorage& storage, int level, PendingRows& p)
 
 int MipBandRows(int pitch, int levels)
 {
-  const int unit = 1 << (levels - 1);
-  return std::max(1, kBandBytes / std::max(1, pitch * unit)) * unit;
+  // Never 0, whatever it is given: the callers step through the rows by it.
+  const int64_t unit = int64_t(1) << std::clamp(levels - 1, 0, 30);
+  const int64_t units = std::max<int64_t>(1, kBandBytes / std::max<int64_t>(1, int64_t(pitch) * unit));
+  return int(std::min<int64_t>(units * unit, int64_t(1) << 30));
 }
 
 bool UploadWithMips(const gpu::TextureStorage& storage, const uint8_t* bytes, int pitch)

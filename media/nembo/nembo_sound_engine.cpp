@@ -89,6 +89,7 @@ bool CNemboSoundEngine::BindComponents(IMainSystem* mainSystem)
   m_volumes.Bind(static_cast<IKorv4xPath*>(mainSystem->GetInterface(&guids::IKorv4xPath)), ini, &m_tree);
   m_volumes.SetDefaultVolumes();
   m_volumes.Load();
+  m_volumesUnsaved = true;
   m_volumes.SetGroupCount(m_tree.GetGroupCount());
   return true;
 }
@@ -116,7 +117,12 @@ void CNemboSoundEngine::Shutdown()
   }
   m_tree.SetReader(nullptr);
   m_volumes.ClearListeners();
-  m_volumes.Save();
+  // Once per run: Terminate and the destructor both end here, and a second write could
+  // only report a failure that the first one did not have.
+  if (m_volumesUnsaved) {
+    m_volumesUnsaved = false;
+    m_volumes.Save();
+  }
   m_initialised = false;
 }
 

@@ -75,6 +75,7 @@ private:
 
   bool m_initialised = false;
   bool m_terminated = false;
+  bool m_volumesUnsaved = false;  // bound and loaded, not yet saved
   bool m_initialising = false;
   bool m_backgroundPlay = true;
   bool m_windowActive = true;

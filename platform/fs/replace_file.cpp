@@ -1,6 +1,8 @@
 #include "platform/fs/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,48 @@ std::atomic<unsigned> g_sequence{0};
 void ReportErrno(const std::string& what, const std::string& nativePath, int error)
 {
   Report(what + " \"" + nativePath + "\": " + std::strerror(error));
+}
+
+// The process id in a temporary file's name ".<base>.<pid>-<sequence>.tmp"; 0 for any other
+// name.
+pid_t TemporaryOwner(std::string_view name)
+{
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() < 2 + kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return 0;
+  name.remove_suffix(kEnd.size());
+  const size_t dot = name.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) return 0;
+  const std::string_view tail = name.substr(dot + 1);
+  const size_t dash = tail.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == tail.size()) return 0;
+  long long pid = 0;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (i == dash) continue;
+    if (tail[i] < '0' || tail[i] > '9') return 0;
+    if (i < dash) {
+      pid = pid * 10 + (tail[i] - '0');
+      if (pid > 0x7FFFFFFF) return 0;
+    }
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that runs ended in the middle of a save left in the folder:
+// plain files named as this writer names them whose process no longer exists.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const pid_t self = getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == self) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 // Creates the temporary file beside the target; -1 (errno set) when no name can be had.
@@ -98,6 +142,7 @@ bool ReplaceNativeFile(const std::string& nativePath, const void* data, size_t s
     return false;
   }
   if (base.size() > kMaxBaseBytes) base.resize(kMaxBaseBytes);
+  RemoveStaleTemporaries(folder);
 
   std::string temp;
   int fd = CreateTemporary(folder, base, temp);

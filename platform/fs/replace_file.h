@@ -13,6 +13,9 @@ namespace platform::fs {
 // renames it over the target and flushes the folder. On any failure the temporary file is
 // removed, the old file stays byte for byte as it was, and the result is false (with the
 // reason reported). No folders are made; a folder in the target's place is never replaced.
+// Temporary files that ended runs left in the folder (their process is gone) are removed
+// first. A write beyond the process's file-size limit is a failed write once the signal
+// of that limit is ignored (platform::system::IgnoreFileSizeSignal).
 bool ReplaceFile(std::string_view systemPath, const void* data, size_t size);
 bool ReplaceNativeFile(const std::string& nativePath, const void* data, size_t size);
 

@@ -5,8 +5,14 @@
 // ignored (SIGINT of a background job) stays ignored.
 namespace platform::system {
 
-// Installs the handlers; later calls do nothing.
+// Installs the handlers and unblocks both signals; later calls do nothing. The executable
+// calls it before any initialiser runs, so that a signal at any moment of the start-up is
+// remembered instead of ending the process.
 void CatchTerminationSignals();
+
+// Gives both signals back their default action, for a run that has no pump to take the
+// request (a pending one stays for TakeTerminationRequest).
+void ReleaseTerminationSignals();
 
 // True once for a signal not yet taken.
 bool TakeTerminationRequest();

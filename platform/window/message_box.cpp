@@ -1,7 +1,12 @@
 #include "platform/window/message_box.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -63,10 +68,24 @@ private:
   std::deque<std::string> m_answers;
 };
 
+std::atomic<int> g_boxesOnScreen{0};
+std::atomic<pid_t> g_boxOwner{0};
+
+// In a child forked while a box is on screen (the desktop's box may run in one): end with
+// this process, so that a second termination signal, which ends it at once, takes the box
+// and the game window that the child's copy of the display connection holds along.
+extern "C" void EndChildWithProcess()
+{
+  if (g_boxesOnScreen.load() == 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != g_boxOwner.load()) _exit(1);  // ended before the line above took
+}
+
 class SdlSink : public IMessageBoxSink {
 public:
   int Show(const BoxRequest& request) override
   {
+    BoxOnScreen onScreen;
     std::string caption = text::Cp932ToUtf8(request.caption);
     std::string text = text::Cp932ToUtf8(request.text);
     std::vector<std::string> labels;
@@ -91,8 +110,9 @@ public:
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
-      // Closed without a choice, or no box could be shown: the escape button, else the default.
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) return ShowUnshownBox(request);
+    if (chosen < 0) {
+      // Closed without a choice: the escape button, else the default.
       for (const BoxButton& b : request.buttons) {
         if (b.isEscape) return b.id;
       }
@@ -101,6 +121,27 @@ public:
     return chosen;
   }
 };
+
+}  // namespace
+
+BoxOnScreen::BoxOnScreen()
+{
+  static const bool registered = [] { return pthread_atfork(nullptr, nullptr, EndChildWithProcess) == 0; }();
+  (void)registered;
+  g_boxOwner.store(getpid());
+  g_boxesOnScreen.fetch_add(1);
+}
+
+BoxOnScreen::~BoxOnScreen() { g_boxesOnScreen.fetch_sub(1); }
+
+int ShowUnshownBox(const BoxRequest& request)
+{
+  std::fprintf(stderr, "%s\n", HeadlessLine(request).c_str());
+  std::fflush(stderr);
+  return DefaultButtonId(request);
+}
+
+namespace {
 
 IMessageBoxSink& BuiltInSink()
 {

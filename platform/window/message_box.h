@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and the simple dialogs built from them. Every box goes to one sink:
-//   - on a desktop, an SDL message box with the same caption, text and buttons;
+//   - on a desktop, an SDL message box with the same caption, text and buttons (one that
+//     cannot be shown is written as headless, answered with its default button);
 //   - headless (see IsHeadless), one line "[message box] <caption> | <text>" on standard
 //     error (UTF-8, each line break written as the two characters \n), answered from the
 //     comma-separated words of BRENVIK_ANSWERS, one word per box in order, and with the
@@ -55,6 +56,21 @@ int ButtonIdForWord(const BoxRequest& request, std::string_view word);
 
 // The stderr line of a headless box, without its line end (UTF-8).
 std::string HeadlessLine(const BoxRequest& request);
+
+// A box the desktop could not show (no display fonts, a display that went away): its
+// headless line goes to standard error, so that what it said is not lost, and the answer
+// is its default button.
+int ShowUnshownBox(const BoxRequest& request);
+
+// While one lives (a desktop box is on screen), a child process forked by any thread ends
+// when this process does.
+class BoxOnScreen {
+public:
+  BoxOnScreen();
+  ~BoxOnScreen();
+  BoxOnScreen(const BoxOnScreen&) = delete;
+  BoxOnScreen& operator=(const BoxOnScreen&) = delete;
+};
 
 // Remembers every request and answers from a list of words, like the headless sink.
 class RecordingMessageBoxSink : public IMessageBoxSink {

@@ -18,6 +18,9 @@ enum : uint32_t {
   kMsgShowWindow = 0x0018,
   kMsgFrameCreate = 0x0081,
   kMsgFrameDestroy = 0x0082,
+  // The window system destroyed the window from outside; its default handling destroys
+  // the window object. No Windows message has this number.
+  kMsgNativeGone = 0x0090,
   kMsgKeyDown = 0x0100,
   kMsgKeyUp = 0x0101,
   kMsgChar = 0x0102,

@@ -15,6 +15,7 @@
 #include "platform/input/key_table.h"
 #include "platform/input/text_input.h"
 #include "platform/text/encoding.h"
+#include "platform/window/window_loss.h"
 
 namespace platform::window {
 namespace {
@@ -103,9 +104,44 @@ void Push(Window* w, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0)
   Queue().push_back(Message{w, id, wParam, lParam});
 }
 
+// The event type that stands for a window destroyed from outside, for tests.
+uint32_t LostEventType()
+{
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// X windows known to be gone: requests on them (a destruction among them) keep failing.
+std::vector<uint64_t>& LostXWindows()
+{
+  static std::vector<uint64_t> lost;
+  return lost;
+}
+
+bool OnXWindowLost(uint64_t xWindow)
+{
+  if (xWindow == 0) return false;
+  if (std::find(LostXWindows().begin(), LostXWindows().end(), xWindow) != LostXWindows().end()) return true;
+  for (auto& [id, w] : Windows()) {
+    if (w->XWindow() == xWindow) {
+      w->MarkLost();
+      return true;
+    }
+  }
+  return false;
+}
+
 // Turns one SDL event into the messages Windows would have sent.
 void Translate(const SDL_Event& e)
 {
+  if (const uint64_t gone = DestroyedXWindow(e)) {
+    OnXWindowLost(gone);
+    return;
+  }
+  if (e.type == LostEventType() && e.type != uint32_t(-1)) {
+    if (Window* w = Find(e.user.windowID)) w->MarkLost();
+    return;
+  }
   switch (e.type) {
   case SDL_WINDOWEVENT: {
     Window* w = Find(e.window.windowID);
@@ -214,7 +250,8 @@ intptr_t DefaultWindowProc(Window& window, const Message& message)
 {
   switch (message.id) {
   case kMsgFrameCreate: return 1;
-  case kMsgClose: window.Destroy(); return 0;
+  case kMsgClose:
+  case kMsgNativeGone: window.Destroy(); return 0;
   default: return 0;
   }
 }
@@ -234,6 +271,9 @@ bool Window::Create(const Params& params, IWindowCallback* callback)
   if (params.opengl) KeepGlDriverLoaded();
   m_native = w;
   m_nativeId = SDL_GetWindowID(w);
+  m_xWindow = XWindowOf(w);
+  m_lost = false;
+  WatchForWindowLoss(OnXWindowLost);
   m_callback = callback;
   Windows()[m_nativeId] = this;
   if (Send(kMsgFrameCreate) == 0 || Send(kMsgCreate) == -1) {
@@ -260,6 +300,14 @@ void Window::Destroy()
     it = it->window == this ? q.erase(it) : it + 1;
   }
   SDL_DestroyWindow(native);
+}
+
+void Window::MarkLost()
+{
+  if (m_lost || !m_native) return;
+  m_lost = true;
+  if (m_xWindow) LostXWindows().push_back(m_xWindow);
+  Push(this, kMsgNativeGone);
 }
 
 intptr_t Window::Send(uint32_t id, uintptr_t wParam, intptr_t lParam)
@@ -439,6 +487,11 @@ bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int d
 {
   if (!SDL_WasInit(SDL_INIT_EVENTS) || !window.IsCreated()) return false;
   SDL_Event e{};
+  if (event == NativeEvent::Destroyed) {
+    e.type = LostEventType();
+    e.user.windowID = window.NativeId();
+    return e.type != uint32_t(-1) && SDL_PushEvent(&e) == 1;
+  }
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = window.NativeId();
   e.window.data1 = data1;
@@ -450,6 +503,7 @@ bool InjectNativeEvent(const Window& window, NativeEvent event, int data1, int d
   case NativeEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
   case NativeEvent::Exposed: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
   case NativeEvent::Maximized: e.window.event = SDL_WINDOWEVENT_MAXIMIZED; break;
+  case NativeEvent::Destroyed: break;
   }
   return SDL_PushEvent(&e) == 1;
 }

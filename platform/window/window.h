@@ -52,10 +52,17 @@ public:
   // The SDL window, for other parts of the platform layer; null while not created.
   void* NativeHandle() const { return m_native; }
   uint32_t NativeId() const { return m_nativeId; }
+  // Whether the window system destroyed the window from outside (kMsgNativeGone was sent).
+  bool IsLost() const { return m_lost; }
+  uint64_t XWindow() const { return m_xWindow; }
+  // Marks the window lost and queues kMsgNativeGone, once.
+  void MarkLost();
 
 private:
   void* m_native = nullptr;
   uint32_t m_nativeId = 0;
+  uint64_t m_xWindow = 0;  // the X11 window, 0 off X11
+  bool m_lost = false;
   IWindowCallback* m_callback = nullptr;
 };
 
@@ -88,7 +95,9 @@ bool InjectKey(const Window& window, uint32_t virtualKey, bool down, uint32_t mo
 
 // Puts a window-system event into the native event queue, as the desktop would, so that
 // tests drive the same translation path. False when events are not running.
-enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed, Maximized };
+// Destroyed: the window system destroyed the window from outside (a window manager or
+// another client did), which becomes kMsgNativeGone.
+enum class NativeEvent { CloseRequest, Resized, FocusGained, FocusLost, Exposed, Maximized, Destroyed };
 bool InjectNativeEvent(const Window& window, NativeEvent event, int data1 = 0, int data2 = 0);
 // Typed text (UTF-8), a mouse button (1 left, 2 right, 3 middle) at a client point, and
 // wheel notches (positive: away from the player), through the same native queue.

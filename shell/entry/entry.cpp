@@ -2,6 +2,7 @@
 
 #include "foundation/filesystem/file_functions.h"
 #include "platform/system/dynamic_library.h"
+#include "platform/system/file_size_signal.h"
 #include "platform/system/termination_signals.h"
 #include "platform/text/encoding.h"
 #include "shell/folders/korv4x_path.h"
@@ -69,6 +70,9 @@ int RunPatchIfPresent(const std::string& startFolder, std::string commandLine, b
   ran = false;
   if (!filesystem::IsPlainFile(filesystem::FromNative(native))) return 0;
   ran = true;
+  // The patch has no pump to take a termination request: the signals end it as they would
+  // any program.
+  platform::system::ReleaseTerminationSignals();
   platform::system::DynamicLibrary library;
   if (!library.Open(native)) return 0;
   auto run = reinterpret_cast<RunPatchFunction>(library.Symbol(kPatchExport));
@@ -84,18 +88,21 @@ int Main(int argc, char** argv)
 
   korv40::SetStartFolder(ChooseStartFolder(filesystem::CurrentFolder(), filesystem::ExecutableFolder()));
 
+  // The executable catches them before anything else runs; a program built another way
+  // catches them here, before the video start-up, which would install handlers of its own.
+  platform::system::CatchTerminationSignals();
+  platform::system::IgnoreFileSizeSignal();
+  // Asked to end before anything was shown: nothing to close or save yet.
+  if (platform::system::TakeTerminationRequest()) return 0;
+
   bool patched = false;
   int patchResult = RunPatchIfPresent(korv40::StartFolder(), commandLine, patched);
   if (patched) return patchResult;
 
-  // Before the video start-up, which would otherwise install handlers of its own; not for
-  // a patch run, which has no pump to take the request.
-  platform::system::CatchTerminationSignals();
-
   auto mainSystem = std::make_unique<korv40::CMainSystem>();
   if (!mainSystem->Init(0, commandLine)) {
     mainSystem->Shutdown();
-    return mainSystem->EndedByScriptError() ? korv40::kExitAfterScriptError : 0;
+    return mainSystem->EndedByScriptError() ? korv40::kExitAfterScriptError : mainSystem->FailedStartExitCode();
   }
   return mainSystem->Run();
 }

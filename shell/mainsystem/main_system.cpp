@@ -126,6 +126,7 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   case platform::system::InstanceLock::Result::Acquired: break;
   case platform::system::InstanceLock::Result::AlreadyHeld:
     ShowMessageBox(Format(common::SJIS("『%s』は、\n既に起動しています"), m_ini.GetGameName()));
+    m_anotherCopyRuns = true;
     return false;
   case platform::system::InstanceLock::Result::Failed:
     // Nothing says another copy runs: the lock file itself could not be made or locked.
@@ -279,7 +280,8 @@ int CMainSystem::Run()
     m_loadDll.Unload();
     ReleaseSupplier();
     components::DestroyComponents();
-    if (!InitComponents(false)) return 0;
+    // The game cannot go on after the reset: a failure the launcher can tell.
+    if (!InitComponents(false)) return kExitAfterFailedStart;
   }
   Shutdown();
   return 0;

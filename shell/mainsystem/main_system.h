@@ -25,6 +25,8 @@ class CComponentSupplier;
 
 // The exit code of a headless run that a script error ended.
 inline constexpr int kExitAfterScriptError = 1;
+// The exit code of a run whose start-up stopped (after the boxes that said why).
+inline constexpr int kExitAfterFailedStart = 1;
 
 class CMainSystem : public IMainSystem, public IInitMainSystem, public IWindowHost {
 public:
@@ -40,6 +42,9 @@ public:
   int Run();
   // Whether a script error ended this headless run (also during a failed start).
   bool EndedByScriptError() const { return m_endedByScriptError; }
+  // The exit code after a failed Init: 0 when another copy of the game already runs (no
+  // failure, the player is told), 1 for every start-up step that failed.
+  int FailedStartExitCode() const { return m_anotherCopyRuns ? 0 : kExitAfterFailedStart; }
   void Shutdown();
 
   void* GetInterface(const GUID* guid) override;
@@ -103,6 +108,7 @@ private:
   CGameVersion m_gameVersion;
   bool m_resetRequested = false;
   bool m_endedByScriptError = false;
+  bool m_anotherCopyRuns = false;
   CSystemVariable m_systemVariable;
   IVMGameMsg* m_gameMessages = nullptr;  // during InitEngines only
   CLoadDLL m_loadDll;

@@ -190,6 +190,11 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       PresentFrame();
     }
     return 0;
+  case pw::kMsgNativeGone:
+    // Destroyed from outside: the close path, without the question, which would have no
+    // window to belong to.
+    Shutdown();
+    return 0;
   case pw::kMsgClose:
     if (m_setting.confirmExit &&
         desktop::RunMessageBox(window, common::SJIS("ゲームを終了しますか？\n\n※セーブされていないデータは失われます"),

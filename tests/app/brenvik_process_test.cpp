@@ -27,12 +27,12 @@ std::string MissingImageLines(const TempFolder& game)
          "[message box] Test | VMの初期化に失敗しました\n";
 }
 
-TEST(BrenvikProcess, StartsHeadlessUpToTheMachineAndShutsDownCleanly)
+TEST(BrenvikProcess, StartsHeadlessUpToTheMachineAndShutsDownCleanlyWhenItStops)
 {
   TempFolder game;
   WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
   Outcome o = RunBrenvik(game);
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 1);
   EXPECT_EQ(o.err, MissingImageLines(game));
   EXPECT_TRUE(std::filesystem::is_directory(game.Path() / "xdg/ZureruvUrer/Test"));
 }
@@ -41,7 +41,7 @@ TEST(BrenvikProcess, AMissingStartUpFileIsReported)
 {
   TempFolder game;
   Outcome o = RunBrenvik(game);
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 1);
   std::string path = common::ToUtf8(game.System("BrenvikStart.ini"));
   EXPECT_EQ(o.err, "[message box]  | 【 " + path + " 】の読み込みに失敗しました\n");
 }
@@ -52,7 +52,7 @@ TEST(BrenvikProcess, AnIncludeCycleStopsStartUpWithAMessage)
   WriteIni(game, "GameName = \"Loop\"\nLoadDLL = { \"self.inc\" }\n");
   game.Write("self.inc", "LoadDLL = { \"self.inc\" }\n");
   Outcome o = RunBrenvik(game);
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.err.find("インクルード"), std::string::npos) << o.err;
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
@@ -80,7 +80,7 @@ TEST(BrenvikProcess, ALockThatCannotBeMadeIsNotCalledASecondInstance)
       runtime / std::filesystem::path(platform::system::InstanceLock::LockPath(boot)).filename();
   std::filesystem::create_directories(lock);
   Outcome o = RunBrenvik(game, "", "", "XDG_RUNTIME_DIR='" + runtime.string() + "'");
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 1);
   EXPECT_EQ(o.err.find("既に起動しています"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("[message box] ゲーム | 『ゲーム』の二重起動チェック用のロックを作成できませんでした\n"),
             std::string::npos)
@@ -105,7 +105,7 @@ TEST(BrenvikProcess, AProgramImageThatIsAFifoIsRefusedWithoutWaiting)
   // Nobody writes to it: opening it for reading the blocking way would wait for ever.
   ASSERT_EQ(mkfifo((game.Path() / "code.wex").c_str(), 0600), 0);
   Outcome o = RunBrenvik(game);
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 1);
   EXPECT_EQ(o.err, MissingImageLines(game));
 }
 
@@ -115,7 +115,7 @@ TEST(BrenvikProcess, AFolderNamedLikeThePatchIsNoPatch)
   std::filesystem::create_directories(game.Path() / "ZorozerOviPatch.so");
   WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
   Outcome o = RunBrenvik(game);
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 1);
   EXPECT_EQ(o.err, MissingImageLines(game));
 }
 
@@ -286,7 +286,7 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
       {"no debug file", "", 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\n"},
       {"debug file", debugFile(functionCount), 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
       // The machine refuses a file that does not describe this program.
-      {"debug file of another program", debugFile(functionCount - 1), 0,
+      {"debug file of another program", debugFile(functionCount - 1), 1,
        "[message box] Test | VMの初期化に失敗しました\n"},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,13 @@
 // the error's line, and termination signals take the path of closing the window.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +99,76 @@ TEST(RunsThatEnd, ASnapshotOfAnotherBuildIsRefusedAndEndsTheRunUnlessContinued)
   }
 }
 
+struct StartStop {
+  const char* name;
+  std::function<void(const TempFolder&)> make;  // writes the game folder
+  std::string lastBox;                          // a part of the last box shown
+};
+
+// Every stop of the start-up ends the run with 1 after the boxes that say why, so that a
+// launcher can tell; only another copy already running is no failure.
+TEST(RunsThatEnd, EveryStartUpStopEndsWithOne)
+{
+  const std::vector<StartStop> cases = {
+      {"no start-up file", [](const TempFolder&) {}, "BrenvikStart.ini"},
+      {"a program image that is refused",
+       [](const TempFolder& g) {
+         WriteGame(g, Main(""));
+         g.Write("code.wex", "not a program image");
+       },
+       "VMの初期化に失敗しました"},
+      {"a library that cannot be bound",
+       [](const TempFolder& g) { WriteGame(g, "library NoSuchLibrary\n void F()\nend\n" + Main("")); },
+       "VMの初期化に失敗しました"},
+      {"an engine that fails to start",
+       [](const TempFolder& g) {
+         WriteGame(g, Main(""));
+         g.Write("code.ex", "not a definition file");
+       },
+       "外部定義ファイルの解析に失敗しました"},
+      {"a LoadDLL library that is missing",
+       [](const TempFolder& g) {
+         WriteGame(g, Main(""));
+         WriteIni(g, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(g) + "\"\nLoadDLL = { \"Missing.dll\" }\n");
+       },
+       "コンポーネントの初期化に失敗しました"},
+  };
+  for (const StartStop& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    c.make(game);
+    Outcome o = RunBrenvik(game);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.rfind(c.lastBox), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("[message box] Korv43VMｴﾗｰ"), std::string::npos) << o.err;
+  }
+}
+
+// A desktop box that cannot be shown (here: a display that is not there) is written as
+// the headless line, not dropped, and answered with its default button.
+TEST(RunsThatEnd, ABoxThatCannotBeShownIsWrittenAsItsLine)
+{
+  TempFolder game;
+  Outcome o = RunBrenvik(game, "", "", "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u BRENVIK_HEADLESS DISPLAY=:97");
+  EXPECT_EQ(o.exitCode, 1);
+  const std::string path = common::ToUtf8(game.System("BrenvikStart.ini"));
+  EXPECT_NE(o.err.find("[message box]  | 【 " + path + " 】の読み込みに失敗しました\n"), std::string::npos) << o.err;
+}
+
+// The main window destroyed from outside (a window manager, another client) takes the
+// close path: settings saved, exit 0, no question asked.
+TEST(RunsThatEnd, AWindowDestroyedFromOutsideClosesTheGame)
+{
+  TempFolder game;
+  WriteGame(game, Main("S_PUSH \"destroy the window\"\nCALLSYS 7\nS_POP\nloop:\nCALLSYS 20\nPUSH 5\nCALLSYS "
+                       "21\nJUMP @loop\n"));
+  const std::string command = Launch(game, game.Path(), "", "", "", "timeout -s KILL 60 ", BRENVIK_KEY_PLAYER_BINARY);
+  const int status = std::system(command.c_str());
+  EXPECT_EQ((status >> 8) & 0xFF, 0);
+  EXPECT_EQ(game.Read("stderr.txt"), "[message box] Test | destroy the window\n");
+  EXPECT_TRUE(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"));
+}
+
 struct SignalCase {
   const char* name;
   std::string loop;  // runs after the "ready" box
@@ -118,6 +195,58 @@ TEST(RunsThatEnd, TerminationSignalsCloseTheGameAndASecondEndsItAtOnce)
     EXPECT_EQ(o.exitCode, c.exitCode);
     EXPECT_EQ(o.err, "[message box] Test | ready\n");
     EXPECT_EQ(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"), c.settingsSaved);
+  }
+}
+
+// A signal sent right after exec, before any of the program has run: the launcher had it
+// blocked, so it waits at exec and arrives the moment the program lets it in. The run ends
+// at once with 0, before anything was shown.
+TEST(RunsThatEnd, ASignalRightAfterExecEndsTheRunWithZero)
+{
+  for (const int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number);
+    TempFolder game;
+    WriteGame(game, Main("S_PUSH \"ready\"\nCALLSYS 7\nS_POP\nloop:\nCALLSYS 20\nPUSH 5\nCALLSYS 21\nJUMP @loop\n"));
+    std::vector<std::string> words;
+    for (char** e = environ; *e; ++e) words.emplace_back(*e);
+    words.push_back("XDG_DATA_HOME=" + (game.Path() / "xdg").string());
+    std::vector<char*> env;
+    for (std::string& w : words) env.push_back(w.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addchdir_np(&files, game.Path().c_str());
+    const std::string errFile = (game.Path() / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, number);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, number);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* argv[] = {const_cast<char*>(BRENVIK_BINARY), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, BRENVIK_BINARY, &files, &attributes, argv, env.data()), 0);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    kill(pid, number);
+
+    int status = 0;
+    for (int poll = 0; poll < 600 && waitpid(pid, &status, WNOHANG) == 0; ++poll) usleep(100000);
+    if (kill(pid, 0) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the run went on";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(game.Read("stderr.txt"), "");
   }
 }
 

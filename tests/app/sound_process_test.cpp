@@ -52,19 +52,28 @@ end
 )";
 
 // One step of the program: `pushes` puts the arguments on the stack; a step with a label
-// shows "label result" in a box, one without only waits.
+// shows "label result" in a box. One without a label only waits: `pushes` milliseconds
+// without a function, else until the function's result is at least `atLeast`.
 struct Step {
   std::string label;
   std::string function;
   std::string pushes;
+  int atLeast = 0;
 };
 
 std::string Program(const std::vector<Step>& steps)
 {
   std::string listing = std::string(kDeclarations) + "function main int()\n";
+  int waits = 0;
   for (const Step& s : steps) {
-    if (s.label.empty()) {
+    if (s.label.empty() && s.function.empty()) {
       listing += "  PUSH " + s.pushes + "\n  CALLSYS 21\n";  // sleep
+      continue;
+    }
+    if (s.label.empty()) {
+      const std::string again = "wait" + std::to_string(++waits);
+      listing += again + ":\n  PUSH 5\n  CALLSYS 21\n" + s.pushes + "  CALLHLL NemboSoundEngine " + s.function +
+                 "\n  PUSH " + std::to_string(s.atLeast) + "\n  LT\n  JUMPNZ @" + again + "\n";
       continue;
     }
     listing += "  S_PUSH \"" + s.label + " %d\"\n" + s.pushes;
@@ -132,7 +141,8 @@ TEST(SoundProcess, AProgramDrivesAChannelAndASetThroughTheLibrary)
                       {"pos2", "GetChannelPosition", ch},
                       {"seek", "SeekChannel", ch + Ints({1000})},
                       {"resume", "ResumeChannel", ch},
-                      {"", "", "100"},
+                      // What the seek promises: playing goes on from there.
+                      {"", "GetChannelPosition", ch, 1000},
                       {"pos3", "GetChannelPosition", ch},
                       {"fade", "FadeChannel", ch + Ints({5000}) + "  F_PUSH 0.0\n" + Ints({1, 0})},
                       {"fading", "IsChannelFading", ch},
@@ -174,9 +184,9 @@ TEST(SoundProcess, AProgramDrivesAChannelAndASetThroughTheLibrary)
   // Positions by order only: the output runs on the clock.
   EXPECT_LE(value["pos1"], value["pos2"]);
   EXPECT_LT(value["pos2"], 1000);
-  // Until the device has played what it held before the seek (a few milliseconds, longer
-  // when the stream's thread waits for a busy machine), the position stays just short of it.
-  EXPECT_GE(value["pos3"], 900) << "resumed from where the paused channel was sought";
+  // The program waited until the position passed the seek's; a run that never got there
+  // would not have ended.
+  EXPECT_GE(value["pos3"], 1000) << "resumed from where the paused channel was sought";
   EXPECT_LT(value["pos3"], 2000);
 }
 

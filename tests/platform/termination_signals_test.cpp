@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -31,4 +34,34 @@ TEST(TerminationSignalsDeathTest, ASignalStartedIgnoredStaysIgnored)
         std::_Exit(platform::system::TakeTerminationRequest() ? 3 : 0);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A launcher may start the game with the signals blocked: one sent before the handlers were
+// installed is taken as a request once they are, not held back for ever.
+TEST(TerminationSignalsDeathTest, ASignalBlockedAtTheStartIsTakenOnceCaught)
+{
+  EXPECT_EXIT(
+      {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, nullptr);
+        std::raise(SIGTERM);
+        platform::system::CatchTerminationSignals();
+        std::_Exit(platform::system::TakeTerminationRequest() ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A run without a pump gives the signals back their default action.
+TEST(TerminationSignalsDeathTest, ReleasedSignalsEndTheProcessAtOnce)
+{
+  EXPECT_EXIT(
+      {
+        platform::system::CatchTerminationSignals();
+        platform::system::ReleaseTerminationSignals();
+        std::raise(SIGINT);
+        std::_Exit(3);
+      },
+      testing::KilledBySignal(SIGINT), "");
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "vm/dispatch/handlers.h"
 #include "vm/hll/hll_value.h"
@@ -120,20 +121,42 @@ void op_A_SORT(CHelvoVM& vm)
     return;
   }
   if (!page->Allocated()) return;
-  // Insertion sort by exchanges: stable, and the cells stay a permutation of the
-  // elements whenever the script runs.
   const int32_t count = page->GetElementCount();
-  for (int32_t q = 1; q < count; ++q) {
-    for (int32_t r = q; r > 0; --r) {
-      int32_t x = SlotRef(page, r), y = SlotRef(page, r - 1);
-      Verdict before = Before(vm, type, f, o, x, y);
-      if (before == Verdict::kStop) return;
-      page = StillTheSame(vm, a.number, count);
-      if (!page) return;
-      if (before == Verdict::kFalse) break;
-      std::swap(SlotRef(page, r), SlotRef(page, r - 1));
+  if (count < 2) return;
+  // A stable merge sort of a copy: for every consistent comparison the order is the one
+  // that exchanging neighbours gives, in O(n log n) comparisons. The array itself keeps
+  // its elements while the script runs and takes the new order only at the end, and only
+  // when the script left it as it was.
+  const std::vector<int32_t> before(page->Data().Slots(), page->Data().Slots() + count);
+  std::vector<int32_t> order = before, merged(size_t(count), 0);
+  for (int32_t width = 1; width < count; width *= 2) {
+    for (int32_t lo = 0; lo < count; lo += 2 * width) {
+      const int32_t mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+      int32_t i = lo, j = mid, k = lo;
+      // Two runs already in order are taken as they are: sorted input costs one
+      // comparison per element after the first.
+      if (mid < hi) {
+        const Verdict v = Before(vm, type, f, o, order[size_t(mid)], order[size_t(mid - 1)]);
+        if (v == Verdict::kStop || !StillTheSame(vm, a.number, count)) return;
+        if (v == Verdict::kFalse) {
+          std::copy(order.begin() + lo, order.begin() + hi, merged.begin() + lo);
+          continue;
+        }
+      }
+      while (i < mid && j < hi) {
+        // The right one goes first only when it comes strictly before the left one.
+        const Verdict v = Before(vm, type, f, o, order[size_t(j)], order[size_t(i)]);
+        if (v == Verdict::kStop || !StillTheSame(vm, a.number, count)) return;
+        merged[size_t(k++)] = v == Verdict::kTrue ? order[size_t(j++)] : order[size_t(i++)];
+      }
+      while (i < mid) merged[size_t(k++)] = order[size_t(i++)];
+      while (j < hi) merged[size_t(k++)] = order[size_t(j++)];
     }
+    order.swap(merged);
   }
+  page = StillTheSame(vm, a.number, count);
+  if (!page || !std::equal(before.begin(), before.end(), page->Data().Slots())) return;
+  std::copy(order.begin(), order.end(), page->Data().Slots());
 }
 
 // p i j e v o f -> r

@@ -54,6 +54,7 @@ bool CPage::AllocArray(int32_t rank, const int32_t* sizes, bool runConstructors)
     total *= std::max<int64_t>(sizes[d], 1);
     if (total > kMaxArrayElements) return false;
   }
+  if (!m_manager->TakeElements(uint64_t(total))) return false;
   uint32_t count = uint32_t(sizes[rank - 1]);
   if (!m_data.Resize(count * 4)) return false;
   for (uint32_t i = 0; i < count; ++i) m_data.Slots()[i] = 0;
@@ -104,7 +105,7 @@ bool CPage::ResizeArray(int32_t n)
   if (count > old) {
     int32_t t = m_elementType;
     bool fillable = t == kTypeIntArray || t == kTypeFloatArray || t == kTypeBoolArray || ArrayOwnsElements(t);
-    if (!fillable) return false;
+    if (!fillable || !m_manager->TakeElements(count - old)) return false;
     if (!m_data.Resize(count * 4)) return false;
     return FillLastLevel(old, count, true);
   }

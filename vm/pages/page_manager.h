@@ -73,6 +73,24 @@ public:
 
   IPageHost* Host() const { return m_host; }
 
+  // --- work bound
+  // Caps the array elements that may still be made (by allocations and growth together),
+  // so that code of unknown origin (a fuzz input) cannot build millions of elements in a
+  // few instructions. Unbounded by default.
+  void LimitElements(uint64_t elements)
+  {
+    m_elementsLimited = true;
+    m_elementsLeft = elements;
+  }
+  // Takes n elements from the bound; false when they are more than is left.
+  bool TakeElements(uint64_t n)
+  {
+    if (!m_elementsLimited) return true;
+    if (n > m_elementsLeft) return false;
+    m_elementsLeft -= n;
+    return true;
+  }
+
   // --- numbers and lookup
   // The last freed number, or a new one at the table's end; -1 (with a notice) when the
   // free list names a number in use.
@@ -307,6 +325,8 @@ private:
   int32_t StructOfPage(const CPage& page) const;
 
   IPageHost* m_host;
+  bool m_elementsLimited = false;
+  uint64_t m_elementsLeft = 0;
   std::vector<CPage*> m_table;
   int32_t m_globalPage = -1;
   int32_t m_serialCounter = 1;

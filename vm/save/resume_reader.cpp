@@ -269,6 +269,9 @@ public:
         if (!Int(ignored, "unused word") || !Int(ignored, "unused word")) return false;
         if (m_state.version >= 2 && !Int(ignored, "unused word")) return false;
         if (!Int(plain.typeNumber, "struct type number")) return false;
+        // A struct of this program: the writer works out the struct from the number.
+        const int64_t s = int64_t(plain.typeNumber) - m_code.FunctionCount();
+        if (s < 0 || s >= m_code.StructCount()) return m_in.Fail("struct type number", "not a struct of the program");
       } else {
         std::string_view ctor, dtor, name;
         if (!Text(ctor, "struct constructor") || !Text(dtor, "struct destructor") || !Int(ignored, "unused word") ||

@@ -127,9 +127,10 @@ public:
            Int(p->Rank()) && Int(p->Allocated() ? 1 : 0);
       break;
     case kPageStruct: {
-      const int32_t s = p->TypeNumber() - m_code.FunctionCount();
+      const int64_t index = int64_t(p->TypeNumber()) - m_code.FunctionCount();
+      const int32_t s = index >= 0 && index < m_code.StructCount() ? int32_t(index) : -1;
       int32_t ctor = -1, dtor = -1;
-      if (s >= 0 && s < m_code.StructCount()) {
+      if (s >= 0) {
         ctor = (*m_code.Program().structs)[size_t(s)].constructor;
         dtor = (*m_code.Program().structs)[size_t(s)].destructor;
       }

@@ -1,6 +1,8 @@
 // Binary definition files: every value type read back, and each fault with its messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "datafiles/definitions/binary_analyser.h"
 #include "datafiles/definitions/binary_format.h"
 #include "datafiles/definitions/define_data.h"
@@ -208,6 +210,24 @@ TEST(BinaryDefinitions, FaultsGiveTheirMessages)
   Parse({}, empty);
   EXPECT_FALSE(empty.ok);
   EXPECT_EQ(empty.log, "");
+}
+
+// Rows without cells take no bytes: a file's tables together may hold as many of them as
+// its record data has bytes (at least 4096), so a short file cannot ask for millions.
+TEST(BinaryDefinitions, RowsWithoutCellsAreBoundedByTheFile)
+{
+  auto emptyRows = [](int32_t rows) {
+    std::string bytes(12, '\0');
+    std::memcpy(bytes.data() + 4, &rows, 4);
+    return Value{4, bytes};
+  };
+  Parsed one;
+  Parse(BuildDefinitionFile({{"t1", emptyRows(3000)}}, {}), one);
+  EXPECT_TRUE(one.ok) << one.log;
+  Parsed two;
+  Parse(BuildDefinitionFile({{"t1", emptyRows(3000)}, {"t2", emptyRows(3000)}}, {}), two);
+  EXPECT_FALSE(two.ok);
+  EXPECT_EQ(two.log, RecordMessage("t2"));
 }
 
 TEST(BinaryDefinitions, ByteFaultsNameTheirFieldAndOffset)

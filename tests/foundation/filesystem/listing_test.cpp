@@ -26,13 +26,15 @@ TEST_F(Listing, RecursiveOrder)
   Touch("z.txt");
   Touch("a/b.txt");
   Touch("a/c/d.txt");
+  Touch("a/c/g/h.txt");
   Touch("e/f.txt");
   std::vector<std::string> paths;
   filesystem::FindFoldersRecursive(sys, paths);
-  EXPECT_EQ(paths, (std::vector<std::string>{sys + "\\a", sys + "\\a\\c", sys + "\\e"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{sys + "\\a", sys + "\\a\\c", sys + "\\a\\c\\g", sys + "\\e"}));
+  // Sub-folders' files first at every level, the folder's own last.
   filesystem::FindFilesRecursive(sys, paths);
-  EXPECT_EQ(paths,
-            (std::vector<std::string>{sys + "\\a\\b.txt", sys + "\\a\\c\\d.txt", sys + "\\e\\f.txt", sys + "\\z.txt"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{sys + "\\a\\c\\g\\h.txt", sys + "\\a\\c\\d.txt", sys + "\\a\\b.txt",
+                                             sys + "\\e\\f.txt", sys + "\\z.txt"}));
 }
 
 TEST_F(Listing, ExistenceAndAttributes)

@@ -17,6 +17,7 @@
 #include "media/nembo/nembo_sound_engine.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "media/nembo/sound_library.h"
+#include "platform/window/message_box.h"
 #include "shell/debugqueries/debug_queries.h"
 #include "shell/mainsystem/small_services.h"
 #include "tests/media/nembo/recording_buffer.h"
@@ -114,8 +115,29 @@ TEST(SoundEngine, AFailedStartStaysFailedAndTerminateIsFinal)
   EXPECT_EQ(rig.mainSystem.callbacks.added[0]->Release(), 0);
   EXPECT_EQ(engine.Core(), nullptr);
   EXPECT_FALSE(engine.Init(&rig.mainSystem, rig.hooks));
-  EXPECT_TRUE(std::filesystem::exists(rig.mainSystem.dir / "SaveData" / "Volume.sav"));
+  const std::filesystem::path saved = rig.mainSystem.dir / "SaveData" / "Volume.sav";
+  EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_EQ(rig.factory.refs, 1);
+}
+
+TEST(SoundEngine, TheVolumesAreSavedOnceWhenTheEngineEnds)
+{
+  EngineRig rig;
+  platform::window::RecordingMessageBoxSink boxes;
+  platform::window::ScopedMessageBoxSink scoped(&boxes);
+  const std::filesystem::path saved = rig.mainSystem.dir / "SaveData" / "Volume.sav";
+  {
+    nembo::CNemboSoundEngine engine;
+    ASSERT_TRUE(engine.Init(&rig.mainSystem, rig.hooks));
+    ASSERT_EQ(rig.mainSystem.callbacks.added.size(), 1u);
+    EXPECT_EQ(rig.mainSystem.callbacks.added[0]->Release(), 0);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    // Where the file was, a folder: a second write at destruction would fail with a box.
+    std::filesystem::remove(saved);
+    std::filesystem::create_directory(saved);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(saved));
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
+#include "platform/system/file_size_signal.h"
 #include "tests/platform/fs/fs_temp_folder.h"
 
 namespace {
@@ -69,6 +75,62 @@ TEST_F(TempFolder, ReplacingKeepsPermissionsAndRefusesWhatIsNoPlainFile)
   EXPECT_TRUE(stdfs::is_directory(root / "folder.sav"));
   EXPECT_FALSE(platform::fs::ReplaceFile(sys + "\\missing\\x.sav", "x", 1));
   EXPECT_EQ(CountEntries(root), 3u);
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess()
+{
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(TempFolder, ASaveRemovesTheTemporaryFilesOfEndedRuns)
+{
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string self = std::to_string(getpid());
+  const struct {
+    std::string name;
+    bool kept;
+  } entries[] = {
+      {".slot.sav." + dead + "-3.tmp", false},
+      {".other.sav." + dead + "-0.tmp", false},  // any save of the folder
+      {".slot.sav." + self + "-9.tmp", true},    // a save of this run, still going
+      {".slot.sav.1-0.tmp", true},               // its process runs
+      {"slot.sav." + dead + "-3.tmp", true},     // not hidden
+      {".slot.sav." + dead + "-x.tmp", true},    // not our pattern
+      {".slot.sav." + dead + "-3.tmp.keep", true},
+  };
+  for (const auto& e : entries) Touch(e.name, "partial");
+  stdfs::create_directory(root / (".dir." + dead + "-1.tmp"));
+  ASSERT_TRUE(platform::fs::ReplaceFile(sys + "\\slot.sav", "new", 3));
+  for (const auto& e : entries) EXPECT_EQ(stdfs::exists(root / e.name), e.kept) << e.name;
+  EXPECT_TRUE(stdfs::is_directory(root / (".dir." + dead + "-1.tmp")));
+  EXPECT_EQ(Slurp("slot.sav"), "new");
+}
+
+// In a child, whose limit and signal settings end with it: the write beyond the limit
+// fails as a write, the old file stays and the temporary file is removed.
+TEST_F(TempFolder, AFileSizeLimitIsAFailedWrite)
+{
+  Touch("slot.sav", "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::system::IgnoreFileSizeSignal();
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    const std::string big(64 * 1024, 'b');
+    const bool replaced = platform::fs::ReplaceFile(sys + "\\slot.sav", big.data(), big.size());
+    _exit(replaced ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Slurp("slot.sav"), "old");
+  EXPECT_EQ(CountEntries(root), 1u) << "the temporary file is removed";
 }
 
 }  // namespace

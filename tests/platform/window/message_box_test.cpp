@@ -1,6 +1,13 @@
 #include "platform/window/message_box.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -63,6 +70,59 @@ TEST(MessageBox, HeadlessSinkWritesAndAnswersFromEnvironment)
             "[message box] Game | line1\\nline2\\nline3\n"
             "[message box] Game | line1\\nline2\\nline3\n");
   unsetenv("BRENVIK_ANSWERS");
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+bool Ended(pid_t pid)
+{
+  if (kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  return paren == std::string::npos || (paren + 2 < line.size() && line[paren + 2] == 'Z');
+}
+
+// A process showing a box forks a child (as the desktop's box does) and then ends by a
+// signal, as a second termination signal ends it: the child ends with it.
+TEST(MessageBox, AChildForkedWhileABoxIsOnScreenEndsWithTheProcess)
+{
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t owner = fork();
+  ASSERT_GE(owner, 0);
+  if (owner == 0) {
+    close(pipeFds[0]);
+    platform::window::BoxOnScreen onScreen;
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int i = 0; i < 600; ++i) usleep(100000);
+      _exit(0);
+    }
+    if (write(pipeFds[1], &child, sizeof child) != sizeof child) _exit(2);
+    usleep(100000);  // the child is well past its fork
+    signal(SIGTERM, SIG_DFL);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  close(pipeFds[1]);
+  pid_t child = 0;
+  ASSERT_EQ(read(pipeFds[0], &child, sizeof child), ssize_t(sizeof child));
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(owner, &status, 0), owner);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  bool ended = false;
+  for (int poll = 0; poll < 200 && !ended; ++poll) {
+    ended = Ended(child);
+    if (!ended) usleep(50000);
+  }
+  if (!ended) kill(child, SIGKILL);
+  EXPECT_TRUE(ended) << "the child outlived the process that showed the box";
 }
 
 }  // namespace

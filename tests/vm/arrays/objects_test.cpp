@@ -244,6 +244,24 @@ TEST(PageElements, SortsAndSearchesWithScriptComparisons)
   }
 }
 
+// A reversed array of 64 costs 255 comparisons, where exchanging neighbours took 2016; equal
+// keys keep their order all the same.
+TEST(PageElements, ASortTakesNLogNComparisons)
+{
+  std::vector<int32_t> reversed;
+  for (int32_t k = 63; k >= 0; --k) reversed.push_back(k * 10 + (k % 3 == 0 ? 1 : 0));
+  std::vector<int32_t> stack = {255};
+  for (int32_t k = 0; k < 64; ++k) stack.push_back(k * 10 + (k % 3 == 0 ? 1 : 0));
+  Outcome o = RunProgram(kDeclarations, Ints("a", reversed) + Sort("a", "tens") + "PUSH_GLOBAL_PAGE\nPUSH calls\nREF\n" +
+                                            Dump("a", 64) + kFreeAll);
+  EXPECT_FALSE(o.halted()) << o.error();
+  EXPECT_EQ(o.stack, stack);
+  // Ties of tens: each group keeps its input order.
+  Outcome ties = RunProgram(kDeclarations, Ints("a", {35, 21, 31, 12, 25, 11, 13, 30}) + Sort("a", "tens") +
+                                               Dump("a", 8) + kFreeAll);
+  EXPECT_EQ(ties.stack, (std::vector<int32_t>{12, 11, 13, 21, 25, 35, 31, 30}));
+}
+
 TEST(PageElements, AComparisonThatChangesTheArrayEndsTheSort)
 {
   Outcome cleared = RunProgram(kDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "clear") + Numof("a", 1));

@@ -518,6 +518,43 @@ TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
   EXPECT_TRUE(resume.Load(folder, "<memory>good", vm, kKey, vm.ResumeStore()));
 }
 
+// Layouts up to 4 store a struct page's type number itself: one that names no struct of the
+// program is refused on load, as a later save could not name it.
+TEST(Resume, AStructTypeNumberOfNoStructIsRefused)
+{
+  auto run = Started();
+  CHelvoVM& vm = run->Machine();
+  Populate(*run);
+  const std::string folder = run->Folder().string();
+  const std::string before = Dump(vm);
+  const int32_t f = int32_t(vm.Program().functions->size());
+  const int32_t structs = int32_t(vm.Program().structs->size());
+  auto word = [](int32_t v) {
+    std::vector<uint8_t> b(4);
+    std::memcpy(b.data(), &v, 4);
+    return b;
+  };
+  for (int32_t version = 2; version <= 4; ++version) {
+    SCOPED_TRACE(version);
+    const std::vector<uint8_t> good = OldImage(vm, version, kKey);
+    // The struct page's type number, followed by its two slot types.
+    std::vector<uint8_t> pattern = word(f);
+    for (int32_t v : {2, 10, 12}) {
+      const auto w = word(v);
+      pattern.insert(pattern.end(), w.begin(), w.end());
+    }
+    const size_t at = Find(good, pattern);
+    ASSERT_LT(at, good.size());
+    for (const int32_t number : {INT32_MIN, f - 1, f + structs, INT32_MAX, -1}) {
+      SCOPED_TRACE(number);
+      ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>bad", Patched(good, at, number), false));
+      CResume resume;
+      EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kKey, vm.ResumeStore()));
+      ASSERT_EQ(Dump(vm), before);
+    }
+  }
+}
+
 TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
 {
   auto run = Started();
