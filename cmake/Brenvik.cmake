@@ -75,8 +75,8 @@ endfunction()
 
 # The optimised build checks what ships: where it compiles its libraries file by file at
 # -O3 (warnings are errors there), the test programs, which ship nowhere, may still be
-# compiled at -O1 in unity batches, at a fraction of the cost.
-option(BRENVIK_LIGHT_TESTS "Compile the test programs at -O1 in unity batches" OFF)
+# compiled without optimisation in unity batches, at a fraction of the cost.
+option(BRENVIK_LIGHT_TESTS "Compile the test programs without optimisation, in unity batches" OFF)
 
 # brenvik_add_test(<name> DIR <folder under tests/> [NO_UNITY] LINKS libs...)
 # One GoogleTest executable from every .cpp in the folder, registered with CTest
@@ -92,7 +92,7 @@ function(brenvik_add_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   endif()
   if(BRENVIK_LIGHT_TESTS)
-    target_compile_options(${name} PRIVATE -O1)
+    target_compile_options(${name} PRIVATE -O0)
   endif()
   # The GoogleTest headers, parsed once for all test programs. Not where warnings are
   # errors: through a precompiled header GCC no longer sees the standard library as a
