@@ -29,7 +29,7 @@ void InstallComponents()
 {
   datafiles::libraries::RegisterScriptLibraries();
   desklibs::RegisterScriptLibraries();
-  partsengine::RegisterScriptLibraries();
+  parts::api::RegisterScriptLibraries();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
   spriteengine::RegisterScriptLibrary();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace testsupport {
+namespace testsupport::fakes {
 namespace {
 
 int ElementTypeOf(int arrayType)
@@ -191,4 +191,4 @@ bool FakeStruct::SetString(int i, const char* text)
   return s != nullptr;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

@@ -96,9 +96,9 @@ Bytes PartEnvelope(int32_t version, int32_t viewType, const Bytes& viewRecord)
   return w.bytes;
 }
 
-testsupport::SeedFiles PartRecordSeeds()
+testsupport::seeds::SeedFiles PartRecordSeeds()
 {
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   for (int32_t version = 12; version <= 18; ++version) {
     std::string name = "v";
     name += std::to_string(version);
@@ -116,9 +116,9 @@ testsupport::SeedFiles PartRecordSeeds()
   return files;
 }
 
-testsupport::SeedFiles PartEnvelopeSeeds()
+testsupport::seeds::SeedFiles PartEnvelopeSeeds()
 {
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   files.emplace_back("plain_v18.part", WithVersionByte(18, PartEnvelope(18, 14, PlainViewRecord({15, 16, 17, 26}))));
   files.emplace_back("plain_v13.part", WithVersionByte(13, PartEnvelope(13, 14, PlainViewRecord())));
   files.emplace_back("type15.part", WithVersionByte(18, PartEnvelope(18, 15, PlainViewRecord())));

@@ -28,7 +28,7 @@ Bytes PlainViewRecord(const std::vector<int32_t>& kinds = {15, 15, 15, 15});
 Bytes PartEnvelope(int32_t version, int32_t viewType, const Bytes& viewRecord);
 
 // Fuzz inputs: one byte that selects the version (12 + byte % 7), then the record.
-testsupport::SeedFiles PartRecordSeeds();
-testsupport::SeedFiles PartEnvelopeSeeds();
+testsupport::seeds::SeedFiles PartRecordSeeds();
+testsupport::seeds::SeedFiles PartEnvelopeSeeds();
 
 }  // namespace testsupport::parts

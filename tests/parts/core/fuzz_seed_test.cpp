@@ -11,9 +11,9 @@ namespace {
 
 TEST(PartSeeds, TheCommittedSeedsAreTheWritersFiles)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("part_record", testsupport::parts::PartRecordSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("part_record", testsupport::parts::PartRecordSeeds()),
             std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("part_envelope", testsupport::parts::PartEnvelopeSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("part_envelope", testsupport::parts::PartEnvelopeSeeds()),
             std::vector<std::string>{});
 }
 

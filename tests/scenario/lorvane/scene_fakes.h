@@ -6,10 +6,10 @@
 
 namespace lorvanetest {
 
-using testsupport::FakeArray;
-using testsupport::FakeMember;
-using testsupport::FakeStruct;
-using testsupport::FakeStructShape;
+using testsupport::fakes::FakeArray;
+using testsupport::fakes::FakeMember;
+using testsupport::fakes::FakeStruct;
+using testsupport::fakes::FakeStructShape;
 
 inline const FakeStructShape& ElementShape()
 {

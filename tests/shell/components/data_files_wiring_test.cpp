@@ -251,7 +251,7 @@ TEST_F(DataFilesAtStartUp, ABrokenDefinitionFileStopsStartUpWithItsMessages)
     EXPECT_NE(texts[0].find("外部定義バイナリファイルの解析に失敗しました。"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[1], kDefinitionFailure) << c.what;
     EXPECT_EQ(notices.Captions(), (std::vector<std::string>{"Game", "Game"})) << c.what;
-    EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
     EXPECT_EQ(MainEXFile_GetMainList(), nullptr) << "terminated with the components";
   }
 }

@@ -83,7 +83,7 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
 {
   ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
   EXPECT_EQ(events, Prefixed("create ", kCreationOrder));
-  EXPECT_EQ(mainsystem::GetMainSystem(), &main);
+  EXPECT_EQ(korv40::mainsystem::GetMainSystem(), &main);
 
   events.clear();
   components::DestroyComponents();
@@ -100,8 +100,8 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
     if (*it == "sound engine") expected.push_back("empty sound debug rows");
   }
   EXPECT_EQ(events, expected);
-  EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
-  EXPECT_EQ(mainsystem::GetInterfaceRegistry(), nullptr);
+  EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
+  EXPECT_EQ(korv40::mainsystem::GetInterfaceRegistry(), nullptr);
 
   events.clear();
   components::DestroyComponents();

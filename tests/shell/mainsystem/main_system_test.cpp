@@ -108,11 +108,11 @@ TEST_F(MainSystemTest, StartsRunsAndShutsDown)
     EXPECT_TRUE(notices.Texts().empty());
     EXPECT_EQ(usernotice::GetCaption(), "Game");
     EXPECT_FALSE(std::filesystem::exists(Settings() / "WindowSetting.sav"));
-    EXPECT_EQ(mainsystem::GetMainSystem(), &main);
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), &main);
     EXPECT_NE(korv40::GetGlobalVM(), nullptr);
     EXPECT_EQ(main.Run(), 0);
     EXPECT_EQ(korv40::GetGlobalVM(), nullptr);
-    EXPECT_EQ(mainsystem::GetMainSystem(), nullptr) << "components are gone after the run";
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr) << "components are gone after the run";
   }
   EXPECT_EQ(FakeMachine::runs, 1);
   EXPECT_EQ(FakeMachine::destroyed, 1);
@@ -206,7 +206,7 @@ TEST_F(MainSystemTest, ASecondInstanceIsRefused)
   ASSERT_EQ(notices.Texts().size(), 1u);
   EXPECT_EQ(notices.Texts()[0], "『Game』は、\n既に起動しています");
   EXPECT_EQ(notices.Captions()[0], "Game");
-  EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+  EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
   first.Shutdown();
 }
 
@@ -236,7 +236,7 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
     std::vector<std::string> expected;
     if (c.message) expected.push_back(c.message);
     EXPECT_EQ(notices.Texts(), expected) << c.step;
-    EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
   }
 }
 
