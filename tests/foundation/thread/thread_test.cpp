@@ -1,7 +1,7 @@
 #include "foundation/thread/thread.h"
-#include "foundation/thread/clock.h"
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/event.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "foundation/thread/process_wait.h"
 #include "foundation/thread/worker.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "testsupport/seeds/seed_corpus.h"
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Fake script structs of the shapes the scene keeper copies, and a way to fill one.
 #include <string>
 
-#include "testsupport/fakes/script_views.h"
+#include "testsupport/fakes/fake_script_views.h"
 
 namespace lorvanetest {
 

@@ -7,7 +7,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/pixel_surface.h"
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"

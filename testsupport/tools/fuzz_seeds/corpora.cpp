@@ -14,7 +14,7 @@
 #include "testsupport/writers/adv_images.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 #include "testsupport/writers/store_files.h"
 
 namespace fuzz_seeds {
@@ -89,8 +89,10 @@ const std::vector<Corpus>& Corpora()
          for (const auto& s : testsupport::wex::ProgramImageSeeds()) files.emplace_back(s.name, s.bytes);
          return files;
        }},
-      {"resume_snapshot", [] { return testsupport::fakes::ResumeSnapshotSeeds(*testsupport::fakes::StartedSeedMachine()); }},
-      {"save_container", [] { return testsupport::fakes::SaveContainerSeeds(*testsupport::fakes::StartedSeedMachine()); }},
+      {"resume_snapshot",
+       [] { return testsupport::fakes::ResumeSnapshotSeeds(*testsupport::fakes::StartedSeedMachine()); }},
+      {"save_container",
+       [] { return testsupport::fakes::SaveContainerSeeds(*testsupport::fakes::StartedSeedMachine()); }},
       {"save_folder_setting", testsupport::fakes::SaveFolderSeeds},
       {"scene_list", testsupport::writers::SceneImageSeeds},
       {"scenario_compiled",

@@ -1,4 +1,4 @@
-#include "testsupport/fakes/script_views.h"
+#include "testsupport/fakes/fake_script_views.h"
 
 #include <algorithm>
 

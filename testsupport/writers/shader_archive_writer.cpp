@@ -1,4 +1,4 @@
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 
 #include <zlib.h>
 
