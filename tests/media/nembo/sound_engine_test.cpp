@@ -115,7 +115,7 @@ TEST(SoundEngine, AFailedStartStaysFailedAndTerminateIsFinal)
   EXPECT_EQ(engine.Core(), nullptr);
   EXPECT_FALSE(engine.Init(&rig.mainSystem, rig.hooks));
   EXPECT_TRUE(std::filesystem::exists(rig.mainSystem.dir / "SaveData" / "Volume.sav"));
-  EXPECT_EQ(rig.factory.refs, 1);
+  EXPECT_EQ(rig.factory.RefCount(), 1);
 }
 
 TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)

@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, TheRendererFollowsResizesFullScreenAndTheTitle)
     w.ResetForTitle();
     EXPECT_EQ(engine.log, (presenttest::Log{"ReleasePluginObjects", "ClearPlugins"}));
   }
-  EXPECT_EQ(engine.refs, 1) << "the window gives back every reference it took";
+  EXPECT_EQ(engine.RefCount(), 1) << "the window gives back every reference it took";
   korv40::SetGraphEngineMaker(nullptr);
 }
 
