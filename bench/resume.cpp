@@ -31,11 +31,11 @@ using namespace korv43vm;
 constexpr int kPages = 100000;
 const std::string kKey = "KEY1";
 
-testsupport::MachineRunner& Runner()
+testsupport::fakes::MachineRunner& Runner()
 {
-  static std::unique_ptr<testsupport::MachineRunner> run = [] {
-    auto r = std::make_unique<testsupport::MachineRunner>();
-    r->SetProgram(resumetest::Listing({}));
+  static std::unique_ptr<testsupport::fakes::MachineRunner> run = [] {
+    auto r = std::make_unique<testsupport::fakes::MachineRunner>();
+    r->SetProgram(testsupport::fakes::Listing({}));
     r->InitAndRun();
     CHelvoVM& vm = r->Machine();
     CPageManager& pm = vm.Pages();

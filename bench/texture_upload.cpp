@@ -54,7 +54,7 @@ struct Setup {
   Setup()
   {
     CreateGraph();
-    device.Create(testsupport::SharedGlContext(), 64, 64, 0, false);
+    device.Create(testsupport::gpu::SharedGlContext(), 64, 64, 0, false);
     device.BuildSamplerStates();
     surface = surfacefactory::CSurface::Create(kW, kH, true, true);
     const auto p = testsupport::writers::RandomPicture(kW, kH, 5);

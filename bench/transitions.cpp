@@ -32,7 +32,7 @@ struct Setup {
     glrenderer::GraphEngineSettings settings;
     settings.viewWidth = settings.backBufferWidth = kW;
     settings.viewHeight = settings.backBufferHeight = kH;
-    settings.context = testsupport::SharedGlContext();
+    settings.context = testsupport::gpu::SharedGlContext();
     engine = new glrenderer::CGraphEngine(std::move(settings));
     engine->CreateDevice();
     glrenderer::CRenderDevice& device = engine->Device();

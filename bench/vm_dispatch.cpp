@@ -355,7 +355,7 @@ double ThreadCpuSeconds()
 void RunMachine(benchmark::State& state, const Program& p)
 {
   for (auto _ : state) {
-    testsupport::MachineRunner run;
+    testsupport::fakes::MachineRunner run;
     run.SetProgram(p.listing);
     if (!run.Init()) {
       state.SkipWithError("machine start-up failed");

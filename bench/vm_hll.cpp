@@ -50,7 +50,7 @@ std::string Listing(const std::string& library, const std::string& call)
 void RunCalls(benchmark::State& state, const std::string& listing)
 {
   for (auto _ : state) {
-    testsupport::MachineRunner run;
+    testsupport::fakes::MachineRunner run;
     run.SetProgram(listing);
     if (!run.Init()) {
       state.SkipWithError("machine start-up failed");

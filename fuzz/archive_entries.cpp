@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const fuzzsupport::ScratchFolder folder("archive");
+  static const fuzz::ScratchFolder folder("archive");
   folder.Put("in.opk", data, size);
   const std::filesystem::path path = folder.Path() / "in.opk";
 

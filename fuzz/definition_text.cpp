@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     exfile::LoadDefinitionTextMemory(text.data(), text.size(), again, &log);
   }
 
-  static const fuzzsupport::ScratchFolder folder("deftext");
-  static const bool laidOut = (testsupport::LayOut(testsupport::DefinitionIncludeFolder(), folder.Path()), true);
+  static const fuzz::ScratchFolder folder("deftext");
+  static const bool laidOut =
+      (testsupport::seeds::LayOut(testsupport::seeds::DefinitionIncludeFolder(), folder.Path()), true);
   (void)laidOut;
   folder.Put("fuzz.txt", data, size);
   for (const char* file : {"fuzz.txt", "with_input.txt"}) {

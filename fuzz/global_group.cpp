@@ -25,7 +25,7 @@ public:
   int Show(const platform::window::BoxRequest&) override { return 1; }
 };
 
-using testsupport::Var;
+using testsupport::wex::Var;
 
 class Program : public IPageHost {
 public:

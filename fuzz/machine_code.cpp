@@ -23,7 +23,7 @@ constexpr uint64_t kMaxElements = 1 << 18;
 constexpr size_t kMaxCodeSize = 1 << 16;
 
 // Unnamed declarations: only their types matter here.
-testsupport::Decl Var(int32_t type, int32_t structType = -1) { return testsupport::Var("", type, structType); }
+testsupport::wex::Decl Var(int32_t type, int32_t structType = -1) { return testsupport::wex::Var("", type, structType); }
 
 CFunction Function(int32_t number, const char* name, int32_t address, int32_t argumentSlots)
 {

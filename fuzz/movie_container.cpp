@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const fuzzsupport::ScratchFolder folder("movie");
+  static const fuzz::ScratchFolder folder("movie");
   folder.Put("input.qmov", data, size);
   movie::CQmovDecoder decoder;
   if (!decoder.Open((folder.Path() / "input.qmov").string())) return 0;

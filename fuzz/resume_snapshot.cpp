@@ -14,11 +14,11 @@
 
 namespace {
 
-testsupport::MachineRunner& Runner()
+testsupport::fakes::MachineRunner& Runner()
 {
-  static std::unique_ptr<testsupport::MachineRunner> run = [] {
-    auto r = std::make_unique<testsupport::MachineRunner>();
-    r->SetProgram(resumetest::Listing({}));
+  static std::unique_ptr<testsupport::fakes::MachineRunner> run = [] {
+    auto r = std::make_unique<testsupport::fakes::MachineRunner>();
+    r->SetProgram(testsupport::fakes::Listing({}));
     r->InitAndRun();
     return r;
   }();

@@ -18,11 +18,11 @@
 
 namespace {
 
-testsupport::MachineRunner& Runner()
+testsupport::fakes::MachineRunner& Runner()
 {
-  static std::unique_ptr<testsupport::MachineRunner> run = [] {
-    auto r = std::make_unique<testsupport::MachineRunner>();
-    r->SetProgram(resumetest::Listing({}));
+  static std::unique_ptr<testsupport::fakes::MachineRunner> run = [] {
+    auto r = std::make_unique<testsupport::fakes::MachineRunner>();
+    r->SetProgram(testsupport::fakes::Listing({}));
     r->InitAndRun();
     return r;
   }();
@@ -45,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   memory::CFastMemory unpacked;
   Compress().Unpack(data, size, unpacked);
 
-  testsupport::MachineRunner& run = Runner();
+  testsupport::fakes::MachineRunner& run = Runner();
   const std::string folder = run.Folder().string();
   const std::filesystem::path file = run.Folder() / "in.sav";
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  grouptest::Program program;
-  grouptest::DeclareSeedProgram(program);
+  testsupport::fakes::Program program;
+  testsupport::fakes::DeclareSeedProgram(program);
   CGlobalLoader loader(Compress());
   int32_t count = 0;
   loader.Load("KEY", file.string(), count, program.View(), program.pages);

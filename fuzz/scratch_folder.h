@@ -9,7 +9,7 @@
 
 #include "platform/system/process.h"
 
-namespace fuzzsupport {
+namespace fuzz {
 
 class ScratchFolder {
 public:
@@ -36,4 +36,4 @@ private:
   std::filesystem::path m_path;
 };
 
-}  // namespace fuzzsupport
+}  // namespace fuzz

@@ -14,8 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const fuzzsupport::ScratchFolder folder("startup");
-  static const bool laidOut = (testsupport::LayOut(testsupport::StartupIncludeFolder(), folder.Path()), true);
+  static const fuzz::ScratchFolder folder("startup");
+  static const bool laidOut =
+      (testsupport::seeds::LayOut(testsupport::seeds::StartupIncludeFolder(), folder.Path()), true);
   (void)laidOut;
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scope(&sink);

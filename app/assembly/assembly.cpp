@@ -30,7 +30,7 @@ void InstallComponents()
 {
   datafiles::libraries::RegisterScriptLibraries();
   desklibs::RegisterScriptLibraries();
-  partsengine::RegisterScriptLibraries();
+  parts::api::RegisterScriptLibraries();
   parts::sprites::InstallPlainView();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();

@@ -38,12 +38,12 @@ bool SetText(IString* variable, const std::string& text)
 
 bool ClipboardGetText(CHLLNativeValue& result, const CHLLArgs&)
 {
-  result.SetString(clipboard::GetClipboardText());  // type -1 when no page can be made
+  result.SetString(desklibs::clipboard::GetClipboardText());  // type -1 when no page can be made
   return true;
 }
 
 constexpr TableRow kClipboard[] = {
-    Row<&clipboard::SetText>(0, "SetText"),
+    Row<&desklibs::clipboard::SetText>(0, "SetText"),
     Row(1, "GetText", &ClipboardGetText),
 };
 static_assert(RowsInPlace(kClipboard));
@@ -53,13 +53,13 @@ static_assert(RowsInPlace(kClipboard));
 bool TextFileRead(const std::string& path, IString* out)
 {
   std::string text;
-  return out && textfile::Read(path, text) && SetText(out, text);
+  return out && desklibs::textfile::Read(path, text) && SetText(out, text);
 }
 
 constexpr TableRow kTextFile[] = {
-    Row<&textfile::Open>(0, "Open"),
-    Row<&textfile::Close>(1, "Close"),
-    Row<&textfile::Write>(2, "Write"),
+    Row<&desklibs::textfile::Open>(0, "Open"),
+    Row<&desklibs::textfile::Close>(1, "Close"),
+    Row<&desklibs::textfile::Write>(2, "Write"),
     Row<&TextFileRead>(3, "Read"),
 };
 static_assert(RowsInPlace(kTextFile));
@@ -170,8 +170,8 @@ bool RunDialog(IString* file, std::string title, std::string folder, IVMArray* n
 }
 
 constexpr TableRow kFileDialog[] = {
-    Row<&RunDialog<&filedialog::OpenFile>>(0, "OpenFile"),
-    Row<&RunDialog<&filedialog::SaveFile>>(1, "SaveFile"),
+    Row<&RunDialog<&desklibs::filedialog::OpenFile>>(0, "OpenFile"),
+    Row<&RunDialog<&desklibs::filedialog::SaveFile>>(1, "SaveFile"),
 };
 static_assert(RowsInPlace(kFileDialog));
 
@@ -182,7 +182,7 @@ CHLLNativeValue* FileDialog_Dispatch(CHLLNativeValue* result, int index, CHLLArg
 
 // --- HTTPDownloader
 
-namespace http = httpdownloader;
+namespace http = desklibs::httpdownloader;
 
 bool HttpGet(std::string url) { return http::Instance() && http::Instance()->Get(url); }
 bool HttpPost(std::string url, std::string data) { return http::Instance() && http::Instance()->Post(url, data); }
@@ -243,7 +243,7 @@ CHLLNativeValue* TextFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs*
   return DispatchTable(kTextFile, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {
     {"Clipboard", &Clipboard_Dispatch},           {"TextFile", &TextFile_Dispatch},
     {"FileOperation", &FileOperation_Dispatch},   {"FileDialog", &FileDialog_Dispatch},
     {"HTTPDownloader", &HTTPDownloader_Dispatch},
@@ -253,7 +253,7 @@ constexpr hllbinder::LibraryRow kLibraries[] = {
 std::vector<std::string> GameFolders()
 {
   std::vector<std::string> out;
-  IMainSystem* main = mainsystem::GetMainSystem();
+  IMainSystem* main = korv40::mainsystem::GetMainSystem();
   if (!main) return out;
   std::string user;
   if (auto* path = static_cast<IKorv4xPath*>(main->GetInterface(&IID_IKorv4xPath))) {
@@ -273,7 +273,7 @@ std::vector<std::string> GameFolders()
 void RegisterScriptLibraries()
 {
   fileoperation::SetFolderGuard(&GameFolders);
-  hllbinder::RegisterLibraries(kLibraries);
+  korv43vm::hll::RegisterLibraries(kLibraries);
 }
 
 }  // namespace desklibs

@@ -8,7 +8,7 @@
 namespace shelllibs {
 namespace {
 
-using inputstring::GetInputString;
+using korv40::inputstring::GetInputString;
 using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
 using korv43vm::hll::DispatchTable;

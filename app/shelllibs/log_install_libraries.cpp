@@ -54,7 +54,7 @@ bool IsGameRegistered(std::string name)
 
 int GetInstallKind()
 {
-  IMainSystem* main = mainsystem::GetMainSystem();
+  IMainSystem* main = korv40::mainsystem::GetMainSystem();
   auto* ini = main ? static_cast<IKorv40Ini2*>(main->GetInterface(&guids::IKorv40Ini2)) : nullptr;
   if (!ini) return 0;
   const char* name = ini->GetRegName();
@@ -80,7 +80,7 @@ const char* Log_GetSaveFolderName()
 {
   static std::string folder;
   if (folder.empty()) {
-    IMainSystem* main = mainsystem::GetMainSystem();
+    IMainSystem* main = korv40::mainsystem::GetMainSystem();
     auto* path = main ? static_cast<IKorv4xPath*>(main->GetInterface(&guids::IKorv4xPath)) : nullptr;
     if (path && path->GetUserFolder()) folder = std::string(path->GetUserFolder()) + "LOG";
   }

@@ -12,7 +12,7 @@ namespace shelllibs {
 
 void RegisterScriptLibraries()
 {
-  static constexpr hllbinder::LibraryRow kLibraries[] = {
+  static constexpr korv43vm::hll::LibraryRow kLibraries[] = {
       {"MsgSkip", &MsgSkip_Dispatch},
       {"CommonSystemData", &CommonSystemData_Dispatch},
       {"OstrelInputEngine", &OstrelInputEngine_Dispatch},
@@ -23,7 +23,7 @@ void RegisterScriptLibraries()
       {"SystemService", &SystemService_Dispatch},
       {"InputString", &InputString_Dispatch},
   };
-  hllbinder::RegisterLibraries(kLibraries);
+  korv43vm::hll::RegisterLibraries(kLibraries);
 }
 
 }  // namespace shelllibs

@@ -2,7 +2,7 @@
 
 #include "datafiles/deftext/exwriter.h"
 
-namespace exwriter {
+namespace exfile::exwriter {
 
 namespace {
 
@@ -138,4 +138,4 @@ bool AddCellString(const std::string& path, const std::string& value)
   return Writer() && Writer()->AddCell(path, value);
 }
 
-}  // namespace exwriter
+}  // namespace exfile::exwriter

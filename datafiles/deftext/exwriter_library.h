@@ -8,7 +8,7 @@
 
 class IString;
 
-namespace exwriter {
+namespace exfile::exwriter {
 
 void Create();
 bool Load(const std::string& path);
@@ -40,4 +40,4 @@ inline constexpr const char* kEXWriterFunctions[] = {
     "AddCellInt",  "AddCellFloat",  "AddCellString",
 };
 
-}  // namespace exwriter
+}  // namespace exfile::exwriter

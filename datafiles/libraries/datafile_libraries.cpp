@@ -40,29 +40,29 @@ constexpr TableRow kOPKFactory[] = {
 static_assert(RowsInPlace(kOPKFactory) && RowsNamed(kOPKFactory, opk::kFunctionNames));
 
 constexpr TableRow kEXWriter[] = {
-    Row<&exwriter::Create>(0, "Create"),
-    Row<&exwriter::Load>(1, "Load"),
-    Row<&exwriter::Save>(2, "Save"),
-    Row<&exwriter::Release>(3, "Release"),
-    Row<&exwriter::LoadText>(4, "LoadText"),
-    Row<&exwriter::GetText>(5, "GetText"),
-    Row<&exwriter::Remove>(6, "Remove"),
-    Row<&exwriter::Move>(7, "Move"),
-    Row<&exwriter::SetAttribute>(8, "SetAttribute"),
-    Row<&exwriter::SetInt>(9, "SetInt"),
-    Row<&exwriter::SetFloat>(10, "SetFloat"),
-    Row<&exwriter::SetString>(11, "SetString"),
-    Row<&exwriter::AddArrayInt>(12, "AddArrayInt"),
-    Row<&exwriter::AddArrayFloat>(13, "AddArrayFloat"),
-    Row<&exwriter::AddArrayString>(14, "AddArrayString"),
-    Row<&exwriter::AddIntColumn>(15, "AddIntColumn"),
-    Row<&exwriter::AddFloatColumn>(16, "AddFloatColumn"),
-    Row<&exwriter::AddStringColumn>(17, "AddStringColumn"),
-    Row<&exwriter::AddCellInt>(18, "AddCellInt"),
-    Row<&exwriter::AddCellFloat>(19, "AddCellFloat"),
-    Row<&exwriter::AddCellString>(20, "AddCellString"),
+    Row<&exfile::exwriter::Create>(0, "Create"),
+    Row<&exfile::exwriter::Load>(1, "Load"),
+    Row<&exfile::exwriter::Save>(2, "Save"),
+    Row<&exfile::exwriter::Release>(3, "Release"),
+    Row<&exfile::exwriter::LoadText>(4, "LoadText"),
+    Row<&exfile::exwriter::GetText>(5, "GetText"),
+    Row<&exfile::exwriter::Remove>(6, "Remove"),
+    Row<&exfile::exwriter::Move>(7, "Move"),
+    Row<&exfile::exwriter::SetAttribute>(8, "SetAttribute"),
+    Row<&exfile::exwriter::SetInt>(9, "SetInt"),
+    Row<&exfile::exwriter::SetFloat>(10, "SetFloat"),
+    Row<&exfile::exwriter::SetString>(11, "SetString"),
+    Row<&exfile::exwriter::AddArrayInt>(12, "AddArrayInt"),
+    Row<&exfile::exwriter::AddArrayFloat>(13, "AddArrayFloat"),
+    Row<&exfile::exwriter::AddArrayString>(14, "AddArrayString"),
+    Row<&exfile::exwriter::AddIntColumn>(15, "AddIntColumn"),
+    Row<&exfile::exwriter::AddFloatColumn>(16, "AddFloatColumn"),
+    Row<&exfile::exwriter::AddStringColumn>(17, "AddStringColumn"),
+    Row<&exfile::exwriter::AddCellInt>(18, "AddCellInt"),
+    Row<&exfile::exwriter::AddCellFloat>(19, "AddCellFloat"),
+    Row<&exfile::exwriter::AddCellString>(20, "AddCellString"),
 };
-static_assert(RowsInPlace(kEXWriter) && RowsNamed(kEXWriter, exwriter::kEXWriterFunctions));
+static_assert(RowsInPlace(kEXWriter) && RowsNamed(kEXWriter, exfile::exwriter::kEXWriterFunctions));
 
 // Names into a script string array: resized to the count, then element by element.
 bool WriteNames(IVMArray* array, const std::vector<std::string>& names)
@@ -117,7 +117,7 @@ CHLLNativeValue* MainEXFile_Dispatch(CHLLNativeValue* result, int index, CHLLArg
   return result;
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {
     {"OPKFactory", &OPKFactory_Dispatch},
     {"MainEXFile", &MainEXFile_Dispatch},
     {"EXWriter", &EXWriter_Dispatch},
@@ -128,7 +128,7 @@ constexpr hllbinder::LibraryRow kLibraries[] = {
 void RegisterScriptLibraries()
 {
   exfile::SetScriptArrayWriter(&WriteNames);
-  hllbinder::RegisterLibraries(kLibraries);
+  korv43vm::hll::RegisterLibraries(kLibraries);
 }
 
 }  // namespace datafiles::libraries

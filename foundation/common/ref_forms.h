@@ -1,5 +1,5 @@
 #pragma once
-// The five forms of the reference-count pair. An implementation derives from one of
+// The six forms of the reference-count pair. An implementation derives from one of
 // these over its interface, e.g. `class CThing : public common::CPlainRefCount<IThing>`.
 #include "foundation/common/interface.h"
 #include "foundation/thread/critical_section.h"
@@ -124,6 +124,23 @@ public:
 private:
   int m_refs = 1;
   IPurgeList* m_purgeList = nullptr;
+};
+
+// For objects their holder keeps alive whatever the count says (test fakes, probes on the
+// stack): starts at 1, never destroys, and shows the count, so a holder can check that
+// every reference it handed out came back; a release too many leaves it below 0.
+template <class Base>
+class CKeptRefCount : public Base {
+public:
+  using Base::Base;
+  virtual ~CKeptRefCount() = default;
+
+  int AddRef() override { return ++m_refs; }
+  int Release() override { return --m_refs; }
+  int RefCount() const { return m_refs; }
+
+private:
+  int m_refs = 1;
 };
 
 }  // namespace common

@@ -1,6 +1,6 @@
 #include "graphics/spriteengine/fps.h"
 
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 
 namespace spriteengine {
 

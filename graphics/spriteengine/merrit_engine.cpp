@@ -6,7 +6,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "graphics/encodecg/encode_cg.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"

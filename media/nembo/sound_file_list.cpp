@@ -28,7 +28,7 @@ std::string SoundFolder(void (filesystem::CFilePath::*setDebugFolder)())
 
 bool CSoundFileList::Open()
 {
-  IMainSystem* mainSystem = mainsystem::GetMainSystem();
+  IMainSystem* mainSystem = korv40::mainsystem::GetMainSystem();
   if (!mainSystem) return false;
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;

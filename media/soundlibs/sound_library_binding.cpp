@@ -60,12 +60,12 @@ CHLLNativeValue* NemboSoundEngine_Dispatch(CHLLNativeValue* result, int index, C
   return DispatchTable(kSoundLibrary, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {
     {"NemboSoundEngine", &NemboSoundEngine_Dispatch},
 };
 
 }  // namespace
 
-void RegisterScriptLibraries() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibraries() { korv43vm::hll::RegisterLibraries(kLibraries); }
 
 }  // namespace soundlibs

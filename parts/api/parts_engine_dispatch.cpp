@@ -2,15 +2,15 @@
 
 korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
 {
-  return hllbinder::UnavailableDispatcher(result, index, args);
+  return korv43vm::hll::UnavailableDispatcher(result, index, args);
 }
 
-namespace partsengine {
+namespace parts::api {
 
 void RegisterScriptLibraries()
 {
-  static constexpr hllbinder::LibraryRow kLibraries[] = {{"PartsEngine", &PartsEngine_Dispatch}};
-  hllbinder::RegisterLibraries(kLibraries);
+  static constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PartsEngine", &PartsEngine_Dispatch}};
+  korv43vm::hll::RegisterLibraries(kLibraries);
 }
 
-}  // namespace partsengine
+}  // namespace parts::api

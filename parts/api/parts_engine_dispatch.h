@@ -5,10 +5,10 @@
 
 korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
 
-namespace partsengine {
+namespace parts::api {
 
 // Adds "PartsEngine" to the machine's binder. Called once at start-up, before the program
 // is bound.
 void RegisterScriptLibraries();
 
-}  // namespace partsengine
+}  // namespace parts::api

@@ -145,12 +145,12 @@ CHLLNativeValue* ADVEngine_Dispatch(CHLLNativeValue* result, int index, CHLLArgs
   return DispatchTable(kLibrary, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {
     {"ADVEngine", &ADVEngine_Dispatch},
 };
 
 }  // namespace
 
-void RegisterScriptLibrary() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
 
 }  // namespace advengine

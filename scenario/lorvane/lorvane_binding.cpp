@@ -47,12 +47,12 @@ CHLLNativeValue* LorvaneADVEngine_Dispatch(CHLLNativeValue* result, int index, C
   return DispatchTable(kLorvaneLibrary, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {
     {"LorvaneADVEngine", &LorvaneADVEngine_Dispatch},
 };
 
 }  // namespace
 
-void RegisterScriptLibraries() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibraries() { korv43vm::hll::RegisterLibraries(kLibraries); }
 
 }  // namespace lorvane

@@ -26,8 +26,8 @@ void Record(const std::string& event)
 
 bool CreateRegistry(const ComponentContext& context)
 {
-  mainsystem::CreateInterfaceRegistry();
-  mainsystem::CApp* app = mainsystem::GetInterfaceRegistry();
+  korv40::mainsystem::CreateInterfaceRegistry();
+  korv40::mainsystem::CApp* app = korv40::mainsystem::GetInterfaceRegistry();
   if (!app) return false;
   app->RegisterMainSystem() = context.mainSystem;
   return true;
@@ -35,8 +35,8 @@ bool CreateRegistry(const ComponentContext& context)
 
 bool DestroyRegistry()
 {
-  if (!mainsystem::GetInterfaceRegistry()) return false;
-  mainsystem::DestroyInterfaceRegistry();
+  if (!korv40::mainsystem::GetInterfaceRegistry()) return false;
+  korv40::mainsystem::DestroyInterfaceRegistry();
   return true;
 }
 

@@ -25,9 +25,9 @@ bool CreateSystemServiceLibrary(const ComponentContext& context)
 bool DestroySystemServiceLibrary() { return systemservice::DestroySystemService(); }
 bool CreateTextInputLibrary(const ComponentContext& context)
 {
-  return inputstring::CreateInputStringLibrary(context.supplier);
+  return korv40::inputstring::CreateInputStringLibrary(context.supplier);
 }
-bool DestroyTextInputLibrary() { return inputstring::DestroyInputStringLibrary(); }
+bool DestroyTextInputLibrary() { return korv40::inputstring::DestroyInputStringLibrary(); }
 bool CreateValueFileLibrary(const ComponentContext&) { return vsfile::CreateVSFile(); }
 bool DestroyValueFileLibrary() { return vsfile::DestroyVSFile(); }
 

@@ -4,7 +4,7 @@
 
 #include "foundation/desktop/clipboard.h"
 
-namespace clipboard {
+namespace desklibs::clipboard {
 namespace {
 
 std::unique_ptr<desktop::CClipboard>& Instance()
@@ -35,4 +35,4 @@ void SetText(const std::string& text)
 
 std::string GetClipboardText() { return desktop::CClipboard::GetText(); }
 
-}  // namespace clipboard
+}  // namespace desklibs::clipboard

@@ -3,7 +3,7 @@
 // component order makes and destroys. Texts are code page 932.
 #include <string>
 
-namespace clipboard {
+namespace desklibs::clipboard {
 
 // Replaces any existing instance by a new one; true.
 bool CreateClipboard();
@@ -15,4 +15,4 @@ void SetText(const std::string& text);
 // Clipboard_GetText and the native callers' paste: "" when the clipboard holds no text.
 std::string GetClipboardText();
 
-}  // namespace clipboard
+}  // namespace desklibs::clipboard

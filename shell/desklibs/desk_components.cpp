@@ -6,11 +6,14 @@
 
 namespace desklibs {
 
-bool CreateHTTPDownloader(const components::ComponentContext&) { return httpdownloader::CreateHTTPDownloader(); }
-bool DestroyHTTPDownloader() { return httpdownloader::DestroyHTTPDownloader(); }
-bool CreateClipboard(const components::ComponentContext&) { return clipboard::CreateClipboard(); }
-bool DestroyClipboard() { return clipboard::DestroyClipboard(); }
+bool CreateHTTPDownloader(const components::ComponentContext&)
+{
+  return desklibs::httpdownloader::CreateHTTPDownloader();
+}
+bool DestroyHTTPDownloader() { return desklibs::httpdownloader::DestroyHTTPDownloader(); }
+bool CreateClipboard(const components::ComponentContext&) { return desklibs::clipboard::CreateClipboard(); }
+bool DestroyClipboard() { return desklibs::clipboard::DestroyClipboard(); }
 bool CreateTextFileWriterCleanup(const components::ComponentContext&) { return true; }
-bool DestroyTextFileWriterCleanup() { return textfile::DestroyWriter(); }
+bool DestroyTextFileWriterCleanup() { return desklibs::textfile::DestroyWriter(); }
 
 }  // namespace desklibs

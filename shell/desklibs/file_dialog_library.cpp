@@ -10,7 +10,7 @@
 #include "shell/mainsystem/interface_registry.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace filedialog {
+namespace desklibs::filedialog {
 namespace {
 
 constexpr size_t kFolderLimit = 259;
@@ -19,7 +19,7 @@ constexpr size_t kFilterLimit = 1024;
 
 bool GameWindowExists()
 {
-  IMainSystem* main = mainsystem::GetMainSystem();
+  IMainSystem* main = korv40::mainsystem::GetMainSystem();
   auto* window = main ? static_cast<IMainWindow*>(main->GetInterface(&guids::IMainWindow)) : nullptr;
   return window && window->GetHandle();
 }
@@ -115,4 +115,4 @@ bool SaveFile(std::string& file, const std::string& title, const std::string& in
 
 void SetOwnerCheck(OwnerCheck check) { Owner() = std::move(check); }
 
-}  // namespace filedialog
+}  // namespace desklibs::filedialog

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace filedialog {
+namespace desklibs::filedialog {
 
 // One dialog for one call. Texts are code page 932; the limits are those of the buffers
 // the dialog is given: 259 bytes of initial folder, 511 of file name, 1024 of filter list.
@@ -59,4 +59,4 @@ bool SaveFile(std::string& file, const std::string& title, const std::string& in
 using OwnerCheck = std::function<bool()>;
 void SetOwnerCheck(OwnerCheck check);
 
-}  // namespace filedialog
+}  // namespace desklibs::filedialog

@@ -7,7 +7,7 @@
 #include "platform/text/encoding.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace httpdownloader {
+namespace desklibs::httpdownloader {
 namespace {
 
 std::unique_ptr<CApp>& Holder()
@@ -180,4 +180,4 @@ bool DecodeAlpha(std::string_view letters, std::string& out)
   return true;
 }
 
-}  // namespace httpdownloader
+}  // namespace desklibs::httpdownloader

@@ -9,7 +9,7 @@
 
 #include "foundation/thread/thread.h"
 
-namespace httpdownloader {
+namespace desklibs::httpdownloader {
 
 struct UrlParts {
   std::string host;
@@ -75,4 +75,4 @@ std::string EncodeAlpha(std::string_view bytes);
 // false for an odd length.
 bool DecodeAlpha(std::string_view letters, std::string& out);
 
-}  // namespace httpdownloader
+}  // namespace desklibs::httpdownloader

@@ -6,7 +6,7 @@
 #include "foundation/filesystem/file.h"
 #include "foundation/filesystem/file_functions.h"
 
-namespace textfile {
+namespace desklibs::textfile {
 namespace {
 
 // Scripts write logs with this; a runaway loop must not take the whole memory.
@@ -119,4 +119,4 @@ bool DestroyWriter()
   return true;
 }
 
-}  // namespace textfile
+}  // namespace desklibs::textfile

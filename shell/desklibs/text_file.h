@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace textfile {
+namespace desklibs::textfile {
 
 // Turns each line feed not preceded by a carriage return into CR LF. `lastWasCr` carries
 // the state between calls, so a CR ending one text and an LF starting the next stay one
@@ -23,4 +23,4 @@ bool Read(const std::string& path, std::string& out);  // TextFile_Read; out unt
 // The component clean-up: closes (and so writes) an open file; true when a writer existed.
 bool DestroyWriter();
 
-}  // namespace textfile
+}  // namespace desklibs::textfile

@@ -7,7 +7,7 @@
 
 namespace korv40 {
 
-IMainSystem* CComponentSupplier::GetMainSystem() { return mainsystem::GetMainSystem(); }
+IMainSystem* CComponentSupplier::GetMainSystem() { return korv40::mainsystem::GetMainSystem(); }
 
 void* CComponentSupplier::GetComponent(const GUID* guid)
 {

@@ -4,7 +4,7 @@
 
 #include "foundation/report/report.h"
 
-namespace mainsystem {
+namespace korv40::mainsystem {
 namespace {
 
 std::unique_ptr<CApp>& Global()
@@ -45,4 +45,4 @@ IMainSystem* GetMainSystem()
   return app ? app->Find(IID_IMainSystem) : nullptr;
 }
 
-}  // namespace mainsystem
+}  // namespace korv40::mainsystem

@@ -6,7 +6,7 @@
 
 #include "contracts/mainsystem/interfaces.h"
 
-namespace mainsystem {
+namespace korv40::mainsystem {
 
 struct GuidLess {
   bool operator()(const GUID& a, const GUID& b) const { return IsGuidLess(a, b); }
@@ -31,4 +31,4 @@ CApp* GetInterfaceRegistry();
 // The main system found in the registry; null without registry or entry.
 IMainSystem* GetMainSystem();
 
-}  // namespace mainsystem
+}  // namespace korv40::mainsystem

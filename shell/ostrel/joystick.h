@@ -10,7 +10,7 @@
 
 #include "contracts/window/window_faces.h"
 #include "foundation/common/ref_forms.h"
-#include "platform/input/joystick.h"
+#include "platform/input/joystick_set.h"
 
 namespace ostrel {
 

@@ -4,7 +4,7 @@
 
 #include "contracts/mainsystem/guids.h"
 
-namespace inputstring {
+namespace korv40::inputstring {
 namespace {
 
 std::unique_ptr<CApp>& Instance()
@@ -38,4 +38,4 @@ bool DestroyInputStringLibrary()
 
 korv40::CInputString* GetInputString() { return Instance() ? Instance()->Get() : nullptr; }
 
-}  // namespace inputstring
+}  // namespace korv40::inputstring

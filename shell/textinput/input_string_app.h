@@ -4,7 +4,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "shell/textinput/input_string.h"
 
-namespace inputstring {
+namespace korv40::inputstring {
 
 class CApp {
 public:
@@ -22,4 +22,4 @@ bool DestroyInputStringLibrary();
 // The text input through the library's holder; null while either is missing.
 korv40::CInputString* GetInputString();
 
-}  // namespace inputstring
+}  // namespace korv40::inputstring

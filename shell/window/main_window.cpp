@@ -7,7 +7,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/message_box.h"
 #include "foundation/report/report.h"
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "platform/input/input_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/termination_signals.h"

@@ -15,7 +15,7 @@
 
 #include "foundation/desktop/accelerator.h"
 #include "foundation/desktop/menu.h"
-#include "foundation/desktop/window.h"
+#include "foundation/desktop/message_window.h"
 #include "shell/mainsystem/shell_window.h"
 #include "shell/present/surface_updater.h"
 #include "shell/textinput/input_string.h"

@@ -1,5 +1,5 @@
 #include "foundation/common/path_text.h"
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "shell/window/window_services.h"
 
 namespace korv40 {

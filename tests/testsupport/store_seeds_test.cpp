@@ -5,8 +5,12 @@
 
 TEST(StoreFuzzSeeds, MatchTheWriters)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("msg_skip_file", storefiles::MskSeeds()), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("common_save_data", storefiles::CsdSeeds()), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("pass_register_file", storefiles::PsrSeeds()), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("value_file", storefiles::VsfSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("msg_skip_file", testsupport::writers::MskSeeds()),
+            std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("common_save_data", testsupport::writers::CsdSeeds()),
+            std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("pass_register_file", testsupport::writers::PsrSeeds()),
+            std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("value_file", testsupport::writers::VsfSeeds()),
+            std::vector<std::string>{});
 }

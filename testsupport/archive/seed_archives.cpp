@@ -7,13 +7,13 @@ namespace {
 
 std::vector<std::pair<std::string, SArchiveLayout>> SeedLayouts()
 {
-  SArchiveLayout basic({{"bg\\room01.png", SeedBytes("room one"), 1, 2},
-                        {"BG/Room010.qnt", SeedBytes("ten")},
-                        {"\x95\x5C\\sys.bmp", SeedBytes("sjis")},
-                        {"se/click.ogg", SeedBytes("")}});
-  SArchiveLayout duplicates({{"a.qnt", SeedBytes("1")}, {"A.png", SeedBytes("2")}}, 0);
-  SArchiveLayout pastEnd({{"pad", SeedBytes("0123456789")}, {"late", {}, 0, 0, 8, 50}});
-  SArchiveLayout badCount({{"x", SeedBytes("1")}});
+  SArchiveLayout basic({{"bg\\room01.png", seeds::SeedBytes("room one"), 1, 2},
+                        {"BG/Room010.qnt", seeds::SeedBytes("ten")},
+                        {"\x95\x5C\\sys.bmp", seeds::SeedBytes("sjis")},
+                        {"se/click.ogg", seeds::SeedBytes("")}});
+  SArchiveLayout duplicates({{"a.qnt", seeds::SeedBytes("1")}, {"A.png", seeds::SeedBytes("2")}}, 0);
+  SArchiveLayout pastEnd({{"pad", seeds::SeedBytes("0123456789")}, {"late", {}, 0, 0, 8, 50}});
+  SArchiveLayout badCount({{"x", seeds::SeedBytes("1")}});
   badCount.entryCount = 1000;
   return {{"basic", basic},
           {"empty", SArchiveLayout()},
@@ -24,17 +24,17 @@ std::vector<std::pair<std::string, SArchiveLayout>> SeedLayouts()
 
 }  // namespace
 
-SeedFiles ArchiveSeeds(int version)
+seeds::SeedFiles ArchiveSeeds(int version)
 {
-  SeedFiles files;
+  seeds::SeedFiles files;
   for (const auto& [seed, layout] : SeedLayouts())
     files.emplace_back(seed + ".opk", version == 2 ? WriteArchiveV2(layout) : WriteArchiveV3(layout));
   return files;
 }
 
-SeedFiles ArchiveEntrySeeds()
+seeds::SeedFiles ArchiveEntrySeeds()
 {
-  SeedFiles files;
+  seeds::SeedFiles files;
   for (auto& [name, bytes] : ArchiveSeeds(2)) files.emplace_back("v2_" + name, bytes);
   for (auto& [name, bytes] : ArchiveSeeds(3)) files.emplace_back("v3_" + name, bytes);
   return files;

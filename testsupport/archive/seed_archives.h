@@ -6,8 +6,8 @@
 namespace testsupport::archive {
 
 // The seed archives in one version (2 or 3).
-SeedFiles ArchiveSeeds(int version);
+seeds::SeedFiles ArchiveSeeds(int version);
 // The entry-read seeds: the archives of both versions, prefixed "v2_" / "v3_".
-SeedFiles ArchiveEntrySeeds();
+seeds::SeedFiles ArchiveEntrySeeds();
 
 }  // namespace testsupport::archive

@@ -1,6 +1,6 @@
 #include "testsupport/fakes/fake_main_system.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 FakeMainSystem::FakeMainSystem()
 {
@@ -34,4 +34,4 @@ void* FakeMainSystem::GetInterface(const GUID* guid)
   return nullptr;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

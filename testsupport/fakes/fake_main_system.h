@@ -16,7 +16,7 @@
 #include "contracts/startup/ini_interfaces.h"
 #include "foundation/common/interface.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 class FakeMainSystem : public IMainSystem, public IInitMainSystem {
 public:
@@ -122,4 +122,4 @@ private:
   KeyState m_keyState;
 };
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

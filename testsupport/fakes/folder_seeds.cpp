@@ -11,10 +11,10 @@
 #include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/writers/folder_file_writer.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 namespace {
 
-using foldertest::SettingFile;
+using testsupport::writers::SettingFile;
 
 // The folder the runtime's savers write the screenshot files into, removed afterwards.
 class ScratchFolder {
@@ -43,26 +43,26 @@ private:
 
 }  // namespace
 
-SeedFiles SaveFolderSeeds()
+seeds::SeedFiles SaveFolderSeeds()
 {
-  return {{"choice0.ini", SeedBytes(SettingFile(0, 0))},
-          {"choice1.ini", SeedBytes(SettingFile(0, 1))},
-          {"choice2.ini", SeedBytes(SettingFile(0, 2))},
-          {"choice3.ini", SeedBytes(SettingFile(0, 3))},
-          {"version1.ini", SeedBytes(SettingFile(1, 1))},
-          {"signature.ini", SeedBytes(SettingFile(0, 1, "SFSX"))},
-          {"short.ini", SeedBytes(SettingFile(0, 1).substr(0, 11))},
-          {"trailing.ini", SeedBytes(SettingFile(0, 2) + "more")}};
+  return {{"choice0.ini", seeds::SeedBytes(SettingFile(0, 0))},
+          {"choice1.ini", seeds::SeedBytes(SettingFile(0, 1))},
+          {"choice2.ini", seeds::SeedBytes(SettingFile(0, 2))},
+          {"choice3.ini", seeds::SeedBytes(SettingFile(0, 3))},
+          {"version1.ini", seeds::SeedBytes(SettingFile(1, 1))},
+          {"signature.ini", seeds::SeedBytes(SettingFile(0, 1, "SFSX"))},
+          {"short.ini", seeds::SeedBytes(SettingFile(0, 1).substr(0, 11))},
+          {"trailing.ini", seeds::SeedBytes(SettingFile(0, 2) + "more")}};
 }
 
-SeedFiles ScreenshotSeeds()
+seeds::SeedFiles ScreenshotSeeds()
 {
   ScratchFolder folder;
   const std::string settings = folder.Settings();
   korv40::CScreenshotFolderPath path;
   path.SetFolder("\\home\\pictures");
   path.Save(settings);
-  SeedFiles seeds = {{"folder.sav", folder.Read(korv40::CScreenshotFolderPath::kFileName)}};
+  seeds::SeedFiles seeds = {{"folder.sav", folder.Read(korv40::CScreenshotFolderPath::kFileName)}};
   path.SetFolder(common::ToSjis("\\home\\写真"));
   path.Save(settings);
   seeds.emplace_back("folder_sjis.sav", folder.Read(korv40::CScreenshotFolderPath::kFileName));
@@ -71,10 +71,10 @@ SeedFiles ScreenshotSeeds()
   std::vector<uint8_t> cut = seeds[0].second;
   cut.pop_back();  // the folder without its end
   seeds.emplace_back("folder_cut.sav", cut);
-  seeds.emplace_back("type_1.sav", SeedBytes(std::string("SST\0\0\0\0\0\1\0\0\0", 12)));
-  seeds.emplace_back("version1.sav", SeedBytes(std::string("SSF\0\1\0\0\0x\0", 10)));
-  seeds.emplace_back("no_signature_end.sav", SeedBytes("SSFSSTSSF"));
+  seeds.emplace_back("type_1.sav", seeds::SeedBytes(std::string("SST\0\0\0\0\0\1\0\0\0", 12)));
+  seeds.emplace_back("version1.sav", seeds::SeedBytes(std::string("SSF\0\1\0\0\0x\0", 10)));
+  seeds.emplace_back("no_signature_end.sav", seeds::SeedBytes("SSFSSTSSF"));
   return seeds;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

@@ -11,15 +11,15 @@
 #include "vm/pages/page_manager.h"
 #include "vm/save/group_program.h"
 
-namespace grouptest {
+namespace testsupport::fakes {
 
 using korv43vm::CPage;
 using korv43vm::CStruct;
 using korv43vm::CVariable;
 using korv43vm::SlotDecl;
 
-using testsupport::Decl;
-using testsupport::Var;
+using testsupport::wex::Decl;
+using testsupport::wex::Var;
 
 class Program : public korv43vm::IPageHost {
 public:
@@ -134,4 +134,4 @@ inline void DeclareSeedProgram(Program& p)
   p.Start();
 }
 
-}  // namespace grouptest
+}  // namespace testsupport::fakes

@@ -11,7 +11,7 @@
 #include "vm/memory/memory_file.h"
 #include "vm/save/group_image.h"
 
-namespace grouptest {
+namespace testsupport::fakes {
 
 inline std::string Sjis(const char* utf8) { return common::ToSjis(utf8); }
 
@@ -69,4 +69,4 @@ inline std::vector<uint8_t> WithoutShapes(const std::vector<uint8_t>& image, con
   return Rewrite(parsed, key);
 }
 
-}  // namespace grouptest
+}  // namespace testsupport::fakes

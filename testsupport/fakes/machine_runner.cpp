@@ -8,7 +8,7 @@
 #include "shell/usernotice/user_notices.h"
 #include "testsupport/wex/listing.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 namespace {
 
@@ -78,4 +78,4 @@ int32_t MachineRunner::Global(int32_t i)
   return v;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

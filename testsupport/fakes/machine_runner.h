@@ -14,7 +14,7 @@
 #include "vm/machine/machine.h"
 #include "vm/machine/notices.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 class MachineRunner {
 public:
@@ -48,4 +48,4 @@ private:
   korv43vm::CHelvoVM* m_vm = nullptr;
 };
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

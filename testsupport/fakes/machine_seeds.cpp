@@ -15,7 +15,7 @@
 #include "vm/save/resume.h"
 #include "vm/save/resume_manager.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 namespace {
 
 using namespace korv43vm;
@@ -43,30 +43,30 @@ std::vector<uint8_t> WithInt(std::vector<uint8_t> container, size_t at, uint32_t
 std::unique_ptr<MachineRunner> StartedSeedMachine()
 {
   auto run = std::make_unique<MachineRunner>();
-  run->SetProgram(resumetest::Listing({}));
+  run->SetProgram(testsupport::fakes::Listing({}));
   Require(run->InitAndRun(), "starting the seed machine");
   return run;
 }
 
-SeedFiles ResumeSnapshotSeeds(MachineRunner& run)
+seeds::SeedFiles ResumeSnapshotSeeds(MachineRunner& run)
 {
-  SeedFiles seeds;
+  seeds::SeedFiles seeds;
   for (int32_t version : {0, 3, 5, 8, 11}) {
     std::string name = "v";
     name += std::to_string(version);
     name += ".bin";
-    seeds.emplace_back(name, resumetest::OldImage(run.Machine(), version, kSnapshotSeedKey));
+    seeds.emplace_back(name, testsupport::fakes::OldImage(run.Machine(), version, kSnapshotSeedKey));
   }
   return seeds;
 }
 
-SeedFiles GlobalGroupSeeds()
+seeds::SeedFiles GlobalGroupSeeds()
 {
   const std::string key = kGroupSeedKey;
   CMemoryFileCompress compress;
   Require(compress.Init(), "the compressor");
-  grouptest::Program p;
-  grouptest::DeclareSeedProgram(p);
+  testsupport::fakes::Program p;
+  testsupport::fakes::DeclareSeedProgram(p);
   p.SetSlot("i", 12345);
   p.pages.GetPage(p.Slot("s"))->SetString("text");
   p.SetRows(p.Slot("grid"), {3, 5, 0});
@@ -99,22 +99,22 @@ SeedFiles GlobalGroupSeeds()
 
   seeds["logged.grp"] = seeds["full.grp"];
   CGlobalSaver::WriteLogToImage(key, seeds["logged.grp"], "log text", "seed");
-  seeds["version7.grp"] = grouptest::AsVersion7(seeds["full.grp"], key);
+  seeds["version7.grp"] = testsupport::fakes::AsVersion7(seeds["full.grp"], key);
   const auto& full = seeds["full.grp"];
   seeds["truncated.grp"].assign(full.begin(), full.begin() + std::ptrdiff_t(full.size() / 2));
   seeds["huge_count.grp"] = full;
-  grouptest::PutInt(seeds["huge_count.grp"], key.size() + 1 + 4 * 11, 0x7FFFFFFF);
+  testsupport::fakes::PutInt(seeds["huge_count.grp"], key.size() + 1 + 4 * 11, 0x7FFFFFFF);
   saver.SetGroupName("none");
   saver.SetByGroup(true);
   saver.SaveToMemory(key, seeds["empty_group.grp"], count, p.View(), p.pages);
   return {seeds.begin(), seeds.end()};
 }
 
-SeedFiles SaveContainerSeeds(MachineRunner& run)
+seeds::SeedFiles SaveContainerSeeds(MachineRunner& run)
 {
   const std::string folder = run.Folder().string();
   CResumeManager& store = run.Machine().ResumeStore();
-  SeedFiles seeds;
+  seeds::SeedFiles seeds;
   CResume resume;
   Require(resume.Save(folder, "seed.sav", run.Machine(), kSnapshotSeedKey, store), "saving the snapshot");
   seeds.emplace_back("snapshot.sav", FileBytes(run.Folder() / "seed.sav"));
@@ -122,8 +122,8 @@ SeedFiles SaveContainerSeeds(MachineRunner& run)
           "writing the comments");
   seeds.emplace_back("snapshot_comments.sav", FileBytes(run.Folder() / "seed.sav"));
 
-  grouptest::Program program;
-  grouptest::DeclareSeedProgram(program);
+  testsupport::fakes::Program program;
+  testsupport::fakes::DeclareSeedProgram(program);
   program.SetSlot("i", 12345);
   program.pages.GetPage(program.Slot("s"))->SetString("text");
   program.SetRows(program.Slot("grid"), {3, 0, 1});
@@ -149,8 +149,8 @@ SeedFiles SaveContainerSeeds(MachineRunner& run)
   seeds.emplace_back("size_beyond_ratio.sav", WithInt(whole, 4, 0x7FFFFFFFu));
   seeds.emplace_back("stream_cut.sav", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
   seeds.emplace_back("header_only.sav", std::vector<uint8_t>(whole.begin(), whole.begin() + 8));
-  seeds.emplace_back("not_a_container.sav", SeedBytes("RSM\0plain image"));
+  seeds.emplace_back("not_a_container.sav", seeds::SeedBytes("RSM\0plain image"));
   return seeds;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

@@ -6,7 +6,7 @@
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/seeds/seed_corpus.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 // Keys the snapshot and group seeds are written with; the fuzz entries use the same.
 inline constexpr const char* kSnapshotSeedKey = "KEY1";
@@ -17,14 +17,14 @@ inline constexpr const char* kGroupSeedKey = "KEY";
 std::unique_ptr<MachineRunner> StartedSeedMachine();
 
 // "resume_snapshot": uncompressed snapshot images in several layout versions.
-SeedFiles ResumeSnapshotSeeds(MachineRunner& run);
-// "global_group": group images of grouptest::DeclareSeedProgram, whole and damaged.
-SeedFiles GlobalGroupSeeds();
+seeds::SeedFiles ResumeSnapshotSeeds(MachineRunner& run);
+// "global_group": group images of testsupport::fakes::DeclareSeedProgram, whole and damaged.
+seeds::SeedFiles GlobalGroupSeeds();
 // "save_container": snapshot and group files as the savers write them, and containers
 // bent in each header field and in the stream.
-SeedFiles SaveContainerSeeds(MachineRunner& run);
+seeds::SeedFiles SaveContainerSeeds(MachineRunner& run);
 // "save_folder_setting" and "screenshot_settings", each with damaged variants.
-SeedFiles SaveFolderSeeds();
-SeedFiles ScreenshotSeeds();
+seeds::SeedFiles SaveFolderSeeds();
+seeds::SeedFiles ScreenshotSeeds();
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

@@ -3,7 +3,7 @@
 #include "testsupport/fakes/resume_image_builder.h"
 #include "vm/pages/page.h"
 
-namespace resumetest {
+namespace testsupport::fakes {
 
 using namespace korv43vm;
 
@@ -83,4 +83,4 @@ std::vector<uint8_t> OldImage(CHelvoVM& vm, int32_t version, const std::string& 
   return b.bytes;
 }
 
-}  // namespace resumetest
+}  // namespace testsupport::fakes

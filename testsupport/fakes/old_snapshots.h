@@ -1,5 +1,5 @@
 #pragma once
-// Snapshot images of the resume test program (resumetest::Listing) in older layout
+// Snapshot images of the resume test program (testsupport::fakes::Listing) in older layout
 // versions, built against the running machine so function numbers and addresses match.
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "vm/machine/machine.h"
 
-namespace resumetest {
+namespace testsupport::fakes {
 
 // The number of the named function, or -1.
 int32_t FunctionNumber(korv43vm::CHelvoVM& vm, const std::string& name);
@@ -18,4 +18,4 @@ int32_t Address(korv43vm::CHelvoVM& vm, const std::string& name);
 // two-level array whose inner arrays differ in length.
 std::vector<uint8_t> OldImage(korv43vm::CHelvoVM& vm, int32_t version, const std::string& key);
 
-}  // namespace resumetest
+}  // namespace testsupport::fakes

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace resumetest {
+namespace testsupport::fakes {
 
 // The test program the snapshots are taken of, in a few recompiled shapes.
 struct ProgramShape {
@@ -82,4 +82,4 @@ public:
   std::vector<uint8_t> bytes;
 };
 
-}  // namespace resumetest
+}  // namespace testsupport::fakes

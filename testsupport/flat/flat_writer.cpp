@@ -280,9 +280,9 @@ Bytes SampleFlat(const Header& header, bool elna)
   return w.Take();
 }
 
-SeedFiles FlatSeeds()
+seeds::SeedFiles FlatSeeds()
 {
-  SeedFiles seeds;
+  seeds::SeedFiles seeds;
   for (int layout : {1, 2})
     for (int32_t version : {0, 1, 4, 5, 8, 9, 10, 12})
       for (bool elna : {false, true}) {

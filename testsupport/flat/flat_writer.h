@@ -164,6 +164,6 @@ Bytes SampleFlat(const Header& header, bool elna);
 
 // The fuzz seeds of "flat_file": the sample in every header layout, version and
 // scramble switch the tests use, and a few damaged ones (names begin with "bad").
-SeedFiles FlatSeeds();
+seeds::SeedFiles FlatSeeds();
 
 }  // namespace testsupport::flat

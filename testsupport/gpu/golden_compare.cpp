@@ -7,7 +7,7 @@
 
 #include "platform/image/png_codec.h"
 
-namespace testsupport {
+namespace testsupport::gpu {
 namespace {
 
 void WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
@@ -66,4 +66,4 @@ std::vector<uint8_t> Packed(const PixelView& v)
                                        << "; pictures written as " << name << ".{actual,expected,diff}.png";
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::gpu

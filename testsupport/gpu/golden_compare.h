@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace testsupport {
+namespace testsupport::gpu {
 
 struct PixelView {
   const uint8_t* bytes = nullptr;  // R, G, B, A per pixel
@@ -20,4 +20,4 @@ struct PixelView {
 ::testing::AssertionResult ComparePixels(const std::string& name, const PixelView& actual, const PixelView& expected,
                                          int tolerance = 1);
 
-}  // namespace testsupport
+}  // namespace testsupport::gpu

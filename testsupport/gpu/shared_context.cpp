@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace testsupport {
+namespace testsupport::gpu {
 
 platform::gpu::CGlContext* SharedGlContext()
 {
@@ -17,4 +17,4 @@ platform::gpu::CGlContext* SharedGlContext()
   return context;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::gpu

@@ -4,9 +4,9 @@
 // the leak checker cannot attribute.
 #include "platform/gpu/gl_context.h"
 
-namespace testsupport {
+namespace testsupport::gpu {
 
 // The shared context made current, or null with the reason on stderr.
 platform::gpu::CGlContext* SharedGlContext();
 
-}  // namespace testsupport
+}  // namespace testsupport::gpu

@@ -121,9 +121,9 @@ Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w
   return out.bytes;
 }
 
-testsupport::SeedFiles PartRecordSeeds()
+testsupport::seeds::SeedFiles PartRecordSeeds()
 {
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   for (int32_t version = 12; version <= 18; ++version) {
     std::string name = "v";
     name += std::to_string(version);
@@ -141,9 +141,9 @@ testsupport::SeedFiles PartRecordSeeds()
   return files;
 }
 
-testsupport::SeedFiles PartEnvelopeSeeds()
+testsupport::seeds::SeedFiles PartEnvelopeSeeds()
 {
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   files.emplace_back("plain_v18.part", WithVersionByte(18, PartEnvelope(18, 14, PlainViewRecord({15, 16, 17, 26}))));
   files.emplace_back("plain_v13.part", WithVersionByte(13, PartEnvelope(13, 14, PlainViewRecord())));
   files.emplace_back("type15.part", WithVersionByte(18, PartEnvelope(18, 15, PlainViewRecord())));
@@ -168,13 +168,13 @@ Bytes InputControllerRecord(uint8_t enabled, uint8_t valid, int32_t x, int32_t y
   return w.bytes;
 }
 
-testsupport::SeedFiles PartsMessageSeeds()
+testsupport::seeds::SeedFiles PartsMessageSeeds()
 {
   auto with = [](uint8_t selector, Bytes record) {
     record.insert(record.begin(), selector);
     return record;
   };
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   const Bytes list = MessageListRecord();
   files.emplace_back("queue.msg", with(0, list));
   files.emplace_back("cut.msg", with(0, Bytes(list.begin(), list.end() - 2)));
@@ -189,10 +189,10 @@ testsupport::SeedFiles PartsMessageSeeds()
   return files;
 }
 
-testsupport::SeedFiles SpriteHolderSeeds()
+testsupport::seeds::SeedFiles SpriteHolderSeeds()
 {
   const SlotRecord empty{15, CGSpriteRecord("", 0, 0, 0, 0, 0)};
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   files.emplace_back("good_new.rec", WithVersionByte(18, SpriteHolderRecord({empty, empty, empty, empty})));
   files.emplace_back("good_kinds.rec",
                      WithVersionByte(18, SpriteHolderRecord({empty, {23, CGDetectionRecord("area", 1, 2, 3, 4)},

@@ -38,10 +38,10 @@ Bytes CGSpriteRecord(const std::string& name, int32_t deform, int32_t x, int32_t
 Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // Fuzz inputs: one byte that selects the version (12 + byte % 7), then the record.
-testsupport::SeedFiles PartRecordSeeds();
-testsupport::SeedFiles PartEnvelopeSeeds();
+testsupport::seeds::SeedFiles PartRecordSeeds();
+testsupport::seeds::SeedFiles PartEnvelopeSeeds();
 // Holder records; the names of those that load on a holder without pictures begin "good".
-testsupport::SeedFiles SpriteHolderSeeds();
+testsupport::seeds::SeedFiles SpriteHolderSeeds();
 
 // A scene's message list record: count 3, then an input controller's MouseClick (sender
 // 0, user value -1, three ints 10 20 1), part 100's ChangedFlg (user value 7, bool true)
@@ -52,6 +52,6 @@ Bytes MessageListRecord();
 Bytes InputControllerRecord(uint8_t enabled, uint8_t valid, int32_t x, int32_t y);
 // Fuzz inputs for the parts message and controller records: one byte, even for a message
 // list record, odd for an input controller record, then the record.
-testsupport::SeedFiles PartsMessageSeeds();
+testsupport::seeds::SeedFiles PartsMessageSeeds();
 
 }  // namespace testsupport::parts

@@ -6,7 +6,7 @@
 
 #include "foundation/report/report.h"
 
-namespace testsupport {
+namespace testsupport::reports {
 
 class CReportRecorder final : public IOutputLog {
 public:
@@ -23,4 +23,4 @@ public:
   std::vector<std::string> texts;
 };
 
-}  // namespace testsupport
+}  // namespace testsupport::reports

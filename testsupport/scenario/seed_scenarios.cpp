@@ -62,9 +62,9 @@ std::vector<SeedScenario> SeedCompiledScenarios()
   };
 }
 
-SeedFiles AsSeedFiles(const std::vector<SeedScenario>& seeds)
+seeds::SeedFiles AsSeedFiles(const std::vector<SeedScenario>& seeds)
 {
-  SeedFiles files;
+  seeds::SeedFiles files;
   for (const SeedScenario& s : seeds) files.emplace_back(s.name, s.bytes);
   return files;
 }

@@ -17,7 +17,7 @@ struct SeedScenario {
 
 std::vector<SeedScenario> SeedScenarioTexts();
 std::vector<SeedScenario> SeedCompiledScenarios();
-SeedFiles AsSeedFiles(const std::vector<SeedScenario>& seeds);
+seeds::SeedFiles AsSeedFiles(const std::vector<SeedScenario>& seeds);
 
 // A scenario text of the language's every form (ASCII plus a few double-byte names and
 // messages), function "Opening".

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace testsupport::seeds {
 
 struct IncludeFolder {
   std::vector<std::pair<std::string, std::string>> files;  // native relative path, bytes
@@ -63,4 +63,4 @@ inline void LayOut(const IncludeFolder& folder, const std::filesystem::path& roo
   }
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::seeds

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace testsupport {
+namespace testsupport::seeds {
 
 std::vector<std::string> CheckSeedCorpus(const std::string& target, const SeedFiles& seeds)
 {
@@ -50,4 +50,4 @@ bool WriteSeedCorpus(const std::filesystem::path& folder, const SeedFiles& seeds
   return true;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::seeds

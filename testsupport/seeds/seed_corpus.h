@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace testsupport::seeds {
 
 using SeedFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -23,4 +23,4 @@ bool WriteSeedCorpus(const std::filesystem::path& folder, const SeedFiles& seeds
 
 inline std::vector<uint8_t> SeedBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-}  // namespace testsupport
+}  // namespace testsupport::seeds

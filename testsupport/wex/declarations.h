@@ -7,7 +7,7 @@
 
 #include "vm/image/descriptors.h"
 
-namespace testsupport {
+namespace testsupport::wex {
 
 struct Decl {
   std::string_view name;
@@ -27,4 +27,4 @@ inline Decl Var(std::string_view name, int32_t type, int32_t structNo = -1, int3
   return {name, type, structNo, group};
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::wex

@@ -112,7 +112,7 @@ Bytes IntBytes(const std::vector<int32_t>& ints)
   return out;
 }
 
-testsupport::SeedFiles LogImageSeeds()
+testsupport::seeds::SeedFiles LogImageSeeds()
 {
   return {
       {"empty.adl", LogImage({{{""}, {}}}, true, "")},
@@ -124,7 +124,7 @@ testsupport::SeedFiles LogImageSeeds()
   };
 }
 
-testsupport::SeedFiles SceneImageSeeds()
+testsupport::seeds::SeedFiles SceneImageSeeds()
 {
   return {
       {"empty.ads", IntBytes(SceneImageInts({}))},

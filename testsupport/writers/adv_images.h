@@ -45,7 +45,7 @@ std::vector<int32_t> SceneImageInts(const std::vector<SceneImageScene>& scenes, 
 Bytes IntBytes(const std::vector<int32_t>& ints);
 
 // Seed corpora of the two images.
-testsupport::SeedFiles LogImageSeeds();
-testsupport::SeedFiles SceneImageSeeds();
+testsupport::seeds::SeedFiles LogImageSeeds();
+testsupport::seeds::SeedFiles SceneImageSeeds();
 
 }  // namespace testsupport::writers

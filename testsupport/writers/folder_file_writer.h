@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace foldertest {
+namespace testsupport::writers {
 
 // "SaveFolderSetting.ini": signature, version, choice.
 inline std::string SettingFile(uint32_t version, uint32_t choice, const char* signature = "SFSF")
@@ -15,4 +15,4 @@ inline std::string SettingFile(uint32_t version, uint32_t choice, const char* si
   return bytes;
 }
 
-}  // namespace foldertest
+}  // namespace testsupport::writers

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace storefiles {
+namespace testsupport::writers {
 namespace {
 
 void Int(Bytes& out, int32_t v)
@@ -131,7 +131,7 @@ Bytes CursorSettingFile(int32_t version, bool idle, bool joystick, bool key, con
   return out;
 }
 
-testsupport::SeedFiles MskSeeds()
+testsupport::seeds::SeedFiles MskSeeds()
 {
   const Bytes whole = MskFile("kept", 12, {0x40, 0x80}, {{"a", 1, 5}, {"b", 2, 7}});
   return {{"whole.msk", whole},
@@ -142,7 +142,7 @@ testsupport::SeedFiles MskSeeds()
           {"huge_count.msk", HugeRecordCount()}};
 }
 
-testsupport::SeedFiles CsdSeeds()
+testsupport::seeds::SeedFiles CsdSeeds()
 {
   const Bytes block = CsdBlock({{"f", 2, FloatBits(1.5f), ""}, {"i", 1, 7, ""}, {"s", 3, 0, "text"}, {"t", 4, 1, ""}});
   const Bytes whole = CsdFile(block);
@@ -155,7 +155,7 @@ testsupport::SeedFiles CsdSeeds()
           {"cut.csd", Bytes(whole.begin(), whole.end() - 2)}};
 }
 
-testsupport::SeedFiles PsrSeeds()
+testsupport::seeds::SeedFiles PsrSeeds()
 {
   const Bytes block = PsrBlock({-3, 7, 100}, {"a", "scene"});
   const Bytes whole = PsrFile(block);
@@ -174,7 +174,7 @@ testsupport::SeedFiles PsrSeeds()
           {"cut.psr", Bytes(whole.begin(), whole.end() - 2)}};
 }
 
-testsupport::SeedFiles VsfSeeds()
+testsupport::seeds::SeedFiles VsfSeeds()
 {
   const Bytes values = {1, 5, 0, 0, 0, 3, 'a', 'b', 'c', 0, 0, 1, 2, 0, 0, 0xC0, 0x3F};
   return {{"values.vsf", VsfFile(values)},
@@ -185,7 +185,7 @@ testsupport::SeedFiles VsfSeeds()
           {"cut.vsf", VsfFile({1, 5, 0})}};
 }
 
-testsupport::SeedFiles CursorSettingSeeds()
+testsupport::seeds::SeedFiles CursorSettingSeeds()
 {
   return {{"version0.sav", CursorSettingFile(0, true, true, true)},
           {"version1.sav", CursorSettingFile(1, true, true, true)},
@@ -199,4 +199,4 @@ testsupport::SeedFiles CursorSettingSeeds()
            }()}};
 }
 
-}  // namespace storefiles
+}  // namespace testsupport::writers

@@ -9,7 +9,7 @@
 
 #include "testsupport/seeds/seed_corpus.h"
 
-namespace storefiles {
+namespace testsupport::writers {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -46,10 +46,10 @@ Bytes VsfFile(const Bytes& values, int32_t version = 0, const char* signature = 
 Bytes CursorSettingFile(int32_t version, bool idle, bool joystick, bool key, const char* signature = "OMC");
 
 // Seed corpora of the three formats.
-testsupport::SeedFiles MskSeeds();
-testsupport::SeedFiles CsdSeeds();
-testsupport::SeedFiles CursorSettingSeeds();
-testsupport::SeedFiles PsrSeeds();
-testsupport::SeedFiles VsfSeeds();
+testsupport::seeds::SeedFiles MskSeeds();
+testsupport::seeds::SeedFiles CsdSeeds();
+testsupport::seeds::SeedFiles CursorSettingSeeds();
+testsupport::seeds::SeedFiles PsrSeeds();
+testsupport::seeds::SeedFiles VsfSeeds();
 
-}  // namespace storefiles
+}  // namespace testsupport::writers

@@ -8,10 +8,7 @@
 #include "vm/hll/libraries/builtin_libraries.h"
 #include "vm/machine/notices.h"
 
-namespace hllbinder {
-
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
+namespace korv43vm::hll {
 
 const char* const kBuiltinNames[kBuiltinCount] = {
     "Int",
@@ -146,4 +143,4 @@ bool BindLibraries(std::vector<korv43vm::CLibrary>& libraries)
   return false;
 }
 
-}  // namespace hllbinder
+}  // namespace korv43vm::hll

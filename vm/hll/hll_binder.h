@@ -16,11 +16,7 @@ namespace korv43vm {
 // an index it does not know) and returns it. Arguments arrive in declaration order.
 using HLLDispatcher = CHLLNativeValue* (*)(CHLLNativeValue* result, int index, CHLLArgs* args);
 
-}  // namespace korv43vm
-
-namespace hllbinder {
-
-using korv43vm::HLLDispatcher;
+namespace hll {
 
 inline constexpr int kBuiltinCount = 32;
 // The built-in library names, in lookup order.
@@ -54,11 +50,11 @@ bool RegisterLibraries(std::span<const LibraryRow> rows);
 HLLDispatcher SetDispatcher(const char* name, HLLDispatcher dispatcher);
 
 // Answers every call with SetInvalid: the library's engine is not part of this build.
-korv43vm::CHLLNativeValue* UnavailableDispatcher(korv43vm::CHLLNativeValue* result, int index,
-                                                 korv43vm::CHLLArgs* args);
+CHLLNativeValue* UnavailableDispatcher(CHLLNativeValue* result, int index, CHLLArgs* args);
 
 // Binds every library in order. Missing modules and exports are collected ("name\n",
 // "library.function()\n") and shown in one message box; false when any was missing.
-bool BindLibraries(std::vector<korv43vm::CLibrary>& libraries);
+bool BindLibraries(std::vector<CLibrary>& libraries);
 
-}  // namespace hllbinder
+}  // namespace hll
+}  // namespace korv43vm

@@ -121,7 +121,7 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   for (size_t i = 0; i < view.functions->size(); ++i) {
     if ((*view.functions)[i].name == "0") view.globalConstructor = int32_t(i);
   }
-  if (!hllbinder::BindLibraries(m_image->Libraries())) return imageFailed();
+  if (!korv43vm::hll::BindLibraries(m_image->Libraries())) return imageFailed();
   view.libraries = &m_image->Libraries();
   view.image = m_image.get();
   view.strings = &m_image->Strings();

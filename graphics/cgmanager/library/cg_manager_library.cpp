@@ -55,10 +55,10 @@ CHLLNativeValue* CGManager_Dispatch(CHLLNativeValue* result, int index, CHLLArgs
   return DispatchTable(kCGManager, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {{"CGManager", &CGManager_Dispatch}};
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"CGManager", &CGManager_Dispatch}};
 
 }  // namespace
 
-void RegisterScriptLibrary() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
 
 }  // namespace cgmanager

@@ -83,10 +83,10 @@ CHLLNativeValue* PellixSpriteEngine_Dispatch(CHLLNativeValue* result, int index,
   return DispatchTable(kSpriteEngine, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {{"PellixSpriteEngine", &PellixSpriteEngine_Dispatch}};
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PellixSpriteEngine", &PellixSpriteEngine_Dispatch}};
 
 }  // namespace
 
-void RegisterScriptLibrary() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
 
 }  // namespace spriteengine

@@ -56,10 +56,10 @@ CHLLNativeValue* TextSurfaceManager_Dispatch(CHLLNativeValue* result, int index,
   return DispatchTable(kTextSurfaceManager, result, index, args);
 }
 
-constexpr hllbinder::LibraryRow kLibraries[] = {{"TextSurfaceManager", &TextSurfaceManager_Dispatch}};
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"TextSurfaceManager", &TextSurfaceManager_Dispatch}};
 
 }  // namespace
 
-void RegisterScriptLibrary() { hllbinder::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
 
 }  // namespace textsurface

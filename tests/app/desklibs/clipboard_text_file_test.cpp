@@ -12,7 +12,7 @@ using TextFile = LibraryCalls;
 
 TEST_F(Clipboard, TextGoesOutAndComesBackInCodePage932)
 {
-  clipboard::CreateClipboard();
+  desklibs::clipboard::CreateClipboard();
   const std::string hyou = "\x95\x5C\x8E\xA6";  // 表示: the first trail byte is a backslash
   EXPECT_EQ(Call("Clipboard", 0, {Text("abc " + hyou)}).type, kTypeVoid);
   CHLLNativeValue got = Call("Clipboard", 1, {});
@@ -20,10 +20,10 @@ TEST_F(Clipboard, TextGoesOutAndComesBackInCodePage932)
   EXPECT_EQ(got.GetString(), "abc " + hyou);
   got.Release();
 
-  EXPECT_TRUE(clipboard::DestroyClipboard());
-  EXPECT_FALSE(clipboard::DestroyClipboard());
+  EXPECT_TRUE(desklibs::clipboard::DestroyClipboard());
+  EXPECT_FALSE(desklibs::clipboard::DestroyClipboard());
   Call("Clipboard", 0, {Text("ignored")});  // no instance: nothing changes
-  EXPECT_EQ(clipboard::GetClipboardText(), "abc " + hyou);
+  EXPECT_EQ(desklibs::clipboard::GetClipboardText(), "abc " + hyou);
   EXPECT_EQ(Call("Clipboard", 2, {}).type, -1);
 }
 
@@ -49,7 +49,7 @@ TEST(TextFileLineEnds, LineFeedsBecomeCrLfAcrossCalls)
   for (const Case& c : cases) {
     bool cr = false;
     std::string out;
-    for (const std::string& w : c.writes) out += textfile::ToCrLf(w, cr);
+    for (const std::string& w : c.writes) out += desklibs::textfile::ToCrLf(w, cr);
     EXPECT_EQ(out, c.expected) << testing::PrintToString(c.writes);
   }
 }

@@ -17,7 +17,7 @@ protected:
   void SetUp() override
   {
     LibraryCalls::SetUp();
-    filedialog::SetOwnerCheck([this] { return windowExists; });
+    desklibs::filedialog::SetOwnerCheck([this] { return windowExists; });
     platform::system::SetFileDialogForTesting([this](const FileDialogRequest& r, std::string& chosen) {
       requests.push_back(r);
       chosen = answerPath;
@@ -27,7 +27,7 @@ protected:
   void TearDown() override
   {
     platform::system::SetFileDialogForTesting(nullptr);
-    filedialog::SetOwnerCheck(nullptr);
+    desklibs::filedialog::SetOwnerCheck(nullptr);
     LibraryCalls::TearDown();
   }
   // Calls function fn with the file variable holding `file`; returns the result and
@@ -89,7 +89,7 @@ TEST_F(FileDialog, NothingIsShownWithoutAWindowOrWithMismatchedFilters)
   EXPECT_TRUE(requests.empty());
   EXPECT_TRUE(boxes.shown.empty());
 
-  filedialog::COpenFileDlg dlg;
+  desklibs::filedialog::COpenFileDlg dlg;
   ASSERT_TRUE(dlg.Prepare("", "", "", {"a", "b"}, {"*.a", "*.b"}));
   EXPECT_EQ(dlg.FilterBytes(), std::string("a\0*.a\0b\0*.b\0\0", 13));
 }

@@ -11,7 +11,7 @@
 namespace desktest {
 namespace {
 
-namespace http = httpdownloader;
+namespace http = desklibs::httpdownloader;
 
 enum Fn { kGet = 0, kPost, kIsBusy, kStop, kGetDataSize, kGetData, kUTF8ToSJIS, kSJISToUTF8, kEncode, kDecode };
 

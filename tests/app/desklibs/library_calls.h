@@ -102,7 +102,7 @@ protected:
   }
   CHLLNativeValue Call(const char* library, int index, CHLLArgs args)
   {
-    HLLDispatcher d = hllbinder::CHLLBinder(library).FindDispatcher();
+    HLLDispatcher d = korv43vm::hll::CHLLBinder(library).FindDispatcher();
     CHLLNativeValue result;
     result.type = 99;  // the dispatcher must always set it
     EXPECT_EQ(d(&result, index, &args), &result);

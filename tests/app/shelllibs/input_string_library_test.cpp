@@ -36,7 +36,7 @@ protected:
     shelllibs::InputString_Dispatch(&r, index, &args);
     return r;
   }
-  void TearDown() override { inputstring::DestroyInputStringLibrary(); }
+  void TearDown() override { korv40::inputstring::DestroyInputStringLibrary(); }
 
   pagetest::HostDouble host;
   CPageManager pages{&host};
@@ -46,7 +46,7 @@ protected:
 TEST_F(InputStringLibrary, NeutralUntilTheWindowsTextInputIsThere)
 {
   Supplier supplier;
-  ASSERT_TRUE(inputstring::CreateInputStringLibrary(&supplier));
+  ASSERT_TRUE(korv40::inputstring::CreateInputStringLibrary(&supplier));
   EXPECT_EQ(Call(2).type, kTypeVoid);
   EXPECT_EQ(Call(6).GetString(), "");
   EXPECT_FALSE(Call(8).GetBool());

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/shelllibs/log_install_libraries.h"
+#include "foundation/common/ref_forms.h"
 #include "foundation/report/report.h"
 #include "platform/system/registry_store.h"
 #include "tests/vm/pages/page_host_double.h"
@@ -117,10 +118,8 @@ TEST(OutputLog, WithoutTheLogComponentEveryCallIsNeutral)
 namespace {
 
 // A log component that records what reaches it.
-class RecordingLog : public IOutputLog {
+class RecordingLog : public common::CKeptRefCount<IOutputLog> {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   int Create(const char* name) override
   {
     calls.push_back(std::string("create ") + name);
@@ -132,7 +131,6 @@ public:
   bool SetSaveFileName(int, const char*) override { return false; }
   bool ClearSaveFileName(int) override { return true; }
   void Output(const char*) override {}
-  int refs = 0;
   std::vector<std::string> calls;
 };
 
@@ -161,10 +159,10 @@ TEST(OutputLog, CallsReachTheLogComponentThroughTheReportSink)
     EXPECT_EQ(r.value, c.value) << c.index;
   }
   EXPECT_EQ(g_log.calls, (std::vector<std::string>{"create trace", "3 line"}));
-  EXPECT_EQ(g_log.refs, 1) << "one reference, kept";
+  EXPECT_EQ(g_log.RefCount(), 2) << "one reference, kept";
   report::SetMainSystemLookup(nullptr);
   report::ReleaseLogSink();
-  EXPECT_EQ(g_log.refs, 0);
+  EXPECT_EQ(g_log.RefCount(), 1);
   name.Release();
   text.Release();
 }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(DebugFileSeeds, TheCommittedSeedsAreTheWritersFiles)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("debug_file", testsupport::debuginfo::SeedFiles()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("debug_file", testsupport::debuginfo::SeedFiles()),
             std::vector<std::string>{});
 }
 

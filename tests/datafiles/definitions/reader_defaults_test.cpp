@@ -4,14 +4,13 @@
 #include <string>
 
 #include "datafiles/definitions/reader_defaults.h"
+#include "foundation/common/ref_forms.h"
 
 namespace {
 
 // A reader over a few fixed values, counting its references.
-class FakeReader : public IEXReader {
+class FakeReader : public common::CKeptRefCount<IEXReader> {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   bool Reload() override { return true; }
   bool GetNodeNames(IVMArray*, const char*) override { return false; }
   bool GetDefineNames(IVMArray*, const char*) override { return false; }
@@ -36,7 +35,6 @@ public:
   IEXTableReader* GetTable(const char*) override { return nullptr; }
   IEXArrayReader* GetArray(const char*) override { return nullptr; }
 
-  int refs = 1;
   std::map<std::string, std::string> values{{"a.i", "7"}, {"a.s", "text"}};
 };
 
@@ -68,7 +66,7 @@ TEST(ReaderWrappers, ValuesOrDefaults)
     EXPECT_EQ(tree.GetDefineName(0), "");
     EXPECT_EQ(tree.GetTree("self"), &fake);
   }
-  EXPECT_EQ(fake.refs, 1);  // the wrapper gave its reference back
+  EXPECT_EQ(fake.RefCount(), 1);  // the wrapper gave its reference back
 
   // Without a reader: the tree wrapper answers the default, the reader wrapper "".
   exfile::CEXReaderHolder noReader;

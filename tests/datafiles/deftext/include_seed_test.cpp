@@ -23,10 +23,10 @@ struct SeedCase {
 
 TEST(DefinitionIncludeSeeds, ReachTheIncludeFolderAsMeant)
 {
-  const testsupport::IncludeFolder folder = testsupport::DefinitionIncludeFolder();
-  testsupport::SeedFiles corpus;
-  for (const auto& [name, text] : folder.seeds) corpus.emplace_back(name, testsupport::SeedBytes(text));
-  EXPECT_EQ(testsupport::CheckSeedCorpus("definition_text", corpus), std::vector<std::string>{});
+  const testsupport::seeds::IncludeFolder folder = testsupport::seeds::DefinitionIncludeFolder();
+  testsupport::seeds::SeedFiles corpus;
+  for (const auto& [name, text] : folder.seeds) corpus.emplace_back(name, testsupport::seeds::SeedBytes(text));
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("definition_text", corpus), std::vector<std::string>{});
 
   const SeedCase cases[] = {
       {"include_tree.txt", true, ""},
@@ -41,9 +41,9 @@ TEST(DefinitionIncludeSeeds, ReachTheIncludeFolderAsMeant)
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.seed);
     std::filesystem::remove_all(root);
-    testsupport::LayOut(folder, root);
+    testsupport::seeds::LayOut(folder, root);
     for (const auto& [name, bytes] : folder.seeds)
-      if (name == c.seed) testsupport::LayOut({{{"fuzz.txt", bytes}}, {}}, root);
+      if (name == c.seed) testsupport::seeds::LayOut({{{"fuzz.txt", bytes}}, {}}, root);
     for (const char* start : {"fuzz.txt", "with_input.txt"}) {
       CDefineDataFactory factory;
       CDebugOutputWrapper log;

@@ -35,7 +35,7 @@ public:
   std::string m_text = "untouched";
 };
 
-using testsupport::CReportRecorder;
+using testsupport::reports::CReportRecorder;
 
 // The test's own folder as the start directory.
 class ArchiveFolder : public ::testing::Test {

@@ -8,9 +8,9 @@ namespace {
 TEST(FuzzSeeds, MatchTheWriter)
 {
   using namespace testsupport::archive;
-  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_entries", ArchiveEntrySeeds()), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_v2", ArchiveSeeds(2)), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("archive_v3", ArchiveSeeds(3)), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("archive_entries", ArchiveEntrySeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("archive_v2", ArchiveSeeds(2)), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("archive_v3", ArchiveSeeds(3)), std::vector<std::string>{});
 }
 
 }  // namespace

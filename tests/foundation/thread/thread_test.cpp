@@ -1,7 +1,8 @@
+#include "foundation/common/ref_forms.h"
 #include "foundation/thread/thread.h"
-#include "foundation/thread/clock.h"
 #include "foundation/thread/critical_section.h"
 #include "foundation/thread/event.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "foundation/thread/process_wait.h"
 #include "foundation/thread/worker.h"
 
@@ -37,19 +38,11 @@ struct Journal {
   }
 };
 
-class CRecordingJob : public IWorkerThread {
+class CRecordingJob : public common::CPlainRefCount<IWorkerThread> {
 public:
   CRecordingJob(Journal& journal, std::string name, int delayMs = 0)
       : m_journal(journal), m_name(std::move(name)), m_delayMs(delayMs)
   {
-  }
-  int AddRef() override { return ++m_refs; }
-  int Release() override
-  {
-    if (--m_refs > 0) return m_refs;
-    m_journal.Add("release " + m_name);
-    delete this;
-    return 0;
   }
   void Run() override
   {
@@ -58,11 +51,10 @@ public:
   }
 
 private:
-  virtual ~CRecordingJob() = default;
+  ~CRecordingJob() override { m_journal.Add("release " + m_name); }
   Journal& m_journal;
   std::string m_name;
   int m_delayMs;
-  int m_refs = 1;
 };
 
 }  // namespace

@@ -53,7 +53,7 @@ private:
   } m_debug{this};
 };
 
-using CReports = testsupport::CReportRecorder;
+using CReports = testsupport::reports::CReportRecorder;
 
 class CGFolder : public ::testing::Test {
 protected:

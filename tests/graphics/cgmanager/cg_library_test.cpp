@@ -75,7 +75,7 @@ TEST_F(CGLibraryTest, ProgramsAskWhetherAPictureExistsAndForItsFacts)
       {"missing", {0, 0, -1, -1, -1, -1, -1}},
   };
   for (const Case& c : cases) {
-    testsupport::MachineRunner run;
+    testsupport::fakes::MachineRunner run;
     run.SetProgram(Program(c.name));
     ASSERT_TRUE(run.InitAndRun()) << c.name;
     std::vector<int32_t> globals;
@@ -87,7 +87,7 @@ TEST_F(CGLibraryTest, ProgramsAskWhetherAPictureExistsAndForItsFacts)
 TEST_F(CGLibraryTest, WithoutAManagerBothFunctionsAnswerFalse)
 {
   cgmanager::DestroyGlobalManager();
-  testsupport::MachineRunner run;
+  testsupport::fakes::MachineRunner run;
   run.SetProgram(Program("ev"));
   ASSERT_TRUE(run.InitAndRun());
   EXPECT_EQ(run.Global(0), 0);

@@ -196,7 +196,7 @@ TEST(DcfSeeds, CommittedCorpusMatchesTheWriterAndEachSeedReadsAsMeant)
     EXPECT_EQ(cgmanager::CDCFDecoder(inflater.Get()).Read(seed.bytes, *decoder.Get(), contents), seed.reads)
         << seed.name;
   }
-  EXPECT_EQ(testsupport::CheckSeedCorpus("decode_dcf", files), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("decode_dcf", files), std::vector<std::string>{});
   decoder.Reset();
   ReleaseDecodeCG();
   ReleaseSurfaceFactory();

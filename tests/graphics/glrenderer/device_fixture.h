@@ -10,7 +10,7 @@ class DeviceTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    m_context = testsupport::SharedGlContext();
+    m_context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(m_context);
     ASSERT_TRUE(m_device.Create(m_context, 32, 16, 0, false));
     ASSERT_TRUE(m_device.BuildBlendStates());

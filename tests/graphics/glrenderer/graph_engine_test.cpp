@@ -58,7 +58,7 @@ protected:
     GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kWidth;
     s.viewHeight = s.backBufferHeight = kHeight;
-    s.context = testsupport::SharedGlContext();
+    s.context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(s.context);
     s.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
     m_engine = new CGraphEngine(std::move(s));
@@ -324,9 +324,9 @@ TEST_F(GraphEngineTest, BicubicScalingFollowsTheKernel)
         }
       }
     }
-    const testsupport::PixelView actual{out->GetPixelAddress(0, 0), size, size, out->GetPitch()};
-    EXPECT_TRUE(
-        testsupport::ComparePixels("bicubic_" + std::to_string(size), actual, {expected.data(), size, size, size * 4}));
+    const testsupport::gpu::PixelView actual{out->GetPixelAddress(0, 0), size, size, out->GetPitch()};
+    EXPECT_TRUE(testsupport::gpu::ComparePixels("bicubic_" + std::to_string(size), actual,
+                                                {expected.data(), size, size, size * 4}));
   }
   EXPECT_FALSE(m_engine->SetBicubicShader(kSource, kSource, kSource - 1, kSource));
   texture->Release();

@@ -63,8 +63,8 @@ Color Tinted(Color t, const graphics_test::FakeDrawParam& d)
 
 ::testing::AssertionResult Same(const std::string& name, const Picture& actual, const Picture& expected)
 {
-  return testsupport::ComparePixels(name, {actual.rgba.data(), actual.width, actual.height, actual.width * 4},
-                                    {expected.rgba.data(), expected.width, expected.height, expected.width * 4});
+  return testsupport::gpu::ComparePixels(name, {actual.rgba.data(), actual.width, actual.height, actual.width * 4},
+                                         {expected.rgba.data(), expected.width, expected.height, expected.width * 4});
 }
 
 class ShaderManagerTest : public ::testing::Test {
@@ -75,7 +75,7 @@ protected:
     GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = 8;
     s.viewHeight = s.backBufferHeight = 8;
-    s.context = testsupport::SharedGlContext();
+    s.context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(s.context);
     s.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
     m_engine = new CGraphEngine(std::move(s));

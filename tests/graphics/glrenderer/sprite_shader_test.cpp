@@ -120,9 +120,9 @@ TEST_F(SpriteShaderTest, PixelsFollowTheSpriteFormula)
         std::copy(px.begin(), px.end(), expected.begin() + (y * kSize + x) * 4);
       }
     }
-    const testsupport::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
-    EXPECT_TRUE(testsupport::ComparePixels("sprite_key" + std::to_string(s.pixelKey), actual,
-                                           {expected.data(), kSize, kSize, kSize * 4}));
+    const testsupport::gpu::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
+    EXPECT_TRUE(testsupport::gpu::ComparePixels("sprite_key" + std::to_string(s.pixelKey), actual,
+                                                {expected.data(), kSize, kSize, kSize * 4}));
   }
 }
 
@@ -188,9 +188,9 @@ TEST_F(SpriteShaderTest, TransformedPixelsMultiplyTheirSources)
         e[3] = uint8_t(std::lround(a * 255));
       }
     }
-    const testsupport::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
-    EXPECT_TRUE(testsupport::ComparePixels("transformed_key" + std::to_string(s.pixelKey), actual,
-                                           {expected.data(), kSize, kSize, kSize * 4}));
+    const testsupport::gpu::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
+    EXPECT_TRUE(testsupport::gpu::ComparePixels("transformed_key" + std::to_string(s.pixelKey), actual,
+                                                {expected.data(), kSize, kSize, kSize * 4}));
   }
 }
 
@@ -254,8 +254,8 @@ TEST_F(SpriteShaderTest, AlphaClipperCutsAndTakesItsAlpha)
       }
     }
   }
-  const testsupport::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
-  EXPECT_TRUE(testsupport::ComparePixels("sprite_clipper", actual, {expected.data(), kSize, kSize, kSize * 4}));
+  const testsupport::gpu::PixelView actual{out->GetPixelAddress(0, 0), kSize, kSize, out->GetPitch()};
+  EXPECT_TRUE(testsupport::gpu::ComparePixels("sprite_clipper", actual, {expected.data(), kSize, kSize, kSize * 4}));
 }
 
 }  // namespace

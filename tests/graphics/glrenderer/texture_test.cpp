@@ -24,7 +24,7 @@ using glrenderer::CRenderTarget;
 using glrenderer::CTexture;
 using glrenderer::MipLevelCount;
 using graphics_test::NewSurface;
-using testsupport::PixelView;
+using testsupport::gpu::PixelView;
 
 PixelView View(ISurface* s) { return {s->GetPixelAddress(0, 0), s->GetWidth(), s->GetHeight(), s->GetPitch()}; }
 
@@ -180,8 +180,8 @@ protected:
       CRenderTarget target(&m_device);
       ASSERT_TRUE(target.Create(lw, lh, 1, 1, 0));
       auto out = DrawInto(texture, target, float(lod));
-      EXPECT_TRUE(
-          testsupport::ComparePixels(name + "_level" + std::to_string(lod), View(out.Get()), View(expected.Get()), 0));
+      EXPECT_TRUE(testsupport::gpu::ComparePixels(name + "_level" + std::to_string(lod), View(out.Get()),
+                                                  View(expected.Get()), 0));
       from = expected;
     }
   }
@@ -198,8 +198,8 @@ TEST_F(TextureTest, SurfaceDrawnIntoRenderTexturesReadsBackByteForByte)
     CRenderTarget target(&m_device);
     ASSERT_TRUE(target.Create(37, 21, 1, 1, msaa));
     auto out = DrawInto(texture, target);
-    EXPECT_TRUE(testsupport::ComparePixels("texture_roundtrip_msaa" + std::to_string(msaa), View(out.Get()),
-                                           View(picture.Get()), 0));
+    EXPECT_TRUE(testsupport::gpu::ComparePixels("texture_roundtrip_msaa" + std::to_string(msaa), View(out.Get()),
+                                                View(picture.Get()), 0));
   }
   EXPECT_EQ(m_device.GetCurrentTarget(), m_device.GetBackBufferTarget());
 }
@@ -218,7 +218,7 @@ TEST_F(TextureTest, MipLevelsAreBoxFilteredAndDebugColoursMarkThem)
   CRenderTarget level1(&m_device);
   ASSERT_TRUE(level1.Create(8, 4, 1, 1, 0));
   auto out = DrawInto(texture, level1, 1.0f);
-  EXPECT_TRUE(testsupport::ComparePixels("mip_level1", View(out.Get()), View(expected.Get()), 0));
+  EXPECT_TRUE(testsupport::gpu::ComparePixels("mip_level1", View(out.Get()), View(expected.Get()), 0));
 
   CTexture debug(&m_device);
   ASSERT_TRUE(debug.Create(picture.Get(), true, true));
@@ -462,7 +462,7 @@ TEST_F(TextureTest, ResetRebuildsTexturesTargetsAndBuffersFromTheirCopies)
   EXPECT_FALSE(dynamic.IsFilled());
   EXPECT_EQ(dynamic.GetStride(), 16);
   auto out = DrawInto(texture, target);
-  EXPECT_TRUE(testsupport::ComparePixels("after_reset", View(out.Get()), View(picture.Get()), 0));
+  EXPECT_TRUE(testsupport::gpu::ComparePixels("after_reset", View(out.Get()), View(picture.Get()), 0));
 }
 
 }  // namespace

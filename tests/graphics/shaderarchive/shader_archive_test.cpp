@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "testsupport/seeds/seed_corpus.h"
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(MemoryAndFile, ShaderArchiveTest, ::testing::Bool());
 
 TEST(ShaderArchiveSeeds, TheCommittedSeedsAreTheWritersFiles)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("shader_archive", testsupport::writers::ShaderArchiveSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("shader_archive", testsupport::writers::ShaderArchiveSeeds()),
             std::vector<std::string>{});
 }
 

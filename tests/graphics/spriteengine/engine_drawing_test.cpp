@@ -53,8 +53,8 @@ Picture Opaque(Picture p)
 
 ::testing::AssertionResult Same(const std::string& name, const Picture& actual, const Picture& expected)
 {
-  return testsupport::ComparePixels(name, {actual.rgba.data(), actual.width, actual.height, actual.width * 4},
-                                    {expected.rgba.data(), expected.width, expected.height, expected.width * 4});
+  return testsupport::gpu::ComparePixels(name, {actual.rgba.data(), actual.width, actual.height, actual.width * 4},
+                                         {expected.rgba.data(), expected.width, expected.height, expected.width * 4});
 }
 
 // Records when the renderer asks it to release its objects.
@@ -77,7 +77,7 @@ protected:
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kWidth;
     s.viewHeight = s.backBufferHeight = kHeight;
-    s.context = testsupport::SharedGlContext();
+    s.context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(s.context);
     m_graph = new glrenderer::CGraphEngine(std::move(s));
     m_main.graph = m_graph;

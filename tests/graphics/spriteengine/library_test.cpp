@@ -40,7 +40,7 @@ protected:
 
   CHLLNativeValue Call(int index, CHLLArgs args = {})
   {
-    const korv43vm::HLLDispatcher dispatch = hllbinder::CHLLBinder("PellixSpriteEngine").FindDispatcher();
+    const korv43vm::HLLDispatcher dispatch = korv43vm::hll::CHLLBinder("PellixSpriteEngine").FindDispatcher();
     CHLLNativeValue result;
     EXPECT_TRUE(dispatch);
     if (dispatch) dispatch(&result, index, &args);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/common/ref_forms.h"
 #include "graphics/spriteengine/stand_in_3d_layer_plugin.h"
 #include "scene_fixture.h"
 
@@ -11,10 +12,8 @@ namespace {
 using namespace sprite_test;
 
 // A started transition that writes its calls into a log.
-class CRecordingTransition : public IViewTransitionD3D9 {
+class CRecordingTransition : public common::CKeptRefCount<IViewTransitionD3D9> {
 public:
-  int AddRef() override { return ++m_refs; }
-  int Release() override { return --m_refs; }
   bool Prepare(ITransitionDevice*, int, int, int) override { return true; }
   bool Start(int) override { return true; }
   bool End() override { return true; }
@@ -35,7 +34,6 @@ private:
     m_log += ' ';
     return result;
   }
-  int m_refs = 1;
 };
 
 // A failing 3D layer fails the list, but the picture it was drawn into is still ended, so

@@ -64,7 +64,7 @@ protected:
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kViewWidth;
     s.viewHeight = s.backBufferHeight = kViewHeight;
-    s.context = testsupport::SharedGlContext();
+    s.context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(s.context);
     m_engine = new glrenderer::CGraphEngine(std::move(s));
     ASSERT_TRUE(m_engine->CreateDevice());
@@ -123,8 +123,8 @@ protected:
 
 inline ::testing::AssertionResult SamePicture(const std::string& name, const Picture& actual, const Picture& expected)
 {
-  return testsupport::ComparePixels(name, {actual.rgba.data(), actual.width, actual.height, actual.width * 4},
-                                    {expected.rgba.data(), expected.width, expected.height, expected.width * 4});
+  return testsupport::gpu::ComparePixels(name, {actual.rgba.data(), actual.width, actual.height, actual.width * 4},
+                                         {expected.rgba.data(), expected.width, expected.height, expected.width * 4});
 }
 
 // What one upright, unscaled sprite does to the target, channel values 0..1 in float as

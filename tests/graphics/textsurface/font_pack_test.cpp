@@ -188,7 +188,7 @@ TEST(FontPack, OpensFromAFileAndReadsGlyphsOnDemand)
 
 TEST(FontPackSeeds, MatchTheCommittedCorpus)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("font_pack", FontPackSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("font_pack", FontPackSeeds()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
   }
   CHLLNativeValue Call(int index, CHLLArgs args)
   {
-    HLLDispatcher d = hllbinder::CHLLBinder("TextSurfaceManager").FindDispatcher();
+    HLLDispatcher d = korv43vm::hll::CHLLBinder("TextSurfaceManager").FindDispatcher();
     EXPECT_NE(d, nullptr);
     CHLLNativeValue result;
     result.type = 99;

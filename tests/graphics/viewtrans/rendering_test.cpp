@@ -46,7 +46,7 @@ protected:
   void SetUp() override
   {
     CreateGraph();
-    m_context = testsupport::SharedGlContext();
+    m_context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(m_context);
     ASSERT_TRUE(m_device.Create(m_context, kWidth, kHeight, 0, false));
     ASSERT_TRUE(m_device.BuildBlendStates() && m_device.BuildSamplerStates());
@@ -98,7 +98,7 @@ protected:
     return graphics_test::ToPicture(surface.Get());
   }
 
-  static testsupport::PixelView View(const Picture& p) { return {p.rgba.data(), p.width, p.height, p.width * 4}; }
+  static testsupport::gpu::PixelView View(const Picture& p) { return {p.rgba.data(), p.width, p.height, p.width * 4}; }
   // Colour only: alpha is not shown, and blended draws leave their own alpha behind.
   static Picture Opaque(Picture p)
   {
@@ -136,8 +136,8 @@ TEST_F(TransitionRenderingTest, EffectsMatchTheirCpuReference)
     FramePlan plan;
     m_transition->GetEffect()->BuildFrame({kWidth, kHeight, c.progress}, &plan);
     const Picture expected = viewtrans_test::DrawPlan(plan, m_pictures[0], m_pictures[1]);
-    EXPECT_TRUE(
-        testsupport::ComparePixels("transition_" + std::to_string(c.type), View(actual), View(expected), c.tolerance));
+    EXPECT_TRUE(testsupport::gpu::ComparePixels("transition_" + std::to_string(c.type), View(actual), View(expected),
+                                                c.tolerance));
     EXPECT_TRUE(m_transition->End());
   }
 }
@@ -150,8 +150,8 @@ TEST_F(TransitionRenderingTest, EndsShowTheOldAndTheNewPicture)
     ASSERT_TRUE(m_transition->Start(type));
     for (const int end : {0, 1}) {
       const Picture actual = Opaque(Render(float(end)));
-      EXPECT_TRUE(testsupport::ComparePixels("transition_end_" + std::to_string(type) + "_" + std::to_string(end),
-                                             View(actual), View(m_pictures[end])));
+      EXPECT_TRUE(testsupport::gpu::ComparePixels("transition_end_" + std::to_string(type) + "_" + std::to_string(end),
+                                                  View(actual), View(m_pictures[end])));
     }
     EXPECT_TRUE(m_transition->End());
   }
@@ -184,11 +184,11 @@ TEST_F(TransitionRenderingTest, RowLayerPassDrawsWhatTheMeshesDraw)
     EXPECT_EQ(fast.meshDraws > 0 || !c.onePass, !c.onePass);
     EXPECT_EQ(meshes.rowPasses, 0);
     const std::string name = "row_layers_" + std::to_string(c.type);
-    EXPECT_TRUE(testsupport::ComparePixels(name, View(onePass), View(fromMeshes), 1));
+    EXPECT_TRUE(testsupport::gpu::ComparePixels(name, View(onePass), View(fromMeshes), 1));
     FramePlan plan;
     m_transition->GetEffect()->BuildFrame({kWidth, kHeight, c.progress}, &plan);
-    EXPECT_TRUE(testsupport::ComparePixels(name + "_cpu", View(onePass),
-                                           View(viewtrans_test::DrawPlan(plan, m_pictures[0], m_pictures[1])), 1));
+    EXPECT_TRUE(testsupport::gpu::ComparePixels(name + "_cpu", View(onePass),
+                                                View(viewtrans_test::DrawPlan(plan, m_pictures[0], m_pictures[1])), 1));
     EXPECT_TRUE(m_transition->End());
   }
 }

@@ -56,7 +56,7 @@ TEST(RowLayerPassTest, EachRowShowsItsOwnOffsetsInsideTheView)
   };
   CreateGraph();
   glrenderer::CRenderDevice device;
-  ASSERT_TRUE(device.Create(testsupport::SharedGlContext(), 64, 64, 0, false));
+  ASSERT_TRUE(device.Create(testsupport::gpu::SharedGlContext(), 64, 64, 0, false));
   ASSERT_TRUE(device.BuildBlendStates() && device.BuildSamplerStates());
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.what);

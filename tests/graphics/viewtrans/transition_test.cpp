@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/common/ref_forms.h"
 #include "graphics/viewtrans/flat_effects.h"
 #include "graphics/viewtrans/transition.h"
 
@@ -13,16 +14,9 @@ using namespace viewtrans;
 // Records what the transition asks of the device, in order.
 class CFakeDevice : public ITransitionDevice {
 public:
-  struct Texture : IRenderTexture {
+  struct Texture : common::CPlainRefCount<IRenderTexture> {
     Texture(CFakeDevice* d, int id) : device(d), id(id) {}
-    int AddRef() override { return ++refs; }
-    int Release() override
-    {
-      if (--refs > 0) return refs;
-      ++device->texturesReleased;
-      delete this;
-      return 0;
-    }
+    ~Texture() override { ++device->texturesReleased; }
     bool Bind(int stage, int filter, int, int) override
     {
       device->log.push_back("bind " + std::to_string(id) + " s" + std::to_string(stage) + " f" +
@@ -48,18 +42,11 @@ public:
     }
     CFakeDevice* device;
     int id;
-    int refs = 1, width = 0, height = 0;
+    int width = 0, height = 0;
   };
-  struct Buffer : IVertexBuffer {
+  struct Buffer : common::CPlainRefCount<IVertexBuffer> {
     explicit Buffer(CFakeDevice* d) : device(d) {}
-    int AddRef() override { return ++refs; }
-    int Release() override
-    {
-      if (--refs > 0) return refs;
-      ++device->buffersReleased;
-      delete this;
-      return 0;
-    }
+    ~Buffer() override { ++device->buffersReleased; }
     bool CreateDynamic(int n, const int* codes, int count, int flags) override
     {
       data.resize(size_t(n));
@@ -75,7 +62,6 @@ public:
       return true;
     }
     CFakeDevice* device;
-    int refs = 1;
     std::vector<TransitionVertex> data;
   };
 

@@ -257,9 +257,9 @@ TEST_F(MovieFile, SeedsOpenAsMeantAndMatchTheCorpora)
     EXPECT_EQ(decoder.Open(Put(bytes)), opens.at(name)) << name;
     testing::internal::GetCapturedStderr();
   }
-  EXPECT_EQ(testsupport::CheckSeedCorpus("movie_container", testsupport::SeedFiles(movies)),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("movie_container", testsupport::seeds::SeedFiles(movies)),
             std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("movie_picture", testsupport::SeedFiles(tm::SeedPictures())),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("movie_picture", testsupport::seeds::SeedFiles(tm::SeedPictures())),
             std::vector<std::string>{});
 }
 

@@ -6,19 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/sound_buffer.h"
 
 namespace soundtest {
 
 // Records what the channel and its fade ask of the buffer; the fade thread writes the volume.
-class RecordingBuffer : public nembo::ISoundBuffer {
+class RecordingBuffer : public common::CKeptRefCount<nembo::ISoundBuffer> {
 public:
-  int AddRef() override { return ++refs; }
   int Release() override
   {
-    --refs;
     ++releases;
-    return refs;
+    return CKeptRefCount::Release();
   }
   bool Load(const void*, uint32_t) override
   {
@@ -75,23 +74,19 @@ public:
   std::atomic<int32_t> position{0};
   std::atomic<int32_t> lastSeek{-1};
   std::vector<std::pair<uint32_t, uint32_t>> loopPoints;
-  int refs = 1;
   int releases = 0;
   int loads = 0;
   int unloads = 0;
 };
 
 // Keeps every buffer it made alive until the factory goes.
-class RecordingFactory : public nembo::ISoundBufferFactory {
+class RecordingFactory : public common::CKeptRefCount<nembo::ISoundBufferFactory> {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   nembo::ISoundBuffer* CreateBuffer(bool) override
   {
     made.push_back(std::make_unique<RecordingBuffer>());
     return made.back().get();
   }
-  int refs = 1;
   std::vector<std::unique_ptr<RecordingBuffer>> made;
 };
 

@@ -25,21 +25,21 @@ TEST(SoundSeeds, OpenAsMeant)
 
 TEST(SoundSeeds, WavSeedsAreTheLoopPointCorpus)
 {
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   for (const auto& s : testsupport::audio::SeedWavFiles()) files.emplace_back(s.name, s.bytes);
-  EXPECT_EQ(testsupport::CheckSeedCorpus("wav_loop_points", files), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("wav_loop_points", files), std::vector<std::string>{});
 }
 
 TEST(SoundSeeds, VolumeSavesReadAsMeantAndMatchTheCorpus)
 {
   const auto seeds = testsupport::audio::SeedVolumeSaves();
-  testsupport::SeedFiles files;
+  testsupport::seeds::SeedFiles files;
   for (const auto& s : seeds) {
     nembo::VolumeRecords records;
     EXPECT_EQ(nembo::ReadVolumeSave(s.bytes, records), s.opens) << s.name;
     files.emplace_back(s.name, s.bytes);
   }
-  EXPECT_EQ(testsupport::CheckSeedCorpus("volume_save", files), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("volume_save", files), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(SoundEngine, AFailedStartStaysFailedAndTerminateIsFinal)
   EXPECT_FALSE(engine.Init(&rig.mainSystem, rig.hooks));
   const std::filesystem::path saved = rig.mainSystem.dir / "SaveData" / "Volume.sav";
   EXPECT_TRUE(std::filesystem::exists(saved));
-  EXPECT_EQ(rig.factory.refs, 1);
+  EXPECT_EQ(rig.factory.RefCount(), 1);
 }
 
 TEST(SoundEngine, TheVolumesAreSavedOnceWhenTheEngineEnds)

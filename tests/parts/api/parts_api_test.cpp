@@ -6,8 +6,8 @@ using namespace korv43vm;
 
 TEST(PartsEngineLibrary, RegisteredUnderItsNameAndAnswersInvalidUntilTheEngineExists)
 {
-  partsengine::RegisterScriptLibraries();
-  HLLDispatcher d = hllbinder::CHLLBinder("PartsEngine").FindDispatcher();
+  parts::api::RegisterScriptLibraries();
+  HLLDispatcher d = korv43vm::hll::CHLLBinder("PartsEngine").FindDispatcher();
   ASSERT_EQ(d, &PartsEngine_Dispatch);
   for (int index : {-1, 0, 668, 669}) {
     CHLLArgs args;

@@ -27,7 +27,7 @@ TEST(ControllerStack, AnEmptyStackPushesADefaultControllerOnTheLowestFreeNumbers
   // New parts hang under the active root; controller parts are locked.
   s.stack->GetTable().GetOrCreateComponent(5);
   EXPECT_EQ(s.Part(5).GetModel().Data().parent, kAuto + 2);
-  testsupport::CReportRecorder reports;
+  testsupport::reports::CReportRecorder reports;
   report::LogSinkCache() = &reports;
   EXPECT_TRUE(s.stack->IsSystemLocked(kAuto + 2));
   EXPECT_FALSE(s.stack->IsSystemLocked(5));

@@ -15,11 +15,11 @@ namespace {
 
 TEST(PartSeeds, TheCommittedSeedsAreTheWritersFiles)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("part_record", testsupport::parts::PartRecordSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("part_record", testsupport::parts::PartRecordSeeds()),
             std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("part_envelope", testsupport::parts::PartEnvelopeSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("part_envelope", testsupport::parts::PartEnvelopeSeeds()),
             std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("parts_messages", testsupport::parts::PartsMessageSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("parts_messages", testsupport::parts::PartsMessageSeeds()),
             std::vector<std::string>{});
 }
 

@@ -77,7 +77,7 @@ protected:
 
   std::filesystem::path m_folder;
   testsupport::EngineMainSystem m_main;
-  testsupport::CReportRecorder m_reports;
+  testsupport::reports::CReportRecorder m_reports;
   CFlatEngine m_engine;
 };
 

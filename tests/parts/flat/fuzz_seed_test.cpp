@@ -9,7 +9,7 @@ namespace {
 
 TEST(FlatSeeds, TheCommittedSeedsAreTheWritersFiles)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("flat_file", tf::FlatSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("flat_file", tf::FlatSeeds()), std::vector<std::string>{});
 }
 
 TEST_F(Decoding, TheGoodSeedsLoadAndTheBadOnesFail)

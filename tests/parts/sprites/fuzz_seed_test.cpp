@@ -11,7 +11,7 @@ namespace {
 
 TEST(SpriteHolderSeeds, TheCommittedSeedsAreTheWritersFiles)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("sprite_holder", testsupport::parts::SpriteHolderSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("sprite_holder", testsupport::parts::SpriteHolderSeeds()),
             std::vector<std::string>{});
 }
 

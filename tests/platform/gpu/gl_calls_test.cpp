@@ -18,7 +18,7 @@ class GlCallsTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    m_context = testsupport::SharedGlContext();
+    m_context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(m_context);
     m_vao = gpu::CreateVertexArray();
     gpu::BindVertexArray(m_vao);

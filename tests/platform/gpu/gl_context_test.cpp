@@ -33,13 +33,13 @@ TEST(GlContext, SurfacelessContextDrawsIntoOurOwnTargets)
   gpu::DeleteTarget(&t);
   EXPECT_TRUE(gpu::CheckGl("surfaceless"));
   context.reset();
-  ASSERT_TRUE(testsupport::SharedGlContext());
+  ASSERT_TRUE(testsupport::gpu::SharedGlContext());
 }
 
 // The game's window gets its own context; its default framebuffer shows our back buffer.
 TEST(GlContext, WindowContextPresentsIntoTheWindow)
 {
-  ASSERT_TRUE(testsupport::SharedGlContext());
+  ASSERT_TRUE(testsupport::gpu::SharedGlContext());
   std::string why;
   EXPECT_FALSE(gpu::CGlContext::CreateForWindow(nullptr, &why));
   EXPECT_EQ(why, "no window");
@@ -68,7 +68,7 @@ TEST(GlContext, WindowContextPresentsIntoTheWindow)
   gpu::DeleteTarget(&back);
   EXPECT_TRUE(gpu::CheckGl("window present"));
   context.reset();
-  ASSERT_TRUE(testsupport::SharedGlContext());
+  ASSERT_TRUE(testsupport::gpu::SharedGlContext());
 }
 
 }  // namespace

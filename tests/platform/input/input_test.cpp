@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/input/input_state.h"
-#include "platform/input/joystick.h"
+#include "platform/input/joystick_set.h"
 #include "platform/input/key_table.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window.h"

@@ -120,7 +120,7 @@ protected:
 
   std::filesystem::path m_folder;
   CMainSystem m_main;
-  testsupport::CReportRecorder m_reports;
+  testsupport::reports::CReportRecorder m_reports;
   std::vector<std::vector<std::string>> m_started;
   platform::window::RecordingMessageBoxSink m_boxes;
   platform::window::ScopedMessageBoxSink m_boxScope{&m_boxes};

@@ -65,7 +65,7 @@ TEST_F(EngineFolder, OutsideDebugModeOnlyTheArchiveCounts)
 
 TEST_F(EngineFolder, AnUnreadableEntryIsReportedAndTheSearchGoesOn)
 {
-  WriteArchive({{"Opening", testsupport::SeedBytes("not an entry")}});
+  WriteArchive({{"Opening", testsupport::seeds::SeedBytes("not an entry")}});
   WriteFile("DebugData/02_Last/SF/a.txt", Text("Opening", "last"));
   ASSERT_TRUE(Open(true));
   ASSERT_TRUE(Engine().LoadFunction("Opening"));

@@ -34,7 +34,7 @@ protected:
   }
   CHLLNativeValue Call(int index, CHLLArgs args)
   {
-    HLLDispatcher d = hllbinder::CHLLBinder("ADVEngine").FindDispatcher();
+    HLLDispatcher d = korv43vm::hll::CHLLBinder("ADVEngine").FindDispatcher();
     CHLLNativeValue result;
     result.type = 99;  // the dispatcher must always set it
     d(&result, index, &args);

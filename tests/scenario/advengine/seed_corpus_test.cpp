@@ -20,7 +20,7 @@ TEST(ScenarioSeeds, TextsLoadAsMeantAndMatchTheCorpus)
         f.ParseStatements(failing, error);
     EXPECT_EQ(loads, s.loads) << s.name;
   }
-  EXPECT_EQ(testsupport::CheckSeedCorpus("scenario_text", AsSeedFiles(seeds)), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("scenario_text", AsSeedFiles(seeds)), std::vector<std::string>{});
 }
 
 TEST(ScenarioSeeds, CompiledEntriesReadAsMeantAndMatchTheCorpus)
@@ -30,7 +30,7 @@ TEST(ScenarioSeeds, CompiledEntriesReadAsMeantAndMatchTheCorpus)
     advengine::CFunctionSyntax f;
     EXPECT_EQ(f.ReadCompiled(s.bytes), s.loads) << s.name;
   }
-  EXPECT_EQ(testsupport::CheckSeedCorpus("scenario_compiled", AsSeedFiles(seeds)), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("scenario_compiled", AsSeedFiles(seeds)), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ protected:
   }
   CHLLNativeValue Call(int index, CHLLArgs args = {})
   {
-    HLLDispatcher d = hllbinder::CHLLBinder("LorvaneADVEngine").FindDispatcher();
+    HLLDispatcher d = korv43vm::hll::CHLLBinder("LorvaneADVEngine").FindDispatcher();
     CHLLNativeValue result;
     result.type = 99;  // the dispatcher must always set it
     EXPECT_EQ(d(&result, index, &args), &result);

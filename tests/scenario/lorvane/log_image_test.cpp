@@ -12,7 +12,7 @@
 namespace {
 
 using lorvane::CADVLogList;
-using testsupport::FakeArray;
+using testsupport::fakes::FakeArray;
 namespace w = testsupport::writers;
 
 // Two committed entries (one with a second list, one with Shift-JIS text), a current

@@ -2,14 +2,14 @@
 // Fake script structs of the shapes the scene keeper copies, and a way to fill one.
 #include <string>
 
-#include "testsupport/fakes/script_views.h"
+#include "testsupport/fakes/fake_script_views.h"
 
 namespace lorvanetest {
 
-using testsupport::FakeArray;
-using testsupport::FakeMember;
-using testsupport::FakeStruct;
-using testsupport::FakeStructShape;
+using testsupport::fakes::FakeArray;
+using testsupport::fakes::FakeMember;
+using testsupport::fakes::FakeStruct;
+using testsupport::fakes::FakeStructShape;
 
 inline const FakeStructShape& ElementShape()
 {

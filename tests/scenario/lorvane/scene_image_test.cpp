@@ -149,8 +149,8 @@ TEST(SceneImage, ArraysThatCannotHoldOrGiveAnImage)
 
 TEST(SceneImage, SeedCorporaAreTheWritersAndLoadOrFailAsNamed)
 {
-  EXPECT_EQ(testsupport::CheckSeedCorpus("message_log", w::LogImageSeeds()), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("scene_list", w::SceneImageSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("message_log", w::LogImageSeeds()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("scene_list", w::SceneImageSeeds()), std::vector<std::string>{});
   for (const auto& [name, bytes] : w::LogImageSeeds()) {
     lorvane::CADVLogList log;
     const bool good = name == "empty.adl" || name == "entries.adl" || name == "no_entries.adl";

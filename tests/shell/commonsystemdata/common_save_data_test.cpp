@@ -16,9 +16,9 @@ namespace {
 using commonsystemdata::CCommonSystemData;
 using shelltest::NoticeRecorder;
 using shelltest::TempFolder;
-using storefiles::Bytes;
-using storefiles::CsdBlock;
-using storefiles::CsdFile;
+using testsupport::writers::Bytes;
+using testsupport::writers::CsdBlock;
+using testsupport::writers::CsdFile;
 
 std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 

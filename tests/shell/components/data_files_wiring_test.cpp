@@ -9,6 +9,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/opkfactory/opkfactory.h"
+#include "foundation/common/ref_forms.h"
 #include "foundation/common/string_wrapper.h"
 #include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
@@ -86,15 +87,8 @@ TEST(DataFileComponents, CreatedInTheirPlacesAndRemovedInReverse)
 
 // A machine that starts the engines from its Init as the real one does; tests hook in
 // after the engines started and when the program runs.
-class WiringMachine : public IVM, public IVMGameMsg {
+class WiringMachine : public common::CPlainRefCount<IVM>, public IVMGameMsg {
 public:
-  int AddRef() override { return ++m_refs; }
-  int Release() override
-  {
-    int r = --m_refs;
-    if (r == 0) delete this;
-    return r;
-  }
   bool Init(IMainSystem* main, IInitMainSystem* init) override
   {
     m_main = static_cast<CMainSystem*>(main);
@@ -118,7 +112,6 @@ public:
   static inline std::function<void(CMainSystem&)> onRun;
 
 private:
-  int m_refs = 1;
   CMainSystem* m_main = nullptr;
 };
 
@@ -251,7 +244,7 @@ TEST_F(DataFilesAtStartUp, ABrokenDefinitionFileStopsStartUpWithItsMessages)
     EXPECT_NE(texts[0].find("外部定義バイナリファイルの解析に失敗しました。"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[1], kDefinitionFailure) << c.what;
     EXPECT_EQ(notices.Captions(), (std::vector<std::string>{"Game", "Game"})) << c.what;
-    EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
     EXPECT_EQ(MainEXFile_GetMainList(), nullptr) << "terminated with the components";
   }
 }

@@ -12,7 +12,7 @@ namespace {
 using korv40::CKorv4xPath;
 using shelltest::TempFolder;
 
-using foldertest::SettingFile;
+using testsupport::writers::SettingFile;
 
 TEST(Korv4xPath, SaveFolderChoicePicksTheBase)
 {

@@ -10,10 +10,10 @@ namespace {
 
 TEST(FolderFuzzSeeds, MatchTheWritersAndReadAsMeant)
 {
-  const testsupport::SeedFiles saveFolder = testsupport::SaveFolderSeeds();
-  const testsupport::SeedFiles screenshot = testsupport::ScreenshotSeeds();
-  EXPECT_EQ(testsupport::CheckSeedCorpus("save_folder_setting", saveFolder), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::CheckSeedCorpus("screenshot_settings", screenshot), std::vector<std::string>{});
+  const testsupport::seeds::SeedFiles saveFolder = testsupport::fakes::SaveFolderSeeds();
+  const testsupport::seeds::SeedFiles screenshot = testsupport::fakes::ScreenshotSeeds();
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("save_folder_setting", saveFolder), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("screenshot_settings", screenshot), std::vector<std::string>{});
 
   for (const auto& [name, bytes] : saveFolder) {
     korv40::CSaveFolderSetting setting;

@@ -4,6 +4,7 @@
 
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
+#include "foundation/common/ref_forms.h"
 #include "foundation/report/report.h"
 #include "shell/components/component_order.h"
 #include "shell/components/engine_rows.h"
@@ -83,7 +84,7 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
 {
   ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &main, nullptr}));
   EXPECT_EQ(events, Prefixed("create ", kCreationOrder));
-  EXPECT_EQ(mainsystem::GetMainSystem(), &main);
+  EXPECT_EQ(korv40::mainsystem::GetMainSystem(), &main);
 
   events.clear();
   components::DestroyComponents();
@@ -100,8 +101,8 @@ TEST_F(ComponentOrder, CreatesInOrderAndDestroysInReverse)
     if (*it == "sound engine") expected.push_back("empty sound debug rows");
   }
   EXPECT_EQ(events, expected);
-  EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
-  EXPECT_EQ(mainsystem::GetInterfaceRegistry(), nullptr);
+  EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
+  EXPECT_EQ(korv40::mainsystem::GetInterfaceRegistry(), nullptr);
 
   events.clear();
   components::DestroyComponents();
@@ -136,10 +137,8 @@ TEST_F(ComponentOrder, CreationStartsByDestroyingTheOldSet)
 }
 
 // A log sink counting its references and what it received.
-class CountingSink : public IOutputLog {
+class CountingSink : public common::CKeptRefCount<IOutputLog> {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   int Create(const char*) override { return 0; }
   void Append(int, const char*) override {}
   void Clear(int) override {}
@@ -147,7 +146,6 @@ public:
   bool SetSaveFileName(int, const char*) override { return false; }
   bool ClearSaveFileName(int) override { return false; }
   void Output(const char* text) override { received.push_back(text); }
-  int refs = 1;
   std::vector<std::string> received;
 };
 
@@ -172,18 +170,18 @@ TEST_F(ComponentOrder, TheCachedLogSinkIsFetchedAnewForEachComponentSet)
   sinkMain.sink = &first;
   DebugPrint("one");
   DebugPrint("two");
-  EXPECT_EQ(first.refs, 2);
+  EXPECT_EQ(first.RefCount(), 2);
   EXPECT_EQ(first.received, (std::vector<std::string>{"one", "two"}));
 
   sinkMain.sink = &second;
   ASSERT_TRUE(components::CreateComponents(ComponentContext{0, &sinkMain, nullptr}));
-  EXPECT_EQ(first.refs, 1) << "released by the new component set";
+  EXPECT_EQ(first.RefCount(), 1) << "released by the new component set";
   DebugPrint("three");
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(second.received, (std::vector<std::string>{"three"}));
   EXPECT_EQ(err, "[debug] before\n[debug] one\n[debug] two\n[debug] three\n");
   components::DestroyComponents();
-  EXPECT_EQ(second.refs, 1);
+  EXPECT_EQ(second.RefCount(), 1);
 }
 
 TEST(ComponentSupplier, AnswersOnlyItsOwnRowsAndCountsReferences)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "contracts/mainsystem/guids.h"
+#include "foundation/common/ref_forms.h"
 #include "foundation/report/report.h"
 #include "platform/system/instance_lock.h"
 #include "shell/components/component_order.h"
@@ -22,18 +23,9 @@ using shelltest::TempFolder;
 
 // A machine that starts the engines from its Init the way the real one does, and asks
 // for returns to the title from its Run as often as told.
-class FakeMachine : public IVM, public IVMGameMsg {
+class FakeMachine : public common::CPlainRefCount<IVM>, public IVMGameMsg {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override
-  {
-    int r = --refs;
-    if (r == 0) {
-      ++destroyed;
-      delete this;
-    }
-    return r;
-  }
+  ~FakeMachine() override { ++destroyed; }
   bool Init(IMainSystem* main, IInitMainSystem* init) override
   {
     mainSystem = static_cast<CMainSystem*>(main);
@@ -55,7 +47,6 @@ public:
   }
   int GetNumof() override { return 3; }
 
-  int refs = 1;
   CMainSystem* mainSystem = nullptr;
   bool giveMessages = true;
   static inline int resetsLeft = 0;
@@ -108,11 +99,11 @@ TEST_F(MainSystemTest, StartsRunsAndShutsDown)
     EXPECT_TRUE(notices.Texts().empty());
     EXPECT_EQ(usernotice::GetCaption(), "Game");
     EXPECT_FALSE(std::filesystem::exists(Settings() / "WindowSetting.sav"));
-    EXPECT_EQ(mainsystem::GetMainSystem(), &main);
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), &main);
     EXPECT_NE(korv40::GetGlobalVM(), nullptr);
     EXPECT_EQ(main.Run(), 0);
     EXPECT_EQ(korv40::GetGlobalVM(), nullptr);
-    EXPECT_EQ(mainsystem::GetMainSystem(), nullptr) << "components are gone after the run";
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr) << "components are gone after the run";
   }
   EXPECT_EQ(FakeMachine::runs, 1);
   EXPECT_EQ(FakeMachine::destroyed, 1);
@@ -139,12 +130,7 @@ TEST_F(MainSystemTest, ReturnsToTheTitleWithNewComponentsAndMachine)
 }
 
 // Counts its releases; registered as a finaliser.
-class Finaliser : public IInterface {
-public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
-  int refs = 1;
-};
+class Finaliser : public common::CKeptRefCount<IInterface> {};
 
 TEST_F(MainSystemTest, FinalisersAreReleasedWhenTheRunEnds)
 {
@@ -152,9 +138,9 @@ TEST_F(MainSystemTest, FinalisersAreReleasedWhenTheRunEnds)
   CMainSystem main;
   ASSERT_TRUE(main.Init(0, ""));
   static_cast<ISetCallback*>(main.GetInterface(&guids::ISetCallback))->Add(&finaliser);
-  EXPECT_EQ(finaliser.refs, 1);
+  EXPECT_EQ(finaliser.RefCount(), 1);
   main.Run();
-  EXPECT_EQ(finaliser.refs, 0);
+  EXPECT_EQ(finaliser.RefCount(), 0);
   EXPECT_EQ(main.Callbacks().Count(), 0u);
 }
 
@@ -206,7 +192,7 @@ TEST_F(MainSystemTest, ASecondInstanceIsRefused)
   ASSERT_EQ(notices.Texts().size(), 1u);
   EXPECT_EQ(notices.Texts()[0], "『Game』は、\n既に起動しています");
   EXPECT_EQ(notices.Captions()[0], "Game");
-  EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+  EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
   first.Shutdown();
 }
 
@@ -236,7 +222,7 @@ TEST_F(MainSystemTest, EngineStartFailuresShowTheirMessages)
     std::vector<std::string> expected;
     if (c.message) expected.push_back(c.message);
     EXPECT_EQ(notices.Texts(), expected) << c.step;
-    EXPECT_EQ(mainsystem::GetMainSystem(), nullptr);
+    EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr);
   }
 }
 

@@ -12,8 +12,8 @@ namespace {
 using msgskip::CMsgSkip;
 using shelltest::NoticeRecorder;
 using shelltest::TempFolder;
-using storefiles::Bytes;
-using storefiles::MskFile;
+using testsupport::writers::Bytes;
+using testsupport::writers::MskFile;
 
 std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "contracts/mainsystem/guids.h"
+#include "foundation/common/ref_forms.h"
 #include "platform/input/input_state.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window.h"
@@ -17,7 +18,7 @@ class FakeServices : public IMainSystem,
                      public IInputDevice,
                      public IWindowActiveState,
                      public IMouseWheel,
-                     public IJoystick {
+                     public common::CKeptRefCount<IJoystick> {
 public:
   void* GetInterface(const GUID* g) override
   {
@@ -40,8 +41,6 @@ public:
   void Reset() override {}
   int GetForwardCount() override { return 3; }
   int GetBackwardCount() override { return 4; }
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   bool Update() override
   {
     ++updates;
@@ -52,7 +51,7 @@ public:
   float GetAxis(int, int) override { return 0.5f; }
 
   bool withDevice = true, withWheel = true, active = true, cursorOverScreen = true, updateOk = true;
-  int refs = 0, updates = 0;
+  int updates = 0;
 };
 
 class InputEngineTest : public ::testing::Test {
@@ -118,9 +117,9 @@ TEST_F(InputEngineTest, PadsAreReadOncePerFrame)
     EXPECT_FALSE(engine.IsJoystickButtonDown(0, 5));
     EXPECT_EQ(engine.GetJoystickAxis(0, 0), 0.0f);
     EXPECT_EQ(services.updates, 3) << "a failed reading is tried again";
-    EXPECT_EQ(services.refs, 1);
+    EXPECT_EQ(services.RefCount(), 2);
   }
-  EXPECT_EQ(services.refs, 0) << "the engine gives its reference back";
+  EXPECT_EQ(services.RefCount(), 1) << "the engine gives its reference back";
 }
 
 TEST_F(InputEngineTest, WithoutItsRequiredServicesEveryAnswerIsNeutral)

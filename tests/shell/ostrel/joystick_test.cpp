@@ -2,7 +2,7 @@
 // reading per frame through the input engine.
 #include <gtest/gtest.h>
 
-#include "platform/input/joystick.h"
+#include "platform/input/joystick_set.h"
 #include "shell/ostrel/joystick.h"
 
 namespace {

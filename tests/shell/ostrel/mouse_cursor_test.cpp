@@ -9,8 +9,8 @@ namespace {
 
 using ostrel::CMouseCursor;
 using ostrel::CursorSettings;
-using storefiles::Bytes;
-using storefiles::CursorSettingFile;
+using testsupport::writers::Bytes;
+using testsupport::writers::CursorSettingFile;
 
 class FakeWindow : public ostrel::ICursorWindow {
 public:
@@ -176,7 +176,7 @@ TEST(MouseCursorSettings, SavesVersionTwoAndReportsUnreadableOrUnwritableFiles)
             (std::vector<std::string>{
                 "セーブファイル【 " + folder + "empty\\MouseCursorSetting.sav 】\nの読み込みに失敗しました",
                 "セーブファイル【 " + folder + "blocker\\MouseCursorSetting.sav 】\nの保存に失敗しました"}));
-  EXPECT_EQ(testsupport::CheckSeedCorpus("cursor_setting", storefiles::CursorSettingSeeds()),
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("cursor_setting", testsupport::writers::CursorSettingSeeds()),
             std::vector<std::string>{});
 }
 

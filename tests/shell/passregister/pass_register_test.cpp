@@ -12,9 +12,9 @@ using passregister::CManager;
 using passregister::CPassRegister;
 using shelltest::NoticeRecorder;
 using shelltest::TempFolder;
-using storefiles::Bytes;
-using storefiles::PsrBlock;
-using storefiles::PsrFile;
+using testsupport::writers::Bytes;
+using testsupport::writers::PsrBlock;
+using testsupport::writers::PsrFile;
 
 std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 

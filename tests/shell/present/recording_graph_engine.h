@@ -4,21 +4,15 @@
 #include <vector>
 
 #include "contracts/graphics/graph_engine.h"
+#include "foundation/common/ref_forms.h"
 
 namespace presenttest {
 
 using Log = std::vector<std::string>;
 
-class RecordingTexture : public IRenderTexture {
+class RecordingTexture : public common::CPlainRefCount<IRenderTexture> {
 public:
   explicit RecordingTexture(Log& log, bool createOk) : m_log(log), m_createOk(createOk) {}
-  int AddRef() override { return ++refs; }
-  int Release() override
-  {
-    int r = --refs;
-    if (r == 0) delete this;
-    return r;
-  }
   bool Bind(int stage, int filter, int, int) override
   {
     m_log.push_back("texture.Bind " + std::to_string(stage) + " " + std::to_string(filter));
@@ -43,23 +37,16 @@ public:
     m_log.push_back("texture.EndDraw");
     return true;
   }
-  int refs = 1, width = 0, height = 0;
+  int width = 0, height = 0;
 
 private:
   Log& m_log;
   bool m_createOk;
 };
 
-class RecordingViewport : public IViewport {
+class RecordingViewport : public common::CPlainRefCount<IViewport> {
 public:
   explicit RecordingViewport(Log& log) : m_log(log) {}
-  int AddRef() override { return ++refs; }
-  int Release() override
-  {
-    int r = --refs;
-    if (r == 0) delete this;
-    return r;
-  }
   bool Apply() override
   {
     m_log.push_back("viewport.Apply");
@@ -74,22 +61,14 @@ public:
   {
     m_log.push_back("viewport.Set " + std::to_string(int(w)) + "x" + std::to_string(int(h)));
   }
-  int refs = 1;
 
 private:
   Log& m_log;
 };
 
-class RecordingVertexBuffer : public IVertexBuffer {
+class RecordingVertexBuffer : public common::CPlainRefCount<IVertexBuffer> {
 public:
   explicit RecordingVertexBuffer(Log& log, float* quad) : m_log(log), m_quad(quad) {}
-  int AddRef() override { return ++refs; }
-  int Release() override
-  {
-    int r = --refs;
-    if (r == 0) delete this;
-    return r;
-  }
   bool CreateDynamic(int count, const int*, int, int) override
   {
     m_log.push_back("quad.CreateDynamic " + std::to_string(count));
@@ -108,17 +87,14 @@ public:
     m_log.push_back("quad.Draw");
     return true;
   }
-  int refs = 1;
 
 private:
   Log& m_log;
   float* m_quad;
 };
 
-class RecordingGraphEngine : public IGraphEngine {
+class RecordingGraphEngine : public common::CKeptRefCount<IGraphEngine> {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   void ReleaseDevice() override {}
   bool CreateDevice() override
   {
@@ -203,7 +179,6 @@ public:
 
   Log log;
   float quad[28] = {};
-  int refs = 1;
   bool device = false;
   bool plugin = true;
   bool lost = false;

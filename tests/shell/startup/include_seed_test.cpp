@@ -17,10 +17,10 @@ struct SeedCase {
 
 TEST(StartupIncludeSeeds, ReachTheIncludeFolderAsMeant)
 {
-  const testsupport::IncludeFolder folder = testsupport::StartupIncludeFolder();
-  testsupport::SeedFiles corpus;
-  for (const auto& [name, text] : folder.seeds) corpus.emplace_back(name, testsupport::SeedBytes(text));
-  EXPECT_EQ(testsupport::CheckSeedCorpus("startup_ini", corpus), std::vector<std::string>{});
+  const testsupport::seeds::IncludeFolder folder = testsupport::seeds::StartupIncludeFolder();
+  testsupport::seeds::SeedFiles corpus;
+  for (const auto& [name, text] : folder.seeds) corpus.emplace_back(name, testsupport::seeds::SeedBytes(text));
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("startup_ini", corpus), std::vector<std::string>{});
 
   const SeedCase cases[] = {
       {"include_tree.ini", true, ""},
@@ -32,7 +32,7 @@ TEST(StartupIncludeSeeds, ReachTheIncludeFolderAsMeant)
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.seed);
     shelltest::TempFolder game;
-    testsupport::LayOut(folder, game.Path());
+    testsupport::seeds::LayOut(folder, game.Path());
     std::string text;
     for (const auto& [name, bytes] : folder.seeds)
       if (name == c.seed) text = bytes;

@@ -9,8 +9,8 @@
 namespace {
 
 using shelltest::TempFolder;
-using storefiles::Bytes;
-using storefiles::VsfFile;
+using testsupport::writers::Bytes;
+using testsupport::writers::VsfFile;
 using vsfile::CVSFile;
 
 std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }

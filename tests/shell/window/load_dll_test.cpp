@@ -4,6 +4,7 @@
 #include <map>
 
 #include "contracts/mainsystem/interfaces.h"
+#include "foundation/common/ref_forms.h"
 #include "shell/window/load_dll.h"
 #include "tests/shell/support/shell_test_support.h"
 
@@ -92,13 +93,10 @@ TEST(LoadDLL, SameBareNamesWarnButBothLoad)
 namespace {
 
 // Counts the references the library takes.
-class CountingSupplier : public IComponentSupplier {
+class CountingSupplier : public common::CKeptRefCount<IComponentSupplier> {
 public:
-  int AddRef() override { return ++refs; }
-  int Release() override { return --refs; }
   IMainSystem* GetMainSystem() override { return nullptr; }
   void* GetComponent(const GUID*) override { return nullptr; }
-  int refs = 1;
 };
 
 TEST(LoadDLL, RealLibrariesLoadFromTheGameFoldersOnly)
@@ -111,7 +109,7 @@ TEST(LoadDLL, RealLibrariesLoadFromTheGameFoldersOnly)
   {
     CLoadDLL loader;
     ASSERT_TRUE(loader.Load({"GameHelper.dll"}, "", game + "DLL", game, &supplier));
-    EXPECT_EQ(supplier.refs, 2) << "SetComponentSupplier was called";
+    EXPECT_EQ(supplier.RefCount(), 2) << "SetComponentSupplier was called";
   }
   // The same library beside the test program (its current folder) is never found.
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "GameHelper.so"));

@@ -7,7 +7,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/pixel_surface.h"
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, TheRendererFollowsResizesFullScreenAndTheTitle)
     w.ResetForTitle();
     EXPECT_EQ(engine.log, (presenttest::Log{"ReleasePluginObjects", "ClearPlugins"}));
   }
-  EXPECT_EQ(engine.refs, 1) << "the window gives back every reference it took";
+  EXPECT_EQ(engine.RefCount(), 1) << "the window gives back every reference it took";
   korv40::SetGraphEngineMaker(nullptr);
 }
 

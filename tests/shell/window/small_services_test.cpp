@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 #include "shell/window/main_window.h"
 #include "shell/window/window_services.h"
 

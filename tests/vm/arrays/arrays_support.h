@@ -63,7 +63,7 @@ struct Outcome {
 // Runs `body` in main over the declarations (globals, structs, functions).
 inline Outcome RunProgram(const std::string& declarations, const std::string& body)
 {
-  testsupport::MachineRunner run;
+  testsupport::fakes::MachineRunner run;
   run.SetProgram(declarations + "\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
   Outcome out;
   if (!run.InitAndRun()) {

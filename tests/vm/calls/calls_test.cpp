@@ -18,7 +18,7 @@ using korv43vm::CHelvoVM;
 using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
 using korv43vm::CHLLValue;
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 
 namespace {
 
@@ -84,9 +84,9 @@ protected:
   void SetUp() override
   {
     g_seen = {};
-    m_old = hllbinder::SetDispatcher("Math", &CallbackDispatch);
+    m_old = korv43vm::hll::SetDispatcher("Math", &CallbackDispatch);
   }
-  void TearDown() override { hllbinder::SetDispatcher("Math", m_old); }
+  void TearDown() override { korv43vm::hll::SetDispatcher("Math", m_old); }
 
   static constexpr const char* kLibrary = "library Math\n int CallBack(int)\n void Note(int, int, string)\nend\n";
 

@@ -13,7 +13,7 @@
 #include "vm/machine/machine.h"
 
 using korv43vm::CHelvoVM;
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 namespace iid = korv43vm::iid;
 
 namespace {

@@ -160,12 +160,12 @@ end
 )";
   int count = 0;
   {
-    testsupport::MachineRunner probe;
+    testsupport::fakes::MachineRunner probe;
     probe.SetProgram(listing);
     ASSERT_TRUE(probe.Init());
     count = int(probe.Machine().Program().functions->size());
   }
-  testsupport::MachineRunner run;
+  testsupport::fakes::MachineRunner run;
   run.SetProgram(listing);
   run.main.debugMode = true;
   run.main.debugFunctionCount = count;

@@ -13,12 +13,12 @@
 
 using namespace korv43vm;
 using ::testing::HasSubstr;
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 
 namespace {
 
 // What the run showed, without the notice that main has ended.
-std::vector<std::string> Errors(testsupport::MachineRunner& run)
+std::vector<std::string> Errors(testsupport::fakes::MachineRunner& run)
 {
   std::vector<std::string> out;
   for (const std::string& text : run.Shown()) {
@@ -62,9 +62,9 @@ protected:
   void SetUp() override
   {
     g_seen = {};
-    m_old = hllbinder::SetDispatcher("Math", &TestDispatch);
+    m_old = korv43vm::hll::SetDispatcher("Math", &TestDispatch);
   }
-  void TearDown() override { hllbinder::SetDispatcher("Math", m_old); }
+  void TearDown() override { korv43vm::hll::SetDispatcher("Math", m_old); }
 
   static std::string Program(const std::string& body)
   {
@@ -89,14 +89,14 @@ std::vector<int32_t> StackOf(MachineRunner& run)
 
 TEST(Binding, BuiltinNamesMatchWholeAndCaseSensitively)
 {
-  for (const char* name : hllbinder::kBuiltinNames) {
-    EXPECT_NE(hllbinder::CHLLBinder(name).FindDispatcher(), nullptr) << name;
+  for (const char* name : korv43vm::hll::kBuiltinNames) {
+    EXPECT_NE(korv43vm::hll::CHLLBinder(name).FindDispatcher(), nullptr) << name;
   }
   for (const char* name : {"int", "INT", "Int2", "In", "", "MainEXFile ", "mainexfile"}) {
-    EXPECT_EQ(hllbinder::CHLLBinder(name).FindDispatcher(), nullptr) << name;
+    EXPECT_EQ(korv43vm::hll::CHLLBinder(name).FindDispatcher(), nullptr) << name;
   }
-  EXPECT_EQ(hllbinder::CHLLBinder(std::string("Int\0x", 5)).FindDispatcher(), nullptr);
-  EXPECT_EQ(hllbinder::SetDispatcher("NoSuchLibrary", &TestDispatch), nullptr);
+  EXPECT_EQ(korv43vm::hll::CHLLBinder(std::string("Int\0x", 5)).FindDispatcher(), nullptr);
+  EXPECT_EQ(korv43vm::hll::SetDispatcher("NoSuchLibrary", &TestDispatch), nullptr);
 }
 
 CHLLNativeValue* OtherDispatch(CHLLNativeValue* result, int, CHLLArgs*)
@@ -108,22 +108,22 @@ CHLLNativeValue* OtherDispatch(CHLLNativeValue* result, int, CHLLArgs*)
 TEST(Binding, OwnersRegisterWholeRowListsThatResettingPutsBack)
 {
   // "CGManager" belongs to no library this test program carries.
-  auto bound = [] { return hllbinder::CHLLBinder("CGManager").FindDispatcher(); };
-  const hllbinder::LibraryRow refused[][2] = {
+  auto bound = [] { return korv43vm::hll::CHLLBinder("CGManager").FindDispatcher(); };
+  const korv43vm::hll::LibraryRow refused[][2] = {
       {{"CGManager", &TestDispatch}, {"cgmanager", &TestDispatch}},
       {{"CGManager", &TestDispatch}, {"TextFile", nullptr}},
       {{"CGManager", &TestDispatch}, {nullptr, &TestDispatch}},
   };
   for (const auto& rows : refused) {
-    EXPECT_FALSE(hllbinder::RegisterLibraries(rows)) << rows[1].name;
-    EXPECT_EQ(bound(), &hllbinder::UnavailableDispatcher) << "nothing of a refused list is added";
+    EXPECT_FALSE(korv43vm::hll::RegisterLibraries(rows)) << rows[1].name;
+    EXPECT_EQ(bound(), &korv43vm::hll::UnavailableDispatcher) << "nothing of a refused list is added";
   }
 
-  const hllbinder::LibraryRow rows[] = {{"CGManager", &TestDispatch}};
-  ASSERT_TRUE(hllbinder::RegisterLibraries(rows));
+  const korv43vm::hll::LibraryRow rows[] = {{"CGManager", &TestDispatch}};
+  ASSERT_TRUE(korv43vm::hll::RegisterLibraries(rows));
   EXPECT_EQ(bound(), &TestDispatch);
-  EXPECT_EQ(hllbinder::SetDispatcher("CGManager", &OtherDispatch), &TestDispatch);
-  EXPECT_EQ(hllbinder::SetDispatcher("CGManager", nullptr), &OtherDispatch);
+  EXPECT_EQ(korv43vm::hll::SetDispatcher("CGManager", &OtherDispatch), &TestDispatch);
+  EXPECT_EQ(korv43vm::hll::SetDispatcher("CGManager", nullptr), &OtherDispatch);
   EXPECT_EQ(bound(), &TestDispatch) << "resetting puts the registered row back";
 }
 
@@ -211,9 +211,9 @@ protected:
   void SetUp() override
   {
     g_seen = {};
-    m_old = hllbinder::SetDispatcher("Math", &TestDispatch);
+    m_old = korv43vm::hll::SetDispatcher("Math", &TestDispatch);
   }
-  void TearDown() override { hllbinder::SetDispatcher("Math", m_old); }
+  void TearDown() override { korv43vm::hll::SetDispatcher("Math", m_old); }
 
   template <class R>
   static R Probe(const char* name)

@@ -53,7 +53,7 @@ protected:
   }
   CHLLNativeValue Call(const char* library, int index, CHLLArgs args)
   {
-    HLLDispatcher d = hllbinder::CHLLBinder(library).FindDispatcher();
+    HLLDispatcher d = korv43vm::hll::CHLLBinder(library).FindDispatcher();
     EXPECT_NE(d, nullptr);
     CHLLNativeValue result;
     result.type = 99;  // the dispatcher must always set it

@@ -54,7 +54,7 @@ CHLLNativeValue CallMath(int index, CHLLArgs args)
 {
   CHLLNativeValue result;
   result.type = 99;
-  hllbinder::CHLLBinder("Math").FindDispatcher()(&result, index, &args);
+  korv43vm::hll::CHLLBinder("Math").FindDispatcher()(&result, index, &args);
   return result;
 }
 

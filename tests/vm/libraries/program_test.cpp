@@ -15,7 +15,7 @@
 #include "vm/views/script_views.h"
 
 using namespace korv43vm;
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 
 namespace {
 
@@ -325,7 +325,7 @@ end
   EXPECT_EQ(got, (std::vector<std::string>{"helper", "main", "message", "message::detail::GetMessageSpeedRate",
                                            "message::detail::GetReadMessageTextColor"}));
 
-  HLLDispatcher vmLibrary = hllbinder::CHLLBinder("Korv43VM").FindDispatcher();
+  HLLDispatcher vmLibrary = korv43vm::hll::CHLLBinder("Korv43VM").FindDispatcher();
   CHLLArgs none;
   CHLLNativeValue r;
   EXPECT_EQ(vmLibrary(&r, 5, &none)->GetInt(), run.Machine().Pages().CountPages());
@@ -346,7 +346,7 @@ TEST(Korv43VMLibrary, SaveFileLogsNeedAFileInsideTheSaveFolder)
   MachineRunner run;
   run.SetProgram("function main int()\n PUSH 0\n RETURN\nend\n");
   ASSERT_TRUE(run.Init());
-  HLLDispatcher vmLibrary = hllbinder::CHLLBinder("Korv43VM").FindDispatcher();
+  HLLDispatcher vmLibrary = korv43vm::hll::CHLLBinder("Korv43VM").FindDispatcher();
   hll::CActiveScope active(&run.Machine().Pages(), &run.Machine().Program());
   struct Row {
     int index;

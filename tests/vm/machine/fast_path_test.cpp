@@ -243,7 +243,7 @@ const char kDeclarations[] = R"(
 
 Outcome RunListing(const std::string& body, bool inlineLoop)
 {
-  testsupport::MachineRunner run;
+  testsupport::fakes::MachineRunner run;
   run.SetProgram(std::string(kDeclarations) + "function main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
   if (!run.Init()) {
     Outcome failed;

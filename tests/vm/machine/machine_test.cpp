@@ -10,7 +10,7 @@
 #include "vm/machine/machine.h"
 
 using korv43vm::CHelvoVM;
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 
 namespace {
 

@@ -26,7 +26,10 @@ struct RandomProgram {
 };
 
 // Unnamed declarations: only their types matter here.
-testsupport::Decl Var(int32_t type, int32_t structType = -1) { return testsupport::Var("", type, structType); }
+testsupport::wex::Decl Var(int32_t type, int32_t structType = -1)
+{
+  return testsupport::wex::Var("", type, structType);
+}
 
 RandomProgram Make(std::mt19937& rng)
 {

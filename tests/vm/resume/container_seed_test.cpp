@@ -17,8 +17,8 @@ namespace {
 
 using namespace korv43vm;
 
-const std::string kResumeKey = testsupport::kSnapshotSeedKey;
-const std::string kGroupKey = testsupport::kGroupSeedKey;
+const std::string kResumeKey = testsupport::fakes::kSnapshotSeedKey;
+const std::string kGroupKey = testsupport::fakes::kGroupSeedKey;
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
@@ -28,9 +28,9 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 TEST(ContainerSeeds, MatchTheWritersAndOnlyWholeOnesLoad)
 {
-  auto run = testsupport::StartedSeedMachine();
-  const testsupport::SeedFiles seeds = testsupport::SaveContainerSeeds(*run);
-  EXPECT_EQ(testsupport::CheckSeedCorpus("save_container", seeds), std::vector<std::string>{});
+  auto run = testsupport::fakes::StartedSeedMachine();
+  const testsupport::seeds::SeedFiles seeds = testsupport::fakes::SaveContainerSeeds(*run);
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("save_container", seeds), std::vector<std::string>{});
 
   const std::string folder = run->Folder().string();
   CMemoryFileCompress compress;
@@ -41,8 +41,8 @@ TEST(ContainerSeeds, MatchTheWritersAndOnlyWholeOnesLoad)
     CResume resume;
     EXPECT_EQ(resume.Load(folder, "in.sav", run->Machine(), kResumeKey, run->Machine().ResumeStore()),
               name.starts_with("snapshot"));
-    grouptest::Program program;
-    grouptest::DeclareSeedProgram(program);
+    testsupport::fakes::Program program;
+    testsupport::fakes::DeclareSeedProgram(program);
     CGlobalLoader loader(compress);
     int32_t count = 0;
     EXPECT_EQ(loader.Load(kGroupKey, (run->Folder() / "in.sav").string(), count, program.View(), program.pages),

@@ -18,13 +18,13 @@
 #include "vm/save/resume_manager.h"
 
 using namespace korv43vm;
-using resumetest::Address;
-using resumetest::FunctionNumber;
-using resumetest::ImageBuilder;
-using resumetest::Listing;
-using resumetest::OldImage;
-using resumetest::ProgramShape;
-using testsupport::MachineRunner;
+using testsupport::fakes::Address;
+using testsupport::fakes::FunctionNumber;
+using testsupport::fakes::ImageBuilder;
+using testsupport::fakes::Listing;
+using testsupport::fakes::MachineRunner;
+using testsupport::fakes::OldImage;
+using testsupport::fakes::ProgramShape;
 namespace fs = std::filesystem;
 
 namespace {
@@ -604,16 +604,16 @@ namespace {
 // The snapshot fuzz seeds are the writer's images, and each one loads.
 TEST(Resume, FuzzSeedsMatchTheWriterAndLoad)
 {
-  auto run = testsupport::StartedSeedMachine();
+  auto run = testsupport::fakes::StartedSeedMachine();
   CHelvoVM& vm = run->Machine();
-  const testsupport::SeedFiles seeds = testsupport::ResumeSnapshotSeeds(*run);
-  EXPECT_EQ(testsupport::CheckSeedCorpus("resume_snapshot", seeds), std::vector<std::string>{});
+  const testsupport::seeds::SeedFiles seeds = testsupport::fakes::ResumeSnapshotSeeds(*run);
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("resume_snapshot", seeds), std::vector<std::string>{});
   const std::string folder = run->Folder().string();
   for (const auto& [name, image] : seeds) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>seed", image, false));
     CResume resume;
-    EXPECT_TRUE(resume.Load(folder, "<memory>seed", vm, testsupport::kSnapshotSeedKey, vm.ResumeStore()))
+    EXPECT_TRUE(resume.Load(folder, "<memory>seed", vm, testsupport::fakes::kSnapshotSeedKey, vm.ResumeStore()))
         << resume.ErrorText();
   }
 }

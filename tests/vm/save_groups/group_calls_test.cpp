@@ -8,7 +8,7 @@
 
 namespace {
 
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 
 std::string Set(const std::string& global, const std::string& expr)
 {

@@ -21,8 +21,8 @@
 namespace {
 
 using namespace korv43vm;
-using grouptest::Program;
-using grouptest::Var;
+using testsupport::fakes::Program;
+using testsupport::fakes::Var;
 namespace gf = korv43vm::groupfile;
 
 const std::string kKey = "KEY";
@@ -87,7 +87,7 @@ TEST_F(GroupFileTest, HeaderOffsetsPointAtEverySection)
   p.pages.GetPage(p.Slot("s"))->SetString("hello");
   std::vector<uint8_t> image = Save(p);
 
-  grouptest::ImageView v(image, kKey);
+  testsupport::fakes::ImageView v(image, kKey);
   EXPECT_EQ(v.Field(0), 1000);
   EXPECT_EQ(v.Field(1), 8);
   EXPECT_EQ(v.Field(2), 64);
@@ -280,7 +280,7 @@ TEST_F(GroupFileTest, UnevenMiddleLevelsUseTheShapeSection)
 
   // The stored sizes alone (3 rows in each middle level) ask for more leaves than were
   // saved: without the section the load fails instead of inventing data.
-  std::vector<uint8_t> plain = grouptest::WithoutShapes(image, kKey);
+  std::vector<uint8_t> plain = testsupport::fakes::WithoutShapes(image, kKey);
   EXPECT_FALSE(Load(p, plain, count));
 }
 
@@ -301,15 +301,15 @@ TEST_F(GroupFileTest, LogTextIsWrittenOnceAndFollowsTheData)
   EXPECT_FALSE(CGlobalSaver::WriteLogToImage(kKey, image, "again", "f.sav"));
   EXPECT_EQ(image, withLog);
   EXPECT_FALSE(CGlobalSaver::WriteLogToImage(kKey, image, "", "f.sav"));
-  EXPECT_EQ(Shown(),
-            (std::vector<std::string>{grouptest::Sjis("セーブファイル【 f.sav 】には既にログが書き込まれています"),
-                                      grouptest::Sjis("セーブファイル【 f.sav 】に書き込むログか空です")}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         testsupport::fakes::Sjis("セーブファイル【 f.sav 】には既にログが書き込まれています"),
+                         testsupport::fakes::Sjis("セーブファイル【 f.sav 】に書き込むログか空です")}));
   int32_t count = 0;
   EXPECT_TRUE(Load(p, image, count));  // the log does not disturb the data
   EXPECT_EQ(count, 1);
 
   // Version 7: loads, has no log and takes none.
-  std::vector<uint8_t> v7 = grouptest::AsVersion7(Save(p), kKey);
+  std::vector<uint8_t> v7 = testsupport::fakes::AsVersion7(Save(p), kKey);
   text = "x";
   EXPECT_TRUE(CGlobalLoader::ReadLogFromImage(kKey, v7.data(), v7.size(), "f.sav", text));
   EXPECT_EQ(text, "");
@@ -318,8 +318,8 @@ TEST_F(GroupFileTest, LogTextIsWrittenOnceAndFollowsTheData)
   EXPECT_EQ(p.Slot("i"), 0);
   sink.shown.clear();
   EXPECT_FALSE(CGlobalSaver::WriteLogToImage(kKey, v7, "t", "f.sav"));
-  EXPECT_EQ(Shown(),
-            std::vector<std::string>{grouptest::Sjis("このセーブデータのバージョン【 7 】はログ書き込み未対応です")});
+  EXPECT_EQ(Shown(), std::vector<std::string>{
+                         testsupport::fakes::Sjis("このセーブデータのバージョン【 7 】はログ書き込み未対応です")});
 }
 
 TEST_F(GroupFileTest, WrongKeyAndVersionAreReported)
@@ -333,11 +333,11 @@ TEST_F(GroupFileTest, WrongKeyAndVersionAreReported)
   EXPECT_FALSE(loader.LoadFromMemory("OTHER", image.data(), image.size(), "f.sav", count, p.View(), p.pages));
   EXPECT_EQ(count, 0);
   std::vector<uint8_t> v9 = image;
-  grouptest::PutInt(v9, kKey.size() + 1 + 4, 9);
+  testsupport::fakes::PutInt(v9, kKey.size() + 1 + 4, 9);
   EXPECT_FALSE(Load(p, v9, count));
   EXPECT_EQ(Shown(), (std::vector<std::string>{
-                         grouptest::Sjis("セーブファイル【 f.sav 】の読み込みに失敗しました\nキーが違います"),
-                         grouptest::Sjis("このセーブデータのバージョン【 9 】は未対応です")}));
+                         testsupport::fakes::Sjis("セーブファイル【 f.sav 】の読み込みに失敗しました\nキーが違います"),
+                         testsupport::fakes::Sjis("このセーブデータのバージョン【 9 】は未対応です")}));
 }
 
 TEST_F(GroupFileTest, DamagedFilesFailBeforeAnyGlobalChanges)
@@ -358,7 +358,7 @@ TEST_F(GroupFileTest, DamagedFilesFailBeforeAnyGlobalChanges)
   }
   EXPECT_EQ(p.Slot("i"), 2);
 
-  grouptest::ImageView v(image, kKey);
+  testsupport::fakes::ImageView v(image, kKey);
   const size_t fieldAt = kKey.size() + 1;
   // Counts no file can hold, negative counts, and an array record whose leaf count is huge.
   const std::vector<std::pair<size_t, int32_t>> damage = {
@@ -367,7 +367,7 @@ TEST_F(GroupFileTest, DamagedFilesFailBeforeAnyGlobalChanges)
   };
   for (const auto& [at, value] : damage) {
     std::vector<uint8_t> bad = image;
-    grouptest::PutInt(bad, at, value);
+    testsupport::fakes::PutInt(bad, at, value);
     EXPECT_FALSE(Load(p, bad, count)) << at;
     EXPECT_EQ(p.Slot("i"), 2) << at;
   }

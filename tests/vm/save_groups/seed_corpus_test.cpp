@@ -13,19 +13,19 @@
 namespace {
 
 using namespace korv43vm;
-using grouptest::Program;
+using testsupport::fakes::Program;
 
-const std::string kKey = testsupport::kGroupSeedKey;
+const std::string kKey = testsupport::fakes::kGroupSeedKey;
 
-void Declare(Program& p) { grouptest::DeclareSeedProgram(p); }
+void Declare(Program& p) { testsupport::fakes::DeclareSeedProgram(p); }
 
 TEST(GroupSeeds, WholeSeedsLoadAndBrokenOnesFail)
 {
   platform::window::RecordingMessageBoxSink sink;
   platform::window::ScopedMessageBoxSink scoped(&sink);
   korv43vm::notices::CScope notices(&usernotice::UserNotices());
-  const testsupport::SeedFiles seeds = testsupport::GlobalGroupSeeds();
-  EXPECT_EQ(testsupport::CheckSeedCorpus("global_group", seeds), std::vector<std::string>{});
+  const testsupport::seeds::SeedFiles seeds = testsupport::fakes::GlobalGroupSeeds();
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("global_group", seeds), std::vector<std::string>{});
   CMemoryFileCompress compress;
   ASSERT_TRUE(compress.Init());
   for (const auto& [name, bytes] : seeds) {

@@ -12,7 +12,7 @@
 
 #include "testsupport/fakes/machine_runner.h"
 
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 
 namespace {
 

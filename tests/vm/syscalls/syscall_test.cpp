@@ -17,7 +17,7 @@
 #include "vm/save/resume.h"
 #include "vm/save/resume_manager.h"
 
-using testsupport::MachineRunner;
+using testsupport::fakes::MachineRunner;
 namespace fs = std::filesystem;
 
 namespace {
@@ -244,7 +244,7 @@ TEST(SystemCalls, DebugKeysHeldAtAPumpProfileUntilEitherIsReleased)
       run.main.debugMode = debug;
       run.main.debugFunctionCount = 4;
       run.main.pumpsBeforeQuit = int(held.size()) - 1;
-      run.main.onPump = [&](testsupport::FakeMainSystem& m) {
+      run.main.onPump = [&](testsupport::fakes::FakeMainSystem& m) {
         if (m.pumpCalls == 3) run.Machine().Profiler().Start(false);
         m.keysDown = held[size_t(m.pumpCalls)];
       };

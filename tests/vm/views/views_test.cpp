@@ -18,7 +18,7 @@ using namespace korv43vm;
 namespace {
 
 // What the run showed, without the notice that main has ended.
-std::vector<std::string> Errors(testsupport::MachineRunner& run)
+std::vector<std::string> Errors(testsupport::fakes::MachineRunner& run)
 {
   std::vector<std::string> out;
   for (const std::string& text : run.Shown()) {
@@ -166,7 +166,7 @@ TEST_F(Views, StructMembersByTypeWithRangeMessage)
 
 TEST(MachineViews, GlobalsAndFunctionNamesThroughTheMachine)
 {
-  testsupport::MachineRunner run;
+  testsupport::fakes::MachineRunner run;
   run.SetProgram(
       "global n: int = 3\nglobal s: string = \"g\"\nglobal a: int[]\n"
       "function main int()\n PUSH 0\n RETURN\nend\nfunction Helper void()\n RETURN\nend\n");

@@ -4,8 +4,8 @@
 #include "testsupport/audio/seed_sounds.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
-#include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/flat/flat_writer.h"
+#include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/part_records.h"
@@ -15,13 +15,13 @@
 #include "testsupport/writers/adv_images.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 #include "testsupport/writers/store_files.h"
 
-namespace fuzzseeds {
+namespace fuzz_seeds {
 namespace {
 
-using testsupport::SeedFiles;
+using testsupport::seeds::SeedFiles;
 
 SeedFiles FromSounds(const std::vector<testsupport::audio::SeedSound>& sounds)
 {
@@ -39,10 +39,10 @@ SeedFiles Pictures()
   return files;
 }
 
-SeedFiles FromIncludeFolder(const testsupport::IncludeFolder& folder)
+SeedFiles FromIncludeFolder(const testsupport::seeds::IncludeFolder& folder)
 {
   SeedFiles files;
-  for (const auto& [name, text] : folder.seeds) files.emplace_back(name, testsupport::SeedBytes(text));
+  for (const auto& [name, text] : folder.seeds) files.emplace_back(name, testsupport::seeds::SeedBytes(text));
   return files;
 }
 
@@ -59,8 +59,8 @@ const std::vector<Corpus>& Corpora()
       {"archive_entries", [] { return testsupport::archive::ArchiveEntrySeeds(); }},
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
-      {"common_save_data", storefiles::CsdSeeds},
-      {"cursor_setting", storefiles::CursorSettingSeeds},
+      {"common_save_data", testsupport::writers::CsdSeeds},
+      {"cursor_setting", testsupport::writers::CursorSettingSeeds},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
       {"decode_dcf",
        [] {
@@ -73,43 +73,45 @@ const std::vector<Corpus>& Corpora()
       {"decode_qnt", Pictures<kQnt>},
       {"decode_tga", Pictures<kTga>},
       {"definition_binary", [] { return SeedFiles(testsupport::definitions::SeedFiles()); }},
-      {"definition_text", [] { return FromIncludeFolder(testsupport::DefinitionIncludeFolder()); }},
+      {"definition_text", [] { return FromIncludeFolder(testsupport::seeds::DefinitionIncludeFolder()); }},
       {"flat_file", testsupport::flat::FlatSeeds},
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
-      {"global_group", testsupport::GlobalGroupSeeds},
+      {"global_group", testsupport::fakes::GlobalGroupSeeds},
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
-      {"msg_skip_file", storefiles::MskSeeds},
+      {"msg_skip_file", testsupport::writers::MskSeeds},
       {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
       {"part_record", testsupport::parts::PartRecordSeeds},
       {"parts_messages", testsupport::parts::PartsMessageSeeds},
-      {"pass_register_file", storefiles::PsrSeeds},
+      {"pass_register_file", testsupport::writers::PsrSeeds},
       {"program_image",
        [] {
          SeedFiles files;
          for (const auto& s : testsupport::wex::ProgramImageSeeds()) files.emplace_back(s.name, s.bytes);
          return files;
        }},
-      {"resume_snapshot", [] { return testsupport::ResumeSnapshotSeeds(*testsupport::StartedSeedMachine()); }},
-      {"save_container", [] { return testsupport::SaveContainerSeeds(*testsupport::StartedSeedMachine()); }},
-      {"save_folder_setting", testsupport::SaveFolderSeeds},
+      {"resume_snapshot",
+       [] { return testsupport::fakes::ResumeSnapshotSeeds(*testsupport::fakes::StartedSeedMachine()); }},
+      {"save_container",
+       [] { return testsupport::fakes::SaveContainerSeeds(*testsupport::fakes::StartedSeedMachine()); }},
+      {"save_folder_setting", testsupport::fakes::SaveFolderSeeds},
       {"scene_list", testsupport::writers::SceneImageSeeds},
       {"scenario_compiled",
        [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedCompiledScenarios()); }},
       {"scenario_text", [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedScenarioTexts()); }},
-      {"screenshot_settings", testsupport::ScreenshotSeeds},
+      {"screenshot_settings", testsupport::fakes::ScreenshotSeeds},
       {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"sprite_holder", testsupport::parts::SpriteHolderSeeds},
-      {"startup_ini", [] { return FromIncludeFolder(testsupport::StartupIncludeFolder()); }},
-      {"value_file", storefiles::VsfSeeds},
+      {"startup_ini", [] { return FromIncludeFolder(testsupport::seeds::StartupIncludeFolder()); }},
+      {"value_file", testsupport::writers::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
       {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
   };
   return corpora;
 }
 
-}  // namespace fuzzseeds
+}  // namespace fuzz_seeds

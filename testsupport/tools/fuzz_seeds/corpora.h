@@ -4,15 +4,15 @@
 
 #include "testsupport/seeds/seed_corpus.h"
 
-namespace fuzzseeds {
+namespace fuzz_seeds {
 
 struct Corpus {
   const char* name;  // the folder under fuzz/corpus
-  testsupport::SeedFiles (*make)();
+  testsupport::seeds::SeedFiles (*make)();
 };
 
 const std::vector<Corpus>& Corpora();
 
-testsupport::SeedFiles MachineCodeSeeds();
+testsupport::seeds::SeedFiles MachineCodeSeeds();
 
-}  // namespace fuzzseeds
+}  // namespace fuzz_seeds

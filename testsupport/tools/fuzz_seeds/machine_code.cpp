@@ -9,7 +9,7 @@
 #include "testsupport/wex/listing.h"
 #include "vm/image/wex_file.h"
 
-namespace fuzzseeds {
+namespace fuzz_seeds {
 namespace {
 
 constexpr const char* kLocals = R"(
@@ -125,9 +125,9 @@ top:
 
 }  // namespace
 
-testsupport::SeedFiles MachineCodeSeeds()
+testsupport::seeds::SeedFiles MachineCodeSeeds()
 {
-  testsupport::SeedFiles seeds;
+  testsupport::seeds::SeedFiles seeds;
   for (const Seed& seed : kSeeds) {
     const std::string listing = std::string(kHead) + "function main int()" + kLocals + seed.body + "end\n" +
                                 "function f int(p: int, q: int)\n  PUSH 0\n  RETURN\nend\n";
@@ -140,4 +140,4 @@ testsupport::SeedFiles MachineCodeSeeds()
   return seeds;
 }
 
-}  // namespace fuzzseeds
+}  // namespace fuzz_seeds

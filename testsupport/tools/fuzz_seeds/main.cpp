@@ -12,17 +12,17 @@
 
 namespace {
 
-const fuzzseeds::Corpus* Find(const char* name)
+const fuzz_seeds::Corpus* Find(const char* name)
 {
-  for (const auto& corpus : fuzzseeds::Corpora())
+  for (const auto& corpus : fuzz_seeds::Corpora())
     if (std::strcmp(corpus.name, name) == 0) return &corpus;
   return nullptr;
 }
 
-bool Write(const std::filesystem::path& root, const fuzzseeds::Corpus& corpus)
+bool Write(const std::filesystem::path& root, const fuzz_seeds::Corpus& corpus)
 {
   std::string error;
-  if (testsupport::WriteSeedCorpus(root / corpus.name, corpus.make(), error)) return true;
+  if (testsupport::seeds::WriteSeedCorpus(root / corpus.name, corpus.make(), error)) return true;
   std::fprintf(stderr, "write-fuzz-seeds: %s\n", error.c_str());
   return false;
 }
@@ -33,14 +33,14 @@ int main(int argc, char** argv)
 {
   if (argc < 2) {
     std::fprintf(stderr, "usage: write-fuzz-seeds CORPUS_FOLDER [NAME...]\ncorpora:");
-    for (const auto& corpus : fuzzseeds::Corpora()) std::fprintf(stderr, " %s", corpus.name);
+    for (const auto& corpus : fuzz_seeds::Corpora()) std::fprintf(stderr, " %s", corpus.name);
     std::fprintf(stderr, "\n");
     return 1;
   }
   const std::filesystem::path root = argv[1];
   try {
     if (argc == 2) {
-      for (const auto& corpus : fuzzseeds::Corpora())
+      for (const auto& corpus : fuzz_seeds::Corpora())
         if (!Write(root, corpus)) return 1;
       return 0;
     }

@@ -15,7 +15,7 @@
 
 #include "platform/fs/replace_file.h"
 #include "testsupport/tools/shaderpack/shader_sets.h"
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ namespace korv43vm::hll {
 
 namespace {
 
-constexpr hllbinder::LibraryRow kBuiltins[] = {
+constexpr korv43vm::hll::LibraryRow kBuiltins[] = {
     {"Int", &Int_Dispatch},   {"Float", &Float_Dispatch},       {"String", &String_Dispatch},
     {"Math", &Math_Dispatch}, {"Korv43VM", &Korv43VM_Dispatch},
 };
@@ -18,7 +18,7 @@ constexpr hllbinder::LibraryRow kBuiltins[] = {
 HLLDispatcher BuiltinDispatcher(const char* name)
 {
   if (!name) return nullptr;
-  for (const hllbinder::LibraryRow& row : kBuiltins) {
+  for (const korv43vm::hll::LibraryRow& row : kBuiltins) {
     if (std::strcmp(row.name, name) == 0) return row.dispatcher;
   }
   return nullptr;

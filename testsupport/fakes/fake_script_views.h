@@ -12,7 +12,7 @@
 #include "foundation/common/interface.h"
 #include "vm/views/script_views.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 struct FakeStructShape;
 
@@ -122,4 +122,4 @@ private:
   std::vector<Member> m_members;
 };
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

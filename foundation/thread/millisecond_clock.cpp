@@ -1,4 +1,4 @@
-#include "foundation/thread/clock.h"
+#include "foundation/thread/millisecond_clock.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,8 +1,8 @@
-#include "testsupport/fakes/script_views.h"
+#include "testsupport/fakes/fake_script_views.h"
 
 #include <algorithm>
 
-namespace testsupport {
+namespace testsupport::fakes {
 namespace {
 
 int ElementTypeOf(int arrayType)
@@ -191,4 +191,4 @@ bool FakeStruct::SetString(int i, const char* text)
   return s != nullptr;
 }
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

@@ -1,4 +1,4 @@
-#include "platform/input/joystick.h"
+#include "platform/input/joystick_set.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/desktop/window.h"
+#include "foundation/desktop/message_window.h"
 
 namespace desktop {
 

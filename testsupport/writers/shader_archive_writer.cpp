@@ -1,4 +1,4 @@
-#include "testsupport/writers/shader_archive.h"
+#include "testsupport/writers/shader_archive_writer.h"
 
 #include <zlib.h>
 
@@ -39,7 +39,7 @@ std::vector<uint8_t> ShaderArchive(const std::vector<ShaderArchiveEntry>& entrie
   return out;
 }
 
-SeedFiles ShaderArchiveSeeds()
+seeds::SeedFiles ShaderArchiveSeeds()
 {
   const std::string text = "#version 330 core\nvoid main() {}\n";
   const std::vector<uint8_t> source(text.begin(), text.end());

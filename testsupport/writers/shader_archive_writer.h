@@ -22,6 +22,6 @@ constexpr size_t ShaderEntryField(size_t entry, size_t field) { return 16 + 20 *
 enum ShaderField : size_t { kStorage = 0, kOffset = 1, kStoredSize = 2, kInflatedSize = 3, kKey = 4 };
 void PutInt32(std::vector<uint8_t>& bytes, size_t at, int32_t value);
 
-SeedFiles ShaderArchiveSeeds();
+seeds::SeedFiles ShaderArchiveSeeds();
 
 }  // namespace testsupport::writers
