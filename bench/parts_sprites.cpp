@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/scene_plugin.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
@@ -108,18 +109,6 @@ void ProjectFourCorners(benchmark::State& st)
   benchmark::DoNotOptimize(sum);
 }
 
-class CScenePlugin : public IDXPlugin {
-public:
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
-  bool BeginFrame() override { return true; }
-  bool Draw() override { return m_scene->Draw(m_engine); }
-  void ReleaseDeviceObjects() override {}
-  bool IsEnabled() override { return true; }
-  spriteengine::CSceneRenderer* m_scene = nullptr;
-  glrenderer::CGraphEngine* m_engine = nullptr;
-};
-
 struct FrameSetup {
   FrameSetup()
   {
@@ -181,7 +170,7 @@ struct FrameSetup {
   std::unique_ptr<platform::gpu::CGlContext> context;
   glrenderer::CGraphEngine* engine = nullptr;
   spriteengine::CSceneRenderer* scene = nullptr;
-  CScenePlugin plugin;
+  bench::CScenePlugin plugin;
   std::vector<common::CRef<ISurface>> pictures;
   std::vector<parts::sprites::CCGSprite*> sprites;
   std::vector<parts::core::SDrawState> states;

@@ -20,6 +20,7 @@
 
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
+#include "bench/scene_plugin.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
@@ -37,19 +38,6 @@ constexpr int kW = 1280, kH = 720, kSize = 64, kPictures = 8, kMaxSprites = 2000
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-class CScenePlugin : public IDXPlugin {
-public:
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
-  bool BeginFrame() override { return true; }
-  bool Draw() override { return m_scene->Draw(m_engine); }
-  void ReleaseDeviceObjects() override {}
-  bool IsEnabled() override { return true; }
-
-  spriteengine::CSceneRenderer* m_scene = nullptr;
-  glrenderer::CGraphEngine* m_engine = nullptr;
-};
 
 struct Placement {
   int x, y;
@@ -196,7 +184,7 @@ struct Setup {
   std::vector<Placement> places;
   glrenderer::CGraphEngine* engine = nullptr;
   spriteengine::CSceneRenderer* scene = nullptr;
-  CScenePlugin plugin;
+  bench::CScenePlugin plugin;
   std::vector<spriteengine::CSprite*> sprites;
   GLuint peerFb = 0, peerColor = 0, peerProgram = 0, peerVao = 0, peerInstances = 0, peerTexture = 0;
   SDL_Window* sdlWindow = nullptr;
