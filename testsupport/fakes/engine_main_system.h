@@ -9,7 +9,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
 
-namespace testsupport {
+namespace testsupport::fakes {
 
 class EngineMainSystem final : public IMainSystem {
 public:
@@ -57,4 +57,4 @@ private:
   std::vector<std::pair<GUID, void*>> m_faces;
 };
 
-}  // namespace testsupport
+}  // namespace testsupport::fakes

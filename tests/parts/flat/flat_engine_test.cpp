@@ -76,7 +76,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
-  testsupport::EngineMainSystem m_main;
+  testsupport::fakes::EngineMainSystem m_main;
   testsupport::reports::CReportRecorder m_reports;
   CFlatEngine m_engine;
 };
