@@ -21,6 +21,6 @@ void SetUpSignals(int, char**, char**)
 
 int main(int argc, char** argv)
 {
-  app::InstallComponents();
+  assembly::InstallComponents();
   return entry::Main(argc, argv);
 }

@@ -1,5 +1,5 @@
 // Resume snapshots. The input is the uncompressed snapshot image (key "KEY1") of the
-// test program of tests/vm/resume; it is read against one machine started once, installed
+// test program of tests/vm/save; it is read against one machine started once, installed
 // when it was accepted, written again and its comment lines rewritten.
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "scenario/lorvane/lorvane_engine.h"
 #include "shell/components/engine_rows.h"
 
-namespace app {
+namespace assembly {
 
 void InstallADVMessageEngine()
 {
@@ -13,4 +13,4 @@ void InstallADVMessageEngine()
   components::InstallEngine("adventure message engine", row);
 }
 
-}  // namespace app
+}  // namespace assembly

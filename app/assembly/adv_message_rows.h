@@ -1,8 +1,8 @@
 #pragma once
 // The adventure message engine's row of the component order: the component that keeps the
 // message log and the scene keeper.
-namespace app {
+namespace assembly {
 
 void InstallADVMessageEngine();
 
-}  // namespace app
+}  // namespace assembly

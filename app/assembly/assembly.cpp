@@ -24,7 +24,7 @@
 #include "shell/usernotice/user_notices.h"
 #include "vm/machine/machine.h"
 
-namespace app {
+namespace assembly {
 
 void InstallComponents()
 {
@@ -50,4 +50,4 @@ void InstallComponents()
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }
 
-}  // namespace app
+}  // namespace assembly

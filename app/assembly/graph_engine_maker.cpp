@@ -4,7 +4,7 @@
 #include "shell/present/surface_updater.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace app {
+namespace assembly {
 
 void InstallGraphEngine()
 {
@@ -26,4 +26,4 @@ void InstallGraphEngine()
       true);
 }
 
-}  // namespace app
+}  // namespace assembly

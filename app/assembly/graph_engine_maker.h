@@ -1,8 +1,8 @@
 #pragma once
 // The renderer the shell's presentation draws through: the GL graphics engine on the main
 // window, which is then made for OpenGL.
-namespace app {
+namespace assembly {
 
 void InstallGraphEngine();
 
-}  // namespace app
+}  // namespace assembly

@@ -10,7 +10,7 @@
 #include "shell/components/engine_rows.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace app {
+namespace assembly {
 namespace {
 
 // True when the object existed: the getters that add a reference are balanced here.
@@ -87,4 +87,4 @@ void InstallGraphicsEngines()
   components::InstallEngine(contracts::kCGManagerRow, cg);
 }
 
-}  // namespace app
+}  // namespace assembly

@@ -1,8 +1,8 @@
 #pragma once
 // The software graphics rows of the component order: the surface factory, the pixel
 // operations, the picture decoder, the text-surface manager and the CG manager.
-namespace app {
+namespace assembly {
 
 void InstallGraphicsEngines();
 
-}  // namespace app
+}  // namespace assembly

@@ -3,7 +3,7 @@
 #include "scenario/advengine/adv_engine.h"
 #include "shell/components/engine_rows.h"
 
-namespace app {
+namespace assembly {
 
 void InstallScenarioEngine()
 {
@@ -17,4 +17,4 @@ void InstallScenarioEngine()
   components::InstallEngine("adventure engine", row);
 }
 
-}  // namespace app
+}  // namespace assembly

@@ -1,8 +1,8 @@
 #pragma once
-namespace app {
+namespace assembly {
 
 // Installs the adventure engine in its row of the component order: created and destroyed
 // with the components, its scenario archive opened at engine start-up.
 void InstallScenarioEngine();
 
-}  // namespace app
+}  // namespace assembly

@@ -12,7 +12,7 @@
 #include "shell/present/surface_updater.h"
 #include "shell/systemservice/system_service.h"
 
-namespace app {
+namespace assembly {
 namespace {
 
 IMainSystem*& CaptureSource()
@@ -64,4 +64,4 @@ void RemoveScreenCapturer()
   CaptureSource() = nullptr;
 }
 
-}  // namespace app
+}  // namespace assembly

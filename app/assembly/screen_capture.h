@@ -4,9 +4,9 @@
 // the engine exists.
 class IMainSystem;
 
-namespace app {
+namespace assembly {
 
 void InstallScreenCapturer(IMainSystem* mainSystem);
 void RemoveScreenCapturer();
 
-}  // namespace app
+}  // namespace assembly

@@ -5,7 +5,7 @@
 #include "media/nembo/sound_debug_rows.h"
 #include "shell/components/engine_rows.h"
 
-namespace app {
+namespace assembly {
 
 void InstallSoundEngine()
 {
@@ -33,4 +33,4 @@ void InstallSoundEngine()
   nembo::debugrows::RegisterDebugQueries();
 }
 
-}  // namespace app
+}  // namespace assembly

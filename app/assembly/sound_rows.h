@@ -1,7 +1,7 @@
 #pragma once
 // The sound engine's row of the component order.
-namespace app {
+namespace assembly {
 
 void InstallSoundEngine();
 
-}  // namespace app
+}  // namespace assembly

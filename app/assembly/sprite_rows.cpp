@@ -6,7 +6,7 @@
 #include "shell/components/engine_rows.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace app {
+namespace assembly {
 
 void InstallSpriteEngine()
 {
@@ -27,4 +27,4 @@ void InstallSpriteEngine()
   components::InstallEngine(contracts::kSpriteEngineRow, row);
 }
 
-}  // namespace app
+}  // namespace assembly

@@ -1,7 +1,7 @@
 #pragma once
 // The sprite engine's row of the component order.
-namespace app {
+namespace assembly {
 
 void InstallSpriteEngine();
 
-}  // namespace app
+}  // namespace assembly

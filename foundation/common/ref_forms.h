@@ -21,6 +21,8 @@ public:
     delete this;
     return 0;
   }
+  // The holders, for copy-on-write: 1 when the caller is the only one.
+  int RefCount() const { return m_refs; }
 
 private:
   int m_refs = 1;

@@ -98,7 +98,7 @@ void SDrawState::CopyValues(const SDrawState& o)
 void SDrawState::InheritFrom(const SDrawState& parent)
 {
   if (this == &parent) return;
-  if (m_transform && m_transform->GetRefCount() == 1) {
+  if (m_transform && m_transform->RefCount() == 1) {
     *m_transform = *parent.m_transform;
   } else {
     parent.m_transform->AddRef();
@@ -111,7 +111,7 @@ void SDrawState::InheritFrom(const SDrawState& parent)
 
 STransformStack& SDrawState::MakeTransformUnique()
 {
-  if (m_transform->GetRefCount() >= 2) {
+  if (m_transform->RefCount() >= 2) {
     STransformStack* copy = new STransformStack(*m_transform);
     m_transform->Release();
     m_transform = copy;

@@ -37,13 +37,6 @@ STransformStack& STransformStack::operator=(const STransformStack& other)
   return *this;
 }
 
-int STransformStack::Release()
-{
-  if (--m_refs > 0) return m_refs;
-  delete this;
-  return 0;
-}
-
 math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
 {
   const bool moved = step.originX != 0.0f || step.originY != 0.0f;

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/common/ref_forms.h"
 #include "foundation/math3d/math3d.h"
 #include "parts/core/projection.h"
 
@@ -98,19 +99,13 @@ private:
   std::vector<STransformStep> m_more;  // every step once there are more than kInline
 };
 
-class STransformStack {
+class STransformStack final : public common::CPlainRefCount<IInterface> {
 public:
   // The projection of the base game size at 30 degrees, centred on the game screen.
   STransformStack(int32_t baseWidth, int32_t baseHeight);
-  // A copy starts with count 1.
+  // A copy starts with count 1; an assignment keeps the count.
   STransformStack(const STransformStack& other);
   STransformStack& operator=(const STransformStack& other);
-  virtual ~STransformStack() = default;
-
-  int AddRef() { return ++m_refs; }
-  // Deletes the stack at 0.
-  int Release();
-  int GetRefCount() const { return m_refs; }
 
   void PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX, float rotationY,
                      float rotationZ, int32_t originX, int32_t originY, bool horizontalFlip, bool verticalFlip);
@@ -146,7 +141,6 @@ private:
 
   // What every compose step reads and writes comes first, the projection (whose id alone
   // is read while it does not change) last, so that a copy touches few cache lines.
-  int m_refs = 1;
   bool m_verticalParity = false;
   bool m_horizontalParity = false;
   math3d::SMatrix m_composed;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 
 // The library's first functions in index order: the program binds them by position.
 constexpr const char* kProgram = R"(library LorvaneADVEngine

@@ -11,9 +11,9 @@
 #include "tests/shell/support/shell_test_support.h"
 #include "testsupport/wex/listing.h"
 
-namespace processtest {
+namespace app_test {
 
-using shelltest::TempFolder;
+using shell_test::TempFolder;
 
 struct Outcome {
   int exitCode = -1;  // 128 + the signal number when a signal ended it
@@ -106,4 +106,4 @@ inline void WriteGame(const TempFolder& game, const std::string& listing)
   game.Write("code.wex", std::string(image.begin(), image.end()));
 }
 
-}  // namespace processtest
+}  // namespace app_test

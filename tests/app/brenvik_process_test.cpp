@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 
 // What the machine says when the game folder holds no program image.
 std::string MissingImageLines(const TempFolder& game)

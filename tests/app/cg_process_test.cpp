@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 using testsupport::writers::GradientPicture;
 
 // Shows "NAME found width height bits colour alpha" for each name.

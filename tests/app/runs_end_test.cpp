@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 
 const std::filesystem::path kSaveFolder = "xdg/ZureruvUrer/Test/SaveData";
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 using namespace testsupport::scenario;
 
 // "message TEXT" for a message; a call of Say or Add runs the program's own function

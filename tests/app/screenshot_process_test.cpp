@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {

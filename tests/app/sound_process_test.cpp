@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 
 // The library's functions in index order: the program binds them by position.
 constexpr const char* kDeclarations = R"(library NemboSoundEngine

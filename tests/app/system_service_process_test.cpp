@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace processtest;
+using namespace app_test;
 
 // The functions in index order: the program binds them by position.
 constexpr const char* kDeclarations = R"(library SystemService

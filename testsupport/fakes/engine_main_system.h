@@ -1,7 +1,7 @@
 #pragma once
 // The main system an engine sees in its tests: the start-up settings (code name
 // "game.wex"), the debug-mode flag, and whatever other interfaces the test hands it by
-// GUID. Header only, so that engine tests need not link the machine's fakes.
+// GUID, plain or counted. Header only, so that engine tests need not link the machine's fakes.
 #include <vector>
 
 #include "contracts/machine/host_faces.h"
@@ -18,26 +18,50 @@ public:
   const char* codeName = "game.wex";
 
   // Answers `guid` with `face` (no reference is taken or given); null takes it away.
-  void Answer(const GUID& guid, void* face)
+  void Answer(const GUID& guid, void* face) { Put(guid, face, nullptr); }
+  // Answers `guid` with a counted `face`: the fake holds one reference until the answer
+  // changes or the fake goes, and each answer hands the caller one more.
+  template <class Face>
+  void AnswerCounted(const GUID& guid, Face* face)
   {
-    for (auto& [g, f] : m_faces)
-      if (g == guid) {
-        f = face;
-        return;
-      }
-    m_faces.emplace_back(guid, face);
+    Put(guid, face, face);
+    if (face) face->AddRef();
+  }
+  ~EngineMainSystem() override
+  {
+    for (SFace& f : m_faces)
+      if (f.counted) f.counted->Release();
   }
 
   void* GetInterface(const GUID* guid) override
   {
     if (*guid == guids::IKorv40Ini2) return withIni ? static_cast<IKorv40Ini2*>(&m_ini) : nullptr;
     if (*guid == guids::IDebugMode) return static_cast<korv43vm::IDebugMode*>(&m_debug);
-    for (const auto& [g, f] : m_faces)
-      if (g == *guid) return f;
+    for (const SFace& f : m_faces)
+      if (f.guid == *guid) {
+        if (f.counted) f.counted->AddRef();
+        return f.face;
+      }
     return nullptr;
   }
 
 private:
+  struct SFace {
+    GUID guid;
+    void* face;
+    IInterface* counted;  // the reference held, for a counted answer
+  };
+  void Put(const GUID& guid, void* face, IInterface* counted)
+  {
+    for (SFace& f : m_faces)
+      if (f.guid == guid) {
+        if (f.counted) f.counted->Release();
+        f = {guid, face, counted};
+        return;
+      }
+    m_faces.push_back({guid, face, counted});
+  }
+
   struct Ini final : IKorv40Ini2 {
     EngineMainSystem* m;
     explicit Ini(EngineMainSystem* owner) : m(owner) {}
@@ -54,7 +78,7 @@ private:
     explicit Debug(EngineMainSystem* owner) : m(owner) {}
     bool IsDebugMode() override { return m->debugMode; }
   } m_debug{this};
-  std::vector<std::pair<GUID, void*>> m_faces;
+  std::vector<SFace> m_faces;
 };
 
 }  // namespace testsupport::fakes

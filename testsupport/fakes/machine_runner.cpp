@@ -71,6 +71,14 @@ std::vector<std::string> MachineRunner::Shown() const
   return out;
 }
 
+std::vector<std::string> MachineRunner::Errors() const
+{
+  std::vector<std::string> out;
+  for (const std::string& text : Shown())
+    if (text.rfind("main関数の処理が終わりました", 0) != 0) out.push_back(text);
+  return out;
+}
+
 int32_t MachineRunner::Global(int32_t i)
 {
   int32_t v = -999;

@@ -36,6 +36,8 @@ public:
 
   // Texts of every box and dialog shown so far, in UTF-8.
   std::vector<std::string> Shown() const;
+  // The same without the notice that main has ended: what went wrong.
+  std::vector<std::string> Errors() const;
   // Cell i of the global page (or -999 when absent).
   int32_t Global(int32_t i);
 

@@ -82,15 +82,6 @@ CHelvoVM::~CHelvoVM()
   if (g_running == this) g_running = nullptr;
 }
 
-int CHelvoVM::AddRef() { return ++m_refCount; }
-
-int CHelvoVM::Release()
-{
-  int n = --m_refCount;
-  if (n == 0) delete this;
-  return n;
-}
-
 void* CHelvoVM::GetInterface(const GUID* guid)
 {
   if (!guid) return nullptr;

@@ -17,6 +17,7 @@
 
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/interfaces.h"
+#include "foundation/common/ref_forms.h"
 #include "vm/image/descriptors.h"
 #include "vm/machine/notices.h"
 #include "vm/memory/int_stack.h"
@@ -85,7 +86,7 @@ struct DelegateCallFrame {
 CHelvoVM* RunningMachine();
 CPageManager* RunningPageManager();
 
-class CHelvoVM final : public IVM, private IPageHost {
+class CHelvoVM final : public common::CPlainRefCount<IVM>, private IPageHost {
 public:
   // The notices, when given, become the ones every part of the machine reports through
   // for the machine's life; they must outlive it.
@@ -93,8 +94,6 @@ public:
   ~CHelvoVM() override;
 
   // --- IVM
-  int AddRef() override;
-  int Release() override;
   bool Init(IMainSystem* mainSystem, IInitMainSystem* initMainSystem) override;
   bool Run() override;
   bool RunToNextFrame() override;
@@ -297,7 +296,6 @@ private:
   class ErrorBox;
   class GameMsg;
 
-  int m_refCount = 1;
   uintptr_t m_instance;
   notices::CScope m_notices;
 

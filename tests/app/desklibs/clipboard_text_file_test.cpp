@@ -4,7 +4,7 @@
 #include "shell/desklibs/text_file.h"
 #include "tests/app/desklibs/library_calls.h"
 
-namespace desktest {
+namespace desklibs_test {
 namespace {
 
 using Clipboard = LibraryCalls;
@@ -104,4 +104,4 @@ TEST_F(TextFile, AFileThatCannotBePutInPlaceFailsTheCloseAndKeepsTheWriter)
 }
 
 }  // namespace
-}  // namespace desktest
+}  // namespace desklibs_test

@@ -5,7 +5,7 @@
 #include "shell/desklibs/file_dialog_library.h"
 #include "tests/app/desklibs/library_calls.h"
 
-namespace desktest {
+namespace desklibs_test {
 namespace {
 
 using platform::system::FileDialogRequest;
@@ -121,4 +121,4 @@ TEST_F(FileDialog, WithoutADesktopDialogAnOkCancelBoxOffersTheSuggestedFile)
 }
 
 }  // namespace
-}  // namespace desktest
+}  // namespace desklibs_test

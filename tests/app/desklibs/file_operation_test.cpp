@@ -6,7 +6,7 @@
 #include "foundation/fileoperation/file_operation.h"
 #include "tests/app/desklibs/library_calls.h"
 
-namespace desktest {
+namespace desklibs_test {
 namespace {
 
 using FileOperation = LibraryCalls;
@@ -204,4 +204,4 @@ TEST_F(FileOperation, ListingsFillArraysOfExactlyTheirLength)
 }
 
 }  // namespace
-}  // namespace desktest
+}  // namespace desklibs_test

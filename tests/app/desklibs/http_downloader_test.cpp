@@ -8,7 +8,7 @@
 #include "tests/app/desklibs/library_calls.h"
 #include "tests/app/desklibs/loopback_server.h"
 
-namespace desktest {
+namespace desklibs_test {
 namespace {
 
 namespace http = desklibs::httpdownloader;
@@ -182,4 +182,4 @@ TEST_F(HttpRequests, ASecureRequestNeverFallsBackToPlainText)
 }
 
 }  // namespace
-}  // namespace desktest
+}  // namespace desklibs_test

@@ -16,7 +16,7 @@
 #include "vm/pages/page_manager.h"
 #include "vm/views/script_views.h"
 
-namespace desktest {
+namespace desklibs_test {
 
 using namespace korv43vm;
 
@@ -118,9 +118,9 @@ protected:
 
   std::filesystem::path root;
   std::string sys;
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };
 
-}  // namespace desktest
+}  // namespace desklibs_test

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace desktest {
+namespace desklibs_test {
 
 class LoopbackServer {
 public:
@@ -152,4 +152,4 @@ private:
   std::vector<std::thread> m_connections;  // touched by the acceptor alone until it ends
 };
 
-}  // namespace desktest
+}  // namespace desklibs_test

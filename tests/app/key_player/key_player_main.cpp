@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 {
   KeyPlayer player;
   pw::SetMessageBoxSink(&player);
-  app::InstallComponents();
+  assembly::InstallComponents();
   const int code = entry::Main(argc, argv);
   pw::SetMessageBoxSink(nullptr);
   return code;

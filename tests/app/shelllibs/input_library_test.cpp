@@ -29,7 +29,7 @@ CHLLNativeValue Call(int index, CHLLArgs args)
 
 TEST(InputLibrary, WithoutTheEngineEveryFunctionAnswersNeutrally)
 {
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   ostrel::DestroyInputEngine();

@@ -38,7 +38,7 @@ protected:
   }
   void TearDown() override { korv40::inputstring::DestroyInputStringLibrary(); }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };

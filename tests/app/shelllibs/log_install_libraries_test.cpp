@@ -50,7 +50,7 @@ TEST(InstallInfo, InstallKindFollowsTheLastElementOfTheRegisteredName)
 
 TEST(InstallInfo, RegisteredGamesAreKeysUnderTheMakersFolder)
 {
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   const std::filesystem::path home =
@@ -81,7 +81,7 @@ TEST(InstallInfo, RegisteredGamesAreKeysUnderTheMakersFolder)
 
 TEST(OutputLog, WithoutTheLogComponentEveryCallIsNeutral)
 {
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   report::ReleaseLogSink();
@@ -138,7 +138,7 @@ RecordingLog g_log;
 
 TEST(OutputLog, CallsReachTheLogComponentThroughTheReportSink)
 {
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   report::ReleaseLogSink();

@@ -48,7 +48,7 @@ protected:
     vsfile::DestroyVSFile();
   }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };
@@ -65,7 +65,7 @@ TEST_F(PassValueLibraries, AnswerFalseWithoutTheirObjects)
 
 TEST_F(PassValueLibraries, PassRegisterWithoutASaveFolderRefusesChanges)
 {
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   ASSERT_TRUE(passregister::CreateManager(nullptr));
   EXPECT_FALSE(Pass(1, {Int(1), Int(5)}).GetBool()) << "no name yet";
   EXPECT_TRUE(Pass(0, {Int(1), Str("p.psr")}).GetBool());
@@ -75,7 +75,7 @@ TEST_F(PassValueLibraries, PassRegisterWithoutASaveFolderRefusesChanges)
 
 TEST_F(PassValueLibraries, ValuesRoundTripThroughReferenceArguments)
 {
-  shelltest::TempFolder dir;
+  shell_test::TempFolder dir;
   const std::string path = dir.System("v.vsf");
   ASSERT_TRUE(vsfile::CreateVSFile());
   ASSERT_TRUE(Vsf(0, {Str(path)}).GetBool());

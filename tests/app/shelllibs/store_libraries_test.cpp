@@ -59,7 +59,7 @@ protected:
     commonsystemdata::DestroyCommonSystemData();
   }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };

@@ -29,7 +29,7 @@ protected:
   }
   void TearDown() override { systemservice::DestroySystemService(); }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };

@@ -21,6 +21,6 @@ int main(int argc, char** argv)
         return true;
       },
       64);
-  app::InstallComponents();
+  assembly::InstallComponents();
   return entry::Main(argc, argv);
 }

@@ -44,7 +44,7 @@ protected:
   }
   std::string TextOf(const CHLLValue& v) { return v.GetString(); }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };

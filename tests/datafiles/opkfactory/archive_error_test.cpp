@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace archive_test {
+namespace opkfactory_test {
 namespace {
 
 void PutU32At(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
@@ -87,4 +87,4 @@ TEST_F(ArchiveFolder, MissingArchiveIsReported)
 }
 
 }  // namespace
-}  // namespace archive_test
+}  // namespace opkfactory_test

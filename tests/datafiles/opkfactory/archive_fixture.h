@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace archive_test {
+namespace opkfactory_test {
 
 using testsupport::archive::SArchiveLayout;
 using testsupport::archive::SEntryLayout;
@@ -71,4 +71,4 @@ protected:
   CReportRecorder m_recorder;
 };
 
-}  // namespace archive_test
+}  // namespace opkfactory_test

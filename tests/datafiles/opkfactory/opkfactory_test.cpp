@@ -3,7 +3,7 @@
 #include "datafiles/opkfactory/opkfactory.h"
 #include "datafiles/opkfactory/opkfactory_library.h"
 
-namespace archive_test {
+namespace opkfactory_test {
 namespace {
 
 class FactoryTest : public ArchiveFolder {
@@ -96,4 +96,4 @@ TEST_F(FactoryTest, LibraryFunctions)
 }
 
 }  // namespace
-}  // namespace archive_test
+}  // namespace opkfactory_test

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace archive_test {
+namespace opkfactory_test {
 namespace {
 
 class OPKFileTest : public ArchiveFolder, public ::testing::WithParamInterface<EVersion> {
@@ -214,4 +214,4 @@ TEST_F(ArchiveFolder, V3IndexesOutsideTheCharMapAreSkipped)
 }
 
 }  // namespace
-}  // namespace archive_test
+}  // namespace opkfactory_test

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
-#include "contracts/startup/ini_interfaces.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
@@ -19,39 +17,10 @@
 #include "graphics/surfacefactory/surface_factory.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/fakes/engine_main_system.h"
 #include "testsupport/reports/report_recorder.h"
 
 namespace graphics_test {
-
-class CGMainSystem final : public IMainSystem {
-public:
-  bool debugMode = false;
-  bool withIni = true;
-  bool withArchives = true;
-  void* GetInterface(const GUID* guid) override
-  {
-    if (*guid == guids::IKorv40Ini2) return withIni ? static_cast<IKorv40Ini2*>(&m_ini) : nullptr;
-    if (*guid == guids::IDebugMode) return &m_debug;
-    if (*guid == guids::IOPKFactory) return withArchives ? GetOPKFactory() : nullptr;
-    return nullptr;
-  }
-
-private:
-  struct Ini final : IKorv40Ini2 {
-    int GetIniFileVersion() override { return 1; }
-    const char* GetGameName() override { return "test"; }
-    const char* GetRegName() override { return "test"; }
-    const char* GetCodeName() override { return "game.wex"; }
-    const char* GetDLLFolder() override { return ""; }
-    const char* GetLoadDLL(int) override { return nullptr; }
-    const char* GetSaveFolder() override { return "save"; }
-  } m_ini;
-  struct Debug final : korv43vm::IDebugMode {
-    CGMainSystem* m;
-    explicit Debug(CGMainSystem* owner) : m(owner) {}
-    bool IsDebugMode() override { return m->debugMode; }
-  } m_debug{this};
-};
 
 using CReports = testsupport::reports::CReportRecorder;
 
@@ -70,6 +39,7 @@ protected:
     CreateSurfaceFactory();
     CreateDecodeCG();
     CreateOPKFactory();
+    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
     cgmanager::CreateGlobalManager();
   }
   void TearDown() override
@@ -101,7 +71,7 @@ protected:
   common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }
 
   std::filesystem::path m_folder;
-  CGMainSystem m_main;
+  testsupport::fakes::EngineMainSystem m_main;
   CReports m_reports;
   std::vector<std::string> m_shown;
 };

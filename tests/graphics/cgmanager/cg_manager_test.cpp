@@ -125,16 +125,17 @@ TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
   WriteArchive({{"bg", Qnt(16)}});
   struct Case {
     const char* name;
-    void (*remove)(CGMainSystem&);
+    void (*remove)(testsupport::fakes::EngineMainSystem&);
   } cases[] = {
-      {"no ini", [](CGMainSystem& m) { m.withIni = false; }},
-      {"no archive factory", [](CGMainSystem& m) { m.withArchives = false; }},
-      {"no decoder", [](CGMainSystem&) { ReleaseDecodeCG(); }},
-      {"no surface factory", [](CGMainSystem&) { ReleaseSurfaceFactory(); }},
+      {"no ini", [](testsupport::fakes::EngineMainSystem& m) { m.withIni = false; }},
+      {"no archive factory", [](testsupport::fakes::EngineMainSystem& m) { m.Answer(guids::IOPKFactory, nullptr); }},
+      {"no decoder", [](testsupport::fakes::EngineMainSystem&) { ReleaseDecodeCG(); }},
+      {"no surface factory", [](testsupport::fakes::EngineMainSystem&) { ReleaseSurfaceFactory(); }},
   };
   EXPECT_FALSE(cgmanager::InitGlobalManager(nullptr, {}));
   for (const Case& c : cases) {
-    m_main.withIni = m_main.withArchives = true;
+    m_main.withIni = true;
+    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
     CreateSurfaceFactory();
     CreateDecodeCG();
     ASSERT_TRUE(Init());  // an earlier start-up is cleared by the next

@@ -22,7 +22,7 @@
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/gpu/shared_context.h"
 
-namespace merrit_test {
+namespace spriteengine_test {
 namespace {
 
 using graphics_test::Picture;
@@ -242,4 +242,4 @@ TEST_F(EngineDrawingTest, ReleasingPluginObjectsDetachesThePluginAndSparesTheOth
 }
 
 }  // namespace
-}  // namespace merrit_test
+}  // namespace spriteengine_test

@@ -13,7 +13,7 @@
 #include "graphics/spriteengine/merrit_engine.h"
 #include "shell/present/surface_updater.h"
 
-namespace merrit_test {
+namespace spriteengine_test {
 
 class FakeWindow final : public IMainWindow {
 public:
@@ -104,4 +104,4 @@ protected:
   std::vector<std::string> m_messages;
 };
 
-}  // namespace merrit_test
+}  // namespace spriteengine_test

@@ -6,7 +6,7 @@
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "tests/graphics/spriteengine/engine_fixture.h"
 
-namespace merrit_test {
+namespace spriteengine_test {
 namespace {
 
 using spriteengine::CMerritEngine;
@@ -203,4 +203,4 @@ TEST_F(EngineTest, WithoutAScenePacingStillCountsButTransitionsFail)
 }
 
 }  // namespace
-}  // namespace merrit_test
+}  // namespace spriteengine_test

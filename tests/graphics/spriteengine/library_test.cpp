@@ -8,7 +8,7 @@
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/hll_value.h"
 
-namespace merrit_test {
+namespace spriteengine_test {
 namespace {
 
 using korv43vm::CHLLArgs;
@@ -124,4 +124,4 @@ TEST_F(LibraryTest, WithoutAnEngineEveryFunctionAnswersItsEmptyValue)
 }
 
 }  // namespace
-}  // namespace merrit_test
+}  // namespace spriteengine_test

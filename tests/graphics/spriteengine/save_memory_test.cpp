@@ -12,7 +12,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "graphics/spriteengine/merrit_engine.h"
 
-namespace merrit_test {
+namespace spriteengine_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,4 +90,4 @@ TEST_F(SaveMemoryTest, FailuresAreReportedAndLeaveTheOldFile)
 }
 
 }  // namespace
-}  // namespace merrit_test
+}  // namespace spriteengine_test

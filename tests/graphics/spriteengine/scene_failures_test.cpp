@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 
 // A started transition that writes its calls into a log.
 class CRecordingTransition : public common::CKeptRefCount<IViewTransitionD3D9> {

@@ -22,7 +22,7 @@
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/gpu/shared_context.h"
 
-namespace sprite_test {
+namespace spriteengine_test {
 
 using graphics_test::Picture;
 constexpr int kViewWidth = 40, kViewHeight = 30;
@@ -215,4 +215,4 @@ private:
   std::vector<std::array<float, 4>> m_pixels;
 };
 
-}  // namespace sprite_test
+}  // namespace spriteengine_test

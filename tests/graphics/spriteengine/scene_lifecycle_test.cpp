@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 
 const std::string kZMessage =
     Format(common::SJIS("テクスチャを作成しません。正しいデータを使用してください。【Ｚ値：%d】"), 7);

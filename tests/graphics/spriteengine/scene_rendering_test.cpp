@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 using testsupport::writers::GradientPicture;
 using testsupport::writers::RandomPicture;
 

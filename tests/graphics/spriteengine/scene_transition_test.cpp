@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 using testsupport::writers::GradientPicture;
 using testsupport::writers::RandomPicture;
 

@@ -41,7 +41,7 @@ protected:
     return result;
   }
 
-  pagetest::HostDouble m_host;
+  pages_test::HostDouble m_host;
   CPageManager m_pages{&m_host};
   hll::CActiveScope m_active{&m_pages, nullptr};
 };

@@ -177,12 +177,12 @@ TEST(MoviePlayer, PlaysAgainAfterTheEnd)
 // The channel's position is the clock; its stop ends the movie; seeks go to the channel.
 TEST(MoviePlayer, FollowsTheSoundChannel)
 {
-  soundtest::FakeTimer timer;
-  soundtest::RecordingFactory factory;
+  nembo_test::FakeTimer timer;
+  nembo_test::RecordingFactory factory;
   nembo::CVolumeChanger changer{nullptr, true, true};
   nembo::CMerritSound core{&changer};
   ASSERT_TRUE(core.Init(&factory, &timer, [](nembo::CSoundFileList&) { return true; }));
-  const std::string path = WriteMovieFile(16, soundtest::StereoWav(64));
+  const std::string path = WriteMovieFile(16, nembo_test::StereoWav(64));
 
   movie::CQmovPlayer noCore({[] { return static_cast<nembo::CMerritSound*>(nullptr); }, nullptr, nullptr});
   EXPECT_FALSE(noCore.Open(path, 7, -1));  // a sound track needs the engine
@@ -191,7 +191,7 @@ TEST(MoviePlayer, FollowsTheSoundChannel)
   const size_t before = factory.made.size();
   ASSERT_TRUE(player.Open(path, 7, -1));
   ASSERT_EQ(factory.made.size(), before + 1);
-  soundtest::RecordingBuffer& buffer = *factory.made.back();
+  nembo_test::RecordingBuffer& buffer = *factory.made.back();
   EXPECT_EQ(core.GetChannelGroup(7), 1);  // a negative group: the streaming default
   EXPECT_TRUE(player.IsEnd());            // loaded, not yet playing
   ASSERT_TRUE(player.Play(0));

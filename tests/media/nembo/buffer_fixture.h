@@ -10,7 +10,7 @@
 #include "media/nembo/sound_buffer.h"
 #include "testsupport/audio/wav_writer.h"
 
-namespace soundtest {
+namespace nembo_test {
 
 class FakeTimer : public nembo::ITimer {
 public:
@@ -47,4 +47,4 @@ inline std::vector<int16_t> Frames(const testsupport::audio::Bytes& pcm, uint32_
   return out;
 }
 
-}  // namespace soundtest
+}  // namespace nembo_test

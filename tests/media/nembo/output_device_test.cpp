@@ -18,8 +18,8 @@
 
 namespace {
 
-using soundtest::FakeTimer;
-using soundtest::WaitUntil;
+using nembo_test::FakeTimer;
+using nembo_test::WaitUntil;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -60,7 +60,7 @@ TEST(SoundOutput, WithoutADeviceShowsTheMessageOnceAndPlaysOnTheTimer)
   ASSERT_TRUE(quiet);
   EXPECT_EQ(sink.shown.size(), 1u) << "no window: no device, and nothing to say";
 
-  const auto wav = soundtest::StereoWav(4410);  // 100 ms
+  const auto wav = nembo_test::StereoWav(4410);  // 100 ms
   auto buffer = common::CRef<nembo::ISoundBuffer>::Adopt(factory->CreateBuffer(false));
   ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
   ASSERT_TRUE(buffer->Play());
@@ -82,7 +82,7 @@ TEST(SoundOutput, TheDiskDriverCapturesTheMixedSound)
     auto factory = common::CRef<nembo::COutputDevice>::Adopt(new nembo::COutputDevice());
     factory->Init(1, &timer);
     ASSERT_NE(factory->GetMixer(), nullptr) << "the disk driver is a device";
-    const auto wav = soundtest::StereoWav(kFrames);
+    const auto wav = nembo_test::StereoWav(kFrames);
     auto buffer = common::CRef<nembo::ISoundBuffer>::Adopt(factory->CreateBuffer(false));
     ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
     buffer->SetVolume(1.0f);
@@ -98,7 +98,7 @@ TEST(SoundOutput, TheDiskDriverCapturesTheMixedSound)
   while (first < samples.size() && samples[first] == 0) ++first;
   ASSERT_LE(first + kFrames * 2, samples.size()) << "the whole sound was captured";
   EXPECT_EQ(std::vector<int16_t>(samples.begin() + first, samples.begin() + first + kFrames * 2),
-            soundtest::Frames(pcm, 0, kFrames));
+            nembo_test::Frames(pcm, 0, kFrames));
   std::filesystem::remove_all(dir);
 }
 

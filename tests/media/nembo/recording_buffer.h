@@ -9,7 +9,7 @@
 #include "foundation/common/ref_forms.h"
 #include "media/nembo/sound_buffer.h"
 
-namespace soundtest {
+namespace nembo_test {
 
 // Records what the channel and its fade ask of the buffer; the fade thread writes the volume.
 class RecordingBuffer : public common::CKeptRefCount<nembo::ISoundBuffer> {
@@ -90,4 +90,4 @@ public:
   std::vector<std::unique_ptr<RecordingBuffer>> made;
 };
 
-}  // namespace soundtest
+}  // namespace nembo_test

@@ -22,7 +22,7 @@
 
 namespace {
 
-using soundtest::RecordingBuffer;
+using nembo_test::RecordingBuffer;
 
 TEST(FindFreeNumber, HalfOpenAndBoundedByIntMax)
 {
@@ -46,8 +46,8 @@ TEST(FindFreeNumber, HalfOpenAndBoundedByIntMax)
 }
 
 struct CoreRig {
-  soundtest::FakeTimer timer;
-  soundtest::RecordingFactory factory;
+  nembo_test::FakeTimer timer;
+  nembo_test::RecordingFactory factory;
   nembo::CVolumeChanger changer{nullptr, true, true};
   nembo::CMerritSound core{&changer};
   uint8_t sound[64] = {};
@@ -121,7 +121,7 @@ TEST(LowLevelChannels, GroupsVolumesAndMissingChannels)
   RecordingBuffer& buffer = rig.Buffer(0);
   buffer.volume = 0.0f;
   ASSERT_TRUE(rig.core.FadeChannel(1, 1000, 0.5f, false, 0));
-  EXPECT_TRUE(soundtest::WaitUntil([&] { return buffer.volumeSets > 1; }));
+  EXPECT_TRUE(nembo_test::WaitUntil([&] { return buffer.volumeSets > 1; }));
   ASSERT_TRUE(rig.core.PlayChannel(1));
   EXPECT_EQ(buffer.volume.load(), 0.0f);
   EXPECT_TRUE(rig.core.StopChannelFade(1));

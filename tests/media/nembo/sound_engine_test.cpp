@@ -85,7 +85,7 @@ public:
 
 struct EngineRig {
   EngineMainSystem mainSystem;
-  soundtest::RecordingFactory factory;
+  nembo_test::RecordingFactory factory;
   nembo::CNemboSoundEngine::SHooks hooks{[](nembo::CSoundFileList&) { return true; },
                                          [this](nembo::ITimer*) {
                                            factory.AddRef();

@@ -9,8 +9,8 @@
 
 namespace {
 
-using soundtest::FakeTimer;
-using soundtest::WaitUntil;
+using nembo_test::FakeTimer;
+using nembo_test::WaitUntil;
 
 TEST(VolumeToAttenuation, FollowsTheDecibelCurve)
 {
@@ -71,7 +71,7 @@ TEST(StaticBuffer, PlaysTheCountedPassesFromTheStartEachTime)
 {
   Rig rig;
   constexpr uint32_t kFrames = 3000;
-  const auto wav = soundtest::StereoWav(kFrames);
+  const auto wav = nembo_test::StereoWav(kFrames);
   const auto pcm = testsupport::audio::MakePcm(2, 16, kFrames);
   auto buffer = rig.Buffer(false);
   ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
@@ -86,7 +86,7 @@ TEST(StaticBuffer, PlaysTheCountedPassesFromTheStartEachTime)
     EXPECT_TRUE(buffer->IsPlaying());
     rig.timer.now += 10;
     EXPECT_EQ(buffer->GetPosition(), 10) << "measured by the timer";
-    EXPECT_EQ(rig.Mix(kFrames), soundtest::Frames(pcm, 0, kFrames)) << "pass " << pass;
+    EXPECT_EQ(rig.Mix(kFrames), nembo_test::Frames(pcm, 0, kFrames)) << "pass " << pass;
   }
   ASSERT_TRUE(WaitUntil([&] { return !buffer->IsPlaying(); }));
   EXPECT_EQ(rig.mixer->PlayingCount(), 0u);
@@ -97,7 +97,7 @@ TEST(StaticBuffer, LoopsUntilStoppedWithPassCountZero)
 {
   Rig rig;
   constexpr uint32_t kFrames = 1000;
-  const auto wav = soundtest::StereoWav(kFrames);
+  const auto wav = nembo_test::StereoWav(kFrames);
   const auto pcm = testsupport::audio::MakePcm(2, 16, kFrames);
   auto buffer = rig.Buffer(false);
   ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
@@ -106,7 +106,7 @@ TEST(StaticBuffer, LoopsUntilStoppedWithPassCountZero)
   ASSERT_TRUE(buffer->Play());
   ASSERT_TRUE(WaitUntil([&] { return rig.mixer->PlayingCount() == 1; }));
   const auto out = rig.Mix(2500);
-  EXPECT_EQ(std::vector<int16_t>(out.begin() + 2000 * 2, out.end()), soundtest::Frames(pcm, 0, 500));
+  EXPECT_EQ(std::vector<int16_t>(out.begin() + 2000 * 2, out.end()), nembo_test::Frames(pcm, 0, 500));
   EXPECT_TRUE(buffer->IsPlaying());
   EXPECT_TRUE(buffer->Stop());
   EXPECT_FALSE(buffer->IsPlaying());
@@ -117,7 +117,7 @@ TEST(StaticBuffer, LoopsUntilStoppedWithPassCountZero)
 TEST(StaticBuffer, WithoutADeviceEndsByTheTimer)
 {
   Rig rig(false);
-  const auto wav = soundtest::StereoWav(44100);  // 1000 ms
+  const auto wav = nembo_test::StereoWav(44100);  // 1000 ms
   auto buffer = rig.Buffer(false);
   ASSERT_TRUE(buffer->Load(wav.data(), wav.size()));
   EXPECT_EQ(buffer->GetLength(), 1000);

@@ -12,9 +12,9 @@
 
 namespace {
 
-using soundtest::FakeTimer;
-using soundtest::Frames;
-using soundtest::WaitUntil;
+using nembo_test::FakeTimer;
+using nembo_test::Frames;
+using nembo_test::WaitUntil;
 using testsupport::audio::MakePcm;
 
 constexpr uint32_t kRing = 44100;  // frames of 16-bit stereo 44.1 kHz
@@ -88,7 +88,7 @@ TEST(StreamBuffer, LoopsBetweenTheLoopPointsAndPausesAndResumes)
 {
   constexpr uint32_t kFrames = 30000;
   const auto pcm = MakePcm(2, 16, kFrames);
-  StreamRig rig(soundtest::StereoWav(kFrames));
+  StreamRig rig(nembo_test::StereoWav(kFrames));
   EXPECT_EQ(rig.buffer->GetLoopCount(), 0);
   EXPECT_EQ(rig.buffer->GetLength(), 0) << "stopped";
   rig.buffer->SetLoopPoints(1000, 20000);
@@ -120,7 +120,7 @@ TEST(StreamBuffer, EndsAfterItsPassesWithSilenceAfterTheSound)
 {
   constexpr uint32_t kFrames = 30000;
   const auto pcm = MakePcm(2, 16, kFrames);
-  StreamRig rig(soundtest::StereoWav(kFrames));
+  StreamRig rig(nembo_test::StereoWav(kFrames));
   rig.buffer->SetLoopCount(2);
   ASSERT_TRUE(rig.Start());
   const auto order = Sequence(0, 0, kFrames, 2 * kFrames);
@@ -141,7 +141,7 @@ TEST(StreamBuffer, SeeksFromTheWriteCursor)
 {
   constexpr uint32_t kFrames = 30000;
   const auto pcm = MakePcm(2, 16, kFrames);
-  StreamRig rig(soundtest::StereoWav(kFrames));
+  StreamRig rig(nembo_test::StereoWav(kFrames));
   EXPECT_FALSE(rig.buffer->Seek(681)) << "at or past the loop end";
   ASSERT_TRUE(rig.Start());
   const auto before = Sequence(0, 0, kFrames, 20 * kChunk);
@@ -169,7 +169,7 @@ TEST(StreamBuffer, SeekWhileStoppedMovesWherePlayStarts)
 {
   constexpr uint32_t kFrames = 60000;
   const auto pcm = MakePcm(2, 16, kFrames);
-  StreamRig rig(soundtest::StereoWav(kFrames));
+  StreamRig rig(nembo_test::StereoWav(kFrames));
   ASSERT_TRUE(rig.buffer->Seek(500));  // frame 22050
   ASSERT_TRUE(rig.Start());
   EXPECT_EQ(rig.Step(), Frames(pcm, 22050, kChunk));
@@ -177,7 +177,7 @@ TEST(StreamBuffer, SeekWhileStoppedMovesWherePlayStarts)
 
 TEST(StreamBuffer, LoopStartNotBelowLoopEndIsReportedAndEndsTheThread)
 {
-  StreamRig rig(soundtest::StereoWav(1000));
+  StreamRig rig(nembo_test::StereoWav(1000));
   rig.buffer->SetLoopPoints(100, 100);
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(rig.buffer->Play());
@@ -210,7 +210,7 @@ struct TimerStream {
 
 TEST(StreamBufferWithoutDevice, PositionsGrowPastOneSecondAndTheStreamEnds)
 {
-  TimerStream s(soundtest::StereoWav(88200));  // 2000 ms
+  TimerStream s(nembo_test::StereoWav(88200));  // 2000 ms
   s.rig.buffer->SetLoopCount(1);
   ASSERT_TRUE(s.rig.buffer->Play());
   ASSERT_TRUE(WaitUntil([&] { return s.Running(); }));
@@ -223,7 +223,7 @@ TEST(StreamBufferWithoutDevice, PositionsGrowPastOneSecondAndTheStreamEnds)
 
 TEST(StreamBufferWithoutDevice, FollowsASeek)
 {
-  TimerStream s(soundtest::StereoWav(132300));  // 3000 ms
+  TimerStream s(nembo_test::StereoWav(132300));  // 3000 ms
   ASSERT_TRUE(s.rig.buffer->Play());
   ASSERT_TRUE(WaitUntil([&] { return s.Running(); }));
   s.Advance(300);
@@ -236,7 +236,7 @@ TEST(StreamBufferWithoutDevice, FollowsASeek)
 
 TEST(StreamBufferWithoutDevice, PositionStaysInsideALoopShorterThanARefill)
 {
-  TimerStream s(soundtest::StereoWav(30000));
+  TimerStream s(nembo_test::StereoWav(30000));
   s.rig.buffer->SetLoopPoints(1000, 2000);  // 22.7 ms of loop
   ASSERT_TRUE(s.rig.buffer->Play());
   ASSERT_TRUE(WaitUntil([&] { return s.Running(); }));
@@ -251,7 +251,7 @@ TEST(StreamBufferWithoutDevice, AFailedReadEndsTheStream)
   testsupport::audio::WavLayout truncated;
   truncated.pcm = MakePcm(2, 16, 20000);
   truncated.dataSize = 441000 * 4;  // claims ten seconds
-  const auto good = soundtest::StereoWav(20000);
+  const auto good = nembo_test::StereoWav(20000);
   for (int round = 0; round < 2; ++round) {
     TimerStream s(round == 0 ? testsupport::audio::MakeWav(truncated) : good);
     if (round == 1) s.rig.buffer->SetLoopPoints(0, 100000);  // loop end beyond the data

@@ -12,9 +12,9 @@
 
 namespace {
 
-using soundtest::FakeTimer;
-using soundtest::RecordingBuffer;
-using soundtest::WaitUntil;
+using nembo_test::FakeTimer;
+using nembo_test::RecordingBuffer;
+using nembo_test::WaitUntil;
 
 // The fade drives a buffer the rig owns.
 struct FadeRig {

@@ -228,8 +228,8 @@ TEST(GroupTree, OlderSchemeFromTheStartupFile)
 
 // Channels on recording buffers, with the changer told every group's volume.
 struct ChangerRig {
-  soundtest::FakeTimer timer;
-  soundtest::RecordingFactory factory;
+  nembo_test::FakeTimer timer;
+  nembo_test::RecordingFactory factory;
   nembo::CSoundChannelList channels;
   nembo::CGroupTree tree;
   nembo::CVolumeChanger changer{&tree, false, true};

@@ -50,9 +50,9 @@ protected:
     return InputScene::WithoutCatcher(scene.Frame(input), catcher);
   }
 
-  shelltest::TempFolder folder;
-  shelltest::NoticeRecorder notices;
-  shelltest::PlainWindowHost host;
+  shell_test::TempFolder folder;
+  shell_test::NoticeRecorder notices;
+  shell_test::PlainWindowHost host;
   korv40::CMainWindow window{host};
   WindowSystem system{window};
   ostrel::COstrelInputEngine engine{&system};

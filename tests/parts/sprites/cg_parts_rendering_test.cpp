@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 
 constexpr int kSide = 16;
 
@@ -75,6 +75,7 @@ protected:
     CreateSurfaceFactory();
     CreateDecodeCG();
     CreateOPKFactory();
+    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
     cgmanager::CreateGlobalManager();
     ASSERT_TRUE(testsupport::archive::WriteBytes(
         (m_folder / "gameCG.opk").string(),
@@ -110,7 +111,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
-  graphics_test::CGMainSystem m_main;
+  testsupport::fakes::EngineMainSystem m_main;
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;
 };

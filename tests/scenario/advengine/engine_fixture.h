@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
-#include "contracts/mainsystem/interfaces.h"
-#include "contracts/startup/ini_interfaces.h"
-#include "datafiles/opkfactory/opkfactory.h"
 #include "datafiles/definitions/reader.h"
+#include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
@@ -22,45 +19,10 @@
 #include "platform/window/message_box.h"
 #include "scenario/advengine/adv_engine.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/fakes/engine_main_system.h"
 #include "testsupport/reports/report_recorder.h"
 
-namespace advtest {
-
-class CMainSystem final : public IMainSystem {
-public:
-  bool debugMode = false;
-  IEXReaderList* readers = nullptr;  // one reference held
-  ~CMainSystem() override
-  {
-    if (readers) readers->Release();
-  }
-  void* GetInterface(const GUID* guid) override
-  {
-    if (*guid == guids::IKorv40Ini2) return static_cast<IKorv40Ini2*>(&m_ini);
-    if (*guid == guids::IDebugMode) return &m_debug;
-    if (*guid == guids::IEXReaderList && readers) {
-      readers->AddRef();
-      return readers;
-    }
-    return nullptr;
-  }
-
-private:
-  struct Ini final : IKorv40Ini2 {
-    int GetIniFileVersion() override { return 1; }
-    const char* GetGameName() override { return "test"; }
-    const char* GetRegName() override { return "test"; }
-    const char* GetCodeName() override { return "game.wex"; }
-    const char* GetDLLFolder() override { return ""; }
-    const char* GetLoadDLL(int) override { return nullptr; }
-    const char* GetSaveFolder() override { return "save"; }
-  } m_ini;
-  struct Debug final : korv43vm::IDebugMode {
-    CMainSystem* m;
-    explicit Debug(CMainSystem* owner) : m(owner) {}
-    bool IsDebugMode() override { return m->debugMode; }
-  } m_debug{this};
-};
+namespace advengine_test {
 
 class EngineFolder : public ::testing::Test {
 protected:
@@ -107,8 +69,11 @@ protected:
     IEXReader* reader =
         exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     ASSERT_NE(reader, nullptr);
-    if (!m_main.readers) m_main.readers = exfile::CreateEXReaderList();
-    m_main.readers->AddLast(reader);
+    if (!m_readers) {
+      m_readers = common::CRef<IEXReaderList>::Adopt(exfile::CreateEXReaderList());
+      m_main.AnswerCounted(guids::IEXReaderList, m_readers.Get());
+    }
+    m_readers->AddLast(reader);
   }
   bool Open(bool debug)
   {
@@ -119,11 +84,12 @@ protected:
   std::string Path(const std::string& relative) const { return (m_folder / relative).string(); }
 
   std::filesystem::path m_folder;
-  CMainSystem m_main;
+  testsupport::fakes::EngineMainSystem m_main;
+  common::CRef<IEXReaderList> m_readers;  // the main definitions, once set
   testsupport::reports::CReportRecorder m_reports;
   std::vector<std::vector<std::string>> m_started;
   platform::window::RecordingMessageBoxSink m_boxes;
   platform::window::ScopedMessageBoxSink m_boxScope{&m_boxes};
 };
 
-}  // namespace advtest
+}  // namespace advengine_test

@@ -6,7 +6,7 @@
 #include "testsupport/scenario/sf_writer.h"
 #include "testsupport/seeds/seed_corpus.h"
 
-namespace advtest {
+namespace advengine_test {
 namespace {
 
 using testsupport::scenario::SfFunction;
@@ -110,10 +110,10 @@ TEST_F(EngineFolder, TheEditorStartsOnlyInDebugModeAndWhenTheDefinitionsNameIt)
   std::vector<std::vector<std::string>> none;
   advengine::OpenSourceInEditor(nullptr, true, "x.txt", 1, 1);
   SetDefinitions("Ｅ＿EditorPath = \"myeditor\"\n");
-  advengine::OpenSourceInEditor(m_main.readers, false, "x.txt", 1, 1);
-  advengine::OpenSourceInEditor(m_main.readers, true, "", 1, 1);
+  advengine::OpenSourceInEditor(m_readers.Get(), false, "x.txt", 1, 1);
+  advengine::OpenSourceInEditor(m_readers.Get(), true, "", 1, 1);
   EXPECT_EQ(m_started, none);
-  advengine::OpenSourceInEditor(m_main.readers, true, "x.txt", 4, 2);
+  advengine::OpenSourceInEditor(m_readers.Get(), true, "x.txt", 4, 2);
   EXPECT_EQ(m_started.size(), 1u);
 }
 
@@ -142,4 +142,4 @@ TEST_F(EngineFolder, OpeningTheArchive)
 }
 
 }  // namespace
-}  // namespace advtest
+}  // namespace advengine_test

@@ -50,7 +50,7 @@ protected:
     ASSERT_TRUE(f.ParseStatements(failing, error));
   }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };

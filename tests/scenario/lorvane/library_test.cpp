@@ -133,7 +133,7 @@ protected:
   }
   void CallVoid(int index, CHLLArgs args = {}) { EXPECT_EQ(Call(index, std::move(args)).type, kTypeVoid) << index; }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
 };
@@ -194,7 +194,7 @@ TEST_F(LorvaneLibrary, ScenesGoInAndOutOfTheMachinesStructs)
   IVMStruct* s = in.GetIVMStruct();
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(s->SetInt(0, 42));
-  ASSERT_TRUE(s->SetString(1, ("title" + lorvanetest::kSjis).c_str()));
+  ASSERT_TRUE(s->SetString(1, ("title" + lorvane_test::kSjis).c_str()));
   int one = 1, two = 2;
   ASSERT_TRUE(s->GetArray(2)->Alloc(&one, 1));
   IVMArray* elements = s->GetArray(2)->GetStruct(0)->GetArray(0);
@@ -218,7 +218,7 @@ TEST_F(LorvaneLibrary, ScenesGoInAndOutOfTheMachinesStructs)
   EXPECT_TRUE(CallBool(kGetScene, {Int(0), out}));
   IVMStruct* o = out.GetIVMStruct();
   EXPECT_EQ(*o->GetIntAddress(0), 42);
-  EXPECT_EQ(std::string(o->GetString(1)->Get()), "title" + lorvanetest::kSjis);
+  EXPECT_EQ(std::string(o->GetString(1)->Get()), "title" + lorvane_test::kSjis);
   ASSERT_EQ(o->GetArray(2)->GetNumof(), 1);
   IVMArray* outElements = o->GetArray(2)->GetStruct(0)->GetArray(0);
   ASSERT_EQ(outElements->GetNumof(), 2);

@@ -23,7 +23,7 @@ CADVLogList SomeLog()
   log.AddText("Hello", "A");
   log.NewLine();
   log.AddSecondText("voice01");
-  log.AddText("ab" + lorvanetest::kSjis, "B");
+  log.AddText("ab" + lorvane_test::kSjis, "B");
   log.NewLine();
   log.AddText("second line", "B");
   log.AddText("now", "Cat");
@@ -33,7 +33,7 @@ CADVLogList SomeLog()
 
 std::vector<w::LogImageEntry> SomeLogEntries()
 {
-  return {{{"Hello", ""}, {"voice01"}}, {{"ab" + lorvanetest::kSjis, "second line"}, {}}, {{"now"}, {}}};
+  return {{{"Hello", ""}, {"voice01"}}, {{"ab" + lorvane_test::kSjis, "second line"}, {}}, {{"now"}, {}}};
 }
 
 TEST(MessageLogImage, LayoutIsTheWritersAndRoundTripsThroughAnIntArray)

@@ -4,7 +4,7 @@
 
 #include "testsupport/fakes/fake_script_views.h"
 
-namespace lorvanetest {
+namespace lorvane_test {
 
 using testsupport::fakes::FakeArray;
 using testsupport::fakes::FakeMember;
@@ -63,4 +63,4 @@ inline void FillScene(FakeStruct& s, int seed, int messages = 2)
   s.Array(9).SetInts({-seed, 0x7FFFFFFF});
 }
 
-}  // namespace lorvanetest
+}  // namespace lorvane_test

@@ -13,7 +13,7 @@
 namespace {
 
 using lorvane::CADVSceneKeeper;
-using namespace lorvanetest;
+using namespace lorvane_test;
 namespace w = testsupport::writers;
 
 // One scene of two messages (one of two elements, one empty), Shift-JIS texts.

@@ -12,7 +12,7 @@
 namespace {
 
 using lorvane::CADVSceneKeeper;
-using namespace lorvanetest;
+using namespace lorvane_test;
 
 // Every member the keeper copies, as text, so that two structs compare in one line.
 std::string Dump(FakeStruct& s)

@@ -14,8 +14,8 @@
 namespace {
 
 using commonsystemdata::CCommonSystemData;
-using shelltest::NoticeRecorder;
-using shelltest::TempFolder;
+using shell_test::NoticeRecorder;
+using shell_test::TempFolder;
 using testsupport::writers::Bytes;
 using testsupport::writers::CsdBlock;
 using testsupport::writers::CsdFile;

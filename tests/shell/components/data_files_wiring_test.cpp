@@ -28,8 +28,8 @@
 namespace {
 
 using korv40::CMainSystem;
-using shelltest::NoticeRecorder;
-using shelltest::TempFolder;
+using shell_test::NoticeRecorder;
+using shell_test::TempFolder;
 namespace defs = testsupport::definitions;
 
 const char* const kDefinitionFailure =

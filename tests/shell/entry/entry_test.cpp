@@ -7,7 +7,7 @@
 
 namespace {
 
-using shelltest::TempFolder;
+using shell_test::TempFolder;
 
 // Restores the current folder when it goes.
 class KeepCurrentFolder {

@@ -10,7 +10,7 @@
 namespace {
 
 using korv40::CKorv4xPath;
-using shelltest::TempFolder;
+using shell_test::TempFolder;
 
 using testsupport::writers::SettingFile;
 
@@ -116,7 +116,7 @@ namespace {
 
 TEST(ScreenshotFiles, RoundTripAndDamagedFilesCountAsAbsent)
 {
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   std::string settings = folder.System("Save") + "\\";
   korv40::CScreenshotFolderPath path;
   EXPECT_FALSE(path.Load(settings));

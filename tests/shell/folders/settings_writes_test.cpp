@@ -13,7 +13,7 @@ namespace {
 
 TEST(SettingsWrites, AFailedWriteKeepsThePreviousFile)
 {
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   const std::string settings = folder.System("Save") + "\\";
   korv40::CScreenshotFolderPath remembered;
   remembered.SetFolder("\\home\\pictures\\with a long enough name");

@@ -18,8 +18,8 @@
 namespace {
 
 using korv40::CMainSystem;
-using shelltest::NoticeRecorder;
-using shelltest::TempFolder;
+using shell_test::NoticeRecorder;
+using shell_test::TempFolder;
 
 // A machine that starts the engines from its Init the way the real one does, and asks
 // for returns to the title from its Run as often as told.

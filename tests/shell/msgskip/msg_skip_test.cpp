@@ -10,8 +10,8 @@
 namespace {
 
 using msgskip::CMsgSkip;
-using shelltest::NoticeRecorder;
-using shelltest::TempFolder;
+using shell_test::NoticeRecorder;
+using shell_test::TempFolder;
 using testsupport::writers::Bytes;
 using testsupport::writers::MskFile;
 

@@ -140,11 +140,11 @@ TEST(MouseCursorSettings, EveryVersionReadsAndOnlyWholeFilesChangeTheSettings)
        }(), false, all},
   };
   for (const auto& c : cases) {
-    shelltest::TempFolder dir;
+    shell_test::TempFolder dir;
     dir.Write(ostrel::kCursorSettingFile, std::string(c.bytes.begin(), c.bytes.end()));
     CMouseCursor cursor;
     for (int kind = 0; kind < 3; ++kind) cursor.SetSetting(kind, true);
-    shelltest::NoticeRecorder notices;
+    shell_test::NoticeRecorder notices;
     EXPECT_EQ(cursor.Load(dir.System() + "\\"), c.ok) << c.what;
     EXPECT_TRUE(notices.Texts().empty()) << c.what;
     const CursorSettings& s = cursor.Settings();
@@ -156,7 +156,7 @@ TEST(MouseCursorSettings, EveryVersionReadsAndOnlyWholeFilesChangeTheSettings)
 
 TEST(MouseCursorSettings, SavesVersionTwoAndReportsUnreadableOrUnwritableFiles)
 {
-  shelltest::TempFolder dir;
+  shell_test::TempFolder dir;
   const std::string folder = dir.System() + "\\";
   CMouseCursor cursor;
   EXPECT_TRUE(cursor.Load(folder)) << "no file";
@@ -167,7 +167,7 @@ TEST(MouseCursorSettings, SavesVersionTwoAndReportsUnreadableOrUnwritableFiles)
   EXPECT_EQ(dir.Read(ostrel::kCursorSettingFile), std::string(expected.begin(), expected.end()));
   EXPECT_EQ(expected.size(), 20u);
 
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   dir.Write("empty/MouseCursorSetting.sav", "");
   EXPECT_FALSE(cursor.Load(folder + "empty\\"));
   dir.Write("blocker", "x");

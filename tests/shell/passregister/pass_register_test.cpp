@@ -10,8 +10,8 @@ namespace {
 
 using passregister::CManager;
 using passregister::CPassRegister;
-using shelltest::NoticeRecorder;
-using shelltest::TempFolder;
+using shell_test::NoticeRecorder;
+using shell_test::TempFolder;
 using testsupport::writers::Bytes;
 using testsupport::writers::PsrBlock;
 using testsupport::writers::PsrFile;

@@ -12,7 +12,7 @@
 namespace {
 
 using korv40::CSurfaceUpdater;
-using presenttest::RecordingGraphEngine;
+using present_test::RecordingGraphEngine;
 
 // An updater whose renderer is `engine`, made before the first frame as the sprite engine
 // makes it.
@@ -92,7 +92,7 @@ TEST_F(PresentTest, ScaledFrameGoesThroughThePowerOfTwoTargetAndAQuad)
   Start(u, 1920, 1200);
   engine.log.clear();
   ASSERT_TRUE(u.Present(nullptr, 0, 0, false));
-  const presenttest::Log expected = {"BeginFrame",     "ClearTarget",      "SetBackBufferTarget", "texture.BeginDraw",
+  const present_test::Log expected = {"BeginFrame",     "ClearTarget",      "SetBackBufferTarget", "texture.BeginDraw",
                                      "viewport.Apply", "DrawPlugins",      "viewport.Restore",    "texture.EndDraw",
                                      "SpriteShader",   "texture.Bind 0 1", "quad.Bind",           "quad.Draw",
                                      "EndFrame",       "Present"};
@@ -121,7 +121,7 @@ TEST_F(PresentTest, AWindowOfTheViewSizePresentsDirectly)
   engine.log.clear();
   ASSERT_TRUE(u.Present(nullptr, 0, 0, false));
   EXPECT_FALSE(u.D3D().HasTarget());
-  const presenttest::Log expected = {"BeginFrame", "SetBackBufferTarget", "DrawPlugins", "EndFrame", "Present"};
+  const present_test::Log expected = {"BeginFrame", "SetBackBufferTarget", "DrawPlugins", "EndFrame", "Present"};
   EXPECT_EQ(engine.log, expected);
   int gx = 0, gy = 0;
   ASSERT_TRUE(u.ClientToGame(1279, 719, &gx, &gy));
@@ -132,7 +132,7 @@ TEST_F(PresentTest, AWindowOfTheViewSizePresentsDirectly)
 TEST_F(PresentTest, AFailedRenderTargetStopsPresentingForGood)
 {
   engine.targetOk = false;
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   CSurfaceUpdater u;
   Start(u, 1920, 1200);
   EXPECT_TRUE(u.IsBroken());
@@ -202,7 +202,7 @@ uint32_t U32(const std::string& b, size_t at)
 
 TEST_F(PresentTest, ScreenImagesAreBottomUp24BitBitmapsOfTheClippedRectangle)
 {
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   CSurfaceUpdater u;
   u.SetViewSize(200, 100);
   EXPECT_FALSE(u.SaveScreenImage(folder.System("none.bmp"), 0, 0, 10, 10)) << "nothing captures yet";

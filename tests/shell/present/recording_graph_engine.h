@@ -6,7 +6,7 @@
 #include "contracts/graphics/graph_engine.h"
 #include "foundation/common/ref_forms.h"
 
-namespace presenttest {
+namespace present_test {
 
 using Log = std::vector<std::string>;
 
@@ -187,4 +187,4 @@ public:
   bool filterShaders = true;
 };
 
-}  // namespace presenttest
+}  // namespace present_test

@@ -31,7 +31,7 @@ TEST(StartupIncludeSeeds, ReachTheIncludeFolderAsMeant)
   };
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.seed);
-    shelltest::TempFolder game;
+    shell_test::TempFolder game;
     testsupport::seeds::LayOut(folder, game.Path());
     std::string text;
     for (const auto& [name, bytes] : folder.seeds)
@@ -39,7 +39,7 @@ TEST(StartupIncludeSeeds, ReachTheIncludeFolderAsMeant)
     game.Write("BrenvikStart.ini", text);
     game.Write("fuzz.inc", text);
     for (const char* start : {"BrenvikStart.ini", "with_input.ini"}) {
-      shelltest::NoticeRecorder notices;
+      shell_test::NoticeRecorder notices;
       startup::CIniFile ini;
       EXPECT_EQ(ini.Parse(game.System(start)), c.ok) << start;
       const std::vector<std::string> shown = notices.Texts();

@@ -6,8 +6,8 @@
 
 namespace {
 
-using shelltest::NoticeRecorder;
-using shelltest::TempFolder;
+using shell_test::NoticeRecorder;
+using shell_test::TempFolder;
 using startup::CIniFile;
 using startup::CTokenFile;
 

@@ -6,7 +6,7 @@
 #include "datafiles/data_files_service.h"
 #include "shell/components/data_file_rows.h"
 
-namespace shelltest {
+namespace shell_test {
 
 class InstalledDataFiles : public ::testing::Environment {
 public:
@@ -16,4 +16,4 @@ public:
 
 inline ::testing::Environment* const kInstalledDataFiles = ::testing::AddGlobalTestEnvironment(new InstalledDataFiles);
 
-}  // namespace shelltest
+}  // namespace shell_test

@@ -14,7 +14,7 @@
 #include "platform/window/message_box.h"
 #include "shell/usernotice/message_boxes.h"
 
-namespace shelltest {
+namespace shell_test {
 
 class TempFolder {
 public:
@@ -77,4 +77,4 @@ private:
   platform::window::ScopedMessageBoxSink m_scope;
 };
 
-}  // namespace shelltest
+}  // namespace shell_test

@@ -5,7 +5,7 @@
 
 #include "shell/window/main_window.h"
 
-namespace shelltest {
+namespace shell_test {
 
 class PlainWindowHost : public korv40::IWindowHost {
 public:
@@ -21,4 +21,4 @@ public:
   bool UseJoypad() override { return false; }
 };
 
-}  // namespace shelltest
+}  // namespace shell_test

@@ -8,7 +8,7 @@
 
 namespace {
 
-using shelltest::TempFolder;
+using shell_test::TempFolder;
 using testsupport::writers::Bytes;
 using testsupport::writers::VsfFile;
 using vsfile::CVSFile;

@@ -80,7 +80,7 @@ TEST(DisplayModes, TheModeListMethodSwitchesAndRestoresOnce)
   EXPECT_TRUE(setting.Restore());
   EXPECT_EQ(display.restoreCalls, 2) << "a second restore does nothing";
 
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   EXPECT_FALSE(setting.ChangeResolution(2000, 600, w, h));
   EXPECT_EQ(notices.Texts(), std::vector<std::string>{"画面モード(2000, 600, 32 bpp)への切り替えに失敗しました"});
 }
@@ -93,7 +93,7 @@ TEST(DisplayModes, AFailedRestoreKeepsTheChangeForTheNextTry)
   int w = 0, h = 0;
   ASSERT_TRUE(setting.ChangeResolution(800, 600, w, h));
   display.restoreOk = false;
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   EXPECT_FALSE(setting.Restore());
   EXPECT_TRUE(setting.IsChanged());
   display.restoreOk = true;
@@ -143,7 +143,7 @@ TEST(DisplayModes, SettingsMethodAndDesktopMethod)
     // Without a mode list the first change turns to the settings method for good.
     display.setOk = true;
     display.listOk = false;
-    shelltest::NoticeRecorder notices;
+    shell_test::NoticeRecorder notices;
     CDisplaySetting setting(display);
     EXPECT_FALSE(setting.ChangeResolution(1280, 720, w, h)) << "the settings walk sees no modes either";
     EXPECT_EQ(setting.GetMethod(), 1);

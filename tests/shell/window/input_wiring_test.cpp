@@ -17,7 +17,7 @@ namespace {
 namespace pw = platform::window;
 using korv40::CMainWindow;
 
-using Host = shelltest::PlainWindowHost;
+using Host = shell_test::PlainWindowHost;
 
 class InputWiring : public ::testing::Test {
 protected:
@@ -39,9 +39,9 @@ protected:
     return static_cast<T*>(window.GetInterface(g));
   }
 
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   std::string settings;
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   Host host;
   CMainWindow window{host};
 };

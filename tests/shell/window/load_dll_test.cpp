@@ -69,7 +69,7 @@ TEST(LoadDLL, AMissingLibraryStopsWithItsMessageAndKeepsWhatLoaded)
   FakeDisk disk;
   disk.present = {{"game\\DLL\\A.dll", false}};
   CLoadDLL loader(disk.Opener());
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   EXPECT_FALSE(loader.Load({"A.dll", "Gone.dll", "A2.dll"}, "", "game\\DLL", "game\\", nullptr));
   EXPECT_EQ(notices.Texts(), std::vector<std::string>{"DLL【 Gone.dll 】の読み込みに失敗しました"});
   EXPECT_EQ(loader.LoadedCount(), 1u);
@@ -81,7 +81,7 @@ TEST(LoadDLL, SameBareNamesWarnButBothLoad)
   FakeDisk disk;
   disk.present = {{"g\\DLL\\X.dll", false}, {"g\\DLL\\sub\\X.so", false}, {"g\\DLL\\x.dll", false}};
   CLoadDLL loader(disk.Opener());
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   ASSERT_TRUE(loader.Load({"X.dll", "sub\\X.so", "x.dll"}, "", "g\\DLL", "g\\", nullptr));
   EXPECT_EQ(notices.Texts(), std::vector<std::string>{"DLL【 X.dll 】は重複してロードされています"})
       << "a different folder or extension is the same library; a different case is not";
@@ -101,7 +101,7 @@ public:
 
 TEST(LoadDLL, RealLibrariesLoadFromTheGameFoldersOnly)
 {
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   std::filesystem::create_directories(folder.Path() / "game/DLL");
   std::filesystem::copy_file(BRENVIK_TEST_GAME_HELPER, folder.Path() / "game/DLL/GameHelper.so");
   const std::string game = folder.System("game") + "\\";
@@ -113,7 +113,7 @@ TEST(LoadDLL, RealLibrariesLoadFromTheGameFoldersOnly)
   }
   // The same library beside the test program (its current folder) is never found.
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "GameHelper.so"));
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   CLoadDLL loader;
   EXPECT_FALSE(loader.Load({"GameHelper.dll"}, "", folder.System("none"), folder.System("none2") + "\\", &supplier));
   EXPECT_EQ(notices.Texts().size(), 1u);

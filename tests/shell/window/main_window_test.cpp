@@ -69,7 +69,7 @@ protected:
     return static_cast<T*>(w.GetInterface(g));
   }
 
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   FakeHost host;
   std::string settings;
   pw::RecordingMessageBoxSink boxes;
@@ -445,7 +445,7 @@ namespace {
 
 TEST_F(MainWindowTest, TheRendererFollowsResizesFullScreenAndTheTitle)
 {
-  presenttest::RecordingGraphEngine engine;
+  present_test::RecordingGraphEngine engine;
   engine.device = true;
   korv40::SetGraphEngineMaker([&](const korv40::GraphEngineParams& p) -> IGraphEngine* {
     EXPECT_EQ(p.viewWidth, 1280);
@@ -483,7 +483,7 @@ TEST_F(MainWindowTest, TheRendererFollowsResizesFullScreenAndTheTitle)
 
     engine.log.clear();
     w.ResetForTitle();
-    EXPECT_EQ(engine.log, (presenttest::Log{"ReleasePluginObjects", "ClearPlugins"}));
+    EXPECT_EQ(engine.log, (present_test::Log{"ReleasePluginObjects", "ClearPlugins"}));
   }
   EXPECT_EQ(engine.RefCount(), 1) << "the window gives back every reference it took";
   korv40::SetGraphEngineMaker(nullptr);

@@ -13,12 +13,12 @@ namespace {
 
 namespace pw = platform::window;
 
-using Host = shelltest::PlainWindowHost;
+using Host = shell_test::PlainWindowHost;
 
 TEST(TextInputWiring, TypedTextAndCompositionsReachTheTextInput)
 {
-  shelltest::TempFolder folder;
-  shelltest::NoticeRecorder notices;
+  shell_test::TempFolder folder;
+  shell_test::NoticeRecorder notices;
   Host host;
   korv40::CMainWindow window{host};
   ASSERT_TRUE(window.Create(0, 640, 480, "Game", folder.System() + "\\"));

@@ -35,7 +35,7 @@ std::string FileOfVersion(uint32_t version)
 TEST(WindowSetting, EveryVersionLoadsWithDefaultsForTheFieldsItLacks)
 {
   for (uint32_t version = 0; version <= 4; ++version) {
-    shelltest::TempFolder folder;
+    shell_test::TempFolder folder;
     folder.Write("WindowSetting.sav", FileOfVersion(version));
     CWindowSetting s;
     ASSERT_TRUE(s.Load(folder.System() + "\\")) << version;
@@ -56,7 +56,7 @@ TEST(WindowSetting, EveryVersionLoadsWithDefaultsForTheFieldsItLacks)
 
 TEST(WindowSetting, SavesVersionFourWithOneByteConfirmations)
 {
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   const std::string settings = folder.System("a\\b") + "\\";
   CWindowSetting s;
   s.confirmExit = false;
@@ -83,7 +83,7 @@ TEST(WindowSetting, SavesVersionFourWithOneByteConfirmations)
 
 TEST(WindowSetting, DamagedFilesKeepWhatWasReadAndTheRestDefault)
 {
-  shelltest::TempFolder folder;
+  shell_test::TempFolder folder;
   const std::string settings = folder.System() + "\\";
   CWindowSetting fresh;
   ASSERT_TRUE(fresh.Load(settings)) << "no file: defaults";
@@ -102,7 +102,7 @@ TEST(WindowSetting, DamagedFilesKeepWhatWasReadAndTheRestDefault)
   for (const Case& c : cases) {
     folder.Write("WindowSetting.sav", c.bytes);
     CWindowSetting s;
-    shelltest::NoticeRecorder notices;
+    shell_test::NoticeRecorder notices;
     EXPECT_FALSE(s.Load(settings)) << c.what;
     EXPECT_TRUE(notices.Texts().empty()) << c.what;
     EXPECT_EQ(s.savedX, -1) << c.what;
@@ -114,7 +114,7 @@ TEST(WindowSetting, DamagedFilesKeepWhatWasReadAndTheRestDefault)
   EXPECT_FALSE(partial.confirmExit);
 
   folder.Write("WindowSetting.sav", "");
-  shelltest::NoticeRecorder notices;
+  shell_test::NoticeRecorder notices;
   CWindowSetting empty;
   EXPECT_FALSE(empty.Load(settings));
   ASSERT_EQ(notices.Texts().size(), 1u);

@@ -17,16 +17,6 @@ using testsupport::fakes::MachineRunner;
 
 namespace {
 
-// What the run showed, without the notice that main has ended.
-std::vector<std::string> Errors(testsupport::fakes::MachineRunner& run)
-{
-  std::vector<std::string> out;
-  for (const std::string& text : run.Shown()) {
-    if (text.rfind("main関数の処理が終わりました", 0) != 0) out.push_back(text);
-  }
-  return out;
-}
-
 // What the test library saw; reset by each test.
 struct Seen {
   std::vector<std::vector<std::string>> calls;  // per call: "type:text" of every argument
@@ -140,7 +130,7 @@ TEST_F(BuiltinCall, ArgumentsArriveInDeclarationOrderAndTheResultIsPushed)
   ASSIGN
   POP)"));
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
   ASSERT_EQ(g_seen.calls.size(), 2u);
   EXPECT_EQ(g_seen.calls[1], (std::vector<std::string>{"18:0", "12:made"}));
   EXPECT_EQ(run.Global(0), 77);  // written through the reference
@@ -155,7 +145,7 @@ TEST_F(BuiltinCall, VoidLeavesTheStackAsAfterThePops)
   MachineRunner run;
   run.SetProgram(Program(" PUSH 11\n CALLHLL Math Nothing\n CALLHLL Math MakeText\n CALLHLL Math Take"));
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
   EXPECT_EQ(StackOf(run), std::vector<int32_t>{11});
 }
 
@@ -177,8 +167,8 @@ TEST_F(BuiltinCall, FailuresAreReportedAndHalt)
     MachineRunner run;
     run.SetProgram(Program(c.body + "\n PUSH_GLOBAL_PAGE\n PUSH r\n PUSH 1\n ASSIGN"));
     run.InitAndRun();
-    ASSERT_FALSE(Errors(run).empty());
-    EXPECT_THAT(Errors(run).front(), HasSubstr(c.message));
+    ASSERT_FALSE(run.Errors().empty());
+    EXPECT_THAT(run.Errors().front(), HasSubstr(c.message));
     EXPECT_EQ(run.Global(1), 0);  // halted: the code after the call never ran
   }
 }
@@ -190,8 +180,8 @@ TEST_F(BuiltinCall, StandInLibrariesReportTheCallAsFailed)
       "library PartsEngine\n void Init()\nend\n"
       "function main int()\n CALLHLL PartsEngine Init\n PUSH 0\n RETURN\nend\n");
   run.InitAndRun();
-  ASSERT_EQ(Errors(run).size(), 1u);
-  EXPECT_THAT(Errors(run)[0], HasSubstr("HLL関数【 Init 】呼び出しに失敗しました"));
+  ASSERT_EQ(run.Errors().size(), 1u);
+  EXPECT_THAT(run.Errors()[0], HasSubstr("HLL関数【 Init 】呼び出しに失敗しました"));
 }
 
 // --- calls into the test plug-in
@@ -255,7 +245,7 @@ TEST_F(PluginCall, IntFloatAndStringArriveAsDeclared)
   F_ASSIGN
   POP)"));
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
   EXPECT_EQ(Probe<int>("hlltest_LastInt"), -3);
   EXPECT_EQ(Probe<float>("hlltest_LastFloat"), 2.5f);
   EXPECT_STREQ(Probe<const char*>("hlltest_LastText"), "made");
@@ -291,7 +281,7 @@ TEST_F(PluginCall, ReferencesAndOutParametersChangeTheProgramsData)
   CALLHLL hlltest SetText
   CALLHLL hlltest Tick)"));
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
   EXPECT_EQ(run.Global(0), 5);
   EXPECT_EQ(std::bit_cast<float>(run.Global(3)), 2.5f);
   EXPECT_EQ(run.Global(4), 1);
@@ -335,7 +325,7 @@ TEST_F(PluginCall, ArraysAndStructsArriveAsViews)
   for (int i = 0; i < size; ++i) array->SetInt(i, 10 * (i + 1));
   static_cast<IVMStruct*>(globals->Get(3))->SetInt(0, 17);
   run.Machine().Run();
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
   EXPECT_EQ(run.Global(0), 60);
   EXPECT_EQ(run.Global(1), 17);
 }
@@ -363,7 +353,7 @@ TEST_F(PluginCall, TwentySixArgumentsOfMixedTypes)
   MachineRunner run;
   run.SetProgram(Program("global r: int\nglobal s: string = \"abc\"", " int Wide(" + types + ")\n", body));
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
   int expected = 0;
   for (int i = 0; i < 26; ++i) {
     if (i != 5 && i != 12 && i != 20) expected += (i + 1) * (i + 1);
@@ -378,8 +368,8 @@ TEST_F(PluginCall, ADelegateArgumentIsRefusedWithoutACall)
   MachineRunner run;
   run.SetProgram(Program("", " int TakesDelegate(delegate)\n", " PUSH -1\n CALLHLL hlltest TakesDelegate"));
   run.InitAndRun();
-  ASSERT_EQ(Errors(run).size(), 1u);
-  EXPECT_THAT(Errors(run)[0], HasSubstr("対応してない形式のＨＬＬ引数 63：命令コード【 CALLHLL 】"));
+  ASSERT_EQ(run.Errors().size(), 1u);
+  EXPECT_THAT(run.Errors()[0], HasSubstr("対応してない形式のＨＬＬ引数 63：命令コード【 CALLHLL 】"));
   EXPECT_EQ(Probe<int>("hlltest_Calls"), before);
 }
 
@@ -389,8 +379,8 @@ TEST_F(PluginCall, AResultTypeNativeCodeCannotGiveIsRefusedWithoutACall)
   MachineRunner run;
   run.SetProgram("struct Point\n x: int\nend\n" + Program("", " Point Answer()\n", " CALLHLL hlltest Answer\n POP"));
   run.InitAndRun();
-  ASSERT_FALSE(Errors(run).empty());
-  EXPECT_EQ(Errors(run)[0], "CCallDLL::DynaCall() Couldn't receive result object type [13]");
+  ASSERT_FALSE(run.Errors().empty());
+  EXPECT_EQ(run.Errors()[0], "CCallDLL::DynaCall() Couldn't receive result object type [13]");
   EXPECT_EQ(Probe<int>("hlltest_Calls"), before);
 }
 
@@ -410,8 +400,8 @@ TEST_F(PluginCall, MissingModulesAndExportsFailTheLoadWithOneList)
       "library nosuch\n void F()\nend\nlibrary hlltest\n int Answer()\n int Missing()\nend\n"
       "library int\n void G()\nend\nfunction main int()\n PUSH 0\n RETURN\nend\n");
   EXPECT_FALSE(run.Init());
-  ASSERT_FALSE(Errors(run).empty());
-  EXPECT_EQ(Errors(run)[0], "以下のHLL関数アドレス取得に失敗しました\n\nnosuch\nhlltest.Missing()\nint\n");
+  ASSERT_FALSE(run.Errors().empty());
+  EXPECT_EQ(run.Errors()[0], "以下のHLL関数アドレス取得に失敗しました\n\nnosuch\nhlltest.Missing()\nint\n");
 }
 
 }  // namespace

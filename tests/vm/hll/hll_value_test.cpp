@@ -19,7 +19,7 @@ namespace {
 // A page table made active for record operations, with a value stack.
 class Records : public ::testing::Test {
 protected:
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   CValueStack stack;
   hll::CActiveScope active{&pages, nullptr};

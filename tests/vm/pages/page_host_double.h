@@ -8,7 +8,7 @@
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"
 
-namespace pagetest {
+namespace pages_test {
 
 using korv43vm::SlotDecl;
 
@@ -52,4 +52,4 @@ private:
   StructDef* Def(int32_t s) { return s >= 0 && size_t(s) < structs.size() ? &structs[size_t(s)] : nullptr; }
 };
 
-}  // namespace pagetest
+}  // namespace pages_test

@@ -9,7 +9,7 @@
 #include "vm/pages/page_manager.h"
 
 using namespace korv43vm;
-using pagetest::HostDouble;
+using pages_test::HostDouble;
 
 namespace {
 

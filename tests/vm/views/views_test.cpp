@@ -17,16 +17,6 @@ using namespace korv43vm;
 
 namespace {
 
-// What the run showed, without the notice that main has ended.
-std::vector<std::string> Errors(testsupport::fakes::MachineRunner& run)
-{
-  std::vector<std::string> out;
-  for (const std::string& text : run.Shown()) {
-    if (text.rfind("main関数の処理が終わりました", 0) != 0) out.push_back(text);
-  }
-  return out;
-}
-
 // Pages of a host with one struct (int, string, int[] members), with every message box
 // recorded.
 class Views : public ::testing::Test {
@@ -49,7 +39,7 @@ protected:
     return views::ArrayView(&pages, pages.CreateArrayPage(type, structNo));
   }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   std::vector<CStruct> structs;
   ProgramView program;
@@ -189,12 +179,12 @@ TEST(MachineViews, GlobalsAndFunctionNamesThroughTheMachine)
   EXPECT_TRUE(g->Set(1, text));
   EXPECT_STREQ(static_cast<IString*>(g->Get(1))->Get(), "set");
   EXPECT_NE(g->Get(2), nullptr);
-  EXPECT_TRUE(Errors(run).empty());
+  EXPECT_TRUE(run.Errors().empty());
 
   EXPECT_FALSE(g->Set(2, &seven));
   EXPECT_EQ(g->Get(3), nullptr);
   EXPECT_EQ(g->GetName(-1), nullptr);
-  EXPECT_EQ(Errors(run),
+  EXPECT_EQ(run.Errors(),
             (std::vector<std::string>{"このメンバには設定できない【IVMGlobal】", "データ範囲外のアクセス【IVMGlobal】",
                                       "データー範囲外のアクセス【IVMGlobal】"}));
 

@@ -141,7 +141,7 @@ TEST(MathLibrary, GeneratorsAreTheProcessWideOnes)
 
 TEST(MathLibrary, SwapsNeedReferencesOfTheirType)
 {
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   CHLLValue a, b;

@@ -10,7 +10,7 @@
 
 #include "testsupport/fakes/machine_runner.h"
 
-namespace arraytest {
+namespace ops_test {
 
 inline std::string N(int32_t v) { return std::to_string(v); }
 inline int32_t Bits(float f) { return std::bit_cast<int32_t>(f); }
@@ -77,4 +77,4 @@ inline Outcome RunProgram(const std::string& declarations, const std::string& bo
   return out;
 }
 
-}  // namespace arraytest
+}  // namespace ops_test

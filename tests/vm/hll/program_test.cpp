@@ -21,16 +21,6 @@ namespace {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-// Shown texts other than the notice that main has ended.
-std::vector<std::string> Errors(MachineRunner& run)
-{
-  std::vector<std::string> out;
-  for (const std::string& text : run.Shown()) {
-    if (!StartsWith(text, "main関数の処理が終わりました")) out.push_back(text);
-  }
-  return out;
-}
-
 std::string GlobalText(MachineRunner& run, int32_t global)
 {
   CPage* p = run.Machine().Pages().GetPage(run.Global(global));
@@ -177,7 +167,7 @@ function main int()
 end
 )");
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty()) << Errors(run)[0];
+  EXPECT_TRUE(run.Errors().empty()) << run.Errors()[0];
   EXPECT_EQ(run.Global(2), 12);
   EXPECT_EQ(GlobalText(run, 1), "2a");
   EXPECT_EQ(GlobalText(run, 0), "12abA");
@@ -243,7 +233,7 @@ end
   int32_t red = 1, blue = 3;
   CHLLValue none = CallGetReadMessageTextColor(&red, nullptr, &blue);
   EXPECT_EQ(none.type, 0);
-  EXPECT_TRUE(Errors(run).empty()) << Errors(run)[0];
+  EXPECT_TRUE(run.Errors().empty()) << run.Errors()[0];
   EXPECT_EQ(red, 200);
   EXPECT_EQ(blue, 3);
 
@@ -316,7 +306,7 @@ function main int()
 end
 )");
   ASSERT_TRUE(run.InitAndRun());
-  EXPECT_TRUE(Errors(run).empty()) << Errors(run)[0];
+  EXPECT_TRUE(run.Errors().empty()) << run.Errors()[0];
   EXPECT_EQ(run.Global(1), 1);
   IVMArray* names = views::ArrayView(&run.Machine().Pages(), run.Global(0));
   ASSERT_NE(names, nullptr);

@@ -69,7 +69,7 @@ protected:
     return s;
   }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   std::vector<CHLLValue> m_kept;

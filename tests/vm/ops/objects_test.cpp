@@ -3,9 +3,9 @@
 // removed elements are released, and script comparison functions see the elements.
 #include <gtest/gtest.h>
 
-#include "tests/vm/arrays/arrays_support.h"
+#include "tests/vm/ops/arrays_support.h"
 
-using namespace arraytest;
+using namespace ops_test;
 
 namespace {
 

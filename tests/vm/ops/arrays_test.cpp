@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "tests/vm/arrays/arrays_support.h"
+#include "tests/vm/ops/arrays_support.h"
 
-using namespace arraytest;
+using namespace ops_test;
 
 namespace {
 
