@@ -33,14 +33,35 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t size)
+// Every allocation of the process is counted; all forms go through malloc and free.
+namespace {
+
+void* CountedAllocation(std::size_t size)
 {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  return std::malloc(size ? size : 1);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+  if (void* p = CountedAllocation(size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size)
+{
+  if (void* p = CountedAllocation(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -127,8 +148,9 @@ void FlatFloor(benchmark::State& state)
     int32_t index;
   };
   std::mt19937 random(11);
-  std::vector<math3d::SMatrix> steps(size_t(count)), composed(size_t(count));
-  std::vector<Key> keys(size_t(count)), sorted(size_t(count));
+  const size_t n = static_cast<size_t>(count);
+  std::vector<math3d::SMatrix> steps(n), composed(n);
+  std::vector<Key> keys(n), sorted(n);
   for (int i = 0; i < count; ++i) {
     steps[size_t(i)].m[3][0] = float(random() % (kW - kSize));
     steps[size_t(i)].m[3][1] = float(random() % (kH - kSize));

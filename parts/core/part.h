@@ -141,6 +141,9 @@ private:
   // Calls fn(child) for each existing child, skipping parts this walk has seen.
   template <class Fn>
   void ForEachChild(uint32_t walk, Fn&& fn);
+  // The per-frame walks recurse through members: they allocate nothing.
+  CGUIComponent* FindFocusedIn(uint32_t walk);
+  void CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out);
   bool MakeView(int32_t type);
   void ReleaseView();
   // Ends a load: on failure the part gets a fresh plain view.
