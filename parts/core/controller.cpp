@@ -59,7 +59,8 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
   m_order.clear();
   m_root.CollectZSortData(m_order);
   // Ties keep their tree order, so equal keys draw the same way every frame.
-  std::stable_sort(m_order.begin(), m_order.end(), ZSortLess);
+  for (size_t i = 0; i < m_order.size(); ++i) m_order[i]->treeIndex = static_cast<int32_t>(i);
+  std::sort(m_order.begin(), m_order.end(), ZSortLessInTreeOrder);
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
     m_input.Update(frame.elapsedMs, m_order, input);
@@ -98,7 +99,15 @@ void CGUIController::UpdateFocus()
 void CGUIController::UpdateTree(const SControllerFrame& frame)
 {
   IPartsHost& host = m_root.GetHost();
-  SDrawState state(host.GetBaseWidth(), host.GetBaseHeight());
+  const int32_t width = host.GetBaseWidth(), height = host.GetBaseHeight();
+  // The root state is kept from frame to frame (made again only when the game size
+  // changes), so a frame makes no new transform stack.
+  if (!m_rootState || m_rootWidth != width || m_rootHeight != height) {
+    m_rootState.emplace(width, height);
+    m_rootWidth = width;
+    m_rootHeight = height;
+  }
+  SDrawState& state = *m_rootState;
   const CProjection& projection = m_root.GetModel().GetProjection();
   if (!projection.IsSame(state.GetTransform().GetProjection())) state.MakeTransformUnique().SetProjection(projection);
   state.messageWindowShown = frame.messageWindowShown;

@@ -4,11 +4,13 @@
 // the parts under the root. Each frame it sorts its parts, lets the input controller work
 // (when active), updates focus and the draw states, draws and clears the changed flags.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/core/draw_state.h"
 #include "parts/core/input_controller.h"
 #include "parts/core/parts_table.h"
 
@@ -65,6 +67,9 @@ private:
   CGUIInputController m_input;
   CGUIComponent* m_focused = nullptr;  // one reference held
   std::vector<CZSortData*> m_order;
+  std::optional<SDrawState> m_rootState;
+  int32_t m_rootWidth = 0;
+  int32_t m_rootHeight = 0;
 };
 
 }  // namespace parts::core

@@ -85,16 +85,16 @@ CGUIComponent* CGUIComponent::FindFocused()
 {
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
+  return FindFocusedIn(walk);
+}
+
+CGUIComponent* CGUIComponent::FindFocusedIn(uint32_t walk)
+{
+  if (m_view && m_view->HasFocus()) return this;
   CGUIComponent* found = nullptr;
-  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& part) {
-    if (found) return;
-    if (part.m_view && part.m_view->HasFocus()) {
-      found = &part;
-      return;
-    }
-    part.ForEachChild(walk, visit);
-  };
-  visit(*this);
+  ForEachChild(walk, [&](CGUIComponent& child) {
+    if (!found) found = child.FindFocusedIn(walk);
+  });
   return found;
 }
 
@@ -103,12 +103,16 @@ void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& out)
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
   m_zSort.Update();
-  std::function<void(CGUIComponent&)> visit = [&](CGUIComponent& child) {
+  CollectChildZSortData(walk, out);
+}
+
+void CGUIComponent::CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out)
+{
+  ForEachChild(walk, [&](CGUIComponent& child) {
     child.m_zSort.Update();
     out.push_back(&child.m_zSort);
-    child.ForEachChild(walk, visit);
-  };
-  ForEachChild(walk, visit);
+    child.CollectChildZSortData(walk, out);
+  });
 }
 
 void CGUIComponent::CollectUserValues(std::vector<int32_t>& out)

@@ -22,4 +22,11 @@ bool ZSortLess(const CZSortData* a, const CZSortData* b)
   return a->screenX < b->screenX;
 }
 
+bool ZSortLessInTreeOrder(const CZSortData* a, const CZSortData* b)
+{
+  if (ZSortLess(a, b)) return true;
+  if (ZSortLess(b, a)) return false;
+  return a->treeIndex < b->treeIndex;
+}
+
 }  // namespace parts::core

@@ -19,11 +19,16 @@ public:
   int32_t z = 0;
   int32_t screenY = 0;
   int32_t screenX = 0;
+  // The place in tree order of the last collection (ties keep it).
+  int32_t treeIndex = 0;
 
 private:
   CGUIComponent* m_part;
 };
 
 bool ZSortLess(const CZSortData* a, const CZSortData* b);
+// As ZSortLess, equal keys ordered by their tree index: a total order, so a plain sort
+// gives what a stable one would, without its buffer.
+bool ZSortLessInTreeOrder(const CZSortData* a, const CZSortData* b);
 
 }  // namespace parts::core

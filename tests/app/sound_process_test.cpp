@@ -177,9 +177,11 @@ TEST(SoundProcess, AProgramDrivesAChannelAndASetThroughTheLibrary)
       {"soundLength", 2000}, {"soundGroup", 2},  {"play", 1},    {"playing", 1},      {"pause", 1},
       {"paused", 1},         {"seek", 1},        {"resume", 1},  {"fade", 1},         {"fading", 1},
       {"unfade", 1},         {"fadingAfter", 0}, {"stop", 1},    {"playingAfter", 0}, {"release", 1},
-      {"existsAfter", 0},    {"freeSet", 3},     {"options", 1}, {"playSet", 1},      {"setPlaying", 1},
+      {"existsAfter", 0},    {"freeSet", 4},     {"options", 1}, {"playSet", 1},      {"setPlaying", 1},
       {"setUsed", 1},        {"releaseSet", 1},  {"missing", 0}, {"muldiv", 66150},
   };
+  // Sets 2 and 3 are the parts engine's from its start (its flats' and parts' sounds), so
+  // the first free set from 3 is 4.
   for (const auto& [label, expected] : exact) EXPECT_EQ(value[label], expected) << label;
   // Positions by order only: the output runs on the clock.
   EXPECT_LE(value["pos1"], value["pos2"]);

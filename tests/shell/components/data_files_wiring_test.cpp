@@ -7,6 +7,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/mainsystem/guids.h"
+#include "datafiles/deftext/exwriter.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/ref_forms.h"
@@ -82,6 +83,28 @@ TEST(DataFileComponents, CreatedInTheirPlacesAndRemovedInReverse)
   EXPECT_EQ(at("destroy definition readers"), "destroy definition readers +new factory");
   EXPECT_EQ(seen.back(), "destroy interface registry +new factory");
   EXPECT_EQ(MainEXFile_GetMainList(), nullptr);
+  components::SetOrderRecorder(nullptr);
+}
+
+TEST(DataFileComponents, TheDefinitionWritersRowReleasesTheOpenSet)
+{
+  components::standin::ResetAll();
+  FakeMainSystem main;
+  std::vector<std::string> seen;
+  components::SetOrderRecorder([&](const std::string& e) {
+    if (e.find("definition writer") != std::string::npos) seen.push_back(e);
+  });
+  ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
+  exfile::CreateEXWriter();
+  ASSERT_NE(exfile::GetCurrentEXWriter(), nullptr);
+  components::DestroyComponents();
+  EXPECT_EQ(exfile::GetCurrentEXWriter(), nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"create definition writer", "destroy definition writer"}));
+  // Without an open set the row has nothing to release.
+  seen.clear();
+  ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
+  components::DestroyComponents();
+  EXPECT_EQ(seen, (std::vector<std::string>{"create definition writer"}));
   components::SetOrderRecorder(nullptr);
 }
 
