@@ -1,11 +1,37 @@
 #include "parts/api/parts_engine_dispatch.h"
 
-korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
-{
-  return korv43vm::hll::UnavailableDispatcher(result, index, args);
-}
+#include <array>
+
+#include "parts/api/library_bodies.h"
+#include "parts/api/library_executor.h"
 
 namespace parts::api {
+
+namespace {
+
+IPartsLibraryEngine* g_engine = nullptr;
+
+using BodyTable = std::array<FunctionBody, kFunctionCount>;
+
+BodyTable MakeBodyTable()
+{
+  BodyTable table{};
+  for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies()}) {
+    for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
+  }
+  return table;
+}
+
+const BodyTable& Bodies()
+{
+  static const BodyTable table = MakeBodyTable();
+  return table;
+}
+
+}  // namespace
+
+void SetLibraryEngine(IPartsLibraryEngine* engine) { g_engine = engine; }
+IPartsLibraryEngine* GetLibraryEngine() { return g_engine; }
 
 void RegisterScriptLibraries()
 {
@@ -14,3 +40,14 @@ void RegisterScriptLibraries()
 }
 
 }  // namespace parts::api
+
+korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
+{
+  using namespace parts::api;
+  // One unsigned compare: negative numbers land above the table too.
+  const auto number = static_cast<uint32_t>(index);
+  if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
+      !CLibraryExecutor::Run(FunctionRows()[number], Bodies()[number], g_engine, *args, *result))
+    result->SetInvalid();
+  return result;
+}

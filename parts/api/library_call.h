@@ -1,0 +1,92 @@
+#pragma once
+// One running library function: its row, its converted arguments, the part it works on and
+// its answer, which starts as the row's default. Bodies read arguments by position and set
+// the answer; the executor turns it into the result record.
+#include <cstdint>
+#include <string>
+
+#include "parts/api/library_engine.h"
+#include "parts/api/library_table.h"
+#include "parts/core/part.h"
+
+class IString;
+class IVMArray;
+
+namespace parts::api {
+
+class CLibraryCall {
+public:
+  CLibraryCall(const FunctionRow& row, IPartsLibraryEngine& engine) : m_row(row), m_engine(engine) {}
+
+  const FunctionRow& Row() const { return m_row; }
+  IPartsLibraryEngine& Engine() const { return m_engine; }
+  core::CGUIControllerStack& Stack() const { return m_engine.GetSceneA(); }
+  core::CGUIComponentList& Table() const { return m_engine.GetSceneA().GetTable(); }
+  // The target part (rows with a part target); never null inside a body of such a row.
+  core::CGUIComponent& Part() const { return *m_part; }
+  core::CGUIModel& Model() const { return m_part->GetModel(); }
+  // Every part of a part row has a view; a body may still meet none after a failed load.
+  core::CGUIView* View() const { return m_part->GetView(); }
+
+  int32_t Int(size_t i) const { return m_values[i].i; }
+  float Float(size_t i) const { return m_values[i].f; }
+  bool Bool(size_t i) const { return m_values[i].b; }
+  const std::string& Text(size_t i) const { return m_texts[m_values[i].text]; }
+  // Reference and page arguments; null when the record designates none.
+  int32_t* RefInt(size_t i) const { return static_cast<int32_t*>(m_values[i].p); }
+  float* RefFloat(size_t i) const { return static_cast<float*>(m_values[i].p); }
+  IString* StringObject(size_t i) const { return static_cast<IString*>(m_values[i].p); }
+  IVMArray* Array(size_t i) const { return static_cast<IVMArray*>(m_values[i].p); }
+  // The row's state argument (0-3 once the executor let the call through).
+  int32_t State() const { return m_values[static_cast<size_t>(m_row.stateArgument)].i; }
+
+  // The answer; a body that sets none answers the row's default.
+  void ReturnInt(int32_t v)
+  {
+    m_int = v;
+    m_answered = true;
+  }
+  void ReturnFloat(float v)
+  {
+    m_float = v;
+    m_answered = true;
+  }
+  void ReturnBool(bool v) { ReturnInt(v ? 1 : 0); }
+  void ReturnText(std::string v)
+  {
+    m_text = std::move(v);
+    m_answered = true;
+  }
+
+private:
+  friend class CLibraryExecutor;
+  static constexpr size_t kMaxTexts = 4;
+
+  union Value {
+    int32_t i;
+    float f;
+    bool b;
+    uint8_t text;
+    void* p;
+  };
+
+  const FunctionRow& m_row;
+  IPartsLibraryEngine& m_engine;
+  core::CGUIComponent* m_part = nullptr;
+  Value m_values[kMaxArguments] = {};
+  std::string m_texts[kMaxTexts];
+  int32_t m_int = 0;
+  float m_float = 0.0f;
+  std::string m_text;
+  bool m_answered = false;
+};
+
+// A function's own code.
+using FunctionBody = void (*)(CLibraryCall& call);
+
+struct BodyRow {
+  int32_t number;
+  FunctionBody body;
+};
+
+}  // namespace parts::api
