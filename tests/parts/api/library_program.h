@@ -10,6 +10,7 @@
 
 #include "parts/api/library_table.h"
 #include "parts/api/parts_engine_dispatch.h"
+#include "parts/core/part.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/parts/fake_library_engine.h"
 #include "vm/machine/machine.h"
@@ -32,13 +33,15 @@ public:
     m_globals.push_back(name + ": " + type);
     return "PUSH_GLOBAL_PAGE\n  PUSH " + name;
   }
-  // An int array global passed by value (its page).
+  // An int array global passed by reference (its page).
   std::string Array()
   {
     const std::string name = "v" + std::to_string(m_globals.size());
     m_globals.push_back(name + ": int[]");
     return "PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n  REF";
   }
+  // Pushes the answer kept in a global (the part number a function returned, say).
+  static std::string Value(int32_t global) { return "PUSH_GLOBAL_PAGE\n  PUSH a" + std::to_string(global) + "\n  REF"; }
   int32_t LastGlobal() const { return static_cast<int32_t>(m_globals.size()) - 1; }
 
   // Adds a call; the answer's global index, or -1 for a function without one.
@@ -86,6 +89,28 @@ public:
     return page ? page->GetString() : "<none>";
   }
 
+  // The program copies the length of an array global and its first `count` elements into
+  // int globals (the machine's pages are gone once main returns); their indexes, length first.
+  std::vector<int32_t> CopyArray(int32_t array, int32_t count)
+  {
+    const std::string name = "v" + std::to_string(array);
+    std::vector<int32_t> out;
+    for (int32_t i = -1; i < count; ++i) {
+      out.push_back(static_cast<int32_t>(m_globals.size()));
+      m_globals.push_back("a" + std::to_string(out.back()) + ": int");
+      m_code += "  PUSH_GLOBAL_PAGE\n  PUSH a" + std::to_string(out.back()) + "\n  PUSH_GLOBAL_PAGE\n  PUSH " + name;
+      m_code += i < 0 ? "\n  PUSH 1\n  A_NUMOF\n" : "\n  REF\n  PUSH " + std::to_string(i) + "\n  REF\n";
+      m_code += "  ASSIGN\n  POP\n";
+    }
+    return out;
+  }
+  std::vector<int32_t> IntsAt(const std::vector<int32_t>& globals) const
+  {
+    std::vector<int32_t> out;
+    for (int32_t g : globals) out.push_back(IntAt(g));
+    return out;
+  }
+
   std::string Listing() const
   {
     std::string text = Declarations();
@@ -130,7 +155,7 @@ private:
     case 'I': return "ref int";
     case 'F': return "ref float";
     case 'O': return "ref string";
-    default: return "int[]";
+    default: return "ref int[]";
     }
   }
 
