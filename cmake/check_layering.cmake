@@ -16,6 +16,7 @@ set(layers
   "parts/core"
   "parts/sprites"
   "parts/flat"
+  "parts/engine"
   "parts scenario engine3d"
   "devtools"
   "app")

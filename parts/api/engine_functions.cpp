@@ -1,23 +1,12 @@
 // Functions 0-22 and 177: deleting parts and asking for them, automatic numbers, the
 // controller stack, the per-frame update, input nesting, the thumbnail, the stack's text
 // and the flat sounds.
-#include <algorithm>
-
 #include "parts/api/array_values.h"
 #include "parts/api/library_bodies.h"
 
 namespace parts::api {
 
 namespace {
-
-using core::CGUIComponent;
-using core::CGUIController;
-using core::CGUIControllerStack;
-
-// Numbers from here on are automatic; function 1 leaves them.
-constexpr int32_t kFirstReservedNumber = 1000000000;
-
-int32_t RootNumber(const CGUIController* controller) { return controller ? controller->GetRootPart().GetNumber() : 0; }
 
 void Delete(CLibraryCall& c)
 {
@@ -28,18 +17,8 @@ void Delete(CLibraryCall& c)
 
 void DeleteAllUserParts(CLibraryCall& c)
 {
-  std::vector<int32_t> numbers;
-  c.Table().ForEachComponent([&](CGUIComponent& part) {
-    if (part.GetNumber() < kFirstReservedNumber) numbers.push_back(part.GetNumber());
-  });
   std::vector<int32_t> values;
-  for (int32_t number : numbers) {
-    CGUIComponent* part = c.Table().FindComponent(number);
-    if (!part) continue;
-    const int32_t value = part->GetModel().Data().userValue;
-    if (c.Table().DeleteNonRootComponent(number)) values.push_back(value);
-  }
-  ReplaceArrayValues(c.Array(0), values);
+  if (c.Engine().DeleteNumberedParts(values)) ReplaceArrayValues(c.Array(0), values);
 }
 
 void GetFreeNumber(CLibraryCall& c) { c.ReturnInt(c.Table().AllocateAutoNumber()); }
@@ -61,7 +40,7 @@ void PushController(CLibraryCall& c)
 void PopController(CLibraryCall& c)
 {
   std::vector<int32_t> values;
-  c.Stack().PopControllerOf(values, c.Int(1));
+  c.Engine().PopControllerToArray(values, c.Int(1));
   ReplaceArrayValues(c.Array(0), values);
 }
 
@@ -71,44 +50,15 @@ void GetActiveController(CLibraryCall& c) { c.ReturnInt(c.Stack().GetActiveRootN
 
 void MoveController(CLibraryCall& c) { c.Stack().MoveController(c.Int(0), c.Int(1)); }
 
-void GetControllerIndex(CLibraryCall& c)
-{
-  const CGUIControllerStack& stack = c.Stack();
-  for (size_t i = 0; i < stack.GetStackedCount(); ++i) {
-    if (RootNumber(stack.GetStacked(i)) == c.Int(0)) {
-      c.ReturnInt(static_cast<int32_t>(i));
-      return;
-    }
-  }
-  c.ReturnInt(-1);
-}
+void GetControllerIndex(CLibraryCall& c) { c.ReturnInt(c.Engine().FindControllerIndex(c.Int(0))); }
 
-void GetControllerID(CLibraryCall& c)
-{
-  const CGUIControllerStack& stack = c.Stack();
-  const size_t count = stack.GetStackedCount();
-  if (count == 0) {
-    c.ReturnInt(-1);
-    return;
-  }
-  const int32_t index = c.Int(0) < 0 ? stack.GetActiveIndex() : c.Int(0);
-  c.ReturnInt(RootNumber(stack.GetStacked(std::min(static_cast<size_t>(index), count - 1))));
-}
+void GetControllerID(CLibraryCall& c) { c.ReturnInt(c.Engine().GetControllerRootNumber(c.Int(0))); }
 
 void GetControllerLength(CLibraryCall& c) { c.ReturnInt(static_cast<int32_t>(c.Stack().GetStackedCount())); }
 
 void GetBaseController(CLibraryCall& c) { c.ReturnInt(c.Stack().GetBaseRootNumber()); }
 
-void Update(CLibraryCall& c)
-{
-  core::SControllerFrame frame;
-  frame.elapsedMs = c.Int(0);
-  frame.skip = c.Bool(1);
-  frame.messageWindowShown = c.Bool(2);
-  frame.brightness = c.Float(3);
-  frame.alpha = c.Float(4);
-  c.Engine().UpdateFrame(frame);
-}
+void Update(CLibraryCall& c) { c.Engine().UpdatePartsEngine(c.Int(0), c.Bool(1), c.Bool(2), c.Float(3), c.Float(4)); }
 
 void UpdateMessageWindowLink(CLibraryCall& c) { c.Stack().RefreshAll(c.Bool(0), c.Float(1), c.Float(2)); }
 
@@ -118,13 +68,13 @@ void EndInput(CLibraryCall& c) { c.Stack().DisableInput(); }
 
 void GetFocusedPart(CLibraryCall& c) { c.ReturnInt(c.Stack().GetFocusedPartNumber()); }
 
-void SaveThumbnail(CLibraryCall& c) { c.ReturnBool(c.Engine().SaveThumbnail(c.Text(0), std::max(c.Int(1), 1))); }
+void SaveThumbnail(CLibraryCall& c) { c.ReturnBool(c.Engine().SaveScreenThumbnail(c.Text(0), c.Int(1))); }
 
 void SetControllerText(CLibraryCall& c) { c.Stack().SetClickSoundName(c.Text(0)); }
 
 void GetControllerText(CLibraryCall& c) { c.ReturnText(c.Stack().GetClickSoundName()); }
 
-void GetClickedPart(CLibraryCall& c) { c.ReturnInt(c.Stack().GetClickedPartNumber()); }
+void GetClickedPart(CLibraryCall& c) { c.ReturnInt(c.Engine().GetClickedPartNumber()); }
 
 void StopFlatSounds(CLibraryCall& c) { c.Engine().StopFlatSounds(); }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "parts/api/library_engine.h"
 #include "parts/api/library_table.h"
 #include "parts/core/part.h"
+#include "parts/engine/parts_engine.h"
 
 class IString;
 class IVMArray;
@@ -16,12 +16,13 @@ namespace parts::api {
 
 class CLibraryCall {
 public:
-  CLibraryCall(const FunctionRow& row, IPartsLibraryEngine& engine) : m_row(row), m_engine(engine) {}
+  CLibraryCall(const FunctionRow& row, engine::CGUIEngine& engine) : m_row(row), m_engine(engine) {}
 
   const FunctionRow& Row() const { return m_row; }
-  IPartsLibraryEngine& Engine() const { return m_engine; }
-  core::CGUIControllerStack& Stack() const { return m_engine.GetSceneA(); }
+  engine::CGUIEngine& Engine() const { return m_engine; }
+  core::CGUIControllerStack& Stack() const { return m_engine.GetSceneA().GetControllers(); }
   core::CGUIComponentList& Table() const { return m_engine.GetSceneA().GetTable(); }
+  core::CGUIMessageList& Messages() const { return m_engine.GetSceneA().GetMessages(); }
   // The target part (rows with a part target); never null inside a body of such a row.
   core::CGUIComponent& Part() const { return *m_part; }
   core::CGUIModel& Model() const { return m_part->GetModel(); }
@@ -71,7 +72,7 @@ private:
   };
 
   const FunctionRow& m_row;
-  IPartsLibraryEngine& m_engine;
+  engine::CGUIEngine& m_engine;
   core::CGUIComponent* m_part = nullptr;
   Value m_values[kMaxArguments] = {};
   std::string m_texts[kMaxTexts];

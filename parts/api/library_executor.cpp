@@ -8,7 +8,7 @@ using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
 using korv43vm::CHLLValue;
 
-bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, IPartsLibraryEngine* engine, const CHLLArgs& args,
+bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CGUIEngine* engine, const CHLLArgs& args,
                            CHLLNativeValue& result)
 {
   if (args.size() < row.arguments.size()) return false;
@@ -58,11 +58,7 @@ bool CLibraryExecutor::FindTarget(CLibraryCall& call)
   switch (row.target) {
   case Target::Part: call.m_part = table.GetOrCreateComponent(number); break;
   case Target::PartTest: call.m_part = table.FindComponent(number); break;
-  case Target::SceneBTest: {
-    core::CGUIControllerStack* sceneB = call.m_engine.GetSceneB();
-    call.m_part = sceneB ? sceneB->GetTable().FindComponent(number) : nullptr;
-    break;
-  }
+  case Target::SceneBTest: call.m_part = call.m_engine.GetSceneBComponent(number); break;
   case Target::Control: {
     core::CGUIComponent* part = table.GetOrCreateComponent(number);
     if (!part) return false;

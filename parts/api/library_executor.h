@@ -10,10 +10,10 @@ namespace parts::api {
 
 class CLibraryExecutor {
 public:
-  // `engine` null or `body` null: the row's default. False (result untouched) when the
+  // No engine or no body: the row's default. False (result untouched) when the
   // record vector is shorter than the row reads.
-  static bool Run(const FunctionRow& row, FunctionBody body, IPartsLibraryEngine* engine,
-                  const korv43vm::CHLLArgs& args, korv43vm::CHLLNativeValue& result);
+  static bool Run(const FunctionRow& row, FunctionBody body, engine::CGUIEngine* engine, const korv43vm::CHLLArgs& args,
+                  korv43vm::CHLLNativeValue& result);
 
 private:
   static void ReadArguments(CLibraryCall& call, const korv43vm::CHLLArgs& args);

@@ -7,11 +7,11 @@ namespace parts::api {
 
 namespace {
 
-core::CGUIMessageList& Queue(const CLibraryCall& c) { return c.Engine().GetSceneAMessages(); }
+core::CGUIMessageList& Queue(const CLibraryCall& c) { return c.Messages(); }
 
 void ClearMessage(CLibraryCall& c)
 {
-  if (core::CGUIMessageList* sceneB = c.Engine().GetSceneBMessages()) sceneB->Clear();
+  c.Engine().GetSceneB().GetMessages().Clear();
   Queue(c).Clear();
 }
 

@@ -4,12 +4,11 @@
 
 #include "parts/api/library_bodies.h"
 #include "parts/api/library_executor.h"
+#include "parts/engine/parts_engine.h"
 
 namespace parts::api {
 
 namespace {
-
-IPartsLibraryEngine* g_engine = nullptr;
 
 using BodyTable = std::array<FunctionBody, kFunctionCount>;
 
@@ -30,9 +29,6 @@ const BodyTable& Bodies()
 
 }  // namespace
 
-void SetLibraryEngine(IPartsLibraryEngine* engine) { g_engine = engine; }
-IPartsLibraryEngine* GetLibraryEngine() { return g_engine; }
-
 void RegisterScriptLibraries()
 {
   static constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PartsEngine", &PartsEngine_Dispatch}};
@@ -47,7 +43,7 @@ korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* resul
   // One unsigned compare: negative numbers land above the table too.
   const auto number = static_cast<uint32_t>(index);
   if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
-      !CLibraryExecutor::Run(FunctionRows()[number], Bodies()[number], g_engine, *args, *result))
+      !CLibraryExecutor::Run(FunctionRows()[number], Bodies()[number], parts::engine::GetPartsEngine(), *args, *result))
     result->SetInvalid();
   return result;
 }

@@ -36,6 +36,7 @@ public:
   void OnCreateComponent(CGUIComponent& part) override;
 
   CGUIComponentList& GetTable() { return m_table; }
+  const CGUIComponentList& GetTable() const { return m_table; }
   // Null when a number names no part or a part that already belongs to a controller.
   std::unique_ptr<CGUIController> CreateController(int32_t inputNumber, int32_t rootNumber);
   // Refused (nothing made) when 10,000 are stacked or the parts cannot be made. A negative

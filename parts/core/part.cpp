@@ -70,12 +70,13 @@ bool CGUIComponent::MakeView(int32_t type)
 
 bool CGUIComponent::SetType(int32_t type, int32_t state)
 {
+  if (type < 0) return false;
   if (m_view) {
     const int32_t current = type > kPlainViewType ? m_view->GetType(state) : m_view->GetViewType();
     if (current == type) return true;
     if (type >= kPlainViewType && m_view->GetViewType() >= kPlainViewType) return m_view->SetSpriteType(type, state);
   }
-  if (type >= 0 && !CanMakeView(type)) return false;
+  if (!CanMakeView(type)) return false;
   ReleaseView();
   MakeView(type);
   if (m_view && type > kPlainViewType) m_view->SetSpriteType(type, state);

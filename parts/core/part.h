@@ -36,7 +36,7 @@ public:
   int32_t GetNumber() const { return m_number; }
   CGUIModel& GetModel() { return m_model; }
   const CGUIModel& GetModel() const { return m_model; }
-  // Null only after a negative type.
+  // Null only after AdoptView(nullptr).
   CGUIView* GetView() const { return m_view; }
   CGUIComponentList* GetTable() const { return m_table; }
   CGUIComponent* GetOwner() const { return m_owner; }
@@ -65,8 +65,8 @@ public:
   const CGUIComponent* GetSendingPart() const override { return this; }
 
   // Makes the view for a type (0..14 views, 15..26 sprite kinds of the plain view's slot
-  // `state`); a negative type leaves the part without a view. False for types without a
-  // view in this build (the caller keeps the part as it was).
+  // `state`). False for a negative type and for types without a view in this build (the
+  // part keeps its view either way).
   bool SetType(int32_t type, int32_t state);
   // Replaces the view by one made elsewhere, taking over the caller's reference (null
   // leaves the part without a view).

@@ -11,7 +11,7 @@ bool CGUIComponent::Save(fileimage::CFileImageMaker& out) const
 {
   m_model.Save(out);
   if (!m_view) {
-    // A part left without a view by a negative type is stored as a fresh plain part.
+    // A part left without a view is stored as a fresh plain part.
     const auto plain = common::CRef<CGUIView>::Adopt(MakePlainView(const_cast<CGUIComponent&>(*this)));
     out.WriteInt(kPlainViewType);
     return plain->Save(out);

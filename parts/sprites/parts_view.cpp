@@ -17,7 +17,20 @@ core::CGUIView* MakeView(core::CGUIComponent& part) { return new CGUIPartsView(p
 
 void InstallPlainView() { core::SetPlainViewMaker(MakeView); }
 
-CGUIPartsView::CGUIPartsView(core::CGUIComponent& part) : m_part(part), m_holder(new CLLParts(part.GetNumber())) {}
+CGUIPartsView::CGUIPartsView(core::CGUIComponent& part)
+    : m_part(part), m_holder(new CLLParts(part.GetNumber())), m_controller(part, *this)
+{
+  m_controller.GetSubject().AddObserver(this);
+  m_controller.SetSounds(this);
+}
+
+void CGUIPartsView::SetFocus(bool focus)
+{
+  if (focus == m_controller.IsFocused()) return;
+  focus ? m_controller.SetFocus() : m_controller.KillFocus();
+}
+
+void CGUIPartsView::OnEvent(core::IEventSender*, const core::IEventArgs& args) { m_part.OnEvent(nullptr, args); }
 
 CGUIPartsView::~CGUIPartsView() { m_holder->Release(); }
 

@@ -10,13 +10,18 @@
 #include "parts/core/component_types.h"
 #include "parts/core/part.h"
 #include "parts/core/part_view.h"
+#include "parts/core/parts_controller.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/sprite_holder.h"
 
 namespace parts::sprites {
 
-class CGUIPartsView final : public common::CPlainRefCount<core::CGUIView> {
+// The view owns the part's parts controller: it hears the controller's events and passes
+// them on to the part, and plays the part's sounds for it.
+class CGUIPartsView final : public common::CPlainRefCount<core::CGUIView>,
+                            public core::IEventObserver,
+                            public core::IPartSounds {
 public:
   explicit CGUIPartsView(core::CGUIComponent& part);
   ~CGUIPartsView() override;
@@ -27,8 +32,14 @@ public:
   int32_t GetViewType() const override { return core::kPlainViewType; }
   bool SetSpriteType(int32_t kind, int32_t state) override { return m_holder->SetSpriteType(kind, state); }
   void Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY) override;
-  bool HasFocus() const override { return m_focus; }
-  void SetFocus(bool focus) override { m_focus = focus; }
+  bool HasFocus() const override { return m_controller.IsFocused(); }
+  // Raises Focus or LostFocus when the flag changes.
+  void SetFocus(bool focus) override;
+  void GetControllers(std::vector<core::CPartsController*>& list) override { list.push_back(&m_controller); }
+  bool IsOnCursor() const override { return m_controller.IsOnCursor(); }
+  void OnEvent(core::IEventSender* sender, const core::IEventArgs& args) override;
+  void PlayOnCursorSound() override { m_holder->PlayOnCursorSound(); }
+  void PlayClickSound() override { m_holder->PlayClickSound(); }
   int32_t GetWidth(int32_t state) const override;
   int32_t GetHeight(int32_t state) const override;
   int32_t GetState() const override { return m_holder->GetDisplayedState(); }
@@ -53,8 +64,9 @@ public:
     return m_holder->LoadStatesEX(fileVersion, fileVersion, node);
   }
 
-  bool IsClickReport() const { return m_clickReport; }
-  void SetClickReport(bool on) { m_clickReport = on; }
+  bool IsClickReport() const { return m_controller.GetClickReport(); }
+  void SetClickReport(bool on) { m_controller.SetClickReport(on); }
+  core::CPartsController& GetController() { return m_controller; }
   CLLParts& GetHolder() const { return *m_holder; }
 
   // Accessors of the CG kinds (state slot last; false outside the slots).
@@ -78,8 +90,7 @@ private:
 
   core::CGUIComponent& m_part;
   CLLParts* m_holder;
-  bool m_clickReport = true;
-  bool m_focus = false;
+  core::CPartsController m_controller;
 };
 
 // Makes every part of type 14 get this view (the core's maker hook); idempotent.

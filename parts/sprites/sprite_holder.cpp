@@ -37,6 +37,8 @@ CLLParts::CLLParts(int32_t ownerNumber) : m_owner(ownerNumber)
 CLLParts::~CLLParts()
 {
   for (CSprite* slot : m_slots) slot->Release();
+  for (ISound* sound : m_sounds)
+    if (sound) sound->Release();
 }
 
 bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
@@ -77,7 +79,15 @@ bool CLLParts::SetSoundName(const std::string& name, int32_t kind)
   if (!IsSlot(kind)) return false;
   if (m_soundNames[kind] == name) return true;
   m_soundNames[kind] = name;
+  if (kind != kOnCursorSound && kind != kClickSound) return true;
+  if (m_sounds[kind]) std::exchange(m_sounds[kind], nullptr)->Release();
+  if (!name.empty()) m_sounds[kind] = CreatePartSound(name);
   return true;
+}
+
+void CLLParts::PlaySound(int32_t kind) const
+{
+  if (m_sounds[kind]) m_sounds[kind]->Play();
 }
 
 const std::string& CLLParts::GetSoundName(int32_t kind) const

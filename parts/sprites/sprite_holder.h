@@ -12,6 +12,7 @@
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "parts/core/draw_state.h"
+#include "parts/sprites/parts_sound.h"
 #include "parts/sprites/sprite.h"
 
 namespace parts::sprites {
@@ -44,9 +45,13 @@ public:
   bool IsUpdated() const { return m_updated; }
   void SetUpdated(bool on) { m_updated = on; }
 
-  // Kinds 0..3; false outside. Kind 1 is only stored.
+  // Kinds 0..3; false outside. Kinds 2 (on cursor) and 3 (click) also get a sound of the
+  // parts' sound set when the name is not empty; kind 1 is only stored.
   bool SetSoundName(const std::string& name, int32_t kind);
   const std::string& GetSoundName(int32_t kind) const;
+  // Nothing plays without a name.
+  void PlayOnCursorSound() const { PlaySound(kOnCursorSound); }
+  void PlayClickSound() const { PlaySound(kClickSound); }
 
   bool HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawState& drawState, bool pixelTest) const;
   // The per-frame hand-over of the part's draw state to slots 1..3; only the displayed
@@ -65,11 +70,16 @@ public:
   bool LoadStatesEX(int32_t spriteVersion, int32_t formatVersion, IEXTreeReader* node);
 
 private:
+  static constexpr int32_t kOnCursorSound = 2;
+  static constexpr int32_t kClickSound = 3;
+
   bool Exists(int32_t slot) const;
+  void PlaySound(int32_t kind) const;
   int32_t Fallback(int32_t state) const;
 
   int32_t m_owner;
   std::string m_soundNames[kSlotCount];
+  ISound* m_sounds[kSlotCount] = {};  // one reference each (kinds 2 and 3)
   bool m_updated = true;
   int32_t m_state = 1;
   bool m_clip = true;

@@ -5,6 +5,7 @@
 #include "foundation/common/ref_forms.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
 
 namespace parts::sprites {
 namespace {
@@ -36,6 +37,7 @@ private:
 
 CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
 CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
+CSprite* MakeRectangleDetectionSprite(const SSpriteContext&) { return new CRectangleDetectionSprite(); }
 
 std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
 {
@@ -43,6 +45,7 @@ std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
     std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1> m{};
     m[kCGSpriteKind - kFirstSpriteKind] = MakeCGSprite;
     m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
+    m[kRectangleDetectionSpriteKind - kFirstSpriteKind] = MakeRectangleDetectionSprite;
     return m;
   }();
   return makers;
@@ -52,7 +55,9 @@ std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
 
 bool RegisterSpriteKind(int32_t kind, SpriteMaker maker)
 {
-  if (kind <= kFirstSpriteKind || kind > kLastSpriteKind || kind == kCGDetectionSpriteKind) return false;
+  if (kind <= kFirstSpriteKind || kind > kLastSpriteKind || kind == kCGDetectionSpriteKind ||
+      kind == kRectangleDetectionSpriteKind)
+    return false;
   Makers()[size_t(kind - kFirstSpriteKind)] = maker;
   return true;
 }

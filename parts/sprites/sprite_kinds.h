@@ -19,7 +19,7 @@ struct SSpriteContext {
 // A new sprite with count 1.
 using SpriteMaker = CSprite* (*)(const SSpriteContext& context);
 
-// Replaces the row of a kind in 16..26 (15 and 23 are built in); false outside.
+// Replaces the row of a kind in 16..26 (15, 21 and 23 are built in); false outside.
 bool RegisterSpriteKind(int32_t kind, SpriteMaker maker);
 // A new sprite for the kind, never null.
 CSprite* MakeSprite(int32_t kind, const SSpriteContext& context);

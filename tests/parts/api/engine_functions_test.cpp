@@ -2,19 +2,20 @@
 // per-frame update, input nesting, the thumbnail, the stack's text and the flat sounds.
 #include <gtest/gtest.h>
 
+#include "foundation/common/sjis.h"
 #include "tests/parts/api/library_program.h"
 
 namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::FakeLibraryEngine;
+using testsupport::parts::ScopedPartsEngine;
 
 constexpr int32_t kAuto = 1000010000;  // the first automatic number (the base controller's root)
 
 TEST(EngineFunctions, PartsAreDeletedCountedAndNumbered)
 {
-  FakeLibraryEngine engine;
+  ScopedPartsEngine engine;
   LibraryProgram p;
   const std::string values = p.Array();
   const int32_t valuesGlobal = p.LastGlobal();
@@ -49,15 +50,15 @@ TEST(EngineFunctions, PartsAreDeletedCountedAndNumbered)
   EXPECT_TRUE(p.BoolAt(root));
   EXPECT_TRUE(p.BoolAt(rootAfter));
   EXPECT_FALSE(p.BoolAt(after30));
-  EXPECT_TRUE(engine.sceneA.GetTable().IsAutoNumberUsed(kAuto + 4));
-  EXPECT_EQ(engine.sceneA.GetTable().FindComponent(kAuto + 4), nullptr);
-  ASSERT_NE(engine.sceneA.GetTable().FindComponent(kAuto + 5), nullptr);
-  EXPECT_TRUE(engine.sceneA.GetTable().FindComponent(kAuto + 5)->IsControllerPart());
+  EXPECT_TRUE(engine.Table().IsAutoNumberUsed(kAuto + 4));
+  EXPECT_EQ(engine.Table().FindComponent(kAuto + 4), nullptr);
+  ASSERT_NE(engine.Table().FindComponent(kAuto + 5), nullptr);
+  EXPECT_TRUE(engine.Table().FindComponent(kAuto + 5)->IsControllerPart());
 }
 
 TEST(EngineFunctions, TheControllerStackIsPushedMovedActivatedAndPopped)
 {
-  FakeLibraryEngine engine;
+  ScopedPartsEngine engine;
   LibraryProgram p;
   const std::string values = p.Array();
   const int32_t length0 = p.Call(11);
@@ -117,21 +118,23 @@ TEST(EngineFunctions, InputNestingCountsAndNeverGoesBelowZero)
     int32_t count;
   } cases[] = {{{15, 15, 16}, 1}, {{15, 15, 16, 16}, 0}, {{16, 16, 15}, 1}, {{15, 16, 16, 16}, 0}};
   for (const auto& c : cases) {
-    FakeLibraryEngine engine;
+    ScopedPartsEngine engine;
     LibraryProgram p;
     for (int32_t n : c.calls) p.Call(n);
     MachineRunner run;
     ASSERT_TRUE(p.Run(run));
-    EXPECT_EQ(engine.sceneA.GetInputEnableCount(), c.count) << c.calls.size();
+    EXPECT_EQ(engine.Stack().GetInputEnableCount(), c.count) << c.calls.size();
   }
 }
 
 TEST(EngineFunctions, FrameThumbnailTextAndFlatSoundsReachTheEngine)
 {
-  FakeLibraryEngine engine;
-  engine.thumbnailResult = false;
+  ScopedPartsEngine engine;
+  int32_t updates = 0;
+  engine.duringUpdate = [&] { ++updates; };
   LibraryProgram p;
-  p.Call(13, {Int(16), Bool(true), Bool(true), Float(0.5f), Float(0.25f)});
+  p.Call(81, {Int(5)});
+  p.Call(13, {Int(16), Bool(false), Bool(true), Float(0.5f), Float(0.25f)});
   const int32_t saved = p.Call(18, {Text("thumb.qnt"), Int(0)});
   p.Call(19, {Text("click")});
   const int32_t text = p.Call(20);
@@ -143,20 +146,15 @@ TEST(EngineFunctions, FrameThumbnailTextAndFlatSoundsReachTheEngine)
   MachineRunner run;
   ASSERT_TRUE(p.Run(run));
 
-  ASSERT_EQ(engine.frames.size(), 1u);
-  EXPECT_EQ(engine.frames[0].elapsedMs, 16);
-  EXPECT_TRUE(engine.frames[0].skip);
-  EXPECT_TRUE(engine.frames[0].messageWindowShown);
-  EXPECT_EQ(engine.frames[0].brightness, 0.5f);
-  EXPECT_EQ(engine.frames[0].alpha, 0.25f);
-  // A width below 1 asks for one pixel; the engine's answer is the function's.
-  ASSERT_EQ(engine.thumbnails.size(), 1u);
-  EXPECT_EQ(engine.thumbnails[0].fileName, "thumb.qnt");
-  EXPECT_EQ(engine.thumbnails[0].width, 1);
+  EXPECT_EQ(updates, 1);
+  // The update drew the part and cleared its changed mark.
+  EXPECT_FALSE(engine.Table().FindComponent(5)->GetModel().IsChanged());
+  // No sprite engine here: the thumbnail says why and fails.
   EXPECT_FALSE(p.BoolAt(saved));
+  EXPECT_EQ(engine.host.messages,
+            std::vector<std::string>{std::string(common::SJIS("グラフィックライブラリの初期化に失敗しました"))});
   EXPECT_EQ(p.TextAt(text), "click");
-  EXPECT_EQ(engine.sceneA.GetClickSoundName(), "click");
-  EXPECT_EQ(engine.flatSoundStops, 1);
+  EXPECT_EQ(engine.Stack().GetClickSoundName(), "click");
   EXPECT_EQ(p.IntAt(focused), 0);
   EXPECT_EQ(p.IntAt(clicked), 0);
 }

@@ -11,7 +11,7 @@ namespace {
 using namespace partsapitest;
 using parts::core::CGUIComponent;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::FakeLibraryEngine;
+using testsupport::parts::ScopedPartsEngine;
 
 class SizedPlainView final : public parts::core::CPlainViewStandIn {
 public:
@@ -35,9 +35,9 @@ protected:
   }
   ~GeometryFunctions() override { parts::core::SetPlainViewMaker(nullptr); }
 
-  CGUIComponent& Part(int32_t n) { return *engine.sceneA.GetTable().FindComponent(n); }
+  CGUIComponent& Part(int32_t n) { return *engine.Table().FindComponent(n); }
 
-  FakeLibraryEngine engine;
+  ScopedPartsEngine engine;
   LibraryProgram p;
   MachineRunner run;
 };

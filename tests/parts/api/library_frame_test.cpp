@@ -9,7 +9,7 @@
 #include "parts/api/library_table.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "tests/vm/pages/page_host_double.h"
-#include "testsupport/parts/fake_library_engine.h"
+#include "testsupport/parts/scoped_parts_engine.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_manager.h"
 
@@ -65,12 +65,12 @@ protected:
     }
     return false;
   }
-  int32_t PartCount() { return engine.sceneA.GetTable().GetPartCount(); }
+  int32_t PartCount() { return engine.Table().GetPartCount(); }
 
   pagetest::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
-  testsupport::parts::FakeLibraryEngine engine;
+  testsupport::parts::ScopedPartsEngine engine;
 };
 
 TEST_F(LibraryFrame, TheTableHasOneNamedRowPerNumberWithItsResultKinds)
@@ -169,7 +169,7 @@ TEST_F(LibraryFrame, AStateOrKindIndexOutsideZeroToThreeGivesTheDefaultAndTouche
 
 TEST(PartsEngineLibraryPages, AStringAnswerThatCannotBeMadeFails)
 {
-  testsupport::parts::FakeLibraryEngine engine;
+  testsupport::parts::ScopedPartsEngine engine;
   CHLLArgs none;
   CHLLNativeValue r;
   PartsEngine_Dispatch(&r, 20, &none);  // no machine, no page for the text

@@ -12,7 +12,7 @@
 #include "parts/api/parts_engine_dispatch.h"
 #include "parts/core/part.h"
 #include "testsupport/fakes/machine_runner.h"
-#include "testsupport/parts/fake_library_engine.h"
+#include "testsupport/parts/scoped_parts_engine.h"
 #include "vm/machine/machine.h"
 #include "vm/pages/page_manager.h"
 

@@ -11,20 +11,20 @@ using namespace partsapitest;
 using parts::core::CGUIMessage;
 using parts::core::CGUIMessageVariable;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::FakeLibraryEngine;
+using testsupport::parts::ScopedPartsEngine;
 
 TEST(MessageFunctions, TheFirstMessageIsReadAndPoppedAndTheQueueCleared)
 {
-  FakeLibraryEngine engine;
+  ScopedPartsEngine engine;
   engine.duringUpdate = [&] {
     // A click from part 5, then a message with other argument kinds, and one in scene B.
-    engine.sceneA.GetTable().FindComponent(5)->OnEvent(nullptr, parts::core::SMouseClickEventArgs(10, 20, 1));
+    engine.Table().FindComponent(5)->OnEvent(nullptr, parts::core::SMouseClickEventArgs(10, 20, 1));
     CGUIMessage m;
     m.type = 21;
     m.arguments = {CGUIMessageVariable::Float(2.5f), CGUIMessageVariable::Bool(true),
                    CGUIMessageVariable::String("text")};
-    engine.messagesA.GetRaised().push_back(m);
-    engine.messagesB.GetRaised().push_back(m);
+    engine.SceneA().GetMessages().GetRaised().push_back(m);
+    engine.Engine().GetSceneB().GetMessages().GetRaised().push_back(m);
   };
   LibraryProgram p;
   struct Read {
@@ -76,8 +76,8 @@ TEST(MessageFunctions, TheFirstMessageIsReadAndPoppedAndTheQueueCleared)
   EXPECT_FALSE(p.BoolAt(popped[7].global));
 
   EXPECT_EQ(p.IntAt(cleared), 0);
-  EXPECT_TRUE(engine.messagesB.GetQueue().empty());
-  EXPECT_TRUE(engine.messagesA.GetRaised().empty());
+  EXPECT_TRUE(engine.Engine().GetSceneB().GetMessages().GetQueue().empty());
+  EXPECT_TRUE(engine.SceneA().GetMessages().GetRaised().empty());
 }
 
 }  // namespace

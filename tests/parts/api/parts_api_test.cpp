@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "parts/api/library_engine.h"
 #include "parts/api/parts_engine_dispatch.h"
+#include "parts/engine/parts_engine.h"
 
 using namespace korv43vm;
 
@@ -10,7 +10,7 @@ TEST(PartsEngineLibrary, RegisteredUnderItsNameAndAnswersInvalidOnlyOutsideItsNu
   parts::api::RegisterScriptLibraries();
   HLLDispatcher d = korv43vm::hll::CHLLBinder("PartsEngine").FindDispatcher();
   ASSERT_EQ(d, &PartsEngine_Dispatch);
-  ASSERT_EQ(parts::api::GetLibraryEngine(), nullptr);
+  ASSERT_EQ(parts::engine::GetPartsEngine(), nullptr);
   // Without an engine every function answers its default, typed; only numbers outside
   // 0-668 fail.
   const struct {

@@ -83,7 +83,10 @@ TEST_F(Part, ViewTypeSwitch)
   EXPECT_FALSE(p.SetType(20, 7));  // no slot 7
   EXPECT_FALSE(p.SetType(5, 1));   // no list box in this build: the part keeps its view
   EXPECT_EQ(p.GetView(), view);
-  EXPECT_TRUE(p.SetType(-1, 1));
+  EXPECT_FALSE(p.SetType(-1, 1));  // a negative type leaves the part as it is
+  EXPECT_EQ(p.GetView(), view);
+  EXPECT_EQ(view->GetType(1), 15);
+  p.AdoptView(nullptr);
   EXPECT_EQ(p.GetView(), nullptr);
   EXPECT_FALSE(p.IsSizedComponentType());
   p.Update(16, false, root, 0, 0);  // a part without a view still updates
@@ -228,7 +231,7 @@ TEST_F(Part, EnvelopeRoundTripAndFailures)
     EXPECT_EQ(b.GetView()->GetType(2), 15);
   }
 
-  a.SetType(-1, 1);  // saved as a plain part
+  a.AdoptView(nullptr);  // saved as a plain part
   const std::vector<uint8_t> none = Saved(1);
   fileimage::CFileImageAnalyser again(none.data(), none.size());
   EXPECT_TRUE(b.Load(again, 18));

@@ -1,0 +1,71 @@
+#pragma once
+// One complete world of parts: the message list the program polls, the open activities
+// and the controller stack with the parts table. The engine holds two; each has its own
+// parts, numbers, controllers, messages and activities, and they share the activity
+// engine.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/maker.h"
+#include "parts/core/activity_engine.h"
+#include "parts/core/controller_stack.h"
+#include "parts/core/host.h"
+#include "parts/core/message_list.h"
+
+namespace parts::core {
+
+class CGUIScene {
+public:
+  CGUIScene(IPartsHost& host, CActivityEngine* activities);
+  // Clears the controller stack (every part and controller) and both message lists.
+  virtual ~CGUIScene();
+  CGUIScene(const CGUIScene&) = delete;
+  CGUIScene& operator=(const CGUIScene&) = delete;
+
+  CGUIMessageList& GetMessages() { return m_messages; }
+  CGUIControllerStack& GetControllers() { return m_stack; }
+  CGUIComponentList& GetTable() { return m_stack.GetTable(); }
+  CActivityEngine* GetActivityEngine() const { return m_activityEngine; }
+  IPartsHost& GetHost() const { return m_host; }
+
+  // Made on first use; null for numbers of 0 or less.
+  CGUIComponent* GetOrCreateComponent(int32_t number) { return GetTable().GetOrCreateComponent(number); }
+  // The existing part or null; makes nothing.
+  CGUIComponent* FindComponent(int32_t number) const { return m_stack.GetTable().FindComponent(number); }
+  // True when the part exists afterwards.
+  bool MakeComponent(int32_t number) { return GetOrCreateComponent(number) != nullptr; }
+  // Null (after the lock line) for a controller's part; else made on first use.
+  CGUIComponent* GetUnlockedComponent(int32_t number);
+  void ForEachComponent(const PartCallback& callback) const { m_stack.ForEachComponent(callback); }
+  // -1 when no such part exists (none is made).
+  int32_t GetPartsUserValue(int32_t number) const;
+
+  // False when no activity of that name is open; else its parts' user values are
+  // appended, its parts that are not a controller's deleted, and it is closed.
+  bool CloseActivity(const std::string& name, std::vector<int32_t>& userValues);
+  const CActivityData* FindActivity(const std::string& name) const;
+  bool HasActivity(const std::string& name) const { return FindActivity(name) != nullptr; }
+
+  // One frame: the controller stack's update, then the raised messages moved to the end
+  // of the queue.
+  void Update(const SControllerFrame& frame, const SInputFrame& input);
+  // Every part and controller gone, both message lists emptied.
+  void Clear();
+
+  // One part's record (model, view type, view); the part is made on first use. False for
+  // numbers of 0 or less or a failed write.
+  bool SavePart(int32_t number, fileimage::CFileImageMaker& out);
+  bool LoadPart(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in);
+
+private:
+  IPartsHost& m_host;
+  CGUIMessageList m_messages;
+  std::map<std::string, CActivityData> m_activities;
+  CActivityEngine* m_activityEngine;
+  CGUIControllerStack m_stack;
+};
+
+}  // namespace parts::core

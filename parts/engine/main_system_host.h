@@ -1,0 +1,36 @@
+#pragma once
+// The parts core's host over the main system: the game's message box, the main window's
+// sizes and the main definitions. Until Bind it answers sizes and definitions as unknown.
+#include "contracts/mainsystem/interfaces.h"
+#include "contracts/window/window_faces.h"
+#include "parts/core/host.h"
+
+class IEXReaderList;
+
+namespace parts::engine {
+
+class CMainSystemPartsHost final : public core::IPartsHost {
+public:
+  CMainSystemPartsHost() = default;
+  ~CMainSystemPartsHost();
+  CMainSystemPartsHost(const CMainSystemPartsHost&) = delete;
+  CMainSystemPartsHost& operator=(const CMainSystemPartsHost&) = delete;
+
+  // Takes the main window and the definitions from the main system (null lets go).
+  void Bind(IMainSystem* mainSystem);
+
+  void ShowMessage(const std::string& text) override;
+  // Script errors have no dialog of their own here: the game's message box shows them.
+  void ShowError(const std::string& text) override;
+  int32_t GetBaseWidth() override { return m_window ? m_window->GetBaseWidth() : 0; }
+  int32_t GetBaseHeight() override { return m_window ? m_window->GetBaseHeight() : 0; }
+  int32_t GetClientWidth() override { return m_window ? m_window->GetClientWidth() : 0; }
+  int32_t GetClientHeight() override { return m_window ? m_window->GetClientHeight() : 0; }
+  int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) override;
+
+private:
+  IMainWindow* m_window = nullptr;         // borrowed
+  IEXReaderList* m_definitions = nullptr;  // one reference
+};
+
+}  // namespace parts::engine

@@ -1,0 +1,250 @@
+#include "parts/engine/parts_engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "contracts/mainsystem/guids.h"
+#include "foundation/common/sjis.h"
+#include "graphics/spriteengine/merrit_engine.h"
+#include "graphics/spriteengine/scene_draw_plugin.h"
+#include "graphics/spriteengine/scene_renderer.h"
+#include "parts/core/part.h"
+#include "parts/engine/draw_plugin_manager.h"
+#include "parts/engine/screen_thumbnail.h"
+#include "parts/sprites/sprite_services.h"
+#include "shell/mainsystem/small_services.h"
+#include "shell/ostrel/input_engine.h"
+
+namespace parts::engine {
+namespace {
+
+// Parts numbered below this are the script's own; automatic numbers lie above.
+constexpr int32_t kFirstAutomaticPage = 100000;
+
+CGUIEngine*& Global()
+{
+  static CGUIEngine* engine = nullptr;
+  return engine;
+}
+
+core::SInputFrame ReadInputEngine()
+{
+  ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
+  return input ? core::ReadInputFrame(*input) : core::SInputFrame();
+}
+
+}  // namespace
+
+// Handed to the main system's callback list: its release at the end of a run of the
+// program finalises the engine once.
+class CGUIEngine::CFinalizer final : public common::CFixedRefCount<IInterface> {
+public:
+  CGUIEngine* engine = nullptr;
+
+protected:
+  void ReleaseResources() override
+  {
+    if (CGUIEngine* e = std::exchange(engine, nullptr)) e->RecreateSceneB();
+  }
+};
+
+CGUIEngine::CGUIEngine(SEngineServices services)
+    : m_finalizer(std::make_unique<CFinalizer>()),
+      m_services(std::move(services)),
+      m_host(m_services.host ? m_services.host : &m_ownHost),
+      m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine() : std::make_unique<flat::CFlatEngine>()),
+      m_sceneA(*m_host, &m_activityEngine),
+      m_sceneB(std::make_unique<core::CGUIScene>(*m_host, &m_activityEngine)),
+      m_pluginManager(new CDrawD3DPluginManager)
+{
+  m_finalizer->engine = this;
+  m_pluginManager->SetEngine(this);
+}
+
+CGUIEngine::~CGUIEngine()
+{
+  m_finalizer->engine = nullptr;
+  m_sceneB.reset();
+  m_motions.clear();
+  m_pluginManager->SetEngine(nullptr);
+  m_pluginManager->Release();
+  // Then scene A, the sound manager (sets 2 and 3), the activity and the flat engines.
+}
+
+bool CGUIEngine::Init(IMainSystem* mainSystem)
+{
+  m_mainSystem = mainSystem;
+  if (!m_services.host) m_ownHost.Bind(mainSystem);
+  sprites::CSoundManager::SetChannelSetOptions();
+  if (!m_flatEngine->Init(mainSystem)) {
+    m_host->ShowMessage(common::SJIS("フラットエンジンの初期化に失敗しました"));
+    return false;
+  }
+  if (!m_activityEngine.Init()) {
+    m_host->ShowMessage(common::SJIS("アクティビティエンジンの初期化に失敗しました"));
+    return false;
+  }
+  const bool motions = m_services.loadMotions ? m_services.loadMotions(m_motions) : true;
+  if (!motions) {
+    m_host->ShowMessage(common::SJIS("モーションデータの初期化に失敗しました"));
+    return false;
+  }
+  auto* callbacks = mainSystem ? static_cast<ISetCallback*>(mainSystem->GetInterface(&guids::ISetCallback)) : nullptr;
+  if (!callbacks) return false;
+  callbacks->Add(m_finalizer.get());
+  return true;
+}
+
+IInterface* CGUIEngine::GetDrawD3DPluginManager(const GUID& guid)
+{
+  if (guid != guids::IDrawD3DPluginManager) return nullptr;
+  m_pluginManager->AddRef();
+  return m_pluginManager;
+}
+
+bool CGUIEngine::DeleteNumberedParts(std::vector<int32_t>& userValues)
+{
+  core::CGUIComponentList& table = m_sceneA.GetTable();
+  std::vector<int32_t> numbers;
+  table.ForEachComponent([&](core::CGUIComponent& part) {
+    if (part.GetNumber() / core::CPartsList::kSlotCount < kFirstAutomaticPage) numbers.push_back(part.GetNumber());
+  });
+  const size_t before = userValues.size();
+  for (int32_t number : numbers) {
+    core::CGUIComponent* part = table.FindComponent(number);
+    if (!part) continue;  // gone with an earlier one
+    const int32_t value = part->GetModel().Data().userValue;
+    if (table.DeleteComponent(number)) userValues.push_back(value);
+  }
+  return userValues.size() != before;
+}
+
+void CGUIEngine::PopControllerToArray(std::vector<int32_t>& userValues, int32_t rootNumber)
+{
+  m_sceneA.GetControllers().PopControllerOf(userValues, rootNumber);
+}
+
+int32_t CGUIEngine::FindControllerIndex(int32_t rootNumber)
+{
+  core::CGUIControllerStack& stack = m_sceneA.GetControllers();
+  for (size_t i = 0; i < stack.GetStackedCount(); ++i)
+    if (stack.GetStacked(i)->GetRootPart().GetNumber() == rootNumber) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t CGUIEngine::GetControllerRootNumber(int32_t index)
+{
+  core::CGUIControllerStack& stack = m_sceneA.GetControllers();
+  const size_t count = stack.GetStackedCount();
+  if (count == 0) return -1;
+  size_t at = index < 0 ? static_cast<size_t>(std::max(stack.GetActiveIndex(), 0)) : static_cast<size_t>(index);
+  if (at >= count) at = count - 1;
+  return stack.GetStacked(at)->GetRootPart().GetNumber();
+}
+
+void CGUIEngine::UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWindowShown, float brightness, float alpha)
+{
+  core::SControllerFrame frame;
+  frame.elapsedMs = elapsedMs;
+  frame.skip = skip;
+  frame.messageWindowShown = messageWindowShown;
+  frame.brightness = brightness;
+  frame.alpha = alpha;
+  UpdatePartsEngine(frame, m_services.readInput ? m_services.readInput() : ReadInputEngine());
+}
+
+void CGUIEngine::UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input)
+{
+  if (spriteengine::CSceneRenderer* scene = sprites::GetSpriteScene()) scene->ClearQueue();
+  m_sceneB->Update(frame, input);
+  m_sceneA.Update(frame, input);
+}
+
+int32_t CGUIEngine::GetClickedPartNumber() { return m_sceneA.GetControllers().GetClickedPartNumber(); }
+
+void CGUIEngine::SetPartsUserValue(int32_t number, int32_t value)
+{
+  if (core::CGUIComponent* part = m_sceneA.GetOrCreateComponent(number)) part->GetModel().SetUserValue(value);
+}
+
+core::CGUIComponent* CGUIEngine::GetSceneBComponent(int32_t number) const { return m_sceneB->FindComponent(number); }
+
+void CGUIEngine::ApplyPartsMotion(int32_t number, const std::string& name, int32_t timeMs, int32_t framesPerSecond)
+{
+  // Motion tables come with their own rows; until then no name has one.
+  if (m_motions.find(name) == m_motions.end()) return;
+  m_sceneA.GetOrCreateComponent(number);
+}
+
+int32_t CGUIEngine::GetPartsMotionEndFrame(const std::string& name) const
+{
+  auto it = m_motions.find(name);
+  return it == m_motions.end() ? 0 : it->second.firstFrame + it->second.rowCount;
+}
+
+bool CGUIEngine::CloseActivityToArray(const std::string& name, std::vector<int32_t>& userValues)
+{
+  return m_sceneA.CloseActivity(name, userValues);
+}
+
+void CGUIEngine::MakeNewSceneB()
+{
+  m_sceneB.reset();
+  m_sceneB = std::make_unique<core::CGUIScene>(*m_host, &m_activityEngine);
+}
+
+void CGUIEngine::SetSceneBPartShow(int32_t number, bool show)
+{
+  core::CGUIComponent* part = m_sceneB->FindComponent(number);
+  if (!part) return;
+  core::CGUIModel& model = part->GetModel();
+  if (model.Data().show == show) return;
+  model.Set(&core::SModelData::show, show);
+}
+
+void CGUIEngine::SetSceneBMessageWindowTextColor(int32_t, int32_t, int32_t, int32_t)
+{
+  // No part is a message window yet, so nothing changes.
+}
+
+bool CGUIEngine::SaveScreenThumbnail(const std::string& path, int32_t width)
+{
+  SThumbnailServices services;
+  services.host = m_host;
+  services.capture = m_services.captureScreen;
+  services.encoder = m_services.encoder;
+  return engine::SaveScreenThumbnail(services, path, width);
+}
+
+void CGUIEngine::StopFlatSounds() { sprites::CSoundManager::ReleaseSet(sprites::kFlatSoundSet); }
+
+void CGUIEngine::RecreateSceneB()
+{
+  m_sceneA.Clear();
+  MakeNewSceneB();
+  if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
+    if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
+    if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
+  }
+}
+
+CGUIEngine* GetPartsEngine() { return Global(); }
+
+bool CreatePartsEngine(SEngineServices services)
+{
+  DestroyPartsEngine();
+  Global() = new CGUIEngine(std::move(services));
+  return true;
+}
+
+bool DestroyPartsEngine()
+{
+  CGUIEngine* engine = std::exchange(Global(), nullptr);
+  if (!engine) return false;
+  delete engine;
+  return true;
+}
+
+bool InitPartsEngine(IMainSystem* mainSystem) { return Global() && Global()->Init(mainSystem); }
+
+}  // namespace parts::engine

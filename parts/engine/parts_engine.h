@@ -1,0 +1,151 @@
+#pragma once
+// The one parts engine of the program: the services the parts need (the flat engine, the
+// activity engine, the sound manager), the two scenes and the drawing plug-in manager,
+// started in a fixed order, the per-frame update of both scenes and the engine-level
+// operations the script library calls. Every operation works on scene A unless its name
+// says otherwise. Reached through GetPartsEngine(); main thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contracts/graphics/cg_codec.h"
+#include "contracts/graphics/surface.h"
+#include "contracts/mainsystem/interfaces.h"
+#include "foundation/common/interface.h"
+#include "parts/core/activity_engine.h"
+#include "parts/core/controller.h"
+#include "parts/core/host.h"
+#include "parts/core/input_frame.h"
+#include "parts/core/scene.h"
+#include "parts/engine/main_system_host.h"
+#include "parts/flat/flat_engine.h"
+#include "parts/sprites/parts_sound.h"
+
+namespace parts::engine {
+
+class CDrawD3DPluginManager;
+
+// A named parts-motion table (filled when motions arrive; empty for now).
+struct CPartsMotionTable {
+  int32_t firstFrame = 0;
+  int32_t rowCount = 0;
+};
+
+// What the engine asks of its surroundings. A null member takes the process's own: the
+// main system's host (message boxes, window sizes, definitions) and the input engine.
+struct SEngineServices {
+  core::IPartsHost* host = nullptr;  // borrowed
+  std::function<core::SInputFrame()> readInput;
+  // The flat engine to own (tests); the real one when null.
+  std::function<std::unique_ptr<flat::IFlatEngine>()> makeFlatEngine;
+  // Fills the named parts-motion tables at start-up; false fails the start-up. None are
+  // read while unset.
+  std::function<bool(std::map<std::string, CPartsMotionTable>& tables)> loadMotions;
+  // The thumbnail's screen capture and picture encoder (the sprite engine's when unset).
+  std::function<bool(ISurface* target)> captureScreen;
+  IEncodeCG* encoder = nullptr;  // borrowed
+};
+
+class CGUIEngine {
+public:
+  explicit CGUIEngine(SEngineServices services = {});
+  virtual ~CGUIEngine();
+  CGUIEngine(const CGUIEngine&) = delete;
+  CGUIEngine& operator=(const CGUIEngine&) = delete;
+
+  // The start-up steps; false (after its message, where it has one) at the first failure.
+  bool Init(IMainSystem* mainSystem);
+
+  core::CGUIScene& GetSceneA() { return m_sceneA; }
+  core::CGUIScene& GetSceneB() { return *m_sceneB; }
+  core::IPartsHost& GetHost() const { return *m_host; }
+  flat::IFlatEngine& GetFlatEngine() { return *m_flatEngine; }
+  core::CActivityEngine& GetActivityEngine() { return m_activityEngine; }
+  sprites::CSoundManager& GetSoundManager() { return m_soundManager; }
+  // With a reference added for the caller; null for another identifier.
+  IInterface* GetDrawD3DPluginManager(const GUID& guid);
+
+  // Deletes every part numbered below 1,000,000,000 and appends their user values (pages
+  // ascending, numbers ascending). False when none was deleted.
+  bool DeleteNumberedParts(std::vector<int32_t>& userValues);
+  // Pops the controller whose root part has the number (the active one when none has)
+  // and appends the user values of its parts.
+  void PopControllerToArray(std::vector<int32_t>& userValues, int32_t rootNumber);
+  // Index in the stack from the bottom; -1 when none (the base is not searched).
+  int32_t FindControllerIndex(int32_t rootNumber);
+  // Root of the stacked controller at the index (negative: the active one's index; past
+  // the top: the top); -1 on an empty stack; 0 without a root part.
+  int32_t GetControllerRootNumber(int32_t index);
+
+  // One frame: the sprite scene's queue emptied, scene B updated and its raised messages
+  // queued, then scene A and its raised messages. Input is read through the services.
+  void UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWindowShown, float brightness, float alpha);
+  // The same with the input given (tests, benchmarks).
+  void UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input);
+
+  // The clicked part of the active controller's last input update; 0 when none.
+  int32_t GetClickedPartNumber();
+  // The part is made on first use; nothing for numbers of 0 or less.
+  void SetPartsUserValue(int32_t number, int32_t value);
+  int32_t GetPartsUserValue(int32_t number) const { return m_sceneA.GetPartsUserValue(number); }
+  // The existing part of scene B; never makes one.
+  core::CGUIComponent* GetSceneBComponent(int32_t number) const;
+
+  // Parts motions: nothing for a name without a table; 0 as end frame then.
+  void ApplyPartsMotion(int32_t number, const std::string& name, int32_t timeMs, int32_t framesPerSecond);
+  int32_t GetPartsMotionEndFrame(const std::string& name) const;
+
+  // Activities of scene A.
+  const core::CActivityData* FindActivity(const std::string& name) const { return m_sceneA.FindActivity(name); }
+  bool ActivityExists(const std::string& name) const { return m_sceneA.HasActivity(name); }
+  bool CloseActivityToArray(const std::string& name, std::vector<int32_t>& userValues);
+
+  // Scene B: a new empty one; a part's show flag (marked changed when it differs); the
+  // text colour of a message window (nothing until message windows exist).
+  void MakeNewSceneB();
+  void SetSceneBPartShow(int32_t number, bool show);
+  void SetSceneBMessageWindowTextColor(int32_t number, int32_t r, int32_t g, int32_t b);
+
+  // The screen reduced to `width` pixels wide (at least 1), written as QNT through a
+  // temporary file. False when the pixel operations are missing (after the message), the
+  // screen size is unknown, or encoding or writing fails.
+  bool SaveScreenThumbnail(const std::string& path, int32_t width);
+  // Stops and deletes every channel of the flats' sound set.
+  void StopFlatSounds();
+
+  // At the end of a run of the program (the finalizer): scene A emptied, scene B made
+  // anew, the sprite engine's device objects and sprite plug-ins released.
+  void RecreateSceneB();
+
+private:
+  class CFinalizer;
+
+  // In the order they are made; the destructor takes scene B, the motions and the plug-in
+  // manager first.
+  std::unique_ptr<CFinalizer> m_finalizer;
+  SEngineServices m_services;
+  CMainSystemPartsHost m_ownHost;
+  core::IPartsHost* m_host;
+  std::unique_ptr<flat::IFlatEngine> m_flatEngine;
+  core::CActivityEngine m_activityEngine;
+  sprites::CSoundManager m_soundManager;
+  core::CGUIScene m_sceneA;
+  std::unique_ptr<core::CGUIScene> m_sceneB;
+  CDrawD3DPluginManager* m_pluginManager = nullptr;  // one reference
+  std::map<std::string, CPartsMotionTable> m_motions;
+  IMainSystem* m_mainSystem = nullptr;
+};
+
+// The process-wide engine: null before CreatePartsEngine.
+CGUIEngine* GetPartsEngine();
+// Deletes any engine there is and makes a new one; always true.
+bool CreatePartsEngine(SEngineServices services = {});
+// True when there was an engine to destroy.
+bool DestroyPartsEngine();
+// The engine's start-up; false without an engine.
+bool InitPartsEngine(IMainSystem* mainSystem);
+
+}  // namespace parts::engine
