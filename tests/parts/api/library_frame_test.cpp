@@ -9,6 +9,7 @@
 #include "parts/api/library_table.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "tests/vm/pages/page_host_double.h"
+#include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/scoped_parts_engine.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_manager.h"
@@ -177,3 +178,9 @@ TEST(PartsEngineLibraryPages, AStringAnswerThatCannotBeMadeFails)
 }
 
 }  // namespace
+
+TEST(PartsEngineLibrarySeeds, TheCommittedCallSeedsMatchTheirWriter)
+{
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("parts_library_calls", testsupport::parts::PartsLibraryCallSeeds()),
+            std::vector<std::string>{});
+}
