@@ -12,6 +12,7 @@
 #include "parts/api/parts_engine_dispatch.h"
 #include "parts/core/part.h"
 #include "testsupport/fakes/machine_runner.h"
+#include "testsupport/parts/library_declarations.h"
 #include "testsupport/parts/scoped_parts_engine.h"
 #include "vm/machine/machine.h"
 #include "vm/pages/page_manager.h"
@@ -53,7 +54,7 @@ public:
     if (row.result != parts::api::Result::Void) {
       answer = static_cast<int32_t>(m_globals.size());
       const std::string name = "a" + std::to_string(answer);
-      m_globals.push_back(name + ": " + TypeName(row.result));
+      m_globals.push_back(name + ": " + testsupport::parts::PartsEngineTypeName(row.result));
       m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n";
       if (row.result == parts::api::Result::String) m_code += "  REF\n";
       store = row.result == parts::api::Result::String  ? "  S_ASSIGN\n  S_POP\n"
@@ -113,52 +114,12 @@ public:
 
   std::string Listing() const
   {
-    std::string text = Declarations();
+    std::string text = testsupport::parts::PartsEngineDeclarations();
     for (const std::string& g : m_globals) text += "global " + g + "\n";
     return text + "function main int()\n" + m_code + "  PUSH 0\n  RETURN\nend\n";
   }
 
-  // "library PartsEngine" with all functions in number order.
-  static std::string Declarations()
-  {
-    std::string text = "library PartsEngine\n";
-    for (const parts::api::FunctionRow& row : parts::api::FunctionRows()) {
-      text += "  " + TypeName(row.result) + " " + std::string(row.name) + "(";
-      for (size_t i = 0; i < row.arguments.size(); ++i) {
-        if (i) text += ", ";
-        text += ArgumentType(row.arguments[i]);
-      }
-      text += ")\n";
-    }
-    return text + "end\n";
-  }
-
 private:
-  static std::string TypeName(parts::api::Result r)
-  {
-    switch (r) {
-    case parts::api::Result::Int: return "int";
-    case parts::api::Result::Float: return "float";
-    case parts::api::Result::Bool: return "bool";
-    case parts::api::Result::String: return "string";
-    case parts::api::Result::Void: break;
-    }
-    return "void";
-  }
-  static std::string ArgumentType(char letter)
-  {
-    switch (letter) {
-    case 'i': return "int";
-    case 'f': return "float";
-    case 'b': return "bool";
-    case 's': return "string";
-    case 'I': return "ref int";
-    case 'F': return "ref float";
-    case 'O': return "ref string";
-    default: return "ref int[]";
-    }
-  }
-
   std::vector<std::string> m_globals;
   std::string m_code;
   testsupport::fakes::MachineRunner* m_run = nullptr;
