@@ -3,8 +3,8 @@
 // the same binder and machine loop: a plain getter (81, one int, float result) against
 // Fabs (one float, float result), a setter (79, three arguments, no result) against MaxF
 // (two floats: Math has no three-argument function, so the peer is the lighter one), and a
-// text result (20, no arguments) against Rand (no arguments, int result). Goal: at most
-// 1.5 times the peer.
+// text result (20, no arguments) against Rand (no arguments, int result) and against the
+// "Float" library's FloatToString (a text result too). Goal: at most 1.5 times the peer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,6 +47,9 @@ library Math
   int Max(int, int)
   float MaxF(float, float)
 end
+library Float
+  string FloatToString(ref float, int)
+end
 )";
 
 // A loop of kCalls calls; `call` pushes the arguments, calls and drops any result.
@@ -55,6 +58,7 @@ std::string Listing(const std::string& call)
   return std::string(kMath) + testsupport::parts::PartsEngineDeclarations() + R"(
 function main int()
   local i: int
+  local f: float
 loop:
   PUSH_LOCAL_PAGE
   PUSH i
@@ -115,6 +119,10 @@ void BM_PartsSetter(benchmark::State& s)
 void BM_MathSetter(benchmark::State& s) { RunCalls(s, "  F_PUSH 1.5\n  F_PUSH 2.5\n  CALLHLL Math MaxF\n  POP"); }
 void BM_PartsText(benchmark::State& s) { RunCalls(s, "  CALLHLL PartsEngine Parts_GetControllerText\n  S_POP"); }
 void BM_MathNoArguments(benchmark::State& s) { RunCalls(s, "  CALLHLL Math Rand\n  POP"); }
+void BM_FloatText(benchmark::State& s)
+{
+  RunCalls(s, "  PUSH_LOCAL_PAGE\n  PUSH f\n  PUSH 2\n  CALLHLL Float FloatToString\n  S_POP");
+}
 
 void Repeat(benchmark::internal::Benchmark* b)
 {
@@ -127,6 +135,7 @@ BENCHMARK(BM_PartsSetter)->Apply(Repeat);
 BENCHMARK(BM_MathSetter)->Apply(Repeat);
 BENCHMARK(BM_PartsText)->Apply(Repeat);
 BENCHMARK(BM_MathNoArguments)->Apply(Repeat);
+BENCHMARK(BM_FloatText)->Apply(Repeat);
 
 }  // namespace
 
@@ -139,6 +148,8 @@ int main(int argc, char** argv)
   reporter.PrintMinMedianRatio("getter 81 / Fabs", "BM_PartsGetter", "BM_MathGetter");
   reporter.PrintMinMedianRatio("setter 79 / MaxF", "BM_PartsSetter", "BM_MathSetter");
   reporter.PrintMinMedianRatio("text 20 / Rand", "BM_PartsText", "BM_MathNoArguments");
+  std::printf("a text result against a built-in one that also makes a text page (two arguments):\n");
+  reporter.PrintMinMedianRatio("text 20 / FloatToString", "BM_PartsText", "BM_FloatText");
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 // size, show, the message-window links and alpha. Screen positions come from the draw state
 // of the last update.
 #include "parts/api/library_bodies.h"
+#include "parts/core/component_types.h"
 #include "parts/core/screen_projection.h"
 
 namespace parts::api {
@@ -11,8 +12,6 @@ namespace {
 
 using core::SModelData;
 using core::SPoint2;
-
-constexpr int32_t kPlainViewType = 14;
 
 void Put(float* cell, float value)
 {
@@ -108,7 +107,7 @@ void GetScreenOriginY(CLibraryCall& c) { c.ReturnFloat(ScreenOrigin(c).y); }
 void SetState(CLibraryCall& c)
 {
   core::CGUIView* view = c.View();
-  if (!view || (view->GetViewType() == kPlainViewType && c.Model().Data().stateLock)) return;
+  if (!view || (view->GetViewType() == core::kPlainViewType && c.Model().Data().stateLock)) return;
   view->SetState(c.State());
 }
 

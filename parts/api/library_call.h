@@ -4,6 +4,7 @@
 // the answer; the executor turns it into the result record.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "parts/api/library_table.h"
 #include "parts/core/part.h"
@@ -61,7 +62,6 @@ public:
 
 private:
   friend class CLibraryExecutor;
-  static constexpr size_t kMaxTexts = 4;
 
   union Value {
     int32_t i;
@@ -74,8 +74,8 @@ private:
   const FunctionRow& m_row;
   engine::CGUIEngine& m_engine;
   core::CGUIComponent* m_part = nullptr;
-  Value m_values[kMaxArguments] = {};
-  std::string m_texts[kMaxTexts];
+  Value m_values[kMaxArguments];     // those the row reads are set before the body runs
+  std::vector<std::string> m_texts;  // only rows with text arguments fill it
   int32_t m_int = 0;
   float m_float = 0.0f;
   std::string m_text;

@@ -20,7 +20,8 @@ bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CG
   CLibraryCall call(row, *engine);
   ReadArguments(call, args);
   const bool inRange = row.stateArgument < 0 || static_cast<uint32_t>(call.State()) <= 3u;
-  if (inRange && body && FindTarget(call)) body(call);
+  // Rows whose bodies come later still find (or make) their target, as the frame says.
+  if (inRange && FindTarget(call) && body) body(call);
   WriteResult(row, &call, result);
   return true;
 }
@@ -28,7 +29,6 @@ bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CG
 void CLibraryExecutor::ReadArguments(CLibraryCall& call, const CHLLArgs& args)
 {
   const std::string_view letters = call.m_row.arguments;
-  uint8_t texts = 0;
   for (size_t i = 0; i < letters.size(); ++i) {
     const CHLLValue& record = args[i];
     CLibraryCall::Value& value = call.m_values[i];
@@ -37,8 +37,8 @@ void CLibraryExecutor::ReadArguments(CLibraryCall& call, const CHLLArgs& args)
     case 'f': value.f = record.GetFloat(); break;
     case 'b': value.b = record.GetBool(); break;
     case 's':
-      value.text = texts;
-      call.m_texts[texts++] = record.GetString();
+      value.text = static_cast<uint8_t>(call.m_texts.size());
+      call.m_texts.push_back(record.GetString());
       break;
     case 'I': value.p = record.GetRefInt(); break;
     case 'F': value.p = record.GetRefFloat(); break;

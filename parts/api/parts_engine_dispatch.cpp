@@ -21,11 +21,8 @@ BodyTable MakeBodyTable()
   return table;
 }
 
-const BodyTable& Bodies()
-{
-  static const BodyTable table = MakeBodyTable();
-  return table;
-}
+// The families' lists are constant arrays, ready before this is made.
+const BodyTable kBodies = MakeBodyTable();
 
 }  // namespace
 
@@ -43,7 +40,7 @@ korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* resul
   // One unsigned compare: negative numbers land above the table too.
   const auto number = static_cast<uint32_t>(index);
   if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
-      !CLibraryExecutor::Run(FunctionRows()[number], Bodies()[number], parts::engine::GetPartsEngine(), *args, *result))
+      !CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], parts::engine::GetPartsEngine(), *args, *result))
     result->SetInvalid();
   return result;
 }

@@ -111,6 +111,22 @@ TEST(EngineFunctions, TheControllerStackIsPushedMovedActivatedAndPopped)
   EXPECT_EQ(p.IntAt(baseIndex), -1);
 }
 
+TEST(EngineFunctions, PushingWithTheAutomaticNumbersUsedUpPushesNothing)
+{
+  ScopedPartsEngine engine;
+  engine.Stack().GetActiveController();  // a default controller, as the first part would make
+  while (engine.Table().AllocateAutoNumber() >= 0) {}
+  LibraryProgram p;
+  const int32_t pushed = p.Call(4, {Int(0)});
+  const int32_t length = p.Call(11);
+  const int32_t free = p.Call(2);
+  MachineRunner run;
+  ASSERT_TRUE(p.Run(run));
+  EXPECT_EQ(p.IntAt(pushed), -1);
+  EXPECT_EQ(p.IntAt(length), 1);
+  EXPECT_EQ(p.IntAt(free), -1);
+}
+
 TEST(EngineFunctions, InputNestingCountsAndNeverGoesBelowZero)
 {
   const struct {

@@ -168,6 +168,28 @@ TEST_F(LibraryFrame, AStateOrKindIndexOutsideZeroToThreeGivesTheDefaultAndTouche
   EXPECT_GE(FunctionRows()[186].stateArgument, 0);
 }
 
+TEST_F(LibraryFrame, ASpriteFunctionMakesItsKindInTheStateSlotEvenWhenItOnlyReads)
+{
+  CHLLArgs setType(3);
+  setType[0].SetInt(9);
+  setType[1].SetInt(17);  // a text sprite in state 1
+  setType[2].SetInt(1);
+  Call(75, setType);
+  const auto typeOf = [&](int32_t state) {
+    CHLLArgs args(2);
+    args[0].SetInt(9);
+    args[1].SetInt(state);
+    return Call(76, args).value;
+  };
+  EXPECT_EQ(typeOf(1), 17);
+  CHLLNativeValue name = Call(521, ArgsFor(FunctionRows()[521], 9, 1));  // the CG name of state 1
+  EXPECT_TRUE(IsDefault(FunctionRows()[521], name));
+  EXPECT_EQ(typeOf(1), 15);
+  EXPECT_EQ(typeOf(2), 15);
+  Call(532, ArgsFor(FunctionRows()[532], 9, 2));  // a text sprite function on state 2
+  EXPECT_EQ(typeOf(2), 17);
+}
+
 TEST(PartsEngineLibraryPages, AStringAnswerThatCannotBeMadeFails)
 {
   testsupport::parts::ScopedPartsEngine engine;
