@@ -7,102 +7,28 @@
 // "Float" library's FloatToString (a text result too). Goal: at most 1.5 times the peer.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
 
+#include "bench/call_loop.h"
 #include "bench/ratio_reporter.h"
 #include "parts/api/parts_engine_dispatch.h"
-#include "testsupport/fakes/machine_runner.h"
 #include "testsupport/parts/library_declarations.h"
 #include "testsupport/parts/scoped_parts_engine.h"
+#include "testsupport/wex/math_library_listing.h"
 
 namespace {
 
 constexpr int kCalls = 1000000;
 
-const char* const kMath = R"(
-library Math
-  float Cos(float)
-  float Sin(float)
-  float Tan(float)
-  float Sqrt(float)
-  float Asin(float)
-  float Acos(float)
-  float Atan(float)
-  float Atan2(float, float)
-  int Abs(int)
-  float Fabs(float)
-  float Pow(float, float)
-  void SetRandSeed(int)
-  void SetRandSeedByTime()
-  int Rand()
-  float RandF()
-  void MTSetSeed(int)
-  void MTSetSeedByTime()
-  int MTRand()
-  float MTRandF()
-  float MTRandF2()
-  int Min(int, int)
-  float MinF(float, float)
-  int Max(int, int)
-  float MaxF(float, float)
-end
-library Float
-  string FloatToString(ref float, int)
-end
-)";
-
-// A loop of kCalls calls; `call` pushes the arguments, calls and drops any result.
-std::string Listing(const std::string& call)
-{
-  return std::string(kMath) + testsupport::parts::PartsEngineDeclarations() + R"(
-function main int()
-  local i: int
-  local f: float
-loop:
-  PUSH_LOCAL_PAGE
-  PUSH i
-  REF
-  PUSH )" +
-         std::to_string(kCalls) +
-         R"(
-  LT
-  JUMPZ @done
-)" + call +
-         R"(
-  PUSH_LOCAL_PAGE
-  PUSH i
-  INC
-  JUMP @loop
-done:
-  PUSH 0
-  RETURN
-end
-)";
-}
-
 void RunCalls(benchmark::State& state, const std::string& call)
 {
   parts::api::RegisterScriptLibraries();
-  for (auto _ : state) {
-    testsupport::parts::ScopedPartsEngine engine;
-    testsupport::fakes::MachineRunner run;
-    run.SetProgram(Listing(call));
-    if (!run.Init()) {
-      state.SkipWithError("machine start-up failed");
-      return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    run.Machine().Run();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    // A failed call halts the machine at once, which would pass for a very fast run.
-    for (const std::string& text : run.Shown()) {
-      if (text.rfind("main関数の処理が終わりました", 0) != 0) {
-        state.SkipWithError(("a call failed: " + text).c_str());
-        return;
-      }
-    }
-  }
+  const std::string libraries = std::string(testsupport::wex::kMathLibraryListing) +
+                                "library Float\n  string FloatToString(ref float, int)\nend\n" +
+                                testsupport::parts::PartsEngineDeclarations();
+  RunCallLoop(state, CallLoopListing(libraries, call, kCalls),
+              [] { return std::make_unique<testsupport::parts::ScopedPartsEngine>(); });
   state.counters["ns/call"] = benchmark::Counter(double(kCalls) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

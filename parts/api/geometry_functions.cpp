@@ -65,12 +65,14 @@ SPoint2 ScreenPos(const CLibraryCall& c)
                              stack.GetProjection());
 }
 
-void GetScreenPos(CLibraryCall& c)
+// A point into the two float references after the part number.
+void PutPoint(const CLibraryCall& c, const SPoint2& p)
 {
-  const SPoint2 p = ScreenPos(c);
   Put(c.RefFloat(1), p.x);
   Put(c.RefFloat(2), p.y);
 }
+
+void GetScreenPos(CLibraryCall& c) { PutPoint(c, ScreenPos(c)); }
 
 void GetScreenPosX(CLibraryCall& c) { c.ReturnFloat(ScreenPos(c).x); }
 void GetScreenPosY(CLibraryCall& c) { c.ReturnFloat(ScreenPos(c).y); }
@@ -94,12 +96,7 @@ SPoint2 ScreenOrigin(const CLibraryCall& c)
   return corners[0];
 }
 
-void GetScreenOrigin(CLibraryCall& c)
-{
-  const SPoint2 p = ScreenOrigin(c);
-  Put(c.RefFloat(1), p.x);
-  Put(c.RefFloat(2), p.y);
-}
+void GetScreenOrigin(CLibraryCall& c) { PutPoint(c, ScreenOrigin(c)); }
 
 void GetScreenOriginX(CLibraryCall& c) { c.ReturnFloat(ScreenOrigin(c).x); }
 void GetScreenOriginY(CLibraryCall& c) { c.ReturnFloat(ScreenOrigin(c).y); }
