@@ -3,6 +3,7 @@
 #include "datafiles/debugfile/debug_file.h"
 
 #include "datafiles/definitions/services.h"
+#include "datafiles/deftext/exwriter.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/opkfactory/opkfactory.h"
 
@@ -54,5 +55,7 @@ CDataFiles& DataFiles()
 }
 
 std::unique_ptr<IDebugFile> CDataFiles::CreateDebugFile() { return std::make_unique<debugfile::CDebugFile>(); }
+
+bool CDataFiles::ReleaseOpenWriters() { return exfile::ReleaseEXWriter(); }
 
 }  // namespace datafiles

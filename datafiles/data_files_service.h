@@ -17,6 +17,7 @@ public:
   void* DefinitionReaderListAddRef() override;
   void* ArchiveFactory() override;
   std::unique_ptr<IDebugFile> CreateDebugFile() override;
+  bool ReleaseOpenWriters() override;
 };
 
 CDataFiles& DataFiles();

@@ -3,6 +3,7 @@
 #include "app/assembly/adv_message_rows.h"
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
+#include "app/assembly/parts_rows.h"
 #include "app/assembly/scenario_rows.h"
 #include "app/assembly/sound_rows.h"
 #include "app/assembly/sprite_rows.h"
@@ -44,6 +45,7 @@ void InstallComponents()
   InstallGraphEngine();
   InstallSpriteEngine();
   InstallSoundEngine();
+  InstallPartsEngine();
   InstallADVMessageEngine();
   InstallScenarioEngine();
   korv40::SetMachineMaker(

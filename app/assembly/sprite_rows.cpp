@@ -3,6 +3,7 @@
 #include "app/assembly/screen_capture.h"
 #include "contracts/components/engine_row_names.h"
 #include "graphics/spriteengine/merrit_engine.h"
+#include "parts/sprites/sprite_surface.h"
 #include "shell/components/engine_rows.h"
 #include "shell/usernotice/message_boxes.h"
 
@@ -21,6 +22,8 @@ void InstallSpriteEngine()
   };
   row.destroy = [] {
     RemoveScreenCapturer();
+    // Pictures still alive let go of their textures before the renderer goes.
+    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
     return spriteengine::DestroyMerritEngine();
   };
   row.init = [](IMainSystem* mainSystem) { return spriteengine::InitMerritEngine(mainSystem); };

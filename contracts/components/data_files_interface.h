@@ -36,6 +36,9 @@ public:
   virtual void* ArchiveFactory() = 0;
   // A new, empty debug-information file for the main system to load.
   virtual std::unique_ptr<IDebugFile> CreateDebugFile() = 0;
+  // Releases the definition set the program's writer library holds open; true when one
+  // was open.
+  virtual bool ReleaseOpenWriters() { return false; }
 
 protected:
   ~IDataFiles() = default;

@@ -220,12 +220,13 @@ void CreateEXWriter()
   Current() = new CEXWriter();
 }
 
-void ReleaseEXWriter()
+bool ReleaseEXWriter()
 {
-  if (CEXWriter* writer = Current()) {
-    Current() = nullptr;
-    writer->Release();
-  }
+  CEXWriter* writer = Current();
+  if (!writer) return false;
+  Current() = nullptr;
+  writer->Release();
+  return true;
 }
 
 bool SaveEXWriterText(const std::string& path)

@@ -58,7 +58,8 @@ private:
 // The current writer of the program (null at start). Creating one releases the old one.
 CEXWriter* GetCurrentEXWriter();
 void CreateEXWriter();
-void ReleaseEXWriter();
+// True when there was one.
+bool ReleaseEXWriter();
 // The current writer's text written to a file (WriteWholeFile's answer) or handed out;
 // false / nothing without a writer or (GetEXWriterText) without an out-parameter.
 bool SaveEXWriterText(const std::string& path);

@@ -54,4 +54,8 @@ void* ArchiveFactory() { return Installed() ? Installed()->ArchiveFactory() : nu
 
 std::unique_ptr<IDebugFile> CreateDebugFile() { return Installed() ? Installed()->CreateDebugFile() : nullptr; }
 
+bool CreateEXWriterCleanup(const ComponentContext&) { return true; }
+
+bool DestroyEXWriterCleanup() { return Installed() && Installed()->ReleaseOpenWriters(); }
+
 }  // namespace components

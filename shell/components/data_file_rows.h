@@ -42,4 +42,9 @@ void* ArchiveFactory();
 // A new debug-information file from the installed data files; null when none are installed.
 std::unique_ptr<IDebugFile> CreateDebugFile();
 
+// The definition writer's row: nothing to make; at destruction the set the program's
+// writer holds open is released (true when there was one).
+bool CreateEXWriterCleanup(const ComponentContext& context);
+bool DestroyEXWriterCleanup();
+
 }  // namespace components

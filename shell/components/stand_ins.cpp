@@ -106,11 +106,6 @@ void* Object(std::string_view row)
 BRENVIK_ENGINE_ROWS(BRENVIK_STAND_IN_ROW)
 #undef BRENVIK_STAND_IN_ROW
 
-// No definition set is ever open while the library is a stand-in: the clean-up step has
-// nothing to release.
-bool CreateEXWriterCleanup(const ComponentContext&) { return true; }
-bool DestroyEXWriterCleanup() { return false; }
-
 void EmptySoundDebugRows() {}
 
 bool InitSoundEngine(IMainSystem* mainSystem) { return Init(contracts::kSoundEngineRow, mainSystem); }
@@ -124,7 +119,7 @@ void* VolumeValancer() { return Object(contracts::kSoundEngineRow); }
 void* ImageDecoderAddRef() { return Object(contracts::kImageDecoderRow); }
 void* SoftwareGraph() { return Object(contracts::kSoftwareGraphRow); }
 void* SurfaceFactoryAddRef() { return Object(contracts::kSurfaceFactoryRow); }
-void* DrawPluginManagerAddRef() { return Object(contracts::kScene3DEngineRow); }
+void* DrawPluginManagerAddRef() { return Object(contracts::kPartsEngineRow); }
 void* ModelEngine() { return Object(contracts::kModelEngineRow); }
 
 void TellSoundWindowActive(bool active)

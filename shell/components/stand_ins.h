@@ -36,8 +36,6 @@ namespace components {
   bool Destroy##Name();
 BRENVIK_ENGINE_ROWS(BRENVIK_STAND_IN_ROW)
 #undef BRENVIK_STAND_IN_ROW
-bool CreateEXWriterCleanup(const ComponentContext& context);
-bool DestroyEXWriterCleanup();
 
 // The debugger's sound-channel rows, emptied right after the sound engine goes.
 void EmptySoundDebugRows();

@@ -1,0 +1,171 @@
+// links: parts_engine parts_sprites graphics_surfacefactory graphics_graph testsupport
+// The parts engine's per-frame update against its floor in the same run: 1,000 and
+// 10,000 plain CG parts spread over three controllers, updated, sorted and queued to a
+// sprite scene that only collects (UpdatePartsEngine), against a flat loop doing the same
+// 4x4 multiplies (one per part, with its root's matrix) and a std::sort of the same
+// (z, y, x) keys. The steady state's heap allocations per frame are counted as well.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "foundation/math3d/math3d.h"
+#include "graphics/graph/graph.h"
+#include "graphics/spriteengine/scene_renderer.h"
+#include "graphics/surfacefactory/surface.h"
+#include "parts/core/part.h"
+#include "parts/core/plain_view_maker.h"
+#include "parts/engine/parts_engine.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kW = 1280, kH = 720, kSize = 32, kControllers = 3;
+
+struct NoFlats final : parts::flat::IFlatEngine {
+  bool Init(IMainSystem*) override { return true; }
+  void Close() override {}
+  parts::flat::CFlatData* GetFlatData(std::string_view) override { return nullptr; }
+  bool Exists(std::string_view) override { return false; }
+  void PurgeCache() override {}
+};
+
+// An engine whose scene A holds `count` CG parts under three stacked controllers.
+struct EngineSetup {
+  explicit EngineSetup(int count)
+  {
+    parts::sprites::SSpriteServices services;
+    services.scene = &scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    picture = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
+    parts::engine::SEngineServices engineServices;
+    engineServices.host = &host;
+    engineServices.makeFlatEngine = [] { return std::make_unique<NoFlats>(); };
+    engine = std::make_unique<parts::engine::CGUIEngine>(engineServices);
+    parts::core::CGUIControllerStack& stack = engine->GetSceneA().GetControllers();
+    std::mt19937 random(11);
+    int32_t number = 1;
+    for (int c = 0; c < kControllers; ++c) {
+      stack.PushControllerAt(100000 + 2 * c, 100001 + 2 * c, -1);
+      for (int i = c; i < count; i += kControllers, ++number) {
+        parts::core::CGUIComponent& part = *engine->GetSceneA().GetOrCreateComponent(number);
+        auto& view = static_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
+        static_cast<parts::sprites::CCGSprite*>(view.GetHolder().GetSprite(1))->GetSurface().SetSurface(picture.Get());
+        part.SetComponentPos(float(random() % (kW - kSize)), float(random() % (kH - kSize)));
+        part.GetModel().Set(&parts::core::SModelData::z, int32_t(random() % 100));
+      }
+    }
+    Frame();
+  }
+  ~EngineSetup()
+  {
+    engine.reset();
+    scene.ClearQueue();
+    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+  }
+  void Frame()
+  {
+    parts::core::SControllerFrame frame;
+    frame.elapsedMs = 16;
+    engine->UpdatePartsEngine(frame, input);
+  }
+
+  testsupport::parts::FakePartsHost host;
+  spriteengine::CSceneRenderer scene;
+  common::CRef<ISurface> picture;
+  std::unique_ptr<parts::engine::CGUIEngine> engine;
+  parts::core::SInputFrame input;
+};
+
+void UpdatePartsEngine(benchmark::State& state)
+{
+  EngineSetup setup(int(state.range(0)));
+  setup.Frame();
+  const long before = g_allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    setup.Frame();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(std::max(frames, 1L));
+  state.counters["queued"] = double(setup.scene.GetQueue().size());
+}
+
+// The floor: one 4x4 multiply per part with its root's matrix, and the sort of its keys.
+void FlatFloor(benchmark::State& state)
+{
+  const int count = int(state.range(0));
+  struct Key {
+    int32_t z, y, x;
+    int32_t index;
+  };
+  std::mt19937 random(11);
+  std::vector<math3d::SMatrix> steps(size_t(count)), composed(size_t(count));
+  std::vector<Key> keys(size_t(count)), sorted(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    steps[size_t(i)].m[3][0] = float(random() % (kW - kSize));
+    steps[size_t(i)].m[3][1] = float(random() % (kH - kSize));
+    keys[size_t(i)] = {int32_t(random() % 100), 0, 0, i};
+  }
+  math3d::SMatrix root[kControllers];
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i) {
+      math3d::MatrixMultiply(composed[size_t(i)], steps[size_t(i)], root[i % kControllers]);
+      keys[size_t(i)].x = int32_t(composed[size_t(i)].m[3][0]);
+      keys[size_t(i)].y = int32_t(composed[size_t(i)].m[3][1]);
+    }
+    sorted = keys;
+    std::sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) {
+      if (a.z != b.z) return a.z < b.z;
+      if (a.y != b.y) return a.y < b.y;
+      return a.x < b.x;
+    });
+    benchmark::DoNotOptimize(sorted.front().index);
+  }
+}
+
+BENCHMARK(UpdatePartsEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(FlatFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  CreateGraph();
+  benchmark::Initialize(&argc, argv);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nParts engine update, our time / floor (goal: 3.0 or less; allocs_per_frame above: 0):\n");
+  reporter.PrintMinMedianRatio("1,000 CG parts, 3 controllers", "UpdatePartsEngine/1000", "FlatFloor/1000");
+  reporter.PrintMinMedianRatio("10,000 CG parts, 3 controllers", "UpdatePartsEngine/10000", "FlatFloor/10000");
+  benchmark::Shutdown();
+  DestroyGraph();
+  return 0;
+}
