@@ -205,9 +205,8 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf(
-      "\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
-      "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages.)\n");
+  std::printf("\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
+              "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages.)\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
   std::printf("destroying / loading; goal 0.2:\n");

@@ -29,7 +29,7 @@ constexpr int32_t kVersion = 12;
 
 struct Typical {
   std::vector<uint8_t> file;
-  std::vector<std::vector<uint8_t>> pictures;   // PNG files
+  std::vector<std::vector<uint8_t>> pictures;  // PNG files
   std::vector<std::vector<uint8_t>> timelines;  // payloads: raw size, then the stream
 };
 
@@ -148,9 +148,8 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf(
-      "\nA flat of %zu bytes (10 PNG pictures, %zu packed timelines), our time / peer time (goal 1.3 or less):\n",
-      Flat().file.size(), Flat().timelines.size());
+  std::printf("\nA flat of %zu bytes (10 PNG pictures, %zu packed timelines), our time / peer time (goal 1.3 or less):\n",
+              Flat().file.size(), Flat().timelines.size());
   reporter.PrintRatio("flat load / inflate + libpng", "FlatLoad", "InflateAndLibpng");
   benchmark::Shutdown();
   return 0;
