@@ -1,7 +1,7 @@
 #pragma once
 // One running library function: its row, its converted arguments, the part it works on and
-// its answer, which starts as the row's default. Bodies read arguments by position and set
-// the answer; the executor turns it into the result record.
+// its answer. Bodies read arguments by position and set the answer (one that sets none
+// answers the row's default); the executor turns it into the result record.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,7 +74,7 @@ private:
   const FunctionRow& m_row;
   engine::CGUIEngine& m_engine;
   core::CGUIComponent* m_part = nullptr;
-  Value m_values[kMaxArguments];     // those the row reads are set before the body runs
+  Value m_values[kMaxArguments] = {};
   std::vector<std::string> m_texts;  // only rows with text arguments fill it
   int32_t m_int = 0;
   float m_float = 0.0f;
