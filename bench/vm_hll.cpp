@@ -5,69 +5,21 @@
 // it the C library's abs(int) is called instead.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/call_loop.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
-#include "testsupport/fakes/machine_runner.h"
 
 namespace {
 
 constexpr int kCalls = 1000000;
 
-// A loop of kCalls library calls; CALL pushes the arguments, calls and drops the result.
-std::string Listing(const std::string& library, const std::string& call)
+void RunCalls(benchmark::State& state, const std::string& library, const std::string& call)
 {
-  return library + R"(
-  global result: int
-  function main int()
-    local i: int
-  loop:
-    PUSH_LOCAL_PAGE
-    PUSH i
-    REF
-    PUSH )" +
-         std::to_string(kCalls) + R"(
-    LT
-    JUMPZ @done
-)" + call +
-         R"(
-    POP
-    PUSH_LOCAL_PAGE
-    PUSH i
-    INC
-    JUMP @loop
-  done:
-    PUSH 0
-    RETURN
-  end
-)";
-}
-
-void RunCalls(benchmark::State& state, const std::string& listing)
-{
-  for (auto _ : state) {
-    testsupport::fakes::MachineRunner run;
-    run.SetProgram(listing);
-    if (!run.Init()) {
-      state.SkipWithError("machine start-up failed");
-      return;
-    }
-    auto start = std::chrono::steady_clock::now();
-    run.Machine().Run();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    // A failed call halts the machine at once, which would pass for a very fast run.
-    for (const std::string& text : run.Shown()) {
-      if (text.rfind("main関数の処理が終わりました", 0) != 0) {
-        state.SkipWithError(("a call failed: " + text).c_str());
-        return;
-      }
-    }
-  }
+  RunCallLoop(state, CallLoopListing(library, call + "\n  POP", kCalls), [] { return 0; });
   state.counters["calls/s"] =
       benchmark::Counter(double(kCalls) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -75,9 +27,8 @@ void RunCalls(benchmark::State& state, const std::string& listing)
 void BM_BuiltinLibraryCall(benchmark::State& state)
 {
   datafiles::libraries::RegisterScriptLibraries();
-  RunCalls(state, Listing("library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n"
-                          " int GetCount(int)\nend\n",
-                          "    PUSH 0\n    CALLHLL OPKFactory GetCount"));
+  RunCalls(state, "library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n int GetCount(int)\nend\n",
+           "    PUSH 0\n    CALLHLL OPKFactory GetCount");
 }
 
 void BM_PluginCall(benchmark::State& state)
@@ -89,10 +40,9 @@ void BM_PluginCall(benchmark::State& state)
     return;
   }
   if (plugin.IsOpen()) {
-    RunCalls(state,
-             Listing("library hlltest\n int Add(int, int)\nend\n", "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add"));
+    RunCalls(state, "library hlltest\n int Add(int, int)\nend\n", "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add");
   } else {
-    RunCalls(state, Listing("library libc.so.6\n int abs(int)\nend\n", "    PUSH -3\n    CALLHLL libc.so.6 abs"));
+    RunCalls(state, "library libc.so.6\n int abs(int)\nend\n", "    PUSH -3\n    CALLHLL libc.so.6 abs");
   }
 }
 

@@ -1,11 +1,30 @@
 #include "parts/api/parts_engine_dispatch.h"
 
-korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
-{
-  return korv43vm::hll::UnavailableDispatcher(result, index, args);
-}
+#include <array>
+
+#include "parts/api/library_bodies.h"
+#include "parts/api/library_executor.h"
+#include "parts/engine/parts_engine.h"
 
 namespace parts::api {
+
+namespace {
+
+using BodyTable = std::array<FunctionBody, kFunctionCount>;
+
+BodyTable MakeBodyTable()
+{
+  BodyTable table{};
+  for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies()}) {
+    for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
+  }
+  return table;
+}
+
+// The families' lists are constant arrays, ready before this is made.
+const BodyTable kBodies = MakeBodyTable();
+
+}  // namespace
 
 void RegisterScriptLibraries()
 {
@@ -14,3 +33,14 @@ void RegisterScriptLibraries()
 }
 
 }  // namespace parts::api
+
+korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
+{
+  using namespace parts::api;
+  // One unsigned compare: negative numbers land above the table too.
+  const auto number = static_cast<uint32_t>(index);
+  if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
+      !CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], parts::engine::GetPartsEngine(), *args, *result))
+    result->SetInvalid();
+  return result;
+}

@@ -7,6 +7,7 @@
 
 #include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
+#include "testsupport/wex/math_library_listing.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/machine_services.h"
@@ -44,44 +45,12 @@ end
 library Float
   string FloatToString(ref float, int)
 end
-library Math
-  float Cos(float)
-  float Sin(float)
-  float Tan(float)
-  float Sqrt(float)
-  float Asin(float)
-  float Acos(float)
-  float Atan(float)
-  float Atan2(float, float)
-  int Abs(int)
-  float Fabs(float)
-  float Pow(float, float)
-  void SetRandSeed(int)
-  void SetRandSeedByTime()
-  int Rand()
-  float RandF()
-  void MTSetSeed(int)
-  void MTSetSeedByTime()
-  int MTRand()
-  float MTRandF()
-  float MTRandF2()
-  int Min(int, int)
-  float MinF(float, float)
-  int Max(int, int)
-  float MaxF(float, float)
-  void Swap(ref int, ref int)
-  void SwapF(ref float, ref float)
-  float Log(float)
-  float Log10(float)
-  int Ceil(float)
-  bool GetBezierPoint(int[], int[], int, float, ref int, ref int)
-end
 )";
 
 TEST(LibraryPrograms, StringFloatAndMathCalls)
 {
   MachineRunner run;
-  run.SetProgram(std::string(kLibraries) + R"(
+  run.SetProgram(std::string(kLibraries) + testsupport::wex::kMathLibraryListing + R"(
 global s: string = "12abc"
 global part: string
 global number: int

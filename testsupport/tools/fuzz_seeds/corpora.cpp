@@ -4,10 +4,11 @@
 #include "testsupport/audio/seed_sounds.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
-#include "testsupport/flat/flat_writer.h"
 #include "testsupport/fakes/machine_seeds.h"
+#include "testsupport/flat/flat_writer.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
+#include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/scenario/seed_scenarios.h"
 #include "testsupport/seeds/include_fixtures.h"
@@ -84,6 +85,7 @@ const std::vector<Corpus>& Corpora()
       {"msg_skip_file", testsupport::writers::MskSeeds},
       {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
       {"part_record", testsupport::parts::PartRecordSeeds},
+      {"parts_library_calls", testsupport::parts::PartsLibraryCallSeeds},
       {"parts_messages", testsupport::parts::PartsMessageSeeds},
       {"pass_register_file", testsupport::writers::PsrSeeds},
       {"program_image",

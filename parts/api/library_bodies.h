@@ -1,0 +1,17 @@
+#pragma once
+// The function bodies of each family, by number. Numbers without a body answer their row's
+// default.
+#include <span>
+
+#include "parts/api/library_call.h"
+
+namespace parts::api {
+
+// 0-22 and 177: parts, automatic numbers, the controller stack, the frame, input nesting.
+std::span<const BodyRow> EngineBodies();
+// 58-70: the message queue and the parts' user values.
+std::span<const BodyRow> MessageBodies();
+// 71-108: focus, type, position, screen geometry, state, size, show, links, alpha.
+std::span<const BodyRow> GeometryBodies();
+
+}  // namespace parts::api

@@ -1,0 +1,40 @@
+#pragma once
+// The process's parts engine for tests, fuzzers and benchmarks, made over a fake host with
+// input the test sets (and a hook that runs inside each per-frame update, where input is
+// read), and destroyed again at the end of the scope. Not started: no main system, no
+// flats, no sprite engine.
+#include <functional>
+
+#include "parts/core/input_frame.h"
+#include "parts/engine/parts_engine.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace testsupport::parts {
+
+class ScopedPartsEngine {
+public:
+  ScopedPartsEngine()
+  {
+    ::parts::engine::SEngineServices services;
+    services.host = &host;
+    services.readInput = [this] {
+      if (duringUpdate) duringUpdate();
+      return input;
+    };
+    ::parts::engine::CreatePartsEngine(std::move(services));
+  }
+  ~ScopedPartsEngine() { ::parts::engine::DestroyPartsEngine(); }
+  ScopedPartsEngine(const ScopedPartsEngine&) = delete;
+  ScopedPartsEngine& operator=(const ScopedPartsEngine&) = delete;
+
+  ::parts::engine::CGUIEngine& Engine() { return *::parts::engine::GetPartsEngine(); }
+  ::parts::core::CGUIScene& SceneA() { return Engine().GetSceneA(); }
+  ::parts::core::CGUIControllerStack& Stack() { return SceneA().GetControllers(); }
+  ::parts::core::CGUIComponentList& Table() { return SceneA().GetTable(); }
+
+  FakePartsHost host;
+  ::parts::core::SInputFrame input;
+  std::function<void()> duringUpdate;
+};
+
+}  // namespace testsupport::parts
