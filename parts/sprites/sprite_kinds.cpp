@@ -5,6 +5,7 @@
 #include "foundation/common/ref_forms.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/text_sprite.h"
 
 namespace parts::sprites {
 namespace {
@@ -36,6 +37,7 @@ private:
 
 CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
 CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
+CSprite* MakeTextSprite(const SSpriteContext&) { return new CTextSprite(); }
 
 std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
 {
@@ -43,6 +45,7 @@ std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
     std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1> m{};
     m[kCGSpriteKind - kFirstSpriteKind] = MakeCGSprite;
     m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
+    m[kTextSpriteKind - kFirstSpriteKind] = MakeTextSprite;
     return m;
   }();
   return makers;
