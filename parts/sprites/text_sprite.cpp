@@ -156,6 +156,13 @@ void CTextSprite::SetLineSpacing(int32_t spacing)
   ReplaceDecoration(d);
 }
 
+void CTextSprite::SetRubyCharSpacing(int32_t spacing)
+{
+  if (spacing == m_rubyDecoration.charSpacing) return;
+  m_rubyDecoration.charSpacing = spacing;
+  m_updated = true;
+}
+
 void CTextSprite::SetShowLineBreaks(bool on)
 {
   if (on == m_showLineBreaks) return;

@@ -71,6 +71,8 @@ public:
   void SetFontEdge(float edge);
   void SetCharSpacing(int32_t spacing);
   void SetLineSpacing(int32_t spacing);
+  // The ruby decoration's character spacing: marked on a change, applied at the next rebuild.
+  void SetRubyCharSpacing(int32_t spacing);
   const CTextDecoration& GetDecoration() const { return m_decoration; }
   const CTextDecoration& GetRubyDecoration() const { return m_rubyDecoration; }
 
