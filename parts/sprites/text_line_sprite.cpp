@@ -193,23 +193,36 @@ void CTextLineSprite::PlaceOne(CPlacedSurface& holder, int32_t gx, int32_t gy, i
   Apply(holder, *m_state, m_scratch);
 }
 
+ISurface* CTextLineSprite::RectSurface(int32_t w, int32_t h, const CTextHighlightModel& highlight)
+{
+  // A rectangle larger than any screen is cut to a side of kMaxHighlightSide: the sizes
+  // come from the text's fonts and spacings, which a game's text sets.
+  w = std::min(w, kMaxHighlightSide);
+  h = std::min(h, kMaxHighlightSide);
+  const int32_t r = std::clamp(highlight.r, 0, 255), g = std::clamp(highlight.g, 0, 255),
+                b = std::clamp(highlight.b, 0, 255);
+  for (const SRectSurface& k : m_rectSurfaces)
+    if (k.width == w && k.height == h && k.r == r && k.g == g && k.b == b) return k.surface.Get();
+  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
+  IGraph* graph = GetSpriteGraph();
+  if (w <= 0 || h <= 0 || !factory || !graph) return nullptr;
+  auto surface = common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(w, h, 32));
+  if (!surface) return nullptr;
+  graph->FillColorAlpha(surface.Get(), 0, 0, w, h, r, g, b, 255);
+  m_rectSurfaces.push_back({w, h, r, g, b, surface});
+  return surface.Get();
+}
+
 void CTextLineSprite::PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, float f,
                                 const CTextHighlightModel& highlight)
 {
   if (m_rectsUsed == m_rects.size()) m_rects.push_back(std::make_unique<CPlacedSurface>());
   CPlacedSurface& rect = *m_rects[m_rectsUsed++];
   if (rect.width != w || rect.height != h || rect.r != highlight.r || rect.g != highlight.g || rect.b != highlight.b) {
-    rect.surface.ReleaseDrawable();
-    ISurfaceFactory* factory = GetSpriteSurfaceFactory();
-    IGraph* graph = GetSpriteGraph();
-    if (w > 0 && h > 0 && factory && graph) {
-      if (ISurface* s = factory->CreateColorAlphaSurface(w, h, 32)) {
-        graph->FillColorAlpha(s, 0, 0, w, h, std::clamp(highlight.r, 0, 255), std::clamp(highlight.g, 0, 255),
-                              std::clamp(highlight.b, 0, 255), 255);
-        rect.surface.SetSurface(s);
-        s->Release();
-      }
-    }
+    if (ISurface* s = RectSurface(w, h, highlight))
+      rect.surface.SetSurface(s);
+    else
+      rect.surface.ReleaseDrawable();
     rect.width = w;
     rect.height = h;
     rect.r = highlight.r;
@@ -310,6 +323,7 @@ void CTextLineSprite::ClearHighlights()
 {
   m_highlights.clear();
   m_rects.clear();
+  m_rectSurfaces.clear();
   m_rectsUsed = 0;
 }
 

@@ -5,13 +5,14 @@
 // horizontal bars are joined into one stroke. Every frame the run places its glyphs at
 // the position the text sprite gives, clips them to the sprite's window, fades each one
 // in at its own moment and lays highlight rectangles behind highlighted characters.
-// Highlight rectangles keep their surfaces while their size and colour stay, so a steady
-// frame makes no surface.
+// Highlight rectangles of one size and colour share one surface, kept while the run has
+// highlights, so a steady frame makes no surface.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/common/interface.h"
 #include "parts/core/draw_state.h"
 #include "parts/sprites/char_property.h"
 #include "parts/sprites/sprite_surface.h"
@@ -45,6 +46,9 @@ struct SClipResult {
   SArea source;
 };
 SClipResult ClipToWindow(int32_t gx, int32_t gy, int32_t w, int32_t h, const SArea& clip, int32_t ox, int32_t oy);
+
+// The largest side of a highlight rectangle's picture.
+inline constexpr int32_t kMaxHighlightSide = 4096;
 
 // A holder and where the last placement put it.
 struct CPlacedSurface {
@@ -130,6 +134,8 @@ private:
   void PlaceOne(CPlacedSurface& holder, int32_t gx, int32_t gy, int32_t w, int32_t h, float f);
   void PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, float f, const CTextHighlightModel& highlight);
   void PlaceRuby(int32_t x, int32_t y);
+  // The shared surface of a highlight rectangle (null when none can be made).
+  ISurface* RectSurface(int32_t w, int32_t h, const CTextHighlightModel& highlight);
   float Fade(float moment) const;
   void Apply(CPlacedSurface& holder, const core::SDrawState& state, core::SDrawState& scratch) const;
 
@@ -141,6 +147,11 @@ private:
   Holders m_ruby;
   Holders m_rects;  // the first m_rectsUsed are this placement's
   size_t m_rectsUsed = 0;
+  struct SRectSurface {
+    int32_t width, height, r, g, b;
+    common::CRef<ISurface> surface;
+  };
+  std::vector<SRectSurface> m_rectSurfaces;
   std::vector<CTextHighlightModel> m_highlights;
   int32_t m_position = 7;
   bool m_dashJoin = true;

@@ -191,7 +191,8 @@ TEST_F(TextRun, HighlightsLieBehindTheirCharactersAndKeepTheirSurfaces)
   ASSERT_EQ(queue.size(), 6u);  // the rectangles first
   EXPECT_EQ(queue[0], run.Rect(0).surface.GetDrawable());
   EXPECT_EQ(queue[2], run.Glyph(0).surface.GetDrawable());
-  // The next frame makes no surface.
+  // Rectangles of one size and colour share a surface; the next frame makes none.
+  EXPECT_EQ(run.Rect(1).surface.PeekSurface(), first);
   Place(run, 16);
   EXPECT_EQ(run.Rect(0).surface.PeekSurface(), first);
   std::vector<parts::sprites::CSpriteSurface*> surfaces;
@@ -200,6 +201,16 @@ TEST_F(TextRun, HighlightsLieBehindTheirCharactersAndKeepTheirSurfaces)
   run.ClearHighlights();
   Place(run, 32);
   EXPECT_EQ(run.RectCount(), 0u);
+
+  // A rectangle past any screen's size is cut to the largest side.
+  CTextLineSprite wide;
+  wide.Decoration().charSpacing = 100000;
+  Build(wide, "ab", 0);
+  wide.AddHighlight(parts::sprites::MakeHighlight(0, 1, 1, 1, 1));
+  Place(wide, 0);
+  ASSERT_EQ(wide.RectCount(), 1u);
+  EXPECT_EQ(wide.Rect(0).surface.GetWidth(), parts::sprites::kMaxHighlightSide);
+  EXPECT_EQ(wide.Glyph(1).at.x, 100008);
 }
 
 TEST_F(TextRun, ACharacterWithoutAPictureIsEmpty)
