@@ -1,6 +1,7 @@
 #include "parts/sprites/text_line_sprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "contracts/graphics/graph.h"
 #include "parts/sprites/glyph_source.h"
@@ -12,15 +13,15 @@ namespace {
 
 constexpr std::string_view kBar = "\x81\x5C";  // the horizontal bar
 
-int32_t WidthOf(const CPlacedSurface& p) { return p.surface.GetWidth(); }
-int32_t HeightOf(const CPlacedSurface& p) { return p.surface.GetHeight(); }
+int32_t WidthOf(const CPlacedSurface& p) { return p.width; }
+int32_t HeightOf(const CPlacedSurface& p) { return p.height; }
 
 // Sum of the widths plus the spacing between neighbours; 0 without holders.
-int64_t RowWidth(const std::vector<std::unique_ptr<CPlacedSurface>>& holders, int32_t spacing)
+int64_t RowWidth(const std::deque<CPlacedSurface>& holders, int32_t spacing)
 {
   if (holders.empty()) return 0;
   int64_t w = int64_t{spacing} * int64_t(holders.size() - 1);
-  for (const auto& h : holders) w += WidthOf(*h);
+  for (const auto& h : holders) w += WidthOf(h);
   return w;
 }
 
@@ -38,6 +39,24 @@ void StateAt(const CPlacedSurface& h, const core::SDrawState& state, core::SDraw
 }
 
 }  // namespace
+
+SPlacementKey MakePlacementKey(const core::SDrawState& state)
+{
+  SPlacementKey k;
+  const core::STransformStack& stack = state.GetTransform();
+  std::memcpy(k.composed, stack.GetComposed().m, sizeof k.composed);
+  k.projection = stack.GetProjection().GetId();
+  k.centerX = stack.GetCenterX();
+  k.centerY = stack.GetCenterY();
+  k.alpha = state.alpha;
+  std::copy(state.mulColor, state.mulColor + 3, k.mulColor);
+  std::copy(state.addColor, state.addColor + 3, k.addColor);
+  k.drawFilter = state.drawFilter;
+  k.textureFiltering = state.textureFiltering;
+  k.show = state.show;
+  k.clipper = state.GetClipperDrawable();
+  return k;
+}
 
 CTextHighlightModel MakeHighlight(int32_t start, int32_t count, int32_t r, int32_t g, int32_t b)
 {
@@ -105,16 +124,18 @@ void CTextLineSprite::MakeGlyphs(const std::string& text, const CTextDecoration&
       if (!source.GetWidth(property, kBar, width)) width = 0;
       const int32_t height = CellHeight(property);
       for (size_t k = 0; k < bars; ++k) {
-        out.push_back(std::make_unique<CPlacedSurface>());
+        out.emplace_back();
         const EBarPiece piece = k == 0 ? EBarPiece::Left : k + 1 == bars ? EBarPiece::Right : EBarPiece::Middle;
-        CreateBarPiece(out.back()->surface, property, piece, width, height);
+        CreateBarPiece(out.back().surface, property, piece, width, height);
+        out.back().KeepSize();
       }
       i += bars;
       continue;
     }
-    out.push_back(std::make_unique<CPlacedSurface>());
+    out.emplace_back();
     if (ISurface* glyph = source.GetGlyph(property, chars[i])) {
-      out.back()->surface.SetSurface(glyph);
+      out.back().surface.SetSurface(glyph);
+      out.back().KeepSize();
       glyph->Release();
     }
     ++i;
@@ -129,6 +150,7 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
     return;
   m_glyphs.clear();
   m_ruby.clear();
+  m_sizeValid = false;
   if (text == "\n") {
     m_text = text;
     m_rubyText.clear();
@@ -158,13 +180,25 @@ void CTextLineSprite::Reapply()
 
 int32_t CTextLineSprite::CharCount() const { return CountDisplayChars(m_text); }
 
-int32_t CTextLineSprite::GetWidth() const { return ClampToInt32(RowWidth(m_glyphs, m_decoration.charSpacing)); }
+void CTextLineSprite::UpdateSize() const
+{
+  if (m_sizeValid) return;
+  m_width = ClampToInt32(RowWidth(m_glyphs, m_decoration.charSpacing));
+  m_height = CellHeight(m_decoration.property);
+  for (const auto& g : m_glyphs) m_height = std::max(m_height, HeightOf(g));
+  m_sizeValid = true;
+}
+
+int32_t CTextLineSprite::GetWidth() const
+{
+  UpdateSize();
+  return m_width;
+}
 
 int32_t CTextLineSprite::GetHeight() const
 {
-  int32_t h = CellHeight(m_decoration.property);
-  for (const auto& g : m_glyphs) h = std::max(h, HeightOf(*g));
-  return h;
+  UpdateSize();
+  return m_height;
 }
 
 float CTextLineSprite::Fade(float moment) const
@@ -190,7 +224,11 @@ void CTextLineSprite::PlaceOne(CPlacedSurface& holder, int32_t gx, int32_t gy, i
 {
   holder.at = ClipToWindow(gx, gy, w, h, m_clip, m_ox, m_oy);
   holder.alpha = core::MultiplyChannel(static_cast<int32_t>(f * 255.0f), m_state->alpha);
+  if (m_sameState && holder.placed && holder.placedAt == holder.at && holder.placedAlpha == holder.alpha) return;
   Apply(holder, *m_state, m_scratch);
+  holder.placed = true;
+  holder.placedAt = holder.at;
+  holder.placedAlpha = holder.alpha;
 }
 
 ISurface* CTextLineSprite::RectSurface(int32_t w, int32_t h, const CTextHighlightModel& highlight)
@@ -216,13 +254,14 @@ ISurface* CTextLineSprite::RectSurface(int32_t w, int32_t h, const CTextHighligh
 void CTextLineSprite::PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, float f,
                                 const CTextHighlightModel& highlight)
 {
-  if (m_rectsUsed == m_rects.size()) m_rects.push_back(std::make_unique<CPlacedSurface>());
-  CPlacedSurface& rect = *m_rects[m_rectsUsed++];
+  if (m_rectsUsed == m_rects.size()) m_rects.emplace_back();
+  CPlacedSurface& rect = m_rects[m_rectsUsed++];
   if (rect.width != w || rect.height != h || rect.r != highlight.r || rect.g != highlight.g || rect.b != highlight.b) {
     if (ISurface* s = RectSurface(w, h, highlight))
       rect.surface.SetSurface(s);
     else
       rect.surface.ReleaseDrawable();
+    rect.placed = false;
     rect.width = w;
     rect.height = h;
     rect.r = highlight.r;
@@ -233,9 +272,10 @@ void CTextLineSprite::PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, fl
 }
 
 CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, int32_t oy, const SArea& clip,
-                                              int32_t elapsed, const core::SDrawState& state)
+                                              int32_t elapsed, const core::SDrawState& state, bool sameState)
 {
   m_state = &state;
+  m_sameState = sameState;
   m_clip = clip;
   m_ox = ox;
   m_oy = oy;
@@ -247,7 +287,7 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   bool allVisible = true;
   int64_t advance = 0;
   for (size_t i = 0; i < m_glyphs.size(); ++i) {
-    CPlacedSurface& glyph = *m_glyphs[i];
+    CPlacedSurface& glyph = m_glyphs[i];
     const int32_t gw = WidthOf(glyph), gh = HeightOf(glyph);
     const int32_t gx = ClampToInt32(x + advance), gy = ClampToInt32(bottom - gh);
     advance += int64_t{gw} + spacing;
@@ -275,7 +315,7 @@ void CTextLineSprite::PlaceRuby(int32_t x, int32_t y)
   const int64_t rubyWidth = RowWidth(m_ruby, m_rubyDecoration.charSpacing);
   double pen = double(x) + double(textWidth - rubyWidth) * 0.5;
   for (size_t j = 0; j < m_ruby.size(); ++j) {
-    CPlacedSurface& glyph = *m_ruby[j];
+    CPlacedSurface& glyph = m_ruby[j];
     const int32_t gw = WidthOf(glyph), gh = HeightOf(glyph);
     const int32_t gx = ClampToInt32(static_cast<int64_t>(pen)), gy = ClampToInt32(int64_t{y} - gh);
     pen += double(m_rubyDecoration.charSpacing) + gw;
@@ -285,22 +325,22 @@ void CTextLineSprite::PlaceRuby(int32_t x, int32_t y)
 
 void CTextLineSprite::Draw()
 {
-  for (size_t i = 0; i < m_rectsUsed; ++i) m_rects[i]->surface.Draw();
-  for (auto& g : m_glyphs) g->surface.Draw();
-  for (auto& g : m_ruby) g->surface.Draw();
+  for (size_t i = 0; i < m_rectsUsed; ++i) m_rects[i].surface.Draw();
+  for (auto& g : m_glyphs) g.surface.Draw();
+  for (auto& g : m_ruby) g.surface.Draw();
 }
 
 void CTextLineSprite::SetMipmap(bool on)
 {
   for (auto* list : {&m_glyphs, &m_ruby, &m_rects})
-    for (auto& g : *list) g->surface.SetMipmap(on);
+    for (auto& g : *list) g.surface.SetMipmap(on);
 }
 
 void CTextLineSprite::GetSurfaces(std::vector<CSpriteSurface*>& list)
 {
-  for (auto& g : m_glyphs) list.push_back(&g->surface);
-  for (auto& g : m_ruby) list.push_back(&g->surface);
-  for (size_t i = 0; i < m_rectsUsed; ++i) list.push_back(&m_rects[i]->surface);
+  for (auto& g : m_glyphs) list.push_back(&g.surface);
+  for (auto& g : m_ruby) list.push_back(&g.surface);
+  for (size_t i = 0; i < m_rectsUsed; ++i) list.push_back(&m_rects[i].surface);
 }
 
 bool CTextLineSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest)
@@ -311,11 +351,11 @@ bool CTextLineSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& stat
     return h.surface.HitTest(x, y, m_scratch, pixelTest);
   };
   for (auto& g : m_glyphs)
-    if (hit(*g)) return true;
+    if (hit(g)) return true;
   for (auto& g : m_ruby)
-    if (hit(*g)) return true;
+    if (hit(g)) return true;
   for (size_t i = 0; i < m_rectsUsed; ++i)
-    if (hit(*m_rects[i])) return true;
+    if (hit(m_rects[i])) return true;
   return false;
 }
 

@@ -8,6 +8,7 @@
 // Highlight rectangles of one size and colour share one surface, kept while the run has
 // highlights, so a steady frame makes no surface.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,19 +45,43 @@ struct SClipResult {
   bool visible = true;
   int32_t x = 0, y = 0;
   SArea source;
+  bool operator==(const SClipResult&) const = default;
 };
 SClipResult ClipToWindow(int32_t gx, int32_t gy, int32_t w, int32_t h, const SArea& clip, int32_t ox, int32_t oy);
 
 // The largest side of a highlight rectangle's picture.
 inline constexpr int32_t kMaxHighlightSide = 4096;
 
+// What a holder's drawing takes from the part's draw state: when it and the holder's own
+// placement are as last frame, the holder is not placed again.
+struct SPlacementKey {
+  float composed[16] = {};
+  uint64_t projection = 0;
+  float centerX = 0.0f, centerY = 0.0f;
+  int32_t alpha = 0, mulColor[3] = {}, addColor[3] = {}, drawFilter = 0, textureFiltering = 0;
+  bool show = false;
+  const void* clipper = nullptr;
+  bool operator==(const SPlacementKey&) const = default;
+};
+SPlacementKey MakePlacementKey(const core::SDrawState& state);
+
 // A holder and where the last placement put it.
 struct CPlacedSurface {
   CSpriteSurface surface;
   SClipResult at;
   int32_t alpha = 255;
-  // The size and colour a highlight rectangle's surface was made for.
+  // What its drawable was last given (placed false: nothing yet, or a new picture).
+  bool placed = false;
+  SClipResult placedAt;
+  int32_t placedAlpha = 0;
+  // The picture's size (a glyph's from its build; a highlight rectangle's as asked for),
+  // and the colour a rectangle's surface was made for.
   int32_t width = 0, height = 0, r = -1, g = -1, b = -1;
+  void KeepSize()
+  {
+    width = surface.GetWidth();
+    height = surface.GetHeight();
+  }
 };
 
 // Which piece of a joined bar a holder shows: the left half of a bar twice as wide, the
@@ -85,8 +110,9 @@ public:
   };
   // Places glyphs, highlight rectangles and ruby for this frame; (x, y) is the run's
   // top-left, (ox, oy) the sprite's origin offset, `clip` its window, `elapsed` its clock.
+  // `sameState`: the part's state draws as in the last placement (SPlacementKey).
   SSize Place(int32_t x, int32_t y, int32_t ox, int32_t oy, const SArea& clip, int32_t elapsed,
-              const core::SDrawState& state);
+              const core::SDrawState& state, bool sameState = false);
   // Highlight rectangles, then glyphs, then ruby glyphs.
   void Draw();
   void SetMipmap(bool on);
@@ -108,7 +134,11 @@ public:
 
   const std::string& GetText() const { return m_text; }
   const std::string& GetRubyText() const { return m_rubyText; }
-  CTextDecoration& Decoration() { return m_decoration; }
+  CTextDecoration& Decoration()
+  {
+    m_sizeValid = false;
+    return m_decoration;
+  }
   const CTextDecoration& Decoration() const { return m_decoration; }
   CTextDecoration& RubyDecoration() { return m_rubyDecoration; }
   const CTextDecoration& RubyDecoration() const { return m_rubyDecoration; }
@@ -120,15 +150,16 @@ public:
   int32_t GetEndTime() const { return m_endTime; }
   bool GetDashJoin() const { return m_dashJoin; }
   size_t GlyphCount() const { return m_glyphs.size(); }
-  const CPlacedSurface& Glyph(size_t i) const { return *m_glyphs[i]; }
+  const CPlacedSurface& Glyph(size_t i) const { return m_glyphs[i]; }
   size_t RubyCount() const { return m_ruby.size(); }
-  const CPlacedSurface& RubyGlyph(size_t i) const { return *m_ruby[i]; }
+  const CPlacedSurface& RubyGlyph(size_t i) const { return m_ruby[i]; }
   // The highlight rectangles of the last placement.
   size_t RectCount() const { return m_rectsUsed; }
-  const CPlacedSurface& Rect(size_t i) const { return *m_rects[i]; }
+  const CPlacedSurface& Rect(size_t i) const { return m_rects[i]; }
 
 private:
-  using Holders = std::vector<std::unique_ptr<CPlacedSurface>>;
+  // Holders stay where they are made (their surfaces are listed by address).
+  using Holders = std::deque<CPlacedSurface>;
   void MakeGlyphs(const std::string& text, const CTextDecoration& decoration, bool dashJoin, Holders& out);
   // Places one holder of a w x h picture at (gx, gy) with fade factor f.
   void PlaceOne(CPlacedSurface& holder, int32_t gx, int32_t gy, int32_t w, int32_t h, float f);
@@ -164,6 +195,11 @@ private:
   core::SDrawState m_scratch{1, 1};
   SArea m_clip;
   int32_t m_ox = 0, m_oy = 0, m_elapsed = 0;
+  bool m_sameState = false;
+  // The run's size, kept from the glyphs of the last build.
+  void UpdateSize() const;
+  mutable bool m_sizeValid = false;
+  mutable int32_t m_width = 0, m_height = 0;
 };
 
 }  // namespace parts::sprites

@@ -295,6 +295,10 @@ void CTextSprite::Layout(const core::SDrawState& state)
   const core::SOriginOffset o = core::GetOriginOffset(state.originMode, visible.width, visible.height);
   const SArea clip{ClampToInt32(int64_t{m_area.x} + o.x), ClampToInt32(int64_t{m_area.y} + o.y), m_area.width,
                    m_area.height};
+  const SPlacementKey key = MakePlacementKey(state);
+  const bool sameState = m_placed && key == m_placedWith;
+  m_placedWith = key;
+  m_placed = true;
   int64_t penX = o.x, penY = o.y, rowWidth = 0, rowHeight = 0;
   bool rowStart = true;
   for (size_t k = 0; k < m_runs.size(); ++k) {
@@ -311,7 +315,8 @@ void CTextSprite::Layout(const core::SDrawState& state)
     const int64_t runHeight = run.GetHeight();
     const int64_t x = penX + HorizontalShift(run.GetPosition(), text.width, rowWidth);
     const int64_t y = penY + VerticalShift(run.GetPosition(), rowHeight, runHeight);
-    const CTextLineSprite::SSize size = run.Place(ClampToInt32(x), ClampToInt32(y), o.x, o.y, clip, m_elapsed, state);
+    const CTextLineSprite::SSize size =
+        run.Place(ClampToInt32(x), ClampToInt32(y), o.x, o.y, clip, m_elapsed, state, sameState);
     if (run.IsLineBreak()) {
       penX = o.x;
       penY += int64_t{run.Decoration().lineSpacing} + rowHeight;

@@ -137,6 +137,9 @@ private:
   bool m_tagProcessing = false;
   bool m_dashJoin = true;
   std::vector<CDecoratedText> m_decoratedTexts;
+  // What the last layout drew with; a rebuild makes new holders, which are placed anyway.
+  SPlacementKey m_placedWith;
+  bool m_placed = false;
 };
 
 }  // namespace parts::sprites
