@@ -2,10 +2,13 @@
 // A hidden GL context of a W x H game screen with the graph engine and a sprite scene
 // drawn through its plug-in, as a benchmark's frame needs them. Ends the process when no
 // context can be made.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/scene_plugin.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -17,7 +20,7 @@
 namespace bench {
 
 struct CGlScene {
-  CGlScene(int width, int height)
+  CGlScene(int w, int h) : width(w), height(h)
   {
     CreateGraph();
     std::string why;
@@ -41,6 +44,18 @@ struct CGlScene {
     engine->AddPlugin(&plugin);
   }
 
+  // The peer of a frame's hand-over: the scene's build of the queued drawables (vertex
+  // data and its upload), their textures made once before the timing.
+  void TimeBuild(benchmark::State& st, const std::vector<spriteengine::CSprite*>& queue)
+  {
+    for (spriteengine::CSprite* d : queue) scene->QueueSprite(d);
+    scene->Build(engine, 0, 0, width, height);
+    for (auto _ : st) benchmark::DoNotOptimize(scene->Build(engine, 0, 0, width, height));
+    st.counters["quads"] = double(queue.size());
+    scene->ClearQueue();
+  }
+
+  int width, height;
   std::unique_ptr<platform::gpu::CGlContext> context;
   glrenderer::CGraphEngine* engine = nullptr;
   spriteengine::CSceneRenderer* scene = nullptr;

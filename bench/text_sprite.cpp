@@ -151,15 +151,7 @@ void TextLayoutRevealing(benchmark::State& st)
   Frame(st, S().revealing);
 }
 
-void SceneBuild(benchmark::State& st)
-{
-  Setup& s = S();
-  for (spriteengine::CSprite* d : s.peerQueue) s.gl.scene->QueueSprite(d);
-  s.gl.scene->Build(s.gl.engine, 0, 0, kW, kH);  // textures made once, outside the timing
-  for (auto _ : st) benchmark::DoNotOptimize(s.gl.scene->Build(s.gl.engine, 0, 0, kW, kH));
-  st.counters["quads"] = double(s.peerQueue.size());
-  s.gl.scene->ClearQueue();
-}
+void SceneBuild(benchmark::State& st) { S().gl.TimeBuild(st, S().peerQueue); }
 
 BENCHMARK(TextLayout)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(TextLayoutRevealing)->Unit(benchmark::kMicrosecond)->Repetitions(5);
