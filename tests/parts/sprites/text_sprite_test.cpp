@@ -201,6 +201,14 @@ TEST_F(TextSprite, SettersChangeOnlyWhenTheValueDiffers)
   s->SetRubyCharProperty(CCharSpriteProperty(0, 12, 0, 0, 0, 0, 0, 0, 0, 0));
   EXPECT_EQ(s->GetRubyDecoration().property.fontSize, 12);
   EXPECT_EQ(m_glyphs.glyphs, made + 4);
+  // The ruby spacing only marks the sprite; the next rebuild takes it.
+  s->ClearUpdated();
+  s->SetRubyCharSpacing(0);
+  EXPECT_FALSE(s->IsUpdated());
+  s->SetRubyCharSpacing(3);
+  EXPECT_TRUE(s->IsUpdated());
+  EXPECT_EQ(s->GetRubyDecoration().charSpacing, 3);
+  EXPECT_EQ(m_glyphs.glyphs, made + 4);
   const auto& listed = s->GetDecoratedTexts();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].text, "ab");
