@@ -220,8 +220,9 @@ void Decoration(Writer& w, const TextDecorationFields& d)
 
 Bytes Prefixed(uint8_t first, const Bytes& rest)
 {
-  Bytes out{first};
-  out.insert(out.end(), rest.begin(), rest.end());
+  Bytes out(rest.size() + 1);
+  out[0] = first;
+  std::copy(rest.begin(), rest.end(), out.begin() + 1);
   return out;
 }
 
