@@ -17,8 +17,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/gl_scene.h"
 #include "bench/ratio_reporter.h"
-#include "bench/scene_plugin.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
@@ -112,26 +112,6 @@ void ProjectFourCorners(benchmark::State& st)
 struct FrameSetup {
   FrameSetup()
   {
-    CreateGraph();
-    std::string why;
-    context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
-    if (!context) {
-      std::fprintf(stderr, "no GL context: %s\n", why.c_str());
-      std::exit(1);
-    }
-    glrenderer::GraphEngineSettings s;
-    s.viewWidth = s.backBufferWidth = kW;
-    s.viewHeight = s.backBufferHeight = kH;
-    s.context = context.get();
-    engine = new glrenderer::CGraphEngine(std::move(s));
-    if (!engine->CreateDevice()) std::exit(1);
-    scene = new spriteengine::CSceneRenderer();
-    IViewTransitionD3D9* transition = viewtrans::CreateViewTransition();
-    scene->SetTransition(transition);
-    transition->Release();
-    plugin.m_scene = scene;
-    plugin.m_engine = engine;
-    engine->AddPlugin(&plugin);
     parts::sprites::SSpriteServices services;
     services.scene = scene;
     parts::sprites::SetSpriteServices(services);
@@ -167,10 +147,8 @@ struct FrameSetup {
     }
   }
   void HandOver() { HandOver(states); }
-  std::unique_ptr<platform::gpu::CGlContext> context;
-  glrenderer::CGraphEngine* engine = nullptr;
-  spriteengine::CSceneRenderer* scene = nullptr;
-  bench::CScenePlugin plugin;
+  bench::CGlScene gl{kW, kH};
+  spriteengine::CSceneRenderer* scene = gl.scene;
   std::vector<common::CRef<ISurface>> pictures;
   std::vector<parts::sprites::CCGSprite*> sprites;
   std::vector<parts::core::SDrawState> states;
@@ -204,14 +182,7 @@ void HandOverMovingSprites(benchmark::State& st)
   }
 }
 
-void SceneBuild(benchmark::State& st)
-{
-  FrameSetup& f = Frames();
-  for (spriteengine::CSprite* s : f.peerQueue) f.scene->QueueSprite(s);
-  f.scene->Build(f.engine, 0, 0, kW, kH);  // textures made once, outside the timing
-  for (auto _ : st) benchmark::DoNotOptimize(f.scene->Build(f.engine, 0, 0, kW, kH));
-  f.scene->ClearQueue();
-}
+void SceneBuild(benchmark::State& st) { Frames().gl.TimeBuild(st, Frames().peerQueue); }
 
 BENCHMARK(HitTestPerspective)->Repetitions(5);
 BENCHMARK(ProjectFourCorners)->Repetitions(5);

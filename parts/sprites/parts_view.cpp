@@ -135,4 +135,17 @@ bool CGUIPartsView::SetCGDetectionSurfaceArea(int32_t x, int32_t y, int32_t w, i
   return sprite != nullptr;
 }
 
+bool CGUIPartsView::CompleteTextDisplay(int32_t state)
+{
+  CTextSprite* sprite = GetTextSprite(state);
+  if (sprite) sprite->CompleteDisplay();
+  return sprite != nullptr;
+}
+
+bool CGUIPartsView::IsTextDisplayComplete(int32_t state)
+{
+  const CTextSprite* sprite = GetTextSprite(state);
+  return sprite && sprite->IsDisplayComplete();
+}
+
 }  // namespace parts::sprites

@@ -14,6 +14,7 @@
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/sprite_holder.h"
+#include "parts/sprites/text_sprite.h"
 
 namespace parts::sprites {
 
@@ -76,6 +77,13 @@ public:
   bool SetCGDetectionCG(const std::string& name, int32_t state);
   std::string GetCGDetectionCGName(int32_t state);
   bool SetCGDetectionSurfaceArea(int32_t x, int32_t y, int32_t w, int32_t h, int32_t state);
+  // The slot's text sprite (the slot made to hold one); null outside the slots. The text
+  // functions call its operations directly.
+  CTextSprite* GetTextSprite(int32_t state) { return Slot<CTextSprite>(kTextSpriteKind, state); }
+  // Every run of the slot's text shows all its characters at once.
+  bool CompleteTextDisplay(int32_t state);
+  // No run of the slot's text still reveals characters; false outside the slots.
+  bool IsTextDisplayComplete(int32_t state);
   // Slot 1's drawable when it holds a CG or construction sprite; not owned.
   IInterface* GetDrawableSprite() const { return GetClipperDrawable(); }
 

@@ -6,6 +6,7 @@
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
+#include "parts/sprites/text_sprite.h"
 
 namespace parts::sprites {
 namespace {
@@ -38,6 +39,7 @@ private:
 CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
 CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
 CSprite* MakeRectangleDetectionSprite(const SSpriteContext&) { return new CRectangleDetectionSprite(); }
+CSprite* MakeTextSprite(const SSpriteContext&) { return new CTextSprite(); }
 
 std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
 {
@@ -46,6 +48,7 @@ std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
     m[kCGSpriteKind - kFirstSpriteKind] = MakeCGSprite;
     m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
     m[kRectangleDetectionSpriteKind - kFirstSpriteKind] = MakeRectangleDetectionSprite;
+    m[kTextSpriteKind - kFirstSpriteKind] = MakeTextSprite;
     return m;
   }();
   return makers;

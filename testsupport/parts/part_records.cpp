@@ -195,16 +195,81 @@ testsupport::seeds::SeedFiles SpriteHolderSeeds()
   testsupport::seeds::SeedFiles files;
   files.emplace_back("good_new.rec", WithVersionByte(18, SpriteHolderRecord({empty, empty, empty, empty})));
   files.emplace_back("good_kinds.rec",
-                     WithVersionByte(18, SpriteHolderRecord({empty, {23, CGDetectionRecord("area", 1, 2, 3, 4)},
-                                                             {17, {}}, {99, CGSpriteRecord("", 1, 0, 0, 8, 8)}},
+                     WithVersionByte(18, SpriteHolderRecord({empty,
+                                                             {23, CGDetectionRecord("area", 1, 2, 3, 4)},
+                                                             {17, TextSpriteRecord({})},
+                                                             {99, CGSpriteRecord("", 1, 0, 0, 8, 8)}},
                                                             0)));
-  files.emplace_back("missing_cg.rec",
-                     WithVersionByte(18, SpriteHolderRecord({empty, {15, CGSpriteRecord("gone", 0, 0, 0, 0, 0)}, empty,
-                                                             empty})));
+  files.emplace_back(
+      "missing_cg.rec",
+      WithVersionByte(18, SpriteHolderRecord({empty, {15, CGSpriteRecord("gone", 0, 0, 0, 0, 0)}, empty, empty})));
   files.emplace_back("count5.rec", WithVersionByte(18, SpriteHolderRecord({empty, empty, empty, empty, empty})));
   Bytes cut = SpriteHolderRecord({empty, empty, empty, empty});
   cut.resize(cut.size() - 2);
   files.emplace_back("cut.rec", WithVersionByte(18, cut));
+  return files;
+}
+
+namespace {
+
+void Decoration(Writer& w, const TextDecorationFields& d)
+{
+  w.I32(d.type).I32(d.size).I32(d.b).I32(d.g).I32(d.r).F32(d.weight).F32(d.edge);
+  w.I32(d.edgeB).I32(d.edgeG).I32(d.edgeR).I32(d.charSpacing).I32(d.lineSpacing);
+}
+
+Bytes Prefixed(uint8_t first, const Bytes& rest)
+{
+  Bytes out(rest.size() + 1);
+  out[0] = first;
+  std::copy(rest.begin(), rest.end(), out.begin() + 1);
+  return out;
+}
+
+}  // namespace
+
+Bytes TextSpriteRecord(const TextSpriteFields& f)
+{
+  Writer w;
+  Decoration(w, f.decoration);
+  Decoration(w, f.ruby);
+  w.U8(f.showLineBreaks).I32(f.elapsed).I32(f.msPerChar).I32(f.position);
+  for (int32_t v : f.area) w.I32(v);
+  w.I32(f.highlightCount >= 0 ? f.highlightCount : static_cast<int32_t>(f.highlights.size()));
+  for (const auto& h : f.highlights)
+    for (int32_t v : h) w.I32(v);
+  w.Str(f.text).U8(f.tagProcessing).U8(f.dashJoin);
+  return w.bytes;
+}
+
+testsupport::seeds::SeedFiles TextSpriteSeeds()
+{
+  auto text = [](uint8_t first, const std::string& body) { return Prefixed(first, Bytes(body.begin(), body.end())); };
+  testsupport::seeds::SeedFiles files;
+  // Code page 932 bytes: 右上, かんじ, 漢字 and マリア (whose マ ends in a closing brace).
+  files.emplace_back("markup_tags.txt",
+                     text(0,
+                          "abc${font size=32 r=255 bold=1.5}DEF${/font}${pos \x89\x45\x8F\xE3}x${time 50}yz"
+                          "${/time}\n${ruby text=\"\x82\xA9\x82\xF1\x82\xB6\" size=12}\x8A\xBF\x8E\x9A${/ruby}"
+                          "\x81\x5C\x81\x5C\x81\x5C"));
+  files.emplace_back("markup_broken.txt",
+                     text(2, "abc${def\n\n${ruby text=\"\x83\x7D\x83\x8A\x83\x41\"}a${/pos}${/font}${time}\xFB"));
+  TextSpriteFields good;
+  good.text = "ab\n${font size=20}cd${/font}";
+  good.tagProcessing = 1;
+  good.msPerChar = 30;
+  good.elapsed = 45;
+  good.area[2] = 10;
+  good.area[3] = 8;
+  good.highlights = {{1, 2, 255, 0, 0}};
+  files.emplace_back("good_text.rec", Prefixed(1, TextSpriteRecord(good)));
+  files.emplace_back("good_empty.rec", Prefixed(1, TextSpriteRecord({})));
+  Bytes cut = TextSpriteRecord(good);
+  cut.resize(cut.size() - 3);
+  files.emplace_back("cut.rec", Prefixed(1, cut));
+  TextSpriteFields huge = good;
+  huge.highlightCount = 0x7FFFFFFF;
+  files.emplace_back("huge_count.rec", Prefixed(1, TextSpriteRecord(huge)));
   return files;
 }
 

@@ -37,11 +37,38 @@ Bytes SpriteHolderRecord(const std::vector<SlotRecord>& slots, uint8_t clip = 1)
 Bytes CGSpriteRecord(const std::string& name, int32_t deform, int32_t x, int32_t y, int32_t w, int32_t h);
 Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
 
+// Kind 17: the text sprite's record. Decorations are written type, size, colour blue,
+// green, red, weight, edge, edge colour blue, green, red, character and line spacing.
+struct TextDecorationFields {
+  int32_t type = 0, size = 16;
+  int32_t r = 255, g = 255, b = 255;
+  float weight = 0.0f, edge = 0.0f;
+  int32_t edgeR = 0, edgeG = 0, edgeB = 0;
+  int32_t charSpacing = 0, lineSpacing = 0;
+};
+struct TextSpriteFields {
+  TextDecorationFields decoration;
+  TextDecorationFields ruby{0, 10};
+  uint8_t showLineBreaks = 0;
+  int32_t elapsed = 0, msPerChar = 0, position = 7;
+  int32_t area[4] = {0, 0, 0, 0};
+  std::vector<std::vector<int32_t>> highlights;  // start, count, r, g, b
+  int32_t highlightCount = -1;                   // the count written; -1: the list's size
+  std::string text;
+  uint8_t tagProcessing = 0, dashJoin = 1;
+};
+Bytes TextSpriteRecord(const TextSpriteFields& fields);
+
 // Fuzz inputs: one byte that selects the version (12 + byte % 7), then the record.
 testsupport::seeds::SeedFiles PartRecordSeeds();
 testsupport::seeds::SeedFiles PartEnvelopeSeeds();
 // Holder records; the names of those that load on a holder without pictures begin "good".
 testsupport::seeds::SeedFiles SpriteHolderSeeds();
+
+// The text sprite's fuzz inputs: a first byte with bit 0 clear, then markup text (bit 1:
+// line breaks shown); with bit 0 set, a text sprite record. Records whose names begin
+// "good" load.
+testsupport::seeds::SeedFiles TextSpriteSeeds();
 
 // A scene's message list record: count 3, then an input controller's MouseClick (sender
 // 0, user value -1, three ints 10 20 1), part 100's ChangedFlg (user value 7, bool true)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "parts/sprites/sprite_holder.h"
+#include "parts/sprites/text_sprite.h"
 #include "sprites_fixture.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/seeds/seed_corpus.h"
@@ -24,6 +25,23 @@ TEST_F(SpriteHolderSeedLoads, TheGoodSeedsLoadAndTheBentOnesFail)
     fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.size() - 1);
     EXPECT_EQ(holder->Load(12 + bytes[0] % 7, in), name.rfind("good", 0) == 0) << name;
     holder->Release();
+  }
+}
+
+TEST(TextSpriteSeeds, TheCommittedSeedsAreTheWritersFiles)
+{
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("text_sprite", testsupport::parts::TextSpriteSeeds()),
+            std::vector<std::string>{});
+}
+
+TEST_F(SpriteHolderSeedLoads, TheGoodTextRecordsLoadAndTheBentOnesFail)
+{
+  for (const auto& [name, bytes] : testsupport::parts::TextSpriteSeeds()) {
+    if (!(bytes[0] & 1)) continue;  // markup text
+    auto* sprite = new parts::sprites::CTextSprite();
+    fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.size() - 1);
+    EXPECT_EQ(sprite->Load(18, in), name.rfind("good", 0) == 0) << name;
+    sprite->Release();
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(SpriteHolder, SpriteTypeKeepsAHeldKindAndReplacesAnyOther)
   EXPECT_TRUE(h.IsUpdated());
   EXPECT_TRUE(h.SetSpriteType(23, 2));
   EXPECT_EQ(h.GetKind(2), 23);
-  EXPECT_TRUE(h.SetSpriteType(17, 3));  // a kind without its sprite yet keeps its code
+  EXPECT_TRUE(h.SetSpriteType(17, 3));  // the slot keeps the kind's code
   EXPECT_EQ(h.GetKind(3), 17);
 }
 

@@ -109,6 +109,7 @@ const std::vector<Corpus>& Corpora()
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"sprite_holder", testsupport::parts::SpriteHolderSeeds},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::seeds::StartupIncludeFolder()); }},
+      {"text_sprite", testsupport::parts::TextSpriteSeeds},
       {"value_file", testsupport::writers::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
       {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},

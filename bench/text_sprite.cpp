@@ -1,0 +1,174 @@
+// links: parts_sprites graphics_glrenderer graphics_viewtrans graphics_graph platform_gpu testsupport
+// A 2,000-character text sprite (40 rows of 50 code page 932 characters from the real
+// text-surface manager, with a test font pack) with one highlight over 500 characters,
+// against the sprite scene's own build of the same queued drawables (vertex data and its
+// upload, on the headless GL context):
+// - the per-frame layout and queueing (the sprite's SetDrawState and Draw, the queue
+//   emptied after), with the surfaces made per frame counted (goal 0);
+// - the same while the text reveals, every glyph's alpha changing each frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/gl_scene.h"
+#include "bench/ratio_reporter.h"
+#include "graphics/spriteengine/sprite.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/font_pack_format.h"
+#include "graphics/textsurface/text_surface_manager.h"
+#include "graphics/textsurface/text_surfaces.h"
+#include "parts/core/draw_state.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "parts/sprites/text_sprite.h"
+#include "testsupport/fonts/font_pack_writer.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720, kRows = 40, kColumns = 50;
+
+// Counts the surfaces the sprites ask for.
+class CCountingFactory final : public ISurfaceFactory {
+public:
+  int AddRef() override { return 2; }
+  int Release() override { return 1; }
+  ISurface* CreateColorAlphaSurface(int w, int h, int bpp) override
+  {
+    ++made;
+    return m_real->CreateColorAlphaSurface(w, h, bpp);
+  }
+  ISurface* CreateColorSurface(int w, int h, int bpp) override
+  {
+    ++made;
+    return m_real->CreateColorSurface(w, h, bpp);
+  }
+  ISurface* CreateAlphaSurface(int w, int h) override
+  {
+    ++made;
+    return m_real->CreateAlphaSurface(w, h);
+  }
+  long made = 0;
+
+private:
+  common::CRef<ISurfaceFactory> m_real = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+};
+
+// Pack font 0 at 64 pixels (size 16 unscaled): every printable character and the
+// hiragana row.
+std::string WritePack()
+{
+  testsupport::fonts::Size size;
+  size.pixelSize = 64;
+  const int hiraganaEnd = textsurface::GlyphIndex(0x82F1) + 1;
+  for (int i = 0; i < hiraganaEnd; ++i) size.glyphs.push_back(testsupport::fonts::PatternGlyph(i < 95 ? 32 : 64, 64));
+  testsupport::fonts::Pack pack;
+  pack.fonts.push_back({{size}});
+  const std::string path = (std::filesystem::temp_directory_path() / "brenvik-bench-text.fnl").string();
+  const auto bytes = testsupport::fonts::WritePack(pack);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::exit(1);
+  std::fclose(f);
+  return path;
+}
+
+std::string Text()
+{
+  std::string text;
+  for (int row = 0; row < kRows; ++row) {
+    for (int c = 0; c < kColumns; ++c)
+      if (c % 2)
+        text += std::string{char(0x82), char(0x9F + (row + c) % 83)};
+      else
+        text += char('A' + (row + c) % 26);
+    if (row + 1 < kRows) text += '\n';
+  }
+  return text;
+}
+
+struct Setup {
+  Setup() : gl(kW, kH)
+  {
+    CreateTextSurfaceManager();
+    GetTextSurfaceManager()->Configure(&factory, GetGraph(), WritePack());
+    parts::sprites::SSpriteServices services;
+    services.factory = &factory;
+    services.scene = gl.scene;
+    parts::sprites::SetSpriteServices(services);
+    for (auto* s : {&still, &revealing}) {
+      *s = new parts::sprites::CTextSprite();
+      (*s)->SetFontType(256);
+      (*s)->AddHighlight(700, 500, 40, 80, 160);
+    }
+    still->SetText(Text());
+    revealing->SetMsPerChar(1);
+    revealing->SetText(Text());
+    parts::core::SPartValues v;
+    v.x = 20;
+    v.y = 10;
+    state.ApplyPart(v);
+    // The peer's queue: the same drawables, placed by the same layout.
+    still->SetDrawState(state);
+    still->Draw();
+    for (spriteengine::CSprite* s : gl.scene->GetQueue()) {
+      s->AddRef();
+      peerQueue.push_back(s);
+    }
+    gl.scene->ClearQueue();
+  }
+  bench::CGlScene gl;
+  CCountingFactory factory;
+  parts::sprites::CTextSprite* still = nullptr;
+  parts::sprites::CTextSprite* revealing = nullptr;
+  parts::core::SDrawState state{kW, kH};
+  std::vector<spriteengine::CSprite*> peerQueue;
+};
+
+Setup& S()
+{
+  static Setup setup;
+  return setup;
+}
+
+void Frame(benchmark::State& st, parts::sprites::CTextSprite* sprite)
+{
+  Setup& s = S();
+  const long before = s.factory.made;
+  for (auto _ : st) {
+    sprite->AddTime(1);
+    sprite->SetDrawState(s.state);
+    sprite->Draw();
+    s.gl.scene->ClearQueue();
+  }
+  st.counters["surfaces_per_frame"] = double(s.factory.made - before) / double(st.iterations());
+}
+
+void TextLayout(benchmark::State& st) { Frame(st, S().still); }
+void TextLayoutRevealing(benchmark::State& st)
+{
+  S().revealing->ResetTime();
+  Frame(st, S().revealing);
+}
+
+void SceneBuild(benchmark::State& st) { S().gl.TimeBuild(st, S().peerQueue); }
+
+BENCHMARK(TextLayout)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(TextLayoutRevealing)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nText sprite, our time / peer time:\n");
+  reporter.PrintMinMedianRatio("2,000 characters laid out (goal 0.5)", "TextLayout", "SceneBuild");
+  reporter.PrintMinMedianRatio("2,000 characters revealing", "TextLayoutRevealing", "SceneBuild");
+  benchmark::Shutdown();
+  // The sprites let go of their drawables before the renderer.
+  parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+  return 0;
+}

@@ -1,0 +1,172 @@
+// A marked-up line of text parts drawn through the plain view, the real text-surface
+// manager with a test font pack and the sprite scene on llvmpipe, compared with the CPU
+// drawing of the same character pictures at the positions the layout rules give.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/font_pack_format.h"
+#include "graphics/textsurface/text_surface_manager.h"
+#include "graphics/textsurface/text_surfaces.h"
+#include "parts/core/part.h"
+#include "parts/core/parts_table.h"
+#include "parts/core/plain_view_maker.h"
+#include "parts/sprites/glyph_source.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "tests/graphics/spriteengine/scene_fixture.h"
+#include "tests/graphics/surface_helpers.h"
+#include "testsupport/archive/opk_writer.h"
+#include "testsupport/fonts/font_pack_writer.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace {
+
+using namespace sprite_test;
+namespace fonts = testsupport::fonts;
+
+// Pack font 0 at 32 pixels (drawn for size 8 without rescaling): "A" a block, "B" a frame.
+fonts::Pack TestPack()
+{
+  fonts::Size size;
+  size.pixelSize = 32;
+  size.glyphs.resize(95, fonts::PatternGlyph(8, 32));
+  std::vector<std::string> block(32, std::string(16, '#')), frame(32, "################");
+  for (int y = 4; y < 28; ++y) frame[size_t(y)] = "####........####";
+  size.glyphs[size_t(textsurface::GlyphIndex('A'))] = fonts::DrawnGlyph(16, block);
+  size.glyphs[size_t(textsurface::GlyphIndex('B'))] = fonts::DrawnGlyph(16, frame);
+  fonts::Pack pack;
+  pack.fonts.push_back({{size}});
+  return pack;
+}
+
+class TextPartsRendering : public SceneTest {
+protected:
+  void SetUp() override
+  {
+    SceneTest::SetUp();
+    m_folder = std::filesystem::temp_directory_path() / "brenvik-text-parts-rendering";
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    const std::string pack = (m_folder / "Font.fnl").string();
+    ASSERT_TRUE(testsupport::archive::WriteBytes(pack, fonts::WritePack(TestPack())));
+    ASSERT_TRUE(CreateTextSurfaceManager());
+    GetTextSurfaceManager()->Configure(m_factory.Get(), &m_graph, pack);
+    parts::sprites::SSpriteServices services;
+    services.factory = m_factory.Get();
+    services.graph = &m_graph;
+    services.scene = m_scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
+  }
+  void TearDown() override
+  {
+    m_scene->ClearQueue();
+    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    SceneTest::TearDown();
+    m_table.reset();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+    DestroyTextSurfaceManager();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  parts::core::CGUIComponent& Part(int32_t n) { return *m_table->GetOrCreateComponent(n); }
+  parts::sprites::CTextSprite& Text(int32_t n)
+  {
+    auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*Part(n).GetView());
+    parts::sprites::CTextSprite* text = view.GetTextSprite(1);
+    EXPECT_NE(text, nullptr);
+    text->SetFontType(256);
+    text->SetFontSize(8);
+    return *text;
+  }
+  // The manager's picture of a character in pack font 0 at size 8.
+  Picture Glyph(const char* c, int r, int g, int b)
+  {
+    textsurface::CTextSurfaceProperty style;
+    style.m_fontType = 256;
+    style.m_fontSize = 8;
+    style.m_textColor[0] = r, style.m_textColor[1] = g, style.m_textColor[2] = b;
+    ISurface* s = GetTextSurfaceManager()->GetTextSurface(style, c);
+    EXPECT_NE(s, nullptr);
+    Picture p = graphics_test::ToPicture(s);
+    s->Release();
+    return p;
+  }
+
+  common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  graph::CGraph m_graph;
+  std::filesystem::path m_folder;
+  testsupport::parts::FakePartsHost m_host;
+  std::unique_ptr<parts::core::CGUIComponentList> m_table;
+};
+
+TEST_F(TextPartsRendering, MatchesTheCpuDrawing)
+{
+  const parts::core::SDrawState root(kViewWidth, kViewHeight);
+  // 1: "AB" then a red "A" through a font tag, "B" highlighted in blue.
+  parts::sprites::CTextSprite& line = Text(1);
+  line.SetTagProcessing(true);
+  line.SetText("AB${font r=255 g=0 b=0}A${/font}");
+  line.AddHighlight(1, 1, 0, 0, 255);
+  Part(1).SetComponentPos(2, 3);
+  // 2: "BA" revealing at 100 ms per character, 150 ms in: 0.75 and 0.25 of the way.
+  parts::sprites::CTextSprite& reveal = Text(2);
+  reveal.SetMsPerChar(100);
+  reveal.SetText("BA");
+  Part(2).SetComponentPos(4, 16);
+  // 3: "AB" seen through a window 6 pixels wide from x 2: half of the "A" and the "B"'s start.
+  parts::sprites::CTextSprite& window = Text(3);
+  window.SetText("AB");
+  window.SetSurfaceArea(2, 0, 6, 8);
+  Part(3).SetComponentPos(26, 16);
+
+  Part(1).Update(16, false, root, 0, 0);
+  Part(2).Update(150, false, root, 0, 0);
+  Part(3).Update(16, false, root, 0, 0);
+  for (int32_t n : {1, 2, 3}) Part(n).GetView()->Draw();
+
+  const Picture a = Glyph("A", 255, 255, 255), b = Glyph("B", 255, 255, 255), red = Glyph("A", 255, 0, 0);
+  ASSERT_EQ(a.width, 4);
+  ASSERT_EQ(a.height, 8);
+  ASSERT_EQ(a.At(1, 4)[3], 255);  // the block is ink, the frame's middle is not
+  ASSERT_EQ(b.At(2, 4)[3], 0);
+  Picture blue(b.width, 8);
+  for (int y = 0; y < blue.height; ++y)
+    for (int x = 0; x < blue.width; ++x) {
+      uint8_t* px = blue.At(x, y);
+      px[0] = 0, px[1] = 0, px[2] = 255, px[3] = 255;
+    }
+  Picture aCut(2, 8), bCut(4, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 2; ++x)
+      for (int k = 0; k < 4; ++k) aCut.At(x, y)[k] = a.At(x + 2, y)[k];
+    for (int x = 0; x < 4; ++x)
+      for (int k = 0; k < 4; ++k) bCut.At(x, y)[k] = b.At(x, y)[k];
+  }
+
+  CReferenceTarget expected(kViewWidth, kViewHeight);
+  expected.Draw({&blue, 6, 3});  // highlights lie behind the glyphs
+  expected.Draw({&a, 2, 3});
+  expected.Draw({&b, 6, 3});
+  expected.Draw({&red, 10, 3});
+  expected.Draw({&b, 4, 16, 0, 191});
+  expected.Draw({&a, 8, 16, 0, 63});
+  expected.Draw({&aCut, 26, 16});
+  expected.Draw({&bCut, 28, 16});
+  EXPECT_TRUE(SamePicture("text_parts", Capture(kViewWidth, kViewHeight), expected.Result()));
+  EXPECT_TRUE(MessageTexts().empty());
+
+  auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*Part(2).GetView());
+  EXPECT_FALSE(view.IsTextDisplayComplete(1));
+  EXPECT_TRUE(view.CompleteTextDisplay(1));
+  EXPECT_TRUE(view.IsTextDisplayComplete(1));
+}
+
+}  // namespace
