@@ -59,24 +59,24 @@ bool CConstructionSprite::Append(const CConstructionProcess& step)
 
 void CConstructionSprite::AddProcess(const CConstructionProcess& step) { Append(step); }
 
-bool CConstructionSprite::AddCreateSurface(int32_t width, int32_t height)
+bool CConstructionSprite::AddCreate(int32_t command, int32_t width, int32_t height)
 {
   ClearProcess();
   CConstructionProcess step;
-  step.command = kCreateSurface;
+  step.command = command;
   step.dest.width = width;
   step.dest.height = height;
   return Append(step);
 }
 
+bool CConstructionSprite::AddCreateSurface(int32_t width, int32_t height)
+{
+  return AddCreate(kCreateSurface, width, height);
+}
+
 bool CConstructionSprite::AddCreatePixelSurface(int32_t width, int32_t height)
 {
-  ClearProcess();
-  CConstructionProcess step;
-  step.command = kCreatePixelSurface;
-  step.dest.width = width;
-  step.dest.height = height;
-  return Append(step);
+  return AddCreate(kCreatePixelSurface, width, height);
 }
 
 bool CConstructionSprite::AddCreateCGSurface(const std::string& name)

@@ -77,6 +77,7 @@ public:
 
 private:
   bool Append(const CConstructionProcess& step);
+  bool AddCreate(int32_t command, int32_t width, int32_t height);
 
   CConstructionSurfaceMaker* m_maker;
   sprites::CSpriteSurface m_surface;

@@ -7,11 +7,13 @@
 #include <array>
 #include <initializer_list>
 
+#include "contracts/mainsystem/guids.h"
 #include "graphics/graph/graph.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/construction_process.h"
 #include "parts/construction/surface_maker.h"
 #include "tests/parts/sprites/sprites_fixture.h"
+#include "testsupport/fakes/fake_main_system.h"
 
 namespace construction_test {
 
@@ -55,19 +57,6 @@ inline Pixel At(ISurface* s, int x, int y)
   return {p[0], p[1], p[2], p[3]};
 }
 
-struct TextFolders : IKorv4xPath, IKorv40Ini2 {
-  const char* GetGameFolder() override { return "/nonexistent/game/"; }
-  const char* GetStartFolder() override { return ""; }
-  const char* GetUserFolder() override { return ""; }
-  int GetIniFileVersion() override { return 0; }
-  const char* GetGameName() override { return ""; }
-  const char* GetRegName() override { return ""; }
-  const char* GetCodeName() override { return "code.wex"; }
-  const char* GetDLLFolder() override { return ""; }
-  const char* GetLoadDLL(int) override { return nullptr; }
-  const char* GetSaveFolder() override { return ""; }
-};
-
 class ConstructionTest : public sprites_test::SpritesTest {
 protected:
   void SetUp() override
@@ -75,7 +64,9 @@ protected:
     SpritesTest::SetUp();
     ASSERT_TRUE(CreateTextSurfaceManager());
     auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    ASSERT_TRUE(InitTextSurfaceManager(&m_folders, &m_folders, factory.Get(), GetGraph()));
+    auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
+    auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
+    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), GetGraph()));
   }
   void TearDown() override
   {
@@ -97,7 +88,7 @@ protected:
     return s;
   }
 
-  TextFolders m_folders;
+  testsupport::fakes::FakeMainSystem m_system;  // the folders the text manager asks for
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker =
       std::make_unique<parts::construction::CConstructionSurfaceMaker>();
 };
