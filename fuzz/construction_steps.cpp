@@ -75,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   CConstructionSurfaceMaker maker;
   auto* sprite = new CConstructionSprite(&maker);
   switch (data[0] % 3) {
-  case 0:
-    if (IEXReader* reader = exfile::CreateEXReaderFromTextMemory(data + 1, size - 1)) {
-      sprite->LoadEX(4, reader->GetTree("S"));
-      reader->Release();
-    }
+  case 0: {
+    // Read without the creators' message box for a failed parse.
+    auto* reader = new exfile::CEXReader();
+    if (reader->LoadTextMemory(data + 1, size - 1)) sprite->LoadEX(4, reader->GetTree("S"));
+    reader->Release();
     break;
+  }
   case 1: {
     fileimage::CFileImageAnalyser in(data + 1, size - 1);
     sprite->Load(18, in);
