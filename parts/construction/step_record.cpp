@@ -43,10 +43,10 @@ enum class EField {
   CharSpacing,
   LineSpacing,
 };
-using enum EField;
 
 std::span<const EField> FieldsOf(int32_t command)
 {
+  using enum EField;
   switch (command) {
   case kCreateSurface:
   case kCreatePixelSurface: {
@@ -119,6 +119,7 @@ std::span<const EField> FieldsOf(int32_t command)
 template <class Step>
 auto IntField(Step& s, EField f) -> decltype(&s.dest.x)
 {
+  using enum EField;
   switch (f) {
   case X: return &s.dest.x;
   case Y: return &s.dest.y;
@@ -153,12 +154,17 @@ auto IntField(Step& s, EField f) -> decltype(&s.dest.x)
   }
 }
 
-bool IsColorPart(EField f) { return f == FontR || f == FontG || f == FontB || f == EdgeR || f == EdgeG || f == EdgeB; }
+bool IsColorPart(EField f)
+{
+  using enum EField;
+  return f == FontR || f == FontG || f == FontB || f == EdgeR || f == EdgeG || f == EdgeB;
+}
 
 }  // namespace
 
 void WriteStepRecord(fileimage::CFileImageMaker& out, const CConstructionProcess& step)
 {
+  using enum EField;
   out.WriteInt(step.command);
   for (EField f : FieldsOf(step.command)) {
     if (const int32_t* value = IntField(step, f))
@@ -178,6 +184,7 @@ void WriteStepRecord(fileimage::CFileImageMaker& out, const CConstructionProcess
 
 bool ReadStepRecord(fileimage::CFileImageAnalyser& in, CConstructionProcess& step)
 {
+  using enum EField;
   step = CConstructionProcess();
   int32_t command = 0;
   if (!in.ReadInt(command)) return false;

@@ -1,5 +1,7 @@
 #include "testsupport/parts/construction_records.h"
 
+#include <algorithm>
+
 #include "foundation/common/sjis.h"
 #include "testsupport/wex/byte_writer.h"
 
@@ -10,8 +12,9 @@ using testsupport::wex::ByteWriter;
 
 std::vector<uint8_t> WithSelector(EConstructionInput input, const std::vector<uint8_t>& body)
 {
-  std::vector<uint8_t> out{static_cast<uint8_t>(input)};
-  out.insert(out.end(), body.begin(), body.end());
+  std::vector<uint8_t> out(body.size() + 1);
+  out[0] = static_cast<uint8_t>(input);
+  std::copy(body.begin(), body.end(), out.begin() + 1);
   return out;
 }
 
