@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # below it. Run as: cmake -DROOT=<source tree> -P check_layering.cmake
 #
 # Layers, lowest first; folders sharing a layer may not include each other. A sub-folder
-# named as a layer of its own ("parts/core", "parts/sprites") is a layer below the rest of
+# named as a layer of its own ("parts/core", "parts/sprites", "parts/construction") is a layer below the rest of
 # its folder.
 set(layers
   "platform"
@@ -15,6 +15,7 @@ set(layers
   "graphics media"
   "parts/core"
   "parts/sprites"
+  "parts/construction"
   "parts/flat"
   "parts/engine"
   "parts scenario engine3d"

@@ -8,6 +8,7 @@
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
+#include "testsupport/parts/construction_records.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/scenario/seed_scenarios.h"
@@ -61,6 +62,7 @@ const std::vector<Corpus>& Corpora()
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
       {"common_save_data", testsupport::writers::CsdSeeds},
+      {"construction_steps", testsupport::parts::ConstructionSeeds},
       {"cursor_setting", testsupport::writers::CursorSettingSeeds},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
       {"decode_dcf",
