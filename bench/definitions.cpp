@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "datafiles/definitions/binary_analyser.h"
 #include "datafiles/definitions/binary_format.h"
@@ -191,7 +192,7 @@ void BM_DottedLookups(benchmark::State& state)
   reader->Release();
 }
 
-void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3); }
+void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.3); }
 
 BENCHMARK(BM_LoadBinaryFile)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_RawInflate)->Arg(0)->Arg(1)->Apply(Repeat);
@@ -202,11 +203,12 @@ BENCHMARK(BM_DottedLookups)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
-              "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages.)\n");
+  std::printf(
+      "\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
+      "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages.)\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
   std::printf("destroying / loading; goal 0.2:\n");
@@ -217,7 +219,7 @@ int main(int argc, char** argv)
     std::vector<double> t = lookups->second;
     std::sort(t.begin(), t.end());
     std::printf("three-level dotted look-ups, million per second (goal above 10): best %.1f, median %.1f\n",
-                kLookups / t.front() / 1e3, kLookups / t[t.size() / 2] / 1e3);
+                kLookups / t.front() / 1e6, kLookups / t[t.size() / 2] / 1e6);
   }
   benchmark::Shutdown();
   return 0;

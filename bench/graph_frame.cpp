@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
@@ -186,14 +187,14 @@ void BareQuadFrame(benchmark::State& state) { PeerFrame(state, true); }
 
 }  // namespace
 
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareEmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(QuadFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareQuadFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareEmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuadFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareQuadFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   S();  // context, engine, texture and peer are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/feldor/compressor.h"
@@ -113,17 +114,14 @@ void BM_RawInflate(benchmark::State& state)
 
 }  // namespace
 
-void Repeat(benchmark::internal::Benchmark* b)
-{
-  b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
-}
+void Repeat(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.3); }
 
 BENCHMARK(BM_ImageLoad)->Apply(Repeat);
 BENCHMARK(BM_RawInflate)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nimage load / (zeroed buffer of the body + inflate); goal 1.5:\n");

@@ -24,6 +24,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "media/movie/code_tables.h"
 #include "media/movie/picture_decoder.h"
@@ -643,15 +644,13 @@ void PeerPlayerPath(benchmark::State& state)
   avcodec_free_context(&c);
 }
 
-constexpr int kRepetitions = 5;
-
 BENCHMARK(OurPicture)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->UseManualTime()
     ->Iterations(3)
-    ->Repetitions(kRepetitions)
+
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerPicture)
     ->Arg(0)
@@ -659,10 +658,10 @@ BENCHMARK(PeerPicture)
     ->Arg(2)
     ->UseManualTime()
     ->Iterations(3)
-    ->Repetitions(kRepetitions)
+
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(OurPlayerPath)->Iterations(3)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerPlayerPath)->Iterations(3)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurPlayerPath)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerPlayerPath)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void PrintStreams()
 {
@@ -691,7 +690,7 @@ void PrintStreams()
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   PrintStreams();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -703,8 +702,8 @@ int main(int argc, char** argv)
   for (const char* name : {"OurPlayerPath", "PeerPlayerPath"}) {
     const auto it = reporter.times.find(name);
     if (it == reporter.times.end()) continue;
-    // Reported times are in the benchmark's unit (ms) per iteration of kPictures frames.
-    const double fps = kPictures / (it->second / 1e3);
+    // Seconds per iteration of kPictures frames.
+    const double fps = kPictures / it->second;
     std::printf("  %-30s %.1f fps at 1280x720 on one core: 30 fps %s\n", name, fps,
                 fps >= 30 ? "reached" : "NOT reached");
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "bench/scene_plugin.h"
@@ -315,7 +316,7 @@ void SdlSoftwareFrame(benchmark::State& state) { SdlFrame(state, S().sdlSoftware
 
 void Counts(benchmark::internal::Benchmark* b)
 {
-  b->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3);
+  b->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
@@ -327,7 +328,7 @@ BENCHMARK(SdlSoftwareFrame)->Apply(Counts);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   S();  // contexts, engine, sprites and peers are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

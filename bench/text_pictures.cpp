@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
@@ -132,13 +133,13 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(Ours)->Apply(Sizes)->Repetitions(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FreeType)->Apply(Sizes)->Repetitions(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CacheHits)->Repetitions(3)->Unit(benchmark::kNanosecond);
+BENCHMARK(Ours)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FreeType)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CacheHits)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\npictures on cache misses, ours / FreeType rendering the same glyphs:\n");

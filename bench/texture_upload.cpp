@@ -35,6 +35,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/glrenderer/mip_chain.h"
 #include "graphics/glrenderer/render_device.h"
@@ -355,24 +356,24 @@ void FilterChainOnly(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareUploadChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareTexImageChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ZeroFillAndCopyChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(FilterChainOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareUploadChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareTexImageChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZeroFillAndCopyChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FilterChainOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 7);
   S();  // the context, the picture and the chain peers' bytes are made before anything is timed
   OurChain();
   BestTimeReporter reporter;

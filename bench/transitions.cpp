@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/glrenderer/buffers.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -121,16 +122,16 @@ void ClearedQuad(benchmark::State& state) { QuadFrames(state, true); }
 
 }  // namespace
 
-BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 7);
   S();  // the context and the textures are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
 #include "testsupport/fakes/machine_runner.h"
@@ -101,4 +102,4 @@ BENCHMARK(BM_PluginCall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv, 3); }
