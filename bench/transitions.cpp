@@ -1,9 +1,11 @@
 // links: graphics_spriteengine graphics platform_gpu testsupport testsupport_gpu
 // Frame time of a transition at 1280 x 720 (the cross fade, and the wavy fade whose rows
 // each shift by their own offsets) against the lower bound of one full-screen textured
-// quad drawn through the same shader into the same target. Ratios (our time / peer) follow.
-// The transitions run twice: over the bare device target and over the graphics engine's
-// own transition device, as the game draws them.
+// quad drawn through the same shader into the same target. There is no outside peer: the
+// quad rows are our own device drawing that one quad, so the ratios say what a transition
+// costs beyond the least frame our device can draw, not how it stands against another
+// renderer. The transitions run twice: over the bare device target and over the graphics
+// engine's own transition device, as the game draws them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -135,7 +137,10 @@ int main(int argc, char** argv)
   S();  // the context and the textures are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less):\n");
+  std::printf(
+      "\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less). Every row draws\n"
+      "into the same target and waits with glFinish; the quad rows are our own device drawing one\n"
+      "textured quad (no outside peer), the engine rows go through the engine's transition device:\n");
   reporter.PrintMinMedianRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
   reporter.PrintMinMedianRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
   reporter.PrintMinMedianRatio("engine cross fade / quad", "EngineCrossFade", "FullScreenQuad");
