@@ -35,13 +35,16 @@ void DivideRow(uint8_t* out, const uint16_t* sums, size_t count, int divisor)
   }
   int bits = 0;
   while ((1 << bits) < divisor) ++bits;  // ceil(log2(divisor))
-  const uint32_t m =
-      static_cast<uint32_t>((uint64_t{1} << 16) * uint64_t((1 << bits) - divisor) / uint64_t(divisor) + 1);
+  // Below 2^16: (2^bits - divisor) < divisor.
+  const uint16_t m =
+      static_cast<uint16_t>((uint64_t{1} << 16) * uint64_t((1 << bits) - divisor) / uint64_t(divisor) + 1);
   const int shift = bits - 1;
+  // Every step in 16 bits, so that the compiler keeps eight sums to a register.
   for (size_t i = 0; i < count; ++i) {
     const uint16_t k = sums[i];
-    const uint16_t t = static_cast<uint16_t>((k * m) >> 16);
-    out[i] = static_cast<uint8_t>((t + ((k - t) >> 1)) >> shift);
+    const uint16_t t = static_cast<uint16_t>((uint32_t{k} * m) >> 16);
+    const uint16_t half = static_cast<uint16_t>(static_cast<uint16_t>(k - t) >> 1);
+    out[i] = static_cast<uint8_t>(static_cast<uint16_t>(t + half) >> shift);
   }
 }
 
