@@ -1,5 +1,6 @@
 // links: datafiles testsupport
 // Opening an archive of 100,000 entries, and looking up 1,000,000 names in it.
+#include "bench/bench_main.h"
 #include "datafiles/opkfactory/opkfile.h"
 #include "foundation/filesystem/file_path.h"
 #include "testsupport/archive/opk_writer.h"
@@ -80,4 +81,4 @@ void BM_Lookup(benchmark::State& state)
 BENCHMARK(BM_OpenV2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenV3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv, 3); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
@@ -129,15 +130,15 @@ void LoadDifferenceCached(benchmark::State& state) { Load(state, "ev", true); }
 
 }  // namespace
 
-BENCHMARK(QntDecodeAlone)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(LoadQntUncached)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(LoadQntCached)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(LoadDifferenceUncached)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(LoadDifferenceCached)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(QntDecodeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadQntUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadQntCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadDifferenceUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadDifferenceCached)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nLoadCG of a 1280 x 720 QNT and of a difference picture over it, our time / QNT decode time:\n");

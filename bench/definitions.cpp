@@ -1,7 +1,8 @@
 // links: datafiles testsupport z
 // Reading a generated binary definition file of 100,000 definitions (about 5 MB, with five
 // tables of 10,000 rows), against inflating the same chunk alone, warm and on a trimmed
-// heap; destroying the loaded data; and 1,000,000 dotted-name look-ups in the loaded reader.
+// heap (both sides free what they made outside the timing); destroying the loaded data; and
+// 1,000,000 dotted-name look-ups in the loaded reader.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "datafiles/definitions/binary_analyser.h"
 #include "datafiles/definitions/binary_format.h"
@@ -165,6 +167,9 @@ void BM_RawInflate(benchmark::State& state)
     std::memset(z.next_out, 0, z.avail_out);
     inflateEnd(&z);
     benchmark::DoNotOptimize(out.get());
+    state.PauseTiming();  // freed outside the timing, as the load's data is
+    out.reset();
+    state.ResumeTiming();
   }
   state.counters["unpacked_MB"] = static_cast<double>(unpackedSize) / 1e6;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
@@ -191,7 +196,7 @@ void BM_DottedLookups(benchmark::State& state)
   reader->Release();
 }
 
-void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3); }
+void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.3); }
 
 BENCHMARK(BM_LoadBinaryFile)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_RawInflate)->Arg(0)->Arg(1)->Apply(Repeat);
@@ -202,11 +207,13 @@ BENCHMARK(BM_DottedLookups)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
-              "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages.)\n");
+  std::printf(
+      "\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
+      "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages;\n"
+      "neither side's freeing is timed.)\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
   std::printf("destroying / loading; goal 0.2:\n");
@@ -217,7 +224,7 @@ int main(int argc, char** argv)
     std::vector<double> t = lookups->second;
     std::sort(t.begin(), t.end());
     std::printf("three-level dotted look-ups, million per second (goal above 10): best %.1f, median %.1f\n",
-                kLookups / t.front() / 1e3, kLookups / t[t.size() / 2] / 1e3);
+                kLookups / t.front() / 1e6, kLookups / t[t.size() / 2] / 1e6);
   }
   benchmark::Shutdown();
   return 0;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
@@ -29,7 +30,7 @@ constexpr int32_t kVersion = 12;
 
 struct Typical {
   std::vector<uint8_t> file;
-  std::vector<std::vector<uint8_t>> pictures;  // PNG files
+  std::vector<std::vector<uint8_t>> pictures;   // PNG files
   std::vector<std::vector<uint8_t>> timelines;  // payloads: raw size, then the stream
 };
 
@@ -140,16 +141,17 @@ void InflateAndLibpng(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FlatLoad)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(InflateAndLibpng)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(FlatLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(InflateAndLibpng)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nA flat of %zu bytes (10 PNG pictures, %zu packed timelines), our time / peer time (goal 1.3 or less):\n",
-              Flat().file.size(), Flat().timelines.size());
+  std::printf(
+      "\nA flat of %zu bytes (10 PNG pictures, %zu packed timelines), our time / peer time (goal 1.3 or less):\n",
+      Flat().file.size(), Flat().timelines.size());
   reporter.PrintRatio("flat load / inflate + libpng", "FlatLoad", "InflateAndLibpng");
   benchmark::Shutdown();
   return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "foundation/format/format.h"
 
 static void BM_FormatInt(benchmark::State& state)
@@ -60,4 +61,4 @@ static void BM_SnprintfMessage(benchmark::State& state)
 }
 BENCHMARK(BM_SnprintfMessage);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv, 3); }

@@ -2,8 +2,10 @@
 // pkg-config: epoxy
 // Frame time of the graphics engine at 1280 x 720 against a bare GL program doing the same
 // work: an empty frame (clear and present) and a frame with one full-screen textured quad.
-// Both draw into their own framebuffer, blit it to the window and swap; runs headless on
-// whatever GL the machine has (llvmpipe in CI). Ratios (our time / peer time) follow.
+// Both draw into their own framebuffer and, when the context has a window, blit it there and
+// swap (a hidden context without one skips both, on both sides); then both wait for the
+// frame to finish. Runs headless on whatever GL the machine has (llvmpipe in CI). Ratios
+// (our time / peer time) follow, with what the rows measured.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
@@ -167,10 +170,13 @@ void PeerFrame(benchmark::State& state, bool withQuad)
       glBindSampler(0, 0);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.peerFb);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, kW, kH, 0, kH, kW, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    s.context->Swap();
+    // As the engine presents: to the window only when there is one.
+    if (s.context->HasWindow()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.peerFb);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, kW, kH, 0, kH, kW, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      s.context->Swap();
+    }
     glFinish();
   }
   // Leave the context as the engine expects it.
@@ -186,18 +192,22 @@ void BareQuadFrame(benchmark::State& state) { PeerFrame(state, true); }
 
 }  // namespace
 
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareEmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(QuadFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareQuadFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareEmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuadFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareQuadFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   S();  // context, engine, texture and peer are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n1280 x 720 frame time, our time / peer time (goal 1.2 or less):\n");
+  std::printf(
+      "\n1280 x 720 frame time, our time / peer time (goal 1.2 or less). Each row: its own framebuffer\n"
+      "cleared (and the quad drawn), %s, then glFinish:\n",
+      S().context->HasWindow() ? "blitted to the window and swapped"
+                               : "no window here, so no blit or swap on either side");
   reporter.PrintMinMedianRatio("empty frame", "EmptyFrame", "BareEmptyFrame");
   reporter.PrintMinMedianRatio("full-screen textured quad", "QuadFrame", "BareQuadFrame");
   benchmark::Shutdown();

@@ -1,15 +1,18 @@
 // links: vm testsupport
 // Loading a large generated program image (10,000 functions, 2,000 structs, 1 MiB of
-// code) against the raw inflate of the same body into a new zeroed buffer, the floor any
-// loader pays; warm and on a trimmed heap.
+// code) against the raw inflate of the same body into a new heap block, the floor any
+// loader pays; warm and on a trimmed heap. Both sides make and free what they load inside
+// the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/feldor/compressor.h"
@@ -99,11 +102,12 @@ void BM_RawInflate(benchmark::State& state)
   for (auto _ : state) {
     Prepare(state);
     const long before = MinorPageFaults();
-    std::vector<uint8_t> out(Body().size(), 0);
-    if (!DecompressExact(*zlib, out.data(), static_cast<int>(out.size()), file.data() + 16,
+    // A heap block as the loader's, not zero-filled first: inflate fills every byte.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[Body().size()]);
+    if (!DecompressExact(*zlib, out.get(), static_cast<int>(Body().size()), file.data() + 16,
                          static_cast<int>(file.size() - 16)))
       state.SkipWithError("inflate failed");
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
     faults += MinorPageFaults() - before;
   }
   state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
@@ -113,20 +117,17 @@ void BM_RawInflate(benchmark::State& state)
 
 }  // namespace
 
-void Repeat(benchmark::internal::Benchmark* b)
-{
-  b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
-}
+void Repeat(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.3); }
 
 BENCHMARK(BM_ImageLoad)->Apply(Repeat);
 BENCHMARK(BM_RawInflate)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nimage load / (zeroed buffer of the body + inflate); goal 1.5:\n");
+  std::printf("\nimage load / (heap block of the body + inflate), both freed in the timing; goal 1.5:\n");
   reporter.PrintMinMedianRatio("image load warm", "BM_ImageLoad/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("image load cold (trimmed heap)", "BM_ImageLoad/1", "BM_RawInflate/1");
   benchmark::Shutdown();

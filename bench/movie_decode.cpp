@@ -2,15 +2,17 @@
 // pkg-config: libavcodec libavutil
 // Movie decoding at 1280 x 720: the time per I, P and B picture and the frames per second
 // of the player's path (decode, then packing into the 32-bit YUV surface), against
-// libavcodec's MPEG-1 decoder on a stream it encoded from the same pictures at about the
-// same bit rate. Our stream is encoded here, closed-loop through our own decoder, by a
-// small transform coder on top of the test-side movie writer. Ratios (ours / peer) and
-// whether 30 frames per second are reached are printed after the table.
+// libavcodec's MPEG-1 decoder on a stream it encoded from the same pictures at the same
+// bytes per picture type (I, P and B each within 10 % of ours; fixed quantisers and flat
+// matrices found for that before anything is timed). Our stream is encoded here, closed-loop through our own decoder,
+// by a small transform coder on top of the test-side movie writer. Ratios (ours / peer) and whether 30 frames per
+// second are reached are printed after the table.
 #include <benchmark/benchmark.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -24,6 +26,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "media/movie/code_tables.h"
 #include "media/movie/picture_decoder.h"
@@ -363,14 +366,47 @@ char MpegPictureType(const std::vector<uint8_t>& p)
   return '?';
 }
 
-size_t OurBytes()
+int TypeIndex(char type) { return type == 'I' ? 0 : (type == 'P' ? 1 : 2); }
+
+// Mean bytes of a picture of each type (I, P, B) in our stream.
+std::array<double, 3> OurMeanBytes()
 {
-  size_t n = 0;
-  for (const auto& [kind, bytes] : Ours().pictures) n += bytes.size() + 8;
-  return n;
+  std::array<double, 3> bytes{}, count{};
+  for (const auto& [kind, data] : Ours().pictures) {
+    bytes[static_cast<size_t>(kind)] += double(data.size());
+    ++count[static_cast<size_t>(kind)];
+  }
+  for (size_t k = 0; k < 3; ++k) bytes[k] /= std::max(count[k], 1.0);
+  return bytes;
 }
 
-PeerStream EncodePeer(int64_t bitRate)
+// How the peer's encoder quantises each picture type (picture types fall as in ours: I
+// every 15, P every 3, B between). I pictures: a quantiser and a flat intra matrix, whose
+// product sets the step finely. P and B: a flat matrix of 8 and a quantiser per picture; a
+// type's quantiser may lie between two whole ones, and then that share of its pictures
+// takes the upper one, spread evenly over the stream, so its mean bytes move smoothly.
+struct PeerQuantising {
+  int intraQuantiser = kIntraQ, intraMatrix = 16;
+  std::array<double, 2> quantiser{kPredQ, kBidirQ};  // P, B
+};
+constexpr int kInterMatrix = 8;
+
+// The whole quantiser of the nth picture of a type quantised by `q`.
+int PictureQuantiser(double q, int n)
+{
+  const double below = std::floor(q), share = q - below;
+  const double spread = std::fmod((n + 0.5) * 0.6180339887, 1.0);
+  return std::clamp(int(below) + (spread < share ? 1 : 0), 1, 31);
+}
+
+uint16_t* FlatMatrix(int value)
+{
+  auto* m = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+  std::fill_n(m, 64, static_cast<uint16_t>(value));
+  return m;
+}
+
+PeerStream EncodePeer(const PeerQuantising& q)
 {
   PeerStream s;
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
@@ -383,9 +419,11 @@ PeerStream EncodePeer(int64_t bitRate)
   c->gop_size = kGop;
   c->max_b_frames = kAnchor - 1;
   c->thread_count = 1;
-  c->bit_rate = bitRate;
-  c->rc_max_rate = c->bit_rate * 2;
-  c->rc_buffer_size = static_cast<int>(c->bit_rate);
+  c->flags |= AV_CODEC_FLAG_QSCALE;
+  c->qmin = 1;
+  c->qmax = 31;
+  c->intra_matrix = FlatMatrix(q.intraMatrix);  // the context frees them
+  c->inter_matrix = FlatMatrix(kInterMatrix);
   if (avcodec_open2(c, codec, nullptr) < 0) {
     std::fprintf(stderr, "mpeg1video encoder does not open\n");
     std::exit(1);
@@ -403,6 +441,7 @@ PeerStream EncodePeer(int64_t bitRate)
       av_packet_unref(packet);
     }
   };
+  std::array<int, 3> seen{};
   for (int t = 0; t < kPictures; ++t) {
     av_frame_make_writable(frame);
     const Source& src = Sources()[t];
@@ -412,6 +451,10 @@ PeerStream EncodePeer(int64_t bitRate)
       for (int j = 0; j < h; ++j) std::copy_n(planes[p]->data() + j * w, w, frame->data[p] + j * frame->linesize[p]);
     }
     frame->pts = t;
+    const int type = t % kGop == 0 ? 0 : (t % kAnchor == 0 ? 1 : 2);
+    const int n = seen[static_cast<size_t>(type)]++;
+    frame->quality =
+        (type == 0 ? q.intraQuantiser : PictureQuantiser(q.quantiser[static_cast<size_t>(type - 1)], n)) * FF_QP2LAMBDA;
     avcodec_send_frame(c, frame);
     drain();
   }
@@ -423,26 +466,59 @@ PeerStream EncodePeer(int64_t bitRate)
   return s;
 }
 
-size_t Total(const PeerStream& s)
+std::array<double, 3> PeerMeanBytes(const PeerStream& s)
 {
-  size_t n = 0;
-  for (const auto& p : s.packets) n += p.size();
-  return n;
+  std::array<double, 3> bytes{}, count{};
+  for (size_t k = 0; k < s.packets.size(); ++k) {
+    bytes[static_cast<size_t>(TypeIndex(s.types[k]))] += double(s.packets[k].size());
+    ++count[static_cast<size_t>(TypeIndex(s.types[k]))];
+  }
+  for (size_t k = 0; k < 3; ++k) bytes[k] /= std::max(count[k], 1.0);
+  return bytes;
 }
 
-// The rate control misses the asked rate on so short a stream: ask again, scaled, until
-// the stream lands within 5% of our size.
+// The largest of the three types' |peer bytes / our bytes - 1|.
+double WorstMiss(const PeerStream& s)
+{
+  const auto ours = OurMeanBytes(), peer = PeerMeanBytes(s);
+  double worst = 0;
+  for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(peer[k] / ours[k] - 1));
+  return worst;
+}
+
+// The whole quantiser and intra matrix value whose product is nearest the wanted I step.
+void SetIntraStep(PeerQuantising& q, double step)
+{
+  double best = 1e9;
+  for (int m = 8; m <= 255; ++m)
+    for (int qi = 1; qi <= 31; ++qi) {
+      const double miss = std::abs(std::log(qi * m / step));
+      if (miss < best) best = miss, q.intraQuantiser = qi, q.intraMatrix = m;
+    }
+}
+
+// The peer at the same bytes per picture type as ours, within a few per cent: each type's
+// step (I) or quantiser (P, B) is found by halving a range on a log scale (bytes fall as
+// it grows), from one encoding of the whole stream to the next.
 const PeerStream& Peer()
 {
   static const PeerStream stream = [] {
-    const double target = static_cast<double>(OurBytes());
-    double rate = target * 8 * kFps / kPictures;
-    PeerStream s = EncodePeer(static_cast<int64_t>(rate));
-    for (int k = 0; k < 6 && std::abs(Total(s) / target - 1) > 0.05; ++k) {
-      rate *= target / Total(s);
-      s = EncodePeer(static_cast<int64_t>(rate));
+    const auto ours = OurMeanBytes();
+    // I: the step (quantiser x matrix); P and B: the quantiser over the matrix of 8.
+    std::array<double, 3> low{8, 1, 1}, high{2000, 31, 31}, at{};
+    PeerStream best;
+    double bestMiss = 1e9;
+    for (int round = 0; round < 16 && bestMiss > 0.04; ++round) {
+      for (size_t k = 0; k < 3; ++k) at[k] = std::sqrt(low[k] * high[k]);
+      PeerQuantising q;
+      SetIntraStep(q, at[0]);
+      q.quantiser = {at[1], at[2]};
+      PeerStream s = EncodePeer(q);
+      const auto peer = PeerMeanBytes(s);
+      for (size_t k = 0; k < 3; ++k) (peer[k] > ours[k] ? low[k] : high[k]) = at[k];
+      if (WorstMiss(s) < bestMiss) bestMiss = WorstMiss(s), best = std::move(s);
     }
-    return s;
+    return best;
   }();
   return stream;
 }
@@ -507,8 +583,6 @@ double PeerPsnr()
   avcodec_free_context(&c);
   return t ? sum / t : 0;
 }
-
-int TypeIndex(char type) { return type == 'I' ? 0 : (type == 'P' ? 1 : 2); }
 
 // --- benchmarks ----------------------------------------------------------------------------
 
@@ -643,15 +717,13 @@ void PeerPlayerPath(benchmark::State& state)
   avcodec_free_context(&c);
 }
 
-constexpr int kRepetitions = 5;
-
 BENCHMARK(OurPicture)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->UseManualTime()
     ->Iterations(3)
-    ->Repetitions(kRepetitions)
+
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerPicture)
     ->Arg(0)
@@ -659,10 +731,10 @@ BENCHMARK(PeerPicture)
     ->Arg(2)
     ->UseManualTime()
     ->Iterations(3)
-    ->Repetitions(kRepetitions)
+
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(OurPlayerPath)->Iterations(3)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerPlayerPath)->Iterations(3)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurPlayerPath)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerPlayerPath)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void PrintStreams()
 {
@@ -685,13 +757,17 @@ void PrintStreams()
   std::printf("  peer  %.2f Mbit/s, mean bytes I %zu P %zu B %zu, luma PSNR %.1f dB (pictures I %zu P %zu B %zu)\n",
               rate(peerAll), peer[0] / std::max<size_t>(peerN[0], 1), peer[1] / std::max<size_t>(peerN[1], 1),
               peer[2] / std::max<size_t>(peerN[2], 1), PeerPsnr(), peerN[0], peerN[1], peerN[2]);
+  const auto ourMean = OurMeanBytes(), peerMean = PeerMeanBytes(Peer());
+  std::printf("  peer / ours, mean bytes: I %.3f P %.3f B %.3f (each within 10 %%: %s)\n", peerMean[0] / ourMean[0],
+              peerMean[1] / ourMean[1], peerMean[2] / ourMean[2], WorstMiss(Peer()) <= 0.10 ? "yes" : "NO");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
+  av_log_set_level(AV_LOG_ERROR);  // the encoder warns of its fine matrices at every opening
   PrintStreams();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -703,8 +779,8 @@ int main(int argc, char** argv)
   for (const char* name : {"OurPlayerPath", "PeerPlayerPath"}) {
     const auto it = reporter.times.find(name);
     if (it == reporter.times.end()) continue;
-    // Reported times are in the benchmark's unit (ms) per iteration of kPictures frames.
-    const double fps = kPictures / (it->second / 1e3);
+    // Seconds per iteration of kPictures frames.
+    const double fps = kPictures / it->second;
     std::printf("  %-30s %.1f fps at 1280x720 on one core: 30 fps %s\n", name, fps,
                 fps >= 30 ? "reached" : "NOT reached");
   }

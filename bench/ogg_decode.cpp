@@ -1,25 +1,22 @@
 // links: media testsupport_ogg testsupport
-// Ogg Vorbis decode speed of our source (decoder callbacks, queue and copies included)
-// against `oggdec` decoding the same file to /dev/null, in MB of PCM per second.
-// Prints ours / peer time at the end; the peer is skipped when oggdec is not installed.
+// pkg-config: vorbisfile
+// Ogg Vorbis decode speed of our source against libvorbisfile, both in this process on the
+// same bytes in memory, each opening the stream and reading all of it into a 64 KiB block
+// per iteration (ours: its decoder callbacks, queue and copies; the peer: its memory
+// callbacks and ov_read). Prints ours / peer time at the end.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <vorbis/vorbisfile.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <map>
-#include <string>
+#include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "media/nembo/sound_data_ogg.h"
 #include "testsupport/audio/ogg/ogg_encoder.h"
-#include "testsupport/audio/wav_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,60 +51,65 @@ void OurDecode(benchmark::State& state)
   state.SetBytesProcessed(bytes);
 }
 
-bool FindOggdec(std::string& path)
+// libvorbisfile reading the same bytes from memory through its callbacks, into the same
+// block, 16-bit signed little-endian as ours gives.
+struct MemoryFile {
+  const uint8_t* data;
+  size_t size, at = 0;
+};
+
+size_t ReadMemory(void* to, size_t size, size_t count, void* source)
 {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
-    path = std::string(dir) + "/oggdec";
-    if (std::filesystem::exists(path)) return true;
-  }
-  return false;
+  auto* f = static_cast<MemoryFile*>(source);
+  const size_t n = std::min(size * count, f->size - f->at);
+  std::memcpy(to, f->data + f->at, n);
+  f->at += n;
+  return size ? n / size : 0;
 }
 
-void Oggdec(benchmark::State& state)
+int SeekMemory(void* source, ogg_int64_t offset, int whence)
 {
-  std::string oggdec;
-  if (!FindOggdec(oggdec)) {
-    state.SkipWithError("oggdec not installed (vorbis-tools)");
-    return;
-  }
-  const auto file = std::filesystem::temp_directory_path() / "brenvik_bench.ogg";
-  testsupport::audio::WriteFile(file.string(), Stream());
-  const std::string fileName = file.string();
-  const int64_t pcmBytes = int64_t{44100} * kSeconds * 4;
+  auto* f = static_cast<MemoryFile*>(source);
+  const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->at) : ogg_int64_t(f->size);
+  if (base + offset < 0 || base + offset > ogg_int64_t(f->size)) return -1;
+  f->at = size_t(base + offset);
+  return 0;
+}
+
+long TellMemory(void* source) { return long(static_cast<MemoryFile*>(source)->at); }
+
+void Vorbisfile(benchmark::State& state)
+{
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  std::vector<char> block(1 << 16);
+  int64_t bytes = 0;
+  Stream();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    char* argv[] = {const_cast<char*>(oggdec.c_str()),
-                    const_cast<char*>("-Q"),
-                    const_cast<char*>("-o"),
-                    const_cast<char*>("/dev/null"),
-                    const_cast<char*>(fileName.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, oggdec.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0) {
-      state.SkipWithError("oggdec did not run");
+    MemoryFile file{Stream().data(), Stream().size()};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
+      state.SkipWithError("libvorbisfile does not open the stream");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    int section = 0;
+    for (long n; (n = ov_read(&vf, block.data(), int(block.size()), 0, 2, 1, &section)) > 0;) bytes += n;
+    ov_clear(&vf);
   }
-  state.SetBytesProcessed(state.iterations() * pcmBytes);
-  std::filesystem::remove(file);
+  state.SetBytesProcessed(bytes);
 }
 
 }  // namespace
 
-BENCHMARK(OurDecode)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(Oggdec)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(OurDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vorbisfile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("OurDecode");
-  const auto peer = reporter.times.find("Oggdec");
-  if (ours != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
-    std::printf("\ndecoding %d s of stereo Ogg: ours / oggdec = %.3f\n", kSeconds, ours->second / peer->second);
+  std::printf("\ndecoding %d s of stereo Ogg from memory, in process, ours / libvorbisfile:\n", kSeconds);
+  reporter.PrintMinMedianRatio("decode", "OurDecode", "Vorbisfile");
   benchmark::Shutdown();
   return 0;
 }

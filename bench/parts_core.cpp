@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/id_manager.h"
 #include "foundation/math3d/math3d.h"
@@ -167,15 +168,15 @@ void UpdateParts(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(AutoNumbers)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(StdSetNumbers)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(ComposeDrawStates)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(UpdateParts)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(FlatMultiplies)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(AutoNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(StdSetNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComposeDrawStates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateParts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlatMultiplies)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nParts core, our time / peer time (goal: 2.0 or less):\n");

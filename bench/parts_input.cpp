@@ -13,6 +13,7 @@
 #include <deque>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/ref_forms.h"
 #include "parts/core/controller_stack.h"
@@ -181,14 +182,14 @@ void BareRectangleTests(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(DrainMessageList)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(DrainDeque)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(InputStep)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BareRectangleTests)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(DrainMessageList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrainDeque)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InputStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareRectangleTests)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nParts events and input, our time / peer time:\n");

@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/gl_scene.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
@@ -184,17 +185,17 @@ void HandOverMovingSprites(benchmark::State& st)
 
 void SceneBuild(benchmark::State& st) { Frames().gl.TimeBuild(st, Frames().peerQueue); }
 
-BENCHMARK(HitTestPerspective)->Repetitions(5);
-BENCHMARK(ProjectFourCorners)->Repetitions(5);
-BENCHMARK(HandOverSprites)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(HandOverMovingSprites)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(HitTestPerspective);
+BENCHMARK(ProjectFourCorners);
+BENCHMARK(HandOverSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandOverMovingSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nParts sprites, our time / peer time:\n");

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/decodecg/decode_png.h"
 #include "graphics/decodecg/decode_qnt.h"
@@ -113,14 +114,14 @@ void PngLibpngRead(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(QntDecode)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(QntRawInflate)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(PngDecode)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(PngLibpngRead)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(QntDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(QntRawInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngLibpngRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n1280 x 720 pictures (QNT %zu bytes, PNG %zu bytes), our time / peer time (goal 1.5 or less):\n",

@@ -2,14 +2,20 @@
 // pkg-config: pixman-1
 // The software pixel operations on 1280 x 720 surfaces against pixman doing the same
 // operation on the same sizes (and Copy against memcpy). Pixman works on premultiplied
-// pixels, so its OVER is the same amount of work, not the same bytes. Ratios (our time /
-// peer time) are printed after the table.
+// pixels, so its OVER is the same amount of work, not the same bytes. The blurs (a box of
+// 2 x 4 + 1 pixels, across or down) are compared with a plain running sum of all four
+// channels over the same rectangle, written here: pixman has no running-sum box, and its
+// general convolution does several times the work. Ratios (our time / peer time) are
+// printed after the table.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface.h"
@@ -131,53 +137,81 @@ void PixmanBilinear(benchmark::State& state)
   });
 }
 
-// A 1 x (2r + 1) or (2r + 1) x 1 box as a convolution filter.
-void SetBox(pixman_image_t* s, bool down)
+// A plain running sum of 2r + 1 pixels over all four channels, the edge pixels repeated
+// past the ends, divided by a reciprocal: the least a box blur of the same rectangle does.
+// Across, it runs along each row; down, row after row over one sum per column and channel,
+// reading and writing memory in order.
+constexpr int kTaps = 2 * kBlurRadius + 1;
+constexpr uint32_t kReciprocal = (1u << 16) / kTaps + 1;
+
+void RunningSumX(benchmark::State& state)
 {
-  const int taps = 2 * kBlurRadius + 1;
-  std::vector<pixman_fixed_t> params{pixman_int_to_fixed(down ? 1 : taps), pixman_int_to_fixed(down ? taps : 1)};
-  for (int i = 0; i < taps; ++i) params.push_back(pixman_double_to_fixed(1.0 / taps));
-  pixman_image_set_filter(s, PIXMAN_FILTER_CONVOLUTION, params.data(), static_cast<int>(params.size()));
-  pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+  for (auto _ : state)
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* in = S().src->GetPixelAddress(0, y);
+      uint8_t* out = S().dstAlpha->GetPixelAddress(0, y);
+      uint32_t sum[4];
+      for (int c = 0; c < 4; ++c) sum[c] = uint32_t(kBlurRadius + 1) * in[c];
+      for (int k = 1; k <= kBlurRadius; ++k)
+        for (int c = 0; c < 4; ++c) sum[c] += in[k * 4 + c];
+      for (int x = 0; x < kW; ++x) {
+        const int enter = std::min(x + kBlurRadius, kW - 1), leave = std::max(x - kBlurRadius - 1, 0);
+        for (int c = 0; c < 4; ++c) {
+          if (x > 0) sum[c] += uint32_t(in[enter * 4 + c]) - in[leave * 4 + c];
+          out[x * 4 + c] = uint8_t(sum[c] * kReciprocal >> 16);
+        }
+      }
+    }
+  Pixels(state);
 }
-void PixmanBoxX(benchmark::State& state)
+
+void RunningSumY(benchmark::State& state)
 {
-  PixmanComposite(state, PIXMAN_OP_SRC, S().dstAlpha, PIXMAN_a8r8g8b8, S().src,
-                  [](pixman_image_t* s) { SetBox(s, false); });
-}
-void PixmanBoxY(benchmark::State& state)
-{
-  PixmanComposite(state, PIXMAN_OP_SRC, S().dstAlpha, PIXMAN_a8r8g8b8, S().src,
-                  [](pixman_image_t* s) { SetBox(s, true); });
+  std::vector<uint32_t> sum(size_t(kW) * 4);
+  const auto row = [](int y) { return S().src->GetPixelAddress(0, std::clamp(y, 0, kH - 1)); };
+  for (auto _ : state) {
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = uint32_t(kBlurRadius + 1) * row(0)[i];
+    for (int k = 1; k <= kBlurRadius; ++k)
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += row(k)[i];
+    for (int y = 0; y < kH; ++y) {
+      if (y > 0) {
+        const uint8_t *enter = row(y + kBlurRadius), *leave = row(y - kBlurRadius - 1);
+        for (size_t i = 0; i < sum.size(); ++i) sum[i] += uint32_t(enter[i]) - leave[i];
+      }
+      uint8_t* out = S().dstAlpha->GetPixelAddress(0, y);
+      for (size_t i = 0; i < sum.size(); ++i) out[i] = uint8_t(sum[i] * kReciprocal >> 16);
+    }
+  }
+  Pixels(state);
 }
 
 }  // namespace
 
-BENCHMARK(BlendBySourceAlpha)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(PixmanOverOpaque)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(AlphaBlend)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(PixmanOver)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(StretchBilinear)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(PixmanBilinear)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BlurX)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(PixmanBoxX)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BlurY)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(PixmanBoxY)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Copy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(PixmanSrc)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BlendBySourceAlpha)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanOverOpaque)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AlphaBlend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StretchBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BlurX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunningSumX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BlurY)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunningSumY)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Copy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanSrc)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n1280 x 720 pixels, our time / peer time (goal 1.5 or less):\n");
   reporter.PrintRatio("BlendBySourceAlpha / pixman OVER", "BlendBySourceAlpha", "PixmanOverOpaque");
   reporter.PrintRatio("AlphaBlend / pixman OVER", "AlphaBlend", "PixmanOver");
   reporter.PrintRatio("StretchBilinear / pixman bilinear", "StretchBilinear", "PixmanBilinear");
-  reporter.PrintRatio("BlurX / pixman box", "BlurX", "PixmanBoxX");
-  reporter.PrintRatio("BlurY / pixman box", "BlurY", "PixmanBoxY");
+  reporter.PrintRatio("BlurX / running sum across", "BlurX", "RunningSumX");
+  reporter.PrintRatio("BlurY / running sum down", "BlurY", "RunningSumY");
   reporter.PrintRatio("Copy / memcpy", "Copy", "Memcpy");
   reporter.PrintRatio("Copy / pixman SRC", "Copy", "PixmanSrc");
   benchmark::Shutdown();

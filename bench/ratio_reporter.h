@@ -1,6 +1,6 @@
 #pragma once
-// Keeps each benchmark's times per iteration, so that a program can print the ratio of
-// each of its rows to the peer measured in the same run.
+// Keeps each benchmark's times per iteration, in seconds whatever unit a row reports in, so
+// that a program can print the ratio of each of its rows to the peer measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@ public:
         // Repetitions share a name; the fastest is the least disturbed by other load.
         std::string name = run.run_name.function_name;
         if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-        const double t = run.GetAdjustedRealTime();
+        const double t = Seconds(run);
         const auto it = times.find(name);
         if (it == times.end() || t < it->second) times[name] = t;
         samples[name].push_back(t);
@@ -47,8 +47,15 @@ public:
                 std::min(a->second.size(), b->second.size()));
   }
 
+  // Seconds per iteration: the fastest repetition, and every repetition, by row name.
   std::map<std::string, double> times;
   std::map<std::string, std::vector<double>> samples;
+
+  // A run's time per iteration in seconds: each row reports in its own unit.
+  static double Seconds(const Run& run)
+  {
+    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
 
 private:
   struct Summary {

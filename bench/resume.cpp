@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "platform/fs/replace_file.h"
@@ -222,10 +223,7 @@ void RawZlibInflateKept(benchmark::State& state)
   Rate(state);
 }
 
-void Repeat(benchmark::internal::Benchmark* b)
-{
-  b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
-}
+void Repeat(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.3); }
 
 BENCHMARK(BuildImage)->Apply(Repeat);
 BENCHMARK(SaveFile)->Apply(Repeat);
@@ -239,7 +237,7 @@ BENCHMARK(RawZlibInflateKept)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nsave / (level-1 compress of the finished image + the same file replacement); goal 1.15:\n");

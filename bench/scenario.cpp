@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "scenario/advengine/function_syntax.h"
 #include "testsupport/scenario/sf_writer.h"
@@ -118,14 +119,14 @@ void InflateEntry(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ParseText)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(CountLineBreaks)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(ReadCompiled)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(InflateEntry)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(ParseText)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountLineBreaks)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCompiled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InflateEntry)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nscenario reading against its peer (goals: text at most 10, compiled at most 2):\n");

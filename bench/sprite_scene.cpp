@@ -4,20 +4,24 @@
 // 64 x 64 sprites over eight pictures (sprite i shows picture i % 8), split into build
 // (queue and vertex data), draw (GL submission) and raster (glFinish). Peers in the same
 // run: one instanced GL draw of the same quads from a texture array (the lower bound) and
-// SDL2's own batching 2D renderer (SDL_RenderCopy into a target texture). Each frame time
-// is the mean per frame; the counters give the split.
+// SDL2's own batching 2D renderer (SDL_RenderCopy into a target texture, the pictures in
+// one sheet so that its batches hold). Each frame time is the mean per frame; the counters
+// give the split. On llvmpipe the raster runs on several threads; LP_NUM_THREADS=1 in the
+// environment gives the single-threaded figures (both sides alike).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/gl_peer.h"
 #include "bench/ratio_reporter.h"
 #include "bench/scene_plugin.h"
@@ -48,6 +52,9 @@ struct Instance {
   float x, y, layer;
 };
 
+// The eight pictures side by side in one texture, each sprite drawn from its part: SDL's
+// renderer batches consecutive copies from one texture, as a game drawing from a sheet
+// would have it do; a texture per picture would end a batch at every sprite.
 struct SdlPeer {
   void Make(SDL_Renderer* r, const std::vector<testsupport::writers::Picture>& pictures)
   {
@@ -57,17 +64,18 @@ struct SdlPeer {
       return;
     }
     target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
-    for (const auto& picture : pictures) {
-      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-      SDL_UpdateTexture(t, nullptr, picture.rgba.data(), kSize * 4);
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      textures.push_back(t);
+    sheet = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSize * kPictures, kSize);
+    for (int i = 0; i < kPictures; ++i) {
+      const SDL_Rect part{i * kSize, 0, kSize, kSize};
+      SDL_UpdateTexture(sheet, &part, pictures[size_t(i)].rgba.data(), kSize * 4);
     }
+    SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sheet, SDL_ScaleModeLinear);
   }
+  SDL_Rect Part(int sprite) const { return {(sprite % kPictures) * kSize, 0, kSize, kSize}; }
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* target = nullptr;
-  std::vector<SDL_Texture*> textures;
+  SDL_Texture* sheet = nullptr;
 };
 
 struct Setup {
@@ -296,7 +304,8 @@ void SdlFrame(benchmark::State& state, SdlPeer& peer, bool gl)
     SDL_RenderClear(peer.renderer);
     for (int i = 0; i < n; ++i) {
       const SDL_Rect to{s.places[size_t(i)].x, s.places[size_t(i)].y, kSize, kSize};
-      SDL_RenderCopy(peer.renderer, peer.textures[size_t(i % kPictures)], nullptr, &to);
+      const SDL_Rect from = peer.Part(i);
+      SDL_RenderCopy(peer.renderer, peer.sheet, &from, &to);
     }
     const auto t1 = Clock::now();
     SDL_RenderFlush(peer.renderer);
@@ -315,7 +324,7 @@ void SdlSoftwareFrame(benchmark::State& state) { SdlFrame(state, S().sdlSoftware
 
 void Counts(benchmark::internal::Benchmark* b)
 {
-  b->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(3);
+  b->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
@@ -327,11 +336,15 @@ BENCHMARK(SdlSoftwareFrame)->Apply(Counts);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   S();  // contexts, engine, sprites and peers are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n1280 x 720 sprite frames, our time / peer time (goal: 1.0 or less against SDL2):\n");
+  const char* rasterThreads = std::getenv("LP_NUM_THREADS");
+  std::printf(
+      "\n1280 x 720 sprite frames, our time / peer time (goal: 1.0 or less against SDL2),\n"
+      "LP_NUM_THREADS=%s:\n",
+      rasterThreads ? rasterThreads : "(unset: llvmpipe's own count)");
   const char* peers[][2] = {{"SdlGlFrame", "SDL2 GL renderer"},
                             {"SdlSoftwareFrame", "SDL2 software renderer"},
                             {"InstancedFrame", "one instanced draw"}};

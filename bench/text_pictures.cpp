@@ -1,22 +1,26 @@
 // links: graphics platform
 // pkg-config: freetype2
-// Character pictures on cache misses (outline glyph, bold and edge, averaged down) against
-// FreeType rendering the same glyphs itself (anti-aliased, its stroker for the edge), for
-// sizes 16-48 and weights 0-4; and cache hits in the picture cache.
+// Character pictures on cache misses (outline glyph, bold and edge, averaged down, composed
+// into a new 32-bit picture) against FreeType making the same picture itself: the same
+// glyph at the same size, emboldened for the bold and for the edge, rendered anti-aliased
+// and composed into a new 32-bit picture of the same size; for sizes 16-48 and weights 0-4
+// (bold half the edge). And cache hits in the picture cache.
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_GLYPH_H
 #include FT_OUTLINE_H
-#include FT_STROKER_H
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/text_style.h"
 #include "graphics/textsurface/text_surface_manager.h"
 #include "platform/text/encoding.h"
 #include "platform/text/font_lookup.h"
@@ -75,6 +79,28 @@ void Ours(benchmark::State& state)
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// An outline rendered anti-aliased by FreeType into a cleared 8-bit bitmap of the picture's
+// size, `margin` pixels in from its lower left corner.
+void RenderInto(FT_Library library, FT_Outline* outline, std::vector<uint8_t>& coverage, int side, int margin,
+                FT_Pos descender)
+{
+  std::fill(coverage.begin(), coverage.end(), 0);
+  FT_Bitmap target{};
+  target.rows = unsigned(side);
+  target.width = unsigned(side);
+  target.pitch = side;  // row 0 on top, as the picture's
+  target.buffer = coverage.data();
+  target.num_grays = 256;
+  target.pixel_mode = FT_PIXEL_MODE_GRAY;
+  FT_Outline_Translate(outline, margin * 64, margin * 64 - descender);
+  FT_Outline_Get_Bitmap(library, outline, &target);
+}
+
+// What ours makes, the FreeType way: the same glyph at the same size, its outline
+// emboldened by the bold weight for the glyph and by the edge weight for the edge (from the
+// plain outline, as ours grows it), each rendered anti-aliased, composed into a new 32-bit
+// picture of our picture's size: the edge colour under the text colour by the glyph's
+// coverage, alpha the edge's coverage (the glyph's without an edge).
 void FreeType(benchmark::State& state)
 {
   std::string path;
@@ -86,24 +112,46 @@ void FreeType(benchmark::State& state)
     state.SkipWithError("no font");
     return;
   }
-  const int size = int(state.range(0)), weight = int(state.range(1));
+  const int size = int(state.range(0));
+  const auto style = Style(size, int(state.range(1)));
+  const int bold = textsurface::WholePixels(style.m_boldWeight, size);
+  const int edge = textsurface::WholePixels(style.m_edgeWeight, size);
+  const int margin = std::max(bold, edge), side = size + 2 * margin;
   FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
-  FT_Stroker stroker = nullptr;
-  FT_Stroker_New(library, &stroker);
-  FT_Stroker_Set(stroker, weight * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+  const FT_Pos descender = face->size->metrics.descender;
+  std::vector<uint8_t> glyphCoverage(size_t(side) * size_t(side)), edgeCoverage(glyphCoverage.size());
+  const uint8_t text[3] = {255, 255, 255}, edgeColour[3] = {0, 0, 0};
   size_t i = 0;
   for (auto _ : state) {
-    FT_Load_Char(face, Chars().codePoints[i++ % 200], FT_LOAD_DEFAULT);
-    if (FT_Outline_Embolden(&face->glyph->outline, weight * 32)) break;  // the bold
-    FT_Glyph glyph = nullptr;
-    FT_Get_Glyph(face->glyph, &glyph);
-    if (weight > 0) FT_Glyph_Stroke(&glyph, stroker, 1);  // the edge
-    FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1);
-    benchmark::DoNotOptimize(reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap.buffer);
-    FT_Done_Glyph(glyph);
+    if (FT_Load_Char(face, Chars().codePoints[i++ % 200], FT_LOAD_NO_BITMAP) ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+      state.SkipWithError("no outline");
+      break;
+    }
+    FT_Outline* glyph = &face->glyph->outline;
+    if (edge > 0) {
+      FT_Outline grown{};
+      FT_Outline_New(library, FT_UInt(glyph->n_points), glyph->n_contours, &grown);
+      FT_Outline_Copy(glyph, &grown);
+      FT_Outline_Embolden(&grown, FT_Pos(style.m_edgeWeight * 128));
+      RenderInto(library, &grown, edgeCoverage, side, margin, descender);
+      FT_Outline_Done(library, &grown);
+    }
+    if (bold > 0) FT_Outline_Embolden(glyph, FT_Pos(style.m_boldWeight * 128));
+    RenderInto(library, glyph, glyphCoverage, side, margin, descender);
+    std::unique_ptr<uint8_t[]> picture(new uint8_t[glyphCoverage.size() * 4]);
+    uint8_t* p = picture.get();
+    for (size_t k = 0; k < glyphCoverage.size(); ++k, p += 4) {
+      const int a = glyphCoverage[k];
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(edgeColour[c] + (text[c] - edgeColour[c]) * a / 255);
+      p[3] = edge > 0 ? edgeCoverage[k] : uint8_t(a);
+    }
+    benchmark::DoNotOptimize(picture.get());
   }
+  // The share of the last picture the glyph covers: shows the glyph landed inside it.
+  const auto covered = std::count_if(glyphCoverage.begin(), glyphCoverage.end(), [](uint8_t a) { return a > 0; });
+  state.counters["covered"] = double(covered) / double(glyphCoverage.size());
   state.SetItemsProcessed(int64_t(state.iterations()));
-  FT_Stroker_Done(stroker);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
@@ -132,16 +180,18 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(Ours)->Apply(Sizes)->Repetitions(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FreeType)->Apply(Sizes)->Repetitions(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CacheHits)->Repetitions(3)->Unit(benchmark::kNanosecond);
+BENCHMARK(Ours)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FreeType)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CacheHits)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\npictures on cache misses, ours / FreeType rendering the same glyphs:\n");
+  std::printf(
+      "\npictures on cache misses, ours / FreeType rendering, emboldening and edging the same glyphs\n"
+      "into a 32-bit picture of the same size:\n");
   for (int size : {16, 24, 32, 48})
     for (int weight : {0, 2, 4}) {
       const std::string args = std::to_string(size) + "/" + std::to_string(weight);

@@ -24,17 +24,19 @@
 // with no GL, to show what the chain's extra bytes cost on this machine's caches alone. A
 // last CPU-only row runs our box filter alone down the whole chain, the work a creation
 // with mips adds; large pictures have it done on the device's filter thread beside the
-// driver's copies, so with two cores free it can overlap them.
+// driver's copies, so with two cores free it can overlap them; one more row of ours does the
+// whole creation with mips on one thread, for the figure without that overlap.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/glrenderer/mip_chain.h"
 #include "graphics/glrenderer/render_device.h"
@@ -116,6 +118,16 @@ void TextureMips(benchmark::State& state) { CreateTexture(state, true, false); }
 void TextureNoMipsReused(benchmark::State& state) { CreateTexture(state, false, true); }
 
 void TextureMipsReused(benchmark::State& state) { CreateTexture(state, true, true); }
+
+// The same with the whole chain filtered on the calling thread: the device hands no picture
+// to its filter thread, so the one-thread cost of a creation with mips shows.
+void TextureMipsOneThread(benchmark::State& state)
+{
+  glrenderer::CMipFilterWorker& filter = S().device.MipFilter();
+  filter.SetMinBytes(INT64_MAX);
+  CreateTexture(state, true, false);
+  filter.SetMinBytes(glrenderer::CMipFilterWorker::kDefaultMinBytes);
+}
 
 void BareUpload(benchmark::State& state)
 {
@@ -355,35 +367,40 @@ void FilterChainOnly(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareUploadChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareTexImageChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ZeroFillAndCopyChain)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(FilterChainOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(TextureNoMips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureMips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureNoMipsReused)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureMipsReused)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextureMipsOneThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareTexImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareUploadChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareTexImageChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareSubImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GlMipmaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZeroFillAndCopyChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZeroFillAndCopyLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FilterChainOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 7);
   S();  // the context, the picture and the chain peers' bytes are made before anything is timed
   OurChain();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\n1280 x 720 texture creation, our time / peer time (goal 1.5 or less);\n"
-      "first creation = every texture allocates (pool emptied), as the bare uploads do:\n");
+      "first creation = every texture allocates (pool emptied), as the bare uploads do.\n"
+      "Our rows with mips filter the smaller levels on the device's second thread while this one\n"
+      "uploads; the rows marked \"one thread\" filter them here, on the thread that uploads:\n");
   reporter.PrintRatio("texture / bare upload", "TextureNoMips", "BareUpload");
   reporter.PrintRatio("texture with mips / bare upload", "TextureMips", "BareUpload");
   reporter.PrintRatio("texture with mips / glTexImage2D", "TextureMips", "BareTexImage");
   reporter.PrintRatio("texture with mips / driver mips", "TextureMips", "GlMipmaps");
+  reporter.PrintRatio("one thread: with mips / bare upload", "TextureMipsOneThread", "BareUpload");
+  reporter.PrintRatio("one thread: with mips / driver mips", "TextureMipsOneThread", "GlMipmaps");
   reporter.PrintRatio("bare upload / memcpy", "BareUpload", "Memcpy");
   std::printf("\nAgainst glTexImage2D of the same bytes alone (a new texture each time):\n");
   reporter.PrintMinMedianRatio("first creation, no mips", "TextureNoMips", "BareTexImage");
@@ -393,6 +410,8 @@ int main(int argc, char** argv)
   std::printf("With mips against an upload of the same chain's bytes (a new texture each time):\n");
   reporter.PrintMinMedianRatio("first creation / glTexImage2D", "TextureMips", "BareTexImageChain");
   reporter.PrintMinMedianRatio("first creation / storage call", "TextureMips", "BareUploadChain");
+  reporter.PrintMinMedianRatio("one thread: first creation / glTexImage2D", "TextureMipsOneThread",
+                               "BareTexImageChain");
   reporter.PrintMinMedianRatio("steady state / glTexImage2D", "TextureMipsReused", "BareTexImageChain");
   std::printf("Steady state against glTexSubImage2D into one kept texture (no allocation on either side):\n");
   reporter.PrintMinMedianRatio("steady state, no mips", "TextureNoMipsReused", "BareSubImage");

@@ -1,13 +1,16 @@
 // links: graphics_spriteengine graphics platform_gpu testsupport testsupport_gpu
 // Frame time of a transition at 1280 x 720 (the cross fade, and the wavy fade whose rows
 // each shift by their own offsets) against the lower bound of one full-screen textured
-// quad drawn through the same shader into the same target. Ratios (our time / peer) follow.
-// The transitions run twice: over the bare device target and over the graphics engine's
-// own transition device, as the game draws them.
+// quad drawn through the same shader into the same target. There is no outside peer: the
+// quad rows are our own device drawing that one quad, so the ratios say what a transition
+// costs beyond the least frame our device can draw, not how it stands against another
+// renderer. The transitions run twice: over the bare device target and over the graphics
+// engine's own transition device, as the game draws them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/glrenderer/buffers.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -121,20 +124,23 @@ void ClearedQuad(benchmark::State& state) { QuadFrames(state, true); }
 
 }  // namespace
 
-BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond)->Repetitions(7);
-BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WavyFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineCrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineWavyFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullScreenQuad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 7);
   S();  // the context and the textures are made before anything is timed
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less):\n");
+  std::printf(
+      "\n1280 x 720 transition frame, our time / one full-screen quad (goal 2 or less). Every row draws\n"
+      "into the same target and waits with glFinish; the quad rows are our own device drawing one\n"
+      "textured quad (no outside peer), the engine rows go through the engine's transition device:\n");
   reporter.PrintMinMedianRatio("cross fade / quad", "CrossFade", "FullScreenQuad");
   reporter.PrintMinMedianRatio("wavy fade / quad", "WavyFade", "FullScreenQuad");
   reporter.PrintMinMedianRatio("engine cross fade / quad", "EngineCrossFade", "FullScreenQuad");

@@ -20,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
+#include "bench/thread_cpu_time.h"
 #include "testsupport/fakes/machine_runner.h"
 
 namespace {
 
-// BRENVIK_VM_BENCH_REPETITIONS overrides the count (the instruction-count script runs one).
+// Repetitions unless --benchmark_repetitions says otherwise; BRENVIK_VM_BENCH_REPETITIONS
+// sets this default (the instruction-count script runs one).
 int Repetitions()
 {
   const char* text = std::getenv("BRENVIK_VM_BENCH_REPETITIONS");
@@ -345,13 +348,6 @@ const Peer kPeers[] = {
 // CPU seconds of every repetition, by "machine-<program>" and "<peer>-<program>".
 std::map<std::string, std::vector<double>> g_samples;
 
-double ThreadCpuSeconds()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void RunMachine(benchmark::State& state, const Program& p)
 {
   for (auto _ : state) {
@@ -361,9 +357,9 @@ void RunMachine(benchmark::State& state, const Program& p)
       state.SkipWithError("machine start-up failed");
       return;
     }
-    const double start = ThreadCpuSeconds();
+    const double start = bench::ThreadCpuSeconds();
     run.Machine().Run();
-    const double seconds = ThreadCpuSeconds() - start;
+    const double seconds = bench::ThreadCpuSeconds() - start;
     if (run.Shown().size() != 1) {  // the one notice is main's end
       state.SkipWithError("the program stopped on an error");
       return;
@@ -403,7 +399,7 @@ double Median(std::vector<double> v)
 
 void PrintRatios(const Peer& peer)
 {
-  std::printf("\nmachine / %s, CPU time, %d repetitions each\n", peer.label, Repetitions());
+  std::printf("\nmachine / %s, CPU time\n", peer.label);
   std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "peer min", "peer med", "min",
               "median");
   for (const Program& p : kPrograms) {
@@ -423,23 +419,22 @@ void PrintRatios(const Peer& peer)
 
 int main(int argc, char** argv)
 {
-  // One run of each side per registration, registered round by round, so that the sides
-  // take turns and a slow spell of the machine's load falls on all of them alike.
-  for (int round = 0; round < Repetitions(); ++round)
-    for (const Program& p : kPrograms) {
-      const std::string name = p.key;
-      benchmark::RegisterBenchmark(("machine/" + name).c_str(), [&p](benchmark::State& s) { RunMachine(s, p); })
+  // One run of each side per repetition, the repetitions of all rows in random order, so
+  // that a slow spell of the machine's load falls on all of them alike.
+  for (const Program& p : kPrograms) {
+    const std::string name = p.key;
+    benchmark::RegisterBenchmark(("machine/" + name).c_str(), [&p](benchmark::State& s) { RunMachine(s, p); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (const Peer& peer : kPeers)
+      benchmark::RegisterBenchmark((std::string(peer.key) + "/" + name).c_str(),
+                                   [&p, &peer](benchmark::State& s) { RunPeer(s, p, peer); })
           ->UseManualTime()
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
-      for (const Peer& peer : kPeers)
-        benchmark::RegisterBenchmark((std::string(peer.key) + "/" + name).c_str(),
-                                     [&p, &peer](benchmark::State& s) { RunPeer(s, p, peer); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    }
-  benchmark::Initialize(&argc, argv);
+  }
+  bench::Initialize(&argc, argv, Repetitions());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const Peer& peer : kPeers) PrintRatios(peer);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/call_loop.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
@@ -51,4 +52,4 @@ BENCHMARK(BM_PluginCall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv, 3); }

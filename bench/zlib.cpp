@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/interface.h"
 #include "foundation/feldor/compressor.h"
@@ -117,14 +118,14 @@ void WrapperInflate(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(RawDeflate)->Arg(-1)->Arg(0)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
-BENCHMARK(WrapperDeflate)->Arg(-1)->Arg(0)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
-BENCHMARK(RawInflate)->Arg(-1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
-BENCHMARK(WrapperInflate)->Arg(-1)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
+BENCHMARK(RawDeflate)->Arg(-1)->Arg(0)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(WrapperDeflate)->Arg(-1)->Arg(0)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(RawInflate)->Arg(-1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(WrapperInflate)->Arg(-1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nwrapper / raw zlib on the same 1 MiB buffer (compressed to %zu bytes at the default level):\n",

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/graph/box_blur_down.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graph/rect_check.h"
 
@@ -99,6 +100,13 @@ bool CGraph::Blur(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, 
   // the rule above leaves a window wider than the line, or a negative radius).
   if (r > (length - 1) / 2) r = (length - 1) / 2;
   if (r < 0) r = 0;
+  // Down, the rows go in memory order unless the rectangles share bytes, where the line by
+  // line order below is kept for its bytes.
+  const bool overlap = dst == src && dx < sx + w && sx < dx + w && dy < sy + h && sy < dy + h;
+  if (down && 2 * r + 1 <= kMaxBoxDownTaps && !overlap) {
+    BoxBlurDown(dst->GetPixelAddress(dx, dy), dst->GetPitch(), src->GetPixelAddress(sx, sy), src->GetPitch(), w, h, r);
+    return true;
+  }
   std::vector<uint8_t> divide(static_cast<size_t>(r) * 510 + 256);
   for (size_t k = 0; k < divide.size(); ++k) divide[k] = static_cast<uint8_t>(k / static_cast<size_t>(2 * r + 1));
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/graph/bilinear_rows.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graph/rect_check.h"
 
@@ -78,20 +79,12 @@ bool CGraph::Stretch(ISurface* dst, int dx, int dy, int w, int h, ISurface* src,
 
 namespace {
 
-// Source index and weight of one destination line, with the next index (the same one at
-// the edges).
-struct Tap {
-  int index;
-  int next;
-  int weight;
-};
-
-std::vector<Tap> BilinearTaps(int count, int sourceCount, int start)
+std::vector<BilinearTap> BilinearTaps(int count, int sourceCount, int start)
 {
-  std::vector<Tap> taps(static_cast<size_t>(count));
+  std::vector<BilinearTap> taps(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const int64_t v = (int64_t{i} * sourceCount * 256) / count + start;
-    Tap& t = taps[static_cast<size_t>(i)];
+    BilinearTap& t = taps[static_cast<size_t>(i)];
     t.weight = static_cast<int>(v & 255);
     t.index = static_cast<int>(v >> 8);
     if (t.index < 0) {
@@ -120,8 +113,8 @@ bool CGraph::StretchBilinear(ISurface* dst, float dxf, float dyf, float wf, floa
   if (sw < 1 || sh < 1 || !IsInside(src, sx, sy, sw, sh)) return false;
   const int fx0 = static_cast<int>((sxf - std::trunc(sxf)) * 256.0f);
   const int fy0 = static_cast<int>((syf - std::trunc(syf)) * 256.0f);
-  const std::vector<Tap> columns = BilinearTaps(w, sw, fx0);
-  const std::vector<Tap> rows = BilinearTaps(h, sh, fy0);
+  const std::vector<BilinearTap> columns = BilinearTaps(w, sw, fx0);
+  const std::vector<BilinearTap> rows = BilinearTaps(h, sh, fy0);
 
   // The horizontal step of a source row is the same for every destination row that
   // reads it, so it is done once per source row and kept while rows still need it.
@@ -135,27 +128,15 @@ bool CGraph::StretchBilinear(ISurface* dst, float dxf, float dyf, float wf, floa
       if (cached[k] == sourceRow) return cache.data() + rowBytes * static_cast<size_t>(k);
     const int k = cached[0] == keep ? 1 : 0;
     uint8_t* out = cache.data() + rowBytes * static_cast<size_t>(k);
-    const uint8_t* r = src->GetPixelAddress(sx, sy + sourceRow);
-    for (int i = 0; i < w; ++i) {
-      const Tap& tx = columns[static_cast<size_t>(i)];
-      const uint8_t* p0 = r + 4 * tx.index;
-      const uint8_t* p1 = r + 4 * tx.next;
-      const int keep = 256 - tx.weight;
-      for (int c = 0; c < 4; ++c) out[4 * i + c] = static_cast<uint8_t>((p0[c] * keep + p1[c] * tx.weight) >> 8);
-    }
+    BilinearRowAcross(out, src->GetPixelAddress(sx, sy + sourceRow), columns.data(), w);
     cached[k] = sourceRow;
     return out;
   };
   for (int j = 0; j < h; ++j) {
-    const Tap& ty = rows[static_cast<size_t>(j)];
+    const BilinearTap& ty = rows[static_cast<size_t>(j)];
     const uint8_t* top = horizontal(ty.index, ty.next);
     const uint8_t* bottom = horizontal(ty.next, ty.index);
-    uint8_t* d = dst->GetPixelAddress(dx, dy + j);
-    // a + floor((b - a) x f / 256) written as (a x (256 - f) + b x f) >> 8, the same
-    // number (a x 256 divides evenly) and never above 65280, so 16-bit lanes hold it.
-    const uint16_t fy = static_cast<uint16_t>(ty.weight), keep = static_cast<uint16_t>(256 - ty.weight);
-    for (size_t k = 0; k < rowBytes; ++k)
-      d[k] = static_cast<uint8_t>(static_cast<uint16_t>(top[k] * keep + bottom[k] * fy) >> 8);
+    BilinearRowsDown(dst->GetPixelAddress(dx, dy + j), top, bottom, rowBytes, ty.weight);
   }
   return true;
 }

@@ -1,4 +1,5 @@
 // Mirrors, stretches, area averages and blurs against straightforward formulas.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/graphics/graph/graph_fixture.h"
@@ -210,6 +211,46 @@ TEST(GeometryOperations, BoxBlurWithItsRadiusRule)
                  std::string(down ? "BlurY" : "BlurX") + " length " + std::to_string(c.length) + " radius " +
                      std::to_string(c.radius));
     }
+}
+
+Picture Transposed(const Picture& p)
+{
+  Picture t(p.height, p.width);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) std::copy_n(p.At(x, y), 4, t.At(y, x));
+  return t;
+}
+
+// The blur down goes row after row; across, and down over a rectangle sharing bytes with its
+// source, line by line. Down must give the bytes across gives on the transposed pictures,
+// for boxes from 1 tap past the largest summed in 16 bits, on random pictures where the
+// rectangle is a part of each surface.
+TEST(GeometryOperations, BoxBlurDownMatchesAcrossOnTransposedPictures)
+{
+  graph::CGraph g;
+  struct Case {
+    int w, h, radius;
+  } cases[] = {{1, 1, 1}, {5, 2, 1}, {13, 9, 3}, {64, 300, 1}, {37, 300, 128}, {9, 300, 129}, {3, 600, 260}};
+  uint32_t seed = 40;
+  for (const auto& c : cases) {
+    const Picture src = RandomPicture(c.w + 3, c.h + 1, ++seed);
+    const Picture before = RandomPicture(c.w + 1, c.h + 2, ++seed);
+    auto d = FromPicture(before);
+    auto s = FromPicture(src);
+    ASSERT_TRUE(g.BlurY(d.Get(), 1, 2, s.Get(), 3, 1, c.w, c.h, c.radius));
+    auto dt = FromPicture(Transposed(before));
+    auto st = FromPicture(Transposed(src));
+    ASSERT_TRUE(g.BlurX(dt.Get(), 2, 1, st.Get(), 1, 3, c.h, c.w, c.radius));
+    ExpectSame(ToPicture(d.Get()), Transposed(ToPicture(dt.Get())),
+               std::to_string(c.w) + "x" + std::to_string(c.h) + " radius " + std::to_string(c.radius));
+  }
+  // In place, down over its own rows: the line by line bytes, as before.
+  const Picture picture = RandomPicture(20, 30, 60);
+  auto d = FromPicture(picture);
+  auto t = FromPicture(Transposed(picture));
+  ASSERT_TRUE(g.BlurY(d.Get(), 0, 0, d.Get(), 0, 0, 20, 30, 2));
+  ASSERT_TRUE(g.BlurX(t.Get(), 0, 0, t.Get(), 0, 0, 30, 20, 2));
+  ExpectSame(ToPicture(d.Get()), Transposed(ToPicture(t.Get())), "in place");
 }
 
 }  // namespace
