@@ -12,7 +12,7 @@
 #include "parts/sprites/sprite_surface.h"
 #include "shell/components/engine_rows.h"
 
-namespace app {
+namespace assembly {
 namespace {
 
 // The user folder followed by the start-up file's save folder, as the program's own file
@@ -53,4 +53,4 @@ void InstallPartsEngine()
   components::InstallEngine(contracts::kPartsEngineRow, row);
 }
 
-}  // namespace app
+}  // namespace assembly
