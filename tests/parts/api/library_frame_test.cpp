@@ -68,7 +68,7 @@ protected:
   }
   int32_t PartCount() { return engine.Table().GetPartCount(); }
 
-  pagetest::HostDouble host;
+  pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
   testsupport::parts::ScopedPartsEngine engine;

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 
 Picture Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
 {
@@ -48,6 +48,7 @@ protected:
     CreateSurfaceFactory();
     CreateDecodeCG();
     CreateOPKFactory();
+    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
     cgmanager::CreateGlobalManager();
     ASSERT_TRUE(testsupport::archive::WriteBytes(
         (m_folder / "gameCG.opk").string(),
@@ -90,7 +91,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
-  graphics_test::CGMainSystem m_main;
+  testsupport::fakes::EngineMainSystem m_main;
   parts_test::FakeHost m_host;
 };
 

@@ -39,7 +39,7 @@ protected:
   }
   nembo::CHighLevelChannelList& Sets() { return nembo::GetNemboSoundEngine()->Core()->Sets(); }
 
-  soundtest::EngineRig rig;
+  nembo_test::EngineRig rig;
   uint8_t bytes[64] = {};
 };
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace sprite_test;
+using namespace spriteengine_test;
 namespace fonts = testsupport::fonts;
 
 // Pack font 0 at 32 pixels (drawn for size 8 without rescaling): "A" a block, "B" a frame.
