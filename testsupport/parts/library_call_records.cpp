@@ -6,12 +6,38 @@ namespace testsupport::parts {
 
 namespace {
 
-CallArgument I(int32_t v) { return {'i', v}; }
-CallArgument F(float v) { return {'f', 0, v}; }
-CallArgument B(bool v) { return {'b', v ? 1 : 0}; }
-CallArgument S(std::string text) { return {'s', 0, 0.0f, std::move(text)}; }
-CallArgument RefInt(int32_t v) { return {'I', v}; }
-CallArgument Ints(std::vector<int32_t> values) { return {'A', 0, 0.0f, {}, std::move(values)}; }
+CallArgument Arg(char kind)
+{
+  CallArgument a;
+  a.kind = kind;
+  return a;
+}
+CallArgument I(int32_t v, char kind = 'i')
+{
+  CallArgument a = Arg(kind);
+  a.value = v;
+  return a;
+}
+CallArgument F(float v)
+{
+  CallArgument a = Arg('f');
+  a.number = v;
+  return a;
+}
+CallArgument B(bool v) { return I(v ? 1 : 0, 'b'); }
+CallArgument S(std::string text)
+{
+  CallArgument a = Arg('s');
+  a.text = std::move(text);
+  return a;
+}
+CallArgument RefInt(int32_t v) { return I(v, 'I'); }
+CallArgument Ints(std::vector<int32_t> values)
+{
+  CallArgument a = Arg('A');
+  a.ints = std::move(values);
+  return a;
+}
 
 }  // namespace
 
@@ -74,7 +100,7 @@ testsupport::seeds::SeedFiles PartsLibraryCallSeeds()
         {20, {}},
         {0, {I(1000010000)}},
         {79, {I(5)}},
-        {71, {{'x'}}}}},
+        {71, {Arg('x')}}}},
   };
   testsupport::seeds::SeedFiles files;
   for (const auto& [name, calls] : seeds) files.emplace_back(name, LibraryCallRecords(calls));

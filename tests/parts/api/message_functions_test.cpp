@@ -30,10 +30,15 @@ TEST(MessageFunctions, TheFirstMessageIsReadAndPoppedAndTheQueueCleared)
   struct Read {
     int32_t number;
     std::vector<std::string> args;
-    int32_t global = -1;
+  };
+  // Each read's call, its answer's global kept in `global`.
+  const auto call = [&](std::vector<Read> list) {
+    std::vector<int32_t> globals;
+    for (const Read& r : list) globals.push_back(p.Call(r.number, r.args));
+    return globals;
   };
   // Before the update (nothing queued), after it (the click first), after one pop.
-  std::vector<Read> reads = {
+  const std::vector<Read> beforeReads = {
       {60, {}}, {61, {}}, {63, {}}, {64, {}}, {65, {Int(0)}}, {69, {Int(0)}}, {62, {Int(77)}}, {3, {Int(77)}},
   };
   const std::vector<Read> firstReads = {
@@ -43,37 +48,35 @@ TEST(MessageFunctions, TheFirstMessageIsReadAndPoppedAndTheQueueCleared)
   const std::vector<Read> secondReads = {
       {60, {}}, {61, {}}, {63, {}}, {64, {}}, {67, {Int(0)}}, {68, {Int(1)}}, {69, {Int(2)}}, {68, {Int(3)}},
   };
-  for (Read& r : reads) r.global = p.Call(r.number, r.args);
+  const std::vector<int32_t> reads = call(beforeReads);
   p.Call(70, {Int(5), Int(7)});
   p.Call(13, {Int(16), Bool(false), Bool(false), Float(1), Float(1)});
-  std::vector<Read> after = firstReads;
-  for (Read& r : after) r.global = p.Call(r.number, r.args);
+  const std::vector<int32_t> after = call(firstReads);
   p.Call(59);
-  std::vector<Read> popped = secondReads;
-  for (Read& r : popped) r.global = p.Call(r.number, r.args);
+  const std::vector<int32_t> popped = call(secondReads);
   p.Call(58);
   const int32_t cleared = p.Call(64);
   MachineRunner run;
   ASSERT_TRUE(p.Run(run));
 
   const int32_t kBefore[] = {0, -1, -1, 0, 0};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(p.IntAt(reads[i].global), kBefore[i]) << reads[i].number;
-  EXPECT_EQ(p.TextAt(reads[5].global), "");
-  EXPECT_EQ(p.IntAt(reads[6].global), -1);  // 62 tests first
-  EXPECT_FALSE(p.BoolAt(reads[7].global));  // and made nothing
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(p.IntAt(reads[i]), kBefore[i]) << beforeReads[i].number;
+  EXPECT_EQ(p.TextAt(reads[5]), "");
+  EXPECT_EQ(p.IntAt(reads[6]), -1);  // 62 tests first
+  EXPECT_FALSE(p.BoolAt(reads[7]));  // and made nothing
 
   const int32_t kClick[] = {5, 7, parts::core::kMouseClick, 3, 20, 0, 0, 0};
-  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(p.IntAt(after[i].global), kClick[i]) << i;
-  EXPECT_EQ(p.FloatAt(after[8].global), 0.0f);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(p.IntAt(after[i]), kClick[i]) << i;
+  EXPECT_EQ(p.FloatAt(after[8]), 0.0f);
 
-  EXPECT_EQ(p.IntAt(popped[0].global), 0);  // raised with no sending part
-  EXPECT_EQ(p.IntAt(popped[1].global), -1);
-  EXPECT_EQ(p.IntAt(popped[2].global), 21);
-  EXPECT_EQ(p.IntAt(popped[3].global), 3);
-  EXPECT_EQ(p.FloatAt(popped[4].global), 2.5f);
-  EXPECT_TRUE(p.BoolAt(popped[5].global));
-  EXPECT_EQ(p.TextAt(popped[6].global), "text");
-  EXPECT_FALSE(p.BoolAt(popped[7].global));
+  EXPECT_EQ(p.IntAt(popped[0]), 0);  // raised with no sending part
+  EXPECT_EQ(p.IntAt(popped[1]), -1);
+  EXPECT_EQ(p.IntAt(popped[2]), 21);
+  EXPECT_EQ(p.IntAt(popped[3]), 3);
+  EXPECT_EQ(p.FloatAt(popped[4]), 2.5f);
+  EXPECT_TRUE(p.BoolAt(popped[5]));
+  EXPECT_EQ(p.TextAt(popped[6]), "text");
+  EXPECT_FALSE(p.BoolAt(popped[7]));
 
   EXPECT_EQ(p.IntAt(cleared), 0);
   EXPECT_TRUE(engine.Engine().GetSceneB().GetMessages().GetQueue().empty());
