@@ -31,7 +31,10 @@ endif()
 # A target whose sources clash when put together (file-local names alike, macros) opts out
 # with the NO_UNITY keyword of the helpers below, or with the UNITY_BUILD target property; a
 # single file with SKIP_UNITY_BUILD_INCLUSION. Sources with their own compile options are
-# kept apart by CMake anyway.
+# kept apart by CMake anyway. The optimised build (-O3, warnings are errors) compiles its
+# libraries in batches too: where GCC's flow warnings (array bounds, string and fill sizes)
+# raise a false alarm in a batch that the file alone does not, rewrite the spot so that the
+# optimiser sees the sizes, or keep that file out of the batches.
 option(BRENVIK_UNITY "Compile libraries and tests in unity batches" ON)
 set(BRENVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 set(CMAKE_UNITY_BUILD ${BRENVIK_UNITY})
