@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface.h"
@@ -195,18 +196,18 @@ void MemcmpScan(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FillStep)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(FillBlendStep)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memset)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(CopyStep)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BilinearStep)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(CacheLookup)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(MemcmpScan)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(FillStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FillBlendStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BilinearStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CacheLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemcmpScan)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(

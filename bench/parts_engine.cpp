@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/math3d/math3d.h"
 #include "graphics/graph/graph.h"
@@ -173,15 +174,15 @@ void FlatFloor(benchmark::State& state)
   }
 }
 
-BENCHMARK(UpdatePartsEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(FlatFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(UpdatePartsEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlatFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
   CreateGraph();
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nParts engine update, our time / floor (goal: 3.0 or less; allocs_per_frame above: 0):\n");

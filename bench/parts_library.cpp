@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/call_loop.h"
 #include "bench/ratio_reporter.h"
 #include "parts/api/parts_engine_dispatch.h"
@@ -52,7 +53,7 @@ void BM_FloatText(benchmark::State& s)
 
 void Repeat(benchmark::internal::Benchmark* b)
 {
-  b->UseManualTime()->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
+  b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_PartsGetter)->Apply(Repeat);
@@ -67,7 +68,7 @@ BENCHMARK(BM_FloatText)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nPartsEngine call / Math call from the same program loop; goal at most 1.5:\n");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/gl_scene.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/spriteengine/sprite.h"
@@ -153,15 +154,15 @@ void TextLayoutRevealing(benchmark::State& st)
 
 void SceneBuild(benchmark::State& st) { S().gl.TimeBuild(st, S().peerQueue); }
 
-BENCHMARK(TextLayout)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(TextLayoutRevealing)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(TextLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextLayoutRevealing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nText sprite, our time / peer time:\n");
