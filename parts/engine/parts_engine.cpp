@@ -8,6 +8,7 @@
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
+#include "parts/construction/construction_sprite.h"
 #include "parts/core/part.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/engine/screen_thumbnail.h"
@@ -59,16 +60,20 @@ CGUIEngine::CGUIEngine(SEngineServices services)
 {
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
+  construction::InstallConstructionSprites(&m_constructionMaker);
 }
 
 CGUIEngine::~CGUIEngine()
 {
   m_finalizer->engine = nullptr;
+  // Sprites made from now on have no maker; those of the scenes keep it until they go.
+  construction::InstallConstructionSprites(nullptr);
   m_sceneB.reset();
   m_motions.clear();
   m_pluginManager->SetEngine(nullptr);
   m_pluginManager->Release();
-  // Then scene A, the sound manager (sets 2 and 3), the activity and the flat engines.
+  // Then scene A, the construction maker, the sound manager (sets 2 and 3), the activity
+  // and the flat engines.
 }
 
 bool CGUIEngine::Init(IMainSystem* mainSystem)

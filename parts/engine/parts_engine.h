@@ -1,6 +1,6 @@
 #pragma once
 // The one parts engine of the program: the services the parts need (the flat engine, the
-// activity engine, the sound manager), the two scenes and the drawing plug-in manager,
+// activity engine, the sound manager, the construction surface maker), the two scenes and the drawing plug-in manager,
 // started in a fixed order, the per-frame update of both scenes and the engine-level
 // operations the script library calls. Every operation works on scene A unless its name
 // says otherwise. Reached through GetPartsEngine(); main thread only.
@@ -15,6 +15,7 @@
 #include "contracts/graphics/surface.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
+#include "parts/construction/surface_maker.h"
 #include "parts/core/activity_engine.h"
 #include "parts/core/controller.h"
 #include "parts/core/host.h"
@@ -132,6 +133,8 @@ private:
   std::unique_ptr<flat::IFlatEngine> m_flatEngine;
   core::CActivityEngine m_activityEngine;
   sprites::CSoundManager m_soundManager;
+  // Builds the construction sprites' pictures; goes after scene A, whose parts use it.
+  construction::CConstructionSurfaceMaker m_constructionMaker;
   core::CGUIScene m_sceneA;
   std::unique_ptr<core::CGUIScene> m_sceneB;
   CDrawD3DPluginManager* m_pluginManager = nullptr;  // one reference

@@ -4,9 +4,11 @@
 // operations on the controller stack and the parts.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "parts/construction/construction_sprite.h"
 #include "parts/core/part.h"
 #include "parts/engine/draw_plugin_manager.h"
+#include "parts/sprites/sprite_kinds.h"
+#include "tests/parts/engine/engine_fixture.h"
 
 namespace {
 
@@ -191,6 +193,20 @@ TEST_F(EngineTest, TheDrawingPluginManagerAnswersItsOwnIdentifierOnly)
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(static_cast<parts::engine::CDrawD3DPluginManager*>(manager)->GetEngine(), &Engine());
   EXPECT_EQ(manager->Release(), 1) << "the engine keeps its own reference";
+}
+
+TEST_F(EngineTest, ConstructionPartsBuildThroughTheEnginesMakerWhileItLives)
+{
+  auto build = [] {
+    auto* sprite = static_cast<parts::construction::CConstructionSprite*>(
+        parts::sprites::MakeSprite(parts::construction::kConstructionSpriteKind, {}));
+    const bool built = sprite && sprite->AddCreateSurface(4, 3) && sprite->AddFill(4, 3, 10, 20, 30) && sprite->Build();
+    if (sprite) sprite->Release();
+    return built;
+  };
+  EXPECT_TRUE(build());
+  parts::engine::DestroyPartsEngine();
+  EXPECT_FALSE(build()) << "no maker once the engine is gone";
 }
 
 }  // namespace

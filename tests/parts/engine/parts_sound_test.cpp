@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "datafiles/opkfactory/opkfactory.h"
-#include "engine_fixture.h"
 #include "media/nembo/nembo_sound_engine.h"
 #include "parts/core/part.h"
 #include "tests/media/nembo/engine_rig.h"
+#include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/audio/wav_writer.h"
 
 namespace {
