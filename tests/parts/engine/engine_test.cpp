@@ -47,10 +47,10 @@ TEST_F(EngineTest, TheFinalizerEmptiesSceneAAndRenewsSceneBOnce)
 {
   ASSERT_TRUE(parts::engine::InitPartsEngine(&main));
   CGPart(Engine().GetSceneA(), 5, "red", 0, 0);
-  parts::core::CGUIScene* oldB = &Engine().GetSceneB();
+  CGPart(Engine().GetSceneB(), 6, "red", 0, 0);
   main.ReleaseCallbacks();
   EXPECT_EQ(Engine().GetSceneA().FindComponent(5), nullptr);
-  EXPECT_NE(&Engine().GetSceneB(), oldB);
+  EXPECT_EQ(Engine().GetSceneB().FindComponent(6), nullptr) << "a new, empty scene B";
   CGPart(Engine().GetSceneA(), 5, "red", 0, 0);
   main.ReleaseCallbacks();  // a second release does nothing
   EXPECT_NE(Engine().GetSceneA().FindComponent(5), nullptr);
