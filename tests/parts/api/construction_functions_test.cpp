@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "parts/construction/construction_process.h"
 #include "parts/core/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/api/library_program.h"
@@ -248,13 +251,35 @@ TEST_F(ConstructionFunctions, ShortOrMisplacedStepArraysChangeNothing)
   EXPECT_EQ(found, reported + 1);
 }
 
-TEST_F(ConstructionFunctions, BuildingAnEmptyListKeepsThePictureAndAnswersTrue)
+TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
 {
-  const int32_t build = p.Call(645, {Int(8), Int(3)});
+  ASSERT_TRUE(CreateSurfaceFactory());
+  ASSERT_TRUE(CreateGraph());
+  const int32_t empty = p.Call(645, {Int(8), Int(3)});  // nothing to build: true
   const int32_t noPart = p.Call(645, {Int(-8), Int(3)});
-  ASSERT_TRUE(p.Run(run));
-  EXPECT_TRUE(p.BoolAt(build));
+  // Step "create a surface" of 4 x 3 (its destination width and height).
+  const StepArrays add = MakeArrays(p, 33);
+  p.SetElement(add.ints, 0, 8);
+  p.SetElement(add.ints, 1, 3);
+  p.SetElement(add.ints, 2, parts::construction::kCreateSurface);
+  p.SetElement(add.ints, 3, 1);
+  p.SetElement(add.ints, 2 + 10, 4);
+  p.SetElement(add.ints, 2 + 11, 3);
+  p.Call(649, add.pushes);
+  const int32_t widthBefore = p.Call(100, {Int(8), Int(3)});
+  const int32_t build = p.Call(645, {Int(8), Int(3)});
+  const int32_t width = p.Call(100, {Int(8), Int(3)});
+  const int32_t height = p.Call(101, {Int(8), Int(3)});
+  const bool ran = p.Run(run);
+  DestroyGraph();
+  ReleaseSurfaceFactory();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(p.BoolAt(empty));
   EXPECT_FALSE(p.BoolAt(noPart));
+  EXPECT_EQ(p.IntAt(widthBefore), 0);
+  EXPECT_TRUE(p.BoolAt(build));
+  EXPECT_EQ(p.IntAt(width), 4);
+  EXPECT_EQ(p.IntAt(height), 3);
 }
 
 }  // namespace
