@@ -84,7 +84,9 @@ TEST_F(ConstructionFunctions, CornersAndAreasReadBackAsStored)
     SCOPED_TRACE(i);
     EXPECT_EQ(p.IntsAt(outputs[i]), cases[i].expected);
     for (int32_t answer : answers[i]) {
-      if (answer >= 0) EXPECT_TRUE(p.BoolAt(answer));  // 603, 606 and 646 answer true
+      if (answer >= 0) {
+        EXPECT_TRUE(p.BoolAt(answer));  // 603, 606 and 646 answer true
+      }
     }
   }
 }
