@@ -3,6 +3,7 @@
 // size, show, the message-window links and alpha. Screen positions come from the draw state
 // of the last update.
 #include "parts/api/library_bodies.h"
+#include "parts/api/reference_outputs.h"
 #include "parts/core/component_types.h"
 #include "parts/core/screen_projection.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 using core::SModelData;
 using core::SPoint2;
-
-void Put(float* cell, float value)
-{
-  if (cell) *cell = value;
-}
-void Put(int32_t* cell, int32_t value)
-{
-  if (cell) *cell = value;
-}
 
 template <class T>
 void SetField(CLibraryCall& c, T SModelData::*field, const T& value)

@@ -13,5 +13,7 @@ std::span<const BodyRow> EngineBodies();
 std::span<const BodyRow> MessageBodies();
 // 71-108: focus, type, position, screen geometry, state, size, show, links, alpha.
 std::span<const BodyRow> GeometryBodies();
+// 603-607, 644-650: the rectangle hit area and the construction sprite.
+std::span<const BodyRow> ConstructionBodies();
 
 }  // namespace parts::api

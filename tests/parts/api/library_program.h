@@ -34,12 +34,41 @@ public:
     m_globals.push_back(name + ": " + type);
     return "PUSH_GLOBAL_PAGE\n  PUSH " + name;
   }
-  // An int array global passed by reference (its page).
-  std::string Array()
+  // An array global of "int", "float" or "string" elements passed by reference (its page).
+  std::string Array(const std::string& type = "int")
   {
     const std::string name = "v" + std::to_string(m_globals.size());
-    m_globals.push_back(name + ": int[]");
+    m_globals.push_back(name + ": " + type + "[]");
     return "PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n  REF";
+  }
+  // The program gives an array global `count` elements.
+  void Alloc(int32_t array, int32_t count)
+  {
+    m_code += "  PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(array) + "\n  PUSH " + std::to_string(count) +
+              "\n  PUSH 1\n  A_ALLOC\n";
+  }
+  // The program sets element i of an int, float or string array global (a text is appended
+  // to the element, which a fresh array leaves empty).
+  void SetElement(int32_t array, int32_t i, int32_t v)
+  {
+    m_code += Element(array, i) + "  PUSH " + std::to_string(v) + "\n  ASSIGN\n  POP\n";
+  }
+  void SetElement(int32_t array, int32_t i, float v)
+  {
+    m_code += Element(array, i) + "  " + Float(v) + "\n  F_ASSIGN\n  POP\n";
+  }
+  void SetElement(int32_t array, int32_t i, const std::string& v)
+  {
+    m_code += Element(array, i) + "  REF\n  " + Text(v) + "\n  S_PLUSA2\n  S_POP\n";
+  }
+  // The program copies element i of a string array global into a string global; its index.
+  int32_t CopyText(int32_t array, int32_t i)
+  {
+    const int32_t global = static_cast<int32_t>(m_globals.size());
+    m_globals.push_back("a" + std::to_string(global) + ": string");
+    m_code += "  PUSH_GLOBAL_PAGE\n  PUSH a" + std::to_string(global) + "\n  REF\n" + Element(array, i) +
+              "  S_REF\n  S_ASSIGN\n  S_POP\n";
+    return global;
   }
   // Pushes the answer kept in a global (the part number a function returned, say).
   static std::string Value(int32_t global) { return "PUSH_GLOBAL_PAGE\n  PUSH a" + std::to_string(global) + "\n  REF"; }
@@ -90,8 +119,9 @@ public:
     return page ? page->GetString() : "<none>";
   }
 
-  // The program copies the length of an array global and its first `count` elements into
-  // int globals (the machine's pages are gone once main returns); their indexes, length first.
+  // The program copies the length of an int or float array global and its first `count`
+  // elements into int globals, a float as its bits (the machine's pages are gone once main
+  // returns); their indexes, length first.
   std::vector<int32_t> CopyArray(int32_t array, int32_t count)
   {
     const std::string name = "v" + std::to_string(array);
@@ -120,6 +150,11 @@ public:
   }
 
 private:
+  static std::string Element(int32_t array, int32_t i)
+  {
+    return "  PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(array) + "\n  REF\n  PUSH " + std::to_string(i) + "\n";
+  }
+
   std::vector<std::string> m_globals;
   std::string m_code;
   testsupport::fakes::MachineRunner* m_run = nullptr;

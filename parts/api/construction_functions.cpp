@@ -1,0 +1,220 @@
+// Functions 603-607 and 644-650: the rectangle hit area (kind 21) and the construction
+// sprite (kind 22). 649 and 650 move one whole step between a part and the program's
+// three step arrays (ints, floats, texts); their part and state travel inside the int
+// array, so they find the part themselves.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/common/sjis.h"
+#include "foundation/math/float_to_int.h"
+#include "foundation/report/report.h"
+#include "parts/api/library_bodies.h"
+#include "parts/api/reference_outputs.h"
+#include "parts/api/sprite_slot.h"
+#include "parts/construction/construction_sprite.h"
+#include "parts/construction/step_arrays.h"
+#include "parts/sprites/rectangle_detection_sprite.h"
+#include "vm/views/script_views.h"
+
+namespace parts::api {
+
+namespace {
+
+using construction::CConstructionProcess;
+using construction::CConstructionSprite;
+using sprites::CRectangleDetectionSprite;
+
+CRectangleDetectionSprite* Detection(const CLibraryCall& c) { return SlotSprite<CRectangleDetectionSprite>(c); }
+CConstructionSprite* Construction(const CLibraryCall& c) { return SlotSprite<CConstructionSprite>(c); }
+
+// The area into the four int references after the part number.
+void PutArea(const CLibraryCall& c, const sprites::SArea& area)
+{
+  Put(c.RefInt(1), area.x);
+  Put(c.RefInt(2), area.y);
+  Put(c.RefInt(3), area.width);
+  Put(c.RefInt(4), area.height);
+}
+
+void SetDetectionSize(CLibraryCall& c)
+{
+  if (CRectangleDetectionSprite* s = Detection(c)) {
+    s->SetRectangle(c.Int(1), c.Int(2));
+    c.ReturnBool(true);
+  }
+}
+
+void SetDetectionCorners(CLibraryCall& c)
+{
+  if (CRectangleDetectionSprite* s = Detection(c)) {
+    core::SPoint2 corners[4];
+    for (size_t i = 0; i < 4; ++i)
+      corners[i] = {static_cast<float>(c.Int(1 + 2 * i)), static_cast<float>(c.Int(2 + 2 * i))};
+    s->SetCorners(corners);
+  }
+}
+
+void GetDetectionCorners(CLibraryCall& c)
+{
+  if (CRectangleDetectionSprite* s = Detection(c)) {
+    for (size_t i = 0; i < 4; ++i) {
+      Put(c.RefInt(1 + 2 * i), math::TruncateSaturating(s->GetCorners()[i].x));
+      Put(c.RefInt(2 + 2 * i), math::TruncateSaturating(s->GetCorners()[i].y));
+    }
+  }
+}
+
+// Stored as given, without comparing (the hit area has nothing to rebuild).
+void SetDetectionArea(CLibraryCall& c)
+{
+  if (CRectangleDetectionSprite* s = Detection(c)) {
+    s->SetSurfaceArea({c.Int(1), c.Int(2), c.Int(3), c.Int(4)});
+    c.ReturnBool(true);
+  }
+}
+
+void GetDetectionArea(CLibraryCall& c)
+{
+  if (CRectangleDetectionSprite* s = Detection(c)) PutArea(c, s->GetSurfaceArea());
+}
+
+void ClearProcess(CLibraryCall& c)
+{
+  if (CConstructionSprite* s = Construction(c)) {
+    s->ClearProcess();
+    c.ReturnBool(true);
+  }
+}
+
+void Build(CLibraryCall& c)
+{
+  if (CConstructionSprite* s = Construction(c)) c.ReturnBool(s->Build());
+}
+
+// A negative value leaves the area as it was; the answer is still true.
+void SetConstructionArea(CLibraryCall& c)
+{
+  if (CConstructionSprite* s = Construction(c)) {
+    s->SetSurfaceArea(c.Int(1), c.Int(2), c.Int(3), c.Int(4));
+    c.ReturnBool(true);
+  }
+}
+
+void GetConstructionArea(CLibraryCall& c)
+{
+  if (CConstructionSprite* s = Construction(c)) PutArea(c, s->GetSurfaceArea());
+}
+
+void GetProcessCount(CLibraryCall& c)
+{
+  if (CConstructionSprite* s = Construction(c)) c.ReturnInt(s->GetProcessCount());
+}
+
+// The program's three step arrays, checked against the layout once: an array shorter
+// than the layout is one report for the whole call, and nothing is read or written.
+struct SStepArrays {
+  IVMArray* ints;
+  IVMArray* floats;
+  IVMArray* texts;
+
+  bool Fit(size_t intCount) const
+  {
+    if (!ints || !floats || !texts) return false;
+    const auto holds = [](IVMArray* a, size_t count) { return a->GetNumof() >= static_cast<int>(count); };
+    if (holds(ints, intCount) && holds(floats, construction::kStepFloatCount) &&
+        holds(texts, construction::kStepStringCount))
+      return true;
+    DebugPrintLine(common::SJIS("データー範囲外のアクセス【IVMArray】"));
+    return false;
+  }
+
+  // The first elements of each array; false when an array holds another element type.
+  bool Read(size_t intCount, std::vector<int32_t>& a, std::vector<float>& f, std::vector<std::string>& s) const
+  {
+    a.resize(intCount);
+    for (size_t i = 0; i < a.size(); ++i) {
+      const int* cell = ints->GetIntAddress(static_cast<int>(i));
+      if (!cell) return false;
+      a[i] = *cell;
+    }
+    f.resize(construction::kStepFloatCount);
+    for (size_t i = 0; i < f.size(); ++i) {
+      const float* cell = floats->GetFloatAddress(static_cast<int>(i));
+      if (!cell) return false;
+      f[i] = *cell;
+    }
+    s.resize(construction::kStepStringCount);
+    for (size_t i = 0; i < s.size(); ++i) {
+      IString* text = texts->GetString(static_cast<int>(i));
+      if (!text) return false;
+      s[i] = text->Get();
+    }
+    return true;
+  }
+};
+
+// The construction sprite in the state slot of the part, both as the program gave them;
+// the part is made as any sprite function makes it. Null for a number of zero or below or
+// a state outside 0-3.
+CConstructionSprite* ConstructionAt(CLibraryCall& c, int32_t number, int32_t state)
+{
+  if (number <= 0 || static_cast<uint32_t>(state) > 3u) return nullptr;
+  core::CGUIView* view = c.Stack().GetPartsView(number);
+  if (!view || !view->SetSpriteType(construction::kConstructionSpriteKind, state)) return nullptr;
+  return SlotSprite<CConstructionSprite>(view, state);
+}
+
+void AddProcess(CLibraryCall& c)
+{
+  const SStepArrays arrays{c.Array(0), c.Array(1), c.Array(2)};
+  std::vector<int32_t> a;
+  std::vector<float> f;
+  std::vector<std::string> s;
+  CConstructionProcess step;
+  if (!arrays.Fit(construction::kAddIntCount) || !arrays.Read(construction::kAddIntCount, a, f, s) ||
+      !construction::StepFromArrays(a, f, s, step))
+    return;
+  if (CConstructionSprite* sprite = ConstructionAt(c, a[0], a[1])) sprite->AddProcess(step);
+}
+
+void GetProcess(CLibraryCall& c)
+{
+  const SStepArrays arrays{c.Array(0), c.Array(1), c.Array(2)};
+  if (!arrays.Fit(construction::kReadIntCount)) return;
+  const int* number = arrays.ints->GetIntAddress(0);
+  const int* index = arrays.ints->GetIntAddress(1);
+  const int* state = arrays.ints->GetIntAddress(2);
+  if (!number || !index || !state) return;
+  CConstructionSprite* sprite = ConstructionAt(c, *number, *state);
+  if (!sprite) return;
+  std::vector<int32_t> a(construction::kReadIntCount);
+  std::vector<float> f(construction::kStepFloatCount);
+  std::vector<std::string> s(construction::kStepStringCount);
+  if (!construction::StepToArrays(sprite->GetProcess(*index), a, f, s)) return;
+  // The int array's first three elements are the call's own.
+  for (size_t i = 3; i < a.size(); ++i) arrays.ints->SetInt(static_cast<int>(i), a[i]);
+  for (size_t i = 0; i < f.size(); ++i) arrays.floats->SetFloat(static_cast<int>(i), f[i]);
+  for (size_t i = 0; i < s.size(); ++i) arrays.texts->SetString(static_cast<int>(i), s[i].c_str());
+}
+
+constexpr BodyRow kConstructionBodies[] = {
+    {603, &SetDetectionSize},
+    {604, &SetDetectionCorners},
+    {605, &GetDetectionCorners},
+    {606, &SetDetectionArea},
+    {607, &GetDetectionArea},
+    {644, &ClearProcess},
+    {645, &Build},
+    {646, &SetConstructionArea},
+    {647, &GetConstructionArea},
+    {648, &GetProcessCount},
+    {649, &AddProcess},
+    {650, &GetProcess},
+};
+
+}  // namespace
+
+std::span<const BodyRow> ConstructionBodies() { return kConstructionBodies; }
+
+}  // namespace parts::api
