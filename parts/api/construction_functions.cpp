@@ -10,7 +10,6 @@
 #include "foundation/math/float_to_int.h"
 #include "foundation/report/report.h"
 #include "parts/api/library_bodies.h"
-#include "parts/api/reference_outputs.h"
 #include "parts/api/sprite_slot.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/construction/step_arrays.h"
@@ -31,10 +30,10 @@ CConstructionSprite* Construction(const CLibraryCall& c) { return SlotSprite<CCo
 // The area into the four int references after the part number.
 void PutArea(const CLibraryCall& c, const sprites::SArea& area)
 {
-  Put(c.RefInt(1), area.x);
-  Put(c.RefInt(2), area.y);
-  Put(c.RefInt(3), area.width);
-  Put(c.RefInt(4), area.height);
+  c.PutInt(1, area.x);
+  c.PutInt(2, area.y);
+  c.PutInt(3, area.width);
+  c.PutInt(4, area.height);
 }
 
 void SetDetectionSize(CLibraryCall& c)
@@ -59,8 +58,8 @@ void GetDetectionCorners(CLibraryCall& c)
 {
   if (CRectangleDetectionSprite* s = Detection(c)) {
     for (size_t i = 0; i < 4; ++i) {
-      Put(c.RefInt(1 + 2 * i), math::TruncateSaturating(s->GetCorners()[i].x));
-      Put(c.RefInt(2 + 2 * i), math::TruncateSaturating(s->GetCorners()[i].y));
+      c.PutInt(1 + 2 * i, math::TruncateSaturating(s->GetCorners()[i].x));
+      c.PutInt(2 + 2 * i, math::TruncateSaturating(s->GetCorners()[i].y));
     }
   }
 }

@@ -3,7 +3,6 @@
 // size, show, the message-window links and alpha. Screen positions come from the draw state
 // of the last update.
 #include "parts/api/library_bodies.h"
-#include "parts/api/reference_outputs.h"
 #include "parts/core/component_types.h"
 #include "parts/core/screen_projection.h"
 
@@ -60,8 +59,8 @@ SPoint2 ScreenPos(const CLibraryCall& c)
 // A point into the two float references after the part number.
 void PutPoint(const CLibraryCall& c, const SPoint2& p)
 {
-  Put(c.RefFloat(1), p.x);
-  Put(c.RefFloat(2), p.y);
+  c.PutFloat(1, p.x);
+  c.PutFloat(2, p.y);
 }
 
 void GetScreenPos(CLibraryCall& c) { PutPoint(c, ScreenPos(c)); }
@@ -76,8 +75,8 @@ void GetScreenCorners(CLibraryCall& c)
   SPoint2 corners[4];
   c.Part().GetScreenCorners(c.State(), corners);
   for (size_t i = 0; i < 4; ++i) {
-    Put(c.RefFloat(1 + 2 * i), corners[i].x);
-    Put(c.RefFloat(2 + 2 * i), corners[i].y);
+    c.PutFloat(1 + 2 * i, corners[i].x);
+    c.PutFloat(2 + 2 * i, corners[i].y);
   }
 }
 
@@ -115,8 +114,8 @@ int32_t Height(const CLibraryCall& c) { return c.View() ? c.View()->GetHeight(c.
 
 void GetPartsSize(CLibraryCall& c)
 {
-  Put(c.RefInt(1), Width(c));
-  Put(c.RefInt(2), Height(c));
+  c.PutInt(1, Width(c));
+  c.PutInt(2, Height(c));
 }
 
 void GetPartsWidth(CLibraryCall& c) { c.ReturnInt(Width(c)); }

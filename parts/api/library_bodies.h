@@ -13,6 +13,8 @@ std::span<const BodyRow> EngineBodies();
 std::span<const BodyRow> MessageBodies();
 // 71-108: focus, type, position, screen geometry, state, size, show, links, alpha.
 std::span<const BodyRow> GeometryBodies();
+// 532-566: the text sprite of a state slot.
+std::span<const BodyRow> TextBodies();
 // 603-607, 644-650: the rectangle hit area and the construction sprite.
 std::span<const BodyRow> ConstructionBodies();
 

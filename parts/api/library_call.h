@@ -39,6 +39,15 @@ public:
   float* RefFloat(size_t i) const { return static_cast<float*>(m_values[i].p); }
   IString* StringObject(size_t i) const { return static_cast<IString*>(m_values[i].p); }
   IVMArray* Array(size_t i) const { return static_cast<IVMArray*>(m_values[i].p); }
+  // Write through a reference argument; skipped when it designates none.
+  void PutInt(size_t i, int32_t v) const
+  {
+    if (int32_t* cell = RefInt(i)) *cell = v;
+  }
+  void PutFloat(size_t i, float v) const
+  {
+    if (float* cell = RefFloat(i)) *cell = v;
+  }
   // The row's state argument (0-3 once the executor let the call through).
   int32_t State() const { return m_values[static_cast<size_t>(m_row.stateArgument)].i; }
 
