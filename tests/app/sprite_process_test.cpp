@@ -12,7 +12,7 @@ namespace {
 using namespace app_test;
 
 // The library's functions in index order: the program binds them by position.
-constexpr const char* kDeclarations = R"(library PellixSpriteEngine
+constexpr const char* kSpriteDeclarations = R"(library PellixSpriteEngine
   int Update()
   float GetFPS()
   bool StartTransition(int)
@@ -47,9 +47,9 @@ std::string Show(const std::string& label, const std::string& code)
   return "  S_PUSH \"" + label + " %d\"\n" + code + "  PUSH 2\n  S_MOD\n  CALLSYS 7\n  S_POP\n";
 }
 
-std::string Program()
+std::string SpriteProgram()
 {
-  std::string listing = std::string(kDeclarations) + "function main int()\n";
+  std::string listing = std::string(kSpriteDeclarations) + "function main int()\n";
   listing += Call("SetSkipRequest", "  PUSH 1\n");
   listing += Show("skipRequest", Call("IsSkipRequest"));
   listing += Show("adaptive", Call("IsAdaptiveWait"));
@@ -65,7 +65,7 @@ std::string Program()
   return listing + "  PUSH 0\n  CALLSYS 0\n  PUSH 0\n  RETURN\nend\n";
 }
 
-std::map<std::string, int> Shown(const std::string& err)
+std::map<std::string, int> SpriteShown(const std::string& err)
 {
   std::map<std::string, int> shown;
   std::istringstream lines(err);
@@ -84,10 +84,10 @@ std::map<std::string, int> Shown(const std::string& err)
 TEST(SpriteProcess, AProgramPacesItsFramesThroughTheLibrary)
 {
   TempFolder game;
-  WriteGame(game, Program());
+  WriteGame(game, SpriteProgram());
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0) << o.err;
-  std::map<std::string, int> value = Shown(o.err);
+  std::map<std::string, int> value = SpriteShown(o.err);
   ASSERT_EQ(value.size(), 14u) << o.err;
   EXPECT_EQ(value["skipRequest"], 1);
   EXPECT_EQ(value["adaptive"], 1);

@@ -11,7 +11,7 @@ namespace {
 using namespace app_test;
 
 // The functions in index order: the program binds them by position.
-constexpr const char* kDeclarations = R"(library SystemService
+constexpr const char* kServiceDeclarations = R"(library SystemService
   int GetSoundGroupCount()
   bool GetSoundGroupName(int, ref string)
   bool GetSoundGroupVolume(int, ref int)
@@ -89,17 +89,17 @@ end
 
 // One call: a labelled one shows "label result" in a box (tag 2 for int and bool results,
 // 4 for strings); one without a label only runs.
-struct Step {
+struct ServiceStep {
   std::string label;
   std::string function;
   std::string pushes;
   int tag = 2;
 };
 
-std::string Program(const std::vector<Step>& steps)
+std::string ServiceProgram(const std::vector<ServiceStep>& steps)
 {
-  std::string listing = std::string(kDeclarations) + "function main int()\n";
-  for (const Step& s : steps) {
+  std::string listing = std::string(kServiceDeclarations) + "function main int()\n";
+  for (const ServiceStep& s : steps) {
     if (s.label.empty()) {
       listing += s.pushes + "  CALLHLL SystemService " + s.function + "\n";
       continue;
@@ -115,7 +115,7 @@ std::string Text(const std::string& s) { return "  S_PUSH \"" + s + "\"\n"; }
 std::string Int(int v) { return "  PUSH " + std::to_string(v) + "\n"; }
 
 // "label rest-of-line" of the message boxes, by label.
-std::map<std::string, std::string> Shown(const std::string& err)
+std::map<std::string, std::string> ServiceShown(const std::string& err)
 {
   std::map<std::string, std::string> shown;
   std::istringstream lines(err);
@@ -133,7 +133,7 @@ std::map<std::string, std::string> Shown(const std::string& err)
 TEST(SystemServiceProcess, AProgramReachesTheWindowTheGameAndTheSystemVariables)
 {
   TempFolder game;
-  WriteGame(game, Program({
+  WriteGame(game, ServiceProgram({
                       {"available", "IsServiceAvailable", Int(0)},
                       {"base", "GetBaseWidth", ""},
                       {"client", "GetClientWidth", ""},
@@ -156,7 +156,7 @@ TEST(SystemServiceProcess, AProgramReachesTheWindowTheGameAndTheSystemVariables)
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 0) << o.err;
 
-  std::map<std::string, std::string> shown = Shown(o.err);
+  std::map<std::string, std::string> shown = ServiceShown(o.err);
   const std::pair<const char*, const char*> expected[] = {
       {"available", "1"}, {"name", "Test"}, {"version", "100"}, {"count", "2"},  {"first", "2"},    {"beyond", ""},
       {"count2", "0"},    {"message", "0"}, {"reset", "0"},     {"manual", "1"}, {"reserved", "0"}, {"setting", "0"},

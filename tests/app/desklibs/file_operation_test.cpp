@@ -11,7 +11,7 @@ namespace {
 
 using FileOperation = LibraryCalls;
 
-enum Fn {
+enum FileFunction {
   kExistFile = 0,
   kDeleteFile,
   kCopyFile,

@@ -13,7 +13,18 @@ namespace {
 
 namespace http = desklibs::httpdownloader;
 
-enum Fn { kGet = 0, kPost, kIsBusy, kStop, kGetDataSize, kGetData, kUTF8ToSJIS, kSJISToUTF8, kEncode, kDecode };
+enum DownloaderFunction {
+  kGet = 0,
+  kPost,
+  kIsBusy,
+  kStop,
+  kGetDataSize,
+  kGetData,
+  kUTF8ToSJIS,
+  kSJISToUTF8,
+  kEncode,
+  kDecode
+};
 
 TEST(HttpUrl, SplitsHostPortAndPath)
 {

@@ -4,6 +4,7 @@
 
 #include "app/shelllibs/input_library.h"
 #include "shell/ostrel/input_engine.h"
+#include "tests/app/shelllibs/argument_values.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"
@@ -12,13 +13,7 @@
 namespace {
 
 using namespace korv43vm;
-
-CHLLValue Int(int32_t v)
-{
-  CHLLValue r;
-  r.SetInt(v);
-  return r;
-}
+using namespace shelllibs_test;
 
 CHLLNativeValue Call(int index, CHLLArgs args)
 {

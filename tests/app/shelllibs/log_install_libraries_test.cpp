@@ -10,6 +10,7 @@
 #include "foundation/common/ref_forms.h"
 #include "foundation/report/report.h"
 #include "platform/system/registry_store.h"
+#include "tests/app/shelllibs/argument_values.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"
@@ -18,13 +19,7 @@
 namespace {
 
 using namespace korv43vm;
-
-CHLLValue Int(int32_t v)
-{
-  CHLLValue r;
-  r.SetInt(v);
-  return r;
-}
+using namespace shelllibs_test;
 
 TEST(InstallInfo, InstallKindFollowsTheLastElementOfTheRegisteredName)
 {

@@ -5,6 +5,7 @@
 #include "app/shelllibs/pass_value_libraries.h"
 #include "shell/passregister/pass_register.h"
 #include "shell/vsfile/vs_file.h"
+#include "tests/app/shelllibs/argument_values.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
@@ -13,20 +14,7 @@
 namespace {
 
 using namespace korv43vm;
-
-CHLLValue Int(int32_t v)
-{
-  CHLLValue r;
-  r.SetInt(v);
-  return r;
-}
-CHLLValue Str(const std::string& s)
-{
-  CHLLValue r;
-  r.SetString(s.c_str());
-  r.type = kTypeString;
-  return r;
-}
+using namespace shelllibs_test;
 
 class PassValueLibraries : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "app/shelllibs/store_libraries.h"
 #include "shell/commonsystemdata/common_system_data.h"
 #include "shell/msgskip/msg_skip.h"
+#include "tests/app/shelllibs/argument_values.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_manager.h"
@@ -13,32 +14,7 @@
 namespace {
 
 using namespace korv43vm;
-
-CHLLValue Int(int32_t v)
-{
-  CHLLValue r;
-  r.SetInt(v);
-  return r;
-}
-CHLLValue Float(float v)
-{
-  CHLLValue r;
-  r.SetFloat(v);
-  return r;
-}
-CHLLValue Bool(bool v)
-{
-  CHLLValue r;
-  r.SetBool(v);
-  return r;
-}
-CHLLValue Str(const char* s)
-{
-  CHLLValue r;
-  r.SetString(s);
-  r.type = kTypeString;
-  return r;
-}
+using namespace shelllibs_test;
 
 class StoreLibraries : public ::testing::Test {
 protected:

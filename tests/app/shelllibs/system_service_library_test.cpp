@@ -4,6 +4,7 @@
 
 #include "app/shelllibs/system_service_library.h"
 #include "shell/systemservice/system_service.h"
+#include "tests/app/shelllibs/argument_values.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_manager.h"
@@ -11,13 +12,7 @@
 namespace {
 
 using namespace korv43vm;
-
-CHLLValue Int(int32_t v)
-{
-  CHLLValue r;
-  r.SetInt(v);
-  return r;
-}
+using namespace shelllibs_test;
 
 class SystemServiceLibrary : public ::testing::Test {
 protected:

@@ -166,13 +166,13 @@ namespace {
 
 // Stands in for the virtual machine's script array: the test passes this object disguised
 // as an IVMArray and the installed writer turns it back.
-struct FakeArray {
+struct FakeNameArray {
   std::vector<std::string> names;
 };
 
 bool WriteFake(IVMArray* array, const std::vector<std::string>& names)
 {
-  reinterpret_cast<FakeArray*>(array)->names = names;
+  reinterpret_cast<FakeNameArray*>(array)->names = names;
   return true;
 }
 
@@ -182,7 +182,7 @@ TEST_F(DefinitionReaders, NodeAndDefineNamesGoToTheScriptArray)
 {
   exfile::SetScriptArrayWriter(&WriteFake);
   IEXReader* reader = FromRecords({{"t", Tree(Node{"t", std::nullopt, {Node{"n1"}, Node{"d1", Int(1)}, Node{"n2"}}})}});
-  FakeArray array;
+  FakeNameArray array;
   auto* asArray = reinterpret_cast<IVMArray*>(&array);
   EXPECT_TRUE(reader->GetNodeNames(asArray, "t"));
   EXPECT_EQ(array.names, (std::vector<std::string>{"n1", "n2"}));

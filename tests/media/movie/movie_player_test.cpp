@@ -49,7 +49,7 @@ private:
 };
 
 // Pictures whose luminance tells their time: 16 + time / 10.
-tm::PictureDesc Picture(char type, uint32_t time)
+tm::PictureDesc TimedPicture(char type, uint32_t time)
 {
   tm::PictureDesc p;
   p.type = type;
@@ -69,7 +69,7 @@ std::string WriteMovieFile(uint16_t size, tm::Bytes sound = {})
   m.sound = std::move(sound);
   const std::pair<char, uint32_t> order[] = {{'I', 0}, {'P', 200}, {'B', 100}, {'I', 300}, {'P', 500}, {'B', 400}};
   for (const auto& [type, time] : order)
-    m.chunks.push_back({std::string(1, type) + "PIC", tm::EncodePicture(Picture(type, time))});
+    m.chunks.push_back({std::string(1, type) + "PIC", tm::EncodePicture(TimedPicture(type, time))});
   m.index = {{0, 0}, {300, 3}};
   const auto path =
       std::filesystem::temp_directory_path() / ("movie_player_" + std::to_string(::getpid()) + "_" +

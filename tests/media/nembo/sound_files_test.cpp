@@ -30,7 +30,7 @@ std::vector<uint8_t> Wav(uint32_t frames, uint32_t seed = 1)
   return audio::MakeWav(layout);
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 void Put(std::vector<uint8_t>& out, const char* id, uint32_t size)
 {
@@ -106,7 +106,7 @@ protected:
     return {{"SE_Door.wav", Wav(100, 1)},
             {"bgm01.wav", Wav(44100, 2)},
             {"timemap_a.ex", binary},
-            {"timemap_b.txt", Bytes(text)}};
+            {"timemap_b.txt", TextBytes(text)}};
   }
 
   std::filesystem::path dir;
@@ -172,9 +172,9 @@ TEST_F(SoundFiles, OpeningFailsOnBadArchivesAndTimemaps)
   const defs::Column name{3, "name"};
   const auto otherTable = defs::BuildDefinitionFile({{"Other", defs::Table({name}, {{defs::Str("a")}})}});
   const Row rows[] = {
-      {"not an archive", Bytes("not an archive at all"), false, true},
+      {"not an archive", TextBytes("not an archive at all"), false, true},
       {"timemap of neither form",
-       testsupport::archive::WriteArchiveV3({{{"timemap_a", Bytes(std::string("HEAD\x0c\0\0\0EXTF broken", 19))}}}),
+       testsupport::archive::WriteArchiveV3({{{"timemap_a", TextBytes(std::string("HEAD\x0c\0\0\0EXTF broken", 19))}}}),
        false, false},
       {"no SoundInfo table", testsupport::archive::WriteArchiveV3({{{"timemap_a", otherTable}}}), false, false},
       {"no timemaps", testsupport::archive::WriteArchiveV3({{{"a", Wav(10)}}}), true, false},
@@ -264,7 +264,7 @@ TEST_F(SoundFiles, LoosefileLoopPoints)
       {"chunk size past the end",
        RawWav({{"fmt ", FmtBody(), std::nullopt}, {"junk", {1, 2}, 0xFFFFFFF0u}, {"data", {0, 0, 0, 0}, std::nullopt}}),
        -1, -1},
-      {"not a sound", Bytes("plain text file"), -1, -1},
+      {"not a sound", TextBytes("plain text file"), -1, -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

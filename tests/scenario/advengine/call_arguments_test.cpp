@@ -60,7 +60,7 @@ public:
   bool GetFunctionArgDefaultString(const std::string& f, int n, std::string& o) override { return Default(f, n, o); }
 };
 
-CFunctionSyntax Parsed(const std::string& body)
+CFunctionSyntax ParsedCall(const std::string& body)
 {
   CFunctionSyntax f;
   EXPECT_TRUE(f.ParseText("void F { " + body + " }", "F"));
@@ -112,7 +112,7 @@ TEST(CallArguments, ConvertWrittenValuesByTheTable)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
-    CFunctionSyntax f = Parsed(std::string("Foo(") + c.argument + ");");
+    CFunctionSyntax f = ParsedCall(std::string("Foo(") + c.argument + ");");
     EXPECT_EQ(Conversions(f, p, 0), c.conversions);
   }
 }
@@ -125,7 +125,7 @@ TEST(CallArguments, MissingArgumentsFallBackToTheDeclaredDefaults)
                         {korv43vm::kTypeFloat, 1.5f},
                         {korv43vm::kTypeString, std::string("d")},
                         {korv43vm::kTypeBool, std::nullopt}};
-  CFunctionSyntax f = Parsed("Foo(, unknown, name); 'not a call'");
+  CFunctionSyntax f = ParsedCall("Foo(, unknown, name); 'not a call'");
   EXPECT_EQ(Conversions(f, p, 0), "42 - - -");        // empty: the int default only
   EXPECT_EQ(Conversions(f, p, 1), "- 1.500000 - -");  // no such global: as if empty
   EXPECT_EQ(Conversions(f, p, 2), "- - - 'Ann'");     // a string global: no default used
@@ -144,7 +144,7 @@ TEST(CallArguments, TypeCodeFoldsTheParameterTypes)
   p.functions["Foo"] = {{kTypeInt, {}}, {kTypeString, {}}, {kTypeFloat, {}}};
   p.functions["Refs"] = {{korv43vm::kTypeRefInt, {}}, {kTypeBool, {}}};
   for (int i = 0; i < 12; ++i) p.functions["Many"].push_back({kTypeString, {}});
-  CFunctionSyntax f = Parsed("Foo(); Refs; Many; Other(); 'm'");
+  CFunctionSyntax f = ParsedCall("Foo(); Refs; Many; Other(); 'm'");
   EXPECT_EQ(GetArgumentTypeCode(f, p, 0), 98);  // 1 * 64 + 4 * 8 + 2
   EXPECT_EQ(GetArgumentTypeCode(f, p, 1), 3);
   // Twelve parameters: 36 bits, the highest fall away.

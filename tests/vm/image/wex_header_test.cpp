@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "foundation/common/sjis.h"
+#include "tests/vm/image/image_loading.h"
 #include "testsupport/wex/records.h"
 #include "vm/image/wex_file.h"
 #include "vm/image/wex_messages.h"
 
 using namespace testsupport::wex;
 using korv43vm::CWexFile;
+using namespace image_test;
 
 namespace {
-
-bool LoadFile(CWexFile& image, const Bytes& file) { return image.LoadFromMemory(file.data(), file.size(), "code.wex"); }
-
-bool LoadBody(CWexFile& image, const Bytes& body) { return LoadFile(image, MakeImageFile(body)); }
 
 std::string HeaderText()
 {

@@ -1,21 +1,17 @@
 // Chunk contents, repeat rules and the tables built after the chunks.
 #include <gtest/gtest.h>
 
+#include "tests/vm/image/image_loading.h"
 #include "testsupport/wex/records.h"
 #include "vm/image/wex_file.h"
 
 using namespace testsupport::wex;
 using korv43vm::CWexFile;
+using namespace image_test;
 
 namespace {
 
 Bytes CodeOf(const CWexFile& image) { return Bytes(image.Code().begin(), image.Code().end()); }
-
-bool LoadBody(CWexFile& image, const Bytes& body)
-{
-  const Bytes file = MakeImageFile(body);
-  return image.LoadFromMemory(file.data(), file.size(), "code.wex");
-}
 
 FunctionRecord Fn(const std::string& name, int32_t address)
 {

@@ -17,7 +17,7 @@ namespace {
 
 using namespace korv43vm;
 
-struct RandomProgram {
+struct RandomCode {
   std::vector<uint8_t> code;
   std::vector<CFunction> functions;
   std::vector<CStruct> structs;
@@ -26,14 +26,14 @@ struct RandomProgram {
 };
 
 // Unnamed declarations: only their types matter here.
-testsupport::wex::Decl Var(int32_t type, int32_t structType = -1)
+testsupport::wex::Decl UnnamedVar(int32_t type, int32_t structType = -1)
 {
   return testsupport::wex::Var("", type, structType);
 }
 
-RandomProgram Make(std::mt19937& rng)
+RandomCode Make(std::mt19937& rng)
 {
-  RandomProgram p;
+  RandomCode p;
   std::vector<int> defined;
   for (int n = 0; n < kOpcodeSpan; ++n) {
     if (IsDefinedOpcode(n)) defined.push_back(n);
@@ -65,8 +65,9 @@ RandomProgram Make(std::mt19937& rng)
       put(&v, 4);
     }
   }
-  static const CVariable kMembers[] = {Var(10), Var(12), Var(14)};
-  static const CVariable kVariables[] = {Var(10), Var(12), Var(13, 0), Var(14), Var(18), Var(0)};
+  static const CVariable kMembers[] = {UnnamedVar(10), UnnamedVar(12), UnnamedVar(14)};
+  static const CVariable kVariables[] = {UnnamedVar(10), UnnamedVar(12), UnnamedVar(13, 0),
+                                         UnnamedVar(14), UnnamedVar(18), UnnamedVar(0)};
   CStruct s;
   s.members = kMembers;
   p.structs.push_back(s);
@@ -85,7 +86,7 @@ RandomProgram Make(std::mt19937& rng)
   other.address = int32_t(starts[count / 2]);
   other.argumentSlots = 2;
   p.functions.push_back(other);
-  p.globals = {Var(10), Var(12), Var(13, 0), Var(16), Var(63)};
+  p.globals = {UnnamedVar(10), UnnamedVar(12), UnnamedVar(13, 0), UnnamedVar(16), UnnamedVar(63)};
   return p;
 }
 
@@ -97,7 +98,7 @@ TEST(RandomCode, NeverRunsOutsideTheMachinesMemory)
   std::mt19937 rng(20261214);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    RandomProgram p = Make(rng);
+    RandomCode p = Make(rng);
     ProgramView view;
     view.code = p.code.data();
     view.codeSize = p.code.size();

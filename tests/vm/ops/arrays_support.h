@@ -60,6 +60,21 @@ struct Outcome {
   std::string error() const { return shown.empty() ? std::string() : shown[0]; }
 };
 
+// A program body and the cells it leaves on the stack.
+struct Case {
+  const char* name;
+  std::string body;
+  std::vector<int32_t> stack;
+};
+
+// A program body that halts with a dialog.
+struct ErrorCase {
+  const char* name;
+  std::string body;
+  std::string message;              // start of the first dialog text
+  std::vector<int32_t> stack = {};  // cells left when the error halted
+};
+
 // Runs `body` in main over the declarations (globals, structs, functions).
 inline Outcome RunProgram(const std::string& declarations, const std::string& body)
 {

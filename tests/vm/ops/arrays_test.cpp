@@ -12,12 +12,6 @@ const char kInts[] = "global a: int[]\nglobal b: int[]\nglobal f: float[]\ngloba
 
 const std::string kFreeAll = Op("a", "A_FREE") + Op("b", "A_FREE") + Op("f", "A_FREE") + Op("t", "A_FREE");
 
-struct Case {
-  const char* name;
-  std::string body;
-  std::vector<int32_t> stack;
-};
-
 // Each case ends by freeing every array, so the pages alive afterwards are those of
 // the globals alone.
 void RunTable(const std::string& declarations, const std::vector<Case>& cases, const std::string& freeAll = kFreeAll)
@@ -155,13 +149,6 @@ TEST(ArraySearch, NaturalOrderSortAndFind)
                {"bools match by truth", Ints("t", {0, 5}) + Find("t", 0, 2, 1) + Find("t", 0, 2, 0), {1, 0}},
            });
 }
-
-struct ErrorCase {
-  const char* name;
-  std::string body;
-  std::string message;              // start of the first dialog text
-  std::vector<int32_t> stack = {};  // cells left when the error halted
-};
 
 void RunErrors(const std::string& declarations, const std::vector<ErrorCase>& cases)
 {

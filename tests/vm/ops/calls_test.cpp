@@ -24,8 +24,6 @@ namespace {
 
 const char kMainEnded[] = "main関数の処理が終わりました";
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
 std::string FirstShown(MachineRunner& run) { return run.Shown().empty() ? std::string() : run.Shown()[0]; }
 
 int32_t FunctionNumber(CHelvoVM& vm, const char* name)
@@ -160,7 +158,7 @@ TEST_F(Calls, ArgumentSlotsTakeThePushedOrderAndReferencesWriteThrough)
   EXPECT_EQ(run.Global(1), 7);   // (ref int, int) took three cells
   EXPECT_EQ(run.Global(2), 42);  // no arguments: nothing popped
   ASSERT_EQ(run.Shown().size(), 1u);
-  EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
+  EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
   // The reference argument's hold on the global page went with its frame.
   EXPECT_EQ(vm.Pages().GetPage(vm.GlobalPageNumber())->RefCount(), globalRefs);
 }
@@ -226,8 +224,8 @@ TEST_F(Calls, MethodCallsStopAtTheFrameLimit)
   EXPECT_EQ(run.Global(0), 254);  // main and 254 nested frames fit
   std::vector<std::string> shown = run.Shown();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(StartsWith(shown[0], "関数呼び出しの深さ制限に到達しました"));
-  EXPECT_TRUE(StartsWith(shown[1], "【 CALLMETHOD 】命令\nメソッド呼び出しに失敗しました"));
+  EXPECT_TRUE(shown[0].starts_with("関数呼び出しの深さ制限に到達しました"));
+  EXPECT_TRUE(shown[1].starts_with("【 CALLMETHOD 】命令\nメソッド呼び出しに失敗しました"));
 }
 
 TEST_F(Calls, ReturnOnTheBottomMarkerChangesNothing)
@@ -247,7 +245,7 @@ TEST_F(Calls, ReturnOnTheBottomMarkerChangesNothing)
   EXPECT_TRUE(run.Shown().empty());
 }
 
-struct ErrorCase {
+struct CallErrorCase {
   const char* name;
   std::string program;  // whole listing
   std::string shown;    // prefix of the first report
@@ -264,7 +262,7 @@ std::string ManyArguments(const char* name, int n)
 TEST_F(Calls, FailingInstructionsReportTheirTexts)
 {
   const std::string s = "struct S\n x: int\nend\nfunction S@Get int()\n PUSH 1\n RETURN\nend\n";
-  const std::vector<ErrorCase> cases = {
+  const std::vector<CallErrorCase> cases = {
       {"method on null pops arguments and object",
        s + "function S@Two int(a: int, b: int)\n PUSH 0\n RETURN\nend\n" +
            Main("PUSH 9\nPUSH -1\nPUSH 1\nPUSH 2\nCALLMETHOD S@Two"),
@@ -305,12 +303,12 @@ TEST_F(Calls, FailingInstructionsReportTheirTexts)
       {"ASSERT with pages that do not exist", Main("PUSH 0\nPUSH 5001\nPUSH 5002\nPUSH 3\nASSERT"),
        "ページの取得に失敗１:5001：命令コード【 ASSERT 】", 0},
   };
-  for (const ErrorCase& c : cases) {
+  for (const CallErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     MachineRunner run;
     run.SetProgram(c.program);
     ASSERT_TRUE(run.InitAndRun());
-    EXPECT_TRUE(StartsWith(FirstShown(run), c.shown)) << FirstShown(run);
+    EXPECT_TRUE(FirstShown(run).starts_with(c.shown)) << FirstShown(run);
     EXPECT_EQ(run.Shown().size(), 1u);
     if (c.depth >= 0) {
       EXPECT_EQ(int(run.Machine().Stack().Depth()), c.depth);
@@ -324,7 +322,7 @@ TEST_F(Calls, NullPagesAreNothingToTheCountersAndDelete)
   run.SetProgram(Main("PUSH -1\nSP_INIT\nPUSH -1\nSP_INC\nPUSH -1\nDELETE"));
   ASSERT_TRUE(run.InitAndRun());
   ASSERT_EQ(run.Shown().size(), 1u);
-  EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
+  EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
 }
 
 struct SwitchCase {
@@ -402,7 +400,7 @@ TEST_F(Calls, SwitchesJumpToTheCaseTheDefaultOrFallThrough)
     vm.Run();
     EXPECT_EQ(run.Global(0), c.reached);
     ASSERT_EQ(run.Shown().size(), 1u) << run.Shown()[0];
-    EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
+    EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
     EXPECT_EQ(vm.Stack().Depth(), 0u);
   }
 }
@@ -452,7 +450,7 @@ TEST_F(Calls, MessageRunsTheRegisteredMessageFunction)
   vm.Run();
   EXPECT_EQ(g_seen.notes, (std::vector<std::string>{"0,2,first", "1,2,二番目"}));
   ASSERT_EQ(run.Shown().size(), 1u);
-  EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
+  EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
   EXPECT_EQ(vm.Pages().CountPages(), 1);  // the text pages went back
   EXPECT_EQ(vm.Stack().Depth(), 0u);
 
@@ -461,7 +459,7 @@ TEST_F(Calls, MessageRunsTheRegisteredMessageFunction)
   ASSERT_TRUE(unregistered.Init());
   unregistered.Machine().ClearSpecialFunctions();
   unregistered.Machine().Run();
-  EXPECT_TRUE(StartsWith(FirstShown(unregistered), "【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 0"));
+  EXPECT_TRUE(FirstShown(unregistered).starts_with("【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 0"));
 }
 
 TEST_F(Calls, SpecialFunctionsAreCheckedAgainstTheirSignatures)
@@ -493,7 +491,7 @@ TEST_F(Calls, SpecialFunctionsAreCheckedAgainstTheirSignatures)
       EXPECT_TRUE(run.Shown().empty());
     } else {
       EXPECT_EQ(vm.SpecialFunction(0), -1);
-      EXPECT_TRUE(StartsWith(FirstShown(run), r.shown)) << FirstShown(run);
+      EXPECT_TRUE(FirstShown(run).starts_with(r.shown)) << FirstShown(run);
     }
   }
 }
@@ -549,7 +547,7 @@ TEST_F(Calls, LocalObjectsAreCreatedReplacedAndDeleted)
   EXPECT_EQ(run.Global(1), 3);  // replaced, deleted, and dropped with its frame
   EXPECT_EQ(run.Global(2), 3);  // a second LOCALDELETE of the emptied slot did nothing
   ASSERT_EQ(run.Shown().size(), 1u);
-  EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
+  EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
   EXPECT_EQ(run.Machine().Pages().CountPages(), 1);
 }
 
@@ -613,8 +611,8 @@ TEST_F(Calls, NewObjectsAndTheirReferenceCounts)
   EXPECT_EQ(run.Global(1), 9);  // the new object's second member holds what was written
   EXPECT_EQ(run.Global(2), 1);  // SP_INIT dropped the extra reference, DELETE the last
   // The released number names no page any more.
-  EXPECT_TRUE(StartsWith(FirstShown(run), "命令コード【 SP_INC 】\nページ" + std::to_string(run.Global(0)) +
-                                              "をインクリメントできません"));
+  EXPECT_TRUE(FirstShown(run).starts_with("命令コード【 SP_INC 】\nページ" + std::to_string(run.Global(0)) +
+                                          "をインクリメントできません"));
 }
 
 TEST_F(Calls, AssertShowsItsTextDropsBothPagesAndHaltsOnCancel)
@@ -696,7 +694,7 @@ TEST_F(Calls, NativeCodeRunsScriptFunctionsReentrantly)
   // CallBack(n) = down(n) + 1 and down(n) = CallBack(n - 1) + 10: four levels deep.
   EXPECT_EQ(run.Global(0), 34);
   ASSERT_EQ(run.Shown().size(), 1u);
-  EXPECT_TRUE(StartsWith(run.Shown()[0], kMainEnded));
+  EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
   EXPECT_EQ(run.Machine().Stack().Depth(), 0u);
   EXPECT_EQ(LivePages(run.Machine()), 1);
 }
@@ -867,9 +865,9 @@ TEST_F(NativeEntry, RefusedCallsLeaveNoFrame)
   }
   CHLLValue r;
   EXPECT_FALSE(CHelvoVM::RunFunction(r, 5, nullptr, nullptr));
-  EXPECT_TRUE(StartsWith(run.Shown().back(), "【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 5"));
+  EXPECT_TRUE(run.Shown().back().starts_with("【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 5"));
   EXPECT_FALSE(vm().RunMethod(run.Global(1), 999, nullptr, nullptr));
-  EXPECT_TRUE(StartsWith(run.Shown().back(), "【 RunMethod 】命令\n関数情報の取得に失敗しました。関数番号 = 999"));
+  EXPECT_TRUE(run.Shown().back().starts_with("【 RunMethod 】命令\n関数情報の取得に失敗しました。関数番号 = 999"));
 
   // A machine stopped by an error runs no more script code, and says nothing more.
   size_t shown = run.Shown().size();
@@ -912,7 +910,7 @@ TEST_F(NativeEntry, PageServicesOfTheMachine)
     SCOPED_TRACE(row.shown);
     EXPECT_FALSE(row.call());
     ASSERT_FALSE(run.Shown().empty());
-    EXPECT_TRUE(StartsWith(run.Shown().back(), row.shown)) << run.Shown().back();
+    EXPECT_TRUE(run.Shown().back().starts_with(row.shown)) << run.Shown().back();
   }
 }
 

@@ -9,7 +9,7 @@ using namespace ops_test;
 
 namespace {
 
-const char kDeclarations[] = R"(
+const char kStructDeclarations[] = R"(
   struct P
     x: int
     name: string
@@ -129,7 +129,7 @@ const char kDeclarations[] = R"(
   end
 )";
 
-const std::string kFreeAll = Op("ps", "A_FREE") + Op("s", "A_FREE") + Op("d", "A_FREE") + Op("a", "A_FREE");
+const std::string kFreeStructs = Op("ps", "A_FREE") + Op("s", "A_FREE") + Op("d", "A_FREE") + Op("a", "A_FREE");
 
 std::string SetX(const std::string& global, int32_t x)
 {
@@ -149,15 +149,9 @@ std::string Sort(const std::string& name, const std::string& function)
   return Var(name) + "PUSH -1\nPUSH " + function + "\nA_SORT\n";
 }
 
-struct Case {
-  const char* name;
-  std::string body;
-  std::vector<int32_t> stack;
-};
-
 TEST(PageElements, ValuesAreTakenOverOrDroppedAndNothingLeaks)
 {
-  Outcome baseline = RunProgram(kDeclarations, "");
+  Outcome baseline = RunProgram(kStructDeclarations, "");
   ASSERT_FALSE(baseline.halted()) << baseline.error();
   const Case cases[] = {
       {"struct copy by reference",
@@ -200,7 +194,7 @@ TEST(PageElements, ValuesAreTakenOverOrDroppedAndNothingLeaks)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = RunProgram(kDeclarations, c.body + kFreeAll);
+    Outcome o = RunProgram(kStructDeclarations, c.body + kFreeStructs);
     EXPECT_FALSE(o.halted()) << o.error();
     EXPECT_EQ(o.stack, c.stack);
     EXPECT_EQ(o.pages, baseline.pages) << "pages left behind";
@@ -209,7 +203,7 @@ TEST(PageElements, ValuesAreTakenOverOrDroppedAndNothingLeaks)
 
 TEST(PageElements, SortsAndSearchesWithScriptComparisons)
 {
-  Outcome baseline = RunProgram(kDeclarations, "");
+  Outcome baseline = RunProgram(kStructDeclarations, "");
   const Case cases[] = {
       {"ints through a script", Ints("a", {1, 3, 2}) + Sort("a", "desc") + Dump("a", 3), {3, 2, 1}},
       // Equal tens keep their order; sorted input needs one call per element after the first.
@@ -237,7 +231,7 @@ TEST(PageElements, SortsAndSearchesWithScriptComparisons)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = RunProgram(kDeclarations, c.body + kFreeAll);
+    Outcome o = RunProgram(kStructDeclarations, c.body + kFreeStructs);
     EXPECT_FALSE(o.halted()) << o.error();
     EXPECT_EQ(o.stack, c.stack);
     EXPECT_EQ(o.pages, baseline.pages) << "pages left behind";
@@ -252,32 +246,26 @@ TEST(PageElements, ASortTakesNLogNComparisons)
   for (int32_t k = 63; k >= 0; --k) reversed.push_back(k * 10 + (k % 3 == 0 ? 1 : 0));
   std::vector<int32_t> stack = {255};
   for (int32_t k = 0; k < 64; ++k) stack.push_back(k * 10 + (k % 3 == 0 ? 1 : 0));
-  Outcome o = RunProgram(kDeclarations, Ints("a", reversed) + Sort("a", "tens") + "PUSH_GLOBAL_PAGE\nPUSH calls\nREF\n" +
-                                            Dump("a", 64) + kFreeAll);
+  Outcome o = RunProgram(kStructDeclarations, Ints("a", reversed) + Sort("a", "tens") + "PUSH_GLOBAL_PAGE\nPUSH calls\nREF\n" +
+                                            Dump("a", 64) + kFreeStructs);
   EXPECT_FALSE(o.halted()) << o.error();
   EXPECT_EQ(o.stack, stack);
   // Ties of tens: each group keeps its input order.
-  Outcome ties = RunProgram(kDeclarations, Ints("a", {35, 21, 31, 12, 25, 11, 13, 30}) + Sort("a", "tens") +
-                                               Dump("a", 8) + kFreeAll);
+  Outcome ties = RunProgram(kStructDeclarations, Ints("a", {35, 21, 31, 12, 25, 11, 13, 30}) + Sort("a", "tens") +
+                                               Dump("a", 8) + kFreeStructs);
   EXPECT_EQ(ties.stack, (std::vector<int32_t>{12, 11, 13, 21, 25, 35, 31, 30}));
 }
 
 TEST(PageElements, AComparisonThatChangesTheArrayEndsTheSort)
 {
-  Outcome cleared = RunProgram(kDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "clear") + Numof("a", 1));
+  Outcome cleared = RunProgram(kStructDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "clear") + Numof("a", 1));
   EXPECT_FALSE(cleared.halted()) << cleared.error();
   EXPECT_EQ(cleared.stack, std::vector<int32_t>{0});
   // The first call grows the array; the elements stay where they were.
-  Outcome grown = RunProgram(kDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "grow") + Dump("a", 4));
+  Outcome grown = RunProgram(kStructDeclarations, Ints("a", {3, 1, 2}) + Sort("a", "grow") + Dump("a", 4));
   EXPECT_FALSE(grown.halted()) << grown.error();
   EXPECT_EQ(grown.stack, (std::vector<int32_t>{3, 1, 2, 0}));
 }
-
-struct ErrorCase {
-  const char* name;
-  std::string body;
-  std::string message;  // start of the dialog text
-};
 
 TEST(ObjectErrors, FailuresReportWithTheirTexts)
 {
@@ -307,7 +295,7 @@ TEST(ObjectErrors, FailuresReportWithTheirTexts)
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = RunProgram(kDeclarations, c.body);
+    Outcome o = RunProgram(kStructDeclarations, c.body);
     ASSERT_EQ(o.shown.size(), 1u);
     EXPECT_EQ(o.error().rfind(c.message, 0), 0u) << o.error();
   }

@@ -207,7 +207,7 @@ TEST(StackAndReferences, LocalPageIsThePageOfTheRunningFunction)
   EXPECT_TRUE(o.stack.empty());
 }
 
-struct ErrorCase {
+struct OpErrorCase {
   const char* name;
   std::string body;
   std::string message;  // start of the dialog text
@@ -215,7 +215,7 @@ struct ErrorCase {
 
 TEST(Errors, FailingInstructionsReportAndHalt)
 {
-  const ErrorCase cases[] = {
+  const OpErrorCase cases[] = {
       {"ref on array", "PUSH_GLOBAL_PAGE\nPUSH a\nREF\nPUSH 0\nREF",
        "【 REF 】命令\n配列への範囲外アクセスエラー\n(Page : 1, Index : 0)\n要素数 = 0"},
       {"ref negative index", "PUSH_GLOBAL_PAGE\nPUSH -1\nREF",
@@ -238,7 +238,7 @@ TEST(Errors, FailingInstructionsReportAndHalt)
       {"add of one cell", "PUSH 1\nADD", "【 ADD 】命令\nスタックアンダーフロー"},
       {"struct page outside a method", "PUSH_STRUCT_PAGE", "【 PUSH_STRUCT_PAGE 】命令\nスタックアンダーフロー"},
   };
-  for (const ErrorCase& c : cases) {
+  for (const OpErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     Outcome o = RunMain(c.body, "global a: int[]");
     ASSERT_EQ(o.shown.size(), 1u);  // the error halted the program before main's end

@@ -12,10 +12,10 @@ using testsupport::fakes::MachineRunner;
 namespace {
 
 // Globals of every test program, by slot.
-constexpr int32_t kR = 0, kS = 1, kT = 2, kN = 3;
-const char* const kGlobals = "global r: int\nglobal s: string\nglobal t: string\nglobal n: int\n";
+constexpr int32_t kSlotR = 0, kSlotS = 1, kSlotT = 2, kSlotN = 3;
+const char* const kStringGlobals = "global r: int\nglobal s: string\nglobal t: string\nglobal n: int\n";
 
-struct Outcome {
+struct StringOutcome {
   std::string s, t;  // texts of the string globals (CP932)
   int32_t r = 0, n = 0;
   int32_t sPage = -1, tPage = -1;
@@ -31,16 +31,16 @@ std::string Text(MachineRunner& run, int32_t page)
   return p ? p->GetString() : "<no page>";
 }
 
-Outcome RunMain(const std::string& body, const std::string& extra = "")
+StringOutcome RunStringMain(const std::string& body, const std::string& extra = "")
 {
   MachineRunner run;
-  run.SetProgram(std::string(kGlobals) + extra + "\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
+  run.SetProgram(std::string(kStringGlobals) + extra + "\nfunction main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
   EXPECT_TRUE(run.InitAndRun());
-  Outcome o;
-  o.r = run.Global(kR);
-  o.n = run.Global(kN);
-  o.sPage = run.Global(kS);
-  o.tPage = run.Global(kT);
+  StringOutcome o;
+  o.r = run.Global(kSlotR);
+  o.n = run.Global(kSlotN);
+  o.sPage = run.Global(kSlotS);
+  o.tPage = run.Global(kSlotT);
   o.s = Text(run, o.sPage);
   o.t = Text(run, o.tPage);
   if (auto* p = run.Machine().Pages().GetPage(o.sPage)) o.sStorage = p->Data().Size();
@@ -69,7 +69,7 @@ const std::string kPageOfS = "PUSH_GLOBAL_PAGE\nPUSH s\nREF\n";
 
 int32_t BaselinePages()
 {
-  static const int32_t pages = RunMain("").pages;
+  static const int32_t pages = RunStringMain("").pages;
   return pages;
 }
 
@@ -113,7 +113,7 @@ TEST(StringInstructions, ValuesAndTemporaries)
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = RunMain(c.body);
+    StringOutcome o = RunStringMain(c.body);
     EXPECT_EQ(o.s, c.s);
     EXPECT_EQ(o.t, c.t);
     EXPECT_TRUE(o.stack.empty());
@@ -124,17 +124,17 @@ TEST(StringInstructions, ValuesAndTemporaries)
 
 TEST(StringInstructions, AssignKeepsTheLargerStorage)
 {
-  Outcome o = RunMain(Set("s", "abcdef") + Set("s", "x"));
+  StringOutcome o = RunStringMain(Set("s", "abcdef") + Set("s", "x"));
   EXPECT_EQ(o.s, "x");
   EXPECT_GE(o.sStorage, 7u);
 }
 
 TEST(StringInstructions, SwapKeepsPageNumbersAndExchangesContents)
 {
-  Outcome before = RunMain("");
-  Outcome o = RunMain(Set("s", "one") + Set("t", "two") + IntTo("r", "PUSH 1") + IntTo("n", "PUSH 2") +
-                      "PUSH_GLOBAL_PAGE\nPUSH s\nPUSH_GLOBAL_PAGE\nPUSH t\nPUSH 12\nOBJSWAP\n"
-                      "PUSH_GLOBAL_PAGE\nPUSH r\nPUSH_GLOBAL_PAGE\nPUSH n\nPUSH 10\nOBJSWAP");
+  StringOutcome before = RunStringMain("");
+  StringOutcome o = RunStringMain(Set("s", "one") + Set("t", "two") + IntTo("r", "PUSH 1") + IntTo("n", "PUSH 2") +
+                                  "PUSH_GLOBAL_PAGE\nPUSH s\nPUSH_GLOBAL_PAGE\nPUSH t\nPUSH 12\nOBJSWAP\n"
+                                  "PUSH_GLOBAL_PAGE\nPUSH r\nPUSH_GLOBAL_PAGE\nPUSH n\nPUSH 10\nOBJSWAP");
   EXPECT_EQ(o.sPage, before.sPage);
   EXPECT_EQ(o.tPage, before.tPage);
   EXPECT_EQ(o.s, "two");
@@ -143,7 +143,7 @@ TEST(StringInstructions, SwapKeepsPageNumbersAndExchangesContents)
   EXPECT_EQ(o.n, 1);
 }
 
-struct IntCase {
+struct StringIntCase {
   const char* name;
   std::string expr;
   int32_t expected;
@@ -157,7 +157,7 @@ std::string Pair(const char* a, const char* b, const char* op)
 TEST(StringInstructions, ComparisonsAndCharacterCodes)
 {
   const std::string word = "a\\x82\\xA0b";
-  const IntCase cases[] = {
+  const StringIntCase cases[] = {
       {"prefix is smaller", Pair("ab", "abc", "S_LT"), 1},
       {"prefix is not greater", Pair("ab", "abc", "S_GT"), 0},
       {"bytes are unsigned", Pair("\\x82\\xA0", "A", "S_GT"), 1},
@@ -175,13 +175,13 @@ TEST(StringInstructions, ComparisonsAndCharacterCodes)
       {"char past the end", "S_PUSH \"" + word + "\"\nPUSH 3\nC_REF", 0},
       {"set char pushes c", kPageOfS + "PUSH 0\nPUSH 0x10041\nC_ASSIGN", 0x10041},
   };
-  for (const IntCase& c : cases) {
+  for (const StringIntCase& c : cases) {
     SCOPED_TRACE(c.name);
     // C_REF reads a page that stays on no stack: its temporary is dropped by hand.
     const bool charRef = c.expr.find("C_REF") != std::string::npos;
-    Outcome o = RunMain(charRef ? "S_PUSH \"" + word + "\"\nDUP\n" + c.expr.substr(c.expr.find('\n') + 1) +
-                                      "\nSWAP\nS_POP\nPUSH_GLOBAL_PAGE\nSWAP\nPUSH r\nSWAP\nASSIGN\nPOP"
-                                : IntTo("r", c.expr));
+    StringOutcome o = RunStringMain(charRef ? "S_PUSH \"" + word + "\"\nDUP\n" + c.expr.substr(c.expr.find('\n') + 1) +
+                                                  "\nSWAP\nS_POP\nPUSH_GLOBAL_PAGE\nSWAP\nPUSH r\nSWAP\nASSIGN\nPOP"
+                                            : IntTo("r", c.expr));
     EXPECT_EQ(o.r, c.expected);
     EXPECT_TRUE(o.stack.empty());
     EXPECT_EQ(o.shown.size(), 1u);
@@ -189,7 +189,7 @@ TEST(StringInstructions, ComparisonsAndCharacterCodes)
   }
 }
 
-struct ErrorCase {
+struct StringErrorCase {
   const char* name;
   std::string body;
   std::string message;  // the dialog text (UTF-8)
@@ -197,7 +197,7 @@ struct ErrorCase {
 
 TEST(StringInstructions, FailuresReportAndHalt)
 {
-  const ErrorCase cases[] = {
+  const StringErrorCase cases[] = {
       {"constant past the last", "S_PUSH \"a\"\nS_POP\nS_PUSH 1", "存在しない文字列データ1：命令コード【 S_PUSH 】"},
       {"pop of no page", "PUSH -1\nS_POP", "存在しない文字列ページを削除しようとしている：命令コード【 S_POP 】"},
       {"add to no page", "PUSH 99\nS_PUSH \"a\"\nS_ADD", "ページの取得に失敗１：命令コード【 S_ADD 】"},
@@ -226,9 +226,9 @@ TEST(StringInstructions, FailuresReportAndHalt)
            "PUSH_GLOBAL_PAGE\nPUSH r\nPUSH_GLOBAL_PAGE\nPUSH n\nPUSH 12\nOBJSWAP",
        "【 OBJSWAP 】命令\nメモリイメージのスワップに失敗しました\nPage = 99, 98"},
   };
-  for (const ErrorCase& c : cases) {
+  for (const StringErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = RunMain(c.body);
+    StringOutcome o = RunStringMain(c.body);
     ASSERT_EQ(o.shown.size(), 1u);  // the error halted the program before main's end
     EXPECT_EQ(o.shown[0].rfind(c.message, 0), 0u) << o.shown[0];
   }
@@ -236,7 +236,7 @@ TEST(StringInstructions, FailuresReportAndHalt)
 
 TEST(StringInstructions, ModWithAnUnknownKindPopsOnlyTheTag)
 {
-  Outcome o = RunMain("S_PUSH \"%d\"\nPUSH 5\nPUSH 7\nS_MOD");
+  StringOutcome o = RunStringMain("S_PUSH \"%d\"\nPUSH 5\nPUSH 7\nS_MOD");
   ASSERT_EQ(o.shown.size(), 1u);
   EXPECT_EQ(o.shown[0].rfind("【 S_MOD 】命令\n未対応の型が現れました", 0), 0u) << o.shown[0];
   ASSERT_EQ(o.stack.size(), 2u);

@@ -16,9 +16,9 @@ using testsupport::fakes::MachineRunner;
 
 namespace {
 
-const char* const kGlobals = "global s: string\nglobal t: string\nglobal a: string[]\n";
-const std::string kS = "PUSH_GLOBAL_PAGE\nPUSH s\nREF\n";
-const std::string kT = "PUSH_GLOBAL_PAGE\nPUSH t\nREF\n";
+const char* const kPageGlobals = "global s: string\nglobal t: string\nglobal a: string[]\n";
+const std::string kSPage = "PUSH_GLOBAL_PAGE\nPUSH s\nREF\n";
+const std::string kTPage = "PUSH_GLOBAL_PAGE\nPUSH t\nREF\n";
 const std::string kRefT = "PUSH_GLOBAL_PAGE\nPUSH t\nS_REF\n";
 const char* const kHalt = "PUSH -1\nS_POP\n";
 
@@ -67,7 +67,7 @@ std::string Heap(MachineRunner& run)
 std::string Outcome(const std::string& body, bool oneByOne)
 {
   MachineRunner run;
-  run.SetProgram(std::string(kGlobals) + "function main int()\n" + body + kHalt + "PUSH 0\nRETURN\nend\n");
+  run.SetProgram(std::string(kPageGlobals) + "function main int()\n" + body + kHalt + "PUSH 0\nRETURN\nend\n");
   EXPECT_TRUE(run.Init());
   if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
   run.Machine().Run();
@@ -96,14 +96,14 @@ struct HeapCase {
 TEST(StringPages, ProgramsLeaveTheRecordedHeap)
 {
   const HeapCase cases[] = {
-      {"appends in a loop", Append(kS, "x") + Append(kS, "yz") + Append(kS, "") + Append(kS, "w"),
+      {"appends in a loop", Append(kSPage, "x") + Append(kSPage, "yz") + Append(kSPage, "") + Append(kSPage, "w"),
        "0 0 1 1 12b\n"
        "1 2 2 1 xyzw.\n"
        "2 2 3 1 .\n"
        "3 3 4 1 0b\n"
        "4 1 5 1 0b\n"
        "serial 14 pool 2 free 5 6"},
-      {"temporaries kept on the stack", "S_PUSH \"ab\"\nS_PUSH \"c\"\nS_ADD\n" + kS + "S_PUSH \"d\"\nS_PLUSA2\n",
+      {"temporaries kept on the stack", "S_PUSH \"ab\"\nS_PUSH \"c\"\nS_ADD\n" + kSPage + "S_PUSH \"d\"\nS_PLUSA2\n",
        "0 0 1 1 12b\n"
        "1 2 2 1 d.\n"
        "2 2 3 1 .\n"
@@ -112,7 +112,7 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "5 2 6 1 abc.\n"
        "7 2 9 1 d.\n"
        "serial 10 pool 1 free 6"},
-      {"append of its own copy", Append(kS, "ab") + kS + "PUSH_GLOBAL_PAGE\nPUSH s\nS_REF\nS_PLUSA2\nS_POP\n",
+      {"append of its own copy", Append(kSPage, "ab") + kSPage + "PUSH_GLOBAL_PAGE\nPUSH s\nS_REF\nS_PLUSA2\nS_POP\n",
        "0 0 1 1 12b\n"
        "1 2 2 1 abab.\n"
        "2 2 3 1 .\n"
@@ -120,8 +120,8 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "4 1 5 1 0b\n"
        "serial 10 pool 2 free 5 6"},
       {"appends of another variable",
-       Append(kT, "ab") + kS + kRefT + "S_PLUSA2\nS_POP\n" + kS + kRefT + "S_PLUSA2\nS_POP\n" + kS + kRefT +
-           "S_PLUSA2\nS_POP\n",
+       Append(kTPage, "ab") + kSPage + kRefT + "S_PLUSA2\nS_POP\n" + kSPage + kRefT + "S_PLUSA2\nS_POP\n" + kSPage +
+           kRefT + "S_PLUSA2\nS_POP\n",
        "0 0 1 1 12b\n"
        "1 2 2 1 ababab.\n"
        "2 2 3 1 ab.\n"
@@ -129,7 +129,8 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "4 1 5 1 0b\n"
        "serial 14 pool 2 free 5 6"},
       {"appends around a held temporary",
-       "S_PUSH \"h\"\n" + Append(kS, "x") + "S_PUSH \"i\"\n" + Append(kT, "yy") + "S_POP\n" + Append(kS, "z"),
+       "S_PUSH \"h\"\n" + Append(kSPage, "x") + "S_PUSH \"i\"\n" + Append(kTPage, "yy") + "S_POP\n" +
+           Append(kSPage, "z"),
        "0 0 1 1 12b\n"
        "1 2 2 1 xz.\n"
        "2 2 3 1 yy.\n"
@@ -137,14 +138,14 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "4 1 5 1 0b\n"
        "5 2 6 1 h.\n"
        "serial 14 pool 3 free 8 7 6"},
-      {"append of a page that is no string", kS + "PUSH_GLOBAL_PAGE\nS_PLUSA2\nS_POP\n",
+      {"append of a page that is no string", kSPage + "PUSH_GLOBAL_PAGE\nS_PLUSA2\nS_POP\n",
        "1 2 2 0 .\n"
        "2 2 3 0 .\n"
        "3 3 4 0 0b\n"
        "4 1 5 1 0b\n"
        "serial 7 pool 2 free 5 0"},
       {"assign, ref and a shorter assign",
-       Append(kS, "abcdef") + kT + "PUSH_GLOBAL_PAGE\nPUSH s\nS_REF\nS_ASSIGN\nS_POP\n" + kS +
+       Append(kSPage, "abcdef") + kTPage + "PUSH_GLOBAL_PAGE\nPUSH s\nS_REF\nS_ASSIGN\nS_POP\n" + kSPage +
            "S_PUSH \"q\"\nS_ASSIGN\nS_POP\n",
        "0 0 1 1 12b\n"
        "1 2 2 1 q.cdef.\n"
@@ -153,7 +154,7 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "4 1 5 1 0b\n"
        "serial 10 pool 2 free 6 5"},
       {"formats",
-       kS + "S_PUSH \"%d-%s\"\nPUSH 12\nPUSH 2\nS_MOD\nS_ASSIGN\nS_POP\n" + kT +
+       kSPage + "S_PUSH \"%d-%s\"\nPUSH 12\nPUSH 2\nS_MOD\nS_ASSIGN\nS_POP\n" + kTPage +
            "S_PUSH \"<%s>\"\nS_PUSH \"in\"\nPUSH 4\nS_MOD\nS_ASSIGN\nS_POP\n",
        "0 0 1 1 12b\n"
        "1 2 2 1 12-%s.\n"
@@ -181,7 +182,7 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
        "6 2 7 1 e.\n"
        "7 2 8 1 .\n"
        "serial 12 pool 2 free 9 8"},
-      {"a failed append", Append(kS, "x") + "S_PUSH \"keep\"\nPUSH 99\nS_PUSH \"y\"\nS_PLUSA2\n",
+      {"a failed append", Append(kSPage, "x") + "S_PUSH \"keep\"\nPUSH 99\nS_PUSH \"y\"\nS_PLUSA2\n",
        "0 0 1 1 12b\n"
        "1 2 2 1 x.\n"
        "2 2 3 1 .\n"
@@ -214,7 +215,7 @@ TEST(StringPages, RandomProgramsEndAsWhenRunOneByOne)
     std::string body;
     int temporaries = 0;  // string pages the program holds on the stack
     for (int step = 0; step < 40; ++step) {
-      const std::string var = pick(2) ? kS : kT;
+      const std::string var = pick(2) ? kSPage : kTPage;
       const std::string text = texts[pick(5)];
       switch (pick(8)) {
       case 0:

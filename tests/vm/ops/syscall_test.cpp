@@ -22,17 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kGlobals = "global r: int\nglobal s: string\n";
-constexpr int32_t kR = 0, kS = 1;
+const char* const kSyscallGlobals = "global r: int\nglobal s: string\n";
+constexpr int32_t kRSlot = 0, kSSlot = 1;
 
 std::string IntTo(const std::string& expr) { return "PUSH_GLOBAL_PAGE\nPUSH r\n" + expr + "\nASSIGN\nPOP\n"; }
 std::string TextTo(const std::string& expr) { return "PUSH_GLOBAL_PAGE\nPUSH s\nREF\n" + expr + "\nS_ASSIGN\nS_POP\n"; }
 std::string Str(const std::string& text) { return "S_PUSH \"" + text + "\"\n"; }
 const std::string kExit = "PUSH 0\nCALLSYS 0\n";
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
-struct Outcome {
+struct SyscallOutcome {
   std::vector<std::string> shown;
   std::vector<int32_t> stack;
   std::string topText;  // text of the page named by the top stack cell, if any
@@ -46,22 +44,23 @@ struct Outcome {
 
 using RunnerStep = std::function<void(MachineRunner&)>;
 
-Outcome RunMain(const std::string& mainBody, std::deque<std::string> answers = {}, const std::string& extra = "",
-                const RunnerStep& setup = {}, const RunnerStep& after = {})
+SyscallOutcome RunSyscallMain(const std::string& mainBody, std::deque<std::string> answers = {},
+                              const std::string& extra = "", const RunnerStep& setup = {}, const RunnerStep& after = {})
 {
   MachineRunner run(std::move(answers));
   if (setup) setup(run);
-  run.SetProgram(std::string(kGlobals) + extra + "\nfunction main int()\n" + mainBody + "\n PUSH 0\n RETURN\nend\n");
+  run.SetProgram(std::string(kSyscallGlobals) + extra + "\nfunction main int()\n" + mainBody +
+                 "\n PUSH 0\n RETURN\nend\n");
   EXPECT_TRUE(run.InitAndRun());
-  Outcome o;
+  SyscallOutcome o;
   o.shown = run.Shown();
   auto& vm = run.Machine();
   for (size_t i = 0; i < vm.Stack().Depth(); ++i) o.stack.push_back(vm.Stack()[i]);
   if (!o.stack.empty()) {
     if (auto* p = vm.Pages().GetPage(o.stack.back())) o.topText = common::ToUtf8(p->GetString());
   }
-  o.r = run.Global(kR);
-  if (auto* p = vm.Pages().GetPage(run.Global(kS))) o.s = common::ToUtf8(p->GetString());
+  o.r = run.Global(kRSlot);
+  if (auto* p = vm.Pages().GetPage(run.Global(kSSlot))) o.s = common::ToUtf8(p->GetString());
   o.state = vm.State();
   o.mayExecute = vm.MayExecute();
   o.go = vm.GoFlag();
@@ -76,9 +75,9 @@ TEST(SystemCalls, UnimplementedNumbersAreReportedAndHalt)
 {
   for (int number : {1, 3, 4, 29, 1000, -1}) {
     SCOPED_TRACE(number);
-    Outcome o = RunMain("PUSH 7\nCALLSYS " + std::to_string(number) + "\n" + IntTo("PUSH 1"));
+    SyscallOutcome o = RunSyscallMain("PUSH 7\nCALLSYS " + std::to_string(number) + "\n" + IntTo("PUSH 1"));
     ASSERT_EQ(o.shown.size(), 1u);
-    EXPECT_TRUE(StartsWith(o.shown[0], "【 CALLSYS 】\n番号" + std::to_string(number) + "は実装されてません"))
+    EXPECT_TRUE(o.shown[0].starts_with("【 CALLSYS 】\n番号" + std::to_string(number) + "は実装されてません"))
         << o.shown[0];
     EXPECT_EQ(o.stack, std::vector<int32_t>{7});  // nothing popped
     EXPECT_EQ(o.r, 0);                            // nothing after it ran
@@ -87,7 +86,7 @@ TEST(SystemCalls, UnimplementedNumbersAreReportedAndHalt)
 
 TEST(SystemCalls, ExitShutsDownAndStopsTheProgram)
 {
-  Outcome o = RunMain(Str("bye") + "CALLSYS 7\nS_POP\n" + kExit + IntTo("PUSH 1"));
+  SyscallOutcome o = RunSyscallMain(Str("bye") + "CALLSYS 7\nS_POP\n" + kExit + IntTo("PUSH 1"));
   EXPECT_EQ(o.shown, std::vector<std::string>{"bye"});
   EXPECT_EQ(o.shutdowns, 1);
   EXPECT_EQ(o.r, 0);
@@ -122,7 +121,8 @@ TEST(SystemCalls, ResultsOfTheSimpleCalls)
   const std::string helper = "function helper void()\n RETURN\nend\n";
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = RunMain(c.body + kExit, c.answers, helper, [](MachineRunner& run) { run.main.timeMs = 1234; });
+    SyscallOutcome o =
+        RunSyscallMain(c.body + kExit, c.answers, helper, [](MachineRunner& run) { run.main.timeMs = 1234; });
     EXPECT_EQ(o.shown, c.shown);
     EXPECT_EQ(o.r, c.r);
     EXPECT_EQ(o.s, c.s);
@@ -134,18 +134,18 @@ TEST(SystemCalls, ResultsOfTheSimpleCalls)
 TEST(SystemCalls, OutputMsgBoxAndErrorHandTheirPageBack)
 {
   // Outside debug mode Output leaves the page alone.
-  Outcome out = RunMain(Str("log me") + "CALLSYS 6\n" + kExit);
+  SyscallOutcome out = RunSyscallMain(Str("log me") + "CALLSYS 6\n" + kExit);
   EXPECT_TRUE(out.shown.empty());
   ASSERT_EQ(out.stack.size(), 1u);
   EXPECT_EQ(out.topText, "log me");
 
-  Outcome box = RunMain(Str("hello") + "CALLSYS 7\n" + kExit);
+  SyscallOutcome box = RunSyscallMain(Str("hello") + "CALLSYS 7\n" + kExit);
   EXPECT_EQ(box.shown, std::vector<std::string>{"hello"});
   EXPECT_EQ(box.topText, "hello");
 
-  Outcome bad = RunMain("PUSH 12345\nCALLSYS 7\n" + IntTo("PUSH 1"));
+  SyscallOutcome bad = RunSyscallMain("PUSH 12345\nCALLSYS 7\n" + IntTo("PUSH 1"));
   ASSERT_EQ(bad.shown.size(), 1u);
-  EXPECT_TRUE(StartsWith(bad.shown[0], "ページの取得に失敗１:12345：命令コード【 system.MsgBox 】")) << bad.shown[0];
+  EXPECT_TRUE(bad.shown[0].starts_with("ページの取得に失敗１:12345：命令コード【 system.MsgBox 】")) << bad.shown[0];
   EXPECT_EQ(bad.r, 0);
 }
 
@@ -157,15 +157,15 @@ TEST(SystemCalls, ErrorSkipIsPerOffsetAndText)
       " RETURN\nend\n";
   const std::string calls =
       Str("a") + "CALLFUNC fail\n" + Str("a") + "CALLFUNC fail\n" + Str("b") + "CALLFUNC fail\n" + IntTo("PUSH 9");
-  Outcome o = RunMain(calls + kExit, {"skip", "continue"}, fail);
+  SyscallOutcome o = RunSyscallMain(calls + kExit, {"skip", "continue"}, fail);
   ASSERT_EQ(o.shown.size(), 2u);
-  EXPECT_TRUE(StartsWith(o.shown[0], "a"));
-  EXPECT_TRUE(StartsWith(o.shown[1], "b"));
+  EXPECT_TRUE(o.shown[0].starts_with("a"));
+  EXPECT_TRUE(o.shown[1].starts_with("b"));
   EXPECT_EQ(o.r, 9);
   EXPECT_EQ(o.shutdowns, 1);
 
   // Stop: the machine halts at the call and pushes nothing.
-  Outcome stop = RunMain(Str("x") + "CALLSYS 15\n" + IntTo("PUSH 9"), {"stop"});
+  SyscallOutcome stop = RunSyscallMain(Str("x") + "CALLSYS 15\n" + IntTo("PUSH 9"), {"stop"});
   ASSERT_EQ(stop.shown.size(), 1u);
   EXPECT_TRUE(stop.stack.empty());
   EXPECT_EQ(stop.r, 0);
@@ -180,7 +180,7 @@ TEST(SystemCalls, FunctionNamesOnTheCallStack)
   const std::vector<std::pair<int, std::string>> cases = {{0, "probe"}, {1, "main"}, {2, ""}, {50, ""}, {-1, ""}};
   for (const auto& [depth, name] : cases) {
     SCOPED_TRACE(depth);
-    Outcome o = RunMain("PUSH " + std::to_string(depth) + "\nCALLFUNC probe\n" + kExit, {}, f);
+    SyscallOutcome o = RunSyscallMain("PUSH " + std::to_string(depth) + "\nCALLFUNC probe\n" + kExit, {}, f);
     EXPECT_EQ(o.s, name);
     EXPECT_TRUE(o.shown.empty());
   }
@@ -190,7 +190,7 @@ TEST(SystemCalls, PumpEndsTheLoopWhenTheWindowCloses)
 {
   // A frame loop counting its frames; the third pump reports the window closed.
   const std::string loop = "top:\n CALLSYS 20\n" + IntTo("PUSH_GLOBAL_PAGE\nPUSH r\nREF\nPUSH 1\nADD") + " JUMP @top\n";
-  Outcome o = RunMain(loop, {}, "", [](MachineRunner& run) { run.main.pumpsBeforeQuit = 2; });
+  SyscallOutcome o = RunSyscallMain(loop, {}, "", [](MachineRunner& run) { run.main.pumpsBeforeQuit = 2; });
   EXPECT_EQ(o.state, korv43vm::kQuit);
   EXPECT_EQ(o.pumpCalls, 3);
   EXPECT_EQ(o.r, 2);
@@ -199,7 +199,7 @@ TEST(SystemCalls, PumpEndsTheLoopWhenTheWindowCloses)
 
 TEST(SystemCalls, ResetAsksTheMainSystemAndTheNextPumpEnds)
 {
-  Outcome o = RunMain("CALLSYS 5\n" + IntTo("PUSH 3") + "CALLSYS 20\n" + IntTo("PUSH 4"));
+  SyscallOutcome o = RunSyscallMain("CALLSYS 5\n" + IntTo("PUSH 3") + "CALLSYS 20\n" + IntTo("PUSH 4"));
   EXPECT_EQ(o.resets, 1);
   EXPECT_FALSE(o.go);
   EXPECT_EQ(o.r, 3);  // not in debug mode: the program runs on to the pump
@@ -214,18 +214,18 @@ TEST(SystemCalls, DebugModeQueriesOutputAndResets)
     run.main.debugMode = true;
     run.main.debugFunctionCount = 4;
   };
-  EXPECT_EQ(RunMain(IntTo("CALLSYS 17") + kExit, {}, "", debug).r, 1);
+  EXPECT_EQ(RunSyscallMain(IntTo("CALLSYS 17") + kExit, {}, "", debug).r, 1);
 
-  Outcome out = RunMain(Str("to the log") + "CALLSYS 6\n" + kExit, {}, "", debug);
+  SyscallOutcome out = RunSyscallMain(Str("to the log") + "CALLSYS 6\n" + kExit, {}, "", debug);
   EXPECT_TRUE(out.shown.empty());
   EXPECT_EQ(out.topText, "to the log");
 
-  Outcome bad = RunMain("PUSH 4242\nCALLSYS 6\n" + kExit, {}, "", debug);
+  SyscallOutcome bad = RunSyscallMain("PUSH 4242\nCALLSYS 6\n" + kExit, {}, "", debug);
   ASSERT_EQ(bad.shown.size(), 1u);
-  EXPECT_TRUE(StartsWith(bad.shown[0], "ページの取得に失敗１:4242：命令コード【 system.Output 】"));
+  EXPECT_TRUE(bad.shown[0].starts_with("ページの取得に失敗１:4242：命令コード【 system.Output 】"));
 
   // In debug mode a reset stops the program where it asked for it.
-  Outcome reset = RunMain("CALLSYS 5\n" + IntTo("PUSH 3"), {}, "", debug);
+  SyscallOutcome reset = RunSyscallMain("CALLSYS 5\n" + IntTo("PUSH 3"), {}, "", debug);
   EXPECT_EQ(reset.resets, 1);
   EXPECT_EQ(reset.r, 0);
 }
@@ -253,7 +253,7 @@ TEST(SystemCalls, DebugKeysHeldAtAPumpProfileUntilEitherIsReleased)
       on = run.Machine().Profiler().IsOn();
       byKeys = run.Machine().Profiler().StartedByKeys();
     };
-    RunMain("top:\n CALLSYS 20\n JUMP @top\n", {}, "", setup, after);
+    RunSyscallMain("top:\n CALLSYS 20\n JUMP @top\n", {}, "", setup, after);
     korv43vm::CCallFuncProfiler::SetLineSinkForTesting(nullptr);
     EXPECT_EQ(reports, debug ? 1 : 0) << "one profile by the keys, ended by letting one go";
     EXPECT_TRUE(on) << "the keys never stop the program's own profile";
@@ -264,7 +264,7 @@ TEST(SystemCalls, DebugKeysHeldAtAPumpProfileUntilEitherIsReleased)
 TEST(SystemCalls, SleepWaitsForNonNegativeTimes)
 {
   auto start = std::chrono::steady_clock::now();
-  RunMain("PUSH 40\nCALLSYS 21\n" + kExit);
+  RunSyscallMain("PUSH 40\nCALLSYS 21\n" + kExit);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
 }
 
@@ -277,7 +277,7 @@ TEST(SystemCalls, CommentLinesReadIntoAnArrayAndWrittenBack)
                            Str("KEY") + Str("d.sav") + lines + "CALLSYS 22\nASSIGN\nPOP\n" + kExit;
   std::vector<std::string> written, inArray;
   int32_t wrote = -1;
-  Outcome o = RunMain(
+  SyscallOutcome o = RunSyscallMain(
       body, {}, "global lines: string[]\nglobal n: int\n",
       [](MachineRunner& run) {
         korv43vm::CResumeManager store;
@@ -305,8 +305,8 @@ TEST(SystemCalls, CommentLinesReadIntoAnArrayAndWrittenBack)
   EXPECT_EQ(written, (std::vector<std::string>{"first", "second"}));
 
   // Nothing to read: false and an empty array.
-  Outcome none = RunMain(IntTo(Str("KEY") + Str("missing.sav") + lines + "CALLSYS 23") + kExit, {},
-                         "global lines: string[]\nglobal n: int\n");
+  SyscallOutcome none = RunSyscallMain(IntTo(Str("KEY") + Str("missing.sav") + lines + "CALLSYS 23") + kExit, {},
+                                       "global lines: string[]\nglobal n: int\n");
   EXPECT_EQ(none.r, 0);
   EXPECT_TRUE(none.shown.empty());
 }
@@ -327,18 +327,18 @@ TEST(SystemCalls, ResumeSaveThenLoadContinuesAfterTheSaveWithZero)
   };
   for (const std::string name : {"slot.sav", "<memory>slot"}) {
     SCOPED_TRACE(name);
-    Outcome o = RunMain(withName(name), {}, "global n: int\n");
+    SyscallOutcome o = RunSyscallMain(withName(name), {}, "global n: int\n");
     EXPECT_EQ(o.shown, (std::vector<std::string>{"loading", "resumed"}));
     EXPECT_EQ(o.r, 0);
     EXPECT_EQ(o.shutdowns, 1);
   }
 
   // A name that leaves the save folder is never written, and loading it stops the program.
-  Outcome refused = RunMain(withName("../slot.sav"), {}, "global n: int\n");
+  SyscallOutcome refused = RunSyscallMain(withName("../slot.sav"), {}, "global n: int\n");
   ASSERT_EQ(refused.shown.size(), 2u);
   EXPECT_EQ(refused.shown[0], "loading");
   EXPECT_TRUE(
-      StartsWith(refused.shown[1], "セーブファイル【 ../slot.sav 】のロードに失敗しました\nプログラムを停止します"));
+      refused.shown[1].starts_with("セーブファイル【 ../slot.sav 】のロードに失敗しました\nプログラムを停止します"));
   EXPECT_EQ(refused.r, 1);
   EXPECT_EQ(refused.shutdowns, 0);
 }
@@ -380,7 +380,7 @@ TEST(SystemCalls, SaveFilesStayInsideTheSaveFolder)
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path save, user;
-    Outcome o = RunMain(
+    SyscallOutcome o = RunSyscallMain(
         c.body + kExit, {}, "",
         [&](MachineRunner& run) {
           user = run.Folder() / "user";
@@ -405,13 +405,13 @@ TEST(SystemCalls, AbsoluteSaveNamesAndPlainFileQueries)
   fs::create_directories(outside);
   std::ofstream(outside / "abs.sav") << "X";
   const std::string absolute = (outside / "abs.sav").string();
-  EXPECT_EQ(RunMain(IntTo(Str(absolute) + "CALLSYS 16") + kExit).r, 0);
-  EXPECT_EQ(RunMain(IntTo(Str(absolute) + "CALLSYS 26") + kExit).r, 0);
+  EXPECT_EQ(RunSyscallMain(IntTo(Str(absolute) + "CALLSYS 16") + kExit).r, 0);
+  EXPECT_EQ(RunSyscallMain(IntTo(Str(absolute) + "CALLSYS 26") + kExit).r, 0);
   EXPECT_TRUE(fs::exists(outside / "abs.sav"));
 
   // ExistFile takes any path, but only a plain file counts.
-  EXPECT_EQ(RunMain(IntTo(Str(absolute) + "CALLSYS 10") + kExit).r, 1);
-  EXPECT_EQ(RunMain(IntTo(Str(outside.string()) + "CALLSYS 10") + kExit).r, 0);
+  EXPECT_EQ(RunSyscallMain(IntTo(Str(absolute) + "CALLSYS 10") + kExit).r, 1);
+  EXPECT_EQ(RunSyscallMain(IntTo(Str(outside.string()) + "CALLSYS 10") + kExit).r, 0);
   fs::remove_all(outside);
 }
 
@@ -419,7 +419,7 @@ TEST(SystemCalls, SaveFolderNameIsCreated)
 {
   fs::path user;
   bool made = false;
-  Outcome o = RunMain(
+  SyscallOutcome o = RunSyscallMain(
       TextTo("CALLSYS 12") + kExit, {}, "",
       [&](MachineRunner& run) {
         user = run.Folder() / "user";

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kKey = "KEY1";
+const std::string kOldImageKey = "KEY1";
 constexpr int32_t kGlobalN = 0, kGlobalT = 1, kGlobalP = 2, kGlobalD = 3;
 
 std::unique_ptr<MachineRunner> Started(const ProgramShape& shape = {})
@@ -122,7 +122,7 @@ TEST(Resume, SavedStateComesBackAfterChangesInFilesAndMemorySlots)
     const std::string before = Dump(vm);
     const int32_t counter = vm.Pages().SerialCounter();
     CResume resume;
-    ASSERT_TRUE(resume.Save(folder, name, vm, kKey, vm.ResumeStore()));
+    ASSERT_TRUE(resume.Save(folder, name, vm, kOldImageKey, vm.ResumeStore()));
     EXPECT_EQ(fs::exists(run->Folder() / name), name[0] != '<');
     EXPECT_TRUE(vm.ResumeStore().Exists(folder, name));
 
@@ -136,7 +136,7 @@ TEST(Resume, SavedStateComesBackAfterChangesInFilesAndMemorySlots)
     ASSERT_TRUE(vm.JumpTo(Address(vm, "helper")));
     ASSERT_NE(Dump(vm), before);
 
-    ASSERT_TRUE(resume.Load(folder, name, vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    ASSERT_TRUE(resume.Load(folder, name, vm, kOldImageKey, vm.ResumeStore())) << resume.ErrorText();
     EXPECT_EQ(resume.ErrorKind(), 0);
     // The current pages are looked up again: compare everything but their addresses.
     EXPECT_EQ(Dump(vm), before);
@@ -163,7 +163,7 @@ TEST(Resume, LoadsTheSameOverAnyHeapOfPages)
   CHelvoVM& from = source->Machine();
   const std::string folder = source->Folder().string();
   CResume resume;
-  ASSERT_TRUE(resume.Save(folder, "shape.rsm", from, kKey, from.ResumeStore()));
+  ASSERT_TRUE(resume.Save(folder, "shape.rsm", from, kOldImageKey, from.ResumeStore()));
   const std::string saved = Dump(from);
   struct Shape {
     const char* what;
@@ -189,7 +189,7 @@ TEST(Resume, LoadsTheSameOverAnyHeapOfPages)
     auto run = Started();
     shape.make(*run);
     CHelvoVM& vm = run->Machine();
-    ASSERT_TRUE(resume.Load(folder, "shape.rsm", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    ASSERT_TRUE(resume.Load(folder, "shape.rsm", vm, kOldImageKey, vm.ResumeStore())) << resume.ErrorText();
     EXPECT_EQ(Dump(vm), saved);
     for (size_t n = 0; n < vm.Pages().TableSize(); ++n) {
       const CPage* p = vm.Pages().GetPage(int32_t(n));
@@ -210,7 +210,7 @@ TEST(Resume, FileImagesUseTheCompressedContainer)
   auto run = Started();
   Populate(*run);
   CResume resume;
-  ASSERT_TRUE(resume.Save(run->Folder().string(), "a.rsm", run->Machine(), kKey, run->Machine().ResumeStore()));
+  ASSERT_TRUE(resume.Save(run->Folder().string(), "a.rsm", run->Machine(), kOldImageKey, run->Machine().ResumeStore()));
   std::vector<uint8_t> file = ReadFile(run->Folder() / "a.rsm");
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(file[0], 'G');
@@ -229,12 +229,12 @@ TEST(Resume, RecompiledProgramLoadsWhileTheStackedFunctionsAreUnchanged)
   CHelvoVM& vmA = a->Machine();
   const int32_t ipInMain = vmA.Offset() - Address(vmA, "main");
   CResume resume;
-  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", vmA, kKey, vmA.ResumeStore()));
+  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", vmA, kOldImageKey, vmA.ResumeStore()));
 
   auto b = Started({.extraFunction = true});
   CHelvoVM& vmB = b->Machine();
   ASSERT_NE(Address(vmB, "main"), Address(vmA, "main"));
-  ASSERT_TRUE(resume.Load(a->Folder().string(), "s", vmB, kKey, vmB.ResumeStore())) << resume.ErrorText();
+  ASSERT_TRUE(resume.Load(a->Folder().string(), "s", vmB, kOldImageKey, vmB.ResumeStore())) << resume.ErrorText();
   EXPECT_EQ(vmB.Offset(), Address(vmB, "main") + ipInMain);
   EXPECT_EQ(vmB.ReturnStack().At(1), Address(vmB, "helper") + 1);
   EXPECT_EQ(vmB.ReturnStack().At(0), kReturnEndOfMain);
@@ -252,12 +252,12 @@ TEST(Resume, ChangedChecksumFailsWithKindOneAndLeavesTheMachineAsItWas)
   auto a = Started();
   Populate(*a);
   CResume resume;
-  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", a->Machine(), kKey, a->Machine().ResumeStore()));
+  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", a->Machine(), kOldImageKey, a->Machine().ResumeStore()));
 
   auto b = Started({.mainCrc = 0xABCDEF12});
   Populate(*b);
   const std::string before = Dump(b->Machine());
-  EXPECT_FALSE(resume.Load(a->Folder().string(), "s", b->Machine(), kKey, b->Machine().ResumeStore()));
+  EXPECT_FALSE(resume.Load(a->Folder().string(), "s", b->Machine(), kOldImageKey, b->Machine().ResumeStore()));
   EXPECT_EQ(resume.ErrorKind(), 1);
   EXPECT_EQ(common::ToUtf8(resume.ErrorText()), "main 元CRC abcdef12 セーブデータCRC 00002222");
   EXPECT_EQ(Dump(b->Machine()), before);
@@ -268,12 +268,12 @@ TEST(Resume, DelegateToAFunctionThatIsGonePointsToZero)
   auto a = Started();
   Populate(*a);
   CResume onStack;
-  ASSERT_TRUE(onStack.Save(a->Folder().string(), "s", a->Machine(), kKey, a->Machine().ResumeStore()));
+  ASSERT_TRUE(onStack.Save(a->Folder().string(), "s", a->Machine(), kOldImageKey, a->Machine().ResumeStore()));
   {
     // A return address inside a function the program lost cannot be restored.
     auto b = Started({.withHelper = false});
     const std::string before = Dump(b->Machine());
-    EXPECT_FALSE(onStack.Load(a->Folder().string(), "s", b->Machine(), kKey, b->Machine().ResumeStore()));
+    EXPECT_FALSE(onStack.Load(a->Folder().string(), "s", b->Machine(), kOldImageKey, b->Machine().ResumeStore()));
     EXPECT_EQ(onStack.ErrorKind(), 0);
     EXPECT_EQ(Dump(b->Machine()), before);
   }
@@ -281,10 +281,10 @@ TEST(Resume, DelegateToAFunctionThatIsGonePointsToZero)
   int32_t dropped = 0;
   a->Machine().ReturnStack().Pop(&dropped);
   CResume resume;
-  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", a->Machine(), kKey, a->Machine().ResumeStore()));
+  ASSERT_TRUE(resume.Save(a->Folder().string(), "s", a->Machine(), kOldImageKey, a->Machine().ResumeStore()));
 
   auto b = Started({.withHelper = false});
-  ASSERT_TRUE(resume.Load(a->Folder().string(), "s", b->Machine(), kKey, b->Machine().ResumeStore()))
+  ASSERT_TRUE(resume.Load(a->Folder().string(), "s", b->Machine(), kOldImageKey, b->Machine().ResumeStore()))
       << resume.ErrorText();
   CPage* d = b->Machine().Pages().GetPage(a->Global(kGlobalD));
   DelegateEntry e{};
@@ -299,7 +299,7 @@ TEST(Resume, MemorySlotsLiveWithTheirMachineAndDeletesOfNothingSucceed)
   auto a = Started();
   CResume resume;
   const std::string folder = a->Folder().string();
-  ASSERT_TRUE(resume.Save(folder, "<memory>0", a->Machine(), kKey, a->Machine().ResumeStore()));
+  ASSERT_TRUE(resume.Save(folder, "<memory>0", a->Machine(), kOldImageKey, a->Machine().ResumeStore()));
   EXPECT_TRUE(a->Machine().ResumeStore().Exists(folder, "<memory>0"));
   EXPECT_FALSE(a->Machine().ResumeStore().Exists(folder, "<memory>1"));
   EXPECT_TRUE(fs::is_empty(a->Folder()) || !fs::exists(a->Folder() / "<memory>0"));
@@ -314,8 +314,8 @@ TEST(Resume, MemorySlotsLiveWithTheirMachineAndDeletesOfNothingSucceed)
   ASSERT_TRUE(store.Copy(folder, "<memory>back", "copy.rsm"));
   ASSERT_TRUE(store.Copy(folder, "copy2.rsm", "copy.rsm"));
   EXPECT_EQ(ReadFile(a->Folder() / "copy.rsm"), ReadFile(a->Folder() / "copy2.rsm"));
-  EXPECT_TRUE(resume.Load(folder, "<memory>back", a->Machine(), kKey, store));
-  EXPECT_TRUE(resume.Load(folder, "copy2.rsm", a->Machine(), kKey, store));
+  EXPECT_TRUE(resume.Load(folder, "<memory>back", a->Machine(), kOldImageKey, store));
+  EXPECT_TRUE(resume.Load(folder, "copy2.rsm", a->Machine(), kOldImageKey, store));
   EXPECT_TRUE(store.Delete(folder, "<memory>0"));
   EXPECT_FALSE(store.Exists(folder, "<memory>0"));
   EXPECT_TRUE(store.Delete(folder, "copy.rsm"));
@@ -323,8 +323,8 @@ TEST(Resume, MemorySlotsLiveWithTheirMachineAndDeletesOfNothingSucceed)
   // Names from the program stay inside the folder.
   const std::string inner = (a->Folder() / "inner").string();
   fs::create_directories(inner);
-  EXPECT_FALSE(resume.Save(inner, "../out.rsm", a->Machine(), kKey, store));
-  EXPECT_FALSE(resume.Save(inner, "/tmp/out.rsm", a->Machine(), kKey, store));
+  EXPECT_FALSE(resume.Save(inner, "../out.rsm", a->Machine(), kOldImageKey, store));
+  EXPECT_FALSE(resume.Save(inner, "/tmp/out.rsm", a->Machine(), kOldImageKey, store));
   EXPECT_FALSE(fs::exists(a->Folder() / "out.rsm"));
   EXPECT_FALSE(store.Copy(inner, "../out.rsm", "<memory>back"));
 }
@@ -339,24 +339,24 @@ TEST(Resume, CommentsAreRewrittenWithoutTouchingTheStateAndCarriedOverBySaves)
     const std::string folder = run->Folder().string();
     std::vector<std::string> lines;
     // Comments without a snapshot: readable, not loadable.
-    ASSERT_TRUE(WriteResumeComments(store, folder, name, kKey, {"early"}));
-    ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+    ASSERT_TRUE(WriteResumeComments(store, folder, name, kOldImageKey, {"early"}));
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, kOldImageKey, lines));
     EXPECT_EQ(lines, std::vector<std::string>{"early"});
     CResume resume;
-    EXPECT_FALSE(resume.Load(folder, name, vm, kKey, store));
+    EXPECT_FALSE(resume.Load(folder, name, vm, kOldImageKey, store));
 
     Populate(*run);
     const std::string before = Dump(vm);
-    ASSERT_TRUE(resume.Save(folder, name, vm, kKey, store));  // keeps "early"
-    ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+    ASSERT_TRUE(resume.Save(folder, name, vm, kOldImageKey, store));  // keeps "early"
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, kOldImageKey, lines));
     EXPECT_EQ(lines, std::vector<std::string>{"early"});
     const std::vector<std::string> next = {"title", common::SJIS("日付"), ""};
-    ASSERT_TRUE(WriteResumeComments(store, folder, name, kKey, next));
-    ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+    ASSERT_TRUE(WriteResumeComments(store, folder, name, kOldImageKey, next));
+    ASSERT_TRUE(ReadResumeComments(store, folder, name, kOldImageKey, lines));
     EXPECT_EQ(lines, next);
     EXPECT_FALSE(ReadResumeComments(store, folder, name, "OTHER", lines));
     vm.Push(1);
-    ASSERT_TRUE(resume.Load(folder, name, vm, kKey, store)) << resume.ErrorText();
+    ASSERT_TRUE(resume.Load(folder, name, vm, kOldImageKey, store)) << resume.ErrorText();
     EXPECT_EQ(Dump(vm), before);
   }
 }
@@ -380,19 +380,19 @@ TEST(Resume, SavesCarryCommentsOfAnyLengthFromTheHeader)
     Populate(*run);
     const std::string before = Dump(vm);
     CResume resume;
-    ASSERT_TRUE(resume.Save(folder, name, vm, kKey, store));
+    ASSERT_TRUE(resume.Save(folder, name, vm, kOldImageKey, store));
     std::vector<std::string> lines;
     for (const auto& written : comments) {
-      ASSERT_TRUE(WriteResumeComments(store, folder, name, kKey, written));
+      ASSERT_TRUE(WriteResumeComments(store, folder, name, kOldImageKey, written));
       {
         FailingWrites failing;
-        EXPECT_EQ(resume.Save(folder, name, vm, kKey, store), CResumeManager::IsMemoryName(name));
+        EXPECT_EQ(resume.Save(folder, name, vm, kOldImageKey, store), CResumeManager::IsMemoryName(name));
       }
-      ASSERT_TRUE(resume.Save(folder, name, vm, kKey, store));
-      ASSERT_TRUE(ReadResumeComments(store, folder, name, kKey, lines));
+      ASSERT_TRUE(resume.Save(folder, name, vm, kOldImageKey, store));
+      ASSERT_TRUE(ReadResumeComments(store, folder, name, kOldImageKey, lines));
       EXPECT_EQ(lines, written);
       vm.Push(1);
-      ASSERT_TRUE(resume.Load(folder, name, vm, kKey, store)) << resume.ErrorText();
+      ASSERT_TRUE(resume.Load(folder, name, vm, kOldImageKey, store)) << resume.ErrorText();
       EXPECT_EQ(Dump(vm), before);
     }
     // Another key's snapshot gives nothing to carry over.
@@ -410,9 +410,9 @@ TEST(Resume, EveryOlderLayoutLoads)
   const int32_t helper = FunctionNumber(vm, "helper");
   for (int32_t version = 0; version <= 11; ++version) {
     SCOPED_TRACE(version);
-    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>old", OldImage(vm, version, kKey), false));
+    ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>old", OldImage(vm, version, kOldImageKey), false));
     CResume resume;
-    ASSERT_TRUE(resume.Load(folder, "<memory>old", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    ASSERT_TRUE(resume.Load(folder, "<memory>old", vm, kOldImageKey, vm.ResumeStore())) << resume.ErrorText();
     CPageManager& pm = vm.Pages();
     EXPECT_EQ(vm.Offset(), Address(vm, "main") + 2);
     ASSERT_EQ(vm.Stack().Depth(), 2u);
@@ -440,10 +440,10 @@ TEST(Resume, EveryOlderLayoutLoads)
     ASSERT_TRUE(pm.GetPage(4)->GetDelegateEntry(1, e));
     EXPECT_EQ(e.function, version >= 6 ? 0 : 999);  // outside the name table
     std::vector<std::string> lines;
-    EXPECT_EQ(ReadResumeComments(vm.ResumeStore(), folder, "<memory>old", kKey, lines), version >= 7);
+    EXPECT_EQ(ReadResumeComments(vm.ResumeStore(), folder, "<memory>old", kOldImageKey, lines), version >= 7);
     // Comments are rewritten into snapshots that have room for them; older ones are kept.
-    EXPECT_EQ(WriteResumeComments(vm.ResumeStore(), folder, "<memory>old", kKey, {"new"}), version >= 7);
-    EXPECT_TRUE(resume.Load(folder, "<memory>old", vm, kKey, vm.ResumeStore())) << resume.ErrorText();
+    EXPECT_EQ(WriteResumeComments(vm.ResumeStore(), folder, "<memory>old", kOldImageKey, {"new"}), version >= 7);
+    EXPECT_TRUE(resume.Load(folder, "<memory>old", vm, kOldImageKey, vm.ResumeStore())) << resume.ErrorText();
   }
 }
 
@@ -467,7 +467,7 @@ TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
   Populate(*run);
   const std::string folder = run->Folder().string();
   const std::string before = Dump(vm);
-  const std::vector<uint8_t> good = OldImage(vm, 11, kKey);
+  const std::vector<uint8_t> good = OldImage(vm, 11, kOldImageKey);
   // Offsets of fields in the version-11 image built above.
   const size_t localStack = Find(good, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
   const size_t pageCount = Find(good, {9, 0, 0, 0, 0, 0, 0, 0});
@@ -498,7 +498,7 @@ TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>bad", c.image, false));
     CResume resume;
-    EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kKey, vm.ResumeStore()));
+    EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kOldImageKey, vm.ResumeStore()));
     EXPECT_EQ(resume.ErrorKind(), 0);
     ASSERT_EQ(Dump(vm), before);
   }
@@ -506,16 +506,16 @@ TEST(Resume, DamagedSnapshotsAreRefusedWithTheMachineUntouched)
   std::vector<uint8_t> noStruct = Patched(good, localStack + 20, 50);
   ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>bad", noStruct, false));
   CResume resume;
-  EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kKey, vm.ResumeStore()));
+  EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kOldImageKey, vm.ResumeStore()));
   EXPECT_EQ(Dump(vm), before);
   // A file that is no container at all.
   std::ofstream(run->Folder() / "junk.rsm", std::ios::binary) << "GD\x01\x01garbage";
-  EXPECT_FALSE(resume.Load(folder, "junk.rsm", vm, kKey, vm.ResumeStore()));
-  EXPECT_FALSE(resume.Load(folder, "absent.rsm", vm, kKey, vm.ResumeStore()));
+  EXPECT_FALSE(resume.Load(folder, "junk.rsm", vm, kOldImageKey, vm.ResumeStore()));
+  EXPECT_FALSE(resume.Load(folder, "absent.rsm", vm, kOldImageKey, vm.ResumeStore()));
   EXPECT_EQ(Dump(vm), before);
   // The undamaged image itself loads.
   ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>good", good, false));
-  EXPECT_TRUE(resume.Load(folder, "<memory>good", vm, kKey, vm.ResumeStore()));
+  EXPECT_TRUE(resume.Load(folder, "<memory>good", vm, kOldImageKey, vm.ResumeStore()));
 }
 
 // Layouts up to 4 store a struct page's type number itself: one that names no struct of the
@@ -536,7 +536,7 @@ TEST(Resume, AStructTypeNumberOfNoStructIsRefused)
   };
   for (int32_t version = 2; version <= 4; ++version) {
     SCOPED_TRACE(version);
-    const std::vector<uint8_t> good = OldImage(vm, version, kKey);
+    const std::vector<uint8_t> good = OldImage(vm, version, kOldImageKey);
     // The struct page's type number, followed by its two slot types.
     std::vector<uint8_t> pattern = word(f);
     for (int32_t v : {2, 10, 12}) {
@@ -549,7 +549,7 @@ TEST(Resume, AStructTypeNumberOfNoStructIsRefused)
       SCOPED_TRACE(number);
       ASSERT_TRUE(vm.ResumeStore().Save(folder, "<memory>bad", Patched(good, at, number), false));
       CResume resume;
-      EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kKey, vm.ResumeStore()));
+      EXPECT_FALSE(resume.Load(folder, "<memory>bad", vm, kOldImageKey, vm.ResumeStore()));
       ASSERT_EQ(Dump(vm), before);
     }
   }
@@ -560,7 +560,7 @@ TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
   auto run = Started();
   CHelvoVM& vm = run->Machine();
   Populate(*run);
-  const std::vector<uint8_t> good = OldImage(vm, 11, kKey);
+  const std::vector<uint8_t> good = OldImage(vm, 11, kOldImageKey);
   const size_t localStack = Find(good, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
   const size_t pageCount = Find(good, {9, 0, 0, 0, 0, 0, 0, 0});
   const size_t stringBytes = Find(good, {4, 0, 0, 0, 'a', 'b', 'c', 0});
@@ -587,13 +587,13 @@ TEST(Resume, ByteFaultsNameTheFieldAndItsOffset)
     SCOPED_TRACE(c.what);
     CResumeState state;
     CResumeError error;
-    EXPECT_FALSE(CResumeBuilder::Read(vm, c.image, kKey, state, error));
+    EXPECT_FALSE(CResumeBuilder::Read(vm, c.image, kOldImageKey, state, error));
     EXPECT_EQ(error.read.field, c.field);
     EXPECT_EQ(error.read.offset, c.offset);
   }
   CResumeState state;
   CResumeError error;
-  EXPECT_TRUE(CResumeBuilder::Read(vm, good, kKey, state, error));
+  EXPECT_TRUE(CResumeBuilder::Read(vm, good, kOldImageKey, state, error));
   EXPECT_EQ(error.read.field, "");
 }
 
@@ -628,7 +628,7 @@ TEST(Resume, AFailedWriteKeepsThePreviousSnapshot)
   const std::string folder = run->Folder().string();
   Populate(*run);
   CResume resume;
-  ASSERT_TRUE(resume.Save(folder, "s.rsm", vm, kKey, store));
+  ASSERT_TRUE(resume.Save(folder, "s.rsm", vm, kOldImageKey, store));
   ASSERT_TRUE(store.Copy(folder, "copy.rsm", "s.rsm"));
   const std::vector<uint8_t> saved = ReadFile(run->Folder() / "s.rsm");
 
@@ -637,8 +637,9 @@ TEST(Resume, AFailedWriteKeepsThePreviousSnapshot)
     std::function<bool()> write;
     const char* file;
   } cases[] = {
-      {"snapshot", [&] { return resume.Save(folder, "s.rsm", vm, kKey, store); }, "s.rsm"},
-      {"comment rewrite", [&] { return WriteResumeComments(store, folder, "s.rsm", kKey, {"title"}); }, "s.rsm"},
+      {"snapshot", [&] { return resume.Save(folder, "s.rsm", vm, kOldImageKey, store); }, "s.rsm"},
+      {"comment rewrite", [&] { return WriteResumeComments(store, folder, "s.rsm", kOldImageKey, {"title"}); },
+       "s.rsm"},
       {"copy over", [&] { return store.Copy(folder, "copy.rsm", "s.rsm"); }, "copy.rsm"},
   };
   for (const Case& c : cases) {
@@ -649,7 +650,7 @@ TEST(Resume, AFailedWriteKeepsThePreviousSnapshot)
     EXPECT_EQ(ReadFile(run->Folder() / c.file), saved);
   }
   vm.Push(1);
-  EXPECT_TRUE(resume.Load(folder, "s.rsm", vm, kKey, store)) << resume.ErrorText();
+  EXPECT_TRUE(resume.Load(folder, "s.rsm", vm, kOldImageKey, store)) << resume.ErrorText();
 }
 
 TEST(Resume, CommentsAreNeverWrittenOverASnapshotThatCannotBeRead)
@@ -660,8 +661,8 @@ TEST(Resume, CommentsAreNeverWrittenOverASnapshotThatCannotBeRead)
   const std::string folder = run->Folder().string();
   Populate(*run);
   CResume resume;
-  ASSERT_TRUE(resume.Save(folder, "s.rsm", vm, kKey, store));
-  ASSERT_TRUE(resume.Save(folder, "<memory>s", vm, kKey, store));
+  ASSERT_TRUE(resume.Save(folder, "s.rsm", vm, kOldImageKey, store));
+  ASSERT_TRUE(resume.Save(folder, "<memory>s", vm, kOldImageKey, store));
   {
     std::ofstream(run->Folder() / "damaged.rsm", std::ios::binary) << "not a snapshot";
   }
@@ -671,7 +672,7 @@ TEST(Resume, CommentsAreNeverWrittenOverASnapshotThatCannotBeRead)
   } cases[] = {
       {"another key", "s.rsm", "OTHER"},
       {"another key in memory", "<memory>s", "OTHER"},
-      {"a file that does not decompress", "damaged.rsm", kKey},
+      {"a file that does not decompress", "damaged.rsm", kOldImageKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -683,9 +684,9 @@ TEST(Resume, CommentsAreNeverWrittenOverASnapshotThatCannotBeRead)
     }
   }
   vm.Push(1);
-  EXPECT_TRUE(resume.Load(folder, "<memory>s", vm, kKey, store)) << resume.ErrorText();
+  EXPECT_TRUE(resume.Load(folder, "<memory>s", vm, kOldImageKey, store)) << resume.ErrorText();
   vm.Push(1);
-  EXPECT_TRUE(resume.Load(folder, "s.rsm", vm, kKey, store)) << resume.ErrorText();
+  EXPECT_TRUE(resume.Load(folder, "s.rsm", vm, kOldImageKey, store)) << resume.ErrorText();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using namespace korv43vm;
 using testsupport::fakes::Program;
 
-const std::string kKey = testsupport::fakes::kGroupSeedKey;
+const std::string kSeedKey = testsupport::fakes::kGroupSeedKey;
 
 void Declare(Program& p) { testsupport::fakes::DeclareSeedProgram(p); }
 
@@ -33,7 +33,7 @@ TEST(GroupSeeds, WholeSeedsLoadAndBrokenOnesFail)
     Declare(p);
     CGlobalLoader loader(compress);
     int32_t count = 0;
-    const bool ok = loader.LoadFromMemory(kKey, bytes.data(), bytes.size(), name, count, p.View(), p.pages);
+    const bool ok = loader.LoadFromMemory(kSeedKey, bytes.data(), bytes.size(), name, count, p.View(), p.pages);
     EXPECT_EQ(ok, name != "truncated.grp" && name != "huge_count.grp") << name;
     if (name == "full.grp") {
       EXPECT_EQ(p.Slot("i"), 12345);
