@@ -13,5 +13,7 @@ std::span<const BodyRow> EngineBodies();
 std::span<const BodyRow> MessageBodies();
 // 71-108: focus, type, position, screen geometry, state, size, show, links, alpha.
 std::span<const BodyRow> GeometryBodies();
+// 520: the picture of a CG part.
+std::span<const BodyRow> CGBodies();
 
 }  // namespace parts::api

@@ -15,7 +15,7 @@ using BodyTable = std::array<FunctionBody, kFunctionCount>;
 BodyTable MakeBodyTable()
 {
   BodyTable table{};
-  for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies()}) {
+  for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;
