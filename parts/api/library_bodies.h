@@ -17,5 +17,7 @@ std::span<const BodyRow> GeometryBodies();
 std::span<const BodyRow> TextBodies();
 // 603-607, 644-650: the rectangle hit area and the construction sprite.
 std::span<const BodyRow> ConstructionBodies();
+// 520: the picture of a CG part.
+std::span<const BodyRow> CGBodies();
 
 }  // namespace parts::api

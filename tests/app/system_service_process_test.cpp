@@ -5,87 +5,11 @@
 #include <sstream>
 
 #include "tests/app/brenvik_process.h"
+#include "tests/app/system_service_declarations.h"
 
 namespace {
 
 using namespace app_test;
-
-// The functions in index order: the program binds them by position.
-constexpr const char* kServiceDeclarations = R"(library SystemService
-  int GetSoundGroupCount()
-  bool GetSoundGroupName(int, ref string)
-  bool GetSoundGroupVolume(int, ref int)
-  bool GetSoundGroupDefaultVolume(int, ref int)
-  bool GetSoundGroupMute(int, ref bool)
-  bool SetSoundGroupName(int, string)
-  bool SetSoundGroupVolume(int, int)
-  bool SetSoundGroupMute(int, bool)
-  int GetGameVersion()
-  string GetGameName()
-  bool IsFullScreen()
-  bool LeaveFullScreen()
-  bool EnterFullScreen()
-  bool ResetWindow()
-  bool PresentFrame()
-  int GetBaseWidth()
-  int GetBaseHeight()
-  int GetClientWidth()
-  int GetClientHeight()
-  void SetClientSize(int, int)
-  void SetWindowPosition(int, int)
-  int GetWindowPositionX()
-  int GetWindowPositionY()
-  bool CaptureScreenToArray(ref int[])
-  bool CaptureScreenToArrayScaled(ref int[], int)
-  void SetFreeSize(bool)
-  bool IsFreeSize()
-  bool SaveScreenImage(string, int, int, int, int)
-  bool IsServiceAvailable(bool)
-  bool InitService()
-  bool ScanFloat(string, ref float)
-  bool SetMultiSampleOption(int)
-  int GetMultiSampleOption()
-  bool SetRefreshRateOption(int)
-  int GetRefreshRateOption()
-  bool SetWindowSetting(int, int)
-  bool GetWindowSetting(int, ref int)
-  bool SetMouseCursorSetting(int, int)
-  bool GetMouseCursorSetting(int, ref int)
-  string GetGameFolder()
-  void GetDate(ref int, ref int, ref int, ref int)
-  void GetTime(ref int, ref int, ref int)
-  bool IsResetRequested()
-  bool ExistsSystemVariable(string)
-  void SetSystemVariable(string, string)
-  string GetSystemVariable(string)
-  int GetSystemVariableCount()
-  string GetSystemVariableAt(int)
-  void EraseSystemVariable(string)
-  bool ExistsSystemVariable2(string)
-  void SetSystemVariable2(string, string)
-  string GetSystemVariable2(string)
-  int GetSystemVariableCount2()
-  string GetSystemVariableAt2(int)
-  void EraseSystemVariable2(string)
-  int Reserved55()
-  void Reserved56(int)
-  void Reserved57(bool)
-  void Reserved58(bool)
-  void OpenManual()
-  bool ExistsManual()
-  bool HasMessage()
-  bool PopMessage(ref int)
-  void GetCPUInfo(ref string, ref int, ref int, ref string)
-  void GetPhysicalMemory(ref int, ref int)
-  string GetWindowsVersion()
-  string GetDisplayMode()
-  void DisableScreensaver()
-  int GetWorkingSetSize()
-  int GetGraphicsMemoryUsage()
-  void SetMipmapDebugColor(bool)
-  bool IsMipmapDebugColor()
-end
-)";
 
 // One call: a labelled one shows "label result" in a box (tag 2 for int and bool results,
 // 4 for strings); one without a label only runs.
@@ -98,7 +22,7 @@ struct ServiceStep {
 
 std::string ServiceProgram(const std::vector<ServiceStep>& steps)
 {
-  std::string listing = std::string(kServiceDeclarations) + "function main int()\n";
+  std::string listing = std::string(kSystemServiceDeclarations) + "function main int()\n";
   for (const ServiceStep& s : steps) {
     if (s.label.empty()) {
       listing += s.pushes + "  CALLHLL SystemService " + s.function + "\n";

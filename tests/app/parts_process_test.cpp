@@ -1,0 +1,170 @@
+// The executable's parts engine: a program makes CG parts through the "PartsEngine"
+// library, runs the parts' frame and the sprite engine's frame in a loop and reads the
+// screen back through "SystemService"; the pixels are those of the same pictures drawn on
+// the CPU.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "parts/api/library_table.h"
+#include "tests/app/brenvik_process.h"
+#include "tests/app/system_service_declarations.h"
+#include "tests/graphics/spriteengine/scene_fixture.h"
+#include "testsupport/archive/opk_writer.h"
+#include "testsupport/gpu/golden_compare.h"
+#include "testsupport/parts/library_declarations.h"
+#include "testsupport/writers/picture_files.h"
+
+namespace {
+
+using namespace app_test;
+using spriteengine_test::CReferenceTarget;
+using testsupport::writers::Picture;
+
+// The corner of the screen the parts lie in, read back pixel by pixel.
+constexpr int kWidth = 64, kHeight = 48;
+
+// The sprite engine's frame, its first function (a library binds them by position), and the
+// program's globals.
+constexpr const char* kFrameDeclarations = R"(library PellixSpriteEngine
+  int Update()
+end
+global pixels: int[]
+global captured: bool
+global stride: int
+)";
+
+// A CG part of the program: picture, place, depth and the part's own alpha.
+struct CGPart {
+  int number;
+  const char* cg;
+  Picture picture;
+  int x, y, z;
+  int alpha;
+};
+
+Picture Opaque(Picture p)
+{
+  for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+  return p;
+}
+
+std::string Parts(int number, const std::string& pushes)
+{
+  const std::string name(parts::api::FunctionRows()[static_cast<size_t>(number)].name);
+  return pushes + "  CALLHLL PartsEngine " + name + "\n";
+}
+std::string Int(int v) { return "  PUSH " + std::to_string(v) + "\n"; }
+
+std::string Program(const std::vector<CGPart>& cgParts)
+{
+  std::string listing = testsupport::parts::PartsEngineDeclarations() + kSystemServiceDeclarations +
+                        kFrameDeclarations + "function main int()\n";
+  // Made from the top down, against the order they lie in.
+  for (auto top = cgParts.rbegin(); top != cgParts.rend(); ++top) {
+    const CGPart& p = *top;
+    const std::string part = Int(p.number);
+    listing += Parts(520, part + "  S_PUSH \"" + p.cg + "\"\n" + Int(0) + Int(1)) + "  POP\n";  // the CG of state 1
+    listing += Parts(79, part + "  F_PUSH " + std::to_string(p.x) + "\n  F_PUSH " + std::to_string(p.y) + "\n");
+    listing += Parts(80, part + Int(p.z));
+    listing += Parts(108, part + Int(p.alpha));
+    listing += Parts(102, part + Int(1));
+  }
+  // A few frames: the first update's draw states give the next one its order.
+  for (int frame = 0; frame < 3; ++frame) {
+    listing += Parts(13, Int(16) + Int(0) + Int(0) + "  F_PUSH 1.0\n  F_PUSH 1.0\n");
+    listing += "  CALLHLL PellixSpriteEngine Update\n  POP\n";
+  }
+  listing += "  PUSH_GLOBAL_PAGE\n  PUSH captured\n  PUSH_GLOBAL_PAGE\n  PUSH pixels\n  REF\n";
+  listing += "  CALLHLL SystemService CaptureScreenToArray\n  ASSIGN\n  POP\n";
+  listing += "  PUSH_GLOBAL_PAGE\n  PUSH stride\n  CALLHLL SystemService GetClientWidth\n  ASSIGN\n  POP\n";
+  // "captured ok width height length".
+  listing += "  S_PUSH \"captured %d %d %d %d\"\n  PUSH_GLOBAL_PAGE\n  PUSH captured\n  REF\n  PUSH 2\n  S_MOD\n";
+  listing += "  PUSH_GLOBAL_PAGE\n  PUSH stride\n  REF\n  PUSH 2\n  S_MOD\n  CALLHLL SystemService GetClientHeight\n";
+  listing += "  PUSH 2\n  S_MOD\n  PUSH_GLOBAL_PAGE\n  PUSH pixels\n  PUSH 1\n  A_NUMOF\n  PUSH 2\n  S_MOD\n";
+  listing += "  CALLSYS 7\n  S_POP\n";
+  // One box per row of the corner: "row" and its pixels as ints.
+  for (int y = 0; y < kHeight; ++y) {
+    std::string format = "row";
+    std::string values;
+    for (int x = 0; x < kWidth; ++x) {
+      format += " %d";
+      values += "  PUSH_GLOBAL_PAGE\n  PUSH pixels\n  REF\n  PUSH_GLOBAL_PAGE\n  PUSH stride\n  REF\n" + Int(y) +
+                "  MUL\n" + Int(x) + "  ADD\n  REF\n  PUSH 2\n  S_MOD\n";
+    }
+    listing += "  S_PUSH \"" + format + "\"\n" + values + "  CALLSYS 7\n  S_POP\n";
+  }
+  return listing + "  PUSH 0\n  CALLSYS 0\n  PUSH 0\n  RETURN\nend\n";
+}
+
+// What the capture gave: success, the client size and the array's length.
+struct Capture {
+  int ok = 0, width = 0, height = 0, length = 0;
+};
+
+// The corner from the boxes, one "row" box per line; alpha is left opaque, as a screen
+// shows it.
+Picture ShownCorner(const std::string& err, Capture& capture)
+{
+  Picture screen(0, 0);
+  std::istringstream lines(err);
+  std::string line;
+  const std::string prefix = "[message box] Test | ";
+  int y = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::istringstream words(line.substr(prefix.size()));
+    std::string label;
+    words >> label;
+    if (label == "captured") words >> capture.ok >> capture.width >> capture.height >> capture.length;
+    if (label != "row") continue;
+    if (y == 0) screen = Picture(kWidth, kHeight);
+    long long value = 0;
+    for (int x = 0; x < kWidth && y < kHeight && words >> value; ++x) {
+      const auto pixel = static_cast<uint32_t>(value);
+      uint8_t* out = screen.At(x, y);
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(pixel >> (8 * c));
+      out[3] = 255;
+    }
+    ++y;
+  }
+  return screen;
+}
+
+TEST(PartsProcess, CGPartsOfAProgramReachTheScreenAsTheCpuDrawsThem)
+{
+  // Bottom to top by depth: an opaque backdrop, a part made translucent by its alpha over
+  // it, and a picture with alpha of its own (clear on its left) across both. The part
+  // numbers and the order the program makes them in differ, so only the depth sort puts
+  // them right.
+  const std::vector<CGPart> cgParts = {
+      {2, "back", Opaque(testsupport::writers::GradientPicture(40, 30)), 2, 3, 10, 255},
+      {3, "mid", Opaque(testsupport::writers::GradientPicture(20, 14)), 30, 20, 20, 200},
+      {1, "top", testsupport::writers::GradientPicture(24, 16), 20, 14, 30, 255},
+  };
+  TempFolder game;
+  WriteGame(game, Program(cgParts));
+  std::vector<testsupport::archive::SEntryLayout> files;
+  for (const CGPart& p : cgParts) files.emplace_back(p.cg, testsupport::writers::WritePng(p.picture));
+  const std::vector<uint8_t> archive = testsupport::archive::WriteArchiveV3({files});
+  game.Write("codeCG.opk", std::string(archive.begin(), archive.end()));
+
+  const Outcome o = RunBrenvik(game);
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  Capture capture;
+  const Picture screen = ShownCorner(o.err, capture);
+  ASSERT_EQ(capture.ok, 1) << o.err;
+  EXPECT_EQ(capture.length, capture.width * capture.height) << "one int per pixel of the client";
+  ASSERT_GE(capture.width, kWidth);
+  ASSERT_GE(capture.height, kHeight);
+  ASSERT_EQ(screen.width, kWidth) << o.err;
+
+  CReferenceTarget expected(kWidth, kHeight);
+  for (const CGPart& p : cgParts) expected.Draw({&p.picture, p.x, p.y, 0, p.alpha});
+  Picture reference = expected.Result();
+  for (size_t i = 3; i < reference.rgba.size(); i += 4) reference.rgba[i] = 255;
+  EXPECT_TRUE(testsupport::gpu::ComparePixels("parts_process_frame", {screen.rgba.data(), kWidth, kHeight, kWidth * 4},
+                                              {reference.rgba.data(), kWidth, kHeight, kWidth * 4}, 2));
+}
+
+}  // namespace
