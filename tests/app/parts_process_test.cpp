@@ -6,11 +6,16 @@
 
 #include <sstream>
 
+#include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/text_surface_manager.h"
 #include "parts/api/library_table.h"
 #include "tests/app/brenvik_process.h"
 #include "tests/app/system_service_declarations.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"
+#include "tests/parts/sprites/test_font.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/parts/library_declarations.h"
 #include "testsupport/writers/picture_files.h"
@@ -56,7 +61,8 @@ std::string Parts(int number, const std::string& pushes)
 }
 std::string Int(int v) { return "  PUSH " + std::to_string(v) + "\n"; }
 
-std::string Program(const std::vector<CGPart>& cgParts)
+// `more` runs after the CG parts are made, before the first frame.
+std::string Program(const std::vector<CGPart>& cgParts, const std::string& more = "")
 {
   std::string listing = testsupport::parts::PartsEngineDeclarations() + kSystemServiceDeclarations +
                         kFrameDeclarations + "function main int()\n";
@@ -70,6 +76,7 @@ std::string Program(const std::vector<CGPart>& cgParts)
     listing += Parts(108, part + Int(p.alpha));
     listing += Parts(102, part + Int(1));
   }
+  listing += more;
   // A few frames: the first update's draw states give the next one its order.
   for (int frame = 0; frame < 3; ++frame) {
     listing += Parts(13, Int(16) + Int(0) + Int(0) + "  F_PUSH 1.0\n  F_PUSH 1.0\n");
@@ -131,6 +138,37 @@ Picture ShownCorner(const std::string& err, Capture& capture)
   return screen;
 }
 
+// The corner as the executable shows it, after checking the capture itself.
+Picture RunAndCapture(const TempFolder& game)
+{
+  const Outcome o = RunBrenvik(game);
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  Capture capture;
+  const Picture screen = ShownCorner(o.err, capture);
+  EXPECT_EQ(capture.ok, 1) << o.err;
+  EXPECT_EQ(capture.length, capture.width * capture.height) << "one int per pixel of the client";
+  EXPECT_GE(capture.width, kWidth);
+  EXPECT_GE(capture.height, kHeight);
+  EXPECT_EQ(screen.width, kWidth) << o.err;
+  return screen;
+}
+
+void WriteCGArchive(const TempFolder& game, const std::vector<CGPart>& cgParts)
+{
+  std::vector<testsupport::archive::SEntryLayout> files;
+  for (const CGPart& p : cgParts) files.emplace_back(p.cg, testsupport::writers::WritePng(p.picture));
+  const std::vector<uint8_t> archive = testsupport::archive::WriteArchiveV3({files});
+  game.Write("codeCG.opk", std::string(archive.begin(), archive.end()));
+}
+
+bool SameAsCpu(const char* name, const Picture& screen, CReferenceTarget& expected)
+{
+  Picture reference = expected.Result();
+  for (size_t i = 3; i < reference.rgba.size(); i += 4) reference.rgba[i] = 255;
+  return testsupport::gpu::ComparePixels(name, {screen.rgba.data(), kWidth, kHeight, kWidth * 4},
+                                         {reference.rgba.data(), kWidth, kHeight, kWidth * 4}, 2);
+}
+
 TEST(PartsProcess, CGPartsOfAProgramReachTheScreenAsTheCpuDrawsThem)
 {
   // Bottom to top by depth: an opaque backdrop, a part made translucent by its alpha over
@@ -144,27 +182,56 @@ TEST(PartsProcess, CGPartsOfAProgramReachTheScreenAsTheCpuDrawsThem)
   };
   TempFolder game;
   WriteGame(game, Program(cgParts));
-  std::vector<testsupport::archive::SEntryLayout> files;
-  for (const CGPart& p : cgParts) files.emplace_back(p.cg, testsupport::writers::WritePng(p.picture));
-  const std::vector<uint8_t> archive = testsupport::archive::WriteArchiveV3({files});
-  game.Write("codeCG.opk", std::string(archive.begin(), archive.end()));
-
-  const Outcome o = RunBrenvik(game);
-  EXPECT_EQ(o.exitCode, 0) << o.err;
-  Capture capture;
-  const Picture screen = ShownCorner(o.err, capture);
-  ASSERT_EQ(capture.ok, 1) << o.err;
-  EXPECT_EQ(capture.length, capture.width * capture.height) << "one int per pixel of the client";
-  ASSERT_GE(capture.width, kWidth);
-  ASSERT_GE(capture.height, kHeight);
-  ASSERT_EQ(screen.width, kWidth) << o.err;
+  WriteCGArchive(game, cgParts);
+  const Picture screen = RunAndCapture(game);
+  ASSERT_EQ(screen.width, kWidth);
 
   CReferenceTarget expected(kWidth, kHeight);
   for (const CGPart& p : cgParts) expected.Draw({&p.picture, p.x, p.y, 0, p.alpha});
-  Picture reference = expected.Result();
-  for (size_t i = 3; i < reference.rgba.size(); i += 4) reference.rgba[i] = 255;
-  EXPECT_TRUE(testsupport::gpu::ComparePixels("parts_process_frame", {screen.rgba.data(), kWidth, kHeight, kWidth * 4},
-                                              {reference.rgba.data(), kWidth, kHeight, kWidth * 4}, 2));
+  EXPECT_TRUE(SameAsCpu("parts_process_frame", screen, expected));
+}
+
+TEST(PartsProcess, MarkedUpTextOfATextPartReachesTheScreenInTheGameFolderFont)
+{
+  // A backdrop, and over it a text part whose line changes colour through a font tag:
+  // a white "A", a red "B", a white "A" again, in the game folder's font at size 8.
+  const std::vector<CGPart> cgParts = {
+      {2, "back", Opaque(testsupport::writers::GradientPicture(40, 30)), 2, 3, 10, 255}};
+  const int textX = 6, textY = 9;
+  const std::string part = Int(5), state = Int(1);
+  std::string text = Parts(553, part + Int(256) + state) + "  POP\n";
+  text += Parts(554, part + Int(8) + state) + "  POP\n";
+  text += Parts(547, part + Int(1) + state);
+  text += Parts(532, part + "  S_PUSH \"A${font r=255 g=0 b=0}B${/font}A\"\n" + state) + "  POP\n";
+  text += Parts(79, part + "  F_PUSH " + std::to_string(textX) + "\n  F_PUSH " + std::to_string(textY) + "\n");
+  text += Parts(80, part + Int(20));
+  text += Parts(102, part + Int(1));
+
+  TempFolder game;
+  WriteGame(game, Program(cgParts, text));
+  WriteCGArchive(game, cgParts);
+  const std::vector<uint8_t> pack = testsupport::fonts::WritePack(text_test::TestPack());
+  game.Write("codeFont.fnl", std::string(pack.begin(), pack.end()));
+  const Picture screen = RunAndCapture(game);
+  ASSERT_EQ(screen.width, kWidth);
+
+  // The same characters drawn on the CPU by a text-surface manager of this process.
+  const std::string packPath = (game.Path() / "codeFont.fnl").string();
+  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  graph::CGraph graph;
+  textsurface::CTextSurfaceManager manager;
+  manager.Configure(factory.Get(), &graph, packPath);
+  const Picture a = text_test::PackGlyph(manager, "A", 8, 255, 255, 255);
+  const Picture red = text_test::PackGlyph(manager, "B", 8, 255, 0, 0);
+  ASSERT_EQ(a.width, 4);
+  ASSERT_EQ(red.width, 4);
+
+  CReferenceTarget expected(kWidth, kHeight);
+  expected.Draw({&cgParts[0].picture, cgParts[0].x, cgParts[0].y, 0, 255});
+  expected.Draw({&a, textX, textY});
+  expected.Draw({&red, textX + 4, textY});
+  expected.Draw({&a, textX + 8, textY});
+  EXPECT_TRUE(SameAsCpu("parts_process_text", screen, expected));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "graphics/textsurface/font_pack_format.h"
 #include "graphics/textsurface/text_surface_manager.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "parts/core/part.h"
@@ -20,29 +19,15 @@
 #include "parts/sprites/sprite_surface.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"
 #include "tests/graphics/surface_helpers.h"
+#include "tests/parts/sprites/test_font.h"
 #include "testsupport/archive/opk_writer.h"
-#include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/parts/fake_parts_host.h"
 
 namespace {
 
 using namespace spriteengine_test;
 namespace fonts = testsupport::fonts;
-
-// Pack font 0 at 32 pixels (drawn for size 8 without rescaling): "A" a block, "B" a frame.
-fonts::Pack TestPack()
-{
-  fonts::Size size;
-  size.pixelSize = 32;
-  size.glyphs.resize(95, fonts::PatternGlyph(8, 32));
-  std::vector<std::string> block(32, std::string(16, '#')), frame(32, "################");
-  for (int y = 4; y < 28; ++y) frame[size_t(y)] = "####........####";
-  size.glyphs[size_t(textsurface::GlyphIndex('A'))] = fonts::DrawnGlyph(16, block);
-  size.glyphs[size_t(textsurface::GlyphIndex('B'))] = fonts::DrawnGlyph(16, frame);
-  fonts::Pack pack;
-  pack.fonts.push_back({{size}});
-  return pack;
-}
+using text_test::TestPack;
 
 class TextPartsRendering : public SceneTest {
 protected:
@@ -89,15 +74,7 @@ protected:
   // The manager's picture of a character in pack font 0 at size 8.
   Picture Glyph(const char* c, int r, int g, int b)
   {
-    textsurface::CTextSurfaceProperty style;
-    style.m_fontType = 256;
-    style.m_fontSize = 8;
-    style.m_textColor[0] = r, style.m_textColor[1] = g, style.m_textColor[2] = b;
-    ISurface* s = GetTextSurfaceManager()->GetTextSurface(style, c);
-    EXPECT_NE(s, nullptr);
-    Picture p = graphics_test::ToPicture(s);
-    s->Release();
-    return p;
+    return text_test::PackGlyph(*GetTextSurfaceManager(), c, 8, r, g, b);
   }
 
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
