@@ -15,6 +15,7 @@
 #include "bench/bench_main.h"
 #include "bench/gl_scene.h"
 #include "bench/ratio_reporter.h"
+#include "foundation/common/ref_forms.h"
 #include "graphics/spriteengine/sprite.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/font_pack_format.h"
@@ -31,10 +32,8 @@ namespace {
 constexpr int kW = 1280, kH = 720, kRows = 40, kColumns = 50;
 
 // Counts the surfaces the sprites ask for.
-class CCountingFactory final : public ISurfaceFactory {
+class CCountingFactory final : public common::CKeptRefCount<ISurfaceFactory> {
 public:
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
   ISurface* CreateColorAlphaSurface(int w, int h, int bpp) override
   {
     ++made;
