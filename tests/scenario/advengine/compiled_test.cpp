@@ -75,6 +75,14 @@ TEST(Compiled, EmptyFunctionsAndEdgeShapesRead)
   EXPECT_EQ(f.GetAttribute("k30"), "v");
   EXPECT_EQ(f.GetLineType(0), kLineBlockClose);
   EXPECT_EQ(f.GetLineText(1), "");  // every index is past the map
+
+  // A stated body size a little past what the stream gives: the rest of the body is zero
+  // bytes, which nothing reads.
+  SfOptions longer;
+  longer.unpackedSizeDelta = 3;
+  ASSERT_TRUE(f.ReadCompiled(WriteSfEntry(Sample(), longer)));
+  EXPECT_EQ(f.GetLineCount(), 7);
+  EXPECT_EQ(f.GetLineText(5), "Foo(, -2.5, true, -x);");
 }
 
 TEST(Compiled, BrokenEntriesAreRefused)
