@@ -19,5 +19,7 @@ std::span<const BodyRow> TextBodies();
 std::span<const BodyRow> ConstructionBodies();
 // 520: the picture of a CG part.
 std::span<const BodyRow> CGBodies();
+// 663-668: the parts save data.
+std::span<const BodyRow> SaveBodies();
 
 }  // namespace parts::api

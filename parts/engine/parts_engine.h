@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,16 @@ public:
   int32_t GetPartsUserValue(int32_t number) const { return m_sceneA.GetPartsUserValue(number); }
   // The existing part of scene B; never makes one.
   core::CGUIComponent* GetSceneBComponent(int32_t number) const;
+
+  // The parts save data packed into int arrays (element 0 the stream's byte count, then
+  // the deflated stream four bytes per element): the whole state of scene A with every
+  // part or only the parts that pass the save filter; the same loaded into scene A or B;
+  // one part of scene A (made when missing). A load that fails leaves its target exactly
+  // as it was; a save that fails leaves the array as it was.
+  bool SaveAllParts(std::vector<int32_t>& packed, bool filtered);
+  bool LoadScene(std::span<const int32_t> packed, bool sceneB);
+  bool SaveOnePart(int32_t number, std::vector<int32_t>& packed);
+  bool LoadOnePart(int32_t number, std::span<const int32_t> packed);
 
   // Parts motions: nothing for a name without a table; 0 as end frame then.
   void ApplyPartsMotion(int32_t number, const std::string& name, int32_t timeMs, int32_t framesPerSecond);
