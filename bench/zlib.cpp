@@ -12,6 +12,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/ratio_reporter.h"
+#include "bench/zlib_peer.h"
 #include "foundation/common/interface.h"
 #include "foundation/feldor/compressor.h"
 
@@ -40,21 +41,7 @@ const std::vector<uint8_t>& Source()
   return bytes;
 }
 
-std::vector<uint8_t> RawCompress(int level)
-{
-  const auto& src = Source();
-  std::vector<uint8_t> out(compressBound(kSize));
-  z_stream s{};
-  deflateInit2(&s, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-  s.next_in = const_cast<Bytef*>(src.data());
-  s.avail_in = kSize;
-  s.next_out = out.data();
-  s.avail_out = static_cast<uInt>(out.size());
-  deflate(&s, Z_FINISH);
-  out.resize(s.total_out);
-  deflateEnd(&s);
-  return out;
-}
+std::vector<uint8_t> RawCompress(int level) { return bench::ZlibDeflate(Source().data(), kSize, level); }
 
 void RawDeflate(benchmark::State& state)
 {

@@ -19,5 +19,13 @@ std::span<const BodyRow> TextBodies();
 std::span<const BodyRow> ConstructionBodies();
 // 520: the picture of a CG part.
 std::span<const BodyRow> CGBodies();
+// 109-156, 167-192: appearance, links and input flags.
+std::span<const BodyRow> AppearanceBodies();
+// 157-166, 193-195: the part tree and parts motions.
+std::span<const BodyRow> TreeBodies();
+// 658-662: a part's sounds, its hit test and scene B.
+std::span<const BodyRow> SoundSceneBodies();
+// 663-668: the parts save data.
+std::span<const BodyRow> SaveBodies();
 
 }  // namespace parts::api

@@ -89,6 +89,16 @@ public:
   CGUIView* GetPartsView(int32_t number);
   void ForEachComponent(const PartCallback& callback) const { m_table.ForEachComponent(callback); }
 
+  // The stack's record of the parts save data: the enable counter, the click sound name,
+  // the parts table's record (parts that pass `keep`; null keeps all), the active root
+  // number, the base controller and the stacked ones bottom to top (input part number,
+  // root part number, input controller record each). False without a base controller.
+  bool Save(fileimage::CFileImageMaker& out, bool (*keep)(const CGUIComponent&)) const;
+  // Reads the record into a cleared stack. The part maker is off while it reads and on
+  // again on every way out. A count of 0 stacked controllers is accepted (a save taken
+  // while only the base existed).
+  bool Load(fileimage::CFileImageAnalyser& in, int32_t version);
+
 private:
   CGUIController* PushDefault();
   int32_t IndexOfRoot(int32_t rootNumber) const;

@@ -229,6 +229,7 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   // never reserved ahead. A number listed twice is kept once.
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
+  d.children.clear();
   for (int32_t i = 0; i < count; ++i) {
     int32_t child = 0;
     if (!in.ReadInt(child)) return false;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "foundation/common/id_manager.h"
+#include "foundation/fileimage/analyser.h"
+#include "foundation/fileimage/maker.h"
 #include "parts/core/host.h"
 
 namespace parts::core {
@@ -110,6 +112,16 @@ public:
   bool HasClipperEntry(int32_t number) const { return m_clippers.count(number) != 0; }
   const std::map<int32_t, int32_t>& GetClippers() const { return m_clippers; }
   void SetClippers(std::map<int32_t, int32_t> clippers) { m_clippers = std::move(clippers); }
+
+  // The table's record of the save data: the clipper map (count, then number and
+  // reference count per entry, ascending), the part count and, per part in ascending
+  // number, an int32 kept flag and for a kept part its number and record. `keep` null
+  // keeps every part. False when a part's record fails.
+  bool SaveParts(fileimage::CFileImageMaker& out, bool (*keep)(const CGUIComponent&)) const;
+  // Deletes every part, then reads the record back (the table's part maker should be off).
+  // False at the first short or damaged read; counts are read entry by entry, never
+  // allocated ahead.
+  bool LoadParts(fileimage::CFileImageAnalyser& in, int32_t version);
 
   int32_t GetPartCount() const { return m_partCount; }
   size_t GetPageCount() const { return m_pages.size(); }

@@ -14,7 +14,7 @@ void DrawPart(CGUIComponent& part)
 }  // namespace
 
 CGUIScene::CGUIScene(IPartsHost& host, CActivityEngine* activities)
-    : m_host(host), m_activityEngine(activities), m_stack(host, &m_messages)
+    : m_host(host), m_activityEngine(activities), m_world(std::make_unique<SSceneWorld>(host))
 {
 }
 
@@ -22,7 +22,7 @@ CGUIScene::~CGUIScene() { Clear(); }
 
 CGUIComponent* CGUIScene::GetUnlockedComponent(int32_t number)
 {
-  if (m_stack.IsSystemLocked(number)) return nullptr;
+  if (GetControllers().IsSystemLocked(number)) return nullptr;
   return GetOrCreateComponent(number);
 }
 
@@ -34,34 +34,35 @@ int32_t CGUIScene::GetPartsUserValue(int32_t number) const
 
 const CActivityData* CGUIScene::FindActivity(const std::string& name) const
 {
-  auto it = m_activities.find(name);
-  return it == m_activities.end() ? nullptr : &it->second;
+  auto it = m_world->activities.find(name);
+  return it == m_world->activities.end() ? nullptr : &it->second;
 }
 
 bool CGUIScene::CloseActivity(const std::string& name, std::vector<int32_t>& userValues)
 {
-  auto it = m_activities.find(name);
-  if (it == m_activities.end()) return false;
+  auto& activities = m_world->activities;
+  auto it = activities.find(name);
+  if (it == activities.end()) return false;
   for (int32_t number : it->second.partNumbers) {
     if (!FindComponent(number)) continue;
     userValues.push_back(GetPartsUserValue(number));
     GetTable().DeleteNonRootComponent(number);
   }
-  m_activities.erase(it);
+  activities.erase(it);
   return true;
 }
 
 void CGUIScene::Update(const SControllerFrame& frame, const SInputFrame& input)
 {
   static const PartCallback draw = &DrawPart;
-  m_stack.UpdateAll(frame, input, draw);
-  m_messages.MoveRaisedToQueue();
+  m_world->stack.UpdateAll(frame, input, draw);
+  m_world->messages.MoveRaisedToQueue();
 }
 
 void CGUIScene::Clear()
 {
-  m_stack.Clear();
-  m_messages.Clear();
+  m_world->stack.Clear();
+  m_world->messages.Clear();
 }
 
 bool CGUIScene::SavePart(int32_t number, fileimage::CFileImageMaker& out)

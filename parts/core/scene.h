@@ -2,9 +2,11 @@
 // One complete world of parts: the message list the program polls, the open activities
 // and the controller stack with the parts table. The engine holds two; each has its own
 // parts, numbers, controllers, messages and activities, and they share the activity
-// engine.
+// engine. The world lives in one block of its own, so that loading save data can build a
+// whole new one and swap it in only when every record was read.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,19 @@
 
 namespace parts::core {
 
+// What a scene holds. Everything inside points only at itself (the parts at their table,
+// the controllers and parts at the message list), so the block can change owners whole.
+struct SSceneWorld {
+  explicit SSceneWorld(IPartsHost& host) : stack(host, &messages) {}
+
+  CGUIMessageList messages;
+  std::map<std::string, CActivityData> activities;
+  CGUIControllerStack stack;
+};
+
+// Keeps a part in a filtered save (null: every part).
+using PartFilter = bool (*)(const CGUIComponent& part);
+
 class CGUIScene {
 public:
   CGUIScene(IPartsHost& host, CActivityEngine* activities);
@@ -25,21 +40,21 @@ public:
   CGUIScene(const CGUIScene&) = delete;
   CGUIScene& operator=(const CGUIScene&) = delete;
 
-  CGUIMessageList& GetMessages() { return m_messages; }
-  CGUIControllerStack& GetControllers() { return m_stack; }
-  CGUIComponentList& GetTable() { return m_stack.GetTable(); }
+  CGUIMessageList& GetMessages() { return m_world->messages; }
+  CGUIControllerStack& GetControllers() { return m_world->stack; }
+  CGUIComponentList& GetTable() { return m_world->stack.GetTable(); }
   CActivityEngine* GetActivityEngine() const { return m_activityEngine; }
   IPartsHost& GetHost() const { return m_host; }
 
   // Made on first use; null for numbers of 0 or less.
   CGUIComponent* GetOrCreateComponent(int32_t number) { return GetTable().GetOrCreateComponent(number); }
   // The existing part or null; makes nothing.
-  CGUIComponent* FindComponent(int32_t number) const { return m_stack.GetTable().FindComponent(number); }
+  CGUIComponent* FindComponent(int32_t number) const { return m_world->stack.GetTable().FindComponent(number); }
   // True when the part exists afterwards.
   bool MakeComponent(int32_t number) { return GetOrCreateComponent(number) != nullptr; }
   // Null (after the lock line) for a controller's part; else made on first use.
   CGUIComponent* GetUnlockedComponent(int32_t number);
-  void ForEachComponent(const PartCallback& callback) const { m_stack.ForEachComponent(callback); }
+  void ForEachComponent(const PartCallback& callback) const { m_world->stack.ForEachComponent(callback); }
   // -1 when no such part exists (none is made).
   int32_t GetPartsUserValue(int32_t number) const;
 
@@ -60,12 +75,21 @@ public:
   bool SavePart(int32_t number, fileimage::CFileImageMaker& out);
   bool LoadPart(int32_t number, int32_t version, fileimage::CFileImageAnalyser& in);
 
+  // The scene's part of the whole-state save data, after the version: the controller
+  // stack's record (with the parts table's, keeping the parts that pass `keep`), the
+  // message queue, the raised messages and the open activities. False when a record
+  // cannot be written.
+  bool Save(fileimage::CFileImageMaker& out, PartFilter keep) const;
+  // Reads the same records (of a save-data version) into this scene, which should be new:
+  // the caller loads into a fresh scene and swaps it in on success.
+  bool Load(fileimage::CFileImageAnalyser& in, int32_t version);
+  // Exchanges everything the scenes hold (both must share the host and activity engine).
+  void Swap(CGUIScene& other) { m_world.swap(other.m_world); }
+
 private:
   IPartsHost& m_host;
-  CGUIMessageList m_messages;
-  std::map<std::string, CActivityData> m_activities;
   CActivityEngine* m_activityEngine;
-  CGUIControllerStack m_stack;
+  std::unique_ptr<SSceneWorld> m_world;
 };
 
 }  // namespace parts::core

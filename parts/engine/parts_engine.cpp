@@ -89,7 +89,7 @@ bool CGUIEngine::Init(IMainSystem* mainSystem)
     m_host->ShowMessage(common::SJIS("アクティビティエンジンの初期化に失敗しました"));
     return false;
   }
-  const bool motions = m_services.loadMotions ? m_services.loadMotions(m_motions) : true;
+  const bool motions = m_services.loadMotions ? m_services.loadMotions(m_motions) : LoadMainMotions(mainSystem);
   if (!motions) {
     m_host->ShowMessage(common::SJIS("モーションデータの初期化に失敗しました"));
     return false;
@@ -173,19 +173,6 @@ void CGUIEngine::SetPartsUserValue(int32_t number, int32_t value)
 }
 
 core::CGUIComponent* CGUIEngine::GetSceneBComponent(int32_t number) const { return m_sceneB->FindComponent(number); }
-
-void CGUIEngine::ApplyPartsMotion(int32_t number, const std::string& name, int32_t timeMs, int32_t framesPerSecond)
-{
-  // Motion tables come with their own rows; until then no name has one.
-  if (m_motions.find(name) == m_motions.end()) return;
-  m_sceneA.GetOrCreateComponent(number);
-}
-
-int32_t CGUIEngine::GetPartsMotionEndFrame(const std::string& name) const
-{
-  auto it = m_motions.find(name);
-  return it == m_motions.end() ? 0 : it->second.firstFrame + it->second.rowCount;
-}
 
 bool CGUIEngine::CloseActivityToArray(const std::string& name, std::vector<int32_t>& userValues)
 {

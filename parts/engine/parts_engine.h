@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "parts/core/controller.h"
 #include "parts/core/host.h"
 #include "parts/core/input_frame.h"
+#include "parts/core/parts_motion.h"
 #include "parts/core/scene.h"
 #include "parts/engine/main_system_host.h"
 #include "parts/flat/flat_engine.h"
@@ -29,12 +31,6 @@ namespace parts::engine {
 
 class CDrawD3DPluginManager;
 
-// A named parts-motion table (filled when motions arrive; empty for now).
-struct CPartsMotionTable {
-  int32_t firstFrame = 0;
-  int32_t rowCount = 0;
-};
-
 // What the engine asks of its surroundings. A null member takes the process's own: the
 // main system's host (message boxes, window sizes, definitions) and the input engine.
 struct SEngineServices {
@@ -42,9 +38,9 @@ struct SEngineServices {
   std::function<core::SInputFrame()> readInput;
   // The flat engine to own (tests); the real one when null.
   std::function<std::unique_ptr<flat::IFlatEngine>()> makeFlatEngine;
-  // Fills the named parts-motion tables at start-up; false fails the start-up. None are
-  // read while unset.
-  std::function<bool(std::map<std::string, CPartsMotionTable>& tables)> loadMotions;
+  // Fills the named parts motions at start-up; false fails the start-up. Unset, they are
+  // read from the main system's definitions (none when it has no definition list).
+  std::function<bool(core::PartsMotionMap& motions)> loadMotions;
   // The thumbnail's screen capture and picture encoder (the sprite engine's when unset).
   std::function<bool(ISurface* target)> captureScreen;
   IEncodeCG* encoder = nullptr;  // borrowed
@@ -95,8 +91,20 @@ public:
   // The existing part of scene B; never makes one.
   core::CGUIComponent* GetSceneBComponent(int32_t number) const;
 
-  // Parts motions: nothing for a name without a table; 0 as end frame then.
+  // The parts save data packed into int arrays (element 0 the stream's byte count, then
+  // the deflated stream four bytes per element): the whole state of scene A with every
+  // part or only the parts that pass the save filter; the same loaded into scene A or B;
+  // one part of scene A (made when missing). A load that fails leaves its target exactly
+  // as it was; a save that fails leaves the array as it was.
+  bool SaveAllParts(std::vector<int32_t>& packed, bool filtered);
+  bool LoadScene(std::span<const int32_t> packed, bool sceneB);
+  bool SaveOnePart(int32_t number, std::vector<int32_t>& packed);
+  bool LoadOnePart(int32_t number, std::span<const int32_t> packed);
+
+  // Parts motions: the part (made when missing) takes the motion's key for the time;
+  // nothing for a name without a motion, and 0 as its first and end frame.
   void ApplyPartsMotion(int32_t number, const std::string& name, int32_t timeMs, int32_t framesPerSecond);
+  int32_t GetPartsMotionFirstFrame(const std::string& name) const;
   int32_t GetPartsMotionEndFrame(const std::string& name) const;
 
   // Activities of scene A.
@@ -124,6 +132,9 @@ public:
 private:
   class CFinalizer;
 
+  // The motions of the main system's definitions; true when it has none.
+  bool LoadMainMotions(IMainSystem* mainSystem);
+
   // In the order they are made; the destructor takes scene B, the motions and the plug-in
   // manager first.
   std::unique_ptr<CFinalizer> m_finalizer;
@@ -138,7 +149,7 @@ private:
   core::CGUIScene m_sceneA;
   std::unique_ptr<core::CGUIScene> m_sceneB;
   CDrawD3DPluginManager* m_pluginManager = nullptr;  // one reference
-  std::map<std::string, CPartsMotionTable> m_motions;
+  core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
 };
 

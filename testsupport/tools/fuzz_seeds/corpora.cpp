@@ -11,6 +11,7 @@
 #include "testsupport/parts/construction_records.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
+#include "testsupport/parts/save_data_records.h"
 #include "testsupport/scenario/seed_scenarios.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
@@ -89,6 +90,7 @@ const std::vector<Corpus>& Corpora()
       {"part_record", testsupport::parts::PartRecordSeeds},
       {"parts_library_calls", testsupport::parts::PartsLibraryCallSeeds},
       {"parts_messages", testsupport::parts::PartsMessageSeeds},
+      {"parts_save_data", testsupport::parts::SaveDataSeeds},
       {"pass_register_file", testsupport::writers::PsrSeeds},
       {"program_image",
        [] {

@@ -1,0 +1,112 @@
+// links: parts_engine parts_core foundation testsupport z
+// Saving and loading the whole parts state against zlib alone on the same bytes: scene A
+// with 10,000 plain parts (each with changed properties, in trees of ten under three
+// controllers) saved into a packed int array (SaveAllParts: the stream written, then
+// deflated at the default level) against deflating the same uncompressed stream, and
+// loaded back into scene A (LoadScene: inflated, then every part and controller made
+// again in a fresh scene that is swapped in) against inflating it.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "bench/bench_main.h"
+#include "bench/ratio_reporter.h"
+#include "bench/zlib_peer.h"
+#include "parts/core/part.h"
+#include "parts/core/save_data.h"
+#include "parts/core/save_streams.h"
+#include "testsupport/parts/scoped_parts_engine.h"
+
+namespace {
+
+constexpr int32_t kParts = 10000;
+
+struct Fixture {
+  Fixture()
+  {
+    parts::core::CGUIScene& scene = engine.SceneA();
+    for (int32_t c = 0; c < 3; ++c) scene.GetControllers().PushController(900001 + 2 * c, 900000 + 2 * c, -1);
+    for (int32_t n = 1; n <= kParts; ++n) {
+      parts::core::CGUIComponent& part = *scene.GetOrCreateComponent(n);
+      part.SetComponentPos(static_cast<float>(n % 1280), static_cast<float>(n % 720));
+      part.GetModel().SetAlpha(n % 256);
+      part.GetModel().SetUserValue(n);
+    }
+    // Trees of ten: the first part of each ten holds the other nine.
+    for (int32_t n = 1; n <= kParts; ++n) {
+      parts::core::CGUIComponent& head = *scene.GetOrCreateComponent(n - (n - 1) % 10);
+      if (&head != scene.FindComponent(n) && head.GetTreeUnit().AttachChild(n)) head.GetModel().AddChild(n);
+    }
+    parts::core::SaveSceneStream(scene, nullptr, stream);
+    engine.Engine().SaveAllParts(packed, false);
+  }
+
+  testsupport::parts::ScopedPartsEngine engine;
+  std::vector<uint8_t> stream;
+  std::vector<int32_t> packed;
+};
+
+Fixture& Shared()
+{
+  static Fixture fixture;
+  return fixture;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in)
+{
+  return bench::ZlibDeflate(in.data(), in.size(), Z_DEFAULT_COMPRESSION);
+}
+
+void Parts_SaveAll(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    std::vector<int32_t> packed;
+    benchmark::DoNotOptimize(f.engine.Engine().SaveAllParts(packed, false));
+  }
+}
+
+void Zlib_Deflate(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(Deflate(f.stream));
+}
+
+void Parts_LoadSceneA(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(f.engine.Engine().LoadScene(f.packed, false));
+}
+
+void Zlib_Inflate(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  const std::vector<uint8_t> deflated = Deflate(f.stream);
+  for (auto _ : state) {
+    std::vector<uint8_t> out(f.stream.size());
+    uLongf size = static_cast<uLongf>(out.size());
+    benchmark::DoNotOptimize(uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(Parts_SaveAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(Zlib_Deflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Parts_LoadSceneA)->Unit(benchmark::kMillisecond);
+BENCHMARK(Zlib_Inflate)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  bench::Initialize(&argc, argv, 5);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nparts save data of %d parts (%zu bytes, packed into %zu ints) against zlib alone:\n", kParts,
+              Shared().stream.size(), Shared().packed.size());
+  reporter.PrintRatio("save all / deflate", "Parts_SaveAll", "Zlib_Deflate");
+  reporter.PrintRatio("load scene A / inflate", "Parts_LoadSceneA", "Zlib_Inflate");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,55 @@
+// Functions 663-668: the parts save data in the program's int arrays. Saves fill the array
+// only when the whole state was written; loads refuse damaged arrays and then leave the
+// scene or the part as it was.
+#include "parts/api/array_values.h"
+#include "parts/api/library_bodies.h"
+
+namespace parts::api {
+
+namespace {
+
+void Store(CLibraryCall& c, size_t arrayArgument, bool saved, const std::vector<int32_t>& packed)
+{
+  c.ReturnBool(saved && StoreArrayValues(c.Array(arrayArgument), packed));
+}
+
+void SaveAll(CLibraryCall& c, bool filtered)
+{
+  std::vector<int32_t> packed;
+  Store(c, 0, c.Engine().SaveAllParts(packed, filtered), packed);
+}
+
+void SaveAllParts(CLibraryCall& c) { SaveAll(c, false); }
+void SaveFilteredParts(CLibraryCall& c) { SaveAll(c, true); }
+
+void LoadScene(CLibraryCall& c, bool sceneB)
+{
+  std::vector<int32_t> packed;
+  c.ReturnBool(ReadArrayValues(c.Array(0), packed) && c.Engine().LoadScene(packed, sceneB));
+}
+
+void LoadSceneA(CLibraryCall& c) { LoadScene(c, false); }
+void LoadSceneB(CLibraryCall& c) { LoadScene(c, true); }
+
+void SaveOnePart(CLibraryCall& c)
+{
+  std::vector<int32_t> packed;
+  Store(c, 1, c.Engine().SaveOnePart(c.Int(0), packed), packed);
+}
+
+void LoadOnePart(CLibraryCall& c)
+{
+  std::vector<int32_t> packed;
+  c.ReturnBool(ReadArrayValues(c.Array(1), packed) && c.Engine().LoadOnePart(c.Int(0), packed));
+}
+
+constexpr BodyRow kSaveBodies[] = {
+    {663, &SaveAllParts}, {664, &SaveFilteredParts}, {665, &LoadSceneA},
+    {666, &LoadSceneB},   {667, &SaveOnePart},       {668, &LoadOnePart},
+};
+
+}  // namespace
+
+std::span<const BodyRow> SaveBodies() { return kSaveBodies; }
+
+}  // namespace parts::api
