@@ -19,5 +19,7 @@ std::span<const BodyRow> TextBodies();
 std::span<const BodyRow> ConstructionBodies();
 // 520: the picture of a CG part.
 std::span<const BodyRow> CGBodies();
+// 196-216: the button.
+std::span<const BodyRow> ButtonBodies();
 
 }  // namespace parts::api
