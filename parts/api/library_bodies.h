@@ -21,5 +21,7 @@ std::span<const BodyRow> ConstructionBodies();
 std::span<const BodyRow> CGBodies();
 // 196-216: the button.
 std::span<const BodyRow> ButtonBodies();
+// 217-243: the check box.
+std::span<const BodyRow> CheckBoxBodies();
 
 }  // namespace parts::api

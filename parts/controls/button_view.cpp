@@ -51,10 +51,7 @@ void CGUIButtonView::Rebuild()
   m_model.SetChanged(false);
   sprites::CGUIPartsView* view = MakePlainChild(m_face);
   if (!view) return;
-  if (view->IsClickReport()) {
-    view->SetClickReport(false);
-    view->GetHolder().SetUpdated(true);
-  }
+  ClearClickReport(*view);
   const SFaceText text{m_model.GetText(), m_model.GetCharProperty(), m_model.GetTextPosition(),
                        m_model.GetCharSpacing(), m_model.GetLineSpacing()};
   const bool enabled = m_model.IsEnabled();

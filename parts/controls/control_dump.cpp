@@ -7,10 +7,10 @@
 namespace parts::controls {
 namespace {
 
-void ReadInts(IEXTreeReader* node, const char* key, int32_t* out, int32_t count)
+void ReadInts(IEXTreeReader* node, const char* key, int32_t* out, const int32_t* fallback, int32_t count)
 {
   IEXArrayReader* array = node ? node->GetArray(key) : nullptr;
-  for (int32_t i = 0; i < count; ++i) out[i] = array ? array->GetInt(i, 0) : 0;
+  for (int32_t i = 0; i < count; ++i) out[i] = array ? array->GetInt(i, fallback[i]) : fallback[i];
 }
 
 }  // namespace
@@ -34,21 +34,27 @@ std::string StringLine(const char* key, const std::string& value)
   return std::string(key) + " = \"" + sprites::EscapeDumpString(value) + "\"";
 }
 
-void ReadPair(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b)
+void ReadPair(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b, std::array<int32_t, 2> fallback)
 {
   int32_t v[2];
-  ReadInts(node, key, v, 2);
+  ReadInts(node, key, v, fallback.data(), 2);
   a = v[0];
   b = v[1];
 }
 
-void ReadTriple(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b, int32_t& c)
+void ReadTriple(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b, int32_t& c,
+                std::array<int32_t, 3> fallback)
 {
   int32_t v[3];
-  ReadInts(node, key, v, 3);
+  ReadInts(node, key, v, fallback.data(), 3);
   a = v[0];
   b = v[1];
   c = v[2];
+}
+
+float ReadFloat(IEXTreeReader* node, const char* key, float fallback)
+{
+  return node ? node->GetFloat(key, fallback) : fallback;
 }
 
 bool ReadFlag(IEXTreeReader* node, const char* key) { return sprites::ReadInt(node, key, 0) == 1; }

@@ -53,6 +53,13 @@ sprites::CGUIPartsView* MakePlainChild(core::CGUIComponent& child)
   return dynamic_cast<sprites::CGUIPartsView*>(child.GetView());
 }
 
+void ClearClickReport(sprites::CGUIPartsView& view)
+{
+  if (!view.IsClickReport()) return;
+  view.SetClickReport(false);
+  view.GetHolder().SetUpdated(true);
+}
+
 bool GetCGSize(const std::string& name, int32_t& width, int32_t& height)
 {
   cgmanager::CCGManager* manager = sprites::GetSpriteCGManager();
@@ -63,32 +70,37 @@ bool GetCGSize(const std::string& name, int32_t& width, int32_t& height)
   return true;
 }
 
-void BuildStatePicture(sprites::CGUIPartsView& view, const SStatePicture& picture, const SFaceText& text)
+EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePicture& picture, const SFaceText& text)
 {
   int32_t w = 0, h = 0;
   if (picture.flatName && FindFlat(*picture.flatName, w, h)) {
     view.GetHolder().SetSpriteType(kFlatSpriteKind, picture.state);
-    return;
+    return EPictureChoice::kFlat;
   }
   if (picture.cgName && GetCGSize(*picture.cgName, w, h)) {
+    if (picture.cgSprite) {
+      view.SetCG(*picture.cgName, 0, picture.state);
+      return EPictureChoice::kCG;
+    }
     construction::CConstructionSprite* sprite = ConstructionSlot(view, picture.state);
-    if (!sprite || w <= 0 || h <= 0) return;
+    if (!sprite || w <= 0 || h <= 0) return EPictureChoice::kCG;
     sprite->ClearProcess();
     sprite->AddCreateCGSurface(*picture.cgName);
     AddText(*sprite, w, h, text, 0);
     sprite->Build();
-    return;
+    return EPictureChoice::kCG;
   }
   w = picture.width;
   h = picture.height;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return EPictureChoice::kDefault;
   construction::CConstructionSprite* sprite = ConstructionSlot(view, picture.state);
-  if (!sprite) return;
+  if (!sprite) return EPictureChoice::kDefault;
   sprite->ClearProcess();
   sprite->AddCreateSurface(w, h);
   if (picture.provider) picture.provider->AddSteps(view.GetHolder(), w, h, picture.state);
   AddText(*sprite, w, h, text, picture.pressOffset ? 1 : 0);
   sprite->Build();
+  return EPictureChoice::kDefault;
 }
 
 }  // namespace parts::controls

@@ -28,13 +28,20 @@ struct SStatePicture {
   int32_t width = 0;                                 // of the default face
   int32_t height = 0;
   bool pressOffset = false;  // the text moves 1 pixel right and down on a default face
+  bool cgSprite = false;     // a found CG is shown as a CG sprite, without text
 };
+
+// Which picture a state got.
+enum class EPictureChoice { kFlat, kCG, kDefault };
 
 // The child's plain view, made when the child has another view.
 sprites::CGUIPartsView* MakePlainChild(core::CGUIComponent& child);
 // Fills the slot; a default face whose width or height is not above 0 leaves the slot as
 // it was.
-void BuildStatePicture(sprites::CGUIPartsView& view, const SStatePicture& picture, const SFaceText& text);
+EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePicture& picture, const SFaceText& text);
+// The child's click-report flag cleared (its holder marked changed when it was set): a
+// control's child never reports itself as the part clicked.
+void ClearClickReport(sprites::CGUIPartsView& view);
 // The size of a CG from the CG manager; false when it cannot be found.
 bool GetCGSize(const std::string& name, int32_t& width, int32_t& height);
 

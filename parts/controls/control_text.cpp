@@ -74,12 +74,4 @@ std::string DeriveStateName(const std::string& base, EStateName state)
   return base + common::SJIS(kSuffixes[state]);
 }
 
-bool SStateNames::Set(const std::string& name)
-{
-  if (name == base) return false;
-  base = name;
-  for (int32_t i = 0; i < 4; ++i) states[static_cast<size_t>(i)] = DeriveStateName(base, static_cast<EStateName>(i));
-  return true;
-}
-
 }  // namespace parts::controls

@@ -39,14 +39,24 @@ enum EStateName : int32_t {
 // base + the state's suffix ("／通常", "／オン", ... in code page 932).
 std::string DeriveStateName(const std::string& base, EStateName state);
 
-// A base name with the four plain state names it derives (normal, on cursor, pressed,
-// disabled). The names are derived only when the base is set to a different value.
-struct SStateNames {
+// A base name with the first N state names it derives (4: normal, on cursor, pressed,
+// disabled; 8: those and their checked forms). The names are derived only when the base
+// is set to a different value.
+template <size_t N>
+struct TStateNames {
+  static_assert(N <= kStateNameCount);
   std::string base;
-  std::array<std::string, 4> states;
+  std::array<std::string, N> states;
 
   // False (nothing derived) when the name equals the stored one.
-  bool Set(const std::string& name);
+  bool Set(const std::string& name)
+  {
+    if (name == base) return false;
+    base = name;
+    for (size_t i = 0; i < N; ++i) states[i] = DeriveStateName(base, static_cast<EStateName>(i));
+    return true;
+  }
 };
+using SStateNames = TStateNames<4>;
 
 }  // namespace parts::controls

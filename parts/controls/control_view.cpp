@@ -38,6 +38,7 @@ void CControlView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& 
   if (dx != 0 || dy != 0) Resize(dx, dy);
   m_children.UpdateHover();
   if (IsModelChanged()) Rebuild();
+  PrepareLayout();
   if (state.show) {
     int32_t w = 0, h = 0;
     GetSize(w, h);

@@ -61,6 +61,8 @@ protected:
   virtual bool IsModelChanged() const = 0;
   // Rebuilds the children's pictures from the model; clears the model's changed flag first.
   virtual void Rebuild() = 0;
+  // Every frame before the layout, shown or not.
+  virtual void PrepareLayout() {}
   // Places the children with the origin offset of the control (ox, oy).
   virtual void Layout(int32_t ox, int32_t oy) = 0;
   // A child's event; false stops it at the control.
@@ -72,6 +74,8 @@ protected:
   void PassDown(core::CGUIComponent& child, const SPassDown& extras) const;
   // Puts the child at (x, y) relative to the control's part.
   static void Place(core::CGUIComponent& child, int32_t x, int32_t y);
+  // Passes the event on to the part (the set's or a child's sender kept).
+  void PassOn(core::IEventSender* sender, const core::IEventArgs& args) { m_subject.Notify(args, sender); }
 
   core::CGUIComponent& m_part;
   core::CEventSubject m_subject;

@@ -1,6 +1,7 @@
 #include "parts/controls/control_views.h"
 
 #include "parts/controls/button_view.h"
+#include "parts/controls/check_box_view.h"
 #include "parts/core/control_view_maker.h"
 
 namespace parts::controls {
@@ -19,6 +20,7 @@ struct SViewRow {
 
 constexpr SViewRow kViews[] = {
     {kButtonViewType, &Make<CGUIButtonView>},
+    {kCheckBoxViewType, &Make<CGUICheckBoxView>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // messages come first; the button's own hover follows from the frame's tree update.
 #include "engine_fixture.h"
 #include "parts/controls/button_view.h"
+#include "parts/controls/check_box_view.h"
 
 namespace engine_test {
 namespace {
@@ -80,6 +81,62 @@ TEST_F(ButtonScenario, ADisabledButtonKeepsHoverAndKeysButNoClicks)
             0);
   EXPECT_NE(std::find(released.begin(), released.end(), "100 KeyUp 1"), released.end());
   EXPECT_NE(std::find(released.begin(), released.end(), "0 MouseClick 110 110 1"), released.end());
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+class CheckBoxScenario : public EngineTest {
+protected:
+  void SetUp() override
+  {
+    EngineTest::SetUp();
+    parts::core::CGUIScene& a = Engine().GetSceneA();
+    a.GetControllers().EnableInput();
+    parts::core::CGUIComponent& part = *a.GetOrCreateComponent(100);
+    ASSERT_TRUE(part.SetType(1, 1));
+    box = dynamic_cast<parts::controls::CGUICheckBoxView*>(part.GetView());
+    ASSERT_NE(box, nullptr);
+    part.SetComponentPos(100, 100);
+    catcher = a.GetControllers().GetActiveController()->GetInputPart().GetNumber();
+    Step(Mouse(1000, 700));
+  }
+  Texts Step(const parts::core::SInputFrame& input, int32_t ms = 16)
+  {
+    Frame(input, ms);
+    return parts_test::InputScene::WithoutCatcher(Drain(Engine().GetSceneA()), catcher);
+  }
+
+  parts::controls::CGUICheckBoxView* box = nullptr;
+  int32_t catcher = 0;
+};
+
+TEST_F(CheckBoxScenario, AClickTogglesAndTheHeldButtonStopsTheHoverTime)
+{
+  Step(Mouse(108, 108));
+  EXPECT_EQ(Step(Mouse(108, 108, {1})), (Texts{"0 KeyTrigger 1", "0 KeyDown 1", "0 KeyPress 1", "100 KeyTrigger 1",
+                                               "100 KeyDown 1", "100 KeyPress 1", "100 Focus"}));
+  EXPECT_EQ(Step(Mouse(108, 108, {1})), (Texts{"0 KeyDown 1", "100 KeyDown 1"}));  // no hover time while held
+  EXPECT_EQ(Step(Mouse(108, 108)), (Texts{"0 KeyUp 1", "0 MouseClick 108 108 1", "100 MouseClick 108 108 1",
+                                          "100 KeyUp 1", "100 ChangedFlg true", "100 MouseOnCursor 108 108 48"}));
+  EXPECT_TRUE(box->IsChecked());
+  Step(Mouse(108, 108, {1}));
+  const Texts second = Step(Mouse(108, 108));
+  EXPECT_NE(std::find(second.begin(), second.end(), "100 ChangedFlg false"), second.end());
+  EXPECT_FALSE(box->IsChecked());
+  // Disabled: the state stays and no click reaches the part.
+  box->GetModel().SetEnabled(false);
+  Step(Mouse(108, 108, {1}));
+  const Texts third = Step(Mouse(108, 108));
+  EXPECT_EQ(std::count_if(third.begin(), third.end(),
+                          [](const std::string& t) {
+                            return t.rfind("100 MouseClick", 0) == 0 || t.rfind("100 ChangedFlg", 0) == 0;
+                          }),
+            0);
+  EXPECT_FALSE(box->IsChecked());
 }
 
 }  // namespace
