@@ -23,5 +23,7 @@ std::span<const BodyRow> CGBodies();
 std::span<const BodyRow> ButtonBodies();
 // 217-243: the check box.
 std::span<const BodyRow> CheckBoxBodies();
+// 413-418: the radio-button box.
+std::span<const BodyRow> RadioBoxBodies();
 
 }  // namespace parts::api

@@ -48,7 +48,9 @@ void CGUICheckBoxView::SetCheck(bool on)
   m_model.SetChecked(on);
   const core::SChangedFlgEventArgs changed({}, on);
   m_checkSubject.Notify(changed);
-  m_subject.Notify(changed);
+  // A radio-button box may have put the old state back meanwhile (a click on its checked
+  // member): the part hears only of a change that stayed.
+  if (m_model.IsChecked() == on) m_subject.Notify(changed);
 }
 
 void CGUICheckBoxView::SetChildrenState(int32_t state)

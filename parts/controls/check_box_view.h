@@ -22,7 +22,8 @@ public:
   core::CGUIComponent& GetLabelPart() const { return m_label; }
 
   // Nothing while disabled or when equal; else stores the state and raises ChangedFlg
-  // (the new state) on the check subject, then on the part.
+  // (the new state) on the check subject, then on the part when the state is still the
+  // new one.
   void SetCheck(bool on);
   // Null and repeated observers are ignored.
   void AddCheckObserver(core::IEventObserver* observer) { m_checkSubject.AddObserver(observer); }

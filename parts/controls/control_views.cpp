@@ -2,6 +2,7 @@
 
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
+#include "parts/controls/radio_box_view.h"
 #include "parts/core/control_view_maker.h"
 
 namespace parts::controls {
@@ -21,6 +22,7 @@ struct SViewRow {
 constexpr SViewRow kViews[] = {
     {kButtonViewType, &Make<CGUIButtonView>},
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
+    {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
 };
 
 }  // namespace
