@@ -23,6 +23,8 @@ std::span<const BodyRow> CGBodies();
 std::span<const BodyRow> ButtonBodies();
 // 217-243: the check box.
 std::span<const BodyRow> CheckBoxBodies();
+// 347-358: the combo box.
+std::span<const BodyRow> ComboBoxBodies();
 // 413-418: the radio-button box.
 std::span<const BodyRow> RadioBoxBodies();
 

@@ -36,7 +36,7 @@ void CControlView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& 
   const int32_t dx = WholeOffset(offsetX);
   const int32_t dy = WholeOffset(offsetY);
   if (dx != 0 || dy != 0) Resize(dx, dy);
-  m_children.UpdateHover();
+  if (!HoverAfterChildren()) m_children.UpdateHover();
   if (IsModelChanged()) Rebuild();
   PrepareLayout();
   if (state.show) {
@@ -46,6 +46,7 @@ void CControlView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& 
     Layout(o.x, o.y);
   }
   m_children.ForEach([&](core::CGUIComponent& child) { child.Update(elapsedMs, skip, state, offsetX, offsetY); });
+  if (HoverAfterChildren()) m_children.UpdateHover();
   m_subject.Notify(core::SCreatedEventArgs());
 }
 
@@ -111,9 +112,11 @@ void CControlView::PassDown(core::CGUIComponent& child, const SPassDown& extras)
   const core::SModelData& own = m_part.GetModel().Data();
   core::CGUIModel& model = child.GetModel();
   model.Set(&core::SModelData::skipRate, own.skipRate);
-  model.SetSoundName(own.soundNames[2], 2);
-  model.SetSoundName(own.soundNames[3], 3);
-  model.Set(&core::SModelData::passCursor, own.passCursor);
+  if (extras.sounds) {
+    model.SetSoundName(own.soundNames[2], 2);
+    model.SetSoundName(own.soundNames[3], 3);
+  }
+  if (extras.passCursor) model.Set(&core::SModelData::passCursor, own.passCursor);
   model.Set(&core::SModelData::swipe, own.swipe);
   if (extras.mipmap) model.Set(&core::SModelData::mipmap, own.mipmap);
   if (extras.pixelDecide) model.Set(&core::SModelData::pixelDecide, own.pixelDecide);

@@ -19,7 +19,9 @@ namespace parts::controls {
 struct SPassDown {
   bool mipmap = false;
   bool pixelDecide = false;
-  bool click = false;  // the child takes clicks
+  bool click = false;      // the child takes clicks
+  bool sounds = true;      // the on-cursor and click sounds
+  bool passCursor = true;  // the pass-cursor flag
 };
 
 class CControlView : public common::CPlainRefCount<core::CGUIView>, public core::IEventObserver {
@@ -65,6 +67,9 @@ protected:
   virtual void PrepareLayout() {}
   // Places the children with the origin offset of the control (ox, oy).
   virtual void Layout(int32_t ox, int32_t oy) = 0;
+  // The hover of the whole control is worked out after the children's update (else before
+  // the rebuild).
+  virtual bool HoverAfterChildren() const { return false; }
   // A child's event; false stops it at the control.
   virtual bool OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args) { return true; }
 

@@ -2,6 +2,7 @@
 
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
+#include "parts/controls/combo_box_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/core/control_view_maker.h"
 
@@ -22,6 +23,7 @@ struct SViewRow {
 constexpr SViewRow kViews[] = {
     {kButtonViewType, &Make<CGUIButtonView>},
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
+    {kComboBoxViewType, &Make<CGUIComboBoxView>},
     {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
 };
 
