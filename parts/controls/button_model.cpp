@@ -25,17 +25,17 @@ void CGUIButtonModel::SetCharProperty(const sprites::CCharSpriteProperty& font)
 {
   if (m_font.Equals(font)) return;
   m_font = font;
-  m_changed = true;
+  SetChanged(true);
 }
 
 void CGUIButtonModel::SetCGName(const std::string& name)
 {
-  if (m_cg.Set(name)) m_changed = true;
+  if (m_cg.Set(name)) SetChanged(true);
 }
 
 void CGUIButtonModel::SetFlatName(const std::string& name)
 {
-  if (m_flat.Set(name)) m_changed = true;
+  if (m_flat.Set(name)) SetChanged(true);
 }
 
 void CGUIButtonModel::SetText(const std::string& text) { Store(m_text, text); }
@@ -76,7 +76,7 @@ bool CGUIButtonModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   }
   if (!in.ReadString(m_text) || !in.ReadInt(m_textPosition) || !in.ReadInt(m_charSpacing) || !in.ReadInt(m_lineSpacing))
     return false;
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 
@@ -106,7 +106,7 @@ bool CGUIButtonModel::LoadEX(IEXTreeReader* node)
   m_textPosition = sprites::ReadInt(node, SJIS("テキスト位置"), 0);
   m_charSpacing = sprites::ReadInt(node, SJIS("文字間隔"), 0);
   m_lineSpacing = sprites::ReadInt(node, SJIS("行間隔"), 0);
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 

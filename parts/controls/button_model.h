@@ -10,19 +10,16 @@
 #include "contracts/definitions/exreader.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/controls/control_model.h"
 #include "parts/controls/control_text.h"
 #include "parts/controls/plain_cg.h"
 #include "parts/sprites/char_property.h"
 
 namespace parts::controls {
 
-class CGUIButtonModel {
+class CGUIButtonModel : public CControlModel {
 public:
   CGUIButtonModel();
-  virtual ~CGUIButtonModel() = default;
-
-  bool IsChanged() const { return m_changed; }
-  void SetChanged(bool on) { m_changed = on; }
 
   void SetSize(int32_t width, int32_t height);
   int32_t GetWidth() const { return m_width; }
@@ -63,14 +60,6 @@ public:
   bool LoadEX(IEXTreeReader* node);
 
 private:
-  template <class T>
-  void Store(T& field, const T& value)
-  {
-    if (field == value) return;
-    field = value;
-    m_changed = true;
-  }
-
   int32_t m_width = 200;
   int32_t m_height = 30;
   bool m_enabled = true;
@@ -83,7 +72,6 @@ private:
   int32_t m_charSpacing = 0;
   int32_t m_lineSpacing = 0;
   std::array<IAddConstructionPartsProcess*, 4> m_faces{};
-  bool m_changed = true;
 };
 
 }  // namespace parts::controls

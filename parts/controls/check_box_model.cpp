@@ -25,17 +25,17 @@ void CGUICheckBoxModel::SetCharProperty(const sprites::CCharSpriteProperty& font
 {
   if (m_font.Equals(font)) return;
   m_font = font;
-  m_changed = true;
+  SetChanged(true);
 }
 
 void CGUICheckBoxModel::SetCGName(const std::string& name)
 {
-  if (m_cg.Set(name)) m_changed = true;
+  if (m_cg.Set(name)) SetChanged(true);
 }
 
 void CGUICheckBoxModel::SetFlatName(const std::string& name)
 {
-  if (m_flat.Set(name)) m_changed = true;
+  if (m_flat.Set(name)) SetChanged(true);
 }
 
 void CGUICheckBoxModel::SetText(const std::string& text) { Store(m_text, text); }
@@ -77,7 +77,7 @@ bool CGUICheckBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   if (!in.ReadString(m_text) || !in.ReadInt(m_textPosition) || !in.ReadBool(m_buttonMode) ||
       !in.ReadInt(m_charSpacing) || !in.ReadInt(m_lineSpacing))
     return false;
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 
@@ -120,7 +120,7 @@ bool CGUICheckBoxModel::LoadEX(IEXTreeReader* node)
   m_buttonMode = sprites::ReadInt(node, SJIS("ボタンモード"), 0) == 1;
   m_charSpacing = sprites::ReadInt(node, SJIS("文字間隔"), 0);
   m_lineSpacing = sprites::ReadInt(node, SJIS("行間隔"), 0);
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 

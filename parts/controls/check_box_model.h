@@ -11,18 +11,15 @@
 #include "contracts/definitions/exreader.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/controls/control_model.h"
 #include "parts/controls/control_text.h"
 #include "parts/sprites/char_property.h"
 
 namespace parts::controls {
 
-class CGUICheckBoxModel {
+class CGUICheckBoxModel : public CControlModel {
 public:
   CGUICheckBoxModel();
-  virtual ~CGUICheckBoxModel() = default;
-
-  bool IsChanged() const { return m_changed; }
-  void SetChanged(bool on) { m_changed = on; }
 
   void SetSize(int32_t width, int32_t height);
   int32_t GetWidth() const { return m_width; }
@@ -65,14 +62,6 @@ public:
   bool LoadEX(IEXTreeReader* node);
 
 private:
-  template <class T>
-  void Store(T& field, const T& value)
-  {
-    if (field == value) return;
-    field = value;
-    m_changed = true;
-  }
-
   int32_t m_width = 16;
   int32_t m_height = 16;
   bool m_enabled = true;
@@ -86,7 +75,6 @@ private:
   bool m_buttonMode = false;
   int32_t m_charSpacing = 0;
   int32_t m_lineSpacing = 0;
-  bool m_changed = true;
 };
 
 }  // namespace parts::controls

@@ -31,7 +31,7 @@ void CGUIComboBoxModel::SetCharProperty(const sprites::CCharSpriteProperty& font
 {
   if (m_font.Equals(font)) return;
   m_font = font;
-  m_changed = true;
+  SetChanged(true);
 }
 
 void CGUIComboBoxModel::Save(fileimage::CFileImageMaker& out) const
@@ -51,7 +51,7 @@ bool CGUIComboBoxModel::Load(fileimage::CFileImageAnalyser& in)
   if (!in.ReadInt(m_width) || !in.ReadInt(m_height) || !in.ReadInt(m_marginX) || !in.ReadInt(m_marginY) ||
       !in.ReadString(m_cgName) || !in.ReadString(m_text) || !m_font.Load(in) || !in.ReadInt(m_charSpacing))
     return false;
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 
@@ -73,7 +73,7 @@ bool CGUIComboBoxModel::LoadEX(IEXTreeReader* node)
   m_text = sprites::ReadString(node, SJIS("テキスト"), "");
   m_font.LoadEX(node);
   m_charSpacing = sprites::ReadInt(node, SJIS("文字間隔"), 0);
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 

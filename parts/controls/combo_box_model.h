@@ -9,17 +9,14 @@
 #include "contracts/definitions/exreader.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/controls/control_model.h"
 #include "parts/sprites/char_property.h"
 
 namespace parts::controls {
 
-class CGUIComboBoxModel {
+class CGUIComboBoxModel : public CControlModel {
 public:
   CGUIComboBoxModel();
-  virtual ~CGUIComboBoxModel() = default;
-
-  bool IsChanged() const { return m_changed; }
-  void SetChanged(bool on) { m_changed = on; }
 
   void SetSize(int32_t width, int32_t height);
   int32_t GetWidth() const { return m_width; }
@@ -43,14 +40,6 @@ public:
   bool LoadEX(IEXTreeReader* node);
 
 private:
-  template <class T>
-  void Store(T& field, const T& value)
-  {
-    if (field == value) return;
-    field = value;
-    m_changed = true;
-  }
-
   int32_t m_width = 200;
   int32_t m_height = 16;
   int32_t m_marginX = 8;
@@ -59,7 +48,6 @@ private:
   std::string m_text;
   sprites::CCharSpriteProperty m_font;
   int32_t m_charSpacing = 0;
-  bool m_changed = true;
 };
 
 }  // namespace parts::controls

@@ -17,7 +17,7 @@ void CGUIRadioButtonBoxModel::AddNumber(int32_t number)
 {
   RemoveNumber(number);
   m_numbers.push_back(number);
-  m_changed = true;
+  SetChanged(true);
 }
 
 bool CGUIRadioButtonBoxModel::RemoveNumber(int32_t number)
@@ -25,7 +25,7 @@ bool CGUIRadioButtonBoxModel::RemoveNumber(int32_t number)
   const auto it = std::find(m_numbers.begin(), m_numbers.end(), number);
   if (it == m_numbers.end()) return false;
   m_numbers.erase(it);
-  m_changed = true;
+  SetChanged(true);
   return true;
 }
 
@@ -33,7 +33,7 @@ void CGUIRadioButtonBoxModel::Clear()
 {
   if (m_numbers.empty()) return;
   m_numbers.clear();
-  m_changed = true;
+  SetChanged(true);
 }
 
 void CGUIRadioButtonBoxModel::Save(fileimage::CFileImageMaker& out) const
@@ -45,7 +45,7 @@ void CGUIRadioButtonBoxModel::Save(fileimage::CFileImageMaker& out) const
 bool CGUIRadioButtonBoxModel::Load(fileimage::CFileImageAnalyser& in)
 {
   m_numbers.clear();
-  m_changed = true;
+  SetChanged(true);
   int32_t count = 0;
   if (!in.ReadInt(count) || count < 0) return false;
   // Each number needs four bytes: a count the record cannot hold fails at its end, without
@@ -63,15 +63,18 @@ void CGUIRadioButtonBoxModel::Dump(const std::string& prefix, std::string& text,
   if (m_numbers.empty()) return;
   std::string line = common::SJIS("チェックボックスリスト = [");
   for (int32_t number : m_numbers) {
-    line += "\"" + sprites::EscapeDumpString(name ? name(number) : std::to_string(number)) + "\", ";
+    line += '"';
+    line += sprites::EscapeDumpString(name ? name(number) : std::to_string(number));
+    line += "\", ";
   }
-  sprites::AppendDumpLine(text, prefix, line + "]");
+  line += ']';
+  sprites::AppendDumpLine(text, prefix, line);
 }
 
 bool CGUIRadioButtonBoxModel::LoadEX(IEXTreeReader* node, const core::PartResolver& resolve)
 {
   m_numbers.clear();
-  m_changed = true;
+  SetChanged(true);
   IEXArrayReader* array = node ? node->GetArray(common::SJIS("チェックボックスリスト")) : nullptr;
   const int32_t size = array ? array->GetSize() : 0;
   for (int32_t i = 0; i < size; ++i) {

@@ -8,14 +8,13 @@
 #include "contracts/definitions/exreader.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/controls/control_model.h"
 #include "parts/core/part_model.h"
 
 namespace parts::controls {
 
-class CGUIRadioButtonBoxModel {
+class CGUIRadioButtonBoxModel : public CControlModel {
 public:
-  virtual ~CGUIRadioButtonBoxModel() = default;
-
   const std::vector<int32_t>& GetNumbers() const { return m_numbers; }
   bool Contains(int32_t number) const;
   // An earlier entry of the number moves to the end.
@@ -23,8 +22,6 @@ public:
   // True when it was listed.
   bool RemoveNumber(int32_t number);
   void Clear();
-  bool IsChanged() const { return m_changed; }
-  void SetChanged(bool on) { m_changed = on; }
 
   void Save(fileimage::CFileImageMaker& out) const;
   // False when the record ends early (the numbers read so far stay).
@@ -35,7 +32,6 @@ public:
 
 private:
   std::vector<int32_t> m_numbers;
-  bool m_changed = true;
 };
 
 }  // namespace parts::controls

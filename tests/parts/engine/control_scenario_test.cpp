@@ -1,6 +1,7 @@
-// A button clicked in the running engine: the messages of each frame as the program reads
-// them, for hover, press, release, a double click and a disabled button. The input's
-// messages come first; the button's own hover follows from the frame's tree update.
+// Controls clicked in the running engine: the messages of each frame as the program reads
+// them, for a button's hover, press, release, double click and disabled state, and a check
+// box toggled. The input's messages come first; the control's own hover follows from the
+// frame's tree update.
 #include "engine_fixture.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
@@ -11,7 +12,10 @@ namespace {
 using Texts = std::vector<std::string>;
 using parts_test::Mouse;
 
-class ButtonScenario : public EngineTest {
+// Part 100 of scene A at (100, 100) made a control of the view's type, input enabled and
+// one warm-up frame run.
+template <class View, int32_t Type>
+class ControlScenario : public EngineTest {
 protected:
   void SetUp() override
   {
@@ -19,23 +23,33 @@ protected:
     parts::core::CGUIScene& a = Engine().GetSceneA();
     a.GetControllers().EnableInput();
     parts::core::CGUIComponent& part = *a.GetOrCreateComponent(100);
-    ASSERT_TRUE(part.SetType(0, 1));
-    button = dynamic_cast<parts::controls::CGUIButtonView*>(part.GetView());
-    ASSERT_NE(button, nullptr);
-    button->GetModel().SetText("OK");
+    ASSERT_TRUE(part.SetType(Type, 1));
+    control = dynamic_cast<View*>(part.GetView());
+    ASSERT_NE(control, nullptr);
     part.SetComponentPos(100, 100);
     catcher = a.GetControllers().GetActiveController()->GetInputPart().GetNumber();
-    Step(Mouse(1000, 700));  // warm-up: the draw states of this frame place the face
+    Step(Mouse(1000, 700));  // warm-up: the draw states of this frame place the children
   }
+  // One frame; the messages of scene A without those of the input part.
   Texts Step(const parts::core::SInputFrame& input, int32_t ms = 16)
   {
     Frame(input, ms);
     return parts_test::InputScene::WithoutCatcher(Drain(Engine().GetSceneA()), catcher);
   }
 
-  parts::controls::CGUIButtonView* button = nullptr;
+  View* control = nullptr;
   int32_t catcher = 0;
 };
+
+class ButtonScenario : public ControlScenario<parts::controls::CGUIButtonView, 0> {
+protected:
+  void SetUp() override
+  {
+    ControlScenario::SetUp();
+    control->GetModel().SetText("OK");
+  }
+};
+using CheckBoxScenario = ControlScenario<parts::controls::CGUICheckBoxView, 1>;
 
 TEST_F(ButtonScenario, HoverPressReleaseAndDoubleClick)
 {
@@ -58,7 +72,7 @@ TEST_F(ButtonScenario, HoverPressReleaseAndDoubleClick)
     EXPECT_EQ(Step(f.input), f.expected) << "frame " << index;
     ++index;
   }
-  EXPECT_EQ(button->GetState(), 2);
+  EXPECT_EQ(control->GetState(), 2);
   EXPECT_EQ(Engine().GetClickedPartNumber(), 0);  // the face does not report its clicks
   Step(Mouse(110, 110, {1}));
   const Texts second = Step(Mouse(110, 110));
@@ -72,7 +86,7 @@ TEST_F(ButtonScenario, HoverPressReleaseAndDoubleClick)
 
 TEST_F(ButtonScenario, ADisabledButtonKeepsHoverAndKeysButNoClicks)
 {
-  button->GetModel().SetEnabled(false);
+  control->GetModel().SetEnabled(false);
   Step(Mouse(110, 110));
   Step(Mouse(110, 110, {1}));
   const Texts released = Step(Mouse(110, 110));
@@ -83,37 +97,6 @@ TEST_F(ButtonScenario, ADisabledButtonKeepsHoverAndKeysButNoClicks)
   EXPECT_NE(std::find(released.begin(), released.end(), "0 MouseClick 110 110 1"), released.end());
 }
 
-}  // namespace
-}  // namespace engine_test
-
-namespace engine_test {
-namespace {
-
-class CheckBoxScenario : public EngineTest {
-protected:
-  void SetUp() override
-  {
-    EngineTest::SetUp();
-    parts::core::CGUIScene& a = Engine().GetSceneA();
-    a.GetControllers().EnableInput();
-    parts::core::CGUIComponent& part = *a.GetOrCreateComponent(100);
-    ASSERT_TRUE(part.SetType(1, 1));
-    box = dynamic_cast<parts::controls::CGUICheckBoxView*>(part.GetView());
-    ASSERT_NE(box, nullptr);
-    part.SetComponentPos(100, 100);
-    catcher = a.GetControllers().GetActiveController()->GetInputPart().GetNumber();
-    Step(Mouse(1000, 700));
-  }
-  Texts Step(const parts::core::SInputFrame& input, int32_t ms = 16)
-  {
-    Frame(input, ms);
-    return parts_test::InputScene::WithoutCatcher(Drain(Engine().GetSceneA()), catcher);
-  }
-
-  parts::controls::CGUICheckBoxView* box = nullptr;
-  int32_t catcher = 0;
-};
-
 TEST_F(CheckBoxScenario, AClickTogglesAndTheHeldButtonStopsTheHoverTime)
 {
   Step(Mouse(108, 108));
@@ -122,13 +105,13 @@ TEST_F(CheckBoxScenario, AClickTogglesAndTheHeldButtonStopsTheHoverTime)
   EXPECT_EQ(Step(Mouse(108, 108, {1})), (Texts{"0 KeyDown 1", "100 KeyDown 1"}));  // no hover time while held
   EXPECT_EQ(Step(Mouse(108, 108)), (Texts{"0 KeyUp 1", "0 MouseClick 108 108 1", "100 MouseClick 108 108 1",
                                           "100 KeyUp 1", "100 ChangedFlg true", "100 MouseOnCursor 108 108 48"}));
-  EXPECT_TRUE(box->IsChecked());
+  EXPECT_TRUE(control->IsChecked());
   Step(Mouse(108, 108, {1}));
   const Texts second = Step(Mouse(108, 108));
   EXPECT_NE(std::find(second.begin(), second.end(), "100 ChangedFlg false"), second.end());
-  EXPECT_FALSE(box->IsChecked());
+  EXPECT_FALSE(control->IsChecked());
   // Disabled: the state stays and no click reaches the part.
-  box->GetModel().SetEnabled(false);
+  control->GetModel().SetEnabled(false);
   Step(Mouse(108, 108, {1}));
   const Texts third = Step(Mouse(108, 108));
   EXPECT_EQ(std::count_if(third.begin(), third.end(),
@@ -136,7 +119,7 @@ TEST_F(CheckBoxScenario, AClickTogglesAndTheHeldButtonStopsTheHoverTime)
                             return t.rfind("100 MouseClick", 0) == 0 || t.rfind("100 ChangedFlg", 0) == 0;
                           }),
             0);
-  EXPECT_FALSE(box->IsChecked());
+  EXPECT_FALSE(control->IsChecked());
 }
 
 }  // namespace
