@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "parts/controls/button_view.h"
-#include "parts/core/plain_view_maker.h"
-#include "parts/sprites/parts_view.h"
-#include "tests/parts/api/library_program.h"
+#include "tests/parts/api/control_functions_fixture.h"
 
 namespace {
 
 using namespace partsapitest;
-using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
 
-class ButtonFunctions : public ::testing::Test {
+class ButtonFunctions : public ControlFunctions {
 protected:
-  ButtonFunctions() { parts::sprites::InstallPlainView(); }
-  ~ButtonFunctions() override { parts::core::SetPlainViewMaker(nullptr); }
-
   // Reads the font of a part into ten fresh globals; their indexes.
   std::vector<int32_t> GetFont(int32_t part)
   {
@@ -33,10 +26,6 @@ protected:
     p.Call(204, pushes);
     return globals;
   }
-
-  ScopedPartsEngine engine;
-  LibraryProgram p;
-  MachineRunner run;
 };
 
 TEST_F(ButtonFunctions, AFreshButtonAnswersItsDefaults)

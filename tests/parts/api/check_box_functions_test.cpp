@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "parts/controls/check_box_view.h"
-#include "parts/core/plain_view_maker.h"
-#include "parts/sprites/parts_view.h"
-#include "tests/parts/api/library_program.h"
+#include "tests/parts/api/control_functions_fixture.h"
 
 namespace {
 
 using namespace partsapitest;
-using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
 
-class CheckBoxFunctions : public ::testing::Test {
-protected:
-  CheckBoxFunctions() { parts::sprites::InstallPlainView(); }
-  ~CheckBoxFunctions() override { parts::core::SetPlainViewMaker(nullptr); }
-
-  ScopedPartsEngine engine;
-  LibraryProgram p;
-  MachineRunner run;
-};
+using CheckBoxFunctions = ControlFunctions;
 
 TEST_F(CheckBoxFunctions, DefaultsStateAndProperties)
 {

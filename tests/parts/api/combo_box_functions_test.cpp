@@ -3,25 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "parts/controls/combo_box_view.h"
-#include "parts/core/plain_view_maker.h"
-#include "parts/sprites/parts_view.h"
-#include "tests/parts/api/library_program.h"
+#include "tests/parts/api/control_functions_fixture.h"
 
 namespace {
 
 using namespace partsapitest;
-using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
 
-class ComboBoxFunctions : public ::testing::Test {
-protected:
-  ComboBoxFunctions() { parts::sprites::InstallPlainView(); }
-  ~ComboBoxFunctions() override { parts::core::SetPlainViewMaker(nullptr); }
-
-  ScopedPartsEngine engine;
-  LibraryProgram p;
-  MachineRunner run;
-};
+using ComboBoxFunctions = ControlFunctions;
 
 TEST_F(ComboBoxFunctions, DefaultsAndProperties)
 {

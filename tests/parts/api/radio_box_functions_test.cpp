@@ -2,25 +2,13 @@
 // and removed, and the group keeping one check box checked.
 #include <gtest/gtest.h>
 
-#include "parts/core/plain_view_maker.h"
-#include "parts/sprites/parts_view.h"
-#include "tests/parts/api/library_program.h"
+#include "tests/parts/api/control_functions_fixture.h"
 
 namespace {
 
 using namespace partsapitest;
-using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
 
-class RadioBoxFunctions : public ::testing::Test {
-protected:
-  RadioBoxFunctions() { parts::sprites::InstallPlainView(); }
-  ~RadioBoxFunctions() override { parts::core::SetPlainViewMaker(nullptr); }
-
-  ScopedPartsEngine engine;
-  LibraryProgram p;
-  MachineRunner run;
-};
+using RadioBoxFunctions = ControlFunctions;
 
 TEST_F(RadioBoxFunctions, MembersByIndexAndTheGroupsRule)
 {
