@@ -16,7 +16,7 @@ set(layers
   "parts/core"
   "parts/sprites"
   "parts/construction"
-  "parts/flat"
+  "parts/flat parts/controls"
   "parts/engine"
   "parts scenario engine3d"
   "devtools"

@@ -27,5 +27,13 @@ std::span<const BodyRow> TreeBodies();
 std::span<const BodyRow> SoundSceneBodies();
 // 663-668: the parts save data.
 std::span<const BodyRow> SaveBodies();
+// 196-216: the button.
+std::span<const BodyRow> ButtonBodies();
+// 217-243: the check box.
+std::span<const BodyRow> CheckBoxBodies();
+// 347-358: the combo box.
+std::span<const BodyRow> ComboBoxBodies();
+// 413-418: the radio-button box.
+std::span<const BodyRow> RadioBoxBodies();
 
 }  // namespace parts::api

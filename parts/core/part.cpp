@@ -7,6 +7,7 @@
 #include "foundation/format/format.h"
 #include "foundation/math/float_to_int.h"
 #include "parts/core/component_types.h"
+#include "parts/core/control_view_maker.h"
 #include "parts/core/parts_table.h"
 #include "parts/core/plain_view_maker.h"
 #include "parts/core/screen_projection.h"
@@ -17,9 +18,9 @@ namespace {
 
 bool IsPanelOrForm(int32_t type) { return type == 12 || type == 13; }
 
-// Views this build can make: the plain view for 14 and above. Controls (0..13) arrive
-// with their own folders and add their cases here.
-bool CanMakeView(int32_t type) { return type >= kPlainViewType; }
+// Views this build can make: the plain view for 14 and above, the controls (0..13) whose
+// makers are installed.
+bool CanMakeView(int32_t type) { return type >= kPlainViewType || HasControlViewMaker(type); }
 
 }  // namespace
 
@@ -64,8 +65,8 @@ bool CGUIComponent::MakeView(int32_t type)
 {
   if (type < 0) return true;
   if (!CanMakeView(type)) return false;
-  m_view = MakePlainView(*this);
-  return true;
+  m_view = type < kPlainViewType ? MakeControlView(type, *this) : MakePlainView(*this);
+  return m_view != nullptr;
 }
 
 bool CGUIComponent::SetType(int32_t type, int32_t state)

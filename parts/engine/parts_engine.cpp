@@ -9,6 +9,8 @@
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "parts/construction/construction_sprite.h"
+#include "parts/controls/control_services.h"
+#include "parts/controls/control_views.h"
 #include "parts/core/part.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/engine/screen_thumbnail.h"
@@ -61,6 +63,16 @@ CGUIEngine::CGUIEngine(SEngineServices services)
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
   construction::InstallConstructionSprites(&m_constructionMaker);
+  controls::InstallControlViews();
+  controls::SControlServices controlServices;
+  controlServices.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
+    const auto flat = common::CRef<flat::CFlatData>::Adopt(m_flatEngine->GetFlatData(name));
+    if (!flat) return false;
+    width = flat->GetHeader().partWidth;
+    height = flat->GetHeader().partHeight;
+    return true;
+  };
+  controls::SetControlServices(std::move(controlServices));
 }
 
 CGUIEngine::~CGUIEngine()
@@ -68,6 +80,7 @@ CGUIEngine::~CGUIEngine()
   m_finalizer->engine = nullptr;
   // Sprites made from now on have no maker; those of the scenes keep it until they go.
   construction::InstallConstructionSprites(nullptr);
+  controls::SetControlServices({});
   m_sceneB.reset();
   m_motions.clear();
   m_pluginManager->SetEngine(nullptr);

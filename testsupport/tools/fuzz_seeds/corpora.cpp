@@ -9,6 +9,7 @@
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/construction_records.h"
+#include "testsupport/parts/control_records.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
@@ -64,6 +65,7 @@ const std::vector<Corpus>& Corpora()
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
       {"common_save_data", testsupport::writers::CsdSeeds},
       {"construction_steps", testsupport::parts::ConstructionSeeds},
+      {"control_records", testsupport::parts::ControlRecordSeeds},
       {"cursor_setting", testsupport::writers::CursorSettingSeeds},
       {"debug_file", [] { return SeedFiles(testsupport::debuginfo::SeedFiles()); }},
       {"decode_dcf",

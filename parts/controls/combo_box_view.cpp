@@ -1,0 +1,109 @@
+#include "parts/controls/combo_box_view.h"
+
+#include <algorithm>
+
+#include "parts/controls/button_view.h"
+#include "parts/controls/control_face.h"
+
+namespace parts::controls {
+
+CGUIComboBoxView::CGUIComboBoxView(core::CGUIComponent& part)
+    : CControlView(part, kComboBoxViewType, {core::kScroll, core::kChanged, core::kChangedFlg, core::kSelected}),
+      m_background(CreateChild()),
+      m_text(CreateChild()),
+      m_button(CreateChild()),
+      m_arrows{{200, 200, 200, EPlainRoutine::kDownArrowNormal},
+               {200, 200, 200, EPlainRoutine::kDownArrowOnCursor},
+               {200, 200, 200, EPlainRoutine::kDownArrowPressed}}
+{
+}
+
+sprites::CCharSpriteProperty CGUIComboBoxView::GetDrawnFont() const
+{
+  sprites::CCharSpriteProperty font = m_model.GetCharProperty();
+  // The cell of the font is its even size plus twice the thicker weight; the text fills
+  // the height inside the margins.
+  const int32_t thickness = (sprites::CellHeight(font) - font.fontSize - (font.fontSize & 1)) / 2;
+  const int64_t size =
+      int64_t{m_model.GetHeight()} - 2 * (int64_t{m_model.GetMarginY()} + thickness) - (font.fontSize & 1 ? 1 : 0);
+  font.fontSize = static_cast<int32_t>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX));
+  return font;
+}
+
+void CGUIComboBoxView::GetSize(int32_t& width, int32_t& height) const
+{
+  width = m_model.GetWidth();
+  height = m_model.GetHeight();
+}
+
+void CGUIComboBoxView::Resize(int32_t widthChange, int32_t heightChange)
+{
+  m_model.SetSize(m_model.GetWidth() + widthChange, m_model.GetHeight() + heightChange);
+}
+
+void CGUIComboBoxView::Rebuild()
+{
+  m_model.SetChanged(false);
+  const int32_t w = m_model.GetWidth();
+  const int32_t h = m_model.GetHeight();
+  if (sprites::CGUIPartsView* background = MakePlainChild(m_background)) {
+    sprites::CLLParts& holder = background->GetHolder();
+    holder.SetSpriteType(construction::kConstructionSpriteKind, 1);
+    if (auto* sprite = dynamic_cast<construction::CConstructionSprite*>(holder.GetSprite(1))) {
+      int32_t cgWidth = 0, cgHeight = 0;
+      if (GetCGSize(m_model.GetCGName(), cgWidth, cgHeight)) {
+        sprite->AddCreateCGSurface(m_model.GetCGName());
+      } else {
+        sprite->AddCreatePixelSurface(w - kComboButtonWidth, h);
+        sprite->AddFillBlend(w - kComboButtonWidth, h, 255, 255, 255);
+      }
+      sprite->Build();
+    }
+  }
+  if (sprites::CGUIPartsView* text = MakePlainChild(m_text)) {
+    if (sprites::CTextSprite* sprite = text->GetTextSprite(1)) {
+      const sprites::CCharSpriteProperty font = GetDrawnFont();
+      if (!sprite->GetCharProperty().Equals(font)) sprite->SetCharProperty(font);
+      sprite->SetSurfaceArea(0, 0, w - kComboButtonWidth, h - 2 * m_model.GetMarginY());
+      sprite->SetText(m_model.GetText());
+    }
+  }
+  m_button.SetType(kButtonViewType, 1);
+  if (auto* button = dynamic_cast<CGUIButtonView*>(m_button.GetView())) {
+    CGUIButtonModel& model = button->GetModel();
+    model.SetSize(kComboButtonWidth, h);
+    for (int32_t i = 0; i < 3; ++i) model.SetFaceOverride(i, &m_arrows[i]);
+    model.SetChanged(true);
+  }
+}
+
+void CGUIComboBoxView::Layout(int32_t ox, int32_t oy)
+{
+  PassDown(m_background, {.mipmap = true, .pixelDecide = false, .click = true, .sounds = true});
+  PassDown(m_text, {.mipmap = true, .pixelDecide = false, .click = false, .sounds = false, .passCursor = false});
+  PassDown(m_button, {.mipmap = true, .pixelDecide = false, .click = false, .sounds = true});
+  Place(m_background, ox, oy);
+  const int32_t tint = HasFocus() ? 200 : 255;
+  m_background.GetModel().SetMulColor(tint, tint, 255);
+  Place(m_text, ox + m_model.GetMarginX(), oy + m_model.GetMarginY());
+  m_text.GetModel().Set(&core::SModelData::passCursor, true);
+  Place(m_button, ox + m_model.GetWidth() - kComboButtonWidth, oy);
+}
+
+bool CGUIComboBoxView::Save(fileimage::CFileImageMaker& out) const
+{
+  m_model.Save(out);
+  return true;
+}
+
+bool CGUIComboBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t) { return m_model.Load(in); }
+
+bool CGUIComboBoxView::Dump(const std::string& prefix, std::string& text, const core::PartNamer&) const
+{
+  m_model.Dump(prefix, text);
+  return true;
+}
+
+bool CGUIComboBoxView::LoadEX(IEXTreeReader* node, int32_t, const core::PartResolver&) { return m_model.LoadEX(node); }
+
+}  // namespace parts::controls

@@ -1,0 +1,123 @@
+#pragma once
+// The controls over a game folder with CGs named like state
+// pictures ("btn／通常" 32 x 16, "btn／オン", "btn／ダウン"), the construction sprites built by
+// the test's maker, the control views installed, a glyph source of fixed widths, parts
+// made over a fake host, and a recorder of the events a part passes on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/common/sjis.h"
+#include "parts/construction/construction_sprite.h"
+#include "parts/controls/control_services.h"
+#include "parts/controls/control_views.h"
+#include "parts/core/part.h"
+#include "parts/sprites/glyph_source.h"
+#include "tests/parts/construction/construction_fixture.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace controls_test {
+
+inline std::string Sjis(const std::string& utf8) { return common::ToSjis(utf8); }
+
+// One-byte characters are 10 pixels wide, two-byte ones 20; "?" cannot be measured.
+class FixedGlyphs final : public parts::sprites::IGlyphSource {
+public:
+  ISurface* GetGlyph(const parts::sprites::CCharSpriteProperty&, std::string_view) override { return nullptr; }
+  bool GetWidth(const parts::sprites::CCharSpriteProperty&, std::string_view c, int& width) override
+  {
+    if (c == "?") return false;
+    width = c.size() == 1 ? 10 : 20;
+    return true;
+  }
+  ISurface* CreateDash(const parts::sprites::CCharSpriteProperty&, int, int) override { return nullptr; }
+};
+
+// One event as the part's observers saw it.
+struct Event {
+  int32_t type;
+  std::vector<int32_t> ints;
+  const parts::core::CGUIComponent* sender;
+  bool operator==(const Event&) const = default;
+};
+
+class Recorder final : public parts::core::IEventObserver {
+public:
+  void OnEvent(parts::core::IEventSender* sender, const parts::core::IEventArgs& args) override
+  {
+    std::vector<int32_t> ints;
+    for (const auto& v : args.GetArguments()) ints.push_back(v.type == 3 ? v.boolValue : v.intValue);
+    events.push_back({args.GetType(), ints, sender ? sender->GetSendingPart() : nullptr});
+  }
+  // The events since the last call.
+  std::vector<Event> Take() { return std::exchange(events, {}); }
+
+  std::vector<Event> events;
+};
+
+// The sprites' and construction's set-up over a CG archive of state pictures.
+class ControlsTest : public graphics_test::CGFolder {
+protected:
+  void SetUp() override
+  {
+    CGFolder::SetUp();
+    CreateGraph();
+    using testsupport::writers::WritePng;
+    WriteArchive({{Sjis("btn／通常"), WritePng(sprites_test::SolidPicture(32, 16, 10, 20, 30, 255))},
+                  {Sjis("btn／オン"), WritePng(sprites_test::SolidPicture(32, 16, 40, 50, 60, 255))},
+                  {Sjis("btn／ダウン"), WritePng(sprites_test::SolidPicture(32, 16, 70, 80, 90, 255))}});
+    ASSERT_TRUE(Init());
+    parts::sprites::SSpriteServices services;
+    services.scene = &m_scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    ASSERT_TRUE(CreateTextSurfaceManager());
+    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
+    auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
+    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), GetGraph()));
+    parts::construction::InstallConstructionSprites(m_maker.get());
+    parts::controls::InstallControlViews();
+    parts::sprites::SetGlyphSource(&m_glyphs);
+  }
+  void TearDown() override
+  {
+    parts::sprites::SetGlyphSource(nullptr);
+    parts::controls::SetControlServices({});
+    parts::controls::RemoveControlViews();
+    parts::construction::InstallConstructionSprites(nullptr);
+    m_maker.reset();
+    DestroyTextSurfaceManager();
+    m_scene.ClearQueue();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+    DestroyGraph();
+    CGFolder::TearDown();
+  }
+
+  // A part outside any table with the view of `type`, its events recorded.
+  common::CRef<parts::core::CGUIComponent> MakePart(int32_t type)
+  {
+    auto part =
+        common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(7, nullptr, nullptr, m_host));
+    EXPECT_TRUE(part->SetType(type, 1));
+    part->AddObserver(&m_events);
+    return part;
+  }
+  // One frame of the part.
+  static void Frame(parts::core::CGUIComponent& part, int32_t elapsedMs = 16)
+  {
+    part.Update(elapsedMs, false, parts::core::SDrawState(1280, 720), 0.0f, 0.0f);
+  }
+
+  spriteengine::CSceneRenderer m_scene;
+  testsupport::fakes::FakeMainSystem m_system;  // the folders the text manager asks for
+  std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker =
+      std::make_unique<parts::construction::CConstructionSurfaceMaker>();
+  testsupport::parts::FakePartsHost m_host;
+  FixedGlyphs m_glyphs;
+  Recorder m_events;
+};
+
+}  // namespace controls_test
