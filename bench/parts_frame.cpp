@@ -17,6 +17,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/gl_scene.h"
+#include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/surfacefactory/surface.h"
 #include "parts/core/part.h"
@@ -34,14 +35,6 @@ constexpr int kW = 1280, kH = 720, kSize = 64, kPictures = 8, kParts = 2000, kCo
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-struct NoFlats final : parts::flat::IFlatEngine {
-  bool Init(IMainSystem*) override { return true; }
-  void Close() override {}
-  parts::flat::CFlatData* GetFlatData(std::string_view) override { return nullptr; }
-  bool Exists(std::string_view) override { return false; }
-  void PurgeCache() override {}
-};
 
 // A picture with a diagonal band of alpha, so that blending does real work.
 common::CRef<ISurface> MakePicture(int index)
@@ -66,25 +59,10 @@ struct Setup {
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     for (int i = 0; i < kPictures; ++i) pictures.push_back(MakePicture(i));
-    parts::engine::SEngineServices engineServices;
-    engineServices.host = &host;
-    engineServices.makeFlatEngine = [] { return std::make_unique<NoFlats>(); };
-    engine = std::make_unique<parts::engine::CGUIEngine>(engineServices);
-    parts::core::CGUIControllerStack& stack = engine->GetSceneA().GetControllers();
-    std::mt19937 random(7);
-    int32_t number = 1;
-    for (int c = 0; c < kControllers; ++c) {
-      stack.PushControllerAt(100000 + 2 * c, 100001 + 2 * c, -1);
-      for (int i = c; i < kParts; i += kControllers, ++number) {
-        parts::core::CGUIComponent& part = *engine->GetSceneA().GetOrCreateComponent(number);
-        auto& view = static_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
-        static_cast<parts::sprites::CCGSprite*>(view.GetHolder().GetSprite(1))
-            ->GetSurface()
-            .SetSurface(pictures[size_t(number % kPictures)].Get());
-        part.SetComponentPos(float(random() % (kW - kSize)), float(random() % (kH - kSize)));
-        part.GetModel().Set(&parts::core::SModelData::z, int32_t(random() % 100));
-      }
-    }
+    engine = bench::MakePartsEngine(host);
+    std::vector<ISurface*> shown;
+    for (const auto& p : pictures) shown.push_back(p.Get());
+    bench::MakeCGParts(*engine, kParts, kControllers, shown, kW, kH, kSize, 7);
     // The textures are made and the state settled before anything is timed.
     for (int i = 0; i < 3; ++i) Frame();
   }
