@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/math3d/math3d.h"
 #include "graphics/graph/graph.h"
@@ -68,14 +69,6 @@ namespace {
 
 constexpr int kW = 1280, kH = 720, kSize = 32, kControllers = 3;
 
-struct NoFlats final : parts::flat::IFlatEngine {
-  bool Init(IMainSystem*) override { return true; }
-  void Close() override {}
-  parts::flat::CFlatData* GetFlatData(std::string_view) override { return nullptr; }
-  bool Exists(std::string_view) override { return false; }
-  void PurgeCache() override {}
-};
-
 // An engine whose scene A holds `count` CG parts under three stacked controllers.
 struct EngineSetup {
   explicit EngineSetup(int count)
@@ -85,23 +78,8 @@ struct EngineSetup {
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     picture = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
-    parts::engine::SEngineServices engineServices;
-    engineServices.host = &host;
-    engineServices.makeFlatEngine = [] { return std::make_unique<NoFlats>(); };
-    engine = std::make_unique<parts::engine::CGUIEngine>(engineServices);
-    parts::core::CGUIControllerStack& stack = engine->GetSceneA().GetControllers();
-    std::mt19937 random(11);
-    int32_t number = 1;
-    for (int c = 0; c < kControllers; ++c) {
-      stack.PushControllerAt(100000 + 2 * c, 100001 + 2 * c, -1);
-      for (int i = c; i < count; i += kControllers, ++number) {
-        parts::core::CGUIComponent& part = *engine->GetSceneA().GetOrCreateComponent(number);
-        auto& view = static_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
-        static_cast<parts::sprites::CCGSprite*>(view.GetHolder().GetSprite(1))->GetSurface().SetSurface(picture.Get());
-        part.SetComponentPos(float(random() % (kW - kSize)), float(random() % (kH - kSize)));
-        part.GetModel().Set(&parts::core::SModelData::z, int32_t(random() % 100));
-      }
-    }
+    engine = bench::MakePartsEngine(host);
+    bench::MakeCGParts(*engine, count, kControllers, {picture.Get()}, kW, kH, kSize, 11);
     Frame();
   }
   ~EngineSetup()

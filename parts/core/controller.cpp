@@ -60,7 +60,7 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
   m_root.CollectZSortData(m_order);
   // Ties keep their tree order, so equal keys draw the same way every frame.
   for (size_t i = 0; i < m_order.size(); ++i) m_order[i]->treeIndex = static_cast<int32_t>(i);
-  std::sort(m_order.begin(), m_order.end(), ZSortLessInTreeOrder);
+  SortDrawOrder();
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
     m_input.Update(frame.elapsedMs, m_order, input);
@@ -79,6 +79,27 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
     part.GetModel().SetChanged(false);
     if (CGUIView* view = part.GetView()) view->ClearUpdated();
   }
+}
+
+void CGUIController::SortDrawOrder()
+{
+  // The order is a total one, so there is one sorted sequence. Parts seldom change places:
+  // when the tree gives the same parts in the same order as last frame, last frame's
+  // sorted places are tried first and kept when they are still in order.
+  const size_t n = m_order.size();
+  const bool sameTree = m_order == m_treeOrder;
+  if (!sameTree) m_treeOrder = m_order;
+  if (sameTree && m_sortedPlaces.size() == n) {
+    m_scratch.resize(n);
+    for (size_t i = 0; i < n; ++i) m_scratch[i] = m_order[m_sortedPlaces[i]];
+    if (std::is_sorted(m_scratch.begin(), m_scratch.end(), ZSortLessInTreeOrder)) {
+      m_order.swap(m_scratch);
+      return;
+    }
+  }
+  std::sort(m_order.begin(), m_order.end(), ZSortLessInTreeOrder);
+  m_sortedPlaces.resize(n);
+  for (size_t i = 0; i < n; ++i) m_sortedPlaces[i] = static_cast<uint32_t>(m_order[i]->treeIndex);
 }
 
 void CGUIController::UpdateFocus()

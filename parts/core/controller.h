@@ -58,6 +58,8 @@ public:
   bool LoadInput(fileimage::CFileImageAnalyser& in);
 
 private:
+  // Sorts m_order (collected in tree order, tree indexes set) into drawing order.
+  void SortDrawOrder();
   void UpdateFocus();
   void SetFocused(CGUIComponent* part);
 
@@ -67,6 +69,11 @@ private:
   CGUIInputController m_input;
   CGUIComponent* m_focused = nullptr;  // one reference held
   std::vector<CZSortData*> m_order;
+  // Last frame's parts in tree order, the tree index of each sorted place, and room for
+  // trying those places again (compared by address only: a part may have gone since).
+  std::vector<CZSortData*> m_treeOrder;
+  std::vector<uint32_t> m_sortedPlaces;
+  std::vector<CZSortData*> m_scratch;
   std::optional<SDrawState> m_rootState;
   int32_t m_rootWidth = 0;
   int32_t m_rootHeight = 0;

@@ -1,5 +1,6 @@
 #include "parts/core/draw_state.h"
 
+#include <bit>
 #include <utility>
 
 #include "foundation/math/float_to_int.h"
@@ -131,6 +132,47 @@ void SDrawState::ReplaceClipper(CGUIComponent* part, IInterface* drawable)
 
 void SDrawState::ApplyPart(const SPartValues& part)
 {
+  ApplyPartValues(part);
+  MakeTransformUnique().PushTransform(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
+                                      part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                      part.verticalFlip);
+}
+
+SDrawState::TransformInputs SDrawState::InputsOf(const SPartValues& part)
+{
+  const uint32_t flips = (part.horizontalFlip ? 1u : 0u) | (part.verticalFlip ? 2u : 0u);
+  return {std::bit_cast<uint32_t>(part.x),
+          std::bit_cast<uint32_t>(part.y),
+          std::bit_cast<uint32_t>(part.magnificationX),
+          std::bit_cast<uint32_t>(part.magnificationY),
+          std::bit_cast<uint32_t>(part.rotationX),
+          std::bit_cast<uint32_t>(part.rotationY),
+          std::bit_cast<uint32_t>(part.rotationZ),
+          static_cast<uint32_t>(part.originX),
+          static_cast<uint32_t>(part.originY),
+          flips};
+}
+
+void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& part)
+{
+  const TransformInputs inputs = InputsOf(part);
+  const uint64_t parentSerial = parent.m_transform->GetSerial();
+  if (this != &parent && m_transform->GetSerial() == m_appliedSerial && parentSerial == m_inheritedSerial &&
+      inputs == m_appliedInputs) {
+    CopyValues(parent);
+    SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+    ApplyPartValues(part);
+    return;
+  }
+  InheritFrom(parent);
+  ApplyPart(part);
+  m_inheritedSerial = parentSerial;
+  m_appliedSerial = m_transform->GetSerial();
+  m_appliedInputs = inputs;
+}
+
+void SDrawState::ApplyPartValues(const SPartValues& part)
+{
   for (int i = 0; i < 3; ++i) {
     mulColor[i] = MultiplyChannel(mulColor[i], part.mulColor[i]);
     addColor[i] = AddChannel(addColor[i], part.addColor[i]);
@@ -146,9 +188,6 @@ void SDrawState::ApplyPart(const SPartValues& part)
   areaHeight = part.areaHeight;
   CGUIComponent* clipper = part.clipper ? part.clipper : m_clipperPart;
   SetClipper(clipper, clipper ? clipper->GetClipperDrawable() : nullptr);
-  MakeTransformUnique().PushTransform(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
-                                      part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
-                                      part.verticalFlip);
 }
 
 void SDrawState::Combine(const SDrawState& other)

@@ -4,6 +4,7 @@
 // the message-window factors seeded by the controller, and the alpha clipper. Copies share
 // the transform stack; every change to it goes through MakeTransformUnique. Colours and
 // alpha are not clamped here (the sprite clamps them when it draws).
+#include <array>
 #include <cstdint>
 
 #include "foundation/common/interface.h"
@@ -62,6 +63,10 @@ struct SDrawState {
   STransformStack& MakeTransformUnique();
   const STransformStack& GetTransform() const { return *m_transform; }
   void ApplyPart(const SPartValues& part);
+  // InheritFrom then ApplyPart. When the parent's transform and the part's own transform
+  // values are those of the last call, and this state's transform is still what that call
+  // made, the transform is kept as it is (the same matrices would come out again).
+  void InheritAndApply(const SDrawState& parent, const SPartValues& part);
   void Combine(const SDrawState& other);
   void ResetInherited(const SInheritedParts& keep);
 
@@ -86,13 +91,23 @@ struct SDrawState {
   float messageWindowAlpha = 1.0f;
 
 private:
+  // The transform values of a part, bit for bit.
+  using TransformInputs = std::array<uint32_t, 10>;
+  static TransformInputs InputsOf(const SPartValues& part);
+
   void CopyValues(const SDrawState& other);
+  // ApplyPart without the transform.
+  void ApplyPartValues(const SPartValues& part);
   void ReplaceClipper(CGUIComponent* part, IInterface* drawable);
   void ReleaseAll();
 
   STransformStack* m_transform = nullptr;
   CGUIComponent* m_clipperPart = nullptr;
   IInterface* m_clipperDrawable = nullptr;
+  // What the last InheritAndApply made its transform from, and the serial it made.
+  uint64_t m_inheritedSerial = 0;
+  uint64_t m_appliedSerial = 0;
+  TransformInputs m_appliedInputs{};
 };
 
 // trunc(float(a x b) x 0.003921569), saturating: the product of two 0..255 channels.

@@ -154,8 +154,7 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
     viewY = d.anchorBottom && !moveY ? offsetY : 0.0f;
   }
 
-  m_drawState.InheritFrom(parent);
-  m_drawState.ApplyPart(MakePartValues());
+  m_drawState.InheritAndApply(parent, MakePartValues());
   if (d.gazeUpdate) {
     const STransformStack& stack = m_drawState.GetTransform();
     const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());

@@ -1,5 +1,7 @@
 #include "parts/core/parts_table.h"
 
+#include <utility>
+
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "parts/core/part.h"
@@ -96,8 +98,16 @@ CPartsList* CGUIComponentList::FindPartsList(int32_t number) const
   if (number <= 0) return nullptr;
   const int32_t index = number / CPartsList::kSlotCount;
   if (m_cachedPage && index == m_cachedIndex) return m_cachedPage;
+  if (m_found[0].page && index == m_found[0].index) return m_found[0].page;
+  if (m_found[1].page && index == m_found[1].index) {
+    std::swap(m_found[0], m_found[1]);
+    return m_found[0].page;
+  }
   auto it = m_pages.find(index);
-  return it == m_pages.end() ? nullptr : it->second.get();
+  if (it == m_pages.end()) return nullptr;
+  m_found[1] = m_found[0];
+  m_found[0] = {index, it->second.get()};
+  return m_found[0].page;
 }
 
 CPartsList* CGUIComponentList::GetOrCreatePartsList(int32_t number)
@@ -140,6 +150,7 @@ void CGUIComponentList::DeleteAll()
   for (const auto& [index, page] : m_pages) page->DeleteAllComponents();
   m_cachedIndex = 0;
   m_cachedPage = nullptr;
+  m_found[0] = m_found[1] = {};
   auto pages = std::move(m_pages);
   m_pages.clear();
   pages.clear();

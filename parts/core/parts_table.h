@@ -78,7 +78,7 @@ public:
   CGUIComponentList& operator=(const CGUIComponentList&) = delete;
 
   CPartsList* GetOrCreatePartsList(int32_t number);
-  // Never creates a page and leaves the cache alone.
+  // Never creates a page and leaves the creating cache alone (finds keep their own).
   CPartsList* FindPartsList(int32_t number) const;
   // Null only for numbers of 0 or less.
   CGUIComponent* GetOrCreateComponent(int32_t number);
@@ -139,6 +139,13 @@ private:
   std::map<int32_t, std::unique_ptr<CPartsList>> m_pages;
   int32_t m_cachedIndex = 0;
   CPartsList* m_cachedPage = nullptr;
+  // The two pages found last (a frame's walks go between a controller root's page and
+  // the parts' own), the more recent first.
+  struct SFoundPage {
+    int32_t index = 0;
+    CPartsList* page = nullptr;
+  };
+  mutable SFoundPage m_found[2];
   common::CIDManager m_autoNumbers{kFirstAutoNumber, kAutoNumberCount};
   int32_t m_partCount = 0;
   uint32_t m_walk = 0;

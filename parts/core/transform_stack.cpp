@@ -1,21 +1,32 @@
 #include "parts/core/transform_stack.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "parts/core/part_geometry.h"
 
 namespace parts::core {
 
+namespace {
+
+std::atomic<uint64_t> g_lastSerial{0};
+
+}  // namespace
+
+void STransformStack::Touch() { m_serial = g_lastSerial.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
     : m_centerX(static_cast<float>(baseWidth) / 2.0f),
       m_centerY(static_cast<float>(baseHeight) / 2.0f),
       m_projection(baseWidth, baseHeight, 30.0f)
 {
+  Touch();
 }
 
 STransformStack::STransformStack(const STransformStack& other)
     : m_verticalParity(other.m_verticalParity),
       m_horizontalParity(other.m_horizontalParity),
+      m_serial(other.m_serial),
       m_composed(other.m_composed),
       m_steps(other.m_steps),
       m_centerX(other.m_centerX),
@@ -29,6 +40,7 @@ STransformStack& STransformStack::operator=(const STransformStack& other)
   if (this == &other) return *this;
   m_verticalParity = other.m_verticalParity;
   m_horizontalParity = other.m_horizontalParity;
+  m_serial = other.m_serial;
   m_composed = other.m_composed;
   m_steps = other.m_steps;
   m_centerX = other.m_centerX;
@@ -76,6 +88,7 @@ void STransformStack::Push(const STransformStep& step)
 {
   math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
   m_steps.PushBack(step);
+  Touch();
 }
 
 void STransformStack::PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX,
@@ -113,6 +126,7 @@ void STransformStack::Append(const STransformStack& other)
 {
   if (other.m_horizontalParity) m_horizontalParity = !m_horizontalParity;
   if (other.m_verticalParity) m_verticalParity = !m_verticalParity;
+  Touch();
   const CTransformSteps steps = other.m_steps;  // `other` may be this stack
   for (const auto& step : steps) Push(step);
 }
@@ -137,6 +151,7 @@ void STransformStack::InheritComponents(const STransformStack* other, const STra
   if (!other) {
     m_steps.Clear();
     m_composed.SetIdentity();
+    Touch();
     return;
   }
   if (copy.horizontalFlip) m_horizontalParity = other->m_horizontalParity;
@@ -172,6 +187,7 @@ void STransformStack::Compose()
 {
   m_composed.SetIdentity();
   for (const auto& step : m_steps) math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
+  Touch();
 }
 
 }  // namespace parts::core

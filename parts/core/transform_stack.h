@@ -2,7 +2,9 @@
 // The shared transform of a chain of parts: its steps (outermost part first), the composed
 // matrix, the projection and the perspective centre. Draw states share one stack and
 // clone it before changing it (SDrawState::MakeTransformUnique); the count is a plain
-// int because parts live on one thread.
+// int because parts live on one thread. Every change gives the stack a new serial, unique
+// in the process, and copies take the serial with the content: two stacks of one serial
+// hold the same transform, so a part can tell that what it derived from a stack still holds.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -123,26 +125,35 @@ public:
   math3d::SMatrix StepToMatrix(const STransformStep& step) const;
 
   const CProjection& GetProjection() const { return m_projection; }
-  void SetProjection(const CProjection& projection) { m_projection = projection; }
+  void SetProjection(const CProjection& projection)
+  {
+    m_projection = projection;
+    Touch();
+  }
   float GetCenterX() const { return m_centerX; }
   float GetCenterY() const { return m_centerY; }
   void SetCenter(float x, float y)
   {
     m_centerX = x;
     m_centerY = y;
+    Touch();
   }
   const math3d::SMatrix& GetComposed() const { return m_composed; }
   std::span<const STransformStep> GetSteps() const { return {m_steps.Data(), m_steps.Size()}; }
   bool GetHorizontalParity() const { return m_horizontalParity; }
   bool GetVerticalParity() const { return m_verticalParity; }
+  // Changes with every change of the transform (see above); never 0.
+  uint64_t GetSerial() const { return m_serial; }
 
 private:
   void Push(const STransformStep& step);
+  void Touch();
 
   // What every compose step reads and writes comes first, the projection (whose id alone
   // is read while it does not change) last, so that a copy touches few cache lines.
   bool m_verticalParity = false;
   bool m_horizontalParity = false;
+  uint64_t m_serial = 0;
   math3d::SMatrix m_composed;
   CTransformSteps m_steps;
   float m_centerX = 0.0f;

@@ -10,6 +10,8 @@ void CZSortData::Update()
 {
   z = m_part->GetAbsoluteZ();
   const STransformStack& stack = m_part->GetDrawState().GetTransform();
+  if (stack.GetSerial() == m_keySerial) return;  // the same transform gives the same point
+  m_keySerial = stack.GetSerial();
   const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());
   screenX = math::TruncateSaturating(p.x);
   screenY = math::TruncateSaturating(p.y);

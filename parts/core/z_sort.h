@@ -24,6 +24,8 @@ public:
 
 private:
   CGUIComponent* m_part;
+  // The transform serial the screen keys were taken from.
+  uint64_t m_keySerial = 0;
 };
 
 bool ZSortLess(const CZSortData* a, const CZSortData* b);

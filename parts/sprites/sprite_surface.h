@@ -129,8 +129,15 @@ private:
     float centerX = 0.0f, centerY = 0.0f;
     SPictureQuad quad;
     bool valid = false;
+    // What the quad was last made or found the same from: the transform's serial, the
+    // picture's size, the area and the origin mode (all the quad depends on).
+    uint64_t serial = 0;
+    int32_t width = 0, height = 0, originMode = 0;
+    SArea area;
   };
   bool SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const;
+  // Projects the quad into the drawable and keeps it as the key.
+  void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad);
 
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
   SQuadKey m_quadKey;

@@ -97,10 +97,25 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   // Only drawables of the sprite engine clip; anything else clips nothing.
   d.SetAlphaClipper(dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable()));
 
-  const SSourceRect source = ComputeSourceRect(d.GetWidth(), d.GetHeight(), area, state.GetTransform());
-  const SPictureQuad q = ApplyQuad(source, state);
   const core::STransformStack& stack = state.GetTransform();
-  if (SameQuad(stack, q)) return;
+  SQuadKey& k = m_quadKey;
+  const int32_t width = d.GetWidth(), height = d.GetHeight();
+  if (k.valid && k.serial == stack.GetSerial() && k.width == width && k.height == height &&
+      k.originMode == state.originMode && k.area == area)
+    return;  // the same inputs make the same quad
+  const SSourceRect source = ComputeSourceRect(width, height, area, stack);
+  const SPictureQuad q = ApplyQuad(source, state);
+  if (!SameQuad(stack, q)) ProjectQuad(stack, q);
+  k.serial = stack.GetSerial();
+  k.width = width;
+  k.height = height;
+  k.originMode = state.originMode;
+  k.area = area;
+}
+
+void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q)
+{
+  spriteengine::CSprite& d = *m_drawable;
   const core::SPoint2 local[4] = {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
   core::SClipVertex clip[4];
   core::ProjectQuadToClip(stack.GetComposed(), local, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection(),

@@ -151,6 +151,42 @@ TEST(ControllerStack, EachFrameSortsDrawsShownPartsAndClearsChangedFlags)
   EXPECT_FALSE(IsControllersUpdating());
 }
 
+// Each frame's order follows what changed since the last one, also when the same parts
+// come in the same tree order (the last frame's order is tried first).
+TEST(ControllerStack, TheDrawOrderFollowsChangesFromFrameToFrame)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  for (int32_t n : {1, 2, 3}) s.stack->GetTable().GetOrCreateComponent(n)->GetModel().SetPosition(0.0f, float(n));
+  SControllerFrame frame;
+  const auto drawn = [&] {
+    std::vector<int32_t> numbers;
+    s.stack->UpdateAll(frame, Mouse(0, 0), [&](CGUIComponent& p) { numbers.push_back(p.GetNumber()); });
+    return numbers;
+  };
+  drawn();  // the first frame places the parts; the keys are read before each update
+  struct Step {
+    const char* change;
+    void (*apply)(InputScene&);
+    std::vector<int32_t> order;
+  };
+  const Step steps[] = {
+      {"nothing", [](InputScene&) {}, {1, 2, 3}},
+      {"z raised", [](InputScene& t) { t.Part(1).GetModel().Set(&SModelData::z, 5); }, {2, 3, 1}},
+      {"moved up", [](InputScene& t) { t.Part(3).GetModel().SetPosition(0.0f, -10.0f); }, {3, 2, 1}},
+      {"same keys", [](InputScene& t) { t.Part(3).GetModel().SetPosition(0.0f, 2.0f); }, {2, 3, 1}},
+      {"deleted", [](InputScene& t) { t.stack->GetTable().DeleteComponent(2); }, {3, 1}},
+      {"made",
+       [](InputScene& t) { t.stack->GetTable().GetOrCreateComponent(4)->GetModel().SetPosition(0, 9); },
+       {3, 4, 1}},
+  };
+  for (const Step& step : steps) {
+    step.apply(s);
+    drawn();  // draw states follow the change
+    EXPECT_EQ(drawn(), step.order) << step.change;
+  }
+}
+
 TEST(ControllerStack, FocusFollowsTheViewsAndLeavesAPartMovedInsideTheTree)
 {
   InputScene s;

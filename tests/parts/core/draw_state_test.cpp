@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "parts/core/draw_state.h"
 #include "parts/core/part_geometry.h"
@@ -313,4 +314,101 @@ TEST(Transforms, ClipVerticesMatchTheScreenPoints)
   EXPECT_NE(screen[1].y - screen[3].y, screen[0].y - screen[2].y);
   const math3d::SMatrix moved = MultiplyTranslation(math3d::SMatrix(), MakeTranslationMatrix(1, 2, 3));
   EXPECT_EQ(moved.m[3][2], 3.0f);
+}
+
+TEST(Transforms, EveryChangeGivesANewSerialAndCopiesKeepIt)
+{
+  const SPartValues moved = At(3.0f, 4.0f);
+  SDrawState other(640, 480);
+  other.ApplyPart(moved);
+  const CProjection wide(800, 600, 45.0f);
+  STransformParts none;
+  none.position = none.origin = none.rotation = none.magnification = false;
+  struct Case {
+    const char* change;
+    void (*apply)(STransformStack&, const STransformStack&, const CProjection&, const STransformParts&);
+  };
+  const Case cases[] = {
+      {"push", [](STransformStack& s, const STransformStack&, const CProjection&,
+                  const STransformParts&) { s.PushTransform(1, 2, 1, 1, 0, 0, 0, 0, 0, false, false); }},
+      {"translate", [](STransformStack& s, const STransformStack&, const CProjection&,
+                       const STransformParts&) { s.PushTranslate(1, 2); }},
+      {"append",
+       [](STransformStack& s, const STransformStack& o, const CProjection&, const STransformParts&) { s.Append(o); }},
+      {"reset", [](STransformStack& s, const STransformStack&, const CProjection&,
+                   const STransformParts& keep) { s.ResetComponents(keep); }},
+      {"inherit", [](STransformStack& s, const STransformStack& o, const CProjection&,
+                     const STransformParts& copy) { s.InheritComponents(&o, copy); }},
+      {"inherit none", [](STransformStack& s, const STransformStack&, const CProjection&,
+                          const STransformParts& copy) { s.InheritComponents(nullptr, copy); }},
+      {"compose",
+       [](STransformStack& s, const STransformStack&, const CProjection&, const STransformParts&) { s.Compose(); }},
+      {"projection", [](STransformStack& s, const STransformStack&, const CProjection& p,
+                        const STransformParts&) { s.SetProjection(p); }},
+      {"centre", [](STransformStack& s, const STransformStack&, const CProjection&,
+                    const STransformParts&) { s.SetCenter(1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SDrawState s(640, 480);
+    s.ApplyPart(moved);
+    const uint64_t before = s.GetTransform().GetSerial();
+    c.apply(s.MakeTransformUnique(), other.GetTransform(), wide, none);
+    EXPECT_NE(s.GetTransform().GetSerial(), before) << c.change;
+    EXPECT_NE(s.GetTransform().GetSerial(), 0u) << c.change;
+  }
+  // A copy holds the same transform, so it keeps the serial; a second stack made alike
+  // does not share it.
+  SDrawState a(640, 480), b(640, 480);
+  EXPECT_NE(a.GetTransform().GetSerial(), b.GetTransform().GetSerial());
+  const STransformStack copy(a.GetTransform());
+  EXPECT_EQ(copy.GetSerial(), a.GetTransform().GetSerial());
+  b.InheritFrom(a);
+  EXPECT_EQ(b.GetTransform().GetSerial(), a.GetTransform().GetSerial());
+}
+
+// InheritAndApply keeps its transform only while nothing it came from changed: each
+// frame's result equals InheritFrom then ApplyPart on a fresh state.
+TEST(DrawState, InheritAndApplyFollowsEveryChangeOfParentOrPart)
+{
+  SDrawState parent(1280, 720);
+  parent.ApplyPart(At(100.0f, 50.0f));
+  SDrawState child(1280, 720);
+  SPartValues v = At(10.0f, 20.0f);
+  const auto expect = [&](const char* step) {
+    SDrawState fresh(1280, 720);
+    fresh.InheritFrom(parent);
+    fresh.ApplyPart(v);
+    const STransformStack& got = child.GetTransform();
+    const STransformStack& want = fresh.GetTransform();
+    EXPECT_EQ(std::memcmp(got.GetComposed().m, want.GetComposed().m, sizeof want.GetComposed().m), 0) << step;
+    EXPECT_EQ(got.GetSteps().size(), want.GetSteps().size()) << step;
+    EXPECT_EQ(got.GetCenterX(), want.GetCenterX()) << step;
+    EXPECT_EQ(got.GetHorizontalParity(), want.GetHorizontalParity()) << step;
+    EXPECT_EQ(child.alpha, fresh.alpha) << step;
+  };
+  child.InheritAndApply(parent, v);
+  expect("first");
+  const uint64_t kept = child.GetTransform().GetSerial();
+  v.alpha = 100;
+  child.InheritAndApply(parent, v);
+  expect("alpha only");
+  EXPECT_EQ(child.GetTransform().GetSerial(), kept) << "the same transform is kept";
+  parent.MakeTransformUnique().PushTranslate(5.0f, 0.0f);
+  child.InheritAndApply(parent, v);
+  expect("parent moved");
+  v.rotationZ = 30.0f;
+  child.InheritAndApply(parent, v);
+  expect("part turned");
+  v.horizontalFlip = true;
+  child.InheritAndApply(parent, v);
+  expect("part flipped");
+  v.x = 0.0f;
+  child.InheritAndApply(parent, v);
+  expect("at zero");
+  v.x = -0.0f;  // the same value, but not the same bits
+  child.InheritAndApply(parent, v);
+  expect("negative zero");
+  child.MakeTransformUnique().SetCenter(7.0f, 7.0f);  // changed after the call (a gaze)
+  child.InheritAndApply(parent, v);
+  expect("changed in between");
 }

@@ -181,3 +181,23 @@ TEST_F(PartsTable, CyclesReadFromDataEndEveryWalk)
   b->GetTreeUnit().RelinkChildren();
   EXPECT_FALSE(b->GetModel().IsChild(1));
 }
+
+// Finds go back and forth between pages (a controller root's and its parts'): each finds
+// its own page, and none finds a page of a table emptied since.
+TEST_F(PartsTable, FindsBetweenPagesAndAfterDeleteAll)
+{
+  const int32_t numbers[] = {5, 100000, 2000000, 7};
+  for (int32_t n : numbers) table.GetOrCreateComponent(n);
+  for (int round = 0; round < 2; ++round)
+    for (int32_t n : numbers) {
+      ASSERT_NE(table.FindComponent(n), nullptr) << n;
+      EXPECT_EQ(table.FindComponent(n)->GetNumber(), n);
+    }
+  EXPECT_EQ(table.FindComponent(100001), nullptr);
+  table.DeleteAll();
+  for (int32_t n : numbers) EXPECT_EQ(table.FindComponent(n), nullptr) << n;
+  EXPECT_EQ(table.FindPartsList(100000), nullptr);
+  table.GetOrCreateComponent(100000);
+  EXPECT_EQ(table.FindComponent(100000)->GetNumber(), 100000);
+  EXPECT_EQ(table.FindComponent(5), nullptr);
+}

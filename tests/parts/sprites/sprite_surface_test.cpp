@@ -260,6 +260,33 @@ TEST_F(SpriteSurface, OriginModesAndFlipsPlaceTheQuad)
   EXPECT_LT(t[0].py, t[2].py);
 }
 
+// One draw state kept from frame to frame: the quad follows each change that leaves its
+// transform alone (origin mode, area, the picture's size) and stays when nothing changed.
+TEST_F(SpriteSurface, TheQuadFollowsChangesUnderAnUnchangedTransform)
+{
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("hole"));  // 64 x 64
+  parts::core::SDrawState state = StateAt(100, 50);
+  const auto left = [&] {
+    s.SetDrawState(state);
+    return s.GetDrawable()->GetScreenTerms()[0].px;
+  };
+  const auto right = [&] { return s.GetDrawable()->GetScreenTerms()[3].px; };
+  EXPECT_NEAR(left(), 100, 0.01);
+  EXPECT_NEAR(left(), 100, 0.01);
+  state.originMode = 5;
+  EXPECT_NEAR(left(), 100 - 32, 0.01);
+  state.originMode = 1;
+  state.areaWidth = 16;
+  state.areaHeight = 16;
+  EXPECT_NEAR(left(), 100, 0.01);
+  EXPECT_NEAR(right(), 116, 0.01);
+  state.areaWidth = state.areaHeight = 0;
+  ASSERT_TRUE(s.LoadCG("red"));  // 8 x 8
+  EXPECT_NEAR(left(), 100, 0.01);
+  EXPECT_NEAR(right(), 108, 0.01);
+}
+
 // Points on a grid around the part, tested with and without the pixel test.
 TEST_F(SpriteSurface, HitTestCoversTheProjectedQuadLikeTheCoreRectangleTest)
 {

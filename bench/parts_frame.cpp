@@ -1,0 +1,148 @@
+// links: parts_engine parts_sprites graphics_glrenderer graphics_viewtrans graphics_surfacefactory graphics_graph
+// platform_gpu testsupport A full game frame of 2,000 plain CG parts (64 x 64 pictures with alpha, eight pictures,
+// spread over three controllers) at 1280 x 720 on the hidden GL context: the parts engine's
+// update, which queues the shown sprites, then the sprite scene's draw of that queue (its
+// build, the graph engine's frame through the scene's plug-in, and the raster to the end).
+// Both rows run the same whole frames; each times its own share of them, so the ratio
+// compares the engine's share with the scene's draw of the same sprites in the same
+// frames. Goal: the engine's share at most 0.5 times the scene's draw.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/bench_main.h"
+#include "bench/gl_scene.h"
+#include "bench/parts_scene.h"
+#include "bench/ratio_reporter.h"
+#include "graphics/surfacefactory/surface.h"
+#include "parts/core/part.h"
+#include "parts/core/plain_view_maker.h"
+#include "parts/engine/parts_engine.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "platform/gpu/gl_calls.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720, kSize = 64, kPictures = 8, kParts = 2000, kControllers = 3;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// A picture with a diagonal band of alpha, so that blending does real work.
+common::CRef<ISurface> MakePicture(int index)
+{
+  auto picture = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      uint8_t* p = picture->GetPixelAddress(x, y);
+      p[0] = uint8_t(32 * index);
+      p[1] = uint8_t(4 * x);
+      p[2] = uint8_t(4 * y);
+      p[3] = uint8_t((x + y) % kSize < kSize / 2 ? 255 : 128);
+    }
+  return picture;
+}
+
+struct Setup {
+  Setup() : gl(kW, kH)
+  {
+    parts::sprites::SSpriteServices services;
+    services.scene = gl.scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    for (int i = 0; i < kPictures; ++i) pictures.push_back(MakePicture(i));
+    engine = bench::MakePartsEngine(host);
+    std::vector<ISurface*> shown;
+    for (const auto& p : pictures) shown.push_back(p.Get());
+    bench::MakeCGParts(*engine, kParts, kControllers, shown, kW, kH, kSize, 7);
+    // The textures are made and the state settled before anything is timed.
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  ~Setup()
+  {
+    engine.reset();
+    gl.scene->ClearQueue();
+    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+  }
+
+  // One whole frame; the engine's share and the scene's draw come back in seconds.
+  bool Frame(double* engineShare = nullptr, double* sceneDraw = nullptr)
+  {
+    glrenderer::CGraphEngine* e = gl.engine;
+    const auto t0 = Clock::now();
+    parts::core::SControllerFrame frame;
+    frame.elapsedMs = 16;
+    engine->UpdatePartsEngine(frame, input);
+    const auto t1 = Clock::now();
+    bool ok = gl.scene->Build(e, 0, 0, kW, kH) && e->BeginFrame();
+    e->ResetRenderState();
+    ok = ok && e->SetBackBufferTarget() && e->DrawPlugins() && e->EndFrame();
+    platform::gpu::Finish();
+    const auto t2 = Clock::now();
+    if (engineShare) *engineShare = Seconds(t0, t1);
+    if (sceneDraw) *sceneDraw = Seconds(t1, t2);
+    return ok;
+  }
+
+  bench::CGlScene gl;
+  testsupport::parts::FakePartsHost host;
+  std::vector<common::CRef<ISurface>> pictures;
+  std::unique_ptr<parts::engine::CGUIEngine> engine;
+  parts::core::SInputFrame input;
+};
+
+Setup& S()
+{
+  static Setup setup;
+  return setup;
+}
+
+// Whole frames, each iteration timed by the engine's share (`engineSide`) or by the
+// scene's draw.
+void Frames(benchmark::State& state, bool engineSide)
+{
+  Setup& s = S();
+  s.gl.context->MakeCurrent();
+  double engineTotal = 0, sceneTotal = 0;
+  for (auto _ : state) {
+    double engineShare = 0, sceneDraw = 0;
+    if (!s.Frame(&engineShare, &sceneDraw)) state.SkipWithError("frame failed");
+    engineTotal += engineShare;
+    sceneTotal += sceneDraw;
+    state.SetIterationTime(engineSide ? engineShare : sceneDraw);
+  }
+  const double n = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["engine_us"] = engineTotal / n * 1e6;
+  state.counters["scene_us"] = sceneTotal / n * 1e6;
+  state.counters["queued"] = double(s.gl.scene->GetQueue().size());
+}
+
+void EngineShare(benchmark::State& state) { Frames(state, true); }
+void SceneDraw(benchmark::State& state) { Frames(state, false); }
+
+BENCHMARK(EngineShare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  bench::Initialize(&argc, argv, 5);
+  S();  // context, engine, parts and textures are made before anything is timed
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n2,000 CG parts at 1280 x 720, the parts engine's share / the scene's draw (goal 0.5 or less):\n");
+  reporter.PrintMinMedianRatio("full frame", "EngineShare", "SceneDraw");
+  benchmark::Shutdown();
+  return 0;
+}
