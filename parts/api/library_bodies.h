@@ -19,5 +19,7 @@ std::span<const BodyRow> TextBodies();
 std::span<const BodyRow> ConstructionBodies();
 // 520: the picture of a CG part.
 std::span<const BodyRow> CGBodies();
+// 651-657: the 3D layer and the movie of a state slot.
+std::span<const BodyRow> LayerMovieBodies();
 
 }  // namespace parts::api
