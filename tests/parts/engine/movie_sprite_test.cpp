@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "datafiles/definitions/reader.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "media/nembo/sound_core.h"
@@ -193,6 +194,35 @@ TEST_F(MovieSpriteTest, TheRecordKeepsThePlayPositionOrTheEnd)
   escaping.insert(escaping.begin() + 1, name.begin(), name.end());
   EXPECT_FALSE(LoadRecord(copy, escaping));
   EXPECT_EQ(copy.GetPlayer(), nullptr);
+}
+
+TEST_F(MovieSpriteTest, TheDefinitionTextRestoresTheMovie)
+{
+  CMovieSprite& movie = Movie(5);
+  ASSERT_TRUE(movie.Create("a.qmov", 3, 2, 10, 20, 30));
+  ASSERT_TRUE(movie.Play());
+  timer.now += 350;
+  std::string text;
+  ASSERT_TRUE(movie.Dump("*\t", text));
+  EXPECT_EQ(common::ToUtf8(text),
+            "*\t作成フラグ = 1\r\n*\tファイル名 = \"a.qmov\"\r\n*\tサウンドＩＤ = 3\r\n"
+            "*\tサウンドグループ = 2\r\n*\t色 = [10, 20, 30]\r\n*\t再生時間 = 350\r\n");
+  const std::string body = "R\r\n" + text + "S\r\n" +
+                           common::ToSjis(
+                               "*\t作成フラグ = 1\r\n*\tファイル名 = \"a.qmov\"\r\nT\r\n*\t作成フラグ = 1\r\n"
+                               "*\tファイル名 = \"..\\\\a.qmov\"\r\n");
+  IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+  ASSERT_NE(reader, nullptr);
+  CMovieSprite& copy = Movie(6);
+  ASSERT_TRUE(copy.LoadEX(4, reader->GetTree("R")));
+  EXPECT_EQ(copy.GetPlayer()->GetTime(), 350);
+  EXPECT_EQ(ShownLuma(copy, 10), tm::TimedLuma(300));
+  // Without a play time the movie starts from 0.
+  ASSERT_TRUE(copy.LoadEX(4, reader->GetTree("S")));
+  EXPECT_EQ(copy.GetPlayer()->GetTime(), 0);
+  EXPECT_FALSE(copy.LoadEX(4, reader->GetTree("T")));
+  EXPECT_EQ(copy.GetPlayer(), nullptr);
+  reader->Release();
 }
 
 // A movie with a sound track plays on the sound engine's channel, which is then its clock.
