@@ -1,6 +1,7 @@
 #include "engine3d/core/plugin_library.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine3d::core {
 namespace {

@@ -68,11 +68,12 @@ CGUIEngine::~CGUIEngine()
   m_finalizer->engine = nullptr;
   // Sprites made from now on have no maker; those of the scenes keep it until they go.
   construction::InstallConstructionSprites(nullptr);
+  // The 3D layers that go from here on find no parts to detach their plug-ins from.
+  m_pluginManager->SetEngine(nullptr);
   m_sceneB.reset();
   m_motions.clear();
-  m_pluginManager->SetEngine(nullptr);
-  // Then scene A, the construction maker, the sound manager (sets 2 and 3), the activity
-  // and the flat engines.
+  // Then scene A, the plug-in manager, the construction maker, the sound manager (sets 2
+  // and 3), the activity and the flat engines.
 }
 
 bool CGUIEngine::Init(IMainSystem* mainSystem)
