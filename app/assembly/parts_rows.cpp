@@ -6,11 +6,14 @@
 #include "contracts/folders/folder_interfaces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
+#include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
 #include "parts/engine/parts_engine.h"
+#include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "shell/components/engine_rows.h"
+#include "shell/components/stand_ins.h"
 
 namespace assembly {
 namespace {
@@ -35,6 +38,9 @@ void InstallPartsEngine()
   row.create = [](const components::ComponentContext&) { return parts::engine::CreatePartsEngine(); };
   row.destroy = [] {
     const bool existed = parts::engine::DestroyPartsEngine();
+    // The drawing plug-in manager went with the engine.
+    parts::sprites::Set3DPluginLibrary(nullptr);
+    engine3d::core::ProcessPlugins().Reset();
     // Pictures the program still holds let go of their textures before the renderer goes.
     parts::sprites::CSpriteSurface::ReleaseAllDrawables();
     parts::sprites::SetSpriteServices({});
@@ -44,6 +50,10 @@ void InstallPartsEngine()
     parts::sprites::SSpriteServices services;
     services.saveFolder = [mainSystem] { return mainSystem ? SaveFolderOf(mainSystem) : std::string(); };
     parts::sprites::SetSpriteServices(services);
+    engine3d::core::ProcessPlugins().SetManagerSource([] {
+      return static_cast<IDrawD3DPluginManager*>(static_cast<IInterface*>(components::DrawPluginManagerAddRef()));
+    });
+    parts::sprites::Set3DPluginLibrary(&engine3d::core::ProcessPlugins());
     return parts::engine::InitPartsEngine(mainSystem);
   };
   row.object = []() -> void* {

@@ -201,7 +201,10 @@ void CGraphEngine::ReleasePluginObjects()
   m_device.TexturePool().Clear();
 }
 
-CTexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap) { return m_textureCache.Get(surface, mipmap); }
+CTexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmap, bool reload)
+{
+  return m_textureCache.Get(surface, mipmap, reload);
+}
 
 // ---- frame ----
 

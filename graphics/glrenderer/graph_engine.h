@@ -85,8 +85,9 @@ public:
   IViewport* CreateViewport() override { return m_viewports.Add(new CViewport(&m_device)); }
   IIndexBuffer* CreateIndexBuffer() { return m_indexBuffers.Add(new CIndexBuffer(&m_device)); }
   CTexture* CreateTexture() { return m_textures.Add(new CTexture(&m_device)); }
-  // The texture cache's shared texture of the surface, with one reference for the caller.
-  CTexture* GetCachedTexture(ISurface* surface, bool mipmap);
+  // The texture cache's shared texture of the surface, with one reference for the caller;
+  // made again from the surface's pixels with `reload`.
+  CTexture* GetCachedTexture(ISurface* surface, bool mipmap, bool reload = false);
 
   // Frame.
   void ClearTarget(uint32_t argb) override { Clear(argb); }

@@ -4,11 +4,11 @@
 
 namespace glrenderer {
 
-CTexture* CTextureCache::Get(ISurface* surface, bool mipmap)
+CTexture* CTextureCache::Get(ISurface* surface, bool mipmap, bool reload)
 {
   if (!m_maker || !surface) return nullptr;
   auto it = m_entries.find(surface);
-  if (it != m_entries.end() && (it->second->HasMipmaps() || !mipmap)) {
+  if (it != m_entries.end() && !reload && (it->second->HasMipmaps() || !mipmap)) {
     it->second->AddRef();
     return it->second;
   }

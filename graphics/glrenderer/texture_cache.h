@@ -24,8 +24,9 @@ public:
   CTextureCache& operator=(const CTextureCache&) = delete;
 
   // The shared texture of the surface with one reference for the caller, or null. A
-  // request with mipmaps upgrades an entry made without them, for every holder.
-  CTexture* Get(ISurface* surface, bool mipmap);
+  // request with mipmaps upgrades an entry made without them, for every holder; so does
+  // `reload` after the surface's pixels changed.
+  CTexture* Get(ISurface* surface, bool mipmap, bool reload = false);
   void Purge();
   // Lets go of every texture; outside holders keep theirs alive.
   void Clear();

@@ -1,6 +1,7 @@
 #include "graphics/spriteengine/sprite.h"
 
 #include <cstring>
+#include <utility>
 
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
@@ -107,7 +108,9 @@ bool CSprite::BuildPlugin()
 bool CSprite::PrepareTexture(glrenderer::CGraphEngine* g)
 {
   if (!g) return false;
-  if (m_textureSource == m_surface && (!m_texture || m_textureMipmap == m_mipmap)) return true;
+  if (!m_surface) m_surfaceChanged = false;
+  if (m_textureSource == m_surface && !m_surfaceChanged && (!m_texture || m_textureMipmap == m_mipmap)) return true;
+  const bool reload = std::exchange(m_surfaceChanged, false);
   SetTextureSource(m_surface);
   ReleaseTexture();
   if (!CheckTextureSize(m_surface)) {
@@ -115,7 +118,7 @@ bool CSprite::PrepareTexture(glrenderer::CGraphEngine* g)
         Format(common::SJIS("テクスチャを作成しません。正しいデータを使用してください。【Ｚ値：%d】"), m_z));
     return true;
   }
-  m_texture = g->GetCachedTexture(m_surface, m_mipmap);
+  m_texture = g->GetCachedTexture(m_surface, m_mipmap, reload);
   if (!m_texture) {
     usernotice::ShowMessageBox(common::SJIS("テクスチャの作成に失敗しました"));
     return false;

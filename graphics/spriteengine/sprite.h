@@ -74,6 +74,10 @@ public:
   void SetShaderVariant(bool on) { m_shaderVariant = on; }
   // Holds the new plug-in, releases the old one (null allowed).
   void Set3DLayerPlugin(IDrawD3DPlugin* plugin);
+  // The bound surface's pixels were written: its texture is made again before the next
+  // draw.
+  void SetSurfaceChanged() { m_surfaceChanged = true; }
+  bool IsSurfaceChanged() const { return m_surfaceChanged; }
   void SetZ(int z) { m_z = z; }
 
   const CSprite* GetIdentity() const { return m_identity; }
@@ -116,6 +120,7 @@ private:
 
   const CSprite* m_identity;
   int m_z = 0;
+  bool m_surfaceChanged = false;
   int m_width = 0;
   int m_height = 0;
   int m_alpha = 255;

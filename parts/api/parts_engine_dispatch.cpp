@@ -17,7 +17,7 @@ BodyTable MakeBodyTable()
   BodyTable table{};
   for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(),
                       SaveBodies(), AppearanceBodies(), TreeBodies(), SoundSceneBodies(), ButtonBodies(),
-                      CheckBoxBodies(), ComboBoxBodies(), RadioBoxBodies()}) {
+                      CheckBoxBodies(), ComboBoxBodies(), RadioBoxBodies(), LayerMovieBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

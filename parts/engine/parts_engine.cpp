@@ -56,9 +56,9 @@ CGUIEngine::CGUIEngine(SEngineServices services)
       m_services(std::move(services)),
       m_host(m_services.host ? m_services.host : &m_ownHost),
       m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine() : std::make_unique<flat::CFlatEngine>()),
+      m_pluginManager(std::make_unique<CDrawD3DPluginManager>()),
       m_sceneA(*m_host, &m_activityEngine),
-      m_sceneB(std::make_unique<core::CGUIScene>(*m_host, &m_activityEngine)),
-      m_pluginManager(new CDrawD3DPluginManager)
+      m_sceneB(std::make_unique<core::CGUIScene>(*m_host, &m_activityEngine))
 {
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
@@ -81,12 +81,12 @@ CGUIEngine::~CGUIEngine()
   // Sprites made from now on have no maker; those of the scenes keep it until they go.
   construction::InstallConstructionSprites(nullptr);
   controls::SetControlServices({});
+  // The 3D layers that go from here on find no parts to detach their plug-ins from.
+  m_pluginManager->SetEngine(nullptr);
   m_sceneB.reset();
   m_motions.clear();
-  m_pluginManager->SetEngine(nullptr);
-  m_pluginManager->Release();
-  // Then scene A, the construction maker, the sound manager (sets 2 and 3), the activity
-  // and the flat engines.
+  // Then scene A, the plug-in manager, the construction maker, the sound manager (sets 2
+  // and 3), the activity and the flat engines.
 }
 
 bool CGUIEngine::Init(IMainSystem* mainSystem)
@@ -117,7 +117,7 @@ IInterface* CGUIEngine::GetDrawD3DPluginManager(const GUID& guid)
 {
   if (guid != guids::IDrawD3DPluginManager) return nullptr;
   m_pluginManager->AddRef();
-  return m_pluginManager;
+  return m_pluginManager.get();
 }
 
 bool CGUIEngine::DeleteNumberedParts(std::vector<int32_t>& userValues)

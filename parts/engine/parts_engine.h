@@ -135,8 +135,8 @@ private:
   // The motions of the main system's definitions; true when it has none.
   bool LoadMainMotions(IMainSystem* mainSystem);
 
-  // In the order they are made; the destructor takes scene B, the motions and the plug-in
-  // manager first.
+  // In the order they are made; the destructor takes scene B and the motions first and
+  // unbinds the plug-in manager, which outlives scene A (its 3D layers detach through it).
   std::unique_ptr<CFinalizer> m_finalizer;
   SEngineServices m_services;
   CMainSystemPartsHost m_ownHost;
@@ -146,9 +146,9 @@ private:
   sprites::CSoundManager m_soundManager;
   // Builds the construction sprites' pictures; goes after scene A, whose parts use it.
   construction::CConstructionSurfaceMaker m_constructionMaker;
+  std::unique_ptr<CDrawD3DPluginManager> m_pluginManager;
   core::CGUIScene m_sceneA;
   std::unique_ptr<core::CGUIScene> m_sceneB;
-  CDrawD3DPluginManager* m_pluginManager = nullptr;  // one reference
   core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "parts/core/parts_controller.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_holder.h"
 #include "parts/sprites/text_sprite.h"
 
@@ -86,6 +87,12 @@ public:
   bool IsTextDisplayComplete(int32_t state);
   // Slot 1's drawable when it holds a CG or construction sprite; not owned.
   IInterface* GetDrawableSprite() const { return GetClipperDrawable(); }
+  // The slot's 3D layer (the slot made to hold one); null outside the slots.
+  C3DLayerSprite* Get3DLayerSprite(int32_t state) { return Slot<C3DLayerSprite>(k3DLayerSpriteKind, state); }
+  // The drawing plug-in manager's calls on the 3D layer of state 1 (see C3DLayerSprite).
+  bool Set3DLayerSurface(IDrawD3DPlugin* plugin) { return Get3DLayerSprite(1)->AttachPlugin(plugin); }
+  bool Clear3DLayerSurface() { return Get3DLayerSprite(1)->DetachPlugin(); }
+  bool Release3DLayerSurface(IDrawD3DPlugin* plugin) { return Get3DLayerSprite(1)->ReleasePlugin(plugin); }
 
 private:
   // The slot's sprite made to hold the kind; null outside the slots.

@@ -5,6 +5,8 @@
 #include "foundation/common/ref_forms.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/layer_3d_sprite.h"
+#include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/text_sprite.h"
 
@@ -40,6 +42,8 @@ CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
 CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
 CSprite* MakeRectangleDetectionSprite(const SSpriteContext&) { return new CRectangleDetectionSprite(); }
 CSprite* MakeTextSprite(const SSpriteContext&) { return new CTextSprite(); }
+CSprite* MakeMovieSprite(const SSpriteContext&) { return new CMovieSprite(); }
+CSprite* Make3DLayerSprite(const SSpriteContext& context) { return new C3DLayerSprite(context.ownerNumber); }
 
 std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
 {
@@ -49,6 +53,8 @@ std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
     m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
     m[kRectangleDetectionSpriteKind - kFirstSpriteKind] = MakeRectangleDetectionSprite;
     m[kTextSpriteKind - kFirstSpriteKind] = MakeTextSprite;
+    m[k3DLayerSpriteKind - kFirstSpriteKind] = Make3DLayerSprite;
+    m[kMovieSpriteKind - kFirstSpriteKind] = MakeMovieSprite;
     return m;
   }();
   return makers;

@@ -121,6 +121,22 @@ Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w
   return out.bytes;
 }
 
+Bytes Layer3DRecord(const Bytes& state)
+{
+  Writer out;
+  out.U8(state.empty() ? 0 : 1);
+  out.bytes.insert(out.bytes.end(), state.begin(), state.end());
+  return out.bytes;
+}
+
+Bytes MovieSpriteRecord(bool created, const std::string& name, int32_t soundId, int32_t soundGroup, int32_t r,
+                        int32_t g, int32_t b, int32_t playTime)
+{
+  Writer out;
+  out.U8(created ? 1 : 0).Str(name).I32(soundId).I32(soundGroup).I32(r).I32(g).I32(b).I32(playTime);
+  return out.bytes;
+}
+
 testsupport::seeds::SeedFiles PartRecordSeeds()
 {
   testsupport::seeds::SeedFiles files;
@@ -204,6 +220,17 @@ testsupport::seeds::SeedFiles SpriteHolderSeeds()
       "missing_cg.rec",
       WithVersionByte(18, SpriteHolderRecord({empty, {15, CGSpriteRecord("gone", 0, 0, 0, 0, 0)}, empty, empty})));
   files.emplace_back("count5.rec", WithVersionByte(18, SpriteHolderRecord({empty, empty, empty, empty, empty})));
+  const SlotRecord noMovie{26, MovieSpriteRecord(false, "", 0, 0, 0, 0, 0, -1)};
+  files.emplace_back("good_released.rec",
+                     WithVersionByte(18, SpriteHolderRecord({empty, {25, Layer3DRecord({})}, noMovie, noMovie})));
+  // A 3D state (version 1, a colour) and a movie that is not there.
+  const Bytes state{1, 0, 0, 0, 0x30, 0x20, 0x10, 0xFF};
+  files.emplace_back(
+      "layer_movie.rec",
+      WithVersionByte(18, SpriteHolderRecord({empty,
+                                              {25, Layer3DRecord(state)},
+                                              {26, MovieSpriteRecord(true, "movie.qmov", 3, 2, 1, 2, 3, 40)},
+                                              empty})));
   Bytes cut = SpriteHolderRecord({empty, empty, empty, empty});
   cut.resize(cut.size() - 2);
   files.emplace_back("cut.rec", WithVersionByte(18, cut));

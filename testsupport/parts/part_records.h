@@ -36,6 +36,11 @@ Bytes SpriteHolderRecord(const std::vector<SlotRecord>& slots, uint8_t clip = 1)
 // Kind 15: name, deform, area; kind 23: name, area.
 Bytes CGSpriteRecord(const std::string& name, int32_t deform, int32_t x, int32_t y, int32_t w, int32_t h);
 Bytes CGDetectionRecord(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
+// Kind 25: the byte 0 without a plug-in state, else 1 and the state record.
+Bytes Layer3DRecord(const Bytes& state);
+// Kind 26: created byte, name, sound id, sound group, r, g, b, play time.
+Bytes MovieSpriteRecord(bool created, const std::string& name, int32_t soundId, int32_t soundGroup, int32_t r,
+                        int32_t g, int32_t b, int32_t playTime);
 
 // Kind 17: the text sprite's record. Decorations are written type, size, colour blue,
 // green, red, weight, edge, edge colour blue, green, red, character and line spacing.

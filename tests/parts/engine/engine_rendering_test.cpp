@@ -3,7 +3,10 @@
 // compared with the CPU drawing of the same pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "datafiles/opkfactory/opkfactory.h"
 #include "graphics/cgmanager/cg_manager.h"
@@ -12,13 +15,16 @@
 #include "parts/core/part.h"
 #include "parts/core/plain_view_maker.h"
 #include "parts/engine/parts_engine.h"
+#include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "tests/graphics/cgmanager/cg_fixture.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"
+#include "tests/media/nembo/buffer_fixture.h"
 #include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/movie/timed_movie.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace {
@@ -116,6 +122,64 @@ TEST_F(EngineRendering, BothScenesDrawInOrderAndMatchTheCpuDrawing)
   expected.Draw({&green, 8, 6});
   EXPECT_TRUE(SamePicture("parts_engine_frame", Capture(kViewWidth, kViewHeight), expected.Result()));
   EXPECT_TRUE(MessageTexts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A movie part shows the picture that is due, frame after frame: each frame surface's new
+// pixels reach the screen although the surface was drawn before.
+TEST_F(EngineRendering, AMoviePartShowsThePictureThatIsDue)
+{
+  ASSERT_TRUE(testsupport::movie::WriteTimedMovie((m_folder / "m.qmov").string(), 16));
+  nembo_test::FakeTimer timer;
+  parts::sprites::SMovieServices services;
+  services.player.timer = [&] { return &timer; };
+  services.gameFolder = [this] { return m_folder.string() + "/"; };
+  parts::sprites::SetMovieServices(services);
+  parts::engine::CGUIEngine& engine = *parts::engine::GetPartsEngine();
+  parts::core::CGUIComponent& part = *engine.GetSceneA().GetOrCreateComponent(3);
+  auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
+  ASSERT_TRUE(view.SetSpriteType(parts::sprites::kMovieSpriteKind, 1));
+  auto& movie = static_cast<parts::sprites::CMovieSprite&>(*view.GetHolder().GetSprite(1));
+  part.SetComponentPos(6, 4);
+  ASSERT_TRUE(movie.Create("m.qmov", 0, 0, 90, 60, 30));
+  const unsigned start = timer.now;
+  ASSERT_TRUE(movie.Play());
+
+  parts::core::SControllerFrame frame;
+  frame.elapsedMs = 16;
+  for (const uint32_t t : {0u, 250u, 350u}) {
+    SCOPED_TRACE(t);
+    timer.now = start + t;
+    const int luma = testsupport::movie::TimedLuma(t < 200 ? 0 : t < 300 ? 200 : 300);
+    // Frames until the decoding thread has handed over the picture, and two more, so that
+    // both surfaces have been shown before.
+    int more = 2;
+    for (int i = 0; i < 5000 && more > 0; ++i) {
+      m_scene->ClearQueue();
+      engine.UpdatePartsEngine(frame, {});
+      if (movie.GetShownSurface()->GetPixelAddress(0, 0)[0] == luma)
+        --more;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(more, 0);
+    ISurface* shown = movie.GetShownSurface();
+    Picture picture(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        std::copy_n(shown->GetPixelAddress(x, y), 3, picture.At(x, y));
+        picture.At(x, y)[3] = 255;
+      }
+    EXPECT_EQ(picture.At(0, 0)[0], luma);
+    CReferenceTarget expected(kViewWidth, kViewHeight);
+    expected.Draw({&picture, 6, 4});
+    EXPECT_TRUE(SamePicture("parts_movie_frame", Capture(kViewWidth, kViewHeight), expected.Result()));
+  }
+  EXPECT_TRUE(MessageTexts().empty());
+  parts::sprites::SetMovieServices({});
 }
 
 }  // namespace
