@@ -17,7 +17,9 @@ std::span<const BodyRow> GeometryBodies();
 std::span<const BodyRow> TextBodies();
 // 603-607, 644-650: the rectangle hit area and the construction sprite.
 std::span<const BodyRow> ConstructionBodies();
-// 520: the picture of a CG part.
+// 520-531, 608-611: the CG sprite, the loop CG and the CG hit area of a state slot.
 std::span<const BodyRow> CGBodies();
+// 567-602: the gauges and the numeral of a state slot.
+std::span<const BodyRow> GaugeNumeralBodies();
 
 }  // namespace parts::api

@@ -2,6 +2,7 @@
 // layout settings, reveal, and the fonts of the text and of its ruby. The executor has made
 // the slot hold a text sprite; each body calls it directly.
 #include "parts/api/library_bodies.h"
+#include "parts/api/sprite_arguments.h"
 #include "parts/sprites/parts_view.h"
 
 namespace parts::api {
@@ -37,32 +38,6 @@ void Confirm(CLibraryCall& c, Work work)
   }
 }
 
-// The ten font values from argument 1 on: type, size, r, g, b, weight, edge r, g, b, edge.
-CCharSpriteProperty FontArguments(const CLibraryCall& c)
-{
-  return CCharSpriteProperty(c.Int(1), c.Int(2), c.Int(3), c.Int(4), c.Int(5), c.Float(6), c.Float(10), c.Int(7),
-                             c.Int(8), c.Int(9));
-}
-
-// Writes a font into the ten references from argument 1 on, in the order of FontArguments.
-// A reference that designates no variable is skipped, or, when `allOrNone`, nothing is written.
-void PutFont(const CLibraryCall& c, const CCharSpriteProperty& p, bool allOrNone)
-{
-  if (allOrNone) {
-    for (size_t i = 1; i <= 10; ++i) {
-      if (i == 6 || i == 10 ? !c.RefFloat(i) : !c.RefInt(i)) return;
-    }
-  }
-  c.PutInt(1, p.fontType);
-  c.PutInt(2, p.fontSize);
-  for (size_t i = 0; i < 3; ++i) {
-    c.PutInt(3 + i, p.color[i]);
-    c.PutInt(7 + i, p.edgeColor[i]);
-  }
-  c.PutFloat(6, p.weight);
-  c.PutFloat(10, p.edge);
-}
-
 void SetText(CLibraryCall& c)
 {
   Confirm(c, [&](CTextSprite& s) { s.SetText(c.Text(1)); });
@@ -85,13 +60,7 @@ void SetSurfaceArea(CLibraryCall& c)
 }
 void GetSurfaceArea(CLibraryCall& c)
 {
-  WithSprite(c, [&](CTextSprite& s) {
-    const sprites::SArea& a = s.GetSurfaceArea();
-    c.PutInt(1, a.x);
-    c.PutInt(2, a.y);
-    c.PutInt(3, a.width);
-    c.PutInt(4, a.height);
-  });
+  WithSprite(c, [&](CTextSprite& s) { PutArea(c, s.GetSurfaceArea()); });
 }
 void SetHighlight(CLibraryCall& c)
 {
