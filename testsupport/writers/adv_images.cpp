@@ -57,7 +57,7 @@ std::vector<SceneImageScene> SomeScenes()
   return {a, b};
 }
 
-Bytes Truncated(Bytes b, size_t drop)
+Bytes WithoutTail(Bytes b, size_t drop)
 {
   b.resize(b.size() > drop ? b.size() - drop : 0);
   return b;
@@ -120,7 +120,7 @@ testsupport::seeds::SeedFiles LogImageSeeds()
       {"no_entries.adl", LogImage({}, true, "x")},
       {"version2.adl", LogImage(SomeEntries(), true, "", 2)},
       {"huge_count.adl", LogImage(SomeEntries(), true, "", 1, 0xFFFFFFFF)},
-      {"truncated.adl", Truncated(LogImage(SomeEntries(), true, "name"), 9)},
+      {"truncated.adl", WithoutTail(LogImage(SomeEntries(), true, "name"), 9)},
   };
 }
 
@@ -131,7 +131,7 @@ testsupport::seeds::SeedFiles SceneImageSeeds()
       {"scenes.ads", IntBytes(SceneImageInts(SomeScenes()))},
       {"version2.ads", IntBytes(SceneImageInts(SomeScenes(), 2))},
       {"huge_count.ads", IntBytes(SceneImageInts(SomeScenes(), 3, 0x7FFFFFFF))},
-      {"truncated.ads", Truncated(IntBytes(SceneImageInts(SomeScenes())), 12)},
+      {"truncated.ads", WithoutTail(IntBytes(SceneImageInts(SomeScenes())), 12)},
   };
 }
 
