@@ -7,36 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/common/ref_forms.h"
-#include "graphics/graph/graph.h"
-#include "graphics/surfacefactory/surface_factory.h"
+#include "fuzz/sprite_fuzz_common.h"
 #include "parts/core/draw_state.h"
 #include "parts/sprites/gauge_sprite.h"
-#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/number_pattern.h"
 #include "parts/sprites/numeral_sprite.h"
-#include "parts/sprites/sprite_services.h"
 
 namespace {
-
-class CSmallGlyphs final : public parts::sprites::IGlyphSource {
-public:
-  explicit CSmallGlyphs(ISurfaceFactory* factory) : m_factory(factory) {}
-  ISurface* GetGlyph(const parts::sprites::CCharSpriteProperty& p, std::string_view c) override
-  {
-    return m_factory->CreateColorAlphaSurface(int(c.size()) * 3, (p.fontSize & 31) + 1, 32);
-  }
-  bool GetWidth(const parts::sprites::CCharSpriteProperty&, std::string_view c, int& width) override
-  {
-    width = int(c.size()) * 3;
-    return true;
-  }
-  ISurface* CreateDash(const parts::sprites::CCharSpriteProperty&, int, int) override { return nullptr; }
-
-private:
-  ISurfaceFactory* m_factory;
-};
 
 void Exercise(parts::sprites::CSprite& sprite)
 {
@@ -61,16 +39,7 @@ void Exercise(parts::sprites::CSprite& sprite)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
-  static auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
-  static graph::CGraph graph;
-  static CSmallGlyphs glyphs(factory.Get());
-  parts::sprites::SSpriteServices services;
-  services.factory = factory.Get();
-  services.graph = &graph;
-  services.report = [](const std::string&) {};
-  parts::sprites::SetSpriteServices(services);
-  parts::sprites::SetGlyphSource(&glyphs);
-
+  const ScopedSpriteFuzzServices services;
   fileimage::CFileImageAnalyser in(data + 1, size - 1);
   switch (data[0] % 5) {
   case 0: {
@@ -113,7 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     break;
   }
   }
-  parts::sprites::SetGlyphSource(nullptr);
-  parts::sprites::SetSpriteServices({});
   return 0;
 }

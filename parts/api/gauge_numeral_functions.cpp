@@ -83,14 +83,14 @@ void SetNumeralCG(CLibraryCall& c)
 {
   ConfirmNumeral(c, [&](CNumeralSprite& s) {
     std::vector<int32_t> widths;
-    for (size_t i = 0; i < sprites::kNumeralGlyphCount; ++i) widths.push_back(c.Int(2 + i));
+    for (size_t i = 0; i < size_t{sprites::kNumeralGlyphCount}; ++i) widths.push_back(c.Int(2 + i));
     s.SetCG(c.Text(1), widths);
   });
 }
 void GetNumeralCGWidth(CLibraryCall& c)
 {
   OnNumeral(c, [&](CNumeralSprite& s) {
-    for (size_t i = 0; i < sprites::kNumeralGlyphCount; ++i) c.PutInt(1 + i, s.GetWidths()[i]);
+    for (size_t i = 0; i < size_t{sprites::kNumeralGlyphCount}; ++i) c.PutInt(1 + i, s.GetWidths()[i]);
   });
 }
 void SetNumeralFont(CLibraryCall& c)

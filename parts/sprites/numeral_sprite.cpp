@@ -97,10 +97,9 @@ SArea CNumeralSprite::EffectiveArea() const
   SArea r;
   r.x = std::max(m_area.x, 0);
   r.y = std::max(m_area.y, 0);
-  r.width = Saturate(std::clamp<int64_t>(m_area.width, 0, int64_t{m_totalWidth} - r.x));
-  r.height = Saturate(std::clamp<int64_t>(m_area.height, 0, int64_t{m_maxHeight} - r.y));
-  r.width = std::max(r.width, 0);
-  r.height = std::max(r.height, 0);
+  // Cut to the row; an area starting beyond it shows nothing.
+  r.width = Saturate(std::max<int64_t>(std::min<int64_t>(m_area.width, int64_t{m_totalWidth} - r.x), 0));
+  r.height = Saturate(std::max<int64_t>(std::min<int64_t>(m_area.height, int64_t{m_maxHeight} - r.y), 0));
   return r;
 }
 

@@ -79,9 +79,15 @@ bool CNumeralSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 bool CNumeralSprite::Dump(const std::string& prefix, std::string& text) const
 {
   auto line = [&](const char* key, const std::string& value) {
-    AppendDumpLine(text, prefix, common::SJIS(key) + std::string(" = ") + value);
+    std::string text_line = common::SJIS(key);
+    text_line += " = ";
+    text_line += value;
+    AppendDumpLine(text, prefix, text_line);
   };
-  line("ＣＧ名", "\"" + EscapeDumpString(m_name) + "\"");
+  std::string quoted = "\"";
+  quoted += EscapeDumpString(m_name);
+  quoted += '"';
+  line("ＣＧ名", quoted);
   line("表示タイプ", std::to_string(m_type));
   line("幅リスト", FormatWidths(m_widths));
   line("数値", std::to_string(m_number));

@@ -1,5 +1,7 @@
 #include "testsupport/parts/hud_records.h"
 
+#include <algorithm>
+
 #include "testsupport/wex/byte_writer.h"
 
 namespace testsupport::parts {
@@ -13,8 +15,9 @@ void Area(wex::ByteWriter& w, const int32_t (&area)[4])
 
 HudBytes Selected(uint8_t what, const HudBytes& rest)
 {
-  HudBytes out{what};
-  out.insert(out.end(), rest.begin(), rest.end());
+  HudBytes out(rest.size() + 1);
+  out[0] = what;
+  std::copy(rest.begin(), rest.end(), out.begin() + 1);
   return out;
 }
 

@@ -196,6 +196,7 @@ TEST_F(Numerals, TheAreaClipsTheRowOnTheRightAndAtTheBottom)
       {{0, 0, 40, 0}, 30, 0, {false, false, false}, 0},
       {{-5, -5, 10, 12}, 10, 12, {true, false, false}, 110},
       {{12, 0, 10, 12}, 10, 12, {false, true, true}, 110},  // a window inside the row, drawn from the origin
+      {{40, 0, 10, 12}, 0, 12, {false, false, false}, 0},   // a window beyond the row
   };
   for (const auto& c : cases) {
     s->SetSurfaceArea(c.area.x, c.area.y, c.area.width, c.area.height);
