@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const auto* main = flat->GetMainTimeLine())
       for (const auto* layer : main->GetLayers())
         for (int32_t frame = layer->GetStartFrame() - 1; frame <= main->GetEndFrame() && frame < 4096; ++frame)
-          if (layer->HasKey(frame) && flat->FindSurface(layer->GetItemName()))
-            flat->GetStopMotion(layer->GetItemName());
+          if (layer->HasKey(frame) && flat->FindSurface(layer->GetItemName())) flat->GetStopMotion(layer->GetItemName());
   }
   flat->Release();
   return 0;

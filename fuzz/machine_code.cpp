@@ -8,8 +8,8 @@
 
 #include "platform/system/clock.h"
 #include "platform/window/message_box.h"
-#include "testsupport/wex/declarations.h"
 #include "vm/image/type_codes.h"
+#include "testsupport/wex/declarations.h"
 #include "vm/machine/machine.h"
 
 namespace {
@@ -23,10 +23,7 @@ constexpr uint64_t kMaxElements = 1 << 18;
 constexpr size_t kMaxCodeSize = 1 << 16;
 
 // Unnamed declarations: only their types matter here.
-testsupport::wex::Decl Var(int32_t type, int32_t structType = -1)
-{
-  return testsupport::wex::Var("", type, structType);
-}
+testsupport::wex::Decl Var(int32_t type, int32_t structType = -1) { return testsupport::wex::Var("", type, structType); }
 
 CFunction Function(int32_t number, const char* name, int32_t address, int32_t argumentSlots)
 {
@@ -37,7 +34,7 @@ CFunction Function(int32_t number, const char* name, int32_t address, int32_t ar
   f.resultType = kTypeInt;
   f.argumentSlots = argumentSlots;
   static const CVariable kVariables[] = {Var(kTypeInt),    Var(kTypeString), Var(kTypeStruct, 0), Var(kTypeIntArray),
-                                         Var(kTypeRefInt), Var(kTypeVoid),   Var(kTypeDelegate),  Var(kTypeFloat)};
+                                        Var(kTypeRefInt), Var(kTypeVoid),   Var(kTypeDelegate),  Var(kTypeFloat)};
   f.variables = kVariables;
   f.variableCount = int32_t(f.variables.size());
   return f;
@@ -59,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   structs[0].constructor = 2;
   static const CVariable kMembers[] = {Var(kTypeInt), Var(kTypeString), Var(kTypeIntArray), Var(kTypeDelegate)};
   structs[0].members = kMembers;
-  std::vector<CGlobal> globals = {Var(kTypeInt),      Var(kTypeString), Var(kTypeStruct, 0), Var(kTypeStringArray),
-                                  Var(kTypeDelegate), Var(kTypeFloat),  Var(kTypeBoolArray), Var(kTypeStructArray, 0)};
+  std::vector<CGlobal> globals = {Var(kTypeInt),         Var(kTypeString),   Var(kTypeStruct, 0),
+                                  Var(kTypeStringArray), Var(kTypeDelegate), Var(kTypeFloat),
+                                  Var(kTypeBoolArray),   Var(kTypeStructArray, 0)};
   std::vector<CInitialValue> initialValues;
 
   ProgramView view;
