@@ -39,9 +39,10 @@ TEST_F(Gauges, HorizontalBarShowsItsFractionFromTheLeft)
     EXPECT_EQ(g->GetWidth(), 200) << "the full bar";
     EXPECT_EQ(g->GetSurface().IsShown(), c.shown > 0) << c.numerator << "/" << c.denominator;
     EXPECT_EQ(m_scene.GetQueue().size(), c.shown > 0 ? 1u : 0u);
-    if (c.shown > 0)
+    if (c.shown > 0) {
       EXPECT_EQ(ScreenBox(g->GetSurface()), (std::vector<float>{100, 50, float(100 + c.shown), 60}))
           << c.numerator << "/" << c.denominator;
+    }
     EXPECT_EQ(g->HitTest(100 + c.shown - 1, 55, at, true), c.shown > 0) << c.numerator << "/" << c.denominator;
     EXPECT_FALSE(g->HitTest(100 + c.shown, 55, at, true)) << c.numerator << "/" << c.denominator;
   }

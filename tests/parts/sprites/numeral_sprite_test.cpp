@@ -211,7 +211,9 @@ TEST_F(Numerals, TheAreaClipsTheRowOnTheRightAndAtTheBottom)
     }
     // Nothing outside the area is hit, also not by a glyph wholly cut off.
     EXPECT_FALSE(s->HitTest(100 + c.width, 51, at, false)) << c.area.x << "," << c.area.width;
-    if (c.width <= 25) EXPECT_FALSE(s->HitTest(126, 51, at, false)) << c.area.x << "," << c.area.width;
+    if (c.width <= 25) {
+      EXPECT_FALSE(s->HitTest(126, 51, at, false)) << c.area.x << "," << c.area.width;
+    }
     EXPECT_EQ(s->HitTest(100 + c.width - 1, 50, at, false), c.width > 0 && c.height > 0)
         << c.area.x << "," << c.area.width;
   }
