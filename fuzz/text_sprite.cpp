@@ -6,56 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/common/ref_forms.h"
-#include "graphics/graph/graph.h"
-#include "graphics/surfacefactory/surface_factory.h"
+#include "fuzz/sprite_fuzz_common.h"
 #include "parts/core/draw_state.h"
-#include "parts/sprites/glyph_source.h"
-#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/text_sprite.h"
-
-namespace {
-
-class CBoxGlyphs final : public parts::sprites::IGlyphSource {
-public:
-  explicit CBoxGlyphs(ISurfaceFactory* factory) : m_factory(factory) {}
-  ISurface* GetGlyph(const parts::sprites::CCharSpriteProperty& p, std::string_view c) override
-  {
-    int w = 0;
-    GetWidth(p, c, w);
-    return Box(w, parts::sprites::CellHeight(p));
-  }
-  bool GetWidth(const parts::sprites::CCharSpriteProperty& p, std::string_view c, int& width) override
-  {
-    width = (c.size() == 2 ? p.fontSize : p.fontSize / 2) % 64;
-    return true;
-  }
-  ISurface* CreateDash(const parts::sprites::CCharSpriteProperty&, int w, int h) override { return Box(w, h); }
-
-private:
-  // Small pictures only: the arithmetic matters here, not the size.
-  ISurface* Box(int w, int h)
-  {
-    return w > 0 && h > 0 ? m_factory->CreateColorAlphaSurface(w % 64 + 1, h % 64 + 1, 32) : nullptr;
-  }
-  ISurfaceFactory* m_factory;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
-  static auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
-  static graph::CGraph graph;
-  static CBoxGlyphs glyphs(factory.Get());
-  parts::sprites::SSpriteServices services;
-  services.factory = factory.Get();
-  services.graph = &graph;
-  services.report = [](const std::string&) {};
-  parts::sprites::SetSpriteServices(services);
-  parts::sprites::SetGlyphSource(&glyphs);
-
+  const ScopedSpriteFuzzServices services;
   auto* sprite = new parts::sprites::CTextSprite();
   if (data[0] & 1) {
     fileimage::CFileImageAnalyser in(data + 1, size - 1);
@@ -80,7 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   fileimage::CFileImageMaker out;
   sprite->Save(out);
   sprite->Release();
-  parts::sprites::SetGlyphSource(nullptr);
-  parts::sprites::SetSpriteServices({});
   return 0;
 }

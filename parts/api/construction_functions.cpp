@@ -10,6 +10,7 @@
 #include "foundation/math/float_to_int.h"
 #include "foundation/report/report.h"
 #include "parts/api/library_bodies.h"
+#include "parts/api/sprite_arguments.h"
 #include "parts/api/sprite_slot.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/construction/step_arrays.h"
@@ -26,15 +27,6 @@ using sprites::CRectangleDetectionSprite;
 
 CRectangleDetectionSprite* Detection(const CLibraryCall& c) { return SlotSprite<CRectangleDetectionSprite>(c); }
 CConstructionSprite* Construction(const CLibraryCall& c) { return SlotSprite<CConstructionSprite>(c); }
-
-// The area into the four int references after the part number.
-void PutArea(const CLibraryCall& c, const sprites::SArea& area)
-{
-  c.PutInt(1, area.x);
-  c.PutInt(2, area.y);
-  c.PutInt(3, area.width);
-  c.PutInt(4, area.height);
-}
 
 void SetDetectionSize(CLibraryCall& c)
 {

@@ -17,7 +17,7 @@ BodyTable MakeBodyTable()
   BodyTable table{};
   for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(),
                       SaveBodies(), AppearanceBodies(), TreeBodies(), SoundSceneBodies(), ButtonBodies(),
-                      CheckBoxBodies(), ComboBoxBodies(), RadioBoxBodies(), LayerMovieBodies()}) {
+                      CheckBoxBodies(), ComboBoxBodies(), RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

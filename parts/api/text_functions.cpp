@@ -3,6 +3,7 @@
 // the slot hold a text sprite; each body calls it directly.
 #include "parts/api/font_block.h"
 #include "parts/api/library_bodies.h"
+#include "parts/api/sprite_arguments.h"
 #include "parts/sprites/parts_view.h"
 
 namespace parts::api {
@@ -60,13 +61,7 @@ void SetSurfaceArea(CLibraryCall& c)
 }
 void GetSurfaceArea(CLibraryCall& c)
 {
-  WithSprite(c, [&](CTextSprite& s) {
-    const sprites::SArea& a = s.GetSurfaceArea();
-    c.PutInt(1, a.x);
-    c.PutInt(2, a.y);
-    c.PutInt(3, a.width);
-    c.PutInt(4, a.height);
-  });
+  WithSprite(c, [&](CTextSprite& s) { PutArea(c, s.GetSurfaceArea()); });
 }
 void SetHighlight(CLibraryCall& c)
 {

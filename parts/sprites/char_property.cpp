@@ -28,13 +28,6 @@ std::string Triple(const int32_t (&c)[4])
   return text;
 }
 
-std::string Real(float v)
-{
-  char text[512];  // "%f" of the largest float is 47 characters
-  std::snprintf(text, sizeof text, "%f", double(v));
-  return text;
-}
-
 void ReadTriple(IEXTreeReader* node, const char* key, int32_t& r, int32_t& g, int32_t& b)
 {
   IEXArrayReader* array = node ? node->GetArray(key) : nullptr;
@@ -64,8 +57,8 @@ bool CCharSpriteProperty::Equals(const CCharSpriteProperty& o) const
 std::string CCharSpriteProperty::ToString() const
 {
   return std::to_string(fontType) + "," + std::to_string(fontSize) + "," + std::to_string(color[0]) + "," +
-         std::to_string(color[1]) + "," + std::to_string(color[2]) + "," + Real(weight) + "," + Real(edge) + "," +
-         std::to_string(edgeColor[0]) + "," + std::to_string(edgeColor[1]) + "," + std::to_string(edgeColor[2]);
+         std::to_string(color[1]) + "," + std::to_string(color[2]) + "," + FormatReal(weight) + "," + FormatReal(edge) +
+         "," + std::to_string(edgeColor[0]) + "," + std::to_string(edgeColor[1]) + "," + std::to_string(edgeColor[2]);
 }
 
 void CCharSpriteProperty::SetColor(int32_t r, int32_t g, int32_t b) { SetClamped(color, r, g, b); }
@@ -101,8 +94,8 @@ void CCharSpriteProperty::Dump(const std::string& prefix, std::string& text) con
   AppendDumpLine(text, prefix, common::SJIS("フォントタイプ = ") + std::to_string(fontType));
   AppendDumpLine(text, prefix, common::SJIS("フォントサイズ = ") + std::to_string(fontSize));
   AppendDumpLine(text, prefix, common::SJIS("フォント色 = ") + Triple(color));
-  AppendDumpLine(text, prefix, common::SJIS("フォント太さ = ") + Real(weight));
-  AppendDumpLine(text, prefix, common::SJIS("フォント縁取り = ") + Real(edge));
+  AppendDumpLine(text, prefix, common::SJIS("フォント太さ = ") + FormatReal(weight));
+  AppendDumpLine(text, prefix, common::SJIS("フォント縁取り = ") + FormatReal(edge));
   AppendDumpLine(text, prefix, common::SJIS("フォント縁取り色 = ") + Triple(edgeColor));
 }
 

@@ -36,6 +36,13 @@ void AppendDumpLine(std::string& text, const std::string& prefix, const std::str
   text += "\r\n";
 }
 
+std::string FormatReal(float value)
+{
+  char text[512];  // "%f" of the largest float is 47 characters
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  return text;
+}
+
 std::string FormatArea(const SArea& a)
 {
   char text[64];

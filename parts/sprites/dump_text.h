@@ -15,6 +15,8 @@ std::string EscapeDumpString(const std::string& text);
 // prefix + line + CR LF.
 void AppendDumpLine(std::string& text, const std::string& prefix, const std::string& line);
 
+// "%f"
+std::string FormatReal(float value);
 // "[%d, %d, %d, %d]"
 std::string FormatArea(const SArea& area);
 // The array's first four ints (missing elements 0); (0, 0, 0, 0) without the key. `found`

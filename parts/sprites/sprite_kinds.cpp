@@ -5,8 +5,11 @@
 #include "foundation/common/ref_forms.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
+#include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/layer_3d_sprite.h"
+#include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/movie_sprite.h"
+#include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "parts/sprites/text_sprite.h"
 
@@ -42,21 +45,39 @@ CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
 CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
 CSprite* MakeRectangleDetectionSprite(const SSpriteContext&) { return new CRectangleDetectionSprite(); }
 CSprite* MakeTextSprite(const SSpriteContext&) { return new CTextSprite(); }
+CSprite* MakeLoopCGSprite(const SSpriteContext&) { return new CLoopCGSprite(); }
+CSprite* MakeHGaugeSprite(const SSpriteContext&) { return new CHGaugeSprite(); }
+CSprite* MakeVGaugeSprite(const SSpriteContext&) { return new CVGaugeSprite(); }
+CSprite* MakeNumeralSprite(const SSpriteContext&) { return new CNumeralSprite(); }
 CSprite* MakeMovieSprite(const SSpriteContext&) { return new CMovieSprite(); }
 CSprite* Make3DLayerSprite(const SSpriteContext& context) { return new C3DLayerSprite(context.ownerNumber); }
 
-std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>& Makers()
+using MakerTable = std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>;
+
+// The sprites this library has itself.
+const MakerTable& BuiltInMakers()
 {
-  static std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1> makers = [] {
-    std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1> m{};
+  static const MakerTable makers = [] {
+    MakerTable m{};
     m[kCGSpriteKind - kFirstSpriteKind] = MakeCGSprite;
-    m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
-    m[kRectangleDetectionSpriteKind - kFirstSpriteKind] = MakeRectangleDetectionSprite;
+    m[kLoopCGSpriteKind - kFirstSpriteKind] = MakeLoopCGSprite;
     m[kTextSpriteKind - kFirstSpriteKind] = MakeTextSprite;
+    m[kHGaugeSpriteKind - kFirstSpriteKind] = MakeHGaugeSprite;
+    m[kVGaugeSpriteKind - kFirstSpriteKind] = MakeVGaugeSprite;
+    m[kNumeralSpriteKind - kFirstSpriteKind] = MakeNumeralSprite;
+    m[kRectangleDetectionSpriteKind - kFirstSpriteKind] = MakeRectangleDetectionSprite;
+    m[kCGDetectionSpriteKind - kFirstSpriteKind] = MakeCGDetectionSprite;
     m[k3DLayerSpriteKind - kFirstSpriteKind] = Make3DLayerSprite;
     m[kMovieSpriteKind - kFirstSpriteKind] = MakeMovieSprite;
     return m;
   }();
+  return makers;
+}
+
+// The rows registered from outside, in place of the built-in ones.
+MakerTable& RegisteredMakers()
+{
+  static MakerTable makers{};
   return makers;
 }
 
@@ -67,14 +88,15 @@ bool RegisterSpriteKind(int32_t kind, SpriteMaker maker)
   if (kind <= kFirstSpriteKind || kind > kLastSpriteKind || kind == kCGDetectionSpriteKind ||
       kind == kRectangleDetectionSpriteKind)
     return false;
-  Makers()[size_t(kind - kFirstSpriteKind)] = maker;
+  RegisteredMakers()[size_t(kind - kFirstSpriteKind)] = maker;
   return true;
 }
 
 CSprite* MakeSprite(int32_t kind, const SSpriteContext& context)
 {
   if (kind < kFirstSpriteKind || kind > kLastSpriteKind) return new CCGSprite();
-  const SpriteMaker maker = Makers()[size_t(kind - kFirstSpriteKind)];
+  const size_t row = size_t(kind - kFirstSpriteKind);
+  const SpriteMaker maker = RegisteredMakers()[row] ? RegisteredMakers()[row] : BuiltInMakers()[row];
   return maker ? maker(context) : new CKindOnlySprite(kind);
 }
 

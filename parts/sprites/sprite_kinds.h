@@ -2,7 +2,8 @@
 // Which sprite a state slot holds for a kind code: a table of makers, one row per kind
 // that this build has a sprite for. Kinds 15..26 without a row get a sprite that only
 // keeps its kind code (no content, an empty record); any other code makes a CG sprite.
-// Each later sprite kind adds its row with RegisterSpriteKind.
+// Kinds made outside this library (construction, 3D layer, movie) add their rows with
+// RegisterSpriteKind.
 #include <cstdint>
 
 #include "parts/sprites/sprite.h"
@@ -19,7 +20,8 @@ struct SSpriteContext {
 // A new sprite with count 1.
 using SpriteMaker = CSprite* (*)(const SSpriteContext& context);
 
-// Replaces the row of a kind in 16..26 (15, 21 and 23 are built in); false outside.
+// Replaces the row of a kind in 16..26 (15, 21 and 23 stay built in); false outside. A null
+// maker puts back the kind's built-in row (loop CG, gauges, numeral, text) or none.
 bool RegisterSpriteKind(int32_t kind, SpriteMaker maker);
 // A new sprite for the kind, never null.
 CSprite* MakeSprite(int32_t kind, const SSpriteContext& context);

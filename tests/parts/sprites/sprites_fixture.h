@@ -83,10 +83,13 @@ protected:
   {
     CGFolder::SetUp();
     CreateGraph();
-    WriteArchive({{"hole", testsupport::writers::WritePng(HolePicture())},
-                  {"red", testsupport::writers::WritePng(SolidPicture(8, 4, 255, 0, 0, 255))},
-                  {"wide", testsupport::writers::WritePng(SolidPicture(101, 3, 10, 20, 30, 255))},
-                  {"opaque", testsupport::writers::WritePng(SolidPicture(16, 16, 40, 50, 60, 255), {2})}});
+    std::vector<testsupport::archive::SEntryLayout> pictures = {
+        {"hole", testsupport::writers::WritePng(HolePicture())},
+        {"red", testsupport::writers::WritePng(SolidPicture(8, 4, 255, 0, 0, 255))},
+        {"wide", testsupport::writers::WritePng(SolidPicture(101, 3, 10, 20, 30, 255))},
+        {"opaque", testsupport::writers::WritePng(SolidPicture(16, 16, 40, 50, 60, 255), {2})}};
+    for (auto& more : MorePictures()) pictures.push_back(std::move(more));
+    WriteArchive(pictures);
     ASSERT_TRUE(Init());
     parts::sprites::SSpriteServices services;
     services.scene = &m_scene;
@@ -103,6 +106,9 @@ protected:
     DestroyGraph();
     CGFolder::TearDown();
   }
+
+  // Further entries of the CG archive a fixture needs.
+  virtual std::vector<testsupport::archive::SEntryLayout> MorePictures() const { return {}; }
 
   // A draw state of the 1280 x 720 game with one part placed at (x, y).
   static parts::core::SDrawState StateAt(float x, float y, const parts::core::SPartValues& base = {})

@@ -10,6 +10,7 @@
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/construction_records.h"
 #include "testsupport/parts/control_records.h"
+#include "testsupport/parts/hud_records.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
@@ -83,6 +84,7 @@ const std::vector<Corpus>& Corpora()
       {"flat_file", testsupport::flat::FlatSeeds},
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::fakes::GlobalGroupSeeds},
+      {"hud_sprites", testsupport::parts::HudSpriteSeeds},
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
