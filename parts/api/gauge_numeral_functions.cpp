@@ -3,6 +3,7 @@
 // kind; setters that confirm answer true whenever the part is there.
 #include <vector>
 
+#include "parts/api/font_block.h"
 #include "parts/api/library_bodies.h"
 #include "parts/api/sprite_arguments.h"
 #include "parts/api/sprite_slot.h"
