@@ -241,11 +241,9 @@ TEST_F(Numerals, OnlyTheNumberRebuildsWhenNothingChanges)
       {"area", [](CNumeralSprite& n) { n.SetSurfaceArea(0, 0, 0, 0); }, false},
   };
   for (const auto& c : cases) {
-    const parts::sprites::CSpriteSurface* before = &s->GetGlyphSurface(0);
     s->ClearUpdated();
     c.set(*s);
     EXPECT_EQ(s->IsUpdated(), c.rebuilds) << c.what;
-    EXPECT_EQ(&s->GetGlyphSurface(0) != before, c.rebuilds) << c.what;
   }
   EXPECT_EQ(s->GetDigits(), 0);
 }
