@@ -9,6 +9,7 @@
 #include "foundation/common/sjis.h"
 #include "vm/debug/call_profiler.h"
 #include "vm/dispatch/handler_table.h"
+#include "vm/image/text_pool.h"
 #include "vm/machine/machine.h"
 #include "vm/ops/arith.h"
 
@@ -84,6 +85,9 @@ constexpr uint16_t kPushGlobalPage = uint16_t(Opcode::PUSH_GLOBAL_PAGE);
 constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
+constexpr uint16_t kStringPush = uint16_t(Opcode::S_PUSH);
+constexpr uint16_t kStringPlusA2 = uint16_t(Opcode::S_PLUSA2);
+constexpr uint16_t kStringPop = uint16_t(Opcode::S_POP);
 
 // What a PUSH k runs with the binary instruction after it, when it runs one inline; a row
 // for every 16-bit code, like the index above.
@@ -117,7 +121,8 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 // - PUSH k with each integer operator after it, in the same order, then with a compare
 //   and a conditional jump;
 // - a compare with the conditional jump after it;
-// - an assignment or compound assignment with the POP after it.
+// - an assignment or compound assignment with the POP after it;
+// - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string.
 // A conditional jump is taken along only where its target lies inside the code, so the
 // steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
@@ -179,7 +184,8 @@ constexpr int kPushThenSteps = kPageSteps + kPageKindCount * kPageFormCount;  //
 constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             // PUSH k, LT, JUMPZ
 constexpr int kBranchSteps = kPushBranchSteps + kBranchCount;                 // LT, JUMPZ
 constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   // ASSIGN, POP
-constexpr int kStepCount = kPopAfterSteps + 1 + kCompoundCount;
+constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
+constexpr int kStepCount = kAppendStep + 1;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
 static_assert(kBranchCount == 2 * (int(PushThen::kEq) - int(PushThen::kLt) + 1));
 
@@ -276,6 +282,8 @@ void CHelvoVM::IndexSteps()
       step = uint8_t(kBranchSteps + b);
     } else if (kPopAfter[op] && Code16(code + 2) == kPop) {
       step = uint8_t(kPopAfterSteps + kPopAfter[op] - 1);
+    } else if (op == kStringPush && Code16(code + 6) == kStringPlusA2 && Code16(code + 8) == kStringPop) {
+      step = uint8_t(kAppendStep);
     } else if ((op == kJump || op == kJumpZ || op == kJumpNZ) && uint32_t(Word(code + 2)) >= size) {
       step = 0;  // a target outside the code: the handler reports it
     }
@@ -315,6 +323,7 @@ void CHelvoVM::Interpret()
   int32_t* sp;    // one past the top cell
   int32_t* room;  // a push needs sp below this (the stack grows through its handler)
   uint32_t op = 0;
+  [[maybe_unused]] const CTextPool* const strings = m_program.strings;
 
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
@@ -427,7 +436,7 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) BRENVIK_VM_PAGE_KINDS(BRENVIK_VM_PAGE_ADDRESSES)
           BRENVIK_VM_LOCAL_READS(BRENVIK_VM_PUSH_THEN_ADDRESS) BRENVIK_VM_COMPARES(BRENVIK_VM_PUSH_BRANCH_ADDRESSES)
               BRENVIK_VM_COMPARES(BRENVIK_VM_BRANCH_ADDRESSES) BRENVIK_VM_FUSED(ASSIGN_Pop, ASSIGN),
-      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS)};
+      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS) kFuses ? &&S_PUSH_Append : &&do_handler};
   static_assert(std::size(kLabels) == kStepCount);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
@@ -1042,6 +1051,19 @@ ASSIGN_Pop : {
   }
   BRENVIK_VM_COMPOUNDS(VM_COMPOUND_POP)
 #undef VM_COMPOUND_POP
+// S_PUSH k, S_PLUSA2, S_POP on a string page: the constant appended in place, as the
+// S_PUSH handler joins the three where steps are not counted (never under a step bound).
+// Anything else, a missing constant included, goes to that handler.
+S_PUSH_Append : {
+  if (m_stepsLimited || sp == cells || sp >= room) goto handler;
+  const char* const text = strings ? strings->Get(Word(ip + 2)) : nullptr;
+  CPage* const target = VM_PAGE_AT(sp[-1]);
+  if (!text || !target || target->Kind() != kPageString || !m_pages.AppendPassingTwoTemporaries(*target, text))
+    goto handler;
+  --sp;
+  ip += 10;
+  VM_NEXT();
+}
 #endif
 
   // The last bytes of the code: each instruction through its handler, which tests the end.

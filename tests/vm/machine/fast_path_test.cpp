@@ -296,6 +296,7 @@ std::string CompareBranches()
 const std::string kArr3 = "PUSH_GLOBAL_PAGE\nPUSH arr\nPUSH 3\nPUSH 1\nA_ALLOC\n";
 const std::string kArrPage = "PUSH_GLOBAL_PAGE\nPUSH arr\nREF\n";
 const std::string kObj = "PUSH_GLOBAL_PAGE\nPUSH obj\nREF\n";
+const std::string kText = "PUSH_LOCAL_PAGE\nPUSH t\nREF\n";
 
 // Each inline instruction at its error cases and its arithmetic edges. A case that
 // reports stops there, so each error case is a program of its own.
@@ -397,6 +398,21 @@ const std::vector<Case>& Cases()
       {"method on no page", "PUSH 5000\nPUSH 3\nCALLMETHOD S@Add"},
       {"method underflow", "PUSH 3\nCALLMETHOD S@Add"},
       {"method dropping the object's last other reference", kObj + "CALLMETHOD S@Drop\n" + kObj},
+      // S_PUSH k, S_PLUSA2, S_POP: a constant appended in place, first with no pooled
+      // pages for its two temporaries, then with them; onto pages that are no string, a
+      // missing constant, too few cells.
+      {"constants appended to a string", "local t: string\n" +
+                                             Each({"\"ab\"", "\"\"", "\"c\""}, kText + "S_PUSH ", "S_PLUSA2\nS_POP\n") +
+                                             "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\n" +
+                                             Each({"\"de\"", "\"f\"", "\"\""}, kText + "S_PUSH ", "S_PLUSA2\nS_POP\n") +
+                                             kText + "S_PUSH \"g\"\nS_PLUSA2"},
+      {"a constant appended to the global page, growing it",
+       "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\nPUSH_GLOBAL_PAGE\nS_PUSH \"" + std::string(100, 'x') +
+           "\"\nS_PLUSA2\nS_POP\nPUSH_GLOBAL_PAGE\nPUSH h\nINC\nPUSH_GLOBAL_PAGE\nPUSH h\nREF\n" + kArr3},
+      {"a constant appended to no page",
+       "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\nPUSH 99\nS_PUSH \"x\"\nS_PLUSA2\nS_POP"},
+      {"a missing constant appended", "local t: string\n" + kText + "S_PUSH 999\nS_PLUSA2\nS_POP"},
+      {"a constant appended with no string below", "S_PUSH \"x\"\nS_PLUSA2\nS_POP"},
       // Pushes past the first stack block go through the growing handler.
       {"pushes past the first block",
        "top:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 20000\nLT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH 5\nDUP\n"
