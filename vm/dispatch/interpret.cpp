@@ -9,10 +9,11 @@
 #include "foundation/common/sjis.h"
 #include "vm/debug/call_profiler.h"
 #include "vm/dispatch/handler_table.h"
+#include "vm/image/text_pool.h"
 #include "vm/machine/machine.h"
 #include "vm/ops/arith.h"
 
-#if defined(__GNUC__)
+#if !defined(BRENVIK_VM_THREADED) && defined(__GNUC__)
 #define BRENVIK_VM_THREADED 1  // labels as values: one indirect jump per instruction end
 // The loop's helpers inlined everywhere, so the pointer and top never have an address and
 // stay in registers.
@@ -76,6 +77,7 @@ constexpr uint16_t kRef = uint16_t(Opcode::REF);
 constexpr uint16_t kInc = uint16_t(Opcode::INC);
 constexpr uint16_t kDec = uint16_t(Opcode::DEC);
 constexpr uint16_t kPop = uint16_t(Opcode::POP);
+constexpr uint16_t kJump = uint16_t(Opcode::JUMP);
 constexpr uint16_t kJumpZ = uint16_t(Opcode::JUMPZ);
 constexpr uint16_t kJumpNZ = uint16_t(Opcode::JUMPNZ);
 constexpr uint16_t kPushLocalPage = uint16_t(Opcode::PUSH_LOCAL_PAGE);
@@ -83,6 +85,9 @@ constexpr uint16_t kPushGlobalPage = uint16_t(Opcode::PUSH_GLOBAL_PAGE);
 constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
+constexpr uint16_t kStringPush = uint16_t(Opcode::S_PUSH);
+constexpr uint16_t kStringPlusA2 = uint16_t(Opcode::S_PLUSA2);
+constexpr uint16_t kStringPop = uint16_t(Opcode::S_POP);
 
 // What a PUSH k runs with the binary instruction after it, when it runs one inline; a row
 // for every 16-bit code, like the index above.
@@ -110,21 +115,27 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 // instructions stand at load, so the loop tests no opcode after the first:
 // - per page push (local, global, struct), the push with PUSH k as a slot address, with an
 //   INC or DEC of that slot after them, as a read of it (with a REF) alone, then with
-//   PUSH k and each integer operator after it in the order of PushThen (its name, its
-//   operation, whether it compares);
-// - PUSH k with each integer operator after it, in the same order;
-// - an assignment or compound assignment with the POP after it.
+//   PUSH k and each integer operator after it in the order of PushThen (its name and its
+//   operation);
+//   then with PUSH k, a compare and a conditional jump after it, per compare and jump;
+// - PUSH k with each integer operator after it, in the same order, then with a compare
+//   and a conditional jump;
+// - a compare with the conditional jump after it;
+// - an assignment or compound assignment with the POP after it;
+// - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string.
+// A conditional jump is taken along only where its target lies inside the code, so the
+// steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
-  X(Add, Add, false)              \
-  X(Sub, Sub, false)              \
-  X(Mul, Mul, false)              \
-  X(Mod, Mod, false)              \
-  X(Lt, Lt, true)                 \
-  X(Gt, Gt, true)                 \
-  X(Lte, Lte, true)               \
-  X(Gte, Gte, true)               \
-  X(Ne, Ne, true)                 \
-  X(Eq, Eq, true)
+  X(Add, Add)                     \
+  X(Sub, Sub)                     \
+  X(Mul, Mul)                     \
+  X(Mod, Mod)                     \
+  X(Lt, Lt)                       \
+  X(Gt, Gt)                       \
+  X(Lte, Lte)                     \
+  X(Gte, Gte)                     \
+  X(Ne, Ne)                       \
+  X(Eq, Eq)
 // The page pushes in the order of their step rows: name, opcode, and the loop's page
 // number, slots, slot count and room for that page.
 #define BRENVIK_VM_PAGE_KINDS(X)                                        \
@@ -144,20 +155,39 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
   X(XORA, Xor)                  \
   X(LSHIFTA, Shl)               \
   X(RSHIFTA, Sar)
+// The compares in the order of PushThen (name, opcode), and the conditional jumps a compare
+// takes along (name, whether it jumps on a zero).
+#define BRENVIK_VM_COMPARES(X) \
+  X(Lt, LT)                    \
+  X(Gt, GT)                    \
+  X(Lte, LTE)                  \
+  X(Gte, GTE)                  \
+  X(Ne, NE)                    \
+  X(Eq, EQ)
+#define BRENVIK_VM_BRANCHES(X) \
+  X(JumpZ, true)               \
+  X(JumpNZ, false)
 #define BRENVIK_VM_COUNT_ROW(...) +1
 constexpr int kInlineOpCount = 0 BRENVIK_VM_INLINE_OPS(BRENVIK_VM_COUNT_ROW);
 constexpr int kReadThenCount = 0 BRENVIK_VM_LOCAL_READS(BRENVIK_VM_COUNT_ROW);
 constexpr int kPageKindCount = 0 BRENVIK_VM_PAGE_KINDS(BRENVIK_VM_COUNT_ROW);
 constexpr int kCompoundCount = 0 BRENVIK_VM_COMPOUNDS(BRENVIK_VM_COUNT_ROW);
+// Per compare, its two conditional jumps.
+constexpr int kBranchCount = 2 * (0 BRENVIK_VM_COMPARES(BRENVIK_VM_COUNT_ROW));
 #undef BRENVIK_VM_COUNT_ROW
 // A page push's forms, in the order of their rows.
 enum PageForm : int { kAddress, kIncrement, kDecrement, kRead };  // kRead + PushThen
-constexpr int kPageFormCount = kRead + 1 + kReadThenCount;
+constexpr int kReadBranch = kRead + 1 + kReadThenCount;           // + branch
+constexpr int kPageFormCount = kReadBranch + kBranchCount;
 constexpr int kPageSteps = kInlineOpCount + 1;                                // local address, the first page step
 constexpr int kPushThenSteps = kPageSteps + kPageKindCount * kPageFormCount;  // PUSH k, ADD
-constexpr int kPopAfterSteps = kPushThenSteps + kReadThenCount;               // ASSIGN, POP
-constexpr int kStepCount = kPopAfterSteps + 1 + kCompoundCount;
+constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             // PUSH k, LT, JUMPZ
+constexpr int kBranchSteps = kPushBranchSteps + kBranchCount;                 // LT, JUMPZ
+constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   // ASSIGN, POP
+constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
+constexpr int kStepCount = kAppendStep + 1;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
+static_assert(kBranchCount == 2 * (int(PushThen::kEq) - int(PushThen::kLt) + 1));
 
 // For each 16-bit code, 1 + the position of its assignment in the pop-after rows, or 0.
 constexpr std::array<uint8_t, kCodeSpan> BuildPopAfter()
@@ -220,6 +250,13 @@ void CHelvoVM::IndexSteps()
   const size_t size = size_t(m_codeEnd - m_codeStart);
   m_steps.assign(size + 1, 0);
   const size_t inlineSpan = size > size_t(kLongestStep) ? size - size_t(kLongestStep) : 0;
+  // For a compare `then` with a conditional jump at `jump` whose target lies inside the
+  // code, the position of the pair among the branch rows; -1 for anything else.
+  auto branch = [size](PushThen then, const uint8_t* jump) {
+    const uint16_t j = Code16(jump);
+    if (then < PushThen::kLt || (j != kJumpZ && j != kJumpNZ) || uint32_t(Word(jump + 2)) >= size) return -1;
+    return 2 * (int(then) - int(PushThen::kLt)) + (j == kJumpZ ? 0 : 1);
+  };
   for (size_t at = 0; at < inlineSpan; ++at) {
     const uint8_t* const code = m_codeStart + at;
     const uint16_t op = Code16(code);
@@ -228,17 +265,27 @@ void CHelvoVM::IndexSteps()
     if (pageKind >= 0 && Code16(code + 2) == kPush) {
       const uint16_t next = Code16(code + 8);
       int form = kAddress;
-      if (next == kRef)
-        form = kRead + int(Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone);
-      else if (next == kInc)
+      if (next == kRef) {
+        const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
+        const int b = branch(then, code + 18);
+        form = b >= 0 ? kReadBranch + b : kRead + int(then);
+      } else if (next == kInc) {
         form = kIncrement;
-      else if (next == kDec)
+      } else if (next == kDec) {
         form = kDecrement;
+      }
       step = uint8_t(kPageSteps + pageKind * kPageFormCount + form);
     } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
-      step = uint8_t(kPushThenSteps + int(kPushThen[Code16(code + 6)]) - 1);
+      const int b = branch(kPushThen[Code16(code + 6)], code + 8);
+      step = uint8_t(b >= 0 ? kPushBranchSteps + b : kPushThenSteps + int(kPushThen[Code16(code + 6)]) - 1);
+    } else if (const int b = branch(kPushThen[op], code + 2); b >= 0) {
+      step = uint8_t(kBranchSteps + b);
     } else if (kPopAfter[op] && Code16(code + 2) == kPop) {
       step = uint8_t(kPopAfterSteps + kPopAfter[op] - 1);
+    } else if (op == kStringPush && Code16(code + 6) == kStringPlusA2 && Code16(code + 8) == kStringPop) {
+      step = uint8_t(kAppendStep);
+    } else if ((op == kJump || op == kJumpZ || op == kJumpNZ) && uint32_t(Word(code + 2)) >= size) {
+      step = 0;  // a target outside the code: the handler reports it
     }
     // A call runs inline only for a function of plain slots, which the loop then need not
     // look for again; any other number goes to the handler, which reports it.
@@ -270,12 +317,13 @@ void CHelvoVM::Interpret()
   [[maybe_unused]] const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
   // The step table moved onto code addresses: the entry of the instruction at ip is at
   // stepBias + ip.
-  const uintptr_t stepBias = uintptr_t(m_steps.data()) - uintptr_t(start);
+  [[maybe_unused]] const uintptr_t stepBias = uintptr_t(m_steps.data()) - uintptr_t(start);
   const uint8_t* ip;
   int32_t* cells;
   int32_t* sp;    // one past the top cell
   int32_t* room;  // a push needs sp below this (the stack grows through its handler)
   uint32_t op = 0;
+  [[maybe_unused]] const CTextPool* const strings = m_program.strings;
 
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
@@ -371,15 +419,27 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(kind##_ReadMod, name), BRENVIK_VM_FUSED(kind##_ReadLt, name),                              \
       BRENVIK_VM_FUSED(kind##_ReadGt, name), BRENVIK_VM_FUSED(kind##_ReadLte, name),                              \
       BRENVIK_VM_FUSED(kind##_ReadGte, name), BRENVIK_VM_FUSED(kind##_ReadNe, name),                              \
-      BRENVIK_VM_FUSED(kind##_ReadEq, name),
-#define BRENVIK_VM_PUSH_THEN_ADDRESS(then, f, compares) BRENVIK_VM_FUSED(push_##then, PUSH),
+      BRENVIK_VM_FUSED(kind##_ReadEq, name), BRENVIK_VM_FUSED(kind##_ReadLtJumpZ, name),                          \
+      BRENVIK_VM_FUSED(kind##_ReadLtJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadGtJumpZ, name),                    \
+      BRENVIK_VM_FUSED(kind##_ReadGtJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadLteJumpZ, name),                   \
+      BRENVIK_VM_FUSED(kind##_ReadLteJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadGteJumpZ, name),                  \
+      BRENVIK_VM_FUSED(kind##_ReadGteJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadNeJumpZ, name),                   \
+      BRENVIK_VM_FUSED(kind##_ReadNeJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadEqJumpZ, name),                    \
+      BRENVIK_VM_FUSED(kind##_ReadEqJumpNZ, name),
+#define BRENVIK_VM_PUSH_THEN_ADDRESS(then, f) BRENVIK_VM_FUSED(push_##then, PUSH),
+#define BRENVIK_VM_PUSH_BRANCH_ADDRESSES(then, op) \
+  BRENVIK_VM_FUSED(push_##then##JumpZ, PUSH), BRENVIK_VM_FUSED(push_##then##JumpNZ, PUSH),
+#define BRENVIK_VM_BRANCH_ADDRESSES(then, op) BRENVIK_VM_FUSED(then##JumpZ, op), BRENVIK_VM_FUSED(then##JumpNZ, op),
 #define BRENVIK_VM_POP_AFTER_ADDRESS(name, f) BRENVIK_VM_FUSED(name##_Pop, name),
   static const void* const kLabels[] = {
       &&do_handler,
       BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) BRENVIK_VM_PAGE_KINDS(BRENVIK_VM_PAGE_ADDRESSES)
-          BRENVIK_VM_LOCAL_READS(BRENVIK_VM_PUSH_THEN_ADDRESS) BRENVIK_VM_FUSED(ASSIGN_Pop, ASSIGN),
-      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS)};
+          BRENVIK_VM_LOCAL_READS(BRENVIK_VM_PUSH_THEN_ADDRESS) BRENVIK_VM_COMPARES(BRENVIK_VM_PUSH_BRANCH_ADDRESSES)
+              BRENVIK_VM_COMPARES(BRENVIK_VM_BRANCH_ADDRESSES) BRENVIK_VM_FUSED(ASSIGN_Pop, ASSIGN),
+      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS) kFuses ? &&S_PUSH_Append : &&do_handler};
   static_assert(std::size(kLabels) == kStepCount);
+#undef BRENVIK_VM_BRANCH_ADDRESSES
+#undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
 #undef BRENVIK_VM_POP_AFTER_ADDRESS
 #undef BRENVIK_VM_PUSH_THEN_ADDRESS
 #undef BRENVIK_VM_PAGE_ADDRESSES
@@ -426,9 +486,10 @@ void CHelvoVM::Interpret()
     VM_NEXT();                         \
   }
   // A compare's result on top (already placed), its instruction len bytes long: a JUMPZ or
-  // JUMPNZ right after it runs in the same step when it would succeed on its own.
+  // JUMPNZ right after it runs in the same step when it would succeed on its own (the
+  // switch; the threaded loop names such pairs at load).
 #define VM_THEN_BRANCH(len)                        \
-  if (kFuses) {                                    \
+  if (kLateFuses) {                                \
     const uint16_t jump = Code16(ip + (len));      \
     if (jump == kJumpZ || jump == kJumpNZ) {       \
       if ((sp[-1] == 0) != (jump == kJumpZ)) {     \
@@ -676,11 +737,19 @@ dispatch:
       ip += 2;
       VM_NEXT();
     }
+    // The step table names a jump only where its target lies inside the code; the switch
+    // reaches it for every target.
+#if BRENVIK_VM_THREADED
+#define VM_JUMP_TARGET(target) assert(uint32_t(target) < size)
+#else
+#define VM_JUMP_TARGET(target) \
+  if (uint32_t(target) >= size) goto handler
+#endif
     VM_CASE(JUMP)
     {
       const int32_t target = Word(ip + 2);
-      if (uint32_t(target) >= size) goto handler;
-      ip = start + target;
+      VM_JUMP_TARGET(target);
+      ip = start + uint32_t(target);
       VM_NEXT();
     }
     VM_CASE(JUMPZ)
@@ -690,14 +759,15 @@ dispatch:
       const bool onZero = Code16(ip) == kJumpZ;
       if ((sp[-1] == 0) == onZero) {
         const int32_t target = Word(ip + 2);
-        if (uint32_t(target) >= size) goto handler;
-        ip = start + target;
+        VM_JUMP_TARGET(target);
+        ip = start + uint32_t(target);
       } else {
         ip += 6;
       }
       --sp;
       VM_NEXT();
     }
+#undef VM_JUMP_TARGET
 
     // Calls of functions whose frames hold plain slots only: the handler's steps in its
     // order, with every check that could fail made before the first change. A running
@@ -842,75 +912,121 @@ dispatch:
   // The steps of several instructions the code table names, with the instruction tests
   // made at load. Anything else the first instruction's inline form would test (room,
   // the slot) sends the step to that form, or to the handler where it would go there.
+  // A conditional jump taken along lands on its target, which the load found inside the
+  // code; its compare's result, pushed and popped in the same step, is never stored.
+#define VM_BRANCH(zero, onZero, len)             \
+  if ((zero) == (onZero))                        \
+    ip = start + uint32_t(Word(ip + (len) + 2)); \
+  else                                           \
+    ip += (len) + 6;                             \
+  VM_NEXT()
   // A page push with PUSH k: its address, a change of its slot by INC or DEC, a read of
-  // it, and a read with PUSH k and an integer operator (a compare taking its jump along).
-#define VM_PAGE_STEPS(kind, name, number, slots, count, roomOf)           \
-  kind##_Address:                                                         \
-  {                                                                       \
-    if (sp + 1 >= (roomOf)) goto do_##name;                               \
-    sp[0] = (number);                                                     \
-    sp[1] = Word(ip + 4);                                                 \
-    sp += 2;                                                              \
-    ip += 8;                                                              \
-    VM_NEXT();                                                            \
-  }                                                                       \
-  kind##_Inc : kind##_Dec:                                                \
-  {                                                                       \
-    const uint32_t k = uint32_t(Word(ip + 4));                            \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;               \
-    int32_t& slot = (slots)[k];                                           \
-    slot = int32_t(uint32_t(slot) + (Code16(ip + 8) == kInc ? 1u : ~0u)); \
-    ip += 10;                                                             \
-    VM_NEXT();                                                            \
-  }                                                                       \
-  kind##_Read:                                                            \
-  {                                                                       \
-    const uint32_t k = uint32_t(Word(ip + 4));                            \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;               \
-    *sp++ = (slots)[k];                                                   \
-    ip += 10;                                                             \
-    VM_NEXT();                                                            \
-  }                                                                       \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Add, Add, false)         \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Sub, Sub, false)         \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Mul, Mul, false)         \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Mod, Mod, false)         \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Lt, Lt, true)            \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Gt, Gt, true)            \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Lte, Lte, true)          \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Gte, Gte, true)          \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Ne, Ne, true)            \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Eq, Eq, true)
-#define VM_READ_THEN(kind, name, slots, count, roomOf, then, f, compares) \
-  kind##_Read##then:                                                      \
-  {                                                                       \
-    const uint32_t k = uint32_t(Word(ip + 4));                            \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;               \
-    *sp++ = arith::f((slots)[k], Word(ip + 12));                          \
-    if (compares) {                                                       \
-      VM_THEN_BRANCH(18);                                                 \
-    }                                                                     \
-    ip += 18;                                                             \
-    VM_NEXT();                                                            \
+  // it, a read with PUSH k and an integer operator, and a read with PUSH k, a compare and
+  // its conditional jump.
+#define VM_PAGE_STEPS(kind, name, number, slots, count, roomOf) \
+  kind##_Address:                                               \
+  {                                                             \
+    if (sp + 1 >= (roomOf)) goto do_##name;                     \
+    sp[0] = (number);                                           \
+    sp[1] = Word(ip + 4);                                       \
+    sp += 2;                                                    \
+    ip += 8;                                                    \
+    VM_NEXT();                                                  \
+  }                                                             \
+  VM_PAGE_CHANGE(kind, name, slots, count, roomOf, Inc, 1u)     \
+  VM_PAGE_CHANGE(kind, name, slots, count, roomOf, Dec, ~0u)    \
+  kind##_Read:                                                  \
+  {                                                             \
+    const uint32_t k = uint32_t(Word(ip + 4));                  \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;     \
+    *sp++ = (slots)[k];                                         \
+    ip += 10;                                                   \
+    VM_NEXT();                                                  \
+  }                                                             \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Add, Add)      \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Sub, Sub)      \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Mul, Mul)      \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Mod, Mod)      \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Lt, Lt)        \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Gt, Gt)        \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Lte, Lte)      \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Gte, Gte)      \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Ne, Ne)        \
+  VM_READ_THEN(kind, name, slots, count, roomOf, Eq, Eq)        \
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Lt)        \
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Gt)        \
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Lte)       \
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Gte)       \
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Ne)        \
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Eq)
+#define VM_PAGE_CHANGE(kind, name, slots, count, roomOf, change, by) \
+  kind##_##change:                                                   \
+  {                                                                  \
+    const uint32_t k = uint32_t(Word(ip + 4));                       \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;          \
+    int32_t& slot = (slots)[k];                                      \
+    slot = int32_t(uint32_t(slot) + (by));                           \
+    ip += 10;                                                        \
+    VM_NEXT();                                                       \
+  }
+#define VM_READ_THEN(kind, name, slots, count, roomOf, then, f) \
+  kind##_Read##then:                                            \
+  {                                                             \
+    const uint32_t k = uint32_t(Word(ip + 4));                  \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;     \
+    *sp++ = arith::f((slots)[k], Word(ip + 12));                \
+    ip += 18;                                                   \
+    VM_NEXT();                                                  \
+  }
+#define VM_READ_BRANCHES(kind, name, slots, count, roomOf, then)      \
+  VM_READ_BRANCH(kind, name, slots, count, roomOf, then, JumpZ, true) \
+  VM_READ_BRANCH(kind, name, slots, count, roomOf, then, JumpNZ, false)
+#define VM_READ_BRANCH(kind, name, slots, count, roomOf, then, jump, onZero) \
+  kind##_Read##then##jump:                                                   \
+  {                                                                          \
+    const uint32_t k = uint32_t(Word(ip + 4));                               \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;                  \
+    VM_BRANCH(arith::then((slots)[k], Word(ip + 12)) == 0, onZero, 18);      \
   }
   BRENVIK_VM_PAGE_KINDS(VM_PAGE_STEPS)
+#undef VM_READ_BRANCH
+#undef VM_READ_BRANCHES
 #undef VM_READ_THEN
+#undef VM_PAGE_CHANGE
 #undef VM_PAGE_STEPS
-  // PUSH k with the integer operator after it, given a cell below (a compare taking its
-  // jump along).
-#define VM_PUSH_THEN(then, f, compares)          \
+  // PUSH k with the integer operator after it, given a cell below.
+#define VM_PUSH_THEN(then, f)                    \
   push_##then:                                   \
   {                                              \
     if (sp >= room || sp == cells) goto do_PUSH; \
     sp[-1] = arith::f(sp[-1], Word(ip + 2));     \
-    if (compares) {                              \
-      VM_THEN_BRANCH(8);                         \
-    }                                            \
     ip += 8;                                     \
     VM_NEXT();                                   \
   }
   BRENVIK_VM_LOCAL_READS(VM_PUSH_THEN)
 #undef VM_PUSH_THEN
+  // PUSH k with a compare and its conditional jump, given a cell below; a compare of two
+  // cells with its conditional jump.
+#define VM_COMPARE_BRANCHES(then, op)  \
+  VM_COMPARE_BRANCH(then, JumpZ, true) \
+  VM_COMPARE_BRANCH(then, JumpNZ, false)
+#define VM_COMPARE_BRANCH(then, jump, onZero)                    \
+  push_##then##jump:                                             \
+  {                                                              \
+    if (sp >= room || sp == cells) goto do_PUSH;                 \
+    --sp;                                                        \
+    VM_BRANCH(arith::then(sp[0], Word(ip + 2)) == 0, onZero, 8); \
+  }                                                              \
+  then##jump:                                                    \
+  {                                                              \
+    VM_NEED(2);                                                  \
+    sp -= 2;                                                     \
+    VM_BRANCH(arith::then(sp[0], sp[1]) == 0, onZero, 2);        \
+  }
+  BRENVIK_VM_COMPARES(VM_COMPARE_BRANCHES)
+#undef VM_COMPARE_BRANCH
+#undef VM_COMPARE_BRANCHES
+#undef VM_BRANCH
 // An assignment with the POP after it, which then always has its cell.
 ASSIGN_Pop : {
   VM_NEED(3);
@@ -935,6 +1051,19 @@ ASSIGN_Pop : {
   }
   BRENVIK_VM_COMPOUNDS(VM_COMPOUND_POP)
 #undef VM_COMPOUND_POP
+// S_PUSH k, S_PLUSA2, S_POP on a string page: the constant appended in place, as the
+// S_PUSH handler joins the three where steps are not counted (never under a step bound).
+// Anything else, a missing constant included, goes to that handler.
+S_PUSH_Append : {
+  if (m_stepsLimited || sp == cells || sp >= room) goto handler;
+  const char* const text = strings ? strings->Get(Word(ip + 2)) : nullptr;
+  CPage* const target = VM_PAGE_AT(sp[-1]);
+  if (!text || !target || target->Kind() != kPageString || !m_pages.AppendPassingTwoTemporaries(*target, text))
+    goto handler;
+  --sp;
+  ip += 10;
+  VM_NEXT();
+}
 #endif
 
   // The last bytes of the code: each instruction through its handler, which tests the end.

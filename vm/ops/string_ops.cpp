@@ -105,10 +105,10 @@ bool NextAre(CHelvoVM& vm, const Opcode (&ops)[N])
 }
 
 // S_PUSH k, S_PLUSA2, S_POP - the usual s += "text" - in one step, where steps are not
-// counted: the constant is appended in place to the page on top of the stack. The string pages the
-// three would make and drop on the way are seen by nothing, so only their trace on the
-// heap is left (PassTwoTemporaries). False, with nothing changed, wherever the three
-// would do anything else or more: then they run one by one.
+// counted (the fetch loop runs the same step inline on a string page): the constant is appended in place to the page on
+// top of the stack. The string pages the three would make and drop on the way are seen by nothing, so only their trace
+// on the heap is left (PassTwoTemporaries). False, with nothing changed, wherever the three would do anything else or
+// more: then they run one by one.
 bool AppendConstantInPlace(CHelvoVM& vm, std::string_view text)
 {
   if (!MayJoinNext(vm) || !NextAre(vm, {Opcode::S_PLUSA2, Opcode::S_POP})) return false;
@@ -116,8 +116,7 @@ bool AppendConstantInPlace(CHelvoVM& vm, std::string_view text)
   CValueStack& stack = vm.Stack();
   if (stack.Depth() == 0 || stack.Depth() + 1 >= stack.CellCount()) return false;
   CPage* target = ResolvePage(vm, stack.Peek());
-  if (!target || !vm.Pages().CanPassTwoTemporaries() || !target->AppendText(text)) return false;
-  vm.Pages().PassTwoTemporaries();
+  if (!target || !vm.Pages().AppendPassingTwoTemporaries(*target, text)) return false;
   int32_t page;
   stack.Pop(&page);
   vm.JumpTo(vm.Offset() + 4);

@@ -196,6 +196,16 @@ public:
     NextSerial();
     NextSerial();
   }
+  // s += "text" without its two temporaries: the text appended to the target in place,
+  // leaving the heap as PassTwoTemporaries does. False, with nothing changed, where the
+  // temporaries would not come from the pool and the free list alone or the text does not
+  // fit.
+  bool AppendPassingTwoTemporaries(CPage& target, std::string_view text)
+  {
+    if (!CanPassTwoTemporaries() || !target.AppendText(text)) return false;
+    PassTwoTemporaries();
+    return true;
+  }
 
   // --- creation (each returns the new page number, -1 on failure)
   int32_t CreatePage(int32_t kind) { return Install(m_cache.Get(kind, NextSerial())); }

@@ -267,9 +267,36 @@ std::string Each(std::initializer_list<const char*> ops, const std::string& befo
   return s;
 }
 
+// Every compare with each conditional jump after it, in the forms the loop runs as one
+// step: a page slot read with PUSH k (global and local slots), PUSH k after a cell, two
+// cells. Each compare meets values below, at and above its constant, so every pair is
+// taken and not taken; a path pushes a marker only when its jump was not taken.
+std::string CompareBranches()
+{
+  std::string s =
+      "local v: int\nPUSH_LOCAL_PAGE\nPUSH v\nPUSH 5\nASSIGN\nPOP\n"
+      "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nASSIGN\nPOP\n";
+  int label = 0;
+  for (const char* compare : {"LT", "GT", "LTE", "GTE", "NE", "EQ"}) {
+    for (const char* jump : {"JUMPZ", "JUMPNZ"}) {
+      for (const char* k : {"4", "5", "6"}) {
+        const std::string operands[] = {"PUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH " + std::string(k),
+                                        "PUSH_LOCAL_PAGE\nPUSH v\nREF\nPUSH " + std::string(k),
+                                        "PUSH 5\nPUSH " + std::string(k), "PUSH " + std::string(k) + "\nPUSH 5\nSWAP"};
+        for (const std::string& form : operands) {
+          const std::string to = "b" + std::to_string(label++);
+          s += form + "\n" + compare + "\n" + jump + " @" + to + "\nPUSH " + std::to_string(label) + "\n" + to + ":\n";
+        }
+      }
+    }
+  }
+  return s;
+}
+
 const std::string kArr3 = "PUSH_GLOBAL_PAGE\nPUSH arr\nPUSH 3\nPUSH 1\nA_ALLOC\n";
 const std::string kArrPage = "PUSH_GLOBAL_PAGE\nPUSH arr\nREF\n";
 const std::string kObj = "PUSH_GLOBAL_PAGE\nPUSH obj\nREF\n";
+const std::string kText = "PUSH_LOCAL_PAGE\nPUSH t\nREF\n";
 
 // Each inline instruction at its error cases and its arithmetic edges. A case that
 // reports stops there, so each error case is a program of its own.
@@ -336,6 +363,10 @@ const std::vector<Case>& Cases()
        "PUSH 3\nPUSH 2\nLT\nJUMPZ @over\nPUSH 8\nover:\nPUSH 4\nDUP\nNE\n"
        "JUMPZ @there\nPUSH 9\nthere:"},
       {"compare and jump underflow", "PUSH 1\nLT\nJUMPZ 0"},
+      {"each compare with each conditional jump", CompareBranches()},
+      {"a conditional jump outside the code after each form of compare",
+       "PUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 1\nLT\nJUMPZ 100000\nPUSH 0\nPUSH 1\nGT\nJUMPNZ -6\n"
+       "PUSH 3\nPUSH 1\nEQ\nJUMPZ 100000"},
       // A local slot read with PUSH k and an operator after it, and a jump into its middle.
       {"local read, PUSH k and an operator past the slots", "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nADD"},
       {"local read, PUSH k, compare and jump past the slots", "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nLT\nJUMPZ 0"},
@@ -367,6 +398,21 @@ const std::vector<Case>& Cases()
       {"method on no page", "PUSH 5000\nPUSH 3\nCALLMETHOD S@Add"},
       {"method underflow", "PUSH 3\nCALLMETHOD S@Add"},
       {"method dropping the object's last other reference", kObj + "CALLMETHOD S@Drop\n" + kObj},
+      // S_PUSH k, S_PLUSA2, S_POP: a constant appended in place, first with no pooled
+      // pages for its two temporaries, then with them; onto pages that are no string, a
+      // missing constant, too few cells.
+      {"constants appended to a string", "local t: string\n" +
+                                             Each({"\"ab\"", "\"\"", "\"c\""}, kText + "S_PUSH ", "S_PLUSA2\nS_POP\n") +
+                                             "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\n" +
+                                             Each({"\"de\"", "\"f\"", "\"\""}, kText + "S_PUSH ", "S_PLUSA2\nS_POP\n") +
+                                             kText + "S_PUSH \"g\"\nS_PLUSA2"},
+      {"a constant appended to the global page, growing it",
+       "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\nPUSH_GLOBAL_PAGE\nS_PUSH \"" + std::string(100, 'x') +
+           "\"\nS_PLUSA2\nS_POP\nPUSH_GLOBAL_PAGE\nPUSH h\nINC\nPUSH_GLOBAL_PAGE\nPUSH h\nREF\n" + kArr3},
+      {"a constant appended to no page",
+       "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\nPUSH 99\nS_PUSH \"x\"\nS_PLUSA2\nS_POP"},
+      {"a missing constant appended", "local t: string\n" + kText + "S_PUSH 999\nS_PLUSA2\nS_POP"},
+      {"a constant appended with no string below", "S_PUSH \"x\"\nS_PLUSA2\nS_POP"},
       // Pushes past the first stack block go through the growing handler.
       {"pushes past the first block",
        "top:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 20000\nLT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH 5\nDUP\n"
