@@ -19,5 +19,7 @@ std::span<const BodyRow> TextBodies();
 std::span<const BodyRow> ConstructionBodies();
 // 520: the picture of a CG part.
 std::span<const BodyRow> CGBodies();
+// 612-643: the flat sprite of a state slot, and whether a flat exists.
+std::span<const BodyRow> FlatBodies();
 
 }  // namespace parts::api

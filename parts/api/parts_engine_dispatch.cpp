@@ -16,7 +16,8 @@ BodyTable MakeBodyTable()
 {
   BodyTable table{};
   for (auto family :
-       {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies()}) {
+       {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(),
+        FlatBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

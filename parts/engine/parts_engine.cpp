@@ -12,6 +12,7 @@
 #include "parts/core/part.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/engine/screen_thumbnail.h"
+#include "parts/flat/flat_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "shell/mainsystem/small_services.h"
 #include "shell/ostrel/input_engine.h"
@@ -61,6 +62,7 @@ CGUIEngine::CGUIEngine(SEngineServices services)
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
   construction::InstallConstructionSprites(&m_constructionMaker);
+  flat::InstallFlatSprites(m_flatEngine.get());
 }
 
 CGUIEngine::~CGUIEngine()
@@ -68,6 +70,7 @@ CGUIEngine::~CGUIEngine()
   m_finalizer->engine = nullptr;
   // Sprites made from now on have no maker; those of the scenes keep it until they go.
   construction::InstallConstructionSprites(nullptr);
+  flat::InstallFlatSprites(nullptr);
   m_sceneB.reset();
   m_motions.clear();
   m_pluginManager->SetEngine(nullptr);

@@ -171,6 +171,9 @@ bool CFlatView::IsEnd() const
 bool CFlatView::SeekEnd()
 {
   if (!m_root || !m_flat) return false;
+  // A forward step still pending would count past the end it seeks to.
+  m_pendingForward = false;
+  m_pendingSteps = 0;
   m_root->SetCurrentFrame(m_flat->GetEndFrame());
   return true;
 }

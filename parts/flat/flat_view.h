@@ -46,7 +46,8 @@ public:
   bool IsEnd() const;
   bool IsPaused() const { return m_paused; }
   void SetPaused(bool paused) { m_paused = paused; }
-  // The root layer view to the main timeline's end frame; false without one or a flat.
+  // The root layer view to the main timeline's end frame (a pending forward step is
+  // dropped); false without one or a flat.
   bool SeekEnd();
 
   CFlatData* GetFlat() const { return m_flat.Get(); }
