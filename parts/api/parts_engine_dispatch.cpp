@@ -15,9 +15,8 @@ using BodyTable = std::array<FunctionBody, kFunctionCount>;
 BodyTable MakeBodyTable()
 {
   BodyTable table{};
-  for (auto family :
-       {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(),
-        FlatBodies()}) {
+  for (auto family : {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(),
+                      FlatBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

@@ -125,8 +125,8 @@ float CFlatRandomCache::Draw()
 
 struct CFlatEmitterView::SEmission {
   int32_t age = 0;
-  math3d::S3D motion;  // D
-  math3d::S3D base;    // Q
+  math3d::S3D motion;                       // D
+  math3d::S3D base;                         // Q
   const core::SDrawState* state = nullptr;  // B
   int32_t alpha = 255;
   int32_t anchorX = 0, anchorY = 0;
@@ -351,15 +351,9 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d:
     v.z = m_random.Draw() - 0.5f;
     spread = false;
     break;
-  case 1:
-    v = given;
-    break;
-  case 2:
-    v = motion;
-    break;
-  case 3:
-    v = Scaled(motion, -1.0f);
-    break;
+  case 1: v = given; break;
+  case 2: v = motion; break;
+  case 3: v = Scaled(motion, -1.0f); break;
   case 4: {
     const math3d::S3D across{10.0f * (given.y - given.z), 10.0f * (given.z - given.x), 10.0f * (given.x - given.y)};
     v = Rotated(across, Normalised(given), static_cast<float>(m_random.Word() % 360u));
@@ -369,8 +363,7 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d:
     v = origin;
     spread = false;
     break;
-  default:
-    break;
+  default: break;
   }
   if (spread) {
     v = Normalised(v);

@@ -76,8 +76,7 @@ int32_t CFlatSpriteView::GetSpriteIndex(int32_t frame) const
   if (m_mode == CFlatStopMotionData::kFirstOnly || n == 1) return 0;
   const int32_t q = std::max(frame, 0) / m_framesPerImage;
   switch (m_mode) {
-  case CFlatStopMotionData::kOnce:
-    return std::min(q, n - 1);
+  case CFlatStopMotionData::kOnce: return std::min(q, n - 1);
   case CFlatStopMotionData::kPingPong: {
     if (n == 2) return q % n;
     const int32_t r = q % (2 * n - 2);
@@ -235,8 +234,7 @@ void CFlatLayerGraphicView::Update(int32_t frame, bool playSounds, bool advance,
     m_emitterView->Update(frame, advance, *m_layer.Get(), state, draw);
     break;
   }
-  case EShows::kNothing:
-    break;
+  case EShows::kNothing: break;
   }
 }
 
@@ -276,8 +274,7 @@ bool CFlatLayerGraphicView::HitTest(int32_t x, int32_t y, bool pixelTest) const
 {
   const auto hits = [&](const CFlatSpriteView& view) {
     const sprites::CSpriteSurface* sprite = view.GetSprite(view.GetLastFrame());
-    return sprite && sprite->IsShown() && view.GetLastState() &&
-           sprite->HitTest(x, y, *view.GetLastState(), pixelTest);
+    return sprite && sprite->IsShown() && view.GetLastState() && sprite->HitTest(x, y, *view.GetLastState(), pixelTest);
   };
   if (m_spriteView) return hits(*m_spriteView.Get());
   if (m_nestedView) return m_nestedView->HitTest(x, y, pixelTest);
@@ -294,7 +291,8 @@ bool CFlatLayerGraphicView::HasContent() const
   if (m_nestedView) return m_nestedView->HasContent();
   if (m_emitterView) {
     const auto& views = m_emitterView->GetParticleViews();
-    return std::any_of(views.begin(), views.end(), [](const CFlatSpriteView* view) { return view->GetSpriteCount() > 0; });
+    return std::any_of(views.begin(), views.end(),
+                       [](const CFlatSpriteView* view) { return view->GetSpriteCount() > 0; });
   }
   return false;
 }

@@ -117,8 +117,7 @@ void CFlatLayerView::Build()
       m_soundViews.push_back(new CFlatLayerSoundView(m_context));
       m_soundViews.back()->Bind(m_flat.Get(), layer);
       break;
-    default:
-      break;
+    default: break;
     }
   }
 }

@@ -76,8 +76,7 @@ public:
 
   // One step: the next frame (or the pending jump), scripts unless skipped (a frame met
   // twice in `visited` ends a loop of jumps), sounds, then the graphic layers last to first.
-  void Step(bool playSounds, std::vector<int32_t>& visited, bool skipScripts, const core::SDrawState& state,
-            bool draw);
+  void Step(bool playSounds, std::vector<int32_t>& visited, bool skipScripts, const core::SDrawState& state, bool draw);
   void StepOnce(bool playSounds, const core::SDrawState& state, bool draw);
   // The current frame again, without advancing.
   void Refresh(const core::SDrawState& state);

@@ -167,7 +167,8 @@ bool CFlatProxyData::LoadEX(IEXTreeReader* node)
 {
   ClearCGPairs();
   ClearSoundPairs();
-  LoadPairs(node, "ＣＧ名ペアリスト", [this](const std::string& key, const std::string& name) { SetCGPair(key, name); });
+  LoadPairs(node, "ＣＧ名ペアリスト",
+            [this](const std::string& key, const std::string& name) { SetCGPair(key, name); });
   LoadPairs(node, "サウンド名ペアリスト",
             [this](const std::string& key, const std::string& name) { SetSoundPair(key, name); });
   m_playRate = node ? node->GetFloat("FPS", 0.0f) : 0.0f;

@@ -33,7 +33,8 @@ bool CFlatSprite::Dump(const std::string& prefix, std::string& text) const
 {
   sprites::AppendDumpLine(text, prefix,
                           std::string(common::SJIS("フラット名 = \"")) + sprites::EscapeDumpString(m_name) + "\"");
-  sprites::AppendDumpLine(text, prefix, std::string(common::SJIS("サーフェイスエリア = ")) + sprites::FormatArea(m_area));
+  sprites::AppendDumpLine(text, prefix,
+                          std::string(common::SJIS("サーフェイスエリア = ")) + sprites::FormatArea(m_area));
   sprites::AppendDumpLine(text, prefix,
                           std::string(common::SJIS("カレントフレーム = ")) + std::to_string(m_view->GetCurrentFrame()));
   return m_proxy.Dump(prefix, text);

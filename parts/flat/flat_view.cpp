@@ -1,5 +1,7 @@
 #include "parts/flat/flat_view.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "parts/flat/flat_proxy.h"
@@ -52,9 +54,12 @@ void CFlatView::AddTime(int32_t milliseconds)
   if (m_restart) return;
   const float rate = m_context.proxy ? m_context.proxy->GetPlayRate() : 1.0f;
   const float scaled = static_cast<float>(milliseconds) * rate;
-  // Held inside int32 (a rate from a file could be anything); NaN counts nothing.
-  if (!(std::fabs(scaled) < 2147483520.0f)) return;
-  m_elapsed = static_cast<int32_t>(static_cast<int64_t>(m_elapsed) + static_cast<int32_t>(scaled));
+  // A rate from save data or the program could be anything: NaN counts nothing and the
+  // clock saturates instead of wrapping.
+  if (std::isnan(scaled)) return;
+  const float limit = 2147483520.0f;  // the largest float below 2^31
+  const auto add = static_cast<int64_t>(std::clamp(scaled, -limit, limit));
+  m_elapsed = static_cast<int32_t>(std::clamp<int64_t>(m_elapsed + add, INT32_MIN, INT32_MAX));
 }
 
 void CFlatView::Update()
@@ -69,7 +74,12 @@ void CFlatView::Update()
   CFlatLayerView& root = *m_root.Get();
   if (m_pendingForward) {
     if (m_pendingSteps >= 1) {
-      for (int32_t i = 0; i < m_pendingSteps - 1; ++i) {
+      // Silent steps past the end frame all stay on it: one more than it takes to get there
+      // (a first step does not advance) is as many as make a difference, so that a far
+      // frame cannot hold this update in millions of steps.
+      const int64_t needed = int64_t(m_flat->GetEndFrame()) - root.GetCurrentFrame() + 1;
+      const int64_t silent = std::min<int64_t>(m_pendingSteps - 1, std::max<int64_t>(needed, 0));
+      for (int64_t i = 0; i < silent; ++i) {
         std::vector<int32_t> visited;
         root.Step(true, visited, true, m_state, false);
       }

@@ -101,27 +101,27 @@ TEST_F(FlatFunctions, PlaybackFlagsAndFramesOfAFlatPart)
   // Each answer with what it must be; bools and ints as ints.
   std::vector<std::pair<int32_t, int32_t>> ints;
   std::vector<std::pair<int32_t, std::string>> texts;
-  ints.emplace_back(call(617), 1);                          // no flat: at the end
+  ints.emplace_back(call(617), 1);  // no flat: at the end
   ints.emplace_back(call(619), 0);
   ints.emplace_back(call(623), -1);
-  ints.emplace_back(call(621), 0);                          // nothing to seek
+  ints.emplace_back(call(621), 0);  // nothing to seek
   ints.emplace_back(call(622, {Int(3)}), 0);
   ints.emplace_back(call(612, {Text("missing")}), 0);
   ints.emplace_back(call(615), 1);
-  ints.emplace_back(call(613, {Text("missing")}), 0);      // fails: the paused flag stays
+  ints.emplace_back(call(613, {Text("missing")}), 0);  // fails: the paused flag stays
   ints.emplace_back(call(618), 1);
   ints.emplace_back(call(616), 1);
   ints.emplace_back(call(613, {Text("anim")}), 1);
   ints.emplace_back(call(618), 1);
-  ints.emplace_back(call(612, {Text("anim")}), 1);         // the same name changes nothing
+  ints.emplace_back(call(612, {Text("anim")}), 1);  // the same name changes nothing
   ints.emplace_back(call(618), 1);
   texts.emplace_back(call(614), "anim");
   ints.emplace_back(call(641), 30);
   ints.emplace_back(call(623), 9);
   ints.emplace_back(call(617), 0);
   ints.emplace_back(call(622, {Int(4)}), 1);
-  ints.emplace_back(call(619), 4);                          // pending steps count at once
-  p.Call(624, {Int(part), Text("nowhere"), Int(state)});   // unknown label: nothing
+  ints.emplace_back(call(619), 4);                        // pending steps count at once
+  p.Call(624, {Int(part), Text("nowhere"), Int(state)});  // unknown label: nothing
   ints.emplace_back(call(619), 4);
   p.Call(624, {Int(part), Text("mid"), Int(state)});
   ints.emplace_back(call(619), 6);
@@ -130,11 +130,11 @@ TEST_F(FlatFunctions, PlaybackFlagsAndFramesOfAFlatPart)
   ints.emplace_back(call(617), 1);
   ints.emplace_back(call(620), 1);
   ints.emplace_back(call(619), 0);
-  ints.emplace_back(call(612, {Text("")}), 1);             // unbinds
+  ints.emplace_back(call(612, {Text("")}), 1);  // unbinds
   ints.emplace_back(call(623), -1);
   texts.emplace_back(call(614), "");
   texts.emplace_back(call(642), "");
-  ints.emplace_back(p.Call(643, {Text("anim")}), 0);       // the engine's own flat engine has none
+  ints.emplace_back(p.Call(643, {Text("anim")}), 0);  // the engine's own flat engine has none
   ASSERT_TRUE(p.Run(run));
   for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(p.IntAt(ints[i].first), ints[i].second) << "answer " << i;
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(p.TextAt(texts[i].first), texts[i].second) << "text " << i;
@@ -145,8 +145,9 @@ TEST_F(FlatFunctions, NamesPairsRateAndArea)
   const int32_t part = 8, state = 0;
   p.Call(612, {Int(part), Text("anim"), Int(state)});
   const int32_t cgCount = p.Call(627, {Int(part), Int(state)});
-  const int32_t cgNames[] = {p.Call(628, {Int(part), Int(-1), Int(state)}), p.Call(628, {Int(part), Int(0), Int(state)}),
-                             p.Call(628, {Int(part), Int(1), Int(state)}), p.Call(628, {Int(part), Int(2), Int(state)})};
+  const int32_t cgNames[] = {p.Call(628, {Int(part), Int(-1), Int(state)}),
+                             p.Call(628, {Int(part), Int(0), Int(state)}), p.Call(628, {Int(part), Int(1), Int(state)}),
+                             p.Call(628, {Int(part), Int(2), Int(state)})};
   const int32_t soundCount = p.Call(633, {Int(part), Int(state)});
   const int32_t soundName = p.Call(634, {Int(part), Int(1), Int(state)});
   p.Call(629, {Int(part), Text("a.png"), Text("other"), Int(state)});

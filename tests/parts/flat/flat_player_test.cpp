@@ -23,10 +23,8 @@ struct ClockCase {
 TEST_F(FlatPlayer, TheClockTurnsPartTimeIntoFramesAtThePlayRate)
 {
   const ClockCase cases[] = {
-      {"30 fps: 100 ms reach frame 3", 1.0f, {100}, {3}},
-      {"half rate: 100 ms count 50", 0.5f, {100, 100}, {1, 3}},
-      {"rate 0 never advances", 0.0f, {100, 5000}, {0, 0}},
-      {"a step per frame", 1.0f, {34, 33, 33, 0}, {1, 2, 3, 3}},
+      {"30 fps: 100 ms reach frame 3", 1.0f, {100}, {3}},   {"half rate: 100 ms count 50", 0.5f, {100, 100}, {1, 3}},
+      {"rate 0 never advances", 0.0f, {100, 5000}, {0, 0}}, {"a step per frame", 1.0f, {34, 33, 33, 0}, {1, 2, 3, 3}},
       {"truncated after the rate", 0.7f, {47, 47}, {0, 1}},  // 32 ms, then 64 ms
   };
   Flat flat = Make({{ScriptLayer({}, 40)}});
@@ -110,9 +108,10 @@ TEST_F(FlatPlayer, SetFrameForwardStepsSilentlyUpToTheLastStep)
   EXPECT_EQ(view->GetCurrentFrame(), 2);
   EXPECT_EQ(m_sounds.played.size(), 2u);
 
-  // Beyond the end: limited to the end frame.
+  // Beyond the end: limited to the end frame (a far frame costs no more steps than the end).
   ASSERT_TRUE(view->SetFrame(1));
-  view->SetFrame(99);
+  view->SetFrame(INT32_MAX);
+  EXPECT_EQ(view->GetCurrentFrame(), INT32_MAX);
   view->Update();
   EXPECT_EQ(view->GetCurrentFrame(), 9);
   EXPECT_TRUE(view->IsEnd());
@@ -229,10 +228,9 @@ TEST_F(FlatPlayer, StopMotionsPickTheirPictureByMode)
       {"v.png", 0, {0, 0, 1, 1, 1, 1}},
   };
   const tf::Bytes png = SolidPng(4, 4);
-  Flat flat = Make({},
-                   {tf::ImageEntry("w.png", png, 12), tf::ImageEntry("w_01.png", png, 12),
-                    tf::ImageEntry("w_02.png", png, 12), tf::ImageEntry("w_03.png", png, 12),
-                    tf::ImageEntry("v.png", png, 12), tf::ImageEntry("v_01.png", png, 12)});
+  Flat flat = Make(
+      {}, {tf::ImageEntry("w.png", png, 12), tf::ImageEntry("w_01.png", png, 12), tf::ImageEntry("w_02.png", png, 12),
+           tf::ImageEntry("w_03.png", png, 12), tf::ImageEntry("v.png", png, 12), tf::ImageEntry("v_01.png", png, 12)});
   ASSERT_TRUE(flat);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.base) + " mode " + std::to_string(c.mode));

@@ -68,7 +68,8 @@ TEST(FlatProxy, TheSaveRecordReadsBack)
   q.SetCGPair("old", "gone");
   fileimage::CFileImageAnalyser in(out.GetData(), out.GetSize());
   ASSERT_TRUE(q.Load(4, in));
-  EXPECT_EQ(CGPairs(q, {"a", "b", "old"}), (std::vector<std::pair<std::string, std::string>>{{"a", "cg a"}, {"b", "cg b"}}));
+  EXPECT_EQ(CGPairs(q, {"a", "b", "old"}),
+            (std::vector<std::pair<std::string, std::string>>{{"a", "cg a"}, {"b", "cg b"}}));
   EXPECT_EQ(q.GetSoundPair("s"), "voice");
   EXPECT_FLOAT_EQ(q.GetPlayRate(), 0.25f);
 }
@@ -124,7 +125,8 @@ TEST(FlatProxy, TheDumpReadsBackAsDefinitionKeys)
             "*\tＣＧ名ペアリスト\r\n*\t*\tペア0 = [\"a\\\\\\\"q\\\"\", \"cg\"]\r\n*\tサウンド名ペアリスト\r\n"
             "*\t*\tペア0 = [\"s\", \"voice\"]\r\n*\tFPS = 0.500000\r\n");
 
-  const std::string body = common::ToSjis("P\r\n") + text + common::ToSjis("Q\r\n*\tＣＧ名ペアリスト\r\n*\t*\tx = [\"k\"]\r\n");
+  const std::string body =
+      common::ToSjis("P\r\n") + text + common::ToSjis("Q\r\n*\tＣＧ名ペアリスト\r\n*\t*\tx = [\"k\"]\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
   CFlatProxyData back;
