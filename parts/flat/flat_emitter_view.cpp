@@ -1,6 +1,7 @@
 #include "parts/flat/flat_emitter_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "parts/core/part_geometry.h"
@@ -17,6 +18,9 @@ constexpr float kHalfDegreeInRadians = 0.008726646f;
 constexpr int kSpreadTries = 1000;
 constexpr int kControlTries = 100;
 constexpr int32_t kBezierSamples = 1024;
+// Living particles one emitter shows at most: a count from a file cannot make a frame
+// allocate and place millions of pictures.
+constexpr size_t kMaxParticles = 1u << 14;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -86,6 +90,14 @@ float GravityDrop(const SFlatEmitter& e, float time)
   return (m * kGravity / k) * (time - (m / k) * (1.0f - std::exp(-(k / m) * time)));
 }
 
+// trunc(i x step) - trunc((i - 1) x step), the products in float; truncated in 64 bits so
+// that a count near the int32 limit cannot overflow.
+int32_t StepDifference(int32_t i, float step)
+{
+  const auto at = [step](int32_t k) { return static_cast<int64_t>(float(k) * step); };
+  return static_cast<int32_t>(std::clamp<int64_t>(at(i) - at(i - 1), INT32_MIN, INT32_MAX));
+}
+
 int32_t PixelAlpha(ISurface& surface, int32_t x, int32_t y)
 {
   if (!surface.HasAlpha()) return 255;
@@ -113,11 +125,17 @@ void CFlatRandomCache::Select(int32_t seed)
   m_order.push_back(seed);
 }
 
-uint32_t CFlatRandomCache::Word() { return m_current ? m_current->Next() : 0u; }
+uint32_t CFlatRandomCache::Word()
+{
+  if (!m_current) return 0u;
+  ++m_words;
+  return m_current->Next();
+}
 
 float CFlatRandomCache::Draw()
 {
   if (!m_current) return 0.0f;
+  ++m_words;
   // In double, so that the largest words stay below 1 until the final rounding, which
   // may reach 1.0f: users of a draw as an index clamp it.
   return static_cast<float>(static_cast<double>(m_current->Next()) / 4294967296.0);
@@ -177,12 +195,10 @@ void CFlatEmitterView::DistributeCounts(int32_t count, int32_t frames, std::vect
   } else if (count < frames) {
     const float step = static_cast<float>(count - 1) / static_cast<float>(frames - 1);
     out.push_back(1);
-    for (int32_t i = 1; i < frames; ++i)
-      out.push_back(static_cast<int32_t>(float(i) * step) - static_cast<int32_t>(float(i - 1) * step));
+    for (int32_t i = 1; i < frames; ++i) out.push_back(StepDifference(i, step));
   } else if (count > frames) {
     const float step = static_cast<float>(count) / static_cast<float>(frames);
-    for (int32_t i = 1; i <= frames; ++i)
-      out.push_back(static_cast<int32_t>(float(i) * step) - static_cast<int32_t>(float(i - 1) * step));
+    for (int32_t i = 1; i <= frames; ++i) out.push_back(StepDifference(i, step));
   } else {
     out.assign(static_cast<size_t>(frames), 1);
   }
@@ -334,7 +350,7 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
     base.MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
     emission.state = &base;
     emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
-    for (int32_t i = 0; i < count; ++i) EmitParticle(emission);
+    for (int32_t i = 0; i < count && m_shown < kMaxParticles; ++i) EmitParticle(emission);
   }
 }
 

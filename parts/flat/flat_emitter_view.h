@@ -38,12 +38,15 @@ public:
   // A centred draw of the range: (r - 0.5) x range.
   float Centred(float range) { return (Draw() - 0.5f) * range; }
   size_t GetSize() const { return m_generators.size(); }
+  // Words drawn since the cache was made (benchmarks compare against drawing them alone).
+  uint64_t GetWordCount() const { return m_words; }
 
 private:
   int32_t m_capacity;
   math::CRand521* m_current = nullptr;
   std::map<int32_t, math::CRand521> m_generators;
   std::deque<int32_t> m_order;
+  uint64_t m_words = 0;
 };
 
 class CFlatEmitterView final : public common::CPlainRefCount<IInterface> {
@@ -66,10 +69,11 @@ public:
   static int32_t ParticleAlpha(const SFlatEmitter& e, int32_t age);
 
   const std::vector<CFlatSpriteView*>& GetParticleViews() const { return m_particleViews; }
-  // How many particle views the last drawn frame showed.
+  // How many particle views the last drawn frame showed (16,384 at the most).
   size_t GetShownCount() const { return m_shown; }
   const std::vector<int32_t>& GetCounts() const { return m_counts; }
   size_t GetHistorySize() const { return m_history.size(); }
+  const CFlatRandomCache& GetRandom() const { return m_random; }
 
 private:
   struct SEmission;

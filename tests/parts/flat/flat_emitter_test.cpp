@@ -50,7 +50,7 @@ protected:
   {
     tf::Layer layer = ShowLayer("fx", 0, frames);
     for (int i = 0; i < frames; ++i) layer.keys[size_t(i)].x = 10.0f * float(i);
-    return Make({{layer}}, {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
+    return Make(Layers({layer}), {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
   }
   // The frame reached by whole steps of the clock.
   static void StepTo(parts::flat::CFlatView& view, int32_t frame)
@@ -210,6 +210,17 @@ TEST_F(FlatEmitter, NothingIsEmittedWithoutEmissionFramesOrParticles)
     ASSERT_NE(Emitter(*view.Get()), nullptr);
     EXPECT_EQ(Emitter(*view.Get())->GetShownCount(), 0u);
   }
+}
+
+TEST_F(FlatEmitter, AHugeCountFromAFileIsHeldToTheMostAnEmitterShows)
+{
+  tf::Emitter e = PlainEmitter();
+  e.count = INT32_MAX;
+  Flat flat = EmitterFlat(e, 20);
+  ASSERT_TRUE(flat);
+  auto view = Play(flat.Get());
+  ASSERT_NE(Emitter(*view.Get()), nullptr);
+  EXPECT_EQ(Emitter(*view.Get())->GetShownCount(), 16384u);
 }
 
 TEST_F(FlatEmitter, AFrameShowsTheSameParticlesHoweverItIsReached)

@@ -61,6 +61,13 @@ inline tf::Layer SoundLayer(const std::string& item, std::vector<int32_t> frames
   return layer;
 }
 
+inline tf::Timeline Layers(std::vector<tf::Layer> layers)
+{
+  tf::Timeline timeline;
+  timeline.layers = std::move(layers);
+  return timeline;
+}
+
 inline tf::ScriptKey Jump(int32_t frame, uint32_t to) { return {frame, to, false, {}, {}}; }
 inline tf::ScriptKey Stop(int32_t frame) { return {frame, {}, true, {}, {}}; }
 inline tf::ScriptKey Label(int32_t frame, const std::string& label) { return {frame, {}, false, label, {}}; }

@@ -27,7 +27,7 @@ TEST_F(FlatPlayer, TheClockTurnsPartTimeIntoFramesAtThePlayRate)
       {"rate 0 never advances", 0.0f, {100, 5000}, {0, 0}}, {"a step per frame", 1.0f, {34, 33, 33, 0}, {1, 2, 3, 3}},
       {"truncated after the rate", 0.7f, {47, 47}, {0, 1}},  // 32 ms, then 64 ms
   };
-  Flat flat = Make({{ScriptLayer({}, 40)}});
+  Flat flat = Make(Layers({ScriptLayer({}, 40)}));
   ASSERT_TRUE(flat);
   for (const ClockCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,7 +43,7 @@ TEST_F(FlatPlayer, TheClockTurnsPartTimeIntoFramesAtThePlayRate)
 
 TEST_F(FlatPlayer, TimeIsNotCountedWhileARestartIsDue)
 {
-  Flat flat = Make({{ScriptLayer({}, 40)}});
+  Flat flat = Make(Layers({ScriptLayer({}, 40)}));
   ASSERT_TRUE(flat);
   CFlatView view(Context());
   view.SetFlatData(flat.Get());
@@ -67,7 +67,7 @@ TEST_F(FlatPlayer, TimeIsNotCountedWhileARestartIsDue)
 
 TEST_F(FlatPlayer, JumpsThatPointAtEachOtherStopAfterOneVisitEach)
 {
-  tf::Timeline main{{ShowLayer("pic.png", 0, 10), ScriptLayer({Jump(2, 5), Jump(5, 2)}, 10)}};
+  const tf::Timeline main = Layers({ShowLayer("pic.png", 0, 10), ScriptLayer({Jump(2, 5), Jump(5, 2)}, 10)});
   Flat flat = Make(main, {tf::ImageEntry("pic.png", SolidPng(4, 4), 12)});
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
@@ -90,7 +90,7 @@ TEST_F(FlatPlayer, JumpsThatPointAtEachOtherStopAfterOneVisitEach)
 TEST_F(FlatPlayer, SetFrameForwardStepsSilentlyUpToTheLastStep)
 {
   // A sound at every frame 1..5 and a stop at 3: only the last step runs keys.
-  tf::Timeline main{{SoundLayer("se", {1, 2, 3, 4, 5}, 10), ScriptLayer({Stop(3)}, 10)}};
+  const tf::Timeline main = Layers({SoundLayer("se", {1, 2, 3, 4, 5}, 10), ScriptLayer({Stop(3)}, 10)});
   Flat flat = Make(main, {tf::SoundEntry("se", SmallWav())});
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
@@ -119,7 +119,8 @@ TEST_F(FlatPlayer, SetFrameForwardStepsSilentlyUpToTheLastStep)
 
 TEST_F(FlatPlayer, AStopKeyHaltsUntilTheFrameIsSetAndAPausedViewOnlyRefreshes)
 {
-  Flat flat = Make({{SoundLayer("se", {4, 6}, 10), ScriptLayer({Stop(2)}, 10)}}, {tf::SoundEntry("se", SmallWav())});
+  Flat flat =
+      Make(Layers({SoundLayer("se", {4, 6}, 10), ScriptLayer({Stop(2)}, 10)}), {tf::SoundEntry("se", SmallWav())});
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
   view->AddTime(200);  // frame 6 by the clock
@@ -146,7 +147,7 @@ TEST_F(FlatPlayer, AStopKeyHaltsUntilTheFrameIsSetAndAPausedViewOnlyRefreshes)
 
 TEST_F(FlatPlayer, TheRootSoundPlaysAtFrameZeroAndAgainAfterARestart)
 {
-  Flat flat = Make({{ScriptLayer({}, 10)}});
+  Flat flat = Make(Layers({ScriptLayer({}, 10)}));
   ASSERT_TRUE(flat);
   ASSERT_TRUE(flat->AddBlob("", SmallWav()));
   auto view = Play(flat.Get());
@@ -172,7 +173,7 @@ TEST_F(FlatPlayer, TheRootSoundPlaysAtFrameZeroAndAgainAfterARestart)
 
 TEST_F(FlatPlayer, TheEndFrameHoldsAndItsKeyDoesNotFireAgain)
 {
-  Flat flat = Make({{SoundLayer("se", {3}, 4)}}, {tf::SoundEntry("se", SmallWav())});
+  Flat flat = Make(Layers({SoundLayer("se", {3}, 4)}), {tf::SoundEntry("se", SmallWav())});
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
   for (int i = 0; i < 5; ++i) {
@@ -186,7 +187,7 @@ TEST_F(FlatPlayer, TheEndFrameHoldsAndItsKeyDoesNotFireAgain)
 
 TEST_F(FlatPlayer, ASoundPairReplacesOneLayersSoundUntilItIsRemoved)
 {
-  Flat flat = Make({{SoundLayer("a", {1}, 3), SoundLayer("b", {1}, 3)}},
+  Flat flat = Make(Layers({SoundLayer("a", {1}, 3), SoundLayer("b", {1}, 3)}),
                    {tf::SoundEntry("a", SmallWav(1)), tf::SoundEntry("b", SmallWav(2))});
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
@@ -244,7 +245,7 @@ TEST_F(FlatPlayer, StopMotionsPickTheirPictureByMode)
 
 TEST_F(FlatPlayer, AnAtlasRectangleIsCutByTheKeysArea)
 {
-  tf::Timeline main{{ShowLayer("cut", 0, 1), ShowLayer("cut", 0, 1)}};
+  tf::Timeline main = Layers({ShowLayer("cut", 0, 1), ShowLayer("cut", 0, 1)});
   main.layers[0].keys[0].area[0] = 10;
   main.layers[0].keys[0].area[2] = 32;
   main.layers[0].keys[0].area[3] = 32;
@@ -271,8 +272,8 @@ TEST_F(FlatPlayer, AnAtlasRectangleIsCutByTheKeysArea)
 
 TEST_F(FlatPlayer, ANestedTimelineStepsWithItsLayerAndStartsOverWhenTheLayerComesBack)
 {
-  tf::Timeline sub{{ShowLayer("pic.png", 0, 10)}};
-  tf::Timeline main{{ShowLayer("sub", 0, 5), ScriptLayer({Jump(7, 0)}, 12)}};
+  const tf::Timeline sub = Layers({ShowLayer("pic.png", 0, 10)});
+  const tf::Timeline main = Layers({ShowLayer("sub", 0, 5), ScriptLayer({Jump(7, 0)}, 12)});
   Flat flat = Make(main, {tf::ImageEntry("pic.png", SolidPng(4, 4), 12), tf::TimelineEntry("sub", sub, 12)});
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
@@ -292,7 +293,7 @@ TEST_F(FlatPlayer, ANestedTimelineStepsWithItsLayerAndStartsOverWhenTheLayerCome
 
 TEST_F(FlatPlayer, AGraphicLayerNamingNoItemShowsNothing)
 {
-  Flat flat = Make({{ShowLayer("missing", 0, 3)}});
+  Flat flat = Make(Layers({ShowLayer("missing", 0, 3)}));
   ASSERT_TRUE(flat);
   auto view = Play(flat.Get());
   const CFlatLayerGraphicView* layer = view->GetRootView()->GetGraphicViews()[0];

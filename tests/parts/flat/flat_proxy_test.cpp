@@ -152,6 +152,11 @@ TEST(FlatProxy, TheDumpReadsBackAsDefinitionKeys)
 TEST(FlatProxySeeds, TheCommittedSeedsAreTheWritersRecords)
 {
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("flat_proxy_record", tf::FlatProxySeeds()), std::vector<std::string>{});
+  for (const auto& [name, bytes] : tf::FlatProxySeeds()) {
+    CFlatProxyData p;
+    fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.data() + bytes.size());
+    EXPECT_EQ(p.Load(bytes[0], in), name.rfind("bad", 0) != 0) << name;
+  }
 }
 
 }  // namespace
