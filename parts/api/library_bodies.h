@@ -39,5 +39,7 @@ std::span<const BodyRow> ComboBoxBodies();
 std::span<const BodyRow> RadioBoxBodies();
 // 651-657: the 3D layer and the movie of a state slot.
 std::span<const BodyRow> LayerMovieBodies();
+// 612-643: the flat sprite of a state slot, and whether a flat exists.
+std::span<const BodyRow> FlatBodies();
 
 }  // namespace parts::api

@@ -14,6 +14,7 @@
 #include "parts/core/part.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/engine/screen_thumbnail.h"
+#include "parts/flat/flat_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "shell/mainsystem/small_services.h"
 #include "shell/ostrel/input_engine.h"
@@ -73,6 +74,7 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     return true;
   };
   controls::SetControlServices(std::move(controlServices));
+  flat::InstallFlatSprites(m_flatEngine.get());
 }
 
 CGUIEngine::~CGUIEngine()
@@ -83,6 +85,7 @@ CGUIEngine::~CGUIEngine()
   controls::SetControlServices({});
   // The 3D layers that go from here on find no parts to detach their plug-ins from.
   m_pluginManager->SetEngine(nullptr);
+  flat::InstallFlatSprites(nullptr);
   m_sceneB.reset();
   m_motions.clear();
   // Then scene A, the plug-in manager, the construction maker, the sound manager (sets 2

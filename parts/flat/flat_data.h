@@ -7,6 +7,7 @@
 // Names are stored as written and looked up in their lookup form (NormalizeFlatName):
 // an item stored under "a/b" is never found, one stored under "a\b" is found as either.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -83,6 +84,9 @@ public:
   // The pictures of a stop motion in showing order: the base picture when it exists,
   // then "<base without extension>_01.<extension>", _02 ... up to the first missing one.
   std::vector<std::string> GetStopMotionImages(const CFlatStopMotionData& stopMotion) const;
+  // The same run for any base name, with `hasPicture` deciding which names exist.
+  static std::vector<std::string> StopMotionImages(const std::string& base,
+                                                   const std::function<bool(const std::string&)>& hasPicture);
 
   // Atlas rectangle names, then image names, each in map order.
   void GetCGNameList(std::vector<std::string>& out) const;

@@ -103,15 +103,20 @@ CFlatEmitterData* CFlatData::GetEmitter(std::string_view name) const { return Fi
 
 std::vector<std::string> CFlatData::GetStopMotionImages(const CFlatStopMotionData& stopMotion) const
 {
+  return StopMotionImages(stopMotion.GetBaseName(), [this](const std::string& name) { return IsCG(name); });
+}
+
+std::vector<std::string> CFlatData::StopMotionImages(const std::string& base,
+                                                     const std::function<bool(const std::string&)>& hasPicture)
+{
   std::vector<std::string> images;
-  const std::string& base = stopMotion.GetBaseName();
-  if (IsCG(base)) images.push_back(base);
+  if (hasPicture(base)) images.push_back(base);
   const std::string stem = common::RemoveFileExtension(base);
   const std::string extension = common::GetFileExtension(base);
   // Every name found is a distinct picture, so the run ends within the picture count.
   for (int number = 1;; ++number) {
     std::string name = Format("%s_%02d.%s", stem, number, extension);
-    if (!IsCG(name)) break;
+    if (!hasPicture(name)) break;
     images.push_back(std::move(name));
   }
   return images;

@@ -56,6 +56,13 @@ void CSpriteSurface::ReleaseDrawable()
   m_shown = true;
 }
 
+void CSpriteSurface::SetVisible(bool visible)
+{
+  m_visible = visible;
+  m_shown = visible;
+  if (m_drawable) m_drawable->SetVisible(visible);
+}
+
 void CSpriteSurface::ResetDrawable()
 {
   ReleaseDrawable();

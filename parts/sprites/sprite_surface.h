@@ -99,6 +99,8 @@ public:
   // Queues the drawable when it is shown, has a surface and an alpha above 0.
   void Draw();
   void SetMipmap(bool on);
+  // Shows or hides the picture: a hidden one stays hidden whatever draw state it is given.
+  void SetVisible(bool visible);
 
   bool HasDrawable() const { return m_drawable != nullptr; }
   spriteengine::CSprite* GetDrawable() const { return m_drawable; }

@@ -1,4 +1,5 @@
 #include "testsupport/flat/flat_writer.h"
+#include "testsupport/flat/proxy_writer.h"
 
 #include "parts/flat/flat_format.h"
 #include "testsupport/audio/wav_writer.h"
@@ -304,6 +305,49 @@ seeds::SeedFiles FlatSeeds()
   Timeline huge;
   huge.layerCountField = 0x7fffffffu;
   seeds.emplace_back("bad_layer_count.flat", FlatWriter().Head(Header{}).Main(huge, 12).Take());
+  return seeds;
+}
+
+// The substitution records of flat parts (proxy_writer.h).
+std::vector<uint8_t> WriteProxyRecord(const ProxyRecord& record, int32_t version)
+{
+  wex::ByteWriter w;
+  w.U32(record.cgCountField.value_or(static_cast<uint32_t>(record.cgPairs.size())));
+  for (const auto& [key, name] : record.cgPairs) w.Text(key).Text(name);
+  if (version >= 3) {
+    w.U32(record.soundCountField.value_or(static_cast<uint32_t>(record.soundPairs.size())));
+    for (const auto& [key, name] : record.soundPairs) w.Text(key).Text(name);
+  } else {
+    w.U32(record.soundCountField.value_or(static_cast<uint32_t>(record.soundNumbers.size())));
+    for (const auto& [key, number] : record.soundNumbers) w.Text(key).U32(number);
+  }
+  w.F32(record.playRate);
+  return w.Take();
+}
+
+seeds::SeedFiles FlatProxySeeds()
+{
+  const auto input = [](int32_t version, const ProxyRecord& record) {
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(version)};
+    const std::vector<uint8_t> body = WriteProxyRecord(record, version);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+  };
+  ProxyRecord full;
+  full.cgPairs = {{"img\\bg.bmp", "title_bg"}, {"atlas/a.png", "button"}};
+  full.soundPairs = {{"se\\hit", "se_click"}};
+  full.soundNumbers = {{"se\\hit", 12}};
+  full.playRate = 0.5f;
+  ProxyRecord huge;
+  huge.cgCountField = 0x7fffffffu;
+  seeds::SeedFiles seeds;
+  seeds.emplace_back("empty_v4.bin", input(4, {}));
+  seeds.emplace_back("pairs_v4.bin", input(4, full));
+  seeds.emplace_back("numbers_v2.bin", input(2, full));
+  std::vector<uint8_t> cut = input(4, full);
+  cut.resize(cut.size() - 3);
+  seeds.emplace_back("bad_truncated.bin", cut);
+  seeds.emplace_back("bad_count.bin", input(4, huge));
   return seeds;
 }
 

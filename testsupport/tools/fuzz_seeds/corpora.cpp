@@ -6,6 +6,7 @@
 #include "testsupport/definitions/definition_writer.h"
 #include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/flat/flat_writer.h"
+#include "testsupport/flat/proxy_writer.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/construction_records.h"
@@ -82,6 +83,7 @@ const std::vector<Corpus>& Corpora()
       {"definition_binary", [] { return SeedFiles(testsupport::definitions::SeedFiles()); }},
       {"definition_text", [] { return FromIncludeFolder(testsupport::seeds::DefinitionIncludeFolder()); }},
       {"flat_file", testsupport::flat::FlatSeeds},
+      {"flat_proxy_record", testsupport::flat::FlatProxySeeds},
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
       {"global_group", testsupport::fakes::GlobalGroupSeeds},
       {"hud_sprites", testsupport::parts::HudSpriteSeeds},

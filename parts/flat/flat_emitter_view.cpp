@@ -1,0 +1,516 @@
+#include "parts/flat/flat_emitter_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "parts/core/part_geometry.h"
+#include "parts/flat/flat_graphic_view.h"
+#include "parts/flat/flat_proxy.h"
+
+namespace parts::flat {
+namespace {
+
+constexpr float kHalfGravity = 4.903325f;  // half of 9.80665 m/s^2
+constexpr float kGravity = 9.80665f;
+constexpr float kDegreesPerRadian = 57.295776f;
+constexpr float kHalfDegreeInRadians = 0.008726646f;
+constexpr int kSpreadTries = 1000;
+constexpr int kControlTries = 100;
+constexpr int32_t kBezierSamples = 1024;
+// Living particles one emitter shows at most: a count from a file cannot make a frame
+// allocate and place millions of pictures.
+constexpr size_t kMaxParticles = 1u << 14;
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+math3d::S3D Normalised(const math3d::S3D& v)
+{
+  math3d::S3D out;
+  v.Normalize(out);
+  return out;
+}
+
+bool IsZero(const math3d::S3D& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+float Dot(const math3d::S3D& a, const math3d::S3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+math3d::S3D Scaled(const math3d::S3D& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+math3d::S3D Sum(const math3d::S3D& a, const math3d::S3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+math3d::S3D Difference(const math3d::S3D& a, const math3d::S3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// v turned about the unit axis by the angle (Rodrigues).
+math3d::S3D Rotated(const math3d::S3D& v, const math3d::S3D& axis, float degrees)
+{
+  const float a = degrees / kDegreesPerRadian;
+  const float c = std::cos(a), s = std::sin(a);
+  const math3d::S3D cross{axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x};
+  const float k = Dot(axis, v) * (1.0f - c);
+  return {v.x * c + cross.x * s + axis.x * k, v.y * c + cross.y * s + axis.y * k, v.z * c + cross.z * s + axis.z * k};
+}
+
+// The start and end of a range with their centred draws (the end shares the start's draw
+// when `same` is set; its own draw is made all the same).
+struct SDrawnRange {
+  float start, end;
+};
+SDrawnRange DrawRange(CFlatRandomCache& random, const SFlatRange& range, bool same)
+{
+  const float dStart = random.Centred(range.startRange);
+  const float dEnd = random.Centred(range.endRange);
+  return {range.start + dStart, range.end + (same ? dStart : dEnd)};
+}
+
+// Travel in metres after tau frames (the speed factor applied).
+float Distance(const SFlatEmitter& e, float secondsPerFrame, float tau, float speedFactor)
+{
+  float time = tau * secondsPerFrame;
+  const float s0 = e.speed * speedFactor;
+  const float a = e.acceleration * speedFactor;
+  const float extra = e.extraTravel * speedFactor;
+  const float p = e.extraTravelCurve * speedFactor;
+  if (a < 0.0f && time > -s0 / a) time = -s0 / a;
+  float d = s0 * time + a * time * time / 2.0f;
+  if (extra != 0.0f) {
+    const float u = tau * e.inverseLifetime;
+    if (p > 1.0f) {
+      d += extra * std::pow(u, p);
+    } else if (p < -1.0f) {
+      d += extra * (1.0f - std::pow(1.0f - u, -p));
+    } else {
+      d += extra * u;
+    }
+  }
+  return d;
+}
+
+float GravityDrop(const SFlatEmitter& e, float time)
+{
+  if (!e.gravity) return 0.0f;
+  if (e.mass == 0.0f || e.airResistance == 0.0f) return kHalfGravity * time * time;
+  const float m = e.mass, k = e.airResistance;
+  return (m * kGravity / k) * (time - (m / k) * (1.0f - std::exp(-(k / m) * time)));
+}
+
+// trunc(i x step) - trunc((i - 1) x step), the products in float; truncated in 64 bits so
+// that a count near the int32 limit cannot overflow.
+int32_t StepDifference(int32_t i, float step)
+{
+  const auto at = [step](int32_t k) { return static_cast<int64_t>(float(k) * step); };
+  return static_cast<int32_t>(std::clamp<int64_t>(at(i) - at(i - 1), INT32_MIN, INT32_MAX));
+}
+
+int32_t PixelAlpha(ISurface& surface, int32_t x, int32_t y)
+{
+  if (!surface.HasAlpha()) return 255;
+  if (const uint8_t* alpha = surface.GetAlphaAddress(x, y)) return *alpha;
+  return surface.GetPixelAddress(x, y)[3];
+}
+
+}  // namespace
+
+void CFlatRandomCache::Select(int32_t seed)
+{
+  if (const auto it = m_generators.find(seed); it != m_generators.end()) {
+    m_current = &it->second;
+    m_current->Rewind();
+    return;
+  }
+  // Unsigned, as the cache has always compared: a capacity of 0 never evicts.
+  while (m_order.size() > static_cast<size_t>(static_cast<uint32_t>(m_capacity) - 1u) && !m_order.empty()) {
+    m_generators.erase(m_order.front());
+    m_order.pop_front();
+  }
+  math::CRand521& generator = m_generators[seed];
+  generator.Seed(static_cast<uint32_t>(seed));
+  m_current = &generator;
+  m_order.push_back(seed);
+}
+
+uint32_t CFlatRandomCache::Word()
+{
+  if (!m_current) return 0u;
+  ++m_words;
+  return m_current->Next();
+}
+
+float CFlatRandomCache::Draw()
+{
+  if (!m_current) return 0.0f;
+  ++m_words;
+  // In double, so that the largest words stay below 1 until the final rounding, which
+  // may reach 1.0f: users of a draw as an index clamp it.
+  return static_cast<float>(static_cast<double>(m_current->Next()) / 4294967296.0);
+}
+
+struct CFlatEmitterView::SEmission {
+  int32_t age = 0;
+  math3d::S3D motion;                       // D
+  math3d::S3D base;                         // Q
+  const core::SDrawState* state = nullptr;  // B
+  int32_t alpha = 255;
+  int32_t anchorX = 0, anchorY = 0;
+};
+
+CFlatEmitterView::~CFlatEmitterView() { Clear(); }
+
+void CFlatEmitterView::Bind(CFlatData* flat, CFlatEmitterData* emitter)
+{
+  if (!flat || !emitter) return;
+  Clear();
+  m_flat = common::CRef<CFlatData>::Share(flat);
+  m_emitter = common::CRef<CFlatEmitterData>::Share(emitter);
+  m_random.SetCapacity(emitter->Get().lifetime);
+}
+
+void CFlatEmitterView::Clear()
+{
+  m_counts.clear();
+  m_lastFrame = -1;
+  for (CFlatSpriteView* view : m_particleViews) view->Release();
+  m_particleViews.clear();
+  m_shown = 0;
+  m_history.clear();
+  m_emitter.Reset();
+  m_flat.Reset();
+}
+
+void CFlatEmitterView::HideAll()
+{
+  for (CFlatSpriteView* view : m_particleViews) view->SetVisible(false);
+  m_shown = 0;
+}
+
+void CFlatEmitterView::DistributeCounts(int32_t count, int32_t frames, std::vector<int32_t>& out)
+{
+  out.clear();
+  if (frames <= 0) return;
+  if (count <= 0) {
+    out.assign(static_cast<size_t>(frames), 0);
+    return;
+  }
+  if (frames == 1) {
+    out.push_back(count);
+  } else if (count == 1) {
+    out.assign(static_cast<size_t>(frames), 0);
+    out[0] = 1;
+  } else if (count < frames) {
+    const float step = static_cast<float>(count - 1) / static_cast<float>(frames - 1);
+    out.push_back(1);
+    for (int32_t i = 1; i < frames; ++i) out.push_back(StepDifference(i, step));
+  } else if (count > frames) {
+    const float step = static_cast<float>(count) / static_cast<float>(frames);
+    for (int32_t i = 1; i <= frames; ++i) out.push_back(StepDifference(i, step));
+  } else {
+    out.assign(static_cast<size_t>(frames), 1);
+  }
+}
+
+int32_t CFlatEmitterView::ParticleAlpha(const SFlatEmitter& e, int32_t age)
+{
+  if (age < e.fadeIn) return static_cast<int32_t>(float(age) * 255.0f * e.inverseFadeIn);
+  if (age > e.lifetime - e.fadeOut) return static_cast<int32_t>(float(e.lifetime - age) * 255.0f * e.inverseFadeOut);
+  return 255;
+}
+
+void CFlatEmitterView::RecordHistory(const core::SDrawState& state)
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  const auto lifetime = static_cast<size_t>(std::max(e.lifetime, 0));
+  if (e.stateMode == 1) {
+    m_history.clear();
+    m_history.push_back(state);
+    return;
+  }
+  if (!m_history.empty() && m_history.size() >= lifetime) m_history.erase(m_history.begin());
+  if (e.stateMode == 2) {
+    m_history.push_back(state);
+    return;
+  }
+  const auto switchOf = [&](int which) { return e.inherit[which]; };
+  const auto keeps = [&](int32_t value) { return value != 0; };
+  core::SInheritedParts keep;
+  keep.alpha = keeps(switchOf(SFlatEmitter::kInheritAlpha));
+  keep.addColor = keeps(switchOf(SFlatEmitter::kInheritAddColor));
+  keep.mulColor = keeps(switchOf(SFlatEmitter::kInheritMulColor));
+  keep.drawFilter = keeps(switchOf(SFlatEmitter::kInheritDrawFilter));
+  keep.transform.position = keeps(e.positionInherit);
+  keep.transform.origin = keeps(e.originInherit);
+  keep.transform.rotation = keeps(switchOf(SFlatEmitter::kInheritRotation));
+  keep.transform.magnification = keeps(switchOf(SFlatEmitter::kInheritMagnification));
+  keep.transform.horizontalFlip = keeps(switchOf(SFlatEmitter::kInheritHorizontalFlip));
+  keep.transform.verticalFlip = keeps(switchOf(SFlatEmitter::kInheritVerticalFlip));
+  core::SDrawState copy = state;
+  copy.ResetInherited(keep);
+
+  const auto follows = [&](int32_t value) { return value == 1; };
+  core::STransformParts follow;
+  follow.position = follows(e.positionInherit);
+  follow.origin = follows(e.originInherit);
+  follow.rotation = follows(switchOf(SFlatEmitter::kInheritRotation));
+  follow.magnification = follows(switchOf(SFlatEmitter::kInheritMagnification));
+  follow.horizontalFlip = follows(switchOf(SFlatEmitter::kInheritHorizontalFlip));
+  follow.verticalFlip = follows(switchOf(SFlatEmitter::kInheritVerticalFlip));
+  const bool anyTransform = follow.position || follow.origin || follow.rotation || follow.magnification ||
+                            follow.horizontalFlip || follow.verticalFlip;
+  for (core::SDrawState& entry : m_history) {
+    if (follows(switchOf(SFlatEmitter::kInheritMulColor))) std::copy_n(copy.mulColor, 3, entry.mulColor);
+    if (follows(switchOf(SFlatEmitter::kInheritAddColor))) std::copy_n(copy.addColor, 3, entry.addColor);
+    if (follows(switchOf(SFlatEmitter::kInheritDrawFilter))) entry.drawFilter = copy.drawFilter;
+    if (follows(switchOf(SFlatEmitter::kInheritAlpha))) entry.alpha = copy.alpha;
+    if (anyTransform) entry.MakeTransformUnique().InheritComponents(&copy.GetTransform(), follow);
+  }
+  m_history.push_back(std::move(copy));
+}
+
+void CFlatEmitterView::GetAnchorOffset(int32_t& x, int32_t& y, const std::string& picture) const
+{
+  int32_t width = 0, height = 0;
+  if (m_proxy && m_proxy->HasCGPair(picture)) {
+    m_proxy->GetCGSize(picture, width, height);
+  } else if (m_flat) {
+    m_flat->GetImageSize(picture, width, height);
+  }
+  const int32_t mode = m_emitter ? m_emitter->Get().anchorMode : 5;
+  const int32_t column = (mode - 1) % 3, row = (mode - 1) / 3;
+  const bool known = mode >= 1 && mode <= 9;
+  x = !known || column == 0 ? 0 : column == 1 ? width / 2 : width;
+  y = !known || row == 0 ? 0 : row == 1 ? height / 2 : height;
+}
+
+CFlatSpriteView& CFlatEmitterView::ParticleView(size_t index)
+{
+  while (m_particleViews.size() <= index) {
+    auto* view = new CFlatSpriteView(m_proxy);
+    view->Bind(m_flat.Get(), m_picture, m_framesPerImage, m_mode);
+    m_particleViews.push_back(view);
+  }
+  return *m_particleViews[index];
+}
+
+void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData& layer, const core::SDrawState& state,
+                              bool draw)
+{
+  if (!m_flat || !m_emitter) return;
+  if (!state.show) {
+    HideAll();
+    return;
+  }
+  const int32_t start = layer.GetStartFrame();
+  if (frame < start || (frame == m_lastFrame && !advance)) return;
+  m_lastFrame = frame;
+  RecordHistory(state);
+  if (!draw) return;
+
+  const SFlatEmitter& e = m_emitter->Get();
+  const int32_t lifetime = e.lifetime;
+  const int64_t emissionFrames = int64_t(layer.GetFrameCount()) - lifetime + 1;
+  if (emissionFrames <= 0 || lifetime <= 0) return;
+  DistributeCounts(e.particleCount, static_cast<int32_t>(emissionFrames), m_counts);
+  const int64_t lastEmission = int64_t(start) + layer.GetFrameCount() - lifetime;
+
+  if (CFlatStopMotionData* motion = m_flat->GetStopMotion(e.particleImage)) {
+    m_picture = motion->GetBaseName();
+    m_framesPerImage = motion->GetFramesPerImage();
+    m_mode = motion->GetPlayback();
+  } else {
+    m_picture = e.particleImage;
+    m_framesPerImage = 0;
+    m_mode = CFlatStopMotionData::kFirstOnly;
+  }
+  SEmission emission;
+  GetAnchorOffset(emission.anchorX, emission.anchorY, m_picture);
+
+  if (!layer.HasKey(frame)) return;
+  const math3d::S3D current{layer.GetKeyX(frame), layer.GetKeyY(frame), 0.0f};
+  HideAll();
+
+  const SFlatHeader& header = m_flat->GetHeader();
+  const int64_t first = std::max<int64_t>(start, int64_t(frame) - lifetime + 1);
+  const int64_t last = std::min<int64_t>(frame, lastEmission);
+  for (int64_t h64 = first; h64 <= last; ++h64) {
+    const auto h = static_cast<int32_t>(h64);
+    if (!layer.HasKey(h)) continue;
+    emission.age = frame - h;
+    const int32_t index = h - start + 1;
+    const math3d::S3D at{layer.GetKeyX(h), layer.GetKeyY(h), 0.0f};
+    math3d::S3D motion;
+    if (layer.HasKey(h - 1)) {
+      motion = Difference(at, {layer.GetKeyX(h - 1), layer.GetKeyY(h - 1), 0.0f});
+    } else if (layer.HasKey(h + 1)) {
+      motion = Difference({layer.GetKeyX(h + 1), layer.GetKeyY(h + 1), 0.0f}, at);
+    }
+    motion.z = 0.0f;
+    emission.motion = Normalised(motion);
+    m_random.Select(static_cast<int32_t>(static_cast<uint32_t>(e.seed) * static_cast<uint32_t>(index)));
+    const size_t slot = static_cast<size_t>(h - start);
+    const int32_t count = slot < m_counts.size() ? m_counts[slot] : 0;
+    emission.alpha = ParticleAlpha(e, emission.age);
+    const float drop = GravityDrop(e, float(emission.age) * header.secondsPerFrame);
+    const auto entry = static_cast<int64_t>(static_cast<int64_t>(m_history.size()) - (emission.age + 1));
+    core::SDrawState base = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
+    base.MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
+    emission.state = &base;
+    emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
+    for (int32_t i = 0; i < count && m_shown < kMaxParticles; ++i) EmitParticle(emission);
+  }
+}
+
+math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d::S3D& motion)
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  const math3d::S3D given{e.direction[0], e.direction[1], e.direction[2]};
+  math3d::S3D v;
+  bool spread = true;
+  switch (e.directionMode) {
+  case 0:
+    v.x = m_random.Draw() - 0.5f;
+    v.y = m_random.Draw() - 0.5f;
+    v.z = m_random.Draw() - 0.5f;
+    spread = false;
+    break;
+  case 1: v = given; break;
+  case 2: v = motion; break;
+  case 3: v = Scaled(motion, -1.0f); break;
+  case 4: {
+    const math3d::S3D across{10.0f * (given.y - given.z), 10.0f * (given.z - given.x), 10.0f * (given.x - given.y)};
+    v = Rotated(across, Normalised(given), static_cast<float>(m_random.Word() % 360u));
+    break;
+  }
+  case 5:
+    v = origin;
+    spread = false;
+    break;
+  default: break;
+  }
+  if (spread) {
+    v = Normalised(v);
+    const float s = m_random.Draw() * e.spreadAngle * kHalfDegreeInRadians;
+    if (s > 0.0f) {
+      const float limit = std::cos(s);
+      for (int i = 0; i < kSpreadTries; ++i) {
+        math3d::S3D u;
+        u.x = m_random.Draw();
+        u.x -= m_random.Draw();
+        u.y = m_random.Draw();
+        u.y -= m_random.Draw();
+        u.z = m_random.Draw();
+        u.z -= m_random.Draw();
+        u = Normalised(u);
+        if (Dot(u, v) >= limit) {
+          v = u;
+          break;
+        }
+      }
+    }
+  }
+  return Normalised(v);
+}
+
+math3d::S3D CFlatEmitterView::ControlPoint()
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  math3d::S3D k{e.control[0], e.control[1], e.control[2]};
+  if (e.pathMode != 2) return k;
+  ISurface* image = m_proxy ? m_proxy->FindCG(e.controlImage) : nullptr;
+  if (!image) image = m_flat->FindSurface(e.controlImage);
+  if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return k;
+  const int32_t width = image->GetWidth(), height = image->GetHeight();
+  for (int i = 0; i < kControlTries; ++i) {
+    // A draw rounded up to 1.0f would land one past the edge: held inside.
+    const int32_t x = std::min(static_cast<int32_t>(float(width) * m_random.Draw()), width - 1);
+    const int32_t y = std::min(static_cast<int32_t>(float(height) * m_random.Draw()), height - 1);
+    if (PixelAlpha(*image, x, y) != 0) {
+      const float metresPerPixel = m_flat->GetHeader().metresPerPixel;
+      k.x += float(x) * metresPerPixel;
+      k.y += float(y) * metresPerPixel;
+      break;
+    }
+  }
+  return k;
+}
+
+void CFlatEmitterView::EmitParticle(const SEmission& emission)
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  const SFlatHeader& header = m_flat->GetHeader();
+  const float lifetime = float(e.lifetime);
+  const float t = float(emission.age) * e.inverseLifetime;
+
+  // 1. Size.
+  const SDrawnRange size = DrawRange(m_random, e.size, e.sizeSameRandom);
+  const SDrawnRange sizeX = DrawRange(m_random, e.sizeX, e.sizeSameRandom);
+  const SDrawnRange sizeY = DrawRange(m_random, e.sizeY, e.sizeSameRandom);
+  const float overall = Lerp(size.start, size.end, t);
+  const float scaleX = Lerp(sizeX.start, sizeX.end, t) * overall;
+  const float scaleY = Lerp(sizeY.start, sizeY.end, t) * overall;
+
+  // 2. Emission point, metres from the emitter.
+  math3d::S3D origin;
+  if (e.shape == 3) {
+    origin.x = m_random.Centred(e.shapeA);
+    origin.y = m_random.Centred(e.shapeB);
+  } else {
+    if (e.shape == 1 || e.shape == 2) {
+      origin.x = m_random.Draw() - 0.5f;
+      origin.y = m_random.Draw() - 0.5f;
+      if (e.shape == 1) origin.z = m_random.Draw() - 0.5f;
+    }
+    origin = Scaled(Normalised(origin), Lerp(e.shapeB, e.shapeA, m_random.Draw()));
+  }
+
+  // 3. Rotation.
+  const SDrawnRange rotationX = DrawRange(m_random, e.rotationX, e.rotationSameRandom);
+  const SDrawnRange rotationY = DrawRange(m_random, e.rotationY, e.rotationSameRandom);
+  const SDrawnRange rotationZ = DrawRange(m_random, e.rotationZ, e.rotationSameRandom);
+  const float rx = Lerp(rotationX.start, rotationX.end, t);
+  const float ry = Lerp(rotationY.start, rotationY.end, t);
+  float rz = Lerp(rotationZ.start, rotationZ.end, t);
+
+  // 4-6. Direction, facing, speed factor.
+  const math3d::S3D v = Direction(origin, emission.motion);
+  if (!IsZero(v) && e.turnAlong) rz = std::atan2(v.y, v.x) * kDegreesPerRadian + 90.0f + rz;
+  const float speedFactor = 1.0f - (m_random.Draw() - 0.5f) * e.speedRandom * 0.01f;
+
+  // 7-8. Displacement.
+  math3d::S3D moved;
+  const float ppm = header.pixelsPerMetre;
+  if (e.pathMode == 1 || e.pathMode == 2) {
+    const float travel = Distance(e, header.secondsPerFrame, lifetime, speedFactor);
+    math3d::S3D control = ControlPoint();
+    if (e.positionInherit == 1) control = Sum(control, emission.base);
+    const float a = e.acceleration * speedFactor;
+    const float total = lifetime * header.secondsPerFrame;
+    const float now = float(emission.age) * header.secondsPerFrame;
+    float parameter = t;
+    if (total != 0.0f && a > 0.0f) {
+      parameter = (now / total) * (now / total);
+    } else if (total != 0.0f && a < 0.0f) {
+      parameter = 1.0f - ((total - now) / total) * ((total - now) / total);
+    }
+    const math3d::S3D a0 = Sum(emission.base, Scaled(origin, ppm));
+    const math3d::S3D a2 = Sum(a0, Scaled(v, travel * ppm));
+    const math3d::S3D point =
+        core::GetBezierPointByLength(a0, control, a2, static_cast<int32_t>(parameter * float(kBezierSamples)));
+    moved = Scaled(Difference(Difference(point, Scaled(origin, ppm)), emission.base), header.metresPerPixel);
+  } else {
+    moved = Scaled(v, Distance(e, header.secondsPerFrame, float(emission.age), speedFactor));
+  }
+
+  // 9. The particle's state.
+  core::SPartValues values;
+  values.x = (origin.x + moved.x) * ppm;
+  values.y = (origin.y + moved.y) * ppm;
+  values.magnificationX = scaleX;
+  values.magnificationY = scaleY;
+  values.rotationX = rx;
+  values.rotationY = ry;
+  values.rotationZ = rz;
+  values.originX = emission.anchorX;
+  values.originY = emission.anchorY;
+  values.drawFilter = e.drawFilter;
+  values.alpha = emission.alpha;
+  core::SDrawState particle = *emission.state;
+  particle.ApplyPart(values);
+  ParticleView(m_shown++).SetFrame(emission.age, particle);
+}
+
+}  // namespace parts::flat

@@ -1,0 +1,100 @@
+#pragma once
+// The particles of an emitter layer. No particle lives between frames: every drawn frame
+// recomputes each living particle from the emitter's seed, its emission frame and its age,
+// so a frame looks the same however it is reached (stepping, jumping back). What persists
+// is the history of the layer's states, the emission counts, the particle sprite views
+// (reused by index) and a small cache of seeded generators.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/common/ref_forms.h"
+#include "foundation/math/rand521.h"
+#include "foundation/math3d/math3d.h"
+#include "parts/core/draw_state.h"
+#include "parts/flat/flat_data.h"
+#include "parts/flat/flat_items.h"
+
+namespace parts::flat {
+
+class CFlatProxyData;
+class CFlatSpriteView;
+
+// Generators by seed, at most `capacity` of them (0: no limit); the oldest seed goes first.
+// A cached generator is rewound to its seeded state instead of being seeded again.
+class CFlatRandomCache {
+public:
+  explicit CFlatRandomCache(int32_t capacity = 10) : m_capacity(capacity) {}
+
+  void SetCapacity(int32_t capacity) { m_capacity = capacity; }
+  // The seed's generator becomes the current one, in its freshly seeded state.
+  void Select(int32_t seed);
+  // The current generator's next word (0 without one).
+  uint32_t Word();
+  // The next word / 2^32, in [0, 1).
+  float Draw();
+  // A centred draw of the range: (r - 0.5) x range.
+  float Centred(float range) { return (Draw() - 0.5f) * range; }
+  size_t GetSize() const { return m_generators.size(); }
+  // Words drawn since the cache was made (benchmarks compare against drawing them alone).
+  uint64_t GetWordCount() const { return m_words; }
+
+private:
+  int32_t m_capacity;
+  math::CRand521* m_current = nullptr;
+  std::map<int32_t, math::CRand521> m_generators;
+  std::deque<int32_t> m_order;
+  uint64_t m_words = 0;
+};
+
+class CFlatEmitterView final : public common::CPlainRefCount<IInterface> {
+public:
+  explicit CFlatEmitterView(CFlatProxyData* proxy) : m_proxy(proxy) {}
+  ~CFlatEmitterView() override;
+
+  void Bind(CFlatData* flat, CFlatEmitterData* emitter);
+  void Clear();
+  // The frame of the owning layer: records the state, then (when drawing) places every
+  // living particle.
+  void Update(int32_t frame, bool advance, const CFlatLayerData& layer, const core::SDrawState& state, bool draw);
+  void HideAll();
+  void RecordHistory(const core::SDrawState& state);
+  void GetAnchorOffset(int32_t& x, int32_t& y, const std::string& picture) const;
+
+  // N particles over E emission frames. A count of 0 or below emits nothing.
+  static void DistributeCounts(int32_t count, int32_t frames, std::vector<int32_t>& out);
+  // The alpha of a particle of the age: faded in, full, faded out.
+  static int32_t ParticleAlpha(const SFlatEmitter& e, int32_t age);
+
+  const std::vector<CFlatSpriteView*>& GetParticleViews() const { return m_particleViews; }
+  // How many particle views the last drawn frame showed (16,384 at the most).
+  size_t GetShownCount() const { return m_shown; }
+  const std::vector<int32_t>& GetCounts() const { return m_counts; }
+  size_t GetHistorySize() const { return m_history.size(); }
+  const CFlatRandomCache& GetRandom() const { return m_random; }
+
+private:
+  struct SEmission;
+  void EmitParticle(const SEmission& emission);
+  math3d::S3D Direction(const math3d::S3D& origin, const math3d::S3D& motion);
+  math3d::S3D ControlPoint();
+  CFlatSpriteView& ParticleView(size_t index);
+
+  CFlatProxyData* m_proxy;  // not held
+  common::CRef<CFlatData> m_flat;
+  common::CRef<CFlatEmitterData> m_emitter;
+  std::vector<CFlatSpriteView*> m_particleViews;  // one reference each
+  size_t m_shown = 0;
+  int32_t m_lastFrame = -1;
+  std::vector<int32_t> m_counts;
+  std::vector<core::SDrawState> m_history;  // oldest first
+  CFlatRandomCache m_random;
+  // The particle picture of the current update.
+  std::string m_picture;
+  int32_t m_framesPerImage = 0;
+  int32_t m_mode = CFlatStopMotionData::kFirstOnly;
+};
+
+}  // namespace parts::flat

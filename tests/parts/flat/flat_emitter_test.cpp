@@ -1,0 +1,255 @@
+// The particle emitter: counts per emission frame, fades, motion and gravity checked
+// against hand-worked values, state inheritance, and particles that are the same however
+// a frame is reached.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "flat_player_fixture.h"
+#include "parts/flat/flat_emitter_view.h"
+#include "parts/flat/flat_graphic_view.h"
+
+namespace flat_test {
+namespace {
+
+using parts::flat::CFlatEmitterView;
+using parts::flat::CFlatSpriteView;
+
+// One particle a frame from a point, straight down (+y) at 2 m/s, no randomness, no fades:
+// every value below can be worked out by hand. 1280 px over 20 m: 64 px a metre; 30 fps.
+tf::Emitter PlainEmitter()
+{
+  tf::Emitter e;
+  e.image = "p.png";
+  e.anchorMode = 1;
+  e.shape = 0;
+  e.count = 16;
+  e.lifetime = 5;
+  e.sizeStart = 1.0f;
+  const float size[11] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+  std::copy(std::begin(size), std::end(size), e.sizeBlock);
+  e.directionMode = 1;
+  e.direction[0] = 0.0f, e.direction[1] = 1.0f, e.direction[2] = 0.0f;
+  e.spread = 0.0f;
+  e.stateMode = 2;
+  e.positionInherit = 2;
+  e.speed = 2.0f, e.acceleration = 0.0f, e.extraTravel = 0.0f, e.extraTravelCurve = 0.0f, e.speedRandom = 0.0f;
+  e.gravity = 0;
+  e.turnAlong = 0;
+  std::fill(std::begin(e.rotationBlock), std::end(e.rotationBlock), 0.0f);
+  e.fadeIn = 0, e.fadeOut = 0, e.drawFilter = 0, e.seed = 7, e.pathMode = 0;
+  return e;
+}
+
+class FlatEmitter : public FlatPlayer {
+protected:
+  // The emitter on a layer of `frames` keys moving 10 px right a frame.
+  Flat EmitterFlat(const tf::Emitter& e, int frames)
+  {
+    tf::Layer layer = ShowLayer("fx", 0, frames);
+    for (int i = 0; i < frames; ++i) layer.keys[size_t(i)].x = 10.0f * float(i);
+    return Make(Layers({layer}), {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
+  }
+  // The frame reached by whole steps of the clock.
+  static void StepTo(parts::flat::CFlatView& view, int32_t frame)
+  {
+    while (view.GetCurrentFrame() < frame) {
+      view.AddTime(34);
+      view.Update();
+    }
+  }
+  static const CFlatEmitterView* Emitter(const parts::flat::CFlatView& view)
+  {
+    return view.GetRootView()->GetGraphicViews()[0]->GetEmitterView();
+  }
+  // The shown particles' transform steps, oldest emission first.
+  static std::vector<std::vector<parts::core::STransformStep>> Particles(const parts::flat::CFlatView& view)
+  {
+    std::vector<std::vector<parts::core::STransformStep>> out;
+    const CFlatEmitterView* emitter = Emitter(view);
+    if (!emitter) return out;
+    for (size_t i = 0; i < emitter->GetShownCount(); ++i) {
+      const auto& state = emitter->GetParticleViews()[i]->GetLastState();
+      const auto steps = state->GetTransform().GetSteps();
+      out.emplace_back(steps.begin(), steps.end());
+    }
+    return out;
+  }
+  // Every shown particle's frame, alpha and composed matrix, bit for bit.
+  static std::string Dump(const parts::flat::CFlatView& view)
+  {
+    std::string text;
+    const CFlatEmitterView* emitter = Emitter(view);
+    for (size_t i = 0; emitter && i < emitter->GetShownCount(); ++i) {
+      const CFlatSpriteView& particle = *emitter->GetParticleViews()[i];
+      const auto& state = *particle.GetLastState();
+      char line[64];
+      std::snprintf(line, sizeof line, "%d %d:", particle.GetLastFrame(), state.alpha);
+      text += line;
+      for (const auto& row : state.GetTransform().GetComposed().m)
+        for (float v : row) {
+          std::snprintf(line, sizeof line, " %a", double(v));
+          text += line;
+        }
+      text += "\n";
+    }
+    return text;
+  }
+};
+
+TEST(FlatEmitterCounts, ParticlesAreSpreadOverTheEmissionFrames)
+{
+  struct Case {
+    int32_t count, frames;
+    std::vector<int32_t> counts;
+  };
+  const Case cases[] = {
+      {10, 4, {2, 3, 2, 3}}, {3, 5, {1, 0, 1, 0, 1}}, {1, 3, {1, 0, 0}},
+      {5, 1, {5}},           {4, 4, {1, 1, 1, 1}},    {0, 4, {0, 0, 0, 0}},
+      {0, 1, {0}},           {-3, 2, {0, 0}},         {7, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> out{99};
+    CFlatEmitterView::DistributeCounts(c.count, c.frames, out);
+    EXPECT_EQ(out, c.counts) << c.count << " over " << c.frames;
+  }
+}
+
+TEST_F(FlatEmitter, FadesInAndOutOverTheLifetime)
+{
+  tf::Emitter e = PlainEmitter();
+  e.lifetime = 30, e.fadeIn = 5, e.fadeOut = 10;
+  Flat flat = EmitterFlat(e, 40);
+  ASSERT_TRUE(flat);
+  const parts::flat::SFlatEmitter& data = flat->GetEmitter("fx")->Get();
+  const int32_t ages[] = {0, 1, 2, 3, 4, 5, 20, 21, 25, 29};
+  const int32_t alphas[] = {0, 51, 102, 153, 204, 255, 255, 229, 127, 25};
+  for (size_t i = 0; i < std::size(ages); ++i)
+    EXPECT_EQ(CFlatEmitterView::ParticleAlpha(data, ages[i]), alphas[i]) << "age " << ages[i];
+}
+
+TEST_F(FlatEmitter, ParticlesMoveByTheirSpeedFromTheStateOfTheirEmission)
+{
+  Flat flat = EmitterFlat(PlainEmitter(), 20);
+  ASSERT_TRUE(flat);
+  auto view = Play(flat.Get());
+  StepTo(*view.Get(), 8);
+  const auto particles = Particles(*view.Get());
+  // Living: emitted at frames 4..8 (lifetime 5), one each.
+  ASSERT_EQ(particles.size(), 5u);
+  for (size_t i = 0; i < particles.size(); ++i) {
+    const int32_t age = 4 - int32_t(i);
+    const auto& steps = particles[i];
+    ASSERT_EQ(steps.size(), 3u) << "key, gravity drop, particle";
+    EXPECT_FLOAT_EQ(steps[0].x, 10.0f * float(8 - age)) << "the key of the emission frame (mode 2)";
+    EXPECT_FLOAT_EQ(steps[1].y, 0.0f) << "no gravity";
+    EXPECT_NEAR(steps[2].y, 2.0f * float(age) / 30.0f * 64.0f, 1e-4) << "2 m/s for age/30 s";
+    EXPECT_FLOAT_EQ(steps[2].x, 0.0f);
+  }
+
+  // State mode 1: every particle follows the emitter's current state.
+  tf::Emitter follow = PlainEmitter();
+  follow.stateMode = 1;
+  Flat second = EmitterFlat(follow, 20);
+  ASSERT_TRUE(second);
+  auto other = Play(second.Get());
+  StepTo(*other.Get(), 8);
+  for (const auto& steps : Particles(*other.Get())) EXPECT_FLOAT_EQ(steps[0].x, 80.0f);
+}
+
+TEST_F(FlatEmitter, GravityWithAirResistanceFollowsTheFallOfAMassWithDrag)
+{
+  tf::Emitter e = PlainEmitter();
+  e.speed = 0.0f;
+  e.lifetime = 31;
+  e.count = 1;  // one particle, at the first frame
+  e.gravity = 1, e.mass = 2.0f, e.airResistance = 0.5f;
+  Flat flat = EmitterFlat(e, 31);
+  ASSERT_TRUE(flat);
+  auto view = Play(flat.Get());
+  StepTo(*view.Get(), 30);
+  const auto particles = Particles(*view.Get());
+  ASSERT_EQ(particles.size(), 1u);
+  // m dv/dt = m g - k v over one second, integrated in small steps.
+  double v = 0.0, drop = 0.0;
+  const double dt = 1e-5;
+  for (int i = 0; i < 100000; ++i) {
+    drop += v * dt;
+    v += (9.80665 - 0.5 / 2.0 * v) * dt;
+  }
+  EXPECT_NEAR(particles[0][1].y, drop * 64.0, 0.05);
+
+  // Without drag: g T^2 / 2.
+  tf::Emitter free = e;
+  free.airResistance = 0.0f;
+  Flat second = EmitterFlat(free, 31);
+  ASSERT_TRUE(second);
+  auto other = Play(second.Get());
+  StepTo(*other.Get(), 15);
+  ASSERT_EQ(Particles(*other.Get()).size(), 1u);
+  EXPECT_NEAR(Particles(*other.Get())[0][1].y, 4.903325 * 0.25 * 64.0, 1e-3);
+}
+
+TEST_F(FlatEmitter, NothingIsEmittedWithoutEmissionFramesOrParticles)
+{
+  struct Case {
+    const char* name;
+    int32_t count, lifetime, frames;
+  };
+  const Case cases[] = {{"a lifetime beyond the layer", 10, 30, 20}, {"a count of 0", 0, 5, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tf::Emitter e = PlainEmitter();
+    e.count = c.count, e.lifetime = c.lifetime;
+    Flat flat = EmitterFlat(e, c.frames);
+    ASSERT_TRUE(flat);
+    auto view = Play(flat.Get());
+    StepTo(*view.Get(), c.frames - 1);
+    ASSERT_NE(Emitter(*view.Get()), nullptr);
+    EXPECT_EQ(Emitter(*view.Get())->GetShownCount(), 0u);
+  }
+}
+
+TEST_F(FlatEmitter, AHugeCountFromAFileIsHeldToTheMostAnEmitterShows)
+{
+  tf::Emitter e = PlainEmitter();
+  e.count = INT32_MAX;
+  Flat flat = EmitterFlat(e, 20);
+  ASSERT_TRUE(flat);
+  auto view = Play(flat.Get());
+  ASSERT_NE(Emitter(*view.Get()), nullptr);
+  EXPECT_EQ(Emitter(*view.Get())->GetShownCount(), 16384u);
+}
+
+TEST_F(FlatEmitter, AFrameShowsTheSameParticlesHoweverItIsReached)
+{
+  // The writer's emitter: sphere, spread, random sizes and rotations, a curved path, fades.
+  tf::Emitter e;
+  e.image = "p.png";
+  Flat flat = EmitterFlat(e, 60);
+  ASSERT_TRUE(flat);
+  auto stepped = Play(flat.Get());
+  StepTo(*stepped.Get(), 40);
+  const std::string reached = Dump(*stepped.Get());
+  ASSERT_GT(Emitter(*stepped.Get())->GetShownCount(), 20u);
+
+  auto jumped = Play(flat.Get());
+  StepTo(*jumped.Get(), 50);
+  ASSERT_NE(Dump(*jumped.Get()), reached);
+  ASSERT_TRUE(jumped->SetFrame(40));
+  jumped->Update();
+  ASSERT_EQ(jumped->GetCurrentFrame(), 40);
+  EXPECT_EQ(Dump(*jumped.Get()), reached);
+
+  // Leaving the layer's range lets go of the emitter; it starts afresh when shown again.
+  jumped->SetFrame(59);
+  jumped->Update();
+  jumped->AddTime(2000);
+  jumped->Update();
+  EXPECT_EQ(jumped->GetCurrentFrame(), 59);
+}
+
+}  // namespace
+}  // namespace flat_test
