@@ -9,40 +9,13 @@ namespace parts::controls {
 using common::SJIS;
 using sprites::AppendDumpLine;
 
-CGUICheckBoxModel::CGUICheckBoxModel() : m_font(0, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0) {}
-
-void CGUICheckBoxModel::SetSize(int32_t width, int32_t height)
+CGUICheckBoxModel::CGUICheckBoxModel()
+    : TLabelledControlModel(16, 16, sprites::CCharSpriteProperty(0, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0), 4)
 {
-  Store(m_width, width);
-  Store(m_height, height);
 }
 
-void CGUICheckBoxModel::SetEnabled(bool on) { Store(m_enabled, on); }
 void CGUICheckBoxModel::SetChecked(bool on) { Store(m_checked, on); }
-void CGUICheckBoxModel::SetColor(int32_t r, int32_t g, int32_t b) { Store(m_color, {r, g, b}); }
-
-void CGUICheckBoxModel::SetCharProperty(const sprites::CCharSpriteProperty& font)
-{
-  if (m_font.Equals(font)) return;
-  m_font = font;
-  SetChanged(true);
-}
-
-void CGUICheckBoxModel::SetCGName(const std::string& name)
-{
-  if (m_cg.Set(name)) SetChanged(true);
-}
-
-void CGUICheckBoxModel::SetFlatName(const std::string& name)
-{
-  if (m_flat.Set(name)) SetChanged(true);
-}
-
-void CGUICheckBoxModel::SetText(const std::string& text) { Store(m_text, text); }
-void CGUICheckBoxModel::SetTextPosition(int32_t position) { Store(m_textPosition, position); }
 void CGUICheckBoxModel::SetButtonMode(bool on) { Store(m_buttonMode, on); }
-void CGUICheckBoxModel::SetCharSpacing(int32_t spacing) { Store(m_charSpacing, spacing); }
-void CGUICheckBoxModel::SetLineSpacing(int32_t spacing) { Store(m_lineSpacing, spacing); }
 
 void CGUICheckBoxModel::Save(fileimage::CFileImageMaker& out) const
 {
@@ -50,32 +23,16 @@ void CGUICheckBoxModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(m_height);
   out.WriteBool(m_enabled);
   out.WriteBool(m_checked);
-  for (int32_t c : m_color) out.WriteInt(c);
-  m_font.Save(out);
-  out.WriteString(m_cg.base);
-  out.WriteString(m_flat.base);
-  out.WriteString(m_text);
-  out.WriteInt(m_textPosition);
+  SaveLook(out);
   out.WriteBool(m_buttonMode);
-  out.WriteInt(m_charSpacing);
-  out.WriteInt(m_lineSpacing);
+  SaveSpacings(out);
 }
 
 bool CGUICheckBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   if (!in.ReadInt(m_width) || !in.ReadInt(m_height)) return false;
   if (version > 15 && !in.ReadBool(m_enabled)) return false;
-  std::string cg, flat;
-  if (!in.ReadBool(m_checked) || !in.ReadInt(m_color[0]) || !in.ReadInt(m_color[1]) || !in.ReadInt(m_color[2]) ||
-      !m_font.Load(in) || !in.ReadString(cg))
-    return false;
-  SetCGName(cg);
-  if (version > 1) {
-    if (!in.ReadString(flat)) return false;
-    SetFlatName(flat);
-  }
-  if (!in.ReadString(m_text) || !in.ReadInt(m_textPosition) || !in.ReadBool(m_buttonMode) ||
-      !in.ReadInt(m_charSpacing) || !in.ReadInt(m_lineSpacing))
+  if (!in.ReadBool(m_checked) || !LoadLook(in, version) || !in.ReadBool(m_buttonMode) || !LoadSpacings(in))
     return false;
   SetChanged(true);
   return true;
@@ -86,15 +43,9 @@ void CGUICheckBoxModel::Dump(const std::string& prefix, std::string& text) const
   AppendDumpLine(text, prefix, SJIS("サイズ = ") + FormatPair(m_width, m_height));
   AppendDumpLine(text, prefix, SJIS("有効状態 = ") + std::to_string(m_enabled ? 1 : 0));
   AppendDumpLine(text, prefix, SJIS("チェック状態 = ") + std::to_string(m_checked ? 1 : 0));
-  AppendDumpLine(text, prefix, SJIS("ボタンの色 = ") + FormatTriple(m_color[0], m_color[1], m_color[2]));
-  m_font.Dump(prefix, text);
-  AppendDumpLine(text, prefix, StringLine(SJIS("ＣＧ名"), m_cg.base));
-  AppendDumpLine(text, prefix, StringLine(SJIS("フラット名"), m_flat.base));
-  AppendDumpLine(text, prefix, StringLine(SJIS("テキスト"), m_text));
-  AppendDumpLine(text, prefix, SJIS("テキスト位置 = ") + std::to_string(m_textPosition));
+  DumpLook(prefix, text);
   AppendDumpLine(text, prefix, SJIS("ボタンモード = ") + std::to_string(m_buttonMode ? 1 : 0));
-  AppendDumpLine(text, prefix, SJIS("文字間隔 = ") + std::to_string(m_charSpacing));
-  AppendDumpLine(text, prefix, SJIS("行間隔 = ") + std::to_string(m_lineSpacing));
+  DumpSpacings(prefix, text);
 }
 
 bool CGUICheckBoxModel::LoadEX(IEXTreeReader* node)
