@@ -13,7 +13,7 @@ constexpr int32_t kDisabledIndex = 3;
 }  // namespace
 
 CGUIButtonView::CGUIButtonView(core::CGUIComponent& part)
-    : CControlView(part, kButtonViewType, {core::kScroll, core::kChanged, core::kChangedFlg, core::kSelected}),
+    : TModelView(part, kButtonViewType, {core::kScroll, core::kChanged, core::kChangedFlg, core::kSelected}),
       m_face(CreateChild())
 {
 }
@@ -83,20 +83,6 @@ bool CGUIButtonView::OnChildEvent(core::IEventSender*, const core::IEventArgs& a
   return args.GetType() != core::kMouseClick || m_model.IsEnabled();
 }
 
-bool CGUIButtonView::Save(fileimage::CFileImageMaker& out) const
-{
-  m_model.Save(out);
-  return true;
-}
-
 bool CGUIButtonView::Load(fileimage::CFileImageAnalyser& in, int32_t version) { return m_model.Load(in, version); }
-
-bool CGUIButtonView::Dump(const std::string& prefix, std::string& text, const core::PartNamer&) const
-{
-  m_model.Dump(prefix, text);
-  return true;
-}
-
-bool CGUIButtonView::LoadEX(IEXTreeReader* node, int32_t, const core::PartResolver&) { return m_model.LoadEX(node); }
 
 }  // namespace parts::controls

@@ -4,37 +4,30 @@
 // while the button is disabled. The child's own input picks the shown state; the button
 // passes its events on and drops clicks while disabled.
 #include "parts/controls/button_model.h"
-#include "parts/controls/control_view.h"
+#include "parts/controls/model_view.h"
 
 namespace parts::controls {
 
 inline constexpr int32_t kButtonViewType = 0;
 
-class CGUIButtonView final : public CControlView {
+class CGUIButtonView final : public TModelView<CGUIButtonModel> {
 public:
   explicit CGUIButtonView(core::CGUIComponent& part);
 
-  CGUIButtonModel& GetModel() { return m_model; }
-  const CGUIButtonModel& GetModel() const { return m_model; }
   core::CGUIComponent& GetFacePart() const { return m_face; }
 
-  bool Save(fileimage::CFileImageMaker& out) const override;
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;
-  bool Dump(const std::string& prefix, std::string& text, const core::PartNamer& name) const override;
-  bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const core::PartResolver& resolve) override;
 
 protected:
   // The normal flat's size, else the normal CG's, else the model's; 0 x 0 for a name whose
   // picture cannot be found.
   void GetSize(int32_t& width, int32_t& height) const override;
   void Resize(int32_t widthChange, int32_t heightChange) override;
-  bool IsModelChanged() const override { return m_model.IsChanged(); }
   void Rebuild() override;
   void Layout(int32_t ox, int32_t oy) override;
   bool OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args) override;
 
 private:
-  CGUIButtonModel m_model;
   core::CGUIComponent& m_face;
   // The normal flat's size, looked up again when its name changes.
   mutable std::string m_flatSizeName;

@@ -35,7 +35,7 @@ int32_t KeyOf(const core::IEventArgs& args)
 }  // namespace
 
 CGUICheckBoxView::CGUICheckBoxView(core::CGUIComponent& part)
-    : CControlView(part, kCheckBoxViewType, {core::kScroll, core::kChanged, core::kSelected}),
+    : TModelView(part, kCheckBoxViewType, {core::kScroll, core::kChanged, core::kSelected}),
       m_checkSubject(this),
       m_box(CreateChild()),
       m_label(CreateChild())
@@ -183,20 +183,6 @@ void CGUICheckBoxView::Layout(int32_t ox, int32_t oy)
   Place(m_label, ox + w0, h / 2 - hl / 2 + oy);
 }
 
-bool CGUICheckBoxView::Save(fileimage::CFileImageMaker& out) const
-{
-  m_model.Save(out);
-  return true;
-}
-
 bool CGUICheckBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t version) { return m_model.Load(in, version); }
-
-bool CGUICheckBoxView::Dump(const std::string& prefix, std::string& text, const core::PartNamer&) const
-{
-  m_model.Dump(prefix, text);
-  return true;
-}
-
-bool CGUICheckBoxView::LoadEX(IEXTreeReader* node, int32_t, const core::PartResolver&) { return m_model.LoadEX(node); }
 
 }  // namespace parts::controls

@@ -6,18 +6,16 @@
 // (radio-button boxes listen there) and then on the part. Both children show the same
 // hover and pressed states.
 #include "parts/controls/check_box_model.h"
-#include "parts/controls/control_view.h"
+#include "parts/controls/model_view.h"
 
 namespace parts::controls {
 
 inline constexpr int32_t kCheckBoxViewType = 1;
 
-class CGUICheckBoxView final : public CControlView {
+class CGUICheckBoxView final : public TModelView<CGUICheckBoxModel> {
 public:
   explicit CGUICheckBoxView(core::CGUIComponent& part);
 
-  CGUICheckBoxModel& GetModel() { return m_model; }
-  const CGUICheckBoxModel& GetModel() const { return m_model; }
   core::CGUIComponent& GetBoxPart() const { return m_box; }
   core::CGUIComponent& GetLabelPart() const { return m_label; }
 
@@ -32,17 +30,13 @@ public:
   bool IsChecked() const override { return m_model.IsChecked(); }
   void OnEvent(core::IEventSender* sender, const core::IEventArgs& args) override;
 
-  bool Save(fileimage::CFileImageMaker& out) const override;
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;
-  bool Dump(const std::string& prefix, std::string& text, const core::PartNamer& name) const override;
-  bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const core::PartResolver& resolve) override;
 
 protected:
   // The box's picture size (normal flat, normal CG or the model's), widened by the label's
   // text and as high as the higher of the two.
   void GetSize(int32_t& width, int32_t& height) const override;
   void Resize(int32_t widthChange, int32_t heightChange) override;
-  bool IsModelChanged() const override { return m_model.IsChanged(); }
   void Rebuild() override;
   void PrepareLayout() override;
   void Layout(int32_t ox, int32_t oy) override;
@@ -52,7 +46,6 @@ private:
   void SetChildrenState(int32_t state);
   void BuildLabel();
 
-  CGUICheckBoxModel m_model;
   core::CEventSubject m_checkSubject;
   core::CGUIComponent& m_box;
   core::CGUIComponent& m_label;

@@ -8,7 +8,7 @@
 namespace parts::controls {
 
 CGUIComboBoxView::CGUIComboBoxView(core::CGUIComponent& part)
-    : CControlView(part, kComboBoxViewType, {core::kScroll, core::kChanged, core::kChangedFlg, core::kSelected}),
+    : TModelView(part, kComboBoxViewType, {core::kScroll, core::kChanged, core::kChangedFlg, core::kSelected}),
       m_background(CreateChild()),
       m_text(CreateChild()),
       m_button(CreateChild()),
@@ -90,20 +90,6 @@ void CGUIComboBoxView::Layout(int32_t ox, int32_t oy)
   Place(m_button, ox + m_model.GetWidth() - kComboButtonWidth, oy);
 }
 
-bool CGUIComboBoxView::Save(fileimage::CFileImageMaker& out) const
-{
-  m_model.Save(out);
-  return true;
-}
-
 bool CGUIComboBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t) { return m_model.Load(in); }
-
-bool CGUIComboBoxView::Dump(const std::string& prefix, std::string& text, const core::PartNamer&) const
-{
-  m_model.Dump(prefix, text);
-  return true;
-}
-
-bool CGUIComboBoxView::LoadEX(IEXTreeReader* node, int32_t, const core::PartResolver&) { return m_model.LoadEX(node); }
 
 }  // namespace parts::controls

@@ -4,7 +4,7 @@
 // drop button at the right edge with down-arrow faces. It opens nothing; the program hears
 // the children's events and sets the text. The background is tinted while focused.
 #include "parts/controls/combo_box_model.h"
-#include "parts/controls/control_view.h"
+#include "parts/controls/model_view.h"
 #include "parts/controls/plain_cg.h"
 
 namespace parts::controls {
@@ -12,33 +12,26 @@ namespace parts::controls {
 inline constexpr int32_t kComboBoxViewType = 6;
 inline constexpr int32_t kComboButtonWidth = 16;
 
-class CGUIComboBoxView final : public CControlView {
+class CGUIComboBoxView final : public TModelView<CGUIComboBoxModel> {
 public:
   explicit CGUIComboBoxView(core::CGUIComponent& part);
 
-  CGUIComboBoxModel& GetModel() { return m_model; }
-  const CGUIComboBoxModel& GetModel() const { return m_model; }
   core::CGUIComponent& GetBackgroundPart() const { return m_background; }
   core::CGUIComponent& GetTextPart() const { return m_text; }
   core::CGUIComponent& GetButtonPart() const { return m_button; }
   // The model's font with its size fitted to the height inside the vertical margins.
   sprites::CCharSpriteProperty GetDrawnFont() const;
 
-  bool Save(fileimage::CFileImageMaker& out) const override;
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;
-  bool Dump(const std::string& prefix, std::string& text, const core::PartNamer& name) const override;
-  bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const core::PartResolver& resolve) override;
 
 protected:
   void GetSize(int32_t& width, int32_t& height) const override;
   void Resize(int32_t widthChange, int32_t heightChange) override;
-  bool IsModelChanged() const override { return m_model.IsChanged(); }
   void Rebuild() override;
   void Layout(int32_t ox, int32_t oy) override;
   bool HoverAfterChildren() const override { return true; }
 
 private:
-  CGUIComboBoxModel m_model;
   core::CGUIComponent& m_background;
   core::CGUIComponent& m_text;
   core::CGUIComponent& m_button;
