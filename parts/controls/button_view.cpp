@@ -1,4 +1,5 @@
 #include "parts/controls/button_view.h"
+#include "parts/construction/step_run.h"
 
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"
@@ -42,7 +43,8 @@ void CGUIButtonView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIButtonView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(m_model.GetWidth() + widthChange, m_model.GetHeight() + heightChange);
+  m_model.SetSize(construction::Saturate(int64_t{m_model.GetWidth()} + widthChange),
+                  construction::Saturate(int64_t{m_model.GetHeight()} + heightChange));
   m_model.SetChanged(true);
 }
 

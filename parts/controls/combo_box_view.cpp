@@ -1,4 +1,5 @@
 #include "parts/controls/combo_box_view.h"
+#include "parts/construction/step_run.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ sprites::CCharSpriteProperty CGUIComboBoxView::GetDrawnFont() const
   sprites::CCharSpriteProperty font = m_model.GetCharProperty();
   // The cell of the font is its even size plus twice the thicker weight; the text fills
   // the height inside the margins.
-  const int32_t thickness = (sprites::CellHeight(font) - font.fontSize - (font.fontSize & 1)) / 2;
+  const int64_t thickness = (int64_t{sprites::CellHeight(font)} - font.fontSize - (font.fontSize & 1)) / 2;
   const int64_t size =
       int64_t{m_model.GetHeight()} - 2 * (int64_t{m_model.GetMarginY()} + thickness) - (font.fontSize & 1 ? 1 : 0);
   font.fontSize = static_cast<int32_t>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX));
@@ -38,7 +39,8 @@ void CGUIComboBoxView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIComboBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(m_model.GetWidth() + widthChange, m_model.GetHeight() + heightChange);
+  m_model.SetSize(construction::Saturate(int64_t{m_model.GetWidth()} + widthChange),
+                  construction::Saturate(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIComboBoxView::Rebuild()
@@ -46,6 +48,7 @@ void CGUIComboBoxView::Rebuild()
   m_model.SetChanged(false);
   const int32_t w = m_model.GetWidth();
   const int32_t h = m_model.GetHeight();
+  const int32_t faceWidth = construction::Saturate(int64_t{w} - kComboButtonWidth);
   if (sprites::CGUIPartsView* background = MakePlainChild(m_background)) {
     sprites::CLLParts& holder = background->GetHolder();
     holder.SetSpriteType(construction::kConstructionSpriteKind, 1);
@@ -54,8 +57,8 @@ void CGUIComboBoxView::Rebuild()
       if (GetCGSize(m_model.GetCGName(), cgWidth, cgHeight)) {
         sprite->AddCreateCGSurface(m_model.GetCGName());
       } else {
-        sprite->AddCreatePixelSurface(w - kComboButtonWidth, h);
-        sprite->AddFillBlend(w - kComboButtonWidth, h, 255, 255, 255);
+        sprite->AddCreatePixelSurface(faceWidth, h);
+        sprite->AddFillBlend(faceWidth, h, 255, 255, 255);
       }
       sprite->Build();
     }
@@ -64,7 +67,7 @@ void CGUIComboBoxView::Rebuild()
     if (sprites::CTextSprite* sprite = text->GetTextSprite(1)) {
       const sprites::CCharSpriteProperty font = GetDrawnFont();
       if (!sprite->GetCharProperty().Equals(font)) sprite->SetCharProperty(font);
-      sprite->SetSurfaceArea(0, 0, w - kComboButtonWidth, h - 2 * m_model.GetMarginY());
+      sprite->SetSurfaceArea(0, 0, faceWidth, construction::Saturate(int64_t{h} - 2 * int64_t{m_model.GetMarginY()}));
       sprite->SetText(m_model.GetText());
     }
   }
@@ -85,9 +88,10 @@ void CGUIComboBoxView::Layout(int32_t ox, int32_t oy)
   Place(m_background, ox, oy);
   const int32_t tint = HasFocus() ? 200 : 255;
   m_background.GetModel().SetMulColor(tint, tint, 255);
-  Place(m_text, ox + m_model.GetMarginX(), oy + m_model.GetMarginY());
+  Place(m_text, construction::Saturate(int64_t{ox} + m_model.GetMarginX()),
+        construction::Saturate(int64_t{oy} + m_model.GetMarginY()));
   m_text.GetModel().Set(&core::SModelData::passCursor, true);
-  Place(m_button, ox + m_model.GetWidth() - kComboButtonWidth, oy);
+  Place(m_button, construction::Saturate(int64_t{ox} + m_model.GetWidth() - kComboButtonWidth), oy);
 }
 
 bool CGUIComboBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t) { return m_model.Load(in); }

@@ -25,7 +25,9 @@ CGUICheckBoxView* CGUIRadioButtonBoxView::Member(int32_t number, bool convert) c
 {
   core::CGUIComponentList* table = m_part.GetTable();
   core::CGUIComponent* part = table ? table->FindComponent(number) : nullptr;
-  if (!part) return nullptr;
+  // The box's own number (from a record) never names a member: turning it into a check
+  // box would destroy this view.
+  if (!part || part == &m_part) return nullptr;
   if (convert) part->SetType(kCheckBoxViewType, 1);
   return dynamic_cast<CGUICheckBoxView*>(part->GetView());
 }

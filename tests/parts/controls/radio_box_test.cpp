@@ -111,6 +111,18 @@ TEST_F(RadioBox, MembersOutliveTheBox)
   EXPECT_EQ(Changes(m_events.Take()), (std::vector<std::string>{"1 ChangedFlg on", "2 ChangedFlg on"}));
 }
 
+TEST_F(RadioBox, ARecordNamingTheBoxItselfLeavesTheBoxAsItIs)
+{
+  // Members 2 and the box's own number 9: only 2 becomes a member.
+  const std::vector<uint8_t> record{2, 0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0};
+  fileimage::CFileImageAnalyser in(record.data(), static_cast<int>(record.size()));
+  ASSERT_TRUE(box->Load(in, 0));
+  EXPECT_EQ(table->FindComponent(9)->GetView(), box);
+  m_events.Take();
+  Member(2).SetCheck(true);  // the box hears its member
+  EXPECT_EQ(Changes(m_events.Take()), (std::vector<std::string>{"9 Changed", "2 ChangedFlg on"}));
+}
+
 TEST(RadioBoxModel, StoredForms)
 {
   CGUIRadioButtonBoxModel m;
