@@ -9,6 +9,7 @@
 #include "graphics/spriteengine/sprite.h"
 #include "parts/sprites/save_cg_path.h"
 #include "parts/sprites/sprite_services.h"
+#include "parts/sprites/text_line_sprite.h"
 
 namespace parts::sprites {
 
@@ -18,8 +19,8 @@ SArea ClipSurfaceArea(const SArea& area, int32_t pictureWidth, int32_t pictureHe
   SArea r;
   r.x = std::max(area.x, 0);
   r.y = std::max(area.y, 0);
-  r.width = int64_t{area.width} + r.x > pictureWidth ? pictureWidth - r.x : area.width;
-  r.height = int64_t{area.height} + r.y > pictureHeight ? pictureHeight - r.y : area.height;
+  r.width = int64_t{area.width} + r.x > pictureWidth ? ClampToInt32(int64_t{pictureWidth} - r.x) : area.width;
+  r.height = int64_t{area.height} + r.y > pictureHeight ? ClampToInt32(int64_t{pictureHeight} - r.y) : area.height;
   return r;
 }
 

@@ -289,8 +289,10 @@ void CTextSprite::Layout(const core::SDrawState& state)
   if (m_area.width > 0 || m_area.height > 0) {
     visible.x = std::max(m_area.x, 0);
     visible.y = std::max(m_area.y, 0);
-    visible.width = int64_t{visible.x} + m_area.width > text.width ? text.width - visible.x : m_area.width;
-    visible.height = int64_t{visible.y} + m_area.height > text.height ? text.height - visible.y : m_area.height;
+    visible.width =
+        int64_t{visible.x} + m_area.width > text.width ? ClampToInt32(int64_t{text.width} - visible.x) : m_area.width;
+    visible.height = int64_t{visible.y} + m_area.height > text.height ? ClampToInt32(int64_t{text.height} - visible.y)
+                                                                      : m_area.height;
   }
   const core::SOriginOffset o = core::GetOriginOffset(state.originMode, visible.width, visible.height);
   const SArea clip{ClampToInt32(int64_t{m_area.x} + o.x), ClampToInt32(int64_t{m_area.y} + o.y), m_area.width,
