@@ -1,6 +1,8 @@
 // The parts engine's frame on llvmpipe: CG parts of both scenes queued by UpdatePartsEngine
 // (scene B under scene A, each controller's parts by z), drawn by the sprite scene and
 // compared with the CPU drawing of the same pictures.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +49,8 @@ protected:
   void SetUp() override
   {
     SceneTest::SetUp();
-    m_folder = std::filesystem::temp_directory_path() / "brenvik-parts-engine-rendering";
+    m_folder =
+        std::filesystem::temp_directory_path() / ("brenvik-parts-engine-rendering-" + std::to_string(::getpid()));
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());

@@ -1,5 +1,7 @@
 // Plain CG parts through the real CG manager, the plain view and the sprite scene, drawn
 // on llvmpipe and compared with the CPU drawing of the same pictures.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,7 +70,8 @@ protected:
   void SetUp() override
   {
     SceneTest::SetUp();
-    m_folder = std::filesystem::temp_directory_path() / "brenvik-parts-sprites-rendering";
+    m_folder =
+        std::filesystem::temp_directory_path() / ("brenvik-parts-sprites-rendering-" + std::to_string(::getpid()));
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());

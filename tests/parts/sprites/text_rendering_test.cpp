@@ -1,6 +1,8 @@
 // A marked-up line of text parts drawn through the plain view, the real text-surface
 // manager with a test font pack and the sprite scene on llvmpipe, compared with the CPU
 // drawing of the same character pictures at the positions the layout rules give.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +36,7 @@ protected:
   void SetUp() override
   {
     SceneTest::SetUp();
-    m_folder = std::filesystem::temp_directory_path() / "brenvik-text-parts-rendering";
+    m_folder = std::filesystem::temp_directory_path() / ("brenvik-text-parts-rendering-" + std::to_string(::getpid()));
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     const std::string pack = (m_folder / "Font.fnl").string();
