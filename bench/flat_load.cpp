@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/picture_decoder.h"
 #include "bench/ratio_reporter.h"
-#include "graphics/decodecg/decode_cg.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "parts/flat/flat_data.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/writers/picture_files.h"
@@ -91,20 +90,10 @@ const Typical& Flat()
   return typical;
 }
 
-IDecodeCG* Decoder()
-{
-  static IDecodeCG* decoder = [] {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    return static_cast<IDecodeCG*>(GetDecodeCG());
-  }();
-  return decoder;
-}
-
 void FlatLoad(benchmark::State& state)
 {
   const Typical& t = Flat();
-  IDecodeCG* decoder = Decoder();
+  IDecodeCG* decoder = bench::PictureDecoder();
   for (auto _ : state) {
     auto* flat = new parts::flat::CFlatData;
     if (!flat->Read(t.file, decoder)) state.SkipWithError("the flat does not read");

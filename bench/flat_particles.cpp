@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/picture_decoder.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/math/rand521.h"
-#include "graphics/decodecg/decode_cg.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "parts/flat/flat_emitter_view.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/writers/picture.h"
@@ -30,16 +29,6 @@ constexpr int kLayerFrames = 150;
 constexpr int kLifetime = 50;
 constexpr int kPerFrame = 20;
 constexpr int32_t kFrame = 99;
-
-IDecodeCG* Decoder()
-{
-  static IDecodeCG* decoder = [] {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    return static_cast<IDecodeCG*>(GetDecodeCG());
-  }();
-  return decoder;
-}
 
 CFlatData* MakeFlat(int32_t pathMode)
 {
@@ -66,7 +55,7 @@ CFlatData* MakeFlat(int32_t pathMode)
           .Main(main, 12)
           .Take();
   auto* flat = new CFlatData;
-  if (!flat->Read(bytes, Decoder())) {
+  if (!flat->Read(bytes, bench::PictureDecoder())) {
     flat->Release();
     return nullptr;
   }

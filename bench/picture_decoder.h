@@ -1,0 +1,18 @@
+#pragma once
+// The picture decoder the benchmarks read flats with, made once with its surface factory.
+#include "graphics/decodecg/decode_cg.h"
+#include "graphics/surfacefactory/surface_factory.h"
+
+namespace bench {
+
+inline IDecodeCG* PictureDecoder()
+{
+  static IDecodeCG* decoder = [] {
+    CreateSurfaceFactory();
+    CreateDecodeCG();
+    return static_cast<IDecodeCG*>(GetDecodeCG());
+  }();
+  return decoder;
+}
+
+}  // namespace bench
