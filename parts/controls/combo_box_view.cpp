@@ -5,6 +5,7 @@
 
 #include "parts/controls/button_view.h"
 #include "parts/controls/control_face.h"
+#include "parts/controls/control_text.h"
 
 namespace parts::controls {
 
@@ -21,14 +22,7 @@ CGUIComboBoxView::CGUIComboBoxView(core::CGUIComponent& part)
 
 sprites::CCharSpriteProperty CGUIComboBoxView::GetDrawnFont() const
 {
-  sprites::CCharSpriteProperty font = m_model.GetCharProperty();
-  // The cell of the font is its even size plus twice the thicker weight; the text fills
-  // the height inside the margins.
-  const int64_t thickness = (int64_t{sprites::CellHeight(font)} - font.fontSize - (font.fontSize & 1)) / 2;
-  const int64_t size =
-      int64_t{m_model.GetHeight()} - 2 * (int64_t{m_model.GetMarginY()} + thickness) - (font.fontSize & 1 ? 1 : 0);
-  font.fontSize = static_cast<int32_t>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX));
-  return font;
+  return FitFontToHeight(m_model.GetCharProperty(), m_model.GetHeight(), m_model.GetMarginY());
 }
 
 void CGUIComboBoxView::GetSize(int32_t& width, int32_t& height) const

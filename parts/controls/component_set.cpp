@@ -45,6 +45,16 @@ core::CGUIComponent& CComponentSet::CreateChild()
   return *child;
 }
 
+void CComponentSet::RemoveChild(core::CGUIComponent& child)
+{
+  const int32_t index = IndexOf(&child);
+  if (index < 0) return;
+  m_children.erase(m_children.begin() + index);
+  m_onCursorTimes.erase(m_onCursorTimes.begin() + index);
+  child.RemoveObserver(this);
+  child.Release();
+}
+
 int32_t CComponentSet::IndexOf(const core::IEventSender* sender) const
 {
   for (size_t i = 0; i < m_children.size(); ++i) {

@@ -23,6 +23,8 @@ public:
   core::CEventSubject& GetSubject() { return m_subject; }
   // A new child part (number 1, no parent, outside the table's tree) owned by the set.
   core::CGUIComponent& CreateChild();
+  // Takes a child of the set out and releases the set's reference.
+  void RemoveChild(core::CGUIComponent& child);
   size_t GetCount() const { return m_children.size(); }
   core::CGUIComponent& GetChild(size_t index) const { return *m_children[index]; }
   // The child that is the sender; -1 for none.

@@ -26,4 +26,11 @@ bool FindFlat(const std::string& name, int32_t& width, int32_t& height)
   return true;
 }
 
+void GetControlCursor(int32_t& x, int32_t& y)
+{
+  x = 0;
+  y = 0;
+  if (const SControlServices& services = Services(); services.readCursor) services.readCursor(x, y);
+}
+
 }  // namespace parts::controls

@@ -56,6 +56,15 @@ void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::str
   height = static_cast<int32_t>(std::clamp<int64_t>(h, INT32_MIN, INT32_MAX));
 }
 
+sprites::CCharSpriteProperty FitFontToHeight(const sprites::CCharSpriteProperty& font, int32_t height, int32_t margin)
+{
+  sprites::CCharSpriteProperty fitted = font;
+  const int64_t thickness = (int64_t{sprites::CellHeight(font)} - font.fontSize - (font.fontSize & 1)) / 2;
+  const int64_t size = int64_t{height} - 2 * (int64_t{margin} + thickness) - (font.fontSize & 1 ? 1 : 0);
+  fitted.fontSize = static_cast<int32_t>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX));
+  return fitted;
+}
+
 STextPos GetTextPos(int32_t w, int32_t h, int32_t tw, int32_t th, int32_t position)
 {
   if (position < 1 || position > 9) return {};

@@ -16,6 +16,11 @@ namespace parts::controls {
 void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::string& text, int32_t& width,
                         int32_t& height, int32_t charSpacing, int32_t lineSpacing);
 
+// The font with its size fitted to a height inside a margin above and below: the cell of
+// the font (its even size plus twice the thicker of weight and edge) fills the height
+// less the margins, one pixel less for an odd size.
+sprites::CCharSpriteProperty FitFontToHeight(const sprites::CCharSpriteProperty& font, int32_t height, int32_t margin);
+
 struct STextPos {
   int32_t x = 0;
   int32_t y = 0;

@@ -74,6 +74,7 @@ protected:
   virtual bool OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args) { return true; }
 
   core::CGUIComponent& CreateChild() { return m_children.CreateChild(); }
+  void RemoveChild(core::CGUIComponent& child) { m_children.RemoveChild(child); }
   // Copies the part's skip rate, on-cursor and click sounds, pass cursor and swipe, and the
   // chosen extras, into the child's model (marking it only on a difference).
   void PassDown(core::CGUIComponent& child, const SPassDown& extras) const;

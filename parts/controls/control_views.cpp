@@ -3,7 +3,9 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
+#include "parts/controls/list_box_view.h"
 #include "parts/controls/radio_box_view.h"
+#include "parts/controls/scrollbar_view.h"
 #include "parts/core/control_view_maker.h"
 
 namespace parts::controls {
@@ -13,6 +15,12 @@ template <class View>
 core::CGUIView* Make(core::CGUIComponent& part)
 {
   return new View(part);
+}
+
+template <bool Vertical>
+core::CGUIView* MakeScrollbar(core::CGUIComponent& part)
+{
+  return new CGUIScrollbarView(part, Vertical);
 }
 
 struct SViewRow {
@@ -25,6 +33,9 @@ constexpr SViewRow kViews[] = {
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
     {kComboBoxViewType, &Make<CGUIComboBoxView>},
     {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
+    {kVScrollbarViewType, &MakeScrollbar<true>},
+    {kHScrollbarViewType, &MakeScrollbar<false>},
+    {kListBoxViewType, &Make<CGUIListBoxView>},
 };
 
 }  // namespace
