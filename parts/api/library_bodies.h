@@ -33,6 +33,10 @@ std::span<const BodyRow> SaveBodies();
 std::span<const BodyRow> ButtonBodies();
 // 217-243: the check box.
 std::span<const BodyRow> CheckBoxBodies();
+// 244-289: the vertical and horizontal scroll bars.
+std::span<const BodyRow> ScrollbarBodies();
+// 322-346: the list box.
+std::span<const BodyRow> ListBoxBodies();
 // 347-358: the combo box.
 std::span<const BodyRow> ComboBoxBodies();
 // 413-418: the radio-button box.

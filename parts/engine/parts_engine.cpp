@@ -73,6 +73,10 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     height = flat->GetHeader().partHeight;
     return true;
   };
+  controlServices.readCursor = [this](int32_t& x, int32_t& y) {
+    x = m_input.x;
+    y = m_input.y;
+  };
   controls::SetControlServices(std::move(controlServices));
   flat::InstallFlatSprites(m_flatEngine.get());
 }
@@ -177,6 +181,7 @@ void CGUIEngine::UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWin
 void CGUIEngine::UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input)
 {
   if (spriteengine::CSceneRenderer* scene = sprites::GetSpriteScene()) scene->ClearQueue();
+  m_input = input;
   m_sceneB->Update(frame, input);
   m_sceneA.Update(frame, input);
 }

@@ -151,6 +151,8 @@ private:
   std::unique_ptr<core::CGUIScene> m_sceneB;
   core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
+  // The input of the frame being updated: the controls read the cursor from it.
+  core::SInputFrame m_input;
 };
 
 // The process-wide engine: null before CreatePartsEngine.
