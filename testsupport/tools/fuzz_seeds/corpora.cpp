@@ -15,6 +15,7 @@
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
+#include "testsupport/parts/scroll_list_records.h"
 #include "testsupport/scenario/seed_scenarios.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
@@ -114,6 +115,7 @@ const std::vector<Corpus>& Corpora()
        [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedCompiledScenarios()); }},
       {"scenario_text", [] { return testsupport::scenario::AsSeedFiles(testsupport::scenario::SeedScenarioTexts()); }},
       {"screenshot_settings", testsupport::fakes::ScreenshotSeeds},
+      {"scroll_list_records", testsupport::parts::ScrollListSeeds},
       {"shader_archive", testsupport::writers::ShaderArchiveSeeds},
       {"sound_ogg", [] { return FromSounds(testsupport::audio::SeedOggFiles()); }},
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
