@@ -4,6 +4,7 @@
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
 #include "parts/controls/radio_box_view.h"
+#include "parts/controls/text_box_view.h"
 #include "parts/core/control_view_maker.h"
 
 namespace parts::controls {
@@ -25,6 +26,7 @@ constexpr SViewRow kViews[] = {
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
     {kComboBoxViewType, &Make<CGUIComboBoxView>},
     {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
+    {kTextBoxViewType, &Make<CGUITextBoxView>},
 };
 
 }  // namespace
