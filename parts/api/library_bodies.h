@@ -33,6 +33,8 @@ std::span<const BodyRow> SaveBodies();
 std::span<const BodyRow> ButtonBodies();
 // 217-243: the check box.
 std::span<const BodyRow> CheckBoxBodies();
+// 290-321: the text box.
+std::span<const BodyRow> TextBoxBodies();
 // 347-358: the combo box.
 std::span<const BodyRow> ComboBoxBodies();
 // 413-418: the radio-button box.

@@ -8,6 +8,7 @@
 #include "foundation/desktop/clipboard.h"
 #include "parts/controls/line_edit.h"
 #include "parts/controls/text_box_view.h"
+#include "testsupport/parts/scripted_text_entry.h"
 
 namespace controls_test {
 namespace {
@@ -19,38 +20,7 @@ using parts::controls::CGUITextBoxView;
 namespace pc = parts::construction;
 namespace ctl = parts::controls;
 
-// A scripted main-window text entry: what the player typed or committed waits in `typed`.
-class ScriptedEntry final : public ctl::ITextEntry {
-public:
-  bool IsBusy() override { return composing || candidates; }
-  void OpenInputMethod() override { open = true; }
-  void CloseInputMethod() override
-  {
-    composing = false;
-    open = false;
-  }
-  void SetCollecting(bool on) override
-  {
-    collecting = on;
-    typed.clear();
-  }
-  std::string TakeText() override { return std::exchange(typed, {}); }
-  void SetCompositionPos(int x, int y) override { pos = {x, y}; }
-  void SetCompositionFont(int height, const std::string& face, int) override
-  {
-    fontHeight = height;
-    faceName = face;
-  }
-
-  std::string typed;
-  bool composing = false;
-  bool candidates = false;
-  bool open = false;
-  bool collecting = false;
-  std::pair<int, int> pos{-1, -1};
-  int fontHeight = 0;
-  std::string faceName;
-};
+using ScriptedEntry = testsupport::parts::ScriptedTextEntry;
 
 constexpr int32_t kShift = 16, kCtrl = 17, kEnter = 13, kBack = 8, kDel = 46, kLeft = 37, kRight = 39, kHome = 36;
 
