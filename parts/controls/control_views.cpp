@@ -4,6 +4,7 @@
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
 #include "parts/controls/radio_box_view.h"
+#include "parts/controls/spin_box_view.h"
 #include "parts/controls/text_box_view.h"
 #include "parts/core/control_view_maker.h"
 
@@ -27,6 +28,7 @@ constexpr SViewRow kViews[] = {
     {kComboBoxViewType, &Make<CGUIComboBoxView>},
     {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
     {kTextBoxViewType, &Make<CGUITextBoxView>},
+    {kSpinBoxViewType, &Make<CGUISpinBoxView>},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "parts/construction/construction_sprite.h"
 #include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
+#include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
 #include "parts/core/controller_stack.h"
 #include "parts/core/draw_state.h"
@@ -21,23 +22,6 @@ using construction::Saturate;
 
 constexpr int32_t kBlinkPeriodMs = 1000;
 constexpr int32_t kBlinkOnMs = 500;
-
-enum EKey : int32_t {
-  kKeyLeftButton = 1,
-  kKeyBackspace = 8,
-  kKeyEnter = 13,
-  kKeyShift = 16,
-  kKeyCtrl = 17,
-  kKeyEnd = 35,
-  kKeyHome = 36,
-  kKeyLeft = 37,
-  kKeyRight = 39,
-  kKeyDelete = 46,
-  kKeyA = 65,
-  kKeyC = 67,
-  kKeyV = 86,
-  kKeyX = 88,
-};
 
 int32_t KeyOf(const core::IEventArgs& args)
 {
