@@ -37,10 +37,14 @@ std::span<const BodyRow> CheckBoxBodies();
 std::span<const BodyRow> ScrollbarBodies();
 // 322-346: the list box.
 std::span<const BodyRow> ListBoxBodies();
+// 290-321: the text box.
+std::span<const BodyRow> TextBoxBodies();
 // 347-358: the combo box.
 std::span<const BodyRow> ComboBoxBodies();
 // 413-418: the radio-button box.
 std::span<const BodyRow> RadioBoxBodies();
+// 457-494: the spin box.
+std::span<const BodyRow> SpinBoxBodies();
 // 651-657: the 3D layer and the movie of a state slot.
 std::span<const BodyRow> LayerMovieBodies();
 // 612-643: the flat sprite of a state slot, and whether a flat exists.

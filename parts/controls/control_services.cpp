@@ -26,11 +26,24 @@ bool FindFlat(const std::string& name, int32_t& width, int32_t& height)
   return true;
 }
 
-void GetControlCursor(int32_t& x, int32_t& y)
+ITextEntry* GetTextEntry()
+{
+  const SControlServices& services = Services();
+  return services.textEntry ? services.textEntry() : nullptr;
+}
+
+bool IsImeBusy()
+{
+  ITextEntry* entry = GetTextEntry();
+  return entry && entry->IsBusy();
+}
+
+void GetCursorPosition(int32_t& x, int32_t& y)
 {
   x = 0;
   y = 0;
-  if (const SControlServices& services = Services(); services.readCursor) services.readCursor(x, y);
+  const SControlServices& services = Services();
+  if (services.cursor) services.cursor(x, y);
 }
 
 }  // namespace parts::controls

@@ -6,6 +6,8 @@
 #include "parts/controls/list_box_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/controls/scrollbar_view.h"
+#include "parts/controls/spin_box_view.h"
+#include "parts/controls/text_box_view.h"
 #include "parts/core/control_view_maker.h"
 
 namespace parts::controls {
@@ -36,6 +38,8 @@ constexpr SViewRow kViews[] = {
     {kVScrollbarViewType, &MakeScrollbar<true>},
     {kHScrollbarViewType, &MakeScrollbar<false>},
     {kListBoxViewType, &Make<CGUIListBoxView>},
+    {kTextBoxViewType, &Make<CGUITextBoxView>},
+    {kSpinBoxViewType, &Make<CGUISpinBoxView>},
 };
 
 }  // namespace

@@ -169,7 +169,7 @@ void CGUIListBoxView::Layout(int32_t ox, int32_t oy)
   const bool over = IsOnCursor();
   if (over) {
     int32_t mx = 0, my = 0;
-    GetControlCursor(mx, my);
+    GetCursorPosition(mx, my);
     const int32_t k = ItemAt(static_cast<float>(mx), static_cast<float>(my),
                              Saturate(int64_t{m_model.GetWidth()} - kListScrollbarWidth));
     if (k < 0)

@@ -216,7 +216,7 @@ void CGUIScrollbarView::Layout(int32_t ox, int32_t oy)
 int32_t CGUIScrollbarView::CursorAxis() const
 {
   int32_t x = 0, y = 0;
-  GetControlCursor(x, y);
+  GetCursorPosition(x, y);
   return m_vertical ? y : x;
 }
 

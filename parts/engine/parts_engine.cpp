@@ -73,9 +73,12 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     height = flat->GetHeader().partHeight;
     return true;
   };
-  controlServices.readCursor = [this](int32_t& x, int32_t& y) {
-    x = m_input.x;
-    y = m_input.y;
+  controlServices.textEntry = [this]() -> controls::ITextEntry* {
+    return m_services.textEntry ? m_services.textEntry : &m_windowTextEntry;
+  };
+  controlServices.cursor = [this](int32_t& x, int32_t& y) {
+    x = m_lastInput.x;
+    y = m_lastInput.y;
   };
   controls::SetControlServices(std::move(controlServices));
   flat::InstallFlatSprites(m_flatEngine.get());
@@ -99,6 +102,7 @@ CGUIEngine::~CGUIEngine()
 bool CGUIEngine::Init(IMainSystem* mainSystem)
 {
   m_mainSystem = mainSystem;
+  m_windowTextEntry.Bind(mainSystem);
   if (!m_services.host) m_ownHost.Bind(mainSystem);
   sprites::CSoundManager::SetChannelSetOptions();
   if (!m_flatEngine->Init(mainSystem)) {
@@ -181,7 +185,7 @@ void CGUIEngine::UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWin
 void CGUIEngine::UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input)
 {
   if (spriteengine::CSceneRenderer* scene = sprites::GetSpriteScene()) scene->ClearQueue();
-  m_input = input;
+  m_lastInput = input;
   m_sceneB->Update(frame, input);
   m_sceneA.Update(frame, input);
 }

@@ -24,6 +24,7 @@
 #include "parts/core/parts_motion.h"
 #include "parts/core/scene.h"
 #include "parts/engine/main_system_host.h"
+#include "parts/engine/window_text_entry.h"
 #include "parts/flat/flat_engine.h"
 #include "parts/sprites/parts_sound.h"
 
@@ -44,6 +45,8 @@ struct SEngineServices {
   // The thumbnail's screen capture and picture encoder (the sprite engine's when unset).
   std::function<bool(ISurface* target)> captureScreen;
   IEncodeCG* encoder = nullptr;  // borrowed
+  // The text entry the controls type into; the main window's when null (borrowed).
+  controls::ITextEntry* textEntry = nullptr;
 };
 
 class CGUIEngine {
@@ -140,6 +143,8 @@ private:
   std::unique_ptr<CFinalizer> m_finalizer;
   SEngineServices m_services;
   CMainSystemPartsHost m_ownHost;
+  CWindowTextEntry m_windowTextEntry;
+  core::SInputFrame m_lastInput;  // the cursor the controls read
   core::IPartsHost* m_host;
   std::unique_ptr<flat::IFlatEngine> m_flatEngine;
   core::CActivityEngine m_activityEngine;
@@ -151,8 +156,6 @@ private:
   std::unique_ptr<core::CGUIScene> m_sceneB;
   core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
-  // The input of the frame being updated: the controls read the cursor from it.
-  core::SInputFrame m_input;
 };
 
 // The process-wide engine: null before CreatePartsEngine.

@@ -1,13 +1,14 @@
 #pragma once
 // The process's parts engine for tests, fuzzers and benchmarks, made over a fake host with
 // input the test sets (and a hook that runs inside each per-frame update, where input is
-// read), and destroyed again at the end of the scope. Not started: no main system, no
+// read) and a scripted text entry, and destroyed again at the end of the scope. Not started: no main system, no
 // flats, no sprite engine.
 #include <functional>
 
 #include "parts/core/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/scripted_text_entry.h"
 
 namespace testsupport::parts {
 
@@ -17,6 +18,7 @@ public:
   {
     ::parts::engine::SEngineServices services;
     services.host = &host;
+    services.textEntry = &textEntry;
     services.readInput = [this] {
       if (duringUpdate) duringUpdate();
       return input;
@@ -33,6 +35,7 @@ public:
   ::parts::core::CGUIComponentList& Table() { return SceneA().GetTable(); }
 
   FakePartsHost host;
+  ScriptedTextEntry textEntry;  // the text the controls are typed into
   ::parts::core::SInputFrame input;
   std::function<void()> duringUpdate;
 };

@@ -22,7 +22,7 @@ protected:
   {
     ControlsTest::SetUp();
     parts::controls::SControlServices services;
-    services.readCursor = [this](int32_t& x, int32_t& y) {
+    services.cursor = [this](int32_t& x, int32_t& y) {
       x = cursorX;
       y = cursorY;
     };

@@ -11,6 +11,7 @@
 #include "shell/mainsystem/small_services.h"
 #include "tests/parts/core/input_fixture.h"
 #include "tests/parts/sprites/sprites_fixture.h"
+#include "testsupport/parts/scripted_text_entry.h"
 
 namespace engine_test {
 
@@ -56,6 +57,7 @@ protected:
   {
     parts::engine::SEngineServices services;
     services.host = &host;
+    services.textEntry = &textEntry;
     services.makeFlatEngine = [flatStarts] {
       auto flat = std::make_unique<FakeFlatEngine>();
       flat->initResult = flatStarts;
@@ -95,6 +97,7 @@ protected:
   }
 
   parts_test::FakeHost host;
+  testsupport::parts::ScriptedTextEntry textEntry;  // what the controls are typed into
   CallbackMain main;
 };
 

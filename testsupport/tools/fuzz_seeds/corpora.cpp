@@ -16,6 +16,7 @@
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
 #include "testsupport/parts/scroll_list_records.h"
+#include "testsupport/parts/text_entry_records.h"
 #include "testsupport/scenario/seed_scenarios.h"
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
@@ -121,6 +122,7 @@ const std::vector<Corpus>& Corpora()
       {"sound_wav", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},
       {"sprite_holder", testsupport::parts::SpriteHolderSeeds},
       {"startup_ini", [] { return FromIncludeFolder(testsupport::seeds::StartupIncludeFolder()); }},
+      {"text_entry_records", testsupport::parts::TextEntryRecordSeeds},
       {"text_sprite", testsupport::parts::TextSpriteSeeds},
       {"value_file", testsupport::writers::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
