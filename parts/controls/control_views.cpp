@@ -3,6 +3,9 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
+#include "parts/controls/form_view.h"
+#include "parts/controls/layout_box_view.h"
+#include "parts/controls/panel_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/core/control_view_maker.h"
 
@@ -25,6 +28,9 @@ constexpr SViewRow kViews[] = {
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
     {kComboBoxViewType, &Make<CGUIComboBoxView>},
     {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
+    {kLayoutBoxViewType, &Make<CGUILayoutBoxView>},
+    {kPanelViewType, &Make<CGUIPanelView>},
+    {kFormViewType, &Make<CGUIFormView>},
 };
 
 }  // namespace
