@@ -43,7 +43,12 @@ CGUIFormView::CGUIFormView(core::CGUIComponent& part)
     : TModelView(part, kFormViewType, {core::kScroll, core::kChanged, core::kChangedFlg, core::kSelected})
 {
   for (size_t i = 0; i < kChildCount; ++i) CreateChild();
-  for (EChild panel : {kFrame, kClient, kVerticalBar, kHorizontalBar}) GetChild(panel).SetType(kPanelViewType, 1);
+  // The panels draw nothing until the form's first rebuild sizes them (a form without a
+  // size shows nothing).
+  for (EChild panel : {kFrame, kClient, kVerticalBar, kHorizontalBar}) {
+    GetChild(panel).SetType(kPanelViewType, 1);
+    if (CGUIPanelView* view = Panel(GetChild(panel))) view->GetModel().SetSize(0, 0);
+  }
   GetChild(kCloseButton).SetType(kButtonViewType, 1);
   for (EChild bar : {kVerticalBar, kHorizontalBar}) {
     SetShown(GetChild(bar), false);
