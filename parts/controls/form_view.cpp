@@ -135,7 +135,11 @@ void CGUIFormView::Rebuild()
 
 void CGUIFormView::Layout(int32_t ox, int32_t oy)
 {
-  for (size_t i = 0; i < kChildCount; ++i) PassDown(GetChild(static_cast<EChild>(i)), {.pixelDecide = true});
+  // The bars always pass the cursor on; the others take the part's setting.
+  for (size_t i = 0; i < kChildCount; ++i) {
+    const bool bar = i == kVerticalBar || i == kHorizontalBar;
+    PassDown(GetChild(static_cast<EChild>(i)), {.pixelDecide = true, .passCursor = !bar});
+  }
   const int32_t w = m_model.GetWidth();
   const int32_t h = m_model.GetHeight();
   auto place = [&](EChild child, int64_t x, int64_t y) { Place(GetChild(child), Saturate(x), Saturate(y)); };

@@ -39,7 +39,8 @@ public:
   int32_t GetHeight(int32_t) const override;
   void Draw() override { m_sizeDirty = true; }
   int32_t GetLayoutType() const override { return m_model.GetLayoutType(); }
-  void OnEvent(core::IEventSender* sender, const core::IEventArgs& args) override { m_subject.Notify(args, sender); }
+  // Passed on with the box as the sender.
+  void OnEvent(core::IEventSender*, const core::IEventArgs& args) override { m_subject.Notify(args); }
 
   bool Save(fileimage::CFileImageMaker& out) const override;
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override { return m_model.Load(in, version); }

@@ -27,6 +27,7 @@ struct Child {
   int32_t width, height;
   bool shown = true;
   float x = 0.0f, y = 0.0f;  // where it stands before the layout
+  std::array<int32_t, 4> margin{};  // top, bottom, left, right
 };
 
 class LayoutBox : public ControlsTest {
@@ -54,6 +55,7 @@ protected:
       dynamic_cast<CGUIPanelView*>(part->GetView())->GetModel().SetSize(c.width, c.height);
       part->GetModel().Set(&SModelData::show, c.shown);
       part->GetModel().SetPosition(c.x, c.y);
+      part->GetModel().SetMargin(c.margin[0], c.margin[1], c.margin[2], c.margin[3]);
       Attach(*table->FindComponent(kBox), number);
       ++number;
     }
@@ -123,6 +125,28 @@ TEST_F(LayoutBox, FlowsWrapsAndSizes)
        130,
        70,
        1},
+      {"margins widen the slots",
+       1,
+       1,
+       false,
+       200,
+       {},
+       {{20, 30, true, 0, 0, {2, 3, 4, 5}}, {10, 10}},
+       {{4, 2}, {0, 35}},
+       29,
+       45,
+       1},
+      {"bottom-right margins count from the far edges",
+       1,
+       9,
+       false,
+       200,
+       {},
+       {{20, 30, true, 0, 0, {2, 3, 4, 5}}, {10, 10}},
+       {{24, 42}, {29, 10}},
+       29,
+       45,
+       9},
       {"all hidden", 1, 1, false, 200, {}, {{20, 30, false}, {60, 40, false}}, {{0, 0}, {0, 0}}, 0, 0, 1},
   };
   for (const Case& c : cases) {
