@@ -41,10 +41,14 @@ std::span<const BodyRow> ListBoxBodies();
 std::span<const BodyRow> TextBoxBodies();
 // 347-358: the combo box.
 std::span<const BodyRow> ComboBoxBodies();
+// 399-412: the layout box.
+std::span<const BodyRow> LayoutBoxBodies();
 // 413-418: the radio-button box.
 std::span<const BodyRow> RadioBoxBodies();
 // 457-494: the spin box.
 std::span<const BodyRow> SpinBoxBodies();
+// 495-519: the panel and the form.
+std::span<const BodyRow> PanelFormBodies();
 // 651-657: the 3D layer and the movie of a state slot.
 std::span<const BodyRow> LayerMovieBodies();
 // 612-643: the flat sprite of a state slot, and whether a flat exists.

@@ -25,13 +25,6 @@ construction::SStepFont ToStepFont(const sprites::CCharSpriteProperty& p)
   return f;
 }
 
-construction::CConstructionSprite* ConstructionSlot(sprites::CGUIPartsView& view, int32_t state)
-{
-  sprites::CLLParts& holder = view.GetHolder();
-  if (!holder.SetSpriteType(construction::kConstructionSpriteKind, state)) return nullptr;
-  return dynamic_cast<construction::CConstructionSprite*>(holder.GetSprite(state));
-}
-
 void AddText(construction::CConstructionSprite& sprite, int32_t w, int32_t h, const SFaceText& text, int32_t shift)
 {
   if (text.text.empty()) return;
@@ -44,6 +37,13 @@ void AddText(construction::CConstructionSprite& sprite, int32_t w, int32_t h, co
 }
 
 }  // namespace
+
+construction::CConstructionSprite* ConstructionSlot(sprites::CGUIPartsView& view, int32_t state)
+{
+  sprites::CLLParts& holder = view.GetHolder();
+  if (!holder.SetSpriteType(construction::kConstructionSpriteKind, state)) return nullptr;
+  return dynamic_cast<construction::CConstructionSprite*>(holder.GetSprite(state));
+}
 
 sprites::CGUIPartsView* MakePlainChild(core::CGUIComponent& child)
 {

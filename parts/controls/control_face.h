@@ -34,6 +34,8 @@ struct SStatePicture {
 // Which picture a state got.
 enum class EPictureChoice { kFlat, kCG, kDefault };
 
+// The slot's construction sprite (the slot made to hold one); null outside the slots.
+construction::CConstructionSprite* ConstructionSlot(sprites::CGUIPartsView& view, int32_t state);
 // The child's plain view, made when the child has another view.
 sprites::CGUIPartsView* MakePlainChild(core::CGUIComponent& child);
 // Fills the slot; a default face whose width or height is not above 0 leaves the slot as

@@ -47,6 +47,7 @@ void CControlView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& 
   }
   m_children.ForEach([&](core::CGUIComponent& child) { child.Update(elapsedMs, skip, state, offsetX, offsetY); });
   if (HoverAfterChildren()) m_children.UpdateHover();
+  FinishUpdate();
   m_subject.Notify(core::SCreatedEventArgs());
 }
 

@@ -65,6 +65,8 @@ protected:
   virtual void Rebuild() = 0;
   // Every frame before the layout, shown or not.
   virtual void PrepareLayout() {}
+  // Every frame after the children's update, before Created.
+  virtual void FinishUpdate() {}
   // Places the children with the origin offset of the control (ox, oy).
   virtual void Layout(int32_t ox, int32_t oy) = 0;
   // The hover of the whole control is worked out after the children's update (else before

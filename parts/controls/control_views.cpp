@@ -4,6 +4,9 @@
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
 #include "parts/controls/list_box_view.h"
+#include "parts/controls/form_view.h"
+#include "parts/controls/layout_box_view.h"
+#include "parts/controls/panel_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/controls/scrollbar_view.h"
 #include "parts/controls/spin_box_view.h"
@@ -40,6 +43,9 @@ constexpr SViewRow kViews[] = {
     {kListBoxViewType, &Make<CGUIListBoxView>},
     {kTextBoxViewType, &Make<CGUITextBoxView>},
     {kSpinBoxViewType, &Make<CGUISpinBoxView>},
+    {kLayoutBoxViewType, &Make<CGUILayoutBoxView>},
+    {kPanelViewType, &Make<CGUIPanelView>},
+    {kFormViewType, &Make<CGUIFormView>},
 };
 
 }  // namespace

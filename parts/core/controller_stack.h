@@ -20,6 +20,8 @@ class CGUIView;
 
 // Set while a stack runs its per-frame update (views that cache during it read it).
 bool IsControllersUpdating();
+// The input frame of the stack running its per-frame update; null outside the update.
+const SInputFrame* GetUpdatingInput();
 
 class CGUIControllerStack : public IMakeGUIComponent {
 public:

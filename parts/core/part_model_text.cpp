@@ -4,6 +4,7 @@
 #include "datafiles/definitions/reader_defaults.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
+#include "parts/core/dump_escape.h"
 #include "parts/core/part_model.h"
 
 namespace parts::core {
@@ -83,7 +84,7 @@ std::string Quoted(const std::string& text)
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  out += text;
+  out += EscapeDumpString(text);
   out += '"';
   return out;
 }

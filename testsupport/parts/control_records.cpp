@@ -11,13 +11,13 @@ using testsupport::wex::ByteWriter;
 // Type, size, colour blue, green, red, weight, edge, edge colour blue, green, red.
 void Font(ByteWriter& w) { w.I32(1).I32(20).I32(3).I32(2).I32(1).F32(1.5f).F32(2.0f).I32(6).I32(5).I32(4); }
 
+}  // namespace
+
 ControlBytes WithSelector(uint8_t selector, ControlBytes record)
 {
   record.insert(record.begin(), selector);
   return record;
 }
-
-}  // namespace
 
 uint8_t ControlSelector(int32_t control, int32_t version) { return static_cast<uint8_t>(control + 4 * (version - 1)); }
 

@@ -30,5 +30,7 @@ ControlBytes RadioBoxRecord(int32_t count, const std::vector<int32_t>& numbers);
 // Inputs whose names begin "good" load.
 testsupport::seeds::SeedFiles ControlRecordSeeds();
 uint8_t ControlSelector(int32_t control, int32_t version);
+// The record with the selector byte in front.
+ControlBytes WithSelector(uint8_t selector, ControlBytes record);
 
 }  // namespace testsupport::parts

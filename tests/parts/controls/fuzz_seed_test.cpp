@@ -1,13 +1,18 @@
-// The controls' records as the test-side writer lays them out: they load into the models
-// with the values the writer put in, and the committed fuzz seeds are the writer's files.
+// The controls' records (buttons and boxes; layout box, panel and form) as the test-side
+// writers lay them out: they load into the models with the values the writers put in, and
+// the committed fuzz seeds are the writers' files.
 #include <gtest/gtest.h>
 
 #include "foundation/common/sjis.h"
 #include "parts/controls/button_model.h"
 #include "parts/controls/check_box_model.h"
 #include "parts/controls/combo_box_model.h"
+#include "parts/controls/form_model.h"
+#include "parts/controls/layout_box_model.h"
+#include "parts/controls/panel_model.h"
 #include "parts/controls/radio_box_model.h"
 #include "testsupport/parts/control_records.h"
+#include "testsupport/parts/frame_control_records.h"
 #include "testsupport/seeds/seed_corpus.h"
 
 namespace {
@@ -61,6 +66,33 @@ TEST(ControlRecords, TheWritersLayoutsLoad)
 TEST(ControlRecords, TheCommittedSeedsAreTheWritersFiles)
 {
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("control_records", tp::ControlRecordSeeds()),
+            std::vector<std::string>{});
+}
+
+TEST(FrameControlRecords, TheWritersLayoutsLoad)
+{
+  for (int32_t version : {3, 4, 18}) {
+    CGUILayoutBoxModel box;
+    ASSERT_TRUE(LoadInto(box, tp::LayoutBoxRecord(version), version)) << version;
+    EXPECT_EQ(box.GetWrapSize(), version >= 4 ? 150.5f : 150.0f);
+    EXPECT_EQ(box.IsWrapSizeAsRate(), version >= 4);
+    EXPECT_EQ(box.GetAlignment(), 9);
+    EXPECT_EQ(box.GetPadding(CGUILayoutBoxModel::kRight), 4);
+  }
+  CGUIPanelModel panel;
+  ASSERT_TRUE(LoadInto(panel, tp::PanelRecord()));
+  EXPECT_EQ(panel.GetColor(3), 200);
+  EXPECT_EQ(panel.GetAlphaGradient(CGUIPanelModel::kLeft), -2);  // records are not clamped
+  CGUIFormModel form;
+  ASSERT_TRUE(LoadInto(form, tp::FormRecord("t")));
+  EXPECT_EQ(form.GetCloseStep(), 1);
+  EXPECT_EQ(form.GetIcon(), "ic");
+  EXPECT_EQ(form.GetCaptionColor(2), 300);
+}
+
+TEST(FrameControlRecords, TheCommittedSeedsAreTheWritersFiles)
+{
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("frame_control_records", tp::FrameControlRecordSeeds()),
             std::vector<std::string>{});
 }
 

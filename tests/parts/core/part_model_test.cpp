@@ -253,6 +253,7 @@ TEST(PartModel, DumpReadsBack)
   a.Set(&SModelData::anchorRight, true);
   a.Set(&SModelData::updateLock, 1);
   a.SetSoundName(Sjis("音"), 2);
+  a.SetSoundName("a\"b\\c\nd", 3);  // escaped in the text, so it reads back
   a.SetTimeReset(2, 0);
   std::string text = "R\r\n";
   ASSERT_TRUE(a.Dump("*\t", text, Name));

@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
+#include "parts/controls/form_view.h"
 
 namespace engine_test {
 namespace {
@@ -120,6 +121,84 @@ TEST_F(CheckBoxScenario, AClickTogglesAndTheHeldButtonStopsTheHoverTime)
                           }),
             0);
   EXPECT_FALSE(control->IsChecked());
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A 200 x 200 form at (100, 100): its right edge spans x 297..303, its bottom edge y
+// 297..303, its caption (100..300, 100..120) and the close button (280..300, 100..120).
+class FormScenario : public ControlScenario<parts::controls::CGUIFormView, 13> {
+protected:
+  const parts::core::SModelData& Part() { return Engine().GetSceneA().GetOrCreateComponent(100)->GetModel().Data(); }
+  // Presses at (x, y), moves to (x + dx, y + dy) and releases there.
+  void Drag(int32_t x, int32_t y, int32_t dx, int32_t dy)
+  {
+    Step(Mouse(x, y));
+    Step(Mouse(x, y, {1}));
+    Step(Mouse(x + dx, y + dy, {1}));
+    Step(Mouse(x + dx, y + dy));
+    Step(Mouse(1000, 700));
+  }
+  std::pair<int32_t, int32_t> Size() const { return {control->GetWidth(1), control->GetHeight(1)}; }
+  std::pair<float, float> Position() { return {Part().x, Part().y}; }
+};
+
+TEST_F(FormScenario, EdgeAndCaptionDrags)
+{
+  Drag(300, 300, 30, 10);  // the bottom-right corner
+  EXPECT_EQ(Size(), (std::pair<int32_t, int32_t>{230, 210}));
+  EXPECT_EQ(Position(), (std::pair<float, float>{100, 100}));
+  Drag(100, 200, -20, 0);  // the left edge
+  EXPECT_EQ(Size(), (std::pair<int32_t, int32_t>{250, 210}));
+  EXPECT_EQ(Position(), (std::pair<float, float>{80, 100}));
+  Drag(150, 110, 25, 40);  // the caption
+  EXPECT_EQ(Size(), (std::pair<int32_t, int32_t>{250, 210}));
+  EXPECT_EQ(Position(), (std::pair<float, float>{105, 140}));
+}
+
+TEST_F(FormScenario, TheBarShowsTheEdgeUnderTheCursor)
+{
+  using Form = parts::controls::CGUIFormView;
+  const parts::core::SModelData& bar = control->GetChild(Form::kVerticalBar).GetModel().Data();
+  Step(Mouse(299, 200));
+  Step(Mouse(299, 200));
+  EXPECT_TRUE(bar.show);
+  const parts::core::SModelData& edge = control->GetChild(Form::kRightEdge).GetModel().Data();
+  EXPECT_EQ(std::make_pair(bar.x, bar.y), std::make_pair(edge.x + 1, edge.y + 1));
+  EXPECT_FALSE(control->GetChild(Form::kHorizontalBar).GetModel().Data().show);
+  Step(Mouse(1000, 700));
+  Step(Mouse(1000, 700));
+  EXPECT_FALSE(bar.show);
+}
+
+TEST_F(FormScenario, CloseButtonHandshake)
+{
+  auto closing = [](const Texts& texts) { return std::count(texts.begin(), texts.end(), "100 Closing"); };
+  Step(Mouse(290, 110));
+  Step(Mouse(290, 110, {1}));
+  // The click comes in the frame's input, before its update: Closing in the same frame.
+  const Texts clicked = Step(Mouse(290, 110));
+  const auto click = std::find(clicked.begin(), clicked.end(), "100 MouseClick 290 110 1");
+  ASSERT_NE(click, clicked.end());
+  EXPECT_EQ(std::count(click, clicked.end(), "100 Closing"), 1);
+  EXPECT_EQ(control->GetModel().GetCloseStep(), 2);
+  EXPECT_TRUE(Part().show);
+  EXPECT_EQ(closing(Step(Mouse(290, 110))), 0);
+  EXPECT_FALSE(Part().show);  // hidden the update after
+  EXPECT_EQ(control->GetModel().GetCloseStep(), 0);
+
+  // Cancelled between Closing and the hiding update: the form stays.
+  Engine().GetSceneA().GetOrCreateComponent(100)->GetModel().Set(&parts::core::SModelData::show, true);
+  control->GetModel().SetCloseStep(1);
+  EXPECT_EQ(closing(Step(Mouse(1000, 700))), 1);
+  control->GetModel().SetCloseStep(0);
+  EXPECT_EQ(closing(Step(Mouse(1000, 700))), 0);
+  Step(Mouse(1000, 700));
+  EXPECT_TRUE(Part().show);
 }
 
 }  // namespace

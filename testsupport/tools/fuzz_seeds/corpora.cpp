@@ -11,6 +11,7 @@
 #include "testsupport/movie/qmov_writer.h"
 #include "testsupport/parts/construction_records.h"
 #include "testsupport/parts/control_records.h"
+#include "testsupport/parts/frame_control_records.h"
 #include "testsupport/parts/hud_records.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/part_records.h"
@@ -87,6 +88,7 @@ const std::vector<Corpus>& Corpora()
       {"flat_file", testsupport::flat::FlatSeeds},
       {"flat_proxy_record", testsupport::flat::FlatProxySeeds},
       {"font_pack", [] { return SeedFiles(testsupport::fonts::FontPackSeeds()); }},
+      {"frame_control_records", testsupport::parts::FrameControlRecordSeeds},
       {"global_group", testsupport::fakes::GlobalGroupSeeds},
       {"hud_sprites", testsupport::parts::HudSpriteSeeds},
       {"machine_code", MachineCodeSeeds},
