@@ -8,10 +8,10 @@ namespace {
 
 using testsupport::wex::ByteWriter;
 
-// Type, size, colour blue, green, red, weight, edge, edge colour blue, green, red.
-void Font(ByteWriter& w) { w.I32(1).I32(20).I32(3).I32(2).I32(1).F32(1.5f).F32(2.0f).I32(6).I32(5).I32(4); }
-
 }  // namespace
+
+// Type, size, colour blue, green, red, weight, edge, edge colour blue, green, red.
+void ControlFont(ByteWriter& w) { w.I32(1).I32(20).I32(3).I32(2).I32(1).F32(1.5f).F32(2.0f).I32(6).I32(5).I32(4); }
 
 ControlBytes WithSelector(uint8_t selector, ControlBytes record)
 {
@@ -25,7 +25,7 @@ ControlBytes ButtonRecord(int32_t version)
 {
   ByteWriter w;
   w.I32(120).I32(40).U8(0).I32(300).I32(-1).I32(7);
-  Font(w);
+  ControlFont(w);
   w.Text("cg");
   if (version > 1) w.Text("fl");
   w.Text("OK").I32(9).I32(2).I32(3);
@@ -38,7 +38,7 @@ ControlBytes CheckBoxRecord(int32_t version)
   w.I32(20).I32(21);
   if (version > 15) w.U8(0);
   w.U8(1).I32(1).I32(2).I32(300);
-  Font(w);
+  ControlFont(w);
   w.Text("c");
   if (version > 1) w.Text("f");
   w.Text("t").I32(6).U8(1).I32(2).I32(3);
@@ -49,7 +49,7 @@ ControlBytes ComboBoxRecord()
 {
   ByteWriter w;
   w.I32(120).I32(20).I32(4).I32(3).Text("bg").Text("item");
-  Font(w);
+  ControlFont(w);
   w.I32(2);
   return w.Take();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testsupport/seeds/seed_corpus.h"
+#include "testsupport/wex/byte_writer.h"
 
 namespace testsupport::parts {
 
@@ -30,6 +31,8 @@ ControlBytes RadioBoxRecord(int32_t count, const std::vector<int32_t>& numbers);
 // Inputs whose names begin "good" load.
 testsupport::seeds::SeedFiles ControlRecordSeeds();
 uint8_t ControlSelector(int32_t control, int32_t version);
+// A font block as the controls' records hold it.
+void ControlFont(testsupport::wex::ByteWriter& w);
 // The record with the selector byte in front.
 ControlBytes WithSelector(uint8_t selector, ControlBytes record);
 

@@ -1,5 +1,6 @@
 #include "testsupport/parts/scroll_list_records.h"
 
+#include "testsupport/parts/control_records.h"
 #include "testsupport/wex/byte_writer.h"
 
 namespace testsupport::parts {
@@ -7,12 +8,6 @@ namespace testsupport::parts {
 namespace {
 
 using testsupport::wex::ByteWriter;
-
-ScrollListBytes Selected(uint8_t selector, ScrollListBytes record)
-{
-  record.insert(record.begin(), selector);
-  return record;
-}
 
 }  // namespace
 
@@ -45,15 +40,15 @@ ScrollListBytes ListBoxRecord(int32_t rowHeight, int32_t count, const std::vecto
 testsupport::seeds::SeedFiles ScrollListSeeds()
 {
   testsupport::seeds::SeedFiles files;
-  files.emplace_back("good_vertical_bar_v18.ctl", Selected(ScrollListSelector(0, 18), ScrollbarRecord(18)));
-  files.emplace_back("good_horizontal_bar_v1.ctl", Selected(ScrollListSelector(1, 1), ScrollbarRecord(1)));
-  files.emplace_back("good_list_box.ctl", Selected(ScrollListSelector(2, 18), ListBoxRecord(16, 3, {"a", "b", "c"})));
-  files.emplace_back("good_list_box_row_0.ctl", Selected(ScrollListSelector(2, 18), ListBoxRecord(0, 1, {"a"})));
+  files.emplace_back("good_vertical_bar_v18.ctl", WithSelector(ScrollListSelector(0, 18), ScrollbarRecord(18)));
+  files.emplace_back("good_horizontal_bar_v1.ctl", WithSelector(ScrollListSelector(1, 1), ScrollbarRecord(1)));
+  files.emplace_back("good_list_box.ctl", WithSelector(ScrollListSelector(2, 18), ListBoxRecord(16, 3, {"a", "b", "c"})));
+  files.emplace_back("good_list_box_row_0.ctl", WithSelector(ScrollListSelector(2, 18), ListBoxRecord(0, 1, {"a"})));
   files.emplace_back("list_box_huge.ctl",
-                     Selected(ScrollListSelector(2, 18), ListBoxRecord(16, 0x7FFFFFFF, {"a"})));
+                     WithSelector(ScrollListSelector(2, 18), ListBoxRecord(16, 0x7FFFFFFF, {"a"})));
   ScrollListBytes cut = ScrollbarRecord(18);
   cut.resize(cut.size() - 2);
-  files.emplace_back("vertical_bar_cut.ctl", Selected(ScrollListSelector(0, 18), cut));
+  files.emplace_back("vertical_bar_cut.ctl", WithSelector(ScrollListSelector(0, 18), cut));
   return files;
 }
 

@@ -8,19 +8,10 @@ namespace {
 
 using testsupport::wex::ByteWriter;
 
-// Type, size, colour blue, green, red, weight, edge, edge colour blue, green, red.
-void TextFont(ByteWriter& w) { w.I32(1).I32(20).I32(3).I32(2).I32(1).F32(1.5f).F32(2.0f).I32(6).I32(5).I32(4); }
-
 // Background, read-only background, frame and selection colours, red first.
 void BoxColors(ByteWriter& w)
 {
   for (int32_t c : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 300}) w.I32(c);
-}
-
-ControlBytes Selected(uint8_t selector, ControlBytes record)
-{
-  record.insert(record.begin(), selector);
-  return record;
 }
 
 }  // namespace
@@ -34,7 +25,7 @@ ControlBytes TextBoxRecord(int32_t version, const std::string& text)
 {
   ByteWriter w;
   w.I32(160).I32(28);
-  TextFont(w);
+  ControlFont(w);
   w.U8(1).Text(text).I32(8);
   BoxColors(w);
   w.Text("tb").I32(2);
@@ -46,7 +37,7 @@ ControlBytes SpinBoxRecord()
 {
   ByteWriter w;
   w.I32(100).I32(30);
-  TextFont(w);
+  ControlFont(w);
   w.U8(0).F32(2.5f).F32(1.0f).F32(10.0f).F32(-10.0f).F32(0.5f).I32(1);
   BoxColors(w);
   w.Text("sp").I32(1);
@@ -56,18 +47,18 @@ ControlBytes SpinBoxRecord()
 testsupport::seeds::SeedFiles TextEntryRecordSeeds()
 {
   testsupport::seeds::SeedFiles files;
-  files.emplace_back("good_text_box_v18.ctl", Selected(TextEntrySelector(0, 18), TextBoxRecord(18)));
-  files.emplace_back("good_text_box_v4.ctl", Selected(TextEntrySelector(0, 4), TextBoxRecord(4)));
+  files.emplace_back("good_text_box_v18.ctl", WithSelector(TextEntrySelector(0, 18), TextBoxRecord(18)));
+  files.emplace_back("good_text_box_v4.ctl", WithSelector(TextEntrySelector(0, 4), TextBoxRecord(4)));
   // Two letters and two double-byte characters, a lone lead byte at the end: cut to 8.
   files.emplace_back("good_text_box_long.ctl",
-                     Selected(TextEntrySelector(0, 18), TextBoxRecord(18, "ab\x82\xA0\x82\xA2xyzuvw\x82")));
-  files.emplace_back("good_spin_box.ctl", Selected(TextEntrySelector(1, 18), SpinBoxRecord()));
+                     WithSelector(TextEntrySelector(0, 18), TextBoxRecord(18, "ab\x82\xA0\x82\xA2xyzuvw\x82")));
+  files.emplace_back("good_spin_box.ctl", WithSelector(TextEntrySelector(1, 18), SpinBoxRecord()));
   ControlBytes cut = TextBoxRecord(18);
   cut.resize(cut.size() - 1);
-  files.emplace_back("text_box_cut.ctl", Selected(TextEntrySelector(0, 18), cut));
+  files.emplace_back("text_box_cut.ctl", WithSelector(TextEntrySelector(0, 18), cut));
   ControlBytes spinCut = SpinBoxRecord();
   spinCut.resize(spinCut.size() - 3);
-  files.emplace_back("spin_box_cut.ctl", Selected(TextEntrySelector(1, 18), spinCut));
+  files.emplace_back("spin_box_cut.ctl", WithSelector(TextEntrySelector(1, 18), spinCut));
   return files;
 }
 
