@@ -184,16 +184,18 @@ void CLineEditor::Insert(std::string_view text, int32_t maxChars, const SLineMet
 
 void CLineEditor::PlaceCaretAtX(int32_t x, int32_t quarterCell, const SLineMetrics& metrics)
 {
-  std::string rest = GetText();
-  m_before.clear();
-  m_after.clear();
+  std::string whole = GetText();
   int64_t pos = m_scroll;
-  while (!rest.empty() && int64_t{x} > quarterCell + pos) {
-    const std::string c = PopFirstSjisChar(rest);
-    pos += (metrics.glyphWidth ? metrics.glyphWidth(c) : 0) + int64_t{metrics.spacing};
-    m_before += c;
+  size_t at = 0;
+  while (at < whole.size() && int64_t{x} > quarterCell + pos) {
+    const size_t length = sprites::DisplayCharLength(whole, at);
+    pos += (metrics.glyphWidth ? metrics.glyphWidth(std::string_view(whole).substr(at, length)) : 0) +
+           int64_t{metrics.spacing};
+    at += length;
   }
-  m_after = std::move(rest);
+  m_after = whole.substr(at);
+  whole.resize(at);
+  m_before = std::move(whole);
 }
 
 int32_t CLineEditor::ScrollToCaret(int32_t width, const SLineMetrics& metrics)

@@ -394,7 +394,9 @@ TEST_F(TextBox, RecordsDumpsAndDefinitionsKeepEveryField)
     EXPECT_EQ(back.GetInputState(), version == 4);
     std::string again;
     back.Dump("", again);
-    if (version == 5) EXPECT_EQ(again, dump);
+    if (version == 5) {
+      EXPECT_EQ(again, dump);
+    }
   }
   CGUITextBoxModel shortOne;
   fileimage::CFileImageAnalyser truncated(bytes.data(), static_cast<int>(bytes.size()) - 2);
