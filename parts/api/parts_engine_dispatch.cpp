@@ -18,8 +18,7 @@ BodyTable MakeBodyTable()
   for (auto family :
        {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(), SaveBodies(),
         AppearanceBodies(), TreeBodies(), SoundSceneBodies(), ButtonBodies(), CheckBoxBodies(), ComboBoxBodies(),
-        RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies(), FlatBodies(), ScrollbarBodies(),
-        ListBoxBodies()}) {
+        RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies(), FlatBodies(), ScrollbarBodies(), ListBoxBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

@@ -1,7 +1,7 @@
 #pragma once
 // What the controls ask of the parts engine beyond the sprites' services: whether a flat
-// animation of a name exists, and its size as a part; where the input device's cursor is. Process-wide like the sprites'
-// services; the engine sets it while it lives, tests set their own. Unset: no flats.
+// animation of a name exists, and its size as a part; where the input device's cursor is. Process-wide like the
+// sprites' services; the engine sets it while it lives, tests set their own. Unset: no flats.
 #include <cstdint>
 #include <functional>
 #include <string>

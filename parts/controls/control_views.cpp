@@ -28,6 +28,7 @@ struct SViewRow {
   core::ControlViewMaker maker;
 };
 
+// clang-format off
 constexpr SViewRow kViews[] = {
     {kButtonViewType, &Make<CGUIButtonView>},
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
@@ -37,6 +38,7 @@ constexpr SViewRow kViews[] = {
     {kHScrollbarViewType, &MakeScrollbar<false>},
     {kListBoxViewType, &Make<CGUIListBoxView>},
 };
+// clang-format on
 
 }  // namespace
 

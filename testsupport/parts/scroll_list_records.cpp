@@ -49,8 +49,7 @@ testsupport::seeds::SeedFiles ScrollListSeeds()
   files.emplace_back("good_horizontal_bar_v1.ctl", Selected(ScrollListSelector(1, 1), ScrollbarRecord(1)));
   files.emplace_back("good_list_box.ctl", Selected(ScrollListSelector(2, 18), ListBoxRecord(16, 3, {"a", "b", "c"})));
   files.emplace_back("good_list_box_row_0.ctl", Selected(ScrollListSelector(2, 18), ListBoxRecord(0, 1, {"a"})));
-  files.emplace_back("list_box_huge.ctl",
-                     Selected(ScrollListSelector(2, 18), ListBoxRecord(16, 0x7FFFFFFF, {"a"})));
+  files.emplace_back("list_box_huge.ctl", Selected(ScrollListSelector(2, 18), ListBoxRecord(16, 0x7FFFFFFF, {"a"})));
   ScrollListBytes cut = ScrollbarRecord(18);
   cut.resize(cut.size() - 2);
   files.emplace_back("vertical_bar_cut.ctl", Selected(ScrollListSelector(0, 18), cut));
