@@ -18,11 +18,11 @@ void WithListBox(CLibraryCall& c, Work work)
   if (auto* view = dynamic_cast<CGUIListBoxView*>(c.View())) work(*view, view->GetModel());
 }
 
-#define LIST_BODY(number, ...)                                                                                        \
-  {                                                                                                                   \
-    number, [](CLibraryCall& c) {                                                                                     \
+#define LIST_BODY(number, ...)                                                                                         \
+  {                                                                                                                    \
+    number, [](CLibraryCall& c) {                                                                                      \
       WithListBox(c, [&]([[maybe_unused]] CGUIListBoxView& v, [[maybe_unused]] CGUIListBoxModel& m) { __VA_ARGS__; }); \
-    }                                                                                                                 \
+    }                                                                                                                  \
   }
 
 constexpr BodyRow kListBoxBodies[] = {

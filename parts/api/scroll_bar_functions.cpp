@@ -29,15 +29,14 @@ void SetSize(const CGUIScrollbarView& v, CGUIScrollbarModel& m, int32_t x, int32
 }
 
 // One body for the vertical function and its horizontal twin.
-#define SCROLL_BODY(offset, ...)                                                                          \
-  {kFirstVertical + (offset),                                                                            \
-   [](CLibraryCall& c) {                                                                                 \
-     WithScrollbar(c, [&]([[maybe_unused]] CGUIScrollbarView& v, CGUIScrollbarModel& m) { __VA_ARGS__; }); \
-   }},                                                                                                   \
-  {                                                                                                      \
-    kFirstHorizontal + (offset), [](CLibraryCall& c) {                                                   \
+#define SCROLL_BODY(offset, ...)                                                                            \
+  {kFirstVertical + (offset), [](CLibraryCall& c) {                                                         \
+     WithScrollbar(c, [&]([[maybe_unused]] CGUIScrollbarView& v, CGUIScrollbarModel& m) { __VA_ARGS__; });  \
+   }},                                                                                                      \
+  {                                                                                                         \
+    kFirstHorizontal + (offset), [](CLibraryCall& c) {                                                      \
       WithScrollbar(c, [&]([[maybe_unused]] CGUIScrollbarView& v, CGUIScrollbarModel& m) { __VA_ARGS__; }); \
-    }                                                                                                    \
+    }                                                                                                       \
   }
 
 constexpr BodyRow kScrollbarBodies[] = {

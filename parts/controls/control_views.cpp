@@ -33,6 +33,7 @@ struct SViewRow {
   core::ControlViewMaker maker;
 };
 
+// clang-format off
 constexpr SViewRow kViews[] = {
     {kButtonViewType, &Make<CGUIButtonView>},
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
@@ -47,6 +48,7 @@ constexpr SViewRow kViews[] = {
     {kPanelViewType, &Make<CGUIPanelView>},
     {kFormViewType, &Make<CGUIFormView>},
 };
+// clang-format on
 
 }  // namespace
 

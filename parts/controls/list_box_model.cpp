@@ -140,7 +140,11 @@ void CGUIListBoxModel::Dump(const std::string& prefix, std::string& text) const
   AppendDumpLine(text, prefix, SJIS("文字間隔 = ") + std::to_string(m_charSpacing));
   if (m_items.empty()) return;
   std::string line = SJIS("リスト内容 = [");
-  for (const std::string& item : m_items) line += "\"" + sprites::EscapeDumpString(item) + "\", ";
+  for (const std::string& item : m_items) {
+    line += '"';
+    line += sprites::EscapeDumpString(item);
+    line += "\", ";
+  }
   line += ']';
   AppendDumpLine(text, prefix, line);
 }

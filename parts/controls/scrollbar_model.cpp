@@ -24,25 +24,23 @@ int32_t ResolveLink(IEXTreeReader* node, const char* key, const core::PartResolv
 
 }  // namespace
 
-void CGUIScrollbarModel::SetPrevButtonName(const std::string& name)
+void CGUIScrollbarModel::StoreName(std::string& field, const std::string& name)
 {
-  if (name == m_prevButtonName) return;
-  m_prevButtonName = name;
+  if (name == field) return;
+  field = name;
   Derive(m_cgName, m_cgNames);
   Derive(m_flatName, m_flatNames);
   SetChanged(true);
 }
 
-void CGUIScrollbarModel::SetNextButtonName(const std::string& name)
-{
-  if (name == m_nextButtonName) return;
-  m_nextButtonName = name;
-  Derive(m_cgName, m_cgNames);
-  Derive(m_flatName, m_flatNames);
-  SetChanged(true);
-}
+void CGUIScrollbarModel::SetPrevButtonName(const std::string& name) { StoreName(m_prevButtonName, name); }
 
-int32_t CGUIScrollbarModel::GetTrack() const { return construction::Saturate(int64_t{m_length} - m_nextSize - m_prevSize); }
+void CGUIScrollbarModel::SetNextButtonName(const std::string& name) { StoreName(m_nextButtonName, name); }
+
+int32_t CGUIScrollbarModel::GetTrack() const
+{
+  return construction::Saturate(int64_t{m_length} - m_nextSize - m_prevSize);
+}
 
 void CGUIScrollbarModel::SetScrollPosition(int32_t position)
 {
@@ -73,21 +71,9 @@ void CGUIScrollbarModel::Derive(const std::string& base, DerivedNames& names) co
   names[kScrollBackground] = base + SJIS("／背景");
 }
 
-void CGUIScrollbarModel::SetCGName(const std::string& name)
-{
-  if (name == m_cgName) return;
-  m_cgName = name;
-  Derive(m_cgName, m_cgNames);
-  SetChanged(true);
-}
+void CGUIScrollbarModel::SetCGName(const std::string& name) { StoreName(m_cgName, name); }
 
-void CGUIScrollbarModel::SetFlatName(const std::string& name)
-{
-  if (name == m_flatName) return;
-  m_flatName = name;
-  Derive(m_flatName, m_flatNames);
-  SetChanged(true);
-}
+void CGUIScrollbarModel::SetFlatName(const std::string& name) { StoreName(m_flatName, name); }
 
 void CGUIScrollbarModel::Save(fileimage::CFileImageMaker& out) const
 {

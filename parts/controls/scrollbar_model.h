@@ -77,6 +77,8 @@ public:
 
 private:
   using DerivedNames = std::array<std::string, 4>;
+  // Stores a base or button name that differs and derives every name again.
+  void StoreName(std::string& field, const std::string& name);
   // base + "／" + each button name, "／バー" and "／背景".
   void Derive(const std::string& base, DerivedNames& names) const;
 

@@ -17,9 +17,9 @@ namespace {
 using construction::Saturate;
 
 constexpr EPlainRoutine kVerticalFaces[8] = {
-    EPlainRoutine::kUpArrowNormal,     EPlainRoutine::kUpArrowOnCursor,   EPlainRoutine::kUpArrowPressed,
-    EPlainRoutine::kUpArrowDisabled,   EPlainRoutine::kDownArrowNormal,   EPlainRoutine::kDownArrowOnCursor,
-    EPlainRoutine::kDownArrowPressed,  EPlainRoutine::kDownArrowDisabled,
+    EPlainRoutine::kUpArrowNormal,    EPlainRoutine::kUpArrowOnCursor,   EPlainRoutine::kUpArrowPressed,
+    EPlainRoutine::kUpArrowDisabled,  EPlainRoutine::kDownArrowNormal,   EPlainRoutine::kDownArrowOnCursor,
+    EPlainRoutine::kDownArrowPressed, EPlainRoutine::kDownArrowDisabled,
 };
 constexpr EPlainRoutine kHorizontalFaces[8] = {
     EPlainRoutine::kLeftArrowNormal,   EPlainRoutine::kLeftArrowOnCursor,  EPlainRoutine::kLeftArrowPressed,

@@ -115,7 +115,8 @@ TEST_F(ListBoxFunctions, GuardsAndStoredValues)
   const int32_t cg = p.Call(329, {Int(6)});
   const int32_t spacing = p.Call(346, {Int(6)});
   const int32_t scroll = p.Call(331, {Int(7)});
-  p.Call(341, {Int(8), Int(1), Int(24), Int(-5), Int(128), Int(255), Float(1.5f), Int(1), Int(2), Int(300), Float(2.0f)});
+  p.Call(341,
+         {Int(8), Int(1), Int(24), Int(-5), Int(128), Int(255), Float(1.5f), Int(1), Int(2), Int(300), Float(2.0f)});
   std::vector<std::string> pushes{Int(8)};
   std::vector<int32_t> font;
   for (int i = 0; i < 10; ++i) {

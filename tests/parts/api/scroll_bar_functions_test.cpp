@@ -70,9 +70,9 @@ TEST_F(ScrollbarFunctions, PropertiesReadBackAsSetInBothTwins)
     std::string expected;
   };
   const Case cases[] = {
-      {1, Int(30), 3, "30"},         {2, Int(0), 4, "0"},           {9, Int(-4), 14, "-4"},
-      {15, Text("sb"), 16, "sb"},    {17, Text("fl"), 18, "fl"},    {19, Int(77), 21, "77"},
-      {20, Int(78), 22, "78"},       {5, Int(-20), 10, "-20"},      {6, Int(7), 11, "7"},
+      {1, Int(30), 3, "30"},      {2, Int(0), 4, "0"},        {9, Int(-4), 14, "-4"},
+      {15, Text("sb"), 16, "sb"}, {17, Text("fl"), 18, "fl"}, {19, Int(77), 21, "77"},
+      {20, Int(78), 22, "78"},    {5, Int(-20), 10, "-20"},   {6, Int(7), 11, "7"},
   };
   std::vector<int32_t> answers;
   for (int32_t first : {kV, kH}) {

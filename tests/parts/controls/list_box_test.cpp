@@ -105,12 +105,12 @@ TEST_F(ListBox, ClicksOnRowsSelectAndRaiseSelected)
     int32_t selected;  // -1: no Selected
   };
   const Case cases[] = {
-      {10, 0, 1, 2},      // the top edge of the first row
-      {10, 20, 2, 3},     // the right button too
-      {10, 144, 1, 11},   // the bottom edge of the rows: pos + rows
-      {10, 145, 1, -1},   // below the rows
-      {190, 20, 1, -1},   // the scroll bar area
-      {10, 20, 4, -1},    // the middle button
+      {10, 0, 1, 2},     // the top edge of the first row
+      {10, 20, 2, 3},    // the right button too
+      {10, 144, 1, 11},  // the bottom edge of the rows: pos + rows
+      {10, 145, 1, -1},  // below the rows
+      {190, 20, 1, -1},  // the scroll bar area
+      {10, 20, 4, -1},   // the middle button
   };
   for (const Case& c : cases) {
     view->GetModel().SetSelectedIndex(-1);

@@ -23,17 +23,11 @@ TEST(ScrollRule, PositionsAndRatesAreClampedIntoTheRange)
     float wantRate;
   };
   const Case cases[] = {
-      {99, false, 200, 0.0f, 99, 1.0f},
-      {99, false, -5, 0.0f, 0, 0.0f},
-      {99, false, 49, 0.0f, 49, 49.0f / 99.0f},
+      {99, false, 200, 0.0f, 99, 1.0f}, {99, false, -5, 0.0f, 0, 0.0f}, {99, false, 49, 0.0f, 49, 49.0f / 99.0f},
       {0, false, 3, 0.0f, 0, 1.0f},  // 0 / 0
       {3, true, 0, 0.5f, 1, 0.5f},   // the rate stays as given
-      {3, true, 0, 7.0f, 3, 1.0f},
-      {99, true, 0, 0.5f, 49, 0.5f},
-      {99, true, 0, nan, 99, 1.0f},
-      {99, true, 0, -0.25f, 0, 0.0f},
-      {0, true, 0, 0.5f, 0, 0.5f},
-      {2147483647, true, 0, 1.0f, 2147483647, 1.0f},
+      {3, true, 0, 7.0f, 3, 1.0f},      {99, true, 0, 0.5f, 49, 0.5f},  {99, true, 0, nan, 99, 1.0f},
+      {99, true, 0, -0.25f, 0, 0.0f},   {0, true, 0, 0.5f, 0, 0.5f},    {2147483647, true, 0, 1.0f, 2147483647, 1.0f},
   };
   for (const Case& c : cases) {
     const SScrollPlace place = c.byRate ? PlaceByRate(c.range, c.rate) : PlaceByPosition(c.range, c.position);

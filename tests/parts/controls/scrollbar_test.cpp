@@ -271,8 +271,9 @@ TEST(ScrollbarModel, StoredForms)
             "スクロール位置 = 24\r\nスクロールレート = 0.250000\r\nボタンクリック移動量 = 4\r\nＣＧ名 = \"c\"\r\n"
             "フラット名 = \"f\"\r\n全体スクロール量サイズ連動 = \"p12\"\r\n表示量サイズ連動 = \"p0\"\r\n");
   // Values load as written, without the scroll rule.
-  const std::string body = Sjis("A\r\n*\t長さ = 300\r\n*\t全体スクロール量 = 100\r\n*\tスクロール位置 = 500\r\n"
-                                "*\t全体スクロール量サイズ連動 = \"p12\"\r\n");
+  const std::string body = Sjis(
+      "A\r\n*\t長さ = 300\r\n*\t全体スクロール量 = 100\r\n*\tスクロール位置 = 500\r\n"
+      "*\t全体スクロール量サイズ連動 = \"p12\"\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
   CGUIScrollbarModel loaded;
