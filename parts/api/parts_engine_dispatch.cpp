@@ -18,7 +18,7 @@ BodyTable MakeBodyTable()
   for (auto family :
        {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(), SaveBodies(),
         AppearanceBodies(), TreeBodies(), SoundSceneBodies(), ButtonBodies(), CheckBoxBodies(), ComboBoxBodies(),
-        RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies(), FlatBodies()}) {
+        RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies(), FlatBodies(), ActivityBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

@@ -7,28 +7,6 @@
 
 namespace parts::sprites {
 
-std::string EscapeDumpString(const std::string& text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (common::IsSjisLeadByte(c) && i + 1 < text.size()) {
-      out += text[i];
-      out += text[++i];
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '"') {
-      out += "\\\"";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 void AppendDumpLine(std::string& text, const std::string& prefix, const std::string& line)
 {
   text += prefix;

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "contracts/definitions/exreader.h"
+#include "parts/core/dump_escape.h"
 #include "parts/sprites/surface_area.h"
 
 namespace parts::sprites {
 
-// Backslash, line feed and double quote written as "\\", "\n" and "\"" (code page 932
-// aware: the trail byte of a double-byte character is never taken for a backslash).
-std::string EscapeDumpString(const std::string& text);
+using core::EscapeDumpString;
 // prefix + line + CR LF.
 void AppendDumpLine(std::string& text, const std::string& prefix, const std::string& line);
 
