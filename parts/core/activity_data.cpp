@@ -64,6 +64,7 @@ CActivityData::~CActivityData() { ReleaseReader(); }
 
 CActivityData::CActivityData(CActivityData&& other) noexcept
     : m_names(std::move(other.m_names)),
+      m_numbers(std::move(other.m_numbers)),
       m_closed(std::move(other.m_closed)),
       m_removed(std::move(other.m_removed)),
       m_intents(std::move(other.m_intents)),
@@ -78,6 +79,7 @@ CActivityData& CActivityData::operator=(CActivityData&& other) noexcept
   if (this == &other) return *this;
   ReleaseReader();
   m_names = std::move(other.m_names);
+  m_numbers = std::move(other.m_numbers);
   m_closed = std::move(other.m_closed);
   m_removed = std::move(other.m_removed);
   m_intents = std::move(other.m_intents);
@@ -91,12 +93,15 @@ bool CActivityData::AddName(const std::string& name, int32_t number)
 {
   if (HasName(name) || HasNumber(number)) return false;
   m_names.emplace(name, number);
+  m_numbers.emplace(number, name);
   return true;
 }
 
 bool CActivityData::RemoveName(const std::string& name)
 {
-  if (m_names.erase(name)) m_removed.insert(name);
+  if (!HasName(name)) return true;
+  DropName(name);
+  m_removed.insert(name);
   return true;
 }
 
@@ -104,14 +109,10 @@ void CActivityData::RemoveAllNames()
 {
   for (const auto& [name, number] : m_names) m_removed.insert(name);
   m_names.clear();
+  m_numbers.clear();
 }
 
-bool CActivityData::HasNumber(int32_t number) const
-{
-  for (const auto& [name, n] : m_names)
-    if (n == number) return true;
-  return false;
-}
+bool CActivityData::HasNumber(int32_t number) const { return m_numbers.count(number) != 0; }
 
 int32_t CActivityData::GetNumber(const std::string& name) const
 {
@@ -121,9 +122,16 @@ int32_t CActivityData::GetNumber(const std::string& name) const
 
 std::string CActivityData::GetNameOfNumber(int32_t number) const
 {
-  for (const auto& [name, n] : m_names)
-    if (n == number) return name;
-  return {};
+  const auto it = m_numbers.find(number);
+  return it == m_numbers.end() ? std::string() : it->second;
+}
+
+void CActivityData::DropName(const std::string& name)
+{
+  const auto it = m_names.find(name);
+  if (it == m_names.end()) return;
+  m_numbers.erase(it->second);
+  m_names.erase(it);
 }
 
 void CActivityData::SetIntent(const std::string& name, const std::string& destination, int32_t method)
@@ -182,6 +190,7 @@ void CActivityData::CloseParts(CGUIScene& scene, std::vector<int32_t>& userValue
       scene.GetTable().DeleteComponent(number);
   }
   m_names.clear();
+  m_numbers.clear();
   m_closed.clear();
   m_removed.clear();
   ReleaseReader();

@@ -117,10 +117,13 @@ private:
   friend class CActivityText;
 
   void ReleaseReader();
+  // Out of the names without going to the removed names.
+  void DropName(const std::string& name);
   // Binds the reader (null: none) to a fresh id of the main definition-file list.
   void RegisterReader(IEXReader* reader);
 
   std::map<std::string, int32_t> m_names;
+  std::map<int32_t, std::string> m_numbers;  // the same pairs by number
   std::set<std::string> m_closed;
   std::set<std::string> m_removed;
   std::map<std::string, CIntentData> m_intents;

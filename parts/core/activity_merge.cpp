@@ -1,6 +1,7 @@
 // An activity restored from save data meets its file again: parts the file gained are
 // made, named parts the file lost are deleted, names the program removed stay removed.
 #include <map>
+#include <vector>
 
 #include "datafiles/definitions/reader.h"
 #include "foundation/common/sjis.h"
@@ -54,17 +55,15 @@ bool CActivityData::MergeFromFile(std::span<const uint8_t> bytes, CGUIScene* sce
 
   std::map<std::string, SFileNode> fresh;
   CollectNodes(activity, "", 0, fresh);
-  for (auto it = m_names.begin(); it != m_names.end();) {
-    if (fresh.erase(it->first)) {
-      ++it;
-      continue;
-    }
+  std::vector<std::string> gone;
+  for (const auto& [name, number] : m_names) {
+    if (fresh.erase(name)) continue;
     // Gone from the file: its part goes too (a controller's part stays, after the report).
-    const int32_t number = it->second;
     if (scene->FindComponent(number) && !scene->GetControllers().IsSystemLocked(number))
       scene->GetTable().DeleteComponent(number);
-    it = m_names.erase(it);
+    gone.push_back(name);
   }
+  for (const std::string& name : gone) DropName(name);
   for (const std::string& name : m_removed) fresh.erase(name);
 
   for (const auto& [name, place] : fresh)

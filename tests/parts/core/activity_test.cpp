@@ -17,6 +17,7 @@
 #include "parts/core/scene.h"
 #include "tests/parts/core/parts_fixture.h"
 #include "testsupport/archive/opk_writer.h"
+#include "testsupport/fakes/engine_main_system.h"
 #include "testsupport/parts/activity_texts.h"
 #include "testsupport/reports/report_recorder.h"
 
@@ -140,6 +141,26 @@ TEST_F(Activities, FilesAreFoundInTheFirstFolderTheArchiveAndTheLastFolderInThat
   EXPECT_EQ(read("missing"), "<none>");
   ASSERT_EQ(m_reports.texts.size(), 1u);
   EXPECT_EQ(m_reports.texts[0], Sjis("アクティビティファイルが存在しません【missing】\n"));
+}
+
+TEST_F(Activities, InitNeedsTheArchiveFactoryAndTheStartUpSettings)
+{
+  filesystem::CFilePath::InitStartDirectory(m_folder.string());
+  ASSERT_TRUE(CreateOPKFactory());
+  WriteFile("DebugData/01_First/Activity/loose.pact", "x");
+  testsupport::fakes::EngineMainSystem main;
+  EXPECT_FALSE(m_engine.Init(nullptr));
+  EXPECT_FALSE(m_engine.Init(&main)) << "no archive factory";
+  main.Answer(guids::IOPKFactory, GetOPKFactory());
+  main.withIni = false;
+  EXPECT_FALSE(m_engine.Init(&main));
+  main.withIni = true;
+  for (bool debug : {false, true}) {
+    main.debugMode = debug;
+    ASSERT_TRUE(m_engine.Init(&main)) << "no archive file is no failure";
+    EXPECT_EQ(m_engine.FileExists("loose"), debug);
+  }
+  m_engine.Close();
 }
 
 TEST_F(Activities, TextMakesNestedPartsWithTheirLinksAndWritesTheSameLayoutBack)
