@@ -9,6 +9,8 @@ namespace parts::api {
 
 // 0-22 and 177: parts, automatic numbers, the controller stack, the frame, input nesting.
 std::span<const BodyRow> EngineBodies();
+// 23-57: the activities of scene A.
+std::span<const BodyRow> ActivityBodies();
 // 58-70: the message queue and the parts' user values.
 std::span<const BodyRow> MessageBodies();
 // 71-108: focus, type, position, screen geometry, state, size, show, links, alpha.

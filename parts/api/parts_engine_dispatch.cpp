@@ -19,7 +19,7 @@ BodyTable MakeBodyTable()
                       ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),     SoundSceneBodies(),
                       ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(), LayerMovieBodies(),
                       GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),  TextBoxBodies(),
-                      SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies()}) {
+                      SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  ActivityBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

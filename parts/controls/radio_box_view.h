@@ -40,6 +40,7 @@ public:
   // Raises Created (once); attaches the members after a load.
   void Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY) override;
   void OnEvent(core::IEventSender* sender, const core::IEventArgs& args) override;
+  void AttachLinkedParts() override { AttachCheckBoxes(); }
 
   bool Save(fileimage::CFileImageMaker& out) const override;
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;

@@ -26,4 +26,13 @@ std::string EscapeDumpString(const std::string& text)
   return out;
 }
 
+std::string QuoteDumpString(const std::string& text)
+{
+  // Appended piece by piece: GCC 12 misreads the operator+ form at -O3.
+  std::string out = "\"";
+  out += EscapeDumpString(text);
+  out += '"';
+  return out;
+}
+
 }  // namespace parts::core

@@ -8,5 +8,7 @@ namespace parts::core {
 // Backslash, line feed and double quote written as "\\", "\n" and "\"" (code page 932
 // aware: the trail byte of a double-byte character is never taken for a backslash).
 std::string EscapeDumpString(const std::string& text);
+// "\"" + the escaped text + "\"".
+std::string QuoteDumpString(const std::string& text);
 
 }  // namespace parts::core

@@ -79,16 +79,6 @@ const SKeyRow kRows[] = {
 #undef ROW
 static_assert(std::size(kRows) == 39);
 
-std::string Quoted(const std::string& text)
-{
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  out += EscapeDumpString(text);
-  out += '"';
-  return out;
-}
-
 // Element i of a row as dump text.
 std::string ElementText(const SKeyRow& row, SModelData& d, int i, const PartNamer& name)
 {
@@ -98,8 +88,8 @@ std::string ElementText(const SKeyRow& row, SModelData& d, int i, const PartName
   case Kind::Bool: return Format("%d", *static_cast<bool*>(p) ? 1 : 0);
   case Kind::Float: return Format("%f", *static_cast<float*>(p));
   case Kind::Position: return i < 2 ? Format("%f", *static_cast<float*>(p)) : Format("%d", *static_cast<int32_t*>(p));
-  case Kind::Link: return Quoted(name ? name(*static_cast<int32_t*>(p)) : std::string());
-  case Kind::Sound: return Quoted(*static_cast<std::string*>(p));
+  case Kind::Link: return QuoteDumpString(name ? name(*static_cast<int32_t*>(p)) : std::string());
+  case Kind::Sound: return QuoteDumpString(*static_cast<std::string*>(p));
   }
   return {};
 }

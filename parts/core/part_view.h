@@ -55,6 +55,9 @@ public:
   // The drawable other parts are masked by when this part is their alpha clipper; not
   // owned by the caller.
   virtual IInterface* GetClipperDrawable() const { return nullptr; }
+  // Links again the parts the view names once a whole group of parts was loaded (the
+  // radio box its check boxes).
+  virtual void AttachLinkedParts() {}
 
   virtual bool Save(fileimage::CFileImageMaker& out) const = 0;
   virtual bool Load(fileimage::CFileImageAnalyser& in, int32_t version) = 0;

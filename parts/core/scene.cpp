@@ -32,26 +32,6 @@ int32_t CGUIScene::GetPartsUserValue(int32_t number) const
   return part ? part->GetModel().Data().userValue : -1;
 }
 
-const CActivityData* CGUIScene::FindActivity(const std::string& name) const
-{
-  auto it = m_world->activities.find(name);
-  return it == m_world->activities.end() ? nullptr : &it->second;
-}
-
-bool CGUIScene::CloseActivity(const std::string& name, std::vector<int32_t>& userValues)
-{
-  auto& activities = m_world->activities;
-  auto it = activities.find(name);
-  if (it == activities.end()) return false;
-  for (int32_t number : it->second.partNumbers) {
-    if (!FindComponent(number)) continue;
-    userValues.push_back(GetPartsUserValue(number));
-    GetTable().DeleteNonRootComponent(number);
-  }
-  activities.erase(it);
-  return true;
-}
-
 void CGUIScene::Update(const SControllerFrame& frame, const SInputFrame& input)
 {
   static const PartCallback draw = &DrawPart;
@@ -63,6 +43,7 @@ void CGUIScene::Clear()
 {
   m_world->stack.Clear();
   m_world->messages.Clear();
+  m_world->activities.clear();
 }
 
 bool CGUIScene::SavePart(int32_t number, fileimage::CFileImageMaker& out)

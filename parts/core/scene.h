@@ -12,6 +12,7 @@
 
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/core/activity_data.h"
 #include "parts/core/activity_engine.h"
 #include "parts/core/controller_stack.h"
 #include "parts/core/host.h"
@@ -19,13 +20,20 @@
 
 namespace parts::core {
 
+// An open activity: the file it was loaded from or last saved to ("" for one made empty
+// or from text) and its data.
+struct SActivityEntry {
+  std::string fileName;
+  CActivityData data;
+};
+
 // What a scene holds. Everything inside points only at itself (the parts at their table,
 // the controllers and parts at the message list), so the block can change owners whole.
 struct SSceneWorld {
   explicit SSceneWorld(IPartsHost& host) : stack(host, &messages) {}
 
   CGUIMessageList messages;
-  std::map<std::string, CActivityData> activities;
+  std::map<std::string, SActivityEntry> activities;
   CGUIControllerStack stack;
 };
 
@@ -58,16 +66,32 @@ public:
   // -1 when no such part exists (none is made).
   int32_t GetPartsUserValue(int32_t number) const;
 
-  // False when no activity of that name is open; else its parts' user values are
-  // appended, its parts that are not a controller's deleted, and it is closed.
-  bool CloseActivity(const std::string& name, std::vector<int32_t>& userValues);
+  // Activities by name. Each operation that adds one is false when the name is taken.
+  CActivityData* FindActivity(const std::string& name);
   const CActivityData* FindActivity(const std::string& name) const;
   bool HasActivity(const std::string& name) const { return FindActivity(name) != nullptr; }
+  // "" for a name that is not open.
+  std::string GetActivityFileName(const std::string& name) const;
+  // An empty activity.
+  bool CreateActivity(const std::string& name);
+  // One read from activity text (its parts made in this scene).
+  bool CreateActivityFromData(const std::string& name, const std::string& text);
+  // One read from the activity file through the activity engine.
+  bool LoadActivity(const std::string& name, const std::string& fileName);
+  // Writes the activity's text to the file (debug mode only); the activity then keeps
+  // that file name. False for a name that is not open.
+  bool SaveActivity(const std::string& name, const std::string& fileName);
+  // The activity's text; false for a name that is not open or a text that cannot be made.
+  bool GetActivityText(const std::string& name, std::string& text);
+  // False when no activity of that name is open; else its parts' user values are
+  // appended (-1 for a part that is gone), its parts that are not a controller's deleted,
+  // and it is closed.
+  bool CloseActivity(const std::string& name, std::vector<int32_t>& userValues);
 
   // One frame: the controller stack's update, then the raised messages moved to the end
   // of the queue.
   void Update(const SControllerFrame& frame, const SInputFrame& input);
-  // Every part and controller gone, both message lists emptied.
+  // Every part and controller gone, both message lists and the activities emptied.
   void Clear();
 
   // One part's record (model, view type, view); the part is made on first use. False for
@@ -87,6 +111,10 @@ public:
   void Swap(CGUIScene& other) { m_world.swap(other.m_world); }
 
 private:
+  bool SaveActivities(fileimage::CFileImageMaker& out) const;
+  bool LoadActivities(fileimage::CFileImageAnalyser& in, int32_t version);
+  void AddActivity(const std::string& name, const std::string& fileName, CActivityData data);
+
   IPartsHost& m_host;
   CActivityEngine* m_activityEngine;
   std::unique_ptr<SSceneWorld> m_world;

@@ -109,7 +109,9 @@ bool CGUIEngine::Init(IMainSystem* mainSystem)
     m_host->ShowMessage(common::SJIS("フラットエンジンの初期化に失敗しました"));
     return false;
   }
-  if (!m_activityEngine.Init()) {
+  const bool activities =
+      m_services.startActivities ? m_services.startActivities(m_activityEngine) : m_activityEngine.Init(mainSystem);
+  if (!activities) {
     m_host->ShowMessage(common::SJIS("アクティビティエンジンの初期化に失敗しました"));
     return false;
   }

@@ -39,6 +39,8 @@ struct SEngineServices {
   std::function<core::SInputFrame()> readInput;
   // The flat engine to own (tests); the real one when null.
   std::function<std::unique_ptr<flat::IFlatEngine>()> makeFlatEngine;
+  // Starts the activity engine (tests); unset, it starts from the main system.
+  std::function<bool(core::CActivityEngine& activities)> startActivities;
   // Fills the named parts motions at start-up; false fails the start-up. Unset, they are
   // read from the main system's definitions (none when it has no definition list).
   std::function<bool(core::PartsMotionMap& motions)> loadMotions;

@@ -8,6 +8,7 @@
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
 #include "parts_fixture.h"
+#include "testsupport/parts/activity_texts.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/seeds/seed_corpus.h"
 
@@ -20,6 +21,8 @@ TEST(PartSeeds, TheCommittedSeedsAreTheWritersFiles)
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("part_envelope", testsupport::parts::PartEnvelopeSeeds()),
             std::vector<std::string>{});
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("parts_messages", testsupport::parts::PartsMessageSeeds()),
+            std::vector<std::string>{});
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("activity_text", testsupport::parts::ActivityTextSeeds()),
             std::vector<std::string>{});
 }
 

@@ -1,11 +1,21 @@
 // Controls clicked in the running engine: the messages of each frame as the program reads
 // them, for a button's hover, press, release, double click and disabled state, and a check
-// box toggled. The input's messages come first; the control's own hover follows from the
-// frame's tree update.
+// box toggled, and a whole activity of controls loaded, closed and written back. The
+// input's messages come first; the control's own hover follows from the frame's tree
+// update.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "datafiles/mainex/main_ex_file.h"
 #include "engine_fixture.h"
+#include "foundation/common/sjis.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/form_view.h"
+#include "testsupport/parts/activity_texts.h"
 
 namespace engine_test {
 namespace {
@@ -121,6 +131,94 @@ TEST_F(CheckBoxScenario, AClickTogglesAndTheHeldButtonStopsTheHoverTime)
                           }),
             0);
   EXPECT_FALSE(control->IsChecked());
+}
+
+// An activity file with controls in nested parts, loaded by the running engine from the
+// debug folder: its parts are found by name, the radio box hears its members, closing
+// hands back the user values, and the text written back reads as the same activity.
+class ActivityScenario : public EngineTest {
+protected:
+  void SetUp() override
+  {
+    EngineTest::SetUp();
+    MainEXFile_Init();
+    m_folder = std::filesystem::temp_directory_path() / ("brenvik-activity-scenario-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder / "first" / "Activity");
+    parts::core::SActivityPlaces places;
+    places.debugMode = true;
+    places.firstFolder = (m_folder / "first" / "Activity").string();
+    places.lastFolder = (m_folder / "last" / "Activity").string();
+    Engine().GetActivityEngine().Start(places);
+  }
+  void TearDown() override
+  {
+    Engine().GetSceneA().Clear();
+    MainEXFile_Term();
+    std::filesystem::remove_all(m_folder);
+    EngineTest::TearDown();
+  }
+  std::filesystem::path m_folder;
+};
+
+TEST_F(ActivityScenario, LoadFindCloseAndDumpBack)
+{
+  using testsupport::parts::ActivityPartNode;
+  const ActivityPartNode group = ActivityPartNode("group", "ラジオボタンボックス")
+                                     .KindLine("チェックボックスリスト = [\"one\", \"two\", ]")
+                                     .Child(ActivityPartNode("one", "チェックボックス"))
+                                     .Child(ActivityPartNode("two", "チェックボックス"));
+  const ActivityPartNode frame =
+      ActivityPartNode("frame").Child(ActivityPartNode("ok", "ボタン").Line("座標 = [10.0, 20.0, 0]")).Child(group);
+  const std::string text =
+      testsupport::parts::WriteActivityText(testsupport::parts::ActivityText().EndKeys({27}).Part(frame));
+  std::ofstream(m_folder / "first" / "Activity" / "title.pact", std::ios::binary) << text;
+
+  parts::core::CGUIScene& a = Engine().GetSceneA();
+  ASSERT_TRUE(a.LoadActivity("title", "title.pact"));
+  parts::core::CActivityData& data = *a.FindActivity("title");
+  const auto part = [&](const char* name) { return a.FindComponent(data.GetNumber(name)); };
+  ASSERT_TRUE(part("frame") && part("ok") && part("group") && part("one") && part("two"));
+  EXPECT_EQ(part("ok")->GetViewTypeOfState1(), 0);
+  EXPECT_EQ(part("ok")->GetModel().Data().parent, data.GetNumber("frame"));
+  EXPECT_EQ(part("one")->GetModel().Data().parent, data.GetNumber("group"));
+  EXPECT_EQ(part("ok")->GetModel().Data().x, 10.0f);
+  auto* first = dynamic_cast<parts::controls::CGUICheckBoxView*>(part("one")->GetView());
+  auto* second = dynamic_cast<parts::controls::CGUICheckBoxView*>(part("two")->GetView());
+  ASSERT_TRUE(first && second);
+  first->SetCheck(true);
+  second->SetCheck(true);
+  EXPECT_FALSE(first->IsChecked()) << "the radio box heard its members";
+  Frame();
+
+  // Written back and read as a second activity: the same text.
+  std::string dumped;
+  ASSERT_TRUE(a.GetActivityText("title", dumped));
+  ASSERT_TRUE(a.CreateActivityFromData("again", dumped));
+  std::string again;
+  ASSERT_TRUE(a.GetActivityText("again", again));
+  EXPECT_EQ(again, dumped);
+  EXPECT_NE(dumped.find(common::ToSjis("終了キー = [27, ]")), std::string::npos);
+
+  part("ok")->GetModel().SetUserValue(3);
+  const int32_t okNumber = data.GetNumber("ok");
+  std::vector<int32_t> values;
+  ASSERT_TRUE(a.CloseActivity("title", values));
+  EXPECT_EQ(values, (std::vector<int32_t>{-1, -1, 3, -1, -1}));  // frame, group, ok, one, two
+  EXPECT_EQ(a.FindComponent(okNumber), nullptr);
+  EXPECT_FALSE(a.HasActivity("title"));
+  Frame();
+}
+
+TEST_F(ActivityScenario, TheSeedTextsLoadOrFailAsNamed)
+{
+  const std::map<std::string, bool> loads = {
+      {"nested.pact", true},    {"radio.pact", true},       {"empty.pact", true},    {"name_twice.pact", false},
+      {"bad_type.pact", false}, {"old_version.pact", true}, {"not_text.pact", false}};
+  for (const auto& [name, bytes] : testsupport::parts::ActivityTextSeeds()) {
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(Engine().GetSceneA().CreateActivityFromData(name, text), loads.at(name)) << name;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ protected:
       return flat;
     };
     services.loadMotions = [motionsLoad](auto&) { return motionsLoad; };
+    services.startActivities = [](parts::core::CActivityEngine&) { return true; };
     parts::engine::CreatePartsEngine(std::move(services));
   }
   parts::engine::CGUIEngine& Engine() { return *parts::engine::GetPartsEngine(); }

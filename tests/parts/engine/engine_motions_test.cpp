@@ -21,6 +21,7 @@ protected:
     services.host = &host;
     services.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
     services.loadMotions = [this](parts::core::PartsMotionMap& m) { return parts::core::LoadPartsMotions(&reader, m); };
+    services.startActivities = [](parts::core::CActivityEngine&) { return true; };
     parts::engine::CreatePartsEngine(std::move(services));
     return Engine().Init(&main);
   }

@@ -9,6 +9,7 @@
 #include "testsupport/flat/proxy_writer.h"
 #include "testsupport/fonts/font_pack_writer.h"
 #include "testsupport/movie/qmov_writer.h"
+#include "testsupport/parts/activity_texts.h"
 #include "testsupport/parts/construction_records.h"
 #include "testsupport/parts/control_records.h"
 #include "testsupport/parts/frame_control_records.h"
@@ -65,6 +66,7 @@ constexpr char kTga[] = "decode_tga";
 const std::vector<Corpus>& Corpora()
 {
   static const std::vector<Corpus> corpora = {
+      {"activity_text", testsupport::parts::ActivityTextSeeds},
       {"archive_entries", [] { return testsupport::archive::ArchiveEntrySeeds(); }},
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
