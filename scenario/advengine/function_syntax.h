@@ -62,6 +62,8 @@ public:
 
   // --- building (the parser and the compiled reader)
   IndexList Encode(std::string_view text) { return m_chars.Encode(text, true); }
+  // A statement's text as a run of the character map's pool.
+  SIndexRun Pool(std::string_view text) { return m_chars.Pool(text); }
   CCharMap& MutableChars() { return m_chars; }
   void SetAttribute(IndexList key, IndexList value, bool replace);
   void AppendLine(ILineSyntax* adopted) { m_lines.emplace_back(adopted); }

@@ -62,9 +62,9 @@ private:
     if (t.kind != kTokenMessage) return nullptr;
     auto* line = Start<CMessageSyntax>(t);
     const std::string_view text = m_tokens.Text(t);
-    line->message = m_function.Encode(text);
+    line->message = m_function.Pool(text);
     m_source.assign(1, '\'').append(text) += '\'';
-    line->text = m_function.Encode(m_source);
+    line->text = m_function.Pool(m_source);
     return line;
   }
 
@@ -74,7 +74,7 @@ private:
     if (t.kind != kTokenOpenBrace && t.kind != kTokenCloseBrace) return nullptr;
     auto* line = Start<CBlockSyntax>(t);
     line->open = t.kind == kTokenOpenBrace;
-    line->text = m_function.Encode(m_tokens.Text(t));
+    line->text = m_function.Pool(m_tokens.Text(t));
     return line;
   }
 
@@ -100,12 +100,12 @@ private:
     if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfWithoutCloseParen());
 
     auto* line = Start<CIFSyntax>(first);
-    line->name = m_function.Encode(m_tokens.Text(name));
-    line->argument = m_function.Encode(argument);
+    line->name = m_function.Pool(m_tokens.Text(name));
+    line->argument = m_function.Pool(argument);
     line->value = WrappingDecimal(m_tokens.Text(number));
     m_source.assign("if (").append(m_tokens.Text(name)).append("(").append(argument).append(") == ");
     m_source.append(m_tokens.Text(number)).append(")");
-    line->text = m_function.Encode(m_source);
+    line->text = m_function.Pool(m_source);
     return line;
   }
 
@@ -125,10 +125,10 @@ private:
     }
     source += ");";
     auto* line = Start<CFunctionCallSyntax>(name);
-    line->name = m_function.Encode(m_tokens.Text(name));
+    line->name = m_function.Pool(m_tokens.Text(name));
     // Moved into a list of the exact size: the texts move, only the list is made.
     line->arguments.assign(std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
-    line->text = m_function.Encode(source);
+    line->text = m_function.Pool(source);
     return line;
   }
 
@@ -199,14 +199,14 @@ private:
     }
     m_tokens.DropPosition();
     text = m_tokens.Text(*t);
-    out.text = m_function.Encode(text);
+    out.text = m_function.Pool(text);
     return true;
   }
 
   CFunctionSyntax& m_function;
   CTokenList& m_tokens;
   std::string& m_error;
-  std::string m_source;  // a statement's source text, built again for each statement
+  std::string m_source;                   // a statement's source text, built again for each statement
   std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
 };
 
