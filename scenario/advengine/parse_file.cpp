@@ -44,7 +44,7 @@ bool CFunctionSyntax::ParseBodyTokens(std::span<const char> text, const std::str
     IndexList k = Encode(key);
     SetAttribute(std::move(k), Encode(value), true);
   }
-  m_body = std::move(found.body);
+  BuildStatements(tokens);
   return true;
 }
 

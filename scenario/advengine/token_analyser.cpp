@@ -71,6 +71,7 @@ void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
   m_lastStart = m_pos;
   SkipBlanksAndComments();
   token.offset = static_cast<uint32_t>(texts.size());
+  m_tokenStart = m_pos;
   Locate(m_pos, token);
   if (m_pos >= m_size) {
     token.kind = kTokenEnd;
