@@ -92,9 +92,13 @@ Scene& SceneOf(int32_t pathMode, bool stepping = false)
   return s;
 }
 
+// Arguments: the path mode, then 0 to draw the measured frame again or 1 to go to the next
+// frame each time (past the last frame of 1,000 particles back to the first: a jump back
+// once in 950 frames).
 void Particles(benchmark::State& state)
 {
-  Scene& s = SceneOf(int32_t(state.range(0)));
+  const bool stepping = state.range(1) != 0;
+  Scene& s = SceneOf(int32_t(state.range(0)), stepping);
   if (!s.view) {
     state.SkipWithError("the flat does not read");
     return;
@@ -102,25 +106,7 @@ void Particles(benchmark::State& state)
   const auto& layer = *s.flat->GetMainTimeLine()->GetLayers()[0];
   const parts::core::SDrawState drawState(1280, 720);
   for (auto _ : state) {
-    s.view->Update(kFrame, true, layer, drawState, true);
-    benchmark::DoNotOptimize(s.view->GetShownCount());
-  }
-  state.counters["particles"] = double(s.view->GetShownCount());
-}
-
-// The next frame each time; past the last frame of 1,000 particles back to the first (a
-// jump back once in 950 frames).
-void ParticlesStepping(benchmark::State& state)
-{
-  Scene& s = SceneOf(int32_t(state.range(0)), true);
-  if (!s.view) {
-    state.SkipWithError("the flat does not read");
-    return;
-  }
-  const auto& layer = *s.flat->GetMainTimeLine()->GetLayers()[0];
-  const parts::core::SDrawState drawState(1280, 720);
-  for (auto _ : state) {
-    s.frame = s.frame >= kLastFullFrame ? kFrame : s.frame + 1;
+    if (stepping) s.frame = s.frame >= kLastFullFrame ? kFrame : s.frame + 1;
     s.view->Update(s.frame, true, layer, drawState, true);
     benchmark::DoNotOptimize(s.view->GetShownCount());
   }
@@ -148,8 +134,7 @@ void RandomDrawsAlone(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Particles)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ParticlesStepping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Particles)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(RandomDrawsAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -158,12 +143,12 @@ int main(int argc, char** argv)
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n1,000 living particles recomputed for one frame, our time / random draws alone (goal 3 or less):\n");
-  reporter.PrintRatio("path mode 0 (straight)", "Particles/0", "RandomDrawsAlone/0");
-  reporter.PrintRatio("path mode 1 (control point)", "Particles/1", "RandomDrawsAlone/1");
-  reporter.PrintRatio("path mode 2 (control image)", "Particles/2", "RandomDrawsAlone/2");
-  reporter.PrintRatio("path mode 0, the next frame", "ParticlesStepping/0", "RandomDrawsAlone/0");
-  reporter.PrintRatio("path mode 1, the next frame", "ParticlesStepping/1", "RandomDrawsAlone/1");
-  reporter.PrintRatio("path mode 2, the next frame", "ParticlesStepping/2", "RandomDrawsAlone/2");
+  reporter.PrintRatio("path mode 0 (straight)", "Particles/0/0", "RandomDrawsAlone/0");
+  reporter.PrintRatio("path mode 1 (control point)", "Particles/1/0", "RandomDrawsAlone/1");
+  reporter.PrintRatio("path mode 2 (control image)", "Particles/2/0", "RandomDrawsAlone/2");
+  reporter.PrintRatio("path mode 0, the next frame", "Particles/0/1", "RandomDrawsAlone/0");
+  reporter.PrintRatio("path mode 1, the next frame", "Particles/1/1", "RandomDrawsAlone/1");
+  reporter.PrintRatio("path mode 2, the next frame", "Particles/2/1", "RandomDrawsAlone/2");
   benchmark::Shutdown();
   return 0;
 }
