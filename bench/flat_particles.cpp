@@ -2,8 +2,10 @@
 // A thousand living particles of one emitter recomputed for a frame, in path modes 0
 // (straight), 1 (curve through a control point) and 2 (curve through a point picked on a
 // control image), against the floor of that work: the same number of random words drawn
-// from the same generator, turned into floats and summed. The ratios (our time / floor)
-// are printed after the table; the goal is 3 or less.
+// from the same generator, turned into floats and summed. Each mode is measured twice: the
+// same frame drawn again, and the next frame each time (as playing does: 20 particles are
+// born, the others a frame older). The ratios (our time / floor) are printed after the
+// table; the goal is 3 or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,11 +26,12 @@ namespace tf = testsupport::flat;
 using parts::flat::CFlatData;
 using parts::flat::CFlatEmitterView;
 
-// 20 particles born a frame, each living 50 frames: frame 99 shows 1,000 of them.
-constexpr int kLayerFrames = 150;
+// 20 particles born a frame, each living 50 frames: frames 99 to 1,049 show 1,000 of them.
+constexpr int kLayerFrames = 1100;
 constexpr int kLifetime = 50;
 constexpr int kPerFrame = 20;
 constexpr int32_t kFrame = 99;
+constexpr int32_t kLastFullFrame = kLayerFrames - kLifetime;
 
 CFlatData* MakeFlat(int32_t pathMode)
 {
@@ -66,13 +69,15 @@ struct Scene {
   CFlatData* flat = nullptr;
   CFlatEmitterView* view = nullptr;
   uint64_t wordsPerFrame = 0;
+  int32_t frame = kFrame;
 };
 
-// The emitter after stepping up to the measured frame, with the words one frame draws.
-Scene& SceneOf(int32_t pathMode)
+// The emitter after stepping up to the measured frame, with the words one frame draws; a
+// scene of its own for the stepping runs.
+Scene& SceneOf(int32_t pathMode, bool stepping = false)
 {
-  static Scene scenes[3];
-  Scene& s = scenes[pathMode];
+  static Scene scenes[2][3];
+  Scene& s = scenes[stepping ? 1 : 0][pathMode];
   if (s.view) return s;
   s.flat = MakeFlat(pathMode);
   if (!s.flat) return s;
@@ -87,9 +92,13 @@ Scene& SceneOf(int32_t pathMode)
   return s;
 }
 
+// Arguments: the path mode, then 0 to draw the measured frame again or 1 to go to the next
+// frame each time (past the last frame of 1,000 particles back to the first: a jump back
+// once in 950 frames).
 void Particles(benchmark::State& state)
 {
-  Scene& s = SceneOf(int32_t(state.range(0)));
+  const bool stepping = state.range(1) != 0;
+  Scene& s = SceneOf(int32_t(state.range(0)), stepping);
   if (!s.view) {
     state.SkipWithError("the flat does not read");
     return;
@@ -97,7 +106,8 @@ void Particles(benchmark::State& state)
   const auto& layer = *s.flat->GetMainTimeLine()->GetLayers()[0];
   const parts::core::SDrawState drawState(1280, 720);
   for (auto _ : state) {
-    s.view->Update(kFrame, true, layer, drawState, true);
+    if (stepping) s.frame = s.frame >= kLastFullFrame ? kFrame : s.frame + 1;
+    s.view->Update(s.frame, true, layer, drawState, true);
     benchmark::DoNotOptimize(s.view->GetShownCount());
   }
   state.counters["particles"] = double(s.view->GetShownCount());
@@ -124,7 +134,7 @@ void RandomDrawsAlone(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Particles)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Particles)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(RandomDrawsAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -133,9 +143,12 @@ int main(int argc, char** argv)
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n1,000 living particles recomputed for one frame, our time / random draws alone (goal 3 or less):\n");
-  reporter.PrintRatio("path mode 0 (straight)", "Particles/0", "RandomDrawsAlone/0");
-  reporter.PrintRatio("path mode 1 (control point)", "Particles/1", "RandomDrawsAlone/1");
-  reporter.PrintRatio("path mode 2 (control image)", "Particles/2", "RandomDrawsAlone/2");
+  reporter.PrintRatio("path mode 0 (straight)", "Particles/0/0", "RandomDrawsAlone/0");
+  reporter.PrintRatio("path mode 1 (control point)", "Particles/1/0", "RandomDrawsAlone/1");
+  reporter.PrintRatio("path mode 2 (control image)", "Particles/2/0", "RandomDrawsAlone/2");
+  reporter.PrintRatio("path mode 0, the next frame", "Particles/0/1", "RandomDrawsAlone/0");
+  reporter.PrintRatio("path mode 1, the next frame", "Particles/1/1", "RandomDrawsAlone/1");
+  reporter.PrintRatio("path mode 2, the next frame", "Particles/2/1", "RandomDrawsAlone/2");
   benchmark::Shutdown();
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "parts/core/bezier_walk.h"
+
 namespace parts::core {
 
 math3d::SMatrix MakeTranslationMatrix(float x, float y, float z)
@@ -131,46 +133,13 @@ bool PointInTriangle(float x, float y, const SPoint2& a, const SPoint2& b, const
 void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
                            std::vector<math3d::S3D>& out)
 {
-  const float step = 1.0f / static_cast<float>(out.size());
-  for (size_t i = 0; i < out.size(); ++i) {
-    const float t = step * static_cast<float>(i);
-    const float s = 1.0f - t;
-    const float a = s * s;
-    const float b = 2.0f * t * s;
-    const float c = t * t;
-    out[i] = {p0.x * a + p1.x * b + p2.x * c, p0.y * a + p1.y * b + p2.y * c, p0.z * a + p1.z * b + p2.z * c};
-  }
+  const auto n = static_cast<int32_t>(out.size());
+  for (int32_t i = 0; i < n; ++i) out[size_t(i)] = QuadraticBezierSample(p0, p1, p2, i, n);
 }
 
 math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t index)
 {
-  constexpr int32_t kSamples = 1024;
-  if (index > kSamples) return {};
-  std::vector<math3d::S3D> samples(kSamples);
-  SampleQuadraticBezier(p0, p1, p2, samples);
-  const auto distance = [&](int k) {
-    const float dx = samples[k + 1].x - samples[k].x;
-    const float dy = samples[k + 1].y - samples[k].y;
-    return std::sqrt(dx * dx + dy * dy);
-  };
-  float length = 0.0f;
-  for (int k = 0; k + 1 < kSamples; ++k) length += distance(k);
-  const float unit = length / static_cast<float>(kSamples);
-  const float target = static_cast<float>(index) * unit;
-  float acc = 0.0f;
-  for (int k = 0; k + 1 < kSamples; ++k) {
-    acc += distance(k);
-    const math3d::S3D& next = samples[k + 1];
-    if (acc == target) return next;
-    if (acc > target) {
-      const math3d::S3D& before = samples[k];
-      const bool lastSegment = k + 2 == kSamples;
-      if ((before.x == 0.0f && before.y == 0.0f && before.z == 0.0f) || lastSegment) return next;
-      const float r = (target - acc) / unit;
-      return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
-    }
-  }
-  return {};
+  return CBezierLengthWalk(p0, p1, p2).PointAt(index);
 }
 
 }  // namespace parts::core

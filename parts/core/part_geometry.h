@@ -51,11 +51,22 @@ struct SPoint2 {
 // Inside or on an edge of the triangle; false for a triangle whose corners coincide.
 bool PointInTriangle(float x, float y, const SPoint2& a, const SPoint2& b, const SPoint2& c);
 
+// The point at t = i / n of the curve (t as (1 / n) x i, all in float).
+inline math3d::S3D QuadraticBezierSample(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t i,
+                                         int32_t n)
+{
+  const float t = (1.0f / static_cast<float>(n)) * static_cast<float>(i);
+  const float s = 1.0f - t;
+  const float a = s * s;
+  const float b = 2.0f * t * s;
+  const float c = t * t;
+  return {p0.x * a + p1.x * b + p2.x * c, p0.y * a + p1.y * b + p2.y * c, p0.z * a + p1.z * b + p2.z * c};
+}
 // Fills every point of `out`: t = i / n, so the last point falls short of p2.
 void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
                            std::vector<math3d::S3D>& out);
 // The point at index / 1024 of the curve's length (measured in x and y); (0, 0, 0) for an
-// index above 1024.
+// index above 1024. CBezierLengthWalk gives the points of one curve one after another.
 math3d::S3D GetBezierPointByLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, int32_t index);
 
 }  // namespace parts::core

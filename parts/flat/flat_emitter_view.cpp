@@ -17,7 +17,6 @@ constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kHalfDegreeInRadians = 0.008726646f;
 constexpr int kSpreadTries = 1000;
 constexpr int kControlTries = 100;
-constexpr int32_t kBezierSamples = 1024;
 // Living particles one emitter shows at most: a count from a file cannot make a frame
 // allocate and place millions of pictures.
 constexpr size_t kMaxParticles = 1u << 14;
@@ -148,6 +147,8 @@ struct CFlatEmitterView::SEmission {
   const core::SDrawState* state = nullptr;  // B
   int32_t alpha = 255;
   int32_t anchorX = 0, anchorY = 0;
+  std::vector<core::CBezierLengthWalk>* curves = nullptr;  // of this emission frame
+  size_t particle = 0;                                     // the index within it
 };
 
 CFlatEmitterView::~CFlatEmitterView() { Clear(); }
@@ -169,6 +170,7 @@ void CFlatEmitterView::Clear()
   m_particleViews.clear();
   m_shown = 0;
   m_history.clear();
+  m_curves.clear();
   m_emitter.Reset();
   m_flat.Reset();
 }
@@ -321,11 +323,15 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
 
   if (!layer.HasKey(frame)) return;
   const math3d::S3D current{layer.GetKeyX(frame), layer.GetKeyY(frame), 0.0f};
-  HideAll();
+  // Each drawn particle's view shows or hides its own sprites; the views past them hide.
+  const size_t shownBefore = m_shown;
+  m_shown = 0;
 
   const SFlatHeader& header = m_flat->GetHeader();
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
+  const bool curved = e.pathMode == 1 || e.pathMode == 2;
+  if (curved) KeepCurves(first, last);
   for (int64_t h64 = first; h64 <= last; ++h64) {
     const auto h = static_cast<int32_t>(h64);
     if (!layer.HasKey(h)) continue;
@@ -350,8 +356,30 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
     base.MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
     emission.state = &base;
     emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
-    for (int32_t i = 0; i < count && m_shown < kMaxParticles; ++i) EmitParticle(emission);
+    emission.curves = curved ? &m_curves[h] : nullptr;
+    for (int32_t i = 0; i < count && m_shown < kMaxParticles; ++i) {
+      emission.particle = static_cast<size_t>(i);
+      EmitParticle(emission);
+    }
   }
+  for (size_t i = m_shown; i < std::max(shownBefore, m_shown) && i < m_particleViews.size(); ++i)
+    m_particleViews[i]->SetVisible(false);
+}
+
+void CFlatEmitterView::KeepCurves(int64_t first, int64_t last)
+{
+  m_curves.erase(m_curves.begin(), m_curves.lower_bound(static_cast<int32_t>(first)));
+  m_curves.erase(m_curves.upper_bound(static_cast<int32_t>(last)), m_curves.end());
+}
+
+core::CBezierLengthWalk& CFlatEmitterView::CurveOf(const SEmission& emission, const math3d::S3D& p0,
+                                                   const math3d::S3D& p1, const math3d::S3D& p2)
+{
+  std::vector<core::CBezierLengthWalk>& curves = *emission.curves;
+  if (curves.size() <= emission.particle) curves.resize(emission.particle + 1);
+  core::CBezierLengthWalk& curve = curves[emission.particle];
+  if (!curve.Is(p0, p1, p2)) curve = core::CBezierLengthWalk(p0, p1, p2);
+  return curve;
 }
 
 math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d::S3D& motion)
@@ -475,8 +503,7 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
   const float ppm = header.pixelsPerMetre;
   if (e.pathMode == 1 || e.pathMode == 2) {
     const float travel = Distance(e, header.secondsPerFrame, lifetime, speedFactor);
-    math3d::S3D control = ControlPoint();
-    if (e.positionInherit == 1) control = Sum(control, emission.base);
+    const math3d::S3D control = ControlPoint();
     const float a = e.acceleration * speedFactor;
     const float total = lifetime * header.secondsPerFrame;
     const float now = float(emission.age) * header.secondsPerFrame;
@@ -486,11 +513,16 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
     } else if (total != 0.0f && a < 0.0f) {
       parameter = 1.0f - ((total - now) / total) * ((total - now) / total);
     }
-    const math3d::S3D a0 = Sum(emission.base, Scaled(origin, ppm));
-    const math3d::S3D a2 = Sum(a0, Scaled(v, travel * ppm));
-    const math3d::S3D point =
-        core::GetBezierPointByLength(a0, control, a2, static_cast<int32_t>(parameter * float(kBezierSamples)));
-    moved = Scaled(Difference(Difference(point, Scaled(origin, ppm)), emission.base), header.metresPerPixel);
+    // The curve runs from A0 = Q + O x ppm through the control point (moved by Q under
+    // position inheritance 1) to A0 + V x travel x ppm. It is measured from A0, where Q
+    // cancels: a particle keeps one curve, measured once, however the emitter moves, and
+    // its motion is the point on it.
+    const math3d::S3D start = Scaled(origin, ppm);
+    const math3d::S3D a0 = Sum(emission.base, start);
+    const math3d::S3D bend = Difference(control, e.positionInherit == 1 ? start : a0);
+    const math3d::S3D end = Scaled(v, travel * ppm);
+    const auto index = static_cast<int32_t>(parameter * float(core::CBezierLengthWalk::kSamples));
+    moved = Scaled(CurveOf(emission, {}, bend, end).PointAt(index, a0), header.metresPerPixel);
   } else {
     moved = Scaled(v, Distance(e, header.secondsPerFrame, float(emission.age), speedFactor));
   }
@@ -508,9 +540,7 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
   values.originY = emission.anchorY;
   values.drawFilter = e.drawFilter;
   values.alpha = emission.alpha;
-  core::SDrawState particle = *emission.state;
-  particle.ApplyPart(values);
-  ParticleView(m_shown++).SetFrame(emission.age, particle);
+  ParticleView(m_shown++).SetFrame(emission.age, *emission.state, values);
 }
 
 }  // namespace parts::flat

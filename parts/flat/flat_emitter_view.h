@@ -3,7 +3,8 @@
 // recomputes each living particle from the emitter's seed, its emission frame and its age,
 // so a frame looks the same however it is reached (stepping, jumping back). What persists
 // is the history of the layer's states, the emission counts, the particle sprite views
-// (reused by index) and a small cache of seeded generators.
+// (reused by index), a small cache of seeded generators and, for curved paths, each living
+// particle's measured curve (kept while its control points stay the same bits).
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +14,7 @@
 #include "foundation/common/ref_forms.h"
 #include "foundation/math/rand521.h"
 #include "foundation/math3d/math3d.h"
+#include "parts/core/bezier_walk.h"
 #include "parts/core/draw_state.h"
 #include "parts/flat/flat_data.h"
 #include "parts/flat/flat_items.h"
@@ -78,6 +80,11 @@ public:
 private:
   struct SEmission;
   void EmitParticle(const SEmission& emission);
+  // Lets go of the curves of emission frames outside first..last.
+  void KeepCurves(int64_t first, int64_t last);
+  // The particle's curve, measured afresh when its control points changed.
+  core::CBezierLengthWalk& CurveOf(const SEmission& emission, const math3d::S3D& p0, const math3d::S3D& p1,
+                                   const math3d::S3D& p2);
   math3d::S3D Direction(const math3d::S3D& origin, const math3d::S3D& motion);
   math3d::S3D ControlPoint();
   CFlatSpriteView& ParticleView(size_t index);
@@ -90,6 +97,8 @@ private:
   int32_t m_lastFrame = -1;
   std::vector<int32_t> m_counts;
   std::vector<core::SDrawState> m_history;  // oldest first
+  // The curves of the particles of each emission frame, by particle index.
+  std::map<int32_t, std::vector<core::CBezierLengthWalk>> m_curves;
   CFlatRandomCache m_random;
   // The particle picture of the current update.
   std::string m_picture;

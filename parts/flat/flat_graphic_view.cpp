@@ -95,19 +95,37 @@ sprites::CSpriteSurface* CFlatSpriteView::GetSprite(int32_t frame) const
 
 void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& state)
 {
+  if (GetSpriteIndex(frame) < 0) return;
+  m_lastState = state;
+  ShowFrame(frame);
+}
+
+void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part)
+{
+  if (GetSpriteIndex(frame) < 0) return;
+  if (m_lastState) {
+    m_lastState->InheritAndApply(parent, part);
+  } else {
+    m_lastState.emplace(parent);
+    m_lastState->ApplyPart(part);
+  }
+  ShowFrame(frame);
+}
+
+void CFlatSpriteView::ShowFrame(int32_t frame)
+{
   const int32_t shown = GetSpriteIndex(frame);
-  if (shown < 0) return;
+  core::SDrawState& cut = *m_lastState;
   for (size_t i = 0; i < m_sprites.size(); ++i) {
     sprites::CSpriteSurface& sprite = *m_sprites[i];
     const bool current = static_cast<int32_t>(i) == shown;
     sprite.SetVisible(current);
     if (!current) continue;
-    core::SDrawState cut = state;
     if (const auto it = m_rects.find(i); it != m_rects.end()) {
       const common::CRect& r = it->second;
-      if (state.areaX != 0 || state.areaY != 0 || state.areaWidth != 0 || state.areaHeight != 0) {
-        cut.areaX = state.areaX + r.x;
-        cut.areaY = state.areaY + r.y;
+      if (cut.areaX != 0 || cut.areaY != 0 || cut.areaWidth != 0 || cut.areaHeight != 0) {
+        cut.areaX += r.x;
+        cut.areaY += r.y;
       } else {
         cut.areaX = r.x;
         cut.areaY = r.y;
@@ -116,7 +134,6 @@ void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& state)
       }
     }
     sprite.SetDrawState(cut);
-    m_lastState = std::move(cut);
   }
   m_lastFrame = frame;
 }

@@ -38,6 +38,9 @@ public:
   // Shows the frame's sprite with the state (an atlas rectangle cut into its area) and
   // hides the others.
   void SetFrame(int32_t frame, const core::SDrawState& state);
+  // The same with the part's values applied to the state: the view's own last state takes
+  // them, its transform reused rather than made anew.
+  void SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part);
   void SetVisible(bool visible);
   // Rebinds every sprite of that name to its substitution or back to the flat's picture.
   void ApplyCGProxy(std::string_view key);
@@ -56,6 +59,8 @@ public:
 private:
   void AddSprite(const std::string& name);
   void BindPicture(size_t index);
+  // Shows the frame's sprite with the last state, cut to its atlas rectangle.
+  void ShowFrame(int32_t frame);
 
   CFlatProxyData* m_proxy;  // not held
   common::CRef<CFlatData> m_flat;

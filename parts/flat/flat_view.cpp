@@ -13,6 +13,10 @@ constexpr int32_t kDefaultCameraWidth = 1024;
 constexpr int32_t kDefaultCameraHeight = 768;
 constexpr float kDefaultFieldOfView = 30.0f;
 constexpr float kDegreesPerRadian = 57.295776f;
+// The most frames one update steps through to catch up with its clock (two minutes at 30
+// frames a second): a huge play rate or a long stall cannot hold an update in millions of
+// steps. The frames beyond are skipped; the clock keeps its count.
+constexpr int64_t kMostCatchUpSteps = 3600;
 
 }  // namespace
 
@@ -93,7 +97,8 @@ void CFlatView::Update()
   } else if (m_paused || frame == m_lastFrame) {
     root.Refresh(m_state);
   } else {
-    for (int64_t i = m_lastFrame; i < int64_t(frame) - 1; ++i) root.StepOnce(true, m_state, false);
+    const int64_t behind = std::min<int64_t>(int64_t(frame) - 1 - m_lastFrame, kMostCatchUpSteps);
+    for (int64_t i = 0; i < behind; ++i) root.StepOnce(true, m_state, false);
     root.StepOnce(true, m_state, true);
   }
   m_pendingForward = false;

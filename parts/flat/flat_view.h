@@ -25,7 +25,8 @@ public:
   void Unbind();
   // Part time, times the play rate, truncated; not counted while a restart is due.
   void AddTime(int32_t milliseconds);
-  // Once a frame: the frames the elapsed time reached, stepped (or refreshed).
+  // Once a frame: the frames the elapsed time reached, stepped (or refreshed); at most
+  // 3,600 steps catch up before the one drawn.
   void Update();
   // Back: at once (shown by the next update); forward: stepped by the next update. False
   // without a root layer view.

@@ -1,12 +1,14 @@
 #include "scenario/advengine/char_map.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace advengine {
 
 void CCharMap::Clear()
 {
   m_stored.clear();
+  m_pool.clear();
   std::fill(std::begin(m_indexOf), std::end(m_indexOf), int16_t(-1));
 }
 
@@ -46,19 +48,73 @@ bool CCharMap::EncodeExisting(std::string_view text, IndexList& out) const
   return true;
 }
 
-void CCharMap::Decode(const IndexList& indexes, std::string& out) const
+template <class List>
+void CCharMap::DecodeInto(const List& indexes, std::string& out) const
 {
   out.clear();
   out.reserve(indexes.size());
-  for (int index : indexes) {
+  for (const int index : indexes) {
     if (index >= 0 && size_t(index) < m_stored.size()) out += char(m_stored[size_t(index)] ^ kCharMapKey);
   }
 }
+
+void CCharMap::Decode(const IndexList& indexes, std::string& out) const { DecodeInto(indexes, out); }
 
 std::string CCharMap::Decode(const IndexList& indexes) const
 {
   std::string out;
   Decode(indexes, out);
+  return out;
+}
+
+SIndexRun CCharMap::Pool(std::string_view text)
+{
+  const SIndexRun run = AddRun(uint32_t(text.size()));
+  uint16_t* out = m_pool[run.block].data() + run.offset;
+  for (const char ch : text) {
+    const uint8_t c = uint8_t(ch);
+    int index = m_indexOf[c];
+    if (index < 0) {
+      index = int(m_stored.size());
+      AppendStored(uint8_t(c ^ kCharMapKey));
+    }
+    *out++ = uint16_t(index);
+  }
+  return run;
+}
+
+SIndexRun CCharMap::AddRun(uint32_t count)
+{
+  constexpr size_t kBlock = size_t{32} << 10;
+  if (m_pool.empty() || m_pool.back().capacity() - m_pool.back().size() < count) {
+    m_pool.emplace_back().reserve(std::max<size_t>(kBlock, count));
+  }
+  std::vector<uint16_t>& block = m_pool.back();
+  const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(block.size()), count};
+  block.resize(block.size() + count);
+  return run;
+}
+
+std::span<const uint16_t> CCharMap::Indexes(SIndexRun run) const
+{
+  if (run.size == 0 || run.block >= m_pool.size()) return {};
+  const std::vector<uint16_t>& block = m_pool[run.block];
+  if (run.offset > block.size() || run.size > block.size() - run.offset) return {};
+  return {block.data() + run.offset, run.size};
+}
+
+std::span<uint16_t> CCharMap::MutableIndexes(SIndexRun run)
+{
+  const std::span<const uint16_t> indexes = std::as_const(*this).Indexes(run);
+  return {const_cast<uint16_t*>(indexes.data()), indexes.size()};
+}
+
+void CCharMap::Decode(SIndexRun run, std::string& out) const { DecodeInto(Indexes(run), out); }
+
+std::string CCharMap::Decode(SIndexRun run) const
+{
+  std::string out;
+  Decode(run, out);
   return out;
 }
 

@@ -4,6 +4,7 @@
 // compiled scenarios and version-3 archives share; a byte value occurs at most once, so
 // there are at most 256 entries. The key hides names; it protects nothing.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,13 @@
 namespace advengine {
 
 using IndexList = std::vector<int>;
+
+// A list of indexes kept in its map's pool: `size` of them from `offset` of a block.
+struct SIndexRun {
+  uint32_t block = 0;
+  uint32_t offset = 0;
+  uint32_t size = 0;
+};
 
 inline constexpr uint8_t kCharMapKey = opkfactory::format::kCharMapXor;
 
@@ -30,6 +38,18 @@ public:
   std::string Decode(const IndexList& indexes) const;
   void Decode(const IndexList& indexes, std::string& out) const;
 
+  // The statements' texts: one pool of indexes for the whole function, in which each text
+  // is a run, instead of a list of its own. The pool grows by blocks of 32 Ki indexes (a
+  // longer run gets a block of its own size) and never moves what it holds.
+  // The indexes of the text's bytes (missing ones added to the map) as a run of the pool.
+  SIndexRun Pool(std::string_view text);
+  // A run of `count` new indexes (0 each), to be filled through MutableIndexes.
+  SIndexRun AddRun(uint32_t count);
+  std::span<const uint16_t> Indexes(SIndexRun run) const;
+  std::span<uint16_t> MutableIndexes(SIndexRun run);
+  std::string Decode(SIndexRun run) const;
+  void Decode(SIndexRun run, std::string& out) const;
+
   void Clear();
   // Appends a stored (scrambled) entry as read from a compiled function; a value already
   // present keeps its first index for look-ups.
@@ -39,7 +59,11 @@ public:
   size_t Size() const { return m_stored.size(); }
 
 private:
+  template <class List>
+  void DecodeInto(const List& indexes, std::string& out) const;
+
   std::vector<uint8_t> m_stored;
+  std::vector<std::vector<uint16_t>> m_pool;
   int16_t m_indexOf[256];  // by plain byte; -1 when absent
 };
 

@@ -65,7 +65,7 @@ bool CFunctionSyntax::ReadCompiled(std::span<const uint8_t> entry)
     uint8_t type = 0;
     if (!in.SkipBits(1) || !in.ReadBits(type, sf::kStatementTypeBits)) return false;
     CLineSyntax line(CreateLineOfType(type));
-    if (!line.Get() || !line.Get()->Read(in)) return false;
+    if (!line.Get() || !line.Get()->Read(in, m_chars)) return false;
     m_lines.push_back(std::move(line));
   }
   m_parsed = true;

@@ -17,31 +17,19 @@ bool SeekBody(CTokenAnalyser& tokens)
   }
 }
 
-// Reads the "{" and everything to its matching "}" (or to the end of the text), keeping
-// the inner tokens when `body` is given.
-void ReadBody(CTokenAnalyser& tokens, SPooledTokens* body)
+// Reads the "{" and everything to its matching "}" (or to the end of the text).
+void SkipBody(CTokenAnalyser& tokens)
 {
   tokens.GetToken();
   std::string skipped;
-  std::string& texts = body ? body->texts : skipped;
-  if (body) {
-    // No token text is longer than its source, and a token with the blanks around it
-    // seldom takes fewer than four bytes: room made once instead of growing copies.
-    texts.reserve(tokens.Remaining());
-    body->tokens.reserve(tokens.Remaining() / 4);
-  }
   int depth = 1;
   for (;;) {
-    if (!body) skipped.clear();
+    skipped.clear();
     SPooledToken t;
-    tokens.ReadToken(t, texts);
+    tokens.ReadToken(t, skipped);
     if (t.kind == kTokenEnd) return;
     if (t.kind == kTokenOpenBrace) ++depth;
-    if (t.kind == kTokenCloseBrace && --depth == 0) {
-      if (body) texts.resize(t.offset);
-      return;
-    }
-    if (body) body->tokens.push_back(t);
+    if (t.kind == kTokenCloseBrace && --depth == 0) return;
   }
 }
 
@@ -65,16 +53,13 @@ bool FindFunction(CTokenAnalyser& tokens, const std::string& name, SFunctionText
     if (tokens.GetToken().text != "void") return false;
     if (tokens.GetToken().text == name) break;
     if (!SeekBody(tokens)) return false;
-    ReadBody(tokens, nullptr);
+    SkipBody(tokens);
   }
   // The header: attributes until the body's "{"; every other token is passed over.
   for (;;) {
     const CToken t = tokens.GetToken();
     if (t.kind == kTokenEnd) return false;
-    if (t.kind == kTokenOpenBrace) {
-      tokens.UngetToken();
-      break;
-    }
+    if (t.kind == kTokenOpenBrace) return true;
     if (t.kind != kTokenOpenBracket) continue;
     const size_t afterBracket = tokens.Position();
     std::pair<std::string, std::string> attribute;
@@ -84,8 +69,6 @@ bool FindFunction(CTokenAnalyser& tokens, const std::string& name, SFunctionText
       tokens.SetPosition(afterBracket);
     }
   }
-  ReadBody(tokens, &out.body);
-  return true;
 }
 
 std::vector<std::string> ListFunctionNames(CTokenAnalyser& tokens)
@@ -95,7 +78,7 @@ std::vector<std::string> ListFunctionNames(CTokenAnalyser& tokens)
     if (tokens.GetToken().text != "void") break;
     names.push_back(tokens.GetToken().text);
     if (!SeekBody(tokens)) break;
-    ReadBody(tokens, nullptr);
+    SkipBody(tokens);
   }
   return names;
 }

@@ -12,11 +12,10 @@ namespace advengine {
 
 struct SFunctionText {
   std::vector<std::pair<std::string, std::string>> attributes;  // in file order
-  SPooledTokens body;                                           // without the outer braces
 };
 
-// Finds function `name`; false when the text holds no such function or ends before its
-// body begins.
+// Finds function `name` and reads up to and including its body's "{"; false when the text
+// holds no such function or ends before its body begins.
 bool FindFunction(CTokenAnalyser& tokens, const std::string& name, SFunctionText& out);
 
 // The names of the functions a text defines, in order.

@@ -18,8 +18,11 @@ void CFunctionSyntax::Clear()
   m_chars.Clear();
   m_attributes.clear();
   m_parsed = false;
-  m_body.tokens.clear();
-  m_body.texts.clear();
+  m_built.clear();
+  m_buildFailed = false;
+  m_buildFailing = CToken();
+  m_buildError.clear();
+  m_hasIfToken = false;
   m_sourcePath.clear();
 }
 
@@ -94,9 +97,7 @@ bool CFunctionSyntax::HasIf() const
       if (line.Get() && line.Get()->GetType() == kLineIf) return true;
     return false;
   }
-  for (const SPooledToken& token : m_body.tokens)
-    if (token.kind == kTokenName && m_body.Text(token) == "if") return true;
-  return false;
+  return m_hasIfToken;
 }
 
 std::string CFunctionSyntax::GetAttribute(const std::string& key) const

@@ -12,6 +12,7 @@
 #include "scenario/advengine/char_map.h"
 #include "scenario/advengine/line_syntax.h"
 #include "scenario/advengine/token.h"
+#include "scenario/advengine/token_analyser.h"
 
 namespace advengine {
 
@@ -44,15 +45,15 @@ public:
   const CCharMap& Chars() const { return m_chars; }
   const std::string& SourcePath() const { return m_sourcePath; }
   bool IsParsed() const { return m_parsed; }
-  const SPooledTokens& BodyTokens() const { return m_body; }
 
   // --- filling from text (parser.cpp)
-  // Clears, reads the file and loads function `name`'s attributes and body tokens; false
-  // when the file cannot be read or holds no such function.
+  // Clears, reads the file and loads function `name`'s attributes and body; false when the
+  // file cannot be read or holds no such function. The body's statements are read with
+  // it (no token list of the whole body is kept) and handed over by ParseStatements.
   bool ParseFile(const std::string& path, const std::string& name);
   // The same over text in memory; the source path is left empty.
   bool ParseText(std::span<const char> text, const std::string& name);
-  // Builds the statements from the body tokens, once. On failure no statement is kept,
+  // Makes the body's statements the function's, once. On failure no statement is kept,
   // `error` holds the message and `failing` the first token of the statement that failed.
   bool ParseStatements(CToken& failing, std::string& error);
 
@@ -62,6 +63,8 @@ public:
 
   // --- building (the parser and the compiled reader)
   IndexList Encode(std::string_view text) { return m_chars.Encode(text, true); }
+  // A statement's text as a run of the character map's pool.
+  SIndexRun Pool(std::string_view text) { return m_chars.Pool(text); }
   CCharMap& MutableChars() { return m_chars; }
   void SetAttribute(IndexList key, IndexList value, bool replace);
   void AppendLine(ILineSyntax* adopted) { m_lines.emplace_back(adopted); }
@@ -69,10 +72,18 @@ public:
 
 private:
   bool ParseBodyTokens(std::span<const char> text, const std::string& name);
+  // Reads the body after its "{" into statements (statement_parser.cpp).
+  void BuildStatements(CTokenAnalyser& analyser);
 
   std::string m_sourcePath;
-  SPooledTokens m_body;
   bool m_parsed = false;
+  // What reading the body made, until ParseStatements: the statements or the failure,
+  // and whether a body token is the name "if".
+  std::vector<CLineSyntax> m_built;
+  bool m_buildFailed = false;
+  CToken m_buildFailing;
+  std::string m_buildError;
+  bool m_hasIfToken = false;
   std::map<IndexList, IndexList> m_attributes;
   std::vector<CLineSyntax> m_lines;
   CCharMap m_chars;

@@ -79,6 +79,19 @@ bool ReadElements(fileimage::CFileImageBitAnalyser& in, uint32_t count, unsigned
   return fit == count;
 }
 
+// A u32 count, then each index's filler bits and its low 16 bits.
+template <class Indexes>
+void WriteIndexes(fileimage::CFileImageBitMaker& out, const Indexes& list)
+{
+  out.WriteUInt(uint32_t(list.size()));
+  if (list.empty()) return;
+  const std::vector<Filler>& fillers = FillersFor(uint32_t(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    out.WriteBits(kWrittenFiller, fillers[i].bits);
+    out.WriteUInt16(uint16_t(list[i]));
+  }
+}
+
 }  // namespace
 
 bool ReadIndexList(fileimage::CFileImageBitAnalyser& in, IndexList& out)
@@ -91,15 +104,22 @@ bool ReadIndexList(fileimage::CFileImageBitAnalyser& in, IndexList& out)
   return ReadElements(in, count, 16, [&out](uint32_t i, int index) { out[i] = index; });
 }
 
-void WriteIndexList(fileimage::CFileImageBitMaker& out, const IndexList& list)
+void WriteIndexList(fileimage::CFileImageBitMaker& out, const IndexList& list) { WriteIndexes(out, list); }
+
+bool ReadIndexRun(fileimage::CFileImageBitAnalyser& in, CCharMap& map, SIndexRun& out)
 {
-  out.WriteUInt(uint32_t(list.size()));
-  if (list.empty()) return;
-  const std::vector<Filler>& fillers = FillersFor(uint32_t(list.size()));
-  for (size_t i = 0; i < list.size(); ++i) {
-    out.WriteBits(kWrittenFiller, fillers[i].bits);
-    out.WriteUInt16(uint16_t(list[i]));
-  }
+  out = SIndexRun();
+  uint32_t count = 0;
+  if (!in.ReadUInt(count) || !CountFits(in, count, 16)) return false;
+  if (count == 0) return true;
+  out = map.AddRun(count);
+  const std::span<uint16_t> indexes = map.MutableIndexes(out);
+  return ReadElements(in, count, 16, [indexes](uint32_t i, int index) { indexes[i] = uint16_t(index); });
+}
+
+void WriteIndexRun(fileimage::CFileImageBitMaker& out, const CCharMap& map, SIndexRun run)
+{
+  WriteIndexes(out, map.Indexes(run));
 }
 
 bool ReadCharMap(fileimage::CFileImageBitAnalyser& in, CCharMap& map)

@@ -12,6 +12,10 @@ bool ReadIndexList(fileimage::CFileImageBitAnalyser& in, IndexList& out);
 // Writes the low 16 bits of each index.
 void WriteIndexList(fileimage::CFileImageBitMaker& out, const IndexList& list);
 
+// The same for a run of the map's pool: the list read is added to the pool.
+bool ReadIndexRun(fileimage::CFileImageBitAnalyser& in, CCharMap& map, SIndexRun& out);
+void WriteIndexRun(fileimage::CFileImageBitMaker& out, const CCharMap& map, SIndexRun run);
+
 // The character map: a u32 count, then per entry its filler bits and the stored byte.
 bool ReadCharMap(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
 void WriteCharMap(fileimage::CFileImageBitMaker& out, const CCharMap& map);

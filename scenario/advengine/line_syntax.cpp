@@ -7,8 +7,8 @@ namespace advengine {
 
 using fileimage::CFileImageBitAnalyser;
 using fileimage::CFileImageBitMaker;
-using sf::ReadIndexList;
-using sf::WriteIndexList;
+using sf::ReadIndexRun;
+using sf::WriteIndexRun;
 
 namespace {
 
@@ -17,65 +17,73 @@ constexpr uint64_t kMinArgumentBits = 1 + 32 + sf::kArgumentKindBits;
 
 }  // namespace
 
-void CFunctionCallSyntax::Write(CFileImageBitMaker& out) const
+void CFunctionCallSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexList(out, text);
-  WriteIndexList(out, name);
+  WriteIndexRun(out, map, text);
+  WriteIndexRun(out, map, name);
   out.WriteUInt(uint32_t(arguments.size()));
   for (const CValueSyntax& a : arguments) {
     out.WriteBool(a.minus);
-    WriteIndexList(out, a.text);
+    WriteIndexRun(out, map, a.text);
     out.WriteBits(unsigned(a.kind), sf::kArgumentKindBits);
   }
 }
 
-bool CFunctionCallSyntax::Read(CFileImageBitAnalyser& in)
+bool CFunctionCallSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 {
   arguments.clear();
   uint32_t count = 0;
-  if (!ReadIndexList(in, text) || !ReadIndexList(in, name) || !in.ReadUInt(count)) return false;
+  if (!ReadIndexRun(in, map, text) || !ReadIndexRun(in, map, name) || !in.ReadUInt(count)) return false;
   if (count > in.GetRemainingBits() / kMinArgumentBits) return false;
   arguments.resize(count);
   for (CValueSyntax& a : arguments) {
     uint8_t kind = 0;
-    if (!in.ReadBool(a.minus) || !ReadIndexList(in, a.text) || !in.ReadBits(kind, sf::kArgumentKindBits)) return false;
+    if (!in.ReadBool(a.minus) || !ReadIndexRun(in, map, a.text) || !in.ReadBits(kind, sf::kArgumentKindBits))
+      return false;
     a.kind = kind;
   }
   return true;
 }
 
-void CMessageSyntax::Write(CFileImageBitMaker& out) const
+void CMessageSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexList(out, text);
-  WriteIndexList(out, message);
+  WriteIndexRun(out, map, text);
+  WriteIndexRun(out, map, message);
 }
 
-bool CMessageSyntax::Read(CFileImageBitAnalyser& in) { return ReadIndexList(in, text) && ReadIndexList(in, message); }
-
-void CIFSyntax::Write(CFileImageBitMaker& out) const
+bool CMessageSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 {
-  WriteIndexList(out, text);
-  WriteIndexList(out, name);
-  WriteIndexList(out, argument);
+  return ReadIndexRun(in, map, text) && ReadIndexRun(in, map, message);
+}
+
+void CIFSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
+{
+  WriteIndexRun(out, map, text);
+  WriteIndexRun(out, map, name);
+  WriteIndexRun(out, map, argument);
   out.WriteInt(value);
 }
 
-bool CIFSyntax::Read(CFileImageBitAnalyser& in)
+bool CIFSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 {
   int32_t v = 0;
-  if (!ReadIndexList(in, text) || !ReadIndexList(in, name) || !ReadIndexList(in, argument) || !in.ReadInt(v))
+  if (!ReadIndexRun(in, map, text) || !ReadIndexRun(in, map, name) || !ReadIndexRun(in, map, argument) ||
+      !in.ReadInt(v))
     return false;
   value = v;
   return true;
 }
 
-void CBlockSyntax::Write(CFileImageBitMaker& out) const
+void CBlockSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexList(out, text);
+  WriteIndexRun(out, map, text);
   out.WriteBool(open);
 }
 
-bool CBlockSyntax::Read(CFileImageBitAnalyser& in) { return ReadIndexList(in, text) && in.ReadBool(open); }
+bool CBlockSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
+{
+  return ReadIndexRun(in, map, text) && in.ReadBool(open);
+}
 
 ILineSyntax* CreateLineOfType(int type)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// The statements of a scenario function. Every text is an index list into the function's
-// character map (char_map.h). Statements are reference counted: a new one has count 1,
+// The statements of a scenario function. Every text is a run of indexes in the pool of the
+// function's character map (char_map.h). Statements are reference counted: a new one has count 1,
 // the last Release deletes it.
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ enum ValueKind : int {
 
 struct CValueSyntax {
   bool minus = false;
-  IndexList text;
+  SIndexRun text;
   int kind = kValueEmpty;
 };
 
@@ -46,10 +46,11 @@ public:
   // Of the statement's first token; 0 for a statement read from the compiled form.
   virtual int GetLine() const = 0;
   virtual int GetColumn() const = 0;
-  // The compiled fields after the statement type.
-  virtual void Write(fileimage::CFileImageBitMaker& out) const = 0;
-  // Replaces the fields from the compiled form; false when the data runs out.
-  virtual bool Read(fileimage::CFileImageBitAnalyser& in) = 0;
+  // The compiled fields after the statement type, the texts from the map's pool.
+  virtual void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const = 0;
+  // Replaces the fields from the compiled form, the texts added to the map's pool; false
+  // when the data runs out.
+  virtual bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) = 0;
 
   virtual ~ILineSyntax() = default;
 };
@@ -61,7 +62,7 @@ public:
   int GetLine() const override { return line; }
   int GetColumn() const override { return column; }
 
-  IndexList text;
+  SIndexRun text;
   int line = 0;
   int column = 0;
 };
@@ -69,38 +70,38 @@ public:
 class CFunctionCallSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineCall; }
-  void Write(fileimage::CFileImageBitMaker& out) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+  void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
-  IndexList name;
+  SIndexRun name;
   std::vector<CValueSyntax> arguments;
 };
 
 class CMessageSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineMessage; }
-  void Write(fileimage::CFileImageBitMaker& out) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+  void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
-  IndexList message;
+  SIndexRun message;
 };
 
 class CIFSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineIf; }
-  void Write(fileimage::CFileImageBitMaker& out) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+  void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
-  IndexList name;
-  IndexList argument;  // empty when the condition's call has none
+  SIndexRun name;
+  SIndexRun argument;  // empty when the condition's call has none
   int value = 0;
 };
 
 class CBlockSyntax final : public CLineBase {
 public:
   int GetType() const override { return open ? kLineBlockOpen : kLineBlockClose; }
-  void Write(fileimage::CFileImageBitMaker& out) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in) override;
+  void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
+  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
   bool open = true;
 };

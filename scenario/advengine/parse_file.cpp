@@ -1,11 +1,19 @@
 // Loading one function from scenario text. Every byte of the file is tokenised, the last
 // one included.
+#include <cstdint>
+
 #include "foundation/filesystem/file_functions.h"
 #include "scenario/advengine/function_names.h"
 #include "scenario/advengine/function_search.h"
 #include "scenario/advengine/function_syntax.h"
 
 namespace advengine {
+
+namespace {
+
+constexpr size_t kMaxScenarioText = size_t{256} << 20;
+
+}  // namespace
 
 bool CFunctionSyntax::ParseFile(const std::string& path, const std::string& name)
 {
@@ -25,6 +33,9 @@ bool CFunctionSyntax::ParseText(std::span<const char> text, const std::string& n
 
 bool CFunctionSyntax::ParseBodyTokens(std::span<const char> text, const std::string& name)
 {
+  // Token texts and statement texts are found by 32-bit offsets: a text far larger than
+  // any scenario is refused.
+  if (text.size() > kMaxScenarioText) return false;
   CTokenAnalyser tokens(text.data(), text.data() + text.size());
   SFunctionText found;
   if (!FindFunction(tokens, name, found)) return false;
@@ -33,7 +44,7 @@ bool CFunctionSyntax::ParseBodyTokens(std::span<const char> text, const std::str
     IndexList k = Encode(key);
     SetAttribute(std::move(k), Encode(value), true);
   }
-  m_body = std::move(found.body);
+  BuildStatements(tokens);
   return true;
 }
 

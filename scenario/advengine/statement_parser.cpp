@@ -41,7 +41,7 @@ public:
 
 private:
   template <class T>
-  T* Start(const SPooledToken& first)
+  T* Start(const SListToken& first)
   {
     T* line = new T;
     line->line = first.line;
@@ -58,36 +58,36 @@ private:
 
   ILineSyntax* Message()
   {
-    const SPooledToken& t = m_tokens.GetToken();
+    const SListToken& t = m_tokens.GetToken();
     if (t.kind != kTokenMessage) return nullptr;
     auto* line = Start<CMessageSyntax>(t);
     const std::string_view text = m_tokens.Text(t);
-    line->message = m_function.Encode(text);
+    line->message = m_function.Pool(text);
     m_source.assign(1, '\'').append(text) += '\'';
-    line->text = m_function.Encode(m_source);
+    line->text = m_function.Pool(m_source);
     return line;
   }
 
   ILineSyntax* Block()
   {
-    const SPooledToken& t = m_tokens.GetToken();
+    const SListToken& t = m_tokens.GetToken();
     if (t.kind != kTokenOpenBrace && t.kind != kTokenCloseBrace) return nullptr;
     auto* line = Start<CBlockSyntax>(t);
     line->open = t.kind == kTokenOpenBrace;
-    line->text = m_function.Encode(m_tokens.Text(t));
+    line->text = m_function.Pool(m_tokens.Text(t));
     return line;
   }
 
   ILineSyntax* If()
   {
-    const SPooledToken& first = m_tokens.GetToken();
+    const SListToken& first = m_tokens.GetToken();
     if (first.kind != kTokenName || m_tokens.Text(first) != "if") return nullptr;
     if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::IfWithoutOpenParen());
-    const SPooledToken& name = m_tokens.GetToken();
+    const SListToken& name = m_tokens.GetToken();
     if (name.kind != kTokenName) return Fail(messages::IfWithoutFunctionName());
     if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::IfFunctionWithoutOpenParen());
     std::string_view argument;
-    if (const SPooledToken& t = m_tokens.GetToken(); t.kind == kTokenString) {
+    if (const SListToken& t = m_tokens.GetToken(); t.kind == kTokenString) {
       argument = m_tokens.Text(t);
     } else {
       m_tokens.UngetToken();
@@ -95,23 +95,23 @@ private:
     if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfFunctionWithoutCloseParen());
     if (m_tokens.GetToken().kind != kTokenEquals) return Fail(messages::IfOnlyEquals());
     if (m_tokens.GetToken().kind != kTokenEquals) return Fail(messages::IfOnlyEquals());
-    const SPooledToken& number = m_tokens.GetToken();
+    const SListToken& number = m_tokens.GetToken();
     if (number.kind != kTokenInteger) return Fail(messages::IfOnlyNumberCompare());
     if (m_tokens.GetToken().kind != kTokenCloseParen) return Fail(messages::IfWithoutCloseParen());
 
     auto* line = Start<CIFSyntax>(first);
-    line->name = m_function.Encode(m_tokens.Text(name));
-    line->argument = m_function.Encode(argument);
+    line->name = m_function.Pool(m_tokens.Text(name));
+    line->argument = m_function.Pool(argument);
     line->value = WrappingDecimal(m_tokens.Text(number));
     m_source.assign("if (").append(m_tokens.Text(name)).append("(").append(argument).append(") == ");
     m_source.append(m_tokens.Text(number)).append(")");
-    line->text = m_function.Encode(m_source);
+    line->text = m_function.Pool(m_source);
     return line;
   }
 
   ILineSyntax* Call()
   {
-    const SPooledToken& name = m_tokens.GetToken();
+    const SListToken& name = m_tokens.GetToken();
     if (name.kind != kTokenName) return nullptr;
     std::vector<CValueSyntax>& arguments = m_arguments;
     arguments.clear();
@@ -125,10 +125,10 @@ private:
     }
     source += ");";
     auto* line = Start<CFunctionCallSyntax>(name);
-    line->name = m_function.Encode(m_tokens.Text(name));
+    line->name = m_function.Pool(m_tokens.Text(name));
     // Moved into a list of the exact size: the texts move, only the list is made.
     line->arguments.assign(std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
-    line->text = m_function.Encode(source);
+    line->text = m_function.Pool(source);
     return line;
   }
 
@@ -175,7 +175,7 @@ private:
   bool Value(CValueSyntax& out, std::string_view& text)
   {
     m_tokens.PushPosition();
-    const SPooledToken* t = &m_tokens.GetToken();
+    const SListToken* t = &m_tokens.GetToken();
     if (t->kind == kTokenString) {
       out.kind = kValueString;
     } else {
@@ -199,36 +199,52 @@ private:
     }
     m_tokens.DropPosition();
     text = m_tokens.Text(*t);
-    out.text = m_function.Encode(text);
+    out.text = m_function.Pool(text);
     return true;
   }
 
   CFunctionSyntax& m_function;
   CTokenList& m_tokens;
   std::string& m_error;
-  std::string m_source;  // a statement's source text, built again for each statement
+  std::string m_source;                   // a statement's source text, built again for each statement
   std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
 };
 
 }  // namespace
 
-bool CFunctionSyntax::ParseStatements(CToken& failing, std::string& error)
+void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
 {
-  if (m_parsed) return true;
-  m_parsed = true;
-  if (!m_lines.empty() || m_body.tokens.empty()) return true;
-  error.clear();
-  CTokenList tokens(m_body);
+  CTokenList tokens(analyser);
+  std::string error;
   CStatementParser parser(*this, tokens, error);
   while (!tokens.AtEnd()) {
     ILineSyntax* line = parser.Parse();
     if (!line) {
-      m_lines.clear();
-      failing = tokens.ToToken(tokens.Current());
-      return false;
+      m_built.clear();
+      m_buildFailed = true;
+      m_buildFailing = tokens.ToToken(tokens.Current());
+      m_buildError = std::move(error);
+      tokens.SkipRest();
+      break;
     }
-    AppendLine(line);
+    m_built.emplace_back(line);
+    tokens.Commit();
   }
+  m_hasIfToken = tokens.SawIf();
+}
+
+bool CFunctionSyntax::ParseStatements(CToken& failing, std::string& error)
+{
+  if (m_parsed) return true;
+  m_parsed = true;
+  if (m_buildFailed) {
+    failing = std::move(m_buildFailing);
+    error = std::move(m_buildError);
+    return false;
+  }
+  if (!m_built.empty()) error.clear();
+  m_lines = std::move(m_built);
+  m_built.clear();
   return true;
 }
 

@@ -37,21 +37,30 @@ struct CToken {
   int column = 0;
 };
 
-// A token whose text lies in a shared buffer: bytes [offset, offset + size) of it.
+// A token whose text lies in a shared buffer, 16 bytes: the texts of a list's tokens follow
+// each other there, so a text runs from its offset to the next token's.
 struct SPooledToken {
-  int kind = kTokenEmpty;
-  int line = 0;
-  int column = 0;
-  size_t offset = 0;
-  size_t size = 0;
+  int32_t kind = kTokenEmpty;
+  int32_t line = 0;
+  int32_t column = 0;
+  uint32_t offset = 0;
 };
 
-// The tokens of a function body and the buffer that holds their texts.
+// The tokens of a function body and the buffer that holds their texts, one after another
+// in token order (the buffer stays below 4 GiB).
 struct SPooledTokens {
   std::vector<SPooledToken> tokens;
   std::string texts;
 
-  std::string_view Text(const SPooledToken& t) const { return std::string_view(texts).substr(t.offset, t.size); }
+  // The text of a token of the list; "" for any other token.
+  std::string_view Text(const SPooledToken& t) const
+  {
+    const auto address = reinterpret_cast<uintptr_t>(&t), first = reinterpret_cast<uintptr_t>(tokens.data());
+    if (address < first || address >= first + tokens.size() * sizeof(SPooledToken)) return {};
+    const size_t i = (address - first) / sizeof(SPooledToken);
+    const size_t end = i + 1 < tokens.size() ? tokens[i + 1].offset : texts.size();
+    return std::string_view(texts).substr(t.offset, end - t.offset);
+  }
   CToken ToToken(const SPooledToken& t) const { return {t.kind, std::string(Text(t)), t.line, t.column}; }
 };
 

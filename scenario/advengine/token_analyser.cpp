@@ -70,11 +70,11 @@ void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
 {
   m_lastStart = m_pos;
   SkipBlanksAndComments();
-  token.offset = texts.size();
+  token.offset = static_cast<uint32_t>(texts.size());
+  m_tokenStart = m_pos;
   Locate(m_pos, token);
   if (m_pos >= m_size) {
     token.kind = kTokenEnd;
-    token.size = 0;
     return;
   }
   const uint8_t c = m_text[m_pos];
@@ -97,7 +97,6 @@ void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
   } else {
     token.kind = ReadName(texts);
   }
-  token.size = texts.size() - token.offset;
 }
 
 void CTokenAnalyser::SkipBlanksAndComments()

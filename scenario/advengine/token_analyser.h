@@ -9,6 +9,7 @@
 // 0xE0-0xFC) and the byte after it are one character whose second byte is never read.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "scenario/advengine/token.h"
@@ -23,6 +24,11 @@ public:
   CToken GetToken();
   // The same, its text appended to `texts` (token.offset is where it starts there).
   void ReadToken(SPooledToken& token, std::string& texts);
+  // The source bytes of the last token read, from its first byte.
+  std::string_view LastTokenSource() const
+  {
+    return {reinterpret_cast<const char*>(m_text) + m_tokenStart, m_pos - m_tokenStart};
+  }
   // Goes back to where the last GetToken began, so the same token is read again.
   void UngetToken() { m_pos = m_lastStart; }
   // True when nothing but blanks and comments is left.
@@ -49,6 +55,7 @@ private:
   size_t m_size;
   size_t m_pos = 0;
   size_t m_lastStart = 0;
+  size_t m_tokenStart = 0;  // the first byte of the last token
   // Lines counted so far, forward from the start: m_countedLine is the line of
   // m_countedTo, which begins at m_countedLineStart.
   size_t m_countedTo = 0;

@@ -1,35 +1,52 @@
 #pragma once
-// A cursor over the body tokens of one function, with a stack of saved positions so that
-// a statement parser can try a form and go back. Does not own the tokens.
+// A cursor over the body tokens of one function, read from the text as the statement
+// parser asks for them, with a stack of saved positions so that the parser can try a form
+// and go back. Only the tokens of the statement being read are kept: Commit lets go of
+// those before the cursor. The body ends at the "}" that closes it or at the end of the
+// text. Token texts are views of the text, which must outlive the list, except quoted
+// texts with an escaped quote, which the token holds.
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario/advengine/token.h"
+#include "scenario/advengine/token_analyser.h"
 
 namespace advengine {
 
+struct SListToken {
+  int kind = kTokenEmpty;
+  int line = 0;
+  int column = 0;
+  std::string_view view;  // into the text, unless `own` holds the text
+  bool owned = false;
+  std::string own;
+};
+
 class CTokenList {
 public:
-  explicit CTokenList(const SPooledTokens& tokens)
-      : m_tokens(tokens),
-        m_first(tokens.tokens.data()),
-        m_end(tokens.tokens.data() + tokens.tokens.size()),
-        m_cursor(m_first)
+  // The analyser stands after the body's "{".
+  explicit CTokenList(CTokenAnalyser& analyser) : m_analyser(analyser) {}
+
+  std::string_view Text(const SListToken& token) const { return token.owned ? token.own : token.view; }
+  CToken ToToken(const SListToken& token) const
   {
+    return {token.kind, std::string(Text(token)), token.line, token.column};
   }
 
-  std::string_view Text(const SPooledToken& token) const { return m_tokens.Text(token); }
-  CToken ToToken(const SPooledToken& token) const { return m_tokens.ToToken(token); }
-
-  // The token at the cursor, which moves on; at the end the empty token (kind 0).
-  const SPooledToken& GetToken() { return m_cursor < m_end ? *m_cursor++ : m_empty; }
-  // One token back, unless the cursor is at the first token.
+  // The token at the cursor, which moves on; at the end the empty token (kind 0). The
+  // token stays where it is until the next Commit.
+  const SListToken& GetToken() { return Fill() ? m_tokens[m_cursor++] : m_empty; }
+  // One token back, unless the cursor is at the first token kept.
   void UngetToken()
   {
-    if (m_cursor > m_first) --m_cursor;
+    if (m_cursor > 0) --m_cursor;
   }
-  bool AtEnd() const { return m_cursor >= m_end; }
+  bool AtEnd() { return !Fill(); }
   // The token at the cursor without moving (the empty token at the end).
-  const SPooledToken& Current() const { return m_cursor < m_end ? *m_cursor : m_empty; }
+  const SListToken& Current() { return Fill() ? m_tokens[m_cursor] : m_empty; }
 
   void PushPosition() { m_saved.push_back(m_cursor); }
   // Restores the cursor from the top saved position and removes it; nothing when empty.
@@ -44,14 +61,27 @@ public:
   {
     if (!m_saved.empty()) m_saved.pop_back();
   }
+  // Lets go of the tokens before the cursor; nothing while a position is saved.
+  void Commit();
+  // Reads the rest of the body without keeping it.
+  void SkipRest();
+  // Whether a name "if" was among the body tokens read.
+  bool SawIf() const { return m_sawIf; }
 
 private:
-  const SPooledTokens& m_tokens;
-  const SPooledToken* m_first;
-  const SPooledToken* m_end;
-  const SPooledToken* m_cursor;
-  SPooledToken m_empty;
-  std::vector<const SPooledToken*> m_saved;
+  // Whether there is a token at the cursor, reading one when needed.
+  bool Fill() { return m_cursor < m_tokens.size() || ReadOne(); }
+  bool ReadOne();
+
+  CTokenAnalyser& m_analyser;
+  std::deque<SListToken> m_tokens;
+  size_t m_cursor = 0;
+  std::vector<size_t> m_saved;
+  SListToken m_empty;
+  std::string m_scratch;
+  int m_depth = 1;
+  bool m_ended = false;
+  bool m_sawIf = false;
 };
 
 }  // namespace advengine

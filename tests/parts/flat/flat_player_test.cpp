@@ -117,6 +117,30 @@ TEST_F(FlatPlayer, SetFrameForwardStepsSilentlyUpToTheLastStep)
   EXPECT_TRUE(view->IsEnd());
 }
 
+TEST_F(FlatPlayer, AHugePlayRateCatchesUpABoundedNumberOfFrames)
+{
+  // A 40-frame loop with a sound at frame 10: a lap a sound.
+  const tf::Timeline main = Layers({SoundLayer("se", {10}, 40), ScriptLayer({Jump(39, 0)}, 40)});
+  Flat flat = Make(main, {tf::SoundEntry("se", SmallWav())});
+  ASSERT_TRUE(flat);
+  m_proxy.SetPlayRate(1000.0f);
+  auto view = Play(flat.Get());
+  view->AddTime(1000);  // a thousand seconds: 30,000 frames by the clock
+  view->Update();
+  // 3,600 steps caught up and the one drawn (a lap is 39 steps: the jump at 39 lands on 0).
+  EXPECT_EQ(m_sounds.played.size(), (3601u - 10u) / 39u + 1u);
+  const int32_t reached = view->GetCurrentFrame();
+  EXPECT_EQ(reached, 3601 % 39);
+
+  // The clock keeps its count: the same frame again refreshes, the next one steps once.
+  view->Update();
+  EXPECT_EQ(view->GetCurrentFrame(), reached);
+  m_proxy.SetPlayRate(1.0f);
+  view->AddTime(34);
+  view->Update();
+  EXPECT_EQ(view->GetCurrentFrame(), reached + 1);
+}
+
 TEST_F(FlatPlayer, AStopKeyHaltsUntilTheFrameIsSetAndAPausedViewOnlyRefreshes)
 {
   Flat flat =

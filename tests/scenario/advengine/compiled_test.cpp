@@ -151,16 +151,17 @@ TEST(Compiled, StatementsWriteTheirOwnFields)
     SCOPED_TRACE(i);
     const ILineSyntax* line = parsed.GetLine(i);
     fileimage::CFileImageBitMaker out;
-    line->Write(out);
+    line->Write(out, parsed.Chars());
     CLineSyntax copy(CreateLineOfType(line->GetType()));
     fileimage::CFileImageBitAnalyser in(out.GetData(), out.GetSize());
-    ASSERT_TRUE(copy.Get()->Read(in));
+    CCharMap read = parsed.Chars();
+    ASSERT_TRUE(copy.Get()->Read(in, read));
     EXPECT_EQ(copy.Get()->GetType(), line->GetType());
-    EXPECT_EQ(copy.Get()->GetText(parsed.Chars()), line->GetText(parsed.Chars()));
+    EXPECT_EQ(copy.Get()->GetText(read), line->GetText(parsed.Chars()));
     // The last byte always holds data: without it the read fails instead of running on.
     fileimage::CFileImageBitAnalyser cut(out.GetData(), out.GetSize() - 1);
     CLineSyntax partial(CreateLineOfType(line->GetType()));
-    EXPECT_FALSE(partial.Get()->Read(cut));
+    EXPECT_FALSE(partial.Get()->Read(cut, read));
   }
 }
 

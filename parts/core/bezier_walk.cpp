@@ -1,0 +1,98 @@
+#include "parts/core/bezier_walk.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iterator>
+
+#include "parts/core/part_geometry.h"
+
+namespace parts::core {
+namespace {
+
+bool SameBits(const math3d::S3D& a, const math3d::S3D& b)
+{
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+bool IsOrigin(const math3d::S3D& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+}  // namespace
+
+bool CBezierLengthWalk::Is(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2) const
+{
+  return SameBits(m_p[0], p0) && SameBits(m_p[1], p1) && SameBits(m_p[2], p2);
+}
+
+math3d::S3D CBezierLengthWalk::Sample(int32_t i) const
+{
+  return QuadraticBezierSample(m_p[0], m_p[1], m_p[2], i, kSamples);
+}
+
+void CBezierLengthWalk::Measure()
+{
+  // The samples and steps first (independent of each other), then their sum in order.
+  float xs[kSamples], ys[kSamples], steps[kSamples - 1];
+  for (int32_t i = 0; i < kSamples; ++i) {
+    const math3d::S3D p = Sample(i);
+    xs[i] = p.x;
+    ys[i] = p.y;
+  }
+  for (int32_t k = 0; k + 1 < kSamples; ++k) {
+    const float dx = xs[k + 1] - xs[k];
+    const float dy = ys[k + 1] - ys[k];
+    steps[k] = std::sqrt(dx * dx + dy * dy);
+  }
+  float length = 0.0f;
+  for (int32_t k = 0; k + 1 < kSamples; ++k) {
+    if (k % kKeepEvery == 0) m_kept[k / kKeepEvery] = length;
+    length += steps[k];
+  }
+  m_unit = length / static_cast<float>(kSamples);
+  m_measured = true;
+}
+
+math3d::S3D CBezierLengthWalk::PointAt(int32_t index, const math3d::S3D& placedAt)
+{
+  if (index > kSamples) return {};
+  if (!m_measured) Measure();
+  const float target = static_cast<float>(index) * m_unit;
+  // A walk starts after steps that all stay below the target: the sums only grow (a sum
+  // that is not a number compares false and never reaches any target), so a kept sum
+  // below it, or the last walk's stop for a target not smaller, is such a start.
+  const float* below =
+      std::partition_point(std::begin(m_kept) + 1, std::end(m_kept), [target](float kept) { return kept < target; }) -
+      1;
+  auto k = static_cast<int32_t>(below - std::begin(m_kept)) * kKeepEvery;
+  float acc = k > 0 ? *below : 0.0f;
+  if (target >= m_target && m_step > k) {
+    k = m_step;
+    acc = m_before;
+  }
+  m_target = target;
+  math3d::S3D before = Sample(k);
+  for (; k + 1 < kSamples; ++k) {
+    m_step = k;
+    m_before = acc;
+    const math3d::S3D next = Sample(k + 1);
+    const float dx = next.x - before.x;
+    const float dy = next.y - before.y;
+    acc += std::sqrt(dx * dx + dy * dy);
+    if (acc == target) return next;
+    if (acc > target) {
+      const bool lastSegment = k + 2 == kSamples;
+      const math3d::S3D placed{placedAt.x + before.x, placedAt.y + before.y, placedAt.z + before.z};
+      if (IsOrigin(placed) || lastSegment) return next;
+      const float r = (target - acc) / m_unit;
+      return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
+    }
+    before = next;
+  }
+  m_step = k;
+  m_before = acc;
+  return {};
+}
+
+}  // namespace parts::core
