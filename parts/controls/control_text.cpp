@@ -5,11 +5,10 @@
 
 #include "foundation/common/sjis.h"
 #include "parts/sprites/glyph_source.h"
+#include "parts/sprites/text_chars.h"
 
 namespace parts::controls {
 namespace {
-
-bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 // Thirds of the face: the start of the text along one side for a column (or row) 0..2.
 int32_t Place(int32_t size, int32_t textSize, int32_t column)
@@ -43,7 +42,7 @@ void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::str
       ++i;
       continue;
     }
-    const size_t length = IsLeadByte(c) && i + 1 < text.size() ? 2 : 1;
+    const size_t length = sprites::DisplayCharLength(text, i);
     int glyph = 0;
     line += charSpacing;
     if (glyphs.GetWidth(font, std::string_view(text).substr(i, length), glyph)) line += glyph;

@@ -277,6 +277,11 @@ TEST_F(ControlsTest, MeasureControlText)
   int32_t w = 0, h = 0;
   parts::controls::MeasureControlText(bold, "a", w, h, 0, 0);
   EXPECT_EQ(h, 16 + 4);
+  // The user rows' lead bytes (0xF0-0xFC) start two-byte characters as well: one spacing.
+  int32_t user = 0, kana = 0;
+  parts::controls::MeasureControlText(font, "\xFB\xFC", user, h, 5, 0);
+  parts::controls::MeasureControlText(font, Sjis("あ"), kana, h, 5, 0);
+  EXPECT_EQ(user, kana);
 }
 
 TEST(ControlText, StateNamesAreDerivedOnChange)
