@@ -1,9 +1,10 @@
-// links: parts_controls parts_construction parts_sprites graphics_glrenderer graphics_viewtrans graphics_graph
-// platform_gpu testsupport A message window revealing 300 characters of marked-up text (the real text-surface manager
-// with a test font pack, on the headless GL context), per frame: the window part's update (its three children placed,
-// tinted and stepped) and its drawing into the sprite queue, against the text sprite's own per-frame cost for the same
-// text at the same speed (its clock, layout and drawing). Both start their reveal again every 400 frames. Goal: at
-// most 1.5.
+// links: parts_controls graphics_glrenderer graphics_viewtrans graphics_graph platform_gpu testsupport
+// A message window revealing 300 characters of marked-up text (the real text-surface
+// manager with a test font pack, on the headless GL context), per frame: the window part's
+// update (its three children placed, tinted and stepped) and its drawing into the sprite
+// queue, against the text sprite's own per-frame cost for the same text at the same speed
+// (its clock, layout and drawing). Both start their reveal again every 400 frames.
+// Goal: at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
