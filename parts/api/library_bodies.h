@@ -51,6 +51,8 @@ std::span<const BodyRow> RadioBoxBodies();
 std::span<const BodyRow> SpinBoxBodies();
 // 495-519: the panel and the form.
 std::span<const BodyRow> PanelFormBodies();
+// 419-456: the message window.
+std::span<const BodyRow> MessageWindowBodies();
 // 651-657: the 3D layer and the movie of a state slot.
 std::span<const BodyRow> LayerMovieBodies();
 // 612-643: the flat sprite of a state slot, and whether a flat exists.

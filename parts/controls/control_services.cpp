@@ -46,4 +46,10 @@ void GetCursorPosition(int32_t& x, int32_t& y)
   if (services.cursor) services.cursor(x, y);
 }
 
+bool SetFlatOf(sprites::CSprite& sprite, const std::string& name)
+{
+  const SControlServices& services = Services();
+  return services.setFlat && services.setFlat(sprite, name);
+}
+
 }  // namespace parts::controls

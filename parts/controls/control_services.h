@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parts/controls/text_entry.h"
+#include "parts/sprites/sprite.h"
 
 namespace parts::controls {
 
@@ -18,6 +19,8 @@ struct SControlServices {
   std::function<ITextEntry*()> textEntry;
   // The cursor on the game screen this frame.
   std::function<void(int32_t& x, int32_t& y)> cursor;
+  // Names the flat a flat sprite (kind 24) plays; false when it cannot.
+  std::function<bool(sprites::CSprite& sprite, const std::string& name)> setFlat;
 };
 
 // An empty struct goes back to no flats.
@@ -30,5 +33,7 @@ ITextEntry* GetTextEntry();
 bool IsImeBusy();
 // (0, 0) when unknown.
 void GetCursorPosition(int32_t& x, int32_t& y);
+// False without the service.
+bool SetFlatOf(sprites::CSprite& sprite, const std::string& name);
 
 }  // namespace parts::controls

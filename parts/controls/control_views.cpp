@@ -3,9 +3,10 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
-#include "parts/controls/list_box_view.h"
 #include "parts/controls/form_view.h"
 #include "parts/controls/layout_box_view.h"
+#include "parts/controls/list_box_view.h"
+#include "parts/controls/message_window_view.h"
 #include "parts/controls/panel_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/controls/scrollbar_view.h"
@@ -47,6 +48,7 @@ constexpr SViewRow kViews[] = {
     {kLayoutBoxViewType, &Make<CGUILayoutBoxView>},
     {kPanelViewType, &Make<CGUIPanelView>},
     {kFormViewType, &Make<CGUIFormView>},
+    {kMessageWindowViewType, &Make<CGUIMessageWindowView>},
 };
 // clang-format on
 

@@ -80,6 +80,10 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     x = m_lastInput.x;
     y = m_lastInput.y;
   };
+  controlServices.setFlat = [](sprites::CSprite& sprite, const std::string& name) {
+    auto* flat = dynamic_cast<flat::CFlatSprite*>(&sprite);
+    return flat && flat->SetFlat(name);
+  };
   controls::SetControlServices(std::move(controlServices));
   flat::InstallFlatSprites(m_flatEngine.get());
 }

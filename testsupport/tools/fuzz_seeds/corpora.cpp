@@ -15,6 +15,7 @@
 #include "testsupport/parts/frame_control_records.h"
 #include "testsupport/parts/hud_records.h"
 #include "testsupport/parts/library_call_records.h"
+#include "testsupport/parts/message_window_record.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
 #include "testsupport/parts/scroll_list_records.h"
@@ -95,6 +96,7 @@ const std::vector<Corpus>& Corpora()
       {"hud_sprites", testsupport::parts::HudSpriteSeeds},
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
+      {"message_window_record", testsupport::parts::MessageWindowRecordSeeds},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", testsupport::writers::MskSeeds},
