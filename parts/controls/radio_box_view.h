@@ -45,6 +45,8 @@ public:
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;
   bool Dump(const std::string& prefix, std::string& text, const core::PartNamer& name) const override;
   bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const core::PartResolver& resolve) override;
+  // Listens to the members loaded after the box.
+  void AfterTableLoad() override;
 
 private:
   // The member's check box: made one when `convert`, else only when it is one already.

@@ -60,6 +60,9 @@ public:
   virtual bool Load(fileimage::CFileImageAnalyser& in, int32_t version) = 0;
   virtual bool Dump(const std::string& prefix, std::string& text, const PartNamer& name) const = 0;
   virtual bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve) = 0;
+  // Runs once every part of a loaded table is in place (parts load in number order, so a
+  // view that names other parts finds the later ones only here).
+  virtual void AfterTableLoad() {}
 
 protected:
   virtual ~CGUIView() = default;
