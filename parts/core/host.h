@@ -20,6 +20,17 @@ public:
   virtual int32_t GetClientHeight() = 0;
   // An integer of the game's main definitions by dotted name, or the default.
   virtual int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) { return defaultValue; }
+  // Lets the renderer free the pictures nothing uses any more (after a scene is replaced).
+  virtual void PurgeUnusedGraphics() {}
+  // The main window's input method as the text boxes use it. Opening it for a box is the
+  // same whether the box holds text or not; closing drops any unfinished composition. The
+  // result text is a copy of what the window collected (committed compositions and typed
+  // characters). Busy: it shows candidates or is composing, so keys and the wheel are its.
+  // Without a window nothing opens, nothing is typed and nothing is busy.
+  virtual void OpenImeForTextBox(const std::string& text) {}
+  virtual void CloseIme() {}
+  virtual std::string GetInputComponentText() { return {}; }
+  virtual bool IsImeBusy() { return false; }
 
 protected:
   ~IPartsHost() = default;

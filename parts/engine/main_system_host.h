@@ -7,6 +7,10 @@
 
 class IEXReaderList;
 
+namespace korv40 {
+class CInputString;
+}
+
 namespace parts::engine {
 
 class CMainSystemPartsHost final : public core::IPartsHost {
@@ -27,8 +31,18 @@ public:
   int32_t GetClientWidth() override { return m_window ? m_window->GetClientWidth() : 0; }
   int32_t GetClientHeight() override { return m_window ? m_window->GetClientHeight() : 0; }
   int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) override;
+  // The renderer's purge; nothing while the main system or its renderer is missing.
+  void PurgeUnusedGraphics() override;
+  // Through the main window's text input; nothing while it is missing.
+  void OpenImeForTextBox(const std::string& text) override;
+  void CloseIme() override;
+  std::string GetInputComponentText() override;
+  bool IsImeBusy() override;
 
 private:
+  korv40::CInputString* TextInput() const;
+
+  IMainSystem* m_mainSystem = nullptr;     // borrowed
   IMainWindow* m_window = nullptr;         // borrowed
   IEXReaderList* m_definitions = nullptr;  // one reference
 };

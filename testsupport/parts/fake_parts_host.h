@@ -1,8 +1,10 @@
 #pragma once
 // The parts core's host for tests, fuzzers and benchmarks: a fixed game size, definitions
 // set by the test, and the message boxes and error dialogs it was asked to show kept as
-// they came (code page 932).
+// they came (code page 932), the graphics purges it was asked for and an input method
+// whose state the test sets.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +27,16 @@ public:
     return it == definitions.end() ? defaultValue : it->second;
   }
 
+  void PurgeUnusedGraphics() override
+  {
+    ++purges;
+    if (onPurge) onPurge();
+  }
+  void OpenImeForTextBox(const std::string&) override { imeOpen = true; }
+  void CloseIme() override { imeOpen = false; }
+  std::string GetInputComponentText() override { return typed; }
+  bool IsImeBusy() override { return imeBusy; }
+
   int32_t baseWidth = 1280;
   int32_t baseHeight = 720;
   int32_t clientWidth = 1280;
@@ -32,6 +44,11 @@ public:
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::map<std::string, int32_t> definitions;  // by code page 932 name
+  int purges = 0;
+  std::function<void()> onPurge;
+  bool imeOpen = false;
+  bool imeBusy = false;
+  std::string typed;
 };
 
 }  // namespace testsupport::parts
