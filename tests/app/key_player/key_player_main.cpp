@@ -1,8 +1,11 @@
 // The game executable with a player at the keyboard: boxes are written and answered as in
 // any headless run, and a box whose text is "press Alt+<letter>" has the player press
 // those keys on the main window, so that a test drives the window's key commands. A box
-// "destroy the window" has the window system destroy the main window from outside.
+// "destroy the window" has the window system destroy the main window from outside. A box
+// "mouse down|up <button> <x> <y>" or "key down|up <virtual key>" has the player press or
+// release a mouse button over a point of the window or a key, for the program to read.
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "app/assembly/assembly.h"
@@ -15,6 +18,22 @@ namespace {
 
 namespace pw = platform::window;
 
+// "mouse down 1 110 120", "key up 65": true when the text was one of these.
+bool PlayInput(pw::Window& window, const std::string& text)
+{
+  std::istringstream words(text);
+  std::string device, direction;
+  words >> device >> direction;
+  if (direction != "down" && direction != "up") return false;
+  const bool down = direction == "down";
+  if (device == "mouse") {
+    int button = 0, x = 0, y = 0;
+    return words >> button >> x >> y && pw::InjectMouseButton(window, button, down, x, y);
+  }
+  uint32_t key = 0;
+  return device == "key" && words >> key && pw::InjectKey(window, key, down, 0);
+}
+
 class KeyPlayer : public pw::IMessageBoxSink {
 public:
   int Show(const pw::BoxRequest& request) override
@@ -26,7 +45,8 @@ public:
     if (window && request.text == "destroy the window") {
       // As a window manager or another client would, behind the program's back.
       pw::InjectNativeEvent(*window, pw::NativeEvent::Destroyed);
-    } else if (window && request.text.size() == prefix.size() + 1 && request.text.starts_with(prefix)) {
+    } else if (window && !PlayInput(*window, request.text) && request.text.size() == prefix.size() + 1 &&
+               request.text.starts_with(prefix)) {
       const uint32_t key = static_cast<uint8_t>(request.text.back());
       pw::InjectKey(*window, key, true, pw::kModAlt);
       pw::InjectKey(*window, key, false, pw::kModAlt);
