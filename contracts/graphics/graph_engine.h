@@ -98,5 +98,8 @@ public:
   virtual void SetDepthWrite(bool on) = 0;
   virtual bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight) = 0;
   virtual void ResetCurrentShader() = 0;
+  // Frees the objects that only the renderer's own lists still hold (textures of surfaces
+  // that are gone, say); a renderer that keeps no such lists has nothing to free.
+  virtual void PurgeUnused() {}
   virtual ~IGraphEngine() = default;
 };

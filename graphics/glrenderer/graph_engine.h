@@ -144,7 +144,7 @@ public:
   uint32_t GetCurrentProgram() const { return m_currentProgram; }
 
   // Bookkeeping.
-  void PurgeUnused();
+  void PurgeUnused() override;
   int64_t GetMemoryUsage() const;
   void SetMipmapDebugColor(bool on);
   bool IsMipmapDebugColor() const { return m_mipmapDebugColor; }

@@ -131,6 +131,12 @@ bool CGUIRadioButtonBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t)
   return true;
 }
 
+void CGUIRadioButtonBoxView::AttachLinkedParts()
+{
+  m_attachPending = false;
+  AttachCheckBoxes();
+}
+
 bool CGUIRadioButtonBoxView::Dump(const std::string& prefix, std::string& text, const core::PartNamer& name) const
 {
   m_model.Dump(prefix, text, name);

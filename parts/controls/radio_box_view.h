@@ -40,12 +40,13 @@ public:
   // Raises Created (once); attaches the members after a load.
   void Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY) override;
   void OnEvent(core::IEventSender* sender, const core::IEventArgs& args) override;
-  void AttachLinkedParts() override { AttachCheckBoxes(); }
 
   bool Save(fileimage::CFileImageMaker& out) const override;
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;
   bool Dump(const std::string& prefix, std::string& text, const core::PartNamer& name) const override;
   bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const core::PartResolver& resolve) override;
+  // Listens to the members loaded after the box.
+  void AttachLinkedParts() override;
 
 private:
   // The member's check box: made one when `convert`, else only when it is one already.

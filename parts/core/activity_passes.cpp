@@ -128,7 +128,7 @@ void CActivityText::FixUp(const std::string& name, IEXTreeReader* node, bool chi
 {
   if (depth > kMaxActivityDepth) return;
   CGUIComponent* part = PartOf(name);
-  if (part && part->GetViewTypeOfState1() == 9 && part->GetView()) part->GetView()->AttachLinkedParts();
+  if (part && part->GetView()) part->GetView()->AttachLinkedParts();
   if (!children) return;
   IEXTreeReader* sub = node ? node->GetTree(common::SJIS("子パーツ")) : nullptr;
   for (const std::string& child : ListedChildren(node))

@@ -25,6 +25,8 @@ public:
   {
     return defaultValue;
   }
+  // Lets the renderer free the pictures nothing uses any more (after a scene is replaced).
+  virtual void PurgeUnusedGraphics() {}
 
 protected:
   ~IPartsHost() = default;

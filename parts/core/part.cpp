@@ -49,7 +49,8 @@ CGUIComponent::~CGUIComponent()
 
 void CGUIComponent::DetachFromTree()
 {
-  m_tree.Detach();
+  // When the whole table goes no child needs handing on to a controller root.
+  if (!m_table || !m_table->IsDeletingAll()) m_tree.Detach();
   m_detached = true;
   // A part that leaves the table is drawn no more: the clipper its draw state holds is let
   // go, so parts that clip themselves or each other do not keep each other alive.

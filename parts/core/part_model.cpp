@@ -1,6 +1,7 @@
 #include "parts/core/part_model.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace parts::core {
 
@@ -226,14 +227,20 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   if (!in.ReadInt(d.textureFiltering) || !in.ReadBool(d.mipmap) || !in.ReadInt(d.skipRate) || !in.ReadInt(d.parent))
     return false;
   // The count comes from the data: children are read one by one against the bytes left,
-  // never reserved ahead. A number listed twice is kept once.
+  // never reserved ahead. A number listed twice is kept once, at its first place; a long
+  // list is checked through a set, so that no list makes the load quadratic.
   int32_t count = 0;
   if (!in.ReadInt(count)) return false;
   d.children.clear();
+  std::unordered_set<int32_t> listed;
+  constexpr int32_t kShortList = 16;
   for (int32_t i = 0; i < count; ++i) {
     int32_t child = 0;
     if (!in.ReadInt(child)) return false;
-    if (std::find(d.children.begin(), d.children.end(), child) == d.children.end()) d.children.push_back(child);
+    const bool repeated = count <= kShortList
+                              ? std::find(d.children.begin(), d.children.end(), child) != d.children.end()
+                              : !listed.insert(child).second;
+    if (!repeated) d.children.push_back(child);
   }
   uint8_t swipe = 0;
   if (!in.ReadBool(d.click) || !in.ReadBool(d.passCursor) || !in.ReadBool(d.drag) || !in.ReadByte(swipe)) return false;

@@ -64,17 +64,26 @@ void CGUIComponentTreeUnit::MoveToControllerRoot()
 
 bool CGUIComponentTreeUnit::HasCycle(CGUIComponent& child)
 {
+  // The usual answer without building the message: the chain above the owner ends
+  // without meeting the child and within as many steps as the table holds parts (a longer
+  // chain repeats a part).
+  const CGUIComponentList* table = m_owner.GetTable();
+  const int64_t limit = (table ? table->GetPartCount() : 0) + 1;
+  int64_t steps = 0;
+  const CGUIComponent* part = &m_owner;
+  while (part && part != &child && ++steps <= limit) part = part->GetParent();
+  if (!part) return false;
   std::unordered_set<const CGUIComponent*> visited{&child};
   std::string path = Format(common::SJIS("子 %d"), child.GetNumber());
   // Each step adds a part to the set or ends, so the walk is bounded by the part count.
-  for (CGUIComponent* part = &m_owner; part;) {
-    path += Format(" -> %d", part->GetNumber());
-    if (!visited.insert(part).second) {
+  for (CGUIComponent* step = &m_owner; step;) {
+    path += Format(" -> %d", step->GetNumber());
+    if (!visited.insert(step).second) {
       path += common::SJIS(" 親");
       m_owner.GetHost().ShowMessage(Format(common::SJIS("パーツの親子関係に循環が発生しました。\n%s"), path));
       return true;
     }
-    part = part->GetParent();
+    step = step->GetParent();
   }
   return false;
 }

@@ -55,14 +55,15 @@ public:
   // The drawable other parts are masked by when this part is their alpha clipper; not
   // owned by the caller.
   virtual IInterface* GetClipperDrawable() const { return nullptr; }
-  // Links again the parts the view names once a whole group of parts was loaded (the
-  // radio box its check boxes).
-  virtual void AttachLinkedParts() {}
 
   virtual bool Save(fileimage::CFileImageMaker& out) const = 0;
   virtual bool Load(fileimage::CFileImageAnalyser& in, int32_t version) = 0;
   virtual bool Dump(const std::string& prefix, std::string& text, const PartNamer& name) const = 0;
   virtual bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve) = 0;
+  // Runs once every part of a loaded group (a table, an activity) is in place: parts load
+  // one by one, so a view that names other parts (the radio box its check boxes) finds
+  // the later ones only here.
+  virtual void AttachLinkedParts() {}
 
 protected:
   virtual ~CGUIView() = default;

@@ -88,6 +88,8 @@ public:
   void ForEachComponent(const PartCallback& callback) const;
   // Parts outside controllers first, then the controllers' parts; every page goes.
   void DeleteAll();
+  // Inside DeleteAll: the parts that go leave the others' child lists alone.
+  bool IsDeletingAll() const { return m_deleting; }
   bool DeleteComponent(int32_t number);
   bool DeleteNonRootComponent(int32_t number);
   void DeleteNumbers(const std::vector<int32_t>& numbers);

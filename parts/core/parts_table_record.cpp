@@ -38,6 +38,7 @@ bool CGUIComponentList::LoadParts(fileimage::CFileImageAnalyser& in, int32_t ver
   m_clippers = std::move(clippers);
   int32_t partCount = 0;
   if (!in.ReadInt(partCount)) return false;
+  std::vector<int32_t> loaded;
   for (int32_t i = 0; i < partCount; ++i) {
     int32_t kept = 0;
     if (!in.ReadInt(kept)) return false;
@@ -46,6 +47,11 @@ bool CGUIComponentList::LoadParts(fileimage::CFileImageAnalyser& in, int32_t ver
     if (!in.ReadInt(number)) return false;
     CGUIComponent* part = GetOrCreateComponent(number);
     if (!part || !part->Load(in, version)) return false;
+    loaded.push_back(number);
+  }
+  // By number: a view's links may replace another part's view.
+  for (int32_t number : loaded) {
+    if (CGUIComponent* part = FindComponent(number); part && part->GetView()) part->GetView()->AttachLinkedParts();
   }
   return true;
 }

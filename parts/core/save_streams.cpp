@@ -15,11 +15,16 @@ bool ReadVersion(IPartsHost& host, fileimage::CFileImageAnalyser& in, int32_t& v
 
 }  // namespace
 
+bool WriteSceneStream(const CGUIScene& scene, PartFilter keep, fileimage::CFileImageMaker& out)
+{
+  out.WriteInt(kSaveDataVersion);
+  return scene.Save(out, keep);
+}
+
 bool SaveSceneStream(const CGUIScene& scene, PartFilter keep, std::vector<uint8_t>& stream)
 {
   fileimage::CFileImageMaker out;
-  out.WriteInt(kSaveDataVersion);
-  if (!scene.Save(out, keep)) return false;
+  if (!WriteSceneStream(scene, keep, out)) return false;
   stream = out.GetBytes();
   return true;
 }
@@ -29,10 +34,15 @@ bool LoadSceneStream(CGUIScene& scene, std::span<const uint8_t> stream)
   fileimage::CFileImageAnalyser in(stream.data(), stream.size());
   int32_t version = 0;
   if (!ReadVersion(scene.GetHost(), in, version)) return false;
-  CGUIScene fresh(scene.GetHost(), scene.GetActivityEngine());
-  if (!fresh.Load(in, version)) return false;
-  scene.Swap(fresh);
-  return true;
+  bool loaded = false;
+  {
+    CGUIScene fresh(scene.GetHost(), scene.GetActivityEngine());
+    loaded = fresh.Load(in, version);
+    if (loaded) scene.Swap(fresh);
+  }
+  // The parts the scene let go of (or the half-read ones) are gone: their pictures can go.
+  scene.GetHost().PurgeUnusedGraphics();
+  return loaded;
 }
 
 bool SavePartStream(CGUIScene& scene, int32_t number, std::vector<uint8_t>& stream)

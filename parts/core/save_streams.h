@@ -16,6 +16,8 @@ namespace parts::core {
 // False when a record cannot be written (no base controller, say); `stream` is then
 // undefined.
 bool SaveSceneStream(const CGUIScene& scene, PartFilter keep, std::vector<uint8_t>& stream);
+// The same stream appended to a writer (what was written stays there on failure).
+bool WriteSceneStream(const CGUIScene& scene, PartFilter keep, fileimage::CFileImageMaker& out);
 // False for a stream shorter than the version, a version below 12 (after the error
 // dialog) or any damaged record.
 bool LoadSceneStream(CGUIScene& scene, std::span<const uint8_t> stream);

@@ -1,6 +1,7 @@
 #include "parts/engine/main_system_host.h"
 
 #include "contracts/definitions/exreader.h"
+#include "contracts/graphics/graph_engine.h"
 #include "contracts/mainsystem/guids.h"
 #include "shell/usernotice/message_boxes.h"
 
@@ -13,6 +14,7 @@ void CMainSystemPartsHost::Bind(IMainSystem* mainSystem)
   if (m_definitions) m_definitions->Release();
   m_definitions = nullptr;
   m_window = nullptr;
+  m_mainSystem = mainSystem;
   if (!mainSystem) return;
   m_window = static_cast<IMainWindow*>(mainSystem->GetInterface(&guids::IMainWindow3));
   // The main system adds a reference for the caller.
@@ -32,6 +34,15 @@ int32_t CMainSystemPartsHost::GetDefinitionArrayInt(const std::string& name, int
 {
   IEXArrayReader* array = m_definitions ? m_definitions->GetArray(name.c_str()) : nullptr;
   return array ? array->GetInt(index, defaultValue) : defaultValue;
+}
+
+void CMainSystemPartsHost::PurgeUnusedGraphics()
+{
+  if (!m_mainSystem) return;
+  // Handed out with a reference for the caller.
+  auto engine =
+      common::CRef<IGraphEngine>::Adopt(static_cast<IGraphEngine*>(m_mainSystem->GetInterface(&guids::IGraphEngine)));
+  if (engine) engine->PurgeUnused();
 }
 
 }  // namespace parts::engine

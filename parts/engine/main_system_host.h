@@ -7,6 +7,10 @@
 
 class IEXReaderList;
 
+namespace korv40 {
+class CInputString;
+}
+
 namespace parts::engine {
 
 class CMainSystemPartsHost final : public core::IPartsHost {
@@ -28,8 +32,11 @@ public:
   int32_t GetClientHeight() override { return m_window ? m_window->GetClientHeight() : 0; }
   int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) override;
   int32_t GetDefinitionArrayInt(const std::string& name, int32_t index, int32_t defaultValue) override;
+  // The renderer's purge; nothing while the main system or its renderer is missing.
+  void PurgeUnusedGraphics() override;
 
 private:
+  IMainSystem* m_mainSystem = nullptr;     // borrowed
   IMainWindow* m_window = nullptr;         // borrowed
   IEXReaderList* m_definitions = nullptr;  // one reference
 };

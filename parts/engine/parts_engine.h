@@ -106,6 +106,18 @@ public:
   bool SaveOnePart(int32_t number, std::vector<int32_t>& packed);
   bool LoadOnePart(int32_t number, std::span<const int32_t> packed);
 
+  // The development tools' views of scene A, written as they are (never packed): the
+  // whole-state save stream with every part; the version and then the pictures of one
+  // part's sprites, per state a count and per entry a flag byte, width, height and rows
+  // (false after the version when the part does not exist; none is made).
+  bool DumpPartsState(fileimage::CFileImageMaker& out) const;
+  bool DumpPartsSprites(int32_t number, fileimage::CFileImageMaker& out) const;
+  // Appends the numbers of every part of scene A, ascending, to the snapshot the tools'
+  // queries read by index; a new snapshot clears it first.
+  void UpdatePartsNumberSnapshot();
+  void ClearPartsNumberSnapshot() { m_numberSnapshot.clear(); }
+  const std::vector<int32_t>& GetPartsNumberSnapshot() const { return m_numberSnapshot; }
+
   // Parts motions: the part (made when missing) takes the motion's key for the time;
   // nothing for a name without a motion, and 0 as its first and end frame.
   void ApplyPartsMotion(int32_t number, const std::string& name, int32_t timeMs, int32_t framesPerSecond);
@@ -158,6 +170,7 @@ private:
   std::unique_ptr<core::CGUIScene> m_sceneB;
   core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
+  std::vector<int32_t> m_numberSnapshot;
 };
 
 // The process-wide engine: null before CreatePartsEngine.

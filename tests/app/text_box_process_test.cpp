@@ -38,9 +38,9 @@ TEST(TextBoxProcess, TypedAndPastedTextIsReadBackThroughTheLibrary)
   listing += Box("type abか");
   listing += Frames(3);
   listing += Box("clip x\\ty");
-  listing += Box("hold 17 86");
+  listing += Box("key down 17 86");
   listing += Frames(3);
-  listing += Box("release 17 86");
+  listing += Box("key up 17 86");
   listing += Frames(3);
   listing += "  S_PUSH \"text [%s]\"\n" + CallParts(296, PushInt(10)) + "  PUSH 4\n  S_MOD\n  CALLSYS 7\n  S_POP\n";
   listing += "  PUSH 0\n  CALLSYS 0\n  PUSH 0\n  RETURN\nend\n";

@@ -1,8 +1,10 @@
 #pragma once
 // The parts core's host for tests, fuzzers and benchmarks: a fixed game size, definitions
 // set by the test, and the message boxes and error dialogs it was asked to show kept as
-// they came (code page 932).
+// they came (code page 932), the graphics purges it was asked for and an input method
+// whose state the test sets.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ public:
     return it->second[static_cast<size_t>(index)];
   }
 
+  void PurgeUnusedGraphics() override
+  {
+    ++purges;
+    if (onPurge) onPurge();
+  }
+
   int32_t baseWidth = 1280;
   int32_t baseHeight = 720;
   int32_t clientWidth = 1280;
@@ -39,6 +47,8 @@ public:
   std::vector<std::string> errors;
   std::map<std::string, int32_t> definitions;  // by code page 932 name
   std::map<std::string, std::vector<int32_t>> arrays;
+  int purges = 0;
+  std::function<void()> onPurge;
 };
 
 }  // namespace testsupport::parts

@@ -65,7 +65,8 @@ TEST(MessageFunctions, TheFirstMessageIsReadAndPoppedAndTheQueueCleared)
   EXPECT_EQ(p.IntAt(reads[6]), -1);  // 62 tests first
   EXPECT_FALSE(p.BoolAt(reads[7]));  // and made nothing
 
-  const int32_t kClick[] = {5, 7, parts::core::kMouseClick, 3, 20, 0, 0, 0};
+  // 65 gives an argument's type code (1 int; 0 outside the list), 66 its int value.
+  const int32_t kClick[] = {5, 7, parts::core::kMouseClick, 3, 1, 0, 0, 10};
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(p.IntAt(after[i]), kClick[i]) << i;
   EXPECT_EQ(p.FloatAt(after[8]), 0.0f);
 

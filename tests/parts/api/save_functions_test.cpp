@@ -50,7 +50,7 @@ TEST(SaveFunctions, SaveAllThenLoadSceneABringsBackPartsNumbersPropertiesAndMess
   const int32_t has8 = p.Call(3, {Int(8)});
   const int32_t active = p.Call(7);
   const int32_t type = p.Call(63);
-  const int32_t arg = p.Call(65, {Int(0)});
+  const int32_t arg = p.Call(66, {Int(0)});
   const std::string again = p.Array();
   const int32_t againGlobal = p.LastGlobal();
   p.Call(663, {again});

@@ -123,6 +123,25 @@ TEST_F(RadioBox, ARecordNamingTheBoxItselfLeavesTheBoxAsItIs)
   EXPECT_EQ(Changes(m_events.Take()), (std::vector<std::string>{"9 Changed", "2 ChangedFlg on"}));
 }
 
+TEST_F(RadioBox, AfterATableLoadTheBoxHearsMembersNumberedAboveIt)
+{
+  // Parts load in number order: members 10 and 11 come after the box (9) and get new views.
+  for (int32_t n : {10, 11}) ASSERT_TRUE(table->GetOrCreateComponent(n)->SetType(1, 1));
+  for (int32_t n : {10, 11}) box->AddCheckBox(n);
+  Member(10).SetCheck(true);
+  fileimage::CFileImageMaker out;
+  ASSERT_TRUE(table->SaveParts(out, nullptr));
+  table = std::make_unique<CGUIComponentList>(m_host);
+  table->SetNewPartObserver(&m_events);
+  const std::vector<uint8_t> bytes = out.GetBytes();
+  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
+  ASSERT_TRUE(table->LoadParts(in, 18));
+  m_events.Take();
+  Member(11).SetCheck(true);  // before any frame
+  EXPECT_FALSE(Member(10).IsChecked());
+  EXPECT_EQ(Changes(m_events.Take()), (std::vector<std::string>{"9 Changed", "10 ChangedFlg off", "11 ChangedFlg on"}));
+}
+
 TEST(RadioBoxModel, StoredForms)
 {
   CGUIRadioButtonBoxModel m;

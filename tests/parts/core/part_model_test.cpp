@@ -191,6 +191,31 @@ TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
   EXPECT_FALSE(LoadRecord(m, bytes, 18));
 }
 
+TEST(PartModel, ARepeatedChildIsKeptOnceAtItsFirstPlaceInShortAndLongLists)
+{
+  for (const int32_t distinct : {3, 30000}) {
+    // Each number twice, the second run backwards: 1 2 ... n n ... 2 1, then 0 once.
+    std::vector<int32_t> listed;
+    for (int32_t i = 1; i <= distinct; ++i) listed.push_back(i);
+    for (int32_t i = distinct; i >= 1; --i) listed.push_back(i);
+    listed.push_back(0);
+    std::vector<uint8_t> bytes = Record(18);
+    const size_t countAt = testsupport::parts::ChildCountOffset(18);
+    fileimage::CFileImageMaker children;
+    children.WriteInt(static_cast<int32_t>(listed.size()));
+    for (int32_t n : listed) children.WriteInt(n);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt),
+                bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 12));  // count 2, 41, 42
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), children.GetBytes().begin(),
+                 children.GetBytes().end());
+    CGUIModel m(0, 0);
+    ASSERT_TRUE(LoadRecord(m, bytes, 18)) << distinct;
+    std::vector<int32_t> expected(listed.begin(), listed.begin() + distinct);
+    expected.push_back(0);
+    EXPECT_EQ(m.Data().children, expected) << distinct;
+  }
+}
+
 TEST(PartModel, DumpOfAFreshModel)
 {
   CGUIModel m(1280, 720);

@@ -238,6 +238,30 @@ TEST(SaveDataStreams, EveryCutOrDamagedStreamIsRefusedWithTheSceneUntouched)
   EXPECT_TRUE(LoadSceneStream(scene, testsupport::parts::SceneStream(f)));
 }
 
+TEST(SaveDataStreams, ALoadPurgesUnusedGraphicsOnceTheSceneItReplacedIsGone)
+{
+  FakeHost host;
+  CGUIScene source(host, nullptr);
+  Part(source, 5);
+  const Bytes good = Saved(source);
+  CGUIScene scene(host, nullptr);
+  Part(scene, 40);
+  bool oldPartGone = false;
+  host.onPurge = [&] { oldPartGone = scene.FindComponent(40) == nullptr && scene.FindComponent(5) != nullptr; };
+  ASSERT_TRUE(LoadSceneStream(scene, good));
+  EXPECT_EQ(host.purges, 1);
+  EXPECT_TRUE(oldPartGone);
+  // A damaged stream read past its version also lets go of what it read; a refused version
+  // reads nothing.
+  host.onPurge = nullptr;
+  EXPECT_FALSE(LoadSceneStream(scene, std::span(good.data(), good.size() - 1)));
+  EXPECT_EQ(host.purges, 2);
+  Bytes old = good;
+  old[0] = 11;
+  EXPECT_FALSE(LoadSceneStream(scene, old));
+  EXPECT_EQ(host.purges, 2);
+}
+
 TEST(SaveDataStreams, AFailedStackLoadSwitchesThePartMakerBackOn)
 {
   FakeHost host;

@@ -125,6 +125,7 @@ public:
   IVertexBuffer* CreateVertexBuffer() override { return new RecordingVertexBuffer(log, quad); }
   IViewport* CreateViewport() override { return new RecordingViewport(log); }
   void ClearTarget(uint32_t) override { log.push_back("ClearTarget"); }
+  void PurgeUnused() override { log.push_back("PurgeUnused"); }
   bool BeginFrame() override
   {
     log.push_back("BeginFrame");
