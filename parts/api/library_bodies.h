@@ -37,6 +37,8 @@ std::span<const BodyRow> CheckBoxBodies();
 std::span<const BodyRow> ComboBoxBodies();
 // 413-418: the radio-button box.
 std::span<const BodyRow> RadioBoxBodies();
+// 419-456: the message window.
+std::span<const BodyRow> MessageWindowBodies();
 // 651-657: the 3D layer and the movie of a state slot.
 std::span<const BodyRow> LayerMovieBodies();
 // 612-643: the flat sprite of a state slot, and whether a flat exists.

@@ -4,7 +4,10 @@
 
 #include "parts/api/library_bodies.h"
 #include "parts/api/library_executor.h"
+#include "parts/controls/message_program.h"
 #include "parts/engine/parts_engine.h"
+#include "vm/hll/libraries/machine_services.h"
+#include "vm/image/type_codes.h"
 
 namespace parts::api {
 
@@ -18,7 +21,7 @@ BodyTable MakeBodyTable()
   for (auto family :
        {EngineBodies(), MessageBodies(), GeometryBodies(), CGBodies(), TextBodies(), ConstructionBodies(), SaveBodies(),
         AppearanceBodies(), TreeBodies(), SoundSceneBodies(), ButtonBodies(), CheckBoxBodies(), ComboBoxBodies(),
-        RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies(), FlatBodies()}) {
+        RadioBoxBodies(), LayerMovieBodies(), GaugeNumeralBodies(), FlatBodies(), MessageWindowBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;
@@ -27,12 +30,26 @@ BodyTable MakeBodyTable()
 // The families' lists are constant arrays, ready before this is made.
 const BodyTable kBodies = MakeBodyTable();
 
+// The message window asks the running program, from inside the library call that updates
+// it, for its reveal speed factor (1 when the call fails) and its read-text colour.
+void InstallMessageProgram()
+{
+  controls::SMessageProgram program;
+  program.speedRate = [] {
+    const korv43vm::CHLLValue rate = korv43vm::CallGetMessageSpeedRate();
+    return rate.type == korv43vm::kTypeFloat ? rate.GetFloat() : 1.0f;
+  };
+  program.readColor = [](int32_t& r, int32_t& g, int32_t& b) { korv43vm::CallGetReadMessageTextColor(&r, &g, &b); };
+  controls::SetMessageProgram(std::move(program));
+}
+
 }  // namespace
 
 void RegisterScriptLibraries()
 {
   static constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PartsEngine", &PartsEngine_Dispatch}};
   korv43vm::hll::RegisterLibraries(kLibraries);
+  InstallMessageProgram();
 }
 
 }  // namespace parts::api

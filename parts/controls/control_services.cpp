@@ -26,4 +26,10 @@ bool FindFlat(const std::string& name, int32_t& width, int32_t& height)
   return true;
 }
 
+bool SetFlatOf(sprites::CSprite& sprite, const std::string& name)
+{
+  const SControlServices& services = Services();
+  return services.setFlat && services.setFlat(sprite, name);
+}
+
 }  // namespace parts::controls

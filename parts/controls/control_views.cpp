@@ -3,6 +3,7 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
+#include "parts/controls/message_window_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/core/control_view_maker.h"
 
@@ -25,6 +26,7 @@ constexpr SViewRow kViews[] = {
     {kCheckBoxViewType, &Make<CGUICheckBoxView>},
     {kComboBoxViewType, &Make<CGUIComboBoxView>},
     {kRadioButtonBoxViewType, &Make<CGUIRadioButtonBoxView>},
+    {kMessageWindowViewType, &Make<CGUIMessageWindowView>},
 };
 
 }  // namespace

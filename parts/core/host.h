@@ -20,6 +20,11 @@ public:
   virtual int32_t GetClientHeight() = 0;
   // An integer of the game's main definitions by dotted name, or the default.
   virtual int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) { return defaultValue; }
+  // An element of an integer array of the game's main definitions, or the default.
+  virtual int32_t GetDefinitionArrayInt(const std::string& name, int32_t index, int32_t defaultValue)
+  {
+    return defaultValue;
+  }
 
 protected:
   ~IPartsHost() = default;

@@ -28,4 +28,10 @@ int32_t CMainSystemPartsHost::GetDefinitionInt(const std::string& name, int32_t 
   return m_definitions ? m_definitions->GetInt(name.c_str(), defaultValue) : defaultValue;
 }
 
+int32_t CMainSystemPartsHost::GetDefinitionArrayInt(const std::string& name, int32_t index, int32_t defaultValue)
+{
+  IEXArrayReader* array = m_definitions ? m_definitions->GetArray(name.c_str()) : nullptr;
+  return array ? array->GetInt(index, defaultValue) : defaultValue;
+}
+
 }  // namespace parts::engine

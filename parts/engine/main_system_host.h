@@ -27,6 +27,7 @@ public:
   int32_t GetClientWidth() override { return m_window ? m_window->GetClientWidth() : 0; }
   int32_t GetClientHeight() override { return m_window ? m_window->GetClientHeight() : 0; }
   int32_t GetDefinitionInt(const std::string& name, int32_t defaultValue) override;
+  int32_t GetDefinitionArrayInt(const std::string& name, int32_t index, int32_t defaultValue) override;
 
 private:
   IMainWindow* m_window = nullptr;         // borrowed

@@ -73,6 +73,10 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     height = flat->GetHeader().partHeight;
     return true;
   };
+  controlServices.setFlat = [](sprites::CSprite& sprite, const std::string& name) {
+    auto* flat = dynamic_cast<flat::CFlatSprite*>(&sprite);
+    return flat && flat->SetFlat(name);
+  };
   controls::SetControlServices(std::move(controlServices));
   flat::InstallFlatSprites(m_flatEngine.get());
 }

@@ -24,6 +24,12 @@ public:
     auto it = definitions.find(name);
     return it == definitions.end() ? defaultValue : it->second;
   }
+  int32_t GetDefinitionArrayInt(const std::string& name, int32_t index, int32_t defaultValue) override
+  {
+    auto it = arrays.find(name);
+    if (it == arrays.end() || index < 0 || static_cast<size_t>(index) >= it->second.size()) return defaultValue;
+    return it->second[static_cast<size_t>(index)];
+  }
 
   int32_t baseWidth = 1280;
   int32_t baseHeight = 720;
@@ -32,6 +38,7 @@ public:
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::map<std::string, int32_t> definitions;  // by code page 932 name
+  std::map<std::string, std::vector<int32_t>> arrays;
 };
 
 }  // namespace testsupport::parts

@@ -1,0 +1,169 @@
+// links: parts_controls parts_construction parts_sprites graphics_glrenderer graphics_viewtrans graphics_graph
+// platform_gpu testsupport A message window revealing 300 characters of marked-up text (the real text-surface manager
+// with a test font pack, on the headless GL context), per frame: the window part's update (its three children placed,
+// tinted and stepped) and its drawing into the sprite queue, against the text sprite's own per-frame cost for the same
+// text at the same speed (its clock, layout and drawing). Both start their reveal again every 400 frames. Goal: at
+// most 1.5.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/bench_main.h"
+#include "bench/gl_scene.h"
+#include "bench/ratio_reporter.h"
+#include "foundation/common/ref_forms.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/text_surface_manager.h"
+#include "graphics/textsurface/text_surfaces.h"
+#include "parts/construction/construction_sprite.h"
+#include "parts/construction/surface_maker.h"
+#include "parts/controls/control_views.h"
+#include "parts/controls/message_window_view.h"
+#include "parts/core/draw_state.h"
+#include "parts/core/part.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "parts/sprites/text_sprite.h"
+#include "testsupport/fonts/font_pack_writer.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720, kCharacters = 300, kRestart = 400;
+
+// Pack font 0 at 64 pixels (size 16 unscaled): every printable character and the
+// hiragana row.
+std::string WritePack()
+{
+  testsupport::fonts::Size size;
+  size.pixelSize = 64;
+  const int hiraganaEnd = textsurface::GlyphIndex(0x82F1) + 1;
+  for (int i = 0; i < hiraganaEnd; ++i) size.glyphs.push_back(testsupport::fonts::PatternGlyph(i < 95 ? 32 : 64, 64));
+  testsupport::fonts::Pack pack;
+  pack.fonts.push_back({{size}});
+  const std::string path = (std::filesystem::temp_directory_path() / "brenvik-bench-message-window.fnl").string();
+  const auto bytes = testsupport::fonts::WritePack(pack);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::exit(1);
+  std::fclose(f);
+  return path;
+}
+
+// 300 characters in rows of 30, every tenth character red through a font tag.
+std::string Text()
+{
+  std::string text;
+  for (int i = 0; i < kCharacters; ++i) {
+    if (i > 0 && i % 30 == 0) text += '\n';
+    const std::string c = i % 2 ? std::string{char(0x82), char(0x9F + i % 83)} : std::string(1, char('A' + i % 26));
+    text += i % 10 == 0 ? "${font r=255 g=0 b=0}" + c + "${/font}" : c;
+  }
+  return text;
+}
+
+struct Setup {
+  Setup() : gl(kW, kH)
+  {
+    CreateTextSurfaceManager();
+    GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(), WritePack());
+    parts::sprites::SSpriteServices services;
+    services.factory = factory.Get();
+    services.graph = GetGraph();
+    services.scene = gl.scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    parts::construction::InstallConstructionSprites(&maker);
+    parts::controls::InstallControlViews();
+    const parts::sprites::CCharSpriteProperty font(256, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0);
+
+    window = common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, host));
+    window->SetType(parts::controls::kMessageWindowViewType, 1);
+    view = dynamic_cast<parts::controls::CGUIMessageWindowView*>(window->GetView());
+    if (!view) std::exit(1);
+    view->GetModel().SetCharProperty(font);
+    view->GetModel().SetCharSpeed(1);
+    view->GetModel().SetKeyWaitMarkShow(true);
+    view->SetText(Text(), 0, "", 0, 0);
+    Step();  // the model applied once
+    windowText = dynamic_cast<parts::sprites::CGUIPartsView&>(*view->GetTextPart().GetView()).GetTextSprite(1);
+
+    text = new parts::sprites::CTextSprite();
+    text->SetTagProcessing(true);
+    text->SetCharProperty(font);
+    text->SetTextPosition(7);
+    text->SetLineSpacing(3);
+    text->SetMsPerChar(1);
+    text->SetText(Text());
+  }
+  void Step()
+  {
+    float ox = 0, oy = 0;
+    window->Update(1, false, state, ox, oy);
+    window->GetView()->Draw();
+    gl.scene->ClearQueue();
+  }
+  bench::CGlScene gl;
+  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  parts::construction::CConstructionSurfaceMaker maker;
+  testsupport::parts::FakePartsHost host;
+  common::CRef<parts::core::CGUIComponent> window;
+  parts::controls::CGUIMessageWindowView* view = nullptr;
+  parts::sprites::CTextSprite* windowText = nullptr;
+  parts::sprites::CTextSprite* text = nullptr;
+  parts::core::SDrawState state{kW, kH};
+};
+
+Setup& S()
+{
+  static Setup setup;
+  return setup;
+}
+
+void WindowFrame(benchmark::State& st)
+{
+  Setup& s = S();
+  int frame = 0;
+  s.windowText->ResetTime();
+  for (auto _ : st) {
+    if (++frame % kRestart == 0) s.windowText->ResetTime();
+    s.Step();
+  }
+}
+
+void TextSpriteFrame(benchmark::State& st)
+{
+  Setup& s = S();
+  int frame = 0;
+  s.text->ResetTime();
+  for (auto _ : st) {
+    if (++frame % kRestart == 0) s.text->ResetTime();
+    s.text->AddTime(1);
+    s.text->SetDrawState(s.state);
+    s.text->Draw();
+    s.gl.scene->ClearQueue();
+  }
+}
+
+BENCHMARK(WindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextSpriteFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  bench::Initialize(&argc, argv, 5);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nMessage window, our time / peer time:\n");
+  reporter.PrintMinMedianRatio("300 characters revealing (goal 1.5)", "WindowFrame", "TextSpriteFrame");
+  benchmark::Shutdown();
+  // The parts and sprites let go of their drawables before the renderer.
+  S().window.Reset();
+  S().text->Release();
+  parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+  return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the message window asks of the running program and of the message-skip store: the
+// program's reveal speed factor and read-text colour (its message special functions), and
+// whether a message was read before. Process-wide; the script library installs the
+// program's calls, tests install fakes. Unset calls: factor 1, colour left as it is, and
+// the process's message-skip store.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace parts::controls {
+
+struct SMessageProgram {
+  std::function<float()> speedRate;
+  // Each component is the current colour on entry and the program's choice on return.
+  std::function<void(int32_t& r, int32_t& g, int32_t& b)> readColor;
+  std::function<bool(int32_t message)> isMessageRead;
+  std::function<bool(const std::string& name, int32_t id, int32_t length)> isNamedMessageRead;
+};
+
+// An empty struct goes back to the unset calls.
+void SetMessageProgram(SMessageProgram program);
+float GetMessageSpeedRate();
+void GetReadMessageTextColor(int32_t& r, int32_t& g, int32_t& b);
+bool IsMessageRead(int32_t message);
+bool IsNamedMessageRead(const std::string& name, int32_t id, int32_t length);
+
+}  // namespace parts::controls

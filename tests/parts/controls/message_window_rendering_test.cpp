@@ -1,0 +1,264 @@
+// The message window showing marked-up text through the system's Japanese font, the real
+// text-surface manager and the sprite scene on llvmpipe: the runs the markup makes, each
+// glyph's fade at chosen elapsed times, the tinted default picture and the default mark,
+// compared with the CPU drawing of the manager's own character pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "foundation/common/path_text.h"
+#include "foundation/common/sjis.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/text_surface_manager.h"
+#include "graphics/textsurface/text_surfaces.h"
+#include "parts/construction/construction_sprite.h"
+#include "parts/construction/surface_maker.h"
+#include "parts/controls/control_views.h"
+#include "parts/controls/message_program.h"
+#include "parts/controls/message_window_view.h"
+#include "parts/controls/plain_cg.h"
+#include "parts/core/part.h"
+#include "parts/core/plain_view_maker.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "platform/text/font_lookup.h"
+#include "tests/graphics/spriteengine/scene_fixture.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace {
+
+using namespace spriteengine_test;
+using parts::controls::CGUIMessageWindowView;
+using parts::sprites::CTextSprite;
+
+constexpr int kWidth = 200, kHeight = 96;
+
+class MessageWindowRendering : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string path;
+    int face = 0;
+    if (!platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face))
+      GTEST_SKIP() << "no Japanese gothic font installed";
+    CreateGraph();
+    glrenderer::GraphEngineSettings s;
+    s.viewWidth = s.backBufferWidth = kWidth;
+    s.viewHeight = s.backBufferHeight = kHeight;
+    s.context = testsupport::gpu::SharedGlContext();
+    ASSERT_TRUE(s.context);
+    m_engine = new glrenderer::CGraphEngine(std::move(s));
+    ASSERT_TRUE(m_engine->CreateDevice());
+    m_scene = new spriteengine::CSceneRenderer();
+    m_transition = viewtrans::CreateViewTransition();
+    m_scene->SetTransition(m_transition);
+    m_plugin = std::make_unique<CScenePlugin>(m_scene, m_engine);
+    m_engine->AddPlugin(m_plugin.get());
+
+    ASSERT_TRUE(CreateSurfaceFactory());
+    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    ASSERT_TRUE(CreateTextSurfaceManager());
+    GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
+    parts::sprites::SSpriteServices services;
+    services.factory = m_factory.Get();
+    services.graph = GetGraph();
+    services.scene = m_scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
+    parts::construction::InstallConstructionSprites(m_maker.get());
+    parts::controls::InstallControlViews();
+    parts::controls::SMessageProgram program;
+    program.speedRate = [] { return 1.0f; };
+    parts::controls::SetMessageProgram(std::move(program));
+    m_host.arrays[common::SJIS("Ｅ＿メッセージウィンドウ.明るさ乗算色")] = {0, 0, 0};
+    m_ready = true;
+  }
+  void TearDown() override
+  {
+    if (!m_ready) return;
+    m_window.Reset();
+    m_scene->ClearQueue();
+    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    parts::controls::SetMessageProgram({});
+    parts::controls::RemoveControlViews();
+    parts::construction::InstallConstructionSprites(nullptr);
+    m_maker.reset();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+    DestroyTextSurfaceManager();
+    m_factory.Reset();
+    ReleaseSurfaceFactory();
+    delete m_scene;
+    if (m_transition) m_transition->Release();
+    EXPECT_TRUE(platform::gpu::CheckGl("test end"));
+    m_engine->ClearPlugins();
+    EXPECT_EQ(m_engine->Release(), 0);
+    DestroyGraph();
+  }
+
+  CGUIMessageWindowView& MakeWindow()
+  {
+    m_window =
+        common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, m_host));
+    EXPECT_TRUE(m_window->SetType(parts::controls::kMessageWindowViewType, 1));
+    return *dynamic_cast<CGUIMessageWindowView*>(m_window->GetView());
+  }
+  static CTextSprite& TextOf(parts::core::CGUIComponent& child)
+  {
+    return *dynamic_cast<parts::sprites::CGUIPartsView&>(*child.GetView()).GetTextSprite(1);
+  }
+  void Frame(int32_t elapsedMs, float brightness = 1.0f)
+  {
+    parts::core::SDrawState state(kWidth, kHeight);
+    state.messageWindowBrightness = brightness;
+    m_window->Update(elapsedMs, false, state, 0.0f, 0.0f);
+  }
+  Picture Capture()
+  {
+    m_window->GetView()->Draw();
+    EXPECT_TRUE(m_scene->Build(m_engine, 0, 0, kWidth, kHeight));
+    auto surface = graphics_test::NewSurface(kWidth, kHeight);
+    EXPECT_TRUE(m_engine->RenderToSurface(surface.Get()));
+    m_scene->ClearQueue();
+    return Opaque(graphics_test::ToPicture(surface.Get()));
+  }
+  // The window is opaque: the colours are compared, not how each side writes alpha.
+  static Picture Opaque(Picture p)
+  {
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+  }
+  // The manager's picture of one character in a decoration.
+  static Picture Glyph(const parts::sprites::CCharSpriteProperty& property, const std::string& c)
+  {
+    textsurface::CTextSurfaceProperty style;
+    parts::sprites::ToTextStyle(property, style);
+    auto s = common::CRef<ISurface>::Adopt(GetTextSurfaceManager()->GetTextSurface(style, c));
+    EXPECT_TRUE(s) << c;
+    return s ? graphics_test::ToPicture(s.Get()) : Picture(0, 0);
+  }
+  // Draws every glyph of a text part's runs at the part's position, each with the alpha
+  // the caller gives for its place in reading order (ruby glyphs after their run's base).
+  template <class AlphaOf>
+  static void DrawText(CReferenceTarget& target, parts::core::CGUIComponent& part, AlphaOf alphaOf)
+  {
+    CTextSprite& text = TextOf(part);
+    const int px = static_cast<int>(part.GetModel().Data().x), py = static_cast<int>(part.GetModel().Data().y);
+    int index = 0;
+    for (size_t r = 0; r < text.RunCount(); ++r) {
+      const parts::sprites::CTextLineSprite& run = text.Run(r);
+      if (run.IsLineBreak()) continue;
+      const std::vector<std::string> chars = Characters(run.GetText());
+      const int first = index;
+      for (size_t g = 0; g < run.GlyphCount(); ++g, ++index) {
+        const Picture glyph = Glyph(run.Decoration().property, chars.at(g));
+        target.Draw({&glyph, px + run.Glyph(g).at.x, py + run.Glyph(g).at.y, 0, alphaOf(index, false)});
+      }
+      const std::vector<std::string> ruby = Characters(run.GetRubyText());
+      for (size_t g = 0; g < run.RubyCount(); ++g) {
+        const Picture glyph = Glyph(run.RubyDecoration().property, ruby.at(g));
+        target.Draw({&glyph, px + run.RubyGlyph(g).at.x, py + run.RubyGlyph(g).at.y, 0, alphaOf(first, true)});
+      }
+    }
+  }
+  static std::vector<std::string> Characters(const std::string& text)
+  {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+      const size_t n = common::IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+      out.push_back(text.substr(i, n));
+      i += n;
+    }
+    return out;
+  }
+
+  bool m_ready = false;
+  glrenderer::CGraphEngine* m_engine = nullptr;
+  spriteengine::CSceneRenderer* m_scene = nullptr;
+  IViewTransitionD3D9* m_transition = nullptr;
+  std::unique_ptr<CScenePlugin> m_plugin;
+  common::CRef<ISurfaceFactory> m_factory;
+  std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
+  testsupport::parts::FakePartsHost m_host;
+  common::CRef<parts::core::CGUIComponent> m_window;
+};
+
+TEST_F(MessageWindowRendering, MarkedUpTextRevealsOverTheTintedDefaultPicture)
+{
+  CGUIMessageWindowView& window = MakeWindow();
+  auto& m = window.GetModel();
+  m.SetCharProperty({0, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0});
+  m.SetInactiveColor(128, 128, 128);
+  m.SetTextArea(8, 6, 0, 0);
+  m.SetKeyWaitMarkPos(170, 60, 0);
+  m.SetKeyWaitMarkShow(true);
+  const std::string text =
+      common::SJIS("第一${font size=32 r=255 g=0}強調${/font}${ruby text=\"かんじ\"}漢字${/ruby}\n${pos 右上}右");
+  window.SetText(text, 0, "", 0, 0);
+  Frame(50, 0.5f);
+
+  // The runs: plain, the decorated pair (blue kept), the ruby run, the break, "右" aligned right.
+  CTextSprite& sprite = TextOf(window.GetTextPart());
+  EXPECT_EQ(sprite.GetMsPerChar(), 23);
+  ASSERT_EQ(sprite.RunCount(), 5u);
+  EXPECT_EQ(sprite.Run(0).GetText(), common::SJIS("第一"));
+  EXPECT_EQ(sprite.Run(1).GetText(), common::SJIS("強調"));
+  const auto& strong = sprite.Run(1).Decoration().property;
+  EXPECT_EQ(strong.fontSize, 32);
+  EXPECT_EQ((std::vector<int>{strong.color[0], strong.color[1], strong.color[2]}), (std::vector<int>{255, 0, 255}));
+  EXPECT_EQ(sprite.Run(2).GetText(), common::SJIS("漢字"));
+  EXPECT_EQ(sprite.Run(2).GetRubyText(), common::SJIS("かんじ"));
+  EXPECT_TRUE(sprite.Run(3).IsLineBreak());
+  EXPECT_EQ(sprite.Run(4).GetText(), common::SJIS("右"));
+  // Row 2 ends where the widest row ends.
+  const auto& right = sprite.Run(4);
+  EXPECT_EQ(right.Glyph(0).at.x + right.Glyph(0).width, sprite.GetTextExtent().width);
+  EXPECT_FALSE(window.IsTextDisplayComplete());
+
+  // 23 ms apart, each fading in over 200 ms.
+  const auto fadeAt = [](int32_t elapsed) {
+    return [elapsed](int index, bool) {
+      const double f = std::clamp((elapsed - 23.0 * index) / 200.0, 0.0, 1.0);
+      return static_cast<int>(static_cast<float>(f) * 255.0f);
+    };
+  };
+  const auto expected = [&](int32_t elapsed, int tint) {
+    CReferenceTarget target(kWidth, kHeight);
+    parts::construction::CConstructionSprite face(nullptr);
+    face.AddCreatePixelSurface(1024, 256);
+    parts::controls::CGUIPlainCG(200, 200, 200, parts::controls::EPlainRoutine::kNormal).AddStepsTo(face, 1024, 256);
+    bool failed = true;
+    auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(face.GetProcessList(), failed));
+    EXPECT_TRUE(surface);
+    const Picture background = surface ? graphics_test::ToPicture(surface.Get()) : Picture(0, 0);
+    ReferenceSprite b{&background, 0, 0};
+    b.mul = {tint, tint, tint};
+    target.Draw(b);
+    DrawText(target, window.GetTextPart(), fadeAt(elapsed));
+    DrawText(target, window.GetMarkPart(), [](int, bool) { return 255; });
+    return Opaque(target.Result());
+  };
+  EXPECT_TRUE(SamePicture("message_window_50ms", Capture(), expected(50, 64)));
+
+  Frame(950);  // 1000 ms in: every character shown; full brightness gives the inactive colour
+  EXPECT_TRUE(window.IsTextDisplayComplete());
+  EXPECT_TRUE(SamePicture("message_window_1000ms", Capture(), expected(1000, 128)));
+}
+
+TEST_F(MessageWindowRendering, ATagHoldingATrailByteLikeABraceKeepsItsText)
+{
+  CGUIMessageWindowView& window = MakeWindow();
+  // "マ" is 0x83 0x7D: its second byte is "}".
+  window.SetText(common::SJIS("${ruby text=\"マ\"}X${/ruby}"), 0, "", 0, 0);
+  Frame(16);
+  CTextSprite& sprite = TextOf(window.GetTextPart());
+  ASSERT_EQ(sprite.RunCount(), 1u);
+  EXPECT_EQ(sprite.Run(0).GetText(), "X");
+  EXPECT_EQ(sprite.Run(0).GetRubyText(), common::SJIS("マ"));
+}
+
+}  // namespace
