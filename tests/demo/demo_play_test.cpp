@@ -120,6 +120,17 @@ std::vector<bool> AudibleQuarters(const fs::path& path)
   return audible;
 }
 
+// Runs the game to its end; a whole play takes half a minute, so a run is killed only
+// after five (exit code 137).
+Outcome PlayToTheEnd(const TempFolder& game, const std::string& extraEnvironment)
+{
+  const int status = std::system(Launch(game, game.Path(), "", "", extraEnvironment, "timeout -s KILL 300 ").c_str());
+  Outcome o;
+  o.exitCode = (status >> 8) & 0xFF;
+  o.err = game.Read("stderr.txt");
+  return o;
+}
+
 TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
 {
   TempFolder game;
