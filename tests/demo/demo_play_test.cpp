@@ -136,7 +136,7 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
   TempFolder game;
   CopyDemo(game);
   const fs::path sound = game.Path() / "sound.raw";
-  const Outcome o = RunBrenvik(game, "", "", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "'");
+  const Outcome o = PlayToTheEnd(game, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "'");
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const std::vector<std::string> reports = Reports(o.err);
   ASSERT_FALSE(reports.empty()) << o.err;
