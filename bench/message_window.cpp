@@ -1,9 +1,10 @@
-// links: parts_controls parts_construction parts_sprites graphics_glrenderer graphics_viewtrans graphics_graph
-// platform_gpu testsupport A message window revealing 300 characters of marked-up text (the real text-surface manager
-// with a test font pack, on the headless GL context), per frame: the window part's update (its three children placed,
-// tinted and stepped) and its drawing into the sprite queue, against the text sprite's own per-frame cost for the same
-// text at the same speed (its clock, layout and drawing). Both start their reveal again every 400 frames. Goal: at
-// most 1.5.
+// links: parts_controls graphics_glrenderer graphics_viewtrans graphics_graph platform_gpu testsupport
+// A message window revealing 300 characters of marked-up text (the real text-surface
+// manager with a test font pack, on the headless GL context), per frame: the window part's
+// update (its three children placed, tinted and stepped) and its drawing into the sprite
+// queue, against the text sprite's own per-frame cost for the same text at the same speed
+// (its clock, layout and drawing). Both start their reveal again every 400 frames.
+// Goal: at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_main.h"
+#include "bench/font_pack.h"
 #include "bench/gl_scene.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/ref_forms.h"
@@ -35,24 +37,6 @@ namespace {
 
 constexpr int kW = 1280, kH = 720, kCharacters = 300, kRestart = 400;
 
-// Pack font 0 at 64 pixels (size 16 unscaled): every printable character and the
-// hiragana row.
-std::string WritePack()
-{
-  testsupport::fonts::Size size;
-  size.pixelSize = 64;
-  const int hiraganaEnd = textsurface::GlyphIndex(0x82F1) + 1;
-  for (int i = 0; i < hiraganaEnd; ++i) size.glyphs.push_back(testsupport::fonts::PatternGlyph(i < 95 ? 32 : 64, 64));
-  testsupport::fonts::Pack pack;
-  pack.fonts.push_back({{size}});
-  const std::string path = (std::filesystem::temp_directory_path() / "brenvik-bench-message-window.fnl").string();
-  const auto bytes = testsupport::fonts::WritePack(pack);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::exit(1);
-  std::fclose(f);
-  return path;
-}
-
 // 300 characters in rows of 30, every tenth character red through a font tag.
 std::string Text()
 {
@@ -69,7 +53,8 @@ struct Setup {
   Setup() : gl(kW, kH)
   {
     CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(), WritePack());
+    GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(),
+                                       bench::WriteBenchFontPack("brenvik-bench-message-window.fnl"));
     parts::sprites::SSpriteServices services;
     services.factory = factory.Get();
     services.graph = GetGraph();

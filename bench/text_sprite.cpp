@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_main.h"
+#include "bench/font_pack.h"
 #include "bench/gl_scene.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/ref_forms.h"
@@ -55,24 +56,6 @@ private:
   common::CRef<ISurfaceFactory> m_real = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
 };
 
-// Pack font 0 at 64 pixels (size 16 unscaled): every printable character and the
-// hiragana row.
-std::string WritePack()
-{
-  testsupport::fonts::Size size;
-  size.pixelSize = 64;
-  const int hiraganaEnd = textsurface::GlyphIndex(0x82F1) + 1;
-  for (int i = 0; i < hiraganaEnd; ++i) size.glyphs.push_back(testsupport::fonts::PatternGlyph(i < 95 ? 32 : 64, 64));
-  testsupport::fonts::Pack pack;
-  pack.fonts.push_back({{size}});
-  const std::string path = (std::filesystem::temp_directory_path() / "brenvik-bench-text.fnl").string();
-  const auto bytes = testsupport::fonts::WritePack(pack);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::exit(1);
-  std::fclose(f);
-  return path;
-}
-
 std::string Text()
 {
   std::string text;
@@ -91,7 +74,7 @@ struct Setup {
   Setup() : gl(kW, kH)
   {
     CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(&factory, GetGraph(), WritePack());
+    GetTextSurfaceManager()->Configure(&factory, GetGraph(), bench::WriteBenchFontPack("brenvik-bench-text.fnl"));
     parts::sprites::SSpriteServices services;
     services.factory = &factory;
     services.scene = gl.scene;

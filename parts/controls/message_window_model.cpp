@@ -1,5 +1,7 @@
 #include "parts/controls/message_window_model.h"
 
+#include <cstdio>
+
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
 #include "parts/controls/message_program.h"
@@ -91,28 +93,35 @@ bool CGUIMessageWindowModel::Load(fileimage::CFileImageAnalyser& in)
 void CGUIMessageWindowModel::Dump(const std::string& prefix, std::string& text) const
 {
   const auto line = [&](const char* key, const std::string& value) {
-    AppendDumpLine(text, prefix, std::string(SJIS(key)) + " = " + value);
+    std::string out = SJIS(key);
+    out += " = ";
+    out += value;
+    AppendDumpLine(text, prefix, out);
   };
-  const auto markString = [&](const char* key, const std::string& value) {
-    AppendDumpLine(text, prefix, "*\t" + StringLine(SJIS(key), value));
+  // The mark's lines are one level deeper.
+  std::string markPrefix = prefix;
+  markPrefix += "*\t";
+  const auto markLine = [&](const char* key, const std::string& value) {
+    std::string out = SJIS(key);
+    out += " = ";
+    out += value;
+    AppendDumpLine(text, markPrefix, out);
   };
-  const auto markInt = [&](const char* key, int32_t value) {
-    AppendDumpLine(text, prefix, "*\t" + std::string(SJIS(key)) + " = " + std::to_string(value));
-  };
+  char area[64];
+  std::snprintf(area, sizeof area, "[%d, %d, %d, %d]", m_area.x, m_area.y, m_area.width, m_area.height);
   line("アクティブ", std::to_string(m_active ? 1 : 0));
   line("非アクティブ時の乗算カラー", FormatTriple(m_inactiveColor[0], m_inactiveColor[1], m_inactiveColor[2]));
   AppendDumpLine(text, prefix, StringLine(SJIS("ＣＧ名"), m_cgName));
   AppendDumpLine(text, prefix, StringLine(SJIS("フラット名"), m_flatName));
   AppendDumpLine(text, prefix, SJIS("キー待ちマーク"));
-  markString("ＣＧ名", m_mark.cgName);
-  markString("フラット名", m_mark.flatName);
-  markInt("ループＣＧ開始番号", m_mark.loopStart);
-  markInt("ループＣＧ枚数", m_mark.loopCount);
-  markInt("ループＣＧ切り替え時間", m_mark.loopTime);
-  AppendDumpLine(text, prefix, "*\t" + std::string(SJIS("座標 = ")) + FormatTriple(m_mark.x, m_mark.y, m_mark.z));
+  AppendDumpLine(text, markPrefix, StringLine(SJIS("ＣＧ名"), m_mark.cgName));
+  AppendDumpLine(text, markPrefix, StringLine(SJIS("フラット名"), m_mark.flatName));
+  markLine("ループＣＧ開始番号", std::to_string(m_mark.loopStart));
+  markLine("ループＣＧ枚数", std::to_string(m_mark.loopCount));
+  markLine("ループＣＧ切り替え時間", std::to_string(m_mark.loopTime));
+  markLine("座標", FormatTriple(m_mark.x, m_mark.y, m_mark.z));
   AppendDumpLine(text, prefix, StringLine(SJIS("テキスト"), m_text));
-  line("テキストエリア", "[" + std::to_string(m_area.x) + ", " + std::to_string(m_area.y) + ", " +
-                             std::to_string(m_area.width) + ", " + std::to_string(m_area.height) + "]");
+  line("テキストエリア", area);
   line("テキスト位置", std::to_string(m_textPosition));
   m_font.Dump(prefix, text);
   line("字速度", std::to_string(m_charSpeed));

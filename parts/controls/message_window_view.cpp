@@ -59,8 +59,15 @@ sprites::CGUIPartsView* CGUIMessageWindowView::TextView() const { return MakePla
 void CGUIMessageWindowView::GetSize(int32_t& width, int32_t& height) const
 {
   width = height = 0;
-  if (!m_model.GetFlatName().empty()) {
-    FindFlat(m_model.GetFlatName(), width, height);
+  const std::string& flat = m_model.GetFlatName();
+  if (!flat.empty()) {
+    if (flat != m_flatSizeName) {
+      m_flatSizeName = flat;
+      m_flatWidth = m_flatHeight = 0;
+      FindFlat(flat, m_flatWidth, m_flatHeight);
+    }
+    width = m_flatWidth;
+    height = m_flatHeight;
   } else if (!m_model.GetCGName().empty()) {
     GetCGSize(m_model.GetCGName(), width, height);
   } else {

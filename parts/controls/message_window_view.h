@@ -60,6 +60,10 @@ private:
   core::CGUIComponent& m_text;
   core::CGUIComponent& m_mark;
   std::array<int32_t, 3> m_brightness{};
+  // The window flat's size, looked up again when its name changes.
+  mutable std::string m_flatSizeName;
+  mutable int32_t m_flatWidth = 0;
+  mutable int32_t m_flatHeight = 0;
   const core::SDrawState* m_frame = nullptr;  // the draw state of the update under way
 };
 

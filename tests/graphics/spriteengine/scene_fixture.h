@@ -62,8 +62,8 @@ protected:
   {
     CreateGraph();
     glrenderer::GraphEngineSettings s;
-    s.viewWidth = s.backBufferWidth = kViewWidth;
-    s.viewHeight = s.backBufferHeight = kViewHeight;
+    s.viewWidth = s.backBufferWidth = m_viewWidth;
+    s.viewHeight = s.backBufferHeight = m_viewHeight;
     s.context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(s.context);
     m_engine = new glrenderer::CGraphEngine(std::move(s));
@@ -112,6 +112,10 @@ protected:
     return out;
   }
 
+  // The game screen; a fixture drawing more than the sprites placed by pixel may set its
+  // own before SetUp.
+  int m_viewWidth = kViewWidth;
+  int m_viewHeight = kViewHeight;
   glrenderer::CGraphEngine* m_engine = nullptr;
   spriteengine::CSceneRenderer* m_scene = nullptr;
   IViewTransitionD3D9* m_transition = nullptr;

@@ -8,6 +8,8 @@
 
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
+#include "parts/controls/control_services.h"
+#include "parts/controls/message_window_view.h"
 #include "parts/core/plain_view_maker.h"
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/parts_view.h"
@@ -195,6 +197,51 @@ TEST_F(FlatFunctions, NamesPairsRateAndArea)
   EXPECT_TRUE(p.BoolAt(setArea));
   EXPECT_EQ(p.IntsAt(area), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_NE(p.TextAt(debugText), "");
+}
+
+// The message window's picture from a flat of the test's engine, and functions 430-432 on
+// it: the wait frame against the flat's frame, the seek to its end and the restart. A window
+// without a flat gets an empty flat sprite in place of its picture.
+TEST_F(FlatFunctions, MessageWindowFlat)
+{
+  parts::controls::SControlServices services;
+  services.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
+    auto flat = common::CRef<parts::flat::CFlatData>::Adopt(flats.GetFlatData(name));
+    if (!flat) return false;
+    width = flat->GetHeader().partWidth;
+    height = flat->GetHeader().partHeight;
+    return true;
+  };
+  services.setFlat = [](parts::sprites::CSprite& sprite, const std::string& name) {
+    auto* flat = dynamic_cast<parts::flat::CFlatSprite*>(&sprite);
+    return flat && flat->SetFlat(name);
+  };
+  parts::controls::SetControlServices(std::move(services));
+  const auto frame = [&] { p.Call(13, {Int(16), Bool(false), Bool(false), Float(1.0f), Float(1.0f)}); };
+  p.Call(426, {Int(5), Text("anim")});
+  p.Call(428, {Int(5), Int(3)});
+  frame();
+  std::vector<std::pair<int32_t, int32_t>> ints;
+  ints.emplace_back(p.Call(430, {Int(5)}), 0);  // frame 0 of 9
+  ints.emplace_back(p.Call(432, {Int(5)}), 1);
+  ints.emplace_back(p.Call(430, {Int(5)}), 1);
+  ints.emplace_back(p.Call(431, {Int(5)}), 1);
+  ints.emplace_back(p.Call(430, {Int(5)}), 0);
+  ints.emplace_back(p.Call(430, {Int(6)}), 1);  // no flat: frame 0 against wait frame 0
+  ints.emplace_back(p.Call(432, {Int(6)}), 0);
+  ASSERT_TRUE(p.Run(run));
+  for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(p.IntAt(ints[i].first), ints[i].second) << "answer " << i;
+  const auto background = [&](int32_t number) {
+    auto* window =
+        dynamic_cast<parts::controls::CGUIMessageWindowView*>(engine.Table().FindComponent(number)->GetView());
+    auto* view = dynamic_cast<parts::sprites::CGUIPartsView*>(window->GetBackgroundPart().GetView());
+    return dynamic_cast<parts::flat::CFlatSprite*>(view->GetHolder().GetSprite(1));
+  };
+  ASSERT_NE(background(5), nullptr);
+  EXPECT_EQ(background(5)->GetFlatName(), "anim");
+  ASSERT_NE(background(6), nullptr);
+  EXPECT_EQ(background(6)->GetFlatName(), "");
+  parts::controls::SetControlServices({});
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ using parts::sprites::CTextSprite;
 
 constexpr int kWidth = 200, kHeight = 96;
 
-class MessageWindowRendering : public ::testing::Test {
+class MessageWindowRendering : public SceneTest {
 protected:
   void SetUp() override
   {
@@ -44,20 +44,11 @@ protected:
     int face = 0;
     if (!platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face))
       GTEST_SKIP() << "no Japanese gothic font installed";
-    CreateGraph();
-    glrenderer::GraphEngineSettings s;
-    s.viewWidth = s.backBufferWidth = kWidth;
-    s.viewHeight = s.backBufferHeight = kHeight;
-    s.context = testsupport::gpu::SharedGlContext();
-    ASSERT_TRUE(s.context);
-    m_engine = new glrenderer::CGraphEngine(std::move(s));
-    ASSERT_TRUE(m_engine->CreateDevice());
-    m_scene = new spriteengine::CSceneRenderer();
-    m_transition = viewtrans::CreateViewTransition();
-    m_scene->SetTransition(m_transition);
-    m_plugin = std::make_unique<CScenePlugin>(m_scene, m_engine);
-    m_engine->AddPlugin(m_plugin.get());
-
+    m_viewWidth = kWidth;
+    m_viewHeight = kHeight;
+    SceneTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_ready = true;
     ASSERT_TRUE(CreateSurfaceFactory());
     m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
     ASSERT_TRUE(CreateTextSurfaceManager());
@@ -75,11 +66,10 @@ protected:
     program.speedRate = [] { return 1.0f; };
     parts::controls::SetMessageProgram(std::move(program));
     m_host.arrays[common::SJIS("Ｅ＿メッセージウィンドウ.明るさ乗算色")] = {0, 0, 0};
-    m_ready = true;
   }
   void TearDown() override
   {
-    if (!m_ready) return;
+    if (!m_ready) return;  // skipped before the scene was made
     m_window.Reset();
     m_scene->ClearQueue();
     parts::sprites::CSpriteSurface::ReleaseAllDrawables();
@@ -92,12 +82,7 @@ protected:
     DestroyTextSurfaceManager();
     m_factory.Reset();
     ReleaseSurfaceFactory();
-    delete m_scene;
-    if (m_transition) m_transition->Release();
-    EXPECT_TRUE(platform::gpu::CheckGl("test end"));
-    m_engine->ClearPlugins();
-    EXPECT_EQ(m_engine->Release(), 0);
-    DestroyGraph();
+    SceneTest::TearDown();
   }
 
   CGUIMessageWindowView& MakeWindow()
@@ -177,10 +162,6 @@ protected:
   }
 
   bool m_ready = false;
-  glrenderer::CGraphEngine* m_engine = nullptr;
-  spriteengine::CSceneRenderer* m_scene = nullptr;
-  IViewTransitionD3D9* m_transition = nullptr;
-  std::unique_ptr<CScenePlugin> m_plugin;
   common::CRef<ISurfaceFactory> m_factory;
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
   testsupport::parts::FakePartsHost m_host;

@@ -9,6 +9,7 @@
 #include "parts/controls/message_window_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
+#include "testsupport/parts/message_window_record.h"
 
 namespace controls_test {
 namespace {
@@ -329,6 +330,34 @@ TEST(MessageWindowModel, DumpAndDefinitionText)
   EXPECT_EQ(sparse.GetTextArea(), (parts::controls::STextArea{0, 0, 0, 0}));
   EXPECT_EQ(sparse.GetKeyWaitMark().cgName, "");
   EXPECT_EQ(sparse.GetInactiveColor()[0], 0);
+}
+
+// The record as the test-side writer lays it out loads with the writer's values, and the
+// committed fuzz seeds are the writer's files.
+TEST(MessageWindowModel, TheWritersRecordLoads)
+{
+  const std::vector<uint8_t> bytes = testsupport::parts::MessageWindowRecord();
+  fileimage::CFileImageAnalyser in(bytes.data(), static_cast<int>(bytes.size()));
+  CGUIMessageWindowModel m;
+  ASSERT_TRUE(m.Load(in));
+  EXPECT_TRUE(in.IsEnd());
+  EXPECT_TRUE(m.IsActive());
+  EXPECT_EQ(m.GetInactiveColor()[1], -1);
+  EXPECT_EQ(m.GetFlatName(), "fl");
+  EXPECT_EQ(m.GetKeyWaitMark().flatName, "mf");
+  EXPECT_EQ(m.GetKeyWaitMark().loopTime, 100);
+  EXPECT_EQ(m.GetKeyWaitMark().z, 7);
+  EXPECT_EQ(m.GetText(), "hi\n");
+  EXPECT_EQ(m.GetTextArea(), (parts::controls::STextArea{8, 9, 10, 11}));
+  EXPECT_EQ(m.GetTextPosition(), 5);
+  EXPECT_EQ(m.GetCharProperty().color[0], 1);  // stored blue, green, red
+  EXPECT_EQ(m.GetCharProperty().edgeColor[2], 6);
+  EXPECT_EQ(m.GetCharSpeed(), 30);
+  EXPECT_EQ(m.GetLineSpacing(), 4);
+  EXPECT_TRUE(m.IsRead());
+  EXPECT_EQ(
+      testsupport::seeds::CheckSeedCorpus("message_window_record", testsupport::parts::MessageWindowRecordSeeds()),
+      std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "testsupport/parts/control_records.h"
 #include "testsupport/parts/hud_records.h"
 #include "testsupport/parts/library_call_records.h"
+#include "testsupport/parts/message_window_record.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
 #include "testsupport/scenario/seed_scenarios.h"
@@ -89,6 +90,7 @@ const std::vector<Corpus>& Corpora()
       {"hud_sprites", testsupport::parts::HudSpriteSeeds},
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
+      {"message_window_record", testsupport::parts::MessageWindowRecordSeeds},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", testsupport::writers::MskSeeds},
