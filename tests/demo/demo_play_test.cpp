@@ -1,0 +1,209 @@
+// The demo game as the build makes it, played headless by the real runtime in a copy of
+// its folder. With "DemoReport.txt" beside it the game reports its moments as message
+// boxes (standard error) and saves pictures of the screen, which are compared with the
+// demo's own pictures drawn here again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/tools/art/demo_art.h"
+#include "tests/app/brenvik_process.h"
+#include "testsupport/gpu/golden_compare.h"
+#include "testsupport/writers/picture_files.h"
+
+namespace {
+
+using namespace app_test;
+using testsupport::writers::Picture;
+namespace fs = std::filesystem;
+
+// A copy of the built demo game with a boot name of its own and the report switched on.
+void CopyDemo(const TempFolder& game)
+{
+  for (const auto& entry : fs::directory_iterator(BRENVIK_DEMO_GAME))
+    if (entry.path().filename() != "BrenvikStart.ini") fs::copy(entry.path(), game.Path() / entry.path().filename());
+  WriteIni(game, "GameName = \"Harbour Town\"\nBootName = \"" + UniqueBootName(game) +
+                     "\"\nSaveFolder = \"SaveData\"\nViewWidth = 800\nViewHeight = 600\n");
+  game.Write("DemoReport.txt", "");
+}
+
+// The texts of the game's reports, in order.
+std::vector<std::string> Reports(const std::string& err)
+{
+  std::vector<std::string> out;
+  std::istringstream lines(err);
+  std::string line;
+  const std::string prefix = "[message box] Harbour Town | ";
+  while (std::getline(lines, line))
+    if (line.starts_with(prefix)) out.push_back(line.substr(prefix.size()));
+  return out;
+}
+
+bool Has(const std::vector<std::string>& reports, const std::string& text)
+{
+  return std::find(reports.begin(), reports.end(), text) != reports.end();
+}
+
+// A 24-bit bottom-up BMP as the screen pictures are saved; an empty picture when the file
+// is missing or not of that form.
+Picture ReadShot(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto u32 = [&](size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24); };
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24) return {};
+  const uint32_t width = u32(18), height = u32(22), offset = u32(10);
+  if (width == 0 || height == 0 || width > 4096 || height > 4096) return {};
+  const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
+  if (offset > b.size() || (b.size() - offset) / rowBytes < height) return {};
+  Picture p(static_cast<int>(width), static_cast<int>(height));
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = b.data() + offset + (height - 1 - y) * rowBytes;
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t* px = p.At(int(x), int(y));
+      px[0] = row[x * 3 + 2];
+      px[1] = row[x * 3 + 1];
+      px[2] = row[x * 3];
+      px[3] = 255;
+    }
+  }
+  return p;
+}
+
+// The rows [top, bottom) of a picture.
+Picture Rows(const Picture& p, int top, int bottom)
+{
+  Picture out(p.width, bottom - top);
+  std::copy(p.rgba.begin() + ptrdiff_t(top) * p.width * 4, p.rgba.begin() + ptrdiff_t(bottom) * p.width * 4,
+            out.rgba.begin());
+  return out;
+}
+
+::testing::AssertionResult SameRows(const std::string& name, const Picture& shot, const Picture& expected, int top,
+                                    int bottom)
+{
+  if (shot.width != expected.width || shot.height != expected.height)
+    return ::testing::AssertionFailure() << name << ": the screen picture is missing or of another size";
+  const Picture a = Rows(shot, top, bottom), e = Rows(expected, top, bottom);
+  return testsupport::gpu::ComparePixels(name, {a.rgba.data(), a.width, a.height, a.width * 4},
+                                         {e.rgba.data(), e.width, e.height, e.width * 4}, 2);
+}
+
+// Whether the picture differs from the expected one somewhere in the rows: something
+// (text, a button) is drawn over the background there.
+bool DrawnOver(const Picture& shot, const Picture& background, int top, int bottom)
+{
+  if (shot.width != background.width || shot.height != background.height) return false;
+  const auto a = Rows(shot, top, bottom).rgba, e = Rows(background, top, bottom).rgba;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::abs(int(a[i]) - int(e[i])) > 40) return true;
+  return false;
+}
+
+// The sound the disk audio driver wrote, in quarters of its length: whether each holds a
+// sample that is not silence.
+std::vector<bool> AudibleQuarters(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<bool> audible(4, false);
+  if (b.size() < 4096) return audible;
+  for (size_t i = 0; i < b.size(); ++i)
+    if (b[i] != 0) audible[std::min<size_t>(3, i * 4 / b.size())] = true;
+  return audible;
+}
+
+// Runs the game to its end; a whole play takes half a minute, so a run is killed only
+// after five (exit code 137).
+Outcome PlayToTheEnd(const TempFolder& game, const std::string& extraEnvironment)
+{
+  const int status = std::system(Launch(game, game.Path(), "", "", extraEnvironment, "timeout -s KILL 300 ").c_str());
+  Outcome o;
+  o.exitCode = (status >> 8) & 0xFF;
+  o.err = game.Read("stderr.txt");
+  return o;
+}
+
+TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
+{
+  TempFolder game;
+  CopyDemo(game);
+  const fs::path sound = game.Path() / "sound.raw";
+  const Outcome o = PlayToTheEnd(game, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "'");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const std::vector<std::string> reports = Reports(o.err);
+  ASSERT_FALSE(reports.empty()) << o.err;
+  EXPECT_EQ(reports.front(), "title");
+  EXPECT_TRUE(Has(reports, "line Story 1: 坂の上の港町に、朝の汽笛がひとつ響いた。")) << o.err;
+  EXPECT_TRUE(Has(reports, "choice 海へ行く / 丘へ登る")) << o.err;
+  EXPECT_TRUE(Has(reports, "chose EndingSea")) << o.err;  // self-play takes the first
+  EXPECT_TRUE(Has(reports, "ending EndingSea: 海の灯り")) << o.err;
+  EXPECT_EQ(reports.back(), "the end");
+
+  // The title: the backdrop above the title, the title and the buttons drawn over it.
+  const Picture title = ReadShot(game.Path() / "shot_title.bmp");
+  EXPECT_TRUE(SameRows("demo_title", title, demo::art::TitleBackdrop(), 0, 110));
+  EXPECT_TRUE(DrawnOver(title, demo::art::TitleBackdrop(), 120, 190)) << "the title";
+  EXPECT_TRUE(DrawnOver(title, demo::art::TitleBackdrop(), 330, 378)) << "the first button";
+  // A revealed line of the first scene, in the band under the town by day.
+  const Picture line = ReadShot(game.Path() / "shot_line.bmp");
+  EXPECT_TRUE(SameRows("demo_line", line, demo::art::TownByDay(), 0, 410));
+  EXPECT_TRUE(DrawnOver(line, demo::art::TownByDay(), 470, 510)) << "the line";
+  // The choice's buttons over the town at dusk, after the cross fade.
+  const Picture choice = ReadShot(game.Path() / "shot_choice.bmp");
+  EXPECT_TRUE(SameRows("demo_choice", choice, demo::art::TownAtDusk(), 0, 170));
+  EXPECT_TRUE(DrawnOver(choice, demo::art::TownAtDusk(), 180, 228)) << "the first choice";
+  EXPECT_TRUE(DrawnOver(choice, demo::art::TownAtDusk(), 250, 298)) << "the second choice";
+  // The ending's title.
+  const Picture ending = ReadShot(game.Path() / "shot_ending.bmp");
+  EXPECT_TRUE(SameRows("demo_ending", ending, demo::art::TownAtDusk(), 0, 190));
+  EXPECT_TRUE(DrawnOver(ending, demo::art::TownAtDusk(), 200, 300)) << "the ending's title";
+
+  // The music plays from the start to the end of the run, longer than itself: it loops.
+  const std::vector<bool> audible = AudibleQuarters(sound);
+  EXPECT_EQ(audible, std::vector<bool>(4, true));
+
+  // The README's picture of the demo, when asked for.
+  if (std::getenv("BRENVIK_UPDATE_DOCS") && line.width > 0) {
+    const std::vector<uint8_t> png = testsupport::writers::WritePng(line);
+    std::ofstream(fs::path(BRENVIK_DOCS_FOLDER) / "demo.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+}
+
+TEST(DemoPlay, ContinueTakesThePlayerBackToTheLineShownWhenTheGameWasClosed)
+{
+  TempFolder game;
+  CopyDemo(game);
+  // Closed (as by its close box) while the fifth statement's line shows.
+  const Outcome first = SignalBrenvik(game, "line Story 5:", {"TERM"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  std::string last;
+  for (const std::string& r : Reports(first.err))
+    if (r.starts_with("line ")) last = r;
+  ASSERT_FALSE(last.empty()) << first.err;
+
+  // Started again, self-play continues the saved game at that line.
+  const std::string index = last.substr(0, last.find(':')).substr(std::string("line Story ").size());
+  const Outcome second = SignalBrenvik(game, last, {"TERM"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const std::vector<std::string> reports = Reports(second.err);
+  ASSERT_GE(reports.size(), 3u) << second.err;
+  EXPECT_EQ(reports[0], "title");
+  EXPECT_EQ(reports[1], "continue Story " + index);
+  EXPECT_EQ(reports[2], last);
+  // "つづきから" could be pressed: its face is the normal one, not the grey disabled one.
+  const Picture title = ReadShot(game.Path() / "shot_title.bmp");
+  ASSERT_EQ(title.width, demo::art::kScreenWidth);
+  const uint8_t* face = title.At(290, 424);
+  EXPECT_GT(int(face[2]), int(face[0]) + 20) << "a blue face";
+}
+
+}  // namespace
