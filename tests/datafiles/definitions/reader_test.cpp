@@ -1,5 +1,6 @@
 // Readers, their creators and reload, and the reader list's priority rules.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ protected:
     exfile::SetMessageBoxHandler([this](const std::string& text) { shown.push_back(text); });
     folder = std::filesystem::temp_directory_path() /
              ("defs_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test, removed afterwards. `sys` is its path as the system writes it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ protected:
   {
     root = std::filesystem::temp_directory_path() /
            (std::string("brenvik-files-") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     sys = platform::fs::FromNative(root.string());

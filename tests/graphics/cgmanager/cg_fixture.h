@@ -3,6 +3,7 @@
 // folders written by the test, a main system answering what the manager asks for, and the
 // report function and message boxes captured.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -28,7 +29,10 @@ class CGFolder : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Suite, test and process: tests of one name in two suites, and the shares of one test
+    // program running side by side, keep their folders apart.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + "-" + std::to_string(::getpid());
     for (char& c : name)
       if (c == '/') c = '_';
     m_folder = std::filesystem::temp_directory_path() / ("brenvik-cg-" + name);

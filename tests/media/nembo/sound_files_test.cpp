@@ -1,6 +1,7 @@
 // Sound files: the sound archives with their timemaps, the loose debug folders, and the
 // loop points read from loose files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -68,7 +69,8 @@ protected:
   void SetUp() override
   {
     dir = std::filesystem::temp_directory_path() /
-          (std::string("sound_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          (std::string("sound_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     filesystem::CFilePath::InitStartDirectory(filesystem::FromNative(dir.string()));

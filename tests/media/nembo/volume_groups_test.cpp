@@ -1,5 +1,6 @@
 // Volume groups: "Volume.sav", the game's group tree, and each channel's playing volume.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,7 +81,8 @@ protected:
   void SetUp() override
   {
     dir = std::filesystem::temp_directory_path() /
-          (std::string("volume_sav_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          (std::string("volume_sav_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     folders.user = filesystem::FromNative(dir.string()) + "\\";

@@ -1,6 +1,7 @@
 // The flat engine over a game folder written by the test: the flat archive, the debug
 // folders, a main system answering what the engine asks for.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -43,6 +44,7 @@ protected:
     Decoding::SetUp();
     std::string name = "brenvik-flat-";
     name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    name += "-" + std::to_string(::getpid());
     m_folder = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
