@@ -2,36 +2,14 @@
 // the control (button, check box, combo box, radio-button box) and the save-data version.
 // The loaded control is then updated once (its rebuild and layout read the loaded values),
 // dumped and saved again.
-#include <cstddef>
-#include <cstdint>
-
-#include "parts/controls/control_views.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
-#include "parts/sprites/parts_view.h"
-#include "testsupport/parts/fake_parts_host.h"
+#include "fuzz/control_fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const bool installed = [] {
-    parts::sprites::InstallPlainView();
-    parts::controls::InstallControlViews();
-    return true;
-  }();
-  (void)installed;
-  if (size < 1) return 0;
   static constexpr int32_t kTypes[] = {0, 1, 6, 9};
-  testsupport::parts::FakePartsHost host;
-  parts::core::CGUIComponentList table(host);
-  for (int32_t member : {40, 41}) table.GetOrCreateComponent(member)->SetType(1, 1);
-  parts::core::CGUIComponent* part = table.GetOrCreateComponent(42);
-  if (!part->SetType(kTypes[data[0] % 4], 1) || !part->GetView()) return 0;
-  fileimage::CFileImageAnalyser in(data + 1, size - 1);
-  part->GetView()->Load(in, 1 + data[0] / 4 % 18);
-  part->Update(16, false, parts::core::SDrawState(1280, 720), 0.0f, 0.0f);
-  std::string text;
-  part->Dump("", text, {});
-  fileimage::CFileImageMaker out;
-  part->Save(out);
-  return 0;
+  static const fuzz::SControlFuzz fuzz{kTypes, true, 1, [](auto& table, auto&) {
+                                         for (int32_t member : {40, 41})
+                                           table.GetOrCreateComponent(member)->SetType(1, 1);
+                                       }};
+  return fuzz::RunControlRecord(data, size, fuzz);
 }
