@@ -1,0 +1,55 @@
+#include "parts/controls/text_entry_parts.h"
+
+#include "foundation/common/sjis.h"
+#include "parts/controls/control_face.h"
+#include "parts/core/controller_stack.h"
+
+namespace parts::controls {
+
+int32_t EventKey(const core::IEventArgs& args)
+{
+  const std::vector<core::CGUIMessageVariable> values = args.GetArguments();
+  return values.empty() ? 0 : values[0].intValue;
+}
+
+const char* CompositionFaceName(int32_t fontType)
+{
+  switch (fontType) {
+  case 1: return common::SJIS("ＭＳ 明朝");
+  case 2: return common::SJIS("@ＭＳ ゴシック");
+  case 3: return common::SJIS("@ＭＳ 明朝");
+  default: return fontType >= 256 ? common::SJIS("外部フォント") : common::SJIS("ＭＳ ゴシック");
+  }
+}
+
+construction::CConstructionSprite* ClearedConstructionSlot(core::CGUIComponent& child)
+{
+  sprites::CGUIPartsView* view = MakePlainChild(child);
+  if (!view) return nullptr;
+  ClearClickReport(*view);
+  view->GetHolder().SetSpriteType(construction::kConstructionSpriteKind, 1);
+  auto* sprite = dynamic_cast<construction::CConstructionSprite*>(view->GetHolder().GetSprite(1));
+  if (sprite) sprite->ClearProcess();
+  return sprite;
+}
+
+sprites::CTextSprite* TextSpriteSlot(core::CGUIComponent& child)
+{
+  sprites::CGUIPartsView* view = MakePlainChild(child);
+  if (!view) return nullptr;
+  view->GetHolder().SetSpriteType(sprites::kTextSpriteKind, 1);
+  return view->GetTextSprite(1);
+}
+
+bool IsInActiveController(core::CGUIComponent& part)
+{
+  core::CGUIComponentList* table = part.GetTable();
+  auto* stack = table ? dynamic_cast<core::CGUIControllerStack*>(table->GetComponentMaker()) : nullptr;
+  if (!stack) return true;
+  core::CGUIComponent* root = part.GetControllerRoot();
+  const int32_t active = stack->GetActiveIndex();
+  core::CGUIController* controller = active >= 0 ? stack->GetStacked(static_cast<size_t>(active)) : nullptr;
+  return root && controller && &controller->GetRootPart() == root;
+}
+
+}  // namespace parts::controls
