@@ -3,9 +3,10 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/check_box_view.h"
 #include "parts/controls/combo_box_view.h"
-#include "parts/controls/list_box_view.h"
 #include "parts/controls/form_view.h"
 #include "parts/controls/layout_box_view.h"
+#include "parts/controls/list_box_view.h"
+#include "parts/controls/multi_text_box_view.h"
 #include "parts/controls/panel_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/controls/scrollbar_view.h"
@@ -42,6 +43,7 @@ constexpr SViewRow kViews[] = {
     {kHScrollbarViewType, &MakeScrollbar<false>},
     {kListBoxViewType, &Make<CGUIListBoxView>},
     {kTextBoxViewType, &Make<CGUITextBoxView>},
+    {kMultiTextBoxViewType, &Make<CGUIMultiTextBoxView>},
     {kSpinBoxViewType, &Make<CGUISpinBoxView>},
     {kLayoutBoxViewType, &Make<CGUILayoutBoxView>},
     {kPanelViewType, &Make<CGUIPanelView>},
