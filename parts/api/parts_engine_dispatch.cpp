@@ -15,11 +15,12 @@ using BodyTable = std::array<FunctionBody, kFunctionCount>;
 BodyTable MakeBodyTable()
 {
   BodyTable table{};
-  for (auto family : {EngineBodies(),       MessageBodies(),   GeometryBodies(),   CGBodies(),       TextBodies(),
-                      ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),     SoundSceneBodies(),
-                      ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(), LayerMovieBodies(),
-                      GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),  TextBoxBodies(),
-                      SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies()}) {
+  for (auto family :
+       {EngineBodies(),       MessageBodies(),   GeometryBodies(),   CGBodies(),          TextBodies(),
+        ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),        SoundSceneBodies(),
+        ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(),    LayerMovieBodies(),
+        GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),     TextBoxBodies(),
+        SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  MultiTextBoxBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;
