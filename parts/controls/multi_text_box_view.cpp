@@ -210,29 +210,26 @@ int32_t CGUIMultiTextBoxView::BarThickness(const std::string& barCGName, bool ve
 
 void CGUIMultiTextBoxView::SizeBars(int32_t textWidth, int32_t textHeight)
 {
-  const int32_t w = m_model.GetWidth();
-  const int32_t h = m_model.GetHeight();
+  const int64_t w = m_model.GetWidth();
+  const int64_t h = m_model.GetHeight();
   const auto& p = m_model.GetPadding();
-  CGUIScrollbarModel& v = GetVScrollbar().GetModel();
-  CGUIScrollbarModel& hz = GetHScrollbar().GetModel();
-  v.SetCGName(m_model.GetVScrollCGName());
-  hz.SetCGName(m_model.GetHScrollCGName());
+  GetVScrollbar().GetModel().SetCGName(m_model.GetVScrollCGName());
+  GetHScrollbar().GetModel().SetCGName(m_model.GetHScrollCGName());
   m_vw = m_model.IsVScrollShown() ? BarThickness(m_model.GetVScrollCGName(), true) : 0;
   m_hh = m_model.IsHScrollShown() ? BarThickness(m_model.GetHScrollCGName(), false) : 0;
-  m_vbar.GetModel().Set(&core::SModelData::show, m_model.IsVScrollShown());
-  v.SetLength(Saturate(int64_t{h} - m_hh));
-  v.SetWidth(m_vw);
-  v.SetPrevSize(m_vw);
-  v.SetNextSize(m_vw);
-  v.SetTotal(textHeight);
-  v.SetVisible(Saturate(int64_t{h} - p[0] - p[1] - m_hh));
-  m_hbar.GetModel().Set(&core::SModelData::show, m_model.IsHScrollShown());
-  hz.SetLength(Saturate(int64_t{w} - m_vw));
-  hz.SetWidth(m_hh);
-  hz.SetPrevSize(m_hh);
-  hz.SetNextSize(m_hh);
-  hz.SetTotal(textWidth);
-  hz.SetVisible(Saturate(int64_t{w} - p[3] - p[2] - m_vw));
+  const auto size = [](core::CGUIComponent& part, CGUIScrollbarModel& bar, bool shown, int32_t thickness,
+                       int64_t length, int32_t total, int64_t visible) {
+    part.GetModel().Set(&core::SModelData::show, shown);
+    bar.SetLength(Saturate(length));
+    bar.SetWidth(thickness);
+    bar.SetPrevSize(thickness);
+    bar.SetNextSize(thickness);
+    bar.SetTotal(total);
+    bar.SetVisible(Saturate(visible));
+  };
+  size(m_vbar, GetVScrollbar().GetModel(), m_model.IsVScrollShown(), m_vw, h - m_hh, textHeight,
+       h - p[0] - p[1] - m_hh);
+  size(m_hbar, GetHScrollbar().GetModel(), m_model.IsHScrollShown(), m_hh, w - m_vw, textWidth, w - p[3] - p[2] - m_vw);
 }
 
 void CGUIMultiTextBoxView::Rebuild()
@@ -248,28 +245,8 @@ void CGUIMultiTextBoxView::Rebuild()
   const int32_t w = m_model.GetWidth();
   const int32_t h = m_model.GetHeight();
   if (w > 0 && h > 0) {
-    if (construction::CConstructionSprite* back = ClearedConstructionSlot(m_background)) {
-      const std::string& cg = m_model.GetBackCGName();
-      if (cg.empty()) {
-        const SColor3& fill = m_model.IsReadOnly() ? m_model.GetReadOnlyBackColor() : m_model.GetBackColor();
-        const SColor3& frame = m_model.GetFrameColor();
-        back->AddCreatePixelSurface(w, h);
-        back->AddFill(w, h, fill[0], fill[1], fill[2]);
-        back->AddRectangle(1, 1, w - 2, h - 2, frame[0], frame[1], frame[2]);
-        back->AddRectangle(0, 0, w, h, frame[0], frame[1], frame[2]);
-      } else {
-        int32_t cgWidth = 0, cgHeight = 0;
-        GetCGSize(cg, cgWidth, cgHeight);
-        back->AddCreateSurface(std::max(w, cgWidth), std::max(h, cgHeight));
-        back->AddCGPartCopy(cg, cgWidth, cgHeight, cgWidth, cgHeight);
-      }
-      back->Build();
-    }
-    if (construction::CConstructionSprite* caret = ClearedConstructionSlot(m_caret)) {
-      caret->AddCreatePixelSurface(1, GetCellHeight());
-      caret->AddFill(1, GetCellHeight(), 0, 0, 0);
-      caret->Build();
-    }
+    BuildEntryBackground(m_background, m_model, m_model.GetBackCGName(), w, h);
+    BuildEntryCaret(m_caret, GetCellHeight());
   }
   int32_t tw = 0, th = 0;
   MeasureTextExtent(m_model.GetText(), tw, th);

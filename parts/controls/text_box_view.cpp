@@ -93,28 +93,8 @@ void CGUITextBoxView::Rebuild()
   const int32_t w = GetWidth(1);
   const int32_t h = GetHeight(1);
   if (w > 0 && h > 0) {
-    if (construction::CConstructionSprite* back = ClearedConstructionSlot(m_background)) {
-      const std::string& cg = m_model.GetCGName();
-      if (cg.empty()) {
-        const SColor3& fill = m_model.IsReadOnly() ? m_model.GetReadOnlyBackColor() : m_model.GetBackColor();
-        const SColor3& frame = m_model.GetFrameColor();
-        back->AddCreatePixelSurface(w, h);
-        back->AddFill(w, h, fill[0], fill[1], fill[2]);
-        back->AddRectangle(1, 1, w - 2, h - 2, frame[0], frame[1], frame[2]);
-        back->AddRectangle(0, 0, w, h, frame[0], frame[1], frame[2]);
-      } else {
-        int32_t cgWidth = 0, cgHeight = 0;
-        GetCGSize(cg, cgWidth, cgHeight);
-        back->AddCreateSurface(std::max(w, cgWidth), std::max(h, cgHeight));
-        back->AddCGPartCopy(cg, cgWidth, cgHeight, cgWidth, cgHeight);
-      }
-      back->Build();
-    }
-    if (construction::CConstructionSprite* caret = ClearedConstructionSlot(m_caret)) {
-      caret->AddCreatePixelSurface(1, h - 6);
-      caret->AddFill(1, h - 6, 0, 0, 0);
-      caret->Build();
-    }
+    BuildEntryBackground(m_background, m_model, m_model.GetCGName(), w, h);
+    BuildEntryCaret(m_caret, h - 6);
   }
   m_background.GetModel().Set(&core::SModelData::click, true);
 }

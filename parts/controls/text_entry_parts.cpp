@@ -1,5 +1,7 @@
 #include "parts/controls/text_entry_parts.h"
 
+#include <algorithm>
+
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_face.h"
 #include "parts/core/controller_stack.h"
@@ -39,6 +41,36 @@ sprites::CTextSprite* TextSpriteSlot(core::CGUIComponent& child)
   if (!view) return nullptr;
   view->GetHolder().SetSpriteType(sprites::kTextSpriteKind, 1);
   return view->GetTextSprite(1);
+}
+
+void BuildEntryBackground(core::CGUIComponent& background, const CTextEntryModel& model, const std::string& cgName,
+                          int32_t w, int32_t h)
+{
+  construction::CConstructionSprite* back = ClearedConstructionSlot(background);
+  if (!back) return;
+  if (cgName.empty()) {
+    const SColor3& fill = model.IsReadOnly() ? model.GetReadOnlyBackColor() : model.GetBackColor();
+    const SColor3& frame = model.GetFrameColor();
+    back->AddCreatePixelSurface(w, h);
+    back->AddFill(w, h, fill[0], fill[1], fill[2]);
+    back->AddRectangle(1, 1, w - 2, h - 2, frame[0], frame[1], frame[2]);
+    back->AddRectangle(0, 0, w, h, frame[0], frame[1], frame[2]);
+  } else {
+    int32_t cgWidth = 0, cgHeight = 0;
+    GetCGSize(cgName, cgWidth, cgHeight);
+    back->AddCreateSurface(std::max(w, cgWidth), std::max(h, cgHeight));
+    back->AddCGPartCopy(cgName, cgWidth, cgHeight, cgWidth, cgHeight);
+  }
+  back->Build();
+}
+
+void BuildEntryCaret(core::CGUIComponent& caret, int32_t height)
+{
+  construction::CConstructionSprite* sprite = ClearedConstructionSlot(caret);
+  if (!sprite) return;
+  sprite->AddCreatePixelSurface(1, height);
+  sprite->AddFill(1, height, 0, 0, 0);
+  sprite->Build();
 }
 
 bool IsInActiveController(core::CGUIComponent& part)

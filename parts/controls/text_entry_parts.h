@@ -1,11 +1,12 @@
 #pragma once
 // What the text-entry views share about their children and input: the key code of a key
 // event, the composition window's face for a font type, a child's cleared construction
-// picture and its text sprite (state 1), and whether a part belongs to the active
-// controller.
+// picture and its text sprite (state 1), the background and caret pictures, and whether a
+// part belongs to the active controller.
 #include <cstdint>
 
 #include "parts/construction/construction_sprite.h"
+#include "parts/controls/text_entry_model.h"
 #include "parts/core/part.h"
 #include "parts/sprites/text_sprite.h"
 
@@ -18,6 +19,12 @@ const char* CompositionFaceName(int32_t fontType);
 construction::CConstructionSprite* ClearedConstructionSlot(core::CGUIComponent& child);
 // The child made a plain part whose state 1 is a text sprite.
 sprites::CTextSprite* TextSpriteSlot(core::CGUIComponent& child);
+// The box's background of w x h: without a CG name filled in the (read-only) background
+// colour inside a double frame; with one, the CG copied onto a surface at least its size.
+void BuildEntryBackground(core::CGUIComponent& background, const CTextEntryModel& model, const std::string& cgName,
+                          int32_t w, int32_t h);
+// The caret: one black pixel column `height` high.
+void BuildEntryCaret(core::CGUIComponent& caret, int32_t height);
 // True when the part's controller root is the active controller's (or there are no controllers).
 bool IsInActiveController(core::CGUIComponent& part);
 
