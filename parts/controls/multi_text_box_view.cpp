@@ -26,12 +26,6 @@ int32_t ChildWidth(const core::CGUIComponent& child) { return child.GetView() ? 
 
 int32_t ChildHeight(const core::CGUIComponent& child) { return child.GetView() ? child.GetView()->GetHeight(1) : 0; }
 
-// The text sprite's index of a character: line feeds are not counted there.
-int32_t ShownIndex(const std::string& text, int32_t index)
-{
-  return sprites::CountDisplayChars(TruncateSjisChars(text, index));
-}
-
 }  // namespace
 
 CGUIMultiTextBoxView::CGUIMultiTextBoxView(core::CGUIComponent& part)
@@ -327,23 +321,8 @@ void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
 
 void CGUIMultiTextBoxView::UpdateHighlight(bool focused)
 {
-  sprites::CTextSprite* text = TextSpriteSlot(m_text);
-  if (!text) return;
-  if (!m_editor.HasSelection() || !focused) {
-    text->ClearHighlight();
-    return;
-  }
-  const int32_t caret = m_editor.GetCaret();
-  if (caret == m_editor.GetHighlighted()) return;
-  const std::string whole = m_editor.GetText();
-  const int32_t lo = ShownIndex(whole, std::min(m_editor.GetAnchor(), caret));
-  const int32_t hi = ShownIndex(whole, std::max(m_editor.GetAnchor(), caret));
-  text->ClearHighlight();
-  if (lo != hi) {
-    const SColor3& c = m_model.GetSelectColor();
-    text->AddHighlight(lo, hi - lo, c[0], c[1], c[2]);
-  }
-  m_editor.SetHighlighted(caret);
+  if (sprites::CTextSprite* text = TextSpriteSlot(m_text))
+    UpdateSelectionHighlight(*text, m_editor, focused, m_model.GetSelectColor());
 }
 
 void CGUIMultiTextBoxView::RaiseChanged()

@@ -144,22 +144,8 @@ void CGUITextBoxView::Layout(int32_t ox, int32_t oy)
 
 void CGUITextBoxView::UpdateHighlight(bool focused)
 {
-  sprites::CTextSprite* text = TextSpriteSlot(m_text);
-  if (!text) return;
-  if (!m_editor.HasSelection() || !focused) {
-    text->ClearHighlight();
-    return;
-  }
-  const int32_t caret = m_editor.GetCaret();
-  if (caret == m_editor.GetHighlighted()) return;
-  const int32_t lo = std::min(m_editor.GetAnchor(), caret);
-  const int32_t hi = std::max(m_editor.GetAnchor(), caret);
-  text->ClearHighlight();
-  if (lo != hi) {
-    const SColor3& c = m_model.GetSelectColor();
-    text->AddHighlight(lo, hi - lo, c[0], c[1], c[2]);
-  }
-  m_editor.SetHighlighted(caret);
+  if (sprites::CTextSprite* text = TextSpriteSlot(m_text))
+    UpdateSelectionHighlight(*text, m_editor, focused, m_model.GetSelectColor());
 }
 
 void CGUITextBoxView::RaiseTextEvents()

@@ -5,6 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_face.h"
 #include "parts/core/controller_stack.h"
+#include "parts/sprites/text_chars.h"
 
 namespace parts::controls {
 
@@ -71,6 +72,23 @@ void BuildEntryCaret(core::CGUIComponent& caret, int32_t height)
   sprite->AddCreatePixelSurface(1, height);
   sprite->AddFill(1, height, 0, 0, 0);
   sprite->Build();
+}
+
+void UpdateSelectionHighlight(sprites::CTextSprite& text, CLineEditor& editor, bool focused, const SColor3& color)
+{
+  if (!editor.HasSelection() || !focused) {
+    text.ClearHighlight();
+    return;
+  }
+  const int32_t caret = editor.GetCaret();
+  if (caret == editor.GetHighlighted()) return;
+  const std::string whole = editor.GetText();
+  const auto shown = [&](int32_t index) { return sprites::CountDisplayChars(TruncateSjisChars(whole, index)); };
+  const int32_t lo = shown(std::min(editor.GetAnchor(), caret));
+  const int32_t hi = shown(std::max(editor.GetAnchor(), caret));
+  text.ClearHighlight();
+  if (lo != hi) text.AddHighlight(lo, hi - lo, color[0], color[1], color[2]);
+  editor.SetHighlighted(caret);
 }
 
 bool IsInActiveController(core::CGUIComponent& part)

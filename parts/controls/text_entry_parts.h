@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "parts/construction/construction_sprite.h"
+#include "parts/controls/line_edit.h"
 #include "parts/controls/text_entry_model.h"
 #include "parts/core/part.h"
 #include "parts/sprites/text_sprite.h"
@@ -25,6 +26,10 @@ void BuildEntryBackground(core::CGUIComponent& background, const CTextEntryModel
                           int32_t w, int32_t h);
 // The caret: one black pixel column `height` high.
 void BuildEntryCaret(core::CGUIComponent& caret, int32_t height);
+// The editor's selection highlighted in `color` (cleared without a selection or the focus),
+// redone only when the caret moved since; line feeds, which the text sprite does not
+// count, are left out of the highlighted indices.
+void UpdateSelectionHighlight(sprites::CTextSprite& text, CLineEditor& editor, bool focused, const SColor3& color);
 // True when the part's controller root is the active controller's (or there are no controllers).
 bool IsInActiveController(core::CGUIComponent& part);
 

@@ -4,6 +4,7 @@
 #include "parts/controls/multi_text_box_view.h"
 #include "controls_fixture.h"
 #include "foundation/desktop/clipboard.h"
+#include "parts/sprites/parts_view.h"
 #include "testsupport/parts/scripted_text_entry.h"
 
 namespace controls_test {
@@ -129,6 +130,14 @@ TEST_F(MultiTextBox, CopyWritesCarriageReturnsAndPasteDropsThem)
   Send(SKeyUpEventArgs(kShift));
   WithModifier(kCtrl, {67});
   EXPECT_EQ(desktop::CClipboard::GetText(), "a\r\nb");
+  // The highlight leaves the line feed out: the text sprite does not count it.
+  Frame(*part.Get());
+  auto* sprites = dynamic_cast<parts::sprites::CGUIPartsView*>(view->GetTextPart().GetView());
+  ASSERT_NE(sprites, nullptr);
+  const auto& highlights = sprites->GetTextSprite(1)->GetHighlights();
+  ASSERT_EQ(highlights.size(), 1u);
+  EXPECT_EQ(highlights[0].start, 0);
+  EXPECT_EQ(highlights[0].count, 2);
   Key(kRight);  // drops the selection
   WithModifier(kCtrl, {86});
   Frame(*part.Get());
