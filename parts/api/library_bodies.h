@@ -41,6 +41,8 @@ std::span<const BodyRow> ScrollbarBodies();
 std::span<const BodyRow> ListBoxBodies();
 // 290-321: the text box.
 std::span<const BodyRow> TextBoxBodies();
+// 359-398: the multi-line text box.
+std::span<const BodyRow> MultiTextBoxBodies();
 // 347-358: the combo box.
 std::span<const BodyRow> ComboBoxBodies();
 // 399-412: the layout box.

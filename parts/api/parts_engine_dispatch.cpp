@@ -23,7 +23,8 @@ BodyTable MakeBodyTable()
         ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),     SoundSceneBodies(),
         ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(), LayerMovieBodies(),
         GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),  TextBoxBodies(),
-        SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  ActivityBodies(), MessageWindowBodies()}) {
+        SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  ActivityBodies(), MessageWindowBodies(),
+        MultiTextBoxBodies()}) {
     for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
   }
   return table;

@@ -52,6 +52,11 @@ void ReadTriple(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b, in
   c = v[2];
 }
 
+void ReadQuad(IEXTreeReader* node, const char* key, std::array<int32_t, 4>& out, std::array<int32_t, 4> fallback)
+{
+  ReadInts(node, key, out.data(), fallback.data(), 4);
+}
+
 float ReadFloat(IEXTreeReader* node, const char* key, float fallback)
 {
   return node ? node->GetFloat(key, fallback) : fallback;

@@ -19,6 +19,7 @@ std::string StringLine(const char* key, const std::string& value);
 void ReadPair(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b, std::array<int32_t, 2> fallback = {});
 void ReadTriple(IEXTreeReader* node, const char* key, int32_t& a, int32_t& b, int32_t& c,
                 std::array<int32_t, 3> fallback = {});
+void ReadQuad(IEXTreeReader* node, const char* key, std::array<int32_t, 4>& out, std::array<int32_t, 4> fallback = {});
 float ReadFloat(IEXTreeReader* node, const char* key, float fallback);
 // True only for a stored 1.
 bool ReadFlag(IEXTreeReader* node, const char* key);

@@ -7,6 +7,7 @@
 #include "parts/controls/layout_box_view.h"
 #include "parts/controls/list_box_view.h"
 #include "parts/controls/message_window_view.h"
+#include "parts/controls/multi_text_box_view.h"
 #include "parts/controls/panel_view.h"
 #include "parts/controls/radio_box_view.h"
 #include "parts/controls/scrollbar_view.h"
@@ -44,6 +45,7 @@ constexpr SViewRow kViews[] = {
     {kHScrollbarViewType, &MakeScrollbar<false>},
     {kListBoxViewType, &Make<CGUIListBoxView>},
     {kTextBoxViewType, &Make<CGUITextBoxView>},
+    {kMultiTextBoxViewType, &Make<CGUIMultiTextBoxView>},
     {kSpinBoxViewType, &Make<CGUISpinBoxView>},
     {kLayoutBoxViewType, &Make<CGUILayoutBoxView>},
     {kPanelViewType, &Make<CGUIPanelView>},

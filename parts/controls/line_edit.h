@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace parts::controls {
 
@@ -54,6 +55,12 @@ public:
   void ResetText(const std::string& text);
   // The whole text selected with the caret at its end.
   void ReloadText(const std::string& text);
+  // The text split anew at a caret; anchor and scroll stay.
+  void Split(std::string before, std::string after)
+  {
+    m_before = std::move(before);
+    m_after = std::move(after);
+  }
 
   void MoveLeft();
   void MoveRight();

@@ -10,6 +10,7 @@
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
+#include "parts/controls/text_entry_parts.h"
 #include "parts/core/controller_stack.h"
 #include "parts/core/draw_state.h"
 #include "parts/sprites/glyph_source.h"
@@ -23,47 +24,11 @@ using construction::Saturate;
 constexpr int32_t kBlinkPeriodMs = 1000;
 constexpr int32_t kBlinkOnMs = 500;
 
-int32_t KeyOf(const core::IEventArgs& args)
-{
-  const std::vector<core::CGUIMessageVariable> values = args.GetArguments();
-  return values.empty() ? 0 : values[0].intValue;
-}
-
 int64_t RoundUpEven(int64_t v) { return v + (v & 1); }
 
 int64_t CeilPixels(float v)
 {
   return std::isfinite(v) ? static_cast<int64_t>(std::ceil(std::clamp(v, -1e6f, 1e6f))) : 0;
-}
-
-// The composition window's face for a font type.
-const char* FaceName(int32_t fontType)
-{
-  switch (fontType) {
-  case 1: return common::SJIS("ＭＳ 明朝");
-  case 2: return common::SJIS("@ＭＳ ゴシック");
-  case 3: return common::SJIS("@ＭＳ 明朝");
-  default: return fontType >= 256 ? common::SJIS("外部フォント") : common::SJIS("ＭＳ ゴシック");
-  }
-}
-
-construction::CConstructionSprite* ConstructionSlot(core::CGUIComponent& child)
-{
-  sprites::CGUIPartsView* view = MakePlainChild(child);
-  if (!view) return nullptr;
-  ClearClickReport(*view);
-  view->GetHolder().SetSpriteType(construction::kConstructionSpriteKind, 1);
-  auto* sprite = dynamic_cast<construction::CConstructionSprite*>(view->GetHolder().GetSprite(1));
-  if (sprite) sprite->ClearProcess();
-  return sprite;
-}
-
-sprites::CTextSprite* TextSlot(core::CGUIComponent& child)
-{
-  sprites::CGUIPartsView* view = MakePlainChild(child);
-  if (!view) return nullptr;
-  view->GetHolder().SetSpriteType(sprites::kTextSpriteKind, 1);
-  return view->GetTextSprite(1);
 }
 
 }  // namespace
@@ -128,28 +93,8 @@ void CGUITextBoxView::Rebuild()
   const int32_t w = GetWidth(1);
   const int32_t h = GetHeight(1);
   if (w > 0 && h > 0) {
-    if (construction::CConstructionSprite* back = ConstructionSlot(m_background)) {
-      const std::string& cg = m_model.GetCGName();
-      if (cg.empty()) {
-        const SColor3& fill = m_model.IsReadOnly() ? m_model.GetReadOnlyBackColor() : m_model.GetBackColor();
-        const SColor3& frame = m_model.GetFrameColor();
-        back->AddCreatePixelSurface(w, h);
-        back->AddFill(w, h, fill[0], fill[1], fill[2]);
-        back->AddRectangle(1, 1, w - 2, h - 2, frame[0], frame[1], frame[2]);
-        back->AddRectangle(0, 0, w, h, frame[0], frame[1], frame[2]);
-      } else {
-        int32_t cgWidth = 0, cgHeight = 0;
-        GetCGSize(cg, cgWidth, cgHeight);
-        back->AddCreateSurface(std::max(w, cgWidth), std::max(h, cgHeight));
-        back->AddCGPartCopy(cg, cgWidth, cgHeight, cgWidth, cgHeight);
-      }
-      back->Build();
-    }
-    if (construction::CConstructionSprite* caret = ConstructionSlot(m_caret)) {
-      caret->AddCreatePixelSurface(1, h - 6);
-      caret->AddFill(1, h - 6, 0, 0, 0);
-      caret->Build();
-    }
+    BuildEntryBackground(m_background, m_model, m_model.GetCGName(), w, h);
+    BuildEntryCaret(m_caret, h - 6);
   }
   m_background.GetModel().Set(&core::SModelData::click, true);
 }
@@ -160,16 +105,7 @@ void CGUITextBoxView::PrepareLayout()
   if (!m_shown) RaiseTextEvents();
 }
 
-bool CGUITextBoxView::IsInActiveController() const
-{
-  core::CGUIComponentList* table = m_part.GetTable();
-  auto* stack = table ? dynamic_cast<core::CGUIControllerStack*>(table->GetComponentMaker()) : nullptr;
-  if (!stack) return true;
-  core::CGUIComponent* root = m_part.GetControllerRoot();
-  const int32_t active = stack->GetActiveIndex();
-  core::CGUIController* controller = active >= 0 ? stack->GetStacked(static_cast<size_t>(active)) : nullptr;
-  return root && controller && &controller->GetRootPart() == root;
-}
+bool CGUITextBoxView::IsInActiveController() const { return controls::IsInActiveController(m_part); }
 
 void CGUITextBoxView::Layout(int32_t ox, int32_t oy)
 {
@@ -177,7 +113,7 @@ void CGUITextBoxView::Layout(int32_t ox, int32_t oy)
   const int32_t w = GetWidth(1);
   const int32_t h = GetHeight(1);
   const sprites::CCharSpriteProperty font = GetEffectiveCharProperty();
-  sprites::CTextSprite* text = TextSlot(m_text);
+  sprites::CTextSprite* text = TextSpriteSlot(m_text);
   for (core::CGUIComponent* child : {&m_background, &m_text, &m_caret})
     PassDown(*child, {.mipmap = true, .pixelDecide = false, .click = false, .sounds = true, .passCursor = true});
   Place(m_background, ox, oy);
@@ -208,22 +144,8 @@ void CGUITextBoxView::Layout(int32_t ox, int32_t oy)
 
 void CGUITextBoxView::UpdateHighlight(bool focused)
 {
-  sprites::CTextSprite* text = TextSlot(m_text);
-  if (!text) return;
-  if (!m_editor.HasSelection() || !focused) {
-    text->ClearHighlight();
-    return;
-  }
-  const int32_t caret = m_editor.GetCaret();
-  if (caret == m_editor.GetHighlighted()) return;
-  const int32_t lo = std::min(m_editor.GetAnchor(), caret);
-  const int32_t hi = std::max(m_editor.GetAnchor(), caret);
-  text->ClearHighlight();
-  if (lo != hi) {
-    const SColor3& c = m_model.GetSelectColor();
-    text->AddHighlight(lo, hi - lo, c[0], c[1], c[2]);
-  }
-  m_editor.SetHighlighted(caret);
+  if (sprites::CTextSprite* text = TextSpriteSlot(m_text))
+    UpdateSelectionHighlight(*text, m_editor, focused, m_model.GetSelectColor());
 }
 
 void CGUITextBoxView::RaiseTextEvents()
@@ -244,7 +166,7 @@ void CGUITextBoxView::RunTextEntry(int32_t caretScreenX, int32_t caretScreenY)
   if (!entry) return;
   entry->SetCompositionPos(caretScreenX, caretScreenY);
   const sprites::CCharSpriteProperty font = GetEffectiveCharProperty();
-  entry->SetCompositionFont(sprites::CellHeight(font), FaceName(font.fontType), 0);
+  entry->SetCompositionFont(sprites::CellHeight(font), CompositionFaceName(font.fontType), 0);
   std::string typed = entry->TakeText();
   if (m_model.IsReadOnly()) return;
   typed.erase(std::remove(typed.begin(), typed.end(), '\n'), typed.end());
@@ -294,7 +216,7 @@ bool CGUITextBoxView::OnChildEvent(core::IEventSender* sender, const core::IEven
   const int32_t type = args.GetType();
   if (type < core::kKeyTrigger || type > core::kKeyUp) return true;
   PassOn(sender, args);
-  const int32_t key = KeyOf(args);
+  const int32_t key = EventKey(args);
   if (IsImeBusy()) {
     if (type == core::kKeyUp && key == kKeyShift) m_shift = false;
     return false;

@@ -69,47 +69,67 @@ void CTextEntryModel::DumpHead(const std::string& prefix, std::string& text) con
   AppendDumpLine(text, prefix, SJIS("読み取り専用 = ") + std::to_string(m_readOnly ? 1 : 0));
 }
 
-void CTextEntryModel::LoadHeadEX(IEXTreeReader* node, int32_t fontSize)
+void CTextEntryModel::LoadHeadEX(IEXTreeReader* node, int32_t fontSize, std::array<int32_t, 2> size)
 {
-  ReadPair(node, SJIS("サイズ"), m_width, m_height, {200, 30});
+  ReadPair(node, SJIS("サイズ"), m_width, m_height, size);
   m_font.LoadEX(node);
   m_font.fontSize = sprites::ReadInt(node, SJIS("フォントサイズ"), fontSize);
   m_readOnly = ReadFlag(node, SJIS("読み取り専用"));
 }
 
-void CTextEntryModel::SaveTail(fileimage::CFileImageMaker& out) const
+void CTextEntryModel::SaveColors(fileimage::CFileImageMaker& out) const
 {
   for (const SColor3* c : Colors())
     for (int32_t v : *c) out.WriteInt(v);
+}
+
+void CTextEntryModel::SaveTail(fileimage::CFileImageMaker& out) const
+{
+  SaveColors(out);
   out.WriteString(m_cgName);
   out.WriteInt(m_charSpacing);
 }
 
-bool CTextEntryModel::LoadTail(fileimage::CFileImageAnalyser& in)
+bool CTextEntryModel::LoadColors(fileimage::CFileImageAnalyser& in)
 {
   for (SColor3* c : Colors())
     if (!in.ReadInt((*c)[0]) || !in.ReadInt((*c)[1]) || !in.ReadInt((*c)[2])) return false;
-  return in.ReadString(m_cgName) && in.ReadInt(m_charSpacing);
+  return true;
 }
 
-void CTextEntryModel::DumpTail(const std::string& prefix, std::string& text) const
+bool CTextEntryModel::LoadTail(fileimage::CFileImageAnalyser& in)
+{
+  return LoadColors(in) && in.ReadString(m_cgName) && in.ReadInt(m_charSpacing);
+}
+
+void CTextEntryModel::DumpColors(const std::string& prefix, std::string& text) const
 {
   const auto colors = Colors();
   for (size_t i = 0; i < colors.size(); ++i) {
     const SColor3& c = *colors[i];
     AppendDumpLine(text, prefix, std::string(SJIS(kColorRows[i].key)) + " = " + FormatTriple(c[0], c[1], c[2]));
   }
+}
+
+void CTextEntryModel::DumpTail(const std::string& prefix, std::string& text) const
+{
+  DumpColors(prefix, text);
   AppendDumpLine(text, prefix, StringLine(SJIS("ＣＧ名"), m_cgName));
   AppendDumpLine(text, prefix, SJIS("文字間隔 = ") + std::to_string(m_charSpacing));
 }
 
-void CTextEntryModel::LoadTailEX(IEXTreeReader* node)
+void CTextEntryModel::LoadColorsEX(IEXTreeReader* node)
 {
   const auto colors = Colors();
   for (size_t i = 0; i < colors.size(); ++i) {
     SColor3& c = *colors[i];
     ReadTriple(node, SJIS(kColorRows[i].key), c[0], c[1], c[2], kColorRows[i].fallback);
   }
+}
+
+void CTextEntryModel::LoadTailEX(IEXTreeReader* node)
+{
+  LoadColorsEX(node);
   m_cgName = sprites::ReadString(node, SJIS("ＣＧ名"), "");
   m_charSpacing = sprites::ReadInt(node, SJIS("文字間隔"), 0);
 }

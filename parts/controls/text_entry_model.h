@@ -48,7 +48,12 @@ protected:
   bool LoadHead(fileimage::CFileImageAnalyser& in);
   void DumpHead(const std::string& prefix, std::string& text) const;
   // A missing font size reads `fontSize`.
-  void LoadHeadEX(IEXTreeReader* node, int32_t fontSize);
+  void LoadHeadEX(IEXTreeReader* node, int32_t fontSize, std::array<int32_t, 2> size = {200, 30});
+  // The four box colours alone, the first part of the tail.
+  void SaveColors(fileimage::CFileImageMaker& out) const;
+  bool LoadColors(fileimage::CFileImageAnalyser& in);
+  void DumpColors(const std::string& prefix, std::string& text) const;
+  void LoadColorsEX(IEXTreeReader* node);
   void SaveTail(fileimage::CFileImageMaker& out) const;
   bool LoadTail(fileimage::CFileImageAnalyser& in);
   void DumpTail(const std::string& prefix, std::string& text) const;

@@ -16,6 +16,7 @@
 #include "testsupport/parts/hud_records.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/message_window_record.h"
+#include "testsupport/parts/multi_text_box_records.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/parts/save_data_records.h"
 #include "testsupport/parts/scroll_list_records.h"
@@ -102,6 +103,7 @@ const std::vector<Corpus>& Corpora()
       {"msg_skip_file", testsupport::writers::MskSeeds},
       {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
       {"part_record", testsupport::parts::PartRecordSeeds},
+      {"multi_text_box_records", testsupport::parts::MultiTextBoxRecordSeeds},
       {"parts_library_calls", testsupport::parts::PartsLibraryCallSeeds},
       {"parts_messages", testsupport::parts::PartsMessageSeeds},
       {"parts_save_data", testsupport::parts::SaveDataSeeds},

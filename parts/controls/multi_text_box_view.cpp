@@ -1,0 +1,550 @@
+#include "parts/controls/multi_text_box_view.h"
+
+#include <algorithm>
+
+#include "foundation/common/sjis.h"
+#include "foundation/desktop/clipboard.h"
+#include "parts/construction/step_run.h"
+#include "parts/controls/control_face.h"
+#include "parts/controls/control_keys.h"
+#include "parts/controls/control_services.h"
+#include "parts/controls/multi_line_edit.h"
+#include "parts/controls/text_entry_parts.h"
+#include "parts/core/draw_state.h"
+#include "parts/sprites/glyph_source.h"
+#include "parts/sprites/text_chars.h"
+
+namespace parts::controls {
+namespace {
+
+using construction::Saturate;
+
+constexpr int32_t kMultiBlinkPeriodMs = 1000;
+constexpr int32_t kMultiBlinkOnMs = 500;
+
+int32_t ChildWidth(const core::CGUIComponent& child) { return child.GetView() ? child.GetView()->GetWidth(1) : 0; }
+
+int32_t ChildHeight(const core::CGUIComponent& child) { return child.GetView() ? child.GetView()->GetHeight(1) : 0; }
+
+}  // namespace
+
+CGUIMultiTextBoxView::CGUIMultiTextBoxView(core::CGUIComponent& part)
+    : TModelView(part, kMultiTextBoxViewType, {core::kScroll, core::kChangedFlg, core::kSelected}),
+      m_background(CreateChild()),
+      m_text(CreateChild()),
+      m_caret(CreateChild()),
+      m_vbar(CreateChild()),
+      m_hbar(CreateChild())
+{
+  // Made directly: the bars must exist whatever view makers are installed.
+  m_vbar.AdoptView(new CGUIScrollbarView(m_vbar, true));
+  m_hbar.AdoptView(new CGUIScrollbarView(m_hbar, false));
+}
+
+CGUIScrollbarView& CGUIMultiTextBoxView::GetVScrollbar() const
+{
+  // The children are made scroll bars with the box; nothing changes their views after.
+  return *static_cast<CGUIScrollbarView*>(m_vbar.GetView());
+}
+
+CGUIScrollbarView& CGUIMultiTextBoxView::GetHScrollbar() const
+{
+  return *static_cast<CGUIScrollbarView*>(m_hbar.GetView());
+}
+
+int32_t CGUIMultiTextBoxView::GetCellHeight() const { return sprites::CellHeight(m_model.GetCharProperty()); }
+
+int32_t CGUIMultiTextBoxView::GetLineHeight() const
+{
+  return Saturate(int64_t{GetCellHeight()} + m_model.GetLineSpacing());
+}
+
+SLineMetrics CGUIMultiTextBoxView::GetMetrics() const
+{
+  SLineMetrics metrics;
+  metrics.spacing = m_model.GetCharSpacing();
+  metrics.glyphWidth = [font = m_model.GetCharProperty()](std::string_view character) {
+    int width = 0;
+    return sprites::GetGlyphSource().GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
+  };
+  return metrics;
+}
+
+int32_t CGUIMultiTextBoxView::GetVisibleWidth() const
+{
+  const auto& p = m_model.GetPadding();
+  return Saturate(int64_t{ChildWidth(m_background)} - p[2] - p[3] - m_vw);
+}
+
+int32_t CGUIMultiTextBoxView::GetVisibleHeight() const
+{
+  const auto& p = m_model.GetPadding();
+  return Saturate(int64_t{ChildHeight(m_background)} - p[0] - p[1] - m_hh);
+}
+
+CGUIMultiTextBoxView::SRect CGUIMultiTextBoxView::GetVisibleRect() const
+{
+  const auto& p = m_model.GetPadding();
+  SRect r{};
+  r.left = int64_t{m_ox} + p[2];
+  r.top = int64_t{m_oy} + p[0];
+  r.right = r.left + GetVisibleWidth();
+  r.bottom = r.top + GetVisibleHeight();
+  return r;
+}
+
+void CGUIMultiTextBoxView::GetCaretPosition(int32_t& x, int32_t& y) const
+{
+  const std::string& before = m_editor.GetBefore();
+  const std::string& after = m_editor.GetAfter();
+  const bool atLineEnd = after.empty() || after.front() == '\n';
+  const size_t lineFeed = before.rfind('\n');
+  const std::string_view line =
+      lineFeed == std::string::npos ? std::string_view(before) : std::string_view(before).substr(lineFeed + 1);
+  const SLineMetrics metrics = GetMetrics();
+  int64_t lineX = MeasureLine(metrics, line, false);
+  if (atLineEnd) lineX -= metrics.spacing;
+  const int64_t lines = std::count(before.begin(), before.end(), '\n');
+  const auto& p = m_model.GetPadding();
+  x = Saturate(int64_t{p[2]} + lineX - GetHScrollbar().GetModel().GetScrollPosition());
+  y = Saturate(int64_t{p[0]} + lines * GetLineHeight() - GetVScrollbar().GetModel().GetScrollPosition());
+}
+
+void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int32_t& width, int32_t& height) const
+{
+  width = height = 0;
+  if (text.empty()) return;
+  const SLineMetrics metrics = GetMetrics();
+  int64_t widest = 0, lines = 0;
+  for (size_t start = 0; start <= text.size(); ++lines) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    widest = std::max<int64_t>(widest, MeasureLine(metrics, std::string_view(text).substr(start, end - start), false));
+    start = end + 1;
+  }
+  width = Saturate(widest - metrics.spacing);
+  height = Saturate(lines * GetLineHeight() - m_model.GetLineSpacing());
+}
+
+void CGUIMultiTextBoxView::PlaceCaretAt(int32_t x, int32_t y)
+{
+  std::string rest = m_editor.GetText();
+  std::string before;
+  const SLineMetrics metrics = GetMetrics();
+  const int64_t q = GetCellHeight() / 4;
+  const int64_t hp = GetHScrollbar().GetModel().GetScrollPosition();
+  int64_t lineBottom = int64_t{GetLineHeight()} + q - GetVScrollbar().GetModel().GetScrollPosition();
+  int64_t runX = -hp;
+  size_t at = 0;
+  while (at < rest.size()) {
+    if (q + runX >= x && lineBottom >= y) break;
+    const size_t length = sprites::DisplayCharLength(rest, at);
+    if (rest[at] == '\n') {
+      if (lineBottom >= y) break;  // the caret stops at the end of the clicked line
+      lineBottom += GetLineHeight();
+      runX = -hp;
+    } else {
+      runX += (metrics.glyphWidth ? metrics.glyphWidth(std::string_view(rest).substr(at, length)) : 0) +
+              int64_t{metrics.spacing};
+    }
+    at += length;
+  }
+  m_editor.Split(rest.substr(0, at), rest.substr(at));
+}
+
+void CGUIMultiTextBoxView::ScrollToCaret()
+{
+  const int32_t cell = GetCellHeight();
+  if (cell < 2) return;
+  int32_t cx = 0, cy = 0;
+  GetCaretPosition(cx, cy);
+  const SRect r = GetVisibleRect();
+  const int64_t c = int64_t{cx} + m_ox;
+  const int64_t y = int64_t{cy} + m_oy;
+  CGUIScrollbarModel& h = GetHScrollbar().GetModel();
+  CGUIScrollbarModel& v = GetVScrollbar().GetModel();
+  if (r.left > c)
+    h.SetScrollPosition(Saturate(h.GetScrollPosition() - (r.left - c)));
+  else if (r.right < c + 1)
+    h.SetScrollPosition(Saturate(h.GetScrollPosition() + (c + 1 - r.right)));
+  if (r.top > y)
+    v.SetScrollPosition(Saturate(v.GetScrollPosition() - (r.top - y)));
+  else if (r.bottom < y + cell)
+    v.SetScrollPosition(Saturate(v.GetScrollPosition() + (y + cell - r.bottom)));
+}
+
+void CGUIMultiTextBoxView::GetSize(int32_t& width, int32_t& height) const
+{
+  width = m_model.GetWidth();
+  height = m_model.GetHeight();
+}
+
+void CGUIMultiTextBoxView::Resize(int32_t widthChange, int32_t heightChange)
+{
+  m_model.SetSize(Saturate(int64_t{m_model.GetWidth()} + widthChange),
+                  Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetChanged(true);
+}
+
+void CGUIMultiTextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
+                                  float& offsetY)
+{
+  // Only the clock's place in the blink period matters.
+  m_blinkMs = static_cast<int32_t>((int64_t{m_blinkMs} + std::max(elapsedMs, 0)) % kMultiBlinkPeriodMs);
+  m_shown = state.show;
+  CControlView::Update(elapsedMs, skip, state, offsetX, offsetY);
+}
+
+int32_t CGUIMultiTextBoxView::BarThickness(const std::string& barCGName, bool vertical) const
+{
+  int32_t w = 0, h = 0;
+  GetCGSize(barCGName + common::SJIS("／背景"), w, h);
+  const int32_t size = vertical ? w : h;
+  return size != 0 ? size : kDefaultBarThickness;
+}
+
+void CGUIMultiTextBoxView::SizeBars(int32_t textWidth, int32_t textHeight)
+{
+  const int64_t w = m_model.GetWidth();
+  const int64_t h = m_model.GetHeight();
+  const auto& p = m_model.GetPadding();
+  GetVScrollbar().GetModel().SetCGName(m_model.GetVScrollCGName());
+  GetHScrollbar().GetModel().SetCGName(m_model.GetHScrollCGName());
+  m_vw = m_model.IsVScrollShown() ? BarThickness(m_model.GetVScrollCGName(), true) : 0;
+  m_hh = m_model.IsHScrollShown() ? BarThickness(m_model.GetHScrollCGName(), false) : 0;
+  const auto size = [](core::CGUIComponent& part, CGUIScrollbarModel& bar, bool shown, int32_t thickness,
+                       int64_t length, int32_t total, int64_t visible) {
+    part.GetModel().Set(&core::SModelData::show, shown);
+    bar.SetLength(Saturate(length));
+    bar.SetWidth(thickness);
+    bar.SetPrevSize(thickness);
+    bar.SetNextSize(thickness);
+    bar.SetTotal(total);
+    bar.SetVisible(Saturate(visible));
+  };
+  size(m_vbar, GetVScrollbar().GetModel(), m_model.IsVScrollShown(), m_vw, h - m_hh, textHeight,
+       h - p[0] - p[1] - m_hh);
+  size(m_hbar, GetHScrollbar().GetModel(), m_model.IsHScrollShown(), m_hh, w - m_vw, textWidth, w - p[3] - p[2] - m_vw);
+}
+
+void CGUIMultiTextBoxView::Rebuild()
+{
+  m_model.SetChanged(false);
+  if (sprites::CTextSprite* text = TextSpriteSlot(m_text)) {
+    if (!text->GetCharProperty().Equals(m_model.GetCharProperty())) text->SetCharProperty(m_model.GetCharProperty());
+    if (!text->GetShowLineBreaks()) text->SetShowLineBreaks(true);
+    if (text->GetDashJoin()) text->SetDashJoin(false);
+    if (text->GetDecoration().charSpacing != m_model.GetCharSpacing()) text->SetCharSpacing(m_model.GetCharSpacing());
+    if (text->GetDecoration().lineSpacing != m_model.GetLineSpacing()) text->SetLineSpacing(m_model.GetLineSpacing());
+  }
+  const int32_t w = m_model.GetWidth();
+  const int32_t h = m_model.GetHeight();
+  if (w > 0 && h > 0) {
+    BuildEntryBackground(m_background, m_model, m_model.GetBackCGName(), w, h);
+    BuildEntryCaret(m_caret, GetCellHeight());
+  }
+  int32_t tw = 0, th = 0;
+  MeasureTextExtent(m_model.GetText(), tw, th);
+  SizeBars(tw, th);
+  m_background.GetModel().Set(&core::SModelData::click, true);
+}
+
+void CGUIMultiTextBoxView::PrepareLayout()
+{
+  m_caret.GetModel().Set(&core::SModelData::show, false);
+  if (!m_shown) RaiseChanged();
+}
+
+void CGUIMultiTextBoxView::PlaceCaretPart()
+{
+  int32_t cx = 0, cy = 0;
+  GetCaretPosition(cx, cy);
+  const SRect r = GetVisibleRect();
+  const int64_t cell = GetCellHeight();
+  const int64_t y = int64_t{cy} + m_oy;
+  const int64_t clipTop = std::max<int64_t>(r.top - y, 0);
+  const int64_t clipBottom = std::max<int64_t>(cell + y - r.bottom, 0);
+  const int64_t shown = cell - (clipTop + clipBottom);
+  Place(m_caret, Saturate(int64_t{cx} + m_ox), Saturate(y + clipTop));
+  auto* view = dynamic_cast<sprites::CGUIPartsView*>(m_caret.GetView());
+  auto* sprite = view ? dynamic_cast<construction::CConstructionSprite*>(view->GetHolder().GetSprite(1)) : nullptr;
+  if (sprite && shown >= 0) sprite->SetSurfaceArea(0, 0, 1, Saturate(shown));
+}
+
+bool CGUIMultiTextBoxView::IsCaretVisible() const
+{
+  int32_t cx = 0, cy = 0;
+  GetCaretPosition(cx, cy);
+  const SRect r = GetVisibleRect();
+  const int64_t c = int64_t{cx} + m_ox;
+  const int64_t y = int64_t{cy} + m_oy;
+  if (c > r.right || r.left > c + 1) return false;
+  return y < r.bottom && r.top < y + GetCellHeight() && m_blinkMs % kMultiBlinkPeriodMs < kMultiBlinkOnMs;
+}
+
+void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
+{
+  if (m_model.GetText() != m_editor.GetText()) m_editor.ResetText(m_model.GetText());
+  m_ox = ox;
+  m_oy = oy;
+  for (core::CGUIComponent* child : {&m_background, &m_text, &m_caret, &m_vbar, &m_hbar})
+    PassDown(*child, {.mipmap = true, .pixelDecide = false, .click = false, .sounds = true, .passCursor = true});
+  const auto& p = m_model.GetPadding();
+  const int64_t w = m_model.GetWidth();
+  const int64_t h = m_model.GetHeight();
+  Place(m_background, ox, oy);
+  Place(m_text, Saturate(int64_t{ox} + p[2]), Saturate(int64_t{oy} + p[0]));
+  Place(m_vbar, Saturate(w + ox - ChildWidth(m_vbar)), oy);
+  Place(m_hbar, ox, Saturate(h + oy - ChildHeight(m_hbar)));
+  const bool focused = HasFocus() && IsInActiveController(m_part);
+  if (focused) {
+    PlaceCaretPart();
+    if (IsCaretVisible()) m_caret.GetModel().Set(&core::SModelData::show, true);
+    RunTextEntry();
+    if (m_caretMoved) {
+      m_caretMoved = false;
+      ScrollToCaret();
+    }
+  }
+  const int32_t v = GetVScrollbar().GetModel().GetScrollPosition();
+  const int32_t hp = GetHScrollbar().GetModel().GetScrollPosition();
+  if (sprites::CTextSprite* text = TextSpriteSlot(m_text)) {
+    text->SetText(m_editor.GetText());
+    UpdateHighlight(focused);
+    text->SetSurfaceArea(hp, v, GetVisibleWidth(), GetVisibleHeight());
+  }
+  SyncModel();
+  m_model.SetScrollPosition(v, hp);
+  m_caret.GetModel().Set(&core::SModelData::passCursor, true);
+  m_text.GetModel().Set(&core::SModelData::passCursor, true);
+  RaiseChanged();
+}
+
+void CGUIMultiTextBoxView::UpdateHighlight(bool focused)
+{
+  if (sprites::CTextSprite* text = TextSpriteSlot(m_text))
+    UpdateSelectionHighlight(*text, m_editor, focused, m_model.GetSelectColor());
+}
+
+void CGUIMultiTextBoxView::RaiseChanged()
+{
+  const std::string now = m_editor.GetText();
+  if (now == m_reported) return;
+  m_reported = now;
+  m_subject.Notify(core::SChangedEventArgs());
+}
+
+void CGUIMultiTextBoxView::RunTextEntry()
+{
+  ITextEntry* entry = GetTextEntry();
+  if (!entry) return;
+  const SRect r = GetVisibleRect();
+  int32_t cx = 0, cy = 0;
+  GetCaretPosition(cx, cy);
+  const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
+  const int64_t sx = static_cast<int64_t>(corner.x);
+  const int64_t sy = static_cast<int64_t>(corner.y);
+  const int64_t px = sx + cx + m_ox;
+  const int64_t py = sy + int64_t{cy} + m_oy + std::max<int64_t>(r.top - (int64_t{cy} + m_oy), 0);
+  entry->SetCompositionPos(Saturate(std::max(sx, std::min(px, sx + GetVisibleWidth()))),
+                           Saturate(std::max(sy, std::min(py, sy + GetVisibleHeight()))));
+  const sprites::CCharSpriteProperty& font = m_model.GetCharProperty();
+  entry->SetCompositionFont(GetCellHeight(), CompositionFaceName(font.fontType), 0);
+  const std::string typed = entry->TakeText();
+  if (!m_model.IsReadOnly() && !typed.empty()) InsertText(typed);
+}
+
+void CGUIMultiTextBoxView::InsertText(std::string_view text)
+{
+  m_editor.Insert(text, m_model.GetMaxChars(), SLineMetrics{});
+  SyncModel();
+  m_caretMoved = true;
+}
+
+void CGUIMultiTextBoxView::DeleteRange(int32_t a, int32_t b)
+{
+  m_editor.DeleteRange(a, b, SLineMetrics{});
+  SyncModel();
+}
+
+void CGUIMultiTextBoxView::CopySelection() const
+{
+  if (m_editor.HasSelection()) desktop::CClipboard().SetText(AddCarriageReturns(m_editor.GetSelectedText()));
+}
+
+void CGUIMultiTextBoxView::BeginInput()
+{
+  m_blinkMs = 0;
+  ITextEntry* entry = GetTextEntry();
+  if (!entry) return;
+  entry->SetCollecting(true);
+  entry->TakeText();
+  entry->OpenInputMethod();
+}
+
+void CGUIMultiTextBoxView::EndInput()
+{
+  m_editor.ClearSelection();
+  m_shift = false;
+  if (ITextEntry* entry = GetTextEntry()) {
+    entry->CloseInputMethod();
+    entry->SetCollecting(false);
+    entry->TakeText();
+  }
+}
+
+void CGUIMultiTextBoxView::PlaceCaretAtCursor()
+{
+  int32_t x = 0, y = 0;
+  GetCursorPosition(x, y);
+  const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
+  const auto& p = m_model.GetPadding();
+  PlaceCaretAt(Saturate(int64_t{x} - static_cast<int64_t>(corner.x) - m_ox - p[2]),
+               Saturate(int64_t{y} - static_cast<int64_t>(corner.y) - m_oy - p[0]));
+}
+
+bool CGUIMultiTextBoxView::OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args)
+{
+  const int32_t type = args.GetType();
+  if (type == core::kMouseWheel) {
+    const auto values = args.GetArguments();
+    if (values.size() >= 2) {
+      CGUIScrollbarModel& v = GetVScrollbar().GetModel();
+      const int64_t notches = int64_t{values[1].intValue} - values[0].intValue;
+      v.SetScrollPosition(Saturate(v.GetScrollPosition() + notches * kWheelLines * GetCellHeight()));
+    }
+    return true;
+  }
+  if (type < core::kKeyTrigger || type > core::kKeyUp) return true;
+  PassOn(sender, args);
+  const int32_t key = EventKey(args);
+  if (IsImeBusy()) {
+    if (type == core::kKeyUp && key == kKeyShift) m_shift = false;
+    return false;
+  }
+  // A click on a scroll bar never moves the caret.
+  const bool onBar =
+      sender == static_cast<core::IEventSender*>(&m_vbar) || sender == static_cast<core::IEventSender*>(&m_hbar);
+  if (key == kKeyLeftButton && onBar) return false;
+  switch (type) {
+  case core::kKeyTrigger: OnKeyTrigger(key); break;
+  case core::kKeyDown: OnKeyDown(key); break;
+  case core::kKeyPress: OnKeyPress(key); break;
+  default:
+    if (key == kKeyCtrl) m_ctrl = false;
+    if (key == kKeyShift) m_shift = false;
+    break;
+  }
+  return false;
+}
+
+void CGUIMultiTextBoxView::OnKeyTrigger(int32_t key)
+{
+  if (key != kKeyLeftButton || m_shift) return;
+  if (ITextEntry* entry = GetTextEntry()) entry->OpenInputMethod();
+  PlaceCaretAtCursor();
+  m_editor.SetAnchor(m_editor.GetCaret());
+}
+
+void CGUIMultiTextBoxView::OnKeyDown(int32_t key)
+{
+  switch (key) {
+  case kKeyLeftButton:
+    PlaceCaretAtCursor();
+    m_caretMoved = true;
+    break;
+  case kKeyShift:
+    if (!m_editor.HasSelection()) m_editor.SetAnchor(m_editor.GetCaret());
+    m_shift = true;
+    break;
+  case kKeyCtrl: m_ctrl = true; break;
+  case kKeyBackspace:
+  case kKeyEnter:
+  case kKeyEnd:
+  case kKeyHome:
+  case kKeyLeft:
+  case kKeyUp:
+  case kKeyRight:
+  case kKeyDown:
+  case kKeyDelete:
+    m_blinkMs = 0;
+    m_caretMoved = true;
+    break;
+  default: break;
+  }
+}
+
+void CGUIMultiTextBoxView::OnKeyPress(int32_t key)
+{
+  const bool editable = !m_model.IsReadOnly();
+  const int32_t caret = m_editor.GetCaret();
+  switch (key) {
+  case kKeyLeftButton: m_blinkMs = 0; return;
+  case kKeyLeft:
+  case kKeyRight:
+  case kKeyUp:
+  case kKeyDown:
+  case kKeyHome:
+  case kKeyEnd:
+    if (key == kKeyLeft) m_editor.MoveLeft();
+    if (key == kKeyRight) m_editor.MoveRight();
+    if (key == kKeyUp) MoveCaretUp(m_editor);
+    if (key == kKeyDown) MoveCaretDown(m_editor);
+    if (key == kKeyHome) m_ctrl ? m_editor.MoveHome() : MoveToLineStart(m_editor);
+    if (key == kKeyEnd) m_ctrl ? m_editor.MoveEnd() : MoveToLineEnd(m_editor);
+    if (!m_shift) m_editor.ClearSelection();
+    break;
+  case kKeyBackspace:
+  case kKeyDelete:
+    if (!editable) break;
+    if (m_editor.HasSelection())
+      DeleteRange(m_editor.GetAnchor(), caret);
+    else
+      DeleteRange(caret, key == kKeyBackspace ? caret - 1 : caret + 1);
+    m_editor.ClearSelection();
+    break;
+  case kKeyEnter:
+    if (editable) InsertText("\n");
+    break;
+  case kKeyC:
+    if (m_ctrl) CopySelection();
+    break;
+  case kKeyX:
+    if (!m_ctrl || !editable || !m_editor.HasSelection()) break;
+    CopySelection();
+    DeleteRange(m_editor.GetAnchor(), caret);
+    break;
+  case kKeyV:
+    if (m_ctrl && editable) InsertText(FilterPastedMultiLineText(desktop::CClipboard::GetText()));
+    break;
+  case kKeyA:
+    if (m_ctrl) {
+      m_editor.SelectAll();
+      SyncModel();
+    }
+    break;
+  default: break;
+  }
+  ScrollToCaret();
+}
+
+void CGUIMultiTextBoxView::Loaded()
+{
+  GetVScrollbar().GetModel().SetScrollPosition(m_model.GetVScrollPosition());
+  GetHScrollbar().GetModel().SetScrollPosition(m_model.GetHScrollPosition());
+}
+
+bool CGUIMultiTextBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t version)
+{
+  if (!m_model.Load(in, version)) return false;
+  Loaded();
+  return true;
+}
+
+bool CGUIMultiTextBoxView::LoadEX(IEXTreeReader* node, int32_t, const core::PartResolver&)
+{
+  if (!m_model.LoadEX(node)) return false;
+  Loaded();
+  return true;
+}
+
+}  // namespace parts::controls
