@@ -17,17 +17,13 @@
 
 namespace fuzz {
 
-struct SControlFuzz {
-  // The view types the first byte selects from; with one type and no selector byte the
-  // whole input is a version-1 record.
-  std::span<const int32_t> types;
-  bool selector = true;
-  int updates = 1;
-  // Makes the parts the control links to or holds, before the load.
-  std::function<void(parts::core::CGUIComponentList& table, parts::core::CGUIComponent& part)> prepare;
-};
+// Makes the parts the control links to or holds, before the load.
+using PrepareParts = std::function<void(parts::core::CGUIComponentList& table, parts::core::CGUIComponent& part)>;
 
-inline int RunControlRecord(const uint8_t* data, size_t size, const SControlFuzz& fuzz)
+// `types`: the view types the first byte selects from, with the save-data version; with
+// `selector` false the whole input is a version-1 record of the first type.
+inline int RunControlRecord(const uint8_t* data, size_t size, std::span<const int32_t> types, bool selector = true,
+                            int updates = 1, const PrepareParts& prepare = {})
 {
   static const bool installed = [] {
     parts::sprites::InstallPlainView();
@@ -35,19 +31,19 @@ inline int RunControlRecord(const uint8_t* data, size_t size, const SControlFuzz
     return true;
   }();
   (void)installed;
-  const size_t count = fuzz.types.size();
-  if (fuzz.selector && size < 1) return 0;
-  const int32_t type = fuzz.selector ? fuzz.types[data[0] % count] : fuzz.types[0];
-  const int32_t version = fuzz.selector ? 1 + static_cast<int32_t>(data[0] / count % 18) : 1;
+  const size_t count = types.size();
+  if (selector && size < 1) return 0;
+  const int32_t type = selector ? types[data[0] % count] : types[0];
+  const int32_t version = selector ? 1 + static_cast<int32_t>(data[0] / count % 18) : 1;
   testsupport::parts::FakePartsHost host;
   parts::core::CGUIComponentList table(host);
   parts::core::CGUIComponent* part = table.GetOrCreateComponent(42);
   if (!part->SetType(type, 1) || !part->GetView()) return 0;
-  if (fuzz.prepare) fuzz.prepare(table, *part);
-  const size_t skip = fuzz.selector ? 1 : 0;
+  if (prepare) prepare(table, *part);
+  const size_t skip = selector ? 1 : 0;
   fileimage::CFileImageAnalyser in(data + skip, size - skip);
   part->GetView()->Load(in, version);
-  for (int i = 0; i < fuzz.updates; ++i) part->Update(16, false, parts::core::SDrawState(1280, 720), 0.0f, 0.0f);
+  for (int i = 0; i < updates; ++i) part->Update(16, false, parts::core::SDrawState(1280, 720), 0.0f, 0.0f);
   std::string text;
   part->Dump("", text, {});
   fileimage::CFileImageMaker out;

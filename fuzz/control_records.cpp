@@ -7,9 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static constexpr int32_t kTypes[] = {0, 1, 6, 9};
-  static const fuzz::SControlFuzz fuzz{kTypes, true, 1, [](auto& table, auto&) {
-                                         for (int32_t member : {40, 41})
-                                           table.GetOrCreateComponent(member)->SetType(1, 1);
-                                       }};
-  return fuzz::RunControlRecord(data, size, fuzz);
+  static const fuzz::PrepareParts prepare = [](auto& table, auto&) {
+    for (int32_t member : {40, 41}) table.GetOrCreateComponent(member)->SetType(1, 1);
+  };
+  return fuzz::RunControlRecord(data, size, kTypes, true, 1, prepare);
 }

@@ -7,11 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static constexpr int32_t kTypes[] = {8, 12, 13};
-  static const fuzz::SControlFuzz fuzz{kTypes, true, 1, [](auto& table, auto& part) {
-                                         for (int32_t child : {40, 41}) {
-                                           table.GetOrCreateComponent(child)->SetType(child == 40 ? 8 : 12, 1);
-                                           if (part.GetTreeUnit().AttachChild(child)) part.GetModel().AddChild(child);
-                                         }
-                                       }};
-  return fuzz::RunControlRecord(data, size, fuzz);
+  static const fuzz::PrepareParts prepare = [](auto& table, auto& part) {
+    for (int32_t child : {40, 41}) {
+      table.GetOrCreateComponent(child)->SetType(child == 40 ? 8 : 12, 1);
+      if (part.GetTreeUnit().AttachChild(child)) part.GetModel().AddChild(child);
+    }
+  };
+  return fuzz::RunControlRecord(data, size, kTypes, true, 1, prepare);
 }

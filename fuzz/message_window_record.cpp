@@ -7,6 +7,5 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static constexpr int32_t kTypes[] = {parts::controls::kMessageWindowViewType};
-  static const fuzz::SControlFuzz fuzz{kTypes, false};
-  return fuzz::RunControlRecord(data, size, fuzz);
+  return fuzz::RunControlRecord(data, size, kTypes, false);
 }

@@ -8,9 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static constexpr int32_t kTypes[] = {2, 3, 5};
-  static const fuzz::SControlFuzz fuzz{kTypes, true, 2, [](auto& table, auto&) {
-                                         for (int32_t linked : {40, 41})
-                                           table.GetOrCreateComponent(linked)->SetType(5, 1);
-                                       }};
-  return fuzz::RunControlRecord(data, size, fuzz);
+  static const fuzz::PrepareParts prepare = [](auto& table, auto&) {
+    for (int32_t linked : {40, 41}) table.GetOrCreateComponent(linked)->SetType(5, 1);
+  };
+  return fuzz::RunControlRecord(data, size, kTypes, true, 2, prepare);
 }
