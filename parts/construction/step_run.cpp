@@ -20,12 +20,6 @@ void CStepRun::Report(const std::string& text)
   sprites::ReportSpriteMessage(text);
 }
 
-int32_t Saturate(int64_t value)
-{
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 StepExecutor FindStepExecutor(int32_t command)
 {
   static constexpr StepExecutor kTable[kCommandCount] = {

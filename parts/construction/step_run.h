@@ -36,8 +36,4 @@ using StepExecutor = bool (*)(CStepRun& run, const CConstructionProcess& step);
 // The executor of a command 0..26; null for any other value.
 StepExecutor FindStepExecutor(int32_t command);
 
-// An int32 from wider arithmetic, saturated at the ends of the range (positions past the
-// range lie outside every surface either way).
-int32_t Saturate(int64_t value);
-
 }  // namespace parts::construction

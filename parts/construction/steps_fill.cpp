@@ -1,5 +1,6 @@
 // Commands 3-6 (fills of colour, alpha or both), 9 (vertical colour gradient) and 10
 // (one-pixel frame). Messages carry the step's stored values, before any clamping.
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "parts/construction/step_executors.h"
@@ -85,11 +86,11 @@ bool RunStepGradient(CStepRun& run, const CConstructionProcess& step)
   const SStepColor& c2 = step.color2;
   // Row i: c1 + i x (c2 - c1) / h, truncated towards zero; colour 2 itself is never reached.
   const auto at = [&](int64_t i, int32_t from, int32_t to) {
-    return Saturate(from + i * (int64_t{to} - from) / d.height);
+    return common::SaturateToInt32(from + i * (int64_t{to} - from) / d.height);
   };
   for (int64_t i = 0; i < d.height; ++i) {
-    if (!run.Surface().FillColor(d.x, Saturate(d.y + i), d.width, 1, at(i, c1.r, c2.r), at(i, c1.g, c2.g),
-                                 at(i, c1.b, c2.b)))
+    if (!run.Surface().FillColor(d.x, common::SaturateToInt32(d.y + i), d.width, 1, at(i, c1.r, c2.r),
+                                 at(i, c1.g, c2.g), at(i, c1.b, c2.b)))
       return Fail(run, Format(common::SJIS("【構築手順】グラデーションの書き込みに失敗しました。Ｘ：%d Ｙ：%d 幅：%d "
                                            "高さ：%d\n"),
                               d.x, d.y, d.width, d.height));
@@ -104,7 +105,8 @@ bool RunStepRectangle(CStepRun& run, const CConstructionProcess& step)
   if (d.width < 1 || d.height < 1) return true;
   const SStepColor& c = step.color1;
   sprites::CSpriteSurface& s = run.Surface();
-  const int32_t bottom = Saturate(int64_t{d.y} + d.height - 1), right = Saturate(int64_t{d.x} + d.width - 1);
+  const int32_t bottom = common::SaturateToInt32(int64_t{d.y} + d.height - 1),
+                right = common::SaturateToInt32(int64_t{d.x} + d.width - 1);
   // All four edges are drawn whatever each one gives.
   bool ok = s.FillColor(d.x, d.y, d.width, 1, c.r, c.g, c.b);
   ok = s.FillColor(d.x, bottom, d.width, 1, c.r, c.g, c.b) && ok;

@@ -1,5 +1,6 @@
 // Commands 15-17 (grey, add and multiply filters), 18 (line in colour and alpha) and the
 // alpha gradients 25 and 26.
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "parts/construction/step_executors.h"
@@ -36,9 +37,9 @@ bool AlphaGradient(CStepRun& run, const CConstructionProcess& step, bool vertica
   if (n < 1) return true;
   const int64_t a1 = step.color1.a, a2 = step.color2.a;
   for (int64_t i = 0; i < n; ++i) {
-    const int32_t value = Saturate(a1 + i * (a2 - a1) / n);
-    const bool ok = vertical ? run.Surface().MultiplyAlpha(d.x, Saturate(d.y + i), d.width, 1, value)
-                             : run.Surface().MultiplyAlpha(Saturate(d.x + i), d.y, 1, d.height, value);
+    const int32_t value = common::SaturateToInt32(a1 + i * (a2 - a1) / n);
+    const bool ok = vertical ? run.Surface().MultiplyAlpha(d.x, common::SaturateToInt32(d.y + i), d.width, 1, value)
+                             : run.Surface().MultiplyAlpha(common::SaturateToInt32(d.x + i), d.y, 1, d.height, value);
     if (!ok) {
       run.Report(Format(common::SJIS("【構築手順】アルファマップグラデーションの書き込みに失敗しました。Ｘ：%d Ｙ：%d "
                                      "幅：%d 高さ：%d\n"),

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/common/interface.h"
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "graphics/textsurface/text_surfaces.h"
@@ -19,7 +20,8 @@ enum class EText { Blend, Copy, AlphaBlend, Alpha };
 void Compose(CStepRun& run, EText mode, int64_t x, int64_t y, ISurface* piece, int64_t w, int64_t h)
 {
   sprites::CSpriteSurface& s = run.Surface();
-  const int32_t px = Saturate(x), py = Saturate(y), pw = Saturate(w), ph = Saturate(h);
+  const int32_t px = common::SaturateToInt32(x), py = common::SaturateToInt32(y), pw = common::SaturateToInt32(w),
+                ph = common::SaturateToInt32(h);
   // A piece that falls outside the surface is simply not drawn.
   switch (mode) {
   case EText::Blend: s.Blend(px, py, piece, pw, ph); break;
@@ -79,8 +81,8 @@ bool Write(CStepRun& run, const CConstructionProcess& step, EText mode)
       }
       ++i;
     }
-    px = Saturate(px);
-    py = Saturate(py);
+    px = common::SaturateToInt32(px);
+    py = common::SaturateToInt32(py);
   }
   return true;
 }

@@ -1,4 +1,5 @@
 #include "parts/controls/button_view.h"
+#include "foundation/common/saturate.h"
 #include "parts/construction/step_run.h"
 
 #include "parts/controls/control_face.h"
@@ -43,8 +44,8 @@ void CGUIButtonView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIButtonView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(construction::Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  construction::Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
   m_model.SetChanged(true);
 }
 

@@ -1,4 +1,5 @@
 #include "parts/controls/check_box_view.h"
+#include "foundation/common/saturate.h"
 #include "parts/construction/step_run.h"
 
 #include <algorithm>
@@ -107,14 +108,14 @@ void CGUICheckBoxView::GetSize(int32_t& width, int32_t& height) const
   int32_t tw = 0, th = 0;
   MeasureControlText(m_model.GetCharProperty(), m_model.GetText(), tw, th, m_model.GetCharSpacing(),
                      m_model.GetLineSpacing());
-  width = construction::Saturate(int64_t{width} + tw);
+  width = common::SaturateToInt32(int64_t{width} + tw);
   height = std::max(height, th);
 }
 
 void CGUICheckBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(construction::Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  construction::Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
   m_model.SetChanged(true);
 }
 
@@ -181,8 +182,8 @@ void CGUICheckBoxView::Layout(int32_t ox, int32_t oy)
   const int32_t w0 = box ? box->GetWidth(1) : 0;
   const int32_t h0 = box ? box->GetHeight(1) : 0;
   const int32_t hl = label ? label->GetHeight(1) : 0;
-  Place(m_box, ox, construction::Saturate(int64_t{h / 2} - h0 / 2 + oy));
-  Place(m_label, construction::Saturate(int64_t{ox} + w0), construction::Saturate(int64_t{h / 2} - hl / 2 + oy));
+  Place(m_box, ox, common::SaturateToInt32(int64_t{h / 2} - h0 / 2 + oy));
+  Place(m_label, common::SaturateToInt32(int64_t{ox} + w0), common::SaturateToInt32(int64_t{h / 2} - hl / 2 + oy));
 }
 
 bool CGUICheckBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t version) { return m_model.Load(in, version); }

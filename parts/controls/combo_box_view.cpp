@@ -1,4 +1,5 @@
 #include "parts/controls/combo_box_view.h"
+#include "foundation/common/saturate.h"
 #include "parts/construction/step_run.h"
 
 #include <algorithm>
@@ -33,8 +34,8 @@ void CGUIComboBoxView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIComboBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(construction::Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  construction::Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIComboBoxView::Rebuild()
@@ -42,7 +43,7 @@ void CGUIComboBoxView::Rebuild()
   m_model.SetChanged(false);
   const int32_t w = m_model.GetWidth();
   const int32_t h = m_model.GetHeight();
-  const int32_t faceWidth = construction::Saturate(int64_t{w} - kComboButtonWidth);
+  const int32_t faceWidth = common::SaturateToInt32(int64_t{w} - kComboButtonWidth);
   if (sprites::CGUIPartsView* background = MakePlainChild(m_background)) {
     sprites::CLLParts& holder = background->GetHolder();
     holder.SetSpriteType(construction::kConstructionSpriteKind, 1);
@@ -61,7 +62,7 @@ void CGUIComboBoxView::Rebuild()
     if (sprites::CTextSprite* sprite = text->GetTextSprite(1)) {
       const sprites::CCharSpriteProperty font = GetDrawnFont();
       if (!sprite->GetCharProperty().Equals(font)) sprite->SetCharProperty(font);
-      sprite->SetSurfaceArea(0, 0, faceWidth, construction::Saturate(int64_t{h} - 2 * int64_t{m_model.GetMarginY()}));
+      sprite->SetSurfaceArea(0, 0, faceWidth, common::SaturateToInt32(int64_t{h} - 2 * int64_t{m_model.GetMarginY()}));
       sprite->SetText(m_model.GetText());
     }
   }
@@ -82,10 +83,10 @@ void CGUIComboBoxView::Layout(int32_t ox, int32_t oy)
   Place(m_background, ox, oy);
   const int32_t tint = HasFocus() ? 200 : 255;
   m_background.GetModel().SetMulColor(tint, tint, 255);
-  Place(m_text, construction::Saturate(int64_t{ox} + m_model.GetMarginX()),
-        construction::Saturate(int64_t{oy} + m_model.GetMarginY()));
+  Place(m_text, common::SaturateToInt32(int64_t{ox} + m_model.GetMarginX()),
+        common::SaturateToInt32(int64_t{oy} + m_model.GetMarginY()));
   m_text.GetModel().Set(&core::SModelData::passCursor, true);
-  Place(m_button, construction::Saturate(int64_t{ox} + m_model.GetWidth() - kComboButtonWidth), oy);
+  Place(m_button, common::SaturateToInt32(int64_t{ox} + m_model.GetWidth() - kComboButtonWidth), oy);
 }
 
 bool CGUIComboBoxView::Load(fileimage::CFileImageAnalyser& in, int32_t) { return m_model.Load(in); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_chars.h"
@@ -51,8 +52,8 @@ void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::str
   widest = std::max(widest, line);
   const int64_t w = widest - charSpacing;
   const int64_t h = lines * lineHeight + (lines - 1) * lineSpacing;
-  width = static_cast<int32_t>(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX));
-  height = static_cast<int32_t>(std::clamp<int64_t>(h, INT32_MIN, INT32_MAX));
+  width = common::SaturateToInt32(w);
+  height = common::SaturateToInt32(h);
 }
 
 sprites::CCharSpriteProperty FitFontToHeight(const sprites::CCharSpriteProperty& font, int32_t height, int32_t margin)
@@ -60,7 +61,7 @@ sprites::CCharSpriteProperty FitFontToHeight(const sprites::CCharSpriteProperty&
   sprites::CCharSpriteProperty fitted = font;
   const int64_t thickness = (int64_t{sprites::CellHeight(font)} - font.fontSize - (font.fontSize & 1)) / 2;
   const int64_t size = int64_t{height} - 2 * (int64_t{margin} + thickness) - (font.fontSize & 1 ? 1 : 0);
-  fitted.fontSize = static_cast<int32_t>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX));
+  fitted.fontSize = common::SaturateToInt32(size);
   return fitted;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/math/float_to_int.h"
 #include "parts/construction/step_run.h"
@@ -70,8 +71,8 @@ void CGUIFormView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIFormView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIFormView::Rebuild()
@@ -82,11 +83,10 @@ void CGUIFormView::Rebuild()
   if (w < 1 || h < 1) return;
   if (CGUIPanelView* frame = Panel(GetChild(kFrame))) {
     frame->GetModel().SetSize(w, h);
-    frame->GetModel().SetColor(m_model.GetCaptionColor(0), m_model.GetCaptionColor(1), m_model.GetCaptionColor(2),
-                               255);
+    frame->GetModel().SetColor(m_model.GetCaptionColor(0), m_model.GetCaptionColor(1), m_model.GetCaptionColor(2), 255);
   }
   if (CGUIPanelView* client = Panel(GetChild(kClient))) {
-    client->GetModel().SetSize(Saturate(int64_t{w} - 4), Saturate(int64_t{h} - 22));
+    client->GetModel().SetSize(common::SaturateToInt32(int64_t{w} - 4), common::SaturateToInt32(int64_t{h} - 22));
     client->GetModel().SetColor(120, 120, 120, 255);
   }
   core::CGUIComponent& icon = GetChild(kIcon);
@@ -106,12 +106,13 @@ void CGUIFormView::Rebuild()
       text->SetCharProperty(sprites::CCharSpriteProperty(0, 14, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0));
       text->SetText(m_model.GetTitle());
       const core::SModelData& at = title.GetModel().Data();
-      text->SetSurfaceArea(0, 0, Saturate(int64_t{w} - Whole(at.x) - 20), Saturate(int64_t{h} - Whole(at.y)));
+      text->SetSurfaceArea(0, 0, common::SaturateToInt32(int64_t{w} - Whole(at.x) - 20),
+                           common::SaturateToInt32(int64_t{h} - Whole(at.y)));
     }
   }
   SetHitRectangle(GetChild(kCaption), w, kCaptionHeight);
-  const int32_t side = Saturate(int64_t{h} + kEdgeWidth);
-  const int32_t across = Saturate(int64_t{w} + kEdgeWidth);
+  const int32_t side = common::SaturateToInt32(int64_t{h} + kEdgeWidth);
+  const int32_t across = common::SaturateToInt32(int64_t{w} + kEdgeWidth);
   SetHitRectangle(GetChild(kLeftEdge), kEdgeWidth, side);
   SetHitRectangle(GetChild(kRightEdge), kEdgeWidth, side);
   SetHitRectangle(GetChild(kTopEdge), across, kEdgeWidth);
@@ -124,11 +125,11 @@ void CGUIFormView::Rebuild()
     button->GetModel().SetText(common::SJIS("×"));
   }
   if (CGUIPanelView* bar = Panel(GetChild(kVerticalBar))) {
-    bar->GetModel().SetSize(3, Saturate(int64_t{h} + 3));
+    bar->GetModel().SetSize(3, common::SaturateToInt32(int64_t{h} + 3));
     bar->GetModel().SetColor(100, 100, 255, 150);
   }
   if (CGUIPanelView* bar = Panel(GetChild(kHorizontalBar))) {
-    bar->GetModel().SetSize(Saturate(int64_t{w} + 3), 3);
+    bar->GetModel().SetSize(common::SaturateToInt32(int64_t{w} + 3), 3);
     bar->GetModel().SetColor(100, 100, 255, 150);
   }
 }
@@ -142,7 +143,9 @@ void CGUIFormView::Layout(int32_t ox, int32_t oy)
   }
   const int32_t w = m_model.GetWidth();
   const int32_t h = m_model.GetHeight();
-  auto place = [&](EChild child, int64_t x, int64_t y) { Place(GetChild(child), Saturate(x), Saturate(y)); };
+  auto place = [&](EChild child, int64_t x, int64_t y) {
+    Place(GetChild(child), common::SaturateToInt32(x), common::SaturateToInt32(y));
+  };
   place(kFrame, ox, oy);
   place(kClient, int64_t{ox} + 2, int64_t{oy} + kCaptionHeight);
   place(kIcon, int64_t{ox} + 2, int64_t{oy} + 2);
@@ -260,7 +263,7 @@ void CGUIFormView::OnDrag(EChild from, const core::IEventArgs& args)
   if (from != kCaption) {
     const int64_t width = m_left ? m_startWidth - dx : m_right ? m_startWidth + dx : m_startWidth;
     const int64_t height = m_top ? m_startHeight - dy : m_bottom ? m_startHeight + dy : m_startHeight;
-    m_model.SetSize(Saturate(width), Saturate(height));
+    m_model.SetSize(common::SaturateToInt32(width), common::SaturateToInt32(height));
     const int64_t x = m_left ? m_startX + dx : m_startX;
     const int64_t y = m_top ? m_startY + dy : m_startY;
     m_part.GetModel().SetPosition(static_cast<float>(x), static_cast<float>(y));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "parts/construction/step_run.h"
 #include "parts/sprites/text_chars.h"
 
@@ -74,7 +75,7 @@ int32_t MeasureLine(const SLineMetrics& metrics, std::string_view text, bool atE
     at += length;
   }
   if (atEnd) width -= metrics.spacing;
-  return Saturate(width);
+  return common::SaturateToInt32(width);
 }
 
 void CLineEditor::ClearSelection()
@@ -144,7 +145,7 @@ void CLineEditor::DeleteRange(int32_t a, int32_t b, const SLineMetrics& metrics)
     m_before = whole.substr(0, lo);
     m_after = whole.substr(hi);
     const int32_t removed = MeasureLine(metrics, std::string_view(whole).substr(lo, hi - lo), m_after.empty());
-    m_scroll = Saturate(int64_t{m_scroll} + removed);
+    m_scroll = common::SaturateToInt32(int64_t{m_scroll} + removed);
   }
   ClearSelection();
 }
@@ -204,7 +205,7 @@ int32_t CLineEditor::ScrollToCaret(int32_t width, const SLineMetrics& metrics)
   int64_t scroll = m_scroll;
   if (scroll + c < 0) scroll = 3 - c;
   if (int64_t{width} - 6 < scroll + c + 1) scroll = int64_t{width} - 7 - c;
-  m_scroll = Saturate(std::min<int64_t>(scroll, 0));
+  m_scroll = common::SaturateToInt32(std::min<int64_t>(scroll, 0));
   return static_cast<int32_t>(c);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/common/saturate.h"
 #include "foundation/math/float_to_int.h"
 #include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
@@ -70,8 +71,8 @@ void CGUIListBoxView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIListBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 int32_t CGUIListBoxView::GetShownCount() const
@@ -98,7 +99,7 @@ void CGUIListBoxView::BuildHighlight(core::CGUIComponent& child, int32_t r, int3
   child.GetModel().Set(&core::SModelData::drag, false);
   construction::CConstructionSprite* sprite = ClearedConstruction(child);
   if (!sprite) return;
-  const int32_t w = Saturate(int64_t{m_model.GetWidth()} - kListScrollbarWidth);
+  const int32_t w = common::SaturateToInt32(int64_t{m_model.GetWidth()} - kListScrollbarWidth);
   sprite->AddCreateSurface(w, m_model.GetRowHeight());
   sprite->AddFillWithAlpha(w, m_model.GetRowHeight(), r, g, b, 200);
   sprite->Build();
@@ -113,7 +114,7 @@ void CGUIListBoxView::BuildBackground()
   if (GetCGSize(m_model.GetCGName(), w, h)) {
     sprite->AddCreateCGSurface(m_model.GetCGName());
   } else {
-    w = Saturate(int64_t{m_model.GetWidth()} - kListScrollbarWidth);
+    w = common::SaturateToInt32(int64_t{m_model.GetWidth()} - kListScrollbarWidth);
     sprite->AddCreatePixelSurface(w, m_model.GetHeight());
     sprite->AddFillBlend(w, m_model.GetHeight(), 255, 255, 255);
   }
@@ -133,8 +134,8 @@ void CGUIListBoxView::Rebuild()
     sprites::CTextSprite* text = view ? view->GetTextSprite(1) : nullptr;
     if (!text) continue;
     if (!text->GetCharProperty().Equals(font)) text->SetCharProperty(font);
-    text->SetSurfaceArea(0, 0, Saturate(int64_t{m_model.GetWidth()} - margin - kListScrollbarWidth),
-                         Saturate(int64_t{rowHeight} - 2 * int64_t{margin}));
+    text->SetSurfaceArea(0, 0, common::SaturateToInt32(int64_t{m_model.GetWidth()} - margin - kListScrollbarWidth),
+                         common::SaturateToInt32(int64_t{rowHeight} - 2 * int64_t{margin}));
   }
   m_selection.GetModel().Set(&core::SModelData::passCursor, true);
   BuildHighlight(m_selection, 255, 100, 100);
@@ -171,7 +172,7 @@ void CGUIListBoxView::Layout(int32_t ox, int32_t oy)
     int32_t mx = 0, my = 0;
     GetCursorPosition(mx, my);
     const int32_t k = ItemAt(static_cast<float>(mx), static_cast<float>(my),
-                             Saturate(int64_t{m_model.GetWidth()} - kListScrollbarWidth));
+                             common::SaturateToInt32(int64_t{m_model.GetWidth()} - kListScrollbarWidth));
     if (k < 0)
       m_hoverIndex = -1;
     else if (k < n)
@@ -189,13 +190,13 @@ void CGUIListBoxView::Layout(int32_t ox, int32_t oy)
       PassDown(child, {.mipmap = true, .sounds = false});
   }
   if (selectionShown) {
-    Place(m_selection, ox, Saturate((int64_t{m_model.GetSelectedIndex()} - pos) * rowHeight + oy));
+    Place(m_selection, ox, common::SaturateToInt32((int64_t{m_model.GetSelectedIndex()} - pos) * rowHeight + oy));
     m_selection.GetModel().Set(&core::SModelData::passCursor, true);
   }
   m_selection.GetModel().Set(&core::SModelData::show, selectionShown);
-  if (hoverShown) Place(m_hover, ox, Saturate((int64_t{m_hoverIndex} - pos) * rowHeight + oy));
+  if (hoverShown) Place(m_hover, ox, common::SaturateToInt32((int64_t{m_hoverIndex} - pos) * rowHeight + oy));
   m_hover.GetModel().Set(&core::SModelData::show, hoverShown);
-  Place(m_scrollbar, Saturate(int64_t{m_model.GetWidth()} - kListScrollbarWidth + ox), oy);
+  Place(m_scrollbar, common::SaturateToInt32(int64_t{m_model.GetWidth()} - kListScrollbarWidth + ox), oy);
   m_scrollbar.GetModel().SetSoundName(m_part.GetModel().GetSoundName(2), 2);
   m_scrollbar.GetModel().SetSoundName(m_part.GetModel().GetSoundName(3), 3);
   const int32_t selected = m_model.GetSelectedIndex();
@@ -203,7 +204,7 @@ void CGUIListBoxView::Layout(int32_t ox, int32_t oy)
     if (selected < pos)
       bar.SetScrollPosition(selected);
     else if (int64_t{selected} >= int64_t{pos} + shown)
-      bar.SetScrollPosition(Saturate(int64_t{selected} - shown + 1));
+      bar.SetScrollPosition(common::SaturateToInt32(int64_t{selected} - shown + 1));
     pos = bar.GetScrollPosition();
   }
   m_scrollIntoView = false;
@@ -215,9 +216,10 @@ void CGUIListBoxView::Layout(int32_t ox, int32_t oy)
     if (n != 0) {
       auto* view = dynamic_cast<sprites::CGUIPartsView*>(row.GetView());
       if (sprites::CTextSprite* text = view ? view->GetTextSprite(1) : nullptr)
-        text->SetText(m_model.GetItem(Saturate(int64_t{pos} + static_cast<int64_t>(i))));
+        text->SetText(m_model.GetItem(common::SaturateToInt32(int64_t{pos} + static_cast<int64_t>(i))));
     }
-    Place(row, Saturate(int64_t{margin} + ox), Saturate(static_cast<int64_t>(i) * rowHeight + margin + oy));
+    Place(row, common::SaturateToInt32(int64_t{margin} + ox),
+          common::SaturateToInt32(static_cast<int64_t>(i) * rowHeight + margin + oy));
     row.GetModel().Set(&core::SModelData::passCursor, true);
   }
   m_model.SetScrollPosition(pos);
@@ -229,11 +231,11 @@ bool CGUIListBoxView::OnChildEvent(core::IEventSender* sender, const core::IEven
   CGUIScrollbarModel& bar = GetScrollbar().GetModel();
   if (args.GetType() == core::kMouseWheel && values.size() >= 2) {
     const int64_t notches = int64_t{values[1].intValue} - values[0].intValue;
-    bar.SetScrollPosition(Saturate(bar.GetScrollPosition() + kWheelRows * notches));
+    bar.SetScrollPosition(common::SaturateToInt32(bar.GetScrollPosition() + kWheelRows * notches));
   } else if (args.GetType() == core::kMouseClick && values.size() >= 3 &&
              (values[2].intValue == 1 || values[2].intValue == 2)) {
     const int32_t k = ItemAt(static_cast<float>(values[0].intValue), static_cast<float>(values[1].intValue),
-                             Saturate(int64_t{m_model.GetWidth()} - GetScrollbar().GetWidth(1)));
+                             common::SaturateToInt32(int64_t{m_model.GetWidth()} - GetScrollbar().GetWidth(1)));
     if (k >= 0 && k < m_model.GetCount()) {
       m_model.SetSelectedIndex(k);
       PassOn(sender, core::SSelectedEventArgs(k));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/construction/step_run.h"
@@ -210,7 +211,7 @@ void CGUIMessageWindowView::Layout(int32_t ox, int32_t oy)
     m_text.GetModel().SetPosition(static_cast<float>(tx), static_cast<float>(ty));
   }
   const SKeyWaitMark& mark = m_model.GetKeyWaitMark();
-  Place(m_mark, construction::Saturate(int64_t{mark.x} + ox), construction::Saturate(int64_t{mark.y} + oy));
+  Place(m_mark, common::SaturateToInt32(int64_t{mark.x} + ox), common::SaturateToInt32(int64_t{mark.y} + oy));
 }
 
 bool CGUIMessageWindowView::Load(fileimage::CFileImageAnalyser& in, int32_t)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/clipboard.h"
 #include "parts/construction/step_run.h"
@@ -56,7 +57,7 @@ int32_t CGUIMultiTextBoxView::GetCellHeight() const { return sprites::CellHeight
 
 int32_t CGUIMultiTextBoxView::GetLineHeight() const
 {
-  return Saturate(int64_t{GetCellHeight()} + m_model.GetLineSpacing());
+  return common::SaturateToInt32(int64_t{GetCellHeight()} + m_model.GetLineSpacing());
 }
 
 SLineMetrics CGUIMultiTextBoxView::GetMetrics() const
@@ -73,13 +74,13 @@ SLineMetrics CGUIMultiTextBoxView::GetMetrics() const
 int32_t CGUIMultiTextBoxView::GetVisibleWidth() const
 {
   const auto& p = m_model.GetPadding();
-  return Saturate(int64_t{ChildWidth(m_background)} - p[2] - p[3] - m_vw);
+  return common::SaturateToInt32(int64_t{ChildWidth(m_background)} - p[2] - p[3] - m_vw);
 }
 
 int32_t CGUIMultiTextBoxView::GetVisibleHeight() const
 {
   const auto& p = m_model.GetPadding();
-  return Saturate(int64_t{ChildHeight(m_background)} - p[0] - p[1] - m_hh);
+  return common::SaturateToInt32(int64_t{ChildHeight(m_background)} - p[0] - p[1] - m_hh);
 }
 
 CGUIMultiTextBoxView::SRect CGUIMultiTextBoxView::GetVisibleRect() const
@@ -106,8 +107,8 @@ void CGUIMultiTextBoxView::GetCaretPosition(int32_t& x, int32_t& y) const
   if (atLineEnd) lineX -= metrics.spacing;
   const int64_t lines = std::count(before.begin(), before.end(), '\n');
   const auto& p = m_model.GetPadding();
-  x = Saturate(int64_t{p[2]} + lineX - GetHScrollbar().GetModel().GetScrollPosition());
-  y = Saturate(int64_t{p[0]} + lines * GetLineHeight() - GetVScrollbar().GetModel().GetScrollPosition());
+  x = common::SaturateToInt32(int64_t{p[2]} + lineX - GetHScrollbar().GetModel().GetScrollPosition());
+  y = common::SaturateToInt32(int64_t{p[0]} + lines * GetLineHeight() - GetVScrollbar().GetModel().GetScrollPosition());
 }
 
 void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int32_t& width, int32_t& height) const
@@ -121,8 +122,8 @@ void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int32_t& w
     widest = std::max<int64_t>(widest, MeasureLine(metrics, std::string_view(text).substr(start, end - start), false));
     start = end + 1;
   }
-  width = Saturate(widest - metrics.spacing);
-  height = Saturate(lines * GetLineHeight() - m_model.GetLineSpacing());
+  width = common::SaturateToInt32(widest - metrics.spacing);
+  height = common::SaturateToInt32(lines * GetLineHeight() - m_model.GetLineSpacing());
 }
 
 void CGUIMultiTextBoxView::PlaceCaretAt(int32_t x, int32_t y)
@@ -163,13 +164,13 @@ void CGUIMultiTextBoxView::ScrollToCaret()
   CGUIScrollbarModel& h = GetHScrollbar().GetModel();
   CGUIScrollbarModel& v = GetVScrollbar().GetModel();
   if (r.left > c)
-    h.SetScrollPosition(Saturate(h.GetScrollPosition() - (r.left - c)));
+    h.SetScrollPosition(common::SaturateToInt32(h.GetScrollPosition() - (r.left - c)));
   else if (r.right < c + 1)
-    h.SetScrollPosition(Saturate(h.GetScrollPosition() + (c + 1 - r.right)));
+    h.SetScrollPosition(common::SaturateToInt32(h.GetScrollPosition() + (c + 1 - r.right)));
   if (r.top > y)
-    v.SetScrollPosition(Saturate(v.GetScrollPosition() - (r.top - y)));
+    v.SetScrollPosition(common::SaturateToInt32(v.GetScrollPosition() - (r.top - y)));
   else if (r.bottom < y + cell)
-    v.SetScrollPosition(Saturate(v.GetScrollPosition() + (y + cell - r.bottom)));
+    v.SetScrollPosition(common::SaturateToInt32(v.GetScrollPosition() + (y + cell - r.bottom)));
 }
 
 void CGUIMultiTextBoxView::GetSize(int32_t& width, int32_t& height) const
@@ -180,8 +181,8 @@ void CGUIMultiTextBoxView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIMultiTextBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
   m_model.SetChanged(true);
 }
 
@@ -214,12 +215,12 @@ void CGUIMultiTextBoxView::SizeBars(int32_t textWidth, int32_t textHeight)
   const auto size = [](core::CGUIComponent& part, CGUIScrollbarModel& bar, bool shown, int32_t thickness,
                        int64_t length, int32_t total, int64_t visible) {
     part.GetModel().Set(&core::SModelData::show, shown);
-    bar.SetLength(Saturate(length));
+    bar.SetLength(common::SaturateToInt32(length));
     bar.SetWidth(thickness);
     bar.SetPrevSize(thickness);
     bar.SetNextSize(thickness);
     bar.SetTotal(total);
-    bar.SetVisible(Saturate(visible));
+    bar.SetVisible(common::SaturateToInt32(visible));
   };
   size(m_vbar, GetVScrollbar().GetModel(), m_model.IsVScrollShown(), m_vw, h - m_hh, textHeight,
        h - p[0] - p[1] - m_hh);
@@ -264,10 +265,10 @@ void CGUIMultiTextBoxView::PlaceCaretPart()
   const int64_t clipTop = std::max<int64_t>(r.top - y, 0);
   const int64_t clipBottom = std::max<int64_t>(cell + y - r.bottom, 0);
   const int64_t shown = cell - (clipTop + clipBottom);
-  Place(m_caret, Saturate(int64_t{cx} + m_ox), Saturate(y + clipTop));
+  Place(m_caret, common::SaturateToInt32(int64_t{cx} + m_ox), common::SaturateToInt32(y + clipTop));
   auto* view = dynamic_cast<sprites::CGUIPartsView*>(m_caret.GetView());
   auto* sprite = view ? dynamic_cast<construction::CConstructionSprite*>(view->GetHolder().GetSprite(1)) : nullptr;
-  if (sprite && shown >= 0) sprite->SetSurfaceArea(0, 0, 1, Saturate(shown));
+  if (sprite && shown >= 0) sprite->SetSurfaceArea(0, 0, 1, common::SaturateToInt32(shown));
 }
 
 bool CGUIMultiTextBoxView::IsCaretVisible() const
@@ -292,9 +293,9 @@ void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
   const int64_t w = m_model.GetWidth();
   const int64_t h = m_model.GetHeight();
   Place(m_background, ox, oy);
-  Place(m_text, Saturate(int64_t{ox} + p[2]), Saturate(int64_t{oy} + p[0]));
-  Place(m_vbar, Saturate(w + ox - ChildWidth(m_vbar)), oy);
-  Place(m_hbar, ox, Saturate(h + oy - ChildHeight(m_hbar)));
+  Place(m_text, common::SaturateToInt32(int64_t{ox} + p[2]), common::SaturateToInt32(int64_t{oy} + p[0]));
+  Place(m_vbar, common::SaturateToInt32(w + ox - ChildWidth(m_vbar)), oy);
+  Place(m_hbar, ox, common::SaturateToInt32(h + oy - ChildHeight(m_hbar)));
   const bool focused = HasFocus() && IsInActiveController(m_part);
   if (focused) {
     PlaceCaretPart();
@@ -345,8 +346,8 @@ void CGUIMultiTextBoxView::RunTextEntry()
   const int64_t sy = static_cast<int64_t>(corner.y);
   const int64_t px = sx + cx + m_ox;
   const int64_t py = sy + int64_t{cy} + m_oy + std::max<int64_t>(r.top - (int64_t{cy} + m_oy), 0);
-  entry->SetCompositionPos(Saturate(std::max(sx, std::min(px, sx + GetVisibleWidth()))),
-                           Saturate(std::max(sy, std::min(py, sy + GetVisibleHeight()))));
+  entry->SetCompositionPos(common::SaturateToInt32(std::max(sx, std::min(px, sx + GetVisibleWidth()))),
+                           common::SaturateToInt32(std::max(sy, std::min(py, sy + GetVisibleHeight()))));
   const sprites::CCharSpriteProperty& font = m_model.GetCharProperty();
   entry->SetCompositionFont(GetCellHeight(), CompositionFaceName(font.fontType), 0);
   const std::string typed = entry->TakeText();
@@ -398,8 +399,8 @@ void CGUIMultiTextBoxView::PlaceCaretAtCursor()
   GetCursorPosition(x, y);
   const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
   const auto& p = m_model.GetPadding();
-  PlaceCaretAt(Saturate(int64_t{x} - static_cast<int64_t>(corner.x) - m_ox - p[2]),
-               Saturate(int64_t{y} - static_cast<int64_t>(corner.y) - m_oy - p[0]));
+  PlaceCaretAt(common::SaturateToInt32(int64_t{x} - static_cast<int64_t>(corner.x) - m_ox - p[2]),
+               common::SaturateToInt32(int64_t{y} - static_cast<int64_t>(corner.y) - m_oy - p[0]));
 }
 
 bool CGUIMultiTextBoxView::OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args)
@@ -410,7 +411,7 @@ bool CGUIMultiTextBoxView::OnChildEvent(core::IEventSender* sender, const core::
     if (values.size() >= 2) {
       CGUIScrollbarModel& v = GetVScrollbar().GetModel();
       const int64_t notches = int64_t{values[1].intValue} - values[0].intValue;
-      v.SetScrollPosition(Saturate(v.GetScrollPosition() + notches * kWheelLines * GetCellHeight()));
+      v.SetScrollPosition(common::SaturateToInt32(v.GetScrollPosition() + notches * kWheelLines * GetCellHeight()));
     }
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 
@@ -27,8 +28,8 @@ void CGUIPanelView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUIPanelView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(construction::Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  construction::Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIPanelView::Rebuild()
@@ -53,9 +54,9 @@ void CGUIPanelView::Rebuild()
   const int32_t left = std::min(m_model.GetAlphaGradient(CGUIPanelModel::kLeft), w);
   const int32_t right = std::min(m_model.GetAlphaGradient(CGUIPanelModel::kRight), w);
   if (top != 0) sprite->AddAlphaGradientVertical(0, w, top, 0, a);
-  if (bottom != 0) sprite->AddAlphaGradientVertical(construction::Saturate(int64_t{h} - bottom), w, bottom, a, 0);
+  if (bottom != 0) sprite->AddAlphaGradientVertical(common::SaturateToInt32(int64_t{h} - bottom), w, bottom, a, 0);
   if (left != 0) sprite->AddAlphaGradientHorizontal(0, left, h, 0, a);
-  if (right != 0) sprite->AddAlphaGradientHorizontal(construction::Saturate(int64_t{w} - right), right, h, a, 0);
+  if (right != 0) sprite->AddAlphaGradientHorizontal(common::SaturateToInt32(int64_t{w} - right), right, h, a, 0);
   sprite->Build();
 }
 

@@ -1,5 +1,6 @@
 #include "parts/controls/scrollbar_model.h"
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/construction/step_run.h"
 #include "parts/controls/control_dump.h"
@@ -39,7 +40,7 @@ void CGUIScrollbarModel::SetNextButtonName(const std::string& name) { StoreName(
 
 int32_t CGUIScrollbarModel::GetTrack() const
 {
-  return construction::Saturate(int64_t{m_length} - m_nextSize - m_prevSize);
+  return common::SaturateToInt32(int64_t{m_length} - m_nextSize - m_prevSize);
 }
 
 void CGUIScrollbarModel::SetScrollPosition(int32_t position)

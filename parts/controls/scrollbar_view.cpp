@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/math/float_to_int.h"
 #include "parts/construction/step_run.h"
@@ -83,8 +84,8 @@ void CGUIScrollbarView::Resize(int32_t widthChange, int32_t heightChange)
 {
   const int32_t along = m_vertical ? heightChange : widthChange;
   const int32_t across = m_vertical ? widthChange : heightChange;
-  m_model.SetLength(Saturate(int64_t{m_model.GetLength()} + along));
-  m_model.SetWidth(Saturate(int64_t{m_model.GetWidth()} + across));
+  m_model.SetLength(common::SaturateToInt32(int64_t{m_model.GetLength()} + along));
+  m_model.SetWidth(common::SaturateToInt32(int64_t{m_model.GetWidth()} + across));
 }
 
 int32_t CGUIScrollbarView::ComputeBarLength() const
@@ -190,14 +191,14 @@ void CGUIScrollbarView::Layout(int32_t ox, int32_t oy)
   const int64_t nextAt = int64_t{m_model.GetLength()} - m_model.GetNextSize();
   if (m_vertical) {
     Place(m_prev, ox, oy);
-    Place(m_next, ox, Saturate(nextAt + oy));
-    Place(m_bar, ox, Saturate(prev + oy + t));
-    Place(m_background, ox, Saturate(prev + oy));
+    Place(m_next, ox, common::SaturateToInt32(nextAt + oy));
+    Place(m_bar, ox, common::SaturateToInt32(prev + oy + t));
+    Place(m_background, ox, common::SaturateToInt32(prev + oy));
   } else {
     Place(m_prev, ox, oy);
-    Place(m_next, Saturate(nextAt + ox), oy);
-    Place(m_bar, Saturate(prev + ox + t), oy);
-    Place(m_background, Saturate(prev + ox), oy);
+    Place(m_next, common::SaturateToInt32(nextAt + ox), oy);
+    Place(m_bar, common::SaturateToInt32(prev + ox + t), oy);
+    Place(m_background, common::SaturateToInt32(prev + ox), oy);
   }
   for (core::CGUIComponent* child : {&m_background, &m_prev, &m_next, &m_bar}) {
     const bool button = child == &m_prev || child == &m_next;
@@ -264,8 +265,8 @@ bool CGUIScrollbarView::OnChildEvent(core::IEventSender* sender, const core::IEv
     break;
   case core::kKeyPress: {
     const int64_t step = m_model.GetClickStep();
-    if (sender == &m_prev) m_model.SetScrollPosition(Saturate(m_model.GetScrollPosition() - step));
-    if (sender == &m_next) m_model.SetScrollPosition(Saturate(m_model.GetScrollPosition() + step));
+    if (sender == &m_prev) m_model.SetScrollPosition(common::SaturateToInt32(m_model.GetScrollPosition() - step));
+    if (sender == &m_next) m_model.SetScrollPosition(common::SaturateToInt32(m_model.GetScrollPosition() + step));
     break;
   }
   case core::kKeyUp:

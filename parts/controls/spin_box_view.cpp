@@ -1,5 +1,6 @@
 #include "parts/controls/spin_box_view.h"
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/construction/step_run.h"
 #include "parts/controls/button_view.h"
@@ -76,8 +77,8 @@ void CGUISpinBoxView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUISpinBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
   m_model.SetChanged(true);
 }
 
@@ -117,7 +118,7 @@ void CGUISpinBoxView::Rebuild()
   arrowFont.fontSize = h / 2 - 2;
   if (CGUITextBoxView* box = GetValueBox()) {
     CGUITextBoxModel& text = box->GetModel();
-    text.SetSize(Saturate(int64_t{w} - h + 2), h);
+    text.SetSize(common::SaturateToInt32(int64_t{w} - h + 2), h);
     text.SetCharProperty(m_model.GetCharProperty());
     text.SetReadOnly(m_model.IsReadOnly());
     text.SetBackColor(m_model.GetBackColor());
@@ -149,10 +150,10 @@ void CGUISpinBoxView::Layout(int32_t ox, int32_t oy)
 {
   for (core::CGUIComponent* child : {&m_valueBox, &m_up, &m_down})
     PassDown(*child, {.mipmap = true, .pixelDecide = false, .click = false, .sounds = true, .passCursor = true});
-  const int32_t right = Saturate(int64_t{ox} + m_model.GetWidth());
+  const int32_t right = common::SaturateToInt32(int64_t{ox} + m_model.GetWidth());
   Place(m_valueBox, ox, oy);
   Place(m_up, right, oy);
-  Place(m_down, right, Saturate(int64_t{oy} + m_model.GetHeight()));
+  Place(m_down, right, common::SaturateToInt32(int64_t{oy} + m_model.GetHeight()));
 }
 
 bool CGUISpinBoxView::OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args)

@@ -1,5 +1,6 @@
 #include "parts/controls/text_box_model.h"
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/construction/step_run.h"
 #include "parts/controls/control_dump.h"
@@ -65,7 +66,7 @@ bool CGUITextBoxModel::LoadEX(IEXTreeReader* node)
 {
   int32_t width = 200, height = 30;
   ReadPair(node, SJIS("サイズ"), width, height, {200, 30});
-  LoadHeadEX(node, construction::Saturate(int64_t{height} - 6));
+  LoadHeadEX(node, common::SaturateToInt32(int64_t{height} - 6));
   m_text = sprites::ReadString(node, SJIS("テキスト"), "");
   m_maxChars = sprites::ReadInt(node, SJIS("最大文字数"), 2000);
   LoadTailEX(node);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/clipboard.h"
 #include "parts/construction/construction_sprite.h"
@@ -45,7 +46,7 @@ sprites::CCharSpriteProperty CGUITextBoxView::GetEffectiveCharProperty() const
 {
   sprites::CCharSpriteProperty font = m_model.GetCharProperty();
   const int64_t thickness = std::max(CeilPixels(font.weight), CeilPixels(font.edge));
-  font.fontSize = Saturate(RoundUpEven(int64_t{GetHeight(1)} - 6) - 2 * thickness);
+  font.fontSize = common::SaturateToInt32(RoundUpEven(int64_t{GetHeight(1)} - 6) - 2 * thickness);
   return font;
 }
 
@@ -73,8 +74,8 @@ void CGUITextBoxView::GetSize(int32_t& width, int32_t& height) const
 
 void CGUITextBoxView::Resize(int32_t widthChange, int32_t heightChange)
 {
-  m_model.SetSize(Saturate(int64_t{m_model.GetWidth()} + widthChange),
-                  Saturate(int64_t{m_model.GetHeight()} + heightChange));
+  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
   m_model.SetChanged(true);
 }
 
@@ -117,7 +118,7 @@ void CGUITextBoxView::Layout(int32_t ox, int32_t oy)
   for (core::CGUIComponent* child : {&m_background, &m_text, &m_caret})
     PassDown(*child, {.mipmap = true, .pixelDecide = false, .click = false, .sounds = true, .passCursor = true});
   Place(m_background, ox, oy);
-  Place(m_text, Saturate(int64_t{ox} + 3), Saturate(int64_t{oy} + 3));
+  Place(m_text, common::SaturateToInt32(int64_t{ox} + 3), common::SaturateToInt32(int64_t{oy} + 3));
   if (text) {
     if (!text->GetCharProperty().Equals(font)) text->SetCharProperty(font);
     if (text->GetDecoration().charSpacing != m_model.GetCharSpacing()) text->SetCharSpacing(m_model.GetCharSpacing());
@@ -126,15 +127,17 @@ void CGUITextBoxView::Layout(int32_t ox, int32_t oy)
   if (focused) {
     const int32_t c = m_editor.ScrollToCaret(w, GetMetrics());
     const int64_t caretX = int64_t{m_editor.GetScroll()} + 3 + c;
-    Place(m_caret, Saturate(ox + caretX), Saturate(int64_t{oy} + 3));
+    Place(m_caret, common::SaturateToInt32(ox + caretX), common::SaturateToInt32(int64_t{oy} + 3));
     if (m_blinkMs < kBlinkOnMs) m_caret.GetModel().Set(&core::SModelData::show, true);
     const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
-    RunTextEntry(Saturate(static_cast<int64_t>(corner.x) + caretX), Saturate(static_cast<int64_t>(corner.y) + 3));
+    RunTextEntry(common::SaturateToInt32(static_cast<int64_t>(corner.x) + caretX),
+                 common::SaturateToInt32(static_cast<int64_t>(corner.y) + 3));
   }
   if (text) {
     text->SetText(m_editor.GetText());
     UpdateHighlight(focused);
-    text->SetSurfaceArea(-m_editor.GetScroll(), 0, Saturate(int64_t{w} - 6), Saturate(int64_t{h} - 6));
+    text->SetSurfaceArea(-m_editor.GetScroll(), 0, common::SaturateToInt32(int64_t{w} - 6),
+                         common::SaturateToInt32(int64_t{h} - 6));
   }
   SyncModel();
   m_caret.GetModel().Set(&core::SModelData::passCursor, true);
@@ -207,7 +210,7 @@ void CGUITextBoxView::PlaceCaretAtCursor()
   int32_t x = 0, y = 0;
   GetCursorPosition(x, y);
   const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
-  const int32_t local = Saturate(int64_t{x} - static_cast<int64_t>(corner.x) - 3);
+  const int32_t local = common::SaturateToInt32(int64_t{x} - static_cast<int64_t>(corner.x) - 3);
   m_editor.PlaceCaretAtX(local, sprites::CellHeight(GetEffectiveCharProperty()) / 4, GetMetrics());
 }
 

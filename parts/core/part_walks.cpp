@@ -4,6 +4,7 @@
 // each part once.
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
 
@@ -54,7 +55,7 @@ int32_t CGUIComponent::GetAbsoluteZ() const
     return true;
   });
   if (!bounded) z = m_model.Data().z;
-  return static_cast<int32_t>(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
+  return common::SaturateToInt32(z);
 }
 
 int32_t CGUIComponent::GetMaxSubtreeZ()

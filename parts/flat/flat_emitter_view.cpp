@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/common/saturate.h"
 #include "parts/core/part_geometry.h"
 #include "parts/flat/flat_graphic_view.h"
 #include "parts/flat/flat_proxy.h"
@@ -94,7 +95,7 @@ float GravityDrop(const SFlatEmitter& e, float time)
 int32_t StepDifference(int32_t i, float step)
 {
   const auto at = [step](int32_t k) { return static_cast<int64_t>(float(k) * step); };
-  return static_cast<int32_t>(std::clamp<int64_t>(at(i) - at(i - 1), INT32_MIN, INT32_MAX));
+  return common::SaturateToInt32(at(i) - at(i - 1));
 }
 
 int32_t PixelAlpha(ISurface& surface, int32_t x, int32_t y)

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/common/saturate.h"
 #include "parts/flat/flat_proxy.h"
 
 namespace parts::flat {
@@ -63,7 +64,7 @@ void CFlatView::AddTime(int32_t milliseconds)
   if (std::isnan(scaled)) return;
   const float limit = 2147483520.0f;  // the largest float below 2^31
   const auto add = static_cast<int64_t>(std::clamp(scaled, -limit, limit));
-  m_elapsed = static_cast<int32_t>(std::clamp<int64_t>(m_elapsed + add, INT32_MIN, INT32_MAX));
+  m_elapsed = common::SaturateToInt32(m_elapsed + add);
 }
 
 void CFlatView::Update()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
@@ -19,8 +20,10 @@ SArea ClipSurfaceArea(const SArea& area, int32_t pictureWidth, int32_t pictureHe
   SArea r;
   r.x = std::max(area.x, 0);
   r.y = std::max(area.y, 0);
-  r.width = int64_t{area.width} + r.x > pictureWidth ? ClampToInt32(int64_t{pictureWidth} - r.x) : area.width;
-  r.height = int64_t{area.height} + r.y > pictureHeight ? ClampToInt32(int64_t{pictureHeight} - r.y) : area.height;
+  r.width =
+      int64_t{area.width} + r.x > pictureWidth ? common::SaturateToInt32(int64_t{pictureWidth} - r.x) : area.width;
+  r.height =
+      int64_t{area.height} + r.y > pictureHeight ? common::SaturateToInt32(int64_t{pictureHeight} - r.y) : area.height;
   return r;
 }
 

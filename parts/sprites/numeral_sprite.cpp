@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/core/part_geometry.h"
 #include "parts/core/transform_stack.h"
@@ -20,8 +21,6 @@ constexpr const char* kFullWidthGlyphTexts[kNumeralGlyphCount] = {"\x82\x4F", "\
 
 // A strip is cut to its full height by asking for this many rows.
 constexpr int32_t kStripHeight = 0xFFFF;
-
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -54,7 +53,7 @@ void CNumeralSprite::LoadGlyph(CSpriteSurface& surface, int32_t index) const
   case 1: {
     int64_t x = 0;
     for (size_t i = 0; i < g; ++i) x += m_widths[i];
-    surface.LoadCGRect(m_name, Saturate(x), 0, m_widths[g], kStripHeight);
+    surface.LoadCGRect(m_name, common::SaturateToInt32(x), 0, m_widths[g], kStripHeight);
     break;
   }
   case 2: {
@@ -82,7 +81,7 @@ void CNumeralSprite::Rebuild()
     m_glyphs.push_back(std::move(glyph));
   }
   if (!m_glyphs.empty()) total += static_cast<int64_t>(m_glyphs.size() - 1) * m_spacing;
-  m_totalWidth = Saturate(total);
+  m_totalWidth = common::SaturateToInt32(total);
   // Leading zeros (and the commas among them) show only with zero padding; the last glyph
   // always shows, so that 0 never disappears.
   for (size_t i = 0; i < m_glyphs.size() && (m_glyphs[i].index == 0 || m_glyphs[i].index == kCommaGlyph); ++i)
@@ -98,8 +97,9 @@ SArea CNumeralSprite::EffectiveArea() const
   r.x = std::max(m_area.x, 0);
   r.y = std::max(m_area.y, 0);
   // Cut to the row; an area starting beyond it shows nothing.
-  r.width = Saturate(std::max<int64_t>(std::min<int64_t>(m_area.width, int64_t{m_totalWidth} - r.x), 0));
-  r.height = Saturate(std::max<int64_t>(std::min<int64_t>(m_area.height, int64_t{m_maxHeight} - r.y), 0));
+  r.width = common::SaturateToInt32(std::max<int64_t>(std::min<int64_t>(m_area.width, int64_t{m_totalWidth} - r.x), 0));
+  r.height =
+      common::SaturateToInt32(std::max<int64_t>(std::min<int64_t>(m_area.height, int64_t{m_maxHeight} - r.y), 0));
   return r;
 }
 
@@ -117,7 +117,10 @@ void CNumeralSprite::Place(const core::SDrawState& state, Each each) const
     const int64_t left = std::max<int64_t>(pos, r.x);
     const int64_t right = std::min<int64_t>(pos + width, int64_t{r.x} + r.width);
     const int64_t bottom = std::min<int64_t>(height, int64_t{r.y} + r.height);
-    Placement p{state, {Saturate(left - pos), r.y, Saturate(right - left), Saturate(bottom - r.y)}, false};
+    Placement p{state,
+                {common::SaturateToInt32(left - pos), r.y, common::SaturateToInt32(right - left),
+                 common::SaturateToInt32(bottom - r.y)},
+                false};
     p.inside = p.area.width > 0 && p.area.height > 0;
     p.state.MakeTransformUnique().PushTranslate(static_cast<float>(left - r.x + o.x), static_cast<float>(o.y));
     p.state.originMode = 1;

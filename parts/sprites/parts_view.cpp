@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/common/saturate.h"
 #include "parts/core/plain_view_maker.h"
 
 namespace parts::sprites {
@@ -67,7 +68,7 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
   m_holder->SetClip(!model.stateLock);
   for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.soundNames[kind], kind);
   const int64_t elapsed = skip ? int64_t{elapsedMs} * model.skipRate : elapsedMs;
-  m_holder->AddTime(static_cast<int32_t>(std::clamp<int64_t>(elapsed, INT32_MIN, INT32_MAX)));
+  m_holder->AddTime(common::SaturateToInt32(elapsed));
   m_holder->Update(model.mipmap, state, offsetX, offsetY);
 }
 

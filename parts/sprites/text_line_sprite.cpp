@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "contracts/graphics/graph.h"
+#include "foundation/common/saturate.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/text_chars.h"
@@ -60,7 +61,7 @@ SPlacementKey MakePlacementKey(const core::SDrawState& state)
 
 CTextHighlightModel MakeHighlight(int32_t start, int32_t count, int32_t r, int32_t g, int32_t b)
 {
-  return {start, count, ClampToInt32(int64_t{start} + count - 1), r, g, b};
+  return {start, count, common::SaturateToInt32(int64_t{start} + count - 1), r, g, b};
 }
 
 SClipResult ClipToWindow(int32_t gx, int32_t gy, int32_t w, int32_t h, const SArea& clip, int32_t ox, int32_t oy)
@@ -76,13 +77,13 @@ SClipResult ClipToWindow(int32_t gx, int32_t gy, int32_t w, int32_t h, const SAr
     return r;
   }
   if (!(cx < x && cy < y && right < cr && bottom < cb)) {
-    r.source.x = ClampToInt32(std::max<int64_t>(cx - x, 0));
-    r.source.y = ClampToInt32(std::max<int64_t>(cy - y, 0));
-    r.source.width = ClampToInt32(std::min(cr, right) - std::max(cx, x));
-    r.source.height = ClampToInt32(std::min(cb, bottom) - std::max(cy, y));
+    r.source.x = common::SaturateToInt32(std::max<int64_t>(cx - x, 0));
+    r.source.y = common::SaturateToInt32(std::max<int64_t>(cy - y, 0));
+    r.source.width = common::SaturateToInt32(std::min(cr, right) - std::max(cx, x));
+    r.source.height = common::SaturateToInt32(std::min(cb, bottom) - std::max(cy, y));
   }
-  r.x = x >= cx ? ClampToInt32(x - (cx - ox)) : ox;
-  r.y = y >= cy ? ClampToInt32(y - (cy - oy)) : oy;
+  r.x = x >= cx ? common::SaturateToInt32(x - (cx - ox)) : ox;
+  r.y = y >= cy ? common::SaturateToInt32(y - (cy - oy)) : oy;
   return r;
 }
 
@@ -163,7 +164,7 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
   m_dashJoin = dashJoin;
   m_msPerChar = msPerChar;
   m_startTime = clock;
-  m_endTime = ClampToInt32(int64_t{clock} + int64_t{msPerChar} * CountDisplayChars(text));
+  m_endTime = common::SaturateToInt32(int64_t{clock} + int64_t{msPerChar} * CountDisplayChars(text));
   clock = m_endTime;
 }
 
@@ -183,7 +184,7 @@ int32_t CTextLineSprite::CharCount() const { return CountDisplayChars(m_text); }
 void CTextLineSprite::UpdateSize() const
 {
   if (m_sizeValid) return;
-  m_width = ClampToInt32(RowWidth(m_glyphs, m_decoration.charSpacing));
+  m_width = common::SaturateToInt32(RowWidth(m_glyphs, m_decoration.charSpacing));
   m_height = CellHeight(m_decoration.property);
   for (const auto& g : m_glyphs) m_height = std::max(m_height, HeightOf(g));
   m_sizeValid = true;
@@ -289,7 +290,7 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   for (size_t i = 0; i < m_glyphs.size(); ++i) {
     CPlacedSurface& glyph = m_glyphs[i];
     const int32_t gw = WidthOf(glyph), gh = HeightOf(glyph);
-    const int32_t gx = ClampToInt32(x + advance), gy = ClampToInt32(bottom - gh);
+    const int32_t gx = common::SaturateToInt32(x + advance), gy = common::SaturateToInt32(bottom - gh);
     advance += int64_t{gw} + spacing;
     const float f = Fade(static_cast<float>(double(i) * m_msPerChar + m_startTime));
     if (f < 1.0f) allVisible = false;
@@ -297,7 +298,7 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
     const int32_t index = static_cast<int32_t>(i);
     for (const CTextHighlightModel& h : m_highlights)
       if (h.start <= index && index <= h.end) {
-        PlaceRect(gx, y, ClampToInt32(int64_t{gw} + spacing), height, f, h);
+        PlaceRect(gx, y, common::SaturateToInt32(int64_t{gw} + spacing), height, f, h);
         break;
       }
   }
@@ -317,7 +318,8 @@ void CTextLineSprite::PlaceRuby(int32_t x, int32_t y)
   for (size_t j = 0; j < m_ruby.size(); ++j) {
     CPlacedSurface& glyph = m_ruby[j];
     const int32_t gw = WidthOf(glyph), gh = HeightOf(glyph);
-    const int32_t gx = ClampToInt32(static_cast<int64_t>(pen)), gy = ClampToInt32(int64_t{y} - gh);
+    const int32_t gx = common::SaturateToInt32(static_cast<int64_t>(pen)),
+                  gy = common::SaturateToInt32(int64_t{y} - gh);
     pen += double(m_rubyDecoration.charSpacing) + gw;
     PlaceOne(glyph, gx, gy, gw, gh, Fade(static_cast<float>(double(j) * perChar + m_startTime)));
   }

@@ -21,12 +21,6 @@
 
 namespace parts::sprites {
 
-// Layout arithmetic runs in 64 bits and lands in the int32 fields through this.
-inline int32_t ClampToInt32(int64_t v)
-{
-  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
-
 // A highlighted range of characters: start, count and the inclusive end, and its colour
 // (not clamped).
 struct CTextHighlightModel {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/common/saturate.h"
 #include "parts/core/part_geometry.h"
 #include "parts/core/screen_projection.h"
 #include "parts/sprites/sprite_services.h"
@@ -198,7 +199,7 @@ void CTextSprite::SetMsPerChar(int32_t ms)
   m_updated = true;
 }
 
-void CTextSprite::AddTime(int32_t elapsedMs) { m_elapsed = ClampToInt32(int64_t{m_elapsed} + elapsedMs); }
+void CTextSprite::AddTime(int32_t elapsedMs) { m_elapsed = common::SaturateToInt32(int64_t{m_elapsed} + elapsedMs); }
 
 void CTextSprite::AddHighlight(int32_t start, int32_t count, int32_t r, int32_t g, int32_t b)
 {
@@ -249,7 +250,7 @@ CTextSprite::SExtent CTextSprite::GetTextExtent() const
     height += rowHeight;
   else if (!m_runs.empty() && m_runs.back()->IsLineBreak())
     height += m_runs.back()->GetHeight();
-  return {ClampToInt32(width), ClampToInt32(height)};
+  return {common::SaturateToInt32(width), common::SaturateToInt32(height)};
 }
 
 int32_t CTextSprite::GetWidth() const
@@ -275,7 +276,9 @@ void CTextSprite::DistributeHighlights()
       const int64_t s = h.start, e = h.end;
       if (!((s <= first && first <= e) || (s <= last && last <= e) || (first <= s && e <= last))) continue;
       const int64_t start = std::max(s, first), count = std::min(last, e + 1) - start;
-      if (count > 0) run->AddHighlight(MakeHighlight(ClampToInt32(start - first), ClampToInt32(count), h.r, h.g, h.b));
+      if (count > 0)
+        run->AddHighlight(
+            MakeHighlight(common::SaturateToInt32(start - first), common::SaturateToInt32(count), h.r, h.g, h.b));
     }
     first = last;
   }
@@ -289,14 +292,16 @@ void CTextSprite::Layout(const core::SDrawState& state)
   if (m_area.width > 0 || m_area.height > 0) {
     visible.x = std::max(m_area.x, 0);
     visible.y = std::max(m_area.y, 0);
-    visible.width =
-        int64_t{visible.x} + m_area.width > text.width ? ClampToInt32(int64_t{text.width} - visible.x) : m_area.width;
-    visible.height = int64_t{visible.y} + m_area.height > text.height ? ClampToInt32(int64_t{text.height} - visible.y)
-                                                                      : m_area.height;
+    visible.width = int64_t{visible.x} + m_area.width > text.width
+                        ? common::SaturateToInt32(int64_t{text.width} - visible.x)
+                        : m_area.width;
+    visible.height = int64_t{visible.y} + m_area.height > text.height
+                         ? common::SaturateToInt32(int64_t{text.height} - visible.y)
+                         : m_area.height;
   }
   const core::SOriginOffset o = core::GetOriginOffset(state.originMode, visible.width, visible.height);
-  const SArea clip{ClampToInt32(int64_t{m_area.x} + o.x), ClampToInt32(int64_t{m_area.y} + o.y), m_area.width,
-                   m_area.height};
+  const SArea clip{common::SaturateToInt32(int64_t{m_area.x} + o.x), common::SaturateToInt32(int64_t{m_area.y} + o.y),
+                   m_area.width, m_area.height};
   const SPlacementKey key = MakePlacementKey(state);
   const bool sameState = m_placed && key == m_placedWith;
   m_placedWith = key;
@@ -318,7 +323,7 @@ void CTextSprite::Layout(const core::SDrawState& state)
     const int64_t x = penX + HorizontalShift(run.GetPosition(), text.width, rowWidth);
     const int64_t y = penY + VerticalShift(run.GetPosition(), rowHeight, runHeight);
     const CTextLineSprite::SSize size =
-        run.Place(ClampToInt32(x), ClampToInt32(y), o.x, o.y, clip, m_elapsed, state, sameState);
+        run.Place(common::SaturateToInt32(x), common::SaturateToInt32(y), o.x, o.y, clip, m_elapsed, state, sameState);
     if (run.IsLineBreak()) {
       penX = o.x;
       penY += int64_t{run.Decoration().lineSpacing} + rowHeight;
