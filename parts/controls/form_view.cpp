@@ -16,7 +16,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 constexpr int32_t kCaptionHeight = 20;
 constexpr int32_t kEdgeWidth = 6;

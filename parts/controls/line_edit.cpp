@@ -9,7 +9,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 // The byte offset of character index n (the text's size past its end).
 size_t OffsetOf(std::string_view text, int32_t n)

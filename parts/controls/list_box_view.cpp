@@ -13,7 +13,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 constexpr int32_t kWheelRows = 3;
 

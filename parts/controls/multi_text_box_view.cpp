@@ -18,7 +18,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 constexpr int32_t kMultiBlinkPeriodMs = 1000;
 constexpr int32_t kMultiBlinkOnMs = 500;

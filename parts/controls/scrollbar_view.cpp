@@ -15,7 +15,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 constexpr EPlainRoutine kVerticalFaces[8] = {
     EPlainRoutine::kUpArrowNormal,    EPlainRoutine::kUpArrowOnCursor,   EPlainRoutine::kUpArrowPressed,

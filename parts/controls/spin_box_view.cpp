@@ -11,7 +11,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 // The name a child's pictures derive from the spin box's CG name; empty for none.
 std::string ChildCGName(const std::string& base, const char* suffix)

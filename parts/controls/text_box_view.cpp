@@ -20,7 +20,6 @@
 namespace parts::controls {
 namespace {
 
-using construction::Saturate;
 
 constexpr int32_t kBlinkPeriodMs = 1000;
 constexpr int32_t kBlinkOnMs = 500;
