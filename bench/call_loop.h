@@ -46,7 +46,7 @@ template <class Before>
 void RunCallLoop(benchmark::State& state, const std::string& listing, Before&& before)
 {
   for (auto _ : state) {
-    auto scope = before();
+    [[maybe_unused]] auto scope = before();
     testsupport::fakes::MachineRunner run;
     run.SetProgram(listing);
     if (!run.Init()) {

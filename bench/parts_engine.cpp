@@ -44,6 +44,10 @@ void* CountedAllocation(std::size_t size)
   return std::malloc(size ? size : 1);
 }
 
+// Kept out of line: inlined into the replaced deletes, the free would be seen as freeing what
+// `new` returned.
+[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
+
 }  // namespace
 
 void* operator new(std::size_t size)
@@ -58,12 +62,12 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { ReleaseAllocation(p); }
+void operator delete[](void* p) noexcept { ReleaseAllocation(p); }
+void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
+void operator delete[](void* p, std::size_t) noexcept { ReleaseAllocation(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
 
 namespace {
 
