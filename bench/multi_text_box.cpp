@@ -147,8 +147,8 @@ void TypeAtTheEnd(benchmark::State& st)
     }
     // Lines of 50 characters, as the text's own.
     s.entry.typed = frame % kColumns == 0 ? std::string("\n")
-                    : frame % 2         ? std::string("a")
-                                        : std::string{char(0x82), char(0xA0)};
+                    : frame % 2           ? std::string("a")
+                                          : std::string{char(0x82), char(0xA0)};
     s.Step();
   }
 }

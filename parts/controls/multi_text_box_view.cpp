@@ -18,7 +18,6 @@
 namespace parts::controls {
 namespace {
 
-
 constexpr int32_t kMultiBlinkPeriodMs = 1000;
 constexpr int32_t kMultiBlinkOnMs = 500;
 
@@ -151,8 +150,8 @@ void CGUIMultiTextBoxView::MeasureModelText(int32_t& width, int32_t& height)
     m_measured = SMeasuredLines{{}, {}, font, metrics.spacing, glyphs};
   // The lines before the first changed byte keep their widths.
   const std::string& old = m_measured->text;
-  const size_t same = static_cast<size_t>(
-      std::mismatch(old.begin(), old.end(), text.begin(), text.end()).second - text.begin());
+  const size_t same =
+      static_cast<size_t>(std::mismatch(old.begin(), old.end(), text.begin(), text.end()).second - text.begin());
   size_t start = 0, kept = 0;
   for (size_t lineFeed; kept < m_measured->widths.size() && (lineFeed = text.find('\n', start)) < same; ++kept)
     start = lineFeed + 1;
