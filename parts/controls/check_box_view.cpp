@@ -112,13 +112,6 @@ void CGUICheckBoxView::GetSize(int32_t& width, int32_t& height) const
   height = std::max(height, th);
 }
 
-void CGUICheckBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
-}
-
 void CGUICheckBoxView::Rebuild()
 {
   m_model.SetChanged(false);

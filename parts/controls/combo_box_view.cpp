@@ -32,12 +32,6 @@ void CGUIComboBoxView::GetSize(int32_t& width, int32_t& height) const
   height = m_model.GetHeight();
 }
 
-void CGUIComboBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-}
-
 void CGUIComboBoxView::Rebuild()
 {
   m_model.SetChanged(false);

@@ -16,7 +16,6 @@
 namespace parts::controls {
 namespace {
 
-
 constexpr int32_t kCaptionHeight = 20;
 constexpr int32_t kEdgeWidth = 6;
 constexpr int32_t kIconSize = 16;
@@ -66,12 +65,6 @@ void CGUIFormView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIFormView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIFormView::Rebuild()

@@ -13,7 +13,6 @@
 namespace parts::controls {
 namespace {
 
-
 constexpr int32_t kWheelRows = 3;
 
 construction::CConstructionSprite* ClearedConstruction(core::CGUIComponent& child)
@@ -66,12 +65,6 @@ void CGUIListBoxView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIListBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 int32_t CGUIListBoxView::GetShownCount() const

@@ -214,13 +214,6 @@ void CGUIMultiTextBoxView::GetSize(int32_t& width, int32_t& height) const
   height = m_model.GetHeight();
 }
 
-void CGUIMultiTextBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
-}
-
 void CGUIMultiTextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
                                   float& offsetY)
 {

@@ -20,7 +20,7 @@ namespace parts::controls {
 
 inline constexpr int32_t kMultiTextBoxViewType = 7;
 
-class CGUIMultiTextBoxView final : public TModelView<CGUIMultiTextBoxModel> {
+class CGUIMultiTextBoxView final : public TModelView<CGUIMultiTextBoxModel, EResizeRebuild::kAlways> {
 public:
   // A bar without a background picture is this thick.
   static constexpr int32_t kDefaultBarThickness = 16;
@@ -59,7 +59,6 @@ public:
 
 protected:
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void PrepareLayout() override;
   void Layout(int32_t ox, int32_t oy) override;

@@ -26,12 +26,6 @@ void CGUIPanelView::GetSize(int32_t& width, int32_t& height) const
   height = m_model.GetHeight();
 }
 
-void CGUIPanelView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-}
-
 void CGUIPanelView::Rebuild()
 {
   m_model.SetChanged(false);

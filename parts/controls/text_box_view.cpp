@@ -20,7 +20,6 @@
 namespace parts::controls {
 namespace {
 
-
 constexpr int32_t kBlinkPeriodMs = 1000;
 constexpr int32_t kBlinkOnMs = 500;
 
@@ -69,13 +68,6 @@ void CGUITextBoxView::GetSize(int32_t& width, int32_t& height) const
     width = std::max(width, cgWidth);
     height = std::max(height, cgHeight);
   }
-}
-
-void CGUITextBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
 }
 
 void CGUITextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
