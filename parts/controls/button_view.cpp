@@ -1,5 +1,4 @@
 #include "parts/controls/button_view.h"
-#include "parts/construction/step_run.h"
 
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"

@@ -1,6 +1,5 @@
 #include "parts/controls/combo_box_view.h"
 #include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 
 #include <algorithm>
 

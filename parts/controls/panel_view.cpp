@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 
 namespace parts::controls {

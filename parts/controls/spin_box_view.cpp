@@ -2,7 +2,6 @@
 
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"

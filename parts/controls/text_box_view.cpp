@@ -4,15 +4,11 @@
 #include <cmath>
 
 #include "foundation/common/saturate.h"
-#include "foundation/common/sjis.h"
 #include "foundation/desktop/clipboard.h"
-#include "parts/construction/construction_sprite.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/text_entry_parts.h"
-#include "parts/core/controller_stack.h"
 #include "parts/core/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_sprite.h"
