@@ -10,96 +10,26 @@
 #include <vector>
 
 #include "foundation/common/sjis.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surface_manager.h"
-#include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/construction_sprite.h"
-#include "parts/construction/surface_maker.h"
-#include "parts/controls/control_views.h"
 #include "parts/controls/multi_text_box_view.h"
-#include "parts/core/part.h"
-#include "parts/core/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
-#include "parts/sprites/sprite_services.h"
-#include "parts/sprites/sprite_surface.h"
-#include "platform/text/font_lookup.h"
-#include "tests/graphics/spriteengine/scene_fixture.h"
-#include "testsupport/parts/fake_parts_host.h"
+#include "rendering_fixture.h"
 
 namespace multi_text_box_rendering_test {
 
 using namespace spriteengine_test;
+using controls_rendering_test::ControlRendering;
 using parts::controls::CGUIMultiTextBoxView;
 
 constexpr int kWidth = 160, kHeight = 80, kPadding = 3;
 
-class MultiTextBoxRendering : public SceneTest {
+class MultiTextBoxRendering : public ControlRendering {
 protected:
-  void SetUp() override
-  {
-    std::string path;
-    int face = 0;
-    if (!platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face))
-      GTEST_SKIP() << "no Japanese gothic font installed";
-    m_viewWidth = kWidth;
-    m_viewHeight = kHeight;
-    SceneTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_ready = true;
-    ASSERT_TRUE(CreateSurfaceFactory());
-    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    ASSERT_TRUE(CreateTextSurfaceManager());
-    GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
-    parts::sprites::SSpriteServices services;
-    services.factory = m_factory.Get();
-    services.graph = GetGraph();
-    services.scene = m_scene;
-    parts::sprites::SetSpriteServices(services);
-    parts::sprites::InstallPlainView();
-    m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
-    parts::construction::InstallConstructionSprites(m_maker.get());
-    parts::controls::InstallControlViews();
-  }
-  void TearDown() override
-  {
-    if (!m_ready) return;  // skipped before the scene was made
-    m_box.Reset();
-    m_scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
-    parts::controls::RemoveControlViews();
-    parts::construction::InstallConstructionSprites(nullptr);
-    m_maker.reset();
-    parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
-    DestroyTextSurfaceManager();
-    m_factory.Reset();
-    ReleaseSurfaceFactory();
-    SceneTest::TearDown();
-  }
+  MultiTextBoxRendering() : ControlRendering(kWidth, kHeight) {}
 
-  CGUIMultiTextBoxView& MakeBox()
-  {
-    m_box =
-        common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, m_host));
-    EXPECT_TRUE(m_box->SetType(parts::controls::kMultiTextBoxViewType, 1));
-    return *dynamic_cast<CGUIMultiTextBoxView*>(m_box->GetView());
-  }
-  void Frame() { m_box->Update(16, false, parts::core::SDrawState(kWidth, kHeight), 0.0f, 0.0f); }
-  Picture Capture()
-  {
-    m_box->GetView()->Draw();
-    EXPECT_TRUE(m_scene->Build(m_engine, 0, 0, kWidth, kHeight));
-    auto surface = graphics_test::NewSurface(kWidth, kHeight);
-    EXPECT_TRUE(m_engine->RenderToSurface(surface.Get()));
-    m_scene->ClearQueue();
-    return Opaque(graphics_test::ToPicture(surface.Get()));
-  }
-  // The box is opaque: the colours are compared, not how each side writes alpha.
-  static Picture Opaque(Picture p)
-  {
-    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
-    return p;
-  }
+  void Frame() { m_part->Update(16, false, parts::core::SDrawState(kWidth, kHeight), 0.0f, 0.0f); }
+
   // The picture a construction child of the box was built into.
   Picture Built(parts::core::CGUIComponent& child)
   {
@@ -147,17 +77,11 @@ protected:
     for (size_t i = 0; i < p.rgba.size(); ++i) p.rgba[i] = 255;
     return p;
   }
-
-  bool m_ready = false;
-  common::CRef<ISurfaceFactory> m_factory;
-  std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
-  testsupport::parts::FakePartsHost m_host;
-  common::CRef<parts::core::CGUIComponent> m_box;
 };
 
 TEST_F(MultiTextBoxRendering, AScrolledBoxShowsItsTextMovedByTheScrollAndCutToTheTextArea)
 {
-  CGUIMultiTextBoxView& box = MakeBox();
+  auto& box = MakePart<CGUIMultiTextBoxView>(parts::controls::kMultiTextBoxViewType);
   auto& m = box.GetModel();
   const parts::sprites::CCharSpriteProperty font(0, 16, 20, 20, 20, 0.0f, 0.0f, 0, 0, 0);
   m.SetCharProperty(font);
