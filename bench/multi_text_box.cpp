@@ -14,26 +14,15 @@
 #include <string>
 
 #include "bench/bench_main.h"
-#include "bench/font_pack.h"
-#include "bench/gl_scene.h"
+#include "bench/control_scene.h"
 #include "bench/ratio_reporter.h"
-#include "foundation/common/ref_forms.h"
-#include "graphics/surfacefactory/surface_factory.h"
-#include "graphics/textsurface/text_surface_manager.h"
-#include "graphics/textsurface/text_surfaces.h"
-#include "parts/construction/construction_sprite.h"
-#include "parts/construction/surface_maker.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
-#include "parts/controls/control_views.h"
 #include "parts/controls/multi_text_box_view.h"
 #include "parts/core/draw_state.h"
-#include "parts/core/part.h"
 #include "parts/sprites/parts_view.h"
-#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/text_sprite.h"
-#include "testsupport/parts/fake_parts_host.h"
 #include "testsupport/parts/scripted_text_entry.h"
 
 namespace {
@@ -55,28 +44,14 @@ std::string Text()
 }
 
 struct Setup {
-  Setup() : gl(kW, kH)
+  Setup()
   {
-    CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(),
-                                       bench::WriteBenchFontPack("brenvik-bench-multi-text-box.fnl"));
-    parts::sprites::SSpriteServices services;
-    services.factory = factory.Get();
-    services.graph = GetGraph();
-    services.scene = gl.scene;
-    parts::sprites::SetSpriteServices(services);
-    parts::sprites::InstallPlainView();
-    parts::construction::InstallConstructionSprites(&maker);
-    parts::controls::InstallControlViews();
     parts::controls::SControlServices controlServices;
     controlServices.textEntry = [this] { return &entry; };
     parts::controls::SetControlServices(controlServices);
     const parts::sprites::CCharSpriteProperty font(256, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0);
 
-    box = common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, host));
-    box->SetType(parts::controls::kMultiTextBoxViewType, 1);
-    view = dynamic_cast<parts::controls::CGUIMultiTextBoxView*>(box->GetView());
-    if (!view) std::exit(1);
+    view = &scene.MakePart<parts::controls::CGUIMultiTextBoxView>(box, parts::controls::kMultiTextBoxViewType);
     auto& model = view->GetModel();
     model.SetCharProperty(font);
     model.SetMaxChars(1 << 20);
@@ -115,12 +90,9 @@ struct Setup {
     float ox = 0, oy = 0;
     box->Update(16, false, state, ox, oy);
     box->GetView()->Draw();
-    gl.scene->ClearQueue();
+    scene.gl.scene->ClearQueue();
   }
-  bench::CGlScene gl;
-  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
-  parts::construction::CConstructionSurfaceMaker maker;
-  testsupport::parts::FakePartsHost host;
+  bench::CControlScene scene{kW, kH, "brenvik-bench-multi-text-box.fnl"};
   testsupport::parts::ScriptedTextEntry entry;
   common::CRef<parts::core::CGUIComponent> box;
   parts::controls::CGUIMultiTextBoxView* view = nullptr;
@@ -159,7 +131,7 @@ void TextSpriteFrame(benchmark::State& st)
   for (auto _ : st) {
     s.text->SetDrawState(s.state);
     s.text->Draw();
-    s.gl.scene->ClearQueue();
+    s.scene.gl.scene->ClearQueue();
   }
 }
 
