@@ -8,30 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "bench/bench_main.h"
-#include "bench/font_pack.h"
-#include "bench/gl_scene.h"
+#include "bench/control_scene.h"
 #include "bench/ratio_reporter.h"
-#include "foundation/common/ref_forms.h"
-#include "graphics/surfacefactory/surface_factory.h"
-#include "graphics/textsurface/text_surface_manager.h"
-#include "graphics/textsurface/text_surfaces.h"
-#include "parts/construction/construction_sprite.h"
-#include "parts/construction/surface_maker.h"
-#include "parts/controls/control_views.h"
 #include "parts/controls/message_window_view.h"
 #include "parts/core/draw_state.h"
-#include "parts/core/part.h"
 #include "parts/sprites/parts_view.h"
-#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/text_sprite.h"
-#include "testsupport/fonts/font_pack_writer.h"
-#include "testsupport/parts/fake_parts_host.h"
 
 namespace {
 
@@ -50,25 +36,11 @@ std::string Text()
 }
 
 struct Setup {
-  Setup() : gl(kW, kH)
+  Setup()
   {
-    CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(),
-                                       bench::WriteBenchFontPack("brenvik-bench-message-window.fnl"));
-    parts::sprites::SSpriteServices services;
-    services.factory = factory.Get();
-    services.graph = GetGraph();
-    services.scene = gl.scene;
-    parts::sprites::SetSpriteServices(services);
-    parts::sprites::InstallPlainView();
-    parts::construction::InstallConstructionSprites(&maker);
-    parts::controls::InstallControlViews();
     const parts::sprites::CCharSpriteProperty font(256, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0);
 
-    window = common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, host));
-    window->SetType(parts::controls::kMessageWindowViewType, 1);
-    view = dynamic_cast<parts::controls::CGUIMessageWindowView*>(window->GetView());
-    if (!view) std::exit(1);
+    view = &scene.MakePart<parts::controls::CGUIMessageWindowView>(window, parts::controls::kMessageWindowViewType);
     view->GetModel().SetCharProperty(font);
     view->GetModel().SetCharSpeed(1);
     view->GetModel().SetKeyWaitMarkShow(true);
@@ -89,12 +61,9 @@ struct Setup {
     float ox = 0, oy = 0;
     window->Update(1, false, state, ox, oy);
     window->GetView()->Draw();
-    gl.scene->ClearQueue();
+    scene.gl.scene->ClearQueue();
   }
-  bench::CGlScene gl;
-  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
-  parts::construction::CConstructionSurfaceMaker maker;
-  testsupport::parts::FakePartsHost host;
+  bench::CControlScene scene{kW, kH, "brenvik-bench-message-window.fnl"};
   common::CRef<parts::core::CGUIComponent> window;
   parts::controls::CGUIMessageWindowView* view = nullptr;
   parts::sprites::CTextSprite* windowText = nullptr;
@@ -129,7 +98,7 @@ void TextSpriteFrame(benchmark::State& st)
     s.text->AddTime(1);
     s.text->SetDrawState(s.state);
     s.text->Draw();
-    s.gl.scene->ClearQueue();
+    s.scene.gl.scene->ClearQueue();
   }
 }
 

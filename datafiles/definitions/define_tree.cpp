@@ -84,8 +84,11 @@ void CDefineDataTree::RebuildIndex(bool make)
 
 CDefineDataTree* CDefineDataTree::FindChild(std::string_view name) const
 {
-  const bool quoted = name.find('"') != std::string_view::npos;
-  return FindChild(PathPart{name, quoted, quoted ? 0 : HashPlain(name)});
+  if (name.find('"') == std::string_view::npos) return FindPlainChild(name, HashPlain(name));
+  // A quoted name is unquoted first; when that names no child, the name is taken as
+  // written, so that a node whose own name holds a double quote is found too.
+  if (CDefineDataTree* child = FindQuotedChild(name)) return child;
+  return FindPlainChild(name, HashPlain(name));
 }
 
 // Quoted names are unquoted into a scrambled copy; the rest are matched as given.

@@ -53,6 +53,8 @@ public:
   // memory.
   CDefineDataTree* AddChild(std::string_view name, size_t hash, CDefineArena& arena);
   void ReserveChildren(size_t count);
+  // A child by its name; a name holding a double quote is unquoted first (UnquoteName) and,
+  // when that names no child, taken as written.
   CDefineDataTree* FindChild(std::string_view name) const;
   CDefineDataTree* FindChild(const PathPart& part) const
   {

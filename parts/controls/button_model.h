@@ -12,7 +12,6 @@
 #include "foundation/fileimage/maker.h"
 #include "parts/controls/labelled_model.h"
 #include "parts/controls/plain_cg.h"
-#include "parts/sprites/char_property.h"
 
 namespace parts::controls {
 

@@ -1,6 +1,4 @@
 #include "parts/controls/button_view.h"
-#include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"
@@ -40,13 +38,6 @@ void CGUIButtonView::GetSize(int32_t& width, int32_t& height) const
   }
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIButtonView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
 }
 
 void CGUIButtonView::Rebuild()

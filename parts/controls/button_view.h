@@ -10,7 +10,7 @@ namespace parts::controls {
 
 inline constexpr int32_t kButtonViewType = 0;
 
-class CGUIButtonView final : public TModelView<CGUIButtonModel> {
+class CGUIButtonView final : public TModelView<CGUIButtonModel, EResizeRebuild::kAlways> {
 public:
   explicit CGUIButtonView(core::CGUIComponent& part);
 
@@ -22,7 +22,6 @@ protected:
   // The normal flat's size, else the normal CG's, else the model's; 0 x 0 for a name whose
   // picture cannot be found.
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void Layout(int32_t ox, int32_t oy) override;
   bool OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args) override;

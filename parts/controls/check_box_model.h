@@ -11,7 +11,6 @@
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "parts/controls/labelled_model.h"
-#include "parts/sprites/char_property.h"
 
 namespace parts::controls {
 

@@ -1,6 +1,5 @@
 #include "parts/controls/check_box_view.h"
 #include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 
 #include <algorithm>
 
@@ -110,13 +109,6 @@ void CGUICheckBoxView::GetSize(int32_t& width, int32_t& height) const
                      m_model.GetLineSpacing());
   width = common::SaturateToInt32(int64_t{width} + tw);
   height = std::max(height, th);
-}
-
-void CGUICheckBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
 }
 
 void CGUICheckBoxView::Rebuild()

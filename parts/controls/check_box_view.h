@@ -12,7 +12,7 @@ namespace parts::controls {
 
 inline constexpr int32_t kCheckBoxViewType = 1;
 
-class CGUICheckBoxView final : public TModelView<CGUICheckBoxModel> {
+class CGUICheckBoxView final : public TModelView<CGUICheckBoxModel, EResizeRebuild::kAlways> {
 public:
   explicit CGUICheckBoxView(core::CGUIComponent& part);
 
@@ -36,7 +36,6 @@ protected:
   // The box's picture size (normal flat, normal CG or the model's), widened by the label's
   // text and as high as the higher of the two.
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void PrepareLayout() override;
   void Layout(int32_t ox, int32_t oy) override;

@@ -1,6 +1,5 @@
 #include "parts/controls/combo_box_view.h"
 #include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 
 #include <algorithm>
 
@@ -30,12 +29,6 @@ void CGUIComboBoxView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIComboBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIComboBoxView::Rebuild()

@@ -5,7 +5,6 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/math/float_to_int.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/panel_view.h"
@@ -15,7 +14,6 @@
 
 namespace parts::controls {
 namespace {
-
 
 constexpr int32_t kCaptionHeight = 20;
 constexpr int32_t kEdgeWidth = 6;
@@ -66,12 +64,6 @@ void CGUIFormView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIFormView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIFormView::Rebuild()

@@ -45,7 +45,6 @@ public:
 
 protected:
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   // A size below 1 x 1 builds nothing.
   void Rebuild() override;
   void Layout(int32_t ox, int32_t oy) override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 #include "parts/sprites/text_chars.h"
 
 namespace parts::controls {

@@ -5,14 +5,12 @@
 
 #include "foundation/common/saturate.h"
 #include "foundation/math/float_to_int.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/control_text.h"
 
 namespace parts::controls {
 namespace {
-
 
 constexpr int32_t kWheelRows = 3;
 
@@ -66,12 +64,6 @@ void CGUIListBoxView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIListBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 int32_t CGUIListBoxView::GetShownCount() const

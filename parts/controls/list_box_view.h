@@ -42,7 +42,6 @@ public:
 
 protected:
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void Layout(int32_t ox, int32_t oy) override;
   bool OnChildEvent(core::IEventSender* sender, const core::IEventArgs& args) override;

@@ -6,7 +6,6 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/construction/construction_sprite.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/message_program.h"

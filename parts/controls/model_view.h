@@ -1,14 +1,19 @@
 #pragma once
 // A control view that owns its model and writes, dumps and reads its definition lines
-// through it. Each control still reads its record itself (the versions it takes differ).
+// through it, and grows the model's size (width and height) with an enclosing container.
+// Each control still reads its record itself (the versions it takes differ).
 #include <cstdint>
 #include <string>
 
+#include "foundation/common/saturate.h"
 #include "parts/controls/control_view.h"
 
 namespace parts::controls {
 
-template <class Model>
+// Whether a resize rebuilds the control only when the model's size changed, or always.
+enum class EResizeRebuild { kWhenChanged, kAlways };
+
+template <class Model, EResizeRebuild kResizeRebuild = EResizeRebuild::kWhenChanged>
 class TModelView : public CControlView {
 public:
   using CControlView::CControlView;
@@ -30,6 +35,15 @@ public:
 
 protected:
   bool IsModelChanged() const override { return m_model.IsChanged(); }
+  // Models without a width and height (the scroll bar's length) resize in their own view.
+  void Resize(int32_t widthChange, int32_t heightChange) override
+  {
+    if constexpr (requires(Model& m) { m.SetSize(int32_t{}, int32_t{}); }) {
+      m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
+                      common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
+      if constexpr (kResizeRebuild == EResizeRebuild::kAlways) m_model.SetChanged(true);
+    }
+  }
 
   Model m_model;
 };

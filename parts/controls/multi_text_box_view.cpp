@@ -5,7 +5,6 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/clipboard.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
@@ -17,7 +16,6 @@
 
 namespace parts::controls {
 namespace {
-
 
 constexpr int32_t kMultiBlinkPeriodMs = 1000;
 constexpr int32_t kMultiBlinkOnMs = 500;
@@ -110,19 +108,56 @@ void CGUIMultiTextBoxView::GetCaretPosition(int32_t& x, int32_t& y) const
   y = common::SaturateToInt32(int64_t{p[0]} + lines * GetLineHeight() - GetVScrollbar().GetModel().GetScrollPosition());
 }
 
+void CGUIMultiTextBoxView::MeasureLines(const SLineMetrics& metrics, std::string_view text,
+                                        std::vector<int64_t>& widths)
+{
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    widths.push_back(MeasureLine(metrics, text.substr(start, end - start), false));
+    start = end + 1;
+  }
+}
+
+void CGUIMultiTextBoxView::ExtentOfLines(const std::vector<int64_t>& widths, int32_t spacing, int32_t& width,
+                                         int32_t& height) const
+{
+  const int64_t widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  width = common::SaturateToInt32(widest - spacing);
+  height = common::SaturateToInt32(static_cast<int64_t>(widths.size()) * GetLineHeight() - m_model.GetLineSpacing());
+}
+
 void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int32_t& width, int32_t& height) const
 {
   width = height = 0;
   if (text.empty()) return;
   const SLineMetrics metrics = GetMetrics();
-  int64_t widest = 0, lines = 0;
-  for (size_t start = 0; start <= text.size(); ++lines) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    widest = std::max<int64_t>(widest, MeasureLine(metrics, std::string_view(text).substr(start, end - start), false));
-    start = end + 1;
-  }
-  width = common::SaturateToInt32(widest - metrics.spacing);
-  height = common::SaturateToInt32(lines * GetLineHeight() - m_model.GetLineSpacing());
+  std::vector<int64_t> widths;
+  MeasureLines(metrics, text, widths);
+  ExtentOfLines(widths, metrics.spacing, width, height);
+}
+
+void CGUIMultiTextBoxView::MeasureModelText(int32_t& width, int32_t& height)
+{
+  width = height = 0;
+  const std::string& text = m_model.GetText();
+  if (text.empty()) return;
+  const SLineMetrics metrics = GetMetrics();
+  const sprites::CCharSpriteProperty& font = m_model.GetCharProperty();
+  const void* glyphs = &sprites::GetGlyphSource();
+  if (!m_measured || !m_measured->font.Equals(font) || m_measured->spacing != metrics.spacing ||
+      m_measured->glyphs != glyphs)
+    m_measured = SMeasuredLines{{}, {}, font, metrics.spacing, glyphs};
+  // The lines before the first changed byte keep their widths.
+  const std::string& old = m_measured->text;
+  const size_t same =
+      static_cast<size_t>(std::mismatch(old.begin(), old.end(), text.begin(), text.end()).second - text.begin());
+  size_t start = 0, kept = 0;
+  for (size_t lineFeed; kept < m_measured->widths.size() && (lineFeed = text.find('\n', start)) < same; ++kept)
+    start = lineFeed + 1;
+  m_measured->widths.resize(kept);
+  MeasureLines(metrics, std::string_view(text).substr(start), m_measured->widths);
+  m_measured->text = text;
+  ExtentOfLines(m_measured->widths, metrics.spacing, width, height);
 }
 
 void CGUIMultiTextBoxView::PlaceCaretAt(int32_t x, int32_t y)
@@ -176,13 +211,6 @@ void CGUIMultiTextBoxView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIMultiTextBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
 }
 
 void CGUIMultiTextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
@@ -239,11 +267,23 @@ void CGUIMultiTextBoxView::Rebuild()
   const int32_t w = m_model.GetWidth();
   const int32_t h = m_model.GetHeight();
   if (w > 0 && h > 0) {
-    BuildEntryBackground(m_background, m_model, m_model.GetBackCGName(), w, h);
-    BuildEntryCaret(m_caret, GetCellHeight());
+    // An edit of the text alone leaves the pictures as they are.
+    SPictureKey key{w,
+                    h,
+                    GetCellHeight(),
+                    m_model.GetBackCGName(),
+                    m_model.IsReadOnly(),
+                    m_model.GetBackColor(),
+                    m_model.GetReadOnlyBackColor(),
+                    m_model.GetFrameColor()};
+    if (key != m_pictures) {
+      BuildEntryBackground(m_background, m_model, m_model.GetBackCGName(), w, h);
+      BuildEntryCaret(m_caret, GetCellHeight());
+      m_pictures = std::move(key);
+    }
   }
   int32_t tw = 0, th = 0;
-  MeasureTextExtent(m_model.GetText(), tw, th);
+  MeasureModelText(tw, th);
   SizeBars(tw, th);
   m_background.GetModel().Set(&core::SModelData::click, true);
 }

@@ -6,6 +6,11 @@
 // feed, the clipboard carries CR LF; the caret is cut to the visible rows. Changed comes
 // from every update whose text differs from the last reported one, shown or not; there
 // is no Fixed event.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "parts/controls/line_edit.h"
 #include "parts/controls/model_view.h"
 #include "parts/controls/multi_text_box_model.h"
@@ -15,7 +20,7 @@ namespace parts::controls {
 
 inline constexpr int32_t kMultiTextBoxViewType = 7;
 
-class CGUIMultiTextBoxView final : public TModelView<CGUIMultiTextBoxModel> {
+class CGUIMultiTextBoxView final : public TModelView<CGUIMultiTextBoxModel, EResizeRebuild::kAlways> {
 public:
   // A bar without a background picture is this thick.
   static constexpr int32_t kDefaultBarThickness = 16;
@@ -54,7 +59,6 @@ public:
 
 protected:
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void PrepareLayout() override;
   void Layout(int32_t ox, int32_t oy) override;
@@ -64,7 +68,28 @@ private:
   struct SRect {
     int64_t left, top, right, bottom;
   };
+  // What the background and caret pictures were last built from.
+  struct SPictureKey {
+    int32_t width, height, cellHeight;
+    std::string backCGName;
+    bool readOnly;
+    SColor3 back, readOnlyBack, frame;
+    bool operator==(const SPictureKey&) const = default;
+  };
+  // Each line's width of the model's text as last measured, and what it was measured
+  // with: an edit measures again from its first changed line only.
+  struct SMeasuredLines {
+    std::string text;
+    std::vector<int64_t> widths;
+    sprites::CCharSpriteProperty font;
+    int32_t spacing = 0;
+    const void* glyphs = nullptr;
+  };
   SLineMetrics GetMetrics() const;
+  // Appends the width of each line of text[start..].
+  static void MeasureLines(const SLineMetrics& metrics, std::string_view text, std::vector<int64_t>& widths);
+  void ExtentOfLines(const std::vector<int64_t>& widths, int32_t spacing, int32_t& width, int32_t& height) const;
+  void MeasureModelText(int32_t& width, int32_t& height);
   SRect GetVisibleRect() const;
   int32_t BarThickness(const std::string& barCGName, bool vertical) const;
   void SizeBars(int32_t textWidth, int32_t textHeight);
@@ -101,6 +126,8 @@ private:
   // The bars' thickness from the last rebuild (0 for a hidden bar).
   int32_t m_vw = 0;
   int32_t m_hh = 0;
+  std::optional<SPictureKey> m_pictures;
+  std::optional<SMeasuredLines> m_measured;
 };
 
 }  // namespace parts::controls

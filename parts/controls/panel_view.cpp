@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/common/saturate.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 
 namespace parts::controls {
@@ -24,12 +23,6 @@ void CGUIPanelView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUIPanelView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
 }
 
 void CGUIPanelView::Rebuild()

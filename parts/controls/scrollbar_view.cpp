@@ -5,7 +5,6 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/math/float_to_int.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"

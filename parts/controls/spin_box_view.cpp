@@ -2,7 +2,6 @@
 
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/button_view.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
@@ -10,7 +9,6 @@
 
 namespace parts::controls {
 namespace {
-
 
 // The name a child's pictures derive from the spin box's CG name; empty for none.
 std::string ChildCGName(const std::string& base, const char* suffix)
@@ -72,13 +70,6 @@ void CGUISpinBoxView::GetSize(int32_t& width, int32_t& height) const
 {
   width = m_model.GetWidth();
   height = m_model.GetHeight();
-}
-
-void CGUISpinBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
 }
 
 void CGUISpinBoxView::UpdateValueText()

@@ -13,7 +13,7 @@ inline constexpr int32_t kSpinBoxViewType = 11;
 
 class CGUITextBoxView;
 
-class CGUISpinBoxView final : public TModelView<CGUISpinBoxModel> {
+class CGUISpinBoxView final : public TModelView<CGUISpinBoxModel, EResizeRebuild::kAlways> {
 public:
   explicit CGUISpinBoxView(core::CGUIComponent& part);
 
@@ -35,7 +35,6 @@ public:
 
 protected:
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void PrepareLayout() override;
   void Layout(int32_t ox, int32_t oy) override;

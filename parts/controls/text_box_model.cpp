@@ -2,7 +2,6 @@
 
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_dump.h"
 #include "parts/controls/line_edit.h"
 #include "parts/sprites/dump_text.h"

@@ -4,22 +4,17 @@
 #include <cmath>
 
 #include "foundation/common/saturate.h"
-#include "foundation/common/sjis.h"
 #include "foundation/desktop/clipboard.h"
-#include "parts/construction/construction_sprite.h"
-#include "parts/construction/step_run.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/text_entry_parts.h"
-#include "parts/core/controller_stack.h"
 #include "parts/core/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_sprite.h"
 
 namespace parts::controls {
 namespace {
-
 
 constexpr int32_t kBlinkPeriodMs = 1000;
 constexpr int32_t kBlinkOnMs = 500;
@@ -69,13 +64,6 @@ void CGUITextBoxView::GetSize(int32_t& width, int32_t& height) const
     width = std::max(width, cgWidth);
     height = std::max(height, cgHeight);
   }
-}
-
-void CGUITextBoxView::Resize(int32_t widthChange, int32_t heightChange)
-{
-  m_model.SetSize(common::SaturateToInt32(int64_t{m_model.GetWidth()} + widthChange),
-                  common::SaturateToInt32(int64_t{m_model.GetHeight()} + heightChange));
-  m_model.SetChanged(true);
 }
 
 void CGUITextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,

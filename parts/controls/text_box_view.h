@@ -13,7 +13,7 @@ namespace parts::controls {
 
 inline constexpr int32_t kTextBoxViewType = 4;
 
-class CGUITextBoxView final : public TModelView<CGUITextBoxModel> {
+class CGUITextBoxView final : public TModelView<CGUITextBoxModel, EResizeRebuild::kAlways> {
 public:
   explicit CGUITextBoxView(core::CGUIComponent& part);
 
@@ -36,7 +36,6 @@ public:
 protected:
   // The model's size, raised to the CG's when there is one.
   void GetSize(int32_t& width, int32_t& height) const override;
-  void Resize(int32_t widthChange, int32_t heightChange) override;
   void Rebuild() override;
   void PrepareLayout() override;
   void Layout(int32_t ox, int32_t oy) override;

@@ -67,6 +67,7 @@ void CSpriteSurface::ResetDrawable()
 {
   ReleaseDrawable();
   m_drawable = new spriteengine::CSprite();
+  m_drawable->SetMipmap(m_mipmap);
   m_quadKey.valid = false;
 }
 
@@ -74,6 +75,7 @@ void CSpriteSurface::SetSurface(ISurface* surface)
 {
   if (!m_drawable) {
     m_drawable = new spriteengine::CSprite();
+    m_drawable->SetMipmap(m_mipmap);
     m_quadKey.valid = false;
   }
   m_drawable->SetSurface(surface);
@@ -229,6 +231,7 @@ bool CSpriteSurface::CreateColorSurface(int32_t width, int32_t height)
 
 void CSpriteSurface::SetMipmap(bool on)
 {
+  m_mipmap = on;
   if (m_drawable) m_drawable->SetMipmap(on);
 }
 

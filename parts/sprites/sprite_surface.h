@@ -144,7 +144,8 @@ private:
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
   SQuadKey m_quadKey;
   bool m_visible = true;
-  bool m_shown = true;  // the drawable's show flag as last set
+  bool m_shown = true;    // the drawable's show flag as last set
+  bool m_mipmap = false;  // kept for every drawable made after
   CSpriteSurface* m_prev = nullptr;
   CSpriteSurface* m_next = nullptr;
 };

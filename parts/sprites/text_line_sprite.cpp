@@ -152,6 +152,7 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
   m_glyphs.clear();
   m_ruby.clear();
   m_sizeValid = false;
+  m_mipmapApplied = false;
   if (text == "\n") {
     m_text = text;
     m_rubyText.clear();
@@ -255,7 +256,10 @@ ISurface* CTextLineSprite::RectSurface(int32_t w, int32_t h, const CTextHighligh
 void CTextLineSprite::PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, float f,
                                 const CTextHighlightModel& highlight)
 {
-  if (m_rectsUsed == m_rects.size()) m_rects.emplace_back();
+  if (m_rectsUsed == m_rects.size()) {
+    m_rects.emplace_back();
+    m_mipmapApplied = false;
+  }
   CPlacedSurface& rect = m_rects[m_rectsUsed++];
   if (rect.width != w || rect.height != h || rect.r != highlight.r || rect.g != highlight.g || rect.b != highlight.b) {
     if (ISurface* s = RectSurface(w, h, highlight))
@@ -334,6 +338,10 @@ void CTextLineSprite::Draw()
 
 void CTextLineSprite::SetMipmap(bool on)
 {
+  // The holders keep it for the drawables they make later; only new holders need it again.
+  if (m_mipmapApplied && m_mipmap == on) return;
+  m_mipmap = on;
+  m_mipmapApplied = true;
   for (auto* list : {&m_glyphs, &m_ruby, &m_rects})
     for (auto& g : *list) g.surface.SetMipmap(on);
 }

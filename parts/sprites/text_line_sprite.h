@@ -190,6 +190,9 @@ private:
   SArea m_clip;
   int32_t m_ox = 0, m_oy = 0, m_elapsed = 0;
   bool m_sameState = false;
+  // The mipmap setting every holder has been given (none while m_mipmapApplied is false).
+  bool m_mipmap = false;
+  bool m_mipmapApplied = false;
   // The run's size, kept from the glyphs of the last build.
   void UpdateSize() const;
   mutable bool m_sizeValid = false;

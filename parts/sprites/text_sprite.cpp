@@ -43,15 +43,20 @@ void CTextSprite::Report(const std::string& text) const { ReportSpriteMessage(te
 void CTextSprite::SetText(const std::string& text)
 {
   if (text == m_text) return;
-  m_text.clear();
-  BuildText(text);
+  // The runs the change left as they were are kept, so an edit builds only what it changed.
+  Runs previous;
+  previous.swap(m_runs);
+  m_text = text;
+  InterpretTokens(Tokenize(), previous);
+  m_updated = true;
 }
 
 void CTextSprite::BuildText(const std::string& text)
 {
+  Runs none;
   m_runs.clear();
   m_text += text;
-  InterpretTokens(Tokenize());
+  InterpretTokens(Tokenize(), none);
   m_updated = true;
 }
 

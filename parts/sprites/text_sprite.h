@@ -115,8 +115,10 @@ public:
   int32_t GetVisibleHeight() const { return m_visibleHeight; }
 
 private:
+  using Runs = std::vector<std::unique_ptr<CTextLineSprite>>;
   std::vector<std::string> Tokenize() const;
-  void InterpretTokens(const std::vector<std::string>& tokens);
+  // Makes the runs, taking those of `previous` that are still the same.
+  void InterpretTokens(const std::vector<std::string>& tokens, Runs& previous);
   void DistributeHighlights();
   void Layout(const core::SDrawState& state);
   void ReplaceDecoration(const CTextDecoration& decoration);
@@ -126,7 +128,7 @@ private:
   CTextDecoration m_rubyDecoration;
   std::vector<CTextHighlightModel> m_highlights;
   int32_t m_visibleWidth = 0, m_visibleHeight = 0;
-  std::vector<std::unique_ptr<CTextLineSprite>> m_runs;
+  Runs m_runs;
   SArea m_area;
   bool m_showLineBreaks = false;
   int32_t m_elapsed = 0;

@@ -1,4 +1,6 @@
 // The text sprite's runs from its text: tokens, then the tags' stacks turned into runs.
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "parts/sprites/text_markup.h"
@@ -24,8 +26,22 @@ std::vector<std::string> CTextSprite::Tokenize() const
   return tokens;
 }
 
-void CTextSprite::InterpretTokens(const std::vector<std::string>& tokens)
+void CTextSprite::InterpretTokens(const std::vector<std::string>& tokens, Runs& previous)
 {
+  // The run of the same place in the previous build when it was made with the same
+  // decorations and is of the same kind (line break or not): built again only when its
+  // text or clock differ, so an edit rebuilds the runs it changed and not the rest.
+  const auto nextRun = [&](const CTextDecoration& decoration, const CTextDecoration& ruby, const std::string& text) {
+    const size_t at = m_runs.size();
+    if (at < previous.size() && previous[at] && previous[at]->IsLineBreak() == (text == "\n") &&
+        std::as_const(*previous[at]).Decoration().Equals(decoration) &&
+        std::as_const(*previous[at]).RubyDecoration().Equals(ruby))
+      return std::move(previous[at]);
+    auto run = std::make_unique<CTextLineSprite>();
+    run->Decoration() = decoration;
+    run->RubyDecoration() = ruby;
+    return run;
+  };
   CTextDecoration decoration = m_decoration, rubyDecoration = m_rubyDecoration;
   std::vector<CTextDecoration> decorations;
   std::string rubyText, rubyBase;
@@ -68,8 +84,7 @@ void CTextSprite::InterpretTokens(const std::vector<std::string>& tokens)
     } else {
       if (breakPending) {
         if (!endedWithLineFeed && token.front() != '\n') {
-          auto lineBreak = std::make_unique<CTextLineSprite>();
-          lineBreak->Decoration() = decoration;
+          auto lineBreak = nextRun(decoration, CTextDecoration{}, "\n");
           lineBreak->SetPosition(position);
           lineBreak->SetText("\n", "", m_dashJoin, ms, clock);
           m_runs.push_back(std::move(lineBreak));
@@ -82,13 +97,9 @@ void CTextSprite::InterpretTokens(const std::vector<std::string>& tokens)
         rubyBase += token;
         continue;
       }
-      auto run = std::make_unique<CTextLineSprite>();
-      run->Decoration() = decoration;
-      run->SetPosition(position);
       std::string text, ruby;
       if (closesRuby) {
         endedWithLineFeed = !rubyBase.empty() && rubyBase.back() == '\n';
-        run->RubyDecoration() = rubyDecoration;
         text.swap(rubyBase);
         ruby.swap(rubyText);
         rubyMode = false;
@@ -96,6 +107,8 @@ void CTextSprite::InterpretTokens(const std::vector<std::string>& tokens)
         endedWithLineFeed = token.back() == '\n';
         text = token;
       }
+      auto run = nextRun(decoration, closesRuby ? rubyDecoration : CTextDecoration{}, text);
+      run->SetPosition(position);
       run->SetText(text, ruby, m_dashJoin, ms, clock);
       m_runs.push_back(std::move(run));
     }

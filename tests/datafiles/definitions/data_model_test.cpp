@@ -212,6 +212,19 @@ TEST(DefinitionTree, NodeLookupsFollowPathsAndSingleNames)
   EXPECT_EQ(out.Str(), "d");
 }
 
+TEST(DefinitionTree, ANameHoldingAQuoteFindsItsNodeUnlessItsUnquotedFormNamesOne)
+{
+  CDefineDataTree root;
+  CDefineDataTree* literal = root.AddChild("a\"b");
+  EXPECT_EQ(root.FindChild("a\"b"), literal);
+  EXPECT_EQ(root.GetTree("a\"b"), literal);
+  // A quoted name read as before: its unquoted form comes first.
+  CDefineDataTree* plain = root.AddChild("ab");
+  EXPECT_EQ(root.FindChild("a\"b"), plain);
+  EXPECT_EQ(root.FindChild("\"ab\""), plain);
+  EXPECT_EQ(root.FindChild("\"zz\""), nullptr);
+}
+
 TEST(DefinitionTree, FactoryRootLookups)
 {
   CDefineDataFactory f;

@@ -10,58 +10,30 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surface_manager.h"
-#include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/construction_sprite.h"
-#include "parts/construction/surface_maker.h"
-#include "parts/controls/control_views.h"
 #include "parts/controls/message_program.h"
 #include "parts/controls/message_window_view.h"
 #include "parts/controls/plain_cg.h"
-#include "parts/core/part.h"
-#include "parts/core/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
-#include "parts/sprites/sprite_services.h"
-#include "parts/sprites/sprite_surface.h"
-#include "platform/text/font_lookup.h"
-#include "tests/graphics/spriteengine/scene_fixture.h"
-#include "testsupport/parts/fake_parts_host.h"
+#include "rendering_fixture.h"
 
 namespace {
 
 using namespace spriteengine_test;
+using controls_rendering_test::ControlRendering;
 using parts::controls::CGUIMessageWindowView;
 using parts::sprites::CTextSprite;
 
 constexpr int kWidth = 200, kHeight = 96;
 
-class MessageWindowRendering : public SceneTest {
+class MessageWindowRendering : public ControlRendering {
 protected:
+  MessageWindowRendering() : ControlRendering(kWidth, kHeight) {}
   void SetUp() override
   {
-    std::string path;
-    int face = 0;
-    if (!platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face))
-      GTEST_SKIP() << "no Japanese gothic font installed";
-    m_viewWidth = kWidth;
-    m_viewHeight = kHeight;
-    SceneTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_ready = true;
-    ASSERT_TRUE(CreateSurfaceFactory());
-    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    ASSERT_TRUE(CreateTextSurfaceManager());
-    GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
-    parts::sprites::SSpriteServices services;
-    services.factory = m_factory.Get();
-    services.graph = GetGraph();
-    services.scene = m_scene;
-    parts::sprites::SetSpriteServices(services);
-    parts::sprites::InstallPlainView();
-    m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
-    parts::construction::InstallConstructionSprites(m_maker.get());
-    parts::controls::InstallControlViews();
+    ControlRendering::SetUp();
+    if (!m_ready || HasFatalFailure()) return;
     parts::controls::SMessageProgram program;
     program.speedRate = [] { return 1.0f; };
     parts::controls::SetMessageProgram(std::move(program));
@@ -69,28 +41,13 @@ protected:
   }
   void TearDown() override
   {
-    if (!m_ready) return;  // skipped before the scene was made
-    m_window.Reset();
-    m_scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
-    parts::controls::SetMessageProgram({});
-    parts::controls::RemoveControlViews();
-    parts::construction::InstallConstructionSprites(nullptr);
-    m_maker.reset();
-    parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
-    DestroyTextSurfaceManager();
-    m_factory.Reset();
-    ReleaseSurfaceFactory();
-    SceneTest::TearDown();
+    if (m_ready) parts::controls::SetMessageProgram({});
+    ControlRendering::TearDown();
   }
 
   CGUIMessageWindowView& MakeWindow()
   {
-    m_window =
-        common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, m_host));
-    EXPECT_TRUE(m_window->SetType(parts::controls::kMessageWindowViewType, 1));
-    return *dynamic_cast<CGUIMessageWindowView*>(m_window->GetView());
+    return MakePart<CGUIMessageWindowView>(parts::controls::kMessageWindowViewType);
   }
   static CTextSprite& TextOf(parts::core::CGUIComponent& child)
   {
@@ -100,22 +57,7 @@ protected:
   {
     parts::core::SDrawState state(kWidth, kHeight);
     state.messageWindowBrightness = brightness;
-    m_window->Update(elapsedMs, false, state, 0.0f, 0.0f);
-  }
-  Picture Capture()
-  {
-    m_window->GetView()->Draw();
-    EXPECT_TRUE(m_scene->Build(m_engine, 0, 0, kWidth, kHeight));
-    auto surface = graphics_test::NewSurface(kWidth, kHeight);
-    EXPECT_TRUE(m_engine->RenderToSurface(surface.Get()));
-    m_scene->ClearQueue();
-    return Opaque(graphics_test::ToPicture(surface.Get()));
-  }
-  // The window is opaque: the colours are compared, not how each side writes alpha.
-  static Picture Opaque(Picture p)
-  {
-    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
-    return p;
+    m_part->Update(elapsedMs, false, state, 0.0f, 0.0f);
   }
   // The manager's picture of one character in a decoration.
   static Picture Glyph(const parts::sprites::CCharSpriteProperty& property, const std::string& c)
@@ -160,12 +102,6 @@ protected:
     }
     return out;
   }
-
-  bool m_ready = false;
-  common::CRef<ISurfaceFactory> m_factory;
-  std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
-  testsupport::parts::FakePartsHost m_host;
-  common::CRef<parts::core::CGUIComponent> m_window;
 };
 
 TEST_F(MessageWindowRendering, MarkedUpTextRevealsOverTheTintedDefaultPicture)

@@ -323,11 +323,16 @@ TEST_F(Activities, QuotedTextsAreEscapedSoTheyReadBack)
   ASSERT_TRUE(scene.CreateActivity("q"));
   CActivityData& q = Data("q");
   const std::string odd = "a\"b\\c\nd";
-  const std::string name = "n\\a\nme";  // the definition reader finds no node by a name with a quote
+  const std::string name = "n\\a\nme";
   const int32_t number = scene.GetTable().AllocateAutoNumber();
   CGUIComponent* part = scene.GetOrCreateComponent(number);
   part->GetModel().SetSoundName(odd, 3);
   ASSERT_TRUE(q.AddName(name, number));
+  // A name holding a double quote is dumped escaped and found again by its own name.
+  const std::string quoted = "a\"b";
+  const int32_t quotedNumber = scene.GetTable().AllocateAutoNumber();
+  scene.GetOrCreateComponent(quotedNumber)->GetModel().SetSoundName(odd, 2);
+  ASSERT_TRUE(q.AddName(quoted, quotedNumber));
   q.SetIntent(name, odd, 1);
   q.SetExtensionText("k = \"q\\\"x\"");
   ASSERT_NE(q.GetReaderId(), -1);
@@ -336,6 +341,8 @@ TEST_F(Activities, QuotedTextsAreEscapedSoTheyReadBack)
   CActivityData& copy = Data("copy");
   ASSERT_TRUE(copy.HasName(name));
   EXPECT_EQ(PartOf("copy", name.c_str())->GetModel().Data().soundNames[3], odd);
+  ASSERT_TRUE(copy.HasName(quoted));
+  EXPECT_EQ(PartOf("copy", quoted.c_str())->GetModel().Data().soundNames[2], odd);
   EXPECT_EQ(copy.GetActivityStringList(name), std::vector<std::string>{odd});
   EXPECT_EQ(copy.GetExtensionText(), q.GetExtensionText());
   EXPECT_EQ(Dump("copy"), text);

@@ -215,6 +215,26 @@ TEST_F(TextSprite, SettersChangeOnlyWhenTheValueDiffers)
   EXPECT_EQ(listed[0].decoration.property.color[0], 0);
 }
 
+TEST_F(TextSprite, ANewTextBuildsOnlyTheRunsItChanged)
+{
+  OwnedText s;
+  s->SetText("ab\ncd");
+  int made = m_glyphs.glyphs;
+  s->SetText("ab\ncde");
+  EXPECT_EQ(m_glyphs.glyphs, made + 3) << "the first line is kept";
+  made = m_glyphs.glyphs;
+  s->SetText("xb\ncde");
+  EXPECT_EQ(m_glyphs.glyphs, made + 2) << "the last line is kept";
+  ASSERT_EQ(s->RunCount(), 3u);
+  EXPECT_EQ(s->Run(0).GetText(), "xb");
+  EXPECT_TRUE(s->Run(1).IsLineBreak());
+  EXPECT_EQ(s->Run(2).GetText(), "cde");
+  // A new decoration builds every run again.
+  made = m_glyphs.glyphs;
+  s->SetFontSize(20);
+  EXPECT_EQ(m_glyphs.glyphs, made + 5);
+}
+
 TEST_F(TextSprite, HitTestUsesTheVisibleRectangleOrThePixels)
 {
   OwnedText s;

@@ -1,0 +1,110 @@
+#pragma once
+// A control part drawn through the system's Japanese font, the real text-surface manager,
+// the construction surface maker and the sprite scene on llvmpipe, into a w x h picture
+// (skipped without a Japanese gothic font). The part is made over a fake host; each test
+// reads back what it drew and the construction pictures its children were built from.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/text_surface_manager.h"
+#include "graphics/textsurface/text_surfaces.h"
+#include "parts/construction/construction_sprite.h"
+#include "parts/construction/surface_maker.h"
+#include "parts/controls/control_views.h"
+#include "parts/core/part.h"
+#include "parts/core/plain_view_maker.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
+#include "platform/text/font_lookup.h"
+#include "tests/graphics/spriteengine/scene_fixture.h"
+#include "testsupport/parts/fake_parts_host.h"
+
+namespace controls_rendering_test {
+
+using spriteengine_test::Picture;
+
+class ControlRendering : public spriteengine_test::SceneTest {
+protected:
+  ControlRendering(int width, int height) : m_width(width), m_height(height) {}
+
+  void SetUp() override
+  {
+    std::string path;
+    int face = 0;
+    if (!platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face))
+      GTEST_SKIP() << "no Japanese gothic font installed";
+    m_viewWidth = m_width;
+    m_viewHeight = m_height;
+    SceneTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_ready = true;
+    ASSERT_TRUE(CreateSurfaceFactory());
+    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    ASSERT_TRUE(CreateTextSurfaceManager());
+    GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
+    parts::sprites::SSpriteServices services;
+    services.factory = m_factory.Get();
+    services.graph = GetGraph();
+    services.scene = m_scene;
+    parts::sprites::SetSpriteServices(services);
+    parts::sprites::InstallPlainView();
+    m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
+    parts::construction::InstallConstructionSprites(m_maker.get());
+    parts::controls::InstallControlViews();
+  }
+  void TearDown() override
+  {
+    if (!m_ready) return;  // skipped before the scene was made
+    m_part.Reset();
+    m_scene->ClearQueue();
+    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    parts::controls::RemoveControlViews();
+    parts::construction::InstallConstructionSprites(nullptr);
+    m_maker.reset();
+    parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
+    DestroyTextSurfaceManager();
+    m_factory.Reset();
+    ReleaseSurfaceFactory();
+    SceneTest::TearDown();
+  }
+
+  // The part of the view type; its view.
+  template <class View>
+  View& MakePart(int32_t viewType)
+  {
+    m_part =
+        common::CRef<parts::core::CGUIComponent>::Adopt(new parts::core::CGUIComponent(1, nullptr, nullptr, m_host));
+    EXPECT_TRUE(m_part->SetType(viewType, 1));
+    return *dynamic_cast<View*>(m_part->GetView());
+  }
+  // The part drawn and rendered, every pixel made opaque.
+  Picture Capture()
+  {
+    m_part->GetView()->Draw();
+    EXPECT_TRUE(m_scene->Build(m_engine, 0, 0, m_width, m_height));
+    auto surface = graphics_test::NewSurface(m_width, m_height);
+    EXPECT_TRUE(m_engine->RenderToSurface(surface.Get()));
+    m_scene->ClearQueue();
+    return Opaque(graphics_test::ToPicture(surface.Get()));
+  }
+  // The controls are opaque: the colours are compared, not how each side writes alpha.
+  static Picture Opaque(Picture p)
+  {
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+  }
+
+  const int m_width, m_height;
+  bool m_ready = false;
+  common::CRef<ISurfaceFactory> m_factory;
+  std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
+  testsupport::parts::FakePartsHost m_host;
+  common::CRef<parts::core::CGUIComponent> m_part;
+};
+
+}  // namespace controls_rendering_test
