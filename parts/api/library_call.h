@@ -2,6 +2,7 @@
 // One running library function: its row, its converted arguments, the part it works on and
 // its answer. Bodies read arguments by position and set the answer (one that sets none
 // answers the row's default); the executor turns it into the result record.
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,15 +31,15 @@ public:
   // Every part of a part row has a view; a body may still meet none after a failed load.
   core::CGUIView* View() const { return m_part->GetView(); }
 
-  int32_t Int(size_t i) const { return m_values[i].i; }
-  float Float(size_t i) const { return m_values[i].f; }
-  bool Bool(size_t i) const { return m_values[i].b; }
-  const std::string& Text(size_t i) const { return m_texts[m_values[i].text]; }
+  int32_t Int(size_t i) const { return Cell(i).i; }
+  float Float(size_t i) const { return Cell(i).f; }
+  bool Bool(size_t i) const { return Cell(i).b; }
+  const std::string& Text(size_t i) const { return m_texts[Cell(i).text]; }
   // Reference and page arguments; null when the record designates none.
-  int32_t* RefInt(size_t i) const { return static_cast<int32_t*>(m_values[i].p); }
-  float* RefFloat(size_t i) const { return static_cast<float*>(m_values[i].p); }
-  IString* StringObject(size_t i) const { return static_cast<IString*>(m_values[i].p); }
-  IVMArray* Array(size_t i) const { return static_cast<IVMArray*>(m_values[i].p); }
+  int32_t* RefInt(size_t i) const { return static_cast<int32_t*>(Cell(i).p); }
+  float* RefFloat(size_t i) const { return static_cast<float*>(Cell(i).p); }
+  IString* StringObject(size_t i) const { return static_cast<IString*>(Cell(i).p); }
+  IVMArray* Array(size_t i) const { return static_cast<IVMArray*>(Cell(i).p); }
   // Write through a reference argument; skipped when it designates none.
   void PutInt(size_t i, int32_t v) const
   {
@@ -49,7 +50,7 @@ public:
     if (float* cell = RefFloat(i)) *cell = v;
   }
   // The row's state argument (0-3 once the executor let the call through).
-  int32_t State() const { return m_values[static_cast<size_t>(m_row.stateArgument)].i; }
+  int32_t State() const { return Cell(static_cast<size_t>(m_row.stateArgument)).i; }
 
   // The answer; a body that sets none answers the row's default.
   void ReturnInt(int32_t v)
@@ -80,10 +81,19 @@ private:
     void* p;
   };
 
+  // Only the positions the row reads are filled.
+  const Value& Cell(size_t i) const
+  {
+    assert(i < m_row.arguments.size());
+    return m_values[i];
+  }
+
   const FunctionRow& m_row;
   engine::CGUIEngine& m_engine;
   core::CGUIComponent* m_part = nullptr;
-  Value m_values[kMaxArguments] = {};
+  // Only the row's own positions are written (ReadArguments) and read; left unfilled so a
+  // call does not clear the whole array each time.
+  Value m_values[kMaxArguments];
   std::vector<std::string> m_texts;  // only rows with text arguments fill it
   int32_t m_int = 0;
   float m_float = 0.0f;

@@ -1,6 +1,9 @@
 #include "parts/api/library_executor.h"
 
+#include <bit>
+
 #include "parts/core/part_view.h"
+#include "vm/image/type_codes.h"
 
 namespace parts::api {
 
@@ -32,9 +35,11 @@ void CLibraryExecutor::ReadArguments(CLibraryCall& call, const CHLLArgs& args)
   for (size_t i = 0; i < letters.size(); ++i) {
     const CHLLValue& record = args[i];
     CLibraryCall::Value& value = call.m_values[i];
+    value.p = nullptr;  // the whole cell, so a narrower member reads as before
     switch (letters[i]) {
-    case 'i': value.i = record.GetInt(); break;
-    case 'f': value.f = record.GetFloat(); break;
+    // A record of the declared type is taken as it is; others go through the conversion.
+    case 'i': value.i = record.type == korv43vm::kTypeInt ? record.value : record.GetInt(); break;
+    case 'f': value.f = record.type == korv43vm::kTypeFloat ? std::bit_cast<float>(record.value) : record.GetFloat(); break;
     case 'b': value.b = record.GetBool(); break;
     case 's':
       value.text = static_cast<uint8_t>(call.m_texts.size());

@@ -127,6 +127,8 @@ public:
   CGUIComponent* GetParent() const;
   CGUIComponent* GetControllerRoot();
   int32_t GetAbsoluteZ() const;
+  // The part's z plus its ancestors', unsaturated; false (z its own) when the chain loops.
+  bool SumAbsoluteZ(int64_t& z) const;
   int32_t GetMaxSubtreeZ();
   void ClearFocusTree();
   CGUIComponent* FindFocused();

@@ -47,14 +47,21 @@ CGUIComponent* CGUIComponent::GetControllerRoot()
   return bounded ? root : nullptr;
 }
 
-int32_t CGUIComponent::GetAbsoluteZ() const
+bool CGUIComponent::SumAbsoluteZ(int64_t& z) const
 {
-  int64_t z = m_model.Data().z;
+  z = m_model.Data().z;
   const bool bounded = ForEachAncestor(*this, [&](CGUIComponent& p) {
     z += p.m_model.Data().z;
     return true;
   });
   if (!bounded) z = m_model.Data().z;
+  return bounded;
+}
+
+int32_t CGUIComponent::GetAbsoluteZ() const
+{
+  int64_t z = 0;
+  SumAbsoluteZ(z);
   return common::SaturateToInt32(z);
 }
 
@@ -110,7 +117,7 @@ void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& out)
 void CGUIComponent::CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out)
 {
   ForEachChild(walk, [&](CGUIComponent& child) {
-    child.m_zSort.Update();
+    child.m_zSort.Update(&m_zSort);
     out.push_back(&child.m_zSort);
     child.CollectChildZSortData(walk, out);
   });

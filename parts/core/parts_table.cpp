@@ -45,6 +45,10 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
   CGUIComponent* part = m_slots[static_cast<size_t>(slot)];
   if (!part || (keepControllerParts && part->IsControllerPart())) return false;
   const int32_t number = part->GetNumber();
+  if (number == m_table.m_lastNumber) {
+    m_table.m_lastNumber = 0;
+    m_table.m_lastPart = nullptr;
+  }
   if (m_table.m_maker) m_table.m_maker->OnDeleteComponent(*part);
   part->RemoveObserver(m_table.m_newPartObserver);
   part->DetachFromTree();
@@ -124,17 +128,27 @@ CPartsList* CGUIComponentList::GetOrCreatePartsList(int32_t number)
 
 CGUIComponent* CGUIComponentList::GetOrCreateComponent(int32_t number)
 {
+  if (number == m_lastNumber && m_lastPart) return m_lastPart;
   if (m_deleting) return FindComponent(number);
   CPartsList* page = GetOrCreatePartsList(number);
   if (!page) return nullptr;
   CGUIComponent* part = page->Find(number);
-  return part ? part : &page->CreateComponent(number);
+  if (!part) part = &page->CreateComponent(number);
+  m_lastNumber = number;
+  m_lastPart = part;
+  return part;
 }
 
 CGUIComponent* CGUIComponentList::FindComponent(int32_t number) const
 {
+  if (number == m_lastNumber && m_lastPart) return m_lastPart;
   CPartsList* page = FindPartsList(number);
-  return page ? page->Find(number) : nullptr;
+  CGUIComponent* part = page ? page->Find(number) : nullptr;
+  if (part) {
+    m_lastNumber = number;
+    m_lastPart = part;
+  }
+  return part;
 }
 
 void CGUIComponentList::ForEachComponent(const PartCallback& callback) const

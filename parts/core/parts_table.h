@@ -148,6 +148,10 @@ private:
     CPartsList* page = nullptr;
   };
   mutable SFoundPage m_found[2];
+  // The part found or made last (number 0: none). Library calls mostly name one part
+  // several times in a row; a part is forgotten here before its slot is cleared.
+  mutable int32_t m_lastNumber = 0;
+  mutable CGUIComponent* m_lastPart = nullptr;
   common::CIDManager m_autoNumbers{kFirstAutoNumber, kAutoNumberCount};
   int32_t m_partCount = 0;
   uint32_t m_walk = 0;

@@ -11,9 +11,23 @@ namespace {
 
 std::atomic<uint64_t> g_lastSerial{0};
 
+// Each thread takes serials from a block of its own, so a change costs no atomic step.
+constexpr uint64_t kSerialBlock = 1 << 16;
+
+uint64_t NextSerial()
+{
+  thread_local uint64_t next = 0;
+  thread_local uint64_t end = 0;
+  if (next == end) {
+    next = g_lastSerial.fetch_add(kSerialBlock, std::memory_order_relaxed) + 1;
+    end = next + kSerialBlock;
+  }
+  return next++;
+}
+
 }  // namespace
 
-void STransformStack::Touch() { m_serial = g_lastSerial.fetch_add(1, std::memory_order_relaxed) + 1; }
+void STransformStack::Touch() { m_serial = NextSerial(); }
 
 STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
     : m_centerX(static_cast<float>(baseWidth) / 2.0f),

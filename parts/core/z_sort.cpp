@@ -1,14 +1,22 @@
 #include "parts/core/z_sort.h"
 
+#include "foundation/common/saturate.h"
 #include "foundation/math/float_to_int.h"
 #include "parts/core/part.h"
 #include "parts/core/screen_projection.h"
 
 namespace parts::core {
 
-void CZSortData::Update()
+void CZSortData::Update(const CZSortData* parent)
 {
-  z = m_part->GetAbsoluteZ();
+  if (parent && parent->m_zChained && m_part->GetParent() == parent->m_part) {
+    // The parent's chain ends, so this one (the parent's plus one) ends as well.
+    m_zSum = parent->m_zSum + m_part->GetModel().Data().z;
+    m_zChained = true;
+  } else {
+    m_zChained = m_part->SumAbsoluteZ(m_zSum);
+  }
+  z = common::SaturateToInt32(m_zSum);
   const STransformStack& stack = m_part->GetDrawState().GetTransform();
   if (stack.GetSerial() == m_keySerial) return;  // the same transform gives the same point
   m_keySerial = stack.GetSerial();

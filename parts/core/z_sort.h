@@ -12,8 +12,10 @@ public:
   explicit CZSortData(CGUIComponent* part) : m_part(part) {}
   virtual ~CZSortData() = default;
 
-  // Refreshes the keys from the part's current draw state (centre (0, 0)).
-  void Update();
+  // Refreshes the keys from the part's current draw state (centre (0, 0)). `parent`, when
+  // given, holds the keys just refreshed for the part walked before it as its parent:
+  // when that is the part's parent indeed, its sum is carried on instead of walking up.
+  void Update(const CZSortData* parent = nullptr);
 
   CGUIComponent* GetPart() const { return m_part; }
   int32_t z = 0;
@@ -24,6 +26,9 @@ public:
 
 private:
   CGUIComponent* m_part;
+  // The z summed over the part and its ancestors, when their chain ends (no cycle).
+  int64_t m_zSum = 0;
+  bool m_zChained = false;
   // The transform serial the screen keys were taken from.
   uint64_t m_keySerial = 0;
 };

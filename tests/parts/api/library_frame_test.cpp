@@ -148,6 +148,22 @@ TEST_F(LibraryFrame, AGetterMakesTheUnusedPartATestFirstRowDoesNot)
   EXPECT_EQ(Call(3, ArgsFor(exists, 0)).value, 0);
 }
 
+// Records of the declared type are taken as they are, others converted: a float number
+// names part 5, an int position is 3.0.
+TEST_F(LibraryFrame, ArgumentRecordsOfAnotherTypeAreConverted)
+{
+  CHLLArgs set(3);
+  set[0].SetFloat(5.7f);
+  set[1].SetInt(3);
+  set[2].SetFloat(2.5f);
+  Call(79, set);
+  CHLLArgs get(1);
+  get[0].SetInt(5);
+  EXPECT_EQ(Call(81, get).GetFloat(), 3.0f);
+  get[0].SetFloat(5.2f);
+  EXPECT_EQ(Call(82, get).GetFloat(), 2.5f);
+}
+
 TEST_F(LibraryFrame, AStateOrKindIndexOutsideZeroToThreeGivesTheDefaultAndTouchesNothing)
 {
   int checked = 0;

@@ -187,6 +187,46 @@ TEST(ControllerStack, TheDrawOrderFollowsChangesFromFrameToFrame)
   }
 }
 
+// The z of a draw key is the sum over the part's ancestors (by parent number), also when
+// a child list names a part whose parent number says otherwise.
+TEST(ControllerStack, DrawKeysSumTheZOfEveryAncestor)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  CGUIComponentList& table = s.stack->GetTable();
+  for (int32_t n : {1, 2, 3, 4}) table.GetOrCreateComponent(n);
+  for (auto [parent, child] : {std::pair{1, 2}, std::pair{2, 3}}) {
+    ASSERT_TRUE(table.FindComponent(parent)->GetTreeUnit().AttachChild(child));
+    table.FindComponent(parent)->GetModel().AddChild(child);
+  }
+  struct Step {
+    const char* change;
+    void (*apply)(InputScene&);
+    int32_t z[4];  // parts 1-4
+  };
+  const Step steps[] = {
+      {"nested",
+       [](InputScene& t) {
+         t.Part(1).GetModel().Set(&SModelData::z, 2);
+         t.Part(2).GetModel().Set(&SModelData::z, -3);
+         t.Part(4).GetModel().Set(&SModelData::z, 7);
+       },
+       {2, -1, -1, 7}},
+      {"grandparent lowered", [](InputScene& t) { t.Part(1).GetModel().Set(&SModelData::z, -5); }, {-5, -8, -8, 7}},
+      {"parent number elsewhere", [](InputScene& t) { t.Part(3).GetModel().Set(&SModelData::parent, 4); },
+       {-5, -8, 7, 7}},
+  };
+  SControllerFrame frame;
+  for (const Step& step : steps) {
+    step.apply(s);
+    s.stack->UpdateAll(frame, Mouse(0, 0));
+    for (int32_t n = 1; n <= 4; ++n) {
+      EXPECT_EQ(s.Part(n).GetZSortData().z, step.z[n - 1]) << step.change << " part " << n;
+      EXPECT_EQ(s.Part(n).GetZSortData().z, s.Part(n).GetAbsoluteZ()) << step.change << " part " << n;
+    }
+  }
+}
+
 TEST(ControllerStack, FocusFollowsTheViewsAndLeavesAPartMovedInsideTheTree)
 {
   InputScene s;

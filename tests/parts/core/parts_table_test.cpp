@@ -201,3 +201,19 @@ TEST_F(PartsTable, FindsBetweenPagesAndAfterDeleteAll)
   EXPECT_EQ(table.FindComponent(100000)->GetNumber(), 100000);
   EXPECT_EQ(table.FindComponent(5), nullptr);
 }
+
+// The part found last is kept at hand; a deleted part is never handed out again, and the
+// number's next part is a new one.
+TEST_F(PartsTable, LastFoundPartIsForgottenWhenDeleted)
+{
+  table.GetOrCreateComponent(42)->GetModel().SetUserValue(7);
+  ASSERT_EQ(table.FindComponent(42)->GetModel().Data().userValue, 7);
+  ASSERT_TRUE(table.DeleteComponent(42));
+  EXPECT_EQ(table.FindComponent(42), nullptr);
+  CGUIComponent* again = table.GetOrCreateComponent(42);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->GetModel().Data().userValue, 7);
+  EXPECT_EQ(table.FindComponent(42), again);
+  table.DeleteAll();
+  EXPECT_EQ(table.FindComponent(42), nullptr);
+}
