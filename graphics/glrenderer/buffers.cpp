@@ -247,6 +247,7 @@ void CConstantBuffer::Release()
   gpu::DeleteBuffer(m_buffer);
   m_buffer = 0;
   m_size = 0;
+  m_contents.clear();
 }
 
 bool CConstantBuffer::BindAt(int point)
@@ -265,7 +266,11 @@ bool CConstantBuffer::BindToPixelStage() { return BindAt(1); }
 bool CConstantBuffer::Update(const void* data)
 {
   if (!m_buffer || !data) return false;
-  gpu::UpdateBuffer(gpu::BufferKind::Uniform, m_buffer, static_cast<size_t>(m_size), data);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const size_t size = static_cast<size_t>(m_size);
+  if (m_contents.size() == size && std::memcmp(m_contents.data(), bytes, size) == 0) return true;
+  gpu::UpdateBuffer(gpu::BufferKind::Uniform, m_buffer, size, data);
+  m_contents.assign(bytes, bytes + size);
   return true;
 }
 

@@ -101,7 +101,9 @@ public:
   // Vertex stage b0 is binding point 0, pixel stage b0 is point 1.
   bool BindToVertexStage();
   bool BindToPixelStage();
-  // The whole buffer from `data` (byteSize bytes).
+  // The whole buffer from `data` (byteSize bytes). Contents equal to the last upload are
+  // not sent again: a draw per sprite would otherwise rewrite a buffer the previous draw
+  // still reads.
   bool Update(const void* data);
   int GetSize() const { return m_size; }
 
@@ -111,6 +113,7 @@ private:
   CRenderDevice* m_device;
   uint32_t m_buffer = 0;
   int m_size = 0;
+  std::vector<uint8_t> m_contents;  // the last upload; empty before the first
 };
 
 }  // namespace glrenderer

@@ -35,9 +35,13 @@ private:
   std::vector<uint8_t> m_mask;
   int m_maskSide = 0;
   float m_maskWeight = -1.0f;
-  // Each mask row's ink as one span [first, last]; a disc row is never broken, so a
-  // run of canvas ink stamps each mask row with one fill instead of a byte-by-byte OR.
+  // Each mask row's ink as one span [first, last]; a disc row is never broken.
   std::vector<std::pair<int, int>> m_spans;
+  // Work rows of the dilation, one bit per column: the canvas ink (widened in place) and
+  // the stamped result; and the canvas rows that hold ink.
+  std::vector<uint64_t> m_inkBits;
+  std::vector<uint64_t> m_outBits;
+  std::vector<int> m_inkRows;
 };
 
 }  // namespace textsurface

@@ -7,7 +7,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +83,39 @@ long CodePoint(iconv_t cd, std::string_view cp932)
   return long(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
 }
 
+// Each bit of a byte of a monochrome row as a byte of 255 (ink) or 0, leftmost bit first.
+struct MonoSpread {
+  uint8_t bytes[256][8];
+  constexpr MonoSpread() : bytes{}
+  {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i) bytes[b][i] = (b & (0x80 >> i)) ? 255 : 0;
+  }
+};
+constexpr MonoSpread kMonoSpread;
+
+// Sets row[left + col] to 255 for each ink bit of columns first..end - 1 of a monochrome
+// row, leaving the other bytes: eight columns at a time where a whole source byte lies
+// inside.
+void SpreadMonoRow(const unsigned char* src, uint8_t* row, int left, int first, int end)
+{
+  auto bit = [src](int col) { return (src[col >> 3] & (0x80 >> (col & 7))) != 0; };
+  int col = first;
+  for (; col < end && (col & 7) != 0; ++col)
+    if (bit(col)) row[left + col] = 255;
+  for (; col + 8 <= end; col += 8) {
+    const unsigned char bits = src[col >> 3];
+    if (bits == 0) continue;
+    uint64_t ink, dst;
+    std::memcpy(&ink, kMonoSpread.bytes[bits], 8);
+    std::memcpy(&dst, row + (left + col), 8);
+    dst |= ink;
+    std::memcpy(row + (left + col), &dst, 8);
+  }
+  for (; col < end; ++col)
+    if (bit(col)) row[left + col] = 255;
+}
+
 }  // namespace
 
 CGlyphRasterizer::CGlyphRasterizer() : m_impl(std::make_unique<Impl>()) {}
@@ -131,17 +166,19 @@ bool CGlyphRasterizer::Draw(std::string_view cp932, uint8_t* canvas, int pitch, 
   }
   const int left = m.face->glyph->bitmap_left;
   const int top = m.ascent - m.face->glyph->bitmap_top;
-  for (unsigned row = 0; row < bm.rows; ++row) {
+  // The bitmap's columns that land inside the cell.
+  const int first = std::max(0, -left);
+  const int end = int(std::min<int64_t>(bm.width, int64_t(width) - left));
+  for (unsigned row = 0; row < bm.rows && first < end; ++row) {
     const int y = top + int(row);
     if (y < 0 || y >= height) continue;
     const unsigned char* src = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
-    for (unsigned col = 0; col < bm.width; ++col) {
-      const int x = left + int(col);
-      if (x < 0 || x >= width) continue;
-      const bool ink =
-          bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0 : src[col] >= 128;
-      if (ink) target[std::ptrdiff_t(y) * targetPitch + x] = 255;
-    }
+    uint8_t* out = target + std::ptrdiff_t(y) * targetPitch;
+    if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+      SpreadMonoRow(src, out, left, first, end);
+    else
+      for (int col = first; col < end; ++col)
+        if (src[col] >= 128) out[left + col] = 255;
   }
   if (m.vertical) {
     // (x, y) -> (y, width - 1 - x): the top edge becomes the left edge.

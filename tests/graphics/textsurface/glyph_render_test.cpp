@@ -63,13 +63,20 @@ TEST(TextDisc, MaskSideAndThreshold)
   EXPECT_NE(buf.Mask(), narrow);
 }
 
-// The row-span stamping must equal the plain OR of the whole mask at every ink pixel.
+// The dilation must equal the plain OR of the whole mask at every ink pixel.
 TEST(TextDisc, DilationEqualsTheMaskOrOfEveryInkPixel)
 {
   std::mt19937 random(7);
-  for (float weight : {0.5f, 1.0f, 1.5f, 2.7f}) {
+  // Final pixel sizes; the wide ones take several 64-column words per row.
+  struct Case {
+    float weight;
+    int w, h;
+  };
+  for (const Case c :
+       {Case{0.5f, 5, 4}, Case{1.0f, 5, 4}, Case{1.5f, 5, 4}, Case{2.7f, 5, 4}, Case{4.0f, 40, 6}, Case{11.3f, 9, 3}}) {
+    const float weight = c.weight;
     const int n = int(std::ceil(weight));
-    const int w = 5, h = 4;  // final pixels
+    const int w = c.w, h = c.h;
     CSurface8bpp canvas;
     ASSERT_TRUE(canvas.Create(4 * w, 4 * h));
     for (int y = 0; y < 4 * h; ++y)
