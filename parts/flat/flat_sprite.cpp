@@ -11,8 +11,6 @@ public:
   void Play(sprites::ISound& sound) override { sound.Play(); }
 };
 
-CEngineSounds g_engineSounds;
-
 IFlatEngine*& InstalledEngine()
 {
   static IFlatEngine* engine = nullptr;
@@ -21,10 +19,16 @@ IFlatEngine*& InstalledEngine()
 
 sprites::CSprite* MakeFlatSprite(const sprites::SSpriteContext&)
 {
-  return new CFlatSprite(InstalledEngine(), &g_engineSounds);
+  return new CFlatSprite(InstalledEngine(), &EngineSoundPlayer());
 }
 
 }  // namespace
+
+IFlatSoundPlayer& EngineSoundPlayer()
+{
+  static CEngineSounds player;
+  return player;
+}
 
 void InstallFlatSprites(IFlatEngine* engine)
 {

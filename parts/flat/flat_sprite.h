@@ -68,6 +68,9 @@ private:
   common::CRef<CFlatView> m_view;
 };
 
+// The player of the flat sprites of kind 24: each sound plays in the sound engine's flat set.
+IFlatSoundPlayer& EngineSoundPlayer();
+
 // Makes kind 24 a flat sprite of the engine, playing its sounds through the sound engine
 // (null: sprites without an engine).
 void InstallFlatSprites(IFlatEngine* engine);
