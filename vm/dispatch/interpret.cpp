@@ -237,9 +237,14 @@ inline int32_t Word(const uint8_t* at)
 }
 
 // Arguments are a few cells: a plain loop (kept a loop by the file's build flags) beats a
-// library call. A frame without slots has no buffer and copies nothing.
+// library call, and the one-argument call, the commonest, takes one move. A frame without
+// slots has no buffer and copies nothing.
 inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 {
+  if (count == 1) {
+    to[0] = from[0];
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
