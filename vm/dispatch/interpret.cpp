@@ -839,7 +839,7 @@ dispatch:
       localCount = page->SlotCount();
       localRoom = room;
       m_structPages.PushKnown(object);
-      m_pages.AddRef(object);
+      CPageManager::AddRefKnown(objectPage);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
@@ -880,14 +880,14 @@ dispatch:
         CPage* objectBelowPage = nullptr;
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
-        const CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
+        CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
         if (!object || object->RefCount() < 2) goto handler;
         if (structs > 1) {
           objectBelow = m_structPages.BelowTopKnown();
           objectBelowPage = VM_PAGE_AT(objectBelow);
           if (!objectBelowPage) goto handler;
         }
-        m_pages.Release(m_structPages.TopKnown());
+        CPageManager::ReleaseHeldElsewhere(object);
         m_structPages.DropKnown();
         m_structPage = objectBelowPage;
         structNo = objectBelow;
