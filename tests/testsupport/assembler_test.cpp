@@ -155,6 +155,7 @@ TEST(Assembler, ErrorsNameTheLine)
       {"function main int\n  CALLFUNC nobody\nend\n", "line 2"},
       {"struct S\n  x int\nend\n", "line 2"},
       {"PUSH 1\n", "line 1"},
+      {"function main int\n  local a: int[] = 1\nend\n", "line 2"},
   };
   for (const auto& [text, where] : cases) {
     try {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vm/image/type_codes.h"
 #include "vm/opcodes.h"
 
 namespace testsupport::wex {
@@ -155,7 +156,33 @@ void Assembler::Function(const std::string& name, const std::string& result, std
 void Assembler::Local(VarDecl local)
 {
   if (m_functions.empty()) throw AsmError("local outside a function");
+  const bool initialised = local.defaultValue.has_value();
   m_functions.back().locals.push_back(std::move(local));
+  if (initialised) EmitLocalInitialiser();
+}
+
+// The machine gives a new local its type's zero whatever its record holds, so a
+// local's initial value is set by code where the local is declared.
+void Assembler::EmitLocalInitialiser()
+{
+  const FunctionDecl& fn = m_functions.back();
+  // Struct names may be declared further down, so only the local's own record is made.
+  int32_t slot = static_cast<int32_t>(fn.locals.size() - 1);
+  for (const auto& a : fn.args) slot += korv43vm::IsTwoSlotReference(ParseTypeText(a.type).code) ? 2 : 1;
+  const VariableRecord v = MakeVariable(fn.locals.back());
+  using Steps = std::vector<std::pair<const char*, std::vector<Operand>>>;
+  Steps value;
+  if (v.type == korv43vm::kTypeInt || v.type == korv43vm::kTypeBool)
+    value = {{"PUSH", {Operand(v.intValue)}}, {"ASSIGN", {}}, {"POP", {}}};
+  else if (v.type == korv43vm::kTypeFloat)
+    value = {{"F_PUSH", {Operand::F(v.floatValue)}}, {"F_ASSIGN", {}}, {"POP", {}}};
+  else if (v.type == korv43vm::kTypeString)
+    value = {{"REF", {}}, {"S_PUSH", {Operand::Str(v.textValue)}}, {"S_ASSIGN", {}}, {"S_POP", {}}};
+  else
+    throw AsmError("an initial value needs a local of type int, bool, float or string: " + v.name);
+  Op("PUSH_LOCAL_PAGE");
+  Op("PUSH", {Operand(slot)});
+  for (auto& [op, operands] : value) Op(op, std::move(operands));
 }
 
 void Assembler::Label(const std::string& name)
@@ -266,8 +293,7 @@ std::vector<VariableRecord> Assembler::MakeVariables(const std::vector<VarDecl>&
   std::vector<VariableRecord> out;
   for (const auto& a : args) {
     out.push_back(MakeVariable(a));
-    const int32_t type = out.back().type;
-    if (type == 18 || type == 19 || type == 51) {
+    if (korv43vm::IsTwoSlotReference(out.back().type)) {
       VariableRecord slot;
       slot.type = 0;
       out.push_back(slot);

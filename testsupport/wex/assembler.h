@@ -128,7 +128,9 @@ public:
               std::vector<SwitchCaseDecl> cases);
 
   // Code. Function starts a function at the current end of the code; Local adds a
-  // local variable to it. A ref int/float/bool argument takes two variables.
+  // local variable to it, and for one with an initial value (int, bool, float or
+  // string) the code that sets it at that point. A ref int/float/bool argument takes
+  // two variables.
   void Function(const std::string& name, const std::string& result, std::vector<VarDecl> args, uint32_t crc = 0);
   void Local(VarDecl local);
   void Label(const std::string& name);
@@ -177,6 +179,7 @@ private:
   };
 
   void AddSpecialFunctions();
+  void EmitLocalInitialiser();
   int32_t Resolve(const Fixup& f, int32_t previous);
   int32_t ResolveSymbol(const Fixup& f, int32_t previous);
   VariableRecord MakeVariable(const VarDecl& v);

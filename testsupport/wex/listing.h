@@ -21,7 +21,7 @@
 //     case KEY LABEL          KEY is a number, or a "text" for string tables
 //   end
 //   function NAME RESULT(ARGS) [crc N]
-//     local NAME: TYPE [= VALUE]
+//     local NAME: TYPE [= VALUE]   the value is set by code at this line
 //   label:
 //     OPCODE OPERAND...
 //     op N [WORD...]          any opcode number, defined or not, with raw words

@@ -237,9 +237,14 @@ inline int32_t Word(const uint8_t* at)
 }
 
 // Arguments are a few cells: a plain loop (kept a loop by the file's build flags) beats a
-// library call. A frame without slots has no buffer and copies nothing.
+// library call, and the one-argument call, the commonest, takes one move. A frame without
+// slots has no buffer and copies nothing.
 inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 {
+  if (count == 1) {
+    to[0] = from[0];
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
@@ -834,7 +839,7 @@ dispatch:
       localCount = page->SlotCount();
       localRoom = room;
       m_structPages.PushKnown(object);
-      m_pages.AddRef(object);
+      CPageManager::AddRefKnown(objectPage);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
@@ -875,14 +880,14 @@ dispatch:
         CPage* objectBelowPage = nullptr;
         const int structs = m_structPages.Count();
         if (structs == 0) goto handler;
-        const CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
+        CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
         if (!object || object->RefCount() < 2) goto handler;
         if (structs > 1) {
           objectBelow = m_structPages.BelowTopKnown();
           objectBelowPage = VM_PAGE_AT(objectBelow);
           if (!objectBelowPage) goto handler;
         }
-        m_pages.Release(m_structPages.TopKnown());
+        CPageManager::ReleaseHeldElsewhere(object);
         m_structPages.DropKnown();
         m_structPage = objectBelowPage;
         structNo = objectBelow;

@@ -111,6 +111,14 @@ public:
   }
   bool AddRef(int32_t number);
   bool Release(int32_t number);
+  // AddRef and Release for a caller holding the page of a number GetPage found; the
+  // release only where another reference stays (a count above one), so nothing runs.
+  static void AddRefKnown(CPage* p) { ++p->m_refCount; }
+  static void ReleaseHeldElsewhere(CPage* p)
+  {
+    assert(p->m_refCount > 1);
+    --p->m_refCount;
+  }
   // Release, with the usual end of a string temporary first: a string page held once
   // goes straight back to the pool, as Release would put it.
   bool ReleaseTemporary(int32_t number)

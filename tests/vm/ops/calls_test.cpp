@@ -2,6 +2,7 @@
 // functions run from native code, as small programs run on the machine.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +162,86 @@ TEST_F(Calls, ArgumentSlotsTakeThePushedOrderAndReferencesWriteThrough)
   EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
   // The reference argument's hold on the global page went with its frame.
   EXPECT_EQ(vm.Pages().GetPage(vm.GlobalPageNumber())->RefCount(), globalRefs);
+}
+
+// A listing's local with an initial value holds it from its line on, after arguments of
+// one and two slots; a local without one starts at zero.
+TEST_F(Calls, ListingLocalsTakeTheirInitialValues)
+{
+  MachineRunner run;
+  run.SetProgram(R"(
+    global n: int
+    global f: float
+    global s: string
+    global b: int
+    global k: int
+    global z: int
+    function take void(r: ref int, v: int)
+      local x: int = 77
+      local plain: int
+      local y: float = 2.5
+      local t: string = "hi"
+      local yes: bool = true
+      PUSH_GLOBAL_PAGE
+      PUSH n
+      PUSH_LOCAL_PAGE
+      PUSH x
+      REF
+      ASSIGN
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH f
+      PUSH_LOCAL_PAGE
+      PUSH y
+      REF
+      F_ASSIGN
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH s
+      REF
+      PUSH_LOCAL_PAGE
+      PUSH t
+      S_REF
+      S_ASSIGN
+      S_POP
+      PUSH_GLOBAL_PAGE
+      PUSH b
+      PUSH_LOCAL_PAGE
+      PUSH yes
+      REF
+      ASSIGN
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH k
+      PUSH_LOCAL_PAGE
+      PUSH v
+      REF
+      ASSIGN
+      POP
+      PUSH_GLOBAL_PAGE
+      PUSH z
+      PUSH_LOCAL_PAGE
+      PUSH plain
+      REF
+      ASSIGN
+      POP
+      RETURN
+    end
+  )" + Main(R"(
+      PUSH_GLOBAL_PAGE
+      PUSH z
+      PUSH 5
+      CALLFUNC take)"));
+  ASSERT_TRUE(run.Init());
+  run.Machine().Run();
+  EXPECT_EQ(run.Global(0), 77);
+  EXPECT_EQ(std::bit_cast<float>(run.Global(1)), 2.5f);
+  EXPECT_STREQ(run.Machine().Pages().GetPage(run.Global(2))->GetString(), "hi");
+  EXPECT_EQ(run.Global(3), 1);
+  EXPECT_EQ(run.Global(4), 5);
+  EXPECT_EQ(run.Global(5), 0);
+  ASSERT_EQ(run.Shown().size(), 1u);
+  EXPECT_TRUE(run.Shown()[0].starts_with(kMainEnded));
 }
 
 TEST_F(Calls, MethodRunsOnItsObjectAndDropsItsHoldOnReturn)
