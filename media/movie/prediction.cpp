@@ -1,8 +1,12 @@
 // One routine per plane and half-pel case (template arguments), so inner loops carry no
-// per-sample tests.
+// per-sample tests. With SSE2 a row of eight samples is one register.
 #include <cstring>
 
 #include "media/movie/reconstruction.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace movie {
 namespace {
@@ -15,6 +19,67 @@ struct ConstPlane {
   const int16_t* samples;
   int stride;
 };
+
+#if defined(__SSE2__)
+
+inline __m128i Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(int16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// (a + b + 1) / 2 truncated toward zero, exact for any 16-bit a and b: (a | b) - ((a ^ b) >> 1)
+// is the floored form without overflow; odd negative sums then move up by one.
+inline __m128i Average2(__m128i a, __m128i b)
+{
+  const __m128i x = _mm_xor_si128(a, b);
+  const __m128i floored = _mm_sub_epi16(_mm_or_si128(a, b), _mm_srai_epi16(x, 1));
+  const __m128i evenSum = _mm_andnot_si128(x, _mm_set1_epi16(1));
+  return _mm_add_epi16(floored, _mm_and_si128(evenSum, _mm_srli_epi16(floored, 15)));
+}
+
+// The eight samples widened to 32 bits, low and high half.
+inline __m128i WidenLow(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
+inline __m128i WidenHigh(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
+
+// (a + b + c + d + 2) / 4 truncated toward zero on 32-bit sums; the result fits 16 bits.
+inline __m128i Quarter(__m128i sum)
+{
+  const __m128i biased = _mm_add_epi32(sum, _mm_and_si128(_mm_srai_epi32(sum, 31), _mm_set1_epi32(3)));
+  return _mm_srai_epi32(biased, 2);
+}
+inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+  const __m128i two = _mm_set1_epi32(2);
+  const __m128i low = _mm_add_epi32(_mm_add_epi32(WidenLow(a), WidenLow(b)), _mm_add_epi32(WidenLow(c), WidenLow(d)));
+  const __m128i high =
+      _mm_add_epi32(_mm_add_epi32(WidenHigh(a), WidenHigh(b)), _mm_add_epi32(WidenHigh(c), WidenHigh(d)));
+  return _mm_packs_epi32(Quarter(_mm_add_epi32(low, two)), Quarter(_mm_add_epi32(high, two)));
+}
+
+// One row of eight predicted samples.
+template <int HX, int HY>
+inline __m128i Sample(const int16_t* r, int stride)
+{
+  if constexpr (HX == 0 && HY == 0) return Load(r);
+  if constexpr (HX == 1 && HY == 0) return Average2(Load(r), Load(r + 1));
+  if constexpr (HX == 0 && HY == 1) return Average2(Load(r), Load(r + stride));
+  return Average4(Load(r), Load(r + 1), Load(r + stride), Load(r + stride + 1));
+}
+
+// The destination wraps like the 16-bit sum of the plain form.
+template <int HX, int HY>
+void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
+{
+  for (int j = 0; j < 8; ++j, dst += dstStride, ref += refStride)
+    Store(dst, _mm_add_epi16(Load(dst), Sample<HX, HY>(ref, refStride)));
+}
+
+template <int FX, int FY, int BX, int BY>
+void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
+{
+  for (int j = 0; j < 8; ++j, dst += dstStride, f += refStride, b += refStride)
+    Store(dst, _mm_add_epi16(Load(dst), Average2(Sample<FX, FY>(f, refStride), Sample<BX, BY>(b, refStride))));
+}
+
+#else
 
 template <int HX, int HY>
 inline int Sample(const int16_t* r, int stride)
@@ -40,6 +105,8 @@ void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b
       dst[i] =
           static_cast<int16_t>(dst[i] + (Sample<FX, FY>(f + i, refStride) + Sample<BX, BY>(b + i, refStride) + 1) / 2);
 }
+
+#endif
 
 using AddFn = void (*)(int16_t*, int, const int16_t*, int);
 using BidirFn = void (*)(int16_t*, int, const int16_t*, const int16_t*, int);
