@@ -1,6 +1,7 @@
 // One routine per plane and half-pel case (template arguments), so inner loops carry no
 // per-sample tests. With SSE2 a row of eight samples is one register.
 #include <cstring>
+#include <type_traits>
 
 #include "media/movie/reconstruction.h"
 
@@ -35,48 +36,109 @@ inline __m128i Average2(__m128i a, __m128i b)
   return _mm_add_epi16(floored, _mm_and_si128(evenSum, _mm_srli_epi16(floored, 15)));
 }
 
-// The eight samples widened to 32 bits, low and high half.
-inline __m128i WidenLow(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
-inline __m128i WidenHigh(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
-
-// (a + b + c + d + 2) / 4 truncated toward zero on 32-bit sums; the result fits 16 bits.
-inline __m128i Quarter(__m128i sum)
+// A horizontal pair of rows a and b (the reference and its right neighbours): the floored
+// half of each sum, its dropped bit and the sum itself modulo 2^16.
+struct Pair {
+  __m128i half, odd, sum;
+};
+inline Pair MakePair(__m128i a, __m128i b)
 {
-  const __m128i biased = _mm_add_epi32(sum, _mm_and_si128(_mm_srai_epi32(sum, 31), _mm_set1_epi32(3)));
-  return _mm_srai_epi32(biased, 2);
-}
-inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d)
-{
-  const __m128i two = _mm_set1_epi32(2);
-  const __m128i low = _mm_add_epi32(_mm_add_epi32(WidenLow(a), WidenLow(b)), _mm_add_epi32(WidenLow(c), WidenLow(d)));
-  const __m128i high =
-      _mm_add_epi32(_mm_add_epi32(WidenHigh(a), WidenHigh(b)), _mm_add_epi32(WidenHigh(c), WidenHigh(d)));
-  return _mm_packs_epi32(Quarter(_mm_add_epi32(low, two)), Quarter(_mm_add_epi32(high, two)));
+  const __m128i x = _mm_xor_si128(a, b);
+  return {_mm_add_epi16(_mm_and_si128(a, b), _mm_srai_epi16(x, 1)), _mm_and_si128(x, _mm_set1_epi16(1)),
+          _mm_add_epi16(a, b)};
 }
 
-// One row of eight predicted samples.
+// (a + b + c + d + 2) / 4 truncated toward zero from the pairs of two rows, exact in 16 bits:
+// floor((2 h1 + o1 + 2 h2 + o2 + 2) / 4) = floor((h1 + h2 + 1 + (o1 & o2)) / 2), which is the
+// floored half of h1 + h2 plus (its dropped bit | (o1 & o2)). The low two bits of the whole
+// sum survive the 16-bit wrap and tell whether a negative quotient moves up by one.
+inline __m128i Average4(const Pair& top, const Pair& bottom)
+{
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i x = _mm_xor_si128(top.half, bottom.half);
+  const __m128i half = _mm_add_epi16(_mm_and_si128(top.half, bottom.half), _mm_srai_epi16(x, 1));
+  const __m128i floored = _mm_add_epi16(half, _mm_and_si128(_mm_or_si128(x, _mm_and_si128(top.odd, bottom.odd)), one));
+  const __m128i low =
+      _mm_and_si128(_mm_add_epi16(_mm_add_epi16(top.sum, bottom.sum), _mm_set1_epi16(2)), _mm_set1_epi16(3));
+  const __m128i exact = _mm_cmpeq_epi16(low, _mm_setzero_si128());
+  return _mm_add_epi16(floored, _mm_andnot_si128(exact, _mm_srli_epi16(floored, 15)));
+}
+
+// The rows of one 8-wide prediction, top to bottom; each reference row is read once.
 template <int HX, int HY>
-inline __m128i Sample(const int16_t* r, int stride)
-{
-  if constexpr (HX == 0 && HY == 0) return Load(r);
-  if constexpr (HX == 1 && HY == 0) return Average2(Load(r), Load(r + 1));
-  if constexpr (HX == 0 && HY == 1) return Average2(Load(r), Load(r + stride));
-  return Average4(Load(r), Load(r + 1), Load(r + stride), Load(r + stride + 1));
-}
+class CRows {
+public:
+  CRows(const int16_t* r, int stride) : m_r(r), m_stride(stride)
+  {
+    if constexpr (HY == 1) m_top = Read();
+  }
+  __m128i Next()
+  {
+    if constexpr (HY == 0) {
+      const auto row = Read();
+      m_r += m_stride;
+      return Value(row);
+    } else {
+      m_r += m_stride;
+      const auto bottom = Read();
+      const __m128i v = Combine(m_top, bottom);
+      m_top = bottom;
+      return v;
+    }
+  }
+
+private:
+  using Row = std::conditional_t<HX == 1, Pair, __m128i>;
+  Row Read() const
+  {
+    if constexpr (HX == 1)
+      return MakePair(Load(m_r), Load(m_r + 1));
+    else
+      return Load(m_r);
+  }
+  static __m128i Value(const Row& row)
+  {
+    if constexpr (HX == 1)
+      return Average2FromPair(row);
+    else
+      return row;
+  }
+  static __m128i Combine(const Row& top, const Row& bottom)
+  {
+    if constexpr (HX == 1)
+      return Average4(top, bottom);
+    else
+      return Average2(top, bottom);
+  }
+  // (a + b + 1) / 2 truncated toward zero from the pair: ceil of the half, then the odd
+  // negative sums moved up by one.
+  static __m128i Average2FromPair(const Pair& p)
+  {
+    const __m128i floored = _mm_add_epi16(p.half, p.odd);
+    const __m128i evenSum = _mm_xor_si128(p.odd, _mm_set1_epi16(1));
+    return _mm_add_epi16(floored, _mm_and_si128(evenSum, _mm_srli_epi16(floored, 15)));
+  }
+
+  const int16_t* m_r;
+  int m_stride;
+  Row m_top{};
+};
 
 // The destination wraps like the 16-bit sum of the plain form.
 template <int HX, int HY>
 void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
 {
-  for (int j = 0; j < 8; ++j, dst += dstStride, ref += refStride)
-    Store(dst, _mm_add_epi16(Load(dst), Sample<HX, HY>(ref, refStride)));
+  CRows<HX, HY> rows(ref, refStride);
+  for (int j = 0; j < 8; ++j, dst += dstStride) Store(dst, _mm_add_epi16(Load(dst), rows.Next()));
 }
 
 template <int FX, int FY, int BX, int BY>
 void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
 {
-  for (int j = 0; j < 8; ++j, dst += dstStride, f += refStride, b += refStride)
-    Store(dst, _mm_add_epi16(Load(dst), Average2(Sample<FX, FY>(f, refStride), Sample<BX, BY>(b, refStride))));
+  CRows<FX, FY> forward(f, refStride);
+  CRows<BX, BY> backward(b, refStride);
+  for (int j = 0; j < 8; ++j, dst += dstStride)
+    Store(dst, _mm_add_epi16(Load(dst), Average2(forward.Next(), backward.Next())));
 }
 
 #else
