@@ -4,7 +4,9 @@
 
 #include <random>
 
+#include "media/movie/code_tables.h"
 #include "media/movie/reconstruction.h"
+#include "tests/media/movie/movie_model.h"
 
 namespace {
 
@@ -107,6 +109,38 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
         ExpectedPrediction(start, forward, fx, fy, &backward, bx, by, want);
         ExpectSameFrame(both, want, "both", fx, fy, bx, by);
       }
+  }
+}
+
+// Random blocks of dequantised coefficients (the parse caps them to [-2048, 2047]) as the
+// transform receives them, prescaled: few or all positions, small or large levels; and raw
+// values far beyond what the parse yields, whose sums leave the 32-bit fast path.
+TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
+{
+  std::mt19937 rng(1168);
+  struct Kind {
+    int coefficients;  // set positions, 64 for all
+    int level;         // largest magnitude
+    bool raw;          // not prescaled
+  };
+  const Kind kinds[] = {{1, 2048, false}, {6, 300, false}, {64, 40, false}, {64, 2048, false}, {64, 1 << 22, true}};
+  for (const Kind& kind : kinds) {
+    std::uniform_int_distribution<int> position(0, 63), level(-kind.level, kind.level - 1);
+    for (int n = 0; n < 4000; ++n) {
+      std::array<int64_t, 64> wide{};
+      for (int k = 0; k < kind.coefficients; ++k) {
+        const int at = kind.coefficients == 64 ? k : position(rng);
+        wide[at] = static_cast<int64_t>(level(rng)) * (kind.raw ? 1 : movie::kPrescale[at]);
+      }
+      int32_t in[64];
+      for (int i = 0; i < 64; ++i) in[i] = static_cast<int32_t>(wide[i]);
+      int16_t out[64];
+      movie::IdctAan(in, out);
+      const auto expected = moviemodel::ReferenceIdct(wide);
+      for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(out[i], expected[i]) << kind.coefficients << " of " << kind.level << ", block " << n << " sample "
+                                       << i;
+    }
   }
 }
 
