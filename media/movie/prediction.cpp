@@ -88,27 +88,30 @@ public:
   }
 
 private:
-  using Row = std::conditional_t<HX == 1, Pair, __m128i>;
+  struct Plain {
+    __m128i v;
+  };
+  using Row = std::conditional_t<HX == 1, Pair, Plain>;
   Row Read() const
   {
     if constexpr (HX == 1)
       return MakePair(Load(m_r), Load(m_r + 1));
     else
-      return Load(m_r);
+      return Plain{Load(m_r)};
   }
   static __m128i Value(const Row& row)
   {
     if constexpr (HX == 1)
       return Average2FromPair(row);
     else
-      return row;
+      return row.v;
   }
   static __m128i Combine(const Row& top, const Row& bottom)
   {
     if constexpr (HX == 1)
       return Average4(top, bottom);
     else
-      return Average2(top, bottom);
+      return Average2(top.v, bottom.v);
   }
   // (a + b + 1) / 2 truncated toward zero from the pair: ceil of the half, then the odd
   // negative sums moved up by one.
