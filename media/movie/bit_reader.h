@@ -2,8 +2,10 @@
 // Reads a picture chunk most significant bit first. Bits past the end of the chunk read as
 // zero, which every code table turns into a short, terminating code; the caller bounds
 // its loops by the picture's macroblocks.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace movie {
@@ -18,12 +20,13 @@ public:
     if (n == 0) return 0;
     const size_t byte = m_bit >> 3;
     uint64_t window = 0;
-    if (byte + 5 <= m_bytes.size()) {
-      for (int i = 0; i < 5; ++i) window = (window << 8) | m_bytes[byte + i];
+    if (byte + 8 <= m_bytes.size()) {
+      std::memcpy(&window, m_bytes.data() + byte, 8);
+      if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
     } else {
-      for (size_t i = 0; i < 5; ++i) window = (window << 8) | (byte + i < m_bytes.size() ? m_bytes[byte + i] : 0);
+      for (size_t i = 0; i < 8; ++i) window = (window << 8) | (byte + i < m_bytes.size() ? m_bytes[byte + i] : 0);
     }
-    const int shift = 40 - static_cast<int>(m_bit & 7) - n;
+    const int shift = 64 - static_cast<int>(m_bit & 7) - n;
     return static_cast<uint32_t>((window >> shift) & ((uint64_t{1} << n) - 1));
   }
   void Skip(int n) { m_bit += static_cast<size_t>(n); }

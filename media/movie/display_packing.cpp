@@ -3,10 +3,34 @@
 
 #include "media/movie/reconstruction.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace movie {
 namespace {
 
 inline uint8_t Clamp(int v, int low, int high) { return static_cast<uint8_t>(std::clamp(v, low, high)); }
+
+#if defined(__SSE2__)
+// Eight samples clamped to low..high as bytes (in the low half).
+inline __m128i Bytes(const int16_t* v, int low, int high)
+{
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  const __m128i clamped = _mm_min_epi16(_mm_max_epi16(x, _mm_set1_epi16(static_cast<int16_t>(low))),
+                                        _mm_set1_epi16(static_cast<int16_t>(high)));
+  return _mm_packus_epi16(clamped, clamped);
+}
+
+// Eight pixels Y, Cb, Cr, 255 from bytes in the low halves.
+inline void Put8(uint8_t* out, __m128i y, __m128i cb, __m128i cr)
+{
+  const __m128i yc = _mm_unpacklo_epi8(y, cb);
+  const __m128i ra = _mm_unpacklo_epi8(cr, _mm_set1_epi8(-1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(yc, ra));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(yc, ra));
+}
+#endif
 
 }  // namespace
 
@@ -27,19 +51,29 @@ bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int
     // Three spans instead of a test per pixel: chroma, its two repeated columns, none.
     const int withChroma = cb ? std::min(cols, cw + 2) : 0;
     const int direct = std::min(withChroma, cw);
-    for (int i = 0; i < direct; ++i, out += 4) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= direct; i += 8, out += 32)
+      Put8(out, Bytes(luma + i, 16, 235), Bytes(cb + i, 16, 240), Bytes(cr + i, 16, 240));
+#endif
+    for (; i < direct; ++i, out += 4) {
       out[0] = Clamp(luma[i], 16, 235);
       out[1] = Clamp(cb[i], 16, 240);
       out[2] = Clamp(cr[i], 16, 240);
       out[3] = 255;
     }
-    for (int i = direct; i < withChroma; ++i, out += 4) {
+    for (i = direct; i < withChroma; ++i, out += 4) {
       out[0] = Clamp(luma[i], 16, 235);
       out[1] = Clamp(cb[cw - 1], 16, 240);
       out[2] = Clamp(cr[cw - 1], 16, 240);
       out[3] = 255;
     }
-    for (int i = withChroma; i < cols; ++i, out += 4) {
+    i = withChroma;
+#if defined(__SSE2__)
+    for (; i + 8 <= cols; i += 8, out += 32)
+      Put8(out, Bytes(luma + i, 16, 235), _mm_setzero_si128(), _mm_setzero_si128());
+#endif
+    for (; i < cols; ++i, out += 4) {
       out[0] = Clamp(luma[i], 16, 235);
       out[1] = 0;
       out[2] = 0;

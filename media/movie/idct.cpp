@@ -2,6 +2,10 @@
 
 #include "media/movie/reconstruction.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace movie {
 namespace {
 
@@ -30,9 +34,7 @@ inline void Pass(int64_t x0, int64_t x1, int64_t x2, int64_t x3, int64_t x4, int
   y[7] = p - s;
 }
 
-}  // namespace
-
-void IdctAan(const int32_t* in, int16_t* out)
+void PlainIdct(const int32_t* in, int16_t* out)
 {
   int64_t m[64];
   int64_t y[8];
@@ -45,6 +47,131 @@ void IdctAan(const int32_t* in, int16_t* out)
     Pass<false>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], y);
     for (int c = 0; c < 8; ++c) out[r * 8 + c] = static_cast<int16_t>((y[c] + 128) / 256);
   }
+}
+
+#if defined(__SSE2__)
+
+// The same passes on four columns (or rows) at once in 32-bit lanes. A pass whose inputs
+// stay below 2^20 in magnitude keeps every step inside 32 bits (the largest, 362 (a - c),
+// is below 1448 x 2^20 < 2^31), so it gives the 64-bit result; larger inputs take the
+// plain form.
+inline __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+inline __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+
+// Low 32 bits of a x k for 0 <= k < 2^15, from the 16-bit halves of a: the low half's full
+// product plus the high half's low product moved up by 16 bits.
+inline __m128i Mul(__m128i a, int k)
+{
+  const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(k));
+  return Add(_mm_mullo_epi16(a, factor), _mm_slli_epi32(_mm_mulhi_epu16(a, factor), 16));
+}
+
+// (z + 128) / 256 truncated toward zero, and (z + 128) >> 8.
+inline __m128i DivV(__m128i z)
+{
+  z = Add(z, _mm_set1_epi32(128));
+  return _mm_srai_epi32(Add(z, _mm_and_si128(_mm_srai_epi32(z, 31), _mm_set1_epi32(255))), 8);
+}
+inline __m128i ShrV(__m128i z) { return _mm_srai_epi32(Add(z, _mm_set1_epi32(128)), 8); }
+
+template <bool First>
+inline void PassV(const __m128i* x, __m128i* y)
+{
+  const __m128i a = Add(x[1], x[7]), b = Sub(x[1], x[7]), c = Add(x[5], x[3]), d = Sub(x[5], x[3]), s = Add(a, c);
+  const __m128i t1 = Sub(DivV(Sub(Mul(b, 473), Mul(d, 196))), s);
+  const __m128i ac = Mul(Sub(a, c), 362);
+  const __m128i t2 = Sub(t1, First ? ShrV(ac) : DivV(ac));
+  const __m128i e = Add(x[2], x[6]), f = Add(x[0], x[4]), g = Sub(x[0], x[4]);
+  const __m128i t3 = Sub(DivV(Mul(Sub(x[2], x[6]), 362)), e);
+  const __m128i p = Add(f, e), r = Sub(f, e), h = Add(t3, g), k = Sub(g, t3);
+  const __m128i t4 = Sub(_mm_setzero_si128(), Add(t2, DivV(Add(Mul(b, 196), Mul(d, 473)))));
+  y[0] = Add(p, s);
+  y[1] = Add(h, t1);
+  y[2] = Sub(k, t2);
+  y[3] = Sub(r, t4);
+  y[4] = Add(r, t4);
+  y[5] = Add(k, t2);
+  y[6] = Sub(h, t1);
+  y[7] = Sub(p, s);
+}
+
+// Whether all sixteen vectors lie in [-2^20, 2^20).
+inline bool Small(const __m128i* v)
+{
+  const __m128i bias = _mm_set1_epi32(1 << 20);
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < 16; ++i) any = _mm_or_si128(any, Add(v[i], bias));
+  const __m128i high = _mm_srli_epi32(any, 21);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+}
+
+inline void Transpose4(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3)
+{
+  const __m128i a = _mm_unpacklo_epi32(r0, r1), b = _mm_unpacklo_epi32(r2, r3);
+  const __m128i c = _mm_unpackhi_epi32(r0, r1), d = _mm_unpackhi_epi32(r2, r3);
+  r0 = _mm_unpacklo_epi64(a, b);
+  r1 = _mm_unpackhi_epi64(a, b);
+  r2 = _mm_unpacklo_epi64(c, d);
+  r3 = _mm_unpackhi_epi64(c, d);
+}
+
+// An 8 x 8 block held as v[row * 2 + half], half 0 the columns 0..3: transposed in place.
+inline void Transpose8(__m128i* v)
+{
+  Transpose4(v[0], v[2], v[4], v[6]);
+  Transpose4(v[9], v[11], v[13], v[15]);
+  Transpose4(v[1], v[3], v[5], v[7]);
+  Transpose4(v[8], v[10], v[12], v[14]);
+  for (int r = 0; r < 4; ++r) {
+    const __m128i t = v[r * 2 + 1];
+    v[r * 2 + 1] = v[(r + 4) * 2];
+    v[(r + 4) * 2] = t;
+  }
+}
+
+// Runs the pass down the columns of both halves of a block held as in Transpose8.
+template <bool First>
+inline void Columns(const __m128i* in, __m128i* out)
+{
+  for (int half = 0; half < 2; ++half) {
+    __m128i x[8], y[8];
+    for (int r = 0; r < 8; ++r) x[r] = in[r * 2 + half];
+    PassV<First>(x, y);
+    for (int r = 0; r < 8; ++r) out[r * 2 + half] = y[r];
+  }
+}
+
+bool VectorIdct(const int32_t* in, int16_t* out)
+{
+  __m128i v[16], m[16];
+  for (int i = 0; i < 16; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in) + i);
+  if (!Small(v)) return false;
+  Columns<true>(v, m);
+  if (!Small(m)) return false;
+  Transpose8(m);
+  Columns<false>(m, v);
+  for (int i = 0; i < 16; ++i) {
+    // The stored sample keeps the low 16 bits of the quotient, as the plain form's cast.
+    const __m128i q = DivV(v[i]);
+    v[i] = _mm_srai_epi32(_mm_slli_epi32(q, 16), 16);
+  }
+  Transpose8(v);
+  for (int r = 0; r < 8; ++r)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + r, _mm_packs_epi32(v[r * 2], v[r * 2 + 1]));
+  return true;
+}
+
+#endif
+
+}  // namespace
+
+void IdctAan(const int32_t* in, int16_t* out)
+{
+#if defined(__SSE2__)
+  if (VectorIdct(in, out)) return;
+#endif
+
+  PlainIdct(in, out);
 }
 
 }  // namespace movie

@@ -62,6 +62,8 @@ void CMacroBlockDecoder::Reset()
   m_type = 0;
   m_skip = 0;
   ClearBlocks();
+  std::memset(m_coefficients, 0, sizeof(m_coefficients));
+  m_setCount = 0;
 }
 
 void CMacroBlockDecoder::ClearBlocks() { std::memset(m_blocks, 0, sizeof(m_blocks)); }
@@ -71,7 +73,7 @@ bool CMacroBlockDecoder::DecodeI(CBitReader& bits)
   if (!Decode(bits, IMacroBlockTypes(), m_type)) return false;
   if (m_type & kQuant) m_quantiser = static_cast<int>(bits.Read(5));
   m_skip = 0;
-  ClearBlocks();
+  // Every block is written whole below.
   for (int b = 0; b < 6; ++b)
     if (!IntraBlock(bits, b)) return false;
   return true;
@@ -140,16 +142,19 @@ bool CMacroBlockDecoder::ReadSkipCount(CBitReader& bits)
 
 bool CMacroBlockDecoder::ReadBlocks(CBitReader& bits, int pattern)
 {
-  ClearBlocks();
+  // Coded blocks are written whole; the others are zero.
   if (m_type & kIntra) {
     for (int b = 0; b < 6; ++b)
       if (!IntraBlock(bits, b)) return false;
     return true;
   }
   ResetDcPredictors();
-  for (int bit = 5; bit >= 0; --bit)
-    if ((pattern >> bit) & 1)
-      if (!NonIntraBlock(bits, 5 - bit)) return false;
+  for (int bit = 5; bit >= 0; --bit) {
+    if (!((pattern >> bit) & 1))
+      std::memset(m_blocks[5 - bit], 0, sizeof(m_blocks[0]));
+    else if (!NonIntraBlock(bits, 5 - bit))
+      return false;
+  }
   return true;
 }
 
@@ -164,7 +169,6 @@ bool CMacroBlockDecoder::IntraBlock(CBitReader& bits, int block)
   }
   int& predictor = m_dc[block < 4 ? 0 : block - 3];
   predictor += differential;
-  std::memset(m_coefficients, 0, sizeof(m_coefficients));
   Put(0, Oddify(predictor * 8));
   return FinishBlock(bits, block, 1, true, true);
 }
@@ -179,14 +183,17 @@ bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
     return false;
   }
   if (run >= 64) return false;
-  std::memset(m_coefficients, 0, sizeof(m_coefficients));
   const int position = kZigzag[run];
   const int v = ((2 * level + Sign(level)) * m_quantiser * m_header->m_nonIntraMatrix[position]) / 16;
   Put(position, Oddify(v));
   return FinishBlock(bits, block, run + 1, false, position == 0);
 }
 
-void CMacroBlockDecoder::Put(int position, int v) { m_coefficients[position] = v * kPrescale[position]; }
+void CMacroBlockDecoder::Put(int position, int v)
+{
+  m_coefficients[position] = v * kPrescale[position];
+  m_set[m_setCount++] = static_cast<uint8_t>(position);
+}
 
 bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
 {
@@ -217,6 +224,9 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, boo
   } else {
     IdctAan(m_coefficients, out);
   }
+  // Back to all zero for the next block (a failed block leaves that to Reset).
+  for (int k = 0; k < m_setCount; ++k) m_coefficients[m_set[k]] = 0;
+  m_setCount = 0;
   return true;
 }
 

@@ -53,7 +53,10 @@ private:
   int m_type = 0;
   uint32_t m_skip = 0;
   MacroBlockSamples m_blocks{};
+  // All zero between blocks; the positions a block sets are listed to clear them after it.
   int32_t m_coefficients[64]{};
+  uint8_t m_set[64]{};
+  int m_setCount = 0;
 };
 
 }  // namespace movie

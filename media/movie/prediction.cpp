@@ -1,8 +1,13 @@
 // One routine per plane and half-pel case (template arguments), so inner loops carry no
-// per-sample tests.
+// per-sample tests. With SSE2 a row of eight samples is one register.
 #include <cstring>
+#include <type_traits>
 
 #include "media/movie/reconstruction.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace movie {
 namespace {
@@ -15,6 +20,131 @@ struct ConstPlane {
   const int16_t* samples;
   int stride;
 };
+
+#if defined(__SSE2__)
+
+inline __m128i Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(int16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// (a + b + 1) / 2 truncated toward zero, exact for any 16-bit a and b: (a | b) - ((a ^ b) >> 1)
+// is the floored form without overflow; odd negative sums then move up by one.
+inline __m128i Average2(__m128i a, __m128i b)
+{
+  const __m128i x = _mm_xor_si128(a, b);
+  const __m128i floored = _mm_sub_epi16(_mm_or_si128(a, b), _mm_srai_epi16(x, 1));
+  const __m128i evenSum = _mm_andnot_si128(x, _mm_set1_epi16(1));
+  return _mm_add_epi16(floored, _mm_and_si128(evenSum, _mm_srli_epi16(floored, 15)));
+}
+
+// A horizontal pair of rows a and b (the reference and its right neighbours): the floored
+// half of each sum, its dropped bit and the sum itself modulo 2^16.
+struct Pair {
+  __m128i half, odd, sum;
+};
+inline Pair MakePair(__m128i a, __m128i b)
+{
+  const __m128i x = _mm_xor_si128(a, b);
+  return {_mm_add_epi16(_mm_and_si128(a, b), _mm_srai_epi16(x, 1)), _mm_and_si128(x, _mm_set1_epi16(1)),
+          _mm_add_epi16(a, b)};
+}
+
+// (a + b + c + d + 2) / 4 truncated toward zero from the pairs of two rows, exact in 16 bits:
+// floor((2 h1 + o1 + 2 h2 + o2 + 2) / 4) = floor((h1 + h2 + 1 + (o1 & o2)) / 2), which is the
+// floored half of h1 + h2 plus (its dropped bit | (o1 & o2)). The low two bits of the whole
+// sum survive the 16-bit wrap and tell whether a negative quotient moves up by one.
+inline __m128i Average4(const Pair& top, const Pair& bottom)
+{
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i x = _mm_xor_si128(top.half, bottom.half);
+  const __m128i half = _mm_add_epi16(_mm_and_si128(top.half, bottom.half), _mm_srai_epi16(x, 1));
+  const __m128i floored = _mm_add_epi16(half, _mm_and_si128(_mm_or_si128(x, _mm_and_si128(top.odd, bottom.odd)), one));
+  const __m128i low =
+      _mm_and_si128(_mm_add_epi16(_mm_add_epi16(top.sum, bottom.sum), _mm_set1_epi16(2)), _mm_set1_epi16(3));
+  const __m128i exact = _mm_cmpeq_epi16(low, _mm_setzero_si128());
+  return _mm_add_epi16(floored, _mm_andnot_si128(exact, _mm_srli_epi16(floored, 15)));
+}
+
+// The rows of one 8-wide prediction, top to bottom; each reference row is read once.
+template <int HX, int HY>
+class CRows {
+public:
+  CRows(const int16_t* r, int stride) : m_r(r), m_stride(stride)
+  {
+    if constexpr (HY == 1) m_top = Read();
+  }
+  __m128i Next()
+  {
+    if constexpr (HY == 0) {
+      const auto row = Read();
+      m_r += m_stride;
+      return Value(row);
+    } else {
+      m_r += m_stride;
+      const auto bottom = Read();
+      const __m128i v = Combine(m_top, bottom);
+      m_top = bottom;
+      return v;
+    }
+  }
+
+private:
+  struct Plain {
+    __m128i v;
+  };
+  using Row = std::conditional_t<HX == 1, Pair, Plain>;
+  Row Read() const
+  {
+    if constexpr (HX == 1)
+      return MakePair(Load(m_r), Load(m_r + 1));
+    else
+      return Plain{Load(m_r)};
+  }
+  static __m128i Value(const Row& row)
+  {
+    if constexpr (HX == 1)
+      return Average2FromPair(row);
+    else
+      return row.v;
+  }
+  static __m128i Combine(const Row& top, const Row& bottom)
+  {
+    if constexpr (HX == 1)
+      return Average4(top, bottom);
+    else
+      return Average2(top.v, bottom.v);
+  }
+  // (a + b + 1) / 2 truncated toward zero from the pair: ceil of the half, then the odd
+  // negative sums moved up by one.
+  static __m128i Average2FromPair(const Pair& p)
+  {
+    const __m128i floored = _mm_add_epi16(p.half, p.odd);
+    const __m128i evenSum = _mm_xor_si128(p.odd, _mm_set1_epi16(1));
+    return _mm_add_epi16(floored, _mm_and_si128(evenSum, _mm_srli_epi16(floored, 15)));
+  }
+
+  const int16_t* m_r;
+  int m_stride;
+  Row m_top{};
+};
+
+// The destination wraps like the 16-bit sum of the plain form.
+template <int HX, int HY>
+void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
+{
+  CRows<HX, HY> rows(ref, refStride);
+  for (int j = 0; j < 8; ++j, dst += dstStride) Store(dst, _mm_add_epi16(Load(dst), rows.Next()));
+}
+
+template <int FX, int FY, int BX, int BY>
+void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
+{
+  CRows<FX, FY> forward(f, refStride);
+  CRows<BX, BY> backward(b, refStride);
+  for (int j = 0; j < 8; ++j, dst += dstStride)
+    Store(dst, _mm_add_epi16(Load(dst), Average2(forward.Next(), backward.Next())));
+}
+
+#else
 
 template <int HX, int HY>
 inline int Sample(const int16_t* r, int stride)
@@ -40,6 +170,8 @@ void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b
       dst[i] =
           static_cast<int16_t>(dst[i] + (Sample<FX, FY>(f + i, refStride) + Sample<BX, BY>(b + i, refStride) + 1) / 2);
 }
+
+#endif
 
 using AddFn = void (*)(int16_t*, int, const int16_t*, int);
 using BidirFn = void (*)(int16_t*, int, const int16_t*, const int16_t*, int);
