@@ -2,88 +2,66 @@
 
 namespace fileimage {
 
-CFileImageAnalyser::CFileImageAnalyser(const void* begin, const void* end)
-    : m_cursor(static_cast<const uint8_t*>(begin)), m_end(static_cast<const uint8_t*>(end))
+namespace {
+
+CByteReader Over(const void* begin, const void* end)
 {
-  if (!m_cursor || !m_end || m_end < m_cursor) m_cursor = m_end = nullptr;
-  m_begin = m_cursor;
+  const auto* first = static_cast<const uint8_t*>(begin);
+  const auto* last = static_cast<const uint8_t*>(end);
+  if (!first || !last || last < first) return CByteReader();
+  return CByteReader(first, static_cast<size_t>(last - first));
 }
 
-CByteReader CFileImageAnalyser::Rest() const
-{
-  return CByteReader(m_cursor, GetRemaining(), {}, static_cast<size_t>(m_cursor - m_begin));
-}
+}  // namespace
 
-bool CFileImageAnalyser::Done(const CByteReader& in, bool ok)
+CFileImageAnalyser::CFileImageAnalyser(const void* begin, const void* end) : m_in(Over(begin, end)) {}
+
+bool CFileImageAnalyser::Failed(size_t position)
 {
-  if (ok)
-    m_cursor += in.Position();
-  else
-    m_error = in.Error();
-  return ok;
+  m_error = m_in.Error();
+  m_in = CByteReader(m_in.Bytes());
+  m_in.Seek(position, "position");
+  return false;
 }
 
 bool CFileImageAnalyser::Skip(int n)
 {
   if (n < 0) return false;
-  CByteReader in = Rest();
-  return Done(in, in.Skip(static_cast<size_t>(n), "skip"));
+  return m_in.Skip(static_cast<size_t>(n), "skip") || Failed(m_in.Position());
 }
 
-bool CFileImageAnalyser::ReadByte(uint8_t& out)
-{
-  CByteReader in = Rest();
-  return Done(in, in.U8(out, "byte"));
-}
+bool CFileImageAnalyser::ReadByte(uint8_t& out) { return m_in.U8(out, "byte") || Failed(m_in.Position()); }
 
 bool CFileImageAnalyser::ReadBool(bool& out)
 {
-  CByteReader in = Rest();
   uint8_t byte = 0;
-  if (!Done(in, in.U8(byte, "bool"))) return false;
+  if (!m_in.U8(byte, "bool")) return Failed(m_in.Position());
   out = byte == 1;
   return true;
 }
 
-bool CFileImageAnalyser::ReadUInt(uint32_t& out)
-{
-  CByteReader in = Rest();
-  return Done(in, in.U32(out, "uint"));
-}
+bool CFileImageAnalyser::ReadUInt(uint32_t& out) { return m_in.U32(out, "uint") || Failed(m_in.Position()); }
 
-bool CFileImageAnalyser::ReadInt(int32_t& out)
-{
-  CByteReader in = Rest();
-  return Done(in, in.I32(out, "int"));
-}
+bool CFileImageAnalyser::ReadInt(int32_t& out) { return m_in.I32(out, "int") || Failed(m_in.Position()); }
 
-bool CFileImageAnalyser::ReadFloat(float& out)
-{
-  CByteReader in = Rest();
-  return Done(in, in.F32(out, "float"));
-}
+bool CFileImageAnalyser::ReadFloat(float& out) { return m_in.F32(out, "float") || Failed(m_in.Position()); }
 
 bool CFileImageAnalyser::ReadFixedString(std::string& out, int n)
 {
   if (n < 0) return false;
-  CByteReader in = Rest();
-  return Done(in, in.FixedString(out, static_cast<size_t>(n), "fixed string"));
+  return m_in.FixedString(out, static_cast<size_t>(n), "fixed string") || Failed(m_in.Position());
 }
 
 bool CFileImageAnalyser::ReadString(std::string& out)
 {
   if (IsEnd()) return false;
-  CByteReader in = Rest();
-  if (Done(in, in.CString(out, "string"))) return true;
-  m_cursor = m_end;
-  return false;
+  return m_in.CString(out, "string") || Failed(m_in.Size());
 }
 
 bool CFileImageAnalyser::ReadBytes(void* destination, int n)
 {
   if (n < 0) return false;
-  CByteReader in = Rest();
-  return Done(in, in.Bytes(destination, static_cast<size_t>(n), "bytes"));
+  return m_in.Bytes(destination, static_cast<size_t>(n), "bytes") || Failed(m_in.Position());
 }
 
 }  // namespace fileimage

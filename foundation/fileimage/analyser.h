@@ -12,9 +12,10 @@ namespace fileimage {
 
 // Every read returns false instead of passing the end and then leaves both the cursor
 // and its out-parameter alone; the one exception is ReadString, which on a missing
-// terminator leaves the cursor at the end. Negative counts are refused. Each read runs
-// on a CByteReader over the bytes left, so the bounds rules are that reader's; the last
-// failure, with its offset from the first byte and its field, stays readable.
+// terminator leaves the cursor at the end. Negative counts are refused. Reads run on
+// one CByteReader over the whole range, so the bounds rules are that reader's; after a
+// failure it is started again at the same place, and the last failure, with its offset
+// from the first byte and its field, stays readable.
 class CFileImageAnalyser {
 public:
   CFileImageAnalyser(const void* begin, const void* end);
@@ -40,20 +41,17 @@ public:
   bool ReadString(std::string& out);
   bool ReadBytes(void* destination, int n);
 
-  const uint8_t* GetCursor() const { return m_cursor; }
-  const uint8_t* GetEnd() const { return m_end; }
-  size_t GetRemaining() const { return static_cast<size_t>(m_end - m_cursor); }
-  bool IsEnd() const { return m_cursor == m_end; }
+  const uint8_t* GetCursor() const { return m_in.Bytes().data() + m_in.Position(); }
+  const uint8_t* GetEnd() const { return m_in.Bytes().data() + m_in.Size(); }
+  size_t GetRemaining() const { return m_in.Remaining(); }
+  bool IsEnd() const { return m_in.AtEnd(); }
   const ReadError& GetReadError() const { return m_error; }
 
 private:
-  CByteReader Rest() const;
-  // Moves past what `in` read when `ok`, else keeps its failure.
-  bool Done(const CByteReader& in, bool ok);
+  // Keeps the reader's failure and starts it again at `position`; always false.
+  bool Failed(size_t position);
 
-  const uint8_t* m_cursor;
-  const uint8_t* m_end;
-  const uint8_t* m_begin;
+  CByteReader m_in;
   ReadError m_error;
 };
 

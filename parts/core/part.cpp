@@ -24,7 +24,8 @@ bool CanMakeView(int32_t type) { return type >= kPlainViewType || HasControlView
 
 }  // namespace
 
-CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host)
+CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host,
+                             bool withView)
     : m_subject(static_cast<IEventObserver*>(this)),
       m_number(number),
       m_tree(*this),
@@ -35,7 +36,7 @@ CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUICompo
       m_zSort(this),
       m_drawState(host.GetBaseWidth(), host.GetBaseHeight())
 {
-  SetType(kPlainViewType, 1);
+  if (withView) SetType(kPlainViewType, 1);
 }
 
 CGUIComponent::~CGUIComponent()

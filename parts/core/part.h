@@ -27,8 +27,11 @@ class CGUIController;
 // message list among them) with itself as sender.
 class CGUIComponent : public common::CPlainRefCount<IInterface>, public IEventObserver {
 public:
-  // A part of a table (owner null) or a part a control makes for itself (number 1).
-  CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host);
+  // A part of a table (owner null) or a part a control makes for itself (number 1). It
+  // starts as a plain part; `withView` false leaves the view out for a part whose record
+  // is read at once (Load makes the view the record names).
+  CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host,
+                bool withView = true);
   ~CGUIComponent() override;
   CGUIComponent(const CGUIComponent&) = delete;
   CGUIComponent& operator=(const CGUIComponent&) = delete;

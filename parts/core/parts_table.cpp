@@ -27,9 +27,9 @@ CGUIComponent* CPartsList::Find(int32_t number) const
   return Holds(number) ? m_slots[static_cast<size_t>(number - m_first)] : nullptr;
 }
 
-CGUIComponent& CPartsList::CreateComponent(int32_t number)
+CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
 {
-  auto* part = new CGUIComponent(number, &m_table, nullptr, m_table.m_host);
+  auto* part = new CGUIComponent(number, &m_table, nullptr, m_table.m_host, withView || m_table.m_maker != nullptr);
   part->AddObserver(m_table.m_newPartObserver);
   m_slots[static_cast<size_t>(number - m_first)] = part;
   ++m_table.m_partCount;

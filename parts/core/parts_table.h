@@ -48,8 +48,9 @@ public:
   bool Holds(int32_t number) const { return number >= m_first && number - m_first < kSlotCount; }
   // Null for numbers outside the page or empty slots.
   CGUIComponent* Find(int32_t number) const;
-  // Only for an empty slot.
-  CGUIComponent& CreateComponent(int32_t number);
+  // Only for an empty slot. Without `withView` the part has no view until its record is
+  // read, unless the table's part maker is on (the maker sees the part at once).
+  CGUIComponent& CreateComponent(int32_t number, bool withView = true);
   bool DeleteComponent(int32_t number);
   // As DeleteComponent, but false (nothing done) for a controller's part.
   bool DeleteNonRootComponent(int32_t number);

@@ -45,7 +45,10 @@ bool CGUIComponentList::LoadParts(fileimage::CFileImageAnalyser& in, int32_t ver
     if (kept == 0) continue;
     int32_t number = 0;
     if (!in.ReadInt(number)) return false;
-    CGUIComponent* part = GetOrCreateComponent(number);
+    // A new part gets its view from its record alone, not a plain one first.
+    CPartsList* page = GetOrCreatePartsList(number);
+    CGUIComponent* part = page ? page->Find(number) : nullptr;
+    if (page && !part) part = &page->CreateComponent(number, false);
     if (!part || !part->Load(in, version)) return false;
     loaded.push_back(number);
   }

@@ -1,5 +1,6 @@
 #include "parts/core/projection.h"
 
+#include <bit>
 #include <cmath>
 
 namespace parts::core {
@@ -14,8 +15,20 @@ bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
 
 void CProjection::SetPerspective(int32_t width, int32_t height, float fieldOfView)
 {
-  static uint64_t s_lastId = 0;  // parts live on the main thread
+  // Parts live on the main thread. Nearly every part asks for the same game-sized
+  // projection, so the last one worked out is copied when the arguments match bit for bit.
+  static uint64_t s_lastId = 0;
+  static CProjection s_last;
+  if (s_last.m_id == 0 || width != s_last.m_width || height != s_last.m_height ||
+      std::bit_cast<uint32_t>(fieldOfView) != std::bit_cast<uint32_t>(s_last.m_fieldOfView))
+    s_last.Compute(width, height, fieldOfView);
+  *this = s_last;
   m_id = ++s_lastId;
+}
+
+void CProjection::Compute(int32_t width, int32_t height, float fieldOfView)
+{
+  m_id = 1;
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
   const double t = std::tan(fieldOfView / 2.0 * 3.14159265358979323846 / 180.0);

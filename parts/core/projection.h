@@ -67,6 +67,9 @@ public:
   bool IsSame(const CProjection& other) const;
 
 private:
+  // Works out every member but the id for the arguments (the id is just made nonzero).
+  void Compute(int32_t width, int32_t height, float fieldOfView);
+
   uint64_t m_id = 0;
   math3d::SMatrix m_matrix;
   math3d::SMatrix m_inverse;
