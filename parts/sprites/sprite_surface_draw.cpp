@@ -158,17 +158,34 @@ bool CSpriteSurface::HitTest(int32_t x, int32_t y, const core::SDrawState& state
   ISurface* surface = PeekSurface();
   if (!surface) return false;
   const int32_t W = surface->GetWidth(), H = surface->GetHeight();
-  const SPictureQuad q = ApplyQuad(ComputeSourceRect(W, H, area, state.GetTransform()), state);
-  SQuadCorner c[4];
-  ProjectHitCorners(state, q.x, q.y, c);
-  for (int i = 0; i < 4; ++i) {
-    c[i].u = q.u[i];
-    c[i].v = q.v[i];
-  }
+  const SQuadCorner(&c)[4] = HitCorners(state, area, W, H);
   STexel texel;
   if (!HitTestQuad(c, x, y, W, H, pixelTest ? &texel : nullptr)) return false;
   // A picture without an alpha channel is opaque everywhere.
   return !pixelTest || !surface->HasAlpha() || surface->GetPixelAddress(texel.u, texel.v)[3] != 0;
+}
+
+const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, const SArea& area, int32_t width,
+                                               int32_t height) const)[4]
+{
+  SHitCorners& k = m_hitCorners;
+  const core::STransformStack& stack = state.GetTransform();
+  if (k.valid && k.serial == stack.GetSerial() && k.width == width && k.height == height &&
+      k.originMode == state.originMode && k.area == area)
+    return k.corners;
+  const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+  ProjectHitCorners(state, q.x, q.y, k.corners);
+  for (int i = 0; i < 4; ++i) {
+    k.corners[i].u = q.u[i];
+    k.corners[i].v = q.v[i];
+  }
+  k.valid = true;
+  k.serial = stack.GetSerial();
+  k.width = width;
+  k.height = height;
+  k.originMode = state.originMode;
+  k.area = area;
+  return k.corners;
 }
 
 }  // namespace parts::sprites
