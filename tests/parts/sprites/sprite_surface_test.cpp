@@ -409,7 +409,9 @@ TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
   for (const auto& step : steps) {
     CSpriteSurface fresh;
     ASSERT_TRUE(fresh.LoadCG(step.picture));
-    if (std::string(step.picture) != "hole") ASSERT_TRUE(kept.LoadCG(step.picture));
+    if (std::string(step.picture) != "hole") {
+      ASSERT_TRUE(kept.LoadCG(step.picture));
+    }
     for (int pass = 0; pass < 2; ++pass)
       for (int y = 40; y < 200; y += 3)
         for (int x = 60; x < 240; x += 3)
