@@ -137,8 +137,10 @@ private:
     uint64_t serial = 0;
     int32_t width = 0, height = 0, originMode = 0;
     SArea area;
+    bool horizontalParity = false, verticalParity = false;
   };
-  bool SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const;
+  // The transform the kept quad was last projected through.
+  bool SameTransform(const core::STransformStack& stack) const;
   // Projects the quad into the drawable and keeps it as the key.
   void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad);
 

@@ -100,17 +100,25 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   const int32_t width = d.GetWidth(), height = d.GetHeight();
-  if (k.valid && k.serial == stack.GetSerial() && k.width == width && k.height == height &&
-      k.originMode == state.originMode && k.area == area)
-    return;  // the same inputs make the same quad
-  const SSourceRect source = ComputeSourceRect(width, height, area, stack);
-  const SPictureQuad q = ApplyQuad(source, state);
-  if (!SameQuad(stack, q)) ProjectQuad(stack, q);
+  // The kept quad is the last inputs' picture quad; the same shape under a new transform
+  // (a moving part) projects it again without laying it out again.
+  const bool sameShape = k.valid && k.width == width && k.height == height && k.originMode == state.originMode &&
+                         k.area == area && k.horizontalParity == stack.GetHorizontalParity() &&
+                         k.verticalParity == stack.GetVerticalParity();
+  if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
+  if (sameShape) {
+    if (!SameTransform(stack)) ProjectQuad(stack, k.quad);
+  } else {
+    const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+    if (!SameTransform(stack) || std::memcmp(&k.quad, &q, sizeof q) != 0) ProjectQuad(stack, q);
+  }
   k.serial = stack.GetSerial();
   k.width = width;
   k.height = height;
   k.originMode = state.originMode;
   k.area = area;
+  k.horizontalParity = stack.GetHorizontalParity();
+  k.verticalParity = stack.GetVerticalParity();
 }
 
 void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q)
@@ -132,12 +140,11 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   k.valid = true;
 }
 
-bool CSpriteSurface::SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const
+bool CSpriteSurface::SameTransform(const core::STransformStack& stack) const
 {
   const SQuadKey& k = m_quadKey;
   return k.valid && k.projection == stack.GetProjection().GetId() && k.centerX == stack.GetCenterX() &&
-         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0 &&
-         std::memcmp(&k.quad, &quad, sizeof quad) == 0;
+         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0;
 }
 
 void CSpriteSurface::Draw()
