@@ -1,8 +1,8 @@
 // Copies, mirrors and fills.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/graph/fill_rows.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graph/rect_check.h"
 
@@ -103,19 +103,9 @@ bool CGraph::FillColor(ISurface* dst, int dx, int dy, int w, int h, int r, int g
   const uint8_t c[3] = {ClampByte(r), ClampByte(g), ClampByte(b)};
   // The SIMD path stores whole pixels, opaque, when alpha is not part of the picture.
   if (m_sse2 && !dst->HasAlpha()) return FillColorAlpha(dst, dx, dy, w, h, c[0], c[1], c[2], 255);
-  // Whole pixels with the alpha byte masked in, which the compiler turns into vector
-  // stores: the same bytes as writing the three colour bytes one by one.
-  static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
   const uint32_t colour = uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16;
-  for (int y = 0; y < h; ++y) {
-    uint8_t* d = dst->GetPixelAddress(dx, dy + y);
-    for (int x = 0; x < w; ++x) {
-      uint32_t pixel;
-      std::memcpy(&pixel, d + 4 * x, 4);
-      pixel = (pixel & 0xFF000000u) | colour;
-      std::memcpy(d + 4 * x, &pixel, 4);
-    }
-  }
+  const FillColorRowFn row = ChooseFillColorRow(m_sse2);
+  for (int y = 0; y < h; ++y) row(dst->GetPixelAddress(dx, dy + y), static_cast<size_t>(w), colour);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
 #include "parts/core/draw_state.h"
+#include "parts/sprites/quad_hit_test.h"
 #include "parts/sprites/surface_area.h"
 
 namespace spriteengine {
@@ -136,13 +137,29 @@ private:
     uint64_t serial = 0;
     int32_t width = 0, height = 0, originMode = 0;
     SArea area;
+    bool horizontalParity = false, verticalParity = false;
   };
-  bool SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const;
+  // The transform the kept quad was last projected through.
+  bool SameTransform(const core::STransformStack& stack) const;
   // Projects the quad into the drawable and keeps it as the key.
   void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad);
 
+  // The hit test's projected corners and what they were projected from (a stack serial
+  // names the stack's whole content), so that repeated tests of an unchanged part skip
+  // the projection.
+  struct SHitCorners {
+    bool valid = false;
+    uint64_t serial = 0;
+    int32_t width = 0, height = 0, originMode = 0;
+    SArea area;
+    SQuadCorner corners[4];
+  };
+  const SQuadCorner (&HitCorners(const core::SDrawState& state, const SArea& area, int32_t width, int32_t height)
+                         const)[4];
+
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
   SQuadKey m_quadKey;
+  mutable SHitCorners m_hitCorners;
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after

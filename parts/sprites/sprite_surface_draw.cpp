@@ -100,17 +100,25 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   const int32_t width = d.GetWidth(), height = d.GetHeight();
-  if (k.valid && k.serial == stack.GetSerial() && k.width == width && k.height == height &&
-      k.originMode == state.originMode && k.area == area)
-    return;  // the same inputs make the same quad
-  const SSourceRect source = ComputeSourceRect(width, height, area, stack);
-  const SPictureQuad q = ApplyQuad(source, state);
-  if (!SameQuad(stack, q)) ProjectQuad(stack, q);
+  // The kept quad is the last inputs' picture quad; the same shape under a new transform
+  // (a moving part) projects it again without laying it out again.
+  const bool sameShape = k.valid && k.width == width && k.height == height && k.originMode == state.originMode &&
+                         k.area == area && k.horizontalParity == stack.GetHorizontalParity() &&
+                         k.verticalParity == stack.GetVerticalParity();
+  if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
+  if (sameShape) {
+    if (!SameTransform(stack)) ProjectQuad(stack, k.quad);
+  } else {
+    const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+    if (!SameTransform(stack) || std::memcmp(&k.quad, &q, sizeof q) != 0) ProjectQuad(stack, q);
+  }
   k.serial = stack.GetSerial();
   k.width = width;
   k.height = height;
   k.originMode = state.originMode;
   k.area = area;
+  k.horizontalParity = stack.GetHorizontalParity();
+  k.verticalParity = stack.GetVerticalParity();
 }
 
 void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q)
@@ -132,12 +140,11 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   k.valid = true;
 }
 
-bool CSpriteSurface::SameQuad(const core::STransformStack& stack, const SPictureQuad& quad) const
+bool CSpriteSurface::SameTransform(const core::STransformStack& stack) const
 {
   const SQuadKey& k = m_quadKey;
   return k.valid && k.projection == stack.GetProjection().GetId() && k.centerX == stack.GetCenterX() &&
-         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0 &&
-         std::memcmp(&k.quad, &quad, sizeof quad) == 0;
+         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0;
 }
 
 void CSpriteSurface::Draw()
@@ -158,17 +165,34 @@ bool CSpriteSurface::HitTest(int32_t x, int32_t y, const core::SDrawState& state
   ISurface* surface = PeekSurface();
   if (!surface) return false;
   const int32_t W = surface->GetWidth(), H = surface->GetHeight();
-  const SPictureQuad q = ApplyQuad(ComputeSourceRect(W, H, area, state.GetTransform()), state);
-  SQuadCorner c[4];
-  ProjectHitCorners(state, q.x, q.y, c);
-  for (int i = 0; i < 4; ++i) {
-    c[i].u = q.u[i];
-    c[i].v = q.v[i];
-  }
+  const SQuadCorner(&c)[4] = HitCorners(state, area, W, H);
   STexel texel;
   if (!HitTestQuad(c, x, y, W, H, pixelTest ? &texel : nullptr)) return false;
   // A picture without an alpha channel is opaque everywhere.
   return !pixelTest || !surface->HasAlpha() || surface->GetPixelAddress(texel.u, texel.v)[3] != 0;
+}
+
+const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, const SArea& area, int32_t width,
+                                               int32_t height) const)[4]
+{
+  SHitCorners& k = m_hitCorners;
+  const core::STransformStack& stack = state.GetTransform();
+  if (k.valid && k.serial == stack.GetSerial() && k.width == width && k.height == height &&
+      k.originMode == state.originMode && k.area == area)
+    return k.corners;
+  const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+  ProjectHitCorners(state, q.x, q.y, k.corners);
+  for (int i = 0; i < 4; ++i) {
+    k.corners[i].u = q.u[i];
+    k.corners[i].v = q.v[i];
+  }
+  k.valid = true;
+  k.serial = stack.GetSerial();
+  k.width = width;
+  k.height = height;
+  k.originMode = state.originMode;
+  k.area = area;
+  return k.corners;
 }
 
 }  // namespace parts::sprites

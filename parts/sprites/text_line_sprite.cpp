@@ -153,6 +153,7 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
   m_ruby.clear();
   m_sizeValid = false;
   m_mipmapApplied = false;
+  m_placedValid = false;
   if (text == "\n") {
     m_text = text;
     m_rubyText.clear();
@@ -279,6 +280,9 @@ void CTextLineSprite::PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, fl
 CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, int32_t oy, const SArea& clip,
                                               int32_t elapsed, const core::SDrawState& state, bool sameState)
 {
+  const SPlaceInputs inputs{x, y, ox, oy, clip};
+  if (sameState && m_placedValid && m_msPerChar < 1 && inputs == m_placedInputs && m_highlights == m_placedHighlights)
+    return {GetWidth(), GetHeight()};
   m_state = &state;
   m_sameState = sameState;
   m_clip = clip;
@@ -309,6 +313,9 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   if (allVisible) m_msPerChar = 0;
   PlaceRuby(x, y);
   m_state = nullptr;
+  m_placedValid = true;
+  m_placedInputs = inputs;
+  m_placedHighlights = m_highlights;
   return {GetWidth(), height};
 }
 
@@ -348,6 +355,7 @@ void CTextLineSprite::SetMipmap(bool on)
 
 void CTextLineSprite::GetSurfaces(std::vector<CSpriteSurface*>& list)
 {
+  m_placedValid = false;  // the holders may change outside
   for (auto& g : m_glyphs) list.push_back(&g.surface);
   for (auto& g : m_ruby) list.push_back(&g.surface);
   for (size_t i = 0; i < m_rectsUsed; ++i) list.push_back(&m_rects[i].surface);
@@ -371,6 +379,7 @@ bool CTextLineSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& stat
 
 void CTextLineSprite::ClearHighlights()
 {
+  m_placedValid = false;
   m_highlights.clear();
   m_rects.clear();
   m_rectSurfaces.clear();

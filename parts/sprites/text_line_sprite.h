@@ -131,15 +131,24 @@ public:
   CTextDecoration& Decoration()
   {
     m_sizeValid = false;
+    m_placedValid = false;
     return m_decoration;
   }
   const CTextDecoration& Decoration() const { return m_decoration; }
-  CTextDecoration& RubyDecoration() { return m_rubyDecoration; }
+  CTextDecoration& RubyDecoration()
+  {
+    m_placedValid = false;
+    return m_rubyDecoration;
+  }
   const CTextDecoration& RubyDecoration() const { return m_rubyDecoration; }
   int32_t GetPosition() const { return m_position; }
   void SetPosition(int32_t position) { m_position = position; }
   int32_t GetMsPerChar() const { return m_msPerChar; }
-  void SetMsPerChar(int32_t ms) { m_msPerChar = ms; }
+  void SetMsPerChar(int32_t ms)
+  {
+    m_msPerChar = ms;
+    m_placedValid = false;
+  }
   int32_t GetStartTime() const { return m_startTime; }
   int32_t GetEndTime() const { return m_endTime; }
   bool GetDashJoin() const { return m_dashJoin; }
@@ -193,6 +202,16 @@ private:
   // The mipmap setting every holder has been given (none while m_mipmapApplied is false).
   bool m_mipmap = false;
   bool m_mipmapApplied = false;
+  // The inputs of the last placement: a frame that repeats them, with the same part state
+  // and no fade running, leaves every holder as it is and skips the walk over them.
+  struct SPlaceInputs {
+    int32_t x = 0, y = 0, ox = 0, oy = 0;
+    SArea clip;
+    bool operator==(const SPlaceInputs&) const = default;
+  };
+  bool m_placedValid = false;
+  SPlaceInputs m_placedInputs;
+  std::vector<CTextHighlightModel> m_placedHighlights;
   // The run's size, kept from the glyphs of the last build.
   void UpdateSize() const;
   mutable bool m_sizeValid = false;

@@ -2,6 +2,7 @@
 #include "parts/sprites/text_sprite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/common/saturate.h"
 #include "parts/core/part_geometry.h"
@@ -243,7 +244,7 @@ CTextSprite::SExtent CTextSprite::GetTextExtent() const
   for (const auto& run : m_runs) {
     if (run->IsLineBreak()) {
       width = std::max(width, rowWidth);
-      height += std::max<int64_t>(rowHeight, run->GetHeight()) + run->Decoration().lineSpacing;
+      height += std::max<int64_t>(rowHeight, run->GetHeight()) + std::as_const(*run).Decoration().lineSpacing;
       rowWidth = rowHeight = 0;
     } else {
       rowWidth += run->GetWidth();
@@ -331,7 +332,7 @@ void CTextSprite::Layout(const core::SDrawState& state)
         run.Place(common::SaturateToInt32(x), common::SaturateToInt32(y), o.x, o.y, clip, m_elapsed, state, sameState);
     if (run.IsLineBreak()) {
       penX = o.x;
-      penY += int64_t{run.Decoration().lineSpacing} + rowHeight;
+      penY += int64_t{std::as_const(run).Decoration().lineSpacing} + rowHeight;
       rowStart = true;
     } else {
       penX += size.width;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "parts/core/part_geometry.h"
 #include "parts/core/screen_projection.h"
@@ -375,6 +376,48 @@ TEST_F(SpriteSurface, PixelTestIsPerspectiveCorrect)
       const bool opaque = u < 32;
       EXPECT_EQ(s.HitTest(int(std::floor(p.x)), int(std::floor(p.y)), state, true), opaque) << u << "," << texelV;
     }
+  }
+}
+
+// One surface tested under a run of changing states (its projected corners kept between
+// tests of an unchanged state) answers as a fresh surface does for each.
+TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
+{
+  CSpriteSurface kept;
+  ASSERT_TRUE(kept.LoadCG("hole"));
+  parts::core::SPartValues turned, flipped, centred;
+  turned.rotationY = 35;
+  turned.rotationX = 10;
+  flipped.horizontalFlip = true;
+  centred.originMode = 5;
+  parts::core::SDrawState windowed = StateAt(120, 90);
+  windowed.areaX = windowed.areaY = 8;
+  windowed.areaWidth = windowed.areaHeight = 40;
+  const struct {
+    const char* name;
+    parts::core::SDrawState state;
+    const char* picture;
+  } steps[] = {
+      {"upright", StateAt(100, 80), "hole"},
+      {"moved", StateAt(130, 70), "hole"},
+      {"turned", StateAt(150, 100, turned), "hole"},
+      {"flipped", StateAt(150, 100, flipped), "hole"},
+      {"windowed", windowed, "hole"},
+      {"centred", StateAt(150, 100, centred), "hole"},
+      {"new picture", StateAt(150, 100, centred), "red"},
+  };
+  for (const auto& step : steps) {
+    CSpriteSurface fresh;
+    ASSERT_TRUE(fresh.LoadCG(step.picture));
+    if (std::string(step.picture) != "hole") {
+      ASSERT_TRUE(kept.LoadCG(step.picture));
+    }
+    for (int pass = 0; pass < 2; ++pass)
+      for (int y = 40; y < 200; y += 3)
+        for (int x = 60; x < 240; x += 3)
+          for (bool pixels : {false, true})
+            ASSERT_EQ(kept.HitTest(x, y, step.state, pixels), fresh.HitTest(x, y, step.state, pixels))
+                << step.name << " at " << x << "," << y << (pixels ? ", pixel test" : "");
   }
 }
 

@@ -2,6 +2,10 @@
 // window, highlights over runs, appending, the settings' rebuild rules and the stored forms.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "datafiles/definitions/reader.h"
 #include "parts/sprites/sprite_kinds.h"
 #include "text_fixture.h"
@@ -233,6 +237,72 @@ TEST_F(TextSprite, ANewTextBuildsOnlyTheRunsItChanged)
   made = m_glyphs.glyphs;
   s->SetFontSize(20);
   EXPECT_EQ(m_glyphs.glyphs, made + 5);
+}
+
+// A frame that repeats the last one's placement skips the walk over the glyphs; after any
+// change between frames the sprite must queue what a sprite laid out only once with the
+// final settings queues.
+TEST_F(TextSprite, RepeatedFramesQueueWhatOneFreshLayoutQueues)
+{
+  struct SQueued {
+    int alpha, width, height;
+    std::array<spriteengine::ScreenTerm, 4> corners;
+  };
+  const auto queued = [this](CTextSprite& s, const parts::core::SDrawState& state) {
+    s.SetDrawState(state);
+    s.Draw();
+    std::vector<SQueued> out;
+    for (const spriteengine::CSprite* d : m_scene.GetQueue())
+      out.push_back({d->GetAlpha(), d->GetWidth(), d->GetHeight(), d->GetScreenTerms()});
+    m_scene.ClearQueue();
+    return out;
+  };
+  const auto same = [](const std::vector<SQueued>& a, const std::vector<SQueued>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i].alpha != b[i].alpha || a[i].width != b[i].width || a[i].height != b[i].height) return false;
+      for (size_t k = 0; k < 4; ++k)
+        if (std::memcmp(&a[i].corners[k], &b[i].corners[k], sizeof a[i].corners[k]) != 0) return false;
+    }
+    return true;
+  };
+  using Change = void (*)(CTextSprite&, parts::core::SDrawState&);
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"nothing", [](CTextSprite&, parts::core::SDrawState&) {}},
+      {"highlight added", [](CTextSprite& s, parts::core::SDrawState&) { s.AddHighlight(1, 4, 9, 8, 7); }},
+      {"highlight cleared", [](CTextSprite& s, parts::core::SDrawState&) { s.ClearHighlight(); }},
+      {"character spacing", [](CTextSprite& s, parts::core::SDrawState&) { s.SetCharSpacing(3); }},
+      {"line spacing", [](CTextSprite& s, parts::core::SDrawState&) { s.SetLineSpacing(5); }},
+      {"text position", [](CTextSprite& s, parts::core::SDrawState&) { s.SetTextPosition(3); }},
+      {"surface area", [](CTextSprite& s, parts::core::SDrawState&) { s.SetSurfaceArea(4, 2, 20, 18); }},
+      {"new text", [](CTextSprite& s, parts::core::SDrawState&) { s.SetText("ab\nxyz"); }},
+      {"part moved", [](CTextSprite&, parts::core::SDrawState& st) { st = StateAt(7, 3); }},
+      {"part alpha", [](CTextSprite&, parts::core::SDrawState& st) { st.alpha = 90; }},
+      {"reveal restarted",
+       [](CTextSprite& s, parts::core::SDrawState&) {
+         s.SetMsPerChar(40);
+         s.ResetTime();
+         s.AddTime(90);
+       }},
+  };
+  for (const auto& c : cases) {
+    OwnedText played, fresh;
+    parts::core::SDrawState state = StateAt(10, 20);
+    for (CTextSprite* s : {played.p, fresh.p}) {
+      s->SetText("ab\ncdef");
+      s->AddHighlight(2, 3, 1, 2, 3);
+    }
+    queued(*played, state);
+    queued(*played, state);  // the steady frame
+    c.change(*played, state);
+    c.change(*fresh, state);
+    const std::vector<SQueued> want = queued(*fresh, state);
+    EXPECT_TRUE(same(queued(*played, state), want)) << c.name;
+    EXPECT_TRUE(same(queued(*played, state), want)) << c.name << ", the frame after";
+  }
 }
 
 TEST_F(TextSprite, HitTestUsesTheVisibleRectangleOrThePixels)
