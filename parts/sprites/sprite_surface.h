@@ -124,6 +124,13 @@ private:
   bool ScratchCombine(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b, bool add);
   bool Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* value, int first, int count);
 
+  // What a picture quad is laid out from besides the transform: the picture's size, the
+  // area and the origin mode.
+  struct SQuadShape {
+    int32_t width = 0, height = 0, originMode = 0;
+    SArea area;
+    bool operator==(const SQuadShape&) const = default;
+  };
   // What the drawable's quad was last projected from; an unchanged frame skips the
   // projection.
   struct SQuadKey {
@@ -133,10 +140,9 @@ private:
     SPictureQuad quad;
     bool valid = false;
     // What the quad was last made or found the same from: the transform's serial, the
-    // picture's size, the area and the origin mode (all the quad depends on).
+    // picture's shape and the transform's mirroring (all the quad depends on).
     uint64_t serial = 0;
-    int32_t width = 0, height = 0, originMode = 0;
-    SArea area;
+    SQuadShape shape;
     bool horizontalParity = false, verticalParity = false;
   };
   // The transform the kept quad was last projected through.
@@ -150,8 +156,7 @@ private:
   struct SHitCorners {
     bool valid = false;
     uint64_t serial = 0;
-    int32_t width = 0, height = 0, originMode = 0;
-    SArea area;
+    SQuadShape shape;
     SQuadCorner corners[4];
   };
   const SQuadCorner (&HitCorners(const core::SDrawState& state, const SArea& area, int32_t width, int32_t height)

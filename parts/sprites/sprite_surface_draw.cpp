@@ -99,24 +99,20 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
 
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
-  const int32_t width = d.GetWidth(), height = d.GetHeight();
+  const SQuadShape shape{d.GetWidth(), d.GetHeight(), state.originMode, area};
   // The kept quad is the last inputs' picture quad; the same shape under a new transform
   // (a moving part) projects it again without laying it out again.
-  const bool sameShape = k.valid && k.width == width && k.height == height && k.originMode == state.originMode &&
-                         k.area == area && k.horizontalParity == stack.GetHorizontalParity() &&
+  const bool sameShape = k.valid && k.shape == shape && k.horizontalParity == stack.GetHorizontalParity() &&
                          k.verticalParity == stack.GetVerticalParity();
   if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
   if (sameShape) {
     if (!SameTransform(stack)) ProjectQuad(stack, k.quad);
   } else {
-    const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+    const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
     if (!SameTransform(stack) || std::memcmp(&k.quad, &q, sizeof q) != 0) ProjectQuad(stack, q);
   }
   k.serial = stack.GetSerial();
-  k.width = width;
-  k.height = height;
-  k.originMode = state.originMode;
-  k.area = area;
+  k.shape = shape;
   k.horizontalParity = stack.GetHorizontalParity();
   k.verticalParity = stack.GetVerticalParity();
 }
@@ -177,9 +173,8 @@ const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, co
 {
   SHitCorners& k = m_hitCorners;
   const core::STransformStack& stack = state.GetTransform();
-  if (k.valid && k.serial == stack.GetSerial() && k.width == width && k.height == height &&
-      k.originMode == state.originMode && k.area == area)
-    return k.corners;
+  const SQuadShape shape{width, height, state.originMode, area};
+  if (k.valid && k.serial == stack.GetSerial() && k.shape == shape) return k.corners;
   const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
   ProjectHitCorners(state, q.x, q.y, k.corners);
   for (int i = 0; i < 4; ++i) {
@@ -188,10 +183,7 @@ const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, co
   }
   k.valid = true;
   k.serial = stack.GetSerial();
-  k.width = width;
-  k.height = height;
-  k.originMode = state.originMode;
-  k.area = area;
+  k.shape = shape;
   return k.corners;
 }
 
