@@ -61,6 +61,10 @@ inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, c
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   const std::filesystem::path codeFile = game.Path() / "exit.txt";
+  // A run before this one left its stderr behind: the wait below must not find the ready
+  // text in it before this run's start has emptied the file.
+  std::filesystem::remove(errFile);
+  std::filesystem::remove(codeFile);
   std::string command =
       std::string("(") + Launch(game, game.Path(), "", "", "--default-signal=INT", "exec ", binary) + ") & pid=$!\n";
   command += "i=0; until grep -qF '" + ready + "' '" + errFile.string() +
