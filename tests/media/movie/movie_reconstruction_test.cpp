@@ -2,6 +2,7 @@
 // samples use the whole 16-bit range (the planes are never clamped before display).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 #include "media/movie/code_tables.h"
@@ -12,13 +13,20 @@ namespace {
 
 constexpr int kTestSide = 48;
 
-// Random samples: either anywhere in 16 bits or near the usual picture range.
-void FillRandom(movie::CFrame& f, std::mt19937& rng, bool wide)
+// Random samples in a range: anywhere in 16 bits, near the usual picture range with a few
+// below zero, or all inside the range whose averages take the unsigned fast path (up to its
+// largest sums).
+struct SampleRange {
+  int low, high;
+};
+constexpr SampleRange kRanges[] = {{-40, 300}, {-32768, 32767}, {0, 16383}, {16000, 16383}};
+
+void FillRandom(movie::CFrame& f, std::mt19937& rng, SampleRange range)
 {
   f.Setup(kTestSide, kTestSide);
-  std::uniform_int_distribution<int> any(-32768, 32767), usual(-40, 300);
+  std::uniform_int_distribution<int> sample(range.low, range.high);
   for (auto* plane : {&f.m_y, &f.m_cb, &f.m_cr})
-    for (auto& v : *plane) v = static_cast<int16_t>(wide ? any(rng) : usual(rng));
+    for (auto& v : *plane) v = static_cast<int16_t>(sample(rng));
 }
 
 int TruncDiv(int a, int b) { return a / b; }  // truncates toward zero
@@ -89,11 +97,12 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
   std::mt19937 rng(68);
   // Vectors that cover every luma and chroma half-pel flag, both signs and the plane's edges.
   const int vectors[] = {0, 1, -1, 2, -3, 5, -6, 7, 30, -31};
-  for (const bool wide : {false, true}) {
+  for (size_t r = 0; r < std::size(kRanges); ++r) {
+    // The backward reference takes the next range, so one side may leave the fast path alone.
     movie::CFrame start, forward, backward;
-    FillRandom(start, rng, wide);
-    FillRandom(forward, rng, wide);
-    FillRandom(backward, rng, wide);
+    FillRandom(start, rng, kRanges[r]);
+    FillRandom(forward, rng, kRanges[r]);
+    FillRandom(backward, rng, kRanges[(r + 1) % std::size(kRanges)]);
     for (int fx : vectors)
       for (int fy : vectors) {
         movie::CFrame single, both, want;
