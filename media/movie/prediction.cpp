@@ -1,5 +1,6 @@
 // One routine per plane and half-pel case (template arguments), so inner loops carry no
 // per-sample tests. With SSE2 a row of eight samples is one register.
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -309,6 +310,14 @@ void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference)
   CopyArea(frame.m_y.data(), reference.m_y.data(), frame.m_width, x, y, 16);
   CopyArea(frame.m_cb.data(), reference.m_cb.data(), frame.m_width / 2, x / 2, y / 2, 8);
   CopyArea(frame.m_cr.data(), reference.m_cr.data(), frame.m_width / 2, x / 2, y / 2, 8);
+}
+
+void ClearMacroBlock(CFrame& frame, int x, int y)
+{
+  const int w = frame.m_width, cw = w / 2;
+  for (int j = 0; j < 16; ++j) std::fill_n(frame.m_y.data() + (y + j) * w + x, 16, int16_t{0});
+  for (auto* plane : {&frame.m_cb, &frame.m_cr})
+    for (int j = 0; j < 8; ++j) std::fill_n(plane->data() + (y / 2 + j) * cw + x / 2, 8, int16_t{0});
 }
 
 bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy)

@@ -16,6 +16,7 @@ using MacroBlockSamples = int16_t[6][64];
 // Every routine below takes the macroblock's luminance origin (x, y).
 void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks);
 void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference);
+void ClearMacroBlock(CFrame& frame, int x, int y);
 // Whether a vector (half-pel units) keeps every read of the prediction inside the planes.
 bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy);
 // Adds the prediction; the caller has checked PredictionInside.
