@@ -20,11 +20,12 @@ inline bool Decode(CBitReader& bits, const CVlcTable& table, int& value)
 // Skip counts past this are far beyond any picture; the escapes still get consumed.
 constexpr uint32_t kSkipCap = 1u << 24;
 
-// Reads a run/level code whose first bit is 1; run and signed level out.
-inline bool ReadRunLevel(CBitReader& bits, int& run, int& level)
+// Reads a run/level code whose first bit is 1 from the coefficient table; run and signed
+// level out.
+inline bool ReadRunLevel(CBitReader& bits, const CVlcTable& coefficients, int& run, int& level)
 {
   int v = 0;
-  if (!Decode(bits, Coefficients(), v)) return false;
+  if (!Decode(bits, coefficients, v)) return false;
   if (v == kCoeffEscape) {
     run = static_cast<int>(bits.Read(6));
     const int l = static_cast<int>(bits.Read(8));
@@ -179,7 +180,7 @@ bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
   if (bits.Peek(1) == 0) {
     bits.Skip(1);
     if (bits.Read(1)) level = -1;
-  } else if (!ReadRunLevel(bits, run, level)) {
+  } else if (!ReadRunLevel(bits, Coefficients(), run, level)) {
     return false;
   }
   if (run >= 64) return false;
@@ -198,6 +199,7 @@ void CMacroBlockDecoder::Put(int position, int v)
 bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
 {
   const auto& matrix = intra ? m_header->m_intraMatrix : m_header->m_nonIntraMatrix;
+  const CVlcTable& coefficients = Coefficients();
   for (;;) {
     int run = 0, level = 1;
     const uint32_t two = bits.Peek(2);
@@ -205,7 +207,7 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, boo
     if (two == 1) {
       bits.Skip(2);
       if (bits.Read(1)) level = -1;
-    } else if (!ReadRunLevel(bits, run, level)) {
+    } else if (!ReadRunLevel(bits, coefficients, run, level)) {
       return false;
     }
     index += run;
