@@ -123,7 +123,8 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
 
 // Random blocks of dequantised coefficients (the parse caps them to [-2048, 2047]) as the
 // transform receives them, prescaled: few or all positions, small or large levels; and raw
-// values far beyond what the parse yields, whose sums leave the 32-bit fast path.
+// values far beyond what the parse yields, whose sums leave the 32-bit fast path; and blocks
+// whose coefficients lie in the first row or the left half only, which take shortcuts.
 TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
 {
   std::mt19937 rng(1168);
@@ -131,14 +132,18 @@ TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
     int coefficients;  // set positions, 64 for all
     int level;         // largest magnitude
     bool raw;          // not prescaled
+    int rows = 8, columns = 8;  // where the set positions lie
   };
-  const Kind kinds[] = {{1, 2048, false}, {6, 300, false}, {64, 40, false}, {64, 2048, false}, {64, 1 << 22, true}};
+  const Kind kinds[] = {{1, 2048, false},        {6, 300, false},        {64, 40, false},
+                        {64, 2048, false},       {64, 1 << 22, true},    {5, 2048, false, 1, 8},
+                        {5, 2048, false, 3, 4},  {8, 1 << 22, true, 1, 8}, {8, 1 << 22, true, 8, 4}};
   for (const Kind& kind : kinds) {
-    std::uniform_int_distribution<int> position(0, 63), level(-kind.level, kind.level - 1);
+    std::uniform_int_distribution<int> row(0, kind.rows - 1), column(0, kind.columns - 1),
+        level(-kind.level, kind.level - 1);
     for (int n = 0; n < 4000; ++n) {
       std::array<int64_t, 64> wide{};
       for (int k = 0; k < kind.coefficients; ++k) {
-        const int at = kind.coefficients == 64 ? k : position(rng);
+        const int at = kind.coefficients == 64 ? k : row(rng) * 8 + column(rng);
         wide[at] = static_cast<int64_t>(level(rng)) * (kind.raw ? 1 : movie::kPrescale[at]);
       }
       int32_t in[64];
