@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "media/movie/idct_avx2.h"
 #include "media/movie/reconstruction.h"
 
 #if defined(__SSE2__)
@@ -184,13 +185,23 @@ bool VectorIdct(const int32_t* in, int16_t* out)
 
 }  // namespace
 
-void IdctAan(const int32_t* in, int16_t* out)
+void IdctAanBaseline(const int32_t* in, int16_t* out)
 {
 #if defined(__SSE2__)
   if (VectorIdct(in, out)) return;
 #endif
 
   PlainIdct(in, out);
+}
+
+void IdctAan(const int32_t* in, int16_t* out)
+{
+  static const bool avx2 = HasAvx2Idct();
+  if (avx2) {
+    if (!Avx2Idct(in, out)) PlainIdct(in, out);
+    return;
+  }
+  IdctAanBaseline(in, out);
 }
 
 }  // namespace movie

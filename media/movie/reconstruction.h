@@ -7,8 +7,11 @@
 
 namespace movie {
 
-// 64 prescaled coefficients (row * 8 + column) → 8 x 8 samples.
+// 64 prescaled coefficients (row * 8 + column) → 8 x 8 samples; with AVX2 where the
+// processor has it.
 void IdctAan(const int32_t* coefficients, int16_t* samples);
+// The same without AVX2 on any processor (SSE2, or plain), which the tests compare too.
+void IdctAanBaseline(const int32_t* coefficients, int16_t* samples);
 
 // The six 8x8 blocks of one macroblock: 0..3 luminance, 4 Cb, 5 Cr.
 using MacroBlockSamples = int16_t[6][64];

@@ -125,6 +125,7 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
 // transform receives them, prescaled: few or all positions, small or large levels; and raw
 // values far beyond what the parse yields, whose sums leave the 32-bit fast path; and blocks
 // whose coefficients lie in the first row or the left half only, which take shortcuts.
+// Both the transform the processor picks (AVX2 where it has it) and the baseline one.
 TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
 {
   std::mt19937 rng(1168);
@@ -148,12 +149,16 @@ TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
       }
       int32_t in[64];
       for (int i = 0; i < 64; ++i) in[i] = static_cast<int32_t>(wide[i]);
-      int16_t out[64];
+      int16_t out[64], baseline[64];
       movie::IdctAan(in, out);
+      movie::IdctAanBaseline(in, baseline);
       const auto expected = moviemodel::ReferenceIdct(wide);
-      for (int i = 0; i < 64; ++i)
+      for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(out[i], expected[i]) << kind.coefficients << " of " << kind.level << ", block " << n << " sample "
                                        << i;
+        ASSERT_EQ(baseline[i], expected[i]) << "baseline, " << kind.coefficients << " of " << kind.level << ", block "
+                                            << n << " sample " << i;
+      }
     }
   }
 }
