@@ -607,7 +607,7 @@ void OurPicture(benchmark::State& state)
       movie::CFrame* frame = nullptr;
       for (auto& f : pool)
         if (!f.m_reference) frame = &f;
-      frame->Setup(kWidth, kHeight);
+      frame->Prepare(kWidth, kHeight);
       uint32_t time = 0;
       if (!decoder.Decode(kind, bytes, *frame, time)) state.SkipWithError("picture does not decode");
       benchmark::DoNotOptimize(frame->m_y.data());
@@ -670,7 +670,7 @@ void OurPlayerPath(benchmark::State& state)
       movie::CFrame* frame = nullptr;
       for (auto& f : pool)
         if (!f.m_reference) frame = &f;
-      frame->Setup(kWidth, kHeight);
+      frame->Prepare(kWidth, kHeight);
       uint32_t time = 0;
       if (!decoder.DecodeNextPicture(*frame, time)) break;
       movie::FrameToBgra(*frame, surface.data(), kWidth * 4, kWidth, kHeight);

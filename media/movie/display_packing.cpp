@@ -22,6 +22,26 @@ inline __m128i Bytes(const int16_t* v, int low, int high)
   return _mm_packus_epi16(clamped, clamped);
 }
 
+// Sixteen samples as bytes clamped to low..high: saturated to bytes first, which the clamp
+// to a range inside 0..255 then gives as from the samples themselves.
+inline __m128i Bytes16(const int16_t* v, uint8_t low, uint8_t high)
+{
+  const __m128i x = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8)));
+  return _mm_min_epu8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(low))), _mm_set1_epi8(static_cast<char>(high)));
+}
+
+// Sixteen pixels Y, Cb, Cr, 255 from bytes.
+inline void Put16(uint8_t* out, __m128i y, __m128i cb, __m128i cr)
+{
+  const __m128i ycLow = _mm_unpacklo_epi8(y, cb), ycHigh = _mm_unpackhi_epi8(y, cb);
+  const __m128i raLow = _mm_unpacklo_epi8(cr, _mm_set1_epi8(-1)), raHigh = _mm_unpackhi_epi8(cr, _mm_set1_epi8(-1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(ycLow, raLow));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(ycLow, raLow));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(ycHigh, raHigh));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(ycHigh, raHigh));
+}
+
 // Eight pixels Y, Cb, Cr, 255 from bytes in the low halves.
 inline void Put8(uint8_t* out, __m128i y, __m128i cb, __m128i cr)
 {
@@ -53,6 +73,8 @@ bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int
     const int direct = std::min(withChroma, cw);
     int i = 0;
 #if defined(__SSE2__)
+    for (; i + 16 <= direct; i += 16, out += 64)
+      Put16(out, Bytes16(luma + i, 16, 235), Bytes16(cb + i, 16, 240), Bytes16(cr + i, 16, 240));
     for (; i + 8 <= direct; i += 8, out += 32)
       Put8(out, Bytes(luma + i, 16, 235), Bytes(cb + i, 16, 240), Bytes(cr + i, 16, 240));
 #endif
@@ -70,6 +92,8 @@ bool FrameToBgra(const CFrame& frame, uint8_t* pixels, int pitch, int width, int
     }
     i = withChroma;
 #if defined(__SSE2__)
+    for (; i + 16 <= cols; i += 16, out += 64)
+      Put16(out, Bytes16(luma + i, 16, 235), _mm_setzero_si128(), _mm_setzero_si128());
     for (; i + 8 <= cols; i += 8, out += 32)
       Put8(out, Bytes(luma + i, 16, 235), _mm_setzero_si128(), _mm_setzero_si128());
 #endif

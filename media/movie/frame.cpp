@@ -14,4 +14,15 @@ void CFrame::Setup(int width, int height)
   m_reference = false;
 }
 
+void CFrame::Prepare(int width, int height)
+{
+  if (m_width != AlignTo16(width) || m_height != AlignTo16(height) ||
+      m_y.size() != static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) {
+    Setup(width, height);
+    return;
+  }
+  m_displayable = false;
+  m_reference = false;
+}
+
 }  // namespace movie

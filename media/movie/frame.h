@@ -19,6 +19,9 @@ struct CFrame {
 
   // Sizes the planes for a picture of width x height, every sample 0, both flags clear.
   void Setup(int width, int height);
+  // The same for a frame the picture decoder is about to fill, which writes every sample
+  // (those it cannot decode as 0): the samples are cleared only when the size changes.
+  void Prepare(int width, int height);
 };
 
 inline int AlignTo16(int v) { return (v + 15) & ~15; }

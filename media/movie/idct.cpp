@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "media/movie/idct_avx2.h"
 #include "media/movie/reconstruction.h"
 
 #if defined(__SSE2__)
@@ -129,27 +130,46 @@ inline void Transpose8(__m128i* v)
   }
 }
 
-// Runs the pass down the columns of both halves of a block held as in Transpose8.
+// Runs the pass down the columns of one half of a block held as in Transpose8.
 template <bool First>
-inline void Columns(const __m128i* in, __m128i* out)
+inline void Columns(const __m128i* in, __m128i* out, int half)
 {
-  for (int half = 0; half < 2; ++half) {
-    __m128i x[8], y[8];
-    for (int r = 0; r < 8; ++r) x[r] = in[r * 2 + half];
-    PassV<First>(x, y);
-    for (int r = 0; r < 8; ++r) out[r * 2 + half] = y[r];
-  }
+  __m128i x[8], y[8];
+  for (int r = 0; r < 8; ++r) x[r] = in[r * 2 + half];
+  PassV<First>(x, y);
+  for (int r = 0; r < 8; ++r) out[r * 2 + half] = y[r];
 }
+
+inline bool Zero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
 
 bool VectorIdct(const int32_t* in, int16_t* out)
 {
   __m128i v[16], m[16];
   for (int i = 0; i < 16; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in) + i);
   if (!Small(v)) return false;
-  Columns<true>(v, m);
-  if (!Small(m)) return false;
+  // Sparse blocks, as most coded ones are: a pass over a column or row of zeros gives zeros,
+  // and one whose only input is its first gives that input everywhere.
+  __m128i below = _mm_setzero_si128(), right = _mm_setzero_si128();
+  for (int i = 2; i < 16; ++i) below = _mm_or_si128(below, v[i]);
+  for (int i = 1; i < 16; i += 2) right = _mm_or_si128(right, v[i]);
+  const bool oneRow = Zero(below);
+  if (oneRow) {
+    // Every column is its top sample all the way down; so every row is the same.
+    for (int r = 0; r < 8; ++r) m[r * 2] = v[0], m[r * 2 + 1] = v[1];
+  } else {
+    Columns<true>(v, m, 0);
+    if (Zero(right))
+      for (int r = 0; r < 8; ++r) m[r * 2 + 1] = _mm_setzero_si128();
+    else
+      Columns<true>(v, m, 1);
+    if (!Small(m)) return false;
+  }
   Transpose8(m);
-  Columns<false>(m, v);
+  Columns<false>(m, v, 0);
+  if (oneRow)
+    for (int r = 0; r < 8; ++r) v[r * 2 + 1] = v[r * 2];
+  else
+    Columns<false>(m, v, 1);
   for (int i = 0; i < 16; ++i) {
     // The stored sample keeps the low 16 bits of the quotient, as the plain form's cast.
     const __m128i q = DivV(v[i]);
@@ -165,13 +185,23 @@ bool VectorIdct(const int32_t* in, int16_t* out)
 
 }  // namespace
 
-void IdctAan(const int32_t* in, int16_t* out)
+void IdctAanBaseline(const int32_t* in, int16_t* out)
 {
 #if defined(__SSE2__)
   if (VectorIdct(in, out)) return;
 #endif
 
   PlainIdct(in, out);
+}
+
+void IdctAan(const int32_t* in, int16_t* out)
+{
+  static const bool avx2 = HasAvx2Idct();
+  if (avx2) {
+    if (!Avx2Idct(in, out)) PlainIdct(in, out);
+    return;
+  }
+  IdctAanBaseline(in, out);
 }
 
 }  // namespace movie

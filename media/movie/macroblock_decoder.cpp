@@ -20,12 +20,15 @@ inline bool Decode(CBitReader& bits, const CVlcTable& table, int& value)
 // Skip counts past this are far beyond any picture; the escapes still get consumed.
 constexpr uint32_t kSkipCap = 1u << 24;
 
-// Reads a run/level code whose first bit is 1; run and signed level out.
-inline bool ReadRunLevel(CBitReader& bits, int& run, int& level)
+// Reads a run/level code whose first bit is 1 from the coefficient table, given the next
+// 32 bits (the longest code and its sign fit); run and signed level out.
+inline bool ReadRunLevel(CBitReader& bits, uint32_t window, const CVlcTable& coefficients, int& run, int& level)
 {
-  int v = 0;
-  if (!Decode(bits, Coefficients(), v)) return false;
+  const CVlcTable::Entry& e = coefficients.Lookup(window >> (32 - coefficients.MaxLength()));
+  if (e.length == 0) return false;
+  const int v = e.value;
   if (v == kCoeffEscape) {
+    bits.Skip(e.length);
     run = static_cast<int>(bits.Read(6));
     const int l = static_cast<int>(bits.Read(8));
     if (l == 0)
@@ -38,7 +41,8 @@ inline bool ReadRunLevel(CBitReader& bits, int& run, int& level)
   }
   run = v >> 8;
   level = v & 0xff;
-  if (bits.Read(1)) level = -level;
+  if ((window >> (31 - e.length)) & 1) level = -level;
+  bits.Skip(e.length + 1);
   return true;
 }
 
@@ -176,10 +180,11 @@ bool CMacroBlockDecoder::IntraBlock(CBitReader& bits, int block)
 bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
 {
   int run = 0, level = 1;
-  if (bits.Peek(1) == 0) {
-    bits.Skip(1);
-    if (bits.Read(1)) level = -1;
-  } else if (!ReadRunLevel(bits, run, level)) {
+  const uint32_t window = bits.Peek(32);
+  if ((window >> 31) == 0) {
+    bits.Skip(2);
+    if ((window >> 30) & 1) level = -1;
+  } else if (!ReadRunLevel(bits, window, Coefficients(), run, level)) {
     return false;
   }
   if (run >= 64) return false;
@@ -198,14 +203,16 @@ void CMacroBlockDecoder::Put(int position, int v)
 bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
 {
   const auto& matrix = intra ? m_header->m_intraMatrix : m_header->m_nonIntraMatrix;
+  const CVlcTable& coefficients = Coefficients();
   for (;;) {
     int run = 0, level = 1;
-    const uint32_t two = bits.Peek(2);
+    const uint32_t window = bits.Peek(32);
+    const uint32_t two = window >> 30;
     if (two == 0) break;  // end of block
     if (two == 1) {
-      bits.Skip(2);
-      if (bits.Read(1)) level = -1;
-    } else if (!ReadRunLevel(bits, run, level)) {
+      bits.Skip(3);
+      if ((window >> 29) & 1) level = -1;
+    } else if (!ReadRunLevel(bits, window, coefficients, run, level)) {
       return false;
     }
     index += run;

@@ -42,16 +42,29 @@ bool CPictureDecoder::Decode(PictureType type, std::span<const uint8_t> bytes, C
 {
   time = 0;
   for (size_t i = 0; i < 4 && i < bytes.size(); ++i) time |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  if (!m_header || !Fits(frame)) return false;
-  CBitReader bits(bytes);
-  bits.Skip(32);
-  m_macroBlocks.Reset();
-  switch (type) {
-  case PictureType::I: return DecodeIntra(bits, frame);
-  case PictureType::P: return DecodePredicted(bits, frame);
-  case PictureType::B: return DecodeBidirectional(bits, frame);
+  m_written = 0;
+  bool decoded = false;
+  if (m_header && Fits(frame)) {
+    CBitReader bits(bytes);
+    bits.Skip(32);
+    m_macroBlocks.Reset();
+    switch (type) {
+    case PictureType::I: decoded = DecodeIntra(bits, frame); break;
+    case PictureType::P: decoded = DecodePredicted(bits, frame); break;
+    case PictureType::B: decoded = DecodeBidirectional(bits, frame); break;
+    }
   }
-  return false;
+  if (!decoded) ClearUnwritten(frame);
+  return decoded;
+}
+
+void CPictureDecoder::ClearUnwritten(CFrame& frame) const
+{
+  if (!m_header || !Fits(frame)) {
+    for (auto* plane : {&frame.m_y, &frame.m_cb, &frame.m_cr}) std::fill(plane->begin(), plane->end(), int16_t{0});
+    return;
+  }
+  for (int n = m_written; n < m_count; ++n) ClearMacroBlock(frame, 16 * (n % m_columns), 16 * (n / m_columns));
 }
 
 bool CPictureDecoder::DecodeIntra(CBitReader& bits, CFrame& frame)
@@ -59,6 +72,7 @@ bool CPictureDecoder::DecodeIntra(CBitReader& bits, CFrame& frame)
   for (int n = 0; n < m_count; ++n) {
     if (!m_macroBlocks.DecodeI(bits)) return false;
     StoreMacroBlock(frame, 16 * (n % m_columns), 16 * (n / m_columns), m_macroBlocks.Blocks());
+    m_written = n + 1;
   }
   ShiftReferences();
   frame.m_reference = true;
@@ -71,6 +85,7 @@ bool CPictureDecoder::Predict(CFrame& frame, int n, bool bidirectionalPicture)
   const int x = 16 * (n % m_columns), y = 16 * (n / m_columns);
   const int type = m_macroBlocks.Type();
   StoreMacroBlock(frame, x, y, m_macroBlocks.Blocks());
+  m_written = n + 1;
   if (type & kIntra) return true;
   const int fx = m_macroBlocks.ForwardX() * (m_fullPelForward ? 2 : 1);
   const int fy = m_macroBlocks.ForwardY() * (m_fullPelForward ? 2 : 1);
@@ -110,6 +125,7 @@ bool CPictureDecoder::DecodePredicted(CBitReader& bits, CFrame& frame)
     }
     for (int k = 1; k <= skipped; ++k)
       CopyMacroBlock(frame, 16 * ((n + k) % m_columns), 16 * ((n + k) / m_columns), *m_older);
+    m_written = n + 1 + skipped;
     n += 1 + skipped;
   }
   frame.m_reference = true;

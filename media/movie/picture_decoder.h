@@ -19,7 +19,8 @@ public:
   void ReleaseReferences();
 
   // False when the picture cannot be decoded whole (the macroblocks decoded so far stay
-  // in the frame); the time is read first and is valid whenever the chunk holds it.
+  // in the frame, every other sample is 0); the time is read first and is valid whenever
+  // the chunk holds it. Every sample of the frame is written either way.
   bool Decode(PictureType type, std::span<const uint8_t> bytes, CFrame& frame, uint32_t& time);
 
   const CFrame* Older() const { return m_older; }
@@ -32,12 +33,16 @@ private:
   // Adds the coded macroblock's prediction to its stored residual.
   bool Predict(CFrame& frame, int n, bool bidirectionalPicture);
   bool Fits(const CFrame& frame) const;
+  // Zero in the macroblocks a failed picture did not reach (the whole planes when the frame
+  // does not fit).
+  void ClearUnwritten(CFrame& frame) const;
   void ShiftReferences();
 
   const SQmovHeader* m_header = nullptr;
   int m_columns = 0;
   int m_rows = 0;
   int m_count = 0;
+  int m_written = 0;  // macroblocks of the current picture written, in raster order
   CFrame* m_older = nullptr;
   CFrame* m_newer = nullptr;
   CMacroBlockDecoder m_macroBlocks;

@@ -1,5 +1,6 @@
 // One routine per plane and half-pel case (template arguments), so inner loops carry no
 // per-sample tests. With SSE2 a row of eight samples is one register.
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -127,21 +128,95 @@ private:
   Row m_top{};
 };
 
+// The same rows for references whose samples all lie in 0..16383, as pictures' samples do:
+// there truncation is flooring and four samples sum without overflow in unsigned 16 bits,
+// so the averages are the unsigned ones. Every sample read is gathered for InRange(), which
+// says whether the rows hold; if not, the caller takes the exact rows instead.
+template <int HX, int HY>
+class CFastRows {
+public:
+  CFastRows(const int16_t* r, int stride) : m_r(r), m_stride(stride)
+  {
+    if constexpr (HY == 1) m_top = Read();
+  }
+  __m128i Next()
+  {
+    if constexpr (HY == 0) {
+      const __m128i row = Read();
+      m_r += m_stride;
+      return row;
+    } else {
+      m_r += m_stride;
+      const __m128i bottom = Read();
+      const __m128i v = HX == 1 ? _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m_top, bottom), _mm_set1_epi16(2)), 2)
+                                : _mm_avg_epu16(m_top, bottom);
+      m_top = bottom;
+      return v;
+    }
+  }
+  bool InRange() const
+  {
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(m_seen, 14), _mm_setzero_si128())) == 0xFFFF;
+  }
+
+private:
+  // A row's samples, or with HX and HY the sum of each sample and its right neighbour, or
+  // with HX alone their average.
+  __m128i Read()
+  {
+    const __m128i a = Load(m_r);
+    if constexpr (HX == 0) {
+      m_seen = _mm_or_si128(m_seen, a);
+      return a;
+    } else {
+      const __m128i b = Load(m_r + 1);
+      m_seen = _mm_or_si128(m_seen, _mm_or_si128(a, b));
+      return HY == 1 ? _mm_add_epi16(a, b) : _mm_avg_epu16(a, b);
+    }
+  }
+
+  const int16_t* m_r;
+  int m_stride;
+  __m128i m_top = _mm_setzero_si128();
+  __m128i m_seen = _mm_setzero_si128();
+};
+
+inline void AddRows(int16_t* dst, int dstStride, const __m128i* rows)
+{
+  for (int j = 0; j < 8; ++j, dst += dstStride) Store(dst, _mm_add_epi16(Load(dst), rows[j]));
+}
+
 // The destination wraps like the 16-bit sum of the plain form.
 template <int HX, int HY>
 void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
 {
-  CRows<HX, HY> rows(ref, refStride);
-  for (int j = 0; j < 8; ++j, dst += dstStride) Store(dst, _mm_add_epi16(Load(dst), rows.Next()));
+  __m128i p[8];
+  if constexpr (HX == 0 && HY == 0) {
+    for (int j = 0; j < 8; ++j) p[j] = Load(ref + j * refStride);
+  } else {
+    CFastRows<HX, HY> fast(ref, refStride);
+    for (int j = 0; j < 8; ++j) p[j] = fast.Next();
+    if (!fast.InRange()) {
+      CRows<HX, HY> rows(ref, refStride);
+      for (int j = 0; j < 8; ++j) p[j] = rows.Next();
+    }
+  }
+  AddRows(dst, dstStride, p);
 }
 
 template <int FX, int FY, int BX, int BY>
 void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
 {
-  CRows<FX, FY> forward(f, refStride);
-  CRows<BX, BY> backward(b, refStride);
-  for (int j = 0; j < 8; ++j, dst += dstStride)
-    Store(dst, _mm_add_epi16(Load(dst), Average2(forward.Next(), backward.Next())));
+  __m128i p[8];
+  CFastRows<FX, FY> fastForward(f, refStride);
+  CFastRows<BX, BY> fastBackward(b, refStride);
+  for (int j = 0; j < 8; ++j) p[j] = _mm_avg_epu16(fastForward.Next(), fastBackward.Next());
+  if (!fastForward.InRange() || !fastBackward.InRange()) {
+    CRows<FX, FY> forward(f, refStride);
+    CRows<BX, BY> backward(b, refStride);
+    for (int j = 0; j < 8; ++j) p[j] = Average2(forward.Next(), backward.Next());
+  }
+  AddRows(dst, dstStride, p);
 }
 
 #else
@@ -235,6 +310,14 @@ void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference)
   CopyArea(frame.m_y.data(), reference.m_y.data(), frame.m_width, x, y, 16);
   CopyArea(frame.m_cb.data(), reference.m_cb.data(), frame.m_width / 2, x / 2, y / 2, 8);
   CopyArea(frame.m_cr.data(), reference.m_cr.data(), frame.m_width / 2, x / 2, y / 2, 8);
+}
+
+void ClearMacroBlock(CFrame& frame, int x, int y)
+{
+  const int w = frame.m_width, cw = w / 2;
+  for (int j = 0; j < 16; ++j) std::fill_n(frame.m_y.data() + (y + j) * w + x, 16, int16_t{0});
+  for (auto* plane : {&frame.m_cb, &frame.m_cr})
+    for (int j = 0; j < 8; ++j) std::fill_n(plane->data() + (y / 2 + j) * cw + x / 2, 8, int16_t{0});
 }
 
 bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy)

@@ -161,7 +161,7 @@ CFrame* CQmovPlayer::AllocFrame()
       }
     }
   }
-  if (free) free->Setup(m_decoder.Width(), m_decoder.Height());
+  if (free) free->Prepare(m_decoder.Width(), m_decoder.Height());
   return free;
 }
 

@@ -7,8 +7,11 @@
 
 namespace movie {
 
-// 64 prescaled coefficients (row * 8 + column) → 8 x 8 samples.
+// 64 prescaled coefficients (row * 8 + column) → 8 x 8 samples; with AVX2 where the
+// processor has it.
 void IdctAan(const int32_t* coefficients, int16_t* samples);
+// The same without AVX2 on any processor (SSE2, or plain), which the tests compare too.
+void IdctAanBaseline(const int32_t* coefficients, int16_t* samples);
 
 // The six 8x8 blocks of one macroblock: 0..3 luminance, 4 Cb, 5 Cr.
 using MacroBlockSamples = int16_t[6][64];
@@ -16,6 +19,7 @@ using MacroBlockSamples = int16_t[6][64];
 // Every routine below takes the macroblock's luminance origin (x, y).
 void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks);
 void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference);
+void ClearMacroBlock(CFrame& frame, int x, int y);
 // Whether a vector (half-pel units) keeps every read of the prediction inside the planes.
 bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy);
 // Adds the prediction; the caller has checked PredictionInside.

@@ -400,17 +400,55 @@ TEST(MoviePictures, BadStreamsFailThePictureWithoutLeavingTheFrame)
   p.macroBlocks[0].forward[0] = -60;
   p.macroBlocks[0].skip = 3;
   EXPECT_FALSE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(p), out, t));
+  // A frame reused without clearing (as the player prepares them) ends as a cleared one:
+  // what the picture did not reach is 0.
+  auto expectSameAsCleared = [&t](movie::CPictureDecoder& d, movie::PictureType type, std::span<const uint8_t> bytes,
+                                  const movie::CFrame& cleared) {
+    movie::CFrame dirty;
+    dirty.Setup(32, 32);
+    for (auto* plane : {&dirty.m_y, &dirty.m_cb, &dirty.m_cr}) std::fill(plane->begin(), plane->end(), int16_t{77});
+    dirty.Prepare(32, 32);
+    EXPECT_FALSE(d.Decode(type, bytes, dirty, t));
+    EXPECT_EQ(dirty.m_y, cleared.m_y);
+    EXPECT_EQ(dirty.m_cb, cleared.m_cb);
+    EXPECT_EQ(dirty.m_cr, cleared.m_cr);
+  };
+  // A P picture that copies two macroblocks before a vector leaves the picture.
+  tm::PictureDesc partly = p;
+  partly.macroBlocks.insert(partly.macroBlocks.begin(), tm::MacroBlockDesc{});
+  partly.macroBlocks[0].type = kForward;
+  partly.macroBlocks[0].forward[0] = 3;
+  partly.macroBlocks[0].skip = 1;
+  for (const tm::PictureDesc& picture : {p, partly}) {
+    ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(TexturedI(4, 1)), ref, t));
+    movie::CFrame cleared;
+    cleared.Setup(32, 32);
+    EXPECT_FALSE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(picture), cleared, t));
+    ASSERT_TRUE(decoder.Decode(movie::PictureType::I, tm::EncodePicture(TexturedI(4, 1)), ref, t));
+    expectSameAsCleared(decoder, movie::PictureType::P, tm::EncodePicture(picture), cleared);
+  }
   // Chunks of every length cut from a good one, and one of all ones, end cleanly.
   const auto good = tm::EncodePicture(TexturedI(4, 2));
-  for (size_t n = 0; n <= good.size(); n += 3) {
+  for (size_t n = 0; n < good.size(); n += 3) {
+    SCOPED_TRACE(n);
     movie::CFrame f;
     f.Setup(32, 32);
-    decoder.Decode(movie::PictureType::I, std::span<const uint8_t>(good).first(n), f, t);
+    const auto cut = std::span<const uint8_t>(good).first(n);
+    if (!decoder.Decode(movie::PictureType::I, cut, f, t)) expectSameAsCleared(decoder, movie::PictureType::I, cut, f);
   }
   const std::vector<uint8_t> ones(64, 0xff);
   movie::CFrame f;
   f.Setup(32, 32);
   EXPECT_FALSE(decoder.Decode(movie::PictureType::I, ones, f, t));
+  expectSameAsCleared(decoder, movie::PictureType::I, ones, f);
+  // A header of another size: the whole frame is cleared.
+  movie::SQmovHeader small = header;
+  small.m_width = small.m_height = 16;
+  movie::CPictureDecoder other;
+  other.Reset(&small);
+  movie::CFrame zero;
+  zero.Setup(32, 32);
+  expectSameAsCleared(other, movie::PictureType::I, good, zero);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // samples use the whole 16-bit range (the planes are never clamped before display).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 #include "media/movie/code_tables.h"
@@ -12,13 +13,20 @@ namespace {
 
 constexpr int kTestSide = 48;
 
-// Random samples: either anywhere in 16 bits or near the usual picture range.
-void FillRandom(movie::CFrame& f, std::mt19937& rng, bool wide)
+// Random samples in a range: anywhere in 16 bits, near the usual picture range with a few
+// below zero, or all inside the range whose averages take the unsigned fast path (up to its
+// largest sums).
+struct SampleRange {
+  int low, high;
+};
+constexpr SampleRange kRanges[] = {{-40, 300}, {-32768, 32767}, {0, 16383}, {16000, 16383}};
+
+void FillRandom(movie::CFrame& f, std::mt19937& rng, SampleRange range)
 {
   f.Setup(kTestSide, kTestSide);
-  std::uniform_int_distribution<int> any(-32768, 32767), usual(-40, 300);
+  std::uniform_int_distribution<int> sample(range.low, range.high);
   for (auto* plane : {&f.m_y, &f.m_cb, &f.m_cr})
-    for (auto& v : *plane) v = static_cast<int16_t>(wide ? any(rng) : usual(rng));
+    for (auto& v : *plane) v = static_cast<int16_t>(sample(rng));
 }
 
 int TruncDiv(int a, int b) { return a / b; }  // truncates toward zero
@@ -89,11 +97,12 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
   std::mt19937 rng(68);
   // Vectors that cover every luma and chroma half-pel flag, both signs and the plane's edges.
   const int vectors[] = {0, 1, -1, 2, -3, 5, -6, 7, 30, -31};
-  for (const bool wide : {false, true}) {
+  for (size_t r = 0; r < std::size(kRanges); ++r) {
+    // The backward reference takes the next range, so one side may leave the fast path alone.
     movie::CFrame start, forward, backward;
-    FillRandom(start, rng, wide);
-    FillRandom(forward, rng, wide);
-    FillRandom(backward, rng, wide);
+    FillRandom(start, rng, kRanges[r]);
+    FillRandom(forward, rng, kRanges[r]);
+    FillRandom(backward, rng, kRanges[(r + 1) % std::size(kRanges)]);
     for (int fx : vectors)
       for (int fy : vectors) {
         movie::CFrame single, both, want;
@@ -114,7 +123,9 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
 
 // Random blocks of dequantised coefficients (the parse caps them to [-2048, 2047]) as the
 // transform receives them, prescaled: few or all positions, small or large levels; and raw
-// values far beyond what the parse yields, whose sums leave the 32-bit fast path.
+// values far beyond what the parse yields, whose sums leave the 32-bit fast path; and blocks
+// whose coefficients lie in the first row or the left half only, which take shortcuts.
+// Both the transform the processor picks (AVX2 where it has it) and the baseline one.
 TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
 {
   std::mt19937 rng(1168);
@@ -122,24 +133,32 @@ TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
     int coefficients;  // set positions, 64 for all
     int level;         // largest magnitude
     bool raw;          // not prescaled
+    int rows = 8, columns = 8;  // where the set positions lie
   };
-  const Kind kinds[] = {{1, 2048, false}, {6, 300, false}, {64, 40, false}, {64, 2048, false}, {64, 1 << 22, true}};
+  const Kind kinds[] = {{1, 2048, false},        {6, 300, false},        {64, 40, false},
+                        {64, 2048, false},       {64, 1 << 22, true},    {5, 2048, false, 1, 8},
+                        {5, 2048, false, 3, 4},  {8, 1 << 22, true, 1, 8}, {8, 1 << 22, true, 8, 4}};
   for (const Kind& kind : kinds) {
-    std::uniform_int_distribution<int> position(0, 63), level(-kind.level, kind.level - 1);
+    std::uniform_int_distribution<int> row(0, kind.rows - 1), column(0, kind.columns - 1),
+        level(-kind.level, kind.level - 1);
     for (int n = 0; n < 4000; ++n) {
       std::array<int64_t, 64> wide{};
       for (int k = 0; k < kind.coefficients; ++k) {
-        const int at = kind.coefficients == 64 ? k : position(rng);
+        const int at = kind.coefficients == 64 ? k : row(rng) * 8 + column(rng);
         wide[at] = static_cast<int64_t>(level(rng)) * (kind.raw ? 1 : movie::kPrescale[at]);
       }
       int32_t in[64];
       for (int i = 0; i < 64; ++i) in[i] = static_cast<int32_t>(wide[i]);
-      int16_t out[64];
+      int16_t out[64], baseline[64];
       movie::IdctAan(in, out);
+      movie::IdctAanBaseline(in, baseline);
       const auto expected = moviemodel::ReferenceIdct(wide);
-      for (int i = 0; i < 64; ++i)
+      for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(out[i], expected[i]) << kind.coefficients << " of " << kind.level << ", block " << n << " sample "
                                        << i;
+        ASSERT_EQ(baseline[i], expected[i]) << "baseline, " << kind.coefficients << " of " << kind.level << ", block "
+                                            << n << " sample " << i;
+      }
     }
   }
 }
