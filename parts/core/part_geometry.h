@@ -4,6 +4,7 @@
 // triangle test, and quadratic Bezier curves sampled by arc length. Matrices are
 // row-vector form (translation in the last row); all arithmetic stays in float.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/math3d/math3d.h"
@@ -20,6 +21,40 @@ math3d::SMatrix MakePartMatrix(const CProjection& projection, float x, float y, 
                                float rotateX, float rotateY, float rotateZ);
 // A times the translation held in B's last row.
 math3d::SMatrix MultiplyTranslation(const math3d::SMatrix& a, const math3d::SMatrix& b);
+
+// Two products with a matrix of known zeros and ones, as math3d::MatrixMultiply works them
+// out bit for bit: every entry the same sum in the same order, the zero entries still
+// multiplied (so signed zeros, infinities and NaNs come out as there); only the products
+// by one, which are exact, are left out.
+//
+// out = S x b for the step S of an unturned step: scale (sx, sy), then the move (tx, ty).
+inline void MultiplyScaleMove(math3d::SMatrix& out, float sx, float sy, float tx, float ty, const math3d::SMatrix& b)
+{
+  const auto& p = b.m;
+  float r[4][4];  // not an SMatrix: its constructor is not inline
+  for (int j = 0; j < 4; ++j) {
+    const float z0 = 0.0f * p[0][j], z1 = 0.0f * p[1][j], z2 = 0.0f * p[2][j], z3 = 0.0f * p[3][j];
+    r[0][j] = ((sx * p[0][j] + z1) + z2) + z3;
+    r[1][j] = ((z0 + sy * p[1][j]) + z2) + z3;
+    r[2][j] = ((z0 + z1) + p[2][j]) + z3;
+    r[3][j] = ((tx * p[0][j] + ty * p[1][j]) + z2) + p[3][j];
+  }
+  std::memcpy(out.m, r, sizeof r);
+}
+// out = a x MakeTranslationMatrix(tx, ty, 0).
+inline void MultiplyTranslateXY(math3d::SMatrix& out, const math3d::SMatrix& a, float tx, float ty)
+{
+  float r[4][4];
+  for (int i = 0; i < 4; ++i) {
+    const auto& q = a.m[i];
+    const float z0 = q[0] * 0.0f, z1 = q[1] * 0.0f, z2 = q[2] * 0.0f, z3 = q[3] * 0.0f;
+    r[i][0] = ((q[0] + z1) + z2) + q[3] * tx;
+    r[i][1] = ((z0 + q[1]) + z2) + q[3] * ty;
+    r[i][2] = ((z0 + z1) + q[2]) + z3;
+    r[i][3] = ((z0 + z1) + z2) + q[3];
+  }
+  std::memcpy(out.m, r, sizeof r);
+}
 
 struct SProjectedPoint {
   float x = 0.0f;
