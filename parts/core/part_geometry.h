@@ -41,8 +41,8 @@ inline void MultiplyScaleMove(math3d::SMatrix& out, float sx, float sy, float tx
   }
   std::memcpy(out.m, r, sizeof r);
 }
-// out = a x MakeTranslationMatrix(tx, ty, 0).
-inline void MultiplyTranslateXY(math3d::SMatrix& out, const math3d::SMatrix& a, float tx, float ty)
+// out = a x MakeTranslationMatrix(tx, ty, 0); out may be a.
+inline void MultiplyTranslateXY(float (&out)[4][4], const math3d::SMatrix& a, float tx, float ty)
 {
   float r[4][4];
   for (int i = 0; i < 4; ++i) {
@@ -53,7 +53,11 @@ inline void MultiplyTranslateXY(math3d::SMatrix& out, const math3d::SMatrix& a, 
     r[i][2] = ((z0 + z1) + q[2]) + z3;
     r[i][3] = ((z0 + z1) + z2) + q[3];
   }
-  std::memcpy(out.m, r, sizeof r);
+  std::memcpy(out, r, sizeof r);
+}
+inline void MultiplyTranslateXY(math3d::SMatrix& out, const math3d::SMatrix& a, float tx, float ty)
+{
+  MultiplyTranslateXY(out.m, a, tx, ty);
 }
 
 struct SProjectedPoint {
@@ -64,8 +68,18 @@ struct SProjectedPoint {
 };
 
 // An eye-space point of the screen plane through a composed matrix, divided by w unless w
-// is 1; a w of 0 gives the point itself (at depth 0).
-math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed);
+// is 1; a w of 0 gives the point itself (at depth 0). Only the point's x and y are read.
+inline math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed)
+{
+  const auto& c = composed.m;
+  const float g = eye.x * c[0][0] + eye.y * c[1][0] + c[3][0];
+  const float h = eye.x * c[0][1] + eye.y * c[1][1] + c[3][1];
+  const float f = eye.x * c[0][2] + eye.y * c[1][2] + c[3][2];
+  const float e = eye.x * c[0][3] + eye.y * c[1][3] + c[3][3];
+  if (e == 0.0f) return {eye.x, eye.y, 0.0f};
+  if (e == 1.0f) return {g, h, f};
+  return {g / e, h / e, f / e};
+}
 
 // A local pixel point of a part through its composed matrix to the screen, the centre of
 // projection at (0, 0).

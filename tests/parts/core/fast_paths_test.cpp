@@ -13,6 +13,7 @@
 
 #include "parts/core/draw_state.h"
 #include "parts/core/part_geometry.h"
+#include "parts/core/screen_projection.h"
 
 using namespace parts::core;
 
@@ -244,4 +245,66 @@ TEST(FastPaths, ComposeFromIsInheritThenApply)
       ExpectSameState(self, selfWant, what + ", from itself");
     }
   }
+}
+
+namespace {
+
+// ProjectQuadToClip as worked out one corner at a time through the full product.
+void PlainQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)[4], float centerX, float centerY,
+                     const CProjection& projection, SClipVertex (&out)[4])
+{
+  math3d::SMatrix m = composed;
+  if (centerX != 0.0f || centerY != 0.0f) {
+    const auto& q = projection.GetInverse().m;
+    const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
+    math3d::MatrixMultiply(m, composed,
+                           MakeTranslationMatrix(-(projection.GetPixelScaleX() * centerX * k * q[0][0]),
+                                                 projection.GetPixelScaleY() * centerY * k * q[1][1], 0.0f));
+  }
+  const auto& p = projection.GetMatrix().m;
+  for (int i = 0; i < 4; ++i) {
+    const math3d::S3D v = TransformEyePoint(projection.PixelToEye(corners[i].x, corners[i].y), m);
+    const float z = v.z + projection.GetCameraDistance();
+    const float w = p[2][3] * z + p[3][3];
+    out[i].x = p[0][0] * v.x + w * projection.GetPixelScaleX() * centerX;
+    out[i].y = p[1][1] * v.y - w * projection.GetPixelScaleY() * centerY;
+    out[i].z = p[2][2] * z + p[3][2];
+    out[i].w = w;
+  }
+}
+
+}  // namespace
+
+// Affine and projective matrices (w of 1 at every corner, at some, or 0 at one), every
+// kind of projection, centres on and off the origin.
+TEST(FastPaths, QuadToClipIsCornerByCorner)
+{
+  std::vector<math3d::SMatrix> matrices = Matrices();
+  math3d::SMatrix projective = Matrices()[1];
+  projective.m[0][3] = 0.01f;  // w = 1 only where the eye x is 0
+  matrices.push_back(projective);
+  math3d::SMatrix vanishing;
+  vanishing.m[3][3] = 0.0f;  // w = 0 where the eye point is the origin
+  vanishing.m[1][3] = 0.5f;
+  matrices.push_back(vanishing);
+  const CProjection projections[] = {{1280, 720, 30.0f}, {800, 600, 90.0f}, {1280, 720, -30.0f}, {640, 480, 0.0f}};
+  const SPoint2 quads[][4] = {{{0, 0}, {64, 0}, {0, 32}, {64, 32}},
+                              {{-256, -256}, {256, -256}, {-256, 256}, {256, 256}},
+                              {{-0.0f, 0.0f}, {0.0f, -0.0f}, {1e-3f, 3e5f}, {-7.5f, 0.0f}}};
+  const SPoint2 centres[] = {{0.0f, 0.0f}, {640.0f, 360.0f}, {-31.0f, 999.0f}, {0.0f, -0.0f}};
+  for (size_t pi = 0; pi < std::size(projections); ++pi)
+    for (size_t mi = 0; mi < matrices.size(); ++mi)
+      for (const auto& quad : quads)
+        for (const SPoint2& centre : centres) {
+          SClipVertex want[4], got[4];
+          PlainQuadToClip(matrices[mi], quad, centre.x, centre.y, projections[pi], want);
+          ProjectQuadToClip(matrices[mi], quad, centre.x, centre.y, projections[pi], got);
+          for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(SameBits(got[i].x, want[i].x) && SameBits(got[i].y, want[i].y) &&
+                        SameBits(got[i].z, want[i].z) && SameBits(got[i].w, want[i].w))
+                << "projection " << pi << ", matrix " << mi << ", centre " << centre.x << " " << centre.y << ", corner "
+                << i << ": " << got[i].x << " " << got[i].y << " " << got[i].z << " " << got[i].w << " vs " << want[i].x
+                << " " << want[i].y << " " << want[i].z << " " << want[i].w;
+          }
+        }
 }
