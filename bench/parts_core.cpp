@@ -110,8 +110,7 @@ void ComposeDrawStates(benchmark::State& state)
   for (auto& s : states) s.MakeTransformUnique();
   for (auto _ : state) {
     for (size_t i = 0; i < states.size(); ++i) {
-      states[i].InheritFrom(tree.parent[i] < 0 ? root : states[static_cast<size_t>(tree.parent[i])]);
-      states[i].ApplyPart(tree.values[i]);
+      states[i].ComposeFrom(tree.parent[i] < 0 ? root : states[static_cast<size_t>(tree.parent[i])], tree.values[i]);
     }
     benchmark::DoNotOptimize(states.back().GetTransform().GetComposed().m[3][0]);
   }

@@ -138,6 +138,29 @@ void SDrawState::ApplyPart(const SPartValues& part)
                                       part.verticalFlip);
 }
 
+void SDrawState::ComposeFrom(const SDrawState& parent, const SPartValues& part)
+{
+  if (this == &parent) {  // inheriting from itself changes nothing
+    ApplyPart(part);
+    return;
+  }
+  const STransformStep step = STransformStack::MakeStep(part.x, part.y, part.magnificationX, part.magnificationY,
+                                                        part.rotationX, part.rotationY, part.rotationZ, part.originX,
+                                                        part.originY, part.horizontalFlip, part.verticalFlip);
+  if (m_transform->RefCount() == 1) {
+    m_transform->AssignPushed(*parent.m_transform, step);
+  } else {
+    // Shared: InheritFrom would share the parent's stack and ApplyPart clone it.
+    STransformStack* own = new STransformStack(*parent.m_transform);
+    own->AssignPushed(*own, step);
+    m_transform->Release();
+    m_transform = own;
+  }
+  CopyValues(parent);
+  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+  ApplyPartValues(part);
+}
+
 SDrawState::TransformInputs SDrawState::InputsOf(const SPartValues& part)
 {
   const uint32_t flips = (part.horizontalFlip ? 1u : 0u) | (part.verticalFlip ? 2u : 0u);
@@ -164,8 +187,7 @@ void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& pa
     ApplyPartValues(part);
     return;
   }
-  InheritFrom(parent);
-  ApplyPart(part);
+  ComposeFrom(parent, part);
   m_inheritedSerial = parentSerial;
   m_appliedSerial = m_transform->GetSerial();
   m_appliedInputs = inputs;

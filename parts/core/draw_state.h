@@ -63,6 +63,9 @@ struct SDrawState {
   STransformStack& MakeTransformUnique();
   const STransformStack& GetTransform() const { return *m_transform; }
   void ApplyPart(const SPartValues& part);
+  // InheritFrom then ApplyPart in one step: the transform is made straight from the
+  // parent's (its composed matrix and steps are not first copied to be replaced).
+  void ComposeFrom(const SDrawState& parent, const SPartValues& part);
   // InheritFrom then ApplyPart. When the parent's transform and the part's own transform
   // values are those of the last call, and this state's transform is still what that call
   // made, the transform is kept as it is (the same matrices would come out again).

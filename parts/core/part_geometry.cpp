@@ -58,18 +58,6 @@ math3d::SMatrix MultiplyTranslation(const math3d::SMatrix& a, const math3d::SMat
   return out;
 }
 
-math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed)
-{
-  const auto& c = composed.m;
-  const float g = eye.x * c[0][0] + eye.y * c[1][0] + c[3][0];
-  const float h = eye.x * c[0][1] + eye.y * c[1][1] + c[3][1];
-  const float f = eye.x * c[0][2] + eye.y * c[1][2] + c[3][2];
-  const float e = eye.x * c[0][3] + eye.y * c[1][3] + c[3][3];
-  if (e == 0.0f) return {eye.x, eye.y, 0.0f};
-  if (e == 1.0f) return {g, h, f};
-  return {g / e, h / e, f / e};
-}
-
 SProjectedPoint ProjectPartPoint(const CProjection& projection, float x, float y, const math3d::SMatrix& composed)
 {
   const math3d::S3D v = TransformEyePoint(projection.PixelToEye(x, y), composed);

@@ -4,6 +4,7 @@
 // triangle test, and quadratic Bezier curves sampled by arc length. Matrices are
 // row-vector form (translation in the last row); all arithmetic stays in float.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/math3d/math3d.h"
@@ -21,6 +22,44 @@ math3d::SMatrix MakePartMatrix(const CProjection& projection, float x, float y, 
 // A times the translation held in B's last row.
 math3d::SMatrix MultiplyTranslation(const math3d::SMatrix& a, const math3d::SMatrix& b);
 
+// Two products with a matrix of known zeros and ones, as math3d::MatrixMultiply works them
+// out bit for bit: every entry the same sum in the same order, the zero entries still
+// multiplied (so signed zeros, infinities and NaNs come out as there); only the products
+// by one, which are exact, are left out.
+//
+// out = S x b for the step S of an unturned step: scale (sx, sy), then the move (tx, ty).
+inline void MultiplyScaleMove(math3d::SMatrix& out, float sx, float sy, float tx, float ty, const math3d::SMatrix& b)
+{
+  const auto& p = b.m;
+  float r[4][4];  // not an SMatrix: its constructor is not inline
+  for (int j = 0; j < 4; ++j) {
+    const float z0 = 0.0f * p[0][j], z1 = 0.0f * p[1][j], z2 = 0.0f * p[2][j], z3 = 0.0f * p[3][j];
+    r[0][j] = ((sx * p[0][j] + z1) + z2) + z3;
+    r[1][j] = ((z0 + sy * p[1][j]) + z2) + z3;
+    r[2][j] = ((z0 + z1) + p[2][j]) + z3;
+    r[3][j] = ((tx * p[0][j] + ty * p[1][j]) + z2) + p[3][j];
+  }
+  std::memcpy(out.m, r, sizeof r);
+}
+// out = a x MakeTranslationMatrix(tx, ty, 0); out may be a.
+inline void MultiplyTranslateXY(float (&out)[4][4], const math3d::SMatrix& a, float tx, float ty)
+{
+  float r[4][4];
+  for (int i = 0; i < 4; ++i) {
+    const auto& q = a.m[i];
+    const float z0 = q[0] * 0.0f, z1 = q[1] * 0.0f, z2 = q[2] * 0.0f, z3 = q[3] * 0.0f;
+    r[i][0] = ((q[0] + z1) + z2) + q[3] * tx;
+    r[i][1] = ((z0 + q[1]) + z2) + q[3] * ty;
+    r[i][2] = ((z0 + z1) + q[2]) + z3;
+    r[i][3] = ((z0 + z1) + z2) + q[3];
+  }
+  std::memcpy(out, r, sizeof r);
+}
+inline void MultiplyTranslateXY(math3d::SMatrix& out, const math3d::SMatrix& a, float tx, float ty)
+{
+  MultiplyTranslateXY(out.m, a, tx, ty);
+}
+
 struct SProjectedPoint {
   float x = 0.0f;
   float y = 0.0f;
@@ -29,8 +68,18 @@ struct SProjectedPoint {
 };
 
 // An eye-space point of the screen plane through a composed matrix, divided by w unless w
-// is 1; a w of 0 gives the point itself (at depth 0).
-math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed);
+// is 1; a w of 0 gives the point itself (at depth 0). Only the point's x and y are read.
+inline math3d::S3D TransformEyePoint(const math3d::S3D& eye, const math3d::SMatrix& composed)
+{
+  const auto& c = composed.m;
+  const float g = eye.x * c[0][0] + eye.y * c[1][0] + c[3][0];
+  const float h = eye.x * c[0][1] + eye.y * c[1][1] + c[3][1];
+  const float f = eye.x * c[0][2] + eye.y * c[1][2] + c[3][2];
+  const float e = eye.x * c[0][3] + eye.y * c[1][3] + c[3][3];
+  if (e == 0.0f) return {eye.x, eye.y, 0.0f};
+  if (e == 1.0f) return {g, h, f};
+  return {g / e, h / e, f / e};
+}
 
 // A local pixel point of a part through its composed matrix to the screen, the centre of
 // projection at (0, 0).

@@ -44,6 +44,25 @@ public:
     ey /= m_eyeW;
   }
 
+  // PixelToEyeXY for four points, side by side.
+  void PixelToEyeXY4(const float (&px)[4], const float (&py)[4], float (&ex)[4], float (&ey)[4]) const
+  {
+    for (int i = 0; i < 4; ++i) {
+      ex[i] = m_pixelScaleX * px[i];
+      ey[i] = -(m_pixelScaleY * py[i]);
+    }
+    if (m_eyeW == 0.0f) return;
+    for (int i = 0; i < 4; ++i) {
+      ex[i] *= m_inverse.m[0][0];
+      ey[i] *= m_inverse.m[1][1];
+    }
+    if (m_eyeW == 1.0f) return;
+    for (int i = 0; i < 4; ++i) {
+      ex[i] /= m_eyeW;
+      ey[i] /= m_eyeW;
+    }
+  }
+
   const math3d::SMatrix& GetMatrix() const { return m_matrix; }
   const math3d::SMatrix& GetInverse() const { return m_inverse; }
   float GetScreenDepth() const { return m_screenDepth; }

@@ -6,16 +6,16 @@ namespace parts::core {
 
 namespace {
 
-// The composed matrix moved so that the perspective centre lands on the screen origin.
-math3d::SMatrix Centered(const math3d::SMatrix& composed, float centerX, float centerY, const CProjection& projection)
+// The composed matrix moved so that the perspective centre lands on the screen origin:
+// `composed` itself for the centre (0, 0), else the product made in `out`.
+const math3d::SMatrix& Centered(const math3d::SMatrix& composed, float centerX, float centerY,
+                                const CProjection& projection, math3d::SMatrix& out)
 {
   if (centerX == 0.0f && centerY == 0.0f) return composed;
   const auto& q = projection.GetInverse().m;
   const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
-  math3d::SMatrix out;
-  math3d::MatrixMultiply(out, composed,
-                         MakeTranslationMatrix(-(projection.GetPixelScaleX() * centerX * k * q[0][0]),
-                                               projection.GetPixelScaleY() * centerY * k * q[1][1], 0.0f));
+  MultiplyTranslateXY(out, composed, -(projection.GetPixelScaleX() * centerX * k * q[0][0]),
+                      projection.GetPixelScaleY() * centerY * k * q[1][1]);
   return out;
 }
 
@@ -31,31 +31,72 @@ SPoint2 ProjectToScreen(float px, float py, float offsetX, float offsetY, const 
 SPoint2 LocalToScreen(float px, float py, float centerX, float centerY, const math3d::SMatrix& composed,
                       const CProjection& projection)
 {
-  return ProjectToScreen(px, py, centerX, centerY, Centered(composed, centerX, centerY, projection), projection);
+  math3d::SMatrix centred;
+  return ProjectToScreen(px, py, centerX, centerY, Centered(composed, centerX, centerY, projection, centred),
+                         projection);
 }
 
 void QuadToScreen(const math3d::SMatrix& composed, SPoint2 (&points)[4], float centerX, float centerY,
                   const CProjection& projection)
 {
-  const math3d::SMatrix m = Centered(composed, centerX, centerY, projection);
+  math3d::SMatrix centred;
+  const math3d::SMatrix& m = Centered(composed, centerX, centerY, projection, centred);
   for (auto& p : points) p = ProjectToScreen(p.x, p.y, centerX, centerY, m, projection);
 }
 
 void ProjectQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)[4], float centerX, float centerY,
                        const CProjection& projection, SClipVertex (&out)[4])
 {
-  const math3d::SMatrix m = Centered(composed, centerX, centerY, projection);
-  const auto& p = projection.GetMatrix().m;
-  for (int i = 0; i < 4; ++i) {
-    const math3d::S3D eye = projection.PixelToEye(corners[i].x, corners[i].y);
-    const math3d::S3D v = TransformEyePoint(eye, m);
-    const float z = v.z + projection.GetCameraDistance();
-    const float w = p[2][3] * z + p[3][3];
-    out[i].x = p[0][0] * v.x + w * projection.GetPixelScaleX() * centerX;
-    out[i].y = p[1][1] * v.y - w * projection.GetPixelScaleY() * centerY;
-    out[i].z = p[2][2] * z + p[3][2];
-    out[i].w = w;
+  // Per corner: the eye point, TransformEyePoint through the centred matrix, the clip
+  // vertex; written lane by lane over the four corners (the same operations in the same
+  // order) so that they run side by side.
+  float centred[4][4];
+  const float(*c)[4] = composed.m;
+  if (centerX != 0.0f || centerY != 0.0f) {
+    const auto& q = projection.GetInverse().m;
+    const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
+    MultiplyTranslateXY(centred, composed, -(projection.GetPixelScaleX() * centerX * k * q[0][0]),
+                        projection.GetPixelScaleY() * centerY * k * q[1][1]);
+    c = centred;
   }
+  const float px[4] = {corners[0].x, corners[1].x, corners[2].x, corners[3].x};
+  const float py[4] = {corners[0].y, corners[1].y, corners[2].y, corners[3].y};
+  float ex[4], ey[4];
+  projection.PixelToEyeXY4(px, py, ex, ey);
+  float vx[4], vy[4], vz[4], e[4];
+  for (int i = 0; i < 4; ++i) {
+    vx[i] = ex[i] * c[0][0] + ey[i] * c[1][0] + c[3][0];
+    vy[i] = ex[i] * c[0][1] + ey[i] * c[1][1] + c[3][1];
+    vz[i] = ex[i] * c[0][2] + ey[i] * c[1][2] + c[3][2];
+    e[i] = ex[i] * c[0][3] + ey[i] * c[1][3] + c[3][3];
+  }
+  // A w of 1 (any affine transform) keeps the sums as they are.
+  if (e[0] != 1.0f || e[1] != 1.0f || e[2] != 1.0f || e[3] != 1.0f) {
+    for (int i = 0; i < 4; ++i) {
+      if (e[i] == 0.0f) {
+        vx[i] = ex[i];
+        vy[i] = ey[i];
+        vz[i] = 0.0f;
+      } else if (e[i] != 1.0f) {
+        vx[i] /= e[i];
+        vy[i] /= e[i];
+        vz[i] /= e[i];
+      }
+    }
+  }
+  const auto& p = projection.GetMatrix().m;
+  const float camera = projection.GetCameraDistance();
+  const float scaleX = projection.GetPixelScaleX();
+  const float scaleY = projection.GetPixelScaleY();
+  float x[4], y[4], z[4], w[4];
+  for (int i = 0; i < 4; ++i) {
+    const float depth = vz[i] + camera;
+    w[i] = p[2][3] * depth + p[3][3];
+    x[i] = p[0][0] * vx[i] + w[i] * scaleX * centerX;
+    y[i] = p[1][1] * vy[i] - w[i] * scaleY * centerY;
+    z[i] = p[2][2] * depth + p[3][2];
+  }
+  for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i], w[i]};
 }
 
 bool HitTestProjectedRect(int32_t x, int32_t y, const SDrawState& state, int32_t width, int32_t height)

@@ -63,19 +63,29 @@ STransformStack& STransformStack::operator=(const STransformStack& other)
   return *this;
 }
 
+namespace {
+
+// An unturned step without flip or origin: a scale and a move.
+bool IsScaleMove(const STransformStep& step)
+{
+  return step.originX == 0.0f && step.originY == 0.0f && step.flipX == 1.0f && step.flipY == 1.0f &&
+         step.rotationX == 0.0f && step.rotationY == 0.0f && step.rotationZ == 0.0f;
+}
+
+}  // namespace
+
 math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
 {
-  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
-  const bool plain = !moved && step.flipX == 1.0f && step.flipY == 1.0f;
-  if (plain && step.rotationX == 0.0f && step.rotationY == 0.0f && step.rotationZ == 0.0f) {
+  if (IsScaleMove(step)) {
     // The common unturned step: the scale and the move MakePartMatrix gives, built in place.
-    static const math3d::SMatrix kIdentity;
-    math3d::SMatrix out = kIdentity;
+    math3d::SMatrix out;
     out.m[0][0] = step.magnificationX;
     out.m[1][1] = step.magnificationY;
     m_projection.PixelToEyeXY(step.x, step.y, out.m[3][0], out.m[3][1]);
     return out;
   }
+  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
+  const bool plain = !moved && step.flipX == 1.0f && step.flipY == 1.0f;
   const math3d::SMatrix part = MakePartMatrix(m_projection, step.x, step.y, step.magnificationX, step.magnificationY,
                                               step.rotationX, step.rotationY, step.rotationZ);
   if (plain) return part;
@@ -98,19 +108,29 @@ math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
   return out;
 }
 
+void STransformStack::MultiplyStep(math3d::SMatrix& out, const STransformStep& step, const math3d::SMatrix& b) const
+{
+  if (IsScaleMove(step)) {
+    float tx = 0.0f;
+    float ty = 0.0f;
+    m_projection.PixelToEyeXY(step.x, step.y, tx, ty);
+    MultiplyScaleMove(out, step.magnificationX, step.magnificationY, tx, ty, b);
+  } else {
+    math3d::MatrixMultiply(out, StepToMatrix(step), b);
+  }
+}
+
 void STransformStack::Push(const STransformStep& step)
 {
-  math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
+  MultiplyStep(m_composed, step, m_composed);
   m_steps.PushBack(step);
   Touch();
 }
 
-void STransformStack::PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX,
-                                    float rotationY, float rotationZ, int32_t originX, int32_t originY,
-                                    bool horizontalFlip, bool verticalFlip)
+STransformStep STransformStack::MakeStep(float x, float y, float magnificationX, float magnificationY, float rotationX,
+                                         float rotationY, float rotationZ, int32_t originX, int32_t originY,
+                                         bool horizontalFlip, bool verticalFlip)
 {
-  if (horizontalFlip) m_horizontalParity = !m_horizontalParity;
-  if (verticalFlip) m_verticalParity = !m_verticalParity;
   STransformStep step;
   step.flipX = horizontalFlip ? -1.0f : 1.0f;
   step.flipY = verticalFlip ? -1.0f : 1.0f;
@@ -125,7 +145,35 @@ void STransformStack::PushTransform(float x, float y, float magnificationX, floa
   step.rotationX = rotationX;
   step.rotationY = rotationY;
   step.rotationZ = rotationZ;
-  Push(step);
+  return step;
+}
+
+void STransformStack::PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX,
+                                    float rotationY, float rotationZ, int32_t originX, int32_t originY,
+                                    bool horizontalFlip, bool verticalFlip)
+{
+  if (horizontalFlip) m_horizontalParity = !m_horizontalParity;
+  if (verticalFlip) m_verticalParity = !m_verticalParity;
+  Push(MakeStep(x, y, magnificationX, magnificationY, rotationX, rotationY, rotationZ, originX, originY, horizontalFlip,
+                verticalFlip));
+}
+
+void STransformStack::AssignPushed(const STransformStack& parent, const STransformStep& step)
+{
+  if (&parent == this) {
+    if (step.flipX < 0.0f) m_horizontalParity = !m_horizontalParity;
+    if (step.flipY < 0.0f) m_verticalParity = !m_verticalParity;
+    Push(step);
+    return;
+  }
+  m_horizontalParity = parent.m_horizontalParity != (step.flipX < 0.0f);
+  m_verticalParity = parent.m_verticalParity != (step.flipY < 0.0f);
+  m_centerX = parent.m_centerX;
+  m_centerY = parent.m_centerY;
+  if (m_projection.GetId() != parent.m_projection.GetId()) m_projection = parent.m_projection;
+  parent.MultiplyStep(m_composed, step, parent.m_composed);
+  m_steps.AssignPlus(parent.m_steps, step);
+  Touch();
 }
 
 void STransformStack::PushTranslate(float x, float y)
@@ -200,7 +248,7 @@ void STransformStack::InheritComponents(const STransformStack* other, const STra
 void STransformStack::Compose()
 {
   m_composed.SetIdentity();
-  for (const auto& step : m_steps) math3d::MatrixMultiply(m_composed, StepToMatrix(step), m_composed);
+  for (const auto& step : m_steps) MultiplyStep(m_composed, step, m_composed);
   Touch();
 }
 

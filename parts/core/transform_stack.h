@@ -80,6 +80,18 @@ public:
     }
     ++m_size;
   }
+  // The other's steps and then `step`, copying only the steps in use.
+  void AssignPlus(const CTransformSteps& other, const STransformStep& step)
+  {
+    if (other.m_size < kInline) {
+      std::copy_n(other.m_inline.data(), other.m_size, m_inline.data());
+      m_inline[other.m_size] = step;
+    } else {
+      m_more.assign(other.begin(), other.end());
+      m_more.push_back(step);
+    }
+    m_size = other.m_size + 1;
+  }
   void Clear() { m_size = 0; }
   // Puts n neutral steps before the first.
   void PadFront(size_t n)
@@ -112,6 +124,13 @@ public:
   void PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX, float rotationY,
                      float rotationZ, int32_t originX, int32_t originY, bool horizontalFlip, bool verticalFlip);
   void PushTranslate(float x, float y);
+  // The step PushTransform pushes for these values.
+  static STransformStep MakeStep(float x, float y, float magnificationX, float magnificationY, float rotationX,
+                                 float rotationY, float rotationZ, int32_t originX, int32_t originY,
+                                 bool horizontalFlip, bool verticalFlip);
+  // Becomes `parent` with a step of MakeStep pushed as PushTransform pushes it: what an
+  // assignment and the push give, without first copying what the push replaces.
+  void AssignPushed(const STransformStack& parent, const STransformStep& step);
   // Pushes every step of the other stack through this stack's projection.
   void Append(const STransformStack& other);
   // Components not kept go back to their neutral value in every step.
@@ -123,6 +142,8 @@ public:
   void Compose();
 
   math3d::SMatrix StepToMatrix(const STransformStep& step) const;
+  // out = StepToMatrix(step) x b, bit for bit; out may be b.
+  void MultiplyStep(math3d::SMatrix& out, const STransformStep& step, const math3d::SMatrix& b) const;
 
   const CProjection& GetProjection() const { return m_projection; }
   void SetProjection(const CProjection& projection)

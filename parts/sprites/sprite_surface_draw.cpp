@@ -95,7 +95,8 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
   d.SetFilter(state.textureFiltering);
   // Only drawables of the sprite engine clip; anything else clips nothing.
-  d.SetAlphaClipper(dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable()));
+  spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
+  if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
 
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
