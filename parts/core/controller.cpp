@@ -64,21 +64,33 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
     m_input.Update(frame.elapsedMs, m_order, input);
+    // The input's events may have changed the tree: the focus is looked for in it again.
+    UpdateFocus(m_root.FindFocused());
+  } else {
+    UpdateFocus(FindFocusedInTreeOrder());
   }
-  UpdateFocus();
   UpdateTree(frame);
-  if (draw) {
-    for (CZSortData* z : m_order) {
-      CGUIComponent& part = *z->GetPart();
-      const SModelData& d = part.GetModel().Data();
-      if (d.show && d.alpha != 0) draw(part);
-    }
-  }
+  // One pass draws and clears: a part's draw reads only its own flags.
   for (CZSortData* z : m_order) {
     CGUIComponent& part = *z->GetPart();
-    part.GetModel().SetChanged(false);
+    CGUIModel& model = part.GetModel();
+    const SModelData& d = model.Data();
+    if (draw && d.show && d.alpha != 0) draw(part);
+    model.SetChanged(false);
     if (CGUIView* view = part.GetView()) view->ClearUpdated();
   }
+}
+
+CGUIComponent* CGUIController::FindFocusedInTreeOrder() const
+{
+  // The parts of this frame's collection in tree order, the root before them: what the
+  // tree walk of FindFocused visits, in its order.
+  if (CGUIView* view = m_root.GetView(); view && view->HasFocus()) return &m_root;
+  for (CZSortData* z : m_treeOrder) {
+    CGUIComponent* part = z->GetPart();
+    if (CGUIView* view = part->GetView(); view && view->HasFocus()) return part;
+  }
+  return nullptr;
 }
 
 void CGUIController::SortDrawOrder()
@@ -102,9 +114,8 @@ void CGUIController::SortDrawOrder()
   for (size_t i = 0; i < n; ++i) m_sortedPlaces[i] = static_cast<uint32_t>(m_order[i]->treeIndex);
 }
 
-void CGUIController::UpdateFocus()
+void CGUIController::UpdateFocus(CGUIComponent* now)
 {
-  CGUIComponent* now = m_root.FindFocused();
   if (now == m_focused) return;
   if (CGUIComponent* old = m_focused) {
     old->GetSubject().Notify(SLostFocusEventArgs());

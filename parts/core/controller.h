@@ -60,7 +60,10 @@ public:
 private:
   // Sorts m_order (collected in tree order, tree indexes set) into drawing order.
   void SortDrawOrder();
-  void UpdateFocus();
+  // The focused part in this frame's tree order, read from the collection (the tree must
+  // not have changed since).
+  CGUIComponent* FindFocusedInTreeOrder() const;
+  void UpdateFocus(CGUIComponent* now);
   void SetFocused(CGUIComponent* part);
 
   CGUIComponent& m_root;

@@ -30,8 +30,7 @@ public:
   // A part of a table (owner null) or a part a control makes for itself (number 1). It
   // starts as a plain part; `withView` false leaves the view out for a part whose record
   // is read at once (Load makes the view the record names).
-  CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host,
-                bool withView = true);
+  CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host, bool withView = true);
   ~CGUIComponent() override;
   CGUIComponent(const CGUIComponent&) = delete;
   CGUIComponent& operator=(const CGUIComponent&) = delete;
@@ -148,7 +147,7 @@ private:
   void ForEachChild(uint32_t walk, Fn&& fn);
   // The per-frame walks recurse through members: they allocate nothing.
   CGUIComponent* FindFocusedIn(uint32_t walk);
-  void CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out);
+  void CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out, bool inTable);
   bool MakeView(int32_t type);
   void ReleaseView();
   // Ends a load: on failure the part gets a fresh plain view.

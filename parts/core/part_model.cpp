@@ -63,6 +63,7 @@ bool CGUIModel::SetSoundName(const std::string& name, int32_t kind)
   if (m_data.soundNames[kind] != name) {
     m_data.soundNames[kind] = name;
     m_changed = true;
+    ++m_soundNamesSerial;
   }
   return true;
 }
@@ -193,6 +194,7 @@ void CGUIModel::Save(fileimage::CFileImageMaker& out) const
 bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   SModelData& d = m_data;
+  ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
   const auto ints = [&in](int32_t* values, int n) {
     for (int i = 0; i < n; ++i)
       if (!in.ReadInt(values[i])) return false;

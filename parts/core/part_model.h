@@ -111,6 +111,9 @@ public:
   // Kinds outside 0..3 are ignored (false).
   bool SetSoundName(const std::string& name, int32_t kind);
   const std::string& GetSoundName(int32_t kind) const;
+  // Moves on whenever a sound name may have changed (a set that changed one, every load),
+  // so a view compares the names only after a change.
+  uint64_t GetSoundNamesSerial() const { return m_soundNamesSerial; }
   // States outside 0..3 are ignored (false) / read as 0.
   bool SetTimeReset(int32_t state, int32_t value);
   int32_t GetTimeReset(int32_t state) const;
@@ -143,6 +146,7 @@ private:
 
   SModelData m_data;
   bool m_changed = true;
+  uint64_t m_soundNamesSerial = 1;
   CProjection m_projection;
 };
 

@@ -142,6 +142,7 @@ bool CGUIModel::Dump(const std::string& prefix, std::string& text, const PartNam
 
 bool CGUIModel::LoadEX(IEXTreeReader* node, const PartResolver& resolve)
 {
+  ++m_soundNamesSerial;
   for (const SKeyRow& row : kRows) {
     IEXArrayReader* array = row.count > 1 && node ? node->GetArray(common::SJIS(row.key)) : nullptr;
     for (int i = 0; i < row.count; ++i) LoadElement(row, m_data, i, node, array, resolve);

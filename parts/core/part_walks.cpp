@@ -111,15 +111,21 @@ void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& out)
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
   m_zSort.Update();
-  CollectChildZSortData(walk, out);
+  // Below the top every walked part was found in the table by its number; the top itself
+  // need not be (its children then look their parent up).
+  const bool inTable = m_table && m_table->FindComponent(m_number) == this;
+  CollectChildZSortData(walk, out, inTable);
 }
 
-void CGUIComponent::CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out)
+void CGUIComponent::CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out, bool inTable)
 {
   ForEachChild(walk, [&](CGUIComponent& child) {
-    child.m_zSort.Update(&m_zSort);
+    if (inTable)
+      child.m_zSort.UpdateUnder(m_zSort);
+    else
+      child.m_zSort.Update(&m_zSort);
     out.push_back(&child.m_zSort);
-    child.CollectChildZSortData(walk, out);
+    child.CollectChildZSortData(walk, out, true);
   });
 }
 

@@ -12,10 +12,26 @@ void CZSortData::Update(const CZSortData* parent)
   if (parent && parent->m_zChained && m_part->GetParent() == parent->m_part) {
     // The parent's chain ends, so this one (the parent's plus one) ends as well.
     m_zSum = parent->m_zSum + m_part->GetModel().Data().z;
-    m_zChained = true;
+    SetKeys(true);
   } else {
-    m_zChained = m_part->SumAbsoluteZ(m_zSum);
+    SetKeys(m_part->SumAbsoluteZ(m_zSum));
   }
+}
+
+void CZSortData::UpdateUnder(const CZSortData& parent)
+{
+  const SModelData& d = m_part->GetModel().Data();
+  if (parent.m_zChained && d.parent == parent.m_part->GetNumber() && d.parent > 0 && m_part->GetTable()) {
+    m_zSum = parent.m_zSum + d.z;
+    SetKeys(true);
+  } else {
+    SetKeys(m_part->SumAbsoluteZ(m_zSum));
+  }
+}
+
+void CZSortData::SetKeys(bool chained)
+{
+  m_zChained = chained;
   z = common::SaturateToInt32(m_zSum);
   const STransformStack& stack = m_part->GetDrawState().GetTransform();
   if (stack.GetSerial() == m_keySerial) return;  // the same transform gives the same point

@@ -16,6 +16,9 @@ public:
   // given, holds the keys just refreshed for the part walked before it as its parent:
   // when that is the part's parent indeed, its sum is carried on instead of walking up.
   void Update(const CZSortData* parent = nullptr);
+  // As Update(&parent), for a walk that knows the parent part stands in the table under its
+  // number: the child's parent number is then compared instead of looked up.
+  void UpdateUnder(const CZSortData& parent);
 
   CGUIComponent* GetPart() const { return m_part; }
   int32_t z = 0;
@@ -25,6 +28,9 @@ public:
   int32_t treeIndex = 0;
 
 private:
+  // The keys from the summed z (`chained`: the chain ends) and the current transform.
+  void SetKeys(bool chained);
+
   CGUIComponent* m_part;
   // The z summed over the part and its ancestors, when their chain ends (no cycle).
   int64_t m_zSum = 0;

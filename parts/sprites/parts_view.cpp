@@ -66,7 +66,11 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
   // A part that takes no clicks shows the state its plain parent shows.
   if (!model.click && m_part.GetParent()) SetState(m_part.GetInheritedState());
   m_holder->SetClip(!model.stateLock);
-  for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.soundNames[kind], kind);
+  const uint64_t soundNames = m_part.GetModel().GetSoundNamesSerial();
+  if (soundNames != m_soundNamesSerial) {
+    for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.soundNames[kind], kind);
+    m_soundNamesSerial = soundNames;
+  }
   const int64_t elapsed = skip ? int64_t{elapsedMs} * model.skipRate : elapsedMs;
   m_holder->AddTime(common::SaturateToInt32(elapsed));
   m_holder->Update(model.mipmap, state, offsetX, offsetY);

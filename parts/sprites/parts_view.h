@@ -106,6 +106,8 @@ private:
   core::CGUIComponent& m_part;
   CLLParts* m_holder;
   core::CPartsController m_controller;
+  // The model's sound names serial the holder's names were last taken at (0: never).
+  uint64_t m_soundNamesSerial = 0;
 };
 
 // Makes every part of type 14 get this view (the core's maker hook); idempotent.

@@ -213,7 +213,8 @@ TEST(ControllerStack, DrawKeysSumTheZOfEveryAncestor)
        },
        {2, -1, -1, 7}},
       {"grandparent lowered", [](InputScene& t) { t.Part(1).GetModel().Set(&SModelData::z, -5); }, {-5, -8, -8, 7}},
-      {"parent number elsewhere", [](InputScene& t) { t.Part(3).GetModel().Set(&SModelData::parent, 4); },
+      {"parent number elsewhere",
+       [](InputScene& t) { t.Part(3).GetModel().Set(&SModelData::parent, 4); },
        {-5, -8, 7, 7}},
   };
   SControllerFrame frame;
@@ -243,6 +244,45 @@ TEST(ControllerStack, FocusFollowsTheViewsAndLeavesAPartMovedInsideTheTree)
   EXPECT_EQ(s.Drain(), (std::vector<std::string>{"100 LostFocus", "100 LostFocus"}));
   EXPECT_EQ(s.stack->GetFocusedPartNumber(), 0);
   EXPECT_EQ(a.calls, (std::vector<std::string>{"begin", "end"}));
+}
+
+// A controller that takes no input finds its focused part in the frame's collection: the
+// first focused one in tree order (the root first), whatever the drawing order.
+TEST(ControllerStack, AnInactiveControllerFindsItsFocusInTreeOrder)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  for (int32_t n : {1, 2}) s.Plain(n, 0, 0, 10, 10);
+  s.Plain(3, 0, 0, 10, 10);
+  ASSERT_TRUE(s.Part(2).GetTreeUnit().AttachChild(3));
+  s.Part(2).GetModel().AddChild(3);
+  s.Part(2).GetModel().Set(&SModelData::z, 5);
+  s.Part(3).GetModel().Set(&SModelData::z, -10);  // drawn first, before 1 and 2
+  s.Part(10).AdoptView(new InputView(s.Part(10), 0, 0, 0, 0));
+  s.stack->PushController(21, 20, -1);
+  CGUIController& inactive = *s.stack->FindController(10);
+  ASSERT_NE(s.stack->GetActiveController(), &inactive);
+  auto view = [&](int32_t n) { return dynamic_cast<InputView*>(s.Part(n).GetView()); };
+  struct Case {
+    const char* name;
+    std::vector<int32_t> focused;
+    int32_t found;
+  };
+  const Case cases[] = {
+      {"none", {}, 0},
+      {"a grandchild", {3}, 3},
+      {"first in tree order, not in drawing order", {2, 3}, 2},
+      {"a child before another's subtree", {1, 3}, 1},
+      {"the root first", {10, 1}, 10},
+  };
+  for (const Case& c : cases) {
+    for (int32_t n : {10, 1, 2, 3}) view(n)->SetFocus(false);
+    for (int32_t n : c.focused) view(n)->SetFocus(true);
+    s.Frame(Mouse(0, 0, {}, false));
+    CGUIComponent* found = inactive.GetFocusedPart();
+    EXPECT_EQ(found ? found->GetNumber() : 0, c.found) << c.name;
+    EXPECT_EQ(found, s.Part(10).FindFocused()) << c.name << ": as the tree walk finds it";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "datafiles/definitions/reader.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
 #include "parts/sprites/sprite_kinds.h"
@@ -153,6 +154,52 @@ TEST_F(PartsView, DrawingQueuesTheShownState)
   View(1).Draw();
   ASSERT_EQ(m_scene.GetQueue().size(), 1u);
   EXPECT_EQ(m_scene.GetQueue()[0]->GetWidth(), 8);
+}
+
+// The view hands the model's sound names to its holder only after they may have changed:
+// every way a name changes must reach the holder by the next frame.
+TEST_F(PartsView, SoundNamesReachTheHolderAfterEveryKindOfChange)
+{
+  parts::core::CGUIModel source(1280, 720);
+  source.SetSoundName("loaded on", 2);
+  source.SetSoundName("loaded click", 3);
+  fileimage::CFileImageMaker out;
+  source.Save(out);
+  const std::vector<uint8_t> record = out.GetBytes();
+  source.SetSoundName("text click", 3);
+  std::string text = "R\r\n";
+  ASSERT_TRUE(source.Dump("*\t", text, [](int32_t) { return std::string(); }));
+  IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_NE(reader, nullptr);
+
+  parts::core::CGUIModel& model = Part(1).GetModel();
+  const parts::sprites::CLLParts& holder = View(1).GetHolder();
+  auto names = [&] {
+    Frame(1);
+    return holder.GetSoundName(1) + "|" + holder.GetSoundName(2) + "|" + holder.GetSoundName(3);
+  };
+  model.SetSoundName("on", 2);
+  EXPECT_EQ(names(), "|on|");
+  EXPECT_EQ(names(), "|on|") << "unchanged names stay";
+  model.SetSoundName("click", 3);
+  EXPECT_EQ(names(), "|on|click");
+  {
+    fileimage::CFileImageAnalyser in(record.data(), record.size());
+    ASSERT_TRUE(model.Load(in, 18));
+  }
+  EXPECT_EQ(names(), "|loaded on|loaded click");
+  model.SetSoundName("", 2);
+  model.SetSoundName("", 3);
+  EXPECT_EQ(names(), "||");
+  {
+    // Cut in the time resets after the names: the load fails with the names read.
+    fileimage::CFileImageAnalyser in(record.data(), record.size() - 4);
+    ASSERT_FALSE(model.Load(in, 18));
+  }
+  EXPECT_EQ(names(), "|loaded on|loaded click");
+  ASSERT_TRUE(model.LoadEX(reader->GetTree("R"), [](const std::string&) { return 0; }));
+  EXPECT_EQ(names(), "|loaded on|text click");
+  reader->Release();
 }
 
 }  // namespace
