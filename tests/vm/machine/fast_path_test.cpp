@@ -48,6 +48,9 @@ struct Outcome {
   // Serial and reference count of each page, then the serial counter and the pool size:
   // calls made inline must number, count and pool their frames as the handlers do.
   std::vector<int32_t> bookkeeping;
+  // The frames as the debugger and the resume save see them: local pages, kinds, returns
+  // and object pages, each stack with its count first.
+  std::vector<int32_t> frames;
 
   bool operator==(const Outcome&) const = default;
 };
@@ -74,6 +77,11 @@ Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
   for (size_t n = 0; n < vm.Pages().TableSize(); ++n)
     if (vm.StructPage() && vm.Pages().GetPage(int32_t(n)) == vm.StructPage()) structPage = int32_t(n);
   o.bookkeeping.push_back(structPage);
+  for (const CFrameColumn* column :
+       {&vm.LocalPageStack(), &vm.FrameKindStack(), &vm.ReturnStack(), &vm.StructPageStack()}) {
+    o.frames.push_back(column->Count());
+    for (int i = 0; i < column->Count(); ++i) o.frames.push_back(column->At(i));
+  }
   return o;
 }
 
@@ -241,7 +249,9 @@ const char kDeclarations[] = R"(
   end
 )";
 
-Outcome RunListing(const std::string& body, bool inlineLoop)
+// `apart`, when set, pushes an extra return address before the run, so that the local
+// pages, kinds and returns no longer stand together.
+Outcome RunListing(const std::string& body, bool inlineLoop, bool apart = false)
 {
   testsupport::fakes::MachineRunner run;
   run.SetProgram(std::string(kDeclarations) + "function main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
@@ -250,6 +260,7 @@ Outcome RunListing(const std::string& body, bool inlineLoop)
     failed.shown = {"init failed"};
     return failed;
   }
+  if (apart) run.Machine().ReturnStack().Push(kReturnEndOfMain);
   if (!inlineLoop) RunThroughHandlers(run.Machine());
   run.Machine().Run();
   return Capture(run.Machine(), run.Shown());
@@ -429,6 +440,20 @@ TEST(FastPaths, InlineInstructionsMatchTheirHandlers)
     const Outcome loop = RunListing(c.body, true);
     ASSERT_FALSE(handlers.shown.empty());  // at least main's end, or the error
     EXPECT_EQ(loop, handlers);
+  }
+}
+
+// Frames that do not stand together (as a snapshot may hold them) leave calls and returns
+// to their handlers, which see each stack on its own.
+TEST(FastPaths, CallsWithFramesApartRunAsThroughTheHandlers)
+{
+  for (const Case& c : Cases()) {
+    if (c.body.find("CALL") == std::string::npos) continue;
+    SCOPED_TRACE(c.name);
+    const Outcome handlers = RunListing(c.body, false, true);
+    const Outcome loop = RunListing(c.body, true, true);
+    EXPECT_EQ(loop, handlers);
+    EXPECT_NE(loop.frames, RunListing(c.body, true).frames);  // the extra return is seen
   }
 }
 
