@@ -38,25 +38,27 @@ constexpr int32_t kFrameSystemCall = 20;
 static_assert((CFrameStack::kCapacity & (CFrameStack::kCapacity - 1)) == 0 && CFrameStack::kApart >= 0x200);
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                    \
-  X(PUSH)                                                                                                           \
-  X(POP)                                                                                                            \
-  X(REF)                                                                                                            \
-  X(PUSH_GLOBAL_PAGE)                                                                                               \
-  X(PUSH_LOCAL_PAGE)                                                                                                \
-  X(PUSH_STRUCT_PAGE)                                                                                               \
-  X(DUP)                                                                                                            \
-  X(SWAP)                                                                                                           \
-  X(NEG)                                                                                                            \
-  X(NOT)                                                                                                            \
-  X(BITNOT)                                                                                                         \
-  X(ADD)                                                                                                            \
-  X(SUB)                                                                                                            \
-  X(MUL)                                                                                                            \
-  X(DIV)                                                                                                            \
-  X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) \
-      X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) \
-          X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                      \
+  X(PUSH)                                                                                                             \
+  X(POP)                                                                                                              \
+  X(REF)                                                                                                              \
+  X(PUSH_GLOBAL_PAGE)                                                                                                 \
+  X(PUSH_LOCAL_PAGE)                                                                                                  \
+  X(PUSH_STRUCT_PAGE)                                                                                                 \
+  X(DUP)                                                                                                              \
+  X(SWAP)                                                                                                             \
+  X(NEG)                                                                                                              \
+  X(NOT)                                                                                                              \
+  X(BITNOT)                                                                                                           \
+  X(ADD)                                                                                                              \
+  X(SUB)                                                                                                              \
+  X(MUL)                                                                                                              \
+  X(DIV)                                                                                                              \
+  X(MOD)                                                                                                              \
+  X(AND)                                                                                                              \
+  X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) \
+      X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC)       \
+          X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers. It
 // has a row for every 16-bit code, so a dispatch needs no range test.
@@ -119,6 +121,7 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 //   PUSH k and each integer operator after it in the order of PushThen (its name and its
 //   operation);
 //   then with PUSH k, a compare and a conditional jump after it, per compare and jump;
+//   then the INC and the DEC with a JUMP after them (a loop's step and its way back);
 // - PUSH k with each integer operator after it, in the same order, then with a compare
 //   and a conditional jump;
 // - a compare with the conditional jump after it;
@@ -179,7 +182,8 @@ constexpr int kBranchCount = 2 * (0 BRENVIK_VM_COMPARES(BRENVIK_VM_COUNT_ROW));
 // A page push's forms, in the order of their rows.
 enum PageForm : int { kAddress, kIncrement, kDecrement, kRead };  // kRead + PushThen
 constexpr int kReadBranch = kRead + 1 + kReadThenCount;           // + branch
-constexpr int kPageFormCount = kReadBranch + kBranchCount;
+constexpr int kChangeJump = kReadBranch + kBranchCount;           // INC, JUMP; DEC, JUMP
+constexpr int kPageFormCount = kChangeJump + 2;
 constexpr int kPageSteps = kInlineOpCount + 1;                                // local address, the first page step
 constexpr int kPushThenSteps = kPageSteps + kPageKindCount * kPageFormCount;  // PUSH k, ADD
 constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             // PUSH k, LT, JUMPZ
@@ -275,10 +279,10 @@ void CHelvoVM::IndexSteps()
         const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
         const int b = branch(then, code + 18);
         form = b >= 0 ? kReadBranch + b : kRead + int(then);
-      } else if (next == kInc) {
-        form = kIncrement;
-      } else if (next == kDec) {
-        form = kDecrement;
+      } else if (next == kInc || next == kDec) {
+        // A JUMP after it is taken along where its target lies inside the code.
+        const bool jump = Code16(code + 10) == kJump && uint32_t(Word(code + 12)) < size;
+        form = jump ? kChangeJump + (next == kDec) : next == kInc ? kIncrement : kDecrement;
       }
       step = uint8_t(kPageSteps + pageKind * kPageFormCount + form);
     } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
@@ -431,7 +435,8 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(kind##_ReadLteJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadGteJumpZ, name),                  \
       BRENVIK_VM_FUSED(kind##_ReadGteJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadNeJumpZ, name),                   \
       BRENVIK_VM_FUSED(kind##_ReadNeJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadEqJumpZ, name),                    \
-      BRENVIK_VM_FUSED(kind##_ReadEqJumpNZ, name),
+      BRENVIK_VM_FUSED(kind##_ReadEqJumpNZ, name), BRENVIK_VM_FUSED(kind##_IncJump, name),                        \
+      BRENVIK_VM_FUSED(kind##_DecJump, name),
 #define BRENVIK_VM_PUSH_THEN_ADDRESS(then, f) BRENVIK_VM_FUSED(push_##then, PUSH),
 #define BRENVIK_VM_PUSH_BRANCH_ADDRESSES(then, op) \
   BRENVIK_VM_FUSED(push_##then##JumpZ, PUSH), BRENVIK_VM_FUSED(push_##then##JumpNZ, PUSH),
@@ -969,7 +974,9 @@ dispatch:
   VM_READ_BRANCHES(kind, name, slots, count, roomOf, Lte)       \
   VM_READ_BRANCHES(kind, name, slots, count, roomOf, Gte)       \
   VM_READ_BRANCHES(kind, name, slots, count, roomOf, Ne)        \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Eq)
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Eq)        \
+  VM_CHANGE_JUMP(kind, name, slots, count, roomOf, Inc, 1u)     \
+  VM_CHANGE_JUMP(kind, name, slots, count, roomOf, Dec, ~0u)
 #define VM_PAGE_CHANGE(kind, name, slots, count, roomOf, change, by) \
   kind##_##change:                                                   \
   {                                                                  \
@@ -978,6 +985,17 @@ dispatch:
     int32_t& slot = (slots)[k];                                      \
     slot = int32_t(uint32_t(slot) + (by));                           \
     ip += 10;                                                        \
+    VM_NEXT();                                                       \
+  }
+  // The same with the JUMP after it, whose target the load found inside the code.
+#define VM_CHANGE_JUMP(kind, name, slots, count, roomOf, change, by) \
+  kind##_##change##Jump:                                             \
+  {                                                                  \
+    const uint32_t k = uint32_t(Word(ip + 4));                       \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;          \
+    int32_t& slot = (slots)[k];                                      \
+    slot = int32_t(uint32_t(slot) + (by));                           \
+    ip = start + uint32_t(Word(ip + 12));                            \
     VM_NEXT();                                                       \
   }
 #define VM_READ_THEN(kind, name, slots, count, roomOf, then, f) \
@@ -1004,6 +1022,7 @@ dispatch:
 #undef VM_READ_BRANCHES
 #undef VM_READ_THEN
 #undef VM_PAGE_CHANGE
+#undef VM_CHANGE_JUMP
 #undef VM_PAGE_STEPS
   // PUSH k with the integer operator after it, given a cell below.
 #define VM_PUSH_THEN(then, f)                    \

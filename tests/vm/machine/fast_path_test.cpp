@@ -242,6 +242,32 @@ const char kDeclarations[] = R"(
     POP
     JUMP 100000
   end
+  function S@Count void()
+  countUp:
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    PUSH 3
+    LT
+    JUMPZ @countDown
+    PUSH_STRUCT_PAGE
+    PUSH x
+    INC
+    JUMP @countUp
+  countDown:
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    PUSH -2
+    GT
+    JUMPZ @counted
+    PUSH_STRUCT_PAGE
+    PUSH x
+    DEC
+    JUMP @countDown
+  counted:
+    RETURN
+  end
   function S@Drop void()
     PUSH_STRUCT_PAGE
     DELETE
@@ -340,6 +366,16 @@ const std::vector<Case>& Cases()
       {"ASSIGN to no page", "PUSH 99\nPUSH 0\nPUSH 5\nASSIGN"},
       {"ASSIGN past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nPUSH 5\nASSIGN"},
       {"ASSIGN past an array", kArr3 + kArrPage + "PUSH -1\nPUSH 5\nASSIGN"},
+      // A page slot's INC or DEC with the JUMP after it: loops counting up and down on
+      // local, global and object slots; a slot past the page; a jump outside the code.
+      {"counted loops",
+       "local n: int\ntop:\nPUSH_LOCAL_PAGE\nPUSH n\nREF\nPUSH 5\nLT\nJUMPZ @down\nPUSH_LOCAL_PAGE\nPUSH n\nINC\n"
+       "JUMP @top\ndown:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH -3\nGT\nJUMPZ @back\nPUSH_GLOBAL_PAGE\nPUSH g\nDEC\n"
+       "JUMP @down\nback:\nPUSH_LOCAL_PAGE\nPUSH n\nREF\nPUSH 2\nGT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH n\nDEC\n"
+       "JUMP @back\nend:\nPUSH_LOCAL_PAGE\nPUSH n\nREF\n" +
+           kObj + "CALLMETHOD S@Count\n" + kObj + "PUSH 0\nREF"},
+      {"INC past the slots with its JUMP", "PUSH_GLOBAL_PAGE\nPUSH 9\nINC\nJUMP @next\nnext:"},
+      {"DEC with a JUMP outside the code", "local n: int\nPUSH_LOCAL_PAGE\nPUSH n\nDEC\nJUMP 100000"},
       {"compound underflow", "PUSH 0\nPUSH 0\nPLUSA"},
       {"compound on no page", "PUSH 99\nPUSH 0\nPUSH 1\nMINUSA"},
       {"compound past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nPUSH 1\nRSHIFTA"},
