@@ -14,7 +14,7 @@ auto At(const List* list, int i) -> decltype(&(*list)[0])
 }
 
 // Entry d of a frame stack counted from the top; -1 when d is not below the depth.
-int FromTop(const CIntStack& stack, int d)
+int FromTop(const CFrameColumn& stack, int d)
 {
   return d >= 0 && d < stack.Count() ? stack.At(stack.Count() - 1 - d) : -1;
 }

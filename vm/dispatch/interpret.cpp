@@ -34,28 +34,31 @@ constexpr uint32_t kCallSys = uint32_t(Opcode::CALLSYS);
 // compare and a conditional jump. Below that many bytes from the code end the loop hands
 // every instruction to its handler, so no inline step tests the end.
 constexpr ptrdiff_t kLongestStep = 24;
-static_assert((CIntStack::kCapacity & (CIntStack::kCapacity - 1)) == 0);
 constexpr int32_t kFrameSystemCall = 20;
+static_assert((CFrameStack::kCapacity & (CFrameStack::kCapacity - 1)) == 0 && CFrameStack::kApart >= 0x200);
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                    \
-  X(PUSH)                                                                                                           \
-  X(POP)                                                                                                            \
-  X(REF)                                                                                                            \
-  X(PUSH_GLOBAL_PAGE)                                                                                               \
-  X(PUSH_LOCAL_PAGE)                                                                                                \
-  X(PUSH_STRUCT_PAGE)                                                                                               \
-  X(DUP)                                                                                                            \
-  X(SWAP)                                                                                                           \
-  X(NEG)                                                                                                            \
-  X(NOT)                                                                                                            \
-  X(BITNOT)                                                                                                         \
-  X(ADD)                                                                                                            \
-  X(SUB)                                                                                                            \
-  X(MUL)                                                                                                            \
-  X(DIV) X(MOD) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA)    \
-      X(MINUSA) X(MULA) X(DIVA) X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) \
-          X(JUMPNZ) X(CALLFUNC) X(CALLMETHOD) X(RETURN)
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                      \
+  X(PUSH)                                                                                                             \
+  X(POP)                                                                                                              \
+  X(REF)                                                                                                              \
+  X(PUSH_GLOBAL_PAGE)                                                                                                 \
+  X(PUSH_LOCAL_PAGE)                                                                                                  \
+  X(PUSH_STRUCT_PAGE)                                                                                                 \
+  X(DUP)                                                                                                              \
+  X(SWAP)                                                                                                             \
+  X(NEG)                                                                                                              \
+  X(NOT)                                                                                                              \
+  X(BITNOT)                                                                                                           \
+  X(ADD)                                                                                                              \
+  X(SUB)                                                                                                              \
+  X(MUL)                                                                                                              \
+  X(DIV)                                                                                                              \
+  X(MOD)                                                                                                              \
+  X(AND)                                                                                                              \
+  X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) \
+      X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC)       \
+          X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers. It
 // has a row for every 16-bit code, so a dispatch needs no range test.
@@ -118,6 +121,7 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 //   PUSH k and each integer operator after it in the order of PushThen (its name and its
 //   operation);
 //   then with PUSH k, a compare and a conditional jump after it, per compare and jump;
+//   then the INC and the DEC with a JUMP after them (a loop's step and its way back);
 // - PUSH k with each integer operator after it, in the same order, then with a compare
 //   and a conditional jump;
 // - a compare with the conditional jump after it;
@@ -178,7 +182,8 @@ constexpr int kBranchCount = 2 * (0 BRENVIK_VM_COMPARES(BRENVIK_VM_COUNT_ROW));
 // A page push's forms, in the order of their rows.
 enum PageForm : int { kAddress, kIncrement, kDecrement, kRead };  // kRead + PushThen
 constexpr int kReadBranch = kRead + 1 + kReadThenCount;           // + branch
-constexpr int kPageFormCount = kReadBranch + kBranchCount;
+constexpr int kChangeJump = kReadBranch + kBranchCount;           // INC, JUMP; DEC, JUMP
+constexpr int kPageFormCount = kChangeJump + 2;
 constexpr int kPageSteps = kInlineOpCount + 1;                                // local address, the first page step
 constexpr int kPushThenSteps = kPageSteps + kPageKindCount * kPageFormCount;  // PUSH k, ADD
 constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             // PUSH k, LT, JUMPZ
@@ -274,10 +279,10 @@ void CHelvoVM::IndexSteps()
         const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
         const int b = branch(then, code + 18);
         form = b >= 0 ? kReadBranch + b : kRead + int(then);
-      } else if (next == kInc) {
-        form = kIncrement;
-      } else if (next == kDec) {
-        form = kDecrement;
+      } else if (next == kInc || next == kDec) {
+        // A JUMP after it is taken along where its target lies inside the code.
+        const bool jump = Code16(code + 10) == kJump && uint32_t(Word(code + 12)) < size;
+        form = jump ? kChangeJump + (next == kDec) : next == kInc ? kIncrement : kDecrement;
       }
       step = uint8_t(kPageSteps + pageKind * kPageFormCount + form);
     } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
@@ -388,13 +393,13 @@ void CHelvoVM::Interpret()
   };
   auto loadFrame = [&]() VM_INLINE {
     VM_LOAD_TABLE();
-    const bool localOn = m_localPages.Count() != 0;
+    const bool localOn = m_frames.Locals().Count() != 0;
     localRoom = localOn ? room : cells;
-    localNo = localOn ? m_localPages.Top() : -1;
+    localNo = localOn ? m_frames.Locals().Top() : -1;
     localPage = pageOf(localNo, localSlots, localCount);
-    const bool structOn = m_structPages.Count() != 0;
+    const bool structOn = m_frames.Objects().Count() != 0;
     structRoom = structOn ? room : cells;
-    structNo = structOn ? m_structPages.Top() : -1;
+    structNo = structOn ? m_frames.Objects().Top() : -1;
     pageOf(structNo, structSlots, structCount);
   };
   auto loadPages = [&]() VM_INLINE {
@@ -430,7 +435,8 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(kind##_ReadLteJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadGteJumpZ, name),                  \
       BRENVIK_VM_FUSED(kind##_ReadGteJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadNeJumpZ, name),                   \
       BRENVIK_VM_FUSED(kind##_ReadNeJumpNZ, name), BRENVIK_VM_FUSED(kind##_ReadEqJumpZ, name),                    \
-      BRENVIK_VM_FUSED(kind##_ReadEqJumpNZ, name),
+      BRENVIK_VM_FUSED(kind##_ReadEqJumpNZ, name), BRENVIK_VM_FUSED(kind##_IncJump, name),                        \
+      BRENVIK_VM_FUSED(kind##_DecJump, name),
 #define BRENVIK_VM_PUSH_THEN_ADDRESS(then, f) BRENVIK_VM_FUSED(push_##then, PUSH),
 #define BRENVIK_VM_PUSH_BRANCH_ADDRESSES(then, op) \
   BRENVIK_VM_FUSED(push_##then##JumpZ, PUSH), BRENVIK_VM_FUSED(push_##then##JumpNZ, PUSH),
@@ -776,11 +782,21 @@ dispatch:
 
     // Calls of functions whose frames hold plain slots only: the handler's steps in its
     // order, with every check that could fail made before the first change. A running
-    // profiler counts calls in the handler's page push. One test says whether any frame
-    // stack is full: the counts are non-negative and the capacity a power of two, so their
-    // or reaches it exactly when one of them does.
+    // profiler counts calls in the handler's page push. One test of the frames' depth says
+    // whether they stand together with room for a call (the depth reads kApart when they
+    // do not); a method's or with the object count tests that too, the capacity being a
+    // power of two.
     // The step table names a call only where its number is a plain function's; the switch
     // reaches it for every number.
+    // A call's frame record, at the depth of the frames standing together.
+#define VM_PUSH_FRAME(depth, local, frameKind)    \
+  do {                                            \
+    FrameRecord& record = m_frames.Record(depth); \
+    record.local = (local);                       \
+    record.kind = (frameKind);                    \
+    record.ret = int32_t(ip - start);             \
+    m_frames.SetDepth((depth) + 1);               \
+  } while (0)
 #if BRENVIK_VM_THREADED
 #define VM_PLAIN_CALL_NUMBER(n) assert((n) < m_plainCalls.size() && m_plainCalls[(n)].cells >= 0)
 #else
@@ -793,23 +809,20 @@ dispatch:
       VM_PLAIN_CALL_NUMBER(n);
       if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
-      if (size_t(sp - cells) < size_t(call.cells) ||
-          (m_localPages.Count() | m_frameKinds.Count() | m_returns.Count()) >= CIntStack::kCapacity)
-        goto handler;
+      const uint32_t depth = m_frames.Depth();
+      if (size_t(sp - cells) < size_t(call.cells) || depth >= uint32_t(CFrameStack::kCapacity)) goto handler;
       sp -= call.cells;
       ip += 6;
       VM_MAKE_FRAME(page, local, n, call, CALLFUNC, "関数呼び出しに失敗しました");
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
-      m_localPages.PushKnown(local);
+      VM_PUSH_FRAME(depth, local, kFrameFunction);
       m_localPage = page;
       localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
       localRoom = room;
-      m_frameKinds.PushKnown(kFrameFunction);
-      m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
       VM_NEXT();
     }
@@ -819,9 +832,9 @@ dispatch:
       VM_PLAIN_CALL_NUMBER(n);
       if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
-      if (size_t(sp - cells) <= size_t(call.cells) ||
-          (m_localPages.Count() | m_structPages.Count() | m_frameKinds.Count() | m_returns.Count()) >=
-              CIntStack::kCapacity)
+      const uint32_t depth = m_frames.Depth();
+      const uint32_t objects = m_frames.ObjectCount();
+      if (size_t(sp - cells) <= size_t(call.cells) || (depth | objects) >= uint32_t(CFrameStack::kCapacity))
         goto handler;
       const int32_t object = sp[-call.cells - 1];
       CPage* const objectPage = VM_PAGE_AT(object);  // none for -1, the null object
@@ -831,22 +844,21 @@ dispatch:
       VM_MAKE_FRAME(page, local, n, call, CALLMETHOD, "メソッド呼び出しに失敗しました");
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
-      m_localPages.PushKnown(local);
+      m_frames.Record(objects).object = object;
+      m_frames.SetObjectCount(objects + 1);
+      VM_PUSH_FRAME(depth, local, kFrameMethod);
       m_localPage = page;
       localPage = page;
       localNo = local;
       localSlots = page->Data().Slots();
       localCount = page->SlotCount();
       localRoom = room;
-      m_structPages.PushKnown(object);
       CPageManager::AddRefKnown(objectPage);
       m_structPage = objectPage;
       structNo = object;
       structSlots = objectPage->Data().Slots();
       structCount = objectPage->SlotCount();
       structRoom = room;
-      m_frameKinds.PushKnown(kFrameMethod);
-      m_returns.PushKnown(int32_t(ip - start));
       ip = start + call.address;
       VM_NEXT();
     }
@@ -854,20 +866,21 @@ dispatch:
     // from a method, one of the object's several references) runs nothing.
     VM_CASE(RETURN)
     {
-      // Two frames or more, a kind and a return address: the counts are small and
-      // non-negative, so one sign test covers the three.
-      const int frames = m_localPages.Count();
-      if (profiling || ((frames - 2) | (m_frameKinds.Count() - 1) | (m_returns.Count() - 1)) < 0) goto handler;
-      const int32_t kind = m_frameKinds.TopKnown();
+      // Two frames or more standing together, so the top frame's kind and return address
+      // are in its record.
+      const uint32_t frames = m_frames.Depth();
+      if (profiling || frames - 2 > uint32_t(CFrameStack::kCapacity - 2)) goto handler;
+      const FrameRecord& top = m_frames.Record(frames - 1);
+      const int32_t kind = top.kind;
       if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
-      const int32_t r = m_returns.TopKnown();
+      const int32_t r = top.ret;
       if (uint32_t(r) >= size) goto handler;
       // The frame is the current local page, which the loop holds.
       const int32_t frame = localNo;
       CPage* const page = localPage;
-      assert(frame == m_localPages.Top() && page == VM_PAGE_AT(frame));
+      assert(frame == top.local && page == VM_PAGE_AT(frame));
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
-      const int32_t below = m_localPages.BelowTopKnown();
+      const int32_t below = m_frames.Record(frames - 2).local;
       CPage* belowPage = nullptr;  // none for -1, a frame without a page
       if (below != -1) {
         belowPage = VM_PAGE_AT(below);
@@ -878,17 +891,17 @@ dispatch:
       if (kind == kFrameMethod) {
         int32_t objectBelow = -1;
         CPage* objectBelowPage = nullptr;
-        const int structs = m_structPages.Count();
+        const uint32_t structs = m_frames.ObjectCount();
         if (structs == 0) goto handler;
-        CPage* object = VM_PAGE_AT(m_structPages.TopKnown());
+        CPage* object = VM_PAGE_AT(m_frames.Record(structs - 1).object);
         if (!object || object->RefCount() < 2) goto handler;
         if (structs > 1) {
-          objectBelow = m_structPages.BelowTopKnown();
+          objectBelow = m_frames.Record(structs - 2).object;
           objectBelowPage = VM_PAGE_AT(objectBelow);
           if (!objectBelowPage) goto handler;
         }
         CPageManager::ReleaseHeldElsewhere(object);
-        m_structPages.DropKnown();
+        m_frames.SetObjectCount(structs - 1);
         m_structPage = objectBelowPage;
         structNo = objectBelow;
         structRoom = objectBelowPage ? room : cells;
@@ -897,11 +910,9 @@ dispatch:
       }
       // PopLocalPage's steps; a running profiler takes the handler's way above.
       // The counts were tested above, and the page's kind and slots.
-      m_frameKinds.DropKnown();
-      m_localPages.DropKnown();
+      m_frames.SetDepth(frames - 1);
       m_localPage = belowPage;
       m_pages.ReleasePlainFrame(frame, page);
-      m_returns.DropKnown();
       localNo = below;
       localPage = belowPage;
       localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
@@ -963,7 +974,9 @@ dispatch:
   VM_READ_BRANCHES(kind, name, slots, count, roomOf, Lte)       \
   VM_READ_BRANCHES(kind, name, slots, count, roomOf, Gte)       \
   VM_READ_BRANCHES(kind, name, slots, count, roomOf, Ne)        \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Eq)
+  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Eq)        \
+  VM_CHANGE_JUMP(kind, name, slots, count, roomOf, Inc, 1u)     \
+  VM_CHANGE_JUMP(kind, name, slots, count, roomOf, Dec, ~0u)
 #define VM_PAGE_CHANGE(kind, name, slots, count, roomOf, change, by) \
   kind##_##change:                                                   \
   {                                                                  \
@@ -972,6 +985,17 @@ dispatch:
     int32_t& slot = (slots)[k];                                      \
     slot = int32_t(uint32_t(slot) + (by));                           \
     ip += 10;                                                        \
+    VM_NEXT();                                                       \
+  }
+  // The same with the JUMP after it, whose target the load found inside the code.
+#define VM_CHANGE_JUMP(kind, name, slots, count, roomOf, change, by) \
+  kind##_##change##Jump:                                             \
+  {                                                                  \
+    const uint32_t k = uint32_t(Word(ip + 4));                       \
+    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;          \
+    int32_t& slot = (slots)[k];                                      \
+    slot = int32_t(uint32_t(slot) + (by));                           \
+    ip = start + uint32_t(Word(ip + 12));                            \
     VM_NEXT();                                                       \
   }
 #define VM_READ_THEN(kind, name, slots, count, roomOf, then, f) \
@@ -998,6 +1022,7 @@ dispatch:
 #undef VM_READ_BRANCHES
 #undef VM_READ_THEN
 #undef VM_PAGE_CHANGE
+#undef VM_CHANGE_JUMP
 #undef VM_PAGE_STEPS
   // PUSH k with the integer operator after it, given a cell below.
 #define VM_PUSH_THEN(then, f)                    \
@@ -1126,6 +1151,7 @@ done:
 #undef VM_LOAD_TABLE
 #undef VM_MAKE_FRAME
 #undef VM_PLAIN_CALL_NUMBER
+#undef VM_PUSH_FRAME
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();

@@ -64,7 +64,7 @@ CHelvoVM::CHelvoVM(uintptr_t instance, contracts::IUserNotices* notices)
       m_debugViews(std::make_unique<CHelvoVMDebug>(*this)),
       m_profiler(std::make_unique<CCallFuncProfiler>())
 {
-  m_localPages.Push(-1);
+  m_frames.Locals().Push(-1);
 }
 
 namespace {
@@ -125,7 +125,7 @@ const CFunction* CHelvoVM::Function(int32_t n) const
 
 bool CHelvoVM::SetCurrentLocalPage()
 {
-  int32_t top = m_localPages.Count() > 0 ? m_localPages.Top() : -1;
+  int32_t top = m_frames.Locals().Count() > 0 ? m_frames.Locals().Top() : -1;
   if (top == -1) {
     m_localPage = nullptr;
     return true;
@@ -137,11 +137,11 @@ bool CHelvoVM::SetCurrentLocalPage()
 
 bool CHelvoVM::SetCurrentStructPage()
 {
-  if (m_structPages.Count() == 0) {
+  if (m_frames.Objects().Count() == 0) {
     m_structPage = nullptr;
     return true;
   }
-  int32_t top = m_structPages.Top();
+  int32_t top = m_frames.Objects().Top();
   m_structPage = m_pages.GetPage(top);
   if (m_structPage) return true;
   return ReportError(FormatText("構造体ページ【 %d 】の取得に失敗しました", top));
@@ -149,7 +149,7 @@ bool CHelvoVM::SetCurrentStructPage()
 
 bool CHelvoVM::PushLocalPage(int32_t page)
 {
-  if (!m_localPages.Push(page)) {
+  if (!m_frames.Locals().Push(page)) {
     return ReportError(common::SJIS("関数呼び出しの深さ制限に到達しました"));
   }
   if (m_profiler->IsOn()) {
@@ -162,7 +162,7 @@ bool CHelvoVM::PushLocalPage(int32_t page)
 bool CHelvoVM::PopLocalPage()
 {
   int32_t page = -1;
-  if (!m_localPages.Pop(&page)) return false;
+  if (!m_frames.Locals().Pop(&page)) return false;
   bool ok = SetCurrentLocalPage();
   if (page == -1) return ok;
   CPage* popped = m_pages.GetPage(page);
@@ -174,7 +174,7 @@ bool CHelvoVM::PopLocalPage()
 
 bool CHelvoVM::PushStructPage(int32_t page)
 {
-  if (!m_structPages.Push(page)) return false;
+  if (!m_frames.Objects().Push(page)) return false;
   if (!m_pages.AddRef(page)) return false;
   m_structPage = m_pages.GetPage(page);
   return true;
@@ -182,19 +182,19 @@ bool CHelvoVM::PushStructPage(int32_t page)
 
 bool CHelvoVM::PopStructPage()
 {
-  if (m_structPages.Count() == 0) return false;
-  int32_t top = m_structPages.Top();
+  if (m_frames.Objects().Count() == 0) return false;
+  int32_t top = m_frames.Objects().Top();
   if (!m_pages.GetPage(top)) return false;
   m_pages.Release(top);
   int32_t dummy;
-  m_structPages.Pop(&dummy);
+  m_frames.Objects().Pop(&dummy);
   return SetCurrentStructPage();
 }
 
 void CHelvoVM::PushFrame(int32_t kind, int32_t returnOffset, int32_t address)
 {
-  m_frameKinds.Push(kind);
-  m_returns.Push(returnOffset);
+  m_frames.Kinds().Push(kind);
+  m_frames.Returns().Push(returnOffset);
   if (!JumpTo(address)) {
     ReportError(FormatText("関数のアドレス【 %d 】がコードの範囲外です", address));
   }
@@ -206,8 +206,8 @@ std::vector<std::string> CHelvoVM::BuildCallStackText() const
 {
   std::vector<std::string> lines;
   if (!m_debugMode) return lines;
-  for (int level = 0; level < m_localPages.Count(); ++level) {
-    const CPage* page = m_pages.GetPage(m_localPages.At(level));
+  for (int level = 0; level < m_frames.Locals().Count(); ++level) {
+    const CPage* page = m_pages.GetPage(m_frames.Locals().At(level));
     if (!page) continue;
     const CFunction* f = Function(page->TypeNumber());
     if (f) lines.push_back(DisplayFunctionName(f->name));

@@ -1,6 +1,6 @@
 #pragma once
 // CHelvoVM: the bytecode machine. Owns the loaded program, the page heap, the value
-// stack and the four frame stacks; fetches one 16-bit opcode after another and hands it
+// stack and the frame records; fetches one 16-bit opcode after another and hands it
 // to its handler; reports script errors through the error dialog and then halts.
 //
 // States: 0 running, 1 halted (an error, a debugger break), 2 quit. A halted machine
@@ -20,6 +20,7 @@
 #include "foundation/common/ref_forms.h"
 #include "vm/image/descriptors.h"
 #include "vm/machine/notices.h"
+#include "vm/memory/frame_stack.h"
 #include "vm/memory/int_stack.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"
@@ -179,10 +180,11 @@ public:
   }
 
   // --- frames
-  CIntStack& ReturnStack() { return m_returns; }
-  CIntStack& LocalPageStack() { return m_localPages; }
-  CIntStack& FrameKindStack() { return m_frameKinds; }
-  CIntStack& StructPageStack() { return m_structPages; }
+  // The frame records, seen as four stacks of their own.
+  CFrameColumn& ReturnStack() { return m_frames.Returns(); }
+  CFrameColumn& LocalPageStack() { return m_frames.Locals(); }
+  CFrameColumn& FrameKindStack() { return m_frames.Kinds(); }
+  CFrameColumn& StructPageStack() { return m_frames.Objects(); }
   bool PushLocalPage(int32_t page);
   bool PopLocalPage();
   bool PushStructPage(int32_t page);
@@ -353,10 +355,7 @@ private:
   uint64_t m_stepsLeft = 0;
 
   CValueStack m_stack;
-  CIntStack m_returns;
-  CIntStack m_localPages;
-  CIntStack m_frameKinds;
-  CIntStack m_structPages;
+  CFrameStack m_frames;
   CPage* m_localPage = nullptr;
   CPage* m_structPage = nullptr;
   int32_t m_globalPageNo = -1;

@@ -206,7 +206,7 @@ bool CHelvoVM::CreateGlobalObjects()
   m_globalPageNo = n;
   if (!m_pages.GetPage(n)->InitSlots(m_globalSlots, typeNumber, true)) return false;
   if (!ApplyInitialValues()) return false;
-  m_frameKinds.Push(kFrameBottom);
+  m_frames.Kinds().Push(kFrameBottom);
   return true;
 }
 

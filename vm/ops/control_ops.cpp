@@ -73,7 +73,7 @@ void op_CALLFUNC(CHelvoVM& vm)
 void op_RETURN(CHelvoVM& vm)
 {
   constexpr const char* kName = OpName(Opcode::RETURN);
-  CIntStack& kinds = vm.FrameKindStack();
+  CFrameColumn& kinds = vm.FrameKindStack();
   if (kinds.Count() == 0) {
     vm.ReportError(common::SJIS("状態が枯渇：命令コード【 RETURN 】"));
     return;

@@ -57,7 +57,7 @@ void op_PUSH_GLOBAL_PAGE(CHelvoVM& vm) { vm.Push(vm.GlobalPageNumber()); }
 
 void op_PUSH_LOCAL_PAGE(CHelvoVM& vm)
 {
-  CIntStack& s = vm.LocalPageStack();
+  CFrameColumn& s = vm.LocalPageStack();
   if (s.Count() == 0) {
     vm.ReportUnderflow(OpName(Opcode::PUSH_LOCAL_PAGE));
     return;
@@ -67,7 +67,7 @@ void op_PUSH_LOCAL_PAGE(CHelvoVM& vm)
 
 void op_PUSH_STRUCT_PAGE(CHelvoVM& vm)
 {
-  CIntStack& s = vm.StructPageStack();
+  CFrameColumn& s = vm.StructPageStack();
   if (s.Count() == 0) {
     vm.ReportUnderflow(OpName(Opcode::PUSH_STRUCT_PAGE));
     return;

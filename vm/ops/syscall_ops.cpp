@@ -118,7 +118,7 @@ void MsgBoxOkCancel(CHelvoVM& vm)
 // Depth 0 is the function that made the call, 1 its caller, and so on.
 std::string FunctionNameAtDepth(CHelvoVM& vm, int32_t depth)
 {
-  CIntStack& locals = vm.LocalPageStack();
+  CFrameColumn& locals = vm.LocalPageStack();
   if (depth < 0 || depth >= locals.Count()) return {};
   int32_t number = locals.At(locals.Count() - 1 - depth);
   const CPage* page = vm.Pages().GetPage(number);

@@ -431,10 +431,10 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
 {
   vm.m_ip = vm.m_codeStart + state.ip;
   vm.m_stack.Restore(state.values);
-  vm.m_localPages = state.localPages;
-  vm.m_frameKinds = state.frameKinds;
-  vm.m_structPages = state.structPages;
-  vm.m_returns = state.returns;
+  vm.m_frames.Locals().Assign(state.localPages);
+  vm.m_frames.Kinds().Assign(state.frameKinds);
+  vm.m_frames.Objects().Assign(state.structPages);
+  vm.m_frames.Returns().Assign(state.returns);
   vm.m_delegateFrames = std::move(state.delegateFrames);
 
   CPageManager& pages = vm.m_pages;

@@ -86,7 +86,7 @@ public:
     return Name(fn.name) && Int(a - fn.address) && Int(int32_t(fn.crc));
   }
 
-  bool Stack(const CIntStack& s)
+  bool Stack(const CFrameColumn& s)
   {
     if (!Int(s.Count())) return false;
     for (int i = 0; i < s.Count(); ++i)
@@ -155,7 +155,7 @@ public:
     for (size_t i = 0; i < values.Depth(); ++i)
       if (!Int(values[i])) return false;
     if (!Stack(m_vm.LocalPageStack()) || !Stack(m_vm.FrameKindStack()) || !Stack(m_vm.StructPageStack())) return false;
-    const CIntStack& returns = m_vm.ReturnStack();
+    const CFrameColumn& returns = m_vm.ReturnStack();
     if (!Int(returns.Count())) return false;
     for (int i = 0; i < returns.Count(); ++i)
       if (!Address(returns.At(i))) return false;

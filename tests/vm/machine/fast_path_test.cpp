@@ -48,6 +48,9 @@ struct Outcome {
   // Serial and reference count of each page, then the serial counter and the pool size:
   // calls made inline must number, count and pool their frames as the handlers do.
   std::vector<int32_t> bookkeeping;
+  // The frames as the debugger and the resume save see them: local pages, kinds, returns
+  // and object pages, each stack with its count first.
+  std::vector<int32_t> frames;
 
   bool operator==(const Outcome&) const = default;
 };
@@ -74,6 +77,11 @@ Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
   for (size_t n = 0; n < vm.Pages().TableSize(); ++n)
     if (vm.StructPage() && vm.Pages().GetPage(int32_t(n)) == vm.StructPage()) structPage = int32_t(n);
   o.bookkeeping.push_back(structPage);
+  for (const CFrameColumn* column :
+       {&vm.LocalPageStack(), &vm.FrameKindStack(), &vm.ReturnStack(), &vm.StructPageStack()}) {
+    o.frames.push_back(column->Count());
+    for (int i = 0; i < column->Count(); ++i) o.frames.push_back(column->At(i));
+  }
   return o;
 }
 
@@ -234,6 +242,32 @@ const char kDeclarations[] = R"(
     POP
     JUMP 100000
   end
+  function S@Count void()
+  countUp:
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    PUSH 3
+    LT
+    JUMPZ @countDown
+    PUSH_STRUCT_PAGE
+    PUSH x
+    INC
+    JUMP @countUp
+  countDown:
+    PUSH_STRUCT_PAGE
+    PUSH x
+    REF
+    PUSH -2
+    GT
+    JUMPZ @counted
+    PUSH_STRUCT_PAGE
+    PUSH x
+    DEC
+    JUMP @countDown
+  counted:
+    RETURN
+  end
   function S@Drop void()
     PUSH_STRUCT_PAGE
     DELETE
@@ -241,7 +275,9 @@ const char kDeclarations[] = R"(
   end
 )";
 
-Outcome RunListing(const std::string& body, bool inlineLoop)
+// `apart`, when set, pushes an extra return address before the run, so that the local
+// pages, kinds and returns no longer stand together.
+Outcome RunListing(const std::string& body, bool inlineLoop, bool apart = false)
 {
   testsupport::fakes::MachineRunner run;
   run.SetProgram(std::string(kDeclarations) + "function main int()\n" + body + "\n PUSH 0\n RETURN\nend\n");
@@ -250,6 +286,7 @@ Outcome RunListing(const std::string& body, bool inlineLoop)
     failed.shown = {"init failed"};
     return failed;
   }
+  if (apart) run.Machine().ReturnStack().Push(kReturnEndOfMain);
   if (!inlineLoop) RunThroughHandlers(run.Machine());
   run.Machine().Run();
   return Capture(run.Machine(), run.Shown());
@@ -329,6 +366,16 @@ const std::vector<Case>& Cases()
       {"ASSIGN to no page", "PUSH 99\nPUSH 0\nPUSH 5\nASSIGN"},
       {"ASSIGN past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nPUSH 5\nASSIGN"},
       {"ASSIGN past an array", kArr3 + kArrPage + "PUSH -1\nPUSH 5\nASSIGN"},
+      // A page slot's INC or DEC with the JUMP after it: loops counting up and down on
+      // local, global and object slots; a slot past the page; a jump outside the code.
+      {"counted loops",
+       "local n: int\ntop:\nPUSH_LOCAL_PAGE\nPUSH n\nREF\nPUSH 5\nLT\nJUMPZ @down\nPUSH_LOCAL_PAGE\nPUSH n\nINC\n"
+       "JUMP @top\ndown:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH -3\nGT\nJUMPZ @back\nPUSH_GLOBAL_PAGE\nPUSH g\nDEC\n"
+       "JUMP @down\nback:\nPUSH_LOCAL_PAGE\nPUSH n\nREF\nPUSH 2\nGT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH n\nDEC\n"
+       "JUMP @back\nend:\nPUSH_LOCAL_PAGE\nPUSH n\nREF\n" +
+           kObj + "CALLMETHOD S@Count\n" + kObj + "PUSH 0\nREF"},
+      {"INC past the slots with its JUMP", "PUSH_GLOBAL_PAGE\nPUSH 9\nINC\nJUMP @next\nnext:"},
+      {"DEC with a JUMP outside the code", "local n: int\nPUSH_LOCAL_PAGE\nPUSH n\nDEC\nJUMP 100000"},
       {"compound underflow", "PUSH 0\nPUSH 0\nPLUSA"},
       {"compound on no page", "PUSH 99\nPUSH 0\nPUSH 1\nMINUSA"},
       {"compound past the slots", "PUSH_GLOBAL_PAGE\nPUSH 3\nPUSH 1\nRSHIFTA"},
@@ -429,6 +476,20 @@ TEST(FastPaths, InlineInstructionsMatchTheirHandlers)
     const Outcome loop = RunListing(c.body, true);
     ASSERT_FALSE(handlers.shown.empty());  // at least main's end, or the error
     EXPECT_EQ(loop, handlers);
+  }
+}
+
+// Frames that do not stand together (as a snapshot may hold them) leave calls and returns
+// to their handlers, which see each stack on its own.
+TEST(FastPaths, CallsWithFramesApartRunAsThroughTheHandlers)
+{
+  for (const Case& c : Cases()) {
+    if (c.body.find("CALL") == std::string::npos) continue;
+    SCOPED_TRACE(c.name);
+    const Outcome handlers = RunListing(c.body, false, true);
+    const Outcome loop = RunListing(c.body, true, true);
+    EXPECT_EQ(loop, handlers);
+    EXPECT_NE(loop.frames, RunListing(c.body, true).frames);  // the extra return is seen
   }
 }
 

@@ -71,7 +71,7 @@ void Populate(MachineRunner& run)
   vm.DelegateCallFrames().push_back({run.Global(kGlobalD), 1, 2});
 }
 
-std::string Stack(const CIntStack& s)
+std::string Stack(const CFrameColumn& s)
 {
   std::string out;
   for (int i = 0; i < s.Count(); ++i) out += std::to_string(s.At(i)) + ",";
