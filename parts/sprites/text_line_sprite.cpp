@@ -283,6 +283,13 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   const SPlaceInputs inputs{x, y, ox, oy, clip};
   if (sameState && m_placedValid && m_msPerChar < 1 && inputs == m_placedInputs && m_highlights == m_placedHighlights)
     return {GetWidth(), GetHeight()};
+  // A run that lies wholly above or below the window, as it did at the last placement,
+  // keeps every holder hidden: a window moved sideways or scrolled elsewhere leaves it be.
+  const int32_t height = GetHeight();
+  const bool hidden = m_ruby.empty() && clip.width >= 1 && clip.height >= 1 &&
+                      (int64_t{y} + height <= clip.y || int64_t{y} >= int64_t{clip.y} + clip.height);
+  if (hidden && m_placedHidden && m_placedValid && m_msPerChar < 1 && m_highlights == m_placedHighlights)
+    return {GetWidth(), height};
   m_state = &state;
   m_sameState = sameState;
   m_clip = clip;
@@ -290,7 +297,6 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   m_oy = oy;
   m_elapsed = elapsed;
   m_rectsUsed = 0;
-  const int32_t height = GetHeight();
   const int64_t bottom = int64_t{y} + height;
   const int32_t spacing = m_decoration.charSpacing;
   bool allVisible = true;
@@ -314,6 +320,7 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   PlaceRuby(x, y);
   m_state = nullptr;
   m_placedValid = true;
+  m_placedHidden = hidden;
   m_placedInputs = inputs;
   m_placedHighlights = m_highlights;
   return {GetWidth(), height};
@@ -379,6 +386,8 @@ bool CTextLineSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& stat
 
 void CTextLineSprite::ClearHighlights()
 {
+  // Without ranges or rectangles the placement stays as it was.
+  if (m_highlights.empty() && m_rects.empty() && m_rectSurfaces.empty()) return;
   m_placedValid = false;
   m_highlights.clear();
   m_rects.clear();

@@ -210,6 +210,8 @@ private:
     bool operator==(const SPlaceInputs&) const = default;
   };
   bool m_placedValid = false;
+  // The last placement found the run wholly above or below the window (no ruby).
+  bool m_placedHidden = false;
   SPlaceInputs m_placedInputs;
   std::vector<CTextHighlightModel> m_placedHighlights;
   // The run's size, kept from the glyphs of the last build.
