@@ -147,8 +147,10 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
                               int32_t& clock)
 {
   if (text == m_text && ruby == m_rubyText && dashJoin == m_dashJoin && msPerChar == m_msPerChar &&
-      m_startTime == clock)
+      m_startTime == clock) {
+    if (!IsLineBreak()) clock = m_endTime;  // a run kept as it was still passes its time on
     return;
+  }
   m_glyphs.clear();
   m_ruby.clear();
   m_sizeValid = false;

@@ -93,8 +93,8 @@ public:
   CTextLineSprite& operator=(const CTextLineSprite&) = delete;
 
   // Builds the run starting at `clock` and moves the clock to its end (not for a line
-  // break). Nothing happens when every input equals the stored one and the start is the
-  // clock.
+  // break). When every input equals the stored one and the start is the clock, the run
+  // stays as it is and only the clock moves.
   void SetText(const std::string& text, const std::string& ruby, bool dashJoin, int32_t msPerChar, int32_t& clock);
   // Builds again with the same inputs and start (after a decoration changed).
   void Reapply();
