@@ -45,10 +45,12 @@ void CTextSprite::SetText(const std::string& text)
 {
   if (text == m_text) return;
   // The runs the change left as they were are kept, so an edit builds only what it changed.
-  Runs previous;
-  previous.swap(m_runs);
-  m_text = text;
-  InterpretTokens(Tokenize(), previous);
+  if (!ResumeRuns(text)) {
+    Runs previous;
+    previous.swap(m_runs);
+    m_text = text;
+    BuildRuns(previous);
+  }
   m_updated = true;
 }
 
@@ -57,7 +59,7 @@ void CTextSprite::BuildText(const std::string& text)
   Runs none;
   m_runs.clear();
   m_text += text;
-  InterpretTokens(Tokenize(), none);
+  BuildRuns(none);
   m_updated = true;
 }
 
