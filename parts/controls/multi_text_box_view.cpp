@@ -13,6 +13,7 @@
 #include "parts/core/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_chars.h"
+#include "parts/sprites/text_difference.h"
 
 namespace parts::controls {
 namespace {
@@ -102,7 +103,7 @@ void CGUIMultiTextBoxView::GetCaretPosition(int32_t& x, int32_t& y) const
   const SLineMetrics metrics = GetMetrics();
   int64_t lineX = MeasureLine(metrics, line, false);
   if (atLineEnd) lineX -= metrics.spacing;
-  const int64_t lines = std::count(before.begin(), before.end(), '\n');
+  const int64_t lines = CountLineFeeds(before);
   const auto& p = m_model.GetPadding();
   x = common::SaturateToInt32(int64_t{p[2]} + lineX - GetHScrollbar().GetModel().GetScrollPosition());
   y = common::SaturateToInt32(int64_t{p[0]} + lines * GetLineHeight() - GetVScrollbar().GetModel().GetScrollPosition());
@@ -148,9 +149,7 @@ void CGUIMultiTextBoxView::MeasureModelText(int32_t& width, int32_t& height)
       m_measured->glyphs != glyphs)
     m_measured = SMeasuredLines{{}, {}, font, metrics.spacing, glyphs};
   // The lines before the first changed byte keep their widths.
-  const std::string& old = m_measured->text;
-  const size_t same =
-      static_cast<size_t>(std::mismatch(old.begin(), old.end(), text.begin(), text.end()).second - text.begin());
+  const size_t same = sprites::SharedPrefixLength(m_measured->text, text);
   size_t start = 0, kept = 0;
   for (size_t lineFeed; kept < m_measured->widths.size() && (lineFeed = text.find('\n', start)) < same; ++kept)
     start = lineFeed + 1;
@@ -323,7 +322,7 @@ bool CGUIMultiTextBoxView::IsCaretVisible() const
 
 void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
 {
-  if (m_model.GetText() != m_editor.GetText()) m_editor.ResetText(m_model.GetText());
+  if (!HoldsText(m_editor, m_model.GetText())) m_editor.ResetText(m_model.GetText());
   m_ox = ox;
   m_oy = oy;
   for (core::CGUIComponent* child : {&m_background, &m_text, &m_caret, &m_vbar, &m_hbar})
@@ -348,7 +347,7 @@ void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
   const int32_t v = GetVScrollbar().GetModel().GetScrollPosition();
   const int32_t hp = GetHScrollbar().GetModel().GetScrollPosition();
   if (sprites::CTextSprite* text = TextSpriteSlot(m_text)) {
-    text->SetText(m_editor.GetText());
+    if (!HoldsText(m_editor, text->GetText())) text->SetText(m_editor.GetText());
     UpdateHighlight(focused);
     text->SetSurfaceArea(hp, v, GetVisibleWidth(), GetVisibleHeight());
   }
@@ -367,9 +366,9 @@ void CGUIMultiTextBoxView::UpdateHighlight(bool focused)
 
 void CGUIMultiTextBoxView::RaiseChanged()
 {
-  const std::string now = m_editor.GetText();
-  if (now == m_reported) return;
-  m_reported = now;
+  if (HoldsText(m_editor, m_reported)) return;
+  m_reported = m_editor.GetBefore();
+  m_reported += m_editor.GetAfter();
   m_subject.Notify(core::SChangedEventArgs());
 }
 
@@ -391,6 +390,11 @@ void CGUIMultiTextBoxView::RunTextEntry()
   entry->SetCompositionFont(GetCellHeight(), CompositionFaceName(font.fontType), 0);
   const std::string typed = entry->TakeText();
   if (!m_model.IsReadOnly() && !typed.empty()) InsertText(typed);
+}
+
+void CGUIMultiTextBoxView::SyncModel()
+{
+  if (!HoldsText(m_editor, m_model.GetText())) m_model.SetText(m_editor.GetText());
 }
 
 void CGUIMultiTextBoxView::InsertText(std::string_view text)

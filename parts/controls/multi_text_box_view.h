@@ -99,7 +99,7 @@ private:
   void OnKeyTrigger(int32_t key);
   void OnKeyDown(int32_t key);
   void OnKeyPress(int32_t key);
-  void SyncModel() { m_model.SetText(m_editor.GetText()); }
+  void SyncModel();
   void InsertText(std::string_view text);
   void DeleteRange(int32_t a, int32_t b);
   void CopySelection() const;
