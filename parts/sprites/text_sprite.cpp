@@ -218,7 +218,10 @@ void CTextSprite::AddHighlight(int32_t start, int32_t count, int32_t r, int32_t 
 void CTextSprite::ClearHighlight()
 {
   m_highlights.clear();
-  for (auto& run : m_runs) run->ClearHighlights();
+  // Runs get ranges and rectangles only from a layout with highlights.
+  if (m_runsHighlighted)
+    for (auto& run : m_runs) run->ClearHighlights();
+  m_runsHighlighted = false;
   m_updated = true;
 }
 
@@ -275,6 +278,7 @@ int32_t CTextSprite::GetHeight() const
 
 void CTextSprite::DistributeHighlights()
 {
+  if (!m_highlights.empty()) m_runsHighlighted = true;
   int64_t first = 0;
   for (auto& run : m_runs) {
     run->ClearHighlightRanges();

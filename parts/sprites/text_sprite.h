@@ -140,6 +140,8 @@ private:
   CTextDecoration m_decoration;
   CTextDecoration m_rubyDecoration;
   std::vector<CTextHighlightModel> m_highlights;
+  // A layout has handed highlights to the runs since they were last cleared.
+  bool m_runsHighlighted = false;
   int32_t m_visibleWidth = 0, m_visibleHeight = 0;
   Runs m_runs;
   // The byte of m_text where the token of each run starts.
