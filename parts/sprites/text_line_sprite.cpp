@@ -39,6 +39,25 @@ void StateAt(const CPlacedSurface& h, const core::SDrawState& state, core::SDraw
   scratch.alpha = h.alpha;
 }
 
+// The bytes and glyphs of the characters two run texts start with, up to the last of them
+// that is no bar when bars join (a bar may join those after it).
+void SharedStart(std::string_view a, std::string_view b, bool dashJoin, size_t& bytes, size_t& glyphs)
+{
+  bytes = glyphs = 0;
+  size_t at = 0, seen = 0;
+  while (at < a.size() && at < b.size()) {
+    const size_t n = DisplayCharLength(a, at);
+    if (n != DisplayCharLength(b, at) || a.substr(at, n) != b.substr(at, n)) break;
+    const std::string_view c = a.substr(at, n);
+    at += n;
+    if (c.front() != '\n') ++seen;  // a line feed has no glyph
+    if (!dashJoin || c != kBar) {
+      bytes = at;
+      glyphs = seen;
+    }
+  }
+}
+
 }  // namespace
 
 SPlacementKey MakePlacementKey(const core::SDrawState& state)
@@ -151,18 +170,25 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
     if (!IsLineBreak()) clock = m_endTime;  // a run kept as it was still passes its time on
     return;
   }
-  m_glyphs.clear();
+  // The glyphs of the characters both texts start with stay when the decoration is the
+  // one they were made with.
+  size_t keptBytes = 0, keptGlyphs = 0;
+  if (m_glyphsCurrent && dashJoin == m_dashJoin && ruby.empty() && m_rubyText.empty() && !IsLineBreak())
+    SharedStart(m_text, text, dashJoin, keptBytes, keptGlyphs);
+  while (m_glyphs.size() > keptGlyphs) m_glyphs.pop_back();
   m_ruby.clear();
   m_sizeValid = false;
   m_mipmapApplied = false;
   m_placedValid = false;
+  m_glyphsCurrent = false;
   if (text == "\n") {
     m_text = text;
     m_rubyText.clear();
     return;
   }
-  MakeGlyphs(text, m_decoration, dashJoin, m_glyphs);
+  MakeGlyphs(text.substr(keptBytes), m_decoration, dashJoin, m_glyphs);
   MakeGlyphs(ruby, m_rubyDecoration, dashJoin, m_ruby);
+  m_glyphsCurrent = true;
   m_text = text;
   m_rubyText = ruby;
   m_dashJoin = dashJoin;

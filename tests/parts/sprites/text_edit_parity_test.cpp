@@ -117,8 +117,8 @@ TEST_F(TextEditParity, AnEditBuildsOnlyTheLinesItChanged)
     const char* text;
     int glyphs;
   } cases[] = {
-      {"X\nabc\ndef\nghi", 1},  // a new first line: the lines after are moved, not made again
-      {"X\nabc\ndYef\nghi", 4},
+      {"X\nabc\ndef\nghi", 1},   // a new first line: the lines after are moved, not made again
+      {"X\nabc\ndYef\nghi", 3},  // the changed line keeps the glyph before the change
       {"X\nabc\ndYef\nghi\njk", 2},
       {"X\nabc\nghi\njk", 0},
   };

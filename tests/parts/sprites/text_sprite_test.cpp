@@ -223,7 +223,7 @@ TEST_F(TextSprite, ANewTextBuildsOnlyTheRunsItChanged)
   s->SetText("ab\ncd");
   int made = m_glyphs.glyphs;
   s->SetText("ab\ncde");
-  EXPECT_EQ(m_glyphs.glyphs, made + 3) << "the first line is kept";
+  EXPECT_EQ(m_glyphs.glyphs, made + 1) << "the first line is kept, and the start of the second";
   made = m_glyphs.glyphs;
   s->SetText("xb\ncde");
   EXPECT_EQ(m_glyphs.glyphs, made + 2) << "the last line is kept";
