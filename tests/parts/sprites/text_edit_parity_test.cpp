@@ -14,7 +14,7 @@ namespace {
 
 class TextEditParity : public TextTest {
 protected:
-  // Each run: its text, place, clock, glyphs and size.
+  // Each run: its text, place, clock, glyphs, size and pictures.
   static std::string Describe(CTextSprite& s)
   {
     std::string out;
@@ -24,7 +24,13 @@ protected:
              std::to_string(run.GetStartTime()) + "-" + std::to_string(run.GetEndTime()) + " ms " +
              std::to_string(run.GetMsPerChar()) + " glyphs " + std::to_string(run.GlyphCount()) + " size " +
              std::to_string(run.GetWidth()) + "x" + std::to_string(run.GetHeight()) + " font " +
-             std::to_string(run.Decoration().property.fontSize) + "\n";
+             std::to_string(run.Decoration().property.fontSize) + " pixels";
+      // A glyph's first pixel tells which piece of a joined bar it shows.
+      for (size_t g = 0; g < run.GlyphCount(); ++g) {
+        ISurface* picture = run.Glyph(g).surface.PeekSurface();
+        out += " " + (picture ? std::to_string(picture->GetPixelAddress(0, 0)[0]) : std::string("-"));
+      }
+      out += "\n";
     }
     const CTextSprite::SExtent extent = s.GetTextExtent();
     return out + "extent " + std::to_string(extent.width) + "x" + std::to_string(extent.height);
