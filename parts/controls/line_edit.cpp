@@ -8,7 +8,6 @@
 namespace parts::controls {
 namespace {
 
-
 // The byte offset of character index n (the text's size past its end).
 size_t OffsetOf(std::string_view text, int32_t n)
 {
@@ -173,6 +172,11 @@ void CLineEditor::Insert(std::string_view text, int32_t maxChars, const SLineMet
   if (HasSelection()) {
     const int32_t caret = GetCaret();
     DeleteRange(std::min(m_anchor, caret), std::max(m_anchor, caret), metrics);
+  }
+  // A character is at least a byte: when the bytes fit, the characters do.
+  if (maxChars >= 0 && m_before.size() + m_after.size() + text.size() <= static_cast<size_t>(maxChars)) {
+    m_before += text;
+    return;
   }
   const int64_t room = int64_t{maxChars} - CountSjisChars(m_before) - CountSjisChars(m_after);
   if (CountSjisChars(text) > room)

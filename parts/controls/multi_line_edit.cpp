@@ -62,6 +62,21 @@ void MoveCaretDown(CLineEditor& editor)
   PlaceAtByte(editor, whole, column < k - j ? j + column : k);
 }
 
+int64_t CountLineFeeds(std::string_view text)
+{
+  int64_t count = 0;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++count;
+  return count;
+}
+
+bool HoldsText(const CLineEditor& editor, std::string_view text)
+{
+  const std::string& before = editor.GetBefore();
+  const std::string& after = editor.GetAfter();
+  return text.size() == before.size() + after.size() && text.substr(0, before.size()) == before &&
+         text.substr(before.size()) == after;
+}
+
 std::string AddCarriageReturns(std::string_view text)
 {
   std::string out;

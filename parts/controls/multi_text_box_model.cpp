@@ -1,5 +1,7 @@
 #include "parts/controls/multi_text_box_model.h"
 
+#include <algorithm>
+
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
 #include "parts/controls/line_edit.h"
@@ -40,7 +42,9 @@ void CGUIMultiTextBoxModel::SetMaxChars(int32_t count)
 
 void CGUIMultiTextBoxModel::CutText()
 {
-  if (CountSjisChars(m_text) > m_maxChars) m_text = TruncateSjisChars(m_text, m_maxChars);
+  // A character is at least a byte: a text of no more bytes than the maximum needs no count.
+  if (m_text.size() > static_cast<size_t>(std::max(m_maxChars, 0)) && CountSjisChars(m_text) > m_maxChars)
+    m_text = TruncateSjisChars(m_text, m_maxChars);
 }
 
 void CGUIMultiTextBoxModel::SetCGName(const std::string& name)

@@ -13,6 +13,7 @@
 #include "parts/core/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_chars.h"
+#include "parts/sprites/text_difference.h"
 
 namespace parts::controls {
 namespace {
@@ -57,6 +58,11 @@ int32_t CGUIMultiTextBoxView::GetLineHeight() const
   return common::SaturateToInt32(int64_t{GetCellHeight()} + m_model.GetLineSpacing());
 }
 
+CGUIMultiTextBoxView::SMeasureKey CGUIMultiTextBoxView::GetMeasureKey() const
+{
+  return {m_model.GetCharProperty(), m_model.GetCharSpacing(), &sprites::GetGlyphSource()};
+}
+
 SLineMetrics CGUIMultiTextBoxView::GetMetrics() const
 {
   SLineMetrics metrics;
@@ -93,26 +99,31 @@ CGUIMultiTextBoxView::SRect CGUIMultiTextBoxView::GetVisibleRect() const
 
 void CGUIMultiTextBoxView::GetCaretPosition(int32_t& x, int32_t& y) const
 {
-  const std::string& before = m_editor.GetBefore();
-  const std::string& after = m_editor.GetAfter();
-  const bool atLineEnd = after.empty() || after.front() == '\n';
-  const size_t lineFeed = before.rfind('\n');
-  const std::string_view line =
-      lineFeed == std::string::npos ? std::string_view(before) : std::string_view(before).substr(lineFeed + 1);
-  const SLineMetrics metrics = GetMetrics();
-  int64_t lineX = MeasureLine(metrics, line, false);
-  if (atLineEnd) lineX -= metrics.spacing;
-  const int64_t lines = std::count(before.begin(), before.end(), '\n');
+  const SMeasureKey key = GetMeasureKey();
+  if (!m_caretPlace || m_caretPlace->revision != m_editRevision || !(m_caretPlace->key == key)) {
+    const std::string& before = m_editor.GetBefore();
+    const std::string& after = m_editor.GetAfter();
+    const bool atLineEnd = after.empty() || after.front() == '\n';
+    const size_t lineFeed = before.rfind('\n');
+    const std::string_view line =
+        lineFeed == std::string::npos ? std::string_view(before) : std::string_view(before).substr(lineFeed + 1);
+    const SLineMetrics metrics = GetMetrics();
+    int64_t lineX = MeasureLine(metrics, line, false);
+    if (atLineEnd) lineX -= metrics.spacing;
+    m_caretPlace = SCaretPlace{m_editRevision, key, CountLineFeeds(before), lineX};
+  }
   const auto& p = m_model.GetPadding();
-  x = common::SaturateToInt32(int64_t{p[2]} + lineX - GetHScrollbar().GetModel().GetScrollPosition());
-  y = common::SaturateToInt32(int64_t{p[0]} + lines * GetLineHeight() - GetVScrollbar().GetModel().GetScrollPosition());
+  x = common::SaturateToInt32(int64_t{p[2]} + m_caretPlace->lineX - GetHScrollbar().GetModel().GetScrollPosition());
+  y = common::SaturateToInt32(int64_t{p[0]} + m_caretPlace->lines * GetLineHeight() -
+                              GetVScrollbar().GetModel().GetScrollPosition());
 }
 
-void CGUIMultiTextBoxView::MeasureLines(const SLineMetrics& metrics, std::string_view text,
-                                        std::vector<int64_t>& widths)
+void CGUIMultiTextBoxView::MeasureLines(const SLineMetrics& metrics, std::string_view text, size_t from,
+                                        std::vector<size_t>& starts, std::vector<int64_t>& widths)
 {
-  for (size_t start = 0; start <= text.size();) {
+  for (size_t start = from; start <= text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
+    starts.push_back(start);
     widths.push_back(MeasureLine(metrics, text.substr(start, end - start), false));
     start = end + 1;
   }
@@ -131,8 +142,9 @@ void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int32_t& w
   width = height = 0;
   if (text.empty()) return;
   const SLineMetrics metrics = GetMetrics();
+  std::vector<size_t> starts;
   std::vector<int64_t> widths;
-  MeasureLines(metrics, text, widths);
+  MeasureLines(metrics, text, 0, starts, widths);
   ExtentOfLines(widths, metrics.spacing, width, height);
 }
 
@@ -142,20 +154,18 @@ void CGUIMultiTextBoxView::MeasureModelText(int32_t& width, int32_t& height)
   const std::string& text = m_model.GetText();
   if (text.empty()) return;
   const SLineMetrics metrics = GetMetrics();
-  const sprites::CCharSpriteProperty& font = m_model.GetCharProperty();
-  const void* glyphs = &sprites::GetGlyphSource();
-  if (!m_measured || !m_measured->font.Equals(font) || m_measured->spacing != metrics.spacing ||
-      m_measured->glyphs != glyphs)
-    m_measured = SMeasuredLines{{}, {}, font, metrics.spacing, glyphs};
-  // The lines before the first changed byte keep their widths.
-  const std::string& old = m_measured->text;
-  const size_t same =
-      static_cast<size_t>(std::mismatch(old.begin(), old.end(), text.begin(), text.end()).second - text.begin());
-  size_t start = 0, kept = 0;
-  for (size_t lineFeed; kept < m_measured->widths.size() && (lineFeed = text.find('\n', start)) < same; ++kept)
-    start = lineFeed + 1;
+  const SMeasureKey key = GetMeasureKey();
+  if (!m_measured || !(m_measured->key == key)) m_measured = SMeasuredLines{{}, {}, {}, key};
+  // The lines that end before the first changed byte keep their starts and widths.
+  const size_t same = sprites::SharedPrefixLength(m_measured->text, text);
+  std::vector<size_t>& starts = m_measured->starts;
+  // The first line starting after `same` ends after it too; so does the one before it.
+  size_t kept = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), same) - starts.begin());
+  kept = kept > 0 ? kept - 1 : 0;
+  const size_t from = kept < starts.size() ? starts[kept] : 0;
+  starts.resize(kept);
   m_measured->widths.resize(kept);
-  MeasureLines(metrics, std::string_view(text).substr(start), m_measured->widths);
+  MeasureLines(metrics, text, from, starts, m_measured->widths);
   m_measured->text = text;
   ExtentOfLines(m_measured->widths, metrics.spacing, width, height);
 }
@@ -183,7 +193,7 @@ void CGUIMultiTextBoxView::PlaceCaretAt(int32_t x, int32_t y)
     }
     at += length;
   }
-  m_editor.Split(rest.substr(0, at), rest.substr(at));
+  Edit().Split(rest.substr(0, at), rest.substr(at));
 }
 
 void CGUIMultiTextBoxView::ScrollToCaret()
@@ -323,7 +333,7 @@ bool CGUIMultiTextBoxView::IsCaretVisible() const
 
 void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
 {
-  if (m_model.GetText() != m_editor.GetText()) m_editor.ResetText(m_model.GetText());
+  if (!HoldsText(m_editor, m_model.GetText())) Edit().ResetText(m_model.GetText());
   m_ox = ox;
   m_oy = oy;
   for (core::CGUIComponent* child : {&m_background, &m_text, &m_caret, &m_vbar, &m_hbar})
@@ -348,7 +358,7 @@ void CGUIMultiTextBoxView::Layout(int32_t ox, int32_t oy)
   const int32_t v = GetVScrollbar().GetModel().GetScrollPosition();
   const int32_t hp = GetHScrollbar().GetModel().GetScrollPosition();
   if (sprites::CTextSprite* text = TextSpriteSlot(m_text)) {
-    text->SetText(m_editor.GetText());
+    if (!HoldsText(m_editor, text->GetText())) text->SetText(m_editor.GetText());
     UpdateHighlight(focused);
     text->SetSurfaceArea(hp, v, GetVisibleWidth(), GetVisibleHeight());
   }
@@ -367,9 +377,9 @@ void CGUIMultiTextBoxView::UpdateHighlight(bool focused)
 
 void CGUIMultiTextBoxView::RaiseChanged()
 {
-  const std::string now = m_editor.GetText();
-  if (now == m_reported) return;
-  m_reported = now;
+  if (HoldsText(m_editor, m_reported)) return;
+  m_reported = m_editor.GetBefore();
+  m_reported += m_editor.GetAfter();
   m_subject.Notify(core::SChangedEventArgs());
 }
 
@@ -393,16 +403,21 @@ void CGUIMultiTextBoxView::RunTextEntry()
   if (!m_model.IsReadOnly() && !typed.empty()) InsertText(typed);
 }
 
+void CGUIMultiTextBoxView::SyncModel()
+{
+  if (!HoldsText(m_editor, m_model.GetText())) m_model.SetText(m_editor.GetText());
+}
+
 void CGUIMultiTextBoxView::InsertText(std::string_view text)
 {
-  m_editor.Insert(text, m_model.GetMaxChars(), SLineMetrics{});
+  Edit().Insert(text, m_model.GetMaxChars(), SLineMetrics{});
   SyncModel();
   m_caretMoved = true;
 }
 
 void CGUIMultiTextBoxView::DeleteRange(int32_t a, int32_t b)
 {
-  m_editor.DeleteRange(a, b, SLineMetrics{});
+  Edit().DeleteRange(a, b, SLineMetrics{});
   SyncModel();
 }
 
@@ -525,12 +540,12 @@ void CGUIMultiTextBoxView::OnKeyPress(int32_t key)
   case kKeyDown:
   case kKeyHome:
   case kKeyEnd:
-    if (key == kKeyLeft) m_editor.MoveLeft();
-    if (key == kKeyRight) m_editor.MoveRight();
-    if (key == kKeyUp) MoveCaretUp(m_editor);
-    if (key == kKeyDown) MoveCaretDown(m_editor);
-    if (key == kKeyHome) m_ctrl ? m_editor.MoveHome() : MoveToLineStart(m_editor);
-    if (key == kKeyEnd) m_ctrl ? m_editor.MoveEnd() : MoveToLineEnd(m_editor);
+    if (key == kKeyLeft) Edit().MoveLeft();
+    if (key == kKeyRight) Edit().MoveRight();
+    if (key == kKeyUp) MoveCaretUp(Edit());
+    if (key == kKeyDown) MoveCaretDown(Edit());
+    if (key == kKeyHome) m_ctrl ? Edit().MoveHome() : MoveToLineStart(Edit());
+    if (key == kKeyEnd) m_ctrl ? Edit().MoveEnd() : MoveToLineEnd(Edit());
     if (!m_shift) m_editor.ClearSelection();
     break;
   case kKeyBackspace:
@@ -558,7 +573,7 @@ void CGUIMultiTextBoxView::OnKeyPress(int32_t key)
     break;
   case kKeyA:
     if (m_ctrl) {
-      m_editor.SelectAll();
+      Edit().SelectAll();
       SyncModel();
     }
     break;

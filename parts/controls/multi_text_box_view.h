@@ -76,18 +76,41 @@ private:
     SColor3 back, readOnlyBack, frame;
     bool operator==(const SPictureKey&) const = default;
   };
-  // Each line's width of the model's text as last measured, and what it was measured
-  // with: an edit measures again from its first changed line only.
-  struct SMeasuredLines {
-    std::string text;
-    std::vector<int64_t> widths;
+  // What widths are measured with: the font, the character spacing and the glyph source.
+  struct SMeasureKey {
     sprites::CCharSpriteProperty font;
     int32_t spacing = 0;
     const void* glyphs = nullptr;
+    bool operator==(const SMeasureKey& o) const
+    {
+      return font.Equals(o.font) && spacing == o.spacing && glyphs == o.glyphs;
+    }
+  };
+  // Each line's start and width of the model's text as last measured, and what it was
+  // measured with: an edit measures again from its first changed line only.
+  struct SMeasuredLines {
+    std::string text;
+    std::vector<size_t> starts;
+    std::vector<int64_t> widths;
+    SMeasureKey key;
+  };
+  // The caret's line and its x on that line, found for one revision of the editor.
+  struct SCaretPlace {
+    uint64_t revision = 0;
+    SMeasureKey key;
+    int64_t lines = 0, lineX = 0;
   };
   SLineMetrics GetMetrics() const;
-  // Appends the width of each line of text[start..].
-  static void MeasureLines(const SLineMetrics& metrics, std::string_view text, std::vector<int64_t>& widths);
+  SMeasureKey GetMeasureKey() const;
+  // The editor for a change of its text or caret: every such change goes through here.
+  CLineEditor& Edit()
+  {
+    ++m_editRevision;
+    return m_editor;
+  }
+  // Appends the start and width of each line of text[from..].
+  static void MeasureLines(const SLineMetrics& metrics, std::string_view text, size_t from, std::vector<size_t>& starts,
+                           std::vector<int64_t>& widths);
   void ExtentOfLines(const std::vector<int64_t>& widths, int32_t spacing, int32_t& width, int32_t& height) const;
   void MeasureModelText(int32_t& width, int32_t& height);
   SRect GetVisibleRect() const;
@@ -99,7 +122,7 @@ private:
   void OnKeyTrigger(int32_t key);
   void OnKeyDown(int32_t key);
   void OnKeyPress(int32_t key);
-  void SyncModel() { m_model.SetText(m_editor.GetText()); }
+  void SyncModel();
   void InsertText(std::string_view text);
   void DeleteRange(int32_t a, int32_t b);
   void CopySelection() const;
@@ -128,6 +151,8 @@ private:
   int32_t m_hh = 0;
   std::optional<SPictureKey> m_pictures;
   std::optional<SMeasuredLines> m_measured;
+  uint64_t m_editRevision = 0;
+  mutable std::optional<SCaretPlace> m_caretPlace;
 };
 
 }  // namespace parts::controls

@@ -39,6 +39,25 @@ void StateAt(const CPlacedSurface& h, const core::SDrawState& state, core::SDraw
   scratch.alpha = h.alpha;
 }
 
+// The bytes and glyphs of the characters two run texts start with, up to the last of them
+// that is no bar when bars join (a bar may join those after it).
+void SharedStart(std::string_view a, std::string_view b, bool dashJoin, size_t& bytes, size_t& glyphs)
+{
+  bytes = glyphs = 0;
+  size_t at = 0, seen = 0;
+  while (at < a.size() && at < b.size()) {
+    const size_t n = DisplayCharLength(a, at);
+    if (n != DisplayCharLength(b, at) || a.substr(at, n) != b.substr(at, n)) break;
+    const std::string_view c = a.substr(at, n);
+    at += n;
+    if (c.front() != '\n') ++seen;  // a line feed has no glyph
+    if (!dashJoin || c != kBar) {
+      bytes = at;
+      glyphs = seen;
+    }
+  }
+}
+
 }  // namespace
 
 SPlacementKey MakePlacementKey(const core::SDrawState& state)
@@ -147,20 +166,29 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
                               int32_t& clock)
 {
   if (text == m_text && ruby == m_rubyText && dashJoin == m_dashJoin && msPerChar == m_msPerChar &&
-      m_startTime == clock)
+      m_startTime == clock) {
+    if (!IsLineBreak()) clock = m_endTime;  // a run kept as it was still passes its time on
     return;
-  m_glyphs.clear();
+  }
+  // The glyphs of the characters both texts start with stay when the decoration is the
+  // one they were made with.
+  size_t keptBytes = 0, keptGlyphs = 0;
+  if (m_glyphsCurrent && dashJoin == m_dashJoin && ruby.empty() && m_rubyText.empty() && !IsLineBreak())
+    SharedStart(m_text, text, dashJoin, keptBytes, keptGlyphs);
+  while (m_glyphs.size() > keptGlyphs) m_glyphs.pop_back();
   m_ruby.clear();
   m_sizeValid = false;
   m_mipmapApplied = false;
   m_placedValid = false;
+  m_glyphsCurrent = false;
   if (text == "\n") {
     m_text = text;
     m_rubyText.clear();
     return;
   }
-  MakeGlyphs(text, m_decoration, dashJoin, m_glyphs);
+  MakeGlyphs(text.substr(keptBytes), m_decoration, dashJoin, m_glyphs);
   MakeGlyphs(ruby, m_rubyDecoration, dashJoin, m_ruby);
+  m_glyphsCurrent = true;
   m_text = text;
   m_rubyText = ruby;
   m_dashJoin = dashJoin;
@@ -283,6 +311,13 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   const SPlaceInputs inputs{x, y, ox, oy, clip};
   if (sameState && m_placedValid && m_msPerChar < 1 && inputs == m_placedInputs && m_highlights == m_placedHighlights)
     return {GetWidth(), GetHeight()};
+  // A run that lies wholly above or below the window, as it did at the last placement,
+  // keeps every holder hidden: a window moved sideways or scrolled elsewhere leaves it be.
+  const int32_t height = GetHeight();
+  const bool hidden = m_ruby.empty() && clip.width >= 1 && clip.height >= 1 &&
+                      (int64_t{y} + height <= clip.y || int64_t{y} >= int64_t{clip.y} + clip.height);
+  if (hidden && m_placedHidden && m_placedValid && m_msPerChar < 1 && m_highlights == m_placedHighlights)
+    return {GetWidth(), height};
   m_state = &state;
   m_sameState = sameState;
   m_clip = clip;
@@ -290,7 +325,6 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   m_oy = oy;
   m_elapsed = elapsed;
   m_rectsUsed = 0;
-  const int32_t height = GetHeight();
   const int64_t bottom = int64_t{y} + height;
   const int32_t spacing = m_decoration.charSpacing;
   bool allVisible = true;
@@ -314,6 +348,7 @@ CTextLineSprite::SSize CTextLineSprite::Place(int32_t x, int32_t y, int32_t ox, 
   PlaceRuby(x, y);
   m_state = nullptr;
   m_placedValid = true;
+  m_placedHidden = hidden;
   m_placedInputs = inputs;
   m_placedHighlights = m_highlights;
   return {GetWidth(), height};
@@ -379,6 +414,8 @@ bool CTextLineSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& stat
 
 void CTextLineSprite::ClearHighlights()
 {
+  // Without ranges or rectangles the placement stays as it was.
+  if (m_highlights.empty() && m_rects.empty() && m_rectSurfaces.empty()) return;
   m_placedValid = false;
   m_highlights.clear();
   m_rects.clear();

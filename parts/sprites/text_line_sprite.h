@@ -93,8 +93,8 @@ public:
   CTextLineSprite& operator=(const CTextLineSprite&) = delete;
 
   // Builds the run starting at `clock` and moves the clock to its end (not for a line
-  // break). Nothing happens when every input equals the stored one and the start is the
-  // clock.
+  // break); the glyphs of the characters the old and new text start with are kept. When every input equals the stored
+  // one and the start is the clock, the run stays as it is and only the clock moves.
   void SetText(const std::string& text, const std::string& ruby, bool dashJoin, int32_t msPerChar, int32_t& clock);
   // Builds again with the same inputs and start (after a decoration changed).
   void Reapply();
@@ -132,12 +132,14 @@ public:
   {
     m_sizeValid = false;
     m_placedValid = false;
+    m_glyphsCurrent = false;
     return m_decoration;
   }
   const CTextDecoration& Decoration() const { return m_decoration; }
   CTextDecoration& RubyDecoration()
   {
     m_placedValid = false;
+    m_glyphsCurrent = false;
     return m_rubyDecoration;
   }
   const CTextDecoration& RubyDecoration() const { return m_rubyDecoration; }
@@ -178,6 +180,8 @@ private:
   CTextDecoration m_decoration;
   CTextDecoration m_rubyDecoration;
   Holders m_glyphs;
+  // The glyphs were made from m_text with the decorations as they are.
+  bool m_glyphsCurrent = false;
   Holders m_ruby;
   Holders m_rects;  // the first m_rectsUsed are this placement's
   size_t m_rectsUsed = 0;
@@ -210,6 +214,8 @@ private:
     bool operator==(const SPlaceInputs&) const = default;
   };
   bool m_placedValid = false;
+  // The last placement found the run wholly above or below the window (no ruby).
+  bool m_placedHidden = false;
   SPlaceInputs m_placedInputs;
   std::vector<CTextHighlightModel> m_placedHighlights;
   // The run's size, kept from the glyphs of the last build.

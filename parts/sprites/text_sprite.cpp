@@ -45,10 +45,12 @@ void CTextSprite::SetText(const std::string& text)
 {
   if (text == m_text) return;
   // The runs the change left as they were are kept, so an edit builds only what it changed.
-  Runs previous;
-  previous.swap(m_runs);
-  m_text = text;
-  InterpretTokens(Tokenize(), previous);
+  if (!ResumeRuns(text)) {
+    Runs previous;
+    previous.swap(m_runs);
+    m_text = text;
+    BuildRuns(previous);
+  }
   m_updated = true;
 }
 
@@ -57,7 +59,7 @@ void CTextSprite::BuildText(const std::string& text)
   Runs none;
   m_runs.clear();
   m_text += text;
-  InterpretTokens(Tokenize(), none);
+  BuildRuns(none);
   m_updated = true;
 }
 
@@ -216,7 +218,10 @@ void CTextSprite::AddHighlight(int32_t start, int32_t count, int32_t r, int32_t 
 void CTextSprite::ClearHighlight()
 {
   m_highlights.clear();
-  for (auto& run : m_runs) run->ClearHighlights();
+  // Runs get ranges and rectangles only from a layout with highlights.
+  if (m_runsHighlighted)
+    for (auto& run : m_runs) run->ClearHighlights();
+  m_runsHighlighted = false;
   m_updated = true;
 }
 
@@ -273,6 +278,7 @@ int32_t CTextSprite::GetHeight() const
 
 void CTextSprite::DistributeHighlights()
 {
+  if (!m_highlights.empty()) m_runsHighlighted = true;
   int64_t first = 0;
   for (auto& run : m_runs) {
     run->ClearHighlightRanges();

@@ -116,9 +116,22 @@ public:
 
 private:
   using Runs = std::vector<std::unique_ptr<CTextLineSprite>>;
-  std::vector<std::string> Tokenize() const;
-  // Makes the runs, taking those of `previous` that are still the same.
-  void InterpretTokens(const std::vector<std::string>& tokens, Runs& previous);
+  // A token of the text and the byte it starts at.
+  struct SToken {
+    std::string text;
+    size_t at = 0;
+  };
+  void AddToken(std::vector<SToken>& tokens, std::string token, size_t at) const;
+  std::vector<SToken> Tokenize() const;
+  // Makes the runs of the tokens into `out`, each one's token start into `starts`, taking
+  // the run of the same place in `previous` when it is still of the same kind.
+  void InterpretTokens(const std::vector<SToken>& tokens, Runs& previous, Runs& out, std::vector<size_t>& starts);
+  // All runs made again from the text.
+  void BuildRuns(Runs& previous);
+  // An edit of a text without tags or a reveal: the runs of the tokens before the first
+  // changed one and after the last stay; only those between are made again. False (nothing
+  // done) when the text is not such a text.
+  bool ResumeRuns(const std::string& text);
   void DistributeHighlights();
   void Layout(const core::SDrawState& state);
   void ReplaceDecoration(const CTextDecoration& decoration);
@@ -127,8 +140,14 @@ private:
   CTextDecoration m_decoration;
   CTextDecoration m_rubyDecoration;
   std::vector<CTextHighlightModel> m_highlights;
+  // A layout has handed highlights to the runs since they were last cleared.
+  bool m_runsHighlighted = false;
   int32_t m_visibleWidth = 0, m_visibleHeight = 0;
   Runs m_runs;
+  // The byte of m_text where the token of each run starts.
+  std::vector<size_t> m_runStarts;
+  // The ms per character the runs were last built with.
+  int32_t m_builtMsPerChar = 0;
   SArea m_area;
   bool m_showLineBreaks = false;
   int32_t m_elapsed = 0;

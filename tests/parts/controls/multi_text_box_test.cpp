@@ -59,6 +59,26 @@ TEST(MultiLineEdit, MovesKeepTheByteColumnAndStepOverHalfCharacters)
   }
 }
 
+TEST(MultiLineEdit, LineFeedsAreCountedAndTheTextComparedInItsTwoHalves)
+{
+  const struct {
+    std::string marked, text;
+    int64_t lineFeeds;
+    bool holds;
+  } cases[] = {
+      {"|", "", 0, true},
+      {"\nab|\n", "\nab\n", 2, true},
+      {"a|b", "ba", 0, false},
+      {"ab|", "abc", 0, false},
+      {"|" + kA + "\n\n", kA + "\n\n", 2, true},
+  };
+  for (const auto& c : cases) {
+    const ctl::CLineEditor editor = EditorAt(c.marked);
+    EXPECT_EQ(ctl::CountLineFeeds(editor.GetText()), c.lineFeeds) << c.marked;
+    EXPECT_EQ(ctl::HoldsText(editor, c.text), c.holds) << c.marked;
+  }
+}
+
 TEST(MultiLineEdit, CopiesWithCarriageReturnsAndPastesWithoutThem)
 {
   EXPECT_EQ(ctl::AddCarriageReturns("a\nb"), "a\r\nb");
@@ -152,6 +172,10 @@ TEST(MultiTextBoxModel, RecordsOfEveryVersionDumpsAndDefinitions)
   EXPECT_EQ(fromText.GetPadding(), (CGUIMultiTextBoxModel::SPadding{5, 6, 3, 3}));
   fromText.SetMaxChars(3);
   EXPECT_EQ(fromText.GetText(), "abc");
+  fromText.SetText(kA + kA + "x");  // more bytes than the maximum, as many characters
+  EXPECT_EQ(fromText.GetText(), kA + kA + "x");
+  fromText.SetText(kA + kA + "xy");
+  EXPECT_EQ(fromText.GetText(), kA + kA + "x");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The multi-line text box view: editing keys over lines, the clipboard's CR LF, scrolling
 // the caret into view and with the wheel, the caret cut at the top, mouse placement, bars
 // sized without pictures, and Changed without Fixed.
-#include "parts/controls/multi_text_box_view.h"
+#include <algorithm>
+#include <functional>
+
 #include "controls_fixture.h"
 #include "foundation/desktop/clipboard.h"
+#include "parts/controls/multi_text_box_view.h"
 #include "parts/sprites/parts_view.h"
 #include "testsupport/parts/scripted_text_entry.h"
 
@@ -120,6 +123,61 @@ TEST_F(MultiTextBox, KeysMoveOverLinesAndEnterStopsAtTheMaximum)
   Key(kEnter);
   Frame(*part.Get());
   EXPECT_EQ(Model().GetText(), "\nab\ncdef");
+}
+
+// The box measures an edited text from its first changed line and finds the caret once
+// per edit; after each step the bars and the caret must be what a measure of the whole
+// text and the caret's place give.
+TEST_F(MultiTextBox, EditsMeasureTheTextAndPlaceTheCaretAsAFreshMeasureDoes)
+{
+  constexpr int32_t kBack = 8, kLeft = 37;
+  const struct {
+    const char* name;
+    std::function<void(MultiTextBox&)> act;
+  } steps[] = {
+      {"typed at the end", [](MultiTextBox& t) { t.entry.typed = "abc"; }},
+      {"a line feed typed", [](MultiTextBox& t) { t.Key(kEnter); }},
+      {"typed on the new line", [](MultiTextBox& t) { t.entry.typed = "wxyz1234"; }},
+      {"backspace", [](MultiTextBox& t) { t.Key(kBack); }},
+      {"typed at a line's start",
+       [](MultiTextBox& t) {
+         t.Key(kUp);
+         t.Key(kHome);
+         t.entry.typed = "0123456789";
+       }},
+      {"a line joined", [](MultiTextBox& t) { t.Key(kBack); }},
+      {"typed at the start",
+       [](MultiTextBox& t) {
+         t.WithModifier(kCtrl, {kHome});
+         t.entry.typed = "\x82\xA0\x82\xA0";
+       }},
+      {"moved left", [](MultiTextBox& t) { t.Key(kLeft); }},
+      {"set from outside", [](MultiTextBox& t) { t.Model().SetText("long line\nx"); }},
+      {"emptied", [](MultiTextBox& t) { t.Model().SetText(""); }},
+      {"typed into nothing", [](MultiTextBox& t) { t.entry.typed = "q"; }},
+  };
+  Focus(TenLines());
+  WithModifier(kCtrl, {kEnd});
+  Frame(*part.Get());
+  for (const auto& step : steps) {
+    step.act(*this);
+    Frame(*part.Get());
+    Frame(*part.Get());
+    const std::string& text = Model().GetText();
+    int32_t width = 0, height = 0;
+    view->MeasureTextExtent(text, width, height);
+    EXPECT_EQ(view->GetHScrollbar().GetModel().GetTotal(), width) << step.name;
+    EXPECT_EQ(view->GetVScrollbar().GetModel().GetTotal(), height) << step.name;
+    const std::string& before = view->GetEditor().GetBefore();
+    const size_t lineFeed = before.rfind('\n');
+    const std::string line = lineFeed == std::string::npos ? before : before.substr(lineFeed + 1);
+    int32_t lineWidth = 0, lines = 0;
+    view->MeasureTextExtent(line, lineWidth, lines);
+    int32_t x = 0, y = 0;
+    view->GetCaretPosition(x, y);
+    EXPECT_EQ(y + VPos(), int32_t(std::count(before.begin(), before.end(), '\n')) * 16) << step.name;
+    EXPECT_EQ(x + view->GetHScrollbar().GetModel().GetScrollPosition(), lineWidth) << step.name;
+  }
 }
 
 TEST_F(MultiTextBox, CopyWritesCarriageReturnsAndPasteDropsThem)

@@ -6,6 +6,8 @@
 // factory and software graph make the surfaces; the scene only collects the queue.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,27 @@ protected:
     return s;
   }
   static std::string S(const char* utf8) { return common::ToSjis(utf8); }
+
+  // What one frame of a sprite queues: each picture's alpha, size and screen corners.
+  struct SQueued {
+    int alpha, width, height;
+    std::array<spriteengine::ScreenTerm, 4> corners;
+    bool operator==(const SQueued& o) const
+    {
+      return alpha == o.alpha && width == o.width && height == o.height &&
+             std::memcmp(corners.data(), o.corners.data(), sizeof corners) == 0;
+    }
+  };
+  std::vector<SQueued> Queued(CTextSprite& s, const parts::core::SDrawState& state)
+  {
+    s.SetDrawState(state);
+    s.Draw();
+    std::vector<SQueued> out;
+    for (const spriteengine::CSprite* d : m_scene.GetQueue())
+      out.push_back({d->GetAlpha(), d->GetWidth(), d->GetHeight(), d->GetScreenTerms()});
+    m_scene.ClearQueue();
+    return out;
+  }
 
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   graph::CGraph m_graph;

@@ -234,17 +234,17 @@ TEST_F(TextRun, SetTextRebuildsOnlyOnAChange)
   clock = 50;
   run.SetText("ab", "", true, 10, clock);
   EXPECT_EQ(m_glyphs.glyphs, made);
-  EXPECT_EQ(clock, 50);  // not advanced
+  EXPECT_EQ(clock, 70);  // kept, and the clock still moved past it
   run.Reapply();
   EXPECT_EQ(m_glyphs.glyphs, made + 2);
   EXPECT_EQ(run.GetStartTime(), 50);
   // A line break has no glyphs and does not move the clock.
   CTextLineSprite lineBreak;
-  lineBreak.SetText("\n", "x", true, 10, clock);
+  for (int i = 0; i < 2; ++i) lineBreak.SetText("\n", "x", true, 10, clock);
   EXPECT_TRUE(lineBreak.IsLineBreak());
   EXPECT_EQ(lineBreak.GlyphCount(), 0u);
   EXPECT_EQ(lineBreak.GetRubyText(), "");
-  EXPECT_EQ(clock, 50);
+  EXPECT_EQ(clock, 70);
 }
 
 }  // namespace

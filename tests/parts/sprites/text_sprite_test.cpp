@@ -2,8 +2,6 @@
 // window, highlights over runs, appending, the settings' rebuild rules and the stored forms.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "datafiles/definitions/reader.h"
@@ -225,7 +223,7 @@ TEST_F(TextSprite, ANewTextBuildsOnlyTheRunsItChanged)
   s->SetText("ab\ncd");
   int made = m_glyphs.glyphs;
   s->SetText("ab\ncde");
-  EXPECT_EQ(m_glyphs.glyphs, made + 3) << "the first line is kept";
+  EXPECT_EQ(m_glyphs.glyphs, made + 1) << "the first line is kept, and the start of the second";
   made = m_glyphs.glyphs;
   s->SetText("xb\ncde");
   EXPECT_EQ(m_glyphs.glyphs, made + 2) << "the last line is kept";
@@ -244,28 +242,6 @@ TEST_F(TextSprite, ANewTextBuildsOnlyTheRunsItChanged)
 // final settings queues.
 TEST_F(TextSprite, RepeatedFramesQueueWhatOneFreshLayoutQueues)
 {
-  struct SQueued {
-    int alpha, width, height;
-    std::array<spriteengine::ScreenTerm, 4> corners;
-  };
-  const auto queued = [this](CTextSprite& s, const parts::core::SDrawState& state) {
-    s.SetDrawState(state);
-    s.Draw();
-    std::vector<SQueued> out;
-    for (const spriteengine::CSprite* d : m_scene.GetQueue())
-      out.push_back({d->GetAlpha(), d->GetWidth(), d->GetHeight(), d->GetScreenTerms()});
-    m_scene.ClearQueue();
-    return out;
-  };
-  const auto same = [](const std::vector<SQueued>& a, const std::vector<SQueued>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i].alpha != b[i].alpha || a[i].width != b[i].width || a[i].height != b[i].height) return false;
-      for (size_t k = 0; k < 4; ++k)
-        if (std::memcmp(&a[i].corners[k], &b[i].corners[k], sizeof a[i].corners[k]) != 0) return false;
-    }
-    return true;
-  };
   using Change = void (*)(CTextSprite&, parts::core::SDrawState&);
   const struct {
     const char* name;
@@ -295,13 +271,13 @@ TEST_F(TextSprite, RepeatedFramesQueueWhatOneFreshLayoutQueues)
       s->SetText("ab\ncdef");
       s->AddHighlight(2, 3, 1, 2, 3);
     }
-    queued(*played, state);
-    queued(*played, state);  // the steady frame
+    Queued(*played, state);
+    Queued(*played, state);  // the steady frame
     c.change(*played, state);
     c.change(*fresh, state);
-    const std::vector<SQueued> want = queued(*fresh, state);
-    EXPECT_TRUE(same(queued(*played, state), want)) << c.name;
-    EXPECT_TRUE(same(queued(*played, state), want)) << c.name << ", the frame after";
+    const std::vector<SQueued> want = Queued(*fresh, state);
+    EXPECT_TRUE(Queued(*played, state) == want) << c.name;
+    EXPECT_TRUE(Queued(*played, state) == want) << c.name << ", the frame after";
   }
 }
 
