@@ -69,7 +69,7 @@ std::string CCharMap::Decode(const IndexList& indexes) const
 
 SIndexRun CCharMap::Pool(std::string_view text)
 {
-  const SIndexRun run = AddRun(uint32_t(text.size()));
+  const SIndexRun run = AddUnsetRun(uint32_t(text.size()));
   uint16_t* out = m_pool[run.block].data() + run.offset;
   for (const char ch : text) {
     const uint8_t c = uint8_t(ch);
@@ -85,11 +85,18 @@ SIndexRun CCharMap::Pool(std::string_view text)
 
 SIndexRun CCharMap::AddRun(uint32_t count)
 {
+  const SIndexRun run = AddUnsetRun(count);
+  std::fill_n(m_pool[run.block].data() + run.offset, count, uint16_t(0));
+  return run;
+}
+
+SIndexRun CCharMap::AddUnsetRun(uint32_t count)
+{
   constexpr size_t kBlock = size_t{32} << 10;
   if (m_pool.empty() || m_pool.back().capacity() - m_pool.back().size() < count) {
     m_pool.emplace_back().reserve(std::max<size_t>(kBlock, count));
   }
-  std::vector<uint16_t>& block = m_pool.back();
+  Block& block = m_pool.back();
   const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(block.size()), count};
   block.resize(block.size() + count);
   return run;
@@ -98,7 +105,7 @@ SIndexRun CCharMap::AddRun(uint32_t count)
 std::span<const uint16_t> CCharMap::Indexes(SIndexRun run) const
 {
   if (run.size == 0 || run.block >= m_pool.size()) return {};
-  const std::vector<uint16_t>& block = m_pool[run.block];
+  const Block& block = m_pool[run.block];
   if (run.offset > block.size() || run.size > block.size() - run.offset) return {};
   return {block.data() + run.offset, run.size};
 }

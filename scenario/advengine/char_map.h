@@ -4,9 +4,12 @@
 // compiled scenarios and version-3 archives share; a byte value occurs at most once, so
 // there are at most 256 entries. The key hides names; it protects nothing.
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafiles/opkfactory/opk_format.h"
@@ -62,8 +65,35 @@ private:
   template <class List>
   void DecodeInto(const List& indexes, std::string& out) const;
 
+  // Pool blocks grow without zeroing what is written over at once.
+  template <class T>
+  struct SUnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = SUnsetAllocator<U>;
+    };
+    SUnsetAllocator() = default;
+    template <class U>
+    SUnsetAllocator(const SUnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  using Block = std::vector<uint16_t, SUnsetAllocator<uint16_t>>;
+  // A run of `count` indexes not set yet.
+  SIndexRun AddUnsetRun(uint32_t count);
+
   std::vector<uint8_t> m_stored;
-  std::vector<std::vector<uint16_t>> m_pool;
+  std::vector<Block> m_pool;
   int16_t m_indexOf[256];  // by plain byte; -1 when absent
 };
 

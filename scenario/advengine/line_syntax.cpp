@@ -97,4 +97,16 @@ ILineSyntax* CreateLineOfType(int type)
   }
 }
 
+ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena)
+{
+  switch (type) {
+  case kLineCall: return CreateLineIn<CFunctionCallSyntax>(arena);
+  case kLineMessage: return CreateLineIn<CMessageSyntax>(arena);
+  case kLineIf: return CreateLineIn<CIFSyntax>(arena);
+  case kLineBlockOpen:
+  case kLineBlockClose: return CreateLineIn<CBlockSyntax>(arena);
+  default: return nullptr;
+  }
+}
+
 }  // namespace advengine

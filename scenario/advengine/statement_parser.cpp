@@ -43,7 +43,7 @@ private:
   template <class T>
   T* Start(const SListToken& first)
   {
-    T* line = new T;
+    T* line = m_function.NewLine<T>();
     line->line = first.line;
     line->column = first.column;
     return line;
@@ -220,7 +220,7 @@ void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
   while (!tokens.AtEnd()) {
     ILineSyntax* line = parser.Parse();
     if (!line) {
-      m_built.clear();
+      DestroyLines(m_built);
       m_buildFailed = true;
       m_buildFailing = tokens.ToToken(tokens.Current());
       m_buildError = std::move(error);
@@ -243,8 +243,8 @@ bool CFunctionSyntax::ParseStatements(CToken& failing, std::string& error)
     return false;
   }
   if (!m_built.empty()) error.clear();
-  m_lines = std::move(m_built);
-  m_built.clear();
+  DestroyLines(m_lines);
+  m_lines.swap(m_built);
   return true;
 }
 
