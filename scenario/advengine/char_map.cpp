@@ -37,6 +37,14 @@ IndexList CCharMap::Encode(std::string_view text, bool grow)
   return out;
 }
 
+void CCharMap::Add(std::string_view text)
+{
+  for (const char ch : text) {
+    const uint8_t c = uint8_t(ch);
+    if (m_indexOf[c] < 0) AppendStored(uint8_t(c ^ kCharMapKey));
+  }
+}
+
 bool CCharMap::EncodeExisting(std::string_view text, IndexList& out) const
 {
   out.clear();

@@ -34,6 +34,8 @@ public:
   // The index of every byte of the text. A byte not in the map is added when `grow` is
   // set and dropped otherwise.
   IndexList Encode(std::string_view text, bool grow);
+  // Adds the bytes of the text that the map does not hold yet, in order.
+  void Add(std::string_view text);
   // Like Encode without growth, but false (and the list unfinished) as soon as a byte is
   // missing: a look-up key with such a byte names nothing in the function.
   bool EncodeExisting(std::string_view text, IndexList& out) const;

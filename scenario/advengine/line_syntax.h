@@ -59,16 +59,25 @@ public:
   virtual ~ILineSyntax() = default;
 };
 
-// The fields every statement has.
+// The fields every statement has. A parsed statement's text follows from its other fields
+// (`derived`): it is made when asked for instead of being kept.
 class CLineBase : public common::CPlainRefCount<ILineSyntax> {
 public:
-  std::string GetText(const CCharMap& map) const override { return map.Decode(text); }
+  std::string GetText(const CCharMap& map) const override { return derived ? DerivedText(map) : map.Decode(text); }
   int GetLine() const override { return line; }
   int GetColumn() const override { return column; }
 
-  SIndexRun text;
+  SIndexRun text;  // unless derived
   int line = 0;
   int column = 0;
+  bool derived = false;
+
+protected:
+  virtual std::string DerivedText(const CCharMap& map) const = 0;
+  // The text's index list in the compiled form.
+  void WriteText(fileimage::CFileImageBitMaker& out, const CCharMap& map) const;
+  // Reads the text's index list; the text is then kept, not derived.
+  bool ReadText(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
 };
 
 class CFunctionCallSyntax final : public CLineBase {
@@ -81,6 +90,10 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   SIndexRun name;
   std::pmr::vector<CValueSyntax> arguments;
 };
@@ -91,6 +104,10 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   SIndexRun message;
 };
 
@@ -100,9 +117,14 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   SIndexRun name;
   SIndexRun argument;  // empty when the condition's call has none
   int value = 0;
+  SIndexRun valueText;  // the number as written, for the derived text
 };
 
 class CBlockSyntax final : public CLineBase {
@@ -111,6 +133,10 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   bool open = true;
 };
 
