@@ -9,6 +9,7 @@ void CCharMap::Clear()
 {
   m_stored.clear();
   m_pool.clear();
+  m_used = 0;
   std::fill(std::begin(m_indexOf), std::end(m_indexOf), int16_t(-1));
 }
 
@@ -101,12 +102,13 @@ SIndexRun CCharMap::AddRun(uint32_t count)
 SIndexRun CCharMap::AddUnsetRun(uint32_t count)
 {
   constexpr size_t kBlock = size_t{32} << 10;
-  if (m_pool.empty() || m_pool.back().capacity() - m_pool.back().size() < count) {
-    m_pool.emplace_back().reserve(std::max<size_t>(kBlock, count));
+  // Blocks are made at their full size (their indexes unset) and filled from the front.
+  if (m_pool.empty() || m_pool.back().size() - m_used < count) {
+    m_pool.emplace_back().resize(std::max<size_t>(kBlock, count));
+    m_used = 0;
   }
-  Block& block = m_pool.back();
-  const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(block.size()), count};
-  block.resize(block.size() + count);
+  const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(m_used), count};
+  m_used += count;
   return run;
 }
 

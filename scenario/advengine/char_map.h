@@ -50,6 +50,8 @@ public:
   SIndexRun Pool(std::string_view text);
   // A run of `count` new indexes (0 each), to be filled through MutableIndexes.
   SIndexRun AddRun(uint32_t count);
+  // The same with the indexes unset: the caller writes every one.
+  SIndexRun AddUnsetRun(uint32_t count);
   std::span<const uint16_t> Indexes(SIndexRun run) const;
   std::span<uint16_t> MutableIndexes(SIndexRun run);
   std::string Decode(SIndexRun run) const;
@@ -91,11 +93,10 @@ private:
     }
   };
   using Block = std::vector<uint16_t, SUnsetAllocator<uint16_t>>;
-  // A run of `count` indexes not set yet.
-  SIndexRun AddUnsetRun(uint32_t count);
 
   std::vector<uint8_t> m_stored;
   std::vector<Block> m_pool;
+  size_t m_used = 0;       // indexes of the last block given out
   int16_t m_indexOf[256];  // by plain byte; -1 when absent
 };
 
