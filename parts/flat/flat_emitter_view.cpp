@@ -150,6 +150,8 @@ struct CFlatEmitterView::SEmission {
   int32_t anchorX = 0, anchorY = 0;
   std::vector<core::CBezierLengthWalk>* curves = nullptr;  // of this emission frame
   size_t particle = 0;                                     // the index within it
+  // The emitter's given direction normalised once and twice: the same for every particle.
+  math3d::S3D givenUnit, givenUnitTwice;
 };
 
 CFlatEmitterView::~CFlatEmitterView() { Clear(); }
@@ -321,6 +323,8 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   }
   SEmission emission;
   GetAnchorOffset(emission.anchorX, emission.anchorY, m_picture);
+  emission.givenUnit = Normalised({e.direction[0], e.direction[1], e.direction[2]});
+  emission.givenUnitTwice = Normalised(emission.givenUnit);
 
   if (!layer.HasKey(frame)) return;
   const math3d::S3D current{layer.GetKeyX(frame), layer.GetKeyY(frame), 0.0f};
@@ -383,8 +387,9 @@ core::CBezierLengthWalk& CFlatEmitterView::CurveOf(const SEmission& emission, co
   return curve;
 }
 
-math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d::S3D& motion)
+math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const SEmission& emission)
 {
+  const math3d::S3D& motion = emission.motion;
   const SFlatEmitter& e = m_emitter->Get();
   const math3d::S3D given{e.direction[0], e.direction[1], e.direction[2]};
   math3d::S3D v;
@@ -401,7 +406,7 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d:
   case 3: v = Scaled(motion, -1.0f); break;
   case 4: {
     const math3d::S3D across{10.0f * (given.y - given.z), 10.0f * (given.z - given.x), 10.0f * (given.x - given.y)};
-    v = Rotated(across, Normalised(given), static_cast<float>(m_random.Word() % 360u));
+    v = Rotated(across, emission.givenUnit, static_cast<float>(m_random.Word() % 360u));
     break;
   }
   case 5:
@@ -410,8 +415,10 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d:
     break;
   default: break;
   }
+  // A given direction is normalised once a frame, not once a particle.
+  const bool fixed = e.directionMode == 1;
   if (spread) {
-    v = Normalised(v);
+    v = fixed ? emission.givenUnit : Normalised(v);
     const float s = m_random.Draw() * e.spreadAngle * kHalfDegreeInRadians;
     if (s > 0.0f) {
       const float limit = std::cos(s);
@@ -424,12 +431,10 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const math3d:
         u.z = m_random.Draw();
         u.z -= m_random.Draw();
         u = Normalised(u);
-        if (Dot(u, v) >= limit) {
-          v = u;
-          break;
-        }
+        if (Dot(u, v) >= limit) return Normalised(u);
       }
     }
+    if (fixed) return emission.givenUnitTwice;
   }
   return Normalised(v);
 }
@@ -495,7 +500,7 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
   float rz = Lerp(rotationZ.start, rotationZ.end, t);
 
   // 4-6. Direction, facing, speed factor.
-  const math3d::S3D v = Direction(origin, emission.motion);
+  const math3d::S3D v = Direction(origin, emission);
   if (!IsZero(v) && e.turnAlong) rz = std::atan2(v.y, v.x) * kDegreesPerRadian + 90.0f + rz;
   const float speedFactor = 1.0f - (m_random.Draw() - 0.5f) * e.speedRandom * 0.01f;
 

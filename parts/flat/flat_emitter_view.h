@@ -85,7 +85,7 @@ private:
   // The particle's curve, measured afresh when its control points changed.
   core::CBezierLengthWalk& CurveOf(const SEmission& emission, const math3d::S3D& p0, const math3d::S3D& p1,
                                    const math3d::S3D& p2);
-  math3d::S3D Direction(const math3d::S3D& origin, const math3d::S3D& motion);
+  math3d::S3D Direction(const math3d::S3D& origin, const SEmission& emission);
   math3d::S3D ControlPoint();
   CFlatSpriteView& ParticleView(size_t index);
 

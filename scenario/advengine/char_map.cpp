@@ -9,6 +9,7 @@ void CCharMap::Clear()
 {
   m_stored.clear();
   m_pool.clear();
+  m_used = 0;
   std::fill(std::begin(m_indexOf), std::end(m_indexOf), int16_t(-1));
 }
 
@@ -35,6 +36,14 @@ IndexList CCharMap::Encode(std::string_view text, bool grow)
   }
   out.resize(n);
   return out;
+}
+
+void CCharMap::Add(std::string_view text)
+{
+  for (const char ch : text) {
+    const uint8_t c = uint8_t(ch);
+    if (m_indexOf[c] < 0) AppendStored(uint8_t(c ^ kCharMapKey));
+  }
 }
 
 bool CCharMap::EncodeExisting(std::string_view text, IndexList& out) const
@@ -69,7 +78,7 @@ std::string CCharMap::Decode(const IndexList& indexes) const
 
 SIndexRun CCharMap::Pool(std::string_view text)
 {
-  const SIndexRun run = AddRun(uint32_t(text.size()));
+  const SIndexRun run = AddUnsetRun(uint32_t(text.size()));
   uint16_t* out = m_pool[run.block].data() + run.offset;
   for (const char ch : text) {
     const uint8_t c = uint8_t(ch);
@@ -85,20 +94,28 @@ SIndexRun CCharMap::Pool(std::string_view text)
 
 SIndexRun CCharMap::AddRun(uint32_t count)
 {
+  const SIndexRun run = AddUnsetRun(count);
+  std::fill_n(m_pool[run.block].data() + run.offset, count, uint16_t(0));
+  return run;
+}
+
+SIndexRun CCharMap::AddUnsetRun(uint32_t count)
+{
   constexpr size_t kBlock = size_t{32} << 10;
-  if (m_pool.empty() || m_pool.back().capacity() - m_pool.back().size() < count) {
-    m_pool.emplace_back().reserve(std::max<size_t>(kBlock, count));
+  // Blocks are made at their full size (their indexes unset) and filled from the front.
+  if (m_pool.empty() || m_pool.back().size() - m_used < count) {
+    m_pool.emplace_back().resize(std::max<size_t>(kBlock, count));
+    m_used = 0;
   }
-  std::vector<uint16_t>& block = m_pool.back();
-  const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(block.size()), count};
-  block.resize(block.size() + count);
+  const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(m_used), count};
+  m_used += count;
   return run;
 }
 
 std::span<const uint16_t> CCharMap::Indexes(SIndexRun run) const
 {
   if (run.size == 0 || run.block >= m_pool.size()) return {};
-  const std::vector<uint16_t>& block = m_pool[run.block];
+  const Block& block = m_pool[run.block];
   if (run.offset > block.size() || run.size > block.size() - run.offset) return {};
   return {block.data() + run.offset, run.size};
 }

@@ -4,9 +4,12 @@
 // compiled scenarios and version-3 archives share; a byte value occurs at most once, so
 // there are at most 256 entries. The key hides names; it protects nothing.
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafiles/opkfactory/opk_format.h"
@@ -31,6 +34,8 @@ public:
   // The index of every byte of the text. A byte not in the map is added when `grow` is
   // set and dropped otherwise.
   IndexList Encode(std::string_view text, bool grow);
+  // Adds the bytes of the text that the map does not hold yet, in order.
+  void Add(std::string_view text);
   // Like Encode without growth, but false (and the list unfinished) as soon as a byte is
   // missing: a look-up key with such a byte names nothing in the function.
   bool EncodeExisting(std::string_view text, IndexList& out) const;
@@ -45,6 +50,8 @@ public:
   SIndexRun Pool(std::string_view text);
   // A run of `count` new indexes (0 each), to be filled through MutableIndexes.
   SIndexRun AddRun(uint32_t count);
+  // The same with the indexes unset: the caller writes every one.
+  SIndexRun AddUnsetRun(uint32_t count);
   std::span<const uint16_t> Indexes(SIndexRun run) const;
   std::span<uint16_t> MutableIndexes(SIndexRun run);
   std::string Decode(SIndexRun run) const;
@@ -62,8 +69,34 @@ private:
   template <class List>
   void DecodeInto(const List& indexes, std::string& out) const;
 
+  // Pool blocks grow without zeroing what is written over at once.
+  template <class T>
+  struct SUnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = SUnsetAllocator<U>;
+    };
+    SUnsetAllocator() = default;
+    template <class U>
+    SUnsetAllocator(const SUnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  using Block = std::vector<uint16_t, SUnsetAllocator<uint16_t>>;
+
   std::vector<uint8_t> m_stored;
-  std::vector<std::vector<uint16_t>> m_pool;
+  std::vector<Block> m_pool;
+  size_t m_used = 0;       // indexes of the last block given out
   int16_t m_indexOf[256];  // by plain byte; -1 when absent
 };
 

@@ -64,9 +64,13 @@ bool CFunctionSyntax::ReadCompiled(std::span<const uint8_t> entry)
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t type = 0;
     if (!in.SkipBits(1) || !in.ReadBits(type, sf::kStatementTypeBits)) return false;
-    CLineSyntax line(CreateLineOfType(type));
-    if (!line.Get() || !line.Get()->Read(in, m_chars)) return false;
-    m_lines.push_back(std::move(line));
+    ILineSyntax* line = NewLineOfType(type);
+    if (!line) return false;
+    if (!line->Read(in, m_chars)) {
+      DestroyLine(line);
+      return false;
+    }
+    m_lines.push_back(line);
   }
   m_parsed = true;
   return true;

@@ -12,13 +12,26 @@ const T* As(const ILineSyntax* line, int type)
 
 }  // namespace
 
+void CFunctionSyntax::DestroyLines(std::vector<ILineSyntax*>& lines)
+{
+  for (ILineSyntax* line : lines) DestroyLine(line);
+  lines.clear();
+}
+
+std::pmr::monotonic_buffer_resource& CFunctionSyntax::Arena()
+{
+  if (!m_arena) m_arena = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  return *m_arena;
+}
+
 void CFunctionSyntax::Clear()
 {
-  m_lines.clear();
+  DestroyLines(m_lines);
+  DestroyLines(m_built);
+  if (m_arena) m_arena->release();
   m_chars.Clear();
   m_attributes.clear();
   m_parsed = false;
-  m_built.clear();
   m_buildFailed = false;
   m_buildFailing = CToken();
   m_buildError.clear();
@@ -28,7 +41,7 @@ void CFunctionSyntax::Clear()
 
 const ILineSyntax* CFunctionSyntax::GetLine(int i) const
 {
-  return i >= 0 && size_t(i) < m_lines.size() ? m_lines[size_t(i)].Get() : nullptr;
+  return i >= 0 && size_t(i) < m_lines.size() ? m_lines[size_t(i)] : nullptr;
 }
 
 std::string CFunctionSyntax::GetLineText(int i) const
@@ -93,8 +106,8 @@ int CFunctionSyntax::GetIfValue(int i) const
 bool CFunctionSyntax::HasIf() const
 {
   if (m_parsed) {
-    for (const CLineSyntax& line : m_lines)
-      if (line.Get() && line.Get()->GetType() == kLineIf) return true;
+    for (const ILineSyntax* line : m_lines)
+      if (line->GetType() == kLineIf) return true;
     return false;
   }
   return m_hasIfToken;

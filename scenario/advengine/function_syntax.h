@@ -5,6 +5,8 @@
 // no statement index gives the query's default.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +20,12 @@ namespace advengine {
 
 class CFunctionSyntax {
 public:
+  CFunctionSyntax() = default;
+  // Moving hands the statements and their arena over; the function moved from is empty.
+  CFunctionSyntax(CFunctionSyntax&&) noexcept = default;
+  CFunctionSyntax& operator=(CFunctionSyntax&&) = delete;
+  ~CFunctionSyntax() { Clear(); }
+
   // Empties everything, the source path included.
   void Clear();
 
@@ -67,11 +75,20 @@ public:
   SIndexRun Pool(std::string_view text) { return m_chars.Pool(text); }
   CCharMap& MutableChars() { return m_chars; }
   void SetAttribute(IndexList key, IndexList value, bool replace);
-  void AppendLine(ILineSyntax* adopted) { m_lines.emplace_back(adopted); }
+  // A new statement of the class or compiled type, made in the function's arena; it is
+  // the function's once it is among its statements (or ended with DestroyLine).
+  template <class T>
+  T* NewLine()
+  {
+    return CreateLineIn<T>(Arena());
+  }
+  ILineSyntax* NewLineOfType(int type) { return CreateLineOfType(type, Arena()); }
   const std::map<IndexList, IndexList>& Attributes() const { return m_attributes; }
 
 private:
   bool ParseBodyTokens(std::span<const char> text, const std::string& name);
+  static void DestroyLines(std::vector<ILineSyntax*>& lines);
+  std::pmr::monotonic_buffer_resource& Arena();
   // Reads the body after its "{" into statements (statement_parser.cpp).
   void BuildStatements(CTokenAnalyser& analyser);
 
@@ -79,14 +96,17 @@ private:
   bool m_parsed = false;
   // What reading the body made, until ParseStatements: the statements or the failure,
   // and whether a body token is the name "if".
-  std::vector<CLineSyntax> m_built;
+  std::vector<ILineSyntax*> m_built;
   bool m_buildFailed = false;
   CToken m_buildFailing;
   std::string m_buildError;
   bool m_hasIfToken = false;
   std::map<IndexList, IndexList> m_attributes;
-  std::vector<CLineSyntax> m_lines;
+  std::vector<ILineSyntax*> m_lines;
   CCharMap m_chars;
+  // Where the statements and their argument lists live: one block after another instead
+  // of an allocation each; let go of all at once by Clear.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> m_arena;
 };
 
 }  // namespace advengine

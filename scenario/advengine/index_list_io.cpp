@@ -1,5 +1,6 @@
 #include "scenario/advengine/index_list_io.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -112,9 +113,16 @@ bool ReadIndexRun(fileimage::CFileImageBitAnalyser& in, CCharMap& map, SIndexRun
   uint32_t count = 0;
   if (!in.ReadUInt(count) || !CountFits(in, count, 16)) return false;
   if (count == 0) return true;
-  out = map.AddRun(count);
+  out = map.AddUnsetRun(count);
   const std::span<uint16_t> indexes = map.MutableIndexes(out);
-  return ReadElements(in, count, 16, [indexes](uint32_t i, int index) { indexes[i] = uint16_t(index); });
+  uint32_t read = 0;
+  const bool complete = ReadElements(in, count, 16, [indexes, &read](uint32_t i, int index) {
+    indexes[i] = uint16_t(index);
+    read = i + 1;
+  });
+  // The indexes the data did not reach are 0.
+  std::fill(indexes.begin() + read, indexes.end(), uint16_t(0));
+  return complete;
 }
 
 void WriteIndexRun(fileimage::CFileImageBitMaker& out, const CCharMap& map, SIndexRun run)

@@ -17,9 +17,64 @@ constexpr uint64_t kMinArgumentBits = 1 + 32 + sf::kArgumentKindBits;
 
 }  // namespace
 
+void CLineBase::WriteText(CFileImageBitMaker& out, const CCharMap& map) const
+{
+  if (!derived) {
+    WriteIndexRun(out, map, text);
+    return;
+  }
+  // Every byte of a derived text went into the map when the statement was parsed.
+  IndexList indexes;
+  map.EncodeExisting(GetText(map), indexes);
+  sf::WriteIndexList(out, indexes);
+}
+
+bool CLineBase::ReadText(CFileImageBitAnalyser& in, CCharMap& map)
+{
+  derived = false;
+  return ReadIndexRun(in, map, text);
+}
+
+std::string CFunctionCallSyntax::DerivedText(const CCharMap& map) const
+{
+  std::string out = map.Decode(name);
+  out += '(';
+  std::string argument;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) out += ", ";
+    if (arguments[i].minus) out += '-';
+    map.Decode(arguments[i].text, argument);
+    out += argument;
+  }
+  out += ");";
+  return out;
+}
+
+std::string CMessageSyntax::DerivedText(const CCharMap& map) const
+{
+  std::string out(1, '\'');
+  out += map.Decode(message);
+  out += '\'';
+  return out;
+}
+
+std::string CIFSyntax::DerivedText(const CCharMap& map) const
+{
+  std::string out = "if (";
+  out += map.Decode(name);
+  out += '(';
+  out += map.Decode(argument);
+  out += ") == ";
+  out += map.Decode(valueText);
+  out += ')';
+  return out;
+}
+
+std::string CBlockSyntax::DerivedText(const CCharMap&) const { return open ? "{" : "}"; }
+
 void CFunctionCallSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexRun(out, map, text);
+  WriteText(out, map);
   WriteIndexRun(out, map, name);
   out.WriteUInt(uint32_t(arguments.size()));
   for (const CValueSyntax& a : arguments) {
@@ -33,7 +88,7 @@ bool CFunctionCallSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 {
   arguments.clear();
   uint32_t count = 0;
-  if (!ReadIndexRun(in, map, text) || !ReadIndexRun(in, map, name) || !in.ReadUInt(count)) return false;
+  if (!ReadText(in, map) || !ReadIndexRun(in, map, name) || !in.ReadUInt(count)) return false;
   if (count > in.GetRemainingBits() / kMinArgumentBits) return false;
   arguments.resize(count);
   for (CValueSyntax& a : arguments) {
@@ -47,18 +102,18 @@ bool CFunctionCallSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 
 void CMessageSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexRun(out, map, text);
+  WriteText(out, map);
   WriteIndexRun(out, map, message);
 }
 
 bool CMessageSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 {
-  return ReadIndexRun(in, map, text) && ReadIndexRun(in, map, message);
+  return ReadText(in, map) && ReadIndexRun(in, map, message);
 }
 
 void CIFSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexRun(out, map, text);
+  WriteText(out, map);
   WriteIndexRun(out, map, name);
   WriteIndexRun(out, map, argument);
   out.WriteInt(value);
@@ -67,8 +122,7 @@ void CIFSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 bool CIFSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 {
   int32_t v = 0;
-  if (!ReadIndexRun(in, map, text) || !ReadIndexRun(in, map, name) || !ReadIndexRun(in, map, argument) ||
-      !in.ReadInt(v))
+  if (!ReadText(in, map) || !ReadIndexRun(in, map, name) || !ReadIndexRun(in, map, argument) || !in.ReadInt(v))
     return false;
   value = v;
   return true;
@@ -76,14 +130,11 @@ bool CIFSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
 
 void CBlockSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
 {
-  WriteIndexRun(out, map, text);
+  WriteText(out, map);
   out.WriteBool(open);
 }
 
-bool CBlockSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
-{
-  return ReadIndexRun(in, map, text) && in.ReadBool(open);
-}
+bool CBlockSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map) { return ReadText(in, map) && in.ReadBool(open); }
 
 ILineSyntax* CreateLineOfType(int type)
 {
@@ -93,6 +144,18 @@ ILineSyntax* CreateLineOfType(int type)
   case kLineIf: return new CIFSyntax;
   case kLineBlockOpen:
   case kLineBlockClose: return new CBlockSyntax;
+  default: return nullptr;
+  }
+}
+
+ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena)
+{
+  switch (type) {
+  case kLineCall: return CreateLineIn<CFunctionCallSyntax>(arena);
+  case kLineMessage: return CreateLineIn<CMessageSyntax>(arena);
+  case kLineIf: return CreateLineIn<CIFSyntax>(arena);
+  case kLineBlockOpen:
+  case kLineBlockClose: return CreateLineIn<CBlockSyntax>(arena);
   default: return nullptr;
   }
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The statements of a scenario function. Every text is a run of indexes in the pool of the
 // function's character map (char_map.h). Statements are reference counted: a new one has count 1,
-// the last Release deletes it.
+// the last Release deletes it; those a function makes in its arena are its own and never
+// released (DestroyLine ends them).
+#include <memory_resource>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/common/interface.h"
@@ -55,26 +59,43 @@ public:
   virtual ~ILineSyntax() = default;
 };
 
-// The fields every statement has.
+// The fields every statement has. A parsed statement's text follows from its other fields
+// (`derived`): it is made when asked for instead of being kept.
 class CLineBase : public common::CPlainRefCount<ILineSyntax> {
 public:
-  std::string GetText(const CCharMap& map) const override { return map.Decode(text); }
+  std::string GetText(const CCharMap& map) const override { return derived ? DerivedText(map) : map.Decode(text); }
   int GetLine() const override { return line; }
   int GetColumn() const override { return column; }
 
-  SIndexRun text;
+  SIndexRun text;  // unless derived
   int line = 0;
   int column = 0;
+  bool derived = false;
+
+protected:
+  virtual std::string DerivedText(const CCharMap& map) const = 0;
+  // The text's index list in the compiled form.
+  void WriteText(fileimage::CFileImageBitMaker& out, const CCharMap& map) const;
+  // Reads the text's index list; the text is then kept, not derived.
+  bool ReadText(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
 };
 
 class CFunctionCallSyntax final : public CLineBase {
 public:
+  // The argument list takes its memory from `arena` (the function's, for its statements).
+  explicit CFunctionCallSyntax(std::pmr::memory_resource* arena = std::pmr::get_default_resource()) : arguments(arena)
+  {
+  }
   int GetType() const override { return kLineCall; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   SIndexRun name;
-  std::vector<CValueSyntax> arguments;
+  std::pmr::vector<CValueSyntax> arguments;
 };
 
 class CMessageSyntax final : public CLineBase {
@@ -83,6 +104,10 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   SIndexRun message;
 };
 
@@ -92,9 +117,14 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   SIndexRun name;
   SIndexRun argument;  // empty when the condition's call has none
   int value = 0;
+  SIndexRun valueText;  // the number as written, for the derived text
 };
 
 class CBlockSyntax final : public CLineBase {
@@ -103,6 +133,10 @@ public:
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
   bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
 
+protected:
+  std::string DerivedText(const CCharMap& map) const override;
+
+public:
   bool open = true;
 };
 
@@ -121,5 +155,23 @@ private:
 
 // A new statement of a compiled type (1 to 5), count 1; null for any other type.
 ILineSyntax* CreateLineOfType(int type);
+// The same made in the arena, its argument list too: ended by DestroyLine, never released.
+ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena);
+// A new statement of the class in the arena.
+template <class T>
+T* CreateLineIn(std::pmr::memory_resource& arena)
+{
+  void* at = arena.allocate(sizeof(T), alignof(T));
+  if constexpr (std::is_same_v<T, CFunctionCallSyntax>) {
+    return new (at) T(&arena);
+  } else {
+    return new (at) T;
+  }
+}
+// Ends a statement made in an arena (the arena keeps its memory until it lets go of all).
+inline void DestroyLine(ILineSyntax* line)
+{
+  if (line) line->~ILineSyntax();
+}
 
 }  // namespace advengine

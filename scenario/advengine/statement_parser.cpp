@@ -43,10 +43,25 @@ private:
   template <class T>
   T* Start(const SListToken& first)
   {
-    T* line = new T;
+    T* line = m_function.NewLine<T>();
     line->line = first.line;
     line->column = first.column;
     return line;
+  }
+
+  // Adds the bytes of the texts that the map does not hold yet, in order.
+  template <class... Texts>
+  void Touch(Texts... texts)
+  {
+    (m_function.MutableChars().Add(texts), ...);
+  }
+  // The statement's text follows from its fields; the bytes it adds to them go to the map
+  // as pooling the whole text would have added them.
+  template <class... Texts>
+  void Derived(CLineBase& line, Texts... texts)
+  {
+    Touch(texts...);
+    line.derived = true;
   }
 
   // Null after appending the message.
@@ -63,8 +78,7 @@ private:
     auto* line = Start<CMessageSyntax>(t);
     const std::string_view text = m_tokens.Text(t);
     line->message = m_function.Pool(text);
-    m_source.assign(1, '\'').append(text) += '\'';
-    line->text = m_function.Pool(m_source);
+    Derived(*line, "'");
     return line;
   }
 
@@ -74,7 +88,7 @@ private:
     if (t.kind != kTokenOpenBrace && t.kind != kTokenCloseBrace) return nullptr;
     auto* line = Start<CBlockSyntax>(t);
     line->open = t.kind == kTokenOpenBrace;
-    line->text = m_function.Pool(m_tokens.Text(t));
+    Derived(*line, m_tokens.Text(t));
     return line;
   }
 
@@ -103,9 +117,10 @@ private:
     line->name = m_function.Pool(m_tokens.Text(name));
     line->argument = m_function.Pool(argument);
     line->value = WrappingDecimal(m_tokens.Text(number));
-    m_source.assign("if (").append(m_tokens.Text(name)).append("(").append(argument).append(") == ");
-    m_source.append(m_tokens.Text(number)).append(")");
-    line->text = m_function.Pool(m_source);
+    // The bytes of "if (name(argument) == number)" that are new to the map, in that order.
+    Derived(*line, "if (", "(", ") == ");
+    line->valueText = m_function.Pool(m_tokens.Text(number));
+    Touch(")");
     return line;
   }
 
@@ -115,41 +130,36 @@ private:
     if (name.kind != kTokenName) return nullptr;
     std::vector<CValueSyntax>& arguments = m_arguments;
     arguments.clear();
-    std::string& source = m_source;
-    source.assign(m_tokens.Text(name)) += '(';
     if (m_tokens.GetToken().kind != kTokenSemicolon) {
       m_tokens.UngetToken();
       if (m_tokens.GetToken().kind != kTokenOpenParen) return Fail(messages::CallWithoutOpenParen());
-      if (!Arguments(arguments, source)) return nullptr;
+      if (!Arguments(arguments)) return nullptr;
       if (m_tokens.GetToken().kind != kTokenSemicolon) return Fail(messages::CallWithoutSemicolon());
     }
-    source += ");";
     auto* line = Start<CFunctionCallSyntax>(name);
     line->name = m_function.Pool(m_tokens.Text(name));
-    // Moved into a list of the exact size: the texts move, only the list is made.
-    line->arguments.assign(std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
-    line->text = m_function.Pool(source);
+    line->arguments.assign(arguments.begin(), arguments.end());
+    // The bytes of "name(-a, b);" that are new to the map, in that order.
+    Touch("(");
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      if (i > 0) Touch(", ");
+      if (arguments[i].minus) Touch("-");
+    }
+    Derived(*line, ");");
     return line;
   }
 
   // After the "(": the arguments up to and including the ")".
-  bool Arguments(std::vector<CValueSyntax>& out, std::string& source)
+  bool Arguments(std::vector<CValueSyntax>& out)
   {
-    auto add = [&](CValueSyntax value, std::string_view text) {
-      if (!out.empty()) source += ", ";
-      if (value.minus) source += "-";
-      source += text;
-      out.push_back(std::move(value));
-    };
     CValueSyntax value;
-    std::string_view text;
     const int first = m_tokens.GetToken().kind;
     if (first == kTokenCloseParen) return true;
     m_tokens.UngetToken();
     if (first == kTokenComma) {
-      add(CValueSyntax(), "");
-    } else if (Value(value, text)) {
-      add(std::move(value), text);
+      out.emplace_back();
+    } else if (Value(value)) {
+      out.push_back(value);
     } else {
       Fail(messages::BadValue());
       return false;
@@ -163,16 +173,16 @@ private:
         return false;
       }
       value = CValueSyntax();
-      if (Value(value, text)) {
-        add(std::move(value), text);
+      if (Value(value)) {
+        out.push_back(value);
       } else {
-        add(CValueSyntax(), "");
+        out.emplace_back();
       }
     }
   }
 
   // One value; false with the cursor where it was when none can be read there.
-  bool Value(CValueSyntax& out, std::string_view& text)
+  bool Value(CValueSyntax& out)
   {
     m_tokens.PushPosition();
     const SListToken* t = &m_tokens.GetToken();
@@ -198,15 +208,13 @@ private:
       }
     }
     m_tokens.DropPosition();
-    text = m_tokens.Text(*t);
-    out.text = m_function.Pool(text);
+    out.text = m_function.Pool(m_tokens.Text(*t));
     return true;
   }
 
   CFunctionSyntax& m_function;
   CTokenList& m_tokens;
   std::string& m_error;
-  std::string m_source;                   // a statement's source text, built again for each statement
   std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
 };
 
@@ -220,7 +228,7 @@ void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
   while (!tokens.AtEnd()) {
     ILineSyntax* line = parser.Parse();
     if (!line) {
-      m_built.clear();
+      DestroyLines(m_built);
       m_buildFailed = true;
       m_buildFailing = tokens.ToToken(tokens.Current());
       m_buildError = std::move(error);
@@ -243,8 +251,8 @@ bool CFunctionSyntax::ParseStatements(CToken& failing, std::string& error)
     return false;
   }
   if (!m_built.empty()) error.clear();
-  m_lines = std::move(m_built);
-  m_built.clear();
+  DestroyLines(m_lines);
+  m_lines.swap(m_built);
   return true;
 }
 

@@ -158,6 +158,11 @@ TEST(Compiled, StatementsWriteTheirOwnFields)
     ASSERT_TRUE(copy.Get()->Read(in, read));
     EXPECT_EQ(copy.Get()->GetType(), line->GetType());
     EXPECT_EQ(copy.Get()->GetText(read), line->GetText(parsed.Chars()));
+    // The copy keeps the text it read; written again it gives the same bytes.
+    fileimage::CFileImageBitMaker again;
+    copy.Get()->Write(again, read);
+    EXPECT_EQ(std::vector<uint8_t>(again.GetData(), again.GetData() + again.GetSize()),
+              std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize()));
     // The last byte always holds data: without it the read fails instead of running on.
     fileimage::CFileImageBitAnalyser cut(out.GetData(), out.GetSize() - 1);
     CLineSyntax partial(CreateLineOfType(line->GetType()));

@@ -59,6 +59,21 @@ TEST(Parser, BuildsTheStatementsOfEachForm)
   }
 }
 
+TEST(Parser, FillsTheCharacterMapInTheOrderOfEachStatementsFieldsThenItsText)
+{
+  // A call pools its arguments, its name, then its text; an if its name, its argument,
+  // then its text; a message its text inside quotes. The map's entries (and so every
+  // compiled index) follow that order, the texts of statements included.
+  Parsed p;
+  Parse(p, "void F { Go(-1, , x); if (G(\"k\") == 07) 'm' { } }");
+  ASSERT_TRUE(p.built);
+  std::string map;
+  for (const uint8_t stored : p.function.Chars().Stored()) map += char(stored ^ kCharMapKey);
+  EXPECT_EQ(map, "1xGo(-, );kif=07m'{}");
+  EXPECT_EQ(Lines(p.function), "1|Go(-1, , x);\n3|if (G(k) == 07)\n2|'m'\n4|{\n5|}\n");
+  EXPECT_EQ(p.function.GetIfValue(1), 7);
+}
+
 TEST(Parser, KeepsArgumentsWithTheirKinds)
 {
   Parsed p;
