@@ -45,6 +45,7 @@ struct BatchSprite {
   float scale = 1;
   bool mipmap = false;
   int clipper = -1;  // picture of the alpha clipper, placed at (2, 3)
+  bool yuv = false;
 };
 
 struct BatchCase {
@@ -89,6 +90,13 @@ BatchSprite Scaled(float scale, int filter, bool mipmap)
   return s;
 }
 
+BatchSprite Yuv()
+{
+  BatchSprite s{0, 0, 0};
+  s.yuv = true;
+  return s;
+}
+
 BatchSprite Clipped(int clipper)
 {
   BatchSprite s{0, 0, 0};
@@ -107,6 +115,7 @@ const BatchCase kBatchCases[] = {
     {"filters_and_scale", Join({Cycle(6, 0, 6, Scaled(1.75f, 1, false)), Cycle(6, 2, 6, Scaled(1.5f, 0, false)),
                                 Cycle(6, 4, 4, Scaled(0.5f, 1, true))})},
     {"alpha_clipper", Join({Cycle(6, 0, 6, Clipped(5)), Cycle(3, 6, 3), Cycle(4, 2, 4, Clipped(1))})},
+    {"yuv_variant", Join({Cycle(6, 0, 6, Yuv()), Cycle(4, 6, 4, Yuv())})},
     {"state_changed_after_the_build", Cycle(12, 0, 6), 5},
 };
 
@@ -151,6 +160,7 @@ protected:
       sprite->SetAddColor(b.add[0], b.add[1], b.add[2], 0);
       sprite->SetFilter(b.filter);
       sprite->SetMipmap(b.mipmap);
+      sprite->SetShaderVariant(b.yuv);
       if (b.clipper >= 0) sprite->SetAlphaClipper(Clipper(b.clipper));
       out.push_back(sprite);
     }
