@@ -6,8 +6,10 @@
 // run: one instanced GL draw of the same quads from a texture array (the lower bound) and
 // SDL2's own batching 2D renderer (SDL_RenderCopy into a target texture, the pictures in
 // one sheet so that its batches hold). Each frame time is the mean per frame; the counters
-// give the split. On llvmpipe the raster runs on several threads; LP_NUM_THREADS=1 in the
-// environment gives the single-threaded figures (both sides alike).
+// give the split, and `draws` our GL draw calls per frame (consecutive sprites in one draw
+// state share a draw, up to eight pictures bound to it). On llvmpipe the raster runs on
+// several threads; LP_NUM_THREADS=1 in the environment gives the single-threaded figures
+// (both sides alike).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -228,6 +230,7 @@ void SceneFrame(benchmark::State& state)
   s.context->MakeCurrent();
   glrenderer::CGraphEngine* e = s.engine;
   Split split;
+  const uint64_t drawsBefore = platform::gpu::CallCount(platform::gpu::Call::Draw);
   for (auto _ : state) {
     const auto t0 = Clock::now();
     s.scene->ClearQueue();
@@ -244,6 +247,9 @@ void SceneFrame(benchmark::State& state)
     state.SetIterationTime(Seconds(t0, t3));
   }
   split.Report(state, n);
+  // Sprites of one draw state share a draw while their pictures fit the texture slots.
+  state.counters["draws"] =
+      double(platform::gpu::CallCount(platform::gpu::Call::Draw) - drawsBefore) / double(state.iterations());
 }
 
 void InstancedFrame(benchmark::State& state)

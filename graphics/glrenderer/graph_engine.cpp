@@ -114,6 +114,9 @@ bool CGraphEngine::CreateDeviceObjects()
   }
   if (!m_device.Create(context, m_settings.backBufferWidth, m_settings.backBufferHeight, samples, vsync == 1))
     return false;
+  // Slot k samples unit SpriteSlotUnit(k); the last slot's unit must be one the device has.
+  const int units = std::min(gpu::MaxTextureUnits(), kStages);
+  m_deviceTextureSlots = std::clamp(units - SpriteSlotUnit(1) + 1, 1, kMaxSpriteTextureSlots);
   if (!m_spriteShader.Load(&m_device)) {
     Message("スプライトシェーダの初期化に失敗しました");
     return false;

@@ -4,6 +4,7 @@
 // rebuild them and unused ones go once per frame), the texture cache, the two 2D shader
 // families and the drawing plug-ins, which it drives through the frame the shell runs:
 // BeginFrame, ResetRenderState, SetBackBufferTarget, DrawPlugins, EndFrame, Present.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,11 @@ public:
 
   // Shaders and states.
   bool SetSpriteShader(const SpriteShaderRequest& request);
+  // How many pictures one sprite draw may sample (texture slots): what the device's units
+  // allow, at most kMaxSpriteTextureSlots and at most the limit set here (1 draws each
+  // picture on its own).
+  int GetSpriteTextureSlots() const { return std::min(m_deviceTextureSlots, m_textureSlotLimit); }
+  void SetSpriteTextureSlotLimit(int slots) { m_textureSlotLimit = std::max(slots, 1); }
   // `backBufferSize` picks the back-buffer size, else the view size, as the screen.
   bool SetTransformedSpriteShader(const TransformedShaderRequest& request, bool backBufferSize);
   // The same for a width x height screen (the current target's, for instance).
@@ -186,6 +192,8 @@ private:
   CShaderSet m_spriteShader;
   CShaderSet m_transformedShader;
   uint32_t m_bicubicProgram = 0;  // made on first use
+  int m_deviceTextureSlots = 1;
+  int m_textureSlotLimit = kMaxSpriteTextureSlots;
   uint32_t m_currentProgram = 0;
   bool m_depthEnable = false;
   bool m_depthWrite = false;

@@ -46,7 +46,7 @@ public:
   bool SelectBlendState(int index, bool colorWrites);
   bool SelectSampler(int stage, int filter, bool clamp);
   bool SelectRasterizerState(int index);
-  // Unbinds the textures of pixel stages 0..7.
+  // Unbinds the textures of every pixel stage.
   bool UnbindAll();
 
   // Resolves the back buffer, blits it upright into the window and swaps.

@@ -27,11 +27,14 @@ private:
   int m_current = kDefault;  // entry number (set A 0..6, set B 7..13), or a marker
 };
 
-// Point, linear and anisotropic 4/8/16, each with wrap and with clamp addressing.
+// Point, linear and anisotropic 4/8/16, each with wrap and with clamp addressing. Textures
+// and render textures bind to stages 0..kBindStages - 1; the stages after them hold the
+// further pictures of a batched sprite draw.
 class CSamplerStateManager {
 public:
   static constexpr int kFilters = 5;
-  static constexpr int kStages = 8;
+  static constexpr int kBindStages = 8;
+  static constexpr int kStages = 16;
   bool Build();
   void Release();
   bool Select(int stage, int filter, bool clamp);

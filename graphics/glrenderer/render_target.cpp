@@ -46,14 +46,14 @@ void CRenderTarget::Destroy()
 
 bool CRenderTarget::Bind(int stage, int filter, int, int clamp)
 {
-  if (!m_objects.texture || stage < 0 || stage >= CSamplerStateManager::kStages) return false;
+  if (!m_objects.texture || stage < 0 || stage >= CSamplerStateManager::kBindStages) return false;
   gpu::BindTexture(stage, m_objects.texture);
   return m_device->SelectSampler(stage, filter, clamp != 0);
 }
 
 bool CRenderTarget::Unbind(int stage)
 {
-  if (stage < 0 || stage >= CSamplerStateManager::kStages) return false;
+  if (stage < 0 || stage >= CSamplerStateManager::kBindStages) return false;
   gpu::BindTexture(stage, 0);
   return true;
 }

@@ -15,9 +15,10 @@ bool SelectSpriteShader(const SpriteShaderRequest& r, ShaderSelection* out)
   const bool mulAlpha = (r.mulColor >> 24) < 255;
   const bool mulRgb = (r.mulColor & 0xFFFFFF) != 0xFFFFFF;
   const bool addRgb = (r.addColor & 0xFFFFFF) != 0;
-  out->vertexKey = 256 + 2 * uint32_t(r.alphaClipper) + uint32_t(r.wFromTexcoord1);
-  out->pixelKey = uint32_t(r.blendType) + 4 * uint32_t(mulAlpha) + 8 * uint32_t(r.textureHasAlpha) +
-                  16 * uint32_t(addRgb) + 32 * uint32_t(mulRgb) + 64 * uint32_t(r.alphaClipper) + 128 * uint32_t(r.yuv);
+  out->vertexKey = 256 + 4 * uint32_t(r.textureSlots) + 2 * uint32_t(r.alphaClipper) + uint32_t(r.wFromTexcoord1);
+  out->pixelKey = 512 * uint32_t(r.textureSlots) + uint32_t(r.blendType) + 4 * uint32_t(mulAlpha) +
+                  8 * uint32_t(r.textureHasAlpha) + 16 * uint32_t(addRgb) + 32 * uint32_t(mulRgb) +
+                  64 * uint32_t(r.alphaClipper) + 128 * uint32_t(r.yuv);
   const bool anyAlpha = r.textureHasAlpha || mulAlpha || r.alphaClipper;
   static constexpr int kBlend[4][2] = {{0, 1}, {2, 3}, {5, 5}, {4, 4}};
   out->blendIndex = kBlend[r.blendType][anyAlpha ? 1 : 0];

@@ -6,9 +6,16 @@
 
 namespace glrenderer {
 
+// A batched sprite draw samples each quad's picture from one of up to this many textures:
+// slot 0 on unit 0 (as an unbatched draw), slot k > 0 on unit 7 + k, past the device's
+// stages. The quad's slot arrives in TEXCOORD1.y.
+inline constexpr int kMaxSpriteTextureSlots = 8;
+constexpr int SpriteSlotUnit(int slot) { return slot == 0 ? 0 : 7 + slot; }
+
 struct SpriteShaderRequest {
   bool wFromTexcoord1 = false;
-  int blendType = 0;  // 0 normal, 1 add, 2 multiply, 3 screen
+  bool textureSlots = false;  // the picture comes from the quad's slot, not unit 0 alone
+  int blendType = 0;          // 0 normal, 1 add, 2 multiply, 3 screen
   bool textureHasAlpha = false;
   uint32_t mulColor = 0xFFFFFFFF;
   uint32_t addColor = 0;
@@ -33,7 +40,8 @@ struct ShaderSelection {
   int blendIndex = 0;
 };
 
-// False for a blend type outside 0..3, which would spill into the next key bit.
+// False for a blend type outside 0..3, which would spill into the next key bit. Texture
+// slots add 4 to the vertex key and 512 to the pixel key.
 bool SelectSpriteShader(const SpriteShaderRequest& request, ShaderSelection* out);
 ShaderSelection SelectTransformedShader(const TransformedShaderRequest& request);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "graphics/glrenderer/sprite_shader_keys.h"
 #include "platform/gpu/gl_draw.h"
 #include "platform/system/resource_data.h"
 
@@ -43,6 +44,10 @@ uint32_t LinkShaderProgram(const std::string& vertexSource, const std::string& p
   const uint32_t program = platform::gpu::CreateProgram(vertexSource.c_str(), pixelSource.c_str(), log);
   if (!program) return 0;
   platform::gpu::BindProgramSampler(program, "DecaleMap", 0);
+  for (int slot = 0; slot < kMaxSpriteTextureSlots; ++slot) {
+    const std::string name = "DecaleMaps[" + std::to_string(slot) + "]";
+    platform::gpu::BindProgramSampler(program, name.c_str(), SpriteSlotUnit(slot));
+  }
   platform::gpu::BindProgramSampler(program, "AlphaClipperMap", 1);
   platform::gpu::BindProgramBlock(program, "VertexConstants", 0);
   platform::gpu::BindProgramBlock(program, "PixelConstants", 1);

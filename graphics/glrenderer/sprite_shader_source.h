@@ -1,11 +1,12 @@
 #pragma once
 // Where the 2D shaders come from: the program's own resources, packed at build time from
 // the GLSL templates in shaders/ (one define per key bit). The sprite set is container 131
-// (vertex keys 256..259, pixel keys 0..255), the transformed set container 132 (vertex
+// (vertex keys 256..263, pixel keys 0..255 and 512..767), the transformed set container 132 (vertex
 // key 32, pixel keys 0..31: 16 texture, 8 vertex colour, 4 vertex alpha, 2 texture alpha,
 // 1 multiply colour); the bicubic filter's vertex and pixel sources are the raw resources
 // 120 "VSO" and 111 "PSO". Constants are std140 blocks at the vertex and pixel binding
-// points of the constant buffers; DecaleMap is texture unit 0 and AlphaClipperMap unit 1.
+// points of the constant buffers; DecaleMap is texture unit 0 and AlphaClipperMap unit 1,
+// DecaleMaps[k] (kMaxSpriteTextureSlots of them) unit SpriteSlotUnit(k).
 #include <cstdint>
 #include <string>
 

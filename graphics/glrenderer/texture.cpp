@@ -161,9 +161,14 @@ void CTexture::SwapContents(CTexture& other)
 
 bool CTexture::Bind(int stage, int filter, int, int clamp)
 {
-  if (!m_texture || stage < 0 || stage >= CSamplerStateManager::kStages) return false;
-  gpu::BindTexture(stage, m_texture);
-  return m_device->SelectSampler(stage, filter, clamp != 0);
+  return stage < CSamplerStateManager::kBindStages && BindUnit(stage, filter, clamp != 0);
+}
+
+bool CTexture::BindUnit(int unit, int filter, bool clamp)
+{
+  if (!m_texture || unit < 0 || unit >= CSamplerStateManager::kStages) return false;
+  gpu::BindTexture(unit, m_texture);
+  return m_device->SelectSampler(unit, filter, clamp);
 }
 
 void CTexture::ReleaseForReset()

@@ -33,6 +33,8 @@ public:
   int GetLevelCount() const { return m_levels; }
   int GetMemoryEstimate() const { return m_memory; }
   bool Bind(int stage, int filter, int ignored, int clamp) override;
+  // The same for any unit the device manages, the sprite slot units included.
+  bool BindUnit(int unit, int filter, bool clamp);
 
   void ReleaseForReset();
   bool RestoreAfterReset();

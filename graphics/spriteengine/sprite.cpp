@@ -6,6 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "graphics/glrenderer/graph_engine.h"
+#include "graphics/spriteengine/texture_slots.h"
 #include "shell/usernotice/message_boxes.h"
 
 namespace spriteengine {
@@ -151,9 +152,11 @@ bool CSprite::CopyFrom(const CSprite& o)
   return true;
 }
 
-bool CSprite::IsSameDrawState(const CSprite& o) const
+bool CSprite::IsSameDrawState(const CSprite& o) const { return m_texture == o.m_texture && CanShareDraw(o); }
+
+bool CSprite::CanShareDraw(const CSprite& o) const
 {
-  if (!m_texture || m_texture != o.m_texture || !m_surface || !o.m_surface) return false;
+  if (!m_texture || !o.m_texture || !m_surface || !o.m_surface) return false;
   return m_mipmap == o.m_mipmap && m_filter == o.m_filter && m_mulColor == o.m_mulColor && m_addColor == o.m_addColor &&
          m_blendMode == o.m_blendMode && m_alpha == o.m_alpha && m_shaderVariant == o.m_shaderVariant &&
          m_clipper == o.m_clipper && m_surface->HasAlpha() == o.m_surface->HasAlpha();
@@ -179,11 +182,22 @@ CSprite::AlphaClip CSprite::GetAlphaClipRect(int x0, int y0) const
 
 bool CSprite::SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d) const
 {
-  if (!m_surface || !g || !m_texture) return false;
-  if (!m_texture->Bind(0, m_filter == 1 ? 1 : 0, m_mipmap, 1)) return false;
+  CTextureSlots own(1);
+  own.Place(m_texture);
+  return SetupShader(g, x0, y0, c, d, own);
+}
+
+bool CSprite::SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d, const CTextureSlots& slots) const
+{
+  if (!m_surface || !g || !m_texture || slots.GetCount() == 0) return false;
+  for (int slot = 0; slot < slots.GetCount(); ++slot) {
+    glrenderer::CTexture* texture = slots.Get(slot);
+    if (texture && !texture->BindUnit(glrenderer::SpriteSlotUnit(slot), m_filter == 1 ? 1 : 0, true)) return false;
+  }
   const AlphaClip clip = GetAlphaClipRect(x0, y0);
   glrenderer::SpriteShaderRequest r;
   r.wFromTexcoord1 = true;
+  r.textureSlots = slots.GetCount() > 1;
   r.blendType = m_blendMode;
   r.textureHasAlpha = m_surface->HasAlpha();
   r.mulColor = (static_cast<uint32_t>(m_alpha) & 0xFF) << 24 | (PackColor(m_mulColor) & 0xFFFFFF);
@@ -203,9 +217,11 @@ bool CSprite::SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, in
   return false;
 }
 
-uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g)
+uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g,
+                            int slot)
 {
   m_firstVertex = 0;
+  m_textureSlot = 0;
   if (!m_texture) return write;
   const glrenderer::CTexture* texture = m_texture;
   const float t = static_cast<float>(texture->GetWidth());
@@ -224,10 +240,11 @@ uint8_t* CSprite::WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c,
       x -= k.w * 0.5f / halfC;
       y += k.w * 0.5f / halfD;
     }
-    vertices[i] = {x, y, k.z, k.u / t, k.v / s, k.w, 0.0f};
+    vertices[i] = {x, y, k.z, k.u / t, k.v / s, k.w, static_cast<float>(slot)};
   }
   std::memcpy(write, vertices, sizeof(vertices));
   m_firstVertex = *counter;
+  m_textureSlot = slot;
   *counter += kVerticesPerSprite;
   return write + kBytesPerSprite;
 }

@@ -17,6 +17,8 @@ class CTexture;
 
 namespace spriteengine {
 
+class CTextureSlots;
+
 // One corner as the owner gives it: homogeneous position and texture texel.
 struct SpriteCorner {
   float x = 0, y = 0, z = 0, w = 1;
@@ -28,11 +30,12 @@ struct ScreenTerm {
   float px = 0, py = 0, pz = 0, pw = 1;
 };
 
-// The vertex the sprite shader reads: clip position, normalised texel, then (w, 0).
+// The vertex the sprite shader reads: clip position, normalised texel, then w and the
+// texture slot of a batched draw (0 for a draw of one picture).
 struct SpriteVertex {
   float x, y, z;
   float u, v;
-  float w, zero;
+  float w, slot;
 };
 static_assert(sizeof(SpriteVertex) == 28);
 
@@ -91,6 +94,8 @@ public:
   // The texture cache's shared texture of the surface, once prepared.
   glrenderer::CTexture* GetTexture() const { return m_texture; }
   int GetFirstVertex() const { return m_firstVertex; }
+  // The texture slot the last WriteQuad gave the quad.
+  int GetTextureSlot() const { return m_textureSlot; }
 
   // Builds the attached 3D layer for the frame; true without one.
   bool BuildPlugin();
@@ -100,10 +105,20 @@ public:
   // Takes over every drawing field of `other` except its texture and vertex position.
   bool CopyFrom(const CSprite& other);
   bool IsSameDrawState(const CSprite& other) const;
+  // The same draw state but perhaps another texture: one draw with texture slots can hold
+  // both.
+  bool CanShareDraw(const CSprite& other) const;
+  // Binds the sprite's texture to unit 0 and selects the shader for its draw state.
   bool SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d) const;
-  // Writes the six vertices at `write` for a c x d target shifted by (x0, y0) and returns
-  // the pointer after them; nothing (same pointer) without a texture.
-  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g);
+  // The same for a draw of several quads in this draw state, each quad's picture taken
+  // from its slot: each texture of `slots` bound to its slot's unit, the slot shader when
+  // a slot other than 0 is in use.
+  bool SetupShader(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d, const CTextureSlots& slots) const;
+  // Writes the six vertices at `write` for a c x d target shifted by (x0, y0), the quad
+  // drawn from texture slot `slot`, and returns the pointer after them; nothing (same
+  // pointer) without a texture.
+  uint8_t* WriteQuad(uint8_t* write, int* counter, int x0, int y0, int c, int d, glrenderer::CGraphEngine* g,
+                     int slot = 0);
 
   // The clipper's rectangle in target pixels and its texture size, for SetupShader.
   struct AlphaClip {
@@ -142,6 +157,7 @@ private:
   bool m_textureMipmap = false;  // asked for with mipmaps (the shared texture may have them anyway)
   ISurface* m_textureSource = nullptr;
   int m_firstVertex = 0;
+  int m_textureSlot = 0;
 };
 
 }  // namespace spriteengine

@@ -4,6 +4,7 @@
 
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/sprite.h"
+#include "graphics/spriteengine/texture_slots.h"
 
 namespace spriteengine {
 namespace {
@@ -59,9 +60,26 @@ bool CSpriteListRenderer::Fill(const std::vector<CSprite*>& list, glrenderer::CG
   if (!m_current) return false;
   auto* write = static_cast<uint8_t*>(m_current->Lock());
   if (!write) return false;
+  // Consecutive quads of one draw state share a draw while their pictures fit the slots;
+  // each quad carries the slot of its picture.
+  CTextureSlots slots(g->GetSpriteTextureSlots());
+  const CSprite* batchFirst = nullptr;
   int counter = 0;
-  for (CSprite* sprite : list)
-    if (sprite) write = sprite->WriteQuad(write, &counter, m_x0, m_y0, m_width, m_height, g);
+  for (CSprite* sprite : list) {
+    if (!sprite) continue;
+    int slot = 0;
+    if (sprite->Get3DLayerPlugin() || !sprite->GetTexture()) {
+      batchFirst = nullptr;
+    } else {
+      slot = batchFirst && sprite->CanShareDraw(*batchFirst) ? slots.Place(sprite->GetTexture()) : -1;
+      if (slot < 0) {
+        slots.Clear();
+        batchFirst = sprite;
+        slot = slots.Place(sprite->GetTexture());
+      }
+    }
+    write = sprite->WriteQuad(write, &counter, m_x0, m_y0, m_width, m_height, g, slot);
+  }
   return m_current->Unlock();
 }
 
@@ -70,9 +88,10 @@ bool CSpriteListRenderer::Prepare(const std::vector<CSprite*>& list, glrenderer:
   return NextVertexBuffer(g) && Reserve(list) && Fill(list, g);
 }
 
-bool CSpriteListRenderer::DrawRun(glrenderer::CGraphEngine* g, const CSprite& first, int firstVertex, int count)
+bool CSpriteListRenderer::DrawRun(glrenderer::CGraphEngine* g, const CSprite& first, int firstVertex, int count,
+                                  const CTextureSlots& slots)
 {
-  if (!first.SetupShader(g, m_x0, m_y0, m_width, m_height)) return false;
+  if (!first.SetupShader(g, m_x0, m_y0, m_width, m_height, slots)) return false;
   if (static_cast<int64_t>(m_current->GetVertexCount()) < int64_t{firstVertex} + int64_t{kVerticesPerSprite} * count)
     return false;
   return m_current->DrawTriangles(firstVertex, 2 * count);
@@ -82,13 +101,22 @@ bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, glrenderer
 {
   if (!m_current || !m_current->IsFilled()) return true;
   if (!m_current->Bind()) return false;
+  // A run is drawn at once: quads of one draw state, one after another in the buffer, whose
+  // slots (written with the vertices, never past the device's) still hold their own
+  // pictures.
+  CTextureSlots slots(glrenderer::kMaxSpriteTextureSlots);
   const CSprite* runFirst = nullptr;
   int runVertex = 0;
   int runCount = 0;
   auto drawOpenRun = [&] {
     // A run that cannot be drawn is reported by its shader set-up; the rest of the list goes on.
-    if (runFirst) DrawRun(g, *runFirst, runVertex, runCount);
+    if (runFirst) DrawRun(g, *runFirst, runVertex, runCount, slots);
     runFirst = nullptr;
+  };
+  auto joinsRun = [&](const CSprite& sprite) {
+    return runFirst && sprite.CanShareDraw(*runFirst) &&
+           sprite.GetFirstVertex() == runVertex + kVerticesPerSprite * runCount &&
+           slots.Take(sprite.GetTextureSlot(), sprite.GetTexture());
   };
   for (CSprite* sprite : list) {
     if (!sprite) continue;
@@ -98,11 +126,13 @@ bool CSpriteListRenderer::DrawList(const std::vector<CSprite*>& list, glrenderer
       // The plug-in may have bound buffers of its own behind the engine's cache.
       g->Device().m_boundVertexBuffer = 0;
       if (!m_current->Bind()) return false;
-    } else if (runFirst && sprite->IsSameDrawState(*runFirst)) {
+    } else if (joinsRun(*sprite)) {
       ++runCount;
     } else {
       drawOpenRun();
-      runFirst = sprite;
+      slots.Clear();
+      // A sprite without a texture, or whose slot is past this draw's, draws nothing.
+      if (slots.Take(sprite->GetTextureSlot(), sprite->GetTexture())) runFirst = sprite;
       runVertex = sprite->GetFirstVertex();
       runCount = 1;
     }

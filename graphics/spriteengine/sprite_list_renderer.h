@@ -1,6 +1,7 @@
 #pragma once
 // Turns one list of sprites into one dynamic vertex buffer per build and draws it as runs
-// of equal draw state. Five buffers rotate, so a buffer is written again only four builds
+// of equal draw state, a run's quads taking their pictures from up to the engine's count of
+// texture slots. Five buffers rotate, so a buffer is written again only four builds
 // later; each grows to the need and never shrinks.
 #include <vector>
 
@@ -13,6 +14,7 @@ class CGraphEngine;
 namespace spriteengine {
 
 class CSprite;
+class CTextureSlots;
 
 class CSpriteListRenderer {
 public:
@@ -33,7 +35,9 @@ public:
   bool NextVertexBuffer(glrenderer::CGraphEngine* g);
   bool Reserve(const std::vector<CSprite*>& list);
   bool Fill(const std::vector<CSprite*>& list, glrenderer::CGraphEngine* g);
-  bool DrawRun(glrenderer::CGraphEngine* g, const CSprite& first, int firstVertex, int count);
+  // `count` quads from `firstVertex` in the draw state of `first`, their pictures in `slots`.
+  bool DrawRun(glrenderer::CGraphEngine* g, const CSprite& first, int firstVertex, int count,
+               const CTextureSlots& slots);
 
   glrenderer::CVertexBuffer* GetCurrentBuffer() const { return m_current; }
   const std::vector<glrenderer::CVertexBuffer*>& GetPool() const { return m_pool; }

@@ -80,6 +80,8 @@ int MaxTextureSize() { return GetInt(GL_MAX_TEXTURE_SIZE); }
 
 int MaxSamples() { return GetInt(GL_MAX_SAMPLES); }
 
+int MaxTextureUnits() { return GetInt(GL_MAX_TEXTURE_IMAGE_UNITS); }
+
 float MaxAnisotropy()
 {
   if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&

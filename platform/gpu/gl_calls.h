@@ -39,6 +39,8 @@ void Finish();
 // Limits of the current context.
 int MaxTextureSize();
 int MaxSamples();
+// Texture units a fragment shader can sample (at least 16 on the contexts we make).
+int MaxTextureUnits();
 // 0 without anisotropic filtering.
 float MaxAnisotropy();
 

@@ -77,7 +77,7 @@ TEST_F(DeviceTest, DepthRasterizerAndSamplerSelectionsSkipRepeats)
     bool clamp, ok;
     uint64_t calls;
   } cases[] = {{0, 0, false, true, 1}, {0, 0, false, true, 1},  {0, 0, true, true, 2},
-               {7, 4, false, true, 3}, {8, 0, false, false, 3}, {0, 5, false, false, 3},
+               {7, 4, false, true, 3}, {16, 0, false, false, 3}, {0, 5, false, false, 3},
                {1, 0, true, true, 4},  {0, 2, true, true, 5},   {0, 3, true, true, 6}};
   for (const Case& c : cases) {
     EXPECT_EQ(m_device.SelectSampler(c.stage, c.filter, c.clamp), c.ok) << c.stage << c.filter;

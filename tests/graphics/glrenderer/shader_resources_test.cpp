@@ -33,7 +33,9 @@ TEST(ShaderResources, TheContainersHoldExactlyTheKeysOfTheirSets)
   shaderarchive::CShaderArchive sprite, transformed;
   ASSERT_TRUE(OpenShaderResource(kSpriteShaderResource, sprite));
   ASSERT_TRUE(OpenShaderResource(kTransformedShaderResource, transformed));
-  EXPECT_EQ(sprite.GetKeys(), Range(0, 259));
+  std::vector<uint32_t> spriteKeys = Range(0, 263);
+  for (uint32_t k : Range(512, 767)) spriteKeys.push_back(k);
+  EXPECT_EQ(sprite.GetKeys(), spriteKeys);
   EXPECT_EQ(transformed.GetKeys(), Range(0, 32));
   shaderarchive::CShaderArchive none;
   EXPECT_FALSE(OpenShaderResource(133, none));
@@ -49,7 +51,8 @@ TEST(ShaderResources, EachEntryCarriesTheDefinesOfItsKey)
   };
   const Case cases[] = {
       {kSpriteShaderResource, 256, {"#define VERTEX_STAGE 1", "#define W_FLAG 0", "#define CLIPPER 0", "ToGlClip"}},
-      {kSpriteShaderResource, 259, {"#define W_FLAG 1", "#define CLIPPER 1"}},
+      {kSpriteShaderResource, 259, {"#define W_FLAG 1", "#define CLIPPER 1", "#define SLOTS 0"}},
+      {kSpriteShaderResource, 262, {"#define W_FLAG 0", "#define CLIPPER 1", "#define SLOTS 1"}},
       {kSpriteShaderResource,
        10,
        {"#define PIXEL_STAGE 1", "#define BLEND_TYPE 2", "#define MUL_ALPHA 0", "#define TEX_ALPHA 1",
@@ -57,7 +60,10 @@ TEST(ShaderResources, EachEntryCarriesTheDefinesOfItsKey)
       {kSpriteShaderResource,
        0xF7,
        {"#define BLEND_TYPE 3", "#define MUL_ALPHA 1", "#define TEX_ALPHA 0", "#define ADD_RGB 1", "#define MUL_RGB 1",
-        "#define CLIPPER 1", "#define YUV 1"}},
+        "#define CLIPPER 1", "#define YUV 1", "#define SLOTS 0"}},
+      {kSpriteShaderResource,
+       512 + 0x49,
+       {"#define BLEND_TYPE 1", "#define TEX_ALPHA 1", "#define CLIPPER 1", "#define YUV 0", "#define SLOTS 1"}},
       {kTransformedShaderResource, 32, {"#define VERTEX_STAGE 1", "ToGlClip"}},
       {kTransformedShaderResource,
        0x15,
@@ -93,7 +99,9 @@ TEST_F(ShaderResourceBuild, EveryKeyOfBothSetsCompilesAndLinks)
     int32_t resource;
     std::vector<uint32_t> vertexKeys, pixelKeys;
   };
-  const Pairs sets[] = {{kSpriteShaderResource, Range(256, 259), Range(0, 255)},
+  std::vector<uint32_t> spritePixelKeys = Range(0, 255);
+  for (uint32_t k : Range(512, 767)) spritePixelKeys.push_back(k);
+  const Pairs sets[] = {{kSpriteShaderResource, Range(256, 263), spritePixelKeys},
                         {kTransformedShaderResource, {32}, Range(0, 31)}};
   for (const Pairs& set : sets) {
     CShaderSet shaders(set.resource, 16, 16);

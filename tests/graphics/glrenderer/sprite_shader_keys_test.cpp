@@ -14,6 +14,10 @@ TEST(SpriteShaderKeys, SpriteKeysAndBlendStates)
     r.alphaClipper = clipper, r.yuv = yuv, r.wFromTexcoord1 = w;
     return r;
   };
+  auto slotted = [](SpriteShaderRequest r) {
+    r.textureSlots = true;
+    return r;
+  };
   const struct {
     SpriteShaderRequest r;
     uint32_t vs, ps;
@@ -30,6 +34,9 @@ TEST(SpriteShaderKeys, SpriteKeysAndBlendStates)
       {req(0, false, 0xFFFFFFFE, 0, false, false, false), 256, 32, 0},
       {req(0, false, 0xFFFFFFFF, 0, true, false, true), 259, 64, 1},  // the clipper counts as alpha
       {req(3, true, 0x00000000, 0x00FFFFFF, true, true, true), 259, 255, 4},
+      // Texture slots: their own vertex and pixel keys, blend states as without them.
+      {slotted(req(0, true, 0xFFFFFFFF, 0, false, false, true)), 261, 520, 1},
+      {slotted(req(3, true, 0x00000000, 0x00FFFFFF, true, true, true)), 263, 767, 4},
   };
   for (const auto& c : cases) {
     ShaderSelection s;

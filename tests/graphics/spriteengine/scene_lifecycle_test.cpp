@@ -67,7 +67,7 @@ TEST_F(SceneTest, WriteQuadPlacesTheCornersInTheTarget)
       EXPECT_FLOAT_EQ(vertex.u, u[corner]);
       EXPECT_FLOAT_EQ(vertex.v, v[corner]);
       EXPECT_EQ(vertex.w, k.w);
-      EXPECT_EQ(vertex.zero, 0.0f);
+      EXPECT_EQ(vertex.slot, 0.0f);
     }
   }
   // Without a texture nothing is written.

@@ -5,13 +5,15 @@
 namespace shaderpack {
 namespace {
 
-// Sprite keys: vertex 256 + 2 x clipper + w flag; pixel blend type + 4 x multiply alpha +
-// 8 x texture alpha + 16 x add colour + 32 x multiply colour + 64 x clipper + 128 x YUV.
-constexpr KeyField kSpriteVertexFields[] = {{"W_FLAG", 0, 1}, {"CLIPPER", 1, 1}};
+// Sprite keys: vertex 256 + 4 x texture slots + 2 x clipper + w flag; pixel 512 x
+// texture slots + blend type + 4 x multiply alpha + 8 x texture alpha + 16 x add colour
+// + 32 x multiply colour + 64 x clipper + 128 x YUV.
+constexpr KeyField kSpriteVertexFields[] = {{"W_FLAG", 0, 1}, {"CLIPPER", 1, 1}, {"SLOTS", 2, 1}};
 constexpr KeyField kSpritePixelFields[] = {{"BLEND_TYPE", 0, 2}, {"MUL_ALPHA", 2, 1}, {"TEX_ALPHA", 3, 1},
                                            {"ADD_RGB", 4, 1},    {"MUL_RGB", 5, 1},   {"CLIPPER", 6, 1},
-                                           {"YUV", 7, 1}};
-constexpr StageKeys kSpriteStages[] = {{true, 256, 259, kSpriteVertexFields}, {false, 0, 255, kSpritePixelFields}};
+                                           {"YUV", 7, 1},        {"SLOTS", 9, 1}};
+constexpr StageKeys kSpriteStages[] = {
+    {true, 256, 263, kSpriteVertexFields}, {false, 0, 255, kSpritePixelFields}, {false, 512, 767, kSpritePixelFields}};
 
 // Transformed keys: vertex 32; pixel 16 x texture + 8 x vertex colour + 4 x vertex alpha
 // + 2 x texture alpha + multiply colour.
@@ -55,8 +57,7 @@ std::string KeySource(const StageKeys& stage, uint32_t key, std::string_view tem
   std::string s = "#version 330 core\n";
   Define(s, "VERTEX_STAGE", stage.vertex ? 1 : 0);
   Define(s, "PIXEL_STAGE", stage.vertex ? 0 : 1);
-  const uint32_t bits = key - stage.first;
-  for (const KeyField& f : stage.fields) Define(s, f.name, (bits >> f.shift) & ((1u << f.width) - 1));
+  for (const KeyField& f : stage.fields) Define(s, f.name, (key >> f.shift) & ((1u << f.width) - 1));
   if (stage.vertex) s += platform::gpu::kClipEpilogue;
   s += "#line 1\n";
   s += templateText;

@@ -14,9 +14,10 @@ struct KeyField {
   int width;
 };
 
+// A stage's keys first..last; each field is read from the key's own bits.
 struct StageKeys {
   bool vertex;
-  uint32_t first;  // the field bits count from here
+  uint32_t first;
   uint32_t last;
   std::span<const KeyField> fields;
 };
