@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int64_t sink = 0;
     while (list.GetFirstType() != -1) {
       for (int32_t i = -1; i <= list.GetFirstArgCount(); ++i)
-        sink += list.GetFirstArgType(i) + list.GetFirstArgInt(i) + list.GetFirstArgBool(i) +
-                static_cast<int64_t>(list.GetFirstArgString(i).size());
+        sink += int64_t{list.GetFirstArgType(i)} + int64_t{list.GetFirstArgInt(i)} +
+                int64_t{list.GetFirstArgBool(i)} + static_cast<int64_t>(list.GetFirstArgString(i).size());
       list.PopFirst();
     }
     out.WriteInt(static_cast<int32_t>(sink));  // the reads count
