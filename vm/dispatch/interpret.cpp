@@ -88,6 +88,7 @@ constexpr uint16_t kPushGlobalPage = uint16_t(Opcode::PUSH_GLOBAL_PAGE);
 constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
+constexpr uint16_t kReturn = uint16_t(Opcode::RETURN);
 constexpr uint16_t kStringPush = uint16_t(Opcode::S_PUSH);
 constexpr uint16_t kStringPlusA2 = uint16_t(Opcode::S_PLUSA2);
 constexpr uint16_t kStringPop = uint16_t(Opcode::S_POP);
@@ -126,7 +127,10 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 //   and a conditional jump;
 // - a compare with the conditional jump after it;
 // - an assignment or compound assignment with the POP after it;
-// - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string.
+// - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string;
+// - a call's last argument and the call, a returned value and the return: a local slot
+//   read with the CALLFUNC after it, with PUSH k, ADD or SUB and the CALLFUNC, and with
+//   the RETURN after it (in the order of CallForm); the call's number a plain function's.
 // A conditional jump is taken along only where its target lies inside the code, so the
 // steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
@@ -190,7 +194,9 @@ constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             //
 constexpr int kBranchSteps = kPushBranchSteps + kBranchCount;                 // LT, JUMPZ
 constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   // ASSIGN, POP
 constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
-constexpr int kStepCount = kAppendStep + 1;
+constexpr int kCallSteps = kAppendStep + 1;                                   // local read, CALLFUNC
+enum CallForm : int { kReadCall, kReadAddCall, kReadSubCall, kReadReturn, kCallFormCount };
+constexpr int kStepCount = kCallSteps + kCallFormCount;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
 static_assert(kBranchCount == 2 * (int(PushThen::kEq) - int(PushThen::kLt) + 1));
 
@@ -267,6 +273,11 @@ void CHelvoVM::IndexSteps()
     if (then < PushThen::kLt || (j != kJumpZ && j != kJumpNZ) || uint32_t(Word(jump + 2)) >= size) return -1;
     return 2 * (int(then) - int(PushThen::kLt)) + (j == kJumpZ ? 0 : 1);
   };
+  auto plainNumber = [this](const uint8_t* number) {
+    const uint32_t n = uint32_t(Word(number));
+    return n < m_plainCalls.size() && m_plainCalls[n].cells >= 0;
+  };
+  auto plainCallAt = [&](const uint8_t* call) { return Code16(call) == kCallFunc && plainNumber(call + 2); };
   for (size_t at = 0; at < inlineSpan; ++at) {
     const uint8_t* const code = m_codeStart + at;
     const uint16_t op = Code16(code);
@@ -275,16 +286,22 @@ void CHelvoVM::IndexSteps()
     if (pageKind >= 0 && Code16(code + 2) == kPush) {
       const uint16_t next = Code16(code + 8);
       int form = kAddress;
+      int call = -1;  // a CallForm where the read goes with a call or return
       if (next == kRef) {
         const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
         const int b = branch(then, code + 18);
         form = b >= 0 ? kReadBranch + b : kRead + int(then);
+        if (pageKind == 0 && then == PushThen::kNone) {
+          call = Code16(code + 10) == kReturn ? kReadReturn : plainCallAt(code + 10) ? kReadCall : -1;
+        } else if (pageKind == 0 && (then == PushThen::kAdd || then == PushThen::kSub) && plainCallAt(code + 18)) {
+          call = then == PushThen::kAdd ? kReadAddCall : kReadSubCall;
+        }
       } else if (next == kInc || next == kDec) {
         // A JUMP after it is taken along where its target lies inside the code.
         const bool jump = Code16(code + 10) == kJump && uint32_t(Word(code + 12)) < size;
         form = jump ? kChangeJump + (next == kDec) : next == kInc ? kIncrement : kDecrement;
       }
-      step = uint8_t(kPageSteps + pageKind * kPageFormCount + form);
+      step = uint8_t(call >= 0 ? kCallSteps + call : kPageSteps + pageKind * kPageFormCount + form);
     } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
       const int b = branch(kPushThen[Code16(code + 6)], code + 8);
       step = uint8_t(b >= 0 ? kPushBranchSteps + b : kPushThenSteps + int(kPushThen[Code16(code + 6)]) - 1);
@@ -299,10 +316,7 @@ void CHelvoVM::IndexSteps()
     }
     // A call runs inline only for a function of plain slots, which the loop then need not
     // look for again; any other number goes to the handler, which reports it.
-    if (Code16(code) == kCallFunc || Code16(code) == kCallMethod) {
-      const uint32_t n = uint32_t(Word(code + 2));
-      if (n >= m_plainCalls.size() || m_plainCalls[n].cells < 0) step = 0;
-    }
+    if ((Code16(code) == kCallFunc || Code16(code) == kCallMethod) && !plainNumber(code + 2)) step = 0;
     m_steps[at] = step;
   }
 }
@@ -447,7 +461,11 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_INLINE_OPS(BRENVIK_VM_LABEL_ADDRESS) BRENVIK_VM_PAGE_KINDS(BRENVIK_VM_PAGE_ADDRESSES)
           BRENVIK_VM_LOCAL_READS(BRENVIK_VM_PUSH_THEN_ADDRESS) BRENVIK_VM_COMPARES(BRENVIK_VM_PUSH_BRANCH_ADDRESSES)
               BRENVIK_VM_COMPARES(BRENVIK_VM_BRANCH_ADDRESSES) BRENVIK_VM_FUSED(ASSIGN_Pop, ASSIGN),
-      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS) kFuses ? &&S_PUSH_Append : &&do_handler};
+      BRENVIK_VM_COMPOUNDS(BRENVIK_VM_POP_AFTER_ADDRESS) kFuses ? &&S_PUSH_Append : &&do_handler,
+      BRENVIK_VM_FUSED(Local_ReadCall, PUSH_LOCAL_PAGE),
+      BRENVIK_VM_FUSED(Local_ReadAddCall, PUSH_LOCAL_PAGE),
+      BRENVIK_VM_FUSED(Local_ReadSubCall, PUSH_LOCAL_PAGE),
+      BRENVIK_VM_FUSED(Local_ReadReturn, PUSH_LOCAL_PAGE)};
   static_assert(std::size(kLabels) == kStepCount);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
@@ -1094,6 +1112,25 @@ S_PUSH_Append : {
   ip += 10;
   VM_NEXT();
 }
+// A local slot read (with PUSH k and ADD or SUB) as a call's last argument, then the call
+// as its own step runs it; a local slot read, then the return.
+#define VM_LOCAL_READ_INTO(value, len, next)                             \
+  {                                                                      \
+    const uint32_t k = uint32_t(Word(ip + 4));                           \
+    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE; \
+    *sp++ = (value);                                                     \
+    ip += (len);                                                         \
+    goto next;                                                           \
+  }
+Local_ReadCall:
+  VM_LOCAL_READ_INTO(localSlots[k], 10, do_CALLFUNC)
+Local_ReadAddCall:
+  VM_LOCAL_READ_INTO(arith::Add(localSlots[k], Word(ip + 12)), 18, do_CALLFUNC)
+Local_ReadSubCall:
+  VM_LOCAL_READ_INTO(arith::Sub(localSlots[k], Word(ip + 12)), 18, do_CALLFUNC)
+Local_ReadReturn:
+  VM_LOCAL_READ_INTO(localSlots[k], 10, do_RETURN)
+#undef VM_LOCAL_READ_INTO
 #endif
 
   // The last bytes of the code: each instruction through its handler, which tests the end.
