@@ -89,6 +89,7 @@ constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
 constexpr uint16_t kReturn = uint16_t(Opcode::RETURN);
+constexpr uint16_t kDup = uint16_t(Opcode::DUP);
 constexpr uint16_t kStringPush = uint16_t(Opcode::S_PUSH);
 constexpr uint16_t kStringPlusA2 = uint16_t(Opcode::S_PLUSA2);
 constexpr uint16_t kStringPop = uint16_t(Opcode::S_POP);
@@ -130,7 +131,9 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 // - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string;
 // - a call's last argument and the call, a returned value and the return: a local slot
 //   read with the CALLFUNC after it, with PUSH k, ADD or SUB and the CALLFUNC, and with
-//   the RETURN after it (in the order of CallForm); the call's number a plain function's.
+//   the RETURN after it; the call's number a plain function's;
+// - a local slot read with the DUP after it, the value pushed twice
+// (the last two in the order of LocalForm).
 // A conditional jump is taken along only where its target lies inside the code, so the
 // steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
@@ -194,9 +197,9 @@ constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             //
 constexpr int kBranchSteps = kPushBranchSteps + kBranchCount;                 // LT, JUMPZ
 constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   // ASSIGN, POP
 constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
-constexpr int kCallSteps = kAppendStep + 1;                                   // local read, CALLFUNC
-enum CallForm : int { kReadCall, kReadAddCall, kReadSubCall, kReadReturn, kCallFormCount };
-constexpr int kStepCount = kCallSteps + kCallFormCount;
+constexpr int kLocalSteps = kAppendStep + 1;                                  // local read, CALLFUNC
+enum LocalForm : int { kReadCall, kReadAddCall, kReadSubCall, kReadReturn, kReadDup, kLocalFormCount };
+constexpr int kStepCount = kLocalSteps + kLocalFormCount;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
 static_assert(kBranchCount == 2 * (int(PushThen::kEq) - int(PushThen::kLt) + 1));
 
@@ -286,22 +289,23 @@ void CHelvoVM::IndexSteps()
     if (pageKind >= 0 && Code16(code + 2) == kPush) {
       const uint16_t next = Code16(code + 8);
       int form = kAddress;
-      int call = -1;  // a CallForm where the read goes with a call or return
+      int local = -1;  // a LocalForm where a local read goes with what follows it
       if (next == kRef) {
         const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
         const int b = branch(then, code + 18);
         form = b >= 0 ? kReadBranch + b : kRead + int(then);
         if (pageKind == 0 && then == PushThen::kNone) {
-          call = Code16(code + 10) == kReturn ? kReadReturn : plainCallAt(code + 10) ? kReadCall : -1;
+          const uint16_t after = Code16(code + 10);
+          local = after == kReturn ? kReadReturn : after == kDup ? kReadDup : plainCallAt(code + 10) ? kReadCall : -1;
         } else if (pageKind == 0 && (then == PushThen::kAdd || then == PushThen::kSub) && plainCallAt(code + 18)) {
-          call = then == PushThen::kAdd ? kReadAddCall : kReadSubCall;
+          local = then == PushThen::kAdd ? kReadAddCall : kReadSubCall;
         }
       } else if (next == kInc || next == kDec) {
         // A JUMP after it is taken along where its target lies inside the code.
         const bool jump = Code16(code + 10) == kJump && uint32_t(Word(code + 12)) < size;
         form = jump ? kChangeJump + (next == kDec) : next == kInc ? kIncrement : kDecrement;
       }
-      step = uint8_t(call >= 0 ? kCallSteps + call : kPageSteps + pageKind * kPageFormCount + form);
+      step = uint8_t(local >= 0 ? kLocalSteps + local : kPageSteps + pageKind * kPageFormCount + form);
     } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
       const int b = branch(kPushThen[Code16(code + 6)], code + 8);
       step = uint8_t(b >= 0 ? kPushBranchSteps + b : kPushThenSteps + int(kPushThen[Code16(code + 6)]) - 1);
@@ -465,7 +469,8 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(Local_ReadCall, PUSH_LOCAL_PAGE),
       BRENVIK_VM_FUSED(Local_ReadAddCall, PUSH_LOCAL_PAGE),
       BRENVIK_VM_FUSED(Local_ReadSubCall, PUSH_LOCAL_PAGE),
-      BRENVIK_VM_FUSED(Local_ReadReturn, PUSH_LOCAL_PAGE)};
+      BRENVIK_VM_FUSED(Local_ReadReturn, PUSH_LOCAL_PAGE),
+      BRENVIK_VM_FUSED(Local_ReadDup, PUSH_LOCAL_PAGE)};
   static_assert(std::size(kLabels) == kStepCount);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
@@ -1131,6 +1136,15 @@ Local_ReadSubCall:
 Local_ReadReturn:
   VM_LOCAL_READ_INTO(localSlots[k], 10, do_RETURN)
 #undef VM_LOCAL_READ_INTO
+// A local slot read with the DUP after it: the two cells fit where the page push's did.
+Local_ReadDup : {
+  const uint32_t k = uint32_t(Word(ip + 4));
+  if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;
+  sp[0] = sp[1] = localSlots[k];
+  sp += 2;
+  ip += 12;
+  VM_NEXT();
+}
 #endif
 
   // The last bytes of the code: each instruction through its handler, which tests the end.

@@ -434,9 +434,10 @@ const std::vector<Case>& Cases()
        "PUSH 3\nPUSH 1\nCALLFUNC two\nPUSH 6\nCALLFUNC wide"},
       {"function calls inside methods", kObj + "PUSH 3\nCALLMETHOD S@Twice\n" + kObj + "PUSH 4\nCALLMETHOD S@Twice\n" +
                                             kObj + "PUSH 1\nCALLMETHOD S@Add"},
-      // A local slot read (alone, with PUSH k and ADD or SUB) as a call's last argument, and
-      // returned: in range, past the slots, for a function that takes a string, from main's
-      // bottom frame, and where the stack grows past its first block at such a read.
+      // A local slot read (alone, with PUSH k and ADD or SUB) as a call's last argument,
+      // returned, and pushed twice by a DUP: in range, past the slots, for a function that
+      // takes a string, from main's bottom frame, and where the stack grows past its first
+      // block at such a read.
       {"local slot reads as arguments and returned values",
        "local v: int\nPUSH_LOCAL_PAGE\nPUSH v\nPUSH 4\nASSIGN\nPOP\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nPUSH 1\nADD\n"
        "CALLFUNC wide\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nPUSH -3\nSUB\nCALLFUNC fib\nPUSH 9\nPUSH_LOCAL_PAGE\nPUSH v\n"
@@ -445,12 +446,16 @@ const std::vector<Case>& Cases()
        "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nADD\nCALLFUNC wide"},
       {"a local slot read past the slots as an argument", "PUSH 2\nPUSH_LOCAL_PAGE\nPUSH 0\nREF\nCALLFUNC two"},
       {"a local string read as an argument", "local t: string\n" + kText + "CALLFUNC text\n" + kText + "CALLFUNC fib"},
+      {"a local slot read pushed twice",
+       "local v: int\nPUSH_LOCAL_PAGE\nPUSH v\nPUSH -7\nASSIGN\nPOP\n"
+       "PUSH_LOCAL_PAGE\nPUSH v\nREF\nDUP\nMUL\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nDUP"},
+      {"a local slot read past the slots pushed twice", "PUSH 4\nPUSH_LOCAL_PAGE\nPUSH 0\nREF\nDUP"},
       {"main returning a local slot",
        "local r: int\nPUSH_LOCAL_PAGE\nPUSH r\nPUSH 6\nASSIGN\nPOP\nPUSH 3\nPUSH_LOCAL_PAGE\nPUSH r\nREF\nRETURN"},
-      {"local slot reads as arguments past the first stack block",
+      {"local slot reads taken with what follows past the first stack block",
        "local v: int\ntop:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 20000\nLT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH v\nREF\n"
-       "PUSH 1\nADD\nCALLFUNC wide\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nCALLFUNC wide\nPUSH_GLOBAL_PAGE\nPUSH g\nINC\n"
-       "JUMP @top\nend:"},
+       "PUSH 1\nADD\nCALLFUNC wide\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nCALLFUNC wide\n"
+       "PUSH_LOCAL_PAGE\nPUSH v\nREF\nDUP\nADD\nPUSH_GLOBAL_PAGE\nPUSH g\nINC\nJUMP @top\nend:"},
       {"call underflow", "PUSH 1\nCALLFUNC two"},
       {"call of no function", "CALLFUNC 999"},
       {"calls past the frame limit", "PUSH 0\nCALLFUNC deep"},
