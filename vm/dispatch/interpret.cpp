@@ -1090,17 +1090,22 @@ ASSIGN_Pop : {
   ip += 4;
   VM_NEXT();
 }
-#define VM_COMPOUND_POP(name, f)                                      \
-  name##_Pop:                                                         \
-  {                                                                   \
-    VM_NEED(3);                                                       \
-    CPage* page = VM_PAGE_AT(sp[-3]);                                 \
-    if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
-    int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
-    slot = arith::f(slot, sp[-1]);                                    \
-    sp -= 3;                                                          \
-    ip += 4;                                                          \
-    VM_NEXT();                                                        \
+// A slot of the current local page, the commonest target, is found without the table.
+#define VM_COMPOUND_POP(name, f)                         \
+  name##_Pop:                                            \
+  {                                                      \
+    VM_NEED(3);                                          \
+    const uint32_t k = uint32_t(sp[-2]);                 \
+    int32_t* slots = localSlots;                         \
+    if (sp[-3] != localNo || k >= localCount) {          \
+      CPage* page = VM_PAGE_AT(sp[-3]);                  \
+      if (!page || k >= page->SlotCount()) goto handler; \
+      slots = page->Data().Slots();                      \
+    }                                                    \
+    slots[k] = arith::f(slots[k], sp[-1]);               \
+    sp -= 3;                                             \
+    ip += 4;                                             \
+    VM_NEXT();                                           \
   }
   BRENVIK_VM_COMPOUNDS(VM_COMPOUND_POP)
 #undef VM_COMPOUND_POP

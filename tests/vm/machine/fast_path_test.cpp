@@ -334,6 +334,9 @@ const std::string kArr3 = "PUSH_GLOBAL_PAGE\nPUSH arr\nPUSH 3\nPUSH 1\nA_ALLOC\n
 const std::string kArrPage = "PUSH_GLOBAL_PAGE\nPUSH arr\nREF\n";
 const std::string kObj = "PUSH_GLOBAL_PAGE\nPUSH obj\nREF\n";
 const std::string kText = "PUSH_LOCAL_PAGE\nPUSH t\nREF\n";
+// Code after a case's last steps, which keeps them far enough from the code's end for
+// the loop to run them together with what follows.
+const std::string kTail = "\nPUSH 0\nPUSH 0\nPUSH 0\nPUSH 0";
 
 // Each inline instruction at its error cases and its arithmetic edges. A case that
 // reports stops there, so each error case is a program of its own.
@@ -422,6 +425,15 @@ const std::vector<Case>& Cases()
       {"assignment, POP, then POP underflow", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nASSIGN\nPOP\nPOP"},
       {"compound, POP, then POP underflow", "PUSH_GLOBAL_PAGE\nPUSH g\nPUSH 5\nPLUSA\nPOP\nPOP"},
       {"compound on no page before a POP", "PUSH 99\nPUSH 0\nPUSH 1\nMULA\nPOP"},
+      // With its POP, on the current local page (found without the table), on a global slot
+      // whose number is a local one too, and past the local slots.
+      {"compounds with their POP on local and global slots",
+       "local v: int\nlocal w: int\nPUSH_LOCAL_PAGE\nPUSH w\nPUSH -9\nASSIGN\nPOP\n" +
+           Each({"PLUSA", "MINUSA", "MULA", "DIVA", "MODA", "ANDA", "ORA", "XORA", "LSHIFTA", "RSHIFTA"},
+                "PUSH_LOCAL_PAGE\nPUSH w\nPUSH 3\n", "POP\nPUSH_LOCAL_PAGE\nPUSH w\nREF\n") +
+           "PUSH_GLOBAL_PAGE\nPUSH 0\nPUSH 5\nPLUSA\nPOP\nPUSH_GLOBAL_PAGE\nPUSH 0\nREF\nPUSH_LOCAL_PAGE\nPUSH 0\nREF"},
+      {"a compound with its POP past the local slots",
+       "local v: int\nPUSH_LOCAL_PAGE\nPUSH 1\nPUSH 1\nPLUSA\nPOP" + kTail},
       {"calls and returns", "PUSH 9\nPUSH 4\nCALLFUNC two\nS_PUSH \"a\"\nCALLFUNC text\n" + kObj +
                                 "PUSH 3\nCALLMETHOD S@Add\n" + kObj +
                                 "PUSH 4\nCALLMETHOD S@Add\nPUSH 0\nNEW\nDUP\n"
@@ -443,15 +455,16 @@ const std::vector<Case>& Cases()
        "CALLFUNC wide\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nPUSH -3\nSUB\nCALLFUNC fib\nPUSH 9\nPUSH_LOCAL_PAGE\nPUSH v\n"
        "REF\nCALLFUNC two\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nCALLFUNC deep"},
       {"a local slot read past the slots with ADD as an argument",
-       "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nADD\nCALLFUNC wide"},
-      {"a local slot read past the slots as an argument", "PUSH 2\nPUSH_LOCAL_PAGE\nPUSH 0\nREF\nCALLFUNC two"},
+       "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nADD\nCALLFUNC wide" + kTail},
+      {"a local slot read past the slots as an argument", "PUSH 2\nPUSH_LOCAL_PAGE\nPUSH 0\nREF\nCALLFUNC two" + kTail},
       {"a local string read as an argument", "local t: string\n" + kText + "CALLFUNC text\n" + kText + "CALLFUNC fib"},
       {"a local slot read pushed twice",
        "local v: int\nPUSH_LOCAL_PAGE\nPUSH v\nPUSH -7\nASSIGN\nPOP\n"
        "PUSH_LOCAL_PAGE\nPUSH v\nREF\nDUP\nMUL\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nDUP"},
-      {"a local slot read past the slots pushed twice", "PUSH 4\nPUSH_LOCAL_PAGE\nPUSH 0\nREF\nDUP"},
+      {"a local slot read past the slots pushed twice", "PUSH 4\nPUSH_LOCAL_PAGE\nPUSH 0\nREF\nDUP" + kTail},
       {"main returning a local slot",
-       "local r: int\nPUSH_LOCAL_PAGE\nPUSH r\nPUSH 6\nASSIGN\nPOP\nPUSH 3\nPUSH_LOCAL_PAGE\nPUSH r\nREF\nRETURN"},
+       "local r: int\nPUSH_LOCAL_PAGE\nPUSH r\nPUSH 6\nASSIGN\nPOP\nPUSH 3\nPUSH_LOCAL_PAGE\nPUSH r\nREF\nRETURN" +
+           kTail},
       {"local slot reads taken with what follows past the first stack block",
        "local v: int\ntop:\nPUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH 20000\nLT\nJUMPZ @end\nPUSH_LOCAL_PAGE\nPUSH v\nREF\n"
        "PUSH 1\nADD\nCALLFUNC wide\nPUSH_LOCAL_PAGE\nPUSH v\nREF\nCALLFUNC wide\n"
