@@ -129,11 +129,10 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 // - a compare with the conditional jump after it;
 // - an assignment or compound assignment with the POP after it;
 // - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string;
-// - a call's last argument and the call, a returned value and the return: a local slot
-//   read with the CALLFUNC after it, with PUSH k, ADD or SUB and the CALLFUNC, and with
-//   the RETURN after it; the call's number a plain function's;
-// - a local slot read with the DUP after it, the value pushed twice
-// (the last two in the order of LocalForm).
+// - a local slot read with what follows it, in the order of LocalForm: as a call's last
+//   argument with the CALLFUNC after it, with PUSH k, ADD or SUB and the CALLFUNC (the
+//   call's number a plain function's), with the RETURN after it, and with a DUP, the
+//   value pushed twice.
 // A conditional jump is taken along only where its target lies inside the code, so the
 // steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
@@ -197,7 +196,7 @@ constexpr int kPushBranchSteps = kPushThenSteps + kReadThenCount;             //
 constexpr int kBranchSteps = kPushBranchSteps + kBranchCount;                 // LT, JUMPZ
 constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   // ASSIGN, POP
 constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
-constexpr int kLocalSteps = kAppendStep + 1;                                  // local read, CALLFUNC
+constexpr int kLocalSteps = kAppendStep + 1;                                  // local read, CALLFUNC; ...
 enum LocalForm : int { kReadCall, kReadAddCall, kReadSubCall, kReadReturn, kReadDup, kLocalFormCount };
 constexpr int kStepCount = kLocalSteps + kLocalFormCount;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
