@@ -1,9 +1,11 @@
 #include "parts/sprites/sprite_holder.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "foundation/common/sjis.h"
 #include "parts/core/component_types.h"
+#include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_kinds.h"
 
@@ -48,10 +50,18 @@ bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
   m_slots[slot]->Release();
   m_slots[slot] = MakeSprite(kind, {m_owner});
   m_updated = true;
+  m_touched = true;
   return true;
 }
 
-CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
+CSprite* CLLParts::GetSprite(int32_t slot)
+{
+  if (!IsSlot(slot)) return nullptr;
+  m_touched = true;
+  return m_slots[slot];
+}
+
+const CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
 
 int32_t CLLParts::GetKind(int32_t slot) const { return IsSlot(slot) ? m_slots[slot]->GetType() : -1; }
 
@@ -102,9 +112,30 @@ bool CLLParts::HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawSta
   return m_slots[Fallback(state)]->HitTest(x, y, drawState, pixelTest);
 }
 
-void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange)
+bool CLLParts::HiddenSlotsIdle(int32_t shown) const
+{
+  // A CG sprite changes only through calls that go through GetSprite (which marks the
+  // holder); its clock does nothing. Exactly that class: a kind registered in its place
+  // may do otherwise.
+  for (int32_t slot = 1; slot < kSlotCount; ++slot) {
+    if (slot != shown && typeid(*m_slots[slot]) != typeid(CCGSprite)) return false;
+  }
+  return true;
+}
+
+void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
+                      bool hiddenSlotsUsed)
 {
   const int32_t displayed = GetDisplayedState();
+  if (!m_touched && m_hiddenIdle && displayed == m_shownSlot && mipmap == m_shownMipmap && widthChange == 0.0f &&
+      heightChange == 0.0f && !hiddenSlotsUsed) {
+    CSprite& sprite = *m_slots[displayed];
+    sprite.ApplySizeChange(widthChange, heightChange);
+    sprite.SetMipmap(mipmap);
+    sprite.SetDrawState(drawState);
+    sprite.ClearUpdated();
+    return;
+  }
   core::SDrawState state(drawState);
   for (int32_t slot = 1; slot < kSlotCount; ++slot) {
     CSprite& sprite = *m_slots[slot];
@@ -114,10 +145,19 @@ void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widt
     sprite.SetDrawState(state);
     sprite.ClearUpdated();
   }
+  m_shownSlot = displayed;
+  m_shownMipmap = mipmap;
+  m_hiddenIdle = HiddenSlotsIdle(displayed);
+  m_touched = false;
 }
 
 void CLLParts::Draw()
 {
+  // Hidden idle slots were handed a hidden state and have not changed since.
+  if (!m_touched && m_hiddenIdle) {
+    m_slots[m_shownSlot]->Draw();
+    return;
+  }
   for (int32_t slot = 1; slot < kSlotCount; ++slot) m_slots[slot]->Draw();
 }
 
@@ -159,6 +199,7 @@ bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
   if (!ok) return false;
   m_clip = clip;
   m_updated = true;
+  m_touched = true;
   return true;
 }
 
@@ -180,6 +221,7 @@ bool CLLParts::LoadStatesEX(int32_t spriteVersion, int32_t formatVersion, IEXTre
   for (int32_t state = 1; state < kSlotCount; ++state) {
     IEXTreeReader* stateNode = node ? node->GetTree(StateName(state)) : nullptr;
     SetSpriteType(KindFromText(stateNode, formatVersion), state);
+    m_touched = true;
     if (!m_slots[state]->LoadEX(spriteVersion, stateNode)) return false;
   }
   m_updated = true;
