@@ -66,7 +66,9 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
 {
   const core::SModelData& model = m_part.GetModel().Data();
   // A part that takes no clicks shows the state its plain parent shows.
-  if (!model.click && m_part.GetParent()) SetState(m_part.GetInheritedState());
+  if (!model.click) {
+    if (const core::CGUIComponent* parent = m_part.GetParent()) SetState(m_part.GetInheritedState(parent));
+  }
   m_holder->SetClip(!model.stateLock);
   const uint64_t soundNames = m_part.GetModel().GetSoundNamesSerial();
   if (soundNames != m_soundNamesSerial) {

@@ -34,6 +34,16 @@ int32_t KindFromText(IEXTreeReader* stateNode, int32_t formatVersion)
 CLLParts::CLLParts(int32_t ownerNumber) : m_owner(ownerNumber)
 {
   for (CSprite*& slot : m_slots) slot = MakeSprite(kFirstSpriteKind, {m_owner});
+  NoteSlotKinds();
+}
+
+void CLLParts::NoteSlotKinds()
+{
+  // Exactly that class: a kind registered in its place may have a clock or change by itself.
+  m_cgSlots = 0;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (typeid(*m_slots[slot]) == typeid(CCGSprite)) m_cgSlots |= 1u << slot;
+  }
 }
 
 CLLParts::~CLLParts()
@@ -49,6 +59,7 @@ bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
   if (m_slots[slot]->GetType() == kind) return true;
   m_slots[slot]->Release();
   m_slots[slot] = MakeSprite(kind, {m_owner});
+  NoteSlotKinds();
   m_updated = true;
   m_touched = true;
   return true;
@@ -114,13 +125,8 @@ bool CLLParts::HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawSta
 
 bool CLLParts::HiddenSlotsIdle(int32_t shown) const
 {
-  // A CG sprite changes only through calls that go through GetSprite (which marks the
-  // holder); its clock does nothing. Exactly that class: a kind registered in its place
-  // may do otherwise.
-  for (int32_t slot = 1; slot < kSlotCount; ++slot) {
-    if (slot != shown && typeid(*m_slots[slot]) != typeid(CCGSprite)) return false;
-  }
-  return true;
+  constexpr uint32_t kDrawnSlots = 0b1110;
+  return ((m_cgSlots | 1u << shown) & kDrawnSlots) == kDrawnSlots;
 }
 
 void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
@@ -136,6 +142,12 @@ void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widt
     sprite.ClearUpdated();
     return;
   }
+  UpdateAllSlots(mipmap, drawState, widthChange, heightChange, displayed);
+}
+
+void CLLParts::UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
+                              int32_t displayed)
+{
   core::SDrawState state(drawState);
   for (int32_t slot = 1; slot < kSlotCount; ++slot) {
     CSprite& sprite = *m_slots[slot];
@@ -163,7 +175,12 @@ void CLLParts::Draw()
 
 void CLLParts::AddTime(int32_t elapsedMs)
 {
-  for (CSprite* slot : m_slots) slot->AddTime(elapsedMs);
+  // A CG sprite's clock step does nothing.
+  constexpr uint32_t kAllSlots = (1u << kSlotCount) - 1;
+  if (m_cgSlots == kAllSlots) return;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (!(m_cgSlots >> slot & 1u)) m_slots[slot]->AddTime(elapsedMs);
+  }
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& out) const
@@ -197,6 +214,7 @@ bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
     if (loaded[slot]) loaded[slot]->Release();
   }
   if (!ok) return false;
+  NoteSlotKinds();
   m_clip = clip;
   m_updated = true;
   m_touched = true;

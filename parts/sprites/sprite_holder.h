@@ -85,6 +85,11 @@ private:
   bool Exists(int32_t slot) const;
   // Whether every slot of 1..3 other than `shown` shows nothing while it is not handed a state.
   bool HiddenSlotsIdle(int32_t shown) const;
+  // The hand-over to every slot; kept out of the per-frame path of Update.
+  [[gnu::noinline]] void UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, float widthChange,
+                                        float heightChange, int32_t displayed);
+  // Notes which slots hold CG sprites; after every change of a slot's sprite object.
+  void NoteSlotKinds();
   void PlaySound(int32_t kind) const;
   int32_t Fallback(int32_t state) const;
 
@@ -95,6 +100,9 @@ private:
   int32_t m_state = 1;
   bool m_clip = true;
   CSprite* m_slots[kSlotCount] = {};  // one reference each
+  // Bit s: slot s holds a CG sprite (exactly that class), which has no clock and changes
+  // only through GetSprite.
+  uint32_t m_cgSlots = 0;
   // The slot the last full hand-over showed (0: none yet), the mipmap flag it handed, and
   // whether its hidden slots stay idle; `m_touched` when a slot may have changed since.
   int32_t m_shownSlot = 0;
