@@ -21,10 +21,10 @@ bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CG
     return true;
   }
   CLibraryCall call(row, *engine);
-  ReadArguments(call, args);
+  if (!row.arguments.empty()) ReadArguments(call, args);
   const bool inRange = row.stateArgument < 0 || static_cast<uint32_t>(call.State()) <= 3u;
   // Rows whose bodies come later still find (or make) their target, as the frame says.
-  if (inRange && FindTarget(call) && body) body(call);
+  if (inRange && (row.target == Target::Engine || FindTarget(call)) && body) body(call);
   WriteResult(row, &call, result);
   return true;
 }
