@@ -64,9 +64,14 @@ public:
     m_answered = true;
   }
   void ReturnBool(bool v) { ReturnInt(v ? 1 : 0); }
-  void ReturnText(std::string v)
+  void ReturnText(std::string&& v)
   {
     m_text = std::move(v);
+    m_answered = true;
+  }
+  void ReturnText(const std::string& v)
+  {
+    m_text = v;
     m_answered = true;
   }
 

@@ -21,10 +21,10 @@ bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CG
     return true;
   }
   CLibraryCall call(row, *engine);
-  ReadArguments(call, args);
+  if (!row.arguments.empty()) ReadArguments(call, args);
   const bool inRange = row.stateArgument < 0 || static_cast<uint32_t>(call.State()) <= 3u;
   // Rows whose bodies come later still find (or make) their target, as the frame says.
-  if (inRange && FindTarget(call) && body) body(call);
+  if (inRange && (row.target == Target::Engine || FindTarget(call)) && body) body(call);
   WriteResult(row, &call, result);
   return true;
 }
@@ -98,7 +98,7 @@ void CLibraryExecutor::WriteResult(const FunctionRow& row, const CLibraryCall* c
   case Result::Int: result.SetInt(answered ? call->m_int : static_cast<int32_t>(row.defaultValue)); break;
   case Result::Float: result.SetFloat(answered ? call->m_float : row.defaultValue); break;
   case Result::Bool: result.SetBool(answered ? call->m_int != 0 : row.defaultValue != 0.0f); break;
-  case Result::String: result.SetString(answered ? call->m_text : std::string()); break;
+  case Result::String: result.SetString(answered ? call->m_text.c_str() : ""); break;
   }
 }
 

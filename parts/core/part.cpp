@@ -308,9 +308,10 @@ void CGUIComponent::GetScreenCorners(int32_t viewState, SPoint2 (&corners)[4]) c
   QuadToScreen(stack.GetComposed(), corners, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection());
 }
 
-int32_t CGUIComponent::GetInheritedState() const
+int32_t CGUIComponent::GetInheritedState() const { return GetInheritedState(GetParent()); }
+
+int32_t CGUIComponent::GetInheritedState(const CGUIComponent* parent) const
 {
-  const CGUIComponent* parent = GetParent();
   if (parent && parent->m_view && parent->m_view->GetType(1) > 13) return parent->m_view->GetState();
   return m_view ? m_view->GetState() : 1;
 }

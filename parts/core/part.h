@@ -111,6 +111,8 @@ public:
   void GetScreenCorners(int32_t viewState, SPoint2 (&corners)[4]) const;
   SOriginOffset GetLocalCorner(int32_t viewState) const;
   int32_t GetInheritedState() const;
+  // The same with the part's parent (GetParent) already at hand.
+  int32_t GetInheritedState(const CGUIComponent* parent) const;
   bool IsSizedComponentType() const;
 
   // The drawable of this part as an alpha clipper (none from the plain view stand-in).

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "foundation/common/saturate.h"
+#include "parts/core/parts_table.h"
 #include "parts/core/plain_view_maker.h"
 
 namespace parts::sprites {
@@ -43,13 +45,13 @@ int32_t CGUIPartsView::GetType(int32_t state) const
 
 int32_t CGUIPartsView::GetWidth(int32_t state) const
 {
-  const CSprite* sprite = m_holder->GetSprite(state);
+  const CSprite* sprite = std::as_const(*m_holder).GetSprite(state);
   return sprite && sprite->IsExist() ? sprite->GetWidth() : 0;
 }
 
 int32_t CGUIPartsView::GetHeight(int32_t state) const
 {
-  const CSprite* sprite = m_holder->GetSprite(state);
+  const CSprite* sprite = std::as_const(*m_holder).GetSprite(state);
   return sprite && sprite->IsExist() ? sprite->GetHeight() : 0;
 }
 
@@ -64,7 +66,9 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
 {
   const core::SModelData& model = m_part.GetModel().Data();
   // A part that takes no clicks shows the state its plain parent shows.
-  if (!model.click && m_part.GetParent()) SetState(m_part.GetInheritedState());
+  if (!model.click) {
+    if (const core::CGUIComponent* parent = m_part.GetParent()) SetState(m_part.GetInheritedState(parent));
+  }
   m_holder->SetClip(!model.stateLock);
   const uint64_t soundNames = m_part.GetModel().GetSoundNamesSerial();
   if (soundNames != m_soundNamesSerial) {
@@ -73,7 +77,10 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
   }
   const int64_t elapsed = skip ? int64_t{elapsedMs} * model.skipRate : elapsedMs;
   m_holder->AddTime(common::SaturateToInt32(elapsed));
-  m_holder->Update(model.mipmap, state, offsetX, offsetY);
+  // Other parts clip with slot 1's drawable even while another slot is shown.
+  const core::CGUIComponentList* table = m_part.GetTable();
+  const bool slotOneUsed = m_holder->GetState() != 1 && table && table->HasClipperEntry(m_part.GetNumber());
+  m_holder->Update(model.mipmap, state, offsetX, offsetY, slotOneUsed);
 }
 
 bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) const
@@ -97,7 +104,7 @@ bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) const
 
 IInterface* CGUIPartsView::GetClipperDrawable() const
 {
-  const CSprite* sprite = m_holder->GetSprite(1);
+  const CSprite* sprite = std::as_const(*m_holder).GetSprite(1);
   const int32_t kind = sprite->GetType();
   return kind == kCGSpriteKind || kind == kConstructionKind ? sprite->GetDrawable() : nullptr;
 }

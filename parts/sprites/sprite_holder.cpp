@@ -1,9 +1,11 @@
 #include "parts/sprites/sprite_holder.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "foundation/common/sjis.h"
 #include "parts/core/component_types.h"
+#include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_kinds.h"
 
@@ -32,6 +34,16 @@ int32_t KindFromText(IEXTreeReader* stateNode, int32_t formatVersion)
 CLLParts::CLLParts(int32_t ownerNumber) : m_owner(ownerNumber)
 {
   for (CSprite*& slot : m_slots) slot = MakeSprite(kFirstSpriteKind, {m_owner});
+  NoteSlotKinds();
+}
+
+void CLLParts::NoteSlotKinds()
+{
+  // Exactly that class: a kind registered in its place may have a clock or change by itself.
+  m_cgSlots = 0;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (typeid(*m_slots[slot]) == typeid(CCGSprite)) m_cgSlots |= 1u << slot;
+  }
 }
 
 CLLParts::~CLLParts()
@@ -47,11 +59,20 @@ bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
   if (m_slots[slot]->GetType() == kind) return true;
   m_slots[slot]->Release();
   m_slots[slot] = MakeSprite(kind, {m_owner});
+  NoteSlotKinds();
   m_updated = true;
+  m_touched = true;
   return true;
 }
 
-CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
+CSprite* CLLParts::GetSprite(int32_t slot)
+{
+  if (!IsSlot(slot)) return nullptr;
+  m_touched = true;
+  return m_slots[slot];
+}
+
+const CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
 
 int32_t CLLParts::GetKind(int32_t slot) const { return IsSlot(slot) ? m_slots[slot]->GetType() : -1; }
 
@@ -102,9 +123,31 @@ bool CLLParts::HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawSta
   return m_slots[Fallback(state)]->HitTest(x, y, drawState, pixelTest);
 }
 
-void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange)
+bool CLLParts::HiddenSlotsIdle(int32_t shown) const
+{
+  constexpr uint32_t kDrawnSlots = 0b1110;
+  return ((m_cgSlots | 1u << shown) & kDrawnSlots) == kDrawnSlots;
+}
+
+void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
+                      bool hiddenSlotsUsed)
 {
   const int32_t displayed = GetDisplayedState();
+  if (!m_touched && m_hiddenIdle && displayed == m_shownSlot && mipmap == m_shownMipmap && widthChange == 0.0f &&
+      heightChange == 0.0f && !hiddenSlotsUsed) {
+    CSprite& sprite = *m_slots[displayed];
+    sprite.ApplySizeChange(widthChange, heightChange);
+    sprite.SetMipmap(mipmap);
+    sprite.SetDrawState(drawState);
+    sprite.ClearUpdated();
+    return;
+  }
+  UpdateAllSlots(mipmap, drawState, widthChange, heightChange, displayed);
+}
+
+void CLLParts::UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
+                              int32_t displayed)
+{
   core::SDrawState state(drawState);
   for (int32_t slot = 1; slot < kSlotCount; ++slot) {
     CSprite& sprite = *m_slots[slot];
@@ -114,16 +157,30 @@ void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widt
     sprite.SetDrawState(state);
     sprite.ClearUpdated();
   }
+  m_shownSlot = displayed;
+  m_shownMipmap = mipmap;
+  m_hiddenIdle = HiddenSlotsIdle(displayed);
+  m_touched = false;
 }
 
 void CLLParts::Draw()
 {
+  // Hidden idle slots were handed a hidden state and have not changed since.
+  if (!m_touched && m_hiddenIdle) {
+    m_slots[m_shownSlot]->Draw();
+    return;
+  }
   for (int32_t slot = 1; slot < kSlotCount; ++slot) m_slots[slot]->Draw();
 }
 
 void CLLParts::AddTime(int32_t elapsedMs)
 {
-  for (CSprite* slot : m_slots) slot->AddTime(elapsedMs);
+  // A CG sprite's clock step does nothing.
+  constexpr uint32_t kAllSlots = (1u << kSlotCount) - 1;
+  if (m_cgSlots == kAllSlots) return;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (!(m_cgSlots >> slot & 1u)) m_slots[slot]->AddTime(elapsedMs);
+  }
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& out) const
@@ -157,8 +214,10 @@ bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
     if (loaded[slot]) loaded[slot]->Release();
   }
   if (!ok) return false;
+  NoteSlotKinds();
   m_clip = clip;
   m_updated = true;
+  m_touched = true;
   return true;
 }
 
@@ -180,6 +239,7 @@ bool CLLParts::LoadStatesEX(int32_t spriteVersion, int32_t formatVersion, IEXTre
   for (int32_t state = 1; state < kSlotCount; ++state) {
     IEXTreeReader* stateNode = node ? node->GetTree(StateName(state)) : nullptr;
     SetSpriteType(KindFromText(stateNode, formatVersion), state);
+    m_touched = true;
     if (!m_slots[state]->LoadEX(spriteVersion, stateNode)) return false;
   }
   m_updated = true;

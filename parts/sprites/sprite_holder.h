@@ -29,8 +29,10 @@ public:
   // Makes the slot hold a fresh sprite of the kind unless it already holds that kind;
   // false (nothing done) for a slot outside 0..3.
   bool SetSpriteType(int32_t kind, int32_t slot);
-  // The slot's sprite (not owned by the caller); null outside 0..3.
-  CSprite* GetSprite(int32_t slot) const;
+  // The slot's sprite (not owned by the caller); null outside 0..3. The changeable form
+  // makes the next Update hand the draw state to every slot again.
+  CSprite* GetSprite(int32_t slot);
+  const CSprite* GetSprite(int32_t slot) const;
   // The slot's sprite kind; -1 outside 0..3.
   int32_t GetKind(int32_t slot) const;
 
@@ -55,8 +57,15 @@ public:
 
   bool HitTest(int32_t x, int32_t y, int32_t state, const core::SDrawState& drawState, bool pixelTest) const;
   // The per-frame hand-over of the part's draw state to slots 1..3; only the displayed
-  // slot is shown.
-  void Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange);
+  // slot is shown. While the displayed slot stays the same, no slot is changed from outside,
+  // nothing changes size and every hidden slot is a CG sprite, only the displayed slot is
+  // handed the state: a hidden CG sprite shows nothing and keeps nothing that depends on
+  // it, and catches up when it is shown again. `hiddenSlotsUsed` (a hidden slot's drawable
+  // is in use elsewhere, as an alpha clipper) hands the state to every slot.
+  void Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
+              bool hiddenSlotsUsed = false);
+  // Queues what the slots show: only the last shown slot while the hidden ones are known to
+  // show nothing.
   void Draw();
   // Every slot, slot 0 included.
   void AddTime(int32_t elapsedMs);
@@ -74,6 +83,13 @@ private:
   static constexpr int32_t kClickSound = 3;
 
   bool Exists(int32_t slot) const;
+  // Whether every slot of 1..3 other than `shown` shows nothing while it is not handed a state.
+  bool HiddenSlotsIdle(int32_t shown) const;
+  // The hand-over to every slot; kept out of the per-frame path of Update.
+  [[gnu::noinline]] void UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, float widthChange,
+                                        float heightChange, int32_t displayed);
+  // Notes which slots hold CG sprites; after every change of a slot's sprite object.
+  void NoteSlotKinds();
   void PlaySound(int32_t kind) const;
   int32_t Fallback(int32_t state) const;
 
@@ -84,6 +100,15 @@ private:
   int32_t m_state = 1;
   bool m_clip = true;
   CSprite* m_slots[kSlotCount] = {};  // one reference each
+  // Bit s: slot s holds a CG sprite (exactly that class), which has no clock and changes
+  // only through GetSprite.
+  uint32_t m_cgSlots = 0;
+  // The slot the last full hand-over showed (0: none yet), the mipmap flag it handed, and
+  // whether its hidden slots stay idle; `m_touched` when a slot may have changed since.
+  int32_t m_shownSlot = 0;
+  bool m_shownMipmap = false;
+  bool m_hiddenIdle = false;
+  bool m_touched = true;
 };
 
 // The slot kind a definition's "パーツタイプ" value names: a kind name (format version

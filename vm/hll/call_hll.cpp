@@ -201,12 +201,8 @@ void hll::CallHLL(CHelvoVM& vm)
     CHLLNativeValue holder;
     CHLLNativeValue* result = dispatch(&holder, f, &args);
     if (!result) result = &holder;
-    if (!result->PushResult(vm.Stack())) {
-      result->Release();
+    if (!result->PushResultAndRelease(vm.Stack()))
       vm.ReportOpcodeError(kInstruction, FormatText("HLL関数【 %s 】呼び出しに失敗しました", function.name.c_str()));
-      return;
-    }
-    result->WriteBackAndRelease();
     return;
   }
 

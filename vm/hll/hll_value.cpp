@@ -370,6 +370,24 @@ bool CHLLValue::PushResult(CValueStack& stack) const
   return true;
 }
 
+bool CHLLNativeValue::PushResultAndRelease(CValueStack& stack)
+{
+  if (IsPageTypeCode(type) && !IsRefTypeCode(type)) {
+    const bool pushed = stack.Push(page);
+    if (pushed)
+      type = -1;
+    else
+      Release();
+    return pushed;
+  }
+  if (!PushResult(stack)) {
+    Release();
+    return false;
+  }
+  WriteBackAndRelease();
+  return true;
+}
+
 void CHLLValue::Release()
 {
   if (IsPageTypeCode(type)) {

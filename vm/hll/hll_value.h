@@ -97,6 +97,10 @@ public:
     WriteBack();
     Release();
   }
+  // PushResult then WriteBackAndRelease, the record released also when the push fails. A
+  // page held by value hands its reference to the stack rather than the stack taking one
+  // and the record dropping its own: the page's count ends the same.
+  bool PushResultAndRelease(CValueStack& stack);
 };
 
 using CHLLArgs = std::vector<CHLLValue>;

@@ -59,11 +59,12 @@ inline Picture SolidPicture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8
 struct ClockSprite final : common::CPlainRefCount<parts::sprites::CSprite> {
   static inline int resets = 0;
   static inline int64_t elapsed = 0;
+  static inline int drawStates = 0;
   int32_t GetType() const override { return 16; }
   bool IsUpdated() const override { return false; }
   void ClearUpdated() override {}
   void Draw() override {}
-  void SetDrawState(const parts::core::SDrawState&) override {}
+  void SetDrawState(const parts::core::SDrawState&) override { ++drawStates; }
   void SetMipmap(bool) override {}
   bool IsExist() const override { return true; }
   bool HitTest(int32_t, int32_t, const parts::core::SDrawState&, bool) override { return false; }

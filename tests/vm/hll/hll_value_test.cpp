@@ -190,6 +190,36 @@ TEST_F(Records, PushResultPushesByTypeAndGivesTheStackItsOwnReference)
   EXPECT_EQ(r.GetInt(), 9);
 }
 
+// A library's result record: the stack ends up holding the only reference a fresh page had.
+TEST_F(Records, PushResultAndReleaseLeavesTheStackItsReference)
+{
+  for (int32_t type : {kTypeString, kTypeIntArray}) {
+    CHLLNativeValue v;
+    v.type = type;
+    v.page = type == kTypeString ? Text("made") : IntArray({1, 2});
+    const int32_t page = v.page;
+    ASSERT_TRUE(v.PushResultAndRelease(stack)) << type;
+    EXPECT_EQ(v.type, -1);
+    EXPECT_EQ(stack.Peek(), page);
+    v.Release();  // released already: drops nothing more
+    ASSERT_NE(pages.GetPage(page), nullptr) << type;
+    EXPECT_EQ(pages.GetPage(page)->RefCount(), 1) << type;
+  }
+  // A reference is written back to its native variable, and the stack takes its own.
+  int32_t out = -1;
+  CHLLNativeValue r;
+  ASSERT_TRUE(r.MakeRefInt(9));
+  r.type = kTypeRefInt;
+  r.native = &out;
+  const int32_t page = r.page;
+  ASSERT_TRUE(r.PushResultAndRelease(stack));
+  EXPECT_EQ(out, 9);
+  EXPECT_EQ(r.type, -1);
+  EXPECT_EQ(stack.Peek(1), page);
+  ASSERT_NE(pages.GetPage(page), nullptr);
+  EXPECT_EQ(pages.GetPage(page)->RefCount(), 1);
+}
+
 TEST_F(Records, WriteBackCopiesReferenceArgumentsIntoNativeVariables)
 {
   int32_t a = IntArray({4, 5});
