@@ -88,6 +88,28 @@ void CSprite::ComputeScreenTerms()
     const SpriteCorner& c = m_corners[i];
     const float inverse = c.w == 0.0f ? 1.0f : 1.0f / c.w;
     m_screen[i] = {c.x * inverse * halfW, -halfH * (c.y * inverse), c.z * inverse, c.w};
+    m_inverseW[i] = inverse;
+  }
+}
+
+void CSprite::MoveCorners(const float (&x)[4], const float (&y)[4])
+{
+  const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
+  const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
+  // In locals first, so that the four corners run side by side.
+  float lx[4], ly[4], inverse[4], px[4], py[4];
+  std::memcpy(lx, x, sizeof lx);
+  std::memcpy(ly, y, sizeof ly);
+  std::memcpy(inverse, m_inverseW.data(), sizeof inverse);
+  for (int i = 0; i < 4; ++i) {
+    px[i] = lx[i] * inverse[i] * halfW;
+    py[i] = -halfH * (ly[i] * inverse[i]);
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    m_corners[i].x = lx[i];
+    m_corners[i].y = ly[i];
+    m_screen[i].px = px[i];
+    m_screen[i].py = py[i];
   }
 }
 
@@ -139,6 +161,7 @@ bool CSprite::CopyFrom(const CSprite& o)
   m_visible = o.m_visible;
   m_corners = o.m_corners;
   m_screen = o.m_screen;
+  m_inverseW = o.m_inverseW;
   m_viewWidth = o.m_viewWidth;
   m_viewHeight = o.m_viewHeight;
   m_mulColor = o.m_mulColor;

@@ -63,6 +63,9 @@ public:
   void SetSurface(ISurface* surface);
   ISurface* GetSurface() const { return m_surface; }
   void SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight);
+  // SetDrawParams for corners that differ from the last ones only in x and y (the same z,
+  // w, texels and view).
+  void MoveCorners(const float (&x)[4], const float (&y)[4]);
 
   // Fields the owner writes.
   void SetVisible(bool on) { m_visible = on; }
@@ -88,6 +91,12 @@ public:
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   int GetAlpha() const { return m_alpha; }
+  bool IsVisible() const { return m_visible; }
+  int GetBlendMode() const { return m_blendMode; }
+  const std::array<int, 4>& GetMultiplyColor() const { return m_mulColor; }
+  const std::array<int, 4>& GetAddColor() const { return m_addColor; }
+  int GetFilter() const { return m_filter; }
+  const std::array<SpriteCorner, 4>& GetCorners() const { return m_corners; }
   CSprite* GetAlphaClipper() const { return m_clipper; }
   const std::array<ScreenTerm, 4>& GetScreenTerms() const { return m_screen; }
   IDrawD3DPlugin* Get3DLayerPlugin() const { return m_plugin; }
@@ -144,6 +153,7 @@ private:
   bool m_visible = true;
   std::array<SpriteCorner, 4> m_corners{};
   std::array<ScreenTerm, 4> m_screen{};
+  std::array<float, 4> m_inverseW{};  // what the screen terms were divided by
   int m_viewWidth = 0;
   int m_viewHeight = 0;
   std::array<int, 4> m_mulColor = {255, 255, 255, 255};

@@ -41,18 +41,21 @@ inline void MultiplyScaleMove(math3d::SMatrix& out, float sx, float sy, float tx
   }
   std::memcpy(out.m, r, sizeof r);
 }
+// Row i of a x MakeTranslationMatrix(tx, ty, 0), which reads row i of a alone.
+inline void MultiplyTranslateXYRow(float (&out)[4], const math3d::SMatrix& a, int i, float tx, float ty)
+{
+  const auto& q = a.m[i];
+  const float z0 = q[0] * 0.0f, z1 = q[1] * 0.0f, z2 = q[2] * 0.0f, z3 = q[3] * 0.0f;
+  out[0] = ((q[0] + z1) + z2) + q[3] * tx;
+  out[1] = ((z0 + q[1]) + z2) + q[3] * ty;
+  out[2] = ((z0 + z1) + q[2]) + z3;
+  out[3] = ((z0 + z1) + z2) + q[3];
+}
 // out = a x MakeTranslationMatrix(tx, ty, 0); out may be a.
 inline void MultiplyTranslateXY(float (&out)[4][4], const math3d::SMatrix& a, float tx, float ty)
 {
   float r[4][4];
-  for (int i = 0; i < 4; ++i) {
-    const auto& q = a.m[i];
-    const float z0 = q[0] * 0.0f, z1 = q[1] * 0.0f, z2 = q[2] * 0.0f, z3 = q[3] * 0.0f;
-    r[i][0] = ((q[0] + z1) + z2) + q[3] * tx;
-    r[i][1] = ((z0 + q[1]) + z2) + q[3] * ty;
-    r[i][2] = ((z0 + z1) + q[2]) + z3;
-    r[i][3] = ((z0 + z1) + z2) + q[3];
-  }
+  for (int i = 0; i < 4; ++i) MultiplyTranslateXYRow(r[i], a, i, tx, ty);
   std::memcpy(out, r, sizeof r);
 }
 inline void MultiplyTranslateXY(math3d::SMatrix& out, const math3d::SMatrix& a, float tx, float ty)

@@ -77,6 +77,38 @@ void CProjection::Compute(int32_t width, int32_t height, float fieldOfView)
   m_farHalfHeight = m_farHalfWidth * h / w;
 }
 
+namespace {
+
+// The record last made on this thread.
+common::CRef<CSharedProjection>& LastShared()
+{
+  thread_local common::CRef<CSharedProjection> last;
+  return last;
+}
+
+}  // namespace
+
+common::CRef<CSharedProjection> CSharedProjection::Make(int32_t width, int32_t height, float fieldOfView)
+{
+  common::CRef<CSharedProjection>& last = LastShared();
+  if (last) {
+    const CProjection& p = last->m_projection;
+    if (width == p.GetWidth() && height == p.GetHeight() &&
+        std::bit_cast<uint32_t>(fieldOfView) == std::bit_cast<uint32_t>(p.GetFieldOfView()))
+      return last;
+  }
+  last = common::CRef<CSharedProjection>::Adopt(new CSharedProjection(CProjection(width, height, fieldOfView)));
+  return last;
+}
+
+common::CRef<CSharedProjection> CSharedProjection::Of(const CProjection& projection)
+{
+  common::CRef<CSharedProjection>& last = LastShared();
+  if (!last || last->m_projection.GetId() != projection.GetId())
+    last = common::CRef<CSharedProjection>::Adopt(new CSharedProjection(projection));
+  return last;
+}
+
 bool CProjection::IsSame(const CProjection& other) const
 {
   return m_width == other.m_width && m_height == other.m_height && Near(m_near, other.m_near) &&

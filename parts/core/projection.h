@@ -5,6 +5,7 @@
 // where one unit of eye space is one pixel.
 #include <cstdint>
 
+#include "foundation/common/ref_forms.h"
 #include "foundation/math3d/math3d.h"
 
 namespace parts::core {
@@ -108,6 +109,25 @@ private:
   float m_nearHalfHeight = 0.0f;
   float m_farHalfWidth = 0.0f;
   float m_farHalfHeight = 0.0f;
+};
+
+// One projection held by every transform stack that draws through it, so that copying a
+// stack copies a pointer and every part reads the same constants. Not synchronised: the
+// holders of one record live on one thread at a time.
+class CSharedProjection final : public common::CPlainRefCount<IInterface> {
+public:
+  const CProjection& Get() const { return m_projection; }
+  // A reference to the projection SetPerspective makes for these arguments: the one last
+  // made on this thread when they match bit for bit (so their ids are equal), else a new one.
+  static common::CRef<CSharedProjection> Make(int32_t width, int32_t height, float fieldOfView);
+  // A reference to a record holding `projection`: the one last made on this thread when
+  // the ids match, else a new one holding a copy.
+  static common::CRef<CSharedProjection> Of(const CProjection& projection);
+
+private:
+  explicit CSharedProjection(const CProjection& projection) : m_projection(projection) {}
+
+  CProjection m_projection;
 };
 
 // The sparse projection of a point: only m00, m11, m22, m23, m32 and m33 are used; a w of 0

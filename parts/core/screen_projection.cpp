@@ -1,5 +1,7 @@
 #include "parts/core/screen_projection.h"
 
+#include <cstring>
+
 #include "parts/core/draw_state.h"
 
 namespace parts::core {
@@ -11,11 +13,9 @@ namespace {
 const math3d::SMatrix& Centered(const math3d::SMatrix& composed, float centerX, float centerY,
                                 const CProjection& projection, math3d::SMatrix& out)
 {
-  if (centerX == 0.0f && centerY == 0.0f) return composed;
-  const auto& q = projection.GetInverse().m;
-  const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
-  MultiplyTranslateXY(out, composed, -(projection.GetPixelScaleX() * centerX * k * q[0][0]),
-                      projection.GetPixelScaleY() * centerY * k * q[1][1]);
+  const SCentreShift shift = CentreShift(projection, centerX, centerY);
+  if (shift.centred) return composed;
+  MultiplyTranslateXY(out, composed, shift.x, shift.y);
   return out;
 }
 
@@ -47,28 +47,70 @@ void QuadToScreen(const math3d::SMatrix& composed, SPoint2 (&points)[4], float c
 void ProjectQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)[4], float centerX, float centerY,
                        const CProjection& projection, SClipVertex (&out)[4])
 {
-  // Per corner: the eye point, TransformEyePoint through the centred matrix, the clip
-  // vertex; written lane by lane over the four corners (the same operations in the same
-  // order) so that they run side by side.
-  float centred[4][4];
-  const float(*c)[4] = composed.m;
-  if (centerX != 0.0f || centerY != 0.0f) {
-    const auto& q = projection.GetInverse().m;
-    const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
-    MultiplyTranslateXY(centred, composed, -(projection.GetPixelScaleX() * centerX * k * q[0][0]),
-                        projection.GetPixelScaleY() * centerY * k * q[1][1]);
-    c = centred;
-  }
   const float px[4] = {corners[0].x, corners[1].x, corners[2].x, corners[3].x};
   const float py[4] = {corners[0].y, corners[1].y, corners[2].y, corners[3].y};
   float ex[4], ey[4];
   projection.PixelToEyeXY4(px, py, ex, ey);
+  const SCentreShift shift = CentreShift(projection, centerX, centerY);
+  SEyeQuadSums sums;
+  EyeQuadSums(composed, ex, ey, shift, sums);
+  float lastRow[4];
+  CentredLastRow(composed, shift, lastRow);
+  ProjectEyeQuadToClip(ex, ey, sums, lastRow, centerX, centerY, projection, out);
+}
+
+SCentreShift CentreShift(const CProjection& projection, float centerX, float centerY)
+{
+  if (centerX == 0.0f && centerY == 0.0f) return {0.0f, 0.0f, true};
+  const auto& q = projection.GetInverse().m;
+  const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
+  return {-(projection.GetPixelScaleX() * centerX * k * q[0][0]), projection.GetPixelScaleY() * centerY * k * q[1][1],
+          false};
+}
+
+namespace {
+
+// Row i of the centred matrix.
+void CentredRow(const math3d::SMatrix& composed, int i, const SCentreShift& shift, float (&out)[4])
+{
+  if (shift.centred) {
+    for (int j = 0; j < 4; ++j) out[j] = composed.m[i][j];
+  } else {
+    MultiplyTranslateXYRow(out, composed, i, shift.x, shift.y);
+  }
+}
+
+}  // namespace
+
+void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
+                 SEyeQuadSums& out)
+{
+  float c0[4], c1[4];
+  CentredRow(composed, 0, shift, c0);
+  CentredRow(composed, 1, shift, c1);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) out.sums[j][i] = ex[i] * c0[j] + ey[i] * c1[j];
+}
+
+void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4])
+{
+  CentredRow(composed, 3, shift, out);
+}
+
+void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
+                          const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
+                          SClipVertex (&out)[4])
+{
+  // Per corner: TransformEyePoint through the centred matrix, then the clip vertex;
+  // written lane by lane over the four corners (the same operations in the same order)
+  // so that they run side by side.
+  const float(&c3)[4] = lastRow;
   float vx[4], vy[4], vz[4], e[4];
   for (int i = 0; i < 4; ++i) {
-    vx[i] = ex[i] * c[0][0] + ey[i] * c[1][0] + c[3][0];
-    vy[i] = ex[i] * c[0][1] + ey[i] * c[1][1] + c[3][1];
-    vz[i] = ex[i] * c[0][2] + ey[i] * c[1][2] + c[3][2];
-    e[i] = ex[i] * c[0][3] + ey[i] * c[1][3] + c[3][3];
+    vx[i] = sums.sums[0][i] + c3[0];
+    vy[i] = sums.sums[1][i] + c3[1];
+    vz[i] = sums.sums[2][i] + c3[2];
+    e[i] = sums.sums[3][i] + c3[3];
   }
   // A w of 1 (any affine transform) keeps the sums as they are.
   if (e[0] != 1.0f || e[1] != 1.0f || e[2] != 1.0f || e[3] != 1.0f) {
@@ -97,6 +139,33 @@ void ProjectQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)
     z[i] = p[2][2] * depth + p[3][2];
   }
   for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i], w[i]};
+}
+
+bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4])
+{
+  bool affine = true;
+  for (int i = 0; i < 4; ++i) affine &= sums.sums[3][i] + lastRow[3] == 1.0f;
+  return affine;
+}
+
+void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const float (&w)[4], float centerX,
+                            float centerY, const CProjection& projection, float (&x)[4], float (&y)[4])
+{
+  const auto& p = projection.GetMatrix().m;
+  const float scaleX = projection.GetPixelScaleX();
+  const float scaleY = projection.GetPixelScaleY();
+  // Worked out in locals, so that the four lanes run side by side whatever the outputs alias.
+  float sx[4], sy[4], wl[4], ox[4], oy[4];
+  std::memcpy(sx, sums.sums[0], sizeof sx);
+  std::memcpy(sy, sums.sums[1], sizeof sy);
+  std::memcpy(wl, w, sizeof wl);
+  const float c0 = lastRow[0], c1 = lastRow[1];
+  for (int i = 0; i < 4; ++i) {
+    ox[i] = p[0][0] * (sx[i] + c0) + wl[i] * scaleX * centerX;
+    oy[i] = p[1][1] * (sy[i] + c1) - wl[i] * scaleY * centerY;
+  }
+  std::memcpy(x, ox, sizeof ox);
+  std::memcpy(y, oy, sizeof oy);
 }
 
 bool HitTestProjectedRect(int32_t x, int32_t y, const SDrawState& state, int32_t width, int32_t height)

@@ -31,6 +31,37 @@ struct SClipVertex {
 void ProjectQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)[4], float centerX, float centerY,
                        const CProjection& projection, SClipVertex (&out)[4]);
 
+// ProjectQuadToClip in stages, for callers that keep what depends on the projection
+// alone or on the matrix's first rows. First the eye points of the four corners
+// (CProjection::PixelToEyeXY4) and the move of the perspective centre to the screen
+// origin; then the sums the centred matrix's first two rows give them, and its last row;
+// then the clip vertices. Corner i is lane i.
+struct SCentreShift {
+  float x = 0.0f;
+  float y = 0.0f;
+  bool centred = false;  // the centre is (0, 0): nothing to move
+};
+SCentreShift CentreShift(const CProjection& projection, float centerX, float centerY);
+// sums[j][i] = ex[i] x c[0][j] + ey[i] x c[1][j] for the centred matrix c.
+struct SEyeQuadSums {
+  float sums[4][4];
+};
+void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
+                 SEyeQuadSums& out);
+// Row 3 of the centred matrix.
+void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4]);
+void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
+                          const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
+                          SClipVertex (&out)[4]);
+// True when every corner's eye w (sums[3][i] + lastRow[3]) is 1, as under any affine
+// matrix: then ProjectEyeQuadToClip divides nothing, and the clip x and y follow the
+// sums and the last row's first two entries alone.
+bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4]);
+// The x and y ProjectEyeQuadToClip gives an affine quad whose clip w are `w` (they
+// depend on the sums and the last row's third and fourth entries only).
+void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const float (&w)[4], float centerX,
+                            float centerY, const CProjection& projection, float (&x)[4], float (&y)[4]);
+
 // True when the integer point lies in the projected width x height rectangle placed by
 // the state's origin mode; never for a rectangle without area.
 bool HitTestProjectedRect(int32_t x, int32_t y, const SDrawState& state, int32_t width, int32_t height);

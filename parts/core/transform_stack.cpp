@@ -32,7 +32,7 @@ void STransformStack::Touch() { m_serial = NextSerial(); }
 STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
     : m_centerX(static_cast<float>(baseWidth) / 2.0f),
       m_centerY(static_cast<float>(baseHeight) / 2.0f),
-      m_projection(baseWidth, baseHeight, 30.0f)
+      m_projection(CSharedProjection::Make(baseWidth, baseHeight, 30.0f))
 {
   Touch();
 }
@@ -59,7 +59,7 @@ STransformStack& STransformStack::operator=(const STransformStack& other)
   m_steps = other.m_steps;
   m_centerX = other.m_centerX;
   m_centerY = other.m_centerY;
-  if (m_projection.GetId() != other.m_projection.GetId()) m_projection = other.m_projection;
+  if (m_projection.Get() != other.m_projection.Get()) m_projection = other.m_projection;
   return *this;
 }
 
@@ -81,12 +81,12 @@ math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
     math3d::SMatrix out;
     out.m[0][0] = step.magnificationX;
     out.m[1][1] = step.magnificationY;
-    m_projection.PixelToEyeXY(step.x, step.y, out.m[3][0], out.m[3][1]);
+    GetProjection().PixelToEyeXY(step.x, step.y, out.m[3][0], out.m[3][1]);
     return out;
   }
   const bool moved = step.originX != 0.0f || step.originY != 0.0f;
   const bool plain = !moved && step.flipX == 1.0f && step.flipY == 1.0f;
-  const math3d::SMatrix part = MakePartMatrix(m_projection, step.x, step.y, step.magnificationX, step.magnificationY,
+  const math3d::SMatrix part = MakePartMatrix(GetProjection(), step.x, step.y, step.magnificationX, step.magnificationY,
                                               step.rotationX, step.rotationY, step.rotationZ);
   if (plain) return part;
   // Flip and origin make a scale plus a translation: the rows of `part` scaled and the
@@ -94,10 +94,10 @@ math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
   float tx = 0.0f;
   float ty = 0.0f;
   if (moved) {
-    const auto& q = m_projection.GetInverse().m;
-    const float k = 1.0f / (q[2][3] * m_projection.GetScreenDepth() + q[3][3]);
-    tx = m_projection.GetPixelScaleX() * step.originX * k * q[0][0];
-    ty = -(m_projection.GetPixelScaleY() * step.originY * k * q[1][1]);
+    const auto& q = GetProjection().GetInverse().m;
+    const float k = 1.0f / (q[2][3] * GetProjection().GetScreenDepth() + q[3][3]);
+    tx = GetProjection().GetPixelScaleX() * step.originX * k * q[0][0];
+    ty = -(GetProjection().GetPixelScaleY() * step.originY * k * q[1][1]);
   }
   math3d::SMatrix out = part;
   for (int j = 0; j < 4; ++j) {
@@ -113,7 +113,7 @@ void STransformStack::MultiplyStep(math3d::SMatrix& out, const STransformStep& s
   if (IsScaleMove(step)) {
     float tx = 0.0f;
     float ty = 0.0f;
-    m_projection.PixelToEyeXY(step.x, step.y, tx, ty);
+    GetProjection().PixelToEyeXY(step.x, step.y, tx, ty);
     MultiplyScaleMove(out, step.magnificationX, step.magnificationY, tx, ty, b);
   } else {
     math3d::MatrixMultiply(out, StepToMatrix(step), b);
@@ -170,7 +170,7 @@ void STransformStack::AssignPushed(const STransformStack& parent, const STransfo
   m_verticalParity = parent.m_verticalParity != (step.flipY < 0.0f);
   m_centerX = parent.m_centerX;
   m_centerY = parent.m_centerY;
-  if (m_projection.GetId() != parent.m_projection.GetId()) m_projection = parent.m_projection;
+  if (m_projection.Get() != parent.m_projection.Get()) m_projection = parent.m_projection;
   parent.MultiplyStep(m_composed, step, parent.m_composed);
   m_steps.AssignPlus(parent.m_steps, step);
   Touch();

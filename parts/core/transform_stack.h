@@ -145,10 +145,10 @@ public:
   // out = StepToMatrix(step) x b, bit for bit; out may be b.
   void MultiplyStep(math3d::SMatrix& out, const STransformStep& step, const math3d::SMatrix& b) const;
 
-  const CProjection& GetProjection() const { return m_projection; }
+  const CProjection& GetProjection() const { return m_projection->Get(); }
   void SetProjection(const CProjection& projection)
   {
-    m_projection = projection;
+    if (projection.GetId() != GetProjection().GetId()) m_projection = CSharedProjection::Of(projection);
     Touch();
   }
   float GetCenterX() const { return m_centerX; }
@@ -170,8 +170,8 @@ private:
   void Push(const STransformStep& step);
   void Touch();
 
-  // What every compose step reads and writes comes first, the projection (whose id alone
-  // is read while it does not change) last, so that a copy touches few cache lines.
+  // What every compose step reads and writes comes first, so that a copy touches few
+  // cache lines; the projection is shared (see CSharedProjection).
   bool m_verticalParity = false;
   bool m_horizontalParity = false;
   uint64_t m_serial = 0;
@@ -179,7 +179,7 @@ private:
   CTransformSteps m_steps;
   float m_centerX = 0.0f;
   float m_centerY = 0.0f;
-  CProjection m_projection;
+  common::CRef<CSharedProjection> m_projection;
 };
 
 }  // namespace parts::core

@@ -51,9 +51,15 @@ void CSpriteSurface::ReleaseDrawable()
 {
   if (m_drawable) m_drawable->Release();
   m_drawable = nullptr;
-  m_quadKey.valid = false;
+  ForgetDrawn();
   m_visible = true;
   m_shown = true;
+}
+
+void CSpriteSurface::ForgetDrawn()
+{
+  m_drawValues.valid = false;
+  m_quadKey.valid = false;
 }
 
 void CSpriteSurface::SetVisible(bool visible)
@@ -61,6 +67,7 @@ void CSpriteSurface::SetVisible(bool visible)
   m_visible = visible;
   m_shown = visible;
   if (m_drawable) m_drawable->SetVisible(visible);
+  m_drawValues.valid = false;
 }
 
 void CSpriteSurface::ResetDrawable()
@@ -68,7 +75,7 @@ void CSpriteSurface::ResetDrawable()
   ReleaseDrawable();
   m_drawable = new spriteengine::CSprite();
   m_drawable->SetMipmap(m_mipmap);
-  m_quadKey.valid = false;
+  ForgetDrawn();
 }
 
 void CSpriteSurface::SetSurface(ISurface* surface)
@@ -76,7 +83,7 @@ void CSpriteSurface::SetSurface(ISurface* surface)
   if (!m_drawable) {
     m_drawable = new spriteengine::CSprite();
     m_drawable->SetMipmap(m_mipmap);
-    m_quadKey.valid = false;
+    ForgetDrawn();
   }
   m_drawable->SetSurface(surface);
 }

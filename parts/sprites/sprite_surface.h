@@ -12,6 +12,7 @@
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
 #include "parts/core/draw_state.h"
+#include "parts/core/screen_projection.h"
 #include "parts/sprites/quad_hit_test.h"
 #include "parts/sprites/surface_area.h"
 
@@ -144,11 +145,23 @@ private:
     uint64_t serial = 0;
     SQuadShape shape;
     bool horizontalParity = false, verticalParity = false;
+    // The quad's corners in eye space and the move of the centre, both kept while the
+    // quad, the projection and the centre stay, and the sums of the matrix's first two
+    // rows, kept while those rows stay too (a part that only moves).
+    float eyeX[4] = {}, eyeY[4] = {};
+    core::SCentreShift shift;
+    core::SEyeQuadSums sums = {};
+    // The centred matrix's last row, the clip w of the corners and whether no corner's
+    // eye w was other than 1: a quad moved only in the screen plane takes new x and y.
+    float lastRow[4] = {};
+    float clipW[4] = {};
+    bool affine = false;
   };
   // The transform the kept quad was last projected through.
   bool SameTransform(const core::STransformStack& stack) const;
-  // Projects the quad into the drawable and keeps it as the key.
-  void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad);
+  // Projects the quad into the drawable and keeps it as the key; `keptQuad` when it is
+  // the key's own quad.
+  void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad, bool keptQuad);
 
   // The hit test's projected corners and what they were projected from (a stack serial
   // names the stack's whole content), so that repeated tests of an unchanged part skip
@@ -162,7 +175,21 @@ private:
   const SQuadCorner (&HitCorners(const core::SDrawState& state, const SArea& area, int32_t width, int32_t height)
                          const)[4];
 
+  // The drawable's fields besides its quad as last set from a draw state; a frame that
+  // brings the same sets nothing.
+  struct SDrawValues {
+    bool valid = false;
+    bool shown = false;
+    int32_t mulColor[3] = {}, addColor[3] = {};
+    int32_t drawFilter = 0, textureFiltering = 0, alpha = 0;
+    IInterface* clipper = nullptr;  // the draw state's, before the check of its kind
+    bool operator==(const SDrawValues&) const = default;
+  };
+  // The drawable is new or was changed outside SetDrawState: nothing kept holds.
+  void ForgetDrawn();
+
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
+  SDrawValues m_drawValues;
   SQuadKey m_quadKey;
   mutable SHitCorners m_hitCorners;
   bool m_visible = true;

@@ -2,6 +2,7 @@
 // the queueing of shown drawables, and the hit test against the drawn quad.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -87,16 +88,31 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
 {
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
-  m_shown = m_visible && state.show;
-  d.SetVisible(m_shown);
-  d.SetAlpha(state.alpha);
-  d.SetBlendMode(state.drawFilter);
-  d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]), 255);
-  d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
-  d.SetFilter(state.textureFiltering);
-  // Only drawables of the sprite engine clip; anything else clips nothing.
-  spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
-  if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
+  const SDrawValues values{true,
+                           m_visible && state.show,
+                           {state.mulColor[0], state.mulColor[1], state.mulColor[2]},
+                           {state.addColor[0], state.addColor[1], state.addColor[2]},
+                           state.drawFilter,
+                           state.textureFiltering,
+                           state.alpha,
+                           state.GetClipperDrawable()};
+  // A clipper the drawable does not hold (not a drawable of the sprite engine) is looked
+  // at again each time: only a held one is sure to be the object last seen at its address.
+  const bool clipperHeld = !values.clipper || d.GetAlphaClipper() == values.clipper;
+  if (!(values == m_drawValues) || !clipperHeld) {
+    m_drawValues = values;
+    m_shown = values.shown;
+    d.SetVisible(m_shown);
+    d.SetAlpha(state.alpha);
+    d.SetBlendMode(state.drawFilter);
+    d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]),
+                       255);
+    d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
+    d.SetFilter(state.textureFiltering);
+    // Only drawables of the sprite engine clip; anything else clips nothing.
+    spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
+    if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
+  }
 
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
@@ -107,10 +123,11 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
                          k.verticalParity == stack.GetVerticalParity();
   if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
   if (sameShape) {
-    if (!SameTransform(stack)) ProjectQuad(stack, k.quad);
+    if (!SameTransform(stack)) ProjectQuad(stack, k.quad, true);
   } else {
     const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
-    if (!SameTransform(stack) || std::memcmp(&k.quad, &q, sizeof q) != 0) ProjectQuad(stack, q);
+    const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
+    if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
   }
   k.serial = stack.GetSerial();
   k.shape = shape;
@@ -118,22 +135,46 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   k.verticalParity = stack.GetVerticalParity();
 }
 
-void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q)
+void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q, bool keptQuad)
 {
-  spriteengine::CSprite& d = *m_drawable;
-  const core::SPoint2 local[4] = {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
-  core::SClipVertex clip[4];
-  core::ProjectQuadToClip(stack.GetComposed(), local, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection(),
-                          clip);
-  std::array<spriteengine::SpriteCorner, 4> corners;
-  for (int i = 0; i < 4; ++i) corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
-  d.SetDrawParams(corners, stack.GetProjection().GetWidth(), stack.GetProjection().GetHeight());
   SQuadKey& k = m_quadKey;
-  std::memcpy(k.composed, stack.GetComposed().m, sizeof k.composed);
-  k.projection = stack.GetProjection().GetId();
-  k.centerX = stack.GetCenterX();
-  k.centerY = stack.GetCenterY();
-  k.quad = q;
+  const core::CProjection& projection = stack.GetProjection();
+  const math3d::SMatrix& composed = stack.GetComposed();
+  const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
+  const bool sameProjection = k.valid && k.projection == projection.GetId();
+  const bool sameCentre = std::bit_cast<uint64_t>(std::array{k.centerX, k.centerY}) ==
+                          std::bit_cast<uint64_t>(std::array{centerX, centerY});
+  bool sameSums = keptQuad && sameProjection && sameCentre;
+  if (!keptQuad || !sameProjection) projection.PixelToEyeXY4(q.x, q.y, k.eyeX, k.eyeY);
+  if (!sameProjection || !sameCentre) k.shift = core::CentreShift(projection, centerX, centerY);
+  if (!sameSums || std::memcmp(k.composed, composed.m, sizeof(float[2][4])) != 0) {
+    core::EyeQuadSums(composed, k.eyeX, k.eyeY, k.shift, k.sums);
+    sameSums = false;
+  }
+  float lastRow[4];
+  core::CentredLastRow(composed, k.shift, lastRow);
+  if (sameSums && k.affine && std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) == 0) {
+    // Moved in the screen plane: the same depths, so only x and y change.
+    float x[4], y[4];
+    core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
+    m_drawable->MoveCorners(x, y);
+  } else {
+    core::SClipVertex clip[4];
+    core::ProjectEyeQuadToClip(k.eyeX, k.eyeY, k.sums, lastRow, centerX, centerY, projection, clip);
+    std::array<spriteengine::SpriteCorner, 4> corners;
+    for (int i = 0; i < 4; ++i) {
+      corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
+      k.clipW[i] = clip[i].w;
+    }
+    m_drawable->SetDrawParams(corners, projection.GetWidth(), projection.GetHeight());
+    k.affine = core::IsAffineEyeQuad(k.sums, lastRow);
+  }
+  std::memcpy(k.lastRow, lastRow, sizeof lastRow);
+  std::memcpy(k.composed, composed.m, sizeof k.composed);
+  k.projection = projection.GetId();
+  k.centerX = centerX;
+  k.centerY = centerY;
+  if (!keptQuad) k.quad = q;
   k.valid = true;
 }
 

@@ -119,6 +119,34 @@ TEST(Transforms, ChildStepsGoFirstThenTheParents)
   EXPECT_NEAR(std::fabs(r.y - 200.0f), 10.0f, 1e-3f);
 }
 
+// Stacks of one game size draw through one projection record; a stack given another
+// projection holds its own and leaves the others as they were.
+TEST(Transforms, StacksShareTheirProjection)
+{
+  STransformStack a(1280, 720), b(1280, 720);
+  EXPECT_EQ(&a.GetProjection(), &b.GetProjection());
+  STransformStack copy(a);
+  EXPECT_EQ(&copy.GetProjection(), &a.GetProjection());
+  const STransformStack other(800, 600);
+  EXPECT_NE(&other.GetProjection(), &a.GetProjection());
+  EXPECT_EQ(other.GetProjection().GetWidth(), 800);
+
+  const CProjection wide(1280, 720, 60.0f);
+  a.SetProjection(wide);
+  EXPECT_EQ(a.GetProjection().GetId(), wide.GetId());
+  EXPECT_EQ(a.GetProjection().GetFieldOfView(), 60.0f);
+  EXPECT_EQ(b.GetProjection().GetFieldOfView(), 30.0f);
+  EXPECT_EQ(&copy.GetProjection(), &b.GetProjection());
+  b.SetProjection(wide);  // the record just made for `a`
+  EXPECT_EQ(&b.GetProjection(), &a.GetProjection());
+  copy = a;
+  EXPECT_EQ(&copy.GetProjection(), &a.GetProjection());
+  // A stack made after still draws through the 30-degree projection of its size.
+  const STransformStack later(1280, 720);
+  EXPECT_EQ(later.GetProjection().GetFieldOfView(), 30.0f);
+  EXPECT_EQ(later.GetProjection().GetWidth(), 1280);
+}
+
 TEST(Transforms, CopyOnWriteAndFlipParity)
 {
   SDrawState a(1280, 720);

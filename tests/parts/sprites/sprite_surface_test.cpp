@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "parts/core/part_geometry.h"
@@ -418,6 +419,99 @@ TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
           for (bool pixels : {false, true})
             ASSERT_EQ(kept.HitTest(x, y, step.state, pixels), fresh.HitTest(x, y, step.state, pixels))
                 << step.name << " at " << x << "," << y << (pixels ? ", pixel test" : "");
+  }
+}
+
+// One surface handed a run of changing draw states (keeping what the last state gave it
+// where the new one leaves it standing) fills its drawable as a fresh surface does for
+// each state, bit for bit.
+TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
+{
+  CSpriteSurface kept, clipper;
+  ASSERT_TRUE(kept.LoadCG("hole"));
+  ASSERT_TRUE(clipper.LoadCG("red"));
+  parts::core::SPartValues turned, flipped, centred;
+  turned.rotationY = 35;
+  turned.rotationX = 10;
+  flipped.horizontalFlip = true;
+  flipped.verticalFlip = true;
+  centred.originMode = 5;
+  const auto with = [](parts::core::SDrawState s, const auto& change) {
+    change(s);
+    return s;
+  };
+  const parts::core::SDrawState at = StateAt(100, 80);
+  // A child moved in a parent turned about y: the move changes its depth.
+  const auto inTurned = [&](float x) {
+    parts::core::SDrawState s = StateAt(300, 200, turned);
+    parts::core::SPartValues child;
+    child.x = x;
+    s.ApplyPart(child);
+    return s;
+  };
+  const auto tinted = [](parts::core::SDrawState& s) {
+    s.mulColor[0] = 300, s.mulColor[1] = 128, s.mulColor[2] = -4;
+    s.addColor[0] = -20, s.addColor[1] = 7, s.addColor[2] = 999;
+    s.alpha = 90, s.drawFilter = 2, s.textureFiltering = 0;
+  };
+  const struct {
+    const char* name;
+    parts::core::SDrawState state;
+    const char* picture = "hole";
+    int visible = -1;  // SetVisible first: 0 hides the sprite, 1 shows it
+  } steps[] = {
+      {"upright", at},
+      {"same again", at},
+      {"moved", StateAt(130, 70)},
+      {"moved a pixel", StateAt(131, 70)},
+      {"turned", StateAt(150, 100, turned)},
+      {"turned and moved", StateAt(152, 101, turned)},
+      {"in a turned parent", inTurned(10)},
+      {"moved in a turned parent", inTurned(40)},
+      {"flipped", StateAt(150, 100, flipped)},
+      {"windowed", with(StateAt(120, 90), [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
+      {"centred", StateAt(150, 100, centred)},
+      {"tinted", with(at, tinted)},
+      {"tinted and moved", with(StateAt(101, 80), tinted)},
+      {"hidden", with(at, [](auto& s) { s.show = false; })},
+      {"hidden, the sprite shown first", with(at, [](auto& s) { s.show = false; }), "hole", 1},
+      {"shown", at},
+      {"hidden by the sprite", at, "hole", 0},
+      {"sprite shown again", at, "hole", 1},
+      {"clipped", with(at, [&](auto& s) { s.SetClipper(nullptr, clipper.GetDrawable()); })},
+      {"wider projection", with(at,
+                                [](auto& s) {
+                                  s.MakeTransformUnique().SetProjection({1280, 720, 60.0f});
+                                })},
+      {"centre at the origin", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0, 0); })},
+      {"centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(-0.0f, 200); })},
+      {"new picture", StateAt(101, 80), "red"},
+  };
+  for (const auto& step : steps) {
+    CSpriteSurface fresh;
+    ASSERT_TRUE(fresh.LoadCG(step.picture));
+    if (std::string(step.picture) != "hole") {
+      ASSERT_TRUE(kept.LoadCG(step.picture));
+    }
+    if (step.visible >= 0) {
+      kept.SetVisible(step.visible == 1);
+      fresh.SetVisible(step.visible == 1);
+    }
+    kept.SetDrawState(step.state);
+    fresh.SetDrawState(step.state);
+    const spriteengine::CSprite& k = *kept.GetDrawable();
+    const spriteengine::CSprite& f = *fresh.GetDrawable();
+    EXPECT_EQ(std::memcmp(k.GetCorners().data(), f.GetCorners().data(), sizeof k.GetCorners()), 0) << step.name;
+    EXPECT_EQ(std::memcmp(k.GetScreenTerms().data(), f.GetScreenTerms().data(), sizeof k.GetScreenTerms()), 0)
+        << step.name;
+    EXPECT_EQ(k.IsVisible(), f.IsVisible()) << step.name;
+    EXPECT_EQ(kept.IsShown(), fresh.IsShown()) << step.name;
+    EXPECT_EQ(k.GetAlpha(), f.GetAlpha()) << step.name;
+    EXPECT_EQ(k.GetBlendMode(), f.GetBlendMode()) << step.name;
+    EXPECT_EQ(k.GetMultiplyColor(), f.GetMultiplyColor()) << step.name;
+    EXPECT_EQ(k.GetAddColor(), f.GetAddColor()) << step.name;
+    EXPECT_EQ(k.GetFilter(), f.GetFilter()) << step.name;
+    EXPECT_EQ(k.GetAlphaClipper(), f.GetAlphaClipper()) << step.name;
   }
 }
 
