@@ -4,7 +4,8 @@
 // controllers) saved into a packed int array (SaveAllParts: the stream written, then
 // deflated at the default level) against deflating the same uncompressed stream, and
 // loaded back into scene A (LoadScene: inflated, then every part and controller made
-// again in a fresh scene that is swapped in) against inflating it.
+// again in a fresh scene that is swapped in) against inflating it. Both loads also count the
+// pages they touch for the first time.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "bench/zlib_peer.h"
 #include "parts/core/part.h"
@@ -77,18 +79,28 @@ void Zlib_Deflate(benchmark::State& state)
 void Parts_LoadSceneA(benchmark::State& state)
 {
   Fixture& f = Shared();
-  for (auto _ : state) benchmark::DoNotOptimize(f.engine.Engine().LoadScene(f.packed, false));
+  long faults = 0;
+  for (auto _ : state) {
+    const long before = MinorPageFaults();
+    benchmark::DoNotOptimize(f.engine.Engine().LoadScene(f.packed, false));
+    faults += MinorPageFaults() - before;
+  }
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
 void Zlib_Inflate(benchmark::State& state)
 {
   Fixture& f = Shared();
   const std::vector<uint8_t> deflated = Deflate(f.stream);
+  long faults = 0;
   for (auto _ : state) {
+    const long before = MinorPageFaults();
     std::vector<uint8_t> out(f.stream.size());
     uLongf size = static_cast<uLongf>(out.size());
     benchmark::DoNotOptimize(uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())));
+    faults += MinorPageFaults() - before;
   }
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "parts/core/part_model.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <span>
+#include <string_view>
 #include <unordered_set>
 
 namespace parts::core {
@@ -191,78 +196,240 @@ void CGUIModel::Save(fileimage::CFileImageMaker& out) const
   for (int32_t v : d.timeReset) out.WriteInt(v);
 }
 
-bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
-{
-  SModelData& d = m_data;
-  ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
-  const auto ints = [&in](int32_t* values, int n) {
-    for (int i = 0; i < n; ++i)
-      if (!in.ReadInt(values[i])) return false;
+namespace {
+
+// The record's fields through the analyser, one checked read each: the exact failure
+// (which fields keep their new values, where the analyser stops and what it reports).
+struct SAnalyserFields {
+  fileimage::CFileImageAnalyser& in;
+  bool Int(int32_t& v) { return in.ReadInt(v); }
+  bool Bool(bool& v) { return in.ReadBool(v); }
+  bool Float(float& v) { return in.ReadFloat(v); }
+  bool Byte(uint8_t& v) { return in.ReadByte(v); }
+};
+
+// The same fields decoded from a block read whole before. The block's size is counted
+// from the same field list (SFieldSizes), so the fields take it exactly and no field needs
+// a check of its own; the caller still compares where the decoding ended.
+struct SBlockFields {
+  const uint8_t* at;
+  bool Int(int32_t& v)
+  {
+    v = static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(at));
+    at += 4;
     return true;
-  };
-  if (!in.ReadInt(d.userValue) || !in.ReadBool(d.saveFlag) || !in.ReadBool(d.stateLock) || !in.ReadFloat(d.x) ||
-      !in.ReadFloat(d.y) || !in.ReadInt(d.z))
+  }
+  bool Bool(bool& v)
+  {
+    v = *at++ == 1;
+    return true;
+  }
+  bool Float(float& v)
+  {
+    const uint32_t bits = fileimage::byte_order::LoadLE<uint32_t>(at);
+    std::memcpy(&v, &bits, sizeof v);
+    at += 4;
+    return true;
+  }
+  bool Byte(uint8_t& v)
+  {
+    v = *at++;
+    return true;
+  }
+};
+
+// Counts the bytes of the fields instead of reading them.
+struct SFieldSizes {
+  size_t size = 0;
+  bool Int(int32_t&) { return (size += 4, true); }
+  bool Bool(bool&) { return (size += 1, true); }
+  bool Float(float&) { return (size += 4, true); }
+  bool Byte(uint8_t&) { return (size += 1, true); }
+};
+
+template <class Fields>
+bool ReadInts(Fields& in, int32_t* values, int n)
+{
+  for (int i = 0; i < n; ++i)
+    if (!in.Int(values[i])) return false;
+  return true;
+}
+
+// The fixed fields before the child list, ending with the child count; false at the first
+// read that fails, the fields read before keeping their new values.
+template <class Fields>
+bool ReadHead(Fields& in, SModelData& d, int32_t version, int32_t& count)
+{
+  if (!in.Int(d.userValue) || !in.Bool(d.saveFlag) || !in.Bool(d.stateLock) || !in.Float(d.x) || !in.Float(d.y) ||
+      !in.Int(d.z))
     return false;
-  if (version >= 14 && (!in.ReadInt(d.originX) || !in.ReadInt(d.originY))) return false;
-  if (!in.ReadInt(d.originMode)) return false;
-  if (version >= 14 && (!in.ReadBool(d.verticalFlip) || !in.ReadBool(d.horizontalFlip))) return false;
-  if (!in.ReadBool(d.show) || !in.ReadBool(d.messageWindowShowLink)) return false;
+  if (version >= 14 && (!in.Int(d.originX) || !in.Int(d.originY))) return false;
+  if (!in.Int(d.originMode)) return false;
+  if (version >= 14 && (!in.Bool(d.verticalFlip) || !in.Bool(d.horizontalFlip))) return false;
+  if (!in.Bool(d.show) || !in.Bool(d.messageWindowShowLink)) return false;
   if (version >= 12) {
-    if (!in.ReadBool(d.messageWindowEffectLink)) return false;
+    if (!in.Bool(d.messageWindowEffectLink)) return false;
   } else {
     d.messageWindowEffectLink = false;
   }
-  if (!in.ReadInt(d.alpha) || !ints(d.addColor, 3) || !ints(d.mulColor, 3) || !in.ReadInt(d.drawFilter) ||
-      !in.ReadFloat(d.magnificationX) || !in.ReadFloat(d.magnificationY) || !in.ReadFloat(d.rotationX) ||
-      !in.ReadFloat(d.rotationY) || !in.ReadFloat(d.rotationZ))
+  if (!in.Int(d.alpha) || !ReadInts(in, d.addColor, 3) || !ReadInts(in, d.mulColor, 3) || !in.Int(d.drawFilter) ||
+      !in.Float(d.magnificationX) || !in.Float(d.magnificationY) || !in.Float(d.rotationX) || !in.Float(d.rotationY) ||
+      !in.Float(d.rotationZ))
     return false;
-  if (version >= 14 && !ints(d.area, 4)) return false;
-  if (!ints(d.margin, 4)) return false;
-  int32_t links[6];
-  if (!ints(links, 6)) return false;
+  if (version >= 14 && !ReadInts(in, d.area, 4)) return false;
+  if (!ReadInts(in, d.margin, 4)) return false;
+  int32_t links[6] = {};
+  if (!ReadInts(in, links, 6)) return false;
   d.alphaClipper = links[0];
   d.onCursorShowLink = links[1];
   d.scrollXLink = links[2];
   d.scrollYLink = links[3];
   d.scrollAlphaLink = links[4];
   d.checkBoxShowLink = links[5];
-  if (!in.ReadInt(d.textureFiltering) || !in.ReadBool(d.mipmap) || !in.ReadInt(d.skipRate) || !in.ReadInt(d.parent))
-    return false;
-  // The count comes from the data: children are read one by one against the bytes left,
-  // never reserved ahead. A number listed twice is kept once, at its first place; a long
-  // list is checked through a set, so that no list makes the load quadratic.
-  int32_t count = 0;
-  if (!in.ReadInt(count)) return false;
-  d.children.clear();
-  std::unordered_set<int32_t> listed;
-  constexpr int32_t kShortList = 16;
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t child = 0;
-    if (!in.ReadInt(child)) return false;
-    const bool repeated = count <= kShortList
-                              ? std::find(d.children.begin(), d.children.end(), child) != d.children.end()
-                              : !listed.insert(child).second;
-    if (!repeated) d.children.push_back(child);
-  }
+  return in.Int(d.textureFiltering) && in.Bool(d.mipmap) && in.Int(d.skipRate) && in.Int(d.parent) && in.Int(count);
+}
+
+// The fixed fields between the child list and the sound names.
+template <class Fields>
+bool ReadTail(Fields& in, SModelData& d, int32_t version)
+{
   uint8_t swipe = 0;
-  if (!in.ReadBool(d.click) || !in.ReadBool(d.passCursor) || !in.ReadBool(d.drag) || !in.ReadByte(swipe)) return false;
+  if (!in.Bool(d.click) || !in.Bool(d.passCursor) || !in.Bool(d.drag) || !in.Byte(swipe)) return false;
   d.swipe = swipe;
   if (version >= 18) {
-    if (!in.ReadBool(d.gazeUpdate) || !in.ReadBool(d.anchorTop) || !in.ReadBool(d.anchorBottom) ||
-        !in.ReadBool(d.anchorLeft) || !in.ReadBool(d.anchorRight))
+    if (!in.Bool(d.gazeUpdate) || !in.Bool(d.anchorTop) || !in.Bool(d.anchorBottom) || !in.Bool(d.anchorLeft) ||
+        !in.Bool(d.anchorRight))
       return false;
   } else {
     d.gazeUpdate = d.anchorTop = d.anchorBottom = d.anchorLeft = d.anchorRight = false;
   }
-  if (!in.ReadBool(d.pixelDecide) || !in.ReadBool(d.positionAsRate)) return false;
-  if (version >= 15) {
-    if (!in.ReadInt(d.updateLock)) return false;
-  } else {
-    d.updateLock = 0;
+  if (!in.Bool(d.pixelDecide) || !in.Bool(d.positionAsRate)) return false;
+  if (version >= 15) return in.Int(d.updateLock);
+  d.updateLock = 0;
+  return true;
+}
+
+// The byte sizes of the head and the tail: versions below 12 share one layout, and so do
+// versions from 18 up.
+struct SFixedSizes {
+  size_t head = 0;
+  size_t tail = 0;
+};
+
+SFixedSizes FixedSizes(int32_t version)
+{
+  constexpr int32_t kLowest = 11, kHighest = 18;
+  static const auto sizes = [] {
+    std::array<SFixedSizes, kHighest - kLowest + 1> table;
+    for (int32_t v = kLowest; v <= kHighest; ++v) {
+      SModelData scratch;
+      SFieldSizes head, tail;
+      int32_t count = 0;
+      ReadHead(head, scratch, v, count);
+      ReadTail(tail, scratch, v);
+      table[static_cast<size_t>(v - kLowest)] = {head.size, tail.size};
+    }
+    return table;
+  }();
+  return sizes[static_cast<size_t>(std::clamp(version, kLowest, kHighest) - kLowest)];
+}
+
+// A run of fixed fields: when the analyser has the whole block left it is taken in one
+// read and decoded; otherwise the fields are read one by one through the analyser, which
+// then fails at the same field and stands and reports as that read leaves it.
+template <class Read>
+bool ReadFixed(fileimage::CFileImageAnalyser& in, size_t size, Read&& read)
+{
+  uint8_t block[256];
+  if (size <= sizeof block && in.GetRemaining() >= size && in.ReadBytes(block, static_cast<int>(size))) {
+    SBlockFields fields{block};
+    return read(fields) && fields.at == block + size;
   }
-  for (auto& name : d.soundNames)
+  SAnalyserFields checked{in};
+  return read(checked);
+}
+
+// The count comes from the data: a list the bytes left can hold is taken in one read, any
+// other is read number by number until it fails. A number listed twice is kept once, at
+// its first place; a long list is checked through a set, so that no list makes the load
+// quadratic.
+bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& children, int32_t count)
+{
+  children.clear();
+  constexpr int32_t kShortList = 16;
+  std::unordered_set<int32_t> listed;
+  size_t kept = 0;
+  const auto repeated = [&](int32_t child) {
+    return count <= kShortList ? std::find(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(kept),
+                                           child) != children.begin() + static_cast<std::ptrdiff_t>(kept)
+                               : !listed.insert(child).second;
+  };
+  if (count > 0 && static_cast<size_t>(count) <= std::min<size_t>(in.GetRemaining(), INT_MAX) / sizeof(int32_t)) {
+    children.resize(static_cast<size_t>(count));
+    if (!in.ReadBytes(children.data(), count * static_cast<int>(sizeof(int32_t)))) return false;
+    // In place: each number is taken from its stored bytes before any later one is kept.
+    for (int32_t& stored : children) {
+      const int32_t child =
+          static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(reinterpret_cast<const uint8_t*>(&stored)));
+      if (!repeated(child)) children[kept++] = child;
+    }
+    children.resize(kept);
+    return true;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t child = 0;
+    if (!in.ReadInt(child)) return false;
+    if (!repeated(child)) {
+      children.push_back(child);
+      ++kept;
+    }
+  }
+  return true;
+}
+
+// Zero-terminated names: when every terminator is among the bytes left they are taken in
+// one go, otherwise they are read one by one through the analyser, which then fails at the
+// same name. A name that is already held is not stored again.
+bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
+{
+  fileimage::CByteReader rest(in.GetCursor(), in.GetRemaining());
+  std::span<const uint8_t> taken[4];
+  bool whole = true;
+  for (std::span<const uint8_t>& name : taken) {
+    const std::span<const uint8_t> left = rest.Rest();
+    const void* zero = left.empty() ? nullptr : std::memchr(left.data(), 0, left.size());
+    if (!zero || !rest.Take(static_cast<size_t>(static_cast<const uint8_t*>(zero) - left.data()) + 1, name, "name")) {
+      whole = false;
+      break;
+    }
+  }
+  if (whole && rest.Position() <= INT_MAX) {
+    for (size_t i = 0; i < 4; ++i) {
+      const std::string_view name(reinterpret_cast<const char*>(taken[i].data()), taken[i].size() - 1);
+      if (names[i] != name) names[i].assign(name);
+    }
+    return in.Skip(static_cast<int>(rest.Position()));
+  }
+  for (std::string& name : names)
     if (!in.ReadString(name)) return false;
-  if (!ints(d.timeReset, 4)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
+{
+  SModelData& d = m_data;
+  ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
+  const SFixedSizes sizes = FixedSizes(version);
+  int32_t count = 0;
+  if (!ReadFixed(in, sizes.head, [&](auto& fields) { return ReadHead(fields, d, version, count); }) ||
+      !ReadChildren(in, d.children, count) ||
+      !ReadFixed(in, sizes.tail, [&](auto& fields) { return ReadTail(fields, d, version); }))
+    return false;
+  if (!ReadSoundNames(in, d.soundNames) ||
+      !ReadFixed(in, sizeof d.timeReset, [&](auto& fields) { return ReadInts(fields, d.timeReset, 4); }))
+    return false;
   m_changed = true;
   return true;
 }

@@ -64,12 +64,15 @@ bool CPartsList::DeleteNonRootComponent(int32_t number) { return Holds(number) &
 
 void CPartsList::DeleteAllNonRootComponents()
 {
-  for (int32_t i = 0; i < kSlotCount; ++i) DeleteSlot(i, true);
+  for (int32_t i = 0; i < kSlotCount; ++i)
+    if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, true);
 }
 
+// Ends once the table holds no more parts, so emptied pages are not walked again.
 void CPartsList::DeleteAllComponents()
 {
-  for (int32_t i = 0; i < kSlotCount; ++i) DeleteSlot(i, false);
+  for (int32_t i = 0; i < kSlotCount && m_table.m_partCount > 0; ++i)
+    if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, false);
 }
 
 void CPartsList::ForEachComponent(const PartCallback& callback) const

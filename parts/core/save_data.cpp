@@ -31,7 +31,12 @@ bool PackSaveData(std::span<const uint8_t> stream, std::vector<int32_t>& packed)
   return true;
 }
 
-bool UnpackSaveData(std::span<const int32_t> packed, std::vector<uint8_t>& stream)
+namespace {
+
+// The checks and the inflating of both unpack forms; `buffer(n)` gives room for the n
+// bytes (null for none), made only once the stored count has passed its checks.
+template <class Buffer>
+bool Unpack(std::span<const int32_t> packed, Buffer&& buffer)
 {
   if (packed.size() < 2) return false;
   const int32_t size = packed[0];
@@ -41,8 +46,33 @@ bool UnpackSaveData(std::span<const int32_t> packed, std::vector<uint8_t>& strea
     return false;
   auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   if (!inflater) return false;
-  std::vector<uint8_t> out(static_cast<size_t>(size));
-  if (!DecompressExact(*inflater.Get(), out.data(), size, packed.data() + 1, static_cast<int>(compressedSize)))
+  uint8_t* out = buffer(static_cast<size_t>(size));
+  return DecompressExact(*inflater.Get(), out, size, packed.data() + 1, static_cast<int>(compressedSize));
+}
+
+}  // namespace
+
+bool UnpackSaveData(std::span<const int32_t> packed, std::vector<uint8_t>& stream)
+{
+  std::vector<uint8_t> out;
+  if (!Unpack(packed, [&out](size_t size) {
+        out.resize(size);
+        return out.data();
+      }))
+    return false;
+  stream = std::move(out);
+  return true;
+}
+
+bool UnpackSaveData(std::span<const int32_t> packed, SUnpackedStream& stream)
+{
+  SUnpackedStream out;
+  if (!Unpack(packed, [&out](size_t size) {
+        // Not cleared first: the inflater writes every byte or the unpacking fails.
+        out.bytes.reset(size ? new uint8_t[size] : nullptr);
+        out.size = size;
+        return out.bytes.get();
+      }))
     return false;
   stream = std::move(out);
   return true;

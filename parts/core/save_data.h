@@ -6,6 +6,7 @@
 // a cap and against what the compressed bytes could give before allocating, and requires
 // the stream to inflate to exactly that many bytes.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,13 @@ bool PackSaveData(std::span<const uint8_t> stream, std::vector<int32_t>& packed)
 // than the compressed bytes could give, and a stream that does not inflate to exactly the
 // stored count. `stream` is replaced only on success.
 bool UnpackSaveData(std::span<const int32_t> packed, std::vector<uint8_t>& stream);
+// The same into a buffer that is not cleared before the stream is inflated into it.
+struct SUnpackedStream {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+  std::span<const uint8_t> Span() const { return {bytes.get(), size}; }
+};
+bool UnpackSaveData(std::span<const int32_t> packed, SUnpackedStream& stream);
 
 // True for versions above 11; otherwise "バージョン１２未満のパーツデータはロードすることが
 // 出来ません" goes to the error dialog and the answer is false.

@@ -14,8 +14,8 @@ bool CGUIEngine::SaveAllParts(std::vector<int32_t>& packed, bool filtered)
 
 bool CGUIEngine::LoadScene(std::span<const int32_t> packed, bool sceneB)
 {
-  std::vector<uint8_t> stream;
-  return core::UnpackSaveData(packed, stream) && core::LoadSceneStream(sceneB ? *m_sceneB : m_sceneA, stream);
+  core::SUnpackedStream stream;
+  return core::UnpackSaveData(packed, stream) && core::LoadSceneStream(sceneB ? *m_sceneB : m_sceneA, stream.Span());
 }
 
 bool CGUIEngine::SaveOnePart(int32_t number, std::vector<int32_t>& packed)

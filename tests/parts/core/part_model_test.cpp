@@ -173,6 +173,29 @@ TEST(PartModel, RecordRoundTripAndSwipeByte)
   EXPECT_EQ(Saved(a), Saved(b));
 }
 
+// Each byte of the record in turn has its lowest bit flipped. Where the record still reads
+// whole (the flip left the child count and the names' terminators alone), saving gives
+// back exactly the flipped bytes: every field is read from its own place.
+TEST(PartModel, EveryByteOfARecordReadsBackFromItsOwnPlace)
+{
+  // The record as saving writes it (true stored as 1).
+  CGUIModel source(0, 0);
+  ASSERT_TRUE(LoadRecord(source, Record(18), 18));
+  const std::vector<uint8_t> record = Saved(source);
+  size_t readWhole = 0;
+  for (size_t i = 0; i < record.size(); ++i) {
+    std::vector<uint8_t> flipped = record;
+    flipped[i] ^= 1;
+    CGUIModel m(0, 0);
+    size_t left = 0;
+    if (!LoadRecord(m, flipped, 18, &left) || left != 0) continue;
+    ++readWhole;
+    EXPECT_EQ(Saved(m), flipped) << "byte " << i;
+  }
+  // Only the child count's four bytes and the names' four terminators change the layout.
+  EXPECT_EQ(readWhole, record.size() - 8);
+}
+
 TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
 {
   const std::vector<uint8_t> full = Record(18);

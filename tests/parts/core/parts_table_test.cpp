@@ -1,6 +1,8 @@
 // The parts table: pages, automatic numbers, the tree operations and their refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
 #include "parts_fixture.h"
@@ -216,4 +218,53 @@ TEST_F(PartsTable, LastFoundPartIsForgottenWhenDeleted)
   EXPECT_EQ(table.FindComponent(42), again);
   table.DeleteAll();
   EXPECT_EQ(table.FindComponent(42), nullptr);
+}
+
+// Relinking after a load: each listed part that exists and may be attached keeps its
+// place, points at the part that lists it and leaves the list of the part it named as its
+// parent before; a part above the lister (or the lister itself) is refused as a cycle, a
+// controller's part is refused, and a part listed twice ends up once, at its last place.
+TEST(PartsTableRelink, ListsAreRebuiltAsTheLoadedNumbersName)
+{
+  struct Case {
+    std::vector<int32_t> listed;
+    std::vector<int32_t> kept;
+    size_t cycles;
+  };
+  const Case cases[] = {
+      {{4, 2, 9, 3}, {4, 2, 3}, 0},  // 9 names no part
+      {{2, 3, 2}, {3, 2}, 0},
+      {{7, 2}, {2}, 1},  // 7 holds the lister
+      {{1, 3}, {3}, 1},
+      {{30, 3, 4}, {3, 4}, 0},  // 30 is a controller's part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.listed));
+    parts_test::FakeHost host;
+    CGUIComponentList table{host};
+    const auto part = [&](int32_t number) { return table.GetOrCreateComponent(number); };
+    // 7 holds 1, the part relinked; 5 holds 2 and 6; 3 holds 8, whose parent number is lost.
+    part(1)->GetModel().Set(&SModelData::parent, 7);
+    part(7)->GetModel().AddChild(1);
+    for (int32_t n : {2, 6}) {
+      part(n)->GetModel().Set(&SModelData::parent, 5);
+      part(5)->GetModel().AddChild(n);
+    }
+    part(3)->GetModel().AddChild(8);
+    part(4);
+    part(8);
+    part(30)->SetControllerPart(true);
+    part(1)->GetModel().SetChildren(c.listed);
+
+    part(1)->GetTreeUnit().RelinkChildren();
+    EXPECT_EQ(part(1)->GetModel().Data().children, c.kept);
+    for (int32_t n : c.kept) EXPECT_EQ(part(n)->GetModel().Data().parent, 1) << n;
+    const bool twoMoved = std::find(c.kept.begin(), c.kept.end(), 2) != c.kept.end();
+    const std::vector<int32_t> fiveKeeps = twoMoved ? std::vector<int32_t>{6} : std::vector<int32_t>{2, 6};
+    EXPECT_EQ(part(5)->GetModel().Data().children, fiveKeeps);
+    EXPECT_EQ(part(7)->GetModel().Data().parent, 0);
+    EXPECT_EQ(part(30)->GetModel().Data().parent, 0);
+    if (std::find(c.kept.begin(), c.kept.end(), 3) != c.kept.end()) EXPECT_EQ(part(8)->GetModel().Data().parent, 3);
+    EXPECT_EQ(host.Messages().size(), c.cycles);
+  }
 }

@@ -75,6 +75,9 @@ TEST(SaveDataPacking, AStreamPacksAsItsCountThenTheZlibBytesAndUnpacksBack)
     std::vector<uint8_t> back;
     ASSERT_TRUE(UnpackSaveData(packed, back));
     EXPECT_EQ(back, stream);
+    SUnpackedStream buffer;
+    ASSERT_TRUE(UnpackSaveData(packed, buffer));
+    EXPECT_EQ(Bytes(buffer.Span().begin(), buffer.Span().end()), stream);
   }
   std::vector<int32_t> untouched{1, 2, 3};
   EXPECT_TRUE(PackSaveData({}, untouched));
@@ -109,6 +112,11 @@ TEST(SaveDataPacking, DamagedArraysAreRefusedAndTheStreamIsUntouched)
     std::vector<uint8_t> out{9};
     EXPECT_FALSE(UnpackSaveData(c.packed, out)) << c.what;
     EXPECT_EQ(out, std::vector<uint8_t>{9}) << c.what;
+    SUnpackedStream buffer;
+    buffer.bytes.reset(new uint8_t[1]{9});
+    buffer.size = 1;
+    EXPECT_FALSE(UnpackSaveData(c.packed, buffer)) << c.what;
+    EXPECT_EQ(Bytes(buffer.Span().begin(), buffer.Span().end()), Bytes{9}) << c.what;
   }
 }
 
