@@ -152,6 +152,8 @@ struct CFlatEmitterView::SEmission {
   size_t particle = 0;                                     // the index within it
   // The emitter's given direction normalised once and twice: the same for every particle.
   math3d::S3D givenUnit, givenUnitTwice;
+  // The picture control points are picked on (path mode 2), looked up once a frame.
+  ISurface* controlImage = nullptr;
 };
 
 CFlatEmitterView::~CFlatEmitterView() { Clear(); }
@@ -325,6 +327,7 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   GetAnchorOffset(emission.anchorX, emission.anchorY, m_picture);
   emission.givenUnit = Normalised({e.direction[0], e.direction[1], e.direction[2]});
   emission.givenUnitTwice = Normalised(emission.givenUnit);
+  emission.controlImage = ControlImage();
 
   if (!layer.HasKey(frame)) return;
   const math3d::S3D current{layer.GetKeyX(frame), layer.GetKeyY(frame), 0.0f};
@@ -439,14 +442,21 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const SEmissi
   return Normalised(v);
 }
 
-math3d::S3D CFlatEmitterView::ControlPoint()
+ISurface* CFlatEmitterView::ControlImage() const
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  if (e.pathMode != 2) return nullptr;
+  ISurface* image = m_proxy ? m_proxy->FindCG(e.controlImage) : nullptr;
+  if (!image) image = m_flat->FindSurface(e.controlImage);
+  if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return nullptr;
+  return image;
+}
+
+math3d::S3D CFlatEmitterView::ControlPoint(ISurface* image)
 {
   const SFlatEmitter& e = m_emitter->Get();
   math3d::S3D k{e.control[0], e.control[1], e.control[2]};
-  if (e.pathMode != 2) return k;
-  ISurface* image = m_proxy ? m_proxy->FindCG(e.controlImage) : nullptr;
-  if (!image) image = m_flat->FindSurface(e.controlImage);
-  if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return k;
+  if (!image) return k;
   const int32_t width = image->GetWidth(), height = image->GetHeight();
   for (int i = 0; i < kControlTries; ++i) {
     // A draw rounded up to 1.0f would land one past the edge: held inside.
@@ -509,7 +519,7 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
   const float ppm = header.pixelsPerMetre;
   if (e.pathMode == 1 || e.pathMode == 2) {
     const float travel = Distance(e, header.secondsPerFrame, lifetime, speedFactor);
-    const math3d::S3D control = ControlPoint();
+    const math3d::S3D control = ControlPoint(emission.controlImage);
     const float a = e.acceleration * speedFactor;
     const float total = lifetime * header.secondsPerFrame;
     const float now = float(emission.age) * header.secondsPerFrame;

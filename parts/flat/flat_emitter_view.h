@@ -86,7 +86,10 @@ private:
   core::CBezierLengthWalk& CurveOf(const SEmission& emission, const math3d::S3D& p0, const math3d::S3D& p1,
                                    const math3d::S3D& p2);
   math3d::S3D Direction(const math3d::S3D& origin, const SEmission& emission);
-  math3d::S3D ControlPoint();
+  // The control image of path mode 2 (null in other modes or without a picture).
+  ISurface* ControlImage() const;
+  // The emitter's control point, moved to a picked opaque pixel of the image when there is one.
+  math3d::S3D ControlPoint(ISurface* image);
   CFlatSpriteView& ParticleView(size_t index);
 
   CFlatProxyData* m_proxy;  // not held
