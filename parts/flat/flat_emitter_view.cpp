@@ -170,6 +170,8 @@ void CFlatEmitterView::Bind(CFlatData* flat, CFlatEmitterData* emitter)
 void CFlatEmitterView::Clear()
 {
   m_counts.clear();
+  m_countsOf = {0, -1};
+  m_base.reset();
   m_lastFrame = -1;
   for (CFlatSpriteView* view : m_particleViews) view->Release();
   m_particleViews.clear();
@@ -311,7 +313,11 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   const int32_t lifetime = e.lifetime;
   const int64_t emissionFrames = int64_t(layer.GetFrameCount()) - lifetime + 1;
   if (emissionFrames <= 0 || lifetime <= 0) return;
-  DistributeCounts(e.particleCount, static_cast<int32_t>(emissionFrames), m_counts);
+  const auto frames = static_cast<int32_t>(emissionFrames);
+  if (m_countsOf.first != e.particleCount || m_countsOf.second != frames) {
+    DistributeCounts(e.particleCount, frames, m_counts);
+    m_countsOf = {e.particleCount, frames};
+  }
   const int64_t lastEmission = int64_t(start) + layer.GetFrameCount() - lifetime;
 
   if (CFlatStopMotionData* motion = m_flat->GetStopMotion(e.particleImage)) {
@@ -360,9 +366,15 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
     emission.alpha = ParticleAlpha(e, emission.age);
     const float drop = GravityDrop(e, float(emission.age) * header.secondsPerFrame);
     const auto entry = static_cast<int64_t>(static_cast<int64_t>(m_history.size()) - (emission.age + 1));
-    core::SDrawState base = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
-    base.MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
-    emission.state = &base;
+    // One state for every emission frame: its stack is written over, not made anew.
+    const core::SDrawState& from = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
+    if (m_base) {
+      m_base->InheritFrom(from);
+    } else {
+      m_base.emplace(from);
+    }
+    m_base->MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
+    emission.state = &*m_base;
     emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
     emission.curves = curved ? &m_curves[h] : nullptr;
     for (int32_t i = 0; i < count && m_shown < kMaxParticles; ++i) {

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
@@ -99,6 +101,9 @@ private:
   size_t m_shown = 0;
   int32_t m_lastFrame = -1;
   std::vector<int32_t> m_counts;
+  std::pair<int32_t, int32_t> m_countsOf{0, -1};  // the count and emission frames m_counts is for
+  // The state the particles of one emission frame inherit, reused from frame to frame.
+  std::optional<core::SDrawState> m_base;
   std::vector<core::SDrawState> m_history;  // oldest first
   // The curves of the particles of each emission frame, by particle index.
   std::map<int32_t, std::vector<core::CBezierLengthWalk>> m_curves;
