@@ -277,7 +277,8 @@ TEST_F(FlatEmitter, AHugeCountFromAFileIsHeldToTheMostAnEmitterShows)
 // The particles of emitters over the ways they can be set, as one hash of their whole
 // state (see Dump) at three frames a case. The values were read through once by hand
 // when they were taken (sizes, moves, fades and curves as the settings ask); any change
-// of a single bit of any particle changes the hash.
+// of a single bit of any particle changes the hash. Each frame reached by stepping is
+// also the frame reached by one jump.
 TEST_F(FlatEmitter, ParticleStatesAreTheRecordedOnes)
 {
   struct Case {
@@ -343,7 +344,14 @@ TEST_F(FlatEmitter, ParticleStatesAreTheRecordedOnes)
       StepTo(*view.Get(), frame);
       ASSERT_EQ(view->GetCurrentFrame(), frame) << c.name;
       shown += Emitter(*view.Get())->GetShownCount();
-      for (const char ch : Dump(*view.Get())) hash = (hash ^ uint8_t(ch)) * 1099511628211u;
+      const std::string dump = Dump(*view.Get());
+      for (const char ch : dump) hash = (hash ^ uint8_t(ch)) * 1099511628211u;
+      // Stepped, particles keep what they drew when they first showed; a view sent
+      // straight to the frame draws every particle there.
+      auto jumped = Play(flat.Get());
+      ASSERT_TRUE(jumped->SetFrame(frame));
+      jumped->Update();
+      EXPECT_EQ(Dump(*jumped.Get()), dump) << c.name << " at frame " << frame;
     }
     EXPECT_GT(shown, 30u) << c.name;
     EXPECT_EQ(hash, c.hash) << c.name << std::hex << ": 0x" << hash;
