@@ -80,11 +80,14 @@ void CBezierLengthWalk::Measure()
     const float dy = ys[k + 1] - ys[k];
     steps[k] = std::sqrt(dx * dx + dy * dy);
   }
+  // Whole groups of kept steps, then the last group, short of the step past the end.
   float length = 0.0f;
-  for (k = 0; k + 1 < kSamples; ++k) {
-    if (k % kKeepEvery == 0) m_kept[k / kKeepEvery] = length;
-    length += steps[k];
+  for (k = 0; k + kKeepEvery < kSamples; k += kKeepEvery) {
+    m_kept[k / kKeepEvery] = length;
+    for (int32_t i = 0; i < kKeepEvery; ++i) length += steps[k + i];
   }
+  m_kept[k / kKeepEvery] = length;
+  for (; k + 1 < kSamples; ++k) length += steps[k];
   m_unit = length / static_cast<float>(kSamples);
   m_measured = true;
 }
