@@ -5,7 +5,9 @@
 // from the same generator, turned into floats and summed. Each mode is measured twice: the
 // same frame drawn again, and the next frame each time (as playing does: 20 particles are
 // born, the others a frame older). The ratios (our time / floor) are printed after the
-// table; the goal is 3 or less.
+// table; the goal is 3 or less. A particle keeps the words it drew on the frame it first
+// showed, so the floor (every living particle's words drawn afresh) is the cost of what a
+// frame would draw without that.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

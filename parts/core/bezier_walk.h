@@ -1,7 +1,7 @@
 #pragma once
 // A quadratic curve measured by length, for its points by length index. The curve is
 // sampled at 1,024 points (t = i / 1024) and measured in x and y; its length is summed
-// once, on the first point asked for, keeping the running sum at every 16th sample. A
+// once, on the first point asked for, keeping the running sum at every 4th sample. A
 // point is then found by walking from the last kept sum below it, or from where the last
 // walk stopped when that is nearer. Every point is the one a fresh measurement gives, bit
 // for bit: the sums run in the same order over the same values.
@@ -28,7 +28,7 @@ public:
   math3d::S3D PointAt(int32_t index, const math3d::S3D& placedAt = {});
 
 private:
-  static constexpr int32_t kKeepEvery = 16;
+  static constexpr int32_t kKeepEvery = 4;
 
   math3d::S3D Sample(int32_t i) const;
   void Measure();
@@ -36,7 +36,7 @@ private:
   math3d::S3D m_p[3];
   bool m_measured = false;
   float m_unit = 0.0f;  // the length / 1024
-  // m_kept[j]: the sum of the steps before sample j x 16 (the step from sample k to k + 1
+  // m_kept[j]: the sum of the steps before sample j x 4 (the step from sample k to k + 1
   // is step k).
   float m_kept[kSamples / kKeepEvery] = {};
   // Where the last walk stopped: its step, the length summed before that step, and the

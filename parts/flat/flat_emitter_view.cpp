@@ -152,6 +152,8 @@ struct CFlatEmitterView::SEmission {
   size_t particle = 0;                                     // the index within it
   // The emitter's given direction normalised once and twice: the same for every particle.
   math3d::S3D givenUnit, givenUnitTwice;
+  // The picture control points are picked on (path mode 2), looked up once a frame.
+  ISurface* controlImage = nullptr;
 };
 
 CFlatEmitterView::~CFlatEmitterView() { Clear(); }
@@ -168,12 +170,14 @@ void CFlatEmitterView::Bind(CFlatData* flat, CFlatEmitterData* emitter)
 void CFlatEmitterView::Clear()
 {
   m_counts.clear();
+  m_countsOf = {0, -1};
+  m_base.reset();
   m_lastFrame = -1;
   for (CFlatSpriteView* view : m_particleViews) view->Release();
   m_particleViews.clear();
   m_shown = 0;
   m_history.clear();
-  m_curves.clear();
+  m_frames.clear();
   m_emitter.Reset();
   m_flat.Reset();
 }
@@ -309,7 +313,11 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   const int32_t lifetime = e.lifetime;
   const int64_t emissionFrames = int64_t(layer.GetFrameCount()) - lifetime + 1;
   if (emissionFrames <= 0 || lifetime <= 0) return;
-  DistributeCounts(e.particleCount, static_cast<int32_t>(emissionFrames), m_counts);
+  const auto frames = static_cast<int32_t>(emissionFrames);
+  if (m_countsOf.first != e.particleCount || m_countsOf.second != frames) {
+    DistributeCounts(e.particleCount, frames, m_counts);
+    m_countsOf = {e.particleCount, frames};
+  }
   const int64_t lastEmission = int64_t(start) + layer.GetFrameCount() - lifetime;
 
   if (CFlatStopMotionData* motion = m_flat->GetStopMotion(e.particleImage)) {
@@ -325,6 +333,7 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   GetAnchorOffset(emission.anchorX, emission.anchorY, m_picture);
   emission.givenUnit = Normalised({e.direction[0], e.direction[1], e.direction[2]});
   emission.givenUnitTwice = Normalised(emission.givenUnit);
+  emission.controlImage = ControlImage();
 
   if (!layer.HasKey(frame)) return;
   const math3d::S3D current{layer.GetKeyX(frame), layer.GetKeyY(frame), 0.0f};
@@ -335,8 +344,7 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   const SFlatHeader& header = m_flat->GetHeader();
   const int64_t first = std::max<int64_t>(start, int64_t(frame) - lifetime + 1);
   const int64_t last = std::min<int64_t>(frame, lastEmission);
-  const bool curved = e.pathMode == 1 || e.pathMode == 2;
-  if (curved) KeepCurves(first, last);
+  KeepFrames(first, last);
   for (int64_t h64 = first; h64 <= last; ++h64) {
     const auto h = static_cast<int32_t>(h64);
     if (!layer.HasKey(h)) continue;
@@ -351,30 +359,48 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
     }
     motion.z = 0.0f;
     emission.motion = Normalised(motion);
-    m_random.Select(static_cast<int32_t>(static_cast<uint32_t>(e.seed) * static_cast<uint32_t>(index)));
     const size_t slot = static_cast<size_t>(h - start);
     const int32_t count = slot < m_counts.size() ? m_counts[slot] : 0;
+    const auto shown = static_cast<size_t>(std::max(count, 0));
+    const size_t wanted = std::min(shown, kMaxParticles - m_shown);
+    // The particles' draws depend on the seed, the emission frame, the emitter's motion
+    // there and the control image alone: drawn on the frame a particle first shows, kept
+    // while it lives.
+    SEmissionFrame& kept = m_frames[h];
+    if (kept.draws.size() < wanted || kept.controlImage != emission.controlImage) {
+      m_random.Select(static_cast<int32_t>(static_cast<uint32_t>(e.seed) * static_cast<uint32_t>(index)));
+      kept.draws.clear();
+      kept.draws.reserve(wanted);
+      for (size_t i = 0; i < wanted; ++i) kept.draws.push_back(DrawParticle(emission));
+      kept.controlImage = emission.controlImage;
+    }
     emission.alpha = ParticleAlpha(e, emission.age);
     const float drop = GravityDrop(e, float(emission.age) * header.secondsPerFrame);
     const auto entry = static_cast<int64_t>(static_cast<int64_t>(m_history.size()) - (emission.age + 1));
-    core::SDrawState base = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
-    base.MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
-    emission.state = &base;
+    // One state for every emission frame: its stack is written over, not made anew.
+    const core::SDrawState& from = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
+    if (m_base) {
+      m_base->InheritFrom(from);
+    } else {
+      m_base.emplace(from);
+    }
+    m_base->MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
+    emission.state = &*m_base;
     emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
-    emission.curves = curved ? &m_curves[h] : nullptr;
-    for (int32_t i = 0; i < count && m_shown < kMaxParticles; ++i) {
-      emission.particle = static_cast<size_t>(i);
-      EmitParticle(emission);
+    emission.curves = &kept.curves;
+    for (size_t i = 0; i < wanted; ++i) {
+      emission.particle = i;
+      EmitParticle(emission, kept.draws[i]);
     }
   }
   for (size_t i = m_shown; i < std::max(shownBefore, m_shown) && i < m_particleViews.size(); ++i)
     m_particleViews[i]->SetVisible(false);
 }
 
-void CFlatEmitterView::KeepCurves(int64_t first, int64_t last)
+void CFlatEmitterView::KeepFrames(int64_t first, int64_t last)
 {
-  m_curves.erase(m_curves.begin(), m_curves.lower_bound(static_cast<int32_t>(first)));
-  m_curves.erase(m_curves.upper_bound(static_cast<int32_t>(last)), m_curves.end());
+  m_frames.erase(m_frames.begin(), m_frames.lower_bound(static_cast<int32_t>(first)));
+  m_frames.erase(m_frames.upper_bound(static_cast<int32_t>(last)), m_frames.end());
 }
 
 core::CBezierLengthWalk& CFlatEmitterView::CurveOf(const SEmission& emission, const math3d::S3D& p0,
@@ -439,14 +465,21 @@ math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const SEmissi
   return Normalised(v);
 }
 
-math3d::S3D CFlatEmitterView::ControlPoint()
+ISurface* CFlatEmitterView::ControlImage() const
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  if (e.pathMode != 2) return nullptr;
+  ISurface* image = m_proxy ? m_proxy->FindCG(e.controlImage) : nullptr;
+  if (!image) image = m_flat->FindSurface(e.controlImage);
+  if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return nullptr;
+  return image;
+}
+
+math3d::S3D CFlatEmitterView::ControlPoint(ISurface* image)
 {
   const SFlatEmitter& e = m_emitter->Get();
   math3d::S3D k{e.control[0], e.control[1], e.control[2]};
-  if (e.pathMode != 2) return k;
-  ISurface* image = m_proxy ? m_proxy->FindCG(e.controlImage) : nullptr;
-  if (!image) image = m_flat->FindSurface(e.controlImage);
-  if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return k;
+  if (!image) return k;
   const int32_t width = image->GetWidth(), height = image->GetHeight();
   for (int i = 0; i < kControlTries; ++i) {
     // A draw rounded up to 1.0f would land one past the edge: held inside.
@@ -462,20 +495,19 @@ math3d::S3D CFlatEmitterView::ControlPoint()
   return k;
 }
 
-void CFlatEmitterView::EmitParticle(const SEmission& emission)
+CFlatEmitterView::SParticleDraws CFlatEmitterView::DrawParticle(const SEmission& emission)
 {
   const SFlatEmitter& e = m_emitter->Get();
   const SFlatHeader& header = m_flat->GetHeader();
-  const float lifetime = float(e.lifetime);
-  const float t = float(emission.age) * e.inverseLifetime;
+  SParticleDraws d;
 
   // 1. Size.
   const SDrawnRange size = DrawRange(m_random, e.size, e.sizeSameRandom);
   const SDrawnRange sizeX = DrawRange(m_random, e.sizeX, e.sizeSameRandom);
   const SDrawnRange sizeY = DrawRange(m_random, e.sizeY, e.sizeSameRandom);
-  const float overall = Lerp(size.start, size.end, t);
-  const float scaleX = Lerp(sizeX.start, sizeX.end, t) * overall;
-  const float scaleY = Lerp(sizeY.start, sizeY.end, t) * overall;
+  d.sizeStart = size.start, d.sizeEnd = size.end;
+  d.sizeXStart = sizeX.start, d.sizeXEnd = sizeX.end;
+  d.sizeYStart = sizeY.start, d.sizeYEnd = sizeY.end;
 
   // 2. Emission point, metres from the emitter.
   math3d::S3D origin;
@@ -490,27 +522,53 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
     }
     origin = Scaled(Normalised(origin), Lerp(e.shapeB, e.shapeA, m_random.Draw()));
   }
+  d.origin = origin;
 
   // 3. Rotation.
   const SDrawnRange rotationX = DrawRange(m_random, e.rotationX, e.rotationSameRandom);
   const SDrawnRange rotationY = DrawRange(m_random, e.rotationY, e.rotationSameRandom);
   const SDrawnRange rotationZ = DrawRange(m_random, e.rotationZ, e.rotationSameRandom);
-  const float rx = Lerp(rotationX.start, rotationX.end, t);
-  const float ry = Lerp(rotationY.start, rotationY.end, t);
-  float rz = Lerp(rotationZ.start, rotationZ.end, t);
+  d.rotationXStart = rotationX.start, d.rotationXEnd = rotationX.end;
+  d.rotationYStart = rotationY.start, d.rotationYEnd = rotationY.end;
+  d.rotationZStart = rotationZ.start, d.rotationZEnd = rotationZ.end;
 
   // 4-6. Direction, facing, speed factor.
-  const math3d::S3D v = Direction(origin, emission);
-  if (!IsZero(v) && e.turnAlong) rz = std::atan2(v.y, v.x) * kDegreesPerRadian + 90.0f + rz;
-  const float speedFactor = 1.0f - (m_random.Draw() - 0.5f) * e.speedRandom * 0.01f;
+  d.direction = Direction(origin, emission);
+  d.turned = !IsZero(d.direction) && e.turnAlong;
+  d.facing = d.turned ? std::atan2(d.direction.y, d.direction.x) * kDegreesPerRadian + 90.0f : 0.0f;
+  d.speedFactor = 1.0f - (m_random.Draw() - 0.5f) * e.speedRandom * 0.01f;
 
-  // 7-8. Displacement.
+  // 7. A curved path's length and control point.
+  d.travel = 0.0f;
+  if (e.pathMode == 1 || e.pathMode == 2) {
+    d.travel = Distance(e, header.secondsPerFrame, float(e.lifetime), d.speedFactor);
+    d.control = ControlPoint(emission.controlImage);
+  }
+  return d;
+}
+
+void CFlatEmitterView::EmitParticle(const SEmission& emission, const SParticleDraws& d)
+{
+  const SFlatEmitter& e = m_emitter->Get();
+  const SFlatHeader& header = m_flat->GetHeader();
+  const float lifetime = float(e.lifetime);
+  const float t = float(emission.age) * e.inverseLifetime;
+
+  const float overall = Lerp(d.sizeStart, d.sizeEnd, t);
+  const float scaleX = Lerp(d.sizeXStart, d.sizeXEnd, t) * overall;
+  const float scaleY = Lerp(d.sizeYStart, d.sizeYEnd, t) * overall;
+  const float rx = Lerp(d.rotationXStart, d.rotationXEnd, t);
+  const float ry = Lerp(d.rotationYStart, d.rotationYEnd, t);
+  float rz = Lerp(d.rotationZStart, d.rotationZEnd, t);
+  if (d.turned) rz = d.facing + rz;
+  const math3d::S3D& origin = d.origin;
+  const math3d::S3D& v = d.direction;
+
+  // 8. Displacement.
   math3d::S3D moved;
   const float ppm = header.pixelsPerMetre;
   if (e.pathMode == 1 || e.pathMode == 2) {
-    const float travel = Distance(e, header.secondsPerFrame, lifetime, speedFactor);
-    const math3d::S3D control = ControlPoint();
-    const float a = e.acceleration * speedFactor;
+    const float a = e.acceleration * d.speedFactor;
     const float total = lifetime * header.secondsPerFrame;
     const float now = float(emission.age) * header.secondsPerFrame;
     float parameter = t;
@@ -525,12 +583,12 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission)
     // its motion is the point on it.
     const math3d::S3D start = Scaled(origin, ppm);
     const math3d::S3D a0 = Sum(emission.base, start);
-    const math3d::S3D bend = Difference(control, e.positionInherit == 1 ? start : a0);
-    const math3d::S3D end = Scaled(v, travel * ppm);
+    const math3d::S3D bend = Difference(d.control, e.positionInherit == 1 ? start : a0);
+    const math3d::S3D end = Scaled(v, d.travel * ppm);
     const auto index = static_cast<int32_t>(parameter * float(core::CBezierLengthWalk::kSamples));
     moved = Scaled(CurveOf(emission, {}, bend, end).PointAt(index, a0), header.metresPerPixel);
   } else {
-    moved = Scaled(v, Distance(e, header.secondsPerFrame, float(emission.age), speedFactor));
+    moved = Scaled(v, Distance(e, header.secondsPerFrame, float(emission.age), d.speedFactor));
   }
 
   // 9. The particle's state.

@@ -3,12 +3,15 @@
 // recomputes each living particle from the emitter's seed, its emission frame and its age,
 // so a frame looks the same however it is reached (stepping, jumping back). What persists
 // is the history of the layer's states, the emission counts, the particle sprite views
-// (reused by index), a small cache of seeded generators and, for curved paths, each living
-// particle's measured curve (kept while its control points stay the same bits).
+// (reused by index), a small cache of seeded generators, each living particle's random
+// draws (which its age does not change) and, for curved paths, its measured curve (kept
+// while its control points stay the same bits).
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
@@ -79,14 +82,40 @@ public:
 
 private:
   struct SEmission;
-  void EmitParticle(const SEmission& emission);
-  // Lets go of the curves of emission frames outside first..last.
-  void KeepCurves(int64_t first, int64_t last);
+  // What a particle's random draws make: the same at every age, so drawn once.
+  struct SParticleDraws {
+    float sizeStart, sizeEnd, sizeXStart, sizeXEnd, sizeYStart, sizeYEnd;
+    float rotationXStart, rotationXEnd, rotationYStart, rotationYEnd, rotationZStart, rotationZEnd;
+    math3d::S3D origin;     // metres from the emitter
+    math3d::S3D direction;  // V
+    bool turned;            // faces along its direction: `facing` degrees before its own turn
+    float facing;
+    float speedFactor;
+    float travel;         // a curved path's length in metres
+    math3d::S3D control;  // a curved path's control point
+  };
+  // The particles of one emission frame: their draws, and the measured curves of a curved
+  // path (each kept while its control points stay the same bits).
+  struct SEmissionFrame {
+    std::vector<SParticleDraws> draws;
+    ISurface* controlImage = nullptr;  // the picture the draws picked control points on
+    std::vector<core::CBezierLengthWalk> curves;
+  };
+  // Draws the next particle from the current generator, in the order the draws have always
+  // been made.
+  SParticleDraws DrawParticle(const SEmission& emission);
+  // Places the particle of the draws at the emission's age.
+  void EmitParticle(const SEmission& emission, const SParticleDraws& draws);
+  // Lets go of the emission frames outside first..last.
+  void KeepFrames(int64_t first, int64_t last);
   // The particle's curve, measured afresh when its control points changed.
   core::CBezierLengthWalk& CurveOf(const SEmission& emission, const math3d::S3D& p0, const math3d::S3D& p1,
                                    const math3d::S3D& p2);
   math3d::S3D Direction(const math3d::S3D& origin, const SEmission& emission);
-  math3d::S3D ControlPoint();
+  // The control image of path mode 2 (null in other modes or without a picture).
+  ISurface* ControlImage() const;
+  // The emitter's control point, moved to a picked opaque pixel of the image when there is one.
+  math3d::S3D ControlPoint(ISurface* image);
   CFlatSpriteView& ParticleView(size_t index);
 
   CFlatProxyData* m_proxy;  // not held
@@ -96,9 +125,12 @@ private:
   size_t m_shown = 0;
   int32_t m_lastFrame = -1;
   std::vector<int32_t> m_counts;
+  std::pair<int32_t, int32_t> m_countsOf{0, -1};  // the count and emission frames m_counts is for
+  // The state the particles of one emission frame inherit, reused from frame to frame.
+  std::optional<core::SDrawState> m_base;
   std::vector<core::SDrawState> m_history;  // oldest first
-  // The curves of the particles of each emission frame, by particle index.
-  std::map<int32_t, std::vector<core::CBezierLengthWalk>> m_curves;
+  // The living particles' draws and curves by emission frame.
+  std::map<int32_t, SEmissionFrame> m_frames;
   CFlatRandomCache m_random;
   // The particle picture of the current update.
   std::string m_picture;

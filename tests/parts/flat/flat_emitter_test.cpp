@@ -78,22 +78,35 @@ protected:
     }
     return out;
   }
-  // Every shown particle's frame, alpha and composed matrix, bit for bit.
+  // Every shown particle's frame, colours, alpha, filter, area, mirroring, transform steps
+  // and composed matrix, bit for bit.
   static std::string Dump(const parts::flat::CFlatView& view)
   {
     std::string text;
     const CFlatEmitterView* emitter = Emitter(view);
+    char line[160];
+    const auto add = [&](float v) {
+      std::snprintf(line, sizeof line, " %a", double(v));
+      text += line;
+    };
     for (size_t i = 0; emitter && i < emitter->GetShownCount(); ++i) {
       const CFlatSpriteView& particle = *emitter->GetParticleViews()[i];
       const auto& state = *particle.GetLastState();
-      char line[64];
-      std::snprintf(line, sizeof line, "%d %d:", particle.GetLastFrame(), state.alpha);
+      const auto& transform = state.GetTransform();
+      std::snprintf(line, sizeof line,
+                    "%d %d m%d,%d,%d a%d,%d,%d f%d area %d,%d,%d,%d o%d p%d%d:", particle.GetLastFrame(), state.alpha,
+                    state.mulColor[0], state.mulColor[1], state.mulColor[2], state.addColor[0], state.addColor[1],
+                    state.addColor[2], state.drawFilter, state.areaX, state.areaY, state.areaWidth, state.areaHeight,
+                    state.originMode, int(transform.GetHorizontalParity()), int(transform.GetVerticalParity()));
       text += line;
-      for (const auto& row : state.GetTransform().GetComposed().m)
-        for (float v : row) {
-          std::snprintf(line, sizeof line, " %a", double(v));
-          text += line;
-        }
+      for (const auto& row : transform.GetComposed().m)
+        for (float v : row) add(v);
+      for (const auto& s : transform.GetSteps()) {
+        text += " |";
+        for (float v : {s.flipX, s.flipY, s.originX, s.originY, s.x, s.y, s.magnificationX, s.magnificationY,
+                        s.rotationX, s.rotationY, s.rotationZ})
+          add(v);
+      }
       text += "\n";
     }
     return text;
@@ -259,6 +272,90 @@ TEST_F(FlatEmitter, AHugeCountFromAFileIsHeldToTheMostAnEmitterShows)
   auto view = Play(flat.Get());
   ASSERT_NE(Emitter(*view.Get()), nullptr);
   EXPECT_EQ(Emitter(*view.Get())->GetShownCount(), 16384u);
+}
+
+// The particles of emitters over the ways they can be set, as one hash of their whole
+// state (see Dump) at three frames a case. The values were read through once by hand
+// when they were taken (sizes, moves, fades and curves as the settings ask); any change
+// of a single bit of any particle changes the hash. Each frame reached by stepping is
+// also the frame reached by one jump.
+TEST_F(FlatEmitter, ParticleStatesAreTheRecordedOnes)
+{
+  struct Case {
+    const char* name;
+    void (*set)(tf::Emitter&);
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"the writer's emitter: a curve, a sphere, spread, turned along, drag, fades", [](tf::Emitter&) {},
+       0xe4b7c1f9dcf1bf1bu},
+      {"straight from a box, random directions, state mode 2, a curve of travel below -1",
+       [](tf::Emitter& e) {
+         e.pathMode = 0, e.shape = 3, e.directionMode = 0, e.stateMode = 2, e.positionInherit = 2;
+         e.rotationSameRandom = 1, e.sizeSameRandom = 0, e.anchorMode = 9, e.extraTravelCurve = -2.0f;
+         e.gravity = 0;
+       },
+       0xe0d93a013c378abau},
+      {"a control point picked on a picture, a ring, across the direction, speeding up",
+       [](tf::Emitter& e) {
+         e.pathMode = 2, e.controlImage = "c.png", e.shape = 2, e.directionMode = 4, e.acceleration = 0.5f;
+         e.stateMode = 1, e.originInherit = 1, e.drawFilter = 2, e.direction[0] = 0.3f, e.direction[2] = -0.4f;
+       },
+       0xfbef1f4922994e54u},
+      {"back along the motion from a point, slowing, everything followed",
+       [](tf::Emitter& e) {
+         e.directionMode = 3, e.shape = 0, e.positionInherit = 0, e.extraTravelCurve = 0.5f, e.speedRandom = 0.0f;
+         e.fadeIn = 0, e.airResistance = 0.0f;
+         std::fill(std::begin(e.inherit), std::end(e.inherit), 1);
+       },
+       0x25c3dd03a91fad8cu},
+      {"outward from the emission point, kept but not followed, straight",
+       [](tf::Emitter& e) {
+         e.directionMode = 5, e.pathMode = 0, e.positionInherit = 2, e.originInherit = 2, e.turnAlong = 0;
+         std::fill(std::begin(e.inherit), std::end(e.inherit), 2);
+       },
+       0x95952b18fa8f2701u},
+      {"along the motion without spread, not turned",
+       [](tf::Emitter& e) { e.directionMode = 2, e.spread = 0.0f, e.turnAlong = 0, e.anchorMode = 1; },
+       0xd0eea7bb01b64d8fu},
+  };
+  tf::Layer layer = ShowLayer("fx", 0, 40);
+  for (int i = 0; i < 40; ++i) {
+    tf::GraphicKey& key = layer.keys[size_t(i)];
+    key.x = 10.0f * float(i), key.y = 3.0f * float(i % 7);
+    key.rotationZ = 2.0f * float(i), key.magnificationX = 1.0f + 0.01f * float(i);
+    key.alpha = 255 - 3 * i, key.mulColor[1] = 200, key.addColor[2] = i;
+    key.horizontalFlip = i >= 30 ? 1 : 0, key.originX = i % 3;
+  }
+  for (const Case& c : cases) {
+    tf::Emitter e;
+    e.image = "p.png";
+    c.set(e);
+    Flat flat = Make(
+        Layers({layer}),
+        {tf::ImageEntry("p.png", SolidPng(8, 8), 12),
+         tf::ImageEntry("c.png", testsupport::writers::WritePng(testsupport::writers::RandomPicture(16, 16, 3)), 12),
+         tf::EmitterEntry("fx", e, 12)});
+    ASSERT_TRUE(flat) << c.name;
+    auto view = Play(flat.Get());
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    size_t shown = 0;
+    for (const int32_t frame : {12, 27, 39}) {
+      StepTo(*view.Get(), frame);
+      ASSERT_EQ(view->GetCurrentFrame(), frame) << c.name;
+      shown += Emitter(*view.Get())->GetShownCount();
+      const std::string dump = Dump(*view.Get());
+      for (const char ch : dump) hash = (hash ^ uint8_t(ch)) * 1099511628211u;
+      // Stepped, particles keep what they drew when they first showed; a view sent
+      // straight to the frame draws every particle there.
+      auto jumped = Play(flat.Get());
+      ASSERT_TRUE(jumped->SetFrame(frame));
+      jumped->Update();
+      EXPECT_EQ(Dump(*jumped.Get()), dump) << c.name << " at frame " << frame;
+    }
+    EXPECT_GT(shown, 30u) << c.name;
+    EXPECT_EQ(hash, c.hash) << c.name << std::hex << ": 0x" << hash;
+  }
 }
 
 TEST_F(FlatEmitter, AFrameShowsTheSameParticlesHoweverItIsReached)
