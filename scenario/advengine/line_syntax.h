@@ -13,6 +13,7 @@
 #include "foundation/common/ref_forms.h"
 #include "foundation/fileimage/bit_analyser.h"
 #include "foundation/fileimage/bit_maker.h"
+#include "scenario/advengine/bit_cursor.h"
 #include "scenario/advengine/char_map.h"
 
 namespace advengine {
@@ -54,7 +55,9 @@ public:
   virtual void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const = 0;
   // Replaces the fields from the compiled form, the texts added to the map's pool; false
   // when the data runs out.
-  virtual bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) = 0;
+  virtual bool Read(sf::CBitCursor& in, CCharMap& map) = 0;
+  // The same from a bit reader, which moves past the fields read.
+  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
 
   virtual ~ILineSyntax() = default;
 };
@@ -77,7 +80,7 @@ protected:
   // The text's index list in the compiled form.
   void WriteText(fileimage::CFileImageBitMaker& out, const CCharMap& map) const;
   // Reads the text's index list; the text is then kept, not derived.
-  bool ReadText(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
+  bool ReadText(sf::CBitCursor& in, CCharMap& map);
 };
 
 class CFunctionCallSyntax final : public CLineBase {
@@ -88,7 +91,7 @@ public:
   }
   int GetType() const override { return kLineCall; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -102,7 +105,7 @@ class CMessageSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineMessage; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -115,7 +118,7 @@ class CIFSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineIf; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -131,7 +134,7 @@ class CBlockSyntax final : public CLineBase {
 public:
   int GetType() const override { return open ? kLineBlockOpen : kLineBlockClose; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
