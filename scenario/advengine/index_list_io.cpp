@@ -45,8 +45,18 @@ bool ReadElements(CBitCursor& in, uint32_t count, Put put)
   if (total <= in.Remaining() && in.WindowsFit(total)) {
     const Filler* filler = fillers.data();
     uint64_t base = start;
-    for (uint32_t i = 0; i < count; ++i, base += kPayloadBits)
-      put(i, Payload<kPayloadBits>(in.LoadWindow(base + filler[i].end)));
+    uint32_t i = 0;
+    // Three payloads from one window: a window holds at least 57 bits from the first, and
+    // the third ends at most 2 * (4 + 16) + 16 = 56 bits after the first's start.
+    for (; i + 3 <= count; i += 3, base += 3 * kPayloadBits) {
+      uint64_t window = in.LoadWindow(base + filler[i].end);
+      put(i, Payload<kPayloadBits>(window));
+      window <<= filler[i + 1].bits + kPayloadBits;
+      put(i + 1, Payload<kPayloadBits>(window));
+      window <<= filler[i + 2].bits + kPayloadBits;
+      put(i + 2, Payload<kPayloadBits>(window));
+    }
+    for (; i < count; ++i, base += kPayloadBits) put(i, Payload<kPayloadBits>(in.LoadWindow(base + filler[i].end)));
     in.Advance(total);
     return true;
   }
