@@ -157,7 +157,7 @@ ILineSyntax* CreateLineOfType(int type)
   }
 }
 
-ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena)
+ILineSyntax* CreateLineOfType(int type, CLineArena& arena)
 {
   switch (type) {
   case kLineCall: return CreateLineIn<CFunctionCallSyntax>(arena);

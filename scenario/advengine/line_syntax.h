@@ -15,6 +15,7 @@
 #include "foundation/fileimage/bit_maker.h"
 #include "scenario/advengine/bit_cursor.h"
 #include "scenario/advengine/char_map.h"
+#include "scenario/advengine/line_arena.h"
 
 namespace advengine {
 
@@ -159,12 +160,12 @@ private:
 // A new statement of a compiled type (1 to 5), count 1; null for any other type.
 ILineSyntax* CreateLineOfType(int type);
 // The same made in the arena, its argument list too: ended by DestroyLine, never released.
-ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena);
+ILineSyntax* CreateLineOfType(int type, CLineArena& arena);
 // A new statement of the class in the arena.
 template <class T>
-T* CreateLineIn(std::pmr::memory_resource& arena)
+T* CreateLineIn(CLineArena& arena)
 {
-  void* at = arena.allocate(sizeof(T), alignof(T));
+  void* at = arena.Allocate(sizeof(T), alignof(T));
   if constexpr (std::is_same_v<T, CFunctionCallSyntax>) {
     return new (at) T(&arena);
   } else {
