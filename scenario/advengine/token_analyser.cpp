@@ -66,37 +66,99 @@ CToken CTokenAnalyser::GetToken()
   return {token.kind, m_text1, token.line, token.column};
 }
 
-void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
+bool CTokenAnalyser::BeginToken(SPooledToken& token)
 {
   m_lastStart = m_pos;
   SkipBlanksAndComments();
-  token.offset = static_cast<uint32_t>(texts.size());
   m_tokenStart = m_pos;
   Locate(m_pos, token);
   if (m_pos >= m_size) {
     token.kind = kTokenEnd;
-    return;
+    return false;
   }
-  const uint8_t c = m_text[m_pos];
+  return true;
+}
+
+int CTokenAnalyser::SkipUnquoted(uint8_t c, size_t& textEnd)
+{
+  int kind = kTokenName;
   if (IsLeadByte(c)) {
-    token.kind = ReadName(texts);
-  } else if (c == '"' || c == '\'') {
-    token.kind = ReadQuoted(texts, char(c));
-  } else if (int kind = OneByteKind(c)) {
-    token.kind = kind;
-    texts.push_back(char(c));
+    kind = SkipName();
+  } else if (const int one = OneByteKind(c)) {
+    kind = one;
     ++m_pos;
   } else if (c >= '0' && c <= '9') {
-    token.kind = ReadNumber(texts);
+    return SkipNumber(textEnd);
   } else if (c == '/') {
     // A slash that starts no comment ends names but begins no token of its own: it is
     // read as a one-byte name, which no statement accepts.
-    token.kind = kTokenName;
-    texts.push_back('/');
     ++m_pos;
   } else {
-    token.kind = ReadName(texts);
+    kind = SkipName();
   }
+  textEnd = m_pos;
+  return kind;
+}
+
+void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
+{
+  token.offset = static_cast<uint32_t>(texts.size());
+  if (!BeginToken(token)) return;
+  const uint8_t c = m_text[m_pos];
+  if (c == '"' || c == '\'') {
+    token.kind = ReadQuoted(texts, char(c));
+    return;
+  }
+  size_t end = 0;
+  token.kind = SkipUnquoted(c, end);
+  texts.append(reinterpret_cast<const char*>(m_text + m_tokenStart), end - m_tokenStart);
+}
+
+std::string_view CTokenAnalyser::ReadTokenText(SPooledToken& token, std::string& escaped)
+{
+  token.offset = 0;
+  if (!BeginToken(token)) return {};
+  const uint8_t c = m_text[m_pos];
+  if (c == '"' || c == '\'') {
+    const size_t start = m_pos;
+    size_t end = 0;
+    if (SkipPlainQuoted(char(c), end)) {
+      token.kind = c == '"' ? kTokenString : kTokenMessage;
+      return {reinterpret_cast<const char*>(m_text + start + 1), end - start - 1};
+    }
+    escaped.clear();
+    token.kind = ReadQuoted(escaped, char(c));
+    return escaped;
+  }
+  size_t end = 0;
+  token.kind = SkipUnquoted(c, end);
+  return {reinterpret_cast<const char*>(m_text + m_tokenStart), end - m_tokenStart};
+}
+
+bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
+{
+  // The walk of ReadQuoted without copying: a backslash takes the character after it
+  // along, whatever it is, unless that is the quote.
+  size_t p = m_pos + 1;
+  while (p < m_size) {
+    const uint8_t b = m_text[p];
+    if (b == uint8_t(quote)) {
+      textEnd = p;
+      m_pos = p + 1;
+      return true;
+    }
+    if (b == '\r' || b == '\n') break;
+    if (b == '\\') {
+      if (p + 1 < m_size && m_text[p + 1] == uint8_t(quote)) return false;
+      ++p;
+      if (p < m_size) p = std::min(p + (IsLeadByte(m_text[p]) ? 2 : 1), m_size);
+      continue;
+    }
+    p = std::min(p + (IsLeadByte(b) ? 2 : 1), m_size);
+  }
+  textEnd = p;
+  m_pos = p;
+  return true;
 }
 
 void CTokenAnalyser::SkipBlanksAndComments()
@@ -224,10 +286,9 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
   token.column = column;
 }
 
-int CTokenAnalyser::ReadName(std::string& out)
+int CTokenAnalyser::SkipName()
 {
   const uint8_t* end = m_text + m_size;
-  const size_t start = m_pos;
   while (m_pos < m_size) {
     const uint8_t c = m_text[m_pos];
     if (IsLeadByte(c)) {
@@ -239,13 +300,11 @@ int CTokenAnalyser::ReadName(std::string& out)
     if (kDelimiter[c]) break;
     ++m_pos;
   }
-  out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
   return kTokenName;
 }
 
-int CTokenAnalyser::ReadNumber(std::string& out)
+int CTokenAnalyser::SkipNumber(size_t& textEnd)
 {
-  const size_t start = m_pos;
   bool point = false;
   while (m_pos < m_size) {
     const uint8_t c = m_text[m_pos];
@@ -258,7 +317,8 @@ int CTokenAnalyser::ReadNumber(std::string& out)
       break;
     }
   }
-  out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
+  // An "f" after a real is read but is no part of its text.
+  textEnd = m_pos;
   if (point && m_pos < m_size && m_text[m_pos] == 'f') {
     const size_t after = m_pos + 1;
     const bool delimited =

@@ -24,6 +24,10 @@ public:
   CToken GetToken();
   // The same, its text appended to `texts` (token.offset is where it starts there).
   void ReadToken(SPooledToken& token, std::string& texts);
+  // The same with the text as a view: of the source, where the text stands there as it is
+  // (every token but a quoted text with an escaped quote), else of `escaped`, which then
+  // holds the text. The token's offset is 0.
+  std::string_view ReadTokenText(SPooledToken& token, std::string& escaped);
   // The source bytes of the last token read, from its first byte.
   std::string_view LastTokenSource() const
   {
@@ -40,6 +44,8 @@ public:
   void SetPosition(size_t position) { m_pos = position < m_size ? position : m_size; }
 
 private:
+  // Skips to the next token and locates it; false (the end token) when there is none.
+  bool BeginToken(SPooledToken& token);
   void SkipBlanksAndComments();
   bool SkipComment();
   void SkipLine();
@@ -47,9 +53,15 @@ private:
   void Locate(size_t at, SPooledToken& token);
   // The line of `at` and the offset where that line starts.
   void FindLine(size_t at, int& line, size_t& lineStart);
-  int ReadName(std::string& out);
-  int ReadNumber(std::string& out);
+  // Moves past a token whose text is its first source bytes and gives its kind; its text
+  // ends at `textEnd`.
+  int SkipUnquoted(uint8_t first, size_t& textEnd);
+  int SkipName();
+  int SkipNumber(size_t& textEnd);
   int ReadQuoted(std::string& out, char quote);
+  // Moves past a quoted text that holds no escaped quote, `textEnd` set to where its text
+  // ends; false, unmoved, for one that does.
+  bool SkipPlainQuoted(char quote, size_t& textEnd);
 
   const uint8_t* m_text;
   size_t m_size;

@@ -4,9 +4,10 @@
 // and go back. Only the tokens of the statement being read are kept: Commit lets go of
 // those before the cursor. The body ends at the "}" that closes it or at the end of the
 // text. Token texts are views of the text, which must outlive the list, except quoted
-// texts with an escaped quote, which the token holds.
+// texts with an escaped quote, which the list holds.
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,7 @@ struct SListToken {
   int kind = kTokenEmpty;
   int line = 0;
   int column = 0;
-  std::string_view view;  // into the text, unless `own` holds the text
-  bool owned = false;
-  std::string own;
+  std::string_view view;  // into the text, or into a copy the list keeps
 };
 
 class CTokenList {
@@ -30,7 +29,7 @@ public:
   // The analyser stands after the body's "{".
   explicit CTokenList(CTokenAnalyser& analyser) : m_analyser(analyser) {}
 
-  std::string_view Text(const SListToken& token) const { return token.owned ? token.own : token.view; }
+  std::string_view Text(const SListToken& token) const { return token.view; }
   CToken ToToken(const SListToken& token) const
   {
     return {token.kind, std::string(Text(token)), token.line, token.column};
@@ -38,7 +37,7 @@ public:
 
   // The token at the cursor, which moves on; at the end the empty token (kind 0). The
   // token stays where it is until the next Commit.
-  const SListToken& GetToken() { return Fill() ? m_tokens[m_cursor++] : m_empty; }
+  const SListToken& GetToken() { return Fill() ? At(m_cursor++) : m_empty; }
   // One token back, unless the cursor is at the first token kept.
   void UngetToken()
   {
@@ -46,7 +45,7 @@ public:
   }
   bool AtEnd() { return !Fill(); }
   // The token at the cursor without moving (the empty token at the end).
-  const SListToken& Current() { return Fill() ? m_tokens[m_cursor] : m_empty; }
+  const SListToken& Current() { return Fill() ? At(m_cursor) : m_empty; }
 
   void PushPosition() { m_saved.push_back(m_cursor); }
   // Restores the cursor from the top saved position and removes it; nothing when empty.
@@ -70,11 +69,19 @@ public:
 
 private:
   // Whether there is a token at the cursor, reading one when needed.
-  bool Fill() { return m_cursor < m_tokens.size() || ReadOne(); }
+  bool Fill() { return m_cursor < m_count || ReadOne(); }
   bool ReadOne();
+  SListToken& At(size_t i) { return m_chunks[i / kChunk][i % kChunk]; }
 
   CTokenAnalyser& m_analyser;
-  std::deque<SListToken> m_tokens;
+  // The tokens kept, in chunks that never move, so that a token stays where it is while
+  // more are read.
+  static constexpr size_t kChunk = 64;
+  std::vector<std::unique_ptr<SListToken[]>> m_chunks;
+  size_t m_count = 0;
+  // Texts of kept tokens that are no view of the source (quoted texts with an escaped
+  // quote); let go of when no token is kept.
+  std::deque<std::string> m_owned;
   size_t m_cursor = 0;
   std::vector<size_t> m_saved;
   SListToken m_empty;

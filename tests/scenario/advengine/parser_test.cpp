@@ -48,6 +48,14 @@ TEST(Parser, BuildsTheStatementsOfEachForm)
       {"Foo(\"a\", -x, , 2.5);", "1|Foo(a, -x, , 2.5);\n"},
       {"if(IsFlag(\"door\")==1)", "3|if (IsFlag(door) == 1)\n"},
       {"if ( Ready ( ) == 0 ) { Wait; }", "3|if (Ready() == 0)\n4|{\n1|Wait();\n5|}\n"},
+      // Token texts: an escaped quote is the quote, any other backslash stays with the
+      // character after it, a double-byte character's second byte is never a backslash, a
+      // line break ends a quoted text, and an "f" after a real is no part of it.
+      {"'It\\'s' Say(\"\\\"hi\\\"\");", "2|'It's'\n1|Say(\"hi\");\n"},
+      {"'a\\nb\\\\' '\\\nc'", "2|'a\\nb\\\\'\n2|'\\\nc'\n"},
+      {"'\x95\x5C' '\x95\x5C\\''", "2|'\x95\x5C'\n2|'\x95\x5C''\n"},
+      {"'open\r\n'shut\n", "2|'open'\n2|'shut'\n"},
+      {"Foo(1.5f, 2.f);", "1|Foo(1.5, 2.);\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
