@@ -49,6 +49,8 @@ bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end) { return end - p >= 
 CTokenAnalyser::CTokenAnalyser(const char* begin, const char* end)
     : m_text(reinterpret_cast<const uint8_t*>(begin)), m_size(begin && end > begin ? size_t(end - begin) : 0)
 {
+  const void* first = m_size > 0 ? std::memchr(m_text, '\n', m_size) : nullptr;
+  m_nextBreak = first ? size_t(static_cast<const uint8_t*>(first) - m_text) : m_size;
 }
 
 bool CTokenAnalyser::IsEnd()
@@ -163,21 +165,15 @@ bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
 
 void CTokenAnalyser::SkipBlanksAndComments()
 {
-  const uint8_t* end = m_text + m_size;
   while (m_pos < m_size) {
-    const size_t before = m_pos;
-    SkipComment();
-    while (m_pos < m_size) {
-      const uint8_t c = m_text[m_pos];
-      if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
-        ++m_pos;
-      } else if (IsFullWidthSpace(m_text + m_pos, end)) {
-        m_pos += 2;
-      } else {
-        break;
-      }
+    const uint8_t c = m_text[m_pos];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++m_pos;
+    } else if (c == 0x81 && IsFullWidthSpace(m_text + m_pos, m_text + m_size)) {
+      m_pos += 2;
+    } else if ((c != '/' && c != '#' && c != '.') || !SkipComment()) {
+      break;
     }
-    if (m_pos == before) break;
   }
 }
 
@@ -239,13 +235,18 @@ void CTokenAnalyser::SkipBlockComment()
 void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 {
   if (at >= m_countedTo) {
-    // Counted on from where the last token was located: every byte is looked at once.
-    const uint8_t* end = m_text + at;
-    for (const uint8_t* q = m_text + m_countedTo; q < end; ++q) {
-      q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
-      if (!q) break;
-      ++m_countedLine;
-      m_countedLineStart = size_t(q - m_text) + 1;
+    // Counted on from where the last token was located, from the first line break not
+    // counted yet: every byte is looked at about once.
+    if (at > m_nextBreak) {
+      const uint8_t* end = m_text + at;
+      for (const uint8_t* q = m_text + m_nextBreak; q < end; ++q) {
+        q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
+        if (!q) break;
+        ++m_countedLine;
+        m_countedLineStart = size_t(q - m_text) + 1;
+      }
+      const void* next = std::memchr(m_text + at, '\n', m_size - at);
+      m_nextBreak = next ? size_t(static_cast<const uint8_t*>(next) - m_text) : m_size;
     }
     m_countedTo = at;
     line = m_countedLine;
@@ -276,6 +277,16 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
     column = m_hintColumn;
   }
   while (p < at) {
+    // Eight bytes below 0x80 at once: none is a lead byte, so each is a column.
+    if (at - p >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, m_text + p, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        p += 8;
+        column += 8;
+        continue;
+      }
+    }
     p += IsLeadByte(m_text[p]) ? 2 : 1;
     ++column;
   }

@@ -71,6 +71,7 @@ private:
   // Lines counted so far, forward from the start: m_countedLine is the line of
   // m_countedTo, which begins at m_countedLineStart.
   size_t m_countedTo = 0;
+  size_t m_nextBreak = 0;  // the first line break at or after m_countedTo (m_size: none)
   int m_countedLine = 1;
   size_t m_countedLineStart = 0;
   // Offsets of the first byte of every line after the first; made when a token before
