@@ -268,7 +268,14 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
 {
   int line = 1;
   size_t p = 0;
-  FindLine(at, line, p);
+  if (at >= m_countedTo && at <= m_nextBreak) {
+    // No line break since the last token located (FindLine's first step, inline).
+    m_countedTo = at;
+    line = m_countedLine;
+    p = m_countedLineStart;
+  } else {
+    FindLine(at, line, p);
+  }
   int column = 1;
   // Counting on from the last token of the same line gives the same walk as counting
   // from the line's start: the hint is a position that walk reached.
@@ -276,17 +283,16 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
     p = m_hintPos;
     column = m_hintColumn;
   }
+  // Eight bytes below 0x80 at once while they last: none is a lead byte, so each is a
+  // column; then a character at a time.
+  while (at - p >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, m_text + p, 8);
+    if ((eight & 0x8080808080808080u) != 0) break;
+    p += 8;
+    column += 8;
+  }
   while (p < at) {
-    // Eight bytes below 0x80 at once: none is a lead byte, so each is a column.
-    if (at - p >= 8) {
-      uint64_t eight;
-      std::memcpy(&eight, m_text + p, 8);
-      if ((eight & 0x8080808080808080u) == 0) {
-        p += 8;
-        column += 8;
-        continue;
-      }
-    }
     p += IsLeadByte(m_text[p]) ? 2 : 1;
     ++column;
   }
