@@ -1,7 +1,9 @@
 #pragma once
 // Where a function's statements and their argument lists live: blocks handed out from
 // front to back, each piece made with one pointer bump, all let go of at once. The first
-// block is kept by Release, so a function read again reuses it.
+// block is kept by Release, so a function read again reuses it; the other blocks go to a
+// store of the thread (up to a few megabytes), from which the next arena takes its blocks,
+// so that reading one scenario after another writes into memory already mapped.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,11 +12,17 @@
 
 namespace advengine {
 
+struct SArenaBlock {
+  std::unique_ptr<std::byte[]> bytes;
+  size_t size = 0;
+};
+
 class CLineArena final : public std::pmr::memory_resource {
 public:
   CLineArena() = default;
   CLineArena(const CLineArena&) = delete;
   CLineArena& operator=(const CLineArena&) = delete;
+  ~CLineArena() override;
 
   // `size` bytes aligned to `align` (a power of two).
   void* Allocate(size_t size, size_t align)
@@ -34,13 +42,9 @@ private:
   void do_deallocate(void*, size_t, size_t) override {}
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
   void* AllocateInNewBlock(size_t size, size_t align);
-  void Use(const std::unique_ptr<std::byte[]>& block, size_t size);
+  void Use(const SArenaBlock& block);
 
-  struct SBlock {
-    std::unique_ptr<std::byte[]> bytes;
-    size_t size;
-  };
-  std::vector<SBlock> m_blocks;
+  std::vector<SArenaBlock> m_blocks;
   uintptr_t m_next = 0;
   uintptr_t m_end = 0;
 };
