@@ -124,12 +124,15 @@ std::string_view CTokenAnalyser::ReadTokenText(SPooledToken& token, std::string&
   if (c == '"' || c == '\'') {
     const size_t start = m_pos;
     size_t end = 0;
-    if (SkipPlainQuoted(char(c), end)) {
+    const bool plain = SkipPlainQuoted(char(c), end);
+    if (plain) {
       token.kind = c == '"' ? kTokenString : kTokenMessage;
       return {reinterpret_cast<const char*>(m_text + start + 1), end - start - 1};
     }
-    escaped.clear();
-    token.kind = ReadQuoted(escaped, char(c));
+    // The text up to the escaped quote as it stands, then the rest read as a copy.
+    escaped.assign(reinterpret_cast<const char*>(m_text + start + 1), end - start - 1);
+    m_pos = end;
+    token.kind = ReadQuotedRest(escaped, char(c));
     return escaped;
   }
   size_t end = 0;
@@ -151,7 +154,10 @@ bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
     }
     if (b == '\r' || b == '\n') break;
     if (b == '\\') {
-      if (p + 1 < m_size && m_text[p + 1] == uint8_t(quote)) return false;
+      if (p + 1 < m_size && m_text[p + 1] == uint8_t(quote)) {
+        textEnd = p;
+        return false;
+      }
       ++p;
       if (p < m_size) p = std::min(p + (IsLeadByte(m_text[p]) ? 2 : 1), m_size);
       continue;
@@ -347,8 +353,13 @@ int CTokenAnalyser::SkipNumber(size_t& textEnd)
 
 int CTokenAnalyser::ReadQuoted(std::string& out, char quote)
 {
-  const int kind = quote == '"' ? kTokenString : kTokenMessage;
   ++m_pos;
+  return ReadQuotedRest(out, quote);
+}
+
+int CTokenAnalyser::ReadQuotedRest(std::string& out, char quote)
+{
+  const int kind = quote == '"' ? kTokenString : kTokenMessage;
   // Copies one character (both bytes of a double-byte one, as far as the text goes).
   auto copyCharacter = [&] {
     const size_t n = IsLeadByte(m_text[m_pos]) ? 2 : 1;

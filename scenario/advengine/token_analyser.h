@@ -59,8 +59,10 @@ private:
   int SkipName();
   int SkipNumber(size_t& textEnd);
   int ReadQuoted(std::string& out, char quote);
+  // The same from a character of the text after the opening quote.
+  int ReadQuotedRest(std::string& out, char quote);
   // Moves past a quoted text that holds no escaped quote, `textEnd` set to where its text
-  // ends; false, unmoved, for one that does.
+  // ends; false, unmoved, for one that does, `textEnd` then set to its first escaped quote.
   bool SkipPlainQuoted(char quote, size_t& textEnd);
 
   const uint8_t* m_text;

@@ -6,7 +6,6 @@
 // text. Token texts are views of the text, which must outlive the list, except quoted
 // texts with an escaped quote, which the list holds.
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,8 +79,16 @@ private:
   std::vector<std::unique_ptr<SListToken[]>> m_chunks;
   size_t m_count = 0;
   // Texts of kept tokens that are no view of the source (quoted texts with an escaped
-  // quote); let go of when no token is kept.
-  std::deque<std::string> m_owned;
+  // quote), copied one after another into blocks that never move; written over from the
+  // start when no token is kept.
+  std::string_view Own(std::string_view text);
+  struct SOwnBlock {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<SOwnBlock> m_ownBlocks;
+  size_t m_ownBlock = 0;
+  size_t m_ownUsed = 0;
   size_t m_cursor = 0;
   std::vector<size_t> m_saved;
   SListToken m_empty;

@@ -56,6 +56,7 @@ TEST(Parser, BuildsTheStatementsOfEachForm)
       {"'\x95\x5C' '\x95\x5C\\''", "2|'\x95\x5C'\n2|'\x95\x5C''\n"},
       {"'open\r\n'shut\n", "2|'open'\n2|'shut'\n"},
       {"Foo(1.5f, 2.f);", "1|Foo(1.5, 2.);\n"},
+      {"Foo(\"a\\\"b\", \"c\\\"d\");", "1|Foo(a\"b, c\"d);\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
