@@ -68,12 +68,12 @@ CToken CTokenAnalyser::GetToken()
   return {token.kind, m_text1, token.line, token.column};
 }
 
-bool CTokenAnalyser::BeginToken(SPooledToken& token)
+bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
 {
   m_lastStart = m_pos;
   SkipBlanksAndComments();
   m_tokenStart = m_pos;
-  Locate(m_pos, token);
+  if (locate) Locate(m_pos, token);
   if (m_pos >= m_size) {
     token.kind = kTokenEnd;
     return false;
@@ -118,8 +118,9 @@ void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
 
 std::string_view CTokenAnalyser::ReadTokenText(SPooledToken& token, std::string& escaped)
 {
-  token.offset = 0;
-  if (!BeginToken(token)) return {};
+  const bool more = BeginToken(token, false);
+  token.offset = static_cast<uint32_t>(m_tokenStart);  // the text is below 4 GiB
+  if (!more) return {};
   const uint8_t c = m_text[m_pos];
   if (c == '"' || c == '\'') {
     const size_t start = m_pos;

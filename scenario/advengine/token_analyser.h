@@ -26,8 +26,17 @@ public:
   void ReadToken(SPooledToken& token, std::string& texts);
   // The same with the text as a view: of the source, where the text stands there as it is
   // (every token but a quoted text with an escaped quote), else of `escaped`, which then
-  // holds the text. The token's offset is 0.
+  // holds the text. The token is not located: its offset is where it starts in the text,
+  // its line and column are 0 until Locate is asked.
   std::string_view ReadTokenText(SPooledToken& token, std::string& escaped);
+  // The line and column of the character that starts at `at`, as a token there gets them.
+  void Locate(size_t at, int& line, int& column)
+  {
+    SPooledToken token;
+    Locate(at, token);
+    line = token.line;
+    column = token.column;
+  }
   // The source bytes of the last token read, from its first byte.
   std::string_view LastTokenSource() const
   {
@@ -45,7 +54,7 @@ public:
 
 private:
   // Skips to the next token and locates it; false (the end token) when there is none.
-  bool BeginToken(SPooledToken& token);
+  bool BeginToken(SPooledToken& token, bool locate = true);
   void SkipBlanksAndComments();
   bool SkipComment();
   void SkipLine();

@@ -40,7 +40,7 @@ bool CTokenList::ReadOne()
   // A text made in the scratch buffer is kept as a copy of its own.
   if (!text.empty() && text.data() == m_scratch.data()) text = Own(text);
   if (m_count == m_chunks.size() * kChunk) m_chunks.push_back(std::make_unique<SListToken[]>(kChunk));
-  At(m_count++) = {read.kind, read.line, read.column, text};
+  At(m_count++) = {read.kind, read.offset, true, text};
   return true;
 }
 

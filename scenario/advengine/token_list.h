@@ -6,6 +6,7 @@
 // text. Token texts are views of the text, which must outlive the list, except quoted
 // texts with an escaped quote, which the list holds.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ namespace advengine {
 
 struct SListToken {
   int kind = kTokenEmpty;
-  int line = 0;
-  int column = 0;
+  // Where the token starts in the text: its line and column are found when asked for.
+  uint32_t at = 0;
+  bool located = false;   // false for the empty token, which is at line 0, column 0
   std::string_view view;  // into the text, or into a copy the list keeps
 };
 
@@ -29,9 +31,17 @@ public:
   explicit CTokenList(CTokenAnalyser& analyser) : m_analyser(analyser) {}
 
   std::string_view Text(const SListToken& token) const { return token.view; }
-  CToken ToToken(const SListToken& token) const
+  // The line and column of the token's first character.
+  void Locate(const SListToken& token, int& line, int& column)
   {
-    return {token.kind, std::string(Text(token)), token.line, token.column};
+    line = column = 0;
+    if (token.located) m_analyser.Locate(token.at, line, column);
+  }
+  CToken ToToken(const SListToken& token)
+  {
+    CToken out{token.kind, std::string(Text(token)), 0, 0};
+    Locate(token, out.line, out.column);
+    return out;
   }
 
   // The token at the cursor, which moves on; at the end the empty token (kind 0). The

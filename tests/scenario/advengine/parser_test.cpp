@@ -210,6 +210,22 @@ TEST(Parser, HasIfLooksAtTokensBeforeTheStatementsExist)
   EXPECT_FALSE(p.function.HasIf());
 }
 
+// Each statement's line and column are those of its first token, whatever stands between
+// the statements: line breaks of both kinds, tabs, comments over lines, double-byte text.
+TEST(Parser, StatementsTakeTheLineAndColumnOfTheirFirstToken)
+{
+  Parsed p;
+  Parse(p, "void F {\n  'a' Wait; '\x82\xA0\x82\xA0' /* x\r\n y */ Go(1);\n\t{ }\r\n  'b\\'c'  End;\n}");
+  ASSERT_TRUE(p.built) << common::ToUtf8(p.error);
+  const int expected[][2] = {{2, 3}, {2, 7}, {2, 13}, {3, 7}, {4, 2}, {4, 4}, {5, 3}, {5, 11}};
+  ASSERT_EQ(p.function.GetLineCount(), 8);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.function.GetLineNumber(i), expected[i][0]);
+    EXPECT_EQ(p.function.GetColumnNumber(i), expected[i][1]);
+  }
+}
+
 TEST(Parser, QueriesOutsideTheStatementsGiveDefaults)
 {
   Parsed p;
