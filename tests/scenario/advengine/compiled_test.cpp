@@ -165,7 +165,9 @@ TEST(Compiled, ListsOfEveryLengthAndOffsetReadBack)
   for (size_t i = 0; i < f.statements.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(read.GetLineText(int(i)), f.statements[i].source);
-    if (f.statements[i].type == kLineMessage) EXPECT_EQ(read.GetMessageText(int(i)), f.statements[i].text);
+    if (f.statements[i].type == kLineMessage) {
+      EXPECT_EQ(read.GetMessageText(int(i)), f.statements[i].text);
+    }
   }
 }
 
