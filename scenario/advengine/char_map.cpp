@@ -101,15 +101,16 @@ SIndexRun CCharMap::AddRun(uint32_t count)
 
 SIndexRun CCharMap::AddUnsetRun(uint32_t count)
 {
+  uint16_t* indexes = nullptr;
+  return AddUnsetRun(count, indexes);
+}
+
+void CCharMap::AddBlock(uint32_t count)
+{
   constexpr size_t kBlock = size_t{32} << 10;
   // Blocks are made at their full size (their indexes unset) and filled from the front.
-  if (m_pool.empty() || m_pool.back().size() - m_used < count) {
-    m_pool.emplace_back().resize(std::max<size_t>(kBlock, count));
-    m_used = 0;
-  }
-  const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(m_used), count};
-  m_used += count;
-  return run;
+  m_pool.emplace_back().resize(std::max<size_t>(kBlock, count));
+  m_used = 0;
 }
 
 std::span<const uint16_t> CCharMap::Indexes(SIndexRun run) const

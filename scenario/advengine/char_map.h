@@ -52,6 +52,15 @@ public:
   SIndexRun AddRun(uint32_t count);
   // The same with the indexes unset: the caller writes every one.
   SIndexRun AddUnsetRun(uint32_t count);
+  // The same, `indexes` set to the first of them.
+  SIndexRun AddUnsetRun(uint32_t count, uint16_t*& indexes)
+  {
+    if (m_pool.empty() || m_pool.back().size() - m_used < count) AddBlock(count);
+    const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(m_used), count};
+    indexes = m_pool.back().data() + m_used;
+    m_used += count;
+    return run;
+  }
   std::span<const uint16_t> Indexes(SIndexRun run) const;
   std::span<uint16_t> MutableIndexes(SIndexRun run);
   std::string Decode(SIndexRun run) const;
@@ -66,6 +75,8 @@ public:
   size_t Size() const { return m_stored.size(); }
 
 private:
+  // Starts a block with room for at least `count` indexes.
+  void AddBlock(uint32_t count);
   template <class List>
   void DecodeInto(const List& indexes, std::string& out) const;
 

@@ -6,6 +6,7 @@
 #include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/bit_analyser.h"
 #include "foundation/fileimage/byte_reader.h"
+#include "scenario/advengine/bit_cursor.h"
 #include "scenario/advengine/function_syntax.h"
 #include "scenario/advengine/index_list_io.h"
 #include "scenario/advengine/sf_format.h"
@@ -44,27 +45,29 @@ bool CFunctionSyntax::ReadCompiled(std::span<const uint8_t> entry)
   std::vector<uint8_t> body;
   if (!InflateBody(entry, body)) return false;
 
-  fileimage::CFileImageBitAnalyser in(body.data(), body.size());
-  uint8_t attributes = 0;
-  if (!in.SkipBits(sf::kLeadingFillerBits) || !in.ReadBits(attributes, sf::kAttributeCountBits)) return false;
-  for (int i = 0; i < attributes; ++i) {
+  fileimage::CFileImageBitAnalyser bodyBits(body.data(), body.size());
+  sf::CBitCursor in = sf::CBitCursor::Rest(bodyBits);
+  uint32_t attributes = 0;
+  if (!in.Skip(sf::kLeadingFillerBits) || !in.Bits(sf::kAttributeCountBits, attributes)) return false;
+  for (uint32_t i = 0; i < attributes; ++i) {
     IndexList key, value;
-    if (!in.SkipBits(1) || !sf::ReadIndexList(in, key) || !sf::ReadIndexList(in, value)) return false;
+    if (!in.Skip(1) || !sf::ReadIndexList(in, key) || !sf::ReadIndexList(in, value)) return false;
     // A repeated key keeps its first value.
     SetAttribute(std::move(key), std::move(value), false);
   }
   if (!sf::ReadCharMap(in, m_chars)) return false;
 
   uint32_t count = 0;
-  if (!in.ReadUInt(count)) return false;
+  if (!in.U32(count)) return false;
   // A statement takes at least its filler bit, its type and one empty list.
   constexpr uint64_t kMinStatementBits = 1 + sf::kStatementTypeBits + 32;
-  if (count > in.GetRemainingBits() / kMinStatementBits) return false;
+  if (count > in.Remaining() / kMinStatementBits) return false;
   m_lines.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t type = 0;
-    if (!in.SkipBits(1) || !in.ReadBits(type, sf::kStatementTypeBits)) return false;
-    ILineSyntax* line = NewLineOfType(type);
+    // Its filler bit, then its type.
+    uint32_t head = 0;
+    if (!in.Bits(1 + sf::kStatementTypeBits, head)) return false;
+    ILineSyntax* line = NewLineOfType(int(head & ((1u << sf::kStatementTypeBits) - 1)));
     if (!line) return false;
     if (!line->Read(in, m_chars)) {
       DestroyLine(line);

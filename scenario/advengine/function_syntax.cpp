@@ -18,17 +18,11 @@ void CFunctionSyntax::DestroyLines(std::vector<ILineSyntax*>& lines)
   lines.clear();
 }
 
-std::pmr::monotonic_buffer_resource& CFunctionSyntax::Arena()
-{
-  if (!m_arena) m_arena = std::make_unique<std::pmr::monotonic_buffer_resource>();
-  return *m_arena;
-}
-
 void CFunctionSyntax::Clear()
 {
   DestroyLines(m_lines);
   DestroyLines(m_built);
-  if (m_arena) m_arena->release();
+  if (m_arena) m_arena->Release();
   m_chars.Clear();
   m_attributes.clear();
   m_parsed = false;

@@ -88,7 +88,11 @@ public:
 private:
   bool ParseBodyTokens(std::span<const char> text, const std::string& name);
   static void DestroyLines(std::vector<ILineSyntax*>& lines);
-  std::pmr::monotonic_buffer_resource& Arena();
+  CLineArena& Arena()
+  {
+    if (!m_arena) m_arena = std::make_unique<CLineArena>();
+    return *m_arena;
+  }
   // Reads the body after its "{" into statements (statement_parser.cpp).
   void BuildStatements(CTokenAnalyser& analyser);
 
@@ -104,9 +108,8 @@ private:
   std::map<IndexList, IndexList> m_attributes;
   std::vector<ILineSyntax*> m_lines;
   CCharMap m_chars;
-  // Where the statements and their argument lists live: one block after another instead
-  // of an allocation each; let go of all at once by Clear.
-  std::unique_ptr<std::pmr::monotonic_buffer_resource> m_arena;
+  // Where the statements and their argument lists live, let go of all at once by Clear.
+  std::unique_ptr<CLineArena> m_arena;
 };
 
 }  // namespace advengine

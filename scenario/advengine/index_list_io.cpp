@@ -16,68 +16,59 @@ namespace {
 
 // An element takes at least its shortest filler run and its payload: checked before the
 // count is allocated for.
-bool CountFits(const fileimage::CFileImageBitAnalyser& in, uint32_t count, uint64_t payloadBits)
+bool CountFits(const CBitCursor& in, uint32_t count, uint64_t payloadBits)
 {
-  return uint64_t(count) * (1 + payloadBits) <= in.GetRemainingBits();  // no overflow: both factors are small
+  return uint64_t(count) * (1 + payloadBits) <= in.Remaining();  // no overflow: both factors are small
 }
 
-// Reads the `count` elements of a sequence in one piece: the reader hands out the bytes
-// that hold all of the sequence's bits, and each element's payload (8 or 16 bits, low byte
-// first) is cut from them and handed to `put`. When the data runs out, the elements before
-// the one that does not fit are still handed over and the result is false, as an
-// element-by-element read would leave them.
-template <class Put>
-bool ReadElements(fileimage::CFileImageBitAnalyser& in, uint32_t count, unsigned payloadBits, Put put)
+// An element's payload from the 64 bits that start with it: a byte, or a u16 low byte first.
+template <unsigned kPayloadBits>
+unsigned Payload(uint64_t window)
 {
-  const std::vector<Filler>& fillers = FillersFor(count);
-  const uint64_t remaining = in.GetRemainingBits();
-  uint64_t total = uint64_t(count) * payloadBits;
-  uint32_t fit = count;
-  if (uint64_t(count) * (4 + payloadBits) <= remaining) {
-    for (uint32_t i = 0; i < count; ++i) total += fillers[i].bits;
+  if constexpr (kPayloadBits == 8) {
+    return unsigned(window >> 56);
   } else {
-    // Not surely enough: count the elements that fit.
-    total = 0;
-    for (fit = 0; fit < count; ++fit) {
-      const uint64_t next = total + fillers[fit].bits + payloadBits;
-      if (next > remaining) break;
-      total = next;
-    }
+    return __builtin_bswap16(uint16_t(window >> 48));
   }
-  std::span<const uint8_t> bytes;
-  int firstBit = 0;
-  if (!in.TakeBits(total, bytes, firstBit)) return false;
-  const uint8_t* data = bytes.data();
-  const size_t size = bytes.size();
-  // The 8 bits at `at`, from the one or two bytes that hold them.
-  const auto byteAt = [data](uint64_t at) {
-    const uint8_t* p = data + at / 8;
-    const unsigned shift = unsigned(at % 8);
-    return shift == 0 ? p[0] : uint8_t((unsigned(p[0]) << shift) | (unsigned(p[1]) >> (8 - shift)));
-  };
-  uint64_t bit = uint64_t(firstBit);
-  for (uint32_t i = 0; i < fit; ++i) {
-    bit += fillers[i].bits;
-    const size_t at = size_t(bit / 8);
-    if (size - at >= 8) {
-      // Eight whole bytes from the payload's first byte, the first bit highest.
-      uint64_t window;
-      std::memcpy(&window, data + at, 8);
-      if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
-      window <<= bit % 8;
-      if (payloadBits == 8) {
-        put(i, int(window >> 56));
-      } else {
-        put(i, int((window >> 56) | ((window >> 40) & 0xFF00u)));
-      }
-    } else if (payloadBits == 8) {
-      put(i, byteAt(bit));
-    } else {
-      put(i, byteAt(bit) | (byteAt(bit + 8) << 8));
+}
+
+// Reads the `count` (at least 1) elements of a sequence: element i's payload lies at a
+// fixed distance from the first element, given by the filler runs of the count, and is cut
+// from the 64 bits that start there. When the data runs out, the elements before the one
+// that does not fit are still handed to `put` and the result is false.
+template <unsigned kPayloadBits, class Put>
+bool ReadElements(CBitCursor& in, uint32_t count, Put put)
+{
+  const std::vector<Filler>& fillers = KeptFillersFor(count);
+  const uint64_t total = fillers[count - 1].end + uint64_t(count) * kPayloadBits;
+  const uint64_t start = in.Position();
+  if (total <= in.Remaining() && in.WindowsFit(total)) {
+    const Filler* filler = fillers.data();
+    uint64_t base = start;
+    uint32_t i = 0;
+    // Three payloads from one window: a window holds at least 57 bits from the first, and
+    // the third ends at most 2 * (4 + 16) + 16 = 56 bits after the first's start.
+    for (; i + 3 <= count; i += 3, base += 3 * kPayloadBits) {
+      uint64_t window = in.LoadWindow(base + filler[i].end);
+      put(i, Payload<kPayloadBits>(window));
+      window <<= filler[i + 1].bits + kPayloadBits;
+      put(i + 1, Payload<kPayloadBits>(window));
+      window <<= filler[i + 2].bits + kPayloadBits;
+      put(i + 2, Payload<kPayloadBits>(window));
     }
-    bit += payloadBits;
+    for (; i < count; ++i, base += kPayloadBits) put(i, Payload<kPayloadBits>(in.LoadWindow(base + filler[i].end)));
+    in.Advance(total);
+    return true;
   }
-  return fit == count;
+  // Near the end of the data: each element checked on its own.
+  const uint64_t remaining = in.Remaining();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = fillers[i].end + uint64_t(i) * kPayloadBits;
+    if (at + kPayloadBits > remaining) return false;
+    put(i, Payload<kPayloadBits>(in.Window(start + at)));
+  }
+  in.Advance(total);
+  return true;
 }
 
 // A u32 count, then each index's filler bits and its low 16 bits.
@@ -95,34 +86,30 @@ void WriteIndexes(fileimage::CFileImageBitMaker& out, const Indexes& list)
 
 }  // namespace
 
-bool ReadIndexList(fileimage::CFileImageBitAnalyser& in, IndexList& out)
+bool ReadIndexList(CBitCursor& in, IndexList& out)
 {
   out.clear();
   uint32_t count = 0;
-  if (!in.ReadUInt(count) || !CountFits(in, count, 16)) return false;
+  if (!in.U32(count) || !CountFits(in, count, 16)) return false;
   if (count == 0) return true;
   out.resize(count);
-  return ReadElements(in, count, 16, [&out](uint32_t i, int index) { out[i] = index; });
+  return ReadElements<16>(in, count, [&out](uint32_t i, unsigned index) { out[i] = int(index); });
 }
 
 void WriteIndexList(fileimage::CFileImageBitMaker& out, const IndexList& list) { WriteIndexes(out, list); }
 
-bool ReadIndexRun(fileimage::CFileImageBitAnalyser& in, CCharMap& map, SIndexRun& out)
+bool ReadIndexRun(CBitCursor& in, CCharMap& map, SIndexRun& out)
 {
   out = SIndexRun();
   uint32_t count = 0;
-  if (!in.ReadUInt(count) || !CountFits(in, count, 16)) return false;
+  if (!in.U32(count) || !CountFits(in, count, 16)) return false;
   if (count == 0) return true;
-  out = map.AddUnsetRun(count);
-  const std::span<uint16_t> indexes = map.MutableIndexes(out);
-  uint32_t read = 0;
-  const bool complete = ReadElements(in, count, 16, [indexes, &read](uint32_t i, int index) {
-    indexes[i] = uint16_t(index);
-    read = i + 1;
-  });
-  // The indexes the data did not reach are 0.
-  std::fill(indexes.begin() + read, indexes.end(), uint16_t(0));
-  return complete;
+  uint16_t* indexes = nullptr;
+  out = map.AddUnsetRun(count, indexes);
+  if (ReadElements<16>(in, count, [indexes](uint32_t i, unsigned index) { indexes[i] = uint16_t(index); })) return true;
+  // The data ran out: the run's indexes are set to 0 rather than left partly unset.
+  std::fill_n(indexes, count, uint16_t(0));
+  return false;
 }
 
 void WriteIndexRun(fileimage::CFileImageBitMaker& out, const CCharMap& map, SIndexRun run)
@@ -130,13 +117,13 @@ void WriteIndexRun(fileimage::CFileImageBitMaker& out, const CCharMap& map, SInd
   WriteIndexes(out, map.Indexes(run));
 }
 
-bool ReadCharMap(fileimage::CFileImageBitAnalyser& in, CCharMap& map)
+bool ReadCharMap(CBitCursor& in, CCharMap& map)
 {
   map.Clear();
   uint32_t count = 0;
-  if (!in.ReadUInt(count) || !CountFits(in, count, 8)) return false;
+  if (!in.U32(count) || !CountFits(in, count, 8)) return false;
   if (count == 0) return true;
-  return ReadElements(in, count, 8, [&map](uint32_t, int stored) { map.AppendStored(uint8_t(stored)); });
+  return ReadElements<8>(in, count, [&map](uint32_t, unsigned stored) { map.AppendStored(uint8_t(stored)); });
 }
 
 void WriteCharMap(fileimage::CFileImageBitMaker& out, const CCharMap& map)

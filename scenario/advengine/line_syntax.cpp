@@ -17,6 +17,16 @@ constexpr uint64_t kMinArgumentBits = 1 + 32 + sf::kArgumentKindBits;
 
 }  // namespace
 
+bool ILineSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
+{
+  sf::CBitCursor bits = sf::CBitCursor::Peek(in);
+  const uint64_t before = bits.Remaining();
+  if (!Read(bits, map)) return false;
+  std::span<const uint8_t> read;
+  int firstBit = 0;
+  return in.TakeBits(before - bits.Remaining(), read, firstBit);
+}
+
 void CLineBase::WriteText(CFileImageBitMaker& out, const CCharMap& map) const
 {
   if (!derived) {
@@ -29,7 +39,7 @@ void CLineBase::WriteText(CFileImageBitMaker& out, const CCharMap& map) const
   sf::WriteIndexList(out, indexes);
 }
 
-bool CLineBase::ReadText(CFileImageBitAnalyser& in, CCharMap& map)
+bool CLineBase::ReadText(sf::CBitCursor& in, CCharMap& map)
 {
   derived = false;
   return ReadIndexRun(in, map, text);
@@ -84,18 +94,17 @@ void CFunctionCallSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) co
   }
 }
 
-bool CFunctionCallSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
+bool CFunctionCallSyntax::Read(sf::CBitCursor& in, CCharMap& map)
 {
   arguments.clear();
   uint32_t count = 0;
-  if (!ReadText(in, map) || !ReadIndexRun(in, map, name) || !in.ReadUInt(count)) return false;
-  if (count > in.GetRemainingBits() / kMinArgumentBits) return false;
+  if (!ReadText(in, map) || !ReadIndexRun(in, map, name) || !in.U32(count)) return false;
+  if (count > in.Remaining() / kMinArgumentBits) return false;
   arguments.resize(count);
   for (CValueSyntax& a : arguments) {
-    uint8_t kind = 0;
-    if (!in.ReadBool(a.minus) || !ReadIndexRun(in, map, a.text) || !in.ReadBits(kind, sf::kArgumentKindBits))
-      return false;
-    a.kind = kind;
+    uint32_t kind = 0;
+    if (!in.Bool(a.minus) || !ReadIndexRun(in, map, a.text) || !in.Bits(sf::kArgumentKindBits, kind)) return false;
+    a.kind = int(kind);
   }
   return true;
 }
@@ -106,7 +115,7 @@ void CMessageSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
   WriteIndexRun(out, map, message);
 }
 
-bool CMessageSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
+bool CMessageSyntax::Read(sf::CBitCursor& in, CCharMap& map)
 {
   return ReadText(in, map) && ReadIndexRun(in, map, message);
 }
@@ -119,12 +128,12 @@ void CIFSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
   out.WriteInt(value);
 }
 
-bool CIFSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map)
+bool CIFSyntax::Read(sf::CBitCursor& in, CCharMap& map)
 {
-  int32_t v = 0;
-  if (!ReadText(in, map) || !ReadIndexRun(in, map, name) || !ReadIndexRun(in, map, argument) || !in.ReadInt(v))
+  uint32_t v = 0;
+  if (!ReadText(in, map) || !ReadIndexRun(in, map, name) || !ReadIndexRun(in, map, argument) || !in.U32(v))
     return false;
-  value = v;
+  value = int32_t(v);
   return true;
 }
 
@@ -134,7 +143,7 @@ void CBlockSyntax::Write(CFileImageBitMaker& out, const CCharMap& map) const
   out.WriteBool(open);
 }
 
-bool CBlockSyntax::Read(CFileImageBitAnalyser& in, CCharMap& map) { return ReadText(in, map) && in.ReadBool(open); }
+bool CBlockSyntax::Read(sf::CBitCursor& in, CCharMap& map) { return ReadText(in, map) && in.Bool(open); }
 
 ILineSyntax* CreateLineOfType(int type)
 {
@@ -148,7 +157,7 @@ ILineSyntax* CreateLineOfType(int type)
   }
 }
 
-ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena)
+ILineSyntax* CreateLineOfType(int type, CLineArena& arena)
 {
   switch (type) {
   case kLineCall: return CreateLineIn<CFunctionCallSyntax>(arena);

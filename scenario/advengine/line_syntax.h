@@ -13,7 +13,9 @@
 #include "foundation/common/ref_forms.h"
 #include "foundation/fileimage/bit_analyser.h"
 #include "foundation/fileimage/bit_maker.h"
+#include "scenario/advengine/bit_cursor.h"
 #include "scenario/advengine/char_map.h"
+#include "scenario/advengine/line_arena.h"
 
 namespace advengine {
 
@@ -54,7 +56,9 @@ public:
   virtual void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const = 0;
   // Replaces the fields from the compiled form, the texts added to the map's pool; false
   // when the data runs out.
-  virtual bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) = 0;
+  virtual bool Read(sf::CBitCursor& in, CCharMap& map) = 0;
+  // The same from a bit reader, which moves past the fields read.
+  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
 
   virtual ~ILineSyntax() = default;
 };
@@ -77,7 +81,7 @@ protected:
   // The text's index list in the compiled form.
   void WriteText(fileimage::CFileImageBitMaker& out, const CCharMap& map) const;
   // Reads the text's index list; the text is then kept, not derived.
-  bool ReadText(fileimage::CFileImageBitAnalyser& in, CCharMap& map);
+  bool ReadText(sf::CBitCursor& in, CCharMap& map);
 };
 
 class CFunctionCallSyntax final : public CLineBase {
@@ -88,7 +92,7 @@ public:
   }
   int GetType() const override { return kLineCall; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -102,7 +106,7 @@ class CMessageSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineMessage; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -115,7 +119,7 @@ class CIFSyntax final : public CLineBase {
 public:
   int GetType() const override { return kLineIf; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -131,7 +135,7 @@ class CBlockSyntax final : public CLineBase {
 public:
   int GetType() const override { return open ? kLineBlockOpen : kLineBlockClose; }
   void Write(fileimage::CFileImageBitMaker& out, const CCharMap& map) const override;
-  bool Read(fileimage::CFileImageBitAnalyser& in, CCharMap& map) override;
+  bool Read(sf::CBitCursor& in, CCharMap& map) override;
 
 protected:
   std::string DerivedText(const CCharMap& map) const override;
@@ -156,12 +160,12 @@ private:
 // A new statement of a compiled type (1 to 5), count 1; null for any other type.
 ILineSyntax* CreateLineOfType(int type);
 // The same made in the arena, its argument list too: ended by DestroyLine, never released.
-ILineSyntax* CreateLineOfType(int type, std::pmr::memory_resource& arena);
+ILineSyntax* CreateLineOfType(int type, CLineArena& arena);
 // A new statement of the class in the arena.
 template <class T>
-T* CreateLineIn(std::pmr::memory_resource& arena)
+T* CreateLineIn(CLineArena& arena)
 {
-  void* at = arena.allocate(sizeof(T), alignof(T));
+  void* at = arena.Allocate(sizeof(T), alignof(T));
   if constexpr (std::is_same_v<T, CFunctionCallSyntax>) {
     return new (at) T(&arena);
   } else {

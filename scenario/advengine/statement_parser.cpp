@@ -44,8 +44,7 @@ private:
   T* Start(const SListToken& first)
   {
     T* line = m_function.NewLine<T>();
-    line->line = first.line;
-    line->column = first.column;
+    m_tokens.Locate(first, line->line, line->column);
     return line;
   }
 

@@ -49,6 +49,8 @@ bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end) { return end - p >= 
 CTokenAnalyser::CTokenAnalyser(const char* begin, const char* end)
     : m_text(reinterpret_cast<const uint8_t*>(begin)), m_size(begin && end > begin ? size_t(end - begin) : 0)
 {
+  const void* first = m_size > 0 ? std::memchr(m_text, '\n', m_size) : nullptr;
+  m_nextBreak = first ? size_t(static_cast<const uint8_t*>(first) - m_text) : m_size;
 }
 
 bool CTokenAnalyser::IsEnd()
@@ -66,56 +68,119 @@ CToken CTokenAnalyser::GetToken()
   return {token.kind, m_text1, token.line, token.column};
 }
 
-void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
+bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
 {
   m_lastStart = m_pos;
   SkipBlanksAndComments();
-  token.offset = static_cast<uint32_t>(texts.size());
   m_tokenStart = m_pos;
-  Locate(m_pos, token);
+  if (locate) Locate(m_pos, token);
   if (m_pos >= m_size) {
     token.kind = kTokenEnd;
-    return;
+    return false;
   }
-  const uint8_t c = m_text[m_pos];
+  return true;
+}
+
+int CTokenAnalyser::SkipUnquoted(uint8_t c, size_t& textEnd)
+{
+  int kind = kTokenName;
   if (IsLeadByte(c)) {
-    token.kind = ReadName(texts);
-  } else if (c == '"' || c == '\'') {
-    token.kind = ReadQuoted(texts, char(c));
-  } else if (int kind = OneByteKind(c)) {
-    token.kind = kind;
-    texts.push_back(char(c));
+    kind = SkipName();
+  } else if (const int one = OneByteKind(c)) {
+    kind = one;
     ++m_pos;
   } else if (c >= '0' && c <= '9') {
-    token.kind = ReadNumber(texts);
+    return SkipNumber(textEnd);
   } else if (c == '/') {
     // A slash that starts no comment ends names but begins no token of its own: it is
     // read as a one-byte name, which no statement accepts.
-    token.kind = kTokenName;
-    texts.push_back('/');
     ++m_pos;
   } else {
-    token.kind = ReadName(texts);
+    kind = SkipName();
   }
+  textEnd = m_pos;
+  return kind;
+}
+
+void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
+{
+  token.offset = static_cast<uint32_t>(texts.size());
+  if (!BeginToken(token)) return;
+  const uint8_t c = m_text[m_pos];
+  if (c == '"' || c == '\'') {
+    token.kind = ReadQuoted(texts, char(c));
+    return;
+  }
+  size_t end = 0;
+  token.kind = SkipUnquoted(c, end);
+  texts.append(reinterpret_cast<const char*>(m_text + m_tokenStart), end - m_tokenStart);
+}
+
+std::string_view CTokenAnalyser::ReadTokenText(SPooledToken& token, std::string& escaped)
+{
+  const bool more = BeginToken(token, false);
+  token.offset = static_cast<uint32_t>(m_tokenStart);  // the text is below 4 GiB
+  if (!more) return {};
+  const uint8_t c = m_text[m_pos];
+  if (c == '"' || c == '\'') {
+    const size_t start = m_pos;
+    size_t end = 0;
+    const bool plain = SkipPlainQuoted(char(c), end);
+    if (plain) {
+      token.kind = c == '"' ? kTokenString : kTokenMessage;
+      return {reinterpret_cast<const char*>(m_text + start + 1), end - start - 1};
+    }
+    // The text up to the escaped quote as it stands, then the rest read as a copy.
+    escaped.assign(reinterpret_cast<const char*>(m_text + start + 1), end - start - 1);
+    m_pos = end;
+    token.kind = ReadQuotedRest(escaped, char(c));
+    return escaped;
+  }
+  size_t end = 0;
+  token.kind = SkipUnquoted(c, end);
+  return {reinterpret_cast<const char*>(m_text + m_tokenStart), end - m_tokenStart};
+}
+
+bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
+{
+  // The walk of ReadQuoted without copying: a backslash takes the character after it
+  // along, whatever it is, unless that is the quote.
+  size_t p = m_pos + 1;
+  while (p < m_size) {
+    const uint8_t b = m_text[p];
+    if (b == uint8_t(quote)) {
+      textEnd = p;
+      m_pos = p + 1;
+      return true;
+    }
+    if (b == '\r' || b == '\n') break;
+    if (b == '\\') {
+      if (p + 1 < m_size && m_text[p + 1] == uint8_t(quote)) {
+        textEnd = p;
+        return false;
+      }
+      ++p;
+      if (p < m_size) p = std::min(p + (IsLeadByte(m_text[p]) ? 2 : 1), m_size);
+      continue;
+    }
+    p = std::min(p + (IsLeadByte(b) ? 2 : 1), m_size);
+  }
+  textEnd = p;
+  m_pos = p;
+  return true;
 }
 
 void CTokenAnalyser::SkipBlanksAndComments()
 {
-  const uint8_t* end = m_text + m_size;
   while (m_pos < m_size) {
-    const size_t before = m_pos;
-    SkipComment();
-    while (m_pos < m_size) {
-      const uint8_t c = m_text[m_pos];
-      if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
-        ++m_pos;
-      } else if (IsFullWidthSpace(m_text + m_pos, end)) {
-        m_pos += 2;
-      } else {
-        break;
-      }
+    const uint8_t c = m_text[m_pos];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++m_pos;
+    } else if (c == 0x81 && IsFullWidthSpace(m_text + m_pos, m_text + m_size)) {
+      m_pos += 2;
+    } else if ((c != '/' && c != '#' && c != '.') || !SkipComment()) {
+      break;
     }
-    if (m_pos == before) break;
   }
 }
 
@@ -177,13 +242,18 @@ void CTokenAnalyser::SkipBlockComment()
 void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 {
   if (at >= m_countedTo) {
-    // Counted on from where the last token was located: every byte is looked at once.
-    const uint8_t* end = m_text + at;
-    for (const uint8_t* q = m_text + m_countedTo; q < end; ++q) {
-      q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
-      if (!q) break;
-      ++m_countedLine;
-      m_countedLineStart = size_t(q - m_text) + 1;
+    // Counted on from where the last token was located, from the first line break not
+    // counted yet: every byte is looked at about once.
+    if (at > m_nextBreak) {
+      const uint8_t* end = m_text + at;
+      for (const uint8_t* q = m_text + m_nextBreak; q < end; ++q) {
+        q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
+        if (!q) break;
+        ++m_countedLine;
+        m_countedLineStart = size_t(q - m_text) + 1;
+      }
+      const void* next = std::memchr(m_text + at, '\n', m_size - at);
+      m_nextBreak = next ? size_t(static_cast<const uint8_t*>(next) - m_text) : m_size;
     }
     m_countedTo = at;
     line = m_countedLine;
@@ -205,13 +275,29 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
 {
   int line = 1;
   size_t p = 0;
-  FindLine(at, line, p);
+  if (at >= m_countedTo && at <= m_nextBreak) {
+    // No line break since the last token located (FindLine's first step, inline).
+    m_countedTo = at;
+    line = m_countedLine;
+    p = m_countedLineStart;
+  } else {
+    FindLine(at, line, p);
+  }
   int column = 1;
   // Counting on from the last token of the same line gives the same walk as counting
   // from the line's start: the hint is a position that walk reached.
   if (line == m_hintLine && m_hintPos >= p && m_hintPos <= at) {
     p = m_hintPos;
     column = m_hintColumn;
+  }
+  // Eight bytes below 0x80 at once while they last: none is a lead byte, so each is a
+  // column; then a character at a time.
+  while (at - p >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, m_text + p, 8);
+    if ((eight & 0x8080808080808080u) != 0) break;
+    p += 8;
+    column += 8;
   }
   while (p < at) {
     p += IsLeadByte(m_text[p]) ? 2 : 1;
@@ -224,10 +310,9 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
   token.column = column;
 }
 
-int CTokenAnalyser::ReadName(std::string& out)
+int CTokenAnalyser::SkipName()
 {
   const uint8_t* end = m_text + m_size;
-  const size_t start = m_pos;
   while (m_pos < m_size) {
     const uint8_t c = m_text[m_pos];
     if (IsLeadByte(c)) {
@@ -239,13 +324,11 @@ int CTokenAnalyser::ReadName(std::string& out)
     if (kDelimiter[c]) break;
     ++m_pos;
   }
-  out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
   return kTokenName;
 }
 
-int CTokenAnalyser::ReadNumber(std::string& out)
+int CTokenAnalyser::SkipNumber(size_t& textEnd)
 {
-  const size_t start = m_pos;
   bool point = false;
   while (m_pos < m_size) {
     const uint8_t c = m_text[m_pos];
@@ -258,7 +341,8 @@ int CTokenAnalyser::ReadNumber(std::string& out)
       break;
     }
   }
-  out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);
+  // An "f" after a real is read but is no part of its text.
+  textEnd = m_pos;
   if (point && m_pos < m_size && m_text[m_pos] == 'f') {
     const size_t after = m_pos + 1;
     const bool delimited =
@@ -270,8 +354,13 @@ int CTokenAnalyser::ReadNumber(std::string& out)
 
 int CTokenAnalyser::ReadQuoted(std::string& out, char quote)
 {
-  const int kind = quote == '"' ? kTokenString : kTokenMessage;
   ++m_pos;
+  return ReadQuotedRest(out, quote);
+}
+
+int CTokenAnalyser::ReadQuotedRest(std::string& out, char quote)
+{
+  const int kind = quote == '"' ? kTokenString : kTokenMessage;
   // Copies one character (both bytes of a double-byte one, as far as the text goes).
   auto copyCharacter = [&] {
     const size_t n = IsLeadByte(m_text[m_pos]) ? 2 : 1;

@@ -24,6 +24,19 @@ public:
   CToken GetToken();
   // The same, its text appended to `texts` (token.offset is where it starts there).
   void ReadToken(SPooledToken& token, std::string& texts);
+  // The same with the text as a view: of the source, where the text stands there as it is
+  // (every token but a quoted text with an escaped quote), else of `escaped`, which then
+  // holds the text. The token is not located: its offset is where it starts in the text,
+  // its line and column are 0 until Locate is asked.
+  std::string_view ReadTokenText(SPooledToken& token, std::string& escaped);
+  // The line and column of the character that starts at `at`, as a token there gets them.
+  void Locate(size_t at, int& line, int& column)
+  {
+    SPooledToken token;
+    Locate(at, token);
+    line = token.line;
+    column = token.column;
+  }
   // The source bytes of the last token read, from its first byte.
   std::string_view LastTokenSource() const
   {
@@ -40,6 +53,8 @@ public:
   void SetPosition(size_t position) { m_pos = position < m_size ? position : m_size; }
 
 private:
+  // Skips to the next token and locates it; false (the end token) when there is none.
+  bool BeginToken(SPooledToken& token, bool locate = true);
   void SkipBlanksAndComments();
   bool SkipComment();
   void SkipLine();
@@ -47,9 +62,17 @@ private:
   void Locate(size_t at, SPooledToken& token);
   // The line of `at` and the offset where that line starts.
   void FindLine(size_t at, int& line, size_t& lineStart);
-  int ReadName(std::string& out);
-  int ReadNumber(std::string& out);
+  // Moves past a token whose text is its first source bytes and gives its kind; its text
+  // ends at `textEnd`.
+  int SkipUnquoted(uint8_t first, size_t& textEnd);
+  int SkipName();
+  int SkipNumber(size_t& textEnd);
   int ReadQuoted(std::string& out, char quote);
+  // The same from a character of the text after the opening quote.
+  int ReadQuotedRest(std::string& out, char quote);
+  // Moves past a quoted text that holds no escaped quote, `textEnd` set to where its text
+  // ends; false, unmoved, for one that does, `textEnd` then set to its first escaped quote.
+  bool SkipPlainQuoted(char quote, size_t& textEnd);
 
   const uint8_t* m_text;
   size_t m_size;
@@ -59,6 +82,7 @@ private:
   // Lines counted so far, forward from the start: m_countedLine is the line of
   // m_countedTo, which begins at m_countedLineStart.
   size_t m_countedTo = 0;
+  size_t m_nextBreak = 0;  // the first line break at or after m_countedTo (m_size: none)
   int m_countedLine = 1;
   size_t m_countedLineStart = 0;
   // Offsets of the first byte of every line after the first; made when a token before

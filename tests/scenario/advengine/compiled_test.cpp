@@ -139,6 +139,38 @@ TEST(Compiled, EveryCutBodyIsRefused)
   }
 }
 
+// Lists of many lengths, past the counts whose filler runs are kept too, each starting at
+// another bit offset, and the last ones in the final bytes of the body: every index reads
+// back.
+TEST(Compiled, ListsOfEveryLengthAndOffsetReadBack)
+{
+  SfFunction f;
+  int next = 0;
+  // Characters in turn from 90 values: the character map gives them indexes 0 to 89.
+  const auto text = [&next](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i, ++next) t += char(0x20 + next % 90);
+    return t;
+  };
+  for (int n : {0, 1, 2, 3, 7, 8, 9, 16, 17, 31, 33, 64, 100, 255, 1023, 1024, 1500, 2, 1}) {
+    f.statements.push_back(SfMessage(text(n)));
+    // A call whose lengths move the next list to another bit offset.
+    f.statements.push_back(SfCall(text(n % 5 + 1), {{n % 2 == 0, text(n % 3), n % 6}}));
+  }
+  // Indexes 85 and 42, 01010101 and 00101010, in the last bits of the body.
+  f.statements.push_back(SfMessage("uJu"));
+  CFunctionSyntax read;
+  ASSERT_TRUE(read.ReadCompiled(WriteSfEntry(f)));
+  ASSERT_EQ(read.GetLineCount(), int(f.statements.size()));
+  for (size_t i = 0; i < f.statements.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read.GetLineText(int(i)), f.statements[i].source);
+    if (f.statements[i].type == kLineMessage) {
+      EXPECT_EQ(read.GetMessageText(int(i)), f.statements[i].text);
+    }
+  }
+}
+
 TEST(Compiled, StatementsWriteTheirOwnFields)
 {
   // A statement written by its own writer reads back through the class's reader.

@@ -48,6 +48,15 @@ TEST(Parser, BuildsTheStatementsOfEachForm)
       {"Foo(\"a\", -x, , 2.5);", "1|Foo(a, -x, , 2.5);\n"},
       {"if(IsFlag(\"door\")==1)", "3|if (IsFlag(door) == 1)\n"},
       {"if ( Ready ( ) == 0 ) { Wait; }", "3|if (Ready() == 0)\n4|{\n1|Wait();\n5|}\n"},
+      // Token texts: an escaped quote is the quote, any other backslash stays with the
+      // character after it, a double-byte character's second byte is never a backslash, a
+      // line break ends a quoted text, and an "f" after a real is no part of it.
+      {"'It\\'s' Say(\"\\\"hi\\\"\");", "2|'It's'\n1|Say(\"hi\");\n"},
+      {"'a\\nb\\\\' '\\\nc'", "2|'a\\nb\\\\'\n2|'\\\nc'\n"},
+      {"'\x95\x5C' '\x95\x5C\\''", "2|'\x95\x5C'\n2|'\x95\x5C''\n"},
+      {"'open\r\n'shut\n", "2|'open'\n2|'shut'\n"},
+      {"Foo(1.5f, 2.f);", "1|Foo(1.5, 2.);\n"},
+      {"Foo(\"a\\\"b\", \"c\\\"d\");", "1|Foo(a\"b, c\"d);\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -199,6 +208,22 @@ TEST(Parser, HasIfLooksAtTokensBeforeTheStatementsExist)
   EXPECT_TRUE(p.function.HasIf());
   ASSERT_TRUE(p.function.ParseText(std::string("void F { 'if' }"), "F"));
   EXPECT_FALSE(p.function.HasIf());
+}
+
+// Each statement's line and column are those of its first token, whatever stands between
+// the statements: line breaks of both kinds, tabs, comments over lines, double-byte text.
+TEST(Parser, StatementsTakeTheLineAndColumnOfTheirFirstToken)
+{
+  Parsed p;
+  Parse(p, "void F {\n  'a' Wait; '\x82\xA0\x82\xA0' /* x\r\n y */ Go(1);\n\t{ }\r\n  'b\\'c'  End;\n}");
+  ASSERT_TRUE(p.built) << common::ToUtf8(p.error);
+  const int expected[][2] = {{2, 3}, {2, 7}, {2, 13}, {3, 7}, {4, 2}, {4, 4}, {5, 3}, {5, 11}};
+  ASSERT_EQ(p.function.GetLineCount(), 8);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.function.GetLineNumber(i), expected[i][0]);
+    EXPECT_EQ(p.function.GetColumnNumber(i), expected[i][1]);
+  }
 }
 
 TEST(Parser, QueriesOutsideTheStatementsGiveDefaults)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenario/advengine/token_analyser.h"
@@ -93,13 +94,26 @@ TEST(TokenAnalyser, CutsTextIntoTokens)
 
 TEST(TokenAnalyser, LinesAndColumnsCountCharacters)
 {
-  const std::string text = "ab cd\n\x81\x40\x81\x40x \x82\xA0y\n  /* \n */ z";
-  CTokenAnalyser a(text.data(), text.data() + text.size());
-  const int expected[][2] = {{1, 1}, {1, 4}, {2, 3}, {2, 5}, {4, 5}};
-  for (const auto& e : expected) {
-    CToken t = a.GetToken();
-    EXPECT_EQ(t.line, e[0]) << t.text;
-    EXPECT_EQ(t.column, e[1]) << t.text;
+  struct Case {
+    std::string text;
+    std::vector<std::pair<int, int>> expected;  // line and column of each token
+  } cases[] = {
+      {"ab cd\n\x81\x40\x81\x40x \x82\xA0y\n  /* \n */ z", {{1, 1}, {1, 4}, {2, 3}, {2, 5}, {4, 5}}},
+      // Long runs of one-byte characters before a token, double-byte characters after
+      // them, and a line break that is the second byte of a double-byte character (it
+      // starts a line all the same).
+      {"/* a long comment here */ abcdefghijklmnop q\n\x82\n r\n12345678901 \x82\xA0\x82\xA0 yy",
+       {{1, 27}, {1, 44}, {2, 1}, {3, 2}, {4, 1}, {4, 13}, {4, 16}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CTokenAnalyser a(c.text.data(), c.text.data() + c.text.size());
+    for (const auto& [line, column] : c.expected) {
+      CToken t = a.GetToken();
+      EXPECT_EQ(t.line, line) << t.text;
+      EXPECT_EQ(t.column, column) << t.text;
+    }
+    EXPECT_EQ(a.GetToken().kind, kTokenEnd);
   }
 }
 
