@@ -185,7 +185,9 @@ TEST_F(GlyphRender, OutlineBoldAndEdgeCoverageGrowsWithTheWeight)
             const int b = alpha(bold.Get(), m, x, y);
             ASSERT_GE(b, alpha(lighter.Get(), lighterMargin, x, y)) << size << " " << weight << " at " << x << "," << y;
             ASSERT_EQ(alpha(edged.Get(), m, x, y), b) << "an edge alone is as wide as the bold";
-            if (weight >= 1.0f && alpha(plain.Get(), 0, x, y) > 0) ASSERT_EQ(b, 255) << x << "," << y;
+            if (weight >= 1.0f && alpha(plain.Get(), 0, x, y) > 0) {
+              ASSERT_EQ(b, 255) << x << "," << y;
+            }
           }
         lighter = bold;
         lighterMargin = m;
