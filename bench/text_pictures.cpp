@@ -1,10 +1,11 @@
 // links: graphics platform
 // pkg-config: freetype2
-// Character pictures on cache misses (outline glyph, bold and edge, averaged down, composed
-// into a new 32-bit picture) against FreeType making the same picture itself: the same
-// glyph at the same size, emboldened for the bold and for the edge, rendered anti-aliased
-// and composed into a new 32-bit picture of the same size; for sizes 16-48 and weights 0-4
-// (bold half the edge). And cache hits in the picture cache.
+// Character pictures on cache misses (outline glyph drawn anti-aliased, bold and edge
+// grown from its coverage, composed into a new 32-bit picture) against FreeType making the
+// same picture itself: the same glyph at the same size, loaded unhinted as ours is,
+// emboldened for the bold and for the edge, rendered anti-aliased and composed into a new
+// 32-bit picture of the same size; for sizes 16-48 and weights 0-4 (bold half the edge).
+// And cache hits in the picture cache.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -123,7 +124,7 @@ void FreeType(benchmark::State& state)
   const uint8_t text[3] = {255, 255, 255}, edgeColour[3] = {0, 0, 0};
   size_t i = 0;
   for (auto _ : state) {
-    if (FT_Load_Char(face, Chars().codePoints[i++ % 200], FT_LOAD_NO_BITMAP) ||
+    if (FT_Load_Char(face, Chars().codePoints[i++ % 200], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
       state.SkipWithError("no outline");
       break;

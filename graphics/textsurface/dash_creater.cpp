@@ -26,7 +26,7 @@ ISurface* CDashTextSurfaceCreater::CreateDashSurface(const CTextSurfaceProperty&
   const int64_t w = int64_t(width) - 2 * int64_t(margin), h = int64_t(height) - 2 * int64_t(margin);
   // No inner area: nothing to draw, and drawing would leave the canvas.
   if (w < 1 || h < 1 || w > INT32_MAX / 4 || h > INT32_MAX / 4) return nullptr;
-  if (!PrepareCanvas(int(4 * w), int(4 * h))) return nullptr;
+  if (!PrepareCanvas(int(4 * w), int(4 * h), kSupersample)) return nullptr;
   DrawBar();
   if (!Thicken(int(w), int(h), bold, style.m_boldWeight, edge, style.m_edgeWeight)) return nullptr;
   return MakePicture(int(w), int(h), style, bold, edge);

@@ -7,10 +7,10 @@
 
 namespace textsurface {
 
-bool CTextBoldBuf::Prepare(int w, int h, int r)
+bool CTextBoldBuf::Prepare(int w, int h, int r, int scale)
 {
-  const int64_t wb = (int64_t(w) + 2 * int64_t(r)) * 4;
-  const int64_t hb = (int64_t(h) + 2 * int64_t(r)) * 4;
+  const int64_t wb = (int64_t(w) + 2 * int64_t(r)) * scale;
+  const int64_t hb = (int64_t(h) + 2 * int64_t(r)) * scale;
   if (wb <= 0 || hb <= 0 || wb > INT32_MAX || hb > INT32_MAX) return false;
   if (m_surface.IsEmpty() || m_surface.Width() < wb || m_surface.Height() < hb) {
     if (!m_surface.Create(int(wb), int(hb))) return false;
@@ -19,6 +19,7 @@ bool CTextBoldBuf::Prepare(int w, int h, int r)
   m_usedWidth = int(wb);
   m_usedHeight = int(hb);
   m_radius = r;
+  m_scale = scale;
   return true;
 }
 
@@ -101,6 +102,13 @@ void Grow(uint64_t* x, int words, int by, int span, void (*shift)(uint64_t*, int
 
 void CTextBoldBuf::Dilate(const CSurface8bpp& canvas, float weight)
 {
+  if (m_scale == 1) {
+    const int w = std::min(m_usedWidth - 2 * m_radius, canvas.Width());
+    const int h = std::min(m_usedHeight - 2 * m_radius, canvas.Height());
+    if (w < 1 || h < 1) return;
+    m_growth.Grow(canvas.Row(0), canvas.Pitch(), w, h, weight, m_radius, m_surface.Row(0), m_surface.Pitch());
+    return;
+  }
   BuildDiscMask(weight);
   const int reach = 4 * int(std::ceil(weight));
   // The used canvas area; never beyond what the canvas holds.
@@ -179,6 +187,8 @@ void CTextBoldBuf::Release()
 {
   m_surface.Empty();
   m_usedWidth = m_usedHeight = m_radius = 0;
+  m_scale = 4;
+  m_growth = CCoverageGrowth();
   m_mask.clear();
   m_spans.clear();
   m_inkBits.clear();

@@ -10,8 +10,18 @@ void CTextComposer::SetGraphics(ISurfaceFactory* factory, IGraph* graph)
   m_graph = common::CRef<IGraph>::Share(graph);
 }
 
-void CTextComposer::DownsampleToAlpha(ISurface* surface, const CSurface8bpp& source)
+void CTextComposer::DownsampleToAlpha(ISurface* surface, const CSurface8bpp& source, int scale)
 {
+  if (scale == 1) {
+    const int w = std::min(surface->GetWidth(), source.Width());
+    const int h = std::min(surface->GetHeight(), source.Height());
+    for (int y = 0; y < h; ++y) {
+      uint8_t* out = surface->GetPixelAddress(0, y) + 3;
+      const uint8_t* in = source.Row(y);
+      for (int x = 0; x < w; ++x) out[4 * x] = in[x];
+    }
+    return;
+  }
   const int w = std::min(surface->GetWidth(), source.Width() / kSupersample);
   const int h = std::min(surface->GetHeight(), source.Height() / kSupersample);
   for (int y = 0; y < h; ++y) {
@@ -27,27 +37,28 @@ void CTextComposer::DownsampleToAlpha(ISurface* surface, const CSurface8bpp& sou
   }
 }
 
-bool CTextComposer::PrepareCanvas(int w4, int h4)
+bool CTextComposer::PrepareCanvas(int cw, int ch, int scale)
 {
-  if (w4 < 1 || h4 < 1) return false;
-  if (m_canvas.IsEmpty() || m_canvas.Width() < w4 || m_canvas.Height() < h4) {
-    if (!m_canvas.Create(w4, h4)) return false;
+  if (cw < 1 || ch < 1) return false;
+  if (m_canvas.IsEmpty() || m_canvas.Width() < cw || m_canvas.Height() < ch) {
+    if (!m_canvas.Create(cw, ch)) return false;
   }
-  m_canvas.Clear(w4, h4);
-  m_usedWidth = w4;
-  m_usedHeight = h4;
+  m_canvas.Clear(cw, ch);
+  m_usedWidth = cw;
+  m_usedHeight = ch;
+  m_scale = scale;
   return true;
 }
 
 bool CTextComposer::Thicken(int w, int h, int bold, float boldRadius, int edge, float edgeRadius)
 {
   if (bold > 0) {
-    if (!m_bold.Prepare(w, h, bold)) return false;
+    if (!m_bold.Prepare(w, h, bold, m_scale)) return false;
     m_bold.Dilate(m_canvas, boldRadius);
   }
   if (edge > 0) {
     // The edge grows from the plain glyph, not from the bold one.
-    if (!m_edge.Prepare(w, h, edge)) return false;
+    if (!m_edge.Prepare(w, h, edge, m_scale)) return false;
     m_edge.Dilate(m_canvas, edgeRadius);
   }
   return true;
@@ -63,20 +74,20 @@ bool CTextComposer::Compose(ISurface* surface, const CTextSurfaceProperty& style
   if (edge > 0 && edge > bold) {
     graph->FillColorAlpha(surface, 0, 0, w, h, edgeColour[0], edgeColour[1], edgeColour[2], 0);
     const CSurface8bpp& inner = bold > 0 ? m_bold.Surface() : m_canvas;
-    const int iw = (bold > 0 ? m_bold.UsedWidth() : m_usedWidth) / kSupersample;
-    const int ih = (bold > 0 ? m_bold.UsedHeight() : m_usedHeight) / kSupersample;
+    const int iw = (bold > 0 ? m_bold.UsedWidth() : m_usedWidth) / m_scale;
+    const int ih = (bold > 0 ? m_bold.UsedHeight() : m_usedHeight) / m_scale;
     ISurfaceFactory* factory = m_factory.Get();
     if (!factory) return false;
     auto glyph = common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(iw, ih, 32));
     if (!glyph) return false;
-    DownsampleToAlpha(glyph.Get(), inner);
+    DownsampleToAlpha(glyph.Get(), inner, m_scale);
     graph->FillColorByAlphaMask(surface, edge - bold, edge - bold, glyph.Get(), 0, 0, iw, ih, text[0], text[1],
                                 text[2]);
-    DownsampleToAlpha(surface, m_edge.Surface());
+    DownsampleToAlpha(surface, m_edge.Surface(), m_scale);
     return true;
   }
   graph->FillColorAlpha(surface, 0, 0, w, h, text[0], text[1], text[2], 0);
-  DownsampleToAlpha(surface, bold > 0 ? m_bold.Surface() : m_canvas);
+  DownsampleToAlpha(surface, bold > 0 ? m_bold.Surface() : m_canvas, m_scale);
   return true;
 }
 
@@ -94,6 +105,7 @@ void CTextComposer::ReleaseComposer()
 {
   m_canvas.Empty();
   m_usedWidth = m_usedHeight = 0;
+  m_scale = kSupersample;
   m_bold.Release();
   m_edge.Release();
   m_factory.Reset();

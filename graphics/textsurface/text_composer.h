@@ -1,8 +1,10 @@
 #pragma once
-// What the character creater and the dash creater share: the 4x supersampled canvas, the
-// bold and edge buffers, and the steps that turn them into a 32-bit picture (alpha from
-// 4 x 4 block averages, colour channels flat). Not reentrant: the canvas and buffers are
-// reused by every call and only grow.
+// What the character creater and the dash creater share: the canvas, the bold and edge
+// buffers, and the steps that turn them into a 32-bit picture (colour channels flat). The
+// canvas holds either binary ink at 4 pixels per final pixel, whose alpha comes from 4 x 4
+// block averages (font-pack glyphs, the dash bar), or anti-aliased coverage at the final
+// size, which is the alpha itself (outline glyphs). Not reentrant: the canvas and buffers
+// are reused by every call and only grow.
 #include "contracts/graphics/graph.h"
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
@@ -25,18 +27,21 @@ public:
   IGraph* Graph() const { return m_graph.Get(); }
 
   // The alpha byte of every pixel of `surface` becomes the >> 4 sum of its 4 x 4 block
-  // of `source`; colour bytes stay.
-  static void DownsampleToAlpha(ISurface* surface, const CSurface8bpp& source);
+  // of `source`, or with a scale of 1 the byte of `source` itself; colour bytes stay.
+  static void DownsampleToAlpha(ISurface* surface, const CSurface8bpp& source, int scale = kSupersample);
 
   const CSurface8bpp& Canvas() const { return m_canvas; }
   int CanvasUsedWidth() const { return m_usedWidth; }
   int CanvasUsedHeight() const { return m_usedHeight; }
+  int CanvasScale() const { return m_scale; }
   const CTextBoldBuf& BoldBuf() const { return m_bold; }
   const CTextBoldBuf& EdgeBuf() const { return m_edge; }
 
 protected:
-  // Grows the canvas when it is too small for W4 x H4 and clears that area.
-  bool PrepareCanvas(int w4, int h4);
+  // Grows the canvas when it is too small for cw x ch canvas pixels at `scale` canvas
+  // pixels per final pixel (kSupersample for binary ink, 1 for coverage) and clears that
+  // area.
+  bool PrepareCanvas(int cw, int ch, int scale);
   // Thickens the canvas into the bold buffer (b > 0) and the edge buffer (e > 0).
   bool Thicken(int w, int h, int bold, float boldRadius, int edge, float edgeRadius);
   // Fills the picture from the canvas and buffers with whole-pixel weights B and E:
@@ -49,6 +54,7 @@ protected:
   CSurface8bpp m_canvas;
   int m_usedWidth = 0;
   int m_usedHeight = 0;
+  int m_scale = kSupersample;
   CTextBoldBuf m_bold;
   CTextBoldBuf m_edge;
 

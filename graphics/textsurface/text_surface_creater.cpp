@@ -30,7 +30,7 @@ bool CTextSurfaceCreater::EnsureFontPack()
 
 bool CTextSurfaceCreater::SelectFont(const CTextSurfaceProperty& style)
 {
-  const int height = kSupersample * style.m_fontSize;
+  const int height = style.m_fontSize;
   if (m_fontType == style.m_fontType && m_fontHeight == height) return true;
   const int type = style.m_fontType;
   const bool mincho = type == 1 || type == 3;
@@ -48,7 +48,7 @@ bool CTextSurfaceCreater::RenderOutlineGlyph(const CTextSurfaceProperty& style, 
 {
   w = EstimateCharWidth(style, text);
   h = text.empty() ? 0 : style.m_fontSize;
-  if (!PrepareCanvas(kSupersample * w, kSupersample * h) || !SelectFont(style)) return false;
+  if (!PrepareCanvas(w, h, 1) || !SelectFont(style)) return false;
   // A text that is not one character draws nothing: its picture stays transparent.
   m_rasterizer->Draw(text, m_canvas.Row(0), m_canvas.Pitch(), m_usedWidth, m_usedHeight);
   return true;
@@ -81,7 +81,7 @@ bool CTextSurfaceCreater::RenderExternalGlyph(const CTextSurfaceProperty& style,
     return false;
   w = (glyphWidth + 3) / 4;
   h = size;
-  return PrepareCanvas(kSupersample * w, kSupersample * h) && ExpandGlyphBits(glyphWidth, w, h, m_glyphBits);
+  return PrepareCanvas(kSupersample * w, kSupersample * h, kSupersample) && ExpandGlyphBits(glyphWidth, w, h, m_glyphBits);
 }
 
 ISurface* CTextSurfaceCreater::CreateTextSurface(const CTextSurfaceProperty& style, std::string_view text)
@@ -91,7 +91,7 @@ ISurface* CTextSurfaceCreater::CreateTextSurface(const CTextSurfaceProperty& sty
     if (!RenderExternalGlyph(style, text, w, h)) {
       w = EstimateCharWidth(style, text);
       h = text.empty() ? 0 : style.m_fontSize;
-      if (!PrepareCanvas(kSupersample * w, kSupersample * h)) return nullptr;
+      if (!PrepareCanvas(kSupersample * w, kSupersample * h, kSupersample)) return nullptr;
     }
   } else if (!RenderOutlineGlyph(style, text, w, h)) {
     return nullptr;

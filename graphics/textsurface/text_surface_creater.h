@@ -1,8 +1,8 @@
 #pragma once
 // Draws one character in a text style into a new 32-bit colour-and-alpha picture: the
-// glyph comes from the outline fonts (types below 256) or the game's font pack, drawn at
-// four times the size, thickened for bold and edge, then averaged down. Entry thread
-// only.
+// glyph comes from the outline fonts (types below 256), drawn anti-aliased at the picture's
+// size, or from the game's font pack, drawn at four times the size and averaged down;
+// either is thickened for bold and edge. Entry thread only.
 #include <memory>
 #include <string>
 #include <string_view>

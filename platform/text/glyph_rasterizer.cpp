@@ -2,14 +2,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +25,7 @@ struct CGlyphRasterizer::Impl {
   FaceKind kind = FaceKind::Gothic;
   bool vertical = false;
   int em = 0;
-  int ascent = 0;
+  int baseline64 = 0;  // below the cell top, in 64ths of a pixel
   CVerticalForms verticalForms;
   std::vector<uint8_t> turned;
   // Opening a converter costs more than drawing a small glyph: one is kept.
@@ -83,39 +82,6 @@ long CodePoint(iconv_t cd, std::string_view cp932)
   return long(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
 }
 
-// Each bit of a byte of a monochrome row as a byte of 255 (ink) or 0, leftmost bit first.
-struct MonoSpread {
-  uint8_t bytes[256][8];
-  constexpr MonoSpread() : bytes{}
-  {
-    for (int b = 0; b < 256; ++b)
-      for (int i = 0; i < 8; ++i) bytes[b][i] = (b & (0x80 >> i)) ? 255 : 0;
-  }
-};
-constexpr MonoSpread kMonoSpread;
-
-// Sets row[left + col] to 255 for each ink bit of columns first..end - 1 of a monochrome
-// row, leaving the other bytes: eight columns at a time where a whole source byte lies
-// inside.
-void SpreadMonoRow(const unsigned char* src, uint8_t* row, int left, int first, int end)
-{
-  auto bit = [src](int col) { return (src[col >> 3] & (0x80 >> (col & 7))) != 0; };
-  int col = first;
-  for (; col < end && (col & 7) != 0; ++col)
-    if (bit(col)) row[left + col] = 255;
-  for (; col + 8 <= end; col += 8) {
-    const unsigned char bits = src[col >> 3];
-    if (bits == 0) continue;
-    uint64_t ink, dst;
-    std::memcpy(&ink, kMonoSpread.bytes[bits], 8);
-    std::memcpy(&dst, row + (left + col), 8);
-    dst |= ink;
-    std::memcpy(row + (left + col), &dst, 8);
-  }
-  for (; col < end; ++col)
-    if (bit(col)) row[left + col] = 255;
-}
-
 }  // namespace
 
 CGlyphRasterizer::CGlyphRasterizer() : m_impl(std::make_unique<Impl>()) {}
@@ -123,7 +89,8 @@ CGlyphRasterizer::~CGlyphRasterizer() = default;
 
 bool CGlyphRasterizer::SetFont(FaceKind kind, bool vertical, int emPixels)
 {
-  if (emPixels < 1 || !m_impl->Load(kind)) return false;
+  // FreeType takes em heights up to 65535 pixels.
+  if (emPixels < 1 || emPixels > 0xFFFF || !m_impl->Load(kind)) return false;
   m_impl->vertical = vertical;
   if (m_impl->em == emPixels) return true;
   if (FT_Set_Pixel_Sizes(m_impl->face, 0, FT_UInt(emPixels)) != 0) return false;
@@ -133,11 +100,11 @@ bool CGlyphRasterizer::SetFont(FaceKind kind, bool vertical, int emPixels)
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_impl->face, FT_SFNT_OS2));
   const double units = m_impl->face->units_per_EM > 0 ? m_impl->face->units_per_EM : 1000;
   const double ascent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : m_impl->face->ascender;
-  m_impl->ascent = int(std::lround(ascent * emPixels / units));
+  m_impl->baseline64 = int(std::lround(ascent * 64.0 * emPixels / units));
   return true;
 }
 
-int CGlyphRasterizer::Ascent() const { return m_impl->ascent; }
+int CGlyphRasterizer::Ascent() const { return (m_impl->baseline64 + 32) >> 6; }
 
 bool CGlyphRasterizer::Draw(std::string_view cp932, uint8_t* canvas, int pitch, int width, int height)
 {
@@ -152,9 +119,11 @@ bool CGlyphRasterizer::Draw(std::string_view cp932, uint8_t* canvas, int pitch, 
   FT_UInt glyph = FT_Get_Char_Index(m.face, FT_ULong(cp));
   if (glyph == 0) return true;
   if (m.vertical) glyph = m.verticalForms.Substitute(glyph);
-  if (FT_Load_Glyph(m.face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
-  const FT_Bitmap& bm = m.face->glyph->bitmap;
-  if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+  // Unhinted: the outline as designed, so that a glyph keeps its shape and place at
+  // every size.
+  if (FT_Load_Glyph(m.face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
+      m.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return false;
 
   // A vertical glyph is drawn upright into a scratch cell first, then turned.
   uint8_t* target = canvas;
@@ -164,29 +133,26 @@ bool CGlyphRasterizer::Draw(std::string_view cp932, uint8_t* canvas, int pitch, 
     target = m.turned.data();
     targetPitch = width;
   }
-  const int left = m.face->glyph->bitmap_left;
-  const int top = m.ascent - m.face->glyph->bitmap_top;
-  // The bitmap's columns that land inside the cell.
-  const int first = std::max(0, -left);
-  const int end = int(std::min<int64_t>(bm.width, int64_t(width) - left));
-  for (unsigned row = 0; row < bm.rows && first < end; ++row) {
-    const int y = top + int(row);
-    if (y < 0 || y >= height) continue;
-    const unsigned char* src = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
-    uint8_t* out = target + std::ptrdiff_t(y) * targetPitch;
-    if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-      SpreadMonoRow(src, out, left, first, end);
-    else
-      for (int col = first; col < end; ++col)
-        if (src[col] >= 128) out[left + col] = 255;
-  }
+  // The outline's origin is the pen on the baseline and its y grows upwards; the bitmap's
+  // origin is its lower left corner, and its first row in memory is the top one. The
+  // rasterizer clips to the bitmap.
+  FT_Outline* outline = &m.face->glyph->outline;
+  FT_Outline_Translate(outline, 0, FT_Pos(height) * 64 - m.baseline64);
+  FT_Bitmap bitmap{};
+  bitmap.rows = unsigned(height);
+  bitmap.width = unsigned(width);
+  bitmap.pitch = targetPitch;
+  bitmap.buffer = target;
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  if (FT_Outline_Get_Bitmap(m.library, outline, &bitmap) != 0) return false;
   if (m.vertical) {
     // (x, y) -> (y, width - 1 - x): the top edge becomes the left edge.
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        if (!m.turned[size_t(y) * size_t(width) + size_t(x)]) continue;
+        const uint8_t coverage = m.turned[size_t(y) * size_t(width) + size_t(x)];
         const int tx = y, ty = width - 1 - x;
-        if (tx < width && ty < height) canvas[std::ptrdiff_t(ty) * pitch + tx] = 255;
+        if (coverage && tx < width && ty < height) canvas[std::ptrdiff_t(ty) * pitch + tx] = coverage;
       }
   }
   return true;

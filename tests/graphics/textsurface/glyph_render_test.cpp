@@ -82,7 +82,7 @@ TEST(TextDisc, DilationEqualsTheMaskOrOfEveryInkPixel)
     for (int y = 0; y < 4 * h; ++y)
       for (int x = 0; x < 4 * w; ++x) canvas.Row(y)[x] = random() % 5 == 0 ? uint8_t(1 + random() % 255) : 0;
     CTextBoldBuf buf;
-    ASSERT_TRUE(buf.Prepare(w, h, n));
+    ASSERT_TRUE(buf.Prepare(w, h, n, kSupersample));
     buf.Dilate(canvas, weight);
     const int wb = 4 * (w + 2 * n), hb = 4 * (h + 2 * n), d = buf.MaskSide();
     std::vector<uint8_t> expected(size_t(wb * hb), 0);
@@ -126,7 +126,7 @@ TEST_F(GlyphRender, PictureSizesFollowBoldAndEdge)
   struct Case {
     float bold, edge;
     int w, h;     // picture
-    int bufferW;  // bold buffer width, 0 when unused
+    int bufferW;  // bold buffer width at 4 canvas pixels per pixel, 0 when unused
   } cases[] = {
       {0, 0, 8, 16, 0},     {1.5f, 0, 12, 20, 48}, {3, 2, 14, 22, 56},   {1, 3, 14, 22, 40},
       {40, 0, 40, 48, 160}, {-2, 0, 8, 16, 0},     {NAN, NAN, 8, 16, 0},
@@ -140,16 +140,65 @@ TEST_F(GlyphRender, PictureSizesFollowBoldAndEdge)
       EXPECT_EQ(s->GetWidth(), c.w) << type << " " << c.bold << " " << c.edge;
       EXPECT_EQ(s->GetHeight(), c.h) << type << " " << c.bold << " " << c.edge;
       EXPECT_GT(InkCount(s.Get()), 0);
-      EXPECT_EQ(m_creater.CanvasUsedWidth(), 32);
-      EXPECT_EQ(m_creater.CanvasUsedHeight(), 64);
+      // Outline glyphs are drawn at the picture's size, pack glyphs at four times it.
+      const int scale = type == 0 ? 1 : 4;
+      EXPECT_EQ(m_creater.CanvasScale(), scale);
+      EXPECT_EQ(m_creater.CanvasUsedWidth(), 8 * scale);
+      EXPECT_EQ(m_creater.CanvasUsedHeight(), 16 * scale);
       if (c.bufferW) {
-        EXPECT_EQ(m_creater.BoldBuf().UsedWidth(), c.bufferW);
+        EXPECT_EQ(m_creater.BoldBuf().UsedWidth(), c.bufferW * scale / 4);
       }
     }
   }
-  Make(Style(0, 16, 1.5f), "A");
+  Make(Style(256, 16, 1.5f), "A");
   EXPECT_EQ(m_creater.BoldBuf().MaskSide(), 17);
   EXPECT_EQ(m_creater.BoldBuf().UsedHeight(), 80);
+  if (Make(Style(0, 16, 1.5f), "A")) {
+    EXPECT_EQ(m_creater.BoldBuf().UsedHeight(), 20);
+  }
+}
+
+// Outline glyphs: each heavier bold or edge covers every pixel at least as much as the
+// lighter one did at the same place in the glyph (pictures grow by a whole-pixel margin),
+// the edge at least as much as the bold, and a weight of a pixel or more fills where the
+// plain glyph has any coverage.
+TEST_F(GlyphRender, OutlineBoldAndEdgeCoverageGrowsWithTheWeight)
+{
+  for (int size : {12, 16, 24, 32})
+    for (const char* text : {"A", "\x88\xa4"}) {
+      auto plain = Make(Style(0, size), text);
+      if (!plain) GTEST_SKIP() << "no Japanese gothic font installed";
+      // Alpha at glyph position (x, y) of a picture with margin m; 0 outside it.
+      auto alpha = [](ISurface* s, int m, int x, int y) {
+        x += m, y += m;
+        return x < 0 || y < 0 || x >= s->GetWidth() || y >= s->GetHeight() ? 0 : int(s->GetPixelAddress(x, y)[3]);
+      };
+      common::CRef<ISurface> lighter = plain;
+      int lighterMargin = 0;
+      for (float weight : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f}) {
+        const int m = int(std::ceil(weight));
+        auto bold = Make(Style(0, size, weight), text);
+        auto edged = Make(Style(0, size, 0, weight), text);
+        ASSERT_TRUE(bold && edged);
+        for (int y = -m; y < size + m; ++y)
+          for (int x = -m; x < size + m; ++x) {
+            const int b = alpha(bold.Get(), m, x, y);
+            ASSERT_GE(b, alpha(lighter.Get(), lighterMargin, x, y)) << size << " " << weight << " at " << x << "," << y;
+            ASSERT_EQ(alpha(edged.Get(), m, x, y), b) << "an edge alone is as wide as the bold";
+            if (weight >= 1.0f && alpha(plain.Get(), 0, x, y) > 0) {
+              ASSERT_EQ(b, 255) << x << "," << y;
+            }
+          }
+        lighter = bold;
+        lighterMargin = m;
+      }
+      // An edge wider than the bold covers the bold's whole picture.
+      auto both = Make(Style(0, size, 1.0f, 2.5f), text);
+      auto bold = Make(Style(0, size, 1.0f), text);
+      ASSERT_TRUE(both && bold);
+      for (int y = -1; y < size + 1; ++y)
+        for (int x = -1; x < size + 1; ++x) ASSERT_GE(alpha(both.Get(), 3, x, y), alpha(bold.Get(), 1, x, y));
+    }
 }
 
 TEST_F(GlyphRender, PlainAndBoldPicturesAreTextColouredEverywhere)

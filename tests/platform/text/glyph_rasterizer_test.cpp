@@ -1,8 +1,11 @@
 // The outline-font stand-in for the system's text output, checked on shape and metrics
-// (cell, baseline, ink present, vertical turn) rather than on pixels of one font version.
+// (cell, baseline, ink present, vertical turn, coverage that adds up across sizes) rather
+// than on pixels of one font version.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/glyph_rasterizer.h"
@@ -26,11 +29,12 @@ struct Canvas {
         if (At(x, y)) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
     return b[2] < 0 ? std::vector<int>{-1, -1, -1, -1} : b;
   }
-  bool Binary() const
+  // Pixels fully covered and pixels partly covered.
+  std::pair<int, int> Coverage() const
   {
-    for (uint8_t v : px)
-      if (v != 0 && v != 255) return false;
-    return true;
+    int full = 0, part = 0;
+    for (uint8_t v : px) full += v == 255, part += v != 0 && v != 255;
+    return {full, part};
   }
 };
 
@@ -56,7 +60,9 @@ TEST_F(GlyphRasterizer, LatinLetterSitsOnTheBaselineInsideItsHalfCell)
   EXPECT_GT(ascent, 64 / 2);
   EXPECT_LE(ascent, 64);
   const Canvas a = Draw(m_r, "A", 32, 64);
-  EXPECT_TRUE(a.Binary());
+  const auto [full, part] = a.Coverage();
+  EXPECT_GT(full, 0);  // anti-aliased: solid inside, graded along the edges
+  EXPECT_GT(part, 0);
   const auto box = a.Box();
   ASSERT_GE(box[0], 0) << "no ink";
   EXPECT_LE(box[3], ascent - 1);        // the foot of the letter at (or, by the font's design,
@@ -99,6 +105,38 @@ TEST_F(GlyphRasterizer, VerticalFaceTurnsTheGlyphAndUsesVerticalForms)
   for (int y = 0; y < 64 && plainTurn; ++y)
     for (int x = 0; x < 64 && plainTurn; ++x) plainTurn = verticalBar.At(y, 63 - x) == bar.At(x, y);
   EXPECT_FALSE(plainTurn);
+}
+
+// Each pixel holds the share of its area the glyph covers, placed by the font's metrics
+// alone: a glyph drawn at four times the em height and averaged over 4 x 4 blocks gives
+// the glyph drawn at the em height, whatever the face, size, character or direction, up
+// to how finely curves are flattened and overlapping strokes merged at each size. A
+// baseline or pen rounded to whole pixels, hinting, or coverage on another scale breaks it.
+TEST_F(GlyphRasterizer, CoverageAddsUpAcrossSizes)
+{
+  const char* characters[] = {"A", "g", "W", "\x88\xa4", "\x82\xa0", "\x81\x5b"};
+  for (FaceKind kind : {FaceKind::Gothic, FaceKind::Mincho})
+    for (bool vertical : {false, true})
+      for (int em : {9, 12, 16, 23, 32, 48})
+        for (const char* c : characters) {
+          const int w = std::string_view(c).size() == 2 ? em : (em + 1) / 2, h = em;
+          ASSERT_TRUE(m_r.SetFont(kind, vertical, 4 * em));
+          const Canvas fine = Draw(m_r, c, 4 * w, 4 * h);
+          ASSERT_TRUE(m_r.SetFont(kind, vertical, em));
+          const Canvas plain = Draw(m_r, c, w, h);
+          int fineInk = 0, plainInk = 0, differences = 0;
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              int sum = 0;
+              for (int j = 0; j < 16; ++j) sum += fine.At(4 * x + j % 4, 4 * y + j / 4);
+              const int diff = std::abs((sum + 8) / 16 - plain.At(x, y));
+              ASSERT_LE(diff, 32) << c << " at " << x << "," << y << ", em " << em << (vertical ? " vertical" : "");
+              fineInk += sum, plainInk += 16 * plain.At(x, y), differences += diff;
+            }
+          EXPECT_GT(plainInk, 0) << c;
+          EXPECT_NEAR(plainInk, fineInk, fineInk * 3 / 100) << c << ", em " << em << (vertical ? " vertical" : "");
+          EXPECT_LE(differences, 3 * w * h) << c << ", em " << em << (vertical ? " vertical" : "");
+        }
 }
 
 TEST_F(GlyphRasterizer, OnlySingleCharactersAndClipping)
