@@ -178,14 +178,14 @@ TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
 {
   std::mt19937 rng(1168);
   struct Kind {
-    int coefficients;           // set positions, 64 for all
-    int level;                  // largest magnitude
-    bool raw;                   // not prescaled
+    int coefficients;  // set positions, 64 for all
+    int level;         // largest magnitude
+    bool raw;          // not prescaled
     int rows = 8, columns = 8;  // where the set positions lie
   };
-  const Kind kinds[] = {{1, 2048, false},       {6, 300, false},          {64, 40, false},
-                        {64, 2048, false},      {64, 1 << 22, true},      {5, 2048, false, 1, 8},
-                        {5, 2048, false, 3, 4}, {8, 1 << 22, true, 1, 8}, {8, 1 << 22, true, 8, 4}};
+  const Kind kinds[] = {{1, 2048, false},        {6, 300, false},        {64, 40, false},
+                        {64, 2048, false},       {64, 1 << 22, true},    {5, 2048, false, 1, 8},
+                        {5, 2048, false, 3, 4},  {8, 1 << 22, true, 1, 8}, {8, 1 << 22, true, 8, 4}};
   for (const Kind& kind : kinds) {
     std::uniform_int_distribution<int> row(0, kind.rows - 1), column(0, kind.columns - 1),
         level(-kind.level, kind.level - 1);
@@ -204,8 +204,8 @@ TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
       for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(out[i], expected[i]) << kind.coefficients << " of " << kind.level << ", block " << n << " sample "
                                        << i;
-        ASSERT_EQ(baseline[i], expected[i])
-            << "baseline, " << kind.coefficients << " of " << kind.level << ", block " << n << " sample " << i;
+        ASSERT_EQ(baseline[i], expected[i]) << "baseline, " << kind.coefficients << " of " << kind.level << ", block "
+                                            << n << " sample " << i;
       }
     }
   }
