@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "media/movie/prediction_avx2.h"
 #include "media/movie/reconstruction.h"
 
 #if defined(__SSE2__)
@@ -350,95 +351,110 @@ bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy)
 
 namespace {
 
-// Where each of the macroblock's six blocks takes its residual from; null for none.
+// The residual of each of the macroblock's six blocks; null for none.
 struct Residuals {
   const int16_t* at[6];
-  int stride[6];
 };
 
 Residuals FromBlocks(const MacroBlockSamples& blocks, unsigned coded)
 {
   Residuals r{};
-  for (int b = 0; b < 6; ++b) {
-    r.at[b] = (coded >> b) & 1 ? blocks[b] : nullptr;
-    r.stride[b] = 8;
-  }
+  for (int b = 0; b < 6; ++b) r.at[b] = (coded >> b) & 1 ? blocks[b] : nullptr;
   return r;
 }
 
-// The frame's own samples, to add the prediction to what it holds.
-Residuals FromFrame(const CFrame& frame, int x, int y)
+// The frame's own samples of the macroblock as its blocks.
+void Gather(const CFrame& frame, int x, int y, MacroBlockSamples& blocks)
 {
   const int w = frame.m_width, cw = w / 2;
+  auto take = [](const int16_t* from, int stride, int16_t* block) {
+    for (int j = 0; j < 8; ++j) std::memcpy(block + j * 8, from + j * stride, sizeof(int16_t) * 8);
+  };
   const int16_t* luma = frame.m_y.data() + y * w + x;
+  take(luma, w, blocks[0]);
+  take(luma + 8, w, blocks[1]);
+  take(luma + 8 * w, w, blocks[2]);
+  take(luma + 8 * w + 8, w, blocks[3]);
   const int chroma = (y / 2) * cw + x / 2;
-  return {{luma, luma + 8, luma + 8 * w, luma + 8 * w + 8, frame.m_cb.data() + chroma, frame.m_cr.data() + chroma},
-          {w, w, w, w, cw, cw}};
+  take(frame.m_cb.data() + chroma, cw, blocks[4]);
+  take(frame.m_cr.data() + chroma, cw, blocks[5]);
 }
 
-void Predict(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy, const Residuals& r)
+void Predict(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy, const Residuals& r, Isa isa)
 {
   const int w = frame.m_width, cw = w / 2;
   const Component lx = Luma(vx), ly = Luma(vy);
-  const PutFn luma = kSingle[ly.half * 2 + lx.half];
+  const int halves = ly.half * 2 + lx.half;
   int16_t* dst = frame.m_y.data() + y * w + x;
   const int16_t* ref = reference.m_y.data() + (y + ly.offset) * w + x + lx.offset;
-  for (int q = 0; q < 4; ++q) {
-    const int at = (q >> 1) * 8 * w + (q & 1) * 8;
-    luma(dst + at, w, r.at[q], r.stride[q], ref + at, w);
+  const Avx2LumaFn wide = isa == Isa::Best ? Avx2Luma(halves) : nullptr;
+  if (!wide || !wide(dst, w, r.at, ref)) {
+    const PutFn luma = kSingle[halves];
+    for (int q = 0; q < 4; ++q) {
+      const int at = (q >> 1) * 8 * w + (q & 1) * 8;
+      luma(dst + at, w, r.at[q], 8, ref + at, w);
+    }
   }
   const Component cx = Chroma(vx), cy = Chroma(vy);
   const PutFn chroma = kSingle[cy.half * 2 + cx.half];
   const int at = (y / 2) * cw + x / 2, from = (y / 2 + cy.offset) * cw + x / 2 + cx.offset;
-  chroma(frame.m_cb.data() + at, cw, r.at[4], r.stride[4], reference.m_cb.data() + from, cw);
-  chroma(frame.m_cr.data() + at, cw, r.at[5], r.stride[5], reference.m_cr.data() + from, cw);
+  chroma(frame.m_cb.data() + at, cw, r.at[4], 8, reference.m_cb.data() + from, cw);
+  chroma(frame.m_cr.data() + at, cw, r.at[5], 8, reference.m_cr.data() + from, cw);
 }
 
 void PredictBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward, int bx,
-                  int by, const Residuals& r)
+                  int by, const Residuals& r, Isa isa)
 {
   const int w = frame.m_width, cw = w / 2;
   const Component flx = Luma(fx), fly = Luma(fy), blx = Luma(bx), bly = Luma(by);
-  const BidirFn luma = kBidir[fly.half * 8 + flx.half * 4 + bly.half * 2 + blx.half];
+  const int halves = fly.half * 8 + flx.half * 4 + bly.half * 2 + blx.half;
   int16_t* dst = frame.m_y.data() + y * w + x;
   const int16_t* f = forward.m_y.data() + (y + fly.offset) * w + x + flx.offset;
   const int16_t* b = backward.m_y.data() + (y + bly.offset) * w + x + blx.offset;
-  for (int q = 0; q < 4; ++q) {
-    const int at = (q >> 1) * 8 * w + (q & 1) * 8;
-    luma(dst + at, w, r.at[q], r.stride[q], f + at, b + at, w);
+  const Avx2LumaBidirFn wide = isa == Isa::Best ? Avx2LumaBidir(halves) : nullptr;
+  if (!wide || !wide(dst, w, r.at, f, b)) {
+    const BidirFn luma = kBidir[halves];
+    for (int q = 0; q < 4; ++q) {
+      const int at = (q >> 1) * 8 * w + (q & 1) * 8;
+      luma(dst + at, w, r.at[q], 8, f + at, b + at, w);
+    }
   }
   const Component fcx = Chroma(fx), fcy = Chroma(fy), bcx = Chroma(bx), bcy = Chroma(by);
   const BidirFn chroma = kBidir[fcy.half * 8 + fcx.half * 4 + bcy.half * 2 + bcx.half];
   const int at = (y / 2) * cw + x / 2;
   const int from = (y / 2 + fcy.offset) * cw + x / 2 + fcx.offset;
   const int back = (y / 2 + bcy.offset) * cw + x / 2 + bcx.offset;
-  chroma(frame.m_cb.data() + at, cw, r.at[4], r.stride[4], forward.m_cb.data() + from, backward.m_cb.data() + back, cw);
-  chroma(frame.m_cr.data() + at, cw, r.at[5], r.stride[5], forward.m_cr.data() + from, backward.m_cr.data() + back, cw);
+  chroma(frame.m_cb.data() + at, cw, r.at[4], 8, forward.m_cb.data() + from, backward.m_cb.data() + back, cw);
+  chroma(frame.m_cr.data() + at, cw, r.at[5], 8, forward.m_cr.data() + from, backward.m_cr.data() + back, cw);
 }
 
 }  // namespace
 
 void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy)
 {
-  Predict(frame, x, y, reference, vx, vy, FromFrame(frame, x, y));
+  MacroBlockSamples held;
+  Gather(frame, x, y, held);
+  Predict(frame, x, y, reference, vx, vy, FromBlocks(held, 0x3F), Isa::Best);
 }
 
 void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy,
-                       const MacroBlockSamples& residual, unsigned coded)
+                       const MacroBlockSamples& residual, unsigned coded, Isa isa)
 {
-  Predict(frame, x, y, reference, vx, vy, FromBlocks(residual, coded));
+  Predict(frame, x, y, reference, vx, vy, FromBlocks(residual, coded), isa);
 }
 
 void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
                             int bx, int by)
 {
-  PredictBidir(frame, x, y, forward, fx, fy, backward, bx, by, FromFrame(frame, x, y));
+  MacroBlockSamples held;
+  Gather(frame, x, y, held);
+  PredictBidir(frame, x, y, forward, fx, fy, backward, bx, by, FromBlocks(held, 0x3F), Isa::Best);
 }
 
 void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
-                            int bx, int by, const MacroBlockSamples& residual, unsigned coded)
+                            int bx, int by, const MacroBlockSamples& residual, unsigned coded, Isa isa)
 {
-  PredictBidir(frame, x, y, forward, fx, fy, backward, bx, by, FromBlocks(residual, coded));
+  PredictBidir(frame, x, y, forward, fx, fy, backward, bx, by, FromBlocks(residual, coded), isa);
 }
 
 }  // namespace movie

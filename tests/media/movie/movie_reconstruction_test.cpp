@@ -137,7 +137,8 @@ void PlaceResidual(const movie::CFrame& frame, const movie::MacroBlockSamples& b
 }
 
 // The residual passed as blocks: coded blocks add theirs, the others hold the prediction
-// alone, whatever the frame held there before.
+// alone, whatever the frame held there before. Both with the processor's best instructions
+// (AVX2 where it has it) and the baseline ones.
 TEST(MovieReconstruction, PredictionsWithResidualBlocksWriteTheirSum)
 {
   std::mt19937 rng(6868);
@@ -157,14 +158,17 @@ TEST(MovieReconstruction, PredictionsWithResidualBlocksWriteTheirSum)
       const unsigned coded = codedSets[k % std::size(codedSets)];
       movie::CFrame placed, single, both, want;
       PlaceResidual(start, blocks, coded, placed);
-      CopyFrame(start, single);
-      movie::PredictMacroBlock(single, 16, 16, forward, fx, fy, blocks, coded);
-      ExpectedPrediction(placed, forward, fx, fy, nullptr, 0, 0, want);
-      ExpectSameFrame(single, want, "single with residual", fx, fy, 0, 0);
-      CopyFrame(start, both);
-      movie::PredictMacroBlockBidir(both, 16, 16, forward, fx, fy, backward, bx, by, blocks, coded);
-      ExpectedPrediction(placed, forward, fx, fy, &backward, bx, by, want);
-      ExpectSameFrame(both, want, "both with residual", fx, fy, bx, by);
+      for (const movie::Isa isa : {movie::Isa::Best, movie::Isa::Baseline}) {
+        const char* what = isa == movie::Isa::Best ? "best" : "baseline";
+        CopyFrame(start, single);
+        movie::PredictMacroBlock(single, 16, 16, forward, fx, fy, blocks, coded, isa);
+        ExpectedPrediction(placed, forward, fx, fy, nullptr, 0, 0, want);
+        ExpectSameFrame(single, want, what, fx, fy, 0, 0);
+        CopyFrame(start, both);
+        movie::PredictMacroBlockBidir(both, 16, 16, forward, fx, fy, backward, bx, by, blocks, coded, isa);
+        ExpectedPrediction(placed, forward, fx, fy, &backward, bx, by, want);
+        ExpectSameFrame(both, want, what, fx, fy, bx, by);
+      }
     }
   }
 }
