@@ -380,6 +380,9 @@ void Gather(const CFrame& frame, int x, int y, MacroBlockSamples& blocks)
   take(frame.m_cr.data() + chroma, cw, blocks[5]);
 }
 
+// The processor's wide routines, read once.
+const SAvx2Prediction kWide = Avx2Prediction();
+
 void Predict(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy, const Residuals& r, Isa isa)
 {
   const int w = frame.m_width, cw = w / 2;
@@ -387,7 +390,7 @@ void Predict(CFrame& frame, int x, int y, const CFrame& reference, int vx, int v
   const int halves = ly.half * 2 + lx.half;
   int16_t* dst = frame.m_y.data() + y * w + x;
   const int16_t* ref = reference.m_y.data() + (y + ly.offset) * w + x + lx.offset;
-  const Avx2LumaFn wide = isa == Isa::Best ? Avx2Luma(halves) : nullptr;
+  const Avx2LumaFn wide = isa == Isa::Best && kWide.luma ? kWide.luma[halves] : nullptr;
   if (!wide || !wide(dst, w, r.at, ref)) {
     const PutFn luma = kSingle[halves];
     for (int q = 0; q < 4; ++q) {
@@ -396,10 +399,14 @@ void Predict(CFrame& frame, int x, int y, const CFrame& reference, int vx, int v
     }
   }
   const Component cx = Chroma(vx), cy = Chroma(vy);
-  const PutFn chroma = kSingle[cy.half * 2 + cx.half];
+  const int chromaHalves = cy.half * 2 + cx.half;
   const int at = (y / 2) * cw + x / 2, from = (y / 2 + cy.offset) * cw + x / 2 + cx.offset;
-  chroma(frame.m_cb.data() + at, cw, r.at[4], 8, reference.m_cb.data() + from, cw);
-  chroma(frame.m_cr.data() + at, cw, r.at[5], 8, reference.m_cr.data() + from, cw);
+  int16_t* const planes[2] = {frame.m_cb.data() + at, frame.m_cr.data() + at};
+  const int16_t* const refs[2] = {reference.m_cb.data() + from, reference.m_cr.data() + from};
+  const Avx2ChromaFn wideChroma = isa == Isa::Best && kWide.chroma ? kWide.chroma[chromaHalves] : nullptr;
+  if (wideChroma && wideChroma(planes, cw, r.at + 4, refs)) return;
+  const PutFn chroma = kSingle[chromaHalves];
+  for (int p = 0; p < 2; ++p) chroma(planes[p], cw, r.at[4 + p], 8, refs[p], cw);
 }
 
 void PredictBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward, int bx,
@@ -411,7 +418,7 @@ void PredictBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, in
   int16_t* dst = frame.m_y.data() + y * w + x;
   const int16_t* f = forward.m_y.data() + (y + fly.offset) * w + x + flx.offset;
   const int16_t* b = backward.m_y.data() + (y + bly.offset) * w + x + blx.offset;
-  const Avx2LumaBidirFn wide = isa == Isa::Best ? Avx2LumaBidir(halves) : nullptr;
+  const Avx2LumaBidirFn wide = isa == Isa::Best && kWide.lumaBidir ? kWide.lumaBidir[halves] : nullptr;
   if (!wide || !wide(dst, w, r.at, f, b)) {
     const BidirFn luma = kBidir[halves];
     for (int q = 0; q < 4; ++q) {
@@ -420,12 +427,18 @@ void PredictBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, in
     }
   }
   const Component fcx = Chroma(fx), fcy = Chroma(fy), bcx = Chroma(bx), bcy = Chroma(by);
-  const BidirFn chroma = kBidir[fcy.half * 8 + fcx.half * 4 + bcy.half * 2 + bcx.half];
+  const int chromaHalves = fcy.half * 8 + fcx.half * 4 + bcy.half * 2 + bcx.half;
   const int at = (y / 2) * cw + x / 2;
   const int from = (y / 2 + fcy.offset) * cw + x / 2 + fcx.offset;
   const int back = (y / 2 + bcy.offset) * cw + x / 2 + bcx.offset;
-  chroma(frame.m_cb.data() + at, cw, r.at[4], 8, forward.m_cb.data() + from, backward.m_cb.data() + back, cw);
-  chroma(frame.m_cr.data() + at, cw, r.at[5], 8, forward.m_cr.data() + from, backward.m_cr.data() + back, cw);
+  int16_t* const planes[2] = {frame.m_cb.data() + at, frame.m_cr.data() + at};
+  const int16_t* const forwards[2] = {forward.m_cb.data() + from, forward.m_cr.data() + from};
+  const int16_t* const backwards[2] = {backward.m_cb.data() + back, backward.m_cr.data() + back};
+  const Avx2ChromaBidirFn wideChroma =
+      isa == Isa::Best && kWide.chromaBidir ? kWide.chromaBidir[chromaHalves] : nullptr;
+  if (wideChroma && wideChroma(planes, cw, r.at + 4, forwards, backwards)) return;
+  const BidirFn chroma = kBidir[chromaHalves];
+  for (int p = 0; p < 2; ++p) chroma(planes[p], cw, r.at[4 + p], 8, forwards[p], backwards[p], cw);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Luminance predictions of a whole macroblock with AVX2, one register per row of 16
-// samples, for processors that have it (x86 only).
+// Predictions of a whole macroblock with AVX2, one register per row of 16 samples (two rows
+// of eight in chrominance), for processors that have it (x86 only).
 #include <cstdint>
 
 namespace movie {
@@ -13,9 +13,21 @@ using Avx2LumaFn = bool (*)(int16_t* dst, int stride, const int16_t* const* resi
 using Avx2LumaBidirFn = bool (*)(int16_t* dst, int stride, const int16_t* const* residual, const int16_t* forward,
                                  const int16_t* backward);
 
-// Null on processors without AVX2. Indexed as the baseline tables: hy * 2 + hx, and forward
-// hy * 8 + forward hx * 4 + backward hy * 2 + backward hx.
-Avx2LumaFn Avx2Luma(int halves);
-Avx2LumaBidirFn Avx2LumaBidir(int halves);
+// The two chrominance blocks at once: [0] Cb, [1] Cr; otherwise as the luminance.
+using Avx2ChromaFn = bool (*)(int16_t* const* dst, int stride, const int16_t* const* residual,
+                              const int16_t* const* ref);
+using Avx2ChromaBidirFn = bool (*)(int16_t* const* dst, int stride, const int16_t* const* residual,
+                                   const int16_t* const* forward, const int16_t* const* backward);
+
+// Tables indexed as the baseline ones: hy * 2 + hx for one reference (4 entries), and
+// forward hy * 8 + forward hx * 4 + backward hy * 2 + backward hx for two (16 entries).
+struct SAvx2Prediction {
+  const Avx2LumaFn* luma = nullptr;
+  const Avx2LumaBidirFn* lumaBidir = nullptr;
+  const Avx2ChromaFn* chroma = nullptr;
+  const Avx2ChromaBidirFn* chromaBidir = nullptr;
+};
+// All null on processors without AVX2.
+SAvx2Prediction Avx2Prediction();
 
 }  // namespace movie
