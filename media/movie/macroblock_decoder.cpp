@@ -65,19 +65,18 @@ void CMacroBlockDecoder::Reset()
   ResetVectors();
   m_type = 0;
   m_skip = 0;
-  ClearBlocks();
+  m_coded = 0;
+  std::memset(m_blocks, 0, sizeof(m_blocks));
   std::memset(m_coefficients, 0, sizeof(m_coefficients));
   m_setCount = 0;
 }
-
-void CMacroBlockDecoder::ClearBlocks() { std::memset(m_blocks, 0, sizeof(m_blocks)); }
 
 bool CMacroBlockDecoder::DecodeI(CBitReader& bits)
 {
   if (!Decode(bits, IMacroBlockTypes(), m_type)) return false;
   if (m_type & kQuant) m_quantiser = static_cast<int>(bits.Read(5));
   m_skip = 0;
-  // Every block is written whole below.
+  m_coded = kAllBlocks;
   for (int b = 0; b < 6; ++b)
     if (!IntraBlock(bits, b)) return false;
   return true;
@@ -146,18 +145,18 @@ bool CMacroBlockDecoder::ReadSkipCount(CBitReader& bits)
 
 bool CMacroBlockDecoder::ReadBlocks(CBitReader& bits, int pattern)
 {
-  // Coded blocks are written whole; the others are zero.
   if (m_type & kIntra) {
+    m_coded = kAllBlocks;
     for (int b = 0; b < 6; ++b)
       if (!IntraBlock(bits, b)) return false;
     return true;
   }
   ResetDcPredictors();
+  m_coded = 0;
   for (int bit = 5; bit >= 0; --bit) {
-    if (!((pattern >> bit) & 1))
-      std::memset(m_blocks[5 - bit], 0, sizeof(m_blocks[0]));
-    else if (!NonIntraBlock(bits, 5 - bit))
-      return false;
+    if (!((pattern >> bit) & 1)) continue;
+    if (!NonIntraBlock(bits, 5 - bit)) return false;
+    m_coded |= 1u << (5 - bit);
   }
   return true;
 }

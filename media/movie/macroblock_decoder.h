@@ -18,7 +18,6 @@ public:
   void Reset();
   void ResetDcPredictors() { m_dc[0] = m_dc[1] = m_dc[2] = 128; }
   void ResetVectors() { m_mv[0] = m_mv[1] = m_mv[2] = m_mv[3] = 0; }
-  void ClearBlocks();
 
   // One macroblock of each picture kind, up to and including its blocks. False when the
   // data codes something impossible (a run past the block's end, a code no table has).
@@ -33,6 +32,9 @@ public:
   int BackwardX() const { return m_mv[2]; }
   int BackwardY() const { return m_mv[3]; }
   int Quantiser() const { return m_quantiser; }
+  // Bit b set when block b was coded; only those blocks of Blocks() hold this macroblock's
+  // samples (every block of an intra macroblock).
+  unsigned Coded() const { return m_coded; }
   const MacroBlockSamples& Blocks() const { return m_blocks; }
 
 private:
@@ -52,6 +54,8 @@ private:
   int m_mv[4] = {0, 0, 0, 0};  // forward x, y, backward x, y
   int m_type = 0;
   uint32_t m_skip = 0;
+  static constexpr unsigned kAllBlocks = 0x3F;
+  unsigned m_coded = 0;
   MacroBlockSamples m_blocks{};
   // All zero between blocks; the positions a block sets are listed to clear them after it.
   int32_t m_coefficients[64]{};

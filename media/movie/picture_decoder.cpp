@@ -71,7 +71,7 @@ bool CPictureDecoder::DecodeIntra(CBitReader& bits, CFrame& frame)
 {
   for (int n = 0; n < m_count; ++n) {
     if (!m_macroBlocks.DecodeI(bits)) return false;
-    StoreMacroBlock(frame, 16 * (n % m_columns), 16 * (n / m_columns), m_macroBlocks.Blocks());
+    StoreMacroBlock(frame, 16 * (n % m_columns), 16 * (n / m_columns), m_macroBlocks.Blocks(), m_macroBlocks.Coded());
     m_written = n + 1;
   }
   ShiftReferences();
@@ -80,31 +80,36 @@ bool CPictureDecoder::DecodeIntra(CBitReader& bits, CFrame& frame)
   return true;
 }
 
-bool CPictureDecoder::Predict(CFrame& frame, int n, bool bidirectionalPicture)
+bool CPictureDecoder::Predict(CFrame& frame, int n, bool bidirectionalPicture, unsigned coded)
 {
   const int x = 16 * (n % m_columns), y = 16 * (n / m_columns);
   const int type = m_macroBlocks.Type();
-  StoreMacroBlock(frame, x, y, m_macroBlocks.Blocks());
+  const MacroBlockSamples& blocks = m_macroBlocks.Blocks();
   m_written = n + 1;
-  if (type & kIntra) return true;
-  const int fx = m_macroBlocks.ForwardX() * (m_fullPelForward ? 2 : 1);
-  const int fy = m_macroBlocks.ForwardY() * (m_fullPelForward ? 2 : 1);
-  if (!bidirectionalPicture) {
-    if (!PredictionInside(*m_older, x, y, fx, fy)) return false;
-    PredictMacroBlock(frame, x, y, *m_older, fx, fy);
+  if (type & kIntra) {
+    StoreMacroBlock(frame, x, y, blocks, coded);
     return true;
   }
+  const int fx = m_macroBlocks.ForwardX() * (m_fullPelForward ? 2 : 1);
+  const int fy = m_macroBlocks.ForwardY() * (m_fullPelForward ? 2 : 1);
   const int bx = m_macroBlocks.BackwardX() * (m_fullPelBackward ? 2 : 1);
   const int by = m_macroBlocks.BackwardY() * (m_fullPelBackward ? 2 : 1);
-  const bool forward = type & kForward, backward = type & kBackward;
-  if (forward && !PredictionInside(*m_older, x, y, fx, fy)) return false;
-  if (backward && !PredictionInside(*m_newer, x, y, bx, by)) return false;
+  const bool forward = !bidirectionalPicture || (type & kForward),
+             backward = bidirectionalPicture && (type & kBackward);
+  if ((forward && !PredictionInside(*m_older, x, y, fx, fy)) ||
+      (backward && !PredictionInside(*m_newer, x, y, bx, by))) {
+    // The residual alone stays where the prediction cannot be made.
+    StoreMacroBlock(frame, x, y, blocks, coded);
+    return false;
+  }
   if (forward && backward)
-    PredictMacroBlockBidir(frame, x, y, *m_older, fx, fy, *m_newer, bx, by);
+    PredictMacroBlockBidir(frame, x, y, *m_older, fx, fy, *m_newer, bx, by, blocks, coded);
   else if (forward)
-    PredictMacroBlock(frame, x, y, *m_older, fx, fy);
+    PredictMacroBlock(frame, x, y, *m_older, fx, fy, blocks, coded);
   else if (backward)
-    PredictMacroBlock(frame, x, y, *m_newer, bx, by);
+    PredictMacroBlock(frame, x, y, *m_newer, bx, by, blocks, coded);
+  else
+    StoreMacroBlock(frame, x, y, blocks, coded);
   return true;
 }
 
@@ -117,7 +122,7 @@ bool CPictureDecoder::DecodePredicted(CBitReader& bits, CFrame& frame)
   ShiftReferences();
   if (!Fits(*m_older)) return false;
   for (int n = 0; n < m_count;) {
-    if (!m_macroBlocks.DecodeP(bits, m_forwardR) || !Predict(frame, n, false)) return false;
+    if (!m_macroBlocks.DecodeP(bits, m_forwardR) || !Predict(frame, n, false, m_macroBlocks.Coded())) return false;
     const int skipped = static_cast<int>(std::min<uint32_t>(m_macroBlocks.SkipCount(), m_count - n - 1));
     if (skipped > 0) {
       m_macroBlocks.ResetDcPredictors();
@@ -141,15 +146,15 @@ bool CPictureDecoder::DecodeBidirectional(CBitReader& bits, CFrame& frame)
   m_fullPelBackward = bits.Read(1) != 0;
   m_backwardR = static_cast<int>(bits.Read(3));
   for (int n = 0; n < m_count;) {
-    if (!m_macroBlocks.DecodeB(bits, m_forwardR, m_backwardR) || !Predict(frame, n, true)) return false;
+    if (!m_macroBlocks.DecodeB(bits, m_forwardR, m_backwardR) || !Predict(frame, n, true, m_macroBlocks.Coded()))
+      return false;
     const int skipped = static_cast<int>(std::min<uint32_t>(m_macroBlocks.SkipCount(), m_count - n - 1));
     if (skipped > 0) {
       m_macroBlocks.ResetDcPredictors();
-      m_macroBlocks.ClearBlocks();
       if (n + skipped == m_count - 1) m_macroBlocks.ResetVectors();
     }
     for (int k = 1; k <= skipped; ++k)
-      if (!Predict(frame, n + k, true)) return false;
+      if (!Predict(frame, n + k, true, 0)) return false;
     n += 1 + skipped;
   }
   frame.m_displayable = true;

@@ -30,8 +30,8 @@ private:
   bool DecodeIntra(CBitReader& bits, CFrame& frame);
   bool DecodePredicted(CBitReader& bits, CFrame& frame);
   bool DecodeBidirectional(CBitReader& bits, CFrame& frame);
-  // Adds the coded macroblock's prediction to its stored residual.
-  bool Predict(CFrame& frame, int n, bool bidirectionalPicture);
+  // Writes macroblock n: its prediction plus the residual of the blocks set in `coded`.
+  bool Predict(CFrame& frame, int n, bool bidirectionalPicture, unsigned coded);
   bool Fits(const CFrame& frame) const;
   // Zero in the macroblocks a failed picture did not reach (the whole planes when the frame
   // does not fit).

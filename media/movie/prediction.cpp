@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "media/movie/prediction_avx2.h"
 #include "media/movie/reconstruction.h"
 
 #if defined(__SSE2__)
@@ -181,14 +182,20 @@ private:
   __m128i m_seen = _mm_setzero_si128();
 };
 
-inline void AddRows(int16_t* dst, int dstStride, const __m128i* rows)
+// Prediction rows plus the residual's rows, or the prediction alone without a residual;
+// sums wrap in 16 bits like the plain form.
+inline void PutRows(int16_t* dst, int dstStride, const int16_t* residual, int residualStride, const __m128i* rows)
 {
-  for (int j = 0; j < 8; ++j, dst += dstStride) Store(dst, _mm_add_epi16(Load(dst), rows[j]));
+  if (residual) {
+    for (int j = 0; j < 8; ++j, dst += dstStride, residual += residualStride)
+      Store(dst, _mm_add_epi16(Load(residual), rows[j]));
+  } else {
+    for (int j = 0; j < 8; ++j, dst += dstStride) Store(dst, rows[j]);
+  }
 }
 
-// The destination wraps like the 16-bit sum of the plain form.
 template <int HX, int HY>
-void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
+void Put8x8(int16_t* dst, int dstStride, const int16_t* residual, int residualStride, const int16_t* ref, int refStride)
 {
   __m128i p[8];
   if constexpr (HX == 0 && HY == 0) {
@@ -201,11 +208,12 @@ void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
       for (int j = 0; j < 8; ++j) p[j] = rows.Next();
     }
   }
-  AddRows(dst, dstStride, p);
+  PutRows(dst, dstStride, residual, residualStride, p);
 }
 
 template <int FX, int FY, int BX, int BY>
-void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
+void PutBidir8x8(int16_t* dst, int dstStride, const int16_t* residual, int residualStride, const int16_t* f,
+                 const int16_t* b, int refStride)
 {
   __m128i p[8];
   CFastRows<FX, FY> fastForward(f, refStride);
@@ -216,7 +224,7 @@ void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b
     CRows<BX, BY> backward(b, refStride);
     for (int j = 0; j < 8; ++j) p[j] = Average2(forward.Next(), backward.Next());
   }
-  AddRows(dst, dstStride, p);
+  PutRows(dst, dstStride, residual, residualStride, p);
 }
 
 #else
@@ -230,33 +238,43 @@ inline int Sample(const int16_t* r, int stride)
   return (r[0] + r[1] + r[stride] + r[stride + 1] + 2) / 4;
 }
 
-template <int HX, int HY>
-void Add8x8(int16_t* dst, int dstStride, const int16_t* ref, int refStride)
+// Without a residual the prediction alone.
+inline int16_t Put(int predicted, const int16_t* residual, int i)
 {
-  for (int j = 0; j < 8; ++j, dst += dstStride, ref += refStride)
-    for (int i = 0; i < 8; ++i) dst[i] = static_cast<int16_t>(dst[i] + Sample<HX, HY>(ref + i, refStride));
+  return static_cast<int16_t>(residual ? residual[i] + predicted : predicted);
+}
+
+template <int HX, int HY>
+void Put8x8(int16_t* dst, int dstStride, const int16_t* residual, int residualStride, const int16_t* ref, int refStride)
+{
+  for (int j = 0; j < 8; ++j, dst += dstStride, ref += refStride) {
+    for (int i = 0; i < 8; ++i) dst[i] = Put(Sample<HX, HY>(ref + i, refStride), residual, i);
+    if (residual) residual += residualStride;
+  }
 }
 
 template <int FX, int FY, int BX, int BY>
-void AddBidir8x8(int16_t* dst, int dstStride, const int16_t* f, const int16_t* b, int refStride)
+void PutBidir8x8(int16_t* dst, int dstStride, const int16_t* residual, int residualStride, const int16_t* f,
+                 const int16_t* b, int refStride)
 {
-  for (int j = 0; j < 8; ++j, dst += dstStride, f += refStride, b += refStride)
+  for (int j = 0; j < 8; ++j, dst += dstStride, f += refStride, b += refStride) {
     for (int i = 0; i < 8; ++i)
-      dst[i] =
-          static_cast<int16_t>(dst[i] + (Sample<FX, FY>(f + i, refStride) + Sample<BX, BY>(b + i, refStride) + 1) / 2);
+      dst[i] = Put((Sample<FX, FY>(f + i, refStride) + Sample<BX, BY>(b + i, refStride) + 1) / 2, residual, i);
+    if (residual) residual += residualStride;
+  }
 }
 
 #endif
 
-using AddFn = void (*)(int16_t*, int, const int16_t*, int);
-using BidirFn = void (*)(int16_t*, int, const int16_t*, const int16_t*, int);
+using PutFn = void (*)(int16_t*, int, const int16_t*, int, const int16_t*, int);
+using BidirFn = void (*)(int16_t*, int, const int16_t*, int, const int16_t*, const int16_t*, int);
 
-constexpr AddFn kSingle[4] = {Add8x8<0, 0>, Add8x8<1, 0>, Add8x8<0, 1>, Add8x8<1, 1>};
+constexpr PutFn kSingle[4] = {Put8x8<0, 0>, Put8x8<1, 0>, Put8x8<0, 1>, Put8x8<1, 1>};
 
 template <int N>
 constexpr BidirFn Bidir()
 {
-  return AddBidir8x8<(N >> 2) & 1, (N >> 3) & 1, N & 1, (N >> 1) & 1>;
+  return PutBidir8x8<(N >> 2) & 1, (N >> 3) & 1, N & 1, (N >> 1) & 1>;
 }
 // Index forward hy * 8 + forward hx * 4 + backward hy * 2 + backward hx.
 constexpr BidirFn kBidir[16] = {Bidir<0>(),  Bidir<1>(),  Bidir<2>(),  Bidir<3>(), Bidir<4>(),  Bidir<5>(),
@@ -289,20 +307,25 @@ void CopyArea(int16_t* dst, const int16_t* src, int stride, int x, int y, int si
 
 }  // namespace
 
-void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks)
+void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks, unsigned coded)
 {
   const int w = frame.m_width, cw = w / 2;
-  auto put = [](int16_t* dst, int stride, const int16_t* block) {
-    for (int j = 0; j < 8; ++j) std::memcpy(dst + j * stride, block + j * 8, sizeof(int16_t) * 8);
+  auto put = [coded, &blocks](int16_t* dst, int stride, int b) {
+    for (int j = 0; j < 8; ++j) {
+      if ((coded >> b) & 1)
+        std::memcpy(dst + j * stride, blocks[b] + j * 8, sizeof(int16_t) * 8);
+      else
+        std::fill_n(dst + j * stride, 8, int16_t{0});
+    }
   };
   int16_t* luma = frame.m_y.data() + y * w + x;
-  put(luma, w, blocks[0]);
-  put(luma + 8, w, blocks[1]);
-  put(luma + 8 * w, w, blocks[2]);
-  put(luma + 8 * w + 8, w, blocks[3]);
+  put(luma, w, 0);
+  put(luma + 8, w, 1);
+  put(luma + 8 * w, w, 2);
+  put(luma + 8 * w + 8, w, 3);
   const int chroma = (y / 2) * cw + x / 2;
-  put(frame.m_cb.data() + chroma, cw, blocks[4]);
-  put(frame.m_cr.data() + chroma, cw, blocks[5]);
+  put(frame.m_cb.data() + chroma, cw, 4);
+  put(frame.m_cr.data() + chroma, cw, 5);
 }
 
 void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference)
@@ -326,44 +349,125 @@ bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy)
          AreaInside(x / 2, y / 2, 8, Chroma(vx), Chroma(vy), reference.m_width / 2, reference.m_height / 2);
 }
 
-void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy)
+namespace {
+
+// The residual of each of the macroblock's six blocks; null for none.
+struct Residuals {
+  const int16_t* at[6];
+};
+
+Residuals FromBlocks(const MacroBlockSamples& blocks, unsigned coded)
+{
+  Residuals r{};
+  for (int b = 0; b < 6; ++b) r.at[b] = (coded >> b) & 1 ? blocks[b] : nullptr;
+  return r;
+}
+
+// The frame's own samples of the macroblock as its blocks.
+void Gather(const CFrame& frame, int x, int y, MacroBlockSamples& blocks)
+{
+  const int w = frame.m_width, cw = w / 2;
+  auto take = [](const int16_t* from, int stride, int16_t* block) {
+    for (int j = 0; j < 8; ++j) std::memcpy(block + j * 8, from + j * stride, sizeof(int16_t) * 8);
+  };
+  const int16_t* luma = frame.m_y.data() + y * w + x;
+  take(luma, w, blocks[0]);
+  take(luma + 8, w, blocks[1]);
+  take(luma + 8 * w, w, blocks[2]);
+  take(luma + 8 * w + 8, w, blocks[3]);
+  const int chroma = (y / 2) * cw + x / 2;
+  take(frame.m_cb.data() + chroma, cw, blocks[4]);
+  take(frame.m_cr.data() + chroma, cw, blocks[5]);
+}
+
+// The processor's wide routines, read once.
+const SAvx2Prediction kWide = Avx2Prediction();
+
+void Predict(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy, const Residuals& r, Isa isa)
 {
   const int w = frame.m_width, cw = w / 2;
   const Component lx = Luma(vx), ly = Luma(vy);
-  const AddFn luma = kSingle[ly.half * 2 + lx.half];
+  const int halves = ly.half * 2 + lx.half;
   int16_t* dst = frame.m_y.data() + y * w + x;
   const int16_t* ref = reference.m_y.data() + (y + ly.offset) * w + x + lx.offset;
-  for (int q = 0; q < 4; ++q) {
-    const int at = (q >> 1) * 8 * w + (q & 1) * 8;
-    luma(dst + at, w, ref + at, w);
+  const Avx2LumaFn wide = isa == Isa::Best && kWide.luma ? kWide.luma[halves] : nullptr;
+  if (!wide || !wide(dst, w, r.at, ref)) {
+    const PutFn luma = kSingle[halves];
+    for (int q = 0; q < 4; ++q) {
+      const int at = (q >> 1) * 8 * w + (q & 1) * 8;
+      luma(dst + at, w, r.at[q], 8, ref + at, w);
+    }
   }
   const Component cx = Chroma(vx), cy = Chroma(vy);
-  const AddFn chroma = kSingle[cy.half * 2 + cx.half];
+  const int chromaHalves = cy.half * 2 + cx.half;
   const int at = (y / 2) * cw + x / 2, from = (y / 2 + cy.offset) * cw + x / 2 + cx.offset;
-  chroma(frame.m_cb.data() + at, cw, reference.m_cb.data() + from, cw);
-  chroma(frame.m_cr.data() + at, cw, reference.m_cr.data() + from, cw);
+  int16_t* const planes[2] = {frame.m_cb.data() + at, frame.m_cr.data() + at};
+  const int16_t* const refs[2] = {reference.m_cb.data() + from, reference.m_cr.data() + from};
+  const Avx2ChromaFn wideChroma = isa == Isa::Best && kWide.chroma ? kWide.chroma[chromaHalves] : nullptr;
+  if (wideChroma && wideChroma(planes, cw, r.at + 4, refs)) return;
+  const PutFn chroma = kSingle[chromaHalves];
+  for (int p = 0; p < 2; ++p) chroma(planes[p], cw, r.at[4 + p], 8, refs[p], cw);
+}
+
+void PredictBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward, int bx,
+                  int by, const Residuals& r, Isa isa)
+{
+  const int w = frame.m_width, cw = w / 2;
+  const Component flx = Luma(fx), fly = Luma(fy), blx = Luma(bx), bly = Luma(by);
+  const int halves = fly.half * 8 + flx.half * 4 + bly.half * 2 + blx.half;
+  int16_t* dst = frame.m_y.data() + y * w + x;
+  const int16_t* f = forward.m_y.data() + (y + fly.offset) * w + x + flx.offset;
+  const int16_t* b = backward.m_y.data() + (y + bly.offset) * w + x + blx.offset;
+  const Avx2LumaBidirFn wide = isa == Isa::Best && kWide.lumaBidir ? kWide.lumaBidir[halves] : nullptr;
+  if (!wide || !wide(dst, w, r.at, f, b)) {
+    const BidirFn luma = kBidir[halves];
+    for (int q = 0; q < 4; ++q) {
+      const int at = (q >> 1) * 8 * w + (q & 1) * 8;
+      luma(dst + at, w, r.at[q], 8, f + at, b + at, w);
+    }
+  }
+  const Component fcx = Chroma(fx), fcy = Chroma(fy), bcx = Chroma(bx), bcy = Chroma(by);
+  const int chromaHalves = fcy.half * 8 + fcx.half * 4 + bcy.half * 2 + bcx.half;
+  const int at = (y / 2) * cw + x / 2;
+  const int from = (y / 2 + fcy.offset) * cw + x / 2 + fcx.offset;
+  const int back = (y / 2 + bcy.offset) * cw + x / 2 + bcx.offset;
+  int16_t* const planes[2] = {frame.m_cb.data() + at, frame.m_cr.data() + at};
+  const int16_t* const forwards[2] = {forward.m_cb.data() + from, forward.m_cr.data() + from};
+  const int16_t* const backwards[2] = {backward.m_cb.data() + back, backward.m_cr.data() + back};
+  const Avx2ChromaBidirFn wideChroma =
+      isa == Isa::Best && kWide.chromaBidir ? kWide.chromaBidir[chromaHalves] : nullptr;
+  if (wideChroma && wideChroma(planes, cw, r.at + 4, forwards, backwards)) return;
+  const BidirFn chroma = kBidir[chromaHalves];
+  for (int p = 0; p < 2; ++p) chroma(planes[p], cw, r.at[4 + p], 8, forwards[p], backwards[p], cw);
+}
+
+}  // namespace
+
+void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy)
+{
+  MacroBlockSamples held;
+  Gather(frame, x, y, held);
+  Predict(frame, x, y, reference, vx, vy, FromBlocks(held, 0x3F), Isa::Best);
+}
+
+void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy,
+                       const MacroBlockSamples& residual, unsigned coded, Isa isa)
+{
+  Predict(frame, x, y, reference, vx, vy, FromBlocks(residual, coded), isa);
 }
 
 void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
                             int bx, int by)
 {
-  const int w = frame.m_width, cw = w / 2;
-  const Component flx = Luma(fx), fly = Luma(fy), blx = Luma(bx), bly = Luma(by);
-  const BidirFn luma = kBidir[fly.half * 8 + flx.half * 4 + bly.half * 2 + blx.half];
-  int16_t* dst = frame.m_y.data() + y * w + x;
-  const int16_t* f = forward.m_y.data() + (y + fly.offset) * w + x + flx.offset;
-  const int16_t* b = backward.m_y.data() + (y + bly.offset) * w + x + blx.offset;
-  for (int q = 0; q < 4; ++q) {
-    const int at = (q >> 1) * 8 * w + (q & 1) * 8;
-    luma(dst + at, w, f + at, b + at, w);
-  }
-  const Component fcx = Chroma(fx), fcy = Chroma(fy), bcx = Chroma(bx), bcy = Chroma(by);
-  const BidirFn chroma = kBidir[fcy.half * 8 + fcx.half * 4 + bcy.half * 2 + bcx.half];
-  const int at = (y / 2) * cw + x / 2;
-  const int from = (y / 2 + fcy.offset) * cw + x / 2 + fcx.offset;
-  const int back = (y / 2 + bcy.offset) * cw + x / 2 + bcx.offset;
-  chroma(frame.m_cb.data() + at, cw, forward.m_cb.data() + from, backward.m_cb.data() + back, cw);
-  chroma(frame.m_cr.data() + at, cw, forward.m_cr.data() + from, backward.m_cr.data() + back, cw);
+  MacroBlockSamples held;
+  Gather(frame, x, y, held);
+  PredictBidir(frame, x, y, forward, fx, fy, backward, bx, by, FromBlocks(held, 0x3F), Isa::Best);
+}
+
+void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
+                            int bx, int by, const MacroBlockSamples& residual, unsigned coded, Isa isa)
+{
+  PredictBidir(frame, x, y, forward, fx, fy, backward, bx, by, FromBlocks(residual, coded), isa);
 }
 
 }  // namespace movie

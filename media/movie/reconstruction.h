@@ -17,12 +17,22 @@ void IdctAanBaseline(const int32_t* coefficients, int16_t* samples);
 using MacroBlockSamples = int16_t[6][64];
 
 // Every routine below takes the macroblock's luminance origin (x, y).
-void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks);
+// Blocks whose bit b is clear in `coded` are written as zero.
+void StoreMacroBlock(CFrame& frame, int x, int y, const MacroBlockSamples& blocks, unsigned coded);
 void CopyMacroBlock(CFrame& frame, int x, int y, const CFrame& reference);
 void ClearMacroBlock(CFrame& frame, int x, int y);
 // Whether a vector (half-pel units) keeps every read of the prediction inside the planes.
 bool PredictionInside(const CFrame& reference, int x, int y, int vx, int vy);
-// Adds the prediction; the caller has checked PredictionInside.
+// Which instructions a routine may use: the best the processor has (AVX2 where it has it),
+// or the baseline (SSE2, or plain) on any processor, which the tests compare too.
+enum class Isa { Best, Baseline };
+// Writes the prediction plus the residual of the blocks whose bit b is set in `coded`, the
+// prediction alone in the others; the caller has checked PredictionInside.
+void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy,
+                       const MacroBlockSamples& residual, unsigned coded, Isa isa = Isa::Best);
+void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
+                            int bx, int by, const MacroBlockSamples& residual, unsigned coded, Isa isa = Isa::Best);
+// The same adding the prediction to what the frame holds.
 void PredictMacroBlock(CFrame& frame, int x, int y, const CFrame& reference, int vx, int vy);
 void PredictMacroBlockBidir(CFrame& frame, int x, int y, const CFrame& forward, int fx, int fy, const CFrame& backward,
                             int bx, int by);

@@ -121,6 +121,58 @@ TEST(MovieReconstruction, PredictionsAddTheirRuleInEveryHalfPelCase)
   }
 }
 
+// The macroblock (16, 16) of a copy of `frame` holding the blocks set in `coded`, zero in the
+// others: what adding the prediction to it must give when the residual is passed instead.
+void PlaceResidual(const movie::CFrame& frame, const movie::MacroBlockSamples& blocks, unsigned coded,
+                   movie::CFrame& out)
+{
+  CopyFrame(frame, out);
+  for (int b = 0; b < 6; ++b) {
+    auto& plane = b < 4 ? out.m_y : b == 4 ? out.m_cb : out.m_cr;
+    const int stride = b < 4 ? kTestSide : kTestSide / 2;
+    const int x = b < 4 ? 16 + (b & 1) * 8 : 8, y = b < 4 ? 16 + (b >> 1) * 8 : 8;
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) plane[(y + j) * stride + x + i] = (coded >> b) & 1 ? blocks[b][j * 8 + i] : 0;
+  }
+}
+
+// The residual passed as blocks: coded blocks add theirs, the others hold the prediction
+// alone, whatever the frame held there before. Both with the processor's best instructions
+// (AVX2 where it has it) and the baseline ones.
+TEST(MovieReconstruction, PredictionsWithResidualBlocksWriteTheirSum)
+{
+  std::mt19937 rng(6868);
+  const int vectors[] = {0, 1, -1, 3, -6, 7, 30, -31};
+  const unsigned codedSets[] = {0x00, 0x3F, 0x01, 0x12, 0x2C, 0x21};
+  for (const SampleRange& range : kRanges) {
+    movie::CFrame start, forward, backward;
+    FillRandom(start, rng, {-32768, 32767});
+    FillRandom(forward, rng, range);
+    FillRandom(backward, rng, range);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    movie::MacroBlockSamples blocks;
+    for (auto& block : blocks)
+      for (auto& v : block) v = static_cast<int16_t>(sample(rng));
+    for (size_t k = 0; k < std::size(vectors) * std::size(vectors); ++k) {
+      const int fx = vectors[k % 8], fy = vectors[k / 8], bx = vectors[(k * 3 + 1) % 8], by = vectors[(k * 5 + 2) % 8];
+      const unsigned coded = codedSets[k % std::size(codedSets)];
+      movie::CFrame placed, single, both, want;
+      PlaceResidual(start, blocks, coded, placed);
+      for (const movie::Isa isa : {movie::Isa::Best, movie::Isa::Baseline}) {
+        const char* what = isa == movie::Isa::Best ? "best" : "baseline";
+        CopyFrame(start, single);
+        movie::PredictMacroBlock(single, 16, 16, forward, fx, fy, blocks, coded, isa);
+        ExpectedPrediction(placed, forward, fx, fy, nullptr, 0, 0, want);
+        ExpectSameFrame(single, want, what, fx, fy, 0, 0);
+        CopyFrame(start, both);
+        movie::PredictMacroBlockBidir(both, 16, 16, forward, fx, fy, backward, bx, by, blocks, coded, isa);
+        ExpectedPrediction(placed, forward, fx, fy, &backward, bx, by, want);
+        ExpectSameFrame(both, want, what, fx, fy, bx, by);
+      }
+    }
+  }
+}
+
 // Random blocks of dequantised coefficients (the parse caps them to [-2048, 2047]) as the
 // transform receives them, prescaled: few or all positions, small or large levels; and raw
 // values far beyond what the parse yields, whose sums leave the 32-bit fast path; and blocks
