@@ -126,23 +126,6 @@ TEST_F(PartsView, ATransparentClipperPixelBlocksTheHit)
   EXPECT_FALSE(View(20).HitTest(150, 110, 1));
 }
 
-// Other parts clip with slot 1's drawable, so it follows the part while another state shows.
-TEST_F(PartsView, AClipperShowingAnotherStateKeepsItsMaskInPlace)
-{
-  ASSERT_TRUE(View(21).SetCG("hole", 0, 1));
-  ASSERT_TRUE(View(21).SetCG("red", 0, 2));
-  View(21).SetState(2);
-  Part(20).SetAlphaClipper(21);
-  auto* mask = dynamic_cast<spriteengine::CSprite*>(View(21).GetClipperDrawable());
-  ASSERT_NE(mask, nullptr);
-  for (int32_t x : {100, 200, 300}) {
-    Part(21).SetComponentPos(x, 100);
-    Frame(21);
-    EXPECT_NEAR(mask->GetScreenTerms()[0].px, float(x), 0.01) << x;
-  }
-  EXPECT_EQ(View(21).GetState(), 2);
-}
-
 TEST_F(PartsView, ThePartRecordCarriesTheSprites)
 {
   ASSERT_TRUE(View(5).SetCG("hole", 2, 1));
@@ -218,6 +201,24 @@ TEST_F(PartsView, SoundNamesReachTheHolderAfterEveryKindOfChange)
   EXPECT_EQ(names(), "|loaded on|text click");
   reader->Release();
 }
+
+// Other parts clip with slot 1's drawable, so it follows the part while another state shows.
+TEST_F(PartsView, AClipperShowingAnotherStateKeepsItsMaskInPlace)
+{
+  ASSERT_TRUE(View(21).SetCG("hole", 0, 1));
+  ASSERT_TRUE(View(21).SetCG("red", 0, 2));
+  View(21).SetState(2);
+  Part(20).SetAlphaClipper(21);
+  auto* mask = dynamic_cast<spriteengine::CSprite*>(View(21).GetClipperDrawable());
+  ASSERT_NE(mask, nullptr);
+  for (int32_t x : {100, 200, 300}) {
+    Part(21).SetComponentPos(x, 100);
+    Frame(21);
+    EXPECT_NEAR(mask->GetScreenTerms()[0].px, float(x), 0.01) << x;
+  }
+  EXPECT_EQ(View(21).GetState(), 2);
+}
+
 
 }  // namespace
 }  // namespace sprites_test

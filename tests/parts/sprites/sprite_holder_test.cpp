@@ -120,44 +120,6 @@ TEST_F(SpriteHolder, OnlyTheDisplayedSlotIsShownAndQueued)
   EXPECT_NEAR(CG(h, 1).GetSurface().GetDrawable()->GetScreenTerms()[0].px, 10, 0.01);
 }
 
-TEST_F(SpriteHolder, HiddenSlotsCatchUpWhenShown)
-{
-  CLLParts& h = *m_holder;
-  parts::sprites::CSpriteSurface* surface[4] = {};
-  for (int slot = 1; slot < 4; ++slot) surface[slot] = &CG(h, slot).GetSurface();
-  ASSERT_TRUE(CG(h, 1).SetCG("red", 0));
-  ASSERT_TRUE(CG(h, 2).SetCG("hole", 0));
-  // One frame with the part at (x, 20): the hand-over, the draw, and what was queued.
-  using Queue = std::vector<spriteengine::CSprite*>;
-  const auto frame = [&](float x) {
-    m_scene.ClearQueue();
-    h.Update(false, StateAt(x, 20), 0, 0);
-    h.Draw();
-    return m_scene.GetQueue();
-  };
-  for (float x : {10.0f, 20.0f, 30.0f}) EXPECT_EQ(frame(x), Queue{surface[1]->GetDrawable()}) << x;
-  // A new state shows its slot where the part is now and hides the one shown before.
-  h.SetState(2, false);
-  EXPECT_EQ(frame(40), Queue{surface[2]->GetDrawable()});
-  EXPECT_NEAR(surface[2]->GetDrawable()->GetScreenTerms()[0].px, 40, 0.01);
-  EXPECT_FALSE(surface[1]->IsShown());
-  // A hidden slot given a picture from outside is hidden by the next hand-over.
-  ASSERT_TRUE(CG(h, 3).SetCG("red", 0));
-  EXPECT_TRUE(surface[3]->IsShown());
-  EXPECT_EQ(frame(50), Queue{surface[2]->GetDrawable()});
-  EXPECT_FALSE(surface[3]->IsShown());
-  // Back to state 1: the slot catches up with the moves it missed.
-  h.SetState(1, false);
-  EXPECT_EQ(frame(60), Queue{surface[1]->GetDrawable()});
-  EXPECT_NEAR(surface[1]->GetDrawable()->GetScreenTerms()[0].px, 60, 0.01);
-  EXPECT_FALSE(surface[2]->IsShown());
-  // A hidden slot of another kind is handed the state every frame.
-  h.SetSpriteType(16, 3);
-  frame(70);
-  frame(80);
-  EXPECT_EQ(ClockSprite::drawStates, 2);
-}
-
 TEST_F(SpriteHolder, RecordRoundTripsAndABadOneChangesNothing)
 {
   fileimage::CFileImageMaker fresh;
@@ -242,6 +204,45 @@ TEST_F(SpriteHolder, DefinitionTextNamesKindsOrOldNumbers)
     reader->Release();
   }
 }
+
+TEST_F(SpriteHolder, HiddenSlotsCatchUpWhenShown)
+{
+  CLLParts& h = *m_holder;
+  parts::sprites::CSpriteSurface* surface[4] = {};
+  for (int slot = 1; slot < 4; ++slot) surface[slot] = &CG(h, slot).GetSurface();
+  ASSERT_TRUE(CG(h, 1).SetCG("red", 0));
+  ASSERT_TRUE(CG(h, 2).SetCG("hole", 0));
+  // One frame with the part at (x, 20): the hand-over, the draw, and what was queued.
+  using Queue = std::vector<spriteengine::CSprite*>;
+  const auto frame = [&](float x) {
+    m_scene.ClearQueue();
+    h.Update(false, StateAt(x, 20), 0, 0);
+    h.Draw();
+    return m_scene.GetQueue();
+  };
+  for (float x : {10.0f, 20.0f, 30.0f}) EXPECT_EQ(frame(x), Queue{surface[1]->GetDrawable()}) << x;
+  // A new state shows its slot where the part is now and hides the one shown before.
+  h.SetState(2, false);
+  EXPECT_EQ(frame(40), Queue{surface[2]->GetDrawable()});
+  EXPECT_NEAR(surface[2]->GetDrawable()->GetScreenTerms()[0].px, 40, 0.01);
+  EXPECT_FALSE(surface[1]->IsShown());
+  // A hidden slot given a picture from outside is hidden by the next hand-over.
+  ASSERT_TRUE(CG(h, 3).SetCG("red", 0));
+  EXPECT_TRUE(surface[3]->IsShown());
+  EXPECT_EQ(frame(50), Queue{surface[2]->GetDrawable()});
+  EXPECT_FALSE(surface[3]->IsShown());
+  // Back to state 1: the slot catches up with the moves it missed.
+  h.SetState(1, false);
+  EXPECT_EQ(frame(60), Queue{surface[1]->GetDrawable()});
+  EXPECT_NEAR(surface[1]->GetDrawable()->GetScreenTerms()[0].px, 60, 0.01);
+  EXPECT_FALSE(surface[2]->IsShown());
+  // A hidden slot of another kind is handed the state every frame.
+  h.SetSpriteType(16, 3);
+  frame(70);
+  frame(80);
+  EXPECT_EQ(ClockSprite::drawStates, 2);
+}
+
 
 }  // namespace
 }  // namespace sprites_test
