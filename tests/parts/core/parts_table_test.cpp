@@ -264,7 +264,9 @@ TEST(PartsTableRelink, ListsAreRebuiltAsTheLoadedNumbersName)
     EXPECT_EQ(part(5)->GetModel().Data().children, fiveKeeps);
     EXPECT_EQ(part(7)->GetModel().Data().parent, 0);
     EXPECT_EQ(part(30)->GetModel().Data().parent, 0);
-    if (std::find(c.kept.begin(), c.kept.end(), 3) != c.kept.end()) EXPECT_EQ(part(8)->GetModel().Data().parent, 3);
+    // Every listed part's own list is relinked in turn.
+    const bool threeListed = std::find(c.listed.begin(), c.listed.end(), 3) != c.listed.end();
+    EXPECT_EQ(part(8)->GetModel().Data().parent, threeListed ? 3 : 0);
     EXPECT_EQ(host.Messages().size(), c.cycles);
   }
 }
