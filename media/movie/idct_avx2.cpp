@@ -2,10 +2,7 @@
 // whole row of 32-bit values, and the multiplications are single instructions.
 #include "media/movie/idct_avx2.h"
 
-#if defined(__SSE2__) && defined(__GNUC__)
-#include <immintrin.h>
-#define MOVIE_AVX2 __attribute__((target("avx2")))
-#endif
+#include "media/movie/avx2_target.h"
 
 namespace movie {
 

@@ -84,7 +84,7 @@ bool CMacroBlockDecoder::DecodeI(CBitReader& bits)
 
 bool CMacroBlockDecoder::DecodeP(CBitReader& bits, int forwardR)
 {
-  if (!Decode(bits, PMacroBlockTypes(), m_type)) return false;
+  if (!Decode(bits, m_pTypes, m_type)) return false;
   if (m_type & kForward) {
     if (!ReadVector(bits, m_mv[0], forwardR) || !ReadVector(bits, m_mv[1], forwardR)) return false;
   } else {
@@ -99,7 +99,7 @@ bool CMacroBlockDecoder::DecodeP(CBitReader& bits, int forwardR)
 
 bool CMacroBlockDecoder::DecodeB(CBitReader& bits, int forwardR, int backwardR)
 {
-  if (!Decode(bits, BMacroBlockTypes(), m_type)) return false;
+  if (!Decode(bits, m_bTypes, m_type)) return false;
   if (m_type & kForward)
     if (!ReadVector(bits, m_mv[0], forwardR) || !ReadVector(bits, m_mv[1], forwardR)) return false;
   if (m_type & kBackward)
@@ -114,11 +114,18 @@ bool CMacroBlockDecoder::DecodeB(CBitReader& bits, int forwardR, int backwardR)
 
 bool CMacroBlockDecoder::ReadVector(CBitReader& bits, int& predictor, int r)
 {
-  int m = 0;
-  if (!Decode(bits, MotionMagnitudes(), m)) return false;
-  if (m == 0) return true;
-  const bool negative = bits.Read(1) != 0;
-  const int g = r > 0 ? static_cast<int>(bits.Read(r)) : 0;
+  // The magnitude code, its sign and up to seven residual bits fit one 32-bit window.
+  const uint32_t window = bits.Peek(32);
+  const CVlcTable::Entry& e = m_motion.Lookup(window >> (32 - m_motion.MaxLength()));
+  if (e.length == 0) return false;
+  const int m = e.value;
+  if (m == 0) {
+    bits.Skip(e.length);
+    return true;
+  }
+  const bool negative = (window >> (31 - e.length)) & 1;
+  const int g = r > 0 ? static_cast<int>((window >> (31 - e.length - r)) & ((1u << r) - 1)) : 0;
+  bits.Skip(e.length + 1 + r);
   int delta = (m - 1) * (1 << r) + g + 1;
   if (negative) delta = -delta;
   predictor += delta;
@@ -134,7 +141,7 @@ bool CMacroBlockDecoder::ReadSkipCount(CBitReader& bits)
   uint32_t total = 0;
   for (;;) {
     int v = 0;
-    if (!Decode(bits, SkipCounts(), v)) return false;
+    if (!Decode(bits, m_skipCounts, v)) return false;
     if (v != kSkipEscape) {
       m_skip = total + static_cast<uint32_t>(v);
       return true;
@@ -183,7 +190,7 @@ bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
   if ((window >> 31) == 0) {
     bits.Skip(2);
     if ((window >> 30) & 1) level = -1;
-  } else if (!ReadRunLevel(bits, window, Coefficients(), run, level)) {
+  } else if (!ReadRunLevel(bits, window, m_coefficientCodes, run, level)) {
     return false;
   }
   if (run >= 64) return false;
@@ -202,7 +209,7 @@ void CMacroBlockDecoder::Put(int position, int v)
 bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
 {
   const auto& matrix = intra ? m_header->m_intraMatrix : m_header->m_nonIntraMatrix;
-  const CVlcTable& coefficients = Coefficients();
+  const CVlcTable& coefficients = m_coefficientCodes;
   for (;;) {
     int run = 0, level = 1;
     const uint32_t window = bits.Peek(32);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "media/movie/bit_reader.h"
+#include "media/movie/code_tables.h"
 #include "media/movie/movie_header.h"
 #include "media/movie/reconstruction.h"
 
@@ -49,6 +50,12 @@ private:
   void Put(int position, int v);
 
   const SQmovHeader* m_header = nullptr;
+  // The code tables read for every macroblock, looked up once.
+  const CVlcTable& m_pTypes = PMacroBlockTypes();
+  const CVlcTable& m_bTypes = BMacroBlockTypes();
+  const CVlcTable& m_motion = MotionMagnitudes();
+  const CVlcTable& m_skipCounts = SkipCounts();
+  const CVlcTable& m_coefficientCodes = Coefficients();
   int m_quantiser = 1;
   int m_dc[3] = {128, 128, 128};
   int m_mv[4] = {0, 0, 0, 0};  // forward x, y, backward x, y

@@ -5,10 +5,7 @@
 
 #include <array>
 
-#if defined(__SSE2__) && defined(__GNUC__)
-#include <immintrin.h>
-#define MOVIE_AVX2 __attribute__((target("avx2")))
-#endif
+#include "media/movie/avx2_target.h"
 
 namespace movie {
 
