@@ -1,6 +1,8 @@
 // Reading a compiled scenario function: a byte-aligned header, then a zlib stream whose
 // body is a bit stream (most significant bit of each byte first).
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "foundation/common/interface.h"
 #include "foundation/feldor/compressor.h"
@@ -17,7 +19,7 @@ namespace {
 
 // The body of an entry; false for a wrong tag or version, a short entry, a size no zlib
 // stream of the stored length can give, or a stream that does not inflate.
-bool InflateBody(std::span<const uint8_t> entry, std::vector<uint8_t>& body)
+bool InflateBody(std::span<const uint8_t> entry, std::unique_ptr<uint8_t[]>& body, size_t& bodySize)
 {
   fileimage::CByteReader in(entry, "compiled scenario");
   std::span<const uint8_t> tag;
@@ -30,11 +32,17 @@ bool InflateBody(std::span<const uint8_t> entry, std::vector<uint8_t>& body)
   if (unpackedSize > MaxInflatedSize(packedSize) || unpackedSize > uint32_t(INT32_MAX)) return false;
   auto decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   if (!decompressor) return false;
-  body.assign(unpackedSize, 0);
-  uint8_t spare = 0;  // the decompressor wants a destination even for no bytes
+  // Left unset and filled by the stream: only what the stream does not give is zeroed, so
+  // the body is not gone over twice. (One byte at least: the decompressor wants a
+  // destination even for no bytes.)
+  body.reset(new uint8_t[std::max<size_t>(unpackedSize, 1)]);
+  bodySize = unpackedSize;
+  int produced = 0;
+  if (!decompressor->DecompressCounted(body.get(), int(unpackedSize), packed.data(), int(packed.size()), produced))
+    return false;
   // A stream shorter than the stated size leaves zero bytes at the end of the body.
-  return decompressor->Decompress(body.empty() ? &spare : body.data(), int(body.size()), packed.data(),
-                                  int(packed.size()));
+  std::memset(body.get() + produced, 0, unpackedSize - size_t(produced));
+  return true;
 }
 
 }  // namespace
@@ -42,10 +50,11 @@ bool InflateBody(std::span<const uint8_t> entry, std::vector<uint8_t>& body)
 bool CFunctionSyntax::ReadCompiled(std::span<const uint8_t> entry)
 {
   Clear();
-  std::vector<uint8_t> body;
-  if (!InflateBody(entry, body)) return false;
+  std::unique_ptr<uint8_t[]> body;
+  size_t bodySize = 0;
+  if (!InflateBody(entry, body, bodySize)) return false;
 
-  fileimage::CFileImageBitAnalyser bodyBits(body.data(), body.size());
+  fileimage::CFileImageBitAnalyser bodyBits(body.get(), bodySize);
   sf::CBitCursor in = sf::CBitCursor::Rest(bodyBits);
   uint32_t attributes = 0;
   if (!in.Skip(sf::kLeadingFillerBits) || !in.Bits(sf::kAttributeCountBits, attributes)) return false;

@@ -45,7 +45,9 @@ bool ReadElements(CBitCursor& in, uint32_t count, Put put)
   if (total <= in.Remaining() && in.WindowsFit(total)) {
     const Filler* filler = fillers.data();
     uint64_t base = start;
-    uint32_t i = 0;
+    // Walked by a pointer-wide index, so that the neighbours' fillers and payloads are
+    // reached by fixed offsets rather than by widening each 32-bit index.
+    size_t i = 0;
     // Three payloads from one window: a window holds at least 57 bits from the first, and
     // the third ends at most 2 * (4 + 16) + 16 = 56 bits after the first's start.
     for (; i + 3 <= count; i += 3, base += 3 * kPayloadBits) {
@@ -93,7 +95,7 @@ bool ReadIndexList(CBitCursor& in, IndexList& out)
   if (!in.U32(count) || !CountFits(in, count, 16)) return false;
   if (count == 0) return true;
   out.resize(count);
-  return ReadElements<16>(in, count, [&out](uint32_t i, unsigned index) { out[i] = int(index); });
+  return ReadElements<16>(in, count, [&out](size_t i, unsigned index) { out[i] = int(index); });
 }
 
 void WriteIndexList(fileimage::CFileImageBitMaker& out, const IndexList& list) { WriteIndexes(out, list); }
@@ -106,7 +108,7 @@ bool ReadIndexRun(CBitCursor& in, CCharMap& map, SIndexRun& out)
   if (count == 0) return true;
   uint16_t* indexes = nullptr;
   out = map.AddUnsetRun(count, indexes);
-  if (ReadElements<16>(in, count, [indexes](uint32_t i, unsigned index) { indexes[i] = uint16_t(index); })) return true;
+  if (ReadElements<16>(in, count, [indexes](size_t i, unsigned index) { indexes[i] = uint16_t(index); })) return true;
   // The data ran out: the run's indexes are set to 0 rather than left partly unset.
   std::fill_n(indexes, count, uint16_t(0));
   return false;
@@ -123,7 +125,7 @@ bool ReadCharMap(CBitCursor& in, CCharMap& map)
   uint32_t count = 0;
   if (!in.U32(count) || !CountFits(in, count, 8)) return false;
   if (count == 0) return true;
-  return ReadElements<8>(in, count, [&map](uint32_t, unsigned stored) { map.AppendStored(uint8_t(stored)); });
+  return ReadElements<8>(in, count, [&map](size_t, unsigned stored) { map.AppendStored(uint8_t(stored)); });
 }
 
 void WriteCharMap(fileimage::CFileImageBitMaker& out, const CCharMap& map)

@@ -83,6 +83,18 @@ TEST(Compiled, EmptyFunctionsAndEdgeShapesRead)
   ASSERT_TRUE(f.ReadCompiled(WriteSfEntry(Sample(), longer)));
   EXPECT_EQ(f.GetLineCount(), 7);
   EXPECT_EQ(f.GetLineText(5), "Foo(, -2.5, true, -x);");
+
+  // A stream that stops three bytes short of the stated size, where those bytes are the
+  // zeros of the closing block's empty text and open flag: they are read, as zeros.
+  uint32_t full = 0;
+  std::memcpy(&full, WriteSfEntry(Sample()).data() + 12, 4);
+  SfOptions stopsShort;
+  stopsShort.bodySize = full - 3;
+  stopsShort.unpackedSizeDelta = 3;
+  ASSERT_TRUE(f.ReadCompiled(WriteSfEntry(Sample(), stopsShort)));
+  EXPECT_EQ(f.GetLineCount(), 7);
+  EXPECT_EQ(f.GetLineType(6), kLineBlockClose);
+  EXPECT_EQ(f.GetLineText(5), "Foo(, -2.5, true, -x);");
 }
 
 TEST(Compiled, BrokenEntriesAreRefused)
