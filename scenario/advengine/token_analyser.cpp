@@ -21,6 +21,22 @@ struct CDelimiters {
 };
 constexpr CDelimiters kDelimiter;
 
+// What a byte does to a name: goes on in it, ends it, or starts a double-byte character.
+enum : uint8_t { kNameGoesOn, kNameEnds, kNameLead };
+struct CNameBytes {
+  uint8_t is[256] = {};
+  constexpr CNameBytes()
+  {
+    for (int c = 0; c < 256; ++c) {
+      is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kNameLead
+              : CDelimiters()[uint8_t(c)]                      ? kNameEnds
+                                                               : kNameGoesOn;
+    }
+  }
+  constexpr uint8_t operator[](uint8_t c) const { return is[c]; }
+};
+constexpr CNameBytes kNameByte;
+
 int OneByteKind(uint8_t c)
 {
   switch (c) {
@@ -336,15 +352,14 @@ int CTokenAnalyser::SkipName()
   const uint8_t* end = text + size;
   size_t pos = m_pos;
   while (pos < size) {
-    const uint8_t c = text[pos];
-    if (IsLeadByte(c)) {
-      if (IsFullWidthSpace(text + pos, end)) break;
-      // A lead byte that ends the text stays in the name alone.
-      pos = std::min(pos + 2, size);
+    const uint8_t kind = kNameByte[text[pos]];
+    if (kind == kNameGoesOn) {
+      ++pos;
       continue;
     }
-    if (kDelimiter[c]) break;
-    ++pos;
+    if (kind == kNameEnds || IsFullWidthSpace(text + pos, end)) break;
+    // A lead byte that ends the text stays in the name alone.
+    pos = std::min(pos + 2, size);
   }
   m_pos = pos;
   return kTokenName;
