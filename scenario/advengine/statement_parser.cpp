@@ -1,5 +1,5 @@
-// Statements from the body tokens of a function: message, block, if and call, tried in
-// that order.
+// Statements from the body tokens of a function: message, block, if and call, told apart
+// by their first token.
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -21,12 +21,22 @@ public:
   {
   }
 
-  // The next statement (count 1), or null with the cursor where it was.
+  // The next statement (count 1), or null with the cursor where it was. The first token
+  // decides the form: a message, a brace, the name "if" or another name; no other token
+  // starts a statement.
   ILineSyntax* Parse()
   {
-    using Try = ILineSyntax* (CStatementParser::*)();
-    for (Try form :
-         {&CStatementParser::Message, &CStatementParser::Block, &CStatementParser::If, &CStatementParser::Call}) {
+    using Form = ILineSyntax* (CStatementParser::*)();
+    const SListToken& first = m_tokens.Current();
+    Form form = nullptr;
+    switch (first.kind) {
+    case kTokenMessage: form = &CStatementParser::Message; break;
+    case kTokenOpenBrace:
+    case kTokenCloseBrace: form = &CStatementParser::Block; break;
+    case kTokenName: form = m_tokens.Text(first) == "if" ? &CStatementParser::If : &CStatementParser::Call; break;
+    default: break;
+    }
+    if (form) {
       m_tokens.PushPosition();
       if (ILineSyntax* line = (this->*form)()) {
         m_tokens.DropPosition();

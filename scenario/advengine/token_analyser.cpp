@@ -21,6 +21,22 @@ struct CDelimiters {
 };
 constexpr CDelimiters kDelimiter;
 
+// What a byte does to a name: goes on in it, ends it, or starts a double-byte character.
+enum : uint8_t { kNameGoesOn, kNameEnds, kNameLead };
+struct CNameBytes {
+  uint8_t is[256] = {};
+  constexpr CNameBytes()
+  {
+    for (int c = 0; c < 256; ++c) {
+      is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kNameLead
+              : CDelimiters()[uint8_t(c)]                      ? kNameEnds
+                                                               : kNameGoesOn;
+    }
+  }
+  constexpr uint8_t operator[](uint8_t c) const { return is[c]; }
+};
+constexpr CNameBytes kNameByte;
+
 int OneByteKind(uint8_t c)
 {
   switch (c) {
@@ -170,18 +186,29 @@ bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
   return true;
 }
 
+// The walks below keep the position in a local: the text's bytes may alias any member,
+// so a member position would be stored and loaded again at every byte.
 void CTokenAnalyser::SkipBlanksAndComments()
 {
-  while (m_pos < m_size) {
-    const uint8_t c = m_text[m_pos];
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  size_t pos = m_pos;
+  while (pos < size) {
+    const uint8_t c = text[pos];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++m_pos;
-    } else if (c == 0x81 && IsFullWidthSpace(m_text + m_pos, m_text + m_size)) {
-      m_pos += 2;
-    } else if ((c != '/' && c != '#' && c != '.') || !SkipComment()) {
-      break;
+      ++pos;
+      continue;
     }
+    if (c == 0x81 && IsFullWidthSpace(text + pos, text + size)) {
+      pos += 2;
+      continue;
+    }
+    if (c != '/' && c != '#' && c != '.') break;
+    m_pos = pos;
+    if (!SkipComment()) break;
+    pos = m_pos;
   }
+  m_pos = pos;
 }
 
 bool CTokenAnalyser::SkipComment()
@@ -205,30 +232,38 @@ bool CTokenAnalyser::SkipComment()
 
 void CTokenAnalyser::SkipLine()
 {
-  while (m_pos < m_size) {
-    const uint8_t c = m_text[m_pos];
-    m_pos += IsLeadByte(c) ? 2 : 1;
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  size_t pos = m_pos;
+  while (pos < size) {
+    const uint8_t c = text[pos];
+    pos += IsLeadByte(c) ? 2 : 1;
     if (c == '\n') break;
   }
-  m_pos = std::min(m_pos, m_size);
+  m_pos = std::min(pos, size);
 }
 
 void CTokenAnalyser::SkipBlockComment()
 {
-  m_pos += 2;
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  size_t pos = m_pos + 2;
   int depth = 1;
   int previous = -1;
-  while (m_pos < m_size) {
-    const uint8_t c = m_text[m_pos];
+  while (pos < size) {
+    const uint8_t c = text[pos];
     if (IsLeadByte(c)) {
-      m_pos += 2;
+      pos += 2;
       previous = -1;
       continue;
     }
-    ++m_pos;
+    ++pos;
     if (c == '/' && previous == '*') {
       previous = -1;
-      if (--depth == 0) return;
+      if (--depth == 0) {
+        m_pos = pos;
+        return;
+      }
     } else if (c == '*' && previous == '/') {
       previous = -1;
       ++depth;
@@ -236,7 +271,7 @@ void CTokenAnalyser::SkipBlockComment()
       previous = c;
     }
   }
-  m_pos = m_size;
+  m_pos = size;
 }
 
 void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
@@ -312,35 +347,42 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
 
 int CTokenAnalyser::SkipName()
 {
-  const uint8_t* end = m_text + m_size;
-  while (m_pos < m_size) {
-    const uint8_t c = m_text[m_pos];
-    if (IsLeadByte(c)) {
-      if (IsFullWidthSpace(m_text + m_pos, end)) break;
-      // A lead byte that ends the text stays in the name alone.
-      m_pos = std::min(m_pos + 2, m_size);
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  const uint8_t* end = text + size;
+  size_t pos = m_pos;
+  while (pos < size) {
+    const uint8_t kind = kNameByte[text[pos]];
+    if (kind == kNameGoesOn) {
+      ++pos;
       continue;
     }
-    if (kDelimiter[c]) break;
-    ++m_pos;
+    if (kind == kNameEnds || IsFullWidthSpace(text + pos, end)) break;
+    // A lead byte that ends the text stays in the name alone.
+    pos = std::min(pos + 2, size);
   }
+  m_pos = pos;
   return kTokenName;
 }
 
 int CTokenAnalyser::SkipNumber(size_t& textEnd)
 {
   bool point = false;
-  while (m_pos < m_size) {
-    const uint8_t c = m_text[m_pos];
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  size_t pos = m_pos;
+  while (pos < size) {
+    const uint8_t c = text[pos];
     if (c >= '0' && c <= '9') {
-      ++m_pos;
+      ++pos;
     } else if (c == '.' && !point) {
       point = true;
-      ++m_pos;
+      ++pos;
     } else {
       break;
     }
   }
+  m_pos = pos;
   // An "f" after a real is read but is no part of its text.
   textEnd = m_pos;
   if (point && m_pos < m_size && m_text[m_pos] == 'f') {
