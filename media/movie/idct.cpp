@@ -52,49 +52,32 @@ void PlainIdct(const int32_t* in, int16_t* out)
 
 #if defined(__SSE2__)
 
-// The same passes on four columns (or rows) at once in 32-bit lanes. A pass whose inputs
-// stay below 2^20 in magnitude keeps every step inside 32 bits (the largest, 362 (a - c),
-// is below 1448 x 2^20 < 2^31), so it gives the 64-bit result; larger inputs take the
-// plain form.
-inline __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
-inline __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+// The same passes on four columns (or rows) at once in 32-bit lanes; inputs too large for the
+// lanes take the plain form.
+namespace sse2 {
 
-// Low 32 bits of a x k for 0 <= k < 2^15, from the 16-bit halves of a: the low half's full
-// product plus the high half's low product moved up by 16 bits.
-inline __m128i Mul(__m128i a, int k)
+#define MOVIE_LANES
+using V = __m128i;
+inline V Add(V a, V b) { return _mm_add_epi32(a, b); }
+inline V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
+inline V And(V a, V b) { return _mm_and_si128(a, b); }
+inline V Splat(int k) { return _mm_set1_epi32(k); }
+template <int N>
+inline V ShiftRight(V a)
 {
-  const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(k));
+  return _mm_srai_epi32(a, N);
+}
+
+// From the 16-bit halves of a: the low half's full product plus the high half's low product
+// moved up by 16 bits.
+inline V Mul(V a, int k)
+{
+  const V factor = _mm_set1_epi16(static_cast<int16_t>(k));
   return Add(_mm_mullo_epi16(a, factor), _mm_slli_epi32(_mm_mulhi_epu16(a, factor), 16));
 }
 
-// (z + 128) / 256 truncated toward zero, and (z + 128) >> 8.
-inline __m128i DivV(__m128i z)
-{
-  z = Add(z, _mm_set1_epi32(128));
-  return _mm_srai_epi32(Add(z, _mm_and_si128(_mm_srai_epi32(z, 31), _mm_set1_epi32(255))), 8);
-}
-inline __m128i ShrV(__m128i z) { return _mm_srai_epi32(Add(z, _mm_set1_epi32(128)), 8); }
-
-template <bool First>
-inline void PassV(const __m128i* x, __m128i* y)
-{
-  const __m128i a = Add(x[1], x[7]), b = Sub(x[1], x[7]), c = Add(x[5], x[3]), d = Sub(x[5], x[3]), s = Add(a, c);
-  const __m128i t1 = Sub(DivV(Sub(Mul(b, 473), Mul(d, 196))), s);
-  const __m128i ac = Mul(Sub(a, c), 362);
-  const __m128i t2 = Sub(t1, First ? ShrV(ac) : DivV(ac));
-  const __m128i e = Add(x[2], x[6]), f = Add(x[0], x[4]), g = Sub(x[0], x[4]);
-  const __m128i t3 = Sub(DivV(Mul(Sub(x[2], x[6]), 362)), e);
-  const __m128i p = Add(f, e), r = Sub(f, e), h = Add(t3, g), k = Sub(g, t3);
-  const __m128i t4 = Sub(_mm_setzero_si128(), Add(t2, DivV(Add(Mul(b, 196), Mul(d, 473)))));
-  y[0] = Add(p, s);
-  y[1] = Add(h, t1);
-  y[2] = Sub(k, t2);
-  y[3] = Sub(r, t4);
-  y[4] = Add(r, t4);
-  y[5] = Add(k, t2);
-  y[6] = Sub(h, t1);
-  y[7] = Sub(p, s);
-}
+#include "media/movie/idct_lanes.h"
+#undef MOVIE_LANES
 
 // Whether all sixteen vectors lie in [-2^20, 2^20).
 inline bool Small(const __m128i* v)
@@ -136,7 +119,7 @@ inline void Columns(const __m128i* in, __m128i* out, int half)
 {
   __m128i x[8], y[8];
   for (int r = 0; r < 8; ++r) x[r] = in[r * 2 + half];
-  PassV<First>(x, y);
+  Pass<First>(x, y);
   for (int r = 0; r < 8; ++r) out[r * 2 + half] = y[r];
 }
 
@@ -172,7 +155,7 @@ bool VectorIdct(const int32_t* in, int16_t* out)
     Columns<false>(m, v, 1);
   for (int i = 0; i < 16; ++i) {
     // The stored sample keeps the low 16 bits of the quotient, as the plain form's cast.
-    const __m128i q = DivV(v[i]);
+    const V q = Div(v[i]);
     v[i] = _mm_srai_epi32(_mm_slli_epi32(q, 16), 16);
   }
   Transpose8(v);
@@ -181,6 +164,8 @@ bool VectorIdct(const int32_t* in, int16_t* out)
   return true;
 }
 
+}  // namespace sse2
+
 #endif
 
 }  // namespace
@@ -188,7 +173,7 @@ bool VectorIdct(const int32_t* in, int16_t* out)
 void IdctAanBaseline(const int32_t* in, int16_t* out)
 {
 #if defined(__SSE2__)
-  if (VectorIdct(in, out)) return;
+  if (sse2::VectorIdct(in, out)) return;
 #endif
 
   PlainIdct(in, out);

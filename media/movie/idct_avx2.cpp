@@ -12,38 +12,21 @@ namespace movie {
 namespace avx2 {
 namespace {
 
-MOVIE_AVX2 inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
-MOVIE_AVX2 inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
-MOVIE_AVX2 inline __m256i Mul(__m256i a, int k) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(k)); }
-
-// (z + 128) / 256 truncated toward zero, and (z + 128) >> 8.
-MOVIE_AVX2 inline __m256i Div(__m256i z)
+#define MOVIE_LANES MOVIE_AVX2
+using V = __m256i;
+MOVIE_AVX2 inline V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+MOVIE_AVX2 inline V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+MOVIE_AVX2 inline V And(V a, V b) { return _mm256_and_si256(a, b); }
+MOVIE_AVX2 inline V Mul(V a, int k) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(k)); }
+MOVIE_AVX2 inline V Splat(int k) { return _mm256_set1_epi32(k); }
+template <int N>
+MOVIE_AVX2 inline V ShiftRight(V a)
 {
-  z = Add(z, _mm256_set1_epi32(128));
-  return _mm256_srai_epi32(Add(z, _mm256_and_si256(_mm256_srai_epi32(z, 31), _mm256_set1_epi32(255))), 8);
+  return _mm256_srai_epi32(a, N);
 }
-MOVIE_AVX2 inline __m256i Shr(__m256i z) { return _mm256_srai_epi32(Add(z, _mm256_set1_epi32(128)), 8); }
 
-template <bool First>
-MOVIE_AVX2 inline void Pass(const __m256i* x, __m256i* y)
-{
-  const __m256i a = Add(x[1], x[7]), b = Sub(x[1], x[7]), c = Add(x[5], x[3]), d = Sub(x[5], x[3]), s = Add(a, c);
-  const __m256i t1 = Sub(Div(Sub(Mul(b, 473), Mul(d, 196))), s);
-  const __m256i ac = Mul(Sub(a, c), 362);
-  const __m256i t2 = Sub(t1, First ? Shr(ac) : Div(ac));
-  const __m256i e = Add(x[2], x[6]), f = Add(x[0], x[4]), g = Sub(x[0], x[4]);
-  const __m256i t3 = Sub(Div(Mul(Sub(x[2], x[6]), 362)), e);
-  const __m256i p = Add(f, e), r = Sub(f, e), h = Add(t3, g), k = Sub(g, t3);
-  const __m256i t4 = Sub(_mm256_setzero_si256(), Add(t2, Div(Add(Mul(b, 196), Mul(d, 473)))));
-  y[0] = Add(p, s);
-  y[1] = Add(h, t1);
-  y[2] = Sub(k, t2);
-  y[3] = Sub(r, t4);
-  y[4] = Add(r, t4);
-  y[5] = Add(k, t2);
-  y[6] = Sub(h, t1);
-  y[7] = Sub(p, s);
-}
+#include "media/movie/idct_lanes.h"
+#undef MOVIE_LANES
 
 // Whether all eight rows lie in [-2^20, 2^20), the bound of the SSE2 form.
 MOVIE_AVX2 inline bool Small(const __m256i* v)
