@@ -66,40 +66,52 @@ inline __m128i Average4(const Pair& top, const Pair& bottom)
   return _mm_add_epi16(floored, _mm_andnot_si128(exact, _mm_srli_epi16(floored, 15)));
 }
 
-// The rows of one 8-wide prediction, top to bottom; each reference row is read once.
-template <int HX, int HY>
-class CRows {
+// The rows of one 8-wide prediction, top to bottom; each reference row is read once. The
+// reader R reads a row (an R::Row, from Read) and makes a prediction row of it alone (Value)
+// or of it and the row below (Combine).
+template <class R, int HY>
+class CRowWalk : public R {
 public:
-  CRows(const int16_t* r, int stride) : m_r(r), m_stride(stride)
+  CRowWalk(const int16_t* r, int stride) : m_r(r), m_stride(stride)
   {
-    if constexpr (HY == 1) m_top = Read();
+    if constexpr (HY == 1) m_top = this->Read(m_r);
   }
   __m128i Next()
   {
     if constexpr (HY == 0) {
-      const auto row = Read();
+      const auto row = this->Read(m_r);
       m_r += m_stride;
-      return Value(row);
+      return R::Value(row);
     } else {
       m_r += m_stride;
-      const auto bottom = Read();
-      const __m128i v = Combine(m_top, bottom);
+      const auto bottom = this->Read(m_r);
+      const __m128i v = R::Combine(m_top, bottom);
       m_top = bottom;
       return v;
     }
   }
 
 private:
+  const int16_t* m_r;
+  int m_stride;
+  typename R::Row m_top{};
+};
+
+// Exact rows for any samples.
+template <int HX>
+class CExactReader {
   struct Plain {
     __m128i v;
   };
+
+protected:
   using Row = std::conditional_t<HX == 1, Pair, Plain>;
-  Row Read() const
+  static Row Read(const int16_t* r)
   {
     if constexpr (HX == 1)
-      return MakePair(Load(m_r), Load(m_r + 1));
+      return MakePair(Load(r), Load(r + 1));
     else
-      return Plain{Load(m_r)};
+      return Plain{Load(r)};
   }
   static __m128i Value(const Row& row)
   {
@@ -115,6 +127,8 @@ private:
     else
       return Average2(top.v, bottom.v);
   }
+
+private:
   // (a + b + 1) / 2 truncated toward zero from the pair: ceil of the half, then the odd
   // negative sums moved up by one.
   static __m128i Average2FromPair(const Pair& p)
@@ -123,64 +137,50 @@ private:
     const __m128i evenSum = _mm_xor_si128(p.odd, _mm_set1_epi16(1));
     return _mm_add_epi16(floored, _mm_and_si128(evenSum, _mm_srli_epi16(floored, 15)));
   }
-
-  const int16_t* m_r;
-  int m_stride;
-  Row m_top{};
 };
+template <int HX, int HY>
+using CRows = CRowWalk<CExactReader<HX>, HY>;
 
 // The same rows for references whose samples all lie in 0..16383, as pictures' samples do:
 // there truncation is flooring and four samples sum without overflow in unsigned 16 bits,
 // so the averages are the unsigned ones. Every sample read is gathered for InRange(), which
 // says whether the rows hold; if not, the caller takes the exact rows instead.
 template <int HX, int HY>
-class CFastRows {
+class CFastReader {
 public:
-  CFastRows(const int16_t* r, int stride) : m_r(r), m_stride(stride)
-  {
-    if constexpr (HY == 1) m_top = Read();
-  }
-  __m128i Next()
-  {
-    if constexpr (HY == 0) {
-      const __m128i row = Read();
-      m_r += m_stride;
-      return row;
-    } else {
-      m_r += m_stride;
-      const __m128i bottom = Read();
-      const __m128i v = HX == 1 ? _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m_top, bottom), _mm_set1_epi16(2)), 2)
-                                : _mm_avg_epu16(m_top, bottom);
-      m_top = bottom;
-      return v;
-    }
-  }
   bool InRange() const
   {
     return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(m_seen, 14), _mm_setzero_si128())) == 0xFFFF;
   }
 
-private:
+protected:
+  using Row = __m128i;
   // A row's samples, or with HX and HY the sum of each sample and its right neighbour, or
   // with HX alone their average.
-  __m128i Read()
+  __m128i Read(const int16_t* r)
   {
-    const __m128i a = Load(m_r);
+    const __m128i a = Load(r);
     if constexpr (HX == 0) {
       m_seen = _mm_or_si128(m_seen, a);
       return a;
     } else {
-      const __m128i b = Load(m_r + 1);
+      const __m128i b = Load(r + 1);
       m_seen = _mm_or_si128(m_seen, _mm_or_si128(a, b));
       return HY == 1 ? _mm_add_epi16(a, b) : _mm_avg_epu16(a, b);
     }
   }
+  static __m128i Value(__m128i row) { return row; }
+  static __m128i Combine(__m128i top, __m128i bottom)
+  {
+    return HX == 1 ? _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(top, bottom), _mm_set1_epi16(2)), 2)
+                   : _mm_avg_epu16(top, bottom);
+  }
 
-  const int16_t* m_r;
-  int m_stride;
-  __m128i m_top = _mm_setzero_si128();
+private:
   __m128i m_seen = _mm_setzero_si128();
 };
+template <int HX, int HY>
+using CFastRows = CRowWalk<CFastReader<HX, HY>, HY>;
 
 // Prediction rows plus the residual's rows, or the prediction alone without a residual;
 // sums wrap in 16 bits like the plain form.
