@@ -45,6 +45,28 @@ inline __m128i BlendHalfHalved(__m128i d16, __m128i s16)
   const __m128i a = _mm_srli_epi16(BroadcastAlpha(s16), 1);
   return _mm_add_epi16(d16, _mm_srai_epi16(_mm_mullo_epi16(diff, a), 7));
 }
+
+// Four pixels at d blended with four at s: each half, widened to 16 bits, gets its colour
+// from BlendHalf, or from BlendHalfHalved with alpha 0 where Halved; else alpha follows the
+// rule.
+template <bool Halved>
+inline void BlendFour(uint8_t* d, const uint8_t* s, AlphaRule alpha)
+{
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const auto half = Halved ? BlendHalfHalved : BlendHalf;
+  const __m128i lo = half(_mm_unpacklo_epi8(D, zero), _mm_unpacklo_epi8(S, zero));
+  const __m128i hi = half(_mm_unpackhi_epi8(D, zero), _mm_unpackhi_epi8(S, zero));
+  const __m128i colour = _mm_andnot_si128(alphaMask, _mm_packus_epi16(lo, hi));
+  if constexpr (Halved) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), colour);
+  } else {
+    const __m128i kept = _mm_and_si128(alpha == AlphaRule::Max ? _mm_max_epu8(D, S) : D, alphaMask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(colour, kept));
+  }
+}
 #endif
 
 }  // namespace
@@ -53,17 +75,7 @@ void BlendRowBySourceAlpha(uint8_t* d, const uint8_t* s, size_t count, AlphaRule
 {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; i + 4 <= count; i += 4, d += 16, s += 16) {
-    const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i lo = BlendHalf(_mm_unpacklo_epi8(D, zero), _mm_unpacklo_epi8(S, zero));
-    const __m128i hi = BlendHalf(_mm_unpackhi_epi8(D, zero), _mm_unpackhi_epi8(S, zero));
-    const __m128i colour = _mm_andnot_si128(alphaMask, _mm_packus_epi16(lo, hi));
-    const __m128i kept = _mm_and_si128(alpha == AlphaRule::Max ? _mm_max_epu8(D, S) : D, alphaMask);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(colour, kept));
-  }
+  for (; i + 4 <= count; i += 4, d += 16, s += 16) BlendFour<false>(d, s, alpha);
 #endif
   for (; i < count; ++i, d += 4, s += 4) BlendPixel(d, s, alpha);
 }
@@ -72,15 +84,7 @@ void BlendRowBySourceAlphaHalved(uint8_t* d, const uint8_t* s, size_t count)
 {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; i + 4 <= count; i += 4, d += 16, s += 16) {
-    const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i lo = BlendHalfHalved(_mm_unpacklo_epi8(D, zero), _mm_unpacklo_epi8(S, zero));
-    const __m128i hi = BlendHalfHalved(_mm_unpackhi_epi8(D, zero), _mm_unpackhi_epi8(S, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_andnot_si128(alphaMask, _mm_packus_epi16(lo, hi)));
-  }
+  for (; i + 4 <= count; i += 4, d += 16, s += 16) BlendFour<true>(d, s, AlphaRule::Keep);
 #endif
   for (; i < count; ++i, d += 4, s += 4) BlendPixelHalved(d, s);
 }
