@@ -44,6 +44,17 @@ bool CShaderArchive::ReadTable(std::span<const uint8_t> bytes, bool* empty)
   return true;
 }
 
+bool CShaderArchive::TakeTable(std::span<const uint8_t> bytes, bool* empty)
+{
+  if (ReadTable(bytes, empty)) {
+    if (*empty) return true;
+    m_decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
+    if (m_decompressor.Get()) return true;
+  }
+  m_entries.clear();
+  return false;
+}
+
 bool CShaderArchive::Open(std::string_view path)
 {
   Close();
@@ -57,17 +68,10 @@ bool CShaderArchive::Open(std::string_view path)
   // Checked against the file before allocating for it.
   if (static_cast<uint64_t>(tableSize) > file.GetSize() - file.GetPosition()) return false;
   std::vector<uint8_t> table(static_cast<size_t>(tableSize));
+  if (!file.Read(table.data(), static_cast<uint32_t>(tableSize))) return false;
   bool empty = false;
-  if (!file.Read(table.data(), static_cast<uint32_t>(tableSize)) || !ReadTable(table, &empty)) {
-    m_entries.clear();
-    return false;
-  }
+  if (!TakeTable(table, &empty)) return false;
   if (empty) return true;
-  m_decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
-  if (!m_decompressor.Get()) {
-    m_entries.clear();
-    return false;
-  }
   m_path = path;
   m_mode = Mode::File;
   return true;
@@ -82,16 +86,8 @@ bool CShaderArchive::OpenMemory(std::span<const uint8_t> bytes)
   if (!ReadHeader(r) || !r.I32(tableSize, "table size")) return false;
   if (tableSize <= 0) return true;
   bool empty = false;
-  if (!ReadTable(r.Rest(), &empty)) {
-    m_entries.clear();
-    return false;
-  }
+  if (!TakeTable(r.Rest(), &empty)) return false;
   if (empty) return true;
-  m_decompressor = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
-  if (!m_decompressor.Get()) {
-    m_entries.clear();
-    return false;
-  }
   m_bytes.assign(bytes.begin(), bytes.end());
   m_mode = Mode::Memory;
   return true;

@@ -41,6 +41,9 @@ private:
   enum class Mode { None, File, Memory };
 
   bool ReadTable(std::span<const uint8_t> bytes, bool* empty);
+  // The table's entries and the inflater for them; false, keeping no entries, when either
+  // fails. *empty as ReadTable gives it: then there is nothing to inflate.
+  bool TakeTable(std::span<const uint8_t> bytes, bool* empty);
   bool Finish(std::span<const uint8_t> stored, const Entry& entry, std::vector<uint8_t>& out);
 
   Mode m_mode = Mode::None;
