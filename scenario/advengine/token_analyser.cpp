@@ -1,6 +1,7 @@
 #include "scenario/advengine/token_analyser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -37,6 +38,44 @@ struct CNameBytes {
 };
 constexpr CNameBytes kNameByte;
 
+static_assert(std::endian::native == std::endian::little, "the first byte of eight is the lowest");
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+
+// The high bit of each of the eight bytes that equals `byte`. Adding 0x7F to a byte's low
+// seven bits never carries into the next byte, so the marks are exact.
+inline uint64_t BytesEqual(uint64_t eight, uint8_t byte)
+{
+  const uint64_t x = eight ^ (0x0101010101010101u * byte);
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+inline uint64_t LineBreaks(uint64_t eight) { return BytesEqual(eight, '\n'); }
+
+// How many of the eight bytes come before the first marked one (8: none is marked).
+inline size_t Unmarked(uint64_t marks) { return marks == 0 ? 8 : size_t(std::countr_zero(marks)) / 8; }
+
+inline uint64_t Load8(const uint8_t* p)
+{
+  uint64_t eight;
+  std::memcpy(&eight, p, 8);
+  return eight;
+}
+
+// Bytes a blank or a comment can start with: a token starting with any other byte is read
+// without looking for blanks first.
+struct CSkipStarts {
+  bool is[256] = {};
+  constexpr CSkipStarts()
+  {
+    for (char c : std::string_view("\t\n\r /#.\x81")) is[uint8_t(c)] = true;
+  }
+  constexpr bool operator[](uint8_t c) const { return is[c]; }
+};
+constexpr CSkipStarts kSkipStart;
+
+// The eight bytes from `p`, of which only the first `n` (1 to 7) are kept, the others 0.
+inline uint64_t FirstBytes(const uint8_t* p, size_t n) { return Load8(p) & ((uint64_t{1} << (8 * n)) - 1); }
+
 int OneByteKind(uint8_t c)
 {
   switch (c) {
@@ -65,8 +104,6 @@ bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end) { return end - p >= 
 CTokenAnalyser::CTokenAnalyser(const char* begin, const char* end)
     : m_text(reinterpret_cast<const uint8_t*>(begin)), m_size(begin && end > begin ? size_t(end - begin) : 0)
 {
-  const void* first = m_size > 0 ? std::memchr(m_text, '\n', m_size) : nullptr;
-  m_nextBreak = first ? size_t(static_cast<const uint8_t*>(first) - m_text) : m_size;
 }
 
 bool CTokenAnalyser::IsEnd()
@@ -87,7 +124,7 @@ CToken CTokenAnalyser::GetToken()
 bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
 {
   m_lastStart = m_pos;
-  SkipBlanksAndComments();
+  if (m_pos < m_size && kSkipStart[m_text[m_pos]]) SkipBlanksAndComments();
   m_tokenStart = m_pos;
   if (locate) Locate(m_pos, token);
   if (m_pos >= m_size) {
@@ -195,6 +232,11 @@ void CTokenAnalyser::SkipBlanksAndComments()
   size_t pos = m_pos;
   while (pos < size) {
     const uint8_t c = text[pos];
+    if (c == ' ' && size - pos >= 8) {
+      // A run of spaces eight at a time (the first byte is one).
+      pos += Unmarked(Load8(text + pos) ^ 0x2020202020202020u);
+      continue;
+    }
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       ++pos;
       continue;
@@ -235,6 +277,17 @@ void CTokenAnalyser::SkipLine()
   const uint8_t* const text = m_text;
   const size_t size = m_size;
   size_t pos = m_pos;
+  // Eight one-byte characters at a time, up to eight with a line break or a byte above
+  // 0x7F (which may be a lead byte, whose second byte is no line break).
+  while (size - pos >= 8) {
+    const uint64_t eight = Load8(text + pos);
+    if ((eight & ~kLow7) != 0) break;
+    if (const uint64_t breaks = LineBreaks(eight)) {
+      m_pos = pos + Unmarked(breaks) + 1;
+      return;
+    }
+    pos += 8;
+  }
   while (pos < size) {
     const uint8_t c = text[pos];
     pos += IsLeadByte(c) ? 2 : 1;
@@ -251,6 +304,17 @@ void CTokenAnalyser::SkipBlockComment()
   int depth = 1;
   int previous = -1;
   while (pos < size) {
+    if (size - pos >= 8) {
+      // Bytes that are no slash, no star and below 0x80 change nothing but the byte
+      // before the next one, which then is neither a slash nor a star.
+      const uint64_t eight = Load8(text + pos);
+      const size_t plain = Unmarked((eight & ~kLow7) | BytesEqual(eight, '/') | BytesEqual(eight, '*'));
+      if (plain > 0) {
+        pos += plain;
+        previous = -1;
+        continue;
+      }
+    }
     const uint8_t c = text[pos];
     if (IsLeadByte(c)) {
       pos += 2;
@@ -274,27 +338,39 @@ void CTokenAnalyser::SkipBlockComment()
   m_pos = size;
 }
 
+
+void CTokenAnalyser::CountLinesTo(size_t at)
+{
+  const uint8_t* const text = m_text;
+  size_t p = m_countedTo;
+  int line = m_countedLine;
+  size_t lineStart = m_countedLineStart;
+  // A mark's byte is a line break; the last mark of eight bytes is the last break there.
+  auto count = [&](uint64_t breaks) {
+    if (breaks == 0) return;
+    lineStart = p + size_t(63 - std::countl_zero(breaks)) / 8 + 1;
+    for (; breaks != 0; breaks &= breaks - 1) ++line;
+  };
+  for (; at - p >= 8; p += 8) count(LineBreaks(Load8(text + p)));
+  if (p < at) {
+    if (m_size - p >= 8) {
+      count(LineBreaks(FirstBytes(text + p, at - p)));
+    } else {
+      for (; p < at; ++p) {
+        if (text[p] == '\n') {
+          ++line;
+          lineStart = p + 1;
+        }
+      }
+    }
+  }
+  m_countedTo = at;
+  m_countedLine = line;
+  m_countedLineStart = lineStart;
+}
+
 void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 {
-  if (at >= m_countedTo) {
-    // Counted on from where the last token was located, from the first line break not
-    // counted yet: every byte is looked at about once.
-    if (at > m_nextBreak) {
-      const uint8_t* end = m_text + at;
-      for (const uint8_t* q = m_text + m_nextBreak; q < end; ++q) {
-        q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
-        if (!q) break;
-        ++m_countedLine;
-        m_countedLineStart = size_t(q - m_text) + 1;
-      }
-      const void* next = std::memchr(m_text + at, '\n', m_size - at);
-      m_nextBreak = next ? size_t(static_cast<const uint8_t*>(next) - m_text) : m_size;
-    }
-    m_countedTo = at;
-    line = m_countedLine;
-    lineStart = m_countedLineStart;
-    return;
-  }
   if (!m_lineStartsMade) {
     m_lineStartsMade = true;
     for (size_t i = 0; i < m_size; ++i) {
@@ -308,11 +384,12 @@ void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 
 void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
 {
+  // Lines are counted on from where the last token was located, so every byte is looked
+  // at about once; a token before that point is found among the line starts.
   int line = 1;
   size_t p = 0;
-  if (at >= m_countedTo && at <= m_nextBreak) {
-    // No line break since the last token located (FindLine's first step, inline).
-    m_countedTo = at;
+  if (at >= m_countedTo) {
+    CountLinesTo(at);
     line = m_countedLine;
     p = m_countedLineStart;
   } else {
@@ -327,12 +404,13 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
   }
   // Eight bytes below 0x80 at once while they last: none is a lead byte, so each is a
   // column; then a character at a time.
-  while (at - p >= 8) {
-    uint64_t eight;
-    std::memcpy(&eight, m_text + p, 8);
-    if ((eight & 0x8080808080808080u) != 0) break;
+  while (at - p >= 8 && (Load8(m_text + p) & ~kLow7) == 0) {
     p += 8;
     column += 8;
+  }
+  if (p < at && at - p < 8 && m_size - p >= 8 && (FirstBytes(m_text + p, at - p) & ~kLow7) == 0) {
+    column += int(at - p);
+    p = at;
   }
   while (p < at) {
     p += IsLeadByte(m_text[p]) ? 2 : 1;

@@ -60,8 +60,10 @@ private:
   void SkipLine();
   void SkipBlockComment();
   void Locate(size_t at, SPooledToken& token);
-  // The line of `at` and the offset where that line starts.
+  // The line of `at` (before m_countedTo) and the offset where that line starts.
   void FindLine(size_t at, int& line, size_t& lineStart);
+  // Counts the line breaks from m_countedTo up to `at` (not before it).
+  [[gnu::always_inline]] inline void CountLinesTo(size_t at);
   // Moves past a token whose text is its first source bytes and gives its kind; its text
   // ends at `textEnd`.
   int SkipUnquoted(uint8_t first, size_t& textEnd);
@@ -82,7 +84,6 @@ private:
   // Lines counted so far, forward from the start: m_countedLine is the line of
   // m_countedTo, which begins at m_countedLineStart.
   size_t m_countedTo = 0;
-  size_t m_nextBreak = 0;  // the first line break at or after m_countedTo (m_size: none)
   int m_countedLine = 1;
   size_t m_countedLineStart = 0;
   // Offsets of the first byte of every line after the first; made when a token before
