@@ -46,6 +46,14 @@ void CCharMap::Add(std::string_view text)
   }
 }
 
+bool CCharMap::Holds(std::string_view bytes) const
+{
+  for (const char ch : bytes) {
+    if (m_indexOf[uint8_t(ch)] < 0) return false;
+  }
+  return true;
+}
+
 bool CCharMap::EncodeExisting(std::string_view text, IndexList& out) const
 {
   out.clear();
@@ -78,16 +86,30 @@ std::string CCharMap::Decode(const IndexList& indexes) const
 
 SIndexRun CCharMap::Pool(std::string_view text)
 {
-  const SIndexRun run = AddUnsetRun(uint32_t(text.size()));
-  uint16_t* out = m_pool[run.block].data() + run.offset;
-  for (const char ch : text) {
-    const uint8_t c = uint8_t(ch);
+  uint16_t* out = nullptr;
+  const SIndexRun run = AddUnsetRun(uint32_t(text.size()), out);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t size = text.size();
+  // Four bytes the map holds at a time; from four with a byte it lacks on, a byte at a
+  // time, adding each missing byte in order.
+  size_t i = 0;
+  for (; size - i >= 4; i += 4) {
+    const int16_t a = m_indexOf[bytes[i]], b = m_indexOf[bytes[i + 1]];
+    const int16_t c = m_indexOf[bytes[i + 2]], d = m_indexOf[bytes[i + 3]];
+    if ((a | b | c | d) < 0) break;
+    out[i] = uint16_t(a);
+    out[i + 1] = uint16_t(b);
+    out[i + 2] = uint16_t(c);
+    out[i + 3] = uint16_t(d);
+  }
+  for (; i < size; ++i) {
+    const uint8_t c = bytes[i];
     int index = m_indexOf[c];
     if (index < 0) {
       index = int(m_stored.size());
       AppendStored(uint8_t(c ^ kCharMapKey));
     }
-    *out++ = uint16_t(index);
+    out[i] = uint16_t(index);
   }
   return run;
 }

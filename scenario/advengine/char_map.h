@@ -36,6 +36,8 @@ public:
   IndexList Encode(std::string_view text, bool grow);
   // Adds the bytes of the text that the map does not hold yet, in order.
   void Add(std::string_view text);
+  // Whether the map holds every byte of `bytes`.
+  bool Holds(std::string_view bytes) const;
   // Like Encode without growth, but false (and the list unfinished) as soon as a byte is
   // missing: a look-up key with such a byte names nothing in the function.
   bool EncodeExisting(std::string_view text, IndexList& out) const;

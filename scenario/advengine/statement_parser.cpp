@@ -58,11 +58,15 @@ private:
     return line;
   }
 
-  // Adds the bytes of the texts that the map does not hold yet, in order.
+  // Adds the bytes of the texts that the map does not hold yet, in order. Once the map
+  // holds every byte a statement's text adds, there is nothing left to add.
   template <class... Texts>
   void Touch(Texts... texts)
   {
-    (m_function.MutableChars().Add(texts), ...);
+    if (m_allDerivedBytesHeld) return;
+    CCharMap& map = m_function.MutableChars();
+    (map.Add(texts), ...);
+    m_allDerivedBytesHeld = map.Holds(kDerivedBytes);
   }
   // The statement's text follows from its fields; the bytes it adds to them go to the map
   // as pooling the whole text would have added them.
@@ -221,10 +225,14 @@ private:
     return true;
   }
 
+  // Every byte a Touch adds: those of the texts below and of a block's brace.
+  static constexpr std::string_view kDerivedBytes = "'{}if ()=,-;";
+
   CFunctionSyntax& m_function;
   CTokenList& m_tokens;
   std::string& m_error;
   std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
+  bool m_allDerivedBytesHeld = false;
 };
 
 }  // namespace

@@ -33,4 +33,22 @@ TEST(CharMap, EncodesEachByteOnceAndDecodesItBack)
   EXPECT_EQ(exact, (IndexList{1, 0}));
 }
 
+TEST(CharMap, PooledTextsAddTheBytesTheMapLacksWhereverTheyStand)
+{
+  const std::string text = "abcdefghi";
+  for (size_t missing = 0; missing < text.size(); ++missing) {
+    SCOPED_TRACE(missing);
+    CCharMap map;
+    std::string others = text;
+    others.erase(missing, 1);
+    map.Pool(others);
+    EXPECT_FALSE(map.Holds(text));
+    const SIndexRun run = map.Pool(text);
+    EXPECT_TRUE(map.Holds(text));
+    EXPECT_EQ(map.Decode(run), text);
+    ASSERT_EQ(map.Size(), text.size());
+    EXPECT_EQ(map.Indexes(run)[missing], text.size() - 1);
+  }
+}
+
 }  // namespace

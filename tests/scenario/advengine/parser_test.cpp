@@ -83,6 +83,28 @@ TEST(Parser, FillsTheCharacterMapInTheOrderOfEachStatementsFieldsThenItsText)
   EXPECT_EQ(p.function.GetIfValue(1), 7);
 }
 
+TEST(Parser, StatementTextsAddTheirBytesToTheMapWhateverTheTextsBeforeHeld)
+{
+  // A message first holds every byte a statement's text adds but one; the statements
+  // after it must still add that one.
+  const std::string added = "'{}if ()=,-;";
+  for (const char missing : added) {
+    SCOPED_TRACE(std::string(1, missing));
+    std::string message;
+    for (const char c : added) {
+      if (c != missing) message += c == '\'' ? std::string("\\'") : std::string(1, c);
+    }
+    Parsed p;
+    Parse(p, "void F { '" + message + "' if (G() == 1) { } Go(-x, y); }");
+    ASSERT_TRUE(p.built) << common::ToUtf8(p.error);
+    std::string map;
+    for (const uint8_t stored : p.function.Chars().Stored()) map += char(stored ^ kCharMapKey);
+    EXPECT_NE(map.find(missing), std::string::npos) << map;
+    EXPECT_EQ(Lines(p.function).substr(Lines(p.function).find('\n') + 1),
+              "3|if (G() == 1)\n4|{\n5|}\n1|Go(-x, y);\n");
+  }
+}
+
 TEST(Parser, KeepsArgumentsWithTheirKinds)
 {
   Parsed p;
