@@ -76,7 +76,7 @@ constexpr CSkipStarts kSkipStart;
 // The eight bytes from `p`, of which only the first `n` (1 to 7) are kept, the others 0.
 inline uint64_t FirstBytes(const uint8_t* p, size_t n) { return Load8(p) & ((uint64_t{1} << (8 * n)) - 1); }
 
-int OneByteKind(uint8_t c)
+constexpr int OneByteKind(uint8_t c)
 {
   switch (c) {
   case '(': return kTokenOpenParen;
@@ -93,6 +93,26 @@ int OneByteKind(uint8_t c)
   default: return kTokenEmpty;
   }
 }
+
+// What the first byte of a token that is no quoted text starts: the kind of a one-byte
+// token, or a name, a number or a lone slash.
+constexpr int8_t kStartsName = -1, kStartsNumber = -2, kStartsSlash = -3;
+struct CTokenStarts {
+  int8_t is[256] = {};
+  constexpr CTokenStarts()
+  {
+    for (int c = 0; c < 256; ++c) {
+      const int one = OneByteKind(uint8_t(c));
+      is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kStartsName
+              : one != kTokenEmpty                             ? int8_t(one)
+              : c >= '0' && c <= '9'                           ? kStartsNumber
+              : c == '/'                                       ? kStartsSlash
+                                                               : kStartsName;
+    }
+  }
+  constexpr int8_t operator[](uint8_t c) const { return is[c]; }
+};
+constexpr CTokenStarts kTokenStart;
 
 }  // namespace
 
@@ -134,25 +154,43 @@ bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
   return true;
 }
 
+int CTokenAnalyser::SkipName()
+{
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  const uint8_t* end = text + size;
+  size_t pos = m_pos;
+  while (pos < size) {
+    const uint8_t kind = kNameByte[text[pos]];
+    if (kind == kNameGoesOn) {
+      ++pos;
+      continue;
+    }
+    if (kind == kNameEnds || IsFullWidthSpace(text + pos, end)) break;
+    // A lead byte that ends the text stays in the name alone.
+    pos = std::min(pos + 2, size);
+  }
+  m_pos = pos;
+  return kTokenName;
+}
+
 int CTokenAnalyser::SkipUnquoted(uint8_t c, size_t& textEnd)
 {
-  int kind = kTokenName;
-  if (IsLeadByte(c)) {
-    kind = SkipName();
-  } else if (const int one = OneByteKind(c)) {
-    kind = one;
-    ++m_pos;
-  } else if (c >= '0' && c <= '9') {
-    return SkipNumber(textEnd);
-  } else if (c == '/') {
+  const int8_t start = kTokenStart[c];
+  if (start > 0) {
+    textEnd = ++m_pos;
+    return start;
+  }
+  if (start == kStartsNumber) return SkipNumber(textEnd);
+  if (start == kStartsSlash) {
     // A slash that starts no comment ends names but begins no token of its own: it is
     // read as a one-byte name, which no statement accepts.
     ++m_pos;
   } else {
-    kind = SkipName();
+    SkipName();
   }
   textEnd = m_pos;
-  return kind;
+  return kTokenName;
 }
 
 void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
@@ -421,26 +459,6 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
   m_hintColumn = column;
   token.line = line;
   token.column = column;
-}
-
-int CTokenAnalyser::SkipName()
-{
-  const uint8_t* const text = m_text;
-  const size_t size = m_size;
-  const uint8_t* end = text + size;
-  size_t pos = m_pos;
-  while (pos < size) {
-    const uint8_t kind = kNameByte[text[pos]];
-    if (kind == kNameGoesOn) {
-      ++pos;
-      continue;
-    }
-    if (kind == kNameEnds || IsFullWidthSpace(text + pos, end)) break;
-    // A lead byte that ends the text stays in the name alone.
-    pos = std::min(pos + 2, size);
-  }
-  m_pos = pos;
-  return kTokenName;
 }
 
 int CTokenAnalyser::SkipNumber(size_t& textEnd)

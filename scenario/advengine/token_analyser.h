@@ -66,8 +66,8 @@ private:
   [[gnu::always_inline]] inline void CountLinesTo(size_t at);
   // Moves past a token whose text is its first source bytes and gives its kind; its text
   // ends at `textEnd`.
-  int SkipUnquoted(uint8_t first, size_t& textEnd);
-  int SkipName();
+  [[gnu::always_inline]] inline int SkipUnquoted(uint8_t first, size_t& textEnd);
+  [[gnu::always_inline]] inline int SkipName();
   int SkipNumber(size_t& textEnd);
   int ReadQuoted(std::string& out, char quote);
   // The same from a character of the text after the opening quote.
