@@ -61,6 +61,26 @@ inline uint64_t Load8(const uint8_t* p)
   return eight;
 }
 
+// What a byte does inside a text quoted by `quote`: goes on as one character, starts a
+// double-byte one, or stops the run (the quote, a line break or a backslash).
+enum : uint8_t { kQuotedGoesOn, kQuotedLead, kQuotedStop };
+struct CQuotedBytes {
+  uint8_t in[2][256] = {};  // by quote: '"', then '\''
+  constexpr CQuotedBytes()
+  {
+    for (int q = 0; q < 2; ++q) {
+      const int quote = q == 0 ? '"' : '\'';
+      for (int c = 0; c < 256; ++c) {
+        in[q][c] = platform::text::IsConverterLeadByte(uint8_t(c))            ? kQuotedLead
+                   : c == quote || c == '\r' || c == '\n' || c == '\\' ? kQuotedStop
+                                                                         : kQuotedGoesOn;
+      }
+    }
+  }
+  constexpr const uint8_t* operator[](char quote) const { return in[quote == '"' ? 0 : 1]; }
+};
+constexpr CQuotedBytes kQuotedBytes;
+
 // Bytes a blank or a comment can start with: a token starting with any other byte is read
 // without looking for blanks first.
 struct CSkipStarts {
@@ -236,25 +256,34 @@ bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
 {
   // The walk of ReadQuoted without copying: a backslash takes the character after it
   // along, whatever it is, unless that is the quote.
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  const uint8_t* const kinds = kQuotedBytes[quote];
   size_t p = m_pos + 1;
-  while (p < m_size) {
-    const uint8_t b = m_text[p];
+  while (p < size) {
+    const uint8_t b = text[p];
+    const uint8_t kind = kinds[b];
+    if (kind == kQuotedGoesOn) {
+      ++p;
+      continue;
+    }
+    if (kind == kQuotedLead) {
+      p = std::min(p + 2, size);
+      continue;
+    }
     if (b == uint8_t(quote)) {
       textEnd = p;
       m_pos = p + 1;
       return true;
     }
     if (b == '\r' || b == '\n') break;
-    if (b == '\\') {
-      if (p + 1 < m_size && m_text[p + 1] == uint8_t(quote)) {
-        textEnd = p;
-        return false;
-      }
-      ++p;
-      if (p < m_size) p = std::min(p + (IsLeadByte(m_text[p]) ? 2 : 1), m_size);
-      continue;
+    // A backslash.
+    if (p + 1 < size && text[p + 1] == uint8_t(quote)) {
+      textEnd = p;
+      return false;
     }
-    p = std::min(p + (IsLeadByte(b) ? 2 : 1), m_size);
+    ++p;
+    if (p < size) p = std::min(p + (IsLeadByte(text[p]) ? 2 : 1), size);
   }
   textEnd = p;
   m_pos = p;
@@ -528,10 +557,11 @@ int CTokenAnalyser::ReadQuotedRest(std::string& out, char quote)
     // is no second byte of a double-byte character.
     const size_t start = m_pos;
     size_t p = m_pos;
+    const uint8_t* const kinds = kQuotedBytes[quote];
     while (p < m_size) {
-      const uint8_t b = m_text[p];
-      if (b == uint8_t(quote) || b == '\r' || b == '\n' || b == '\\') break;
-      p += IsLeadByte(b) ? 2 : 1;
+      const uint8_t kind = kinds[m_text[p]];
+      if (kind == kQuotedStop) break;
+      p += kind == kQuotedLead ? 2 : 1;
     }
     m_pos = std::min(p, m_size);
     out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);

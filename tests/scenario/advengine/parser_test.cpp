@@ -57,6 +57,7 @@ TEST(Parser, BuildsTheStatementsOfEachForm)
       {"'open\r\n'shut\n", "2|'open'\n2|'shut'\n"},
       {"Foo(1.5f, 2.f);", "1|Foo(1.5, 2.);\n"},
       {"Foo(\"a\\\"b\", \"c\\\"d\");", "1|Foo(a\"b, c\"d);\n"},
+      {"'a\"b' Say(\"c'd\");", "2|'a\"b'\n1|Say(c'd);\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

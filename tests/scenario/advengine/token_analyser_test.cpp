@@ -54,6 +54,7 @@ TEST(TokenAnalyser, CutsTextIntoTokens)
       {"message escapes", "'He said \\'no\\''", {{5, "He said 'no'"}}},
       {"string escapes", "\"a\\\"b\" \"C:\\dir\\x\" \"\\'\"", {{4, "a\"b"}, {4, "C:\\dir\\x"}, {4, "\\'"}}},
       {"string ends at its line", "\"open\nnext", {{4, "open"}, {1, "next"}}},
+      {"the other quote is a plain byte", "'a\"b\\'c' \"d'e\\\"f\"", {{5, "a\"b'c"}, {4, "d'e\"f"}}},
       {"nested block comments", "/* a /* b */ c */ x", {{1, "x"}}},
       // Long runs inside comments and blanks, with what ends them at every kind of place:
       // a line break that is the second byte of a double-byte character ends no comment,
