@@ -9,34 +9,10 @@
 
 namespace advengine {
 
+using namespace token_bytes;
+
 namespace {
 
-// Bytes that end a name and decide whether an "f" after a real belongs to it.
-struct CDelimiters {
-  bool is[256] = {};
-  constexpr CDelimiters()
-  {
-    for (char c : std::string_view("\t\n\r \"'(),-./;[]{}")) is[uint8_t(c)] = true;
-  }
-  constexpr bool operator[](uint8_t c) const { return is[c]; }
-};
-constexpr CDelimiters kDelimiter;
-
-// What a byte does to a name: goes on in it, ends it, or starts a double-byte character.
-enum : uint8_t { kNameGoesOn, kNameEnds, kNameLead };
-struct CNameBytes {
-  uint8_t is[256] = {};
-  constexpr CNameBytes()
-  {
-    for (int c = 0; c < 256; ++c) {
-      is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kNameLead
-              : CDelimiters()[uint8_t(c)]                      ? kNameEnds
-                                                               : kNameGoesOn;
-    }
-  }
-  constexpr uint8_t operator[](uint8_t c) const { return is[c]; }
-};
-constexpr CNameBytes kNameByte;
 
 static_assert(std::endian::native == std::endian::little, "the first byte of eight is the lowest");
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
@@ -81,65 +57,15 @@ struct CQuotedBytes {
 };
 constexpr CQuotedBytes kQuotedBytes;
 
-// Bytes a blank or a comment can start with: a token starting with any other byte is read
-// without looking for blanks first.
-struct CSkipStarts {
-  bool is[256] = {};
-  constexpr CSkipStarts()
-  {
-    for (char c : std::string_view("\t\n\r /#.\x81")) is[uint8_t(c)] = true;
-  }
-  constexpr bool operator[](uint8_t c) const { return is[c]; }
-};
-constexpr CSkipStarts kSkipStart;
 
 // The eight bytes from `p`, of which only the first `n` (1 to 7) are kept, the others 0.
 inline uint64_t FirstBytes(const uint8_t* p, size_t n) { return Load8(p) & ((uint64_t{1} << (8 * n)) - 1); }
 
-constexpr int OneByteKind(uint8_t c)
-{
-  switch (c) {
-  case '(': return kTokenOpenParen;
-  case ')': return kTokenCloseParen;
-  case ',': return kTokenComma;
-  case '-': return kTokenMinus;
-  case '.': return kTokenDot;
-  case ';': return kTokenSemicolon;
-  case '=': return kTokenEquals;
-  case '[': return kTokenOpenBracket;
-  case ']': return kTokenCloseBracket;
-  case '{': return kTokenOpenBrace;
-  case '}': return kTokenCloseBrace;
-  default: return kTokenEmpty;
-  }
-}
-
-// What the first byte of a token that is no quoted text starts: the kind of a one-byte
-// token, or a name, a number or a lone slash.
-constexpr int8_t kStartsName = -1, kStartsNumber = -2, kStartsSlash = -3;
-struct CTokenStarts {
-  int8_t is[256] = {};
-  constexpr CTokenStarts()
-  {
-    for (int c = 0; c < 256; ++c) {
-      const int one = OneByteKind(uint8_t(c));
-      is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kStartsName
-              : one != kTokenEmpty                             ? int8_t(one)
-              : c >= '0' && c <= '9'                           ? kStartsNumber
-              : c == '/'                                       ? kStartsSlash
-                                                               : kStartsName;
-    }
-  }
-  constexpr int8_t operator[](uint8_t c) const { return is[c]; }
-};
-constexpr CTokenStarts kTokenStart;
 
 }  // namespace
 
 // Scenario text is shown text: the wide lead-byte range applies.
 bool IsLeadByte(uint8_t c) { return platform::text::IsConverterLeadByte(c); }
-
-bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end) { return end - p >= 2 && p[0] == 0x81 && p[1] == 0x40; }
 
 CTokenAnalyser::CTokenAnalyser(const char* begin, const char* end)
     : m_text(reinterpret_cast<const uint8_t*>(begin)), m_size(begin && end > begin ? size_t(end - begin) : 0)
@@ -172,26 +98,6 @@ bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
     return false;
   }
   return true;
-}
-
-int CTokenAnalyser::SkipName()
-{
-  const uint8_t* const text = m_text;
-  const size_t size = m_size;
-  const uint8_t* end = text + size;
-  size_t pos = m_pos;
-  while (pos < size) {
-    const uint8_t kind = kNameByte[text[pos]];
-    if (kind == kNameGoesOn) {
-      ++pos;
-      continue;
-    }
-    if (kind == kNameEnds || IsFullWidthSpace(text + pos, end)) break;
-    // A lead byte that ends the text stays in the name alone.
-    pos = std::min(pos + 2, size);
-  }
-  m_pos = pos;
-  return kTokenName;
 }
 
 int CTokenAnalyser::SkipUnquoted(uint8_t c, size_t& textEnd)
@@ -227,11 +133,8 @@ void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
   texts.append(reinterpret_cast<const char*>(m_text + m_tokenStart), end - m_tokenStart);
 }
 
-std::string_view CTokenAnalyser::ReadTokenText(SPooledToken& token, std::string& escaped)
+std::string_view CTokenAnalyser::ReadOtherTokenText(SPooledToken& token, std::string& escaped)
 {
-  const bool more = BeginToken(token, false);
-  token.offset = static_cast<uint32_t>(m_tokenStart);  // the text is below 4 GiB
-  if (!more) return {};
   const uint8_t c = m_text[m_pos];
   if (c == '"' || c == '\'') {
     const size_t start = m_pos;
