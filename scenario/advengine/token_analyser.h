@@ -33,6 +33,8 @@ public:
   std::string_view ReadTokenText(SPooledToken& token, std::string& escaped)
   {
     m_lastStart = m_pos;
+    // A single space, the most common blank between tokens, is passed over here.
+    if (m_pos < m_size && m_text[m_pos] == ' ') ++m_pos;
     if (m_pos < m_size && token_bytes::kSkipStart[m_text[m_pos]]) SkipBlanksAndComments();
     m_tokenStart = m_pos;
     token.offset = static_cast<uint32_t>(m_pos);  // the text is below 4 GiB
