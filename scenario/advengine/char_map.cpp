@@ -9,7 +9,9 @@ void CCharMap::Clear()
 {
   m_stored.clear();
   m_pool.clear();
+  m_block = 0;
   m_used = 0;
+  m_left = 0;
   std::fill(std::begin(m_indexOf), std::end(m_indexOf), int16_t(-1));
 }
 
@@ -90,8 +92,8 @@ SIndexRun CCharMap::Pool(std::string_view text)
   const SIndexRun run = AddUnsetRun(uint32_t(text.size()), out);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
-  // Four bytes the map holds at a time; from four with a byte it lacks on, a byte at a
-  // time, adding each missing byte in order.
+  // Four bytes the map holds at a time, then a byte at a time; from the first byte the
+  // map may lack on, the walk that adds each missing byte in order.
   size_t i = 0;
   for (; size - i >= 4; i += 4) {
     const int16_t a = m_indexOf[bytes[i]], b = m_indexOf[bytes[i + 1]];
@@ -103,6 +105,19 @@ SIndexRun CCharMap::Pool(std::string_view text)
     out[i + 3] = uint16_t(d);
   }
   for (; i < size; ++i) {
+    const int16_t index = m_indexOf[bytes[i]];
+    if (index < 0) {
+      PoolFrom(bytes, size, i, out);
+      break;
+    }
+    out[i] = uint16_t(index);
+  }
+  return run;
+}
+
+void CCharMap::PoolFrom(const uint8_t* bytes, size_t size, size_t i, uint16_t* out)
+{
+  for (; i < size; ++i) {
     const uint8_t c = bytes[i];
     int index = m_indexOf[c];
     if (index < 0) {
@@ -111,7 +126,6 @@ SIndexRun CCharMap::Pool(std::string_view text)
     }
     out[i] = uint16_t(index);
   }
-  return run;
 }
 
 SIndexRun CCharMap::AddRun(uint32_t count)
@@ -131,8 +145,11 @@ void CCharMap::AddBlock(uint32_t count)
 {
   constexpr size_t kBlock = size_t{32} << 10;
   // Blocks are made at their full size (their indexes unset) and filled from the front.
-  m_pool.emplace_back().resize(std::max<size_t>(kBlock, count));
+  Block& block = m_pool.emplace_back();
+  block.resize(std::max<size_t>(kBlock, count));
+  m_block = uint32_t(m_pool.size() - 1);
   m_used = 0;
+  m_left = block.size();
 }
 
 std::span<const uint16_t> CCharMap::Indexes(SIndexRun run) const
