@@ -106,6 +106,21 @@ TEST(Parser, StatementTextsAddTheirBytesToTheMapWhateverTheTextsBeforeHeld)
   }
 }
 
+TEST(Parser, ReadsStatementsOfManyTokens)
+{
+  // A call of 150 arguments is some 300 tokens kept at once, then a statement after it.
+  std::string arguments, shown;
+  for (int i = 0; i < 150; ++i) {
+    arguments += (i ? "," : "") + std::to_string(i);
+    shown += (i ? ", " : "") + std::to_string(i);
+  }
+  Parsed p;
+  Parse(p, "void F { Go(" + arguments + "); 'end' }");
+  ASSERT_TRUE(p.built) << common::ToUtf8(p.error);
+  EXPECT_EQ(Lines(p.function), "1|Go(" + shown + ");\n2|'end'\n");
+  EXPECT_EQ(p.function.GetColumnNumber(1), int(std::string("void F { Go(").size() + arguments.size() + 4));
+}
+
 TEST(Parser, KeepsArgumentsWithTheirKinds)
 {
   Parsed p;
