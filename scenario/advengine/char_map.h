@@ -57,7 +57,7 @@ public:
   // The same, `indexes` set to the first of them.
   SIndexRun AddUnsetRun(uint32_t count, uint16_t*& indexes)
   {
-    if (m_left < count) AddBlock(count);
+    if (m_pool.empty() || m_left < count) AddBlock(count);
     const SIndexRun run{m_block, uint32_t(m_used), count};
     indexes = m_pool.back().data() + m_used;
     m_used += count;

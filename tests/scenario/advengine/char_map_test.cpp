@@ -54,8 +54,10 @@ TEST(CharMap, PooledTextsAddTheBytesTheMapLacksWhereverTheyStand)
 
 TEST(CharMap, PooledRunsStayWhereTheyAreAcrossBlocks)
 {
-  // Runs that fill a block, overflow it and one longer than a whole block.
+  // An empty run first, runs that fill a block, overflow it and one longer than a whole
+  // block.
   CCharMap map;
+  EXPECT_EQ(map.Decode(map.Pool("")), "");
   std::vector<std::string> texts;
   std::vector<SIndexRun> runs;
   for (const size_t size : {20000, 20000, 3, 40000, 1, 0, 12345}) {
