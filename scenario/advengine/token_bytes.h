@@ -8,16 +8,18 @@
 
 namespace advengine::token_bytes {
 
-// Bytes that end a name and decide whether an "f" after a real belongs to it.
-struct CDelimiters {
+// A set of bytes, from the bytes of a text.
+struct CByteSet {
   bool is[256] = {};
-  constexpr CDelimiters()
+  explicit constexpr CByteSet(std::string_view bytes)
   {
-    for (char c : std::string_view("\t\n\r \"'(),-./;[]{}")) is[uint8_t(c)] = true;
+    for (char c : bytes) is[uint8_t(c)] = true;
   }
   constexpr bool operator[](uint8_t c) const { return is[c]; }
 };
-inline constexpr CDelimiters kDelimiter;
+
+// Bytes that end a name and decide whether an "f" after a real belongs to it.
+inline constexpr CByteSet kDelimiter("\t\n\r \"'(),-./;[]{}");
 
 // What a byte does to a name: goes on in it, ends it, or starts a double-byte character.
 enum : uint8_t { kNameGoesOn, kNameEnds, kNameLead };
@@ -27,7 +29,7 @@ struct CNameBytes {
   {
     for (int c = 0; c < 256; ++c) {
       is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kNameLead
-              : CDelimiters()[uint8_t(c)]                      ? kNameEnds
+              : kDelimiter[uint8_t(c)]                         ? kNameEnds
                                                                : kNameGoesOn;
     }
   }
@@ -76,14 +78,6 @@ inline constexpr CTokenStarts kTokenStart;
 
 // Bytes a blank or a comment can start with: a token starting with any other byte is read
 // without looking for blanks first.
-struct CSkipStarts {
-  bool is[256] = {};
-  constexpr CSkipStarts()
-  {
-    for (char c : std::string_view("\t\n\r /#.\x81")) is[uint8_t(c)] = true;
-  }
-  constexpr bool operator[](uint8_t c) const { return is[c]; }
-};
-inline constexpr CSkipStarts kSkipStart;
+inline constexpr CByteSet kSkipStart("\t\n\r /#.\x81");
 
 }  // namespace advengine::token_bytes
