@@ -242,6 +242,9 @@ void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
   CTokenList tokens(analyser);
   std::string error;
   CStatementParser parser(*this, tokens, error);
+  // Room for a statement every 32 bytes of the text left, so that a long body is not copied
+  // over and over as the list grows; the list gives back what a short one leaves unused.
+  m_built.reserve(analyser.Remaining() / 32);
   while (!tokens.AtEnd()) {
     ILineSyntax* line = parser.Parse();
     if (!line) {
@@ -255,6 +258,7 @@ void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
     m_built.emplace_back(line);
     tokens.Commit();
   }
+  if (m_built.capacity() > 2 * m_built.size() + 64) m_built.shrink_to_fit();
   m_hasIfToken = tokens.SawIf();
 }
 
