@@ -9,7 +9,9 @@ void CCharMap::Clear()
 {
   m_stored.clear();
   m_pool.clear();
+  m_block = 0;
   m_used = 0;
+  m_left = 0;
   std::fill(std::begin(m_indexOf), std::end(m_indexOf), int16_t(-1));
 }
 
@@ -46,6 +48,14 @@ void CCharMap::Add(std::string_view text)
   }
 }
 
+bool CCharMap::Holds(std::string_view bytes) const
+{
+  for (const char ch : bytes) {
+    if (m_indexOf[uint8_t(ch)] < 0) return false;
+  }
+  return true;
+}
+
 bool CCharMap::EncodeExisting(std::string_view text, IndexList& out) const
 {
   out.clear();
@@ -78,18 +88,44 @@ std::string CCharMap::Decode(const IndexList& indexes) const
 
 SIndexRun CCharMap::Pool(std::string_view text)
 {
-  const SIndexRun run = AddUnsetRun(uint32_t(text.size()));
-  uint16_t* out = m_pool[run.block].data() + run.offset;
-  for (const char ch : text) {
-    const uint8_t c = uint8_t(ch);
+  uint16_t* out = nullptr;
+  const SIndexRun run = AddUnsetRun(uint32_t(text.size()), out);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t size = text.size();
+  // Four bytes the map holds at a time, then a byte at a time; from the first byte the
+  // map may lack on, the walk that adds each missing byte in order.
+  size_t i = 0;
+  for (; size - i >= 4; i += 4) {
+    const int16_t a = m_indexOf[bytes[i]], b = m_indexOf[bytes[i + 1]];
+    const int16_t c = m_indexOf[bytes[i + 2]], d = m_indexOf[bytes[i + 3]];
+    if ((a | b | c | d) < 0) break;
+    out[i] = uint16_t(a);
+    out[i + 1] = uint16_t(b);
+    out[i + 2] = uint16_t(c);
+    out[i + 3] = uint16_t(d);
+  }
+  for (; i < size; ++i) {
+    const int16_t index = m_indexOf[bytes[i]];
+    if (index < 0) {
+      PoolFrom(bytes, size, i, out);
+      break;
+    }
+    out[i] = uint16_t(index);
+  }
+  return run;
+}
+
+void CCharMap::PoolFrom(const uint8_t* bytes, size_t size, size_t i, uint16_t* out)
+{
+  for (; i < size; ++i) {
+    const uint8_t c = bytes[i];
     int index = m_indexOf[c];
     if (index < 0) {
       index = int(m_stored.size());
       AppendStored(uint8_t(c ^ kCharMapKey));
     }
-    *out++ = uint16_t(index);
+    out[i] = uint16_t(index);
   }
-  return run;
 }
 
 SIndexRun CCharMap::AddRun(uint32_t count)
@@ -109,8 +145,11 @@ void CCharMap::AddBlock(uint32_t count)
 {
   constexpr size_t kBlock = size_t{32} << 10;
   // Blocks are made at their full size (their indexes unset) and filled from the front.
-  m_pool.emplace_back().resize(std::max<size_t>(kBlock, count));
+  Block& block = m_pool.emplace_back();
+  block.resize(std::max<size_t>(kBlock, count));
+  m_block = uint32_t(m_pool.size() - 1);
   m_used = 0;
+  m_left = block.size();
 }
 
 std::span<const uint16_t> CCharMap::Indexes(SIndexRun run) const

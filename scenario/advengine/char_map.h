@@ -36,6 +36,8 @@ public:
   IndexList Encode(std::string_view text, bool grow);
   // Adds the bytes of the text that the map does not hold yet, in order.
   void Add(std::string_view text);
+  // Whether the map holds every byte of `bytes`.
+  bool Holds(std::string_view bytes) const;
   // Like Encode without growth, but false (and the list unfinished) as soon as a byte is
   // missing: a look-up key with such a byte names nothing in the function.
   bool EncodeExisting(std::string_view text, IndexList& out) const;
@@ -55,10 +57,11 @@ public:
   // The same, `indexes` set to the first of them.
   SIndexRun AddUnsetRun(uint32_t count, uint16_t*& indexes)
   {
-    if (m_pool.empty() || m_pool.back().size() - m_used < count) AddBlock(count);
-    const SIndexRun run{uint32_t(m_pool.size() - 1), uint32_t(m_used), count};
+    if (m_pool.empty() || m_left < count) AddBlock(count);
+    const SIndexRun run{m_block, uint32_t(m_used), count};
     indexes = m_pool.back().data() + m_used;
     m_used += count;
+    m_left -= count;
     return run;
   }
   std::span<const uint16_t> Indexes(SIndexRun run) const;
@@ -77,6 +80,8 @@ public:
 private:
   // Starts a block with room for at least `count` indexes.
   void AddBlock(uint32_t count);
+  // Pool's walk from the first byte the map may lack, adding each missing byte in order.
+  void PoolFrom(const uint8_t* bytes, size_t size, size_t i, uint16_t* out);
   template <class List>
   void DecodeInto(const List& indexes, std::string& out) const;
 
@@ -107,7 +112,11 @@ private:
 
   std::vector<uint8_t> m_stored;
   std::vector<Block> m_pool;
-  size_t m_used = 0;       // indexes of the last block given out
+  // The last block: its index, slots given out and slots left (counts, so that a copy of
+  // the map holds the same).
+  uint32_t m_block = 0;
+  size_t m_used = 0;
+  size_t m_left = 0;
   int16_t m_indexOf[256];  // by plain byte; -1 when absent
 };
 

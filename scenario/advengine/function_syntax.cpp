@@ -20,8 +20,11 @@ void CFunctionSyntax::DestroyLines(std::vector<ILineSyntax*>& lines)
 
 void CFunctionSyntax::Clear()
 {
-  DestroyLines(m_lines);
-  DestroyLines(m_built);
+  // Every statement lives in the arena and holds nothing outside it (line_syntax.h): the
+  // arena lets go of them all without their destructors being run, which would only read
+  // each statement once more.
+  m_lines.clear();
+  m_built.clear();
   if (m_arena) m_arena->Release();
   m_chars.Clear();
   m_attributes.clear();

@@ -173,6 +173,8 @@ T* CreateLineIn(CLineArena& arena)
   }
 }
 // Ends a statement made in an arena (the arena keeps its memory until it lets go of all).
+// A statement made in an arena holds nothing outside it, so that its arena may also let go
+// of it without this being run.
 inline void DestroyLine(ILineSyntax* line)
 {
   if (line) line->~ILineSyntax();

@@ -58,11 +58,15 @@ private:
     return line;
   }
 
-  // Adds the bytes of the texts that the map does not hold yet, in order.
+  // Adds the bytes of the texts that the map does not hold yet, in order. Once the map
+  // holds every byte a statement's text adds, there is nothing left to add.
   template <class... Texts>
   void Touch(Texts... texts)
   {
-    (m_function.MutableChars().Add(texts), ...);
+    if (m_allDerivedBytesHeld) return;
+    CCharMap& map = m_function.MutableChars();
+    (map.Add(texts), ...);
+    m_allDerivedBytesHeld = map.Holds(kDerivedBytes);
   }
   // The statement's text follows from its fields; the bytes it adds to them go to the map
   // as pooling the whole text would have added them.
@@ -221,10 +225,14 @@ private:
     return true;
   }
 
+  // Every byte a Touch adds: those of the texts below and of a block's brace.
+  static constexpr std::string_view kDerivedBytes = "'{}if ()=,-;";
+
   CFunctionSyntax& m_function;
   CTokenList& m_tokens;
   std::string& m_error;
   std::vector<CValueSyntax> m_arguments;  // a call's arguments while they are read
+  bool m_allDerivedBytesHeld = false;
 };
 
 }  // namespace
@@ -234,6 +242,9 @@ void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
   CTokenList tokens(analyser);
   std::string error;
   CStatementParser parser(*this, tokens, error);
+  // Room for a statement every 32 bytes of the text left, so that a long body is not copied
+  // over and over as the list grows; the list gives back what a short one leaves unused.
+  m_built.reserve(analyser.Remaining() / 32);
   while (!tokens.AtEnd()) {
     ILineSyntax* line = parser.Parse();
     if (!line) {
@@ -247,6 +258,7 @@ void CFunctionSyntax::BuildStatements(CTokenAnalyser& analyser)
     m_built.emplace_back(line);
     tokens.Commit();
   }
+  if (m_built.capacity() > 2 * m_built.size() + 64) m_built.shrink_to_fit();
   m_hasIfToken = tokens.SawIf();
 }
 

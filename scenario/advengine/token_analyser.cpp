@@ -1,6 +1,7 @@
 #include "scenario/advengine/token_analyser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -8,65 +9,67 @@
 
 namespace advengine {
 
+using namespace token_bytes;
+
 namespace {
 
-// Bytes that end a name and decide whether an "f" after a real belongs to it.
-struct CDelimiters {
-  bool is[256] = {};
-  constexpr CDelimiters()
-  {
-    for (char c : std::string_view("\t\n\r \"'(),-./;[]{}")) is[uint8_t(c)] = true;
-  }
-  constexpr bool operator[](uint8_t c) const { return is[c]; }
-};
-constexpr CDelimiters kDelimiter;
 
-// What a byte does to a name: goes on in it, ends it, or starts a double-byte character.
-enum : uint8_t { kNameGoesOn, kNameEnds, kNameLead };
-struct CNameBytes {
-  uint8_t is[256] = {};
-  constexpr CNameBytes()
+static_assert(std::endian::native == std::endian::little, "the first byte of eight is the lowest");
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+
+// The high bit of each of the eight bytes that equals `byte`. Adding 0x7F to a byte's low
+// seven bits never carries into the next byte, so the marks are exact.
+inline uint64_t BytesEqual(uint64_t eight, uint8_t byte)
+{
+  const uint64_t x = eight ^ (0x0101010101010101u * byte);
+  return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+inline uint64_t LineBreaks(uint64_t eight) { return BytesEqual(eight, '\n'); }
+
+// How many of the eight bytes come before the first marked one (8: none is marked).
+inline size_t Unmarked(uint64_t marks) { return marks == 0 ? 8 : size_t(std::countr_zero(marks)) / 8; }
+
+inline uint64_t Load8(const uint8_t* p)
+{
+  uint64_t eight;
+  std::memcpy(&eight, p, 8);
+  return eight;
+}
+
+// What a byte does inside a text quoted by `quote`: goes on as one character, starts a
+// double-byte one, or stops the run (the quote, a line break or a backslash).
+enum : uint8_t { kQuotedGoesOn, kQuotedLead, kQuotedStop };
+struct CQuotedBytes {
+  uint8_t in[2][256] = {};  // by quote: '"', then '\''
+  constexpr CQuotedBytes()
   {
-    for (int c = 0; c < 256; ++c) {
-      is[c] = platform::text::IsConverterLeadByte(uint8_t(c)) ? kNameLead
-              : CDelimiters()[uint8_t(c)]                      ? kNameEnds
-                                                               : kNameGoesOn;
+    for (int q = 0; q < 2; ++q) {
+      const int quote = q == 0 ? '"' : '\'';
+      for (int c = 0; c < 256; ++c) {
+        in[q][c] = platform::text::IsConverterLeadByte(uint8_t(c))            ? kQuotedLead
+                   : c == quote || c == '\r' || c == '\n' || c == '\\' ? kQuotedStop
+                                                                         : kQuotedGoesOn;
+      }
     }
   }
-  constexpr uint8_t operator[](uint8_t c) const { return is[c]; }
+  constexpr const uint8_t* operator[](char quote) const { return in[quote == '"' ? 0 : 1]; }
 };
-constexpr CNameBytes kNameByte;
+constexpr CQuotedBytes kQuotedBytes;
 
-int OneByteKind(uint8_t c)
-{
-  switch (c) {
-  case '(': return kTokenOpenParen;
-  case ')': return kTokenCloseParen;
-  case ',': return kTokenComma;
-  case '-': return kTokenMinus;
-  case '.': return kTokenDot;
-  case ';': return kTokenSemicolon;
-  case '=': return kTokenEquals;
-  case '[': return kTokenOpenBracket;
-  case ']': return kTokenCloseBracket;
-  case '{': return kTokenOpenBrace;
-  case '}': return kTokenCloseBrace;
-  default: return kTokenEmpty;
-  }
-}
+
+// The eight bytes from `p`, of which only the first `n` (1 to 7) are kept, the others 0.
+inline uint64_t FirstBytes(const uint8_t* p, size_t n) { return Load8(p) & ((uint64_t{1} << (8 * n)) - 1); }
+
 
 }  // namespace
 
 // Scenario text is shown text: the wide lead-byte range applies.
 bool IsLeadByte(uint8_t c) { return platform::text::IsConverterLeadByte(c); }
 
-bool IsFullWidthSpace(const uint8_t* p, const uint8_t* end) { return end - p >= 2 && p[0] == 0x81 && p[1] == 0x40; }
-
 CTokenAnalyser::CTokenAnalyser(const char* begin, const char* end)
     : m_text(reinterpret_cast<const uint8_t*>(begin)), m_size(begin && end > begin ? size_t(end - begin) : 0)
 {
-  const void* first = m_size > 0 ? std::memchr(m_text, '\n', m_size) : nullptr;
-  m_nextBreak = first ? size_t(static_cast<const uint8_t*>(first) - m_text) : m_size;
 }
 
 bool CTokenAnalyser::IsEnd()
@@ -87,7 +90,7 @@ CToken CTokenAnalyser::GetToken()
 bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
 {
   m_lastStart = m_pos;
-  SkipBlanksAndComments();
+  if (m_pos < m_size && kSkipStart[m_text[m_pos]]) SkipBlanksAndComments();
   m_tokenStart = m_pos;
   if (locate) Locate(m_pos, token);
   if (m_pos >= m_size) {
@@ -99,23 +102,21 @@ bool CTokenAnalyser::BeginToken(SPooledToken& token, bool locate)
 
 int CTokenAnalyser::SkipUnquoted(uint8_t c, size_t& textEnd)
 {
-  int kind = kTokenName;
-  if (IsLeadByte(c)) {
-    kind = SkipName();
-  } else if (const int one = OneByteKind(c)) {
-    kind = one;
-    ++m_pos;
-  } else if (c >= '0' && c <= '9') {
-    return SkipNumber(textEnd);
-  } else if (c == '/') {
+  const int8_t start = kTokenStart[c];
+  if (start > 0) {
+    textEnd = ++m_pos;
+    return start;
+  }
+  if (start == kStartsNumber) return SkipNumber(textEnd);
+  if (start == kStartsSlash) {
     // A slash that starts no comment ends names but begins no token of its own: it is
     // read as a one-byte name, which no statement accepts.
     ++m_pos;
   } else {
-    kind = SkipName();
+    SkipName();
   }
   textEnd = m_pos;
-  return kind;
+  return kTokenName;
 }
 
 void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
@@ -132,11 +133,8 @@ void CTokenAnalyser::ReadToken(SPooledToken& token, std::string& texts)
   texts.append(reinterpret_cast<const char*>(m_text + m_tokenStart), end - m_tokenStart);
 }
 
-std::string_view CTokenAnalyser::ReadTokenText(SPooledToken& token, std::string& escaped)
+std::string_view CTokenAnalyser::ReadOtherTokenText(SPooledToken& token, std::string& escaped)
 {
-  const bool more = BeginToken(token, false);
-  token.offset = static_cast<uint32_t>(m_tokenStart);  // the text is below 4 GiB
-  if (!more) return {};
   const uint8_t c = m_text[m_pos];
   if (c == '"' || c == '\'') {
     const size_t start = m_pos;
@@ -161,25 +159,34 @@ bool CTokenAnalyser::SkipPlainQuoted(char quote, size_t& textEnd)
 {
   // The walk of ReadQuoted without copying: a backslash takes the character after it
   // along, whatever it is, unless that is the quote.
+  const uint8_t* const text = m_text;
+  const size_t size = m_size;
+  const uint8_t* const kinds = kQuotedBytes[quote];
   size_t p = m_pos + 1;
-  while (p < m_size) {
-    const uint8_t b = m_text[p];
+  while (p < size) {
+    const uint8_t b = text[p];
+    const uint8_t kind = kinds[b];
+    if (kind == kQuotedGoesOn) {
+      ++p;
+      continue;
+    }
+    if (kind == kQuotedLead) {
+      p = std::min(p + 2, size);
+      continue;
+    }
     if (b == uint8_t(quote)) {
       textEnd = p;
       m_pos = p + 1;
       return true;
     }
     if (b == '\r' || b == '\n') break;
-    if (b == '\\') {
-      if (p + 1 < m_size && m_text[p + 1] == uint8_t(quote)) {
-        textEnd = p;
-        return false;
-      }
-      ++p;
-      if (p < m_size) p = std::min(p + (IsLeadByte(m_text[p]) ? 2 : 1), m_size);
-      continue;
+    // A backslash.
+    if (p + 1 < size && text[p + 1] == uint8_t(quote)) {
+      textEnd = p;
+      return false;
     }
-    p = std::min(p + (IsLeadByte(b) ? 2 : 1), m_size);
+    ++p;
+    if (p < size) p = std::min(p + (IsLeadByte(text[p]) ? 2 : 1), size);
   }
   textEnd = p;
   m_pos = p;
@@ -195,6 +202,11 @@ void CTokenAnalyser::SkipBlanksAndComments()
   size_t pos = m_pos;
   while (pos < size) {
     const uint8_t c = text[pos];
+    if (c == ' ' && size - pos >= 8) {
+      // A run of spaces eight at a time (the first byte is one).
+      pos += Unmarked(Load8(text + pos) ^ 0x2020202020202020u);
+      continue;
+    }
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       ++pos;
       continue;
@@ -235,6 +247,17 @@ void CTokenAnalyser::SkipLine()
   const uint8_t* const text = m_text;
   const size_t size = m_size;
   size_t pos = m_pos;
+  // Eight one-byte characters at a time, up to eight with a line break or a byte above
+  // 0x7F (which may be a lead byte, whose second byte is no line break).
+  while (size - pos >= 8) {
+    const uint64_t eight = Load8(text + pos);
+    if ((eight & ~kLow7) != 0) break;
+    if (const uint64_t breaks = LineBreaks(eight)) {
+      m_pos = pos + Unmarked(breaks) + 1;
+      return;
+    }
+    pos += 8;
+  }
   while (pos < size) {
     const uint8_t c = text[pos];
     pos += IsLeadByte(c) ? 2 : 1;
@@ -251,6 +274,17 @@ void CTokenAnalyser::SkipBlockComment()
   int depth = 1;
   int previous = -1;
   while (pos < size) {
+    if (size - pos >= 8) {
+      // Bytes that are no slash, no star and below 0x80 change nothing but the byte
+      // before the next one, which then is neither a slash nor a star.
+      const uint64_t eight = Load8(text + pos);
+      const size_t plain = Unmarked((eight & ~kLow7) | BytesEqual(eight, '/') | BytesEqual(eight, '*'));
+      if (plain > 0) {
+        pos += plain;
+        previous = -1;
+        continue;
+      }
+    }
     const uint8_t c = text[pos];
     if (IsLeadByte(c)) {
       pos += 2;
@@ -274,27 +308,39 @@ void CTokenAnalyser::SkipBlockComment()
   m_pos = size;
 }
 
+
+void CTokenAnalyser::CountLinesTo(size_t at)
+{
+  const uint8_t* const text = m_text;
+  size_t p = m_countedTo;
+  int line = m_countedLine;
+  size_t lineStart = m_countedLineStart;
+  // A mark's byte is a line break; the last mark of eight bytes is the last break there.
+  auto count = [&](uint64_t breaks) {
+    if (breaks == 0) return;
+    lineStart = p + size_t(63 - std::countl_zero(breaks)) / 8 + 1;
+    for (; breaks != 0; breaks &= breaks - 1) ++line;
+  };
+  for (; at - p >= 8; p += 8) count(LineBreaks(Load8(text + p)));
+  if (p < at) {
+    if (m_size - p >= 8) {
+      count(LineBreaks(FirstBytes(text + p, at - p)));
+    } else {
+      for (; p < at; ++p) {
+        if (text[p] == '\n') {
+          ++line;
+          lineStart = p + 1;
+        }
+      }
+    }
+  }
+  m_countedTo = at;
+  m_countedLine = line;
+  m_countedLineStart = lineStart;
+}
+
 void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 {
-  if (at >= m_countedTo) {
-    // Counted on from where the last token was located, from the first line break not
-    // counted yet: every byte is looked at about once.
-    if (at > m_nextBreak) {
-      const uint8_t* end = m_text + at;
-      for (const uint8_t* q = m_text + m_nextBreak; q < end; ++q) {
-        q = static_cast<const uint8_t*>(std::memchr(q, '\n', size_t(end - q)));
-        if (!q) break;
-        ++m_countedLine;
-        m_countedLineStart = size_t(q - m_text) + 1;
-      }
-      const void* next = std::memchr(m_text + at, '\n', m_size - at);
-      m_nextBreak = next ? size_t(static_cast<const uint8_t*>(next) - m_text) : m_size;
-    }
-    m_countedTo = at;
-    line = m_countedLine;
-    lineStart = m_countedLineStart;
-    return;
-  }
   if (!m_lineStartsMade) {
     m_lineStartsMade = true;
     for (size_t i = 0; i < m_size; ++i) {
@@ -308,11 +354,12 @@ void CTokenAnalyser::FindLine(size_t at, int& line, size_t& lineStart)
 
 void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
 {
+  // Lines are counted on from where the last token was located, so every byte is looked
+  // at about once; a token before that point is found among the line starts.
   int line = 1;
   size_t p = 0;
-  if (at >= m_countedTo && at <= m_nextBreak) {
-    // No line break since the last token located (FindLine's first step, inline).
-    m_countedTo = at;
+  if (at >= m_countedTo) {
+    CountLinesTo(at);
     line = m_countedLine;
     p = m_countedLineStart;
   } else {
@@ -327,12 +374,13 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
   }
   // Eight bytes below 0x80 at once while they last: none is a lead byte, so each is a
   // column; then a character at a time.
-  while (at - p >= 8) {
-    uint64_t eight;
-    std::memcpy(&eight, m_text + p, 8);
-    if ((eight & 0x8080808080808080u) != 0) break;
+  while (at - p >= 8 && (Load8(m_text + p) & ~kLow7) == 0) {
     p += 8;
     column += 8;
+  }
+  if (p < at && at - p < 8 && m_size - p >= 8 && (FirstBytes(m_text + p, at - p) & ~kLow7) == 0) {
+    column += int(at - p);
+    p = at;
   }
   while (p < at) {
     p += IsLeadByte(m_text[p]) ? 2 : 1;
@@ -343,26 +391,6 @@ void CTokenAnalyser::Locate(size_t at, SPooledToken& token)
   m_hintColumn = column;
   token.line = line;
   token.column = column;
-}
-
-int CTokenAnalyser::SkipName()
-{
-  const uint8_t* const text = m_text;
-  const size_t size = m_size;
-  const uint8_t* end = text + size;
-  size_t pos = m_pos;
-  while (pos < size) {
-    const uint8_t kind = kNameByte[text[pos]];
-    if (kind == kNameGoesOn) {
-      ++pos;
-      continue;
-    }
-    if (kind == kNameEnds || IsFullWidthSpace(text + pos, end)) break;
-    // A lead byte that ends the text stays in the name alone.
-    pos = std::min(pos + 2, size);
-  }
-  m_pos = pos;
-  return kTokenName;
 }
 
 int CTokenAnalyser::SkipNumber(size_t& textEnd)
@@ -432,10 +460,11 @@ int CTokenAnalyser::ReadQuotedRest(std::string& out, char quote)
     // is no second byte of a double-byte character.
     const size_t start = m_pos;
     size_t p = m_pos;
+    const uint8_t* const kinds = kQuotedBytes[quote];
     while (p < m_size) {
-      const uint8_t b = m_text[p];
-      if (b == uint8_t(quote) || b == '\r' || b == '\n' || b == '\\') break;
-      p += IsLeadByte(b) ? 2 : 1;
+      const uint8_t kind = kinds[m_text[p]];
+      if (kind == kQuotedStop) break;
+      p += kind == kQuotedLead ? 2 : 1;
     }
     m_pos = std::min(p, m_size);
     out.append(reinterpret_cast<const char*>(m_text + start), m_pos - start);

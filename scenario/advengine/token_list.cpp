@@ -39,7 +39,10 @@ bool CTokenList::ReadOne()
   if (read.kind == kTokenName && text == "if") m_sawIf = true;
   // A text made in the scratch buffer is kept as a copy of its own.
   if (!text.empty() && text.data() == m_scratch.data()) text = Own(text);
-  if (m_count == m_chunks.size() * kChunk) m_chunks.push_back(std::make_unique<SListToken[]>(kChunk));
+  if (m_count == m_capacity) {
+    m_chunks.push_back(std::make_unique<SListToken[]>(kChunk));
+    m_capacity += kChunk;
+  }
   At(m_count++) = {read.kind, read.offset, true, text};
   return true;
 }

@@ -87,6 +87,7 @@ private:
   // more are read.
   static constexpr size_t kChunk = 64;
   std::vector<std::unique_ptr<SListToken[]>> m_chunks;
+  size_t m_capacity = 0;  // tokens the chunks hold
   size_t m_count = 0;
   // Texts of kept tokens that are no view of the source (quoted texts with an escaped
   // quote), copied one after another into blocks that never move; written over from the

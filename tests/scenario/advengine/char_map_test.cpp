@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "scenario/advengine/char_map.h"
 
@@ -31,6 +32,44 @@ TEST(CharMap, EncodesEachByteOnceAndDecodesItBack)
   EXPECT_FALSE(map.EncodeExisting("aZb", exact));
   EXPECT_TRUE(map.EncodeExisting("ba", exact));
   EXPECT_EQ(exact, (IndexList{1, 0}));
+}
+
+TEST(CharMap, PooledTextsAddTheBytesTheMapLacksWhereverTheyStand)
+{
+  const std::string text = "abcdefghi";
+  for (size_t missing = 0; missing < text.size(); ++missing) {
+    SCOPED_TRACE(missing);
+    CCharMap map;
+    std::string others = text;
+    others.erase(missing, 1);
+    map.Pool(others);
+    EXPECT_FALSE(map.Holds(text));
+    const SIndexRun run = map.Pool(text);
+    EXPECT_TRUE(map.Holds(text));
+    EXPECT_EQ(map.Decode(run), text);
+    ASSERT_EQ(map.Size(), text.size());
+    EXPECT_EQ(map.Indexes(run)[missing], text.size() - 1);
+  }
+}
+
+TEST(CharMap, PooledRunsStayWhereTheyAreAcrossBlocks)
+{
+  // An empty run first, runs that fill a block, overflow it and one longer than a whole
+  // block.
+  CCharMap map;
+  EXPECT_EQ(map.Decode(map.Pool("")), "");
+  std::vector<std::string> texts;
+  std::vector<SIndexRun> runs;
+  for (const size_t size : {20000, 20000, 3, 40000, 1, 0, 12345}) {
+    std::string text(size, 'a');
+    for (size_t i = 0; i < size; ++i) text[i] = char('a' + (i * 7 + size) % 26);
+    texts.push_back(text);
+    runs.push_back(map.Pool(text));
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(map.Decode(runs[i]), texts[i]);
+  }
 }
 
 }  // namespace

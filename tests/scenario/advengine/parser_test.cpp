@@ -57,6 +57,7 @@ TEST(Parser, BuildsTheStatementsOfEachForm)
       {"'open\r\n'shut\n", "2|'open'\n2|'shut'\n"},
       {"Foo(1.5f, 2.f);", "1|Foo(1.5, 2.);\n"},
       {"Foo(\"a\\\"b\", \"c\\\"d\");", "1|Foo(a\"b, c\"d);\n"},
+      {"'a\"b' Say(\"c'd\");", "2|'a\"b'\n1|Say(c'd);\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -81,6 +82,43 @@ TEST(Parser, FillsTheCharacterMapInTheOrderOfEachStatementsFieldsThenItsText)
   EXPECT_EQ(map, "1xGo(-, );kif=07m'{}");
   EXPECT_EQ(Lines(p.function), "1|Go(-1, , x);\n3|if (G(k) == 07)\n2|'m'\n4|{\n5|}\n");
   EXPECT_EQ(p.function.GetIfValue(1), 7);
+}
+
+TEST(Parser, StatementTextsAddTheirBytesToTheMapWhateverTheTextsBeforeHeld)
+{
+  // A message first holds every byte a statement's text adds but one; the statements
+  // after it must still add that one.
+  const std::string added = "'{}if ()=,-;";
+  for (const char missing : added) {
+    SCOPED_TRACE(std::string(1, missing));
+    std::string message;
+    for (const char c : added) {
+      if (c != missing) message += c == '\'' ? std::string("\\'") : std::string(1, c);
+    }
+    Parsed p;
+    Parse(p, "void F { '" + message + "' if (G() == 1) { } Go(-x, y); }");
+    ASSERT_TRUE(p.built) << common::ToUtf8(p.error);
+    std::string map;
+    for (const uint8_t stored : p.function.Chars().Stored()) map += char(stored ^ kCharMapKey);
+    EXPECT_NE(map.find(missing), std::string::npos) << map;
+    EXPECT_EQ(Lines(p.function).substr(Lines(p.function).find('\n') + 1),
+              "3|if (G() == 1)\n4|{\n5|}\n1|Go(-x, y);\n");
+  }
+}
+
+TEST(Parser, ReadsStatementsOfManyTokens)
+{
+  // A call of 150 arguments is some 300 tokens kept at once, then a statement after it.
+  std::string arguments, shown;
+  for (int i = 0; i < 150; ++i) {
+    arguments += (i ? "," : "") + std::to_string(i);
+    shown += (i ? ", " : "") + std::to_string(i);
+  }
+  Parsed p;
+  Parse(p, "void F { Go(" + arguments + "); 'end' }");
+  ASSERT_TRUE(p.built) << common::ToUtf8(p.error);
+  EXPECT_EQ(Lines(p.function), "1|Go(" + shown + ");\n2|'end'\n");
+  EXPECT_EQ(p.function.GetColumnNumber(1), int(std::string("void F { Go(").size() + arguments.size() + 4));
 }
 
 TEST(Parser, KeepsArgumentsWithTheirKinds)

@@ -54,7 +54,15 @@ TEST(TokenAnalyser, CutsTextIntoTokens)
       {"message escapes", "'He said \\'no\\''", {{5, "He said 'no'"}}},
       {"string escapes", "\"a\\\"b\" \"C:\\dir\\x\" \"\\'\"", {{4, "a\"b"}, {4, "C:\\dir\\x"}, {4, "\\'"}}},
       {"string ends at its line", "\"open\nnext", {{4, "open"}, {1, "next"}}},
+      {"the other quote is a plain byte", "'a\"b\\'c' \"d'e\\\"f\"", {{5, "a\"b'c"}, {4, "d'e\"f"}}},
       {"nested block comments", "/* a /* b */ c */ x", {{1, "x"}}},
+      // Long runs inside comments and blanks, with what ends them at every kind of place:
+      // a line break that is the second byte of a double-byte character ends no comment,
+      // nor does a star that is.
+      {"long comments",
+       "a // 0123456789abcdef\x82\nstill comment\nb  // x\n\n           c /* 0123456789 * / 0123456789 /* "
+       "nested 0123456789 */ 0123456789 */ x /*\x82*/ */ y                    z",
+       {{1, "a"}, {1, "b"}, {1, "c"}, {1, "x"}, {1, "y"}, {1, "z"}}},
       {"/*/ opens once", "/*/ x */ y", {{1, "y"}}},
       {"unterminated block comment", "a /* b", {{1, "a"}}},
       {"line comments", "a // b\n## c\nd # e", {{1, "a"}, {1, "d"}, {1, "#"}, {1, "e"}}},
@@ -104,6 +112,10 @@ TEST(TokenAnalyser, LinesAndColumnsCountCharacters)
       // starts a line all the same).
       {"/* a long comment here */ abcdefghijklmnop q\n\x82\n r\n12345678901 \x82\xA0\x82\xA0 yy",
        {{1, 27}, {1, 44}, {2, 1}, {3, 2}, {4, 1}, {4, 13}, {4, 16}}},
+      // Many line breaks close together, a break as the last byte before a token and as
+      // the first of a long run, runs of blanks longer and shorter than eight bytes.
+      {"a\n\n\r\n\n\n\n\n\nb\n        c\n1234567\nd\n\n\n\n\n\n\n\n\n          e  f\r\n\x82\n\x82\xA0 g",
+       {{1, 1}, {9, 1}, {10, 9}, {11, 1}, {12, 1}, {21, 11}, {21, 14}, {22, 1}, {23, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
