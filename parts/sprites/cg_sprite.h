@@ -44,11 +44,11 @@ private:
   // The area inside the bound picture: (x', y', w', h').
   SArea EffectiveArea() const;
 
-  std::string m_name;
-  int32_t m_deform = 0;
-  CSpriteSurface m_surface;
-  SArea m_area;
+  SArea m_area;  // read with the surface every frame: first, beside the object's header
   bool m_updated = true;
+  int32_t m_deform = 0;
+  std::string m_name;
+  CSpriteSurface m_surface;
 };
 
 // The CG's rectangle a sprite shows or tests: the whole W x H picture when `whole`, else

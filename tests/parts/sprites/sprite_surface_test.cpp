@@ -485,6 +485,15 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
                                 })},
       {"centre at the origin", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0, 0); })},
       {"centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(-0.0f, 200); })},
+      {"moved, centre elsewhere", with(at,
+                                       [](auto& s) {
+                                         s.MakeTransformUnique().SetCenter(-0.0f, 200);
+                                         parts::core::SPartValues child;
+                                         child.x = 30;
+                                         s.ApplyPart(child);
+                                       })},
+      // Back where it was before the move, the centre's other zero equal but not the same.
+      {"back, centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0.0f, 200); })},
       {"new picture", StateAt(101, 80), "red"},
   };
   for (const auto& step : steps) {
