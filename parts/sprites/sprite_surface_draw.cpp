@@ -85,6 +85,30 @@ SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
   return q;
 }
 
+// Inline: called once, on the path of every moving sprite.
+inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
+{
+  SQuadKey& k = m_quadKey;
+  const core::CProjection& projection = stack.GetProjection();
+  const math3d::SMatrix& composed = stack.GetComposed();
+  const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
+  // The kept sums hold while the quad, the projection, the centre and the matrix's first
+  // two rows stay; an affine quad keeps its clip z and w while the last row's third and
+  // fourth entries stay too.
+  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
+      !SameBits(k.centerY, centerY) || std::memcmp(k.composed, composed.m, sizeof(float[2][4])) != 0)
+    return false;
+  float lastRow[4];
+  core::CentredLastRow(composed, k.shift, lastRow);
+  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return false;
+  float x[4], y[4];
+  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
+  m_drawable->MoveCorners(x, y);
+  std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
+  std::memcpy(k.composed[2], composed.m[2], sizeof(float[2][4]));
+  return true;
+}
+
 void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
 
 void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
@@ -133,35 +157,12 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   } else {
     const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
     const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
-    if (!sameQuad || !(MoveQuad(stack) || SameTransform(stack))) ProjectQuad(stack, q, sameQuad);
+    if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
+    k.shape = shape;
+    k.horizontalParity = stack.GetHorizontalParity();
+    k.verticalParity = stack.GetVerticalParity();
   }
   k.serial = stack.GetSerial();
-  k.shape = shape;
-  k.horizontalParity = stack.GetHorizontalParity();
-  k.verticalParity = stack.GetVerticalParity();
-}
-
-bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
-{
-  SQuadKey& k = m_quadKey;
-  const core::CProjection& projection = stack.GetProjection();
-  const math3d::SMatrix& composed = stack.GetComposed();
-  const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
-  // The kept sums hold while the quad, the projection, the centre and the matrix's first
-  // two rows stay; an affine quad keeps its clip z and w while the last row's third and
-  // fourth entries stay too.
-  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
-      !SameBits(k.centerY, centerY) || std::memcmp(k.composed, composed.m, sizeof(float[2][4])) != 0)
-    return false;
-  float lastRow[4];
-  core::CentredLastRow(composed, k.shift, lastRow);
-  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return false;
-  float x[4], y[4];
-  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
-  m_drawable->MoveCorners(x, y);
-  std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
-  std::memcpy(k.composed[2], composed.m[2], sizeof(float[2][4]));
-  return true;
 }
 
 void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q, bool keptQuad)

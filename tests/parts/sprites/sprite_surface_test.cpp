@@ -469,6 +469,7 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
       {"in a turned parent", inTurned(10)},
       {"moved in a turned parent", inTurned(40)},
       {"flipped", StateAt(150, 100, flipped)},
+      {"flipped back", StateAt(150, 100)},
       {"windowed", with(StateAt(120, 90), [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
       {"centred", StateAt(150, 100, centred)},
       {"tinted", with(at, tinted)},
