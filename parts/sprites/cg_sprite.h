@@ -44,11 +44,12 @@ private:
   // The area inside the bound picture: (x', y', w', h').
   SArea EffectiveArea() const;
 
-  SArea m_area;  // read with the surface every frame: first, beside the object's header
-  bool m_updated = true;
-  int32_t m_deform = 0;
-  std::string m_name;
+  // Read with the surface every frame: first, beside the object's header.
+  SArea m_area;
   CSpriteSurface m_surface;
+  std::string m_name;
+  int32_t m_deform = 0;
+  bool m_updated = true;
 };
 
 // The CG's rectangle a sprite shows or tests: the whole W x H picture when `whole`, else

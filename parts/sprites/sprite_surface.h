@@ -140,13 +140,13 @@ private:
     // x and y (MoveQuad).
     bool affine = false;
     bool horizontalParity = false, verticalParity = false;
-    // What the quad was last made or found the same from: the transform's serial, the
-    // picture's shape and the transform's mirroring (all the quad depends on).
-    uint64_t serial = 0;
+    // What the quad was last made or found the same from: the picture's shape, the
+    // transform's mirroring and serial (all the quad depends on).
     SQuadShape shape;
+    uint64_t serial = 0;
     float centerX = 0.0f, centerY = 0.0f;
     uint64_t projection = 0;
-    float composed[4][4] = {};
+    float rows[2][4] = {};  // the matrix's first two rows
     // The sums of the centred matrix's first two rows over the eye points, kept while
     // those rows, the quad, the projection and the centre stay (a part that only moves);
     // the centred matrix's last row and the clip w of the corners.

@@ -96,7 +96,7 @@ inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
   // two rows stay; an affine quad keeps its clip z and w while the last row's third and
   // fourth entries stay too.
   if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
-      !SameBits(k.centerY, centerY) || std::memcmp(k.composed, composed.m, sizeof(float[2][4])) != 0)
+      !SameBits(k.centerY, centerY) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
     return false;
   float lastRow[4];
   core::CentredLastRow(composed, k.shift, lastRow);
@@ -105,7 +105,6 @@ inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
   core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
   m_drawable->MoveCorners(x, y);
   std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
-  std::memcpy(k.composed[2], composed.m[2], sizeof(float[2][4]));
   return true;
 }
 
@@ -175,7 +174,7 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   const bool sameCentre = SameBits(k.centerX, centerX) && SameBits(k.centerY, centerY);
   if (!keptQuad || !sameProjection) projection.PixelToEyeXY4(q.x, q.y, k.eyeX, k.eyeY);
   if (!sameProjection || !sameCentre) k.shift = core::CentreShift(projection, centerX, centerY);
-  if (!(keptQuad && sameProjection && sameCentre) || std::memcmp(k.composed, composed.m, sizeof(float[2][4])) != 0)
+  if (!(keptQuad && sameProjection && sameCentre) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
     core::EyeQuadSums(composed, k.eyeX, k.eyeY, k.shift, k.sums);
   core::CentredLastRow(composed, k.shift, k.lastRow);
   core::SClipVertex clip[4];
@@ -187,7 +186,7 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   }
   m_drawable->SetDrawParams(corners, projection.GetWidth(), projection.GetHeight());
   k.affine = core::IsAffineEyeQuad(k.sums, k.lastRow);
-  std::memcpy(k.composed, composed.m, sizeof k.composed);
+  std::memcpy(k.rows, composed.m, sizeof k.rows);
   k.projection = projection.GetId();
   k.centerX = centerX;
   k.centerY = centerY;
@@ -198,8 +197,14 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
 bool CSpriteSurface::SameTransform(const core::STransformStack& stack) const
 {
   const SQuadKey& k = m_quadKey;
-  return k.valid && k.projection == stack.GetProjection().GetId() && k.centerX == stack.GetCenterX() &&
-         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0;
+  const math3d::SMatrix& composed = stack.GetComposed();
+  if (!k.valid || k.projection != stack.GetProjection().GetId() || k.centerX != stack.GetCenterX() ||
+      k.centerY != stack.GetCenterY() || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
+    return false;
+  // The matrix's last row reaches the quad only centred (its third row not at all).
+  float lastRow[4];
+  core::CentredLastRow(composed, k.shift, lastRow);
+  return std::memcmp(k.lastRow, lastRow, sizeof lastRow) == 0;
 }
 
 void CSpriteSurface::Draw()
