@@ -1,5 +1,6 @@
 #include "graphics/spriteengine/sprite.h"
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -96,20 +97,23 @@ void CSprite::MoveCorners(const float (&x)[4], const float (&y)[4])
 {
   const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
   const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
-  // In locals first, so that the four corners run side by side.
-  float lx[4], ly[4], inverse[4], px[4], py[4];
+  // In locals first, so that the four corners run side by side; each corner's x and y
+  // (and px and py) lie next to each other, so they go out as one pair.
+  float lx[4], ly[4], inverse[4], xy[8], pxy[8];
   std::memcpy(lx, x, sizeof lx);
   std::memcpy(ly, y, sizeof ly);
   std::memcpy(inverse, m_inverseW.data(), sizeof inverse);
   for (int i = 0; i < 4; ++i) {
-    px[i] = lx[i] * inverse[i] * halfW;
-    py[i] = -halfH * (ly[i] * inverse[i]);
+    xy[2 * i] = lx[i];
+    xy[2 * i + 1] = ly[i];
+    pxy[2 * i] = lx[i] * inverse[i] * halfW;
+    pxy[2 * i + 1] = -halfH * (ly[i] * inverse[i]);
   }
+  static_assert(offsetof(SpriteCorner, y) == offsetof(SpriteCorner, x) + sizeof(float) &&
+                offsetof(ScreenTerm, py) == offsetof(ScreenTerm, px) + sizeof(float));
   for (size_t i = 0; i < 4; ++i) {
-    m_corners[i].x = lx[i];
-    m_corners[i].y = ly[i];
-    m_screen[i].px = px[i];
-    m_screen[i].py = py[i];
+    std::memcpy(&m_corners[i].x, &xy[2 * i], 2 * sizeof(float));
+    std::memcpy(&m_screen[i].px, &pxy[2 * i], 2 * sizeof(float));
   }
 }
 

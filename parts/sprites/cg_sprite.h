@@ -44,10 +44,11 @@ private:
   // The area inside the bound picture: (x', y', w', h').
   SArea EffectiveArea() const;
 
+  // Read with the surface every frame: first, beside the object's header.
+  SArea m_area;
+  CSpriteSurface m_surface;
   std::string m_name;
   int32_t m_deform = 0;
-  CSpriteSurface m_surface;
-  SArea m_area;
   bool m_updated = true;
 };
 

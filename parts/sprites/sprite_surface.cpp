@@ -58,7 +58,7 @@ void CSpriteSurface::ReleaseDrawable()
 
 void CSpriteSurface::ForgetDrawn()
 {
-  m_drawValues.valid = false;
+  m_drawValues.shown = -1;
   m_quadKey.valid = false;
 }
 
@@ -67,7 +67,7 @@ void CSpriteSurface::SetVisible(bool visible)
   m_visible = visible;
   m_shown = visible;
   if (m_drawable) m_drawable->SetVisible(visible);
-  m_drawValues.valid = false;
+  m_drawValues.shown = -1;
 }
 
 void CSpriteSurface::ResetDrawable()

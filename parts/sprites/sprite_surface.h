@@ -133,32 +133,37 @@ private:
     bool operator==(const SQuadShape&) const = default;
   };
   // What the drawable's quad was last projected from; an unchanged frame skips the
-  // projection.
+  // projection. The fields every frame reads come first.
   struct SQuadKey {
-    float composed[4][4] = {};
-    uint64_t projection = 0;
-    float centerX = 0.0f, centerY = 0.0f;
-    SPictureQuad quad;
     bool valid = false;
-    // What the quad was last made or found the same from: the transform's serial, the
-    // picture's shape and the transform's mirroring (all the quad depends on).
-    uint64_t serial = 0;
-    SQuadShape shape;
+    // No corner's eye w was other than 1: a quad moved only in the screen plane takes new
+    // x and y (MoveQuad).
+    bool affine = false;
     bool horizontalParity = false, verticalParity = false;
-    // The quad's corners in eye space and the move of the centre, both kept while the
-    // quad, the projection and the centre stay, and the sums of the matrix's first two
-    // rows, kept while those rows stay too (a part that only moves).
-    float eyeX[4] = {}, eyeY[4] = {};
-    core::SCentreShift shift;
+    // What the quad was last made or found the same from: the picture's shape, the
+    // transform's mirroring and serial (all the quad depends on).
+    SQuadShape shape;
+    uint64_t serial = 0;
+    float centerX = 0.0f, centerY = 0.0f;
+    uint64_t projection = 0;
+    float rows[2][4] = {};  // the matrix's first two rows
+    // The sums of the centred matrix's first two rows over the eye points, kept while
+    // those rows, the quad, the projection and the centre stay (a part that only moves);
+    // the centred matrix's last row and the clip w of the corners.
     core::SEyeQuadSums sums = {};
-    // The centred matrix's last row, the clip w of the corners and whether no corner's
-    // eye w was other than 1: a quad moved only in the screen plane takes new x and y.
     float lastRow[4] = {};
     float clipW[4] = {};
-    bool affine = false;
+    // The quad's corners in eye space and the move of the centre, both kept while the
+    // quad, the projection and the centre stay.
+    float eyeX[4] = {}, eyeY[4] = {};
+    core::SCentreShift shift;
+    SPictureQuad quad;
   };
   // The transform the kept quad was last projected through.
   bool SameTransform(const core::STransformStack& stack) const;
+  // The kept quad moved only in the screen plane under `stack` (the same depths): its
+  // corners' x and y moved in the drawable. False, changing nothing, for any other change.
+  bool MoveQuad(const core::STransformStack& stack);
   // Projects the quad into the drawable and keeps it as the key; `keptQuad` when it is
   // the key's own quad.
   void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad, bool keptQuad);
@@ -175,26 +180,25 @@ private:
   const SQuadCorner (&HitCorners(const core::SDrawState& state, const SArea& area, int32_t width, int32_t height)
                          const)[4];
 
-  // The drawable's fields besides its quad as last set from a draw state; a frame that
-  // brings the same sets nothing.
+  // The drawable's fields besides its quad as last set from a draw state, compared as
+  // bytes; a frame that brings the same sets nothing.
   struct SDrawValues {
-    bool valid = false;
-    bool shown = false;
     int32_t mulColor[3] = {}, addColor[3] = {};
     int32_t drawFilter = 0, textureFiltering = 0, alpha = 0;
+    int32_t shown = -1;             // -1: nothing set yet
     IInterface* clipper = nullptr;  // the draw state's, before the check of its kind
-    bool operator==(const SDrawValues&) const = default;
   };
   // The drawable is new or was changed outside SetDrawState: nothing kept holds.
   void ForgetDrawn();
 
+  // What every frame reads lies together at the front.
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
-  SDrawValues m_drawValues;
-  SQuadKey m_quadKey;
-  mutable SHitCorners m_hitCorners;
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
+  SDrawValues m_drawValues;
+  SQuadKey m_quadKey;
+  mutable SHitCorners m_hitCorners;
   CSpriteSurface* m_prev = nullptr;
   CSpriteSurface* m_next = nullptr;
 };

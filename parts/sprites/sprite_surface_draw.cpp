@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "graphics/spriteengine/scene_renderer.h"
@@ -18,6 +19,8 @@ namespace parts::sprites {
 namespace {
 
 int32_t ClampColor(int32_t v) { return std::clamp(v, 0, 255); }
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
 
@@ -82,26 +85,51 @@ SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
   return q;
 }
 
+// Inline: called once, on the path of every moving sprite.
+inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
+{
+  SQuadKey& k = m_quadKey;
+  const core::CProjection& projection = stack.GetProjection();
+  const math3d::SMatrix& composed = stack.GetComposed();
+  const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
+  // The kept sums hold while the quad, the projection, the centre and the matrix's first
+  // two rows stay; an affine quad keeps its clip z and w while the last row's third and
+  // fourth entries stay too.
+  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
+      !SameBits(k.centerY, centerY) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
+    return false;
+  float lastRow[4];
+  core::CentredLastRow(composed, k.shift, lastRow);
+  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return false;
+  float x[4], y[4];
+  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
+  m_drawable->MoveCorners(x, y);
+  std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
+  return true;
+}
+
 void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
 
 void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
 {
+  static_assert(std::has_unique_object_representations_v<SDrawValues> &&
+                std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
-  const SDrawValues values{true,
-                           m_visible && state.show,
-                           {state.mulColor[0], state.mulColor[1], state.mulColor[2]},
-                           {state.addColor[0], state.addColor[1], state.addColor[2]},
-                           state.drawFilter,
-                           state.textureFiltering,
-                           state.alpha,
-                           state.GetClipperDrawable()};
+  SDrawValues values;
+  std::copy_n(state.mulColor, 3, values.mulColor);
+  std::copy_n(state.addColor, 3, values.addColor);
+  values.drawFilter = state.drawFilter;
+  values.textureFiltering = state.textureFiltering;
+  values.alpha = state.alpha;
+  values.shown = m_visible && state.show;
+  values.clipper = state.GetClipperDrawable();
   // A clipper the drawable does not hold (not a drawable of the sprite engine) is looked
   // at again each time: only a held one is sure to be the object last seen at its address.
   const bool clipperHeld = !values.clipper || d.GetAlphaClipper() == values.clipper;
-  if (!(values == m_drawValues) || !clipperHeld) {
+  if (std::memcmp(&values, &m_drawValues, sizeof values) != 0 || !clipperHeld) {
     m_drawValues = values;
-    m_shown = values.shown;
+    m_shown = values.shown != 0;
     d.SetVisible(m_shown);
     d.SetAlpha(state.alpha);
     d.SetBlendMode(state.drawFilter);
@@ -119,20 +147,21 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   const SQuadShape shape{d.GetWidth(), d.GetHeight(), state.originMode, area};
   // The kept quad is the last inputs' picture quad; the same shape under a new transform
   // (a moving part) projects it again without laying it out again.
-  const bool sameShape = k.valid && k.shape == shape && k.horizontalParity == stack.GetHorizontalParity() &&
+  const bool sameShape = k.valid && std::memcmp(&k.shape, &shape, sizeof shape) == 0 &&
+                         k.horizontalParity == stack.GetHorizontalParity() &&
                          k.verticalParity == stack.GetVerticalParity();
   if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
   if (sameShape) {
-    if (!SameTransform(stack)) ProjectQuad(stack, k.quad, true);
+    if (!MoveQuad(stack) && !SameTransform(stack)) ProjectQuad(stack, k.quad, true);
   } else {
     const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
     const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
     if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
+    k.shape = shape;
+    k.horizontalParity = stack.GetHorizontalParity();
+    k.verticalParity = stack.GetVerticalParity();
   }
   k.serial = stack.GetSerial();
-  k.shape = shape;
-  k.horizontalParity = stack.GetHorizontalParity();
-  k.verticalParity = stack.GetVerticalParity();
 }
 
 void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPictureQuad& q, bool keptQuad)
@@ -142,35 +171,22 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   const math3d::SMatrix& composed = stack.GetComposed();
   const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
   const bool sameProjection = k.valid && k.projection == projection.GetId();
-  const bool sameCentre = std::bit_cast<uint64_t>(std::array{k.centerX, k.centerY}) ==
-                          std::bit_cast<uint64_t>(std::array{centerX, centerY});
-  bool sameSums = keptQuad && sameProjection && sameCentre;
+  const bool sameCentre = SameBits(k.centerX, centerX) && SameBits(k.centerY, centerY);
   if (!keptQuad || !sameProjection) projection.PixelToEyeXY4(q.x, q.y, k.eyeX, k.eyeY);
   if (!sameProjection || !sameCentre) k.shift = core::CentreShift(projection, centerX, centerY);
-  if (!sameSums || std::memcmp(k.composed, composed.m, sizeof(float[2][4])) != 0) {
+  if (!(keptQuad && sameProjection && sameCentre) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
     core::EyeQuadSums(composed, k.eyeX, k.eyeY, k.shift, k.sums);
-    sameSums = false;
+  core::CentredLastRow(composed, k.shift, k.lastRow);
+  core::SClipVertex clip[4];
+  core::ProjectEyeQuadToClip(k.eyeX, k.eyeY, k.sums, k.lastRow, centerX, centerY, projection, clip);
+  std::array<spriteengine::SpriteCorner, 4> corners;
+  for (int i = 0; i < 4; ++i) {
+    corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
+    k.clipW[i] = clip[i].w;
   }
-  float lastRow[4];
-  core::CentredLastRow(composed, k.shift, lastRow);
-  if (sameSums && k.affine && std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) == 0) {
-    // Moved in the screen plane: the same depths, so only x and y change.
-    float x[4], y[4];
-    core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
-    m_drawable->MoveCorners(x, y);
-  } else {
-    core::SClipVertex clip[4];
-    core::ProjectEyeQuadToClip(k.eyeX, k.eyeY, k.sums, lastRow, centerX, centerY, projection, clip);
-    std::array<spriteengine::SpriteCorner, 4> corners;
-    for (int i = 0; i < 4; ++i) {
-      corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
-      k.clipW[i] = clip[i].w;
-    }
-    m_drawable->SetDrawParams(corners, projection.GetWidth(), projection.GetHeight());
-    k.affine = core::IsAffineEyeQuad(k.sums, lastRow);
-  }
-  std::memcpy(k.lastRow, lastRow, sizeof lastRow);
-  std::memcpy(k.composed, composed.m, sizeof k.composed);
+  m_drawable->SetDrawParams(corners, projection.GetWidth(), projection.GetHeight());
+  k.affine = core::IsAffineEyeQuad(k.sums, k.lastRow);
+  std::memcpy(k.rows, composed.m, sizeof k.rows);
   k.projection = projection.GetId();
   k.centerX = centerX;
   k.centerY = centerY;
@@ -181,8 +197,14 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
 bool CSpriteSurface::SameTransform(const core::STransformStack& stack) const
 {
   const SQuadKey& k = m_quadKey;
-  return k.valid && k.projection == stack.GetProjection().GetId() && k.centerX == stack.GetCenterX() &&
-         k.centerY == stack.GetCenterY() && std::memcmp(k.composed, stack.GetComposed().m, sizeof k.composed) == 0;
+  const math3d::SMatrix& composed = stack.GetComposed();
+  if (!k.valid || k.projection != stack.GetProjection().GetId() || k.centerX != stack.GetCenterX() ||
+      k.centerY != stack.GetCenterY() || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
+    return false;
+  // The matrix's last row reaches the quad only centred (its third row not at all).
+  float lastRow[4];
+  core::CentredLastRow(composed, k.shift, lastRow);
+  return std::memcmp(k.lastRow, lastRow, sizeof lastRow) == 0;
 }
 
 void CSpriteSurface::Draw()

@@ -469,6 +469,7 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
       {"in a turned parent", inTurned(10)},
       {"moved in a turned parent", inTurned(40)},
       {"flipped", StateAt(150, 100, flipped)},
+      {"flipped back", StateAt(150, 100)},
       {"windowed", with(StateAt(120, 90), [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
       {"centred", StateAt(150, 100, centred)},
       {"tinted", with(at, tinted)},
@@ -485,6 +486,15 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
                                 })},
       {"centre at the origin", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0, 0); })},
       {"centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(-0.0f, 200); })},
+      {"moved, centre elsewhere", with(at,
+                                       [](auto& s) {
+                                         s.MakeTransformUnique().SetCenter(-0.0f, 200);
+                                         parts::core::SPartValues child;
+                                         child.x = 30;
+                                         s.ApplyPart(child);
+                                       })},
+      // Back where it was before the move, the centre's other zero equal but not the same.
+      {"back, centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0.0f, 200); })},
       {"new picture", StateAt(101, 80), "red"},
   };
   for (const auto& step : steps) {
