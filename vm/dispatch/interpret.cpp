@@ -354,9 +354,11 @@ void CHelvoVM::Interpret()
 
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
+  // The depth is taken against the stack's own cells, which are the loop's until a handler
+  // runs: the many ways into the handler then need no register holding them.
   auto store = [&]() VM_INLINE {
     m_ip = ip;
-    m_stack.SetDepth(size_t(sp - cells));
+    m_stack.SetDepth(size_t(sp - m_stack.Cells()));
   };
   auto load = [&]() VM_INLINE {
     ip = m_ip;
