@@ -904,12 +904,11 @@ dispatch:
       CPage* const page = localPage;
       assert(frame == top.local && page == VM_PAGE_AT(frame));
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
+      // A frame below without a page (-1) is rare enough to leave to the handler, so the
+      // page below is known here and needs no test further on.
       const int32_t below = m_frames.Record(frames - 2).local;
-      CPage* belowPage = nullptr;  // none for -1, a frame without a page
-      if (below != -1) {
-        belowPage = VM_PAGE_AT(below);
-        if (!belowPage) goto handler;
-      }
+      CPage* const belowPage = VM_PAGE_AT(below);
+      if (!belowPage) goto handler;
       // A method's object stays held elsewhere, so dropping the frame's reference runs
       // nothing: PopStructPage's steps. Nothing from here on leaves for the handler.
       if (kind == kFrameMethod) {
@@ -939,8 +938,8 @@ dispatch:
       m_pages.ReleasePlainFrame(frame, page);
       localNo = below;
       localPage = belowPage;
-      localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
-      localCount = belowPage ? belowPage->SlotCount() : 0;
+      localSlots = belowPage->Data().Slots();
+      localCount = belowPage->SlotCount();
       ip = start + r;
       VM_NEXT();
     }
