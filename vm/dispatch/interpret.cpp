@@ -565,13 +565,20 @@ void CHelvoVM::Interpret()
     ip += 2;                   \
     VM_NEXT();                 \
   }
+  // A compound assignment whose result stays on the stack, commonest on a member in a
+  // method: a slot of the current object is found without the table.
 #define VM_COMPOUND(name, f)                                          \
   VM_CASE(name)                                                       \
   {                                                                   \
     VM_NEED(3);                                                       \
-    CPage* page = VM_PAGE_AT(sp[-3]);                                 \
-    if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
-    int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
+    const uint32_t k = uint32_t(sp[-2]);                              \
+    int32_t* slots = structSlots;                                     \
+    if (sp[-3] != structNo || k >= structCount) {                     \
+      CPage* page = VM_PAGE_AT(sp[-3]);                               \
+      if (!page || k >= page->SlotCount()) goto handler;              \
+      slots = page->Data().Slots();                                   \
+    }                                                                 \
+    int32_t& slot = slots[k];                                         \
     slot = arith::f(slot, sp[-1]);                                    \
     sp[-3] = slot;                                                    \
     sp -= 2;                                                          \
