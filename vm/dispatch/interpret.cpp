@@ -911,8 +911,9 @@ dispatch:
       CPage* const page = localPage;
       assert(frame == top.local && page == VM_PAGE_AT(frame));
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
-      // A frame below without a page (-1) is rare enough to leave to the handler, so the
-      // page below is known here and needs no test further on.
+      // A frame below without a page (-1, the bottom one under main's) is met once per
+      // program and left to the handler, so the page below is known here and needs no
+      // test further on.
       const int32_t below = m_frames.Record(frames - 2).local;
       CPage* const belowPage = VM_PAGE_AT(below);
       if (!belowPage) goto handler;
