@@ -354,9 +354,11 @@ void CHelvoVM::Interpret()
 
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
+  // The depth is taken against the stack's own cells, which are the loop's until a handler
+  // runs: the many ways into the handler then need no register holding them.
   auto store = [&]() VM_INLINE {
     m_ip = ip;
-    m_stack.SetDepth(size_t(sp - cells));
+    m_stack.SetDepth(size_t(sp - m_stack.Cells()));
   };
   auto load = [&]() VM_INLINE {
     ip = m_ip;
@@ -563,13 +565,20 @@ void CHelvoVM::Interpret()
     ip += 2;                   \
     VM_NEXT();                 \
   }
+  // A compound assignment whose result stays on the stack, commonest on a member in a
+  // method: a slot of the current object is found without the table.
 #define VM_COMPOUND(name, f)                                          \
   VM_CASE(name)                                                       \
   {                                                                   \
     VM_NEED(3);                                                       \
-    CPage* page = VM_PAGE_AT(sp[-3]);                                 \
-    if (!page || uint32_t(sp[-2]) >= page->SlotCount()) goto handler; \
-    int32_t& slot = page->Data().Slots()[uint32_t(sp[-2])];           \
+    const uint32_t k = uint32_t(sp[-2]);                              \
+    int32_t* slots = structSlots;                                     \
+    if (sp[-3] != structNo || k >= structCount) {                     \
+      CPage* page = VM_PAGE_AT(sp[-3]);                               \
+      if (!page || k >= page->SlotCount()) goto handler;              \
+      slots = page->Data().Slots();                                   \
+    }                                                                 \
+    int32_t& slot = slots[k];                                         \
     slot = arith::f(slot, sp[-1]);                                    \
     sp[-3] = slot;                                                    \
     sp -= 2;                                                          \
@@ -902,12 +911,12 @@ dispatch:
       CPage* const page = localPage;
       assert(frame == top.local && page == VM_PAGE_AT(frame));
       if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
+      // A frame below without a page (-1, the bottom one under main's) is met once per
+      // program and left to the handler, so the page below is known here and needs no
+      // test further on.
       const int32_t below = m_frames.Record(frames - 2).local;
-      CPage* belowPage = nullptr;  // none for -1, a frame without a page
-      if (below != -1) {
-        belowPage = VM_PAGE_AT(below);
-        if (!belowPage) goto handler;
-      }
+      CPage* const belowPage = VM_PAGE_AT(below);
+      if (!belowPage) goto handler;
       // A method's object stays held elsewhere, so dropping the frame's reference runs
       // nothing: PopStructPage's steps. Nothing from here on leaves for the handler.
       if (kind == kFrameMethod) {
@@ -937,8 +946,8 @@ dispatch:
       m_pages.ReleasePlainFrame(frame, page);
       localNo = below;
       localPage = belowPage;
-      localSlots = belowPage ? belowPage->Data().Slots() : nullptr;
-      localCount = belowPage ? belowPage->SlotCount() : 0;
+      localSlots = belowPage->Data().Slots();
+      localCount = belowPage->SlotCount();
       ip = start + r;
       VM_NEXT();
     }

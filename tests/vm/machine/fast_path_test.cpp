@@ -273,6 +273,27 @@ const char kDeclarations[] = R"(
     DELETE
     RETURN
   end
+  function S@Mix int(v: int)
+    PUSH_GLOBAL_PAGE
+    PUSH 0
+    PUSH_LOCAL_PAGE
+    PUSH v
+    REF
+    MINUSA
+    PUSH_STRUCT_PAGE
+    PUSH x
+    PUSH 3
+    MULA
+    ADD
+    RETURN
+  end
+  function S@Past int()
+    PUSH_STRUCT_PAGE
+    PUSH 1
+    PUSH 1
+    PLUSA
+    RETURN
+  end
 )";
 
 // `apart`, when set, pushes an extra return address before the run, so that the local
@@ -476,6 +497,12 @@ const std::vector<Case>& Cases()
       {"methods inside methods", kObj + "PUSH 4\nCALLMETHOD S@Add\nPOP\nPUSH 0\nNEW\nDUP\nPUSH 2\nCALLMETHOD S@Nest\n" +
                                      kObj + "PUSH 9\nCALLMETHOD S@Nest\nPUSH 0\nNEW\nDUP\nPUSH 1\nCALLMETHOD S@Nest"},
       {"an error in a method after a method it called", "PUSH 0\nNEW\nCALLMETHOD S@NestThenFail"},
+      // Compounds kept on the stack in a method: on the object's slot (found without the
+      // table), on a global slot whose number is the object's slot's too, past the object's
+      // slots.
+      {"compounds in a method on the object's and the global slots",
+       kObj + "PUSH 2\nCALLMETHOD S@Add\n" + kObj + "PUSH 6\nCALLMETHOD S@Mix\n" + kObj + "PUSH -4\nCALLMETHOD S@Mix"},
+      {"a compound in a method past the object's slots", kObj + "CALLMETHOD S@Past"},
       {"method on null", "PUSH -1\nPUSH 3\nCALLMETHOD S@Add"},
       {"method on no page", "PUSH 5000\nPUSH 3\nCALLMETHOD S@Add"},
       {"method underflow", "PUSH 3\nCALLMETHOD S@Add"},
