@@ -191,6 +191,8 @@ private:
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
   SDrawValues m_drawValues;
   SQuadKey m_quadKey;
+  // The serial of the draw state last set (see SDrawState::GetSerial).
+  uint64_t m_stateSerial = 0;
   mutable SHitCorners m_hitCorners;
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set

@@ -87,6 +87,15 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(
 void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
 {
   if (!m_drawable) return;
+  // The state's serial is the one last taken, and the picture, the area and a held
+  // clipper are those it was taken with: the drawable holds what this call would set.
+  const uint64_t serial = state.GetSerial();
+  if (serial != 0 && serial == m_stateSerial && m_drawValues.valid && m_quadKey.valid && m_quadKey.shape.area == area &&
+      m_quadKey.shape.width == m_drawable->GetWidth() && m_quadKey.shape.height == m_drawable->GetHeight() &&
+      (!m_drawValues.clipper || m_drawable->GetAlphaClipper() == m_drawValues.clipper)) {
+    return;
+  }
+  m_stateSerial = serial;
   spriteengine::CSprite& d = *m_drawable;
   const SDrawValues values{true,
                            m_visible && state.show,
