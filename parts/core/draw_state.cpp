@@ -78,6 +78,7 @@ void SDrawState::ReleaseAll()
 
 void SDrawState::CopyValues(const SDrawState& o)
 {
+  m_serial = 0;
   areaX = o.areaX;
   areaY = o.areaY;
   areaWidth = o.areaWidth;
@@ -122,6 +123,7 @@ STransformStack& SDrawState::MakeTransformUnique()
 
 void SDrawState::ReplaceClipper(CGUIComponent* part, IInterface* drawable)
 {
+  m_serial = 0;
   if (part) part->AddRef();
   if (drawable) drawable->AddRef();
   if (m_clipperPart) m_clipperPart->Release();
@@ -193,8 +195,53 @@ void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& pa
   m_appliedInputs = inputs;
 }
 
+SDrawState::ValuesKey SDrawState::KeyOfValues() const
+{
+  const uint32_t flags = (show ? 1u : 0u) | (messageWindowShown ? 2u : 0u);
+  return {static_cast<uint32_t>(areaX),
+          static_cast<uint32_t>(areaY),
+          static_cast<uint32_t>(areaWidth),
+          static_cast<uint32_t>(areaHeight),
+          static_cast<uint32_t>(originMode),
+          static_cast<uint32_t>(mulColor[0]),
+          static_cast<uint32_t>(mulColor[1]),
+          static_cast<uint32_t>(mulColor[2]),
+          static_cast<uint32_t>(addColor[0]),
+          static_cast<uint32_t>(addColor[1]),
+          static_cast<uint32_t>(addColor[2]),
+          static_cast<uint32_t>(drawFilter),
+          static_cast<uint32_t>(textureFiltering),
+          static_cast<uint32_t>(alpha),
+          flags,
+          std::bit_cast<uint32_t>(messageWindowBrightness),
+          std::bit_cast<uint32_t>(messageWindowAlpha)};
+}
+
+void SDrawState::UpdateFrom(const SDrawState& parent, const SPartValues& part, bool partKept)
+{
+  const uint64_t parentSerial = parent.GetSerial();
+  const uint64_t serial = GetSerial();
+  // The clipper a part names brings its drawable as it is now; the parent's comes with the
+  // parent's serial.
+  if (this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial &&
+      partKept && (!part.clipper || part.clipper->GetClipperDrawable() == m_clipperDrawable)) {
+    return;
+  }
+  const ValuesKey values = KeyOfValues();
+  CGUIComponent* const clipperPart = m_clipperPart;
+  IInterface* const clipperDrawable = m_clipperDrawable;
+  const uint64_t transform = m_transform->GetSerial();
+  InheritAndApply(parent, part);
+  m_parentSerial = parentSerial;
+  const bool same = serial != 0 && transform == m_transform->GetSerial() && clipperPart == m_clipperPart &&
+                    clipperDrawable == m_clipperDrawable && values == KeyOfValues();
+  m_serial = same ? serial : NextChangeSerial();
+  m_serialTransform = m_transform->GetSerial();
+}
+
 void SDrawState::ApplyPartValues(const SPartValues& part)
 {
+  m_serial = 0;
   for (int i = 0; i < 3; ++i) {
     mulColor[i] = MultiplyChannel(mulColor[i], part.mulColor[i]);
     addColor[i] = AddChannel(addColor[i], part.addColor[i]);
@@ -214,6 +261,7 @@ void SDrawState::ApplyPartValues(const SPartValues& part)
 
 void SDrawState::Combine(const SDrawState& other)
 {
+  m_serial = 0;
   for (int i = 0; i < 3; ++i) {
     mulColor[i] = MultiplyChannel(mulColor[i], other.mulColor[i]);
     addColor[i] = AddChannel(addColor[i], other.addColor[i]);
@@ -238,6 +286,7 @@ void SDrawState::Combine(const SDrawState& other)
 
 void SDrawState::ResetInherited(const SInheritedParts& keep)
 {
+  m_serial = 0;
   if (!keep.mulColor) mulColor[0] = mulColor[1] = mulColor[2] = 255;
   if (!keep.addColor) addColor[0] = addColor[1] = addColor[2] = 0;
   if (!keep.drawFilter) drawFilter = 0;

@@ -70,6 +70,18 @@ struct SDrawState {
   // values are those of the last call, and this state's transform is still what that call
   // made, the transform is kept as it is (the same matrices would come out again).
   void InheritAndApply(const SDrawState& parent, const SPartValues& part);
+  // InheritAndApply for a state whose fields only these calls write, which it names by a
+  // serial (see GetSerial): while the parent has the serial of the last call, the part's
+  // values are those of the last call (`partKept`, the caller knows) as is the drawable
+  // of the clipper they name, and this state still holds its serial, nothing is done. The
+  // serial is kept while the content that comes out is the one it named.
+  void UpdateFrom(const SDrawState& parent, const SPartValues& part, bool partKept);
+  // Names the state's whole content: two states of one serial hold the same values, the
+  // same clipper and the same transform. 0 (never the same) for a state whose content is
+  // not known that way: one UpdateFrom did not make, a copy, one changed in any other way
+  // since (fields written by hand aside: a state given a serial is written only by
+  // UpdateFrom and its transform changes).
+  uint64_t GetSerial() const { return m_transform && m_transform->GetSerial() == m_serialTransform ? m_serial : 0; }
   void Combine(const SDrawState& other);
   void ResetInherited(const SInheritedParts& keep);
 
@@ -97,6 +109,9 @@ private:
   // The transform values of a part, bit for bit.
   using TransformInputs = std::array<uint32_t, 10>;
   static TransformInputs InputsOf(const SPartValues& part);
+  // The values CopyValues copies, bit for bit.
+  using ValuesKey = std::array<uint32_t, 17>;
+  ValuesKey KeyOfValues() const;
 
   void CopyValues(const SDrawState& other);
   // ApplyPart without the transform.
@@ -111,6 +126,12 @@ private:
   uint64_t m_inheritedSerial = 0;
   uint64_t m_appliedSerial = 0;
   TransformInputs m_appliedInputs{};
+  // The content's serial and the transform serial it was given with (see GetSerial); the
+  // parent's serial and the part's values of the last InheritAndApply.
+  uint64_t m_serial = 0;
+  uint64_t m_serialTransform = 0;
+  uint64_t m_parentSerial = 0;
+
 };
 
 // trunc(float(a x b) x 0.003921569), saturating: the product of two 0..255 channels.

@@ -138,6 +138,7 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   const bool checkBoxShow = IsCheckBoxShowLinkOn();
   if (scrollX != m_scrollX || scrollY != m_scrollY || scrollAlpha != m_scrollAlpha) changed = true;
   if (checkBoxShow && !m_checkBoxShow) changed = true;
+  if (checkBoxShow != m_checkBoxShow) m_valuesStale = true;
   m_scrollX = scrollX;
   m_scrollY = scrollY;
   m_scrollAlpha = scrollAlpha;
@@ -156,7 +157,9 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
     viewY = d.anchorBottom && !moveY ? offsetY : 0.0f;
   }
 
-  m_drawState.InheritAndApply(parent, MakePartValues());
+  bool valuesKept = false;
+  const SPartValues& values = CurrentPartValues(valuesKept);
+  m_drawState.UpdateFrom(parent, values, valuesKept);
   if (d.gazeUpdate) {
     const STransformStack& stack = m_drawState.GetTransform();
     const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());
@@ -179,6 +182,25 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   }
   ForEachChild(walk,
                [&](CGUIComponent& child) { child.UpdateSubtree(walk, elapsedMs, skip, m_drawState, childX, childY); });
+}
+
+const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
+{
+  const SModelData& d = m_model.Data();
+  const bool rate = d.positionAsRate;
+  const int32_t width = rate ? m_host.GetClientWidth() : 0;
+  const int32_t height = rate ? m_host.GetClientHeight() : 0;
+  const CGUIComponent* clipper = m_table && d.alphaClipper > 0 ? m_table->FindComponent(d.alphaClipper) : nullptr;
+  kept = !m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && width == m_valuesClientWidth &&
+         height == m_valuesClientHeight && clipper == m_values.clipper;
+  if (!kept) {
+    m_values = MakePartValues();
+    m_valuesSerial = m_model.GetDataSerial();
+    m_valuesClientWidth = width;
+    m_valuesClientHeight = height;
+    m_valuesStale = false;
+  }
+  return m_values;
 }
 
 SPartValues CGUIComponent::MakePartValues() const

@@ -91,11 +91,13 @@ public:
   float GetScrolledY() const { return GetPixelY() - static_cast<float>(m_scrollY); }
   void SetLayoutOffset(float x, float y)
   {
+    if (x != m_layoutX || y != m_layoutY) m_valuesStale = true;
     m_layoutX = x;
     m_layoutY = y;
   }
   void SetExtraOffset(float x, float y)
   {
+    if (x != m_extraX || y != m_extraY) m_valuesStale = true;
     m_extraX = x;
     m_extraY = y;
   }
@@ -157,6 +159,9 @@ private:
   void UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
                      float offsetY);
   SPartValues MakePartValues() const;
+  // The values as last made when nothing they are made from changed since (`kept`), else
+  // made again.
+  const SPartValues& CurrentPartValues(bool& kept);
 
   CEventSubject m_subject;
   int32_t m_number;
@@ -180,9 +185,20 @@ private:
   float m_extraX = 0.0f, m_extraY = 0.0f;
   CZSortData m_zSort;
   SDrawState m_drawState;
+  // The values last made, the model's data serial and the client size (a position as a
+  // rate) they were made at; stale when a member they read changed.
+  SPartValues m_values;
+  uint64_t m_valuesSerial = 0;
+  int32_t m_valuesClientWidth = 0;
+  int32_t m_valuesClientHeight = 0;
+  bool m_valuesStale = true;
   int32_t m_cachedWidth = 0;
   int32_t m_cachedHeight = 0;
   uint32_t m_walkSeen = 0;
+  // The parent GetParent found last: its number and the table's slot serial then.
+  mutable CGUIComponent* m_parentFound = nullptr;
+  mutable int32_t m_parentFoundNumber = 0;
+  mutable uint64_t m_parentFoundSlots = 0;
   bool m_detached = false;
 };
 

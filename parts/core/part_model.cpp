@@ -23,7 +23,7 @@ void CGUIModel::SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_
   const int32_t c[3] = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
   if (std::equal(c, c + 3, channels)) return;
   std::copy(c, c + 3, channels);
-  m_changed = true;
+  MarkChanged();
 }
 
 void CGUIModel::SetAddColor(int32_t r, int32_t g, int32_t b) { SetChannels(m_data.addColor, r, g, b); }
@@ -43,7 +43,7 @@ void CGUIModel::SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t heig
   const int32_t a[4] = {x, y, width, height};
   if (std::equal(a, a + 4, m_data.area)) return;
   std::copy(a, a + 4, m_data.area);
-  m_changed = true;
+  MarkChanged();
 }
 
 void CGUIModel::SetMargin(int32_t a, int32_t b, int32_t c, int32_t d)
@@ -51,7 +51,7 @@ void CGUIModel::SetMargin(int32_t a, int32_t b, int32_t c, int32_t d)
   const int32_t m[4] = {a, b, c, d};
   if (std::equal(m, m + 4, m_data.margin)) return;
   std::copy(m, m + 4, m_data.margin);
-  m_changed = true;
+  MarkChanged();
 }
 
 void CGUIModel::SetOnCursorShowLink(int32_t number)
@@ -59,7 +59,7 @@ void CGUIModel::SetOnCursorShowLink(int32_t number)
   if (m_data.onCursorShowLink == number) return;
   m_data.onCursorShowLink = number;
   m_data.onCursorLinkRate = 0.0f;
-  m_changed = true;
+  MarkChanged();
 }
 
 bool CGUIModel::SetSoundName(const std::string& name, int32_t kind)
@@ -67,7 +67,7 @@ bool CGUIModel::SetSoundName(const std::string& name, int32_t kind)
   if (kind < 0 || kind > 3) return false;
   if (m_data.soundNames[kind] != name) {
     m_data.soundNames[kind] = name;
-    m_changed = true;
+    MarkChanged();
     ++m_soundNamesSerial;
   }
   return true;
@@ -84,7 +84,7 @@ bool CGUIModel::SetTimeReset(int32_t state, int32_t value)
   if (state < 0 || state > 3) return false;
   if (m_data.timeReset[state] != value) {
     m_data.timeReset[state] = value;
-    m_changed = true;
+    MarkChanged();
   }
   return true;
 }
@@ -97,7 +97,7 @@ void CGUIModel::AddChild(int32_t number)
   auto it = std::find(list.begin(), list.end(), number);
   if (it != list.end()) list.erase(it);
   list.push_back(number);
-  m_changed = true;
+  MarkChanged();
 }
 
 void CGUIModel::InsertChild(int32_t index, int32_t number)
@@ -111,7 +111,7 @@ void CGUIModel::InsertChild(int32_t index, int32_t number)
   if (it != list.end()) list.erase(it);
   const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), number);
-  m_changed = true;
+  MarkChanged();
 }
 
 void CGUIModel::RemoveChild(int32_t number)
@@ -120,7 +120,7 @@ void CGUIModel::RemoveChild(int32_t number)
   auto it = std::find(list.begin(), list.end(), number);
   if (it == list.end()) return;
   list.erase(it);
-  m_changed = true;
+  MarkChanged();
 }
 
 int32_t CGUIModel::GetChild(int32_t index) const
@@ -140,7 +140,7 @@ int32_t CGUIModel::IndexOfChild(int32_t number) const
 void CGUIModel::SetChildren(std::vector<int32_t> children)
 {
   m_data.children = std::move(children);
-  m_changed = true;
+  MarkChanged();
 }
 
 void CGUIModel::Save(fileimage::CFileImageMaker& out) const
@@ -420,6 +420,7 @@ bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
 bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   SModelData& d = m_data;
+  ++m_dataSerial;
   ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
   const SFixedSizes sizes = FixedSizes(version);
   int32_t count = 0;
@@ -430,7 +431,7 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   if (!ReadSoundNames(in, d.soundNames) ||
       !ReadFixed(in, sizeof d.timeReset, [&](auto& fields) { return ReadInts(fields, d.timeReset, 4); }))
     return false;
-  m_changed = true;
+  MarkChanged();
   return true;
 }
 

@@ -83,7 +83,15 @@ public:
 
   const SModelData& Data() const { return m_data; }
   bool IsChanged() const { return m_changed; }
-  void SetChanged(bool changed) { m_changed = changed; }
+  void SetChanged(bool changed)
+  {
+    m_changed = changed;
+    if (changed) ++m_dataSerial;
+  }
+  // Moves on with every change that marks the model changed and with every load, so that a
+  // part can tell that what it derived from the data still holds. The four setters below
+  // that leave the model unmarked leave it too.
+  uint64_t GetDataSerial() const { return m_dataSerial; }
 
   // Stores a value and marks the model changed only when it differs.
   template <class T>
@@ -91,7 +99,7 @@ public:
   {
     if (m_data.*field == value) return;
     m_data.*field = value;
-    m_changed = true;
+    MarkChanged();
   }
   // Stored without marking the model changed.
   void SetUserValue(int32_t value) { m_data.userValue = value; }
@@ -142,11 +150,17 @@ public:
   bool LoadEX(IEXTreeReader* node, const PartResolver& resolve);
 
 private:
+  void MarkChanged()
+  {
+    m_changed = true;
+    ++m_dataSerial;
+  }
   void SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b);
 
   SModelData m_data;
   bool m_changed = true;
   uint64_t m_soundNamesSerial = 1;
+  uint64_t m_dataSerial = 1;
   CProjection m_projection;
 };
 

@@ -142,12 +142,13 @@ bool CGUIModel::Dump(const std::string& prefix, std::string& text, const PartNam
 
 bool CGUIModel::LoadEX(IEXTreeReader* node, const PartResolver& resolve)
 {
+  ++m_dataSerial;
   ++m_soundNamesSerial;
   for (const SKeyRow& row : kRows) {
     IEXArrayReader* array = row.count > 1 && node ? node->GetArray(common::SJIS(row.key)) : nullptr;
     for (int i = 0; i < row.count; ++i) LoadElement(row, m_data, i, node, array, resolve);
   }
-  m_changed = true;
+  MarkChanged();
   return true;
 }
 

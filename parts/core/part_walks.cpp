@@ -31,7 +31,14 @@ bool ForEachAncestor(const CGUIComponent& part, Fn&& fn)
 CGUIComponent* CGUIComponent::GetParent() const
 {
   const int32_t parent = m_model.Data().parent;
-  return parent > 0 && m_table ? m_table->FindComponent(parent) : nullptr;
+  if (parent <= 0 || !m_table) return nullptr;
+  const uint64_t slots = m_table->GetSlotSerial();
+  if (parent != m_parentFoundNumber || slots != m_parentFoundSlots) {
+    m_parentFound = m_table->FindComponent(parent);
+    m_parentFoundNumber = parent;
+    m_parentFoundSlots = slots;
+  }
+  return m_parentFound;
 }
 
 CGUIComponent* CGUIComponent::GetControllerRoot()

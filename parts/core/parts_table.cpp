@@ -32,6 +32,7 @@ CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
   auto* part = new CGUIComponent(number, &m_table, nullptr, m_table.m_host, withView || m_table.m_maker != nullptr);
   part->AddObserver(m_table.m_newPartObserver);
   m_slots[static_cast<size_t>(number - m_first)] = part;
+  ++m_table.m_slotSerial;
   ++m_table.m_partCount;
   m_table.m_autoNumbers.Reserve(number);
   if (m_table.m_maker) m_table.m_maker->OnCreateComponent(*part);
@@ -54,6 +55,7 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
   part->DetachFromTree();
   // The slot is cleared before the part may go, so nothing finds a part being destroyed.
   m_slots[static_cast<size_t>(number - m_first)] = nullptr;
+  ++m_table.m_slotSerial;
   --m_table.m_partCount;
   part->Release();
   m_table.m_autoNumbers.Free(number);
@@ -170,7 +172,9 @@ void CGUIComponentList::DeleteAll()
   m_found[0] = m_found[1] = {};
   auto pages = std::move(m_pages);
   m_pages.clear();
+  ++m_slotSerial;
   pages.clear();
+  ++m_slotSerial;
   m_deleting = false;
 }
 

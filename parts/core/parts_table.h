@@ -127,6 +127,9 @@ public:
   bool LoadParts(fileimage::CFileImageAnalyser& in, int32_t version);
 
   int32_t GetPartCount() const { return m_partCount; }
+  // Moves on whenever a slot gets or loses a part: a part found by number before is still
+  // the one found while it stays.
+  uint64_t GetSlotSerial() const { return m_slotSerial; }
   size_t GetPageCount() const { return m_pages.size(); }
   IPartsHost& GetHost() const { return m_host; }
   // A fresh mark for one walk over the tree (parts remember the last walk that saw them).
@@ -155,6 +158,7 @@ private:
   mutable CGUIComponent* m_lastPart = nullptr;
   common::CIDManager m_autoNumbers{kFirstAutoNumber, kAutoNumberCount};
   int32_t m_partCount = 0;
+  uint64_t m_slotSerial = 1;
   uint32_t m_walk = 0;
   bool m_deleting = false;
 };

@@ -14,7 +14,9 @@ std::atomic<uint64_t> g_lastSerial{0};
 // Each thread takes serials from a block of its own, so a change costs no atomic step.
 constexpr uint64_t kSerialBlock = 1 << 16;
 
-uint64_t NextSerial()
+}  // namespace
+
+uint64_t NextChangeSerial()
 {
   thread_local uint64_t next = 0;
   thread_local uint64_t end = 0;
@@ -25,9 +27,7 @@ uint64_t NextSerial()
   return next++;
 }
 
-}  // namespace
-
-void STransformStack::Touch() { m_serial = NextSerial(); }
+void STransformStack::Touch() { m_serial = NextChangeSerial(); }
 
 STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
     : m_centerX(static_cast<float>(baseWidth) / 2.0f),

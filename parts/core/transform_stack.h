@@ -18,6 +18,9 @@
 
 namespace parts::core {
 
+// A serial unique in the process, never 0 (what stacks and draw states name their content by).
+uint64_t NextChangeSerial();
+
 // One part's (or one pushed translation's) contribution; pixels and degrees.
 struct STransformStep {
   float flipX = 1.0f;

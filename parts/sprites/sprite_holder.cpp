@@ -15,6 +15,17 @@ namespace {
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < CLLParts::kSlotCount; }
 bool IsDrawnState(int32_t state) { return state >= 1 && state < CLLParts::kSlotCount; }
 
+// The shown slot's hand-over while nothing changes size; called with the CG sprite class
+// itself, the calls are direct.
+template <class Sprite>
+void HandOverShown(Sprite& sprite, bool mipmap, const core::SDrawState& state)
+{
+  sprite.ApplySizeChange(0.0f, 0.0f);
+  sprite.SetMipmap(mipmap);
+  sprite.SetDrawState(state);
+  sprite.ClearUpdated();
+}
+
 // The definition-text names of the drawn states, index = state.
 const char* StateName(int32_t state)
 {
@@ -135,11 +146,11 @@ void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widt
   const int32_t displayed = GetDisplayedState();
   if (!m_touched && m_hiddenIdle && displayed == m_shownSlot && mipmap == m_shownMipmap && widthChange == 0.0f &&
       heightChange == 0.0f && !hiddenSlotsUsed) {
-    CSprite& sprite = *m_slots[displayed];
-    sprite.ApplySizeChange(widthChange, heightChange);
-    sprite.SetMipmap(mipmap);
-    sprite.SetDrawState(drawState);
-    sprite.ClearUpdated();
+    if (m_cgSlots >> displayed & 1u) {
+      HandOverShown(static_cast<CCGSprite&>(*m_slots[displayed]), mipmap, drawState);
+    } else {
+      HandOverShown(*m_slots[displayed], mipmap, drawState);
+    }
     return;
   }
   UpdateAllSlots(mipmap, drawState, widthChange, heightChange, displayed);
@@ -167,7 +178,11 @@ void CLLParts::Draw()
 {
   // Hidden idle slots were handed a hidden state and have not changed since.
   if (!m_touched && m_hiddenIdle) {
-    m_slots[m_shownSlot]->Draw();
+    if (m_cgSlots >> m_shownSlot & 1u) {
+      static_cast<CCGSprite*>(m_slots[m_shownSlot])->Draw();
+    } else {
+      m_slots[m_shownSlot]->Draw();
+    }
     return;
   }
   for (int32_t slot = 1; slot < kSlotCount; ++slot) m_slots[slot]->Draw();

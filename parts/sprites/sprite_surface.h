@@ -198,6 +198,8 @@ private:
   bool m_mipmap = false;  // kept for every drawable made after
   SDrawValues m_drawValues;
   SQuadKey m_quadKey;
+  // The serial of the draw state last set (see SDrawState::GetSerial).
+  uint64_t m_stateSerial = 0;
   mutable SHitCorners m_hitCorners;
   CSpriteSurface* m_prev = nullptr;
   CSpriteSurface* m_next = nullptr;

@@ -115,6 +115,16 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   static_assert(std::has_unique_object_representations_v<SDrawValues> &&
                 std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
   if (!m_drawable) return;
+  // The state's serial is the one last taken, and the picture, the area and a held
+  // clipper are those it was taken with: the drawable holds what this call would set.
+  const uint64_t serial = state.GetSerial();
+  if (serial != 0 && serial == m_stateSerial && m_drawValues.shown >= 0 && m_quadKey.valid &&
+      m_quadKey.shape.area == area && m_quadKey.shape.width == m_drawable->GetWidth() &&
+      m_quadKey.shape.height == m_drawable->GetHeight() &&
+      (!m_drawValues.clipper || m_drawable->GetAlphaClipper() == m_drawValues.clipper)) {
+    return;
+  }
+  m_stateSerial = serial;
   spriteengine::CSprite& d = *m_drawable;
   SDrawValues values;
   std::copy_n(state.mulColor, 3, values.mulColor);

@@ -440,3 +440,60 @@ TEST(DrawState, InheritAndApplyFollowsEveryChangeOfParentOrPart)
   child.InheritAndApply(parent, v);
   expect("changed in between");
 }
+
+// A serial names a state's content: it stays while UpdateFrom brings the same content and
+// moves when anything of it changes; a state not made that way has none.
+TEST(DrawState, SerialNamesTheContent)
+{
+  SDrawState root(1280, 720);
+  EXPECT_EQ(root.GetSerial(), 0u) << "not made by UpdateFrom";
+  SDrawState parent(1280, 720), child(1280, 720);
+  SPartValues v = At(10.0f, 20.0f);
+  parent.UpdateFrom(root, At(100.0f, 50.0f), false);
+  child.UpdateFrom(parent, v, false);
+  const uint64_t first = child.GetSerial();
+  ASSERT_NE(first, 0u);
+  EXPECT_NE(first, parent.GetSerial());
+  EXPECT_EQ(SDrawState(child).GetSerial(), 0u) << "a copy's fields may be written";
+  // The same inputs, told or found the same, keep it.
+  child.UpdateFrom(parent, v, true);
+  EXPECT_EQ(child.GetSerial(), first);
+  child.UpdateFrom(parent, v, false);
+  EXPECT_EQ(child.GetSerial(), first);
+  // A root without a serial that brings the same content leaves the parent's as it was.
+  const uint64_t parentSerial = parent.GetSerial();
+  parent.UpdateFrom(root, At(100.0f, 50.0f), false);
+  EXPECT_EQ(parent.GetSerial(), parentSerial);
+  // Each change moves it, and the new content is what a fresh state makes.
+  const auto changes = [&](const char* step, auto&& change) {
+    const uint64_t before = child.GetSerial();
+    change();
+    child.UpdateFrom(parent, v, false);
+    EXPECT_NE(child.GetSerial(), before) << step;
+    EXPECT_NE(child.GetSerial(), 0u) << step;
+    SDrawState fresh(1280, 720);
+    fresh.InheritFrom(parent);
+    fresh.ApplyPart(v);
+    EXPECT_EQ(child.alpha, fresh.alpha) << step;
+    EXPECT_EQ(child.mulColor[1], fresh.mulColor[1]) << step;
+    EXPECT_EQ(child.show, fresh.show) << step;
+    EXPECT_EQ(child.messageWindowBrightness, fresh.messageWindowBrightness) << step;
+    EXPECT_EQ(std::memcmp(child.GetTransform().GetComposed().m, fresh.GetTransform().GetComposed().m,
+                          sizeof(float[4][4])),
+              0)
+        << step;
+  };
+  changes("alpha", [&] { v.alpha = 100; });
+  changes("parent moved", [&] { parent.UpdateFrom(root, At(90.0f, 50.0f), false); });
+  changes("parent's factor", [&] {
+    root.messageWindowBrightness = 0.5f;
+    parent.UpdateFrom(root, At(90.0f, 50.0f), false);
+  });
+  changes("parent's colour", [&] {
+    SPartValues p = At(90.0f, 50.0f);
+    p.mulColor[1] = 10;
+    parent.UpdateFrom(root, p, false);
+  });
+  changes("own transform changed in between", [&] { child.MakeTransformUnique().SetCenter(7.0f, 7.0f); });
+  changes("hidden", [&] { v.show = false; });
+}

@@ -1,0 +1,66 @@
+// A sprite surface handed the draw state it took last (the same serial) keeps its drawable
+// as it is, but only while nothing of its own changed: each change of the surface must
+// still come out as on a fresh surface given the same state.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sprites_fixture.h"
+
+namespace sprites_test {
+namespace {
+
+using parts::sprites::CSpriteSurface;
+using parts::sprites::SArea;
+
+struct Step {
+  const char* name;
+  std::function<void(CSpriteSurface&, SArea&)> change;
+};
+
+class SurfaceKeptState : public SpritesTest {};
+
+TEST_F(SurfaceKeptState, OwnChangesStillReachTheDrawable)
+{
+  parts::core::SDrawState root(1280, 720), state(1280, 720);
+  parts::core::SPartValues v;
+  v.x = 100;
+  v.y = 50;
+  state.UpdateFrom(root, v, false);
+  ASSERT_NE(state.GetSerial(), 0u);
+
+  const std::vector<Step> steps = {
+      {"own area", [](CSpriteSurface&, SArea& a) { a = {0, 0, 16, 8}; }},
+      {"another picture", [](CSpriteSurface& s, SArea&) { ASSERT_TRUE(s.LoadCG("wide")); }},
+      {"a picture of the same drawable resized", [](CSpriteSurface& s, SArea&) { ASSERT_TRUE(s.ResizeNearest(20, 6)); }},
+      {"hidden", [](CSpriteSurface& s, SArea&) { s.SetVisible(false); }},
+      {"shown", [](CSpriteSurface& s, SArea&) { s.SetVisible(true); }},
+  };
+  CSpriteSurface kept;
+  ASSERT_TRUE(kept.LoadCG("hole"));
+  SArea area;
+  kept.SetDrawState(state, area);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].name);
+    steps[i].change(kept, area);
+    kept.SetDrawState(state, area);
+    CSpriteSurface fresh;
+    ASSERT_TRUE(fresh.LoadCG("hole"));
+    SArea freshArea;
+    for (size_t j = 0; j <= i; ++j) steps[j].change(fresh, freshArea);
+    fresh.SetDrawState(state, freshArea);
+    const spriteengine::CSprite& got = *kept.GetDrawable();
+    const spriteengine::CSprite& want = *fresh.GetDrawable();
+    EXPECT_EQ(kept.IsShown(), fresh.IsShown());
+    EXPECT_EQ(got.GetWidth(), want.GetWidth());
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(got.GetScreenTerms()[c].px, want.GetScreenTerms()[c].px) << c;
+      EXPECT_EQ(got.GetScreenTerms()[c].py, want.GetScreenTerms()[c].py) << c;
+      EXPECT_EQ(got.GetCorners()[c].u, want.GetCorners()[c].u) << c;
+      EXPECT_EQ(got.GetCorners()[c].v, want.GetCorners()[c].v) << c;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sprites_test
