@@ -3,6 +3,7 @@
 // the flat engine whether a flat exists at all.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/api/library_bodies.h"
@@ -127,7 +128,7 @@ void NameAt(CLibraryCall& c)
   std::vector<std::string> names;
   (flat->*List)(names);
   const int32_t index = c.Int(1);
-  if (index >= 0 && static_cast<size_t>(index) < names.size()) c.ReturnText(names[static_cast<size_t>(index)]);
+  if (index >= 0 && static_cast<size_t>(index) < names.size()) c.ReturnText(std::move(names[static_cast<size_t>(index)]));
 }
 
 void CountCG(CLibraryCall& c)

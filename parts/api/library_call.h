@@ -64,16 +64,20 @@ public:
     m_answered = true;
   }
   void ReturnBool(bool v) { ReturnInt(v ? 1 : 0); }
+  // A text made for the answer is moved in; any other is taken where it lies, so it must
+  // outlive the call (a part's, a control's or the engine's own text, not a local).
   void ReturnText(std::string&& v)
   {
     m_text = std::move(v);
+    m_answerText = &m_text;
     m_answered = true;
   }
   void ReturnText(const std::string& v)
   {
-    m_text = v;
+    m_answerText = &v;
     m_answered = true;
   }
+  void ReturnText(const std::string&&) = delete;
 
 private:
   friend class CLibraryExecutor;
@@ -102,7 +106,8 @@ private:
   std::vector<std::string> m_texts;  // only rows with text arguments fill it
   int32_t m_int = 0;
   float m_float = 0.0f;
-  std::string m_text;
+  std::string m_text;                          // a text made for the answer
+  const std::string* m_answerText = nullptr;  // the answered text, null for none
   bool m_answered = false;
 };
 

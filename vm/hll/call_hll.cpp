@@ -14,6 +14,7 @@
 #include "vm/machine/machine.h"
 #include "vm/machine/notices.h"
 #include "vm/machine/text.h"
+#include "vm/ops/op_support.h"
 
 namespace korv43vm {
 
@@ -153,6 +154,29 @@ bool hll::CallNativeHLL(CHelvoVM& vm, const CLibraryFunction& function, const CH
   return true;
 }
 
+namespace {
+
+// Pushes a text result. One that an S_POP right after the call drops goes in the call's
+// own step, where steps are not counted: the argument records are released first, as on
+// the call's return, then the page as S_POP releases it, so the heap is left as the two
+// instructions leave it.
+[[gnu::noinline]] bool PushTextResult(CHelvoVM& vm, CHLLNativeValue& result, const CHLLArgs& args,
+                                      CHLLArgsGuard& guard)
+{
+  CValueStack& stack = vm.Stack();
+  if (!result.PushPageResultAndRelease(stack)) return false;
+  if (!ops::MayJoinNext(vm) || !ops::NextAre(vm, {Opcode::S_POP})) return true;
+  const int32_t page = stack.Peek();
+  if (!vm.Pages().GetPage(page)) return true;
+  if (!args.empty()) guard.ReleaseNow();
+  stack.SetDepth(stack.Depth() - 1);
+  vm.Pages().ReleaseTemporary(page);
+  vm.JumpTo(vm.Offset() + 2);
+  return true;
+}
+
+}  // namespace
+
 void hll::CallHLL(CHelvoVM& vm)
 {
   int32_t l, f;
@@ -201,7 +225,9 @@ void hll::CallHLL(CHelvoVM& vm)
     CHLLNativeValue holder;
     CHLLNativeValue* result = dispatch(&holder, f, &args);
     if (!result) result = &holder;
-    if (!result->PushResultAndRelease(vm.Stack()))
+    const bool pushed = result->type == kTypeString ? PushTextResult(vm, *result, args, guard)
+                                                    : result->PushResultAndRelease(vm.Stack());
+    if (!pushed)
       vm.ReportOpcodeError(kInstruction, FormatText("HLL関数【 %s 】呼び出しに失敗しました", function.name.c_str()));
     return;
   }

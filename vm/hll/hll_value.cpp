@@ -370,16 +370,19 @@ bool CHLLValue::PushResult(CValueStack& stack) const
   return true;
 }
 
+bool CHLLNativeValue::PushPageResultAndRelease(CValueStack& stack)
+{
+  const bool pushed = stack.Push(page);
+  if (pushed)
+    type = -1;
+  else
+    Release();
+  return pushed;
+}
+
 bool CHLLNativeValue::PushResultAndRelease(CValueStack& stack)
 {
-  if (IsPageTypeCode(type) && !IsRefTypeCode(type)) {
-    const bool pushed = stack.Push(page);
-    if (pushed)
-      type = -1;
-    else
-      Release();
-    return pushed;
-  }
+  if (IsPageTypeCode(type) && !IsRefTypeCode(type)) return PushPageResultAndRelease(stack);
   if (!PushResult(stack)) {
     Release();
     return false;
@@ -472,11 +475,13 @@ void CHLLNativeValue::WriteBack() const
   }
 }
 
-CHLLArgsGuard::~CHLLArgsGuard()
+void CHLLArgsGuard::ReleaseNow()
 {
   for (CHLLValue& v : m_args) v.Release();
   m_args.clear();
 }
+
+CHLLArgsGuard::~CHLLArgsGuard() { ReleaseNow(); }
 
 bool hll::BuildArgumentCells(const CHLLValue* first, const CHLLValue* end, int32_t slotCount,
                              std::vector<int32_t>& cells)

@@ -101,6 +101,9 @@ public:
   // page held by value hands its reference to the stack rather than the stack taking one
   // and the record dropping its own: the page's count ends the same.
   bool PushResultAndRelease(CValueStack& stack);
+  // The same for a record known to hold a page by value (a string, struct, array or
+  // delegate result).
+  bool PushPageResultAndRelease(CValueStack& stack);
 };
 
 using CHLLArgs = std::vector<CHLLValue>;
@@ -110,6 +113,9 @@ class CHLLArgsGuard {
 public:
   explicit CHLLArgsGuard(CHLLArgs& args) : m_args(args) {}
   ~CHLLArgsGuard();
+  // What the guard does on leaving the scope, done now: every record released, the
+  // vector emptied.
+  void ReleaseNow();
   CHLLArgsGuard(const CHLLArgsGuard&) = delete;
   CHLLArgsGuard& operator=(const CHLLArgsGuard&) = delete;
 

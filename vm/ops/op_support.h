@@ -1,11 +1,14 @@
 #pragma once
 // Helpers shared by the instruction handlers: popping operands with the underflow
-// report, and resolving a (page, slot) reference.
+// report, resolving a (page, slot) reference, and whether an instruction may take the
+// ones after it into its own step.
 #include <cstdint>
+#include <cstring>
 
 #include "vm/machine/call_limits.h"
 #include "vm/machine/machine.h"
 #include "vm/machine/text.h"
+#include "vm/opcodes.h"
 
 namespace korv43vm::ops {
 
@@ -58,6 +61,25 @@ inline bool ArgumentCellsFit(CHelvoVM& vm, const char* instruction, int32_t coun
   vm.ReportOpcodeError(instruction,
                        FormatText("引数スロットの数 %d が上限 %d を超えています", count, kMaxArgumentCells));
   return false;
+}
+
+// Whether an instruction may take the ones after it into its own step: only where steps
+// are not counted, so not while the debugger steps a halted machine nor under a step
+// bound.
+inline bool MayJoinNext(const CHelvoVM& vm) { return vm.State() == kRunning && !vm.StepsLimited(); }
+
+// Whether the code at the pointer starts with the given instructions and goes on after them.
+template <size_t N>
+inline bool NextAre(const CHelvoVM& vm, const Opcode (&ops)[N])
+{
+  const size_t at = size_t(vm.Offset());
+  if (vm.CodeSize() - at <= 2 * N) return false;
+  for (size_t i = 0; i < N; ++i) {
+    uint16_t code;
+    std::memcpy(&code, vm.CodeStart() + at + 2 * i, 2);
+    if (code != uint16_t(ops[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace korv43vm::ops

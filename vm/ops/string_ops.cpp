@@ -81,29 +81,6 @@ void Equality(CHelvoVM& vm, bool wantEqual)
   vm.Pages().ReleaseTemporary(v[1]);
 }
 
-uint16_t CodeAt(CHelvoVM& vm, size_t offset)
-{
-  uint16_t code;
-  std::memcpy(&code, vm.CodeStart() + offset, 2);
-  return code;
-}
-
-// Whether an instruction may take the ones after it into its own step: only where steps
-// are not counted, so not while the debugger steps a halted machine nor under a step
-// bound.
-bool MayJoinNext(CHelvoVM& vm) { return vm.State() == kRunning && !vm.StepsLimited(); }
-
-// Whether the code at the pointer starts with the given instructions and goes on after them.
-template <size_t N>
-bool NextAre(CHelvoVM& vm, const Opcode (&ops)[N])
-{
-  const size_t at = size_t(vm.Offset());
-  if (vm.CodeSize() - at <= 2 * N) return false;
-  for (size_t i = 0; i < N; ++i)
-    if (CodeAt(vm, at + 2 * i) != uint16_t(ops[i])) return false;
-  return true;
-}
-
 // S_PUSH k, S_PLUSA2, S_POP - the usual s += "text" - in one step, where steps are not
 // counted (the fetch loop runs the same step inline on a string page): the constant is appended in place to the page on
 // top of the stack. The string pages the three would make and drop on the way are seen by nothing, so only their trace

@@ -24,7 +24,8 @@ struct Seen {
 } g_seen;
 
 // Stands in for a built-in library: 0 Record(ref int, string) -> int, 1 MakeText() -> string,
-// 2 Take(string), 3 Unknown(int) (not known to the dispatcher), 4 Nothing().
+// 2 Take(string), 3 Unknown(int) (not known to the dispatcher), 4 Nothing(),
+// 5 Echo(string) -> string.
 CHLLNativeValue* TestDispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   std::vector<std::string> seen;
@@ -41,6 +42,7 @@ CHLLNativeValue* TestDispatch(CHLLNativeValue* result, int index, CHLLArgs* args
     break;
   case 2:
   case 4: result->SetVoid(); break;
+  case 5: result->SetString((*args)[0].GetString()); break;
   default: result->SetInvalid(); break;
   }
   return result;
@@ -60,7 +62,7 @@ protected:
   {
     return "global x: int\nglobal r: int\n"
            "library Math\n int Record(ref int, string)\n string MakeText()\n void Take(string)\n"
-           " int Unknown(int)\n void Nothing()\nend\n"
+           " int Unknown(int)\n void Nothing()\n string Echo(string)\nend\n"
            "function main int()\n" +
            body + "\n PUSH 0\n RETURN\nend\n";
   }
@@ -138,6 +140,42 @@ TEST_F(BuiltinCall, ArgumentsArriveInDeclarationOrderAndTheResultIsPushed)
   EXPECT_TRUE(StackOf(run).empty());
   // The temporary string went with the argument records.
   EXPECT_EQ(run.Machine().Pages().GetPage(g_seen.madePage), nullptr);
+}
+
+// A text result dropped right after the call: the argument's page goes before the
+// result's, so later pages get the numbers and serials they get one instruction at a
+// time (a step bound runs them so).
+TEST_F(BuiltinCall, ADroppedTextResultLeavesThePagesAsOneByOne)
+{
+  const std::string body = R"(
+  S_PUSH "a"
+  CALLHLL Math Echo
+  S_POP
+  S_PUSH "b"
+  S_PUSH "c"
+  CALLHLL Math MakeText
+  S_POP
+  S_PUSH "d"
+  CALLHLL Math Echo
+  S_PUSH "e")";
+  auto pages = [&](bool oneByOne) {
+    MachineRunner run;
+    run.SetProgram(Program(body));
+    EXPECT_TRUE(run.Init());
+    if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
+    run.Machine().Run();
+    EXPECT_TRUE(run.Errors().empty());
+    std::vector<int32_t> out;
+    for (int32_t n : StackOf(run)) {
+      const CPage* page = run.Machine().Pages().GetPage(n);
+      out.insert(out.end(), {n, page ? page->Serial() : -1});
+    }
+    out.push_back(run.Machine().Pages().SerialCounter());
+    return out;
+  };
+  const std::vector<int32_t> joined = pages(false);
+  EXPECT_EQ(joined.size(), 9u);  // b, c, the echo of d and e, then the counter
+  EXPECT_EQ(joined, pages(true));
 }
 
 TEST_F(BuiltinCall, VoidLeavesTheStackAsAfterThePops)

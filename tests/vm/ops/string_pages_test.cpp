@@ -64,10 +64,11 @@ std::string Heap(MachineRunner& run)
 
 // What a program shows and leaves: its dialogs, its value stack and its heap. The program
 // stops on a bad pop, so the heap is seen as the body left it.
-std::string Outcome(const std::string& body, bool oneByOne)
+std::string Outcome(const std::string& body, bool oneByOne, const std::string& libraries = "")
 {
   MachineRunner run;
-  run.SetProgram(std::string(kPageGlobals) + "function main int()\n" + body + kHalt + "PUSH 0\nRETURN\nend\n");
+  run.SetProgram(std::string(kPageGlobals) + libraries + "function main int()\n" + body + kHalt +
+                 "PUSH 0\nRETURN\nend\n");
   EXPECT_TRUE(run.Init());
   if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
   run.Machine().Run();
@@ -201,6 +202,26 @@ TEST(StringPages, ProgramsLeaveTheRecordedHeap)
     EXPECT_LT(outcome.find(c.stop), shown) << outcome;  // in the one dialog
     EXPECT_EQ(outcome.substr(outcome.find('\n', shown + 1) + 1), c.heap);
     EXPECT_EQ(outcome, Outcome(c.body, true));
+  }
+}
+
+// Library calls whose text result the next instruction drops, in several states of the
+// pool and the free numbers: joined and one by one they end alike.
+TEST(StringPages, DroppedLibraryTextsLeaveTheHeapAsOneByOne)
+{
+  const std::string libraries = "library Int\n  string IntToString(int)\nend\n";
+  const std::string intText = "PUSH 42\nCALLHLL Int IntToString\n";
+  const std::string bodies[] = {
+      intText + "S_POP\n" + intText + "S_POP\n" + intText + "S_POP\n",
+      "S_PUSH \"held\"\n" + intText + "S_POP\n" + Append(kSPage, "x") + intText + "S_POP\nS_POP\n",
+      "S_PUSH \"a\"\nS_PUSH \"b\"\nS_PUSH \"c\"\nS_POP\nS_POP\nS_POP\n" + intText + intText + "S_POP\n" + kRefT +
+          intText + "S_POP\nS_POP\nS_POP\n",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string joined = Outcome(body, false, libraries);
+    EXPECT_EQ(joined.find("CALLHLL"), std::string::npos) << joined;  // the calls succeeded
+    EXPECT_EQ(joined, Outcome(body, true, libraries));
   }
 }
 
