@@ -70,6 +70,8 @@ struct SDrawState {
   // values are those of the last call, and this state's transform is still what that call
   // made, the transform is kept as it is (the same matrices would come out again).
   void InheritAndApply(const SDrawState& parent, const SPartValues& part);
+  // InheritAndApply, the part's transform pushed with AssignPushedAffine: the same state.
+  void InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part);
   void Combine(const SDrawState& other);
   void ResetInherited(const SInheritedParts& keep);
 

@@ -1,0 +1,153 @@
+#include "parts/core/affine_steps.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "parts/core/draw_state.h"
+
+namespace parts::core {
+namespace {
+
+using Block = float[3][3];
+
+// The cosine and sine of a turn by minus the angle, as the 4 x 4 turns take them.
+struct STurn {
+  float c, s;
+};
+STurn TurnBy(float degrees)
+{
+  const float radians = -degrees * math3d::kDegreesToRadians;
+  return {std::cos(radians), std::sin(radians)};
+}
+
+// a = a x the turn about Y, X or Z: each entry its non-zero products, + 0 (see the header).
+void TurnAboutY(Block& a, float degrees)
+{
+  const STurn t = TurnBy(degrees);
+  const float ns = -t.s;
+  for (auto& row : a) {
+    const float r0 = (row[0] * t.c + row[2] * t.s) + 0.0f;
+    const float r1 = row[1] + 0.0f;
+    const float r2 = (row[0] * ns + row[2] * t.c) + 0.0f;
+    row[0] = r0, row[1] = r1, row[2] = r2;
+  }
+}
+
+void TurnAboutX(Block& a, float degrees)
+{
+  const STurn t = TurnBy(degrees);
+  const float ns = -t.s;
+  for (auto& row : a) {
+    const float r0 = row[0] + 0.0f;
+    const float r1 = (row[1] * t.c + row[2] * ns) + 0.0f;
+    const float r2 = (row[1] * t.s + row[2] * t.c) + 0.0f;
+    row[0] = r0, row[1] = r1, row[2] = r2;
+  }
+}
+
+void TurnAboutZ(Block& a, float degrees)
+{
+  const STurn t = TurnBy(degrees);
+  const float ns = -t.s;
+  for (auto& row : a) {
+    const float r0 = (row[0] * t.c + row[1] * ns) + 0.0f;
+    const float r1 = (row[0] * t.s + row[1] * t.c) + 0.0f;
+    const float r2 = row[2] + 0.0f;
+    row[0] = r0, row[1] = r1, row[2] = r2;
+  }
+}
+
+// Four floats side by side: each lane works out what the same float operations give.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const float (&row)[4])
+{
+  Lanes v;
+  std::memcpy(&v, row, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, const STransformStep& step,
+                        const math3d::SMatrix& b)
+{
+  // The part's matrix: scale, turns about Y, X and Z, the move.
+  Block a = {{step.magnificationX, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f}, {0.0f, 0.0f, 1.0f}};
+  if (step.rotationY != 0.0f) TurnAboutY(a, step.rotationY);
+  if (step.rotationX != 0.0f) TurnAboutX(a, step.rotationX);
+  if (step.rotationZ != 0.0f) TurnAboutZ(a, step.rotationZ);
+  float s[4][4] = {{a[0][0], a[0][1], a[0][2], 0.0f},
+                   {a[1][0], a[1][1], a[1][2], 0.0f},
+                   {a[2][0], a[2][1], a[2][2], 0.0f},
+                   {0.0f, 0.0f, 0.0f, 1.0f}};
+  projection.PixelToEyeXY(step.x, step.y, s[3][0], s[3][1]);
+
+  // Flip and origin: the first two rows scaled and the translation row carried through.
+  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
+  if (moved || step.flipX != 1.0f || step.flipY != 1.0f) {
+    float tx = 0.0f;
+    float ty = 0.0f;
+    if (moved) {
+      const auto& q = projection.GetInverse().m;
+      const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
+      tx = projection.GetPixelScaleX() * step.originX * k * q[0][0];
+      ty = -(projection.GetPixelScaleY() * step.originY * k * q[1][1]);
+    }
+    for (int j = 0; j < 4; ++j) {
+      s[3][j] = tx * s[0][j] + ty * s[1][j] + s[3][j];
+      s[0][j] = step.flipX * s[0][j];
+      s[1][j] = step.flipY * s[1][j];
+    }
+  }
+
+  // s x b, row by row; the translation row's last product is by one.
+  const Lanes p0 = Load(b.m[0]), p1 = Load(b.m[1]), p2 = Load(b.m[2]), p3 = Load(b.m[3]);
+  Lanes r[4];
+  for (int i = 0; i < 3; ++i) r[i] = s[i][0] * p0 + s[i][1] * p1 + s[i][2] * p2 + s[i][3] * p3;
+  r[3] = s[3][0] * p0 + s[3][1] * p1 + s[3][2] * p2 + p3;
+  // x - x is +0 for a finite x and NaN otherwise.
+  const Lanes zeros = (r[0] - r[0]) + (r[1] - r[1]) + (r[2] - r[2]) + (r[3] - r[3]);
+  uint32_t bits[4];
+  std::memcpy(bits, &zeros, sizeof bits);
+  if ((bits[0] | bits[1] | bits[2] | bits[3]) != 0u) return false;
+  std::memcpy(out.m, r, sizeof r);
+  return true;
+}
+
+void STransformStack::AssignPushedAffine(const STransformStack& parent, const STransformStep& step)
+{
+  if (&parent != this) *this = parent;
+  if (step.flipX < 0.0f) m_horizontalParity = !m_horizontalParity;
+  if (step.flipY < 0.0f) m_verticalParity = !m_verticalParity;
+  // Not finite: the full products.
+  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, m_composed)) MultiplyStep(m_composed, step, m_composed);
+  m_steps.PushBack(step);
+  Touch();
+}
+
+void SDrawState::InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part)
+{
+  const TransformInputs inputs = InputsOf(part);
+  const uint64_t parentSerial = parent.m_transform->GetSerial();
+  const bool kept = m_transform->GetSerial() == m_appliedSerial && parentSerial == m_inheritedSerial &&
+                    inputs == m_appliedInputs;
+  if (this == &parent || kept || m_transform->RefCount() != 1) {
+    InheritAndApply(parent, part);
+    return;
+  }
+  m_transform->AssignPushedAffine(
+      *parent.m_transform,
+      STransformStack::MakeStep(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
+                                part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                part.verticalFlip));
+  CopyValues(parent);
+  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+  ApplyPartValues(part);
+  m_inheritedSerial = parentSerial;
+  m_appliedSerial = m_transform->GetSerial();
+  m_appliedInputs = inputs;
+}
+
+}  // namespace parts::core
