@@ -59,6 +59,8 @@ struct SDrawState {
   // Takes the parent's values; the transform is copied into this state's own stack when
   // that stack is not shared (no allocation), else shared.
   void InheritFrom(const SDrawState& parent);
+  // InheritFrom without the transform: the parent's values and clipper alone.
+  void InheritValuesFrom(const SDrawState& parent);
   // Clones the stack when it is shared; returns the (now unique) stack.
   STransformStack& MakeTransformUnique();
   const STransformStack& GetTransform() const { return *m_transform; }
