@@ -9,7 +9,13 @@
 namespace parts::core {
 namespace {
 
-using Block = float[3][3];
+// Four floats side by side: each lane works out what the same float operations give.
+using Lanes = float __attribute__((vector_size(16)));
+
+// The step's 3 x 3 block by columns, lane i holding row i (lane 3 is unused).
+struct SColumns {
+  Lanes c0, c1, c2;
+};
 
 // The cosine and sine of a turn by minus the angle, as the 4 x 4 turns take them.
 struct STurn {
@@ -22,44 +28,37 @@ STurn TurnBy(float degrees)
 }
 
 // a = a x the turn about Y, X or Z: each entry its non-zero products, + 0 (see the header).
-void TurnAboutY(Block& a, float degrees)
+constexpr Lanes kZero = {0.0f, 0.0f, 0.0f, 0.0f};
+
+void TurnAboutY(SColumns& a, float degrees)
 {
   const STurn t = TurnBy(degrees);
   const float ns = -t.s;
-  for (auto& row : a) {
-    const float r0 = (row[0] * t.c + row[2] * t.s) + 0.0f;
-    const float r1 = row[1] + 0.0f;
-    const float r2 = (row[0] * ns + row[2] * t.c) + 0.0f;
-    row[0] = r0, row[1] = r1, row[2] = r2;
-  }
+  const Lanes c0 = (a.c0 * t.c + a.c2 * t.s) + kZero;
+  a.c2 = (a.c0 * ns + a.c2 * t.c) + kZero;
+  a.c1 = a.c1 + kZero;
+  a.c0 = c0;
 }
 
-void TurnAboutX(Block& a, float degrees)
+void TurnAboutX(SColumns& a, float degrees)
 {
   const STurn t = TurnBy(degrees);
   const float ns = -t.s;
-  for (auto& row : a) {
-    const float r0 = row[0] + 0.0f;
-    const float r1 = (row[1] * t.c + row[2] * ns) + 0.0f;
-    const float r2 = (row[1] * t.s + row[2] * t.c) + 0.0f;
-    row[0] = r0, row[1] = r1, row[2] = r2;
-  }
+  const Lanes c1 = (a.c1 * t.c + a.c2 * ns) + kZero;
+  a.c2 = (a.c1 * t.s + a.c2 * t.c) + kZero;
+  a.c0 = a.c0 + kZero;
+  a.c1 = c1;
 }
 
-void TurnAboutZ(Block& a, float degrees)
+void TurnAboutZ(SColumns& a, float degrees)
 {
   const STurn t = TurnBy(degrees);
   const float ns = -t.s;
-  for (auto& row : a) {
-    const float r0 = (row[0] * t.c + row[1] * ns) + 0.0f;
-    const float r1 = (row[0] * t.s + row[1] * t.c) + 0.0f;
-    const float r2 = row[2] + 0.0f;
-    row[0] = r0, row[1] = r1, row[2] = r2;
-  }
+  const Lanes c0 = (a.c0 * t.c + a.c1 * ns) + kZero;
+  a.c1 = (a.c0 * t.s + a.c1 * t.c) + kZero;
+  a.c2 = a.c2 + kZero;
+  a.c0 = c0;
 }
-
-// Four floats side by side: each lane works out what the same float operations give.
-using Lanes = float __attribute__((vector_size(16)));
 
 Lanes Load(const float (&row)[4])
 {
@@ -74,13 +73,14 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
                         const math3d::SMatrix& b)
 {
   // The part's matrix: scale, turns about Y, X and Z, the move.
-  Block a = {{step.magnificationX, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f}, {0.0f, 0.0f, 1.0f}};
+  SColumns a{{step.magnificationX, 0.0f, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
   if (step.rotationY != 0.0f) TurnAboutY(a, step.rotationY);
   if (step.rotationX != 0.0f) TurnAboutX(a, step.rotationX);
   if (step.rotationZ != 0.0f) TurnAboutZ(a, step.rotationZ);
-  float s[4][4] = {{a[0][0], a[0][1], a[0][2], 0.0f},
-                   {a[1][0], a[1][1], a[1][2], 0.0f},
-                   {a[2][0], a[2][1], a[2][2], 0.0f},
+  // The step's rows: the block with a zero column, then the translation row.
+  float s[4][4] = {{a.c0[0], a.c1[0], a.c2[0], 0.0f},
+                   {a.c0[1], a.c1[1], a.c2[1], 0.0f},
+                   {a.c0[2], a.c1[2], a.c2[2], 0.0f},
                    {0.0f, 0.0f, 0.0f, 1.0f}};
   projection.PixelToEyeXY(step.x, step.y, s[3][0], s[3][1]);
 
@@ -95,11 +95,12 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
       tx = projection.GetPixelScaleX() * step.originX * k * q[0][0];
       ty = -(projection.GetPixelScaleY() * step.originY * k * q[1][1]);
     }
-    for (int j = 0; j < 4; ++j) {
-      s[3][j] = tx * s[0][j] + ty * s[1][j] + s[3][j];
-      s[0][j] = step.flipX * s[0][j];
-      s[1][j] = step.flipY * s[1][j];
-    }
+    const Lanes r0 = Load(s[0]), r1 = Load(s[1]);
+    const Lanes r3 = tx * r0 + ty * r1 + Load(s[3]);
+    const Lanes f0 = step.flipX * r0, f1 = step.flipY * r1;
+    std::memcpy(s[0], &f0, sizeof f0);
+    std::memcpy(s[1], &f1, sizeof f1);
+    std::memcpy(s[3], &r3, sizeof r3);
   }
 
   // s x b, row by row; the translation row's last product is by one.
