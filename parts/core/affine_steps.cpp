@@ -27,37 +27,18 @@ STurn TurnBy(float degrees)
   return {std::cos(radians), std::sin(radians)};
 }
 
-// a = a x the turn about Y, X or Z: each entry its non-zero products, + 0 (see the header).
+// A turn of two columns of the block by the angle whose cosine and sine are given: first
+// x c - second x s and first x s + second x c, the third column kept. Each entry is its
+// non-zero products, + 0 (see the header).
 constexpr Lanes kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 
-void TurnAboutY(SColumns& a, float degrees)
+void Turn(Lanes& first, Lanes& second, Lanes& kept, float c, float s)
 {
-  const STurn t = TurnBy(degrees);
-  const float ns = -t.s;
-  const Lanes c0 = (a.c0 * t.c + a.c2 * t.s) + kZero;
-  a.c2 = (a.c0 * ns + a.c2 * t.c) + kZero;
-  a.c1 = a.c1 + kZero;
-  a.c0 = c0;
-}
-
-void TurnAboutX(SColumns& a, float degrees)
-{
-  const STurn t = TurnBy(degrees);
-  const float ns = -t.s;
-  const Lanes c1 = (a.c1 * t.c + a.c2 * ns) + kZero;
-  a.c2 = (a.c1 * t.s + a.c2 * t.c) + kZero;
-  a.c0 = a.c0 + kZero;
-  a.c1 = c1;
-}
-
-void TurnAboutZ(SColumns& a, float degrees)
-{
-  const STurn t = TurnBy(degrees);
-  const float ns = -t.s;
-  const Lanes c0 = (a.c0 * t.c + a.c1 * ns) + kZero;
-  a.c1 = (a.c0 * t.s + a.c1 * t.c) + kZero;
-  a.c2 = a.c2 + kZero;
-  a.c0 = c0;
+  const float ns = -s;
+  const Lanes turned = (first * c + second * ns) + kZero;
+  second = (first * s + second * c) + kZero;
+  first = turned;
+  kept = kept + kZero;
 }
 
 Lanes Load(const float (&row)[4])
@@ -74,9 +55,19 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
 {
   // The part's matrix: scale, turns about Y, X and Z, the move.
   SColumns a{{step.magnificationX, 0.0f, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
-  if (step.rotationY != 0.0f) TurnAboutY(a, step.rotationY);
-  if (step.rotationX != 0.0f) TurnAboutX(a, step.rotationX);
-  if (step.rotationZ != 0.0f) TurnAboutZ(a, step.rotationZ);
+  // About Y the sine sits on the other side: the turn by minus it.
+  if (step.rotationY != 0.0f) {
+    const STurn t = TurnBy(step.rotationY);
+    Turn(a.c0, a.c2, a.c1, t.c, -t.s);
+  }
+  if (step.rotationX != 0.0f) {
+    const STurn t = TurnBy(step.rotationX);
+    Turn(a.c1, a.c2, a.c0, t.c, t.s);
+  }
+  if (step.rotationZ != 0.0f) {
+    const STurn t = TurnBy(step.rotationZ);
+    Turn(a.c0, a.c1, a.c2, t.c, t.s);
+  }
   // The step's rows: the block with a zero column, then the translation row.
   float s[4][4] = {{a.c0[0], a.c1[0], a.c2[0], 0.0f},
                    {a.c0[1], a.c1[1], a.c2[1], 0.0f},
