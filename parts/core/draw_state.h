@@ -59,6 +59,8 @@ struct SDrawState {
   // Takes the parent's values; the transform is copied into this state's own stack when
   // that stack is not shared (no allocation), else shared.
   void InheritFrom(const SDrawState& parent);
+  // InheritFrom without the transform: the parent's values and clipper alone.
+  void InheritValuesFrom(const SDrawState& parent);
   // Clones the stack when it is shared; returns the (now unique) stack.
   STransformStack& MakeTransformUnique();
   const STransformStack& GetTransform() const { return *m_transform; }
@@ -82,6 +84,8 @@ struct SDrawState {
   // since (fields written by hand aside: a state given a serial is written only by
   // UpdateFrom and its transform changes).
   uint64_t GetSerial() const { return m_transform && m_transform->GetSerial() == m_serialTransform ? m_serial : 0; }
+  // InheritAndApply, the part's transform pushed with AssignPushedAffine: the same state.
+  void InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part);
   void Combine(const SDrawState& other);
   void ResetInherited(const SInheritedParts& keep);
 

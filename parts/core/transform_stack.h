@@ -134,6 +134,9 @@ public:
   // Becomes `parent` with a step of MakeStep pushed as PushTransform pushes it: what an
   // assignment and the push give, without first copying what the push replaces.
   void AssignPushed(const STransformStack& parent, const STransformStep& step);
+  // AssignPushed with a turned, flipped or moved step's product worked out on the entries
+  // it fills (see affine_steps.h): the same bits.
+  void AssignPushedAffine(const STransformStack& parent, const STransformStep& step);
   // Pushes every step of the other stack through this stack's projection.
   void Append(const STransformStack& other);
   // Components not kept go back to their neutral value in every step.

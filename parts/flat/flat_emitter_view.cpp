@@ -1,8 +1,12 @@
 #include "parts/flat/flat_emitter_view.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "foundation/common/saturate.h"
 #include "parts/core/part_geometry.h"
@@ -171,7 +175,6 @@ void CFlatEmitterView::Clear()
 {
   m_counts.clear();
   m_countsOf = {0, -1};
-  m_base.reset();
   m_lastFrame = -1;
   for (CFlatSpriteView* view : m_particleViews) view->Release();
   m_particleViews.clear();
@@ -377,15 +380,8 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
     emission.alpha = ParticleAlpha(e, emission.age);
     const float drop = GravityDrop(e, float(emission.age) * header.secondsPerFrame);
     const auto entry = static_cast<int64_t>(static_cast<int64_t>(m_history.size()) - (emission.age + 1));
-    // One state for every emission frame: its stack is written over, not made anew.
     const core::SDrawState& from = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
-    if (m_base) {
-      m_base->InheritFrom(from);
-    } else {
-      m_base.emplace(from);
-    }
-    m_base->MakeTransformUnique().PushTranslate(0.0f, drop * header.pixelsPerMetre);
-    emission.state = &*m_base;
+    emission.state = &BaseOf(kept, from, drop * header.pixelsPerMetre);
     emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
     emission.curves = &kept.curves;
     for (size_t i = 0; i < wanted; ++i) {
@@ -395,6 +391,43 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
   }
   for (size_t i = m_shown; i < std::max(shownBefore, m_shown) && i < m_particleViews.size(); ++i)
     m_particleViews[i]->SetVisible(false);
+}
+
+const core::SDrawState& CFlatEmitterView::BaseOf(SEmissionFrame& frame, const core::SDrawState& from, float drop)
+{
+  const core::STransformStack& source = from.GetTransform();
+  const auto dropBits = std::bit_cast<uint32_t>(drop);
+  if (frame.base && frame.base->GetTransform().GetSerial() == frame.baseMade && frame.baseDrop == dropBits) {
+    // The made transform is the source's with one more step: the rest is the source's.
+    const core::STransformStack& made = frame.base->GetTransform();
+    const std::span<const core::STransformStep> steps = source.GetSteps(), madeSteps = made.GetSteps();
+    const auto centre = [](const core::STransformStack& t) {
+      return std::bit_cast<uint64_t>(std::array{t.GetCenterX(), t.GetCenterY()});
+    };
+    const bool same =
+        source.GetSerial() == frame.baseFrom ||
+        (madeSteps.size() == steps.size() + 1 && std::memcmp(madeSteps.data(), steps.data(), steps.size_bytes()) == 0 &&
+         std::memcmp(frame.baseFromComposed, source.GetComposed().m, sizeof frame.baseFromComposed) == 0 &&
+         made.GetHorizontalParity() == source.GetHorizontalParity() &&
+         made.GetVerticalParity() == source.GetVerticalParity() && centre(made) == centre(source) &&
+         made.GetProjection().GetId() == source.GetProjection().GetId());
+    if (same) {
+      frame.base->InheritValuesFrom(from);
+      frame.baseFrom = source.GetSerial();
+      return *frame.base;
+    }
+  }
+  if (frame.base) {
+    frame.base->InheritFrom(from);
+  } else {
+    frame.base.emplace(from);
+  }
+  frame.base->MakeTransformUnique().PushTranslate(0.0f, drop);
+  frame.baseFrom = source.GetSerial();
+  std::memcpy(frame.baseFromComposed, source.GetComposed().m, sizeof frame.baseFromComposed);
+  frame.baseDrop = dropBits;
+  frame.baseMade = frame.base->GetTransform().GetSerial();
+  return *frame.base;
 }
 
 void CFlatEmitterView::KeepFrames(int64_t first, int64_t last)

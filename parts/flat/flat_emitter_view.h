@@ -100,12 +100,23 @@ private:
     std::vector<SParticleDraws> draws;
     ISurface* controlImage = nullptr;  // the picture the draws picked control points on
     std::vector<core::CBezierLengthWalk> curves;
+    // The state its particles inherit (see BaseOf): the serial and composed matrix of the
+    // transform it was made from, the bits of its drop and the serial it made.
+    std::optional<core::SDrawState> base;
+    uint64_t baseFrom = 0, baseMade = 0;
+    float baseFromComposed[4][4] = {};
+    uint32_t baseDrop = 0;
   };
   // Draws the next particle from the current generator, in the order the draws have always
   // been made.
   SParticleDraws DrawParticle(const SEmission& emission);
   // Places the particle of the draws at the emission's age.
   void EmitParticle(const SEmission& emission, const SParticleDraws& draws);
+  // The state the emission frame's particles inherit: `from` moved down by `drop` pixels.
+  // Its transform is kept while the one it was made from (the same serial, or the same
+  // bits) and the drop stay the same, so that a particle whose own values did not change
+  // keeps its transform and picture.
+  static const core::SDrawState& BaseOf(SEmissionFrame& frame, const core::SDrawState& from, float drop);
   // Lets go of the emission frames outside first..last.
   void KeepFrames(int64_t first, int64_t last);
   // The particle's curve, measured afresh when its control points changed.
@@ -126,8 +137,6 @@ private:
   int32_t m_lastFrame = -1;
   std::vector<int32_t> m_counts;
   std::pair<int32_t, int32_t> m_countsOf{0, -1};  // the count and emission frames m_counts is for
-  // The state the particles of one emission frame inherit, reused from frame to frame.
-  std::optional<core::SDrawState> m_base;
   std::vector<core::SDrawState> m_history;  // oldest first
   // The living particles' draws and curves by emission frame.
   std::map<int32_t, SEmissionFrame> m_frames;

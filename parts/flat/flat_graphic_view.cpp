@@ -95,26 +95,27 @@ sprites::CSpriteSurface* CFlatSpriteView::GetSprite(int32_t frame) const
 
 void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& state)
 {
-  if (GetSpriteIndex(frame) < 0) return;
+  const int32_t shown = GetSpriteIndex(frame);
+  if (shown < 0) return;
   m_lastState = state;
-  ShowFrame(frame);
+  ShowFrame(frame, shown);
 }
 
 void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part)
 {
-  if (GetSpriteIndex(frame) < 0) return;
+  const int32_t shown = GetSpriteIndex(frame);
+  if (shown < 0) return;
   if (m_lastState) {
-    m_lastState->InheritAndApply(parent, part);
+    m_lastState->InheritAndApplyAffine(parent, part);
   } else {
     m_lastState.emplace(parent);
     m_lastState->ApplyPart(part);
   }
-  ShowFrame(frame);
+  ShowFrame(frame, shown);
 }
 
-void CFlatSpriteView::ShowFrame(int32_t frame)
+void CFlatSpriteView::ShowFrame(int32_t frame, int32_t shown)
 {
-  const int32_t shown = GetSpriteIndex(frame);
   core::SDrawState& cut = *m_lastState;
   for (size_t i = 0; i < m_sprites.size(); ++i) {
     sprites::CSpriteSurface& sprite = *m_sprites[i];

@@ -59,8 +59,9 @@ public:
 private:
   void AddSprite(const std::string& name);
   void BindPicture(size_t index);
-  // Shows the frame's sprite with the last state, cut to its atlas rectangle.
-  void ShowFrame(int32_t frame);
+  // Shows the frame's sprite (`shown`, its index) with the last state, cut to its atlas
+  // rectangle.
+  void ShowFrame(int32_t frame, int32_t shown);
 
   CFlatProxyData* m_proxy;  // not held
   common::CRef<CFlatData> m_flat;

@@ -7,6 +7,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "flat_player_fixture.h"
 #include "parts/flat/flat_emitter_view.h"
@@ -80,10 +82,10 @@ protected:
   }
   // Every shown particle's frame, colours, alpha, filter, area, mirroring, transform steps
   // and composed matrix, bit for bit.
-  static std::string Dump(const parts::flat::CFlatView& view)
+  static std::string Dump(const parts::flat::CFlatView& view) { return Dump(Emitter(view)); }
+  static std::string Dump(const CFlatEmitterView* emitter)
   {
     std::string text;
-    const CFlatEmitterView* emitter = Emitter(view);
     char line[160];
     const auto add = [&](float v) {
       std::snprintf(line, sizeof line, " %a", double(v));
@@ -355,6 +357,49 @@ TEST_F(FlatEmitter, ParticleStatesAreTheRecordedOnes)
     }
     EXPECT_GT(shown, 30u) << c.name;
     EXPECT_EQ(hash, c.hash) << c.name << std::hex << ": 0x" << hash;
+  }
+}
+
+// Drawn again at the same frame, particles keep their transforms while nothing they come
+// from changed, and follow every change: each drawing equals a view that recorded the same
+// states without drawing and draws only then.
+TEST_F(FlatEmitter, ParticlesDrawnAgainFollowEveryChangeOfTheirState)
+{
+  for (const int32_t stateMode : {0, 2}) {
+    tf::Emitter e;
+    e.image = "p.png";
+    e.stateMode = stateMode;
+    Flat flat = EmitterFlat(e, 30);
+    ASSERT_TRUE(flat);
+    const auto& layer = *flat->GetMainTimeLine()->GetLayers()[0];
+    struct Call {
+      int32_t frame;
+      float x;
+      int32_t alpha;
+    };
+    std::vector<Call> calls;
+    for (int32_t f = 0; f <= 12; ++f) calls.push_back({f, 0.0f, 255});
+    for (const Call& again : {Call{12, 0.0f, 255}, Call{12, 0.0f, 255}, Call{12, 7.5f, 255}, Call{12, 7.5f, 255},
+                              Call{12, 7.5f, 100}, Call{13, 7.5f, 100}, Call{13, 7.5f, 100}})
+      calls.push_back(again);
+    const auto stateOf = [](const Call& c) {
+      parts::core::SDrawState state(1280, 720);
+      parts::core::SPartValues moved;
+      moved.x = c.x, moved.alpha = c.alpha;
+      state.ApplyPart(moved);
+      return state;
+    };
+    CFlatEmitterView kept(nullptr);
+    kept.Bind(flat.Get(), flat->GetEmitter("fx"));
+    for (size_t n = 0; n < calls.size(); ++n) {
+      kept.Update(calls[n].frame, true, layer, stateOf(calls[n]), true);
+      if (n < 12) continue;
+      CFlatEmitterView fresh(nullptr);
+      fresh.Bind(flat.Get(), flat->GetEmitter("fx"));
+      for (size_t m = 0; m <= n; ++m) fresh.Update(calls[m].frame, true, layer, stateOf(calls[m]), m == n);
+      ASSERT_GT(kept.GetShownCount(), 20u);
+      EXPECT_EQ(Dump(&kept), Dump(&fresh)) << "state mode " << stateMode << ", call " << n;
+    }
   }
 }
 

@@ -1,0 +1,145 @@
+#include "parts/core/affine_steps.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "parts/core/draw_state.h"
+
+namespace parts::core {
+namespace {
+
+// Four floats side by side: each lane works out what the same float operations give.
+using Lanes = float __attribute__((vector_size(16)));
+
+// The step's 3 x 3 block by columns, lane i holding row i (lane 3 is unused).
+struct SColumns {
+  Lanes c0, c1, c2;
+};
+
+// The cosine and sine of a turn by minus the angle, as the 4 x 4 turns take them.
+struct STurn {
+  float c, s;
+};
+STurn TurnBy(float degrees)
+{
+  const float radians = -degrees * math3d::kDegreesToRadians;
+  return {std::cos(radians), std::sin(radians)};
+}
+
+// A turn of two columns of the block by the angle whose cosine and sine are given: first
+// x c - second x s and first x s + second x c, the third column kept. Each entry is its
+// non-zero products, + 0 (see the header).
+constexpr Lanes kZero = {0.0f, 0.0f, 0.0f, 0.0f};
+
+void Turn(Lanes& first, Lanes& second, Lanes& kept, float c, float s)
+{
+  const float ns = -s;
+  const Lanes turned = (first * c + second * ns) + kZero;
+  second = (first * s + second * c) + kZero;
+  first = turned;
+  kept = kept + kZero;
+}
+
+Lanes Load(const float (&row)[4])
+{
+  Lanes v;
+  std::memcpy(&v, row, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, const STransformStep& step,
+                        const math3d::SMatrix& b)
+{
+  // The part's matrix: scale, turns about Y, X and Z, the move.
+  SColumns a{{step.magnificationX, 0.0f, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+  // About Y the sine sits on the other side: the turn by minus it.
+  if (step.rotationY != 0.0f) {
+    const STurn t = TurnBy(step.rotationY);
+    Turn(a.c0, a.c2, a.c1, t.c, -t.s);
+  }
+  if (step.rotationX != 0.0f) {
+    const STurn t = TurnBy(step.rotationX);
+    Turn(a.c1, a.c2, a.c0, t.c, t.s);
+  }
+  if (step.rotationZ != 0.0f) {
+    const STurn t = TurnBy(step.rotationZ);
+    Turn(a.c0, a.c1, a.c2, t.c, t.s);
+  }
+  // The step's rows: the block with a zero column, then the translation row.
+  float s[4][4] = {{a.c0[0], a.c1[0], a.c2[0], 0.0f},
+                   {a.c0[1], a.c1[1], a.c2[1], 0.0f},
+                   {a.c0[2], a.c1[2], a.c2[2], 0.0f},
+                   {0.0f, 0.0f, 0.0f, 1.0f}};
+  projection.PixelToEyeXY(step.x, step.y, s[3][0], s[3][1]);
+
+  // Flip and origin: the first two rows scaled and the translation row carried through.
+  const bool moved = step.originX != 0.0f || step.originY != 0.0f;
+  if (moved || step.flipX != 1.0f || step.flipY != 1.0f) {
+    float tx = 0.0f;
+    float ty = 0.0f;
+    if (moved) {
+      const auto& q = projection.GetInverse().m;
+      const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
+      tx = projection.GetPixelScaleX() * step.originX * k * q[0][0];
+      ty = -(projection.GetPixelScaleY() * step.originY * k * q[1][1]);
+    }
+    const Lanes r0 = Load(s[0]), r1 = Load(s[1]);
+    const Lanes r3 = tx * r0 + ty * r1 + Load(s[3]);
+    const Lanes f0 = step.flipX * r0, f1 = step.flipY * r1;
+    std::memcpy(s[0], &f0, sizeof f0);
+    std::memcpy(s[1], &f1, sizeof f1);
+    std::memcpy(s[3], &r3, sizeof r3);
+  }
+
+  // s x b, row by row; the translation row's last product is by one.
+  const Lanes p0 = Load(b.m[0]), p1 = Load(b.m[1]), p2 = Load(b.m[2]), p3 = Load(b.m[3]);
+  Lanes r[4];
+  for (int i = 0; i < 3; ++i) r[i] = s[i][0] * p0 + s[i][1] * p1 + s[i][2] * p2 + s[i][3] * p3;
+  r[3] = s[3][0] * p0 + s[3][1] * p1 + s[3][2] * p2 + p3;
+  // x - x is +0 for a finite x and NaN otherwise.
+  const Lanes zeros = (r[0] - r[0]) + (r[1] - r[1]) + (r[2] - r[2]) + (r[3] - r[3]);
+  uint32_t bits[4];
+  std::memcpy(bits, &zeros, sizeof bits);
+  if ((bits[0] | bits[1] | bits[2] | bits[3]) != 0u) return false;
+  std::memcpy(out.m, r, sizeof r);
+  return true;
+}
+
+void STransformStack::AssignPushedAffine(const STransformStack& parent, const STransformStep& step)
+{
+  if (&parent != this) *this = parent;
+  if (step.flipX < 0.0f) m_horizontalParity = !m_horizontalParity;
+  if (step.flipY < 0.0f) m_verticalParity = !m_verticalParity;
+  // Not finite: the full products.
+  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, m_composed)) MultiplyStep(m_composed, step, m_composed);
+  m_steps.PushBack(step);
+  Touch();
+}
+
+void SDrawState::InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part)
+{
+  const TransformInputs inputs = InputsOf(part);
+  const uint64_t parentSerial = parent.m_transform->GetSerial();
+  const bool kept = m_transform->GetSerial() == m_appliedSerial && parentSerial == m_inheritedSerial &&
+                    inputs == m_appliedInputs;
+  if (this == &parent || kept || m_transform->RefCount() != 1) {
+    InheritAndApply(parent, part);
+    return;
+  }
+  m_transform->AssignPushedAffine(
+      *parent.m_transform,
+      STransformStack::MakeStep(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
+                                part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                part.verticalFlip));
+  CopyValues(parent);
+  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+  ApplyPartValues(part);
+  m_inheritedSerial = parentSerial;
+  m_appliedSerial = m_transform->GetSerial();
+  m_appliedInputs = inputs;
+}
+
+}  // namespace parts::core
