@@ -334,16 +334,16 @@ SFixedSizes FixedSizes(int32_t version)
   return sizes[static_cast<size_t>(std::clamp(version, kLowest, kHighest) - kLowest)];
 }
 
-// A run of fixed fields: when the analyser has the whole block left it is taken in one
-// read and decoded; otherwise the fields are read one by one through the analyser, which
-// then fails at the same field and stands and reports as that read leaves it.
+// A run of fixed fields: when the analyser has the whole block left it is decoded where it
+// stands and then skipped; otherwise the fields are read one by one through the analyser,
+// which then fails at the same field and stands and reports as that read leaves it.
 template <class Read>
 bool ReadFixed(fileimage::CFileImageAnalyser& in, size_t size, Read&& read)
 {
-  uint8_t block[256];
-  if (size <= sizeof block && in.GetRemaining() >= size && in.ReadBytes(block, static_cast<int>(size))) {
+  if (size <= INT_MAX && in.GetRemaining() >= size) {
+    const uint8_t* block = in.GetCursor();
     SBlockFields fields{block};
-    return read(fields) && fields.at == block + size;
+    return read(fields) && fields.at == block + size && in.Skip(static_cast<int>(size));
   }
   SAnalyserFields checked{in};
   return read(checked);
@@ -392,6 +392,12 @@ bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& child
 // same name. A name that is already held is not stored again.
 bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
 {
+  // Most parts have no sound: four terminators in a row.
+  constexpr uint8_t kNoNames[4] = {};
+  if (in.GetRemaining() >= sizeof kNoNames && std::memcmp(in.GetCursor(), kNoNames, sizeof kNoNames) == 0) {
+    for (std::string& name : names) name.clear();
+    return in.Skip(sizeof kNoNames);
+  }
   fileimage::CByteReader rest(in.GetCursor(), in.GetRemaining());
   std::span<const uint8_t> taken[4];
   bool whole = true;
