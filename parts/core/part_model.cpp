@@ -16,7 +16,13 @@ int32_t ClampChannel(int32_t v) { return v > 254 ? 255 : (v < 1 ? 0 : v); }
 
 }  // namespace
 
-CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_projection(baseWidth, baseHeight, 30.0f) {}
+CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
+
+const CProjection& CGUIModel::GetProjection() const
+{
+  if (!m_projection) m_projection.emplace(m_baseWidth, m_baseHeight, 30.0f);
+  return *m_projection;
+}
 
 void CGUIModel::SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b)
 {
