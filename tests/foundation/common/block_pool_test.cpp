@@ -43,8 +43,8 @@ TEST(BlockPool, ReusesGivenBlocksLastFirst)
   for (int i = 0; i < 3; ++i) made.push_back(new Pooled);
   const char* inside = made[1]->bytes + 50;
   for (Pooled* p : made) delete p;
-  EXPECT_EQ(Pooled::Pool::Held(), held + 3);
   EXPECT_TRUE(IsPoisoned(inside));  // a freed block is still caught under the sanitizer
+  EXPECT_EQ(Pooled::Pool::Held(), held + 3);
 
   Pooled* again = new Pooled;
   EXPECT_EQ(again, made[2]);

@@ -52,6 +52,19 @@ std::vector<std::string> Lines(const std::string& text)
 
 }  // namespace
 
+// The projection is that of the base size at 30 degrees, worked out once.
+TEST(PartModel, TheProjectionIsTheBaseSizeAt30Degrees)
+{
+  const CGUIModel m(800, 600);
+  const parts::core::CProjection& p = m.GetProjection();
+  EXPECT_TRUE(p.IsSame(parts::core::CProjection(800, 600, 30.0f)));
+  EXPECT_EQ(p.GetWidth(), 800);
+  EXPECT_EQ(p.GetHeight(), 600);
+  EXPECT_EQ(p.GetFieldOfView(), 30.0f);
+  EXPECT_EQ(&m.GetProjection(), &p);
+  EXPECT_EQ(m.GetProjection().GetId(), p.GetId());
+}
+
 TEST(PartModel, SettersMarkChangedOnlyOnARealChange)
 {
   CGUIModel m(1280, 720);
