@@ -16,7 +16,13 @@ int32_t ClampChannel(int32_t v) { return v > 254 ? 255 : (v < 1 ? 0 : v); }
 
 }  // namespace
 
-CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_projection(baseWidth, baseHeight, 30.0f) {}
+CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
+
+const CProjection& CGUIModel::GetProjection() const
+{
+  if (!m_projection) m_projection.emplace(m_baseWidth, m_baseHeight, 30.0f);
+  return *m_projection;
+}
 
 void CGUIModel::SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b)
 {
@@ -334,16 +340,16 @@ SFixedSizes FixedSizes(int32_t version)
   return sizes[static_cast<size_t>(std::clamp(version, kLowest, kHighest) - kLowest)];
 }
 
-// A run of fixed fields: when the analyser has the whole block left it is taken in one
-// read and decoded; otherwise the fields are read one by one through the analyser, which
-// then fails at the same field and stands and reports as that read leaves it.
+// A run of fixed fields: when the analyser has the whole block left it is decoded where it
+// stands and then skipped; otherwise the fields are read one by one through the analyser,
+// which then fails at the same field and stands and reports as that read leaves it.
 template <class Read>
 bool ReadFixed(fileimage::CFileImageAnalyser& in, size_t size, Read&& read)
 {
-  uint8_t block[256];
-  if (size <= sizeof block && in.GetRemaining() >= size && in.ReadBytes(block, static_cast<int>(size))) {
+  if (size <= INT_MAX && in.GetRemaining() >= size) {
+    const uint8_t* block = in.GetCursor();
     SBlockFields fields{block};
-    return read(fields) && fields.at == block + size;
+    return read(fields) && fields.at == block + size && in.Skip(static_cast<int>(size));
   }
   SAnalyserFields checked{in};
   return read(checked);
@@ -392,6 +398,12 @@ bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& child
 // same name. A name that is already held is not stored again.
 bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
 {
+  // Most parts have no sound: four terminators in a row.
+  constexpr uint8_t kNoNames[4] = {};
+  if (in.GetRemaining() >= sizeof kNoNames && std::memcmp(in.GetCursor(), kNoNames, sizeof kNoNames) == 0) {
+    for (std::string& name : names) name.clear();
+    return in.Skip(sizeof kNoNames);
+  }
   fileimage::CByteReader rest(in.GetCursor(), in.GetRemaining());
   std::span<const uint8_t> taken[4];
   bool whole = true;

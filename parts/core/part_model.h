@@ -6,7 +6,9 @@
 // version), the definition-text dump and its load.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contracts/definitions/exreader.h"
@@ -137,8 +139,9 @@ public:
   // Replaces the child list as it is (used when relinking after a load).
   void SetChildren(std::vector<int32_t> children);
 
-  CProjection& GetProjection() { return m_projection; }
-  const CProjection& GetProjection() const { return m_projection; }
+  // Worked out on first use: only a controller's root part asks for it.
+  CProjection& GetProjection() { return const_cast<CProjection&>(std::as_const(*this).GetProjection()); }
+  const CProjection& GetProjection() const;
 
   void Save(fileimage::CFileImageMaker& out) const;
   // False at the first short read or unterminated string; fields read before keep their
@@ -161,7 +164,9 @@ private:
   bool m_changed = true;
   uint64_t m_soundNamesSerial = 1;
   uint64_t m_dataSerial = 1;
-  CProjection m_projection;
+  int32_t m_baseWidth;
+  int32_t m_baseHeight;
+  mutable std::optional<CProjection> m_projection;
 };
 
 }  // namespace parts::core

@@ -52,6 +52,19 @@ std::vector<std::string> Lines(const std::string& text)
 
 }  // namespace
 
+// The projection is that of the base size at 30 degrees, worked out once.
+TEST(PartModel, TheProjectionIsTheBaseSizeAt30Degrees)
+{
+  const CGUIModel m(800, 600);
+  const parts::core::CProjection& p = m.GetProjection();
+  EXPECT_TRUE(p.IsSame(parts::core::CProjection(800, 600, 30.0f)));
+  EXPECT_EQ(p.GetWidth(), 800);
+  EXPECT_EQ(p.GetHeight(), 600);
+  EXPECT_EQ(p.GetFieldOfView(), 30.0f);
+  EXPECT_EQ(&m.GetProjection(), &p);
+  EXPECT_EQ(m.GetProjection().GetId(), p.GetId());
+}
+
 TEST(PartModel, SettersMarkChangedOnlyOnARealChange)
 {
   CGUIModel m(1280, 720);
@@ -194,6 +207,29 @@ TEST(PartModel, EveryByteOfARecordReadsBackFromItsOwnPlace)
   }
   // Only the child count's four bytes and the names' four terminators change the layout.
   EXPECT_EQ(readWhole, record.size() - 8);
+}
+
+// A record whose four names are all empty clears the names a model held, and one cut
+// inside them still fails.
+TEST(PartModel, ARecordWithoutSoundNamesClearsTheNamesHeld)
+{
+  CGUIModel source(0, 0);
+  ASSERT_TRUE(LoadRecord(source, Record(18), 18));
+  for (int32_t kind = 0; kind < 4; ++kind) source.SetSoundName("", kind);
+  const std::vector<uint8_t> bytes = Saved(source);
+  CGUIModel m(0, 0);
+  for (int32_t kind = 0; kind < 4; ++kind) m.SetSoundName("s" + std::to_string(kind), kind);
+  size_t left = 1;
+  ASSERT_TRUE(LoadRecord(m, bytes, 18, &left));
+  EXPECT_EQ(left, 0u);
+  for (int32_t kind = 0; kind < 4; ++kind) EXPECT_EQ(m.GetSoundName(kind), "") << kind;
+  EXPECT_EQ(Saved(m), bytes);
+  const size_t namesAt = bytes.size() - 16 - 4;  // the terminators, then four time-reset ints
+  for (size_t n = namesAt; n < namesAt + 4; ++n) {
+    CGUIModel cut(0, 0);
+    EXPECT_FALSE(
+        LoadRecord(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), 18));
+  }
 }
 
 TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
