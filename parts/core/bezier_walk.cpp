@@ -25,6 +25,14 @@ bool IsOrigin(const math3d::S3D& v) { return v.x == 0.0f && v.y == 0.0f && v.z =
 
 }  // namespace
 
+void CBezierLengthWalk::Reset(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2)
+{
+  m_p[0] = p0;
+  m_p[1] = p1;
+  m_p[2] = p2;
+  m_measured = false;
+}
+
 bool CBezierLengthWalk::Is(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2) const
 {
   return SameBits(m_p[0], p0) && SameBits(m_p[1], p1) && SameBits(m_p[2], p2);
@@ -80,14 +88,16 @@ void CBezierLengthWalk::Measure()
     const float dy = ys[k + 1] - ys[k];
     steps[k] = std::sqrt(dx * dx + dy * dy);
   }
-  // Whole groups of kept steps, then the last group, short of the step past the end.
+  // The running sums in order, each kept: four a turn, then the last few.
   float length = 0.0f;
-  for (k = 0; k + kKeepEvery < kSamples; k += kKeepEvery) {
-    m_kept[k / kKeepEvery] = length;
-    for (int32_t i = 0; i < kKeepEvery; ++i) length += steps[k + i];
+  m_sums[0] = length;
+  for (k = 0; k + 4 < kSamples; k += 4) {
+    m_sums[k + 1] = length += steps[k];
+    m_sums[k + 2] = length += steps[k + 1];
+    m_sums[k + 3] = length += steps[k + 2];
+    m_sums[k + 4] = length += steps[k + 3];
   }
-  m_kept[k / kKeepEvery] = length;
-  for (; k + 1 < kSamples; ++k) length += steps[k];
+  for (; k + 1 < kSamples; ++k) m_sums[k + 1] = length += steps[k];
   m_unit = length / static_cast<float>(kSamples);
   m_measured = true;
 }
@@ -97,40 +107,22 @@ math3d::S3D CBezierLengthWalk::PointAt(int32_t index, const math3d::S3D& placedA
   if (index > kSamples) return {};
   if (!m_measured) Measure();
   const float target = static_cast<float>(index) * m_unit;
-  // A walk starts after steps that all stay below the target: the sums only grow (a sum
-  // that is not a number compares false and never reaches any target), so a kept sum
-  // below it, or the last walk's stop for a target not smaller, is such a start.
-  const float* below =
-      std::partition_point(std::begin(m_kept) + 1, std::end(m_kept), [target](float kept) { return kept < target; }) -
-      1;
-  auto k = static_cast<int32_t>(below - std::begin(m_kept)) * kKeepEvery;
-  float acc = k > 0 ? *below : 0.0f;
-  if (target >= m_target && m_step > k) {
-    k = m_step;
-    acc = m_before;
-  }
-  m_target = target;
-  math3d::S3D before = Sample(k);
-  for (; k + 1 < kSamples; ++k) {
-    m_step = k;
-    m_before = acc;
-    const math3d::S3D next = Sample(k + 1);
-    const float dx = next.x - before.x;
-    const float dy = next.y - before.y;
-    acc += std::sqrt(dx * dx + dy * dy);
-    if (acc == target) return next;
-    if (acc > target) {
-      const bool lastSegment = k + 2 == kSamples;
-      const math3d::S3D placed{placedAt.x + before.x, placedAt.y + before.y, placedAt.z + before.z};
-      if (IsOrigin(placed) || lastSegment) return next;
-      const float r = (target - acc) / m_unit;
-      return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
-    }
-    before = next;
-  }
-  m_step = k;
-  m_before = acc;
-  return {};
+  // The first sum reaching the target ends the step k that leads to it. The sums only grow
+  // until one is not a number; then the length and so every target is not a number too, no
+  // sum reaches it, and the search runs to the end.
+  const float* reached = std::partition_point(std::begin(m_sums) + 1, std::end(m_sums),
+                                              [target](float sum) { return !(sum >= target); });
+  if (reached == std::end(m_sums)) return {};
+  const float acc = *reached;
+  const auto k = static_cast<int32_t>(reached - std::begin(m_sums)) - 1;
+  const math3d::S3D next = Sample(k + 1);
+  if (acc == target) return next;
+  const math3d::S3D before = Sample(k);
+  const bool lastSegment = k + 2 == kSamples;
+  const math3d::S3D placed{placedAt.x + before.x, placedAt.y + before.y, placedAt.z + before.z};
+  if (IsOrigin(placed) || lastSegment) return next;
+  const float r = (target - acc) / m_unit;
+  return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
 }
 
 }  // namespace parts::core

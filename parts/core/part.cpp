@@ -119,7 +119,8 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   } else if (d.updateLock != 0) {
     return;
   }
-  UpdateOnCursorShowLink(elapsedMs, skip);
+  // Without a linked part the rate is set to 1: one that is there already has nothing to do.
+  if (d.onCursorShowLink > 0 || d.onCursorLinkRate != 1.0f) UpdateOnCursorShowLink(elapsedMs, skip);
 
   bool changed = false;
   if (d.messageWindowShowLink && m_messageWindowShown != parent.messageWindowShown) {

@@ -7,6 +7,22 @@
 
 namespace parts::core {
 
+inline void CZSortData::SetKeys(bool chained)
+{
+  m_zChained = chained;
+  z = common::SaturateToInt32(m_zSum);
+  const STransformStack& stack = m_part->GetDrawState().GetTransform();
+  if (stack.GetSerial() != m_keySerial) SetScreenKeys(stack);  // the same transform gives the same point
+}
+
+void CZSortData::SetScreenKeys(const STransformStack& stack)
+{
+  m_keySerial = stack.GetSerial();
+  const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());
+  screenX = math::TruncateSaturating(p.x);
+  screenY = math::TruncateSaturating(p.y);
+}
+
 void CZSortData::Update(const CZSortData* parent)
 {
   if (parent && parent->m_zChained && m_part->GetParent() == parent->m_part) {
@@ -27,18 +43,6 @@ void CZSortData::UpdateUnder(const CZSortData& parent)
   } else {
     SetKeys(m_part->SumAbsoluteZ(m_zSum));
   }
-}
-
-void CZSortData::SetKeys(bool chained)
-{
-  m_zChained = chained;
-  z = common::SaturateToInt32(m_zSum);
-  const STransformStack& stack = m_part->GetDrawState().GetTransform();
-  if (stack.GetSerial() == m_keySerial) return;  // the same transform gives the same point
-  m_keySerial = stack.GetSerial();
-  const SPoint2 p = LocalToScreen(0.0f, 0.0f, 0.0f, 0.0f, stack.GetComposed(), stack.GetProjection());
-  screenX = math::TruncateSaturating(p.x);
-  screenY = math::TruncateSaturating(p.y);
 }
 
 bool ZSortLess(const CZSortData* a, const CZSortData* b)

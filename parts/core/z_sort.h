@@ -6,6 +6,7 @@
 namespace parts::core {
 
 class CGUIComponent;
+class STransformStack;
 
 class CZSortData {
 public:
@@ -30,6 +31,8 @@ public:
 private:
   // The keys from the summed z (`chained`: the chain ends) and the current transform.
   void SetKeys(bool chained);
+  // The screen keys from `stack`, which moved on since they were taken.
+  void SetScreenKeys(const STransformStack& stack);
 
   CGUIComponent* m_part;
   // The z summed over the part and its ancestors, when their chain ends (no cycle).

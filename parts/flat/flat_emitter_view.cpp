@@ -442,7 +442,7 @@ core::CBezierLengthWalk& CFlatEmitterView::CurveOf(const SEmission& emission, co
   std::vector<core::CBezierLengthWalk>& curves = *emission.curves;
   if (curves.size() <= emission.particle) curves.resize(emission.particle + 1);
   core::CBezierLengthWalk& curve = curves[emission.particle];
-  if (!curve.Is(p0, p1, p2)) curve = core::CBezierLengthWalk(p0, p1, p2);
+  if (!curve.Is(p0, p1, p2)) curve.Reset(p0, p1, p2);
   return curve;
 }
 

@@ -1,4 +1,4 @@
-// Points of a curve by length: the kept and resumed walks against a measurement made
+// Points of a curve by length: the kept sums, searched, against a measurement made
 // afresh for every point (the whole table of samples, summed from the start), bit for bit,
 // and a curve measured from its own start against the same curve where it lies.
 #include <gtest/gtest.h>
@@ -89,13 +89,19 @@ TEST(BezierWalk, EveryPointIsTheFreshMeasurementsWhateverTheOrderOfAsking)
   for (int32_t i = 0; i <= 1024; i += 21) indices.push_back(i);
   const int32_t others[] = {1024, 1024, 1023, 1025, 500, 500, 3, 0, -7, 2000, 16, 17, 15, 1000, 31, 32, 33, INT32_MIN};
   indices.insert(indices.end(), std::begin(others), std::end(others));
+  // `reused` was measured on the curve before and is then made this one, as a particle's
+  // curve is when its control points change.
+  CBezierLengthWalk reused;
   for (const Curve& c : Curves()) {
     CBezierLengthWalk walk(c.p0, c.p1, c.p2);
     ASSERT_TRUE(walk.Is(c.p0, c.p1, c.p2));
+    reused.Reset(c.p0, c.p1, c.p2);
+    ASSERT_TRUE(reused.Is(c.p0, c.p1, c.p2));
     for (const int32_t index : indices) {
       const math3d::S3D expected = Fresh(c.p0, c.p1, c.p2, index);
       EXPECT_TRUE(SameBits(walk.PointAt(index), expected))
           << "index " << index << " of (" << c.p1.x << ", " << c.p1.y << ")";
+      EXPECT_TRUE(SameBits(reused.PointAt(index), expected)) << "reused, index " << index;
       EXPECT_TRUE(SameBits(GetBezierPointByLength(c.p0, c.p1, c.p2, index), expected)) << index;
     }
   }

@@ -133,6 +133,14 @@ TEST_F(Part, OnCursorLinkFadesByElapsedTime)
   Frame(1, 0);
   EXPECT_EQ(rate(), 1.0f);
   EXPECT_EQ(p.GetDrawState().alpha, 255);
+
+  p.GetModel().SetOnCursorShowLink(2);  // the hover part again, off it: faded out
+  Frame(1, 200);
+  EXPECT_EQ(rate(), 0.0f);
+  p.GetModel().SetOnCursorShowLink(0);  // no link at all: fully shown
+  Frame(1, 0);
+  EXPECT_EQ(rate(), 1.0f);
+  EXPECT_EQ(p.GetDrawState().alpha, 255);
 }
 
 TEST_F(Part, ScrollLinksAndAnchors)
