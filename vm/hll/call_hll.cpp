@@ -164,13 +164,22 @@ namespace {
                                       CHLLArgsGuard& guard)
 {
   CValueStack& stack = vm.Stack();
-  if (!result.PushPageResultAndRelease(stack)) return false;
-  if (!ops::MayJoinNext(vm) || !ops::NextAre(vm, {Opcode::S_POP})) return true;
-  const int32_t page = stack.Peek();
-  if (!vm.Pages().GetPage(page)) return true;
-  if (!args.empty()) guard.ReleaseNow();
-  stack.SetDepth(stack.Depth() - 1);
-  vm.Pages().ReleaseTemporary(page);
+  CPageManager& pages = vm.Pages();
+  CPage* p = ops::MayJoinNext(vm) && ops::NextAre(vm, {Opcode::S_POP}) ? pages.GetPage(result.page) : nullptr;
+  if (!p) return result.PushPageResultAndRelease(stack);
+  const int32_t page = result.page;
+  if (args.empty() && stack.Depth() + 1 < stack.CellCount()) {
+    // Nothing runs between the push and the pop, and the push would not grow the stack:
+    // the record hands the page straight to its release.
+    result.type = -1;
+  } else {
+    if (!result.PushPageResultAndRelease(stack)) return false;
+    guard.ReleaseNow();
+    // Releasing an argument may run a destructor, which works on pages.
+    p = pages.GetPage(page);
+    stack.SetDepth(stack.Depth() - 1);
+  }
+  pages.ReleaseTemporary(page, p);
   vm.JumpTo(vm.Offset() + 2);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -170,6 +171,19 @@ public:
     m_typeNumber = functionNumber;
     m_sharedTypes = &layout;
     m_ownerObject = -1;
+  }
+  // A pooled page made a string page holding the text in one step: Reset(kPageString,
+  // serial) and SetText(text), for a buffer whose capacity is above the text and its NUL
+  // (so neither step would grow it).
+  void ResetText(int32_t serial, std::string_view text)
+  {
+    const size_t len = text.size();
+    m_data.Memory().SetSizeWithinCapacity(len + 1);
+    char* bytes = m_data.Bytes();
+    bytes[0] = 0;
+    std::memmove(bytes, text.data(), len);
+    bytes[len] = 0;
+    ResetAttributes(kPageString, serial, -1, nullptr, false);
   }
   // Moves popped argument cells into the first count slots; values[0] (the last pushed)
   // goes to slot count - 1. Page-valued arguments take over the caller's reference,

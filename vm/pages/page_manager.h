@@ -121,9 +121,10 @@ public:
   }
   // Release, with the usual end of a string temporary first: a string page held once
   // goes straight back to the pool, as Release would put it.
-  bool ReleaseTemporary(int32_t number)
+  bool ReleaseTemporary(int32_t number) { return ReleaseTemporary(number, GetPage(number)); }
+  // The same for a caller that has looked the page up (GetPage(number)).
+  bool ReleaseTemporary(int32_t number, CPage* p)
   {
-    CPage* p = GetPage(number);
     if (!ReleasesAsTemporary(p)) return Release(number);
     PutBack(p, number);
     return true;
@@ -220,6 +221,7 @@ public:
   int32_t CreateStringPage(const char* text) { return CreateStringPage(std::string_view(text ? text : "")); }
   int32_t CreateStringPage(std::string_view text)
   {
+    if (const int32_t pooled = CreatePooledStringPage(text); pooled >= 0) return pooled;
     const int32_t n = CreatePage(kPageString);
     if (n >= 0) m_table[uint32_t(n)]->SetText(text);
     return n;
@@ -259,6 +261,21 @@ public:
     m_table[uint32_t(n)] = p;
     number = n;
     return p;
+  }
+  // CreateStringPage's usual case in one step: a free number and a pooled page whose
+  // buffer holds the text and its NUL without growing. The same number, serial and page
+  // object; -1, with nothing changed, where that case does not hold.
+  int32_t CreatePooledStringPage(std::string_view text)
+  {
+    CPage* p = m_cache.Last();
+    if (!p || !NextFreeNumberReady(0) || text.size() + 1 >= p->Data().Memory().Capacity()) return -1;
+    const int32_t n = m_freeNumbers.back();
+    const int32_t serial = NextSerial();
+    m_cache.TakeLast();
+    m_freeNumbers.pop_back();
+    p->ResetText(serial, text);
+    m_table[uint32_t(n)] = p;
+    return n;
   }
   // The one stored copy of a slot-type list; it lives as long as the manager, so pages
   // (pooled ones included) may point at it.

@@ -178,6 +178,32 @@ TEST_F(BuiltinCall, ADroppedTextResultLeavesThePagesAsOneByOne)
   EXPECT_EQ(joined, pages(true));
 }
 
+// A dropped text result of a call without arguments, with the stack one cell short of
+// growing, at it and past it: the stack's cells grow as one by one, where the push
+// grows them.
+TEST_F(BuiltinCall, ADroppedTextResultGrowsTheStackAsOneByOne)
+{
+  const size_t full = CValueStack::kInitialCells;
+  for (size_t depth : {full - 2, full - 1, full}) {
+    SCOPED_TRACE(depth);
+    std::string body;
+    for (size_t i = 0; i < depth; ++i) body += "PUSH 1\n";
+    body += "CALLHLL Math MakeText\nS_POP\n";
+    for (size_t i = 0; i < depth; ++i) body += "POP\n";
+    auto cells = [&](bool oneByOne) {
+      MachineRunner run;
+      run.SetProgram(Program(body));
+      EXPECT_TRUE(run.Init());
+      if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
+      run.Machine().Run();
+      EXPECT_TRUE(run.Errors().empty());
+      return std::vector<size_t>{run.Machine().Stack().CellCount(), run.Machine().Stack().Depth(),
+                                 run.Machine().Pages().PoolSize(), size_t(run.Machine().Pages().SerialCounter())};
+    };
+    EXPECT_EQ(cells(false), cells(true));
+  }
+}
+
 TEST_F(BuiltinCall, VoidLeavesTheStackAsAfterThePops)
 {
   MachineRunner run;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -363,4 +366,73 @@ TEST(PageManagerFrames, SharedLayoutFramesMatchDeclaredFrames)
   ASSERT_GE(s, 0);
   EXPECT_TRUE(std::ranges::equal(shared.GetPage(s)->SlotTypes(), std::vector<int32_t>{12}));
   EXPECT_FALSE(shared.GetPage(s)->HoldsNoPages());
+}
+
+// Making a string page from a pooled object writes the text straight into its buffer where
+// that fits; the heap must end exactly as making a bare string page and then setting its
+// text leaves it: number, serial, pooled object, buffer size and capacity, text.
+TEST(PageManagerStrings, MadeWithTextAsSetAfterMaking)
+{
+  HostDouble host;
+  CPageManager direct(&host);
+  CPageManager stepwise(&host);
+  std::map<const CPage*, const CPage*> twin;
+  std::set<const CPage*> twins;
+  const auto make = [&](std::string_view text) {
+    const int32_t n = stepwise.CreatePage(kPageString);
+    EXPECT_TRUE(stepwise.GetPage(n)->SetText(text));
+    const int32_t m = direct.CreateStringPage(text);
+    EXPECT_EQ(m, n) << text;
+    return m;
+  };
+  const auto same = [&](int32_t n) {
+    CPage* p = stepwise.GetPage(n);
+    CPage* q = direct.GetPage(n);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Kind(), kPageString);
+    EXPECT_EQ(q->RefCount(), 1);
+    EXPECT_EQ(q->Serial(), p->Serial());
+    EXPECT_EQ(q->TypeNumber(), -1);
+    ASSERT_EQ(q->Data().Size(), p->Data().Size());
+    EXPECT_EQ(q->Data().Memory().Capacity(), p->Data().Memory().Capacity());
+    EXPECT_EQ(std::string_view(q->Data().Bytes(), q->Data().Size()),
+              std::string_view(p->Data().Bytes(), p->Data().Size()));
+    // The same pooled object each time: objects pair up one to one across the two.
+    const auto [at, added] = twin.emplace(q, p);
+    EXPECT_EQ(at->second, p);
+    if (added) {
+      EXPECT_TRUE(twins.insert(p).second);
+    }
+  };
+  // Texts one below, at and above what a reused buffer holds without growing, the empty
+  // text, and one after a struct-like page of slots went back to the pool.
+  const std::vector<std::string_view> texts = {"abc", "ab", "abcd", "", "abcdefgh", "abcdefg", "a", "abcdefghij"};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<int32_t> made;
+    for (std::string_view t : texts) {
+      made.push_back(make(t));
+      same(made.back());
+      if (made.size() % 3 == 0) {
+        // Released at once: the next text reuses this object and number.
+        ASSERT_TRUE(stepwise.Release(made.back()));
+        ASSERT_TRUE(direct.Release(made.back()));
+        made.pop_back();
+      }
+    }
+    const int32_t slots = stepwise.CreatePage(kPageLocal);
+    ASSERT_EQ(direct.CreatePage(kPageLocal), slots);
+    ASSERT_TRUE(stepwise.GetPage(slots)->Data().Memory().Resize(64));
+    ASSERT_TRUE(direct.GetPage(slots)->Data().Memory().Resize(64));
+    made.push_back(slots);
+    for (int32_t n : made) {
+      ASSERT_TRUE(stepwise.Release(n));
+      ASSERT_TRUE(direct.Release(n));
+    }
+    EXPECT_EQ(direct.PoolSize(), stepwise.PoolSize());
+    EXPECT_EQ(direct.TableSize(), stepwise.TableSize());
+  }
+  const int32_t last = make("the slots' buffer");
+  same(last);
+  EXPECT_EQ(direct.CountPages(), stepwise.CountPages());
 }
