@@ -55,6 +55,8 @@ public:
   ITransitionDevice* GetTransitionDevice(glrenderer::CGraphEngine* g);
 
 private:
+  // QueueSprite when the queue has no room left.
+  [[gnu::noinline]] void QueueGrowing(CSprite* sprite);
   bool DrawTransition(glrenderer::CGraphEngine* g);
 
   bool m_built = false;

@@ -148,21 +148,31 @@ bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4])
   return affine;
 }
 
-void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const float (&w)[4], float centerX,
-                            float centerY, const CProjection& projection, float (&x)[4], float (&y)[4])
+SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float centerY, const CProjection& projection)
 {
-  const auto& p = projection.GetMatrix().m;
+  SAffineQuadTerms t;
+  t.scaleX = projection.GetMatrix().m[0][0];
+  t.scaleY = projection.GetMatrix().m[1][1];
   const float scaleX = projection.GetPixelScaleX();
   const float scaleY = projection.GetPixelScaleY();
+  for (int i = 0; i < 4; ++i) {
+    t.centreX[i] = w[i] * scaleX * centerX;
+    t.centreY[i] = w[i] * scaleY * centerY;
+  }
+  return t;
+}
+
+void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const SAffineQuadTerms& terms,
+                            float (&x)[4], float (&y)[4])
+{
   // Worked out in locals, so that the four lanes run side by side whatever the outputs alias.
-  float sx[4], sy[4], wl[4], ox[4], oy[4];
+  float sx[4], sy[4], ox[4], oy[4];
   std::memcpy(sx, sums.sums[0], sizeof sx);
   std::memcpy(sy, sums.sums[1], sizeof sy);
-  std::memcpy(wl, w, sizeof wl);
   const float c0 = lastRow[0], c1 = lastRow[1];
   for (int i = 0; i < 4; ++i) {
-    ox[i] = p[0][0] * (sx[i] + c0) + wl[i] * scaleX * centerX;
-    oy[i] = p[1][1] * (sy[i] + c1) - wl[i] * scaleY * centerY;
+    ox[i] = terms.scaleX * (sx[i] + c0) + terms.centreX[i];
+    oy[i] = terms.scaleY * (sy[i] + c1) - terms.centreY[i];
   }
   std::memcpy(x, ox, sizeof ox);
   std::memcpy(y, oy, sizeof oy);

@@ -57,10 +57,19 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
 // matrix: then ProjectEyeQuadToClip divides nothing, and the clip x and y follow the
 // sums and the last row's first two entries alone.
 bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4]);
-// The x and y ProjectEyeQuadToClip gives an affine quad whose clip w are `w` (they
-// depend on the sums and the last row's third and fourth entries only).
-void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const float (&w)[4], float centerX,
-                            float centerY, const CProjection& projection, float (&x)[4], float (&y)[4]);
+// What the x and y of an affine quad take besides the sums and the last row, worked out
+// once for clip w, a centre and a projection that stay: the projection's x and y scales and
+// each corner's share of the centre.
+struct SAffineQuadTerms {
+  float scaleX = 0.0f, scaleY = 0.0f;
+  float centreX[4] = {}, centreY[4] = {};
+};
+SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float centerY, const CProjection& projection);
+// The x and y ProjectEyeQuadToClip gives an affine quad whose clip w, centre and
+// projection `terms` were worked out for (they depend on the sums and the last row's third
+// and fourth entries only).
+void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const SAffineQuadTerms& terms,
+                            float (&x)[4], float (&y)[4]);
 
 // True when the integer point lies in the projected width x height rectangle placed by
 // the state's origin mode; never for a rectangle without area.

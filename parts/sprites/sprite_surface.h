@@ -149,10 +149,10 @@ private:
     float rows[2][4] = {};  // the matrix's first two rows
     // The sums of the centred matrix's first two rows over the eye points, kept while
     // those rows, the quad, the projection and the centre stay (a part that only moves);
-    // the centred matrix's last row and the clip w of the corners.
+    // the centred matrix's last row and, for an affine quad, what its moves take besides.
     core::SEyeQuadSums sums = {};
     float lastRow[4] = {};
-    float clipW[4] = {};
+    core::SAffineQuadTerms affineTerms;
     // The quad's corners in eye space and the move of the centre, both kept while the
     // quad, the projection and the centre stay.
     float eyeX[4] = {}, eyeY[4] = {};

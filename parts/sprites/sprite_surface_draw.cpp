@@ -102,7 +102,7 @@ inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
   core::CentredLastRow(composed, k.shift, lastRow);
   if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return false;
   float x[4], y[4];
-  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.clipW, centerX, centerY, projection, x, y);
+  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.affineTerms, x, y);
   m_drawable->MoveCorners(x, y);
   std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
   return true;
@@ -190,12 +190,14 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   core::SClipVertex clip[4];
   core::ProjectEyeQuadToClip(k.eyeX, k.eyeY, k.sums, k.lastRow, centerX, centerY, projection, clip);
   std::array<spriteengine::SpriteCorner, 4> corners;
+  float clipW[4];
   for (int i = 0; i < 4; ++i) {
     corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
-    k.clipW[i] = clip[i].w;
+    clipW[i] = clip[i].w;
   }
   m_drawable->SetDrawParams(corners, projection.GetWidth(), projection.GetHeight());
   k.affine = core::IsAffineEyeQuad(k.sums, k.lastRow);
+  if (k.affine) k.affineTerms = core::AffineQuadTerms(clipW, centerX, centerY, projection);
   std::memcpy(k.rows, composed.m, sizeof k.rows);
   k.projection = projection.GetId();
   k.centerX = centerX;

@@ -239,6 +239,27 @@ TEST_F(SceneTest, MipmapChangeRebuildsTheTexture)
   EXPECT_TRUE(sprite->GetTexture()->HasMipmaps());
 }
 
+// Every queued sprite is held once and kept in queue order, whether the queue had room or
+// had to grow; a null is left out, and clearing lets every hold go.
+TEST_F(SceneTest, QueueHoldsEachSpriteOnceInOrder)
+{
+  auto surface = graphics_test::NewSurface(2, 2);
+  std::vector<spriteengine::CSprite*> queued;
+  for (int i = 0; i < 9; ++i) {
+    queued.push_back(AddSprite(surface.Get(), float(i), 0));
+    m_scene->QueueSprite(queued.back());
+    m_scene->QueueSprite(nullptr);
+  }
+  m_scene->QueueSprite(queued[0]);  // the same sprite twice: two holds
+  queued.push_back(queued[0]);
+  EXPECT_EQ(m_scene->GetQueue(), queued);
+  EXPECT_EQ(queued[0]->GetRefCount(), 3);
+  for (size_t i = 1; i < 9; ++i) EXPECT_EQ(queued[i]->GetRefCount(), 2) << i;
+  m_scene->ClearQueue();
+  EXPECT_TRUE(m_scene->GetQueue().empty());
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(queued[i]->GetRefCount(), 1) << i;
+}
+
 // A snapshot copy shares the surface, clipper and 3D layer of its original but makes its
 // own texture wrapper, so it never joins a run with it.
 TEST_F(SceneTest, SnapshotCopiesShareObjectsButNotTextures)
