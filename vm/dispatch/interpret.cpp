@@ -88,6 +88,7 @@ constexpr uint16_t kPushGlobalPage = uint16_t(Opcode::PUSH_GLOBAL_PAGE);
 constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
+constexpr uint16_t kAdd = uint16_t(Opcode::ADD);
 constexpr uint16_t kReturn = uint16_t(Opcode::RETURN);
 constexpr uint16_t kDup = uint16_t(Opcode::DUP);
 constexpr uint16_t kStringPush = uint16_t(Opcode::S_PUSH);
@@ -132,7 +133,8 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 // - a local slot read with what follows it, in the order of LocalForm: as a call's last
 //   argument with the CALLFUNC after it, with PUSH k, ADD or SUB and the CALLFUNC (the
 //   call's number a plain function's), with the RETURN after it, and with a DUP, the
-//   value pushed twice.
+//   value pushed twice;
+// - an ADD with the RETURN after it, a sum of two calls' results returned.
 // A conditional jump is taken along only where its target lies inside the code, so the
 // steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
@@ -198,7 +200,8 @@ constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   //
 constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
 constexpr int kLocalSteps = kAppendStep + 1;                                  // local read, CALLFUNC; ...
 enum LocalForm : int { kReadCall, kReadAddCall, kReadSubCall, kReadReturn, kReadDup, kLocalFormCount };
-constexpr int kStepCount = kLocalSteps + kLocalFormCount;
+constexpr int kAddReturnStep = kLocalSteps + kLocalFormCount;  // ADD, RETURN
+constexpr int kStepCount = kAddReturnStep + 1;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
 static_assert(kBranchCount == 2 * (int(PushThen::kEq) - int(PushThen::kLt) + 1));
 
@@ -314,6 +317,8 @@ void CHelvoVM::IndexSteps()
       step = uint8_t(kPopAfterSteps + kPopAfter[op] - 1);
     } else if (op == kStringPush && Code16(code + 6) == kStringPlusA2 && Code16(code + 8) == kStringPop) {
       step = uint8_t(kAppendStep);
+    } else if (op == kAdd && Code16(code + 2) == kReturn) {
+      step = uint8_t(kAddReturnStep);
     } else if ((op == kJump || op == kJumpZ || op == kJumpNZ) && uint32_t(Word(code + 2)) >= size) {
       step = 0;  // a target outside the code: the handler reports it
     }
@@ -471,7 +476,8 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(Local_ReadAddCall, PUSH_LOCAL_PAGE),
       BRENVIK_VM_FUSED(Local_ReadSubCall, PUSH_LOCAL_PAGE),
       BRENVIK_VM_FUSED(Local_ReadReturn, PUSH_LOCAL_PAGE),
-      BRENVIK_VM_FUSED(Local_ReadDup, PUSH_LOCAL_PAGE)};
+      BRENVIK_VM_FUSED(Local_ReadDup, PUSH_LOCAL_PAGE),
+      BRENVIK_VM_FUSED(ADD_Return, ADD)};
   static_assert(std::size(kLabels) == kStepCount);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
@@ -1157,6 +1163,14 @@ Local_ReadDup : {
   sp += 2;
   ip += 12;
   VM_NEXT();
+}
+// An ADD with the RETURN after it: the sum, then the return as its own step runs it.
+ADD_Return : {
+  VM_NEED(2);
+  sp[-2] = arith::Add(sp[-2], sp[-1]);
+  --sp;
+  ip += 2;
+  goto do_RETURN;
 }
 #endif
 

@@ -372,6 +372,10 @@ const std::vector<Case>& Cases()
       {"BITNOT underflow", "BITNOT"},
       {"PUSH_STRUCT_PAGE outside a method", "PUSH_STRUCT_PAGE"},
       {"ADD underflow", "PUSH 1\nADD"},
+      // An ADD with the RETURN after it runs as one step: too few cells for the sum, and a
+      // sum returned from main, whose return the handler makes.
+      {"ADD underflow before a return", "PUSH 1\nADD\nRETURN"},
+      {"a sum returned from main", "PUSH 3\nPUSH -7\nADD\nRETURN"},
       {"LT underflow", "PUSH 1\nLT"},
       {"RSHIFT underflow", "RSHIFT"},
       {"binary edges", Each({"DIV", "MOD"}, "PUSH 7\nPUSH 0\n") +
