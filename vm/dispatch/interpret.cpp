@@ -38,26 +38,27 @@ constexpr int32_t kFrameSystemCall = 20;
 static_assert((CFrameStack::kCapacity & (CFrameStack::kCapacity - 1)) == 0 && CFrameStack::kApart >= 0x200);
 
 // The instructions the loop runs inline; every other opcode goes to its handler.
-#define BRENVIK_VM_INLINE_OPS(X)                                                                                      \
-  X(PUSH)                                                                                                             \
-  X(POP)                                                                                                              \
-  X(REF)                                                                                                              \
-  X(PUSH_GLOBAL_PAGE)                                                                                                 \
-  X(PUSH_LOCAL_PAGE)                                                                                                  \
-  X(PUSH_STRUCT_PAGE)                                                                                                 \
-  X(DUP)                                                                                                              \
-  X(SWAP)                                                                                                             \
-  X(NEG)                                                                                                              \
-  X(NOT)                                                                                                              \
-  X(BITNOT)                                                                                                           \
-  X(ADD)                                                                                                              \
-  X(SUB)                                                                                                              \
-  X(MUL)                                                                                                              \
-  X(DIV)                                                                                                              \
-  X(MOD)                                                                                                              \
-  X(AND)                                                                                                              \
-  X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) \
-      X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC)       \
+#define BRENVIK_VM_INLINE_OPS(X)                                                                                \
+  X(PUSH)                                                                                                       \
+  X(POP)                                                                                                        \
+  X(REF)                                                                                                        \
+  X(PUSH_GLOBAL_PAGE)                                                                                           \
+  X(PUSH_LOCAL_PAGE)                                                                                            \
+  X(PUSH_STRUCT_PAGE)                                                                                           \
+  X(DUP)                                                                                                        \
+  X(SWAP)                                                                                                       \
+  X(NEG)                                                                                                        \
+  X(NOT)                                                                                                        \
+  X(BITNOT)                                                                                                     \
+  X(ADD)                                                                                                        \
+  X(SUB)                                                                                                        \
+  X(MUL)                                                                                                        \
+  X(DIV)                                                                                                        \
+  X(MOD)                                                                                                        \
+  X(AND)                                                                                                        \
+  X(OR)                                                                                                         \
+  X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NE) X(EQ) X(ASSIGN) X(PLUSA) X(MINUSA) X(MULA) X(DIVA) \
+      X(MODA) X(ANDA) X(ORA) X(XORA) X(LSHIFTA) X(RSHIFTA) X(INC) X(DEC) X(JUMP) X(JUMPZ) X(JUMPNZ) X(CALLFUNC) \
           X(CALLMETHOD) X(RETURN)
 
 // Position of each inline instruction in the list above, from 1; 0 for the handlers. It
@@ -88,6 +89,8 @@ constexpr uint16_t kPushGlobalPage = uint16_t(Opcode::PUSH_GLOBAL_PAGE);
 constexpr uint16_t kPushStructPage = uint16_t(Opcode::PUSH_STRUCT_PAGE);
 constexpr uint16_t kCallFunc = uint16_t(Opcode::CALLFUNC);
 constexpr uint16_t kCallMethod = uint16_t(Opcode::CALLMETHOD);
+constexpr uint16_t kAdd = uint16_t(Opcode::ADD);
+constexpr uint16_t kPlusA = uint16_t(Opcode::PLUSA);
 constexpr uint16_t kReturn = uint16_t(Opcode::RETURN);
 constexpr uint16_t kDup = uint16_t(Opcode::DUP);
 constexpr uint16_t kStringPush = uint16_t(Opcode::S_PUSH);
@@ -132,7 +135,9 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 // - a local slot read with what follows it, in the order of LocalForm: as a call's last
 //   argument with the CALLFUNC after it, with PUSH k, ADD or SUB and the CALLFUNC (the
 //   call's number a plain function's), with the RETURN after it, and with a DUP, the
-//   value pushed twice.
+//   value pushed twice;
+// - an ADD, then a PLUSA whose result stays, with the RETURN after it: a sum of two
+//   calls' results returned, a member updated and returned by a method.
 // A conditional jump is taken along only where its target lies inside the code, so the
 // steps that run it test neither its opcode nor its target.
 #define BRENVIK_VM_LOCAL_READS(X) \
@@ -198,7 +203,8 @@ constexpr int kPopAfterSteps = kBranchSteps + kBranchCount;                   //
 constexpr int kAppendStep = kPopAfterSteps + 1 + kCompoundCount;              // S_PUSH k, S_PLUSA2, S_POP
 constexpr int kLocalSteps = kAppendStep + 1;                                  // local read, CALLFUNC; ...
 enum LocalForm : int { kReadCall, kReadAddCall, kReadSubCall, kReadReturn, kReadDup, kLocalFormCount };
-constexpr int kStepCount = kLocalSteps + kLocalFormCount;
+constexpr int kReturnSteps = kLocalSteps + kLocalFormCount;  // ADD, RETURN; PLUSA, RETURN
+constexpr int kStepCount = kReturnSteps + 2;
 static_assert(kStepCount <= 256 && kReadThenCount == int(PushThen::kEq));
 static_assert(kBranchCount == 2 * (int(PushThen::kEq) - int(PushThen::kLt) + 1));
 
@@ -314,6 +320,8 @@ void CHelvoVM::IndexSteps()
       step = uint8_t(kPopAfterSteps + kPopAfter[op] - 1);
     } else if (op == kStringPush && Code16(code + 6) == kStringPlusA2 && Code16(code + 8) == kStringPop) {
       step = uint8_t(kAppendStep);
+    } else if ((op == kAdd || op == kPlusA) && Code16(code + 2) == kReturn) {
+      step = uint8_t(kReturnSteps + (op == kPlusA));
     } else if ((op == kJump || op == kJumpZ || op == kJumpNZ) && uint32_t(Word(code + 2)) >= size) {
       step = 0;  // a target outside the code: the handler reports it
     }
@@ -471,7 +479,9 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(Local_ReadAddCall, PUSH_LOCAL_PAGE),
       BRENVIK_VM_FUSED(Local_ReadSubCall, PUSH_LOCAL_PAGE),
       BRENVIK_VM_FUSED(Local_ReadReturn, PUSH_LOCAL_PAGE),
-      BRENVIK_VM_FUSED(Local_ReadDup, PUSH_LOCAL_PAGE)};
+      BRENVIK_VM_FUSED(Local_ReadDup, PUSH_LOCAL_PAGE),
+      BRENVIK_VM_FUSED(ADD_Return, ADD),
+      BRENVIK_VM_FUSED(PLUSA_Return, PLUSA)};
   static_assert(std::size(kLabels) == kStepCount);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
@@ -567,24 +577,30 @@ void CHelvoVM::Interpret()
   }
   // A compound assignment whose result stays on the stack, commonest on a member in a
   // method: a slot of the current object is found without the table.
-#define VM_COMPOUND(name, f)                                          \
-  VM_CASE(name)                                                       \
-  {                                                                   \
-    VM_NEED(3);                                                       \
-    const uint32_t k = uint32_t(sp[-2]);                              \
-    int32_t* slots = structSlots;                                     \
-    if (sp[-3] != structNo || k >= structCount) {                     \
-      CPage* page = VM_PAGE_AT(sp[-3]);                               \
-      if (!page || k >= page->SlotCount()) goto handler;              \
-      slots = page->Data().Slots();                                   \
-    }                                                                 \
-    int32_t& slot = slots[k];                                         \
-    slot = arith::f(slot, sp[-1]);                                    \
-    sp[-3] = slot;                                                    \
-    sp -= 2;                                                          \
-    VM_THEN_POP();                                                    \
-    ip += 2;                                                          \
-    VM_NEXT();                                                        \
+  // The slots and slot k a compound assignment changes, given three cells: the page
+  // `number` holds (slots and count as the loop keeps them) found without the table.
+#define VM_COMPOUND_SLOTS(number, known, knownCount)   \
+  VM_NEED(3);                                          \
+  const uint32_t k = uint32_t(sp[-2]);                 \
+  int32_t* slots = (known);                            \
+  if (sp[-3] != (number) || k >= (knownCount)) {       \
+    CPage* page = VM_PAGE_AT(sp[-3]);                  \
+    if (!page || k >= page->SlotCount()) goto handler; \
+    slots = page->Data().Slots();                      \
+  }
+#define VM_COMPOUND_KEPT(f)                             \
+  VM_COMPOUND_SLOTS(structNo, structSlots, structCount) \
+  int32_t& slot = slots[k];                             \
+  slot = arith::f(slot, sp[-1]);                        \
+  sp[-3] = slot;                                        \
+  sp -= 2
+#define VM_COMPOUND(name, f) \
+  VM_CASE(name)              \
+  {                          \
+    VM_COMPOUND_KEPT(f);     \
+    VM_THEN_POP();           \
+    ip += 2;                 \
+    VM_NEXT();               \
   }
 
   // A page push followed by PUSH k runs as one step, and with a REF or an INC/DEC after
@@ -1099,21 +1115,14 @@ ASSIGN_Pop : {
   VM_NEXT();
 }
 // A slot of the current local page, the commonest target, is found without the table.
-#define VM_COMPOUND_POP(name, f)                         \
-  name##_Pop:                                            \
-  {                                                      \
-    VM_NEED(3);                                          \
-    const uint32_t k = uint32_t(sp[-2]);                 \
-    int32_t* slots = localSlots;                         \
-    if (sp[-3] != localNo || k >= localCount) {          \
-      CPage* page = VM_PAGE_AT(sp[-3]);                  \
-      if (!page || k >= page->SlotCount()) goto handler; \
-      slots = page->Data().Slots();                      \
-    }                                                    \
-    slots[k] = arith::f(slots[k], sp[-1]);               \
-    sp -= 3;                                             \
-    ip += 4;                                             \
-    VM_NEXT();                                           \
+#define VM_COMPOUND_POP(name, f)                       \
+  name##_Pop:                                          \
+  {                                                    \
+    VM_COMPOUND_SLOTS(localNo, localSlots, localCount) \
+    slots[k] = arith::f(slots[k], sp[-1]);             \
+    sp -= 3;                                           \
+    ip += 4;                                           \
+    VM_NEXT();                                         \
   }
   BRENVIK_VM_COMPOUNDS(VM_COMPOUND_POP)
 #undef VM_COMPOUND_POP
@@ -1157,6 +1166,20 @@ Local_ReadDup : {
   sp += 2;
   ip += 12;
   VM_NEXT();
+}
+// An ADD or a PLUSA with the RETURN after it: the sum, then the return as its own step
+// runs it.
+ADD_Return : {
+  VM_NEED(2);
+  sp[-2] = arith::Add(sp[-2], sp[-1]);
+  --sp;
+  ip += 2;
+  goto do_RETURN;
+}
+PLUSA_Return : {
+  VM_COMPOUND_KEPT(Add);
+  ip += 2;
+  goto do_RETURN;
 }
 #endif
 
@@ -1207,6 +1230,8 @@ done:
 #undef VM_BINARY
 #undef VM_UNARY
 #undef VM_COMPOUND
+#undef VM_COMPOUND_KEPT
+#undef VM_COMPOUND_SLOTS
 #undef VM_COMPARE
 #undef VM_THEN_BRANCH
 #undef VM_THEN_POP

@@ -372,6 +372,12 @@ const std::vector<Case>& Cases()
       {"BITNOT underflow", "BITNOT"},
       {"PUSH_STRUCT_PAGE outside a method", "PUSH_STRUCT_PAGE"},
       {"ADD underflow", "PUSH 1\nADD"},
+      // An ADD or a PLUSA with the RETURN after it runs as one step: too few cells, and a
+      // result returned from main, whose return the handler makes.
+      {"ADD underflow before a return", "PUSH 1\nADD\nRETURN" + kTail},
+      {"a sum returned from main", "PUSH 3\nPUSH -7\nADD\nRETURN" + kTail},
+      {"compound underflow before a return", "PUSH 0\nPUSH 0\nPLUSA\nRETURN" + kTail},
+      {"a compound returned from main", "local v: int\nPUSH 5\nPUSH_LOCAL_PAGE\nPUSH v\nPUSH 4\nPLUSA\nRETURN" + kTail},
       {"LT underflow", "PUSH 1\nLT"},
       {"RSHIFT underflow", "RSHIFT"},
       {"binary edges", Each({"DIV", "MOD"}, "PUSH 7\nPUSH 0\n") +
