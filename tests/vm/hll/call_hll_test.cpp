@@ -67,6 +67,20 @@ protected:
            body + "\n PUSH 0\n RETURN\nend\n";
   }
 
+  // Runs `body` with its joined steps, or one instruction at a time (a step bound turns
+  // the joins off), and returns what `read` takes from the finished run.
+  template <typename Read>
+  static auto RunJoinedOrOneByOne(const std::string& body, bool oneByOne, Read read)
+  {
+    MachineRunner run;
+    run.SetProgram(Program(body));
+    EXPECT_TRUE(run.Init());
+    if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
+    run.Machine().Run();
+    EXPECT_TRUE(run.Errors().empty());
+    return read(run);
+  }
+
 private:
   HLLDispatcher m_old = nullptr;
 };
@@ -159,19 +173,15 @@ TEST_F(BuiltinCall, ADroppedTextResultLeavesThePagesAsOneByOne)
   CALLHLL Math Echo
   S_PUSH "e")";
   auto pages = [&](bool oneByOne) {
-    MachineRunner run;
-    run.SetProgram(Program(body));
-    EXPECT_TRUE(run.Init());
-    if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
-    run.Machine().Run();
-    EXPECT_TRUE(run.Errors().empty());
-    std::vector<int32_t> out;
-    for (int32_t n : StackOf(run)) {
-      const CPage* page = run.Machine().Pages().GetPage(n);
-      out.insert(out.end(), {n, page ? page->Serial() : -1});
-    }
-    out.push_back(run.Machine().Pages().SerialCounter());
-    return out;
+    return RunJoinedOrOneByOne(body, oneByOne, [](MachineRunner& run) {
+      std::vector<int32_t> out;
+      for (int32_t n : StackOf(run)) {
+        const CPage* page = run.Machine().Pages().GetPage(n);
+        out.insert(out.end(), {n, page ? page->Serial() : -1});
+      }
+      out.push_back(run.Machine().Pages().SerialCounter());
+      return out;
+    });
   };
   const std::vector<int32_t> joined = pages(false);
   EXPECT_EQ(joined.size(), 9u);  // b, c, the echo of d and e, then the counter
@@ -191,14 +201,10 @@ TEST_F(BuiltinCall, ADroppedTextResultGrowsTheStackAsOneByOne)
     body += "CALLHLL Math MakeText\nS_POP\n";
     for (size_t i = 0; i < depth; ++i) body += "POP\n";
     auto cells = [&](bool oneByOne) {
-      MachineRunner run;
-      run.SetProgram(Program(body));
-      EXPECT_TRUE(run.Init());
-      if (oneByOne) run.Machine().LimitSteps(uint64_t(1) << 40);
-      run.Machine().Run();
-      EXPECT_TRUE(run.Errors().empty());
-      return std::vector<size_t>{run.Machine().Stack().CellCount(), run.Machine().Stack().Depth(),
-                                 run.Machine().Pages().PoolSize(), size_t(run.Machine().Pages().SerialCounter())};
+      return RunJoinedOrOneByOne(body, oneByOne, [](MachineRunner& run) {
+        return std::vector<size_t>{run.Machine().Stack().CellCount(), run.Machine().Stack().Depth(),
+                                   run.Machine().Pages().PoolSize(), size_t(run.Machine().Pages().SerialCounter())};
+      });
     };
     EXPECT_EQ(cells(false), cells(true));
   }
