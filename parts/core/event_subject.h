@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/common/block_pool.h"
 #include "parts/core/event_args.h"
 
 namespace parts::core {
@@ -36,8 +35,7 @@ public:
 
 private:
   IEventSender* m_defaultSender;
-  // Nearly every subject has one observer: its list then takes a pooled block.
-  std::vector<IEventObserver*, common::CSingleBlockAllocator<IEventObserver*>> m_observers;
+  std::vector<IEventObserver*> m_observers;
   int32_t m_delivering = 0;
   bool m_hasHoles = false;
   bool m_createdSent = false;

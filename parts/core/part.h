@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/common/block_pool.h"
 #include "foundation/common/ref_forms.h"
 #include "parts/core/draw_state.h"
 #include "parts/core/event_subject.h"
@@ -25,11 +24,8 @@ class CGUIComponentList;
 class CGUIController;
 
 // A part observes its view and passes every event on to its own observers (the scene's
-// message list among them) with itself as sender. A scene is loaded and dropped a whole
-// table at a time, so parts reuse the blocks of parts gone before.
-class CGUIComponent : public common::CPlainRefCount<IInterface>,
-                      public IEventObserver,
-                      public common::CPooledBlocks<CGUIComponent> {
+// message list among them) with itself as sender.
+class CGUIComponent : public common::CPlainRefCount<IInterface>, public IEventObserver {
 public:
   // A part of a table (owner null) or a part a control makes for itself (number 1). It
   // starts as a plain part; `withView` false leaves the view out for a part whose record

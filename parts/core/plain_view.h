@@ -3,14 +3,12 @@
 // the four state slots holds. It stands in until the sprite holder arrives; its record is
 // the holder's envelope (clip flag, slot count 4, the kind of each slot) without the
 // sprites' own records.
-#include "foundation/common/block_pool.h"
 #include "foundation/common/ref_forms.h"
 #include "parts/core/part_view.h"
 
 namespace parts::core {
 
-// Made for every plain part: views reuse the blocks of views gone before.
-class CPlainViewStandIn : public common::CPlainRefCount<CGUIView>, public common::CPooledBlocks<CPlainViewStandIn> {
+class CPlainViewStandIn : public common::CPlainRefCount<CGUIView> {
 public:
   static constexpr int32_t kDefaultKind = 15;
 

@@ -12,7 +12,6 @@
 #include <span>
 #include <vector>
 
-#include "foundation/common/block_pool.h"
 #include "foundation/common/ref_forms.h"
 #include "foundation/math3d/math3d.h"
 #include "parts/core/projection.h"
@@ -117,9 +116,7 @@ private:
   std::vector<STransformStep> m_more;  // every step once there are more than kInline
 };
 
-// Every part's draw state makes one: stacks reuse the blocks of stacks gone before.
-class STransformStack final : public common::CPlainRefCount<IInterface>,
-                              public common::CPooledBlocks<STransformStack> {
+class STransformStack final : public common::CPlainRefCount<IInterface> {
 public:
   // The projection of the base game size at 30 degrees, centred on the game screen.
   STransformStack(int32_t baseWidth, int32_t baseHeight);
