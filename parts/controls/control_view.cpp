@@ -11,16 +11,6 @@ int32_t WholeOffset(float offset) { return std::isfinite(offset) ? static_cast<i
 
 }  // namespace
 
-SOrigin GetOriginOffset(int32_t originMode, int32_t width, int32_t height)
-{
-  SOrigin o;
-  if (originMode == 2 || originMode == 5 || originMode == 8) o.x = -(width / 2);
-  if (originMode == 3 || originMode == 6 || originMode == 9) o.x = -width;
-  if (originMode == 4 || originMode == 5 || originMode == 6) o.y = -(height / 2);
-  if (originMode == 7 || originMode == 8 || originMode == 9) o.y = -height;
-  return o;
-}
-
 CControlView::CControlView(core::CGUIComponent& part, int32_t viewType, std::initializer_list<int32_t> muted)
     : m_part(part), m_subject(this), m_viewType(viewType), m_children(part)
 {

@@ -11,6 +11,7 @@
 #include "foundation/common/ref_forms.h"
 #include "parts/controls/component_set.h"
 #include "parts/core/part.h"
+#include "parts/core/part_geometry.h"
 #include "parts/core/part_view.h"
 
 namespace parts::controls {
@@ -94,10 +95,7 @@ private:
 };
 
 // The horizontal (x) and vertical (y) offset of a control of w x h for an origin mode.
-struct SOrigin {
-  int32_t x = 0;
-  int32_t y = 0;
-};
-SOrigin GetOriginOffset(int32_t originMode, int32_t width, int32_t height);
+using SOrigin = core::SOriginOffset;
+using core::GetOriginOffset;
 
 }  // namespace parts::controls

@@ -79,6 +79,13 @@ SProjectedPoint ProjectPartPoint(const CProjection& projection, float x, float y
   return out;
 }
 
+namespace {
+
+// -v as the machine's two's complement gives it: the smallest int32 stays itself.
+int32_t NegatedWrapping(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
+
+}  // namespace
+
 SOriginOffset GetOriginOffset(int32_t originMode, int32_t width, int32_t height)
 {
   SOriginOffset o;
@@ -88,7 +95,7 @@ SOriginOffset GetOriginOffset(int32_t originMode, int32_t width, int32_t height)
   case 8: o.x = -(width / 2); break;
   case 3:
   case 6:
-  case 9: o.x = -width; break;
+  case 9: o.x = NegatedWrapping(width); break;
   default: break;
   }
   switch (originMode) {
@@ -97,7 +104,7 @@ SOriginOffset GetOriginOffset(int32_t originMode, int32_t width, int32_t height)
   case 6: o.y = -(height / 2); break;
   case 7:
   case 8:
-  case 9: o.y = -height; break;
+  case 9: o.y = NegatedWrapping(height); break;
   default: break;
   }
   return o;

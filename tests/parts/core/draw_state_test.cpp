@@ -269,6 +269,12 @@ TEST(Geometry, OriginOffsets)
     EXPECT_EQ(o.y, c.y) << c.mode;
   }
   EXPECT_EQ(GetOriginOffset(5, -7, -7).x, 3);  // halves truncate toward zero
+  // Sizes from outside records can be anything: the smallest int32 negates to itself, as
+  // the machine's arithmetic gives it, without overflowing.
+  const SOriginOffset extreme = GetOriginOffset(9, INT32_MIN, INT32_MIN);
+  EXPECT_EQ(extreme.x, INT32_MIN);
+  EXPECT_EQ(extreme.y, INT32_MIN);
+  EXPECT_EQ(GetOriginOffset(5, INT32_MIN, INT32_MIN).x, 1 << 30);
 }
 
 TEST(Geometry, PartMatrixAndPartPoint)
