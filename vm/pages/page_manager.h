@@ -157,11 +157,53 @@ public:
   {
     if (p->m_refCount != 1 || !m_cache.HasRoom() || m_freeNumbers.size() == m_freeNumbers.capacity())
       return Release(number);
+    DetachPlainFrame(number, p);
+    const DetachedFrame frame{p, number};
+    PoolDetachedFrames(&frame, 1);
+    return true;
+  }
+  // ReleasePlainFrame in two halves, for a caller that gives several frames back at once
+  // later and touches neither the pool nor the free list meanwhile. A detached frame is
+  // out of the table with no reference, as released; pooling detached frames in the order
+  // they were detached leaves the heap as their releases would have, and the last one
+  // detached may instead be made a frame again (ReattachFrame) as if pooled and taken.
+  struct DetachedFrame {
+    CPage* page;
+    int32_t number;
+  };
+  // How many frames held once may be detached one after another: as many as the pool and
+  // the free list would take the quick way.
+  uint32_t PlainFrameRoom() const
+  {
+    const size_t pool = CPageCache::kCapacity - m_cache.Size();
+    const size_t numbers = m_freeNumbers.capacity() - m_freeNumbers.size();
+    return uint32_t(pool < numbers ? pool : numbers);
+  }
+  // For p non-null, local, HoldsNoPages(), held once, with PlainFrameRoom() above the
+  // frames detached so far.
+  void DetachPlainFrame(int32_t number, CPage* p)
+  {
+    assert(p->m_refCount == 1 && m_table[uint32_t(number)] == p);
     p->m_refCount = 0;
     m_table[uint32_t(number)] = nullptr;
-    m_cache.PutWithRoom(p);
-    m_freeNumbers.push_back(number);
-    return true;
+  }
+  void PoolDetachedFrames(const DetachedFrame* frames, uint32_t count)
+  {
+    for (uint32_t i = 0; i < count; ++i) {
+      m_cache.PutWithRoom(frames[i].page);
+      m_freeNumbers.push_back(frames[i].number);
+    }
+  }
+  // CreatePooledFrame for the frame detached last, with its page and number; null, with
+  // nothing changed, where CreatePooledFrame would refuse that page (its buffer would
+  // grow).
+  CPage* ReattachFrame(const DetachedFrame& frame, int32_t function, const std::vector<int32_t>& layout, uint32_t count,
+                       uint32_t filled)
+  {
+    CPage* p = frame.page;
+    if (!FitsPooledFrame(p, count)) return nullptr;
+    MakePooledFrame(p, frame.number, function, layout, count, filled);
+    return p;
   }
   // Both leave a page whose slots hold no pages without walking it.
   bool ReleaseSlotPages(int32_t number)
@@ -251,14 +293,10 @@ public:
     CPage* p = m_cache.Last();
     if (!p || m_freeNumbers.empty()) return nullptr;
     const int32_t n = m_freeNumbers.back();
-    const size_t bytes = size_t(count) * 4;
-    if (uint32_t(n) >= m_table.size() || m_table[uint32_t(n)] || (bytes && bytes >= p->Data().Memory().Capacity()))
-      return nullptr;
-    const int32_t serial = NextSerial();
+    if (uint32_t(n) >= m_table.size() || m_table[uint32_t(n)] || !FitsPooledFrame(p, count)) return nullptr;
     m_cache.TakeLast();
     m_freeNumbers.pop_back();
-    p->ResetPlainFrame(serial, layout, count, function, filled);
-    m_table[uint32_t(n)] = p;
+    MakePooledFrame(p, n, function, layout, count, filled);
     number = n;
     return p;
   }
@@ -326,6 +364,19 @@ private:
     return n;
   }
   int32_t AllocPageNumberSlow();
+  // Whether a pooled page's buffer holds `count` slots without growing.
+  static bool FitsPooledFrame(CPage* p, uint32_t count)
+  {
+    const size_t bytes = size_t(count) * 4;
+    return !bytes || bytes < p->Data().Memory().Capacity();
+  }
+  // A page out of the pool made frame n of the function, in row n.
+  void MakePooledFrame(CPage* p, int32_t n, int32_t function, const std::vector<int32_t>& layout, uint32_t count,
+                       uint32_t filled)
+  {
+    p->ResetPlainFrame(NextSerial(), layout, count, function, filled);
+    m_table[uint32_t(n)] = p;
+  }
   // Whether the free number `depth` below the last names an empty row of the table.
   bool NextFreeNumberReady(size_t depth) const
   {
