@@ -269,6 +269,20 @@ inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 
 }  // namespace
 
+void CHelvoVM::GiveBackHeldFrames()
+{
+  m_pages.PoolDetachedFrames(m_held.frames.data(), m_held.count);
+  m_held.room -= m_held.count;
+  m_held.count = 0;
+}
+
+void CHelvoVM::ReleaseFrameAfterHeld(int32_t frame, CPage* page)
+{
+  if (m_held.count != 0) GiveBackHeldFrames();
+  m_pages.ReleasePlainFrame(frame, page);
+  m_held.room = m_pages.PlainFrameRoom();
+}
+
 void CHelvoVM::IndexSteps()
 {
   const size_t size = size_t(m_codeEnd - m_codeStart);
@@ -346,7 +360,9 @@ void CHelvoVM::Interpret()
     if (m_state != kRunning) return;
   }
 
-  const uint8_t* const start = m_codeStart;
+  // Read from the machine where a step needs it, as the register it would take is worth
+  // more to the steps that run most.
+  const uint8_t* const& start = m_codeStart;
   const uint8_t* const end = m_codeEnd;
   const size_t size = size_t(end - start);
   [[maybe_unused]] const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
@@ -360,11 +376,22 @@ void CHelvoVM::Interpret()
   uint32_t op = 0;
   [[maybe_unused]] const CTextPool* const strings = m_program.strings;
 
+  // Frames the inline returns dropped, held back from the page heap while only inline
+  // steps run, which touch neither its pool nor its free list: a call takes the last one
+  // again as the pool would hand it out, and anything else gives them all back first, in
+  // the order they were dropped. Kept in the machine, not in registers the steps need.
+  HeldFrames& held = m_held;
+  auto settle = [&]() VM_INLINE {
+    if (held.count != 0) [[unlikely]]
+      GiveBackHeldFrames();
+  };
+
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
   // The depth is taken against the stack's own cells, which are the loop's until a handler
   // runs: the many ways into the handler then need no register holding them.
   auto store = [&]() VM_INLINE {
+    settle();
     m_ip = ip;
     m_stack.SetDepth(size_t(sp - m_stack.Cells()));
   };
@@ -379,12 +406,20 @@ void CHelvoVM::Interpret()
   // the inline forms never resize a page or drop the current ones, so these hold until a
   // handler runs or a call or return changes the frame, after each of which they are read
   // again. A missing page reads as no slots. A page push needs sp + 1 below its room, which
-  // is the stack's room, or the stack's bottom (never met) where the page stack is empty.
+  // is the stack's room, or the stack's bottom (never met) where the page stack is empty;
+  // a step that reads or changes a slot tests the stack's room and the slot count, which
+  // is 0 for no page.
   int32_t *localRoom, *structRoom;
   CPage* localPage;  // page localNo, null for none
-  int32_t localNo, structNo, globalNo;
-  int32_t *localSlots, *structSlots, *globalSlots;
-  uint32_t localCount, structCount, globalCount;
+  // The current local page's number, slots and count live in the machine (LoopLocal): the
+  // steps read them from there, which leaves the registers to the pointer, the top and
+  // the stack's bounds.
+  int32_t& localNo = m_loopLocal.number;
+  int32_t*& localSlots = m_loopLocal.slots;
+  uint32_t& localCount = m_loopLocal.count;
+  int32_t structNo, globalNo;
+  int32_t *structSlots, *globalSlots;
+  uint32_t structCount, globalCount;
   bool profiling;  // a running profiler counts calls in the handlers' page pushes
   // The page table as of the last load: only handlers and a frame made the long way add
   // rows, and a load follows both.
@@ -396,21 +431,36 @@ void CHelvoVM::Interpret()
     table = m_pages.Table();                   \
     tableSize = uint32_t(m_pages.TableSize()); \
   } while (0)
-  // A frame for plain call n whose arguments were taken off the stack: a pooled page where
-  // one fits, else one made the long way (the table then read again); a failure is the
-  // call's error and ends the step.
-#define VM_MAKE_FRAME(page, local, n, call, name, message)                                                          \
-  int32_t local;                                                                                                    \
-  CPage* page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells), local); \
-  if (!page) [[unlikely]] {                                                                                         \
-    store();                                                                                                        \
-    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                               \
-    if (local < 0) {                                                                                                \
-      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                               \
-      goto handled;                                                                                                 \
-    }                                                                                                               \
-    VM_LOAD_TABLE();                                                                                                \
-    page = VM_PAGE_AT(local);                                                                                       \
+  // A frame for plain call n whose arguments were taken off the stack: the frame held last
+  // or a pooled page where one fits, else one made the long way (the table then read
+  // again); a failure is the call's error and ends the step.
+#define VM_MAKE_FRAME(page, local, n, call, name, message)                                                \
+  int32_t local;                                                                                          \
+  CPage* page = nullptr;                                                                                  \
+  if (held.count != 0) {                                                                                  \
+    const CPageManager::DetachedFrame& last = held.frames[held.count - 1];                                \
+    page = m_pages.ReattachFrame(last, int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells)); \
+    local = last.number;                                                                                  \
+    if (page)                                                                                             \
+      --held.count;                                                                                       \
+    else                                                                                                  \
+      settle();                                                                                           \
+  }                                                                                                       \
+  if (!page) {                                                                                            \
+    page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells),    \
+                                     local);                                                              \
+    ++held.room; /* one pooled page and free number fewer */                                              \
+  }                                                                                                       \
+  if (!page) [[unlikely]] {                                                                               \
+    store();                                                                                              \
+    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                     \
+    held.room = 0;                                                                                        \
+    if (local < 0) {                                                                                      \
+      ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                     \
+      goto handled;                                                                                       \
+    }                                                                                                     \
+    VM_LOAD_TABLE();                                                                                      \
+    page = VM_PAGE_AT(local);                                                                             \
   }
   auto pageOf = [&](int32_t number, int32_t*& slots, uint32_t& count) VM_INLINE {
     CPage* page = VM_PAGE_AT(number);
@@ -432,6 +482,7 @@ void CHelvoVM::Interpret()
   auto loadPages = [&]() VM_INLINE {
     loadFrame();
     profiling = m_profiler->IsOn();
+    held.room = 0;  // the handler may have changed the pool: known again at the next return
     globalNo = m_globalPageNo;
     pageOf(globalNo, globalSlots, globalCount);
   };
@@ -959,7 +1010,13 @@ dispatch:
       // The counts were tested above, and the page's kind and slots.
       m_frames.SetDepth(frames - 1);
       m_localPage = belowPage;
-      m_pages.ReleasePlainFrame(frame, page);
+      assert(held.room <= m_pages.PlainFrameRoom());
+      if (page->RefCount() == 1 && held.count < held.room) {
+        m_pages.DetachPlainFrame(frame, page);
+        held.frames[held.count++] = {page, frame};
+      } else [[unlikely]] {
+        ReleaseFrameAfterHeld(frame, page);
+      }
       localNo = below;
       localPage = belowPage;
       localSlots = belowPage->Data().Slots();
@@ -1001,7 +1058,7 @@ dispatch:
   kind##_Read:                                                  \
   {                                                             \
     const uint32_t k = uint32_t(Word(ip + 4));                  \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;     \
+    if (sp + 1 >= room || k >= (count)) goto do_##name;         \
     *sp++ = (slots)[k];                                         \
     ip += 10;                                                   \
     VM_NEXT();                                                  \
@@ -1028,7 +1085,7 @@ dispatch:
   kind##_##change:                                                   \
   {                                                                  \
     const uint32_t k = uint32_t(Word(ip + 4));                       \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;          \
+    if (sp + 1 >= room || k >= (count)) goto do_##name;              \
     int32_t& slot = (slots)[k];                                      \
     slot = int32_t(uint32_t(slot) + (by));                           \
     ip += 10;                                                        \
@@ -1039,7 +1096,7 @@ dispatch:
   kind##_##change##Jump:                                             \
   {                                                                  \
     const uint32_t k = uint32_t(Word(ip + 4));                       \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;          \
+    if (sp + 1 >= room || k >= (count)) goto do_##name;              \
     int32_t& slot = (slots)[k];                                      \
     slot = int32_t(uint32_t(slot) + (by));                           \
     ip = start + uint32_t(Word(ip + 12));                            \
@@ -1049,7 +1106,7 @@ dispatch:
   kind##_Read##then:                                            \
   {                                                             \
     const uint32_t k = uint32_t(Word(ip + 4));                  \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;     \
+    if (sp + 1 >= room || k >= (count)) goto do_##name;         \
     *sp++ = arith::f((slots)[k], Word(ip + 12));                \
     ip += 18;                                                   \
     VM_NEXT();                                                  \
@@ -1061,7 +1118,7 @@ dispatch:
   kind##_Read##then##jump:                                                   \
   {                                                                          \
     const uint32_t k = uint32_t(Word(ip + 4));                               \
-    if (sp + 1 >= (roomOf) || k >= (count)) goto do_##name;                  \
+    if (sp + 1 >= room || k >= (count)) goto do_##name;                      \
     VM_BRANCH(arith::then((slots)[k], Word(ip + 12)) == 0, onZero, 18);      \
   }
   BRENVIK_VM_PAGE_KINDS(VM_PAGE_STEPS)
@@ -1131,6 +1188,7 @@ ASSIGN_Pop : {
 // Anything else, a missing constant included, goes to that handler.
 S_PUSH_Append : {
   if (m_stepsLimited || sp == cells || sp >= room) goto handler;
+  settle();
   const char* const text = strings ? strings->Get(Word(ip + 2)) : nullptr;
   CPage* const target = VM_PAGE_AT(sp[-1]);
   if (!text || !target || target->Kind() != kPageString || !m_pages.AppendPassingTwoTemporaries(*target, text))
@@ -1141,13 +1199,13 @@ S_PUSH_Append : {
 }
 // A local slot read (with PUSH k and ADD or SUB) as a call's last argument, then the call
 // as its own step runs it; a local slot read, then the return.
-#define VM_LOCAL_READ_INTO(value, len, next)                             \
-  {                                                                      \
-    const uint32_t k = uint32_t(Word(ip + 4));                           \
-    if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE; \
-    *sp++ = (value);                                                     \
-    ip += (len);                                                         \
-    goto next;                                                           \
+#define VM_LOCAL_READ_INTO(value, len, next)                        \
+  {                                                                 \
+    const uint32_t k = uint32_t(Word(ip + 4));                      \
+    if (sp + 1 >= room || k >= localCount) goto do_PUSH_LOCAL_PAGE; \
+    *sp++ = (value);                                                \
+    ip += (len);                                                    \
+    goto next;                                                      \
   }
 Local_ReadCall:
   VM_LOCAL_READ_INTO(localSlots[k], 10, do_CALLFUNC)
@@ -1161,7 +1219,7 @@ Local_ReadReturn:
 // A local slot read with the DUP after it: the two cells fit where the page push's did.
 Local_ReadDup : {
   const uint32_t k = uint32_t(Word(ip + 4));
-  if (sp + 1 >= localRoom || k >= localCount) goto do_PUSH_LOCAL_PAGE;
+  if (sp + 1 >= room || k >= localCount) goto do_PUSH_LOCAL_PAGE;
   sp[0] = sp[1] = localSlots[k];
   sp += 2;
   ip += 12;

@@ -6,6 +6,7 @@
 // States: 0 running, 1 halted (an error, a debugger break), 2 quit. A halted machine
 // never runs freely again: its halt loop pumps window messages and, while the debugger
 // lets it go, runs single instructions.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -289,6 +290,11 @@ private:
   void Interpret();
   // Fills m_steps from the code (Prepare's last step).
   void IndexSteps();
+  // Pools the frames the loop holds (m_held) in the order they were dropped; kept out of
+  // the loop's steps.
+  [[gnu::noinline]] void GiveBackHeldFrames();
+  // A return's release of its frame where the loop cannot hold it: the held frames first.
+  [[gnu::noinline]] void ReleaseFrameAfterHeld(int32_t frame, CPage* page);
   void CallTrace();
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
@@ -356,6 +362,23 @@ private:
 
   CValueStack m_stack;
   CFrameStack m_frames;
+  // Frames the fetch loop's returns dropped and has not yet given back to the page heap,
+  // the last dropped last; none outside the loop, which gives them back before anything
+  // else sees the heap. Room is at most the heap's PlainFrameRoom, as the loop keeps it
+  // (0 where it does not know).
+  struct HeldFrames {
+    std::array<CPageManager::DetachedFrame, CPageCache::kCapacity> frames{};
+    uint32_t count = 0;
+    uint32_t room = 0;
+  };
+  HeldFrames m_held;
+  // The fetch loop's view of the current local page: number, slots, slot count.
+  struct LoopLocal {
+    int32_t* slots = nullptr;
+    uint32_t count = 0;
+    int32_t number = -1;
+  };
+  LoopLocal m_loopLocal;
   CPage* m_localPage = nullptr;
   CPage* m_structPage = nullptr;
   int32_t m_globalPageNo = -1;

@@ -46,7 +46,10 @@ struct Outcome {
   int32_t state = 0;
   std::vector<std::vector<int32_t>> pages;  // slots of each page, empty for no page
   // Serial and reference count of each page, then the serial counter and the pool size:
-  // calls made inline must number, count and pool their frames as the handlers do.
+  // calls made inline must number, count and pool their frames as the handlers do. Then
+  // the number and buffer capacity of the next pages made, which tell the order of the
+  // free numbers and of the pooled page objects (a buffer keeps the capacity its frames
+  // grew it to).
   std::vector<int32_t> bookkeeping;
   // The frames as the debugger and the resume save see them: local pages, kinds, returns
   // and object pages, each stack with its count first.
@@ -77,6 +80,12 @@ Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
   for (size_t n = 0; n < vm.Pages().TableSize(); ++n)
     if (vm.StructPage() && vm.Pages().GetPage(int32_t(n)) == vm.StructPage()) structPage = int32_t(n);
   o.bookkeeping.push_back(structPage);
+  for (int i = 0; i < 8; ++i) {
+    const int32_t n = vm.Pages().CreatePage(kPageString);
+    CPage* page = vm.Pages().GetPage(n);
+    o.bookkeeping.push_back(n);
+    o.bookkeeping.push_back(page ? int32_t(page->Data().Memory().Capacity()) : -1);
+  }
   for (const CFrameColumn* column :
        {&vm.LocalPageStack(), &vm.FrameKindStack(), &vm.ReturnStack(), &vm.StructPageStack()}) {
     o.frames.push_back(column->Count());
@@ -148,6 +157,24 @@ const char kDeclarations[] = R"(
     SUB
     CALLFUNC fib
     ADD
+    RETURN
+  end
+  function down int(n: int)
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    PUSH 1
+    LT
+    JUMPZ @downMore
+    PUSH 0
+    RETURN
+  downMore:
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    PUSH 1
+    SUB
+    CALLFUNC down
     RETURN
   end
   function wide int(a: int)
@@ -468,6 +495,11 @@ const std::vector<Case>& Cases()
       // Frames from the pool, from a pooled page too small for them, from an empty pool, a
       // frame without slots, a function call inside a method.
       {"recursive calls", "PUSH 9\nCALLFUNC fib\nPUSH 1\nCALLFUNC fib\nPUSH 3\nCALLFUNC fib"},
+      // Returns one after another, more of them than the pool keeps, between calls of
+      // frames of other sizes.
+      {"returns deeper than the pool",
+       "PUSH 40\nCALLFUNC down\nPUSH 4\nCALLFUNC wide\nPUSH 3\nCALLFUNC fib\nPUSH 45\nCALLFUNC down\n"
+       "PUSH 2\nCALLFUNC wide"},
       {"frames of growing size",
        "PUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC wide\nCALLFUNC none\nPUSH 4\nCALLFUNC fib\n"
        "PUSH 3\nPUSH 1\nCALLFUNC two\nPUSH 6\nCALLFUNC wide"},
