@@ -553,6 +553,11 @@ const std::vector<Case>& Cases()
                                              "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\n" +
                                              Each({"\"de\"", "\"f\"", "\"\""}, kText + "S_PUSH ", "S_PLUSA2\nS_POP\n") +
                                              kText + "S_PUSH \"g\"\nS_PLUSA2"},
+      // The same right after returns, whose frames the pool has not taken back yet.
+      {"constants appended after returns",
+       "local t: string\nPUSH 4\nCALLFUNC fib\nPOP\nPUSH 5\nCALLFUNC wide\nPOP\nPUSH 6\nCALLFUNC wide\nPOP\n" + kText +
+           "S_PUSH \"ab\"\nS_PLUSA2\nS_POP\nPUSH 3\nCALLFUNC fib\nPOP\n" + kText + "S_PUSH \"c\"\nS_PLUSA2\nS_POP" +
+           kTail},
       {"a constant appended to the global page, growing it",
        "S_PUSH \"a\"\nS_PUSH \"b\"\nS_POP\nS_POP\nPUSH_GLOBAL_PAGE\nS_PUSH \"" + std::string(100, 'x') +
            "\"\nS_PLUSA2\nS_POP\nPUSH_GLOBAL_PAGE\nPUSH h\nINC\nPUSH_GLOBAL_PAGE\nPUSH h\nREF\n" + kArr3},
