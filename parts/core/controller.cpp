@@ -56,16 +56,13 @@ void CGUIController::SetFocused(CGUIComponent* part)
 void CGUIController::Update(const SControllerFrame& frame, bool isActive, const std::string& clickSound,
                             const SInputFrame& input, const PartCallback& draw)
 {
-  m_order.clear();
-  m_root.CollectZSortData(m_order);
-  // Ties keep their tree order, so equal keys draw the same way every frame.
-  for (size_t i = 0; i < m_order.size(); ++i) m_order[i]->treeIndex = static_cast<int32_t>(i);
+  CollectTreeOrder();
   SortDrawOrder();
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
     m_input.Update(frame.elapsedMs, m_order, input);
-    // The input's events may have changed the tree: the focus is looked for in it again.
-    UpdateFocus(m_root.FindFocused());
+    // The input's events may have changed the tree: then the focus is looked for in it again.
+    UpdateFocus(IsTreeWalkKept() ? FindFocusedInTreeOrder() : m_root.FindFocused());
   } else {
     UpdateFocus(FindFocusedInTreeOrder());
   }
@@ -78,6 +75,33 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
     if (draw && d.show && d.alpha != 0) draw(part);
     model.SetChanged(false);
     if (CGUIView* view = part.GetView()) view->ClearUpdated();
+  }
+}
+
+bool CGUIController::IsTreeWalkKept() const
+{
+  const CGUIComponentList* table = m_root.GetTable();
+  return m_treeWalkSlots != 0 && m_treeWalkSlots == (table ? table->GetSlotSerial() : 1) &&
+         m_treeWalkChildLists == CGUIModel::GetChildListSerial();
+}
+
+void CGUIController::CollectTreeOrder()
+{
+  if (!IsTreeWalkKept()) {
+    m_treeWalk.clear();
+    m_root.CollectZSortSteps(m_treeWalk);
+    const CGUIComponentList* table = m_root.GetTable();
+    m_treeWalkSlots = table ? table->GetSlotSerial() : 1;
+    m_treeWalkChildLists = CGUIModel::GetChildListSerial();
+  }
+  m_root.GetZSortData().Update();
+  m_order.resize(m_treeWalk.size());
+  // Ties keep their tree order, so equal keys draw the same way every frame.
+  for (size_t i = 0; i < m_treeWalk.size(); ++i) {
+    const SZSortStep& step = m_treeWalk[i];
+    step.Refresh();
+    step.data->treeIndex = static_cast<int32_t>(i);
+    m_order[i] = step.data;
   }
 }
 

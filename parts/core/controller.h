@@ -13,11 +13,11 @@
 #include "parts/core/draw_state.h"
 #include "parts/core/input_controller.h"
 #include "parts/core/parts_table.h"
+#include "parts/core/z_sort.h"
 
 namespace parts::core {
 
 class CGUIComponent;
-class CZSortData;
 
 // The frame values a controller's update hands down with its draw state.
 struct SControllerFrame {
@@ -58,6 +58,11 @@ public:
   bool LoadInput(fileimage::CFileImageAnalyser& in);
 
 private:
+  // Fills m_order with the root's descendants in tree order, keys refreshed and tree
+  // indexes set, walking the tree only when it may have changed since the last walk.
+  void CollectTreeOrder();
+  // Whether the kept walk still gives the tree's order.
+  bool IsTreeWalkKept() const;
   // Sorts m_order (collected in tree order, tree indexes set) into drawing order.
   void SortDrawOrder();
   // The focused part in this frame's tree order, read from the collection (the tree must
@@ -72,6 +77,11 @@ private:
   CGUIInputController m_input;
   CGUIComponent* m_focused = nullptr;  // one reference held
   std::vector<CZSortData*> m_order;
+  // The last walk down the tree and the table's slot serial and the child-list serial
+  // it was taken at (0: none taken).
+  std::vector<SZSortStep> m_treeWalk;
+  uint64_t m_treeWalkSlots = 0;
+  uint64_t m_treeWalkChildLists = 0;
   // Last frame's parts in tree order, the tree index of each sorted place, and room for
   // trying those places again (compared by address only: a part may have gone since).
   std::vector<CZSortData*> m_treeOrder;

@@ -138,7 +138,12 @@ public:
   int32_t GetMaxSubtreeZ();
   void ClearFocusTree();
   CGUIComponent* FindFocused();
+  // Refreshes the z-sort keys of the part and its descendants and lists the descendants'
+  // in tree order.
   void CollectZSortData(std::vector<CZSortData*>& out);
+  // The descendants in tree order with the keys each is refreshed under, keys untouched:
+  // the walk stays right while the table's slots and every child list stay as they were.
+  void CollectZSortSteps(std::vector<SZSortStep>& out);
   void CollectUserValues(std::vector<int32_t>& out);
   void CollectDescendantNumbers(std::vector<int32_t>& out);
   bool IsAlphaClipperInUse();
@@ -151,7 +156,7 @@ private:
   void ForEachChild(uint32_t walk, Fn&& fn);
   // The per-frame walks recurse through members: they allocate nothing.
   CGUIComponent* FindFocusedIn(uint32_t walk);
-  void CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out, bool inTable);
+  void CollectChildZSortSteps(uint32_t walk, std::vector<SZSortStep>& out, bool inTable);
   bool MakeView(int32_t type);
   void ReleaseView();
   // Ends a load: on failure the part gets a fresh plain view.

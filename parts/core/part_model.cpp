@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <span>
@@ -97,8 +98,19 @@ bool CGUIModel::SetTimeReset(int32_t state, int32_t value)
 
 int32_t CGUIModel::GetTimeReset(int32_t state) const { return state < 0 || state > 3 ? 0 : m_data.timeReset[state]; }
 
+namespace {
+
+std::atomic<uint64_t> g_childListSerial{1};
+
+}  // namespace
+
+uint64_t CGUIModel::GetChildListSerial() { return g_childListSerial.load(std::memory_order_relaxed); }
+
+void CGUIModel::ChildListsChanged() { g_childListSerial.fetch_add(1, std::memory_order_relaxed); }
+
 void CGUIModel::AddChild(int32_t number)
 {
+  ChildListsChanged();
   auto& list = m_data.children;
   auto it = std::find(list.begin(), list.end(), number);
   if (it != list.end()) list.erase(it);
@@ -113,6 +125,7 @@ void CGUIModel::InsertChild(int32_t index, int32_t number)
     AddChild(number);
     return;
   }
+  ChildListsChanged();
   auto it = std::find(list.begin(), list.end(), number);
   if (it != list.end()) list.erase(it);
   const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), list.size());
@@ -125,6 +138,7 @@ void CGUIModel::RemoveChild(int32_t number)
   auto& list = m_data.children;
   auto it = std::find(list.begin(), list.end(), number);
   if (it == list.end()) return;
+  ChildListsChanged();
   list.erase(it);
   MarkChanged();
 }
@@ -145,6 +159,7 @@ int32_t CGUIModel::IndexOfChild(int32_t number) const
 
 void CGUIModel::SetChildren(std::vector<int32_t> children)
 {
+  ChildListsChanged();
   m_data.children = std::move(children);
   MarkChanged();
 }
@@ -433,6 +448,7 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   SModelData& d = m_data;
   ++m_dataSerial;
+  ChildListsChanged();
   ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
   const SFixedSizes sizes = FixedSizes(version);
   int32_t count = 0;

@@ -138,6 +138,9 @@ public:
   int32_t IndexOfChild(int32_t number) const;
   // Replaces the child list as it is (used when relinking after a load).
   void SetChildren(std::vector<int32_t> children);
+  // Moves on with every edit of any model's child list (loads included), whatever its
+  // table: a walk kept over a tree holds while this and its table's slot serial stay.
+  static uint64_t GetChildListSerial();
 
   // Worked out on first use: only a controller's root part asks for it.
   CProjection& GetProjection() { return const_cast<CProjection&>(std::as_const(*this).GetProjection()); }
@@ -159,6 +162,7 @@ private:
     ++m_dataSerial;
   }
   void SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b);
+  static void ChildListsChanged();
 
   SModelData m_data;
   bool m_changed = true;

@@ -143,6 +143,7 @@ bool CGUIModel::Dump(const std::string& prefix, std::string& text, const PartNam
 bool CGUIModel::LoadEX(IEXTreeReader* node, const PartResolver& resolve)
 {
   ++m_dataSerial;
+  ChildListsChanged();
   ++m_soundNamesSerial;
   for (const SKeyRow& row : kRows) {
     IEXArrayReader* array = row.count > 1 && node ? node->GetArray(common::SJIS(row.key)) : nullptr;

@@ -115,24 +115,30 @@ CGUIComponent* CGUIComponent::FindFocusedIn(uint32_t walk)
 
 void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& out)
 {
+  std::vector<SZSortStep> steps;
+  CollectZSortSteps(steps);
+  m_zSort.Update();
+  for (const SZSortStep& step : steps) {
+    step.Refresh();
+    out.push_back(step.data);
+  }
+}
+
+void CGUIComponent::CollectZSortSteps(std::vector<SZSortStep>& out)
+{
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
-  m_zSort.Update();
   // Below the top every walked part was found in the table by its number; the top itself
   // need not be (its children then look their parent up).
   const bool inTable = m_table && m_table->FindComponent(m_number) == this;
-  CollectChildZSortData(walk, out, inTable);
+  CollectChildZSortSteps(walk, out, inTable);
 }
 
-void CGUIComponent::CollectChildZSortData(uint32_t walk, std::vector<CZSortData*>& out, bool inTable)
+void CGUIComponent::CollectChildZSortSteps(uint32_t walk, std::vector<SZSortStep>& out, bool inTable)
 {
   ForEachChild(walk, [&](CGUIComponent& child) {
-    if (inTable)
-      child.m_zSort.UpdateUnder(m_zSort);
-    else
-      child.m_zSort.Update(&m_zSort);
-    out.push_back(&child.m_zSort);
-    child.CollectChildZSortData(walk, out, true);
+    out.push_back({&child.m_zSort, &m_zSort, inTable});
+    child.CollectChildZSortSteps(walk, out, true);
   });
 }
 

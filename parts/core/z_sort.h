@@ -42,6 +42,17 @@ private:
   uint64_t m_keySerial = 0;
 };
 
+// One part of a walk down a tree, in tree order: its keys and the keys of the part it was
+// reached from (walked before it), refreshed under those.
+struct SZSortStep {
+  CZSortData* data = nullptr;
+  CZSortData* parent = nullptr;
+  // The parent stands in the table under its number (UpdateUnder applies).
+  bool parentInTable = false;
+
+  void Refresh() const { parentInTable ? data->UpdateUnder(*parent) : data->Update(parent); }
+};
+
 bool ZSortLess(const CZSortData* a, const CZSortData* b);
 // As ZSortLess, equal keys ordered by their tree index: a total order, so a plain sort
 // gives what a stable one would, without its buffer.

@@ -124,6 +124,14 @@ const std::vector<Case>& Cases()
       {"layout offset", [](World& w) { w.Part(2).SetLayoutOffset(-4, 6); }},
       {"gaze", [](World& w) { w.Set(2, &SModelData::gazeUpdate, true); }},
       {"game size", [](World& w) { w.host.baseWidth = 1024, w.host.baseHeight = 768; }},
+      {"a child moved under another parent", [](World& w) { w.Attach(5, 2); }},
+      {"a new part", [](World& w) { w.Place(6, "red", 50, 60, 1); }},
+      {"another controller with a part",
+       [](World& w) {
+         w.scene.GetControllers().PushControllerAt(kInput + 2, kRoot + 2, -1);
+         w.Place(7, "wide", 30, 40, 0);
+       }},
+      {"a part moved to the other controller", [](World& w) { w.Attach(kRoot + 2, 4); }},
       {"a part deleted", [](World& w) { w.scene.GetTable().DeleteComponent(3); }},
   };
   return cases;
