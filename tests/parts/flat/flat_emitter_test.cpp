@@ -3,6 +3,7 @@
 // a frame is reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -177,38 +178,48 @@ TEST_F(FlatEmitter, ParticlesMoveByTheirSpeedFromTheStateOfTheirEmission)
 
 TEST_F(FlatEmitter, ACurvedPathGoesByLengthAndIsTheSameWhereverTheEmitterStands)
 {
-  // 2 m/s for 5 frames at 30 fps: 1/3 m, 21.33 px, bent through a control point halfway
-  // down the line: a particle of age a has gone a/5 of it (to within two of the 1,024
-  // samples).
-  tf::Emitter e = PlainEmitter();
-  e.pathMode = 1;
-  e.positionInherit = 1;
-  e.stateMode = 1;
-  e.control[0] = 0.0f, e.control[1] = 64.0f / 6.0f, e.control[2] = 0.0f;
-  Flat moving = EmitterFlat(e, 20);
-  ASSERT_TRUE(moving);
-  auto view = Play(moving.Get());
-  StepTo(*view.Get(), 8);
-  const auto particles = Particles(*view.Get());
-  ASSERT_EQ(particles.size(), 5u);
-  for (size_t i = 0; i < particles.size(); ++i) {
-    const int32_t age = 4 - int32_t(i);
-    EXPECT_NEAR(particles[i].back().y, 64.0 / 3.0 * age / 5.0, 0.05) << "age " << age;
-    EXPECT_NEAR(particles[i].back().x, 0.0f, 1e-4) << "age " << age;
-  }
+  // 2 m/s for the lifetime at 30 fps, 64 px a metre, bent through a control point halfway
+  // down the line: a particle of age a has gone a / lifetime of it (to within two and a half
+  // of the 1,024 samples). Short lived particles keep where they stand at every age, long lived
+  // ones their measured curve.
+  for (const int32_t lifetime : {5, 300}) {
+    const float travel = 64.0f * 2.0f * float(lifetime) / 30.0f;
+    tf::Emitter e = PlainEmitter();
+    e.lifetime = lifetime;
+    e.pathMode = 1;
+    e.positionInherit = 1;
+    e.stateMode = 1;
+    e.control[0] = 0.0f, e.control[1] = travel / 2.0f, e.control[2] = 0.0f;
+    const int32_t frames = lifetime + 15;  // one particle a frame for 16 frames
+    const int32_t frame = lifetime + 3;
+    Flat moving = EmitterFlat(e, frames);
+    ASSERT_TRUE(moving);
+    auto view = Play(moving.Get());
+    StepTo(*view.Get(), frame);
+    const auto particles = Particles(*view.Get());
+    const int32_t first = std::max(0, frame - lifetime + 1), last = std::min(frame, 15);
+    ASSERT_EQ(particles.size(), size_t(last - first + 1)) << lifetime;
+    for (size_t i = 0; i < particles.size(); ++i) {
+      const int32_t age = frame - (first + int32_t(i));
+      EXPECT_NEAR(particles[i].back().y, travel * float(age) / float(lifetime), travel * 2.5f / 1024.0f)
+          << "lifetime " << lifetime << ", age " << age;
+      EXPECT_NEAR(particles[i].back().x, 0.0f, 1e-4) << "lifetime " << lifetime << ", age " << age;
+    }
 
-  // The same emitter standing still: each particle's own move, bit for bit.
-  tf::Layer still = ShowLayer("fx", 0, 20);
-  for (auto& key : still.keys) key.x = 250.0f;
-  Flat standing = Make(Layers({still}), {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
-  ASSERT_TRUE(standing);
-  auto other = Play(standing.Get());
-  StepTo(*other.Get(), 8);
-  const auto unmoved = Particles(*other.Get());
-  ASSERT_EQ(unmoved.size(), particles.size());
-  for (size_t i = 0; i < particles.size(); ++i) {
-    EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().x), std::bit_cast<uint32_t>(particles[i].back().x)) << i;
-    EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().y), std::bit_cast<uint32_t>(particles[i].back().y)) << i;
+    // The same emitter standing still: each particle's own move, bit for bit.
+    tf::Layer still = ShowLayer("fx", 0, frames);
+    for (auto& key : still.keys) key.x = 250.0f;
+    Flat standing =
+        Make(Layers({still}), {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
+    ASSERT_TRUE(standing);
+    auto other = Play(standing.Get());
+    StepTo(*other.Get(), frame);
+    const auto unmoved = Particles(*other.Get());
+    ASSERT_EQ(unmoved.size(), particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().x), std::bit_cast<uint32_t>(particles[i].back().x)) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().y), std::bit_cast<uint32_t>(particles[i].back().y)) << i;
+    }
   }
 }
 
