@@ -110,12 +110,23 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
 
 void STransformStack::AssignPushedAffine(const STransformStack& parent, const STransformStep& step)
 {
-  if (&parent != this) *this = parent;
-  if (step.flipX < 0.0f) m_horizontalParity = !m_horizontalParity;
-  if (step.flipY < 0.0f) m_verticalParity = !m_verticalParity;
+  // The parent's stack with the step pushed, made without first copying the composed
+  // matrix and the steps it replaces or adds to (as AssignPushed).
+  m_horizontalParity = parent.m_horizontalParity != (step.flipX < 0.0f);
+  m_verticalParity = parent.m_verticalParity != (step.flipY < 0.0f);
+  if (&parent != this) {
+    m_centerX = parent.m_centerX;
+    m_centerY = parent.m_centerY;
+    if (m_projection.Get() != parent.m_projection.Get()) m_projection = parent.m_projection;
+  }
   // Not finite: the full products.
-  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, m_composed)) MultiplyStep(m_composed, step, m_composed);
-  m_steps.PushBack(step);
+  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, parent.m_composed))
+    MultiplyStep(m_composed, step, parent.m_composed);
+  if (&parent != this) {
+    m_steps.AssignPlus(parent.m_steps, step);
+  } else {
+    m_steps.PushBack(step);
+  }
   Touch();
 }
 
