@@ -214,6 +214,15 @@ void CBezierLengthWalk::MeasureTogether(std::span<CBezierLengthWalk* const> curv
 #endif
 }
 
+SLengthStop CBezierLengthWalk::StopAt(const float* reached, float target) const
+{
+  if (reached == m_sums + kSamples) return {};
+  const float acc = *reached;
+  const auto k = static_cast<int16_t>(reached - m_sums - 1);
+  if (acc == target || k + 2 == kSamples) return {SLengthStop::kSample, k, 0.0f};
+  return {SLengthStop::kBetween, k, (target - acc) / m_unit};
+}
+
 SLengthStop CBezierLengthWalk::Locate(int32_t index)
 {
   if (index > kSamples) return {};
@@ -226,11 +235,29 @@ SLengthStop CBezierLengthWalk::Locate(int32_t index)
   const float* first = m_sums + 1;
   for (const size_t half : kHalves) first += !(first[half - 1] >= target) ? half : 0;
   first += !(*first >= target) ? 1 : 0;
-  if (first == m_sums + kSamples) return {};
-  const float acc = *first;
-  const auto k = static_cast<int16_t>(first - m_sums - 1);
-  if (acc == target || k + 2 == kSamples) return {SLengthStop::kSample, k, 0.0f};
-  return {SLengthStop::kBetween, k, (target - acc) / m_unit};
+  return StopAt(first, target);
+}
+
+void CBezierLengthWalk::LocateEach(std::span<const int32_t> indices, std::span<SLengthStop> out)
+{
+  if (!m_measured) Measure();
+  // No sum before the first one reaching a target reaches a greater one: the walk for a
+  // greater target goes on from there, for a smaller one (or one not a number) from the
+  // start. Each step forward is foreseeable, where a halving's is not.
+  const float* const end = m_sums + kSamples;
+  const float* reached = m_sums + 1;
+  float last = 0.0f;
+  for (size_t i = 0; i < indices.size() && i < out.size(); ++i) {
+    if (indices[i] > kSamples) {
+      out[i] = {};
+      continue;
+    }
+    const float target = static_cast<float>(indices[i]) * m_unit;
+    if (!(target >= last)) reached = m_sums + 1;
+    while (reached != end && !(*reached >= target)) ++reached;
+    out[i] = StopAt(reached, target);
+    last = target;
+  }
 }
 
 math3d::S3D CBezierLengthWalk::PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,

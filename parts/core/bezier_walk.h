@@ -47,6 +47,9 @@ public:
   math3d::S3D PointAt(int32_t index, const math3d::S3D& placedAt = {});
   // Where PointAt(index, ...) lies, measuring the curve first when it is not.
   SLengthStop Locate(int32_t index);
+  // Locate for each index, out[i] for indices[i] (out as long): one pass over the sums
+  // while the indices rise, as they do for a particle growing older.
+  void LocateEach(std::span<const int32_t> indices, std::span<SLengthStop> out);
   // The point at the stop of the curve through these control points, placed at
   // `placedAt`: PointAt's, bit for bit, without the curve's kept sums.
   static math3d::S3D PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
@@ -57,6 +60,8 @@ public:
 
 private:
   void Measure();
+  // The stop of the first sum reaching the target (the first sum itself being m_sums + 1).
+  SLengthStop StopAt(const float* reached, float target) const;
   // Four curves measured side by side, one a lane (a curve may fill several lanes).
   static void MeasureLanes(CBezierLengthWalk* const (&lanes)[4]);
 

@@ -474,7 +474,8 @@ void CFlatEmitterView::MakePaths(SEmissionFrame& frame, const math3d::S3D& at, s
     const SParticleDraws& d = frame.draws[i];
     const math3d::S3D start = Scaled(d.origin, ppm);
     const math3d::S3D a0 = Sum(base, start);
-    frame.paths.push_back({Difference(d.control, e.positionInherit == 1 ? start : a0), Scaled(d.direction, d.travel * ppm)});
+    frame.paths.push_back(
+        {Difference(d.control, e.positionInherit == 1 ? start : a0), Scaled(d.direction, d.travel * ppm)});
   }
 
   if (e.lifetime > kMostAgesFound) {
@@ -492,7 +493,10 @@ void CFlatEmitterView::MakePaths(SEmissionFrame& frame, const math3d::S3D& at, s
   // are at hand; the particle then keeps only those. By age, as a frame shows the emission
   // frame's particles all at one age.
   frame.curves.clear();
-  frame.stops.resize(count * static_cast<size_t>(e.lifetime));
+  const auto ages = static_cast<size_t>(e.lifetime);
+  frame.stops.resize(count * ages);
+  int32_t indices[kMostAgesFound];
+  core::SLengthStop stops[kMostAgesFound];
   constexpr size_t kTogether = 4;
   m_measuring.resize(kTogether);
   for (size_t first = 0; first < count; first += kTogether) {
@@ -506,8 +510,9 @@ void CFlatEmitterView::MakePaths(SEmissionFrame& frame, const math3d::S3D& at, s
     for (size_t j = 0; j < n; ++j) {
       const float speedFactor = frame.draws[first + j].speedFactor;
       for (int32_t age = 0; age < e.lifetime; ++age)
-        frame.stops[static_cast<size_t>(age) * count + first + j] =
-            m_measuring[j].Locate(PathIndex(e, header, speedFactor, age));
+        indices[static_cast<size_t>(age)] = PathIndex(e, header, speedFactor, age);
+      m_measuring[j].LocateEach({indices, ages}, {stops, ages});
+      for (size_t age = 0; age < ages; ++age) frame.stops[age * count + first + j] = stops[age];
     }
   }
 }

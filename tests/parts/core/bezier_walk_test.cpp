@@ -97,8 +97,15 @@ TEST(BezierWalk, EveryPointIsTheFreshMeasurementsWhateverTheOrderOfAsking)
     ASSERT_TRUE(walk.Is(c.p0, c.p1, c.p2));
     reused.Reset(c.p0, c.p1, c.p2);
     ASSERT_TRUE(reused.Is(c.p0, c.p1, c.p2));
-    for (const int32_t index : indices) {
+    // The same indices found in one pass (rising, repeated, falling, out of range).
+    CBezierLengthWalk passed(c.p0, c.p1, c.p2);
+    std::vector<SLengthStop> stops(indices.size());
+    passed.LocateEach(indices, stops);
+    for (size_t i = 0; i < indices.size(); ++i) {
+      const int32_t index = indices[i];
       const math3d::S3D expected = Fresh(c.p0, c.p1, c.p2, index);
+      EXPECT_TRUE(SameBits(CBezierLengthWalk::PointAt(c.p0, c.p1, c.p2, stops[i]), expected))
+          << "one pass, index " << index;
       EXPECT_TRUE(SameBits(walk.PointAt(index), expected))
           << "index " << index << " of (" << c.p1.x << ", " << c.p1.y << ")";
       EXPECT_TRUE(SameBits(reused.PointAt(index), expected)) << "reused, index " << index;
