@@ -254,6 +254,18 @@ void CBezierLengthWalk::LocateEach(std::span<const int32_t> indices, std::span<S
     }
     const float target = static_cast<float>(indices[i]) * m_unit;
     if (!(target >= last)) reached = m_sums + 1;
+#if defined(__SSE2__)
+    // Four sums a step while four are left.
+    const __m128 targets = _mm_set1_ps(target);
+    while (end - reached >= 4) {
+      const int reaching = _mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(reached), targets));
+      if (reaching != 0) {
+        reached += std::countr_zero(static_cast<unsigned>(reaching));
+        break;
+      }
+      reached += 4;
+    }
+#endif
     while (reached != end && !(*reached >= target)) ++reached;
     out[i] = StopAt(reached, target);
     last = target;
