@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flat_player_fixture.h"
+#include "graphics/spriteengine/sprite.h"
 #include "parts/flat/flat_emitter_view.h"
 #include "parts/flat/flat_graphic_view.h"
 
@@ -411,6 +412,41 @@ TEST_F(FlatEmitter, ParticlesDrawnAgainFollowEveryChangeOfTheirState)
       ASSERT_GT(kept.GetShownCount(), 20u);
       EXPECT_EQ(Dump(&kept), Dump(&fresh)) << "state mode " << stateMode << ", call " << n;
     }
+  }
+}
+
+// Each particle view shows a particle of another age from one frame to the next (and
+// others again after a jump): its picture's drawable holds the visibility and alpha of the
+// state it was last given, and the views past the shown ones are hidden.
+TEST_F(FlatEmitter, EveryParticlePictureHoldsItsLastState)
+{
+  tf::Emitter e;  // the writer's: fades in over 5 frames and out over 10
+  e.image = "p.png";
+  Flat flat = EmitterFlat(e, 60);
+  ASSERT_TRUE(flat);
+  auto view = Play(flat.Get());
+  const auto check = [&](int32_t frame) {
+    const CFlatEmitterView* emitter = Emitter(*view.Get());
+    ASSERT_TRUE(emitter);
+    const auto& particles = emitter->GetParticleViews();
+    for (size_t i = 0; i < particles.size(); ++i) {
+      const spriteengine::CSprite* drawable = particles[i]->GetSpriteAt(0)->GetDrawable();
+      ASSERT_TRUE(drawable);
+      const bool shown = i < emitter->GetShownCount();
+      EXPECT_EQ(drawable->IsVisible(), shown) << "frame " << frame << ", particle " << i;
+      if (shown) {
+        EXPECT_EQ(drawable->GetAlpha(), particles[i]->GetLastState()->alpha) << "frame " << frame << ", particle " << i;
+      }
+    }
+  };
+  for (int32_t frame = 1; frame <= 45; ++frame) {
+    StepTo(*view.Get(), frame);
+    check(frame);
+  }
+  for (const int32_t frame : {12, 2, 40}) {
+    ASSERT_TRUE(view->SetFrame(frame));
+    view->Update();
+    check(frame);
   }
 }
 
