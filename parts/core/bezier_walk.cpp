@@ -40,6 +40,28 @@ static_assert([] {
   return dropped == CBezierLengthWalk::kSamples - 2;
 }(), "the halvings end on one sum");
 
+#if defined(__SSE2__)
+// The shares of p0, p1 and p2 in samples index[0] to index[3], as QuadraticBezierSample
+// works them out, lane by lane.
+struct SShares {
+  __m128 a, b, c;
+};
+SShares SharesOf(__m128i index)
+{
+  const __m128 unit = _mm_set1_ps(1.0f / static_cast<float>(CBezierLengthWalk::kSamples));
+  const __m128 t = _mm_mul_ps(unit, _mm_cvtepi32_ps(index));
+  const __m128 s = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+  return {_mm_mul_ps(s, s), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), t), s), _mm_mul_ps(t, t)};
+}
+
+// Lane J of v in every lane.
+template <int J>
+__m128 Spread(__m128 v)
+{
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(J, J, J, J));
+}
+#endif
+
 }  // namespace
 
 void CBezierLengthWalk::Reset(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2)
@@ -65,17 +87,11 @@ void CBezierLengthWalk::Measure()
   const math3d::S3D& p2 = m_p[2];
 #if defined(__SSE2__)
   // QuadraticBezierSample's operations, in its order, lane by lane.
-  const __m128 unit = _mm_set1_ps(1.0f / static_cast<float>(kSamples));
-  const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
   const __m128 x0 = _mm_set1_ps(p0.x), x1 = _mm_set1_ps(p1.x), x2 = _mm_set1_ps(p2.x);
   const __m128 y0 = _mm_set1_ps(p0.y), y1 = _mm_set1_ps(p1.y), y2 = _mm_set1_ps(p2.y);
   __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   for (int32_t i = 0; i < kSamples; i += 4) {
-    const __m128 t = _mm_mul_ps(unit, _mm_cvtepi32_ps(index));
-    const __m128 s = _mm_sub_ps(one, t);
-    const __m128 a = _mm_mul_ps(s, s);
-    const __m128 b = _mm_mul_ps(_mm_mul_ps(two, t), s);
-    const __m128 c = _mm_mul_ps(t, t);
+    const auto [a, b, c] = SharesOf(index);
     _mm_store_ps(xs + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(x0, a), _mm_mul_ps(x1, b)), _mm_mul_ps(x2, c)));
     _mm_store_ps(ys + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(y0, a), _mm_mul_ps(y1, b)), _mm_mul_ps(y2, c)));
     index = _mm_add_epi32(index, _mm_set1_epi32(4));
@@ -115,17 +131,6 @@ void CBezierLengthWalk::Measure()
 }
 
 #if defined(__SSE2__)
-namespace {
-
-// Lane J of v in every lane.
-template <int J>
-__m128 Spread(__m128 v)
-{
-  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(J, J, J, J));
-}
-
-}  // namespace
-
 void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
 {
   // Measure's operations, in its order, one curve a lane: lane j is lanes[j]'s.
@@ -152,16 +157,9 @@ void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
     lastY = y;
     return length;
   };
-  const __m128 unit = _mm_set1_ps(1.0f / static_cast<float>(kSamples));
-  const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
   __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   for (int32_t i = 0; i < kSamples; i += 4) {
-    // The coefficients of samples i to i + 3, as QuadraticBezierSample works them out.
-    const __m128 t = _mm_mul_ps(unit, _mm_cvtepi32_ps(index));
-    const __m128 s = _mm_sub_ps(one, t);
-    const __m128 a = _mm_mul_ps(s, s);
-    const __m128 b = _mm_mul_ps(_mm_mul_ps(two, t), s);
-    const __m128 c = _mm_mul_ps(t, t);
+    const auto [a, b, c] = SharesOf(index);
     __m128 sums0;
     if (i == 0) {
       sample(Spread<0>(a), Spread<0>(b), Spread<0>(c), lastX, lastY);  // no step before the first
