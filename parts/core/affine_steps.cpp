@@ -68,12 +68,16 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
     const STurn t = TurnBy(step.rotationZ);
     Turn(a.c0, a.c1, a.c2, t.c, t.s);
   }
-  // The step's rows: the block with a zero column, then the translation row.
-  float s[4][4] = {{a.c0[0], a.c1[0], a.c2[0], 0.0f},
-                   {a.c0[1], a.c1[1], a.c2[1], 0.0f},
-                   {a.c0[2], a.c1[2], a.c2[2], 0.0f},
-                   {0.0f, 0.0f, 0.0f, 1.0f}};
-  projection.PixelToEyeXY(step.x, step.y, s[3][0], s[3][1]);
+  // The step's rows: the block with a zero column, then the translation row. Kept in
+  // registers: rows written to memory a float at a time and read back whole would wait on
+  // the writes.
+  Lanes row0 = {a.c0[0], a.c1[0], a.c2[0], 0.0f};
+  Lanes row1 = {a.c0[1], a.c1[1], a.c2[1], 0.0f};
+  const Lanes row2 = {a.c0[2], a.c1[2], a.c2[2], 0.0f};
+  float eyeX = 0.0f;
+  float eyeY = 0.0f;
+  projection.PixelToEyeXY(step.x, step.y, eyeX, eyeY);
+  Lanes row3 = {eyeX, eyeY, 0.0f, 1.0f};
 
   // Flip and origin: the first two rows scaled and the translation row carried through.
   const bool moved = step.originX != 0.0f || step.originY != 0.0f;
@@ -86,19 +90,15 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
       tx = projection.GetPixelScaleX() * step.originX * k * q[0][0];
       ty = -(projection.GetPixelScaleY() * step.originY * k * q[1][1]);
     }
-    const Lanes r0 = Load(s[0]), r1 = Load(s[1]);
-    const Lanes r3 = tx * r0 + ty * r1 + Load(s[3]);
-    const Lanes f0 = step.flipX * r0, f1 = step.flipY * r1;
-    std::memcpy(s[0], &f0, sizeof f0);
-    std::memcpy(s[1], &f1, sizeof f1);
-    std::memcpy(s[3], &r3, sizeof r3);
+    row3 = tx * row0 + ty * row1 + row3;
+    row0 = step.flipX * row0;
+    row1 = step.flipY * row1;
   }
 
-  // s x b, row by row; the translation row's last product is by one.
+  // The rows x b; the translation row's last product is by one.
   const Lanes p0 = Load(b.m[0]), p1 = Load(b.m[1]), p2 = Load(b.m[2]), p3 = Load(b.m[3]);
-  Lanes r[4];
-  for (int i = 0; i < 3; ++i) r[i] = s[i][0] * p0 + s[i][1] * p1 + s[i][2] * p2 + s[i][3] * p3;
-  r[3] = s[3][0] * p0 + s[3][1] * p1 + s[3][2] * p2 + p3;
+  const auto times = [&](const Lanes& row) { return row[0] * p0 + row[1] * p1 + row[2] * p2 + row[3] * p3; };
+  const Lanes r[4] = {times(row0), times(row1), times(row2), row3[0] * p0 + row3[1] * p1 + row3[2] * p2 + p3};
   // x - x is +0 for a finite x and NaN otherwise.
   const Lanes zeros = (r[0] - r[0]) + (r[1] - r[1]) + (r[2] - r[2]) + (r[3] - r[3]);
   uint32_t bits[4];
@@ -110,12 +110,23 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
 
 void STransformStack::AssignPushedAffine(const STransformStack& parent, const STransformStep& step)
 {
-  if (&parent != this) *this = parent;
-  if (step.flipX < 0.0f) m_horizontalParity = !m_horizontalParity;
-  if (step.flipY < 0.0f) m_verticalParity = !m_verticalParity;
+  // The parent's stack with the step pushed, made without first copying the composed
+  // matrix and the steps it replaces or adds to (as AssignPushed).
+  m_horizontalParity = parent.m_horizontalParity != (step.flipX < 0.0f);
+  m_verticalParity = parent.m_verticalParity != (step.flipY < 0.0f);
+  if (&parent != this) {
+    m_centerX = parent.m_centerX;
+    m_centerY = parent.m_centerY;
+    if (m_projection.Get() != parent.m_projection.Get()) m_projection = parent.m_projection;
+  }
   // Not finite: the full products.
-  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, m_composed)) MultiplyStep(m_composed, step, m_composed);
-  m_steps.PushBack(step);
+  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, parent.m_composed))
+    MultiplyStep(m_composed, step, parent.m_composed);
+  if (&parent != this) {
+    m_steps.AssignPlus(parent.m_steps, step);
+  } else {
+    m_steps.PushBack(step);
+  }
   Touch();
 }
 

@@ -1,9 +1,8 @@
 #include "parts/core/bezier_walk.h"
 
-#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
-#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +22,46 @@ bool SameBits(const math3d::S3D& a, const math3d::S3D& b)
 
 bool IsOrigin(const math3d::S3D& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// The halves a search over the sums after the first drops, one after another, down to one
+// sum: a fixed run of steps, unrolled.
+constexpr int kHalvings = 10;
+constexpr std::array<size_t, kHalvings> kHalves = [] {
+  std::array<size_t, kHalvings> halves{};
+  size_t count = CBezierLengthWalk::kSamples - 1;
+  for (size_t& half : halves) {
+    half = count / 2;
+    count -= half;
+  }
+  return halves;
+}();
+static_assert([] {
+  size_t dropped = 0;
+  for (const size_t half : kHalves) dropped += half;
+  return dropped == CBezierLengthWalk::kSamples - 2;
+}(), "the halvings end on one sum");
+
+#if defined(__SSE2__)
+// The shares of p0, p1 and p2 in samples index[0] to index[3], as QuadraticBezierSample
+// works them out, lane by lane.
+struct SShares {
+  __m128 a, b, c;
+};
+SShares SharesOf(__m128i index)
+{
+  const __m128 unit = _mm_set1_ps(1.0f / static_cast<float>(CBezierLengthWalk::kSamples));
+  const __m128 t = _mm_mul_ps(unit, _mm_cvtepi32_ps(index));
+  const __m128 s = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+  return {_mm_mul_ps(s, s), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), t), s), _mm_mul_ps(t, t)};
+}
+
+// Lane J of v in every lane.
+template <int J>
+__m128 Spread(__m128 v)
+{
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(J, J, J, J));
+}
+#endif
+
 }  // namespace
 
 void CBezierLengthWalk::Reset(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2)
@@ -38,11 +77,6 @@ bool CBezierLengthWalk::Is(const math3d::S3D& p0, const math3d::S3D& p1, const m
   return SameBits(m_p[0], p0) && SameBits(m_p[1], p1) && SameBits(m_p[2], p2);
 }
 
-math3d::S3D CBezierLengthWalk::Sample(int32_t i) const
-{
-  return QuadraticBezierSample(m_p[0], m_p[1], m_p[2], i, kSamples);
-}
-
 void CBezierLengthWalk::Measure()
 {
   // The samples' x and y and the steps between them first (independent of each other,
@@ -53,17 +87,11 @@ void CBezierLengthWalk::Measure()
   const math3d::S3D& p2 = m_p[2];
 #if defined(__SSE2__)
   // QuadraticBezierSample's operations, in its order, lane by lane.
-  const __m128 unit = _mm_set1_ps(1.0f / static_cast<float>(kSamples));
-  const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
   const __m128 x0 = _mm_set1_ps(p0.x), x1 = _mm_set1_ps(p1.x), x2 = _mm_set1_ps(p2.x);
   const __m128 y0 = _mm_set1_ps(p0.y), y1 = _mm_set1_ps(p1.y), y2 = _mm_set1_ps(p2.y);
   __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   for (int32_t i = 0; i < kSamples; i += 4) {
-    const __m128 t = _mm_mul_ps(unit, _mm_cvtepi32_ps(index));
-    const __m128 s = _mm_sub_ps(one, t);
-    const __m128 a = _mm_mul_ps(s, s);
-    const __m128 b = _mm_mul_ps(_mm_mul_ps(two, t), s);
-    const __m128 c = _mm_mul_ps(t, t);
+    const auto [a, b, c] = SharesOf(index);
     _mm_store_ps(xs + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(x0, a), _mm_mul_ps(x1, b)), _mm_mul_ps(x2, c)));
     _mm_store_ps(ys + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(y0, a), _mm_mul_ps(y1, b)), _mm_mul_ps(y2, c)));
     index = _mm_add_epi32(index, _mm_set1_epi32(4));
@@ -77,7 +105,7 @@ void CBezierLengthWalk::Measure()
   }
 #else
   for (int32_t i = 0; i < kSamples; ++i) {
-    const math3d::S3D p = Sample(i);
+    const math3d::S3D p = QuadraticBezierSample(p0, p1, p2, i, kSamples);
     xs[i] = p.x;
     ys[i] = p.y;
   }
@@ -102,27 +130,162 @@ void CBezierLengthWalk::Measure()
   m_measured = true;
 }
 
-math3d::S3D CBezierLengthWalk::PointAt(int32_t index, const math3d::S3D& placedAt)
+#if defined(__SSE2__)
+void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
+{
+  // Measure's operations, in its order, one curve a lane: lane j is lanes[j]'s.
+  const auto across = [&lanes](int point, float math3d::S3D::*axis) {
+    return _mm_setr_ps(lanes[0]->m_p[point].*axis, lanes[1]->m_p[point].*axis, lanes[2]->m_p[point].*axis,
+                       lanes[3]->m_p[point].*axis);
+  };
+  const __m128 x0 = across(0, &math3d::S3D::x), x1 = across(1, &math3d::S3D::x), x2 = across(2, &math3d::S3D::x);
+  const __m128 y0 = across(0, &math3d::S3D::y), y1 = across(1, &math3d::S3D::y), y2 = across(2, &math3d::S3D::y);
+  __m128 length = _mm_setzero_ps();
+  __m128 lastX = length, lastY = length;
+  // The sample of the coefficients (each spread over the lanes) in every lane, and the
+  // step to it added to the length.
+  const auto sample = [&](__m128 a, __m128 b, __m128 c, __m128& x, __m128& y) {
+    x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x0, a), _mm_mul_ps(x1, b)), _mm_mul_ps(x2, c));
+    y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(y0, a), _mm_mul_ps(y1, b)), _mm_mul_ps(y2, c));
+  };
+  const auto step = [&](__m128 a, __m128 b, __m128 c) {
+    __m128 x, y;
+    sample(a, b, c, x, y);
+    const __m128 dx = _mm_sub_ps(x, lastX), dy = _mm_sub_ps(y, lastY);
+    length = _mm_add_ps(length, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy))));
+    lastX = x;
+    lastY = y;
+    return length;
+  };
+  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+  for (int32_t i = 0; i < kSamples; i += 4) {
+    const auto [a, b, c] = SharesOf(index);
+    __m128 sums0;
+    if (i == 0) {
+      sample(Spread<0>(a), Spread<0>(b), Spread<0>(c), lastX, lastY);  // no step before the first
+      sums0 = length;
+    } else {
+      sums0 = step(Spread<0>(a), Spread<0>(b), Spread<0>(c));
+    }
+    __m128 sums1 = step(Spread<1>(a), Spread<1>(b), Spread<1>(c));
+    __m128 sums2 = step(Spread<2>(a), Spread<2>(b), Spread<2>(c));
+    __m128 sums3 = step(Spread<3>(a), Spread<3>(b), Spread<3>(c));
+    // Sample by lane to curve by lane: row j becomes curve j's sums i to i + 3.
+    _MM_TRANSPOSE4_PS(sums0, sums1, sums2, sums3);
+    _mm_storeu_ps(lanes[0]->m_sums + i, sums0);
+    _mm_storeu_ps(lanes[1]->m_sums + i, sums1);
+    _mm_storeu_ps(lanes[2]->m_sums + i, sums2);
+    _mm_storeu_ps(lanes[3]->m_sums + i, sums3);
+    index = _mm_add_epi32(index, _mm_set1_epi32(4));
+  }
+  alignas(16) float units[4];
+  _mm_store_ps(units, _mm_div_ps(length, _mm_set1_ps(static_cast<float>(kSamples))));
+  for (int j = 0; j < 4; ++j) {
+    lanes[j]->m_unit = units[j];
+    lanes[j]->m_measured = true;
+  }
+}
+#endif
+
+void CBezierLengthWalk::MeasureTogether(std::span<CBezierLengthWalk* const> curves)
+{
+#if defined(__SSE2__)
+  CBezierLengthWalk* lanes[4];
+  int n = 0;
+  for (CBezierLengthWalk* curve : curves) {
+    if (curve->m_measured) continue;
+    lanes[n++] = curve;
+    if (n == 4) {
+      MeasureLanes(lanes);
+      n = 0;
+    }
+  }
+  if (n == 1) {
+    lanes[0]->Measure();  // alone, one curve's lanes are the cheaper
+  } else if (n > 1) {
+    for (int j = n; j < 4; ++j) lanes[j] = lanes[n - 1];  // measured twice over: the same sums
+    MeasureLanes(lanes);
+  }
+#else
+  for (CBezierLengthWalk* curve : curves)
+    if (!curve->m_measured) curve->Measure();
+#endif
+}
+
+SLengthStop CBezierLengthWalk::StopAt(const float* reached, float target) const
+{
+  if (reached == m_sums + kSamples) return {};
+  const float acc = *reached;
+  const auto k = static_cast<int16_t>(reached - m_sums - 1);
+  if (acc == target || k + 2 == kSamples) return {SLengthStop::kSample, k, 0.0f};
+  return {SLengthStop::kBetween, k, (target - acc) / m_unit};
+}
+
+SLengthStop CBezierLengthWalk::Locate(int32_t index)
 {
   if (index > kSamples) return {};
   if (!m_measured) Measure();
   const float target = static_cast<float>(index) * m_unit;
   // The first sum reaching the target ends the step k that leads to it. The sums only grow
   // until one is not a number; then the length and so every target is not a number too, no
-  // sum reaches it, and the search runs to the end.
-  const float* reached = std::partition_point(std::begin(m_sums) + 1, std::end(m_sums),
-                                              [target](float sum) { return !(sum >= target); });
-  if (reached == std::end(m_sums)) return {};
-  const float acc = *reached;
-  const auto k = static_cast<int32_t>(reached - std::begin(m_sums)) - 1;
-  const math3d::S3D next = Sample(k + 1);
-  if (acc == target) return next;
-  const math3d::S3D before = Sample(k);
-  const bool lastSegment = k + 2 == kSamples;
+  // sum reaches it, and the search runs to the end. Halved without branches: where the
+  // first sum reaching it lies is not foreseeable.
+  const float* first = m_sums + 1;
+  for (const size_t half : kHalves) first += !(first[half - 1] >= target) ? half : 0;
+  first += !(*first >= target) ? 1 : 0;
+  return StopAt(first, target);
+}
+
+void CBezierLengthWalk::LocateEach(std::span<const int32_t> indices, std::span<SLengthStop> out)
+{
+  if (!m_measured) Measure();
+  // No sum before the first one reaching a target reaches a greater one: the walk for a
+  // greater target goes on from there, for a smaller one (or one not a number) from the
+  // start. Each step forward is foreseeable, where a halving's is not.
+  const float* const end = m_sums + kSamples;
+  const float* reached = m_sums + 1;
+  float last = 0.0f;
+  for (size_t i = 0; i < indices.size() && i < out.size(); ++i) {
+    if (indices[i] > kSamples) {
+      out[i] = {};
+      continue;
+    }
+    const float target = static_cast<float>(indices[i]) * m_unit;
+    if (!(target >= last)) reached = m_sums + 1;
+#if defined(__SSE2__)
+    // Four sums a step while four are left.
+    const __m128 targets = _mm_set1_ps(target);
+    while (end - reached >= 4) {
+      const int reaching = _mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(reached), targets));
+      if (reaching != 0) {
+        reached += std::countr_zero(static_cast<unsigned>(reaching));
+        break;
+      }
+      reached += 4;
+    }
+#endif
+    while (reached != end && !(*reached >= target)) ++reached;
+    out[i] = StopAt(reached, target);
+    last = target;
+  }
+}
+
+math3d::S3D CBezierLengthWalk::PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
+                                       const SLengthStop& stop, const math3d::S3D& placedAt)
+{
+  if (stop.kind == SLengthStop::kNone) return {};
+  const math3d::S3D next = QuadraticBezierSample(p0, p1, p2, stop.step + 1, kSamples);
+  if (stop.kind == SLengthStop::kSample) return next;
+  const math3d::S3D before = QuadraticBezierSample(p0, p1, p2, stop.step, kSamples);
   const math3d::S3D placed{placedAt.x + before.x, placedAt.y + before.y, placedAt.z + before.z};
-  if (IsOrigin(placed) || lastSegment) return next;
-  const float r = (target - acc) / m_unit;
+  if (IsOrigin(placed)) return next;
+  const float r = stop.r;
   return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
+}
+
+math3d::S3D CBezierLengthWalk::PointAt(int32_t index, const math3d::S3D& placedAt)
+{
+  return PointAt(m_p[0], m_p[1], m_p[2], Locate(index), placedAt);
 }
 
 }  // namespace parts::core

@@ -6,10 +6,26 @@
 // one a fresh measurement gives, bit for bit: the sums run in the same order over the same
 // values.
 #include <cstdint>
+#include <span>
 
 #include "foundation/math3d/math3d.h"
 
 namespace parts::core {
+
+// Where a point by length lies on a measured curve, whatever place the curve is put at:
+// what is left of finding it is two samples and an interpolation, from the curve's
+// control points alone (see CBezierLengthWalk::PointAt).
+struct SLengthStop {
+  enum EKind : int16_t {
+    kNone,     // no point: (0, 0, 0)
+    kSample,   // sample step + 1 itself
+    kBetween,  // between samples step and step + 1, r of the way back from step + 1 (none
+               // the less sample step + 1 where sample step lies on the curve's placed origin)
+  };
+  int16_t kind = kNone;
+  int16_t step = 0;
+  float r = 0.0f;
+};
 
 class CBezierLengthWalk {
 public:
@@ -29,10 +45,25 @@ public:
   // points relative to its start; a point between two samples is interpolated unless the
   // sample before it lies on the origin where the curve is placed.
   math3d::S3D PointAt(int32_t index, const math3d::S3D& placedAt = {});
+  // Where PointAt(index, ...) lies, measuring the curve first when it is not.
+  SLengthStop Locate(int32_t index);
+  // Locate for each index, out[i] for indices[i] (out as long): one pass over the sums
+  // while the indices rise, as they do for a particle growing older.
+  void LocateEach(std::span<const int32_t> indices, std::span<SLengthStop> out);
+  // The point at the stop of the curve through these control points, placed at
+  // `placedAt`: PointAt's, bit for bit, without the curve's kept sums.
+  static math3d::S3D PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
+                             const SLengthStop& stop, const math3d::S3D& placedAt = {});
+  // Measures the curves not yet measured, several side by side where the processor has
+  // the lanes: the same sums, bit for bit, as measuring each alone.
+  static void MeasureTogether(std::span<CBezierLengthWalk* const> curves);
 
 private:
-  math3d::S3D Sample(int32_t i) const;
   void Measure();
+  // The stop of the first sum reaching the target (the first sum itself being m_sums + 1).
+  SLengthStop StopAt(const float* reached, float target) const;
+  // Four curves measured side by side, one a lane (a curve may fill several lanes).
+  static void MeasureLanes(CBezierLengthWalk* const (&lanes)[4]);
 
   math3d::S3D m_p[3];
   bool m_measured = false;

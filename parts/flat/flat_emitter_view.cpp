@@ -25,6 +25,9 @@ constexpr int kControlTries = 100;
 // Living particles one emitter shows at most: a count from a file cannot make a frame
 // allocate and place millions of pictures.
 constexpr size_t kMaxParticles = 1u << 14;
+// The longest lifetime whose particles keep where they stand on their curve at every age
+// (8 bytes an age); longer lived ones keep their measured curve (4 KiB) and search it.
+constexpr int32_t kMostAgesFound = 256;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -84,6 +87,22 @@ float Distance(const SFlatEmitter& e, float secondsPerFrame, float tau, float sp
     }
   }
   return d;
+}
+
+// The length index a particle on a curved path has reached at the age.
+int32_t PathIndex(const SFlatEmitter& e, const SFlatHeader& header, float speedFactor, int32_t age)
+{
+  const float t = float(age) * e.inverseLifetime;
+  const float a = e.acceleration * speedFactor;
+  const float total = float(e.lifetime) * header.secondsPerFrame;
+  const float now = float(age) * header.secondsPerFrame;
+  float parameter = t;
+  if (total != 0.0f && a > 0.0f) {
+    parameter = (now / total) * (now / total);
+  } else if (total != 0.0f && a < 0.0f) {
+    parameter = 1.0f - ((total - now) / total) * ((total - now) / total);
+  }
+  return static_cast<int32_t>(parameter * float(core::CBezierLengthWalk::kSamples));
 }
 
 float GravityDrop(const SFlatEmitter& e, float time)
@@ -152,8 +171,8 @@ struct CFlatEmitterView::SEmission {
   const core::SDrawState* state = nullptr;  // B
   int32_t alpha = 255;
   int32_t anchorX = 0, anchorY = 0;
-  std::vector<core::CBezierLengthWalk>* curves = nullptr;  // of this emission frame
-  size_t particle = 0;                                     // the index within it
+  SEmissionFrame* frame = nullptr;  // the kept emission frame
+  size_t particle = 0;              // the index within it
   // The emitter's given direction normalised once and twice: the same for every particle.
   math3d::S3D givenUnit, givenUnitTwice;
   // The picture control points are picked on (path mode 2), looked up once a frame.
@@ -181,6 +200,7 @@ void CFlatEmitterView::Clear()
   m_shown = 0;
   m_history.clear();
   m_frames.clear();
+  m_measuring.clear();
   m_emitter.Reset();
   m_flat.Reset();
 }
@@ -376,14 +396,16 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
       kept.draws.reserve(wanted);
       for (size_t i = 0; i < wanted; ++i) kept.draws.push_back(DrawParticle(emission));
       kept.controlImage = emission.controlImage;
+      kept.paths.clear();
     }
+    if (e.pathMode == 1 || e.pathMode == 2) MakePaths(kept, at, wanted);
     emission.alpha = ParticleAlpha(e, emission.age);
     const float drop = GravityDrop(e, float(emission.age) * header.secondsPerFrame);
     const auto entry = static_cast<int64_t>(static_cast<int64_t>(m_history.size()) - (emission.age + 1));
     const core::SDrawState& from = m_history[static_cast<size_t>(std::max<int64_t>(0, entry))];
     emission.state = &BaseOf(kept, from, drop * header.pixelsPerMetre);
     emission.base = e.positionInherit == 1 ? current : e.positionInherit == 2 ? at : math3d::S3D{};
-    emission.curves = &kept.curves;
+    emission.frame = &kept;
     for (size_t i = 0; i < wanted; ++i) {
       emission.particle = i;
       EmitParticle(emission, kept.draws[i]);
@@ -436,14 +458,63 @@ void CFlatEmitterView::KeepFrames(int64_t first, int64_t last)
   m_frames.erase(m_frames.upper_bound(static_cast<int32_t>(last)), m_frames.end());
 }
 
-core::CBezierLengthWalk& CFlatEmitterView::CurveOf(const SEmission& emission, const math3d::S3D& p0,
-                                                   const math3d::S3D& p1, const math3d::S3D& p2)
+void CFlatEmitterView::MakePaths(SEmissionFrame& frame, const math3d::S3D& at, size_t count)
 {
-  std::vector<core::CBezierLengthWalk>& curves = *emission.curves;
-  if (curves.size() <= emission.particle) curves.resize(emission.particle + 1);
-  core::CBezierLengthWalk& curve = curves[emission.particle];
-  if (!curve.Is(p0, p1, p2)) curve.Reset(p0, p1, p2);
-  return curve;
+  const SFlatEmitter& e = m_emitter->Get();
+  const SFlatHeader& header = m_flat->GetHeader();
+  // Only under position inheritance 2 does a curve bend from the emission point (see
+  // EmitParticle).
+  const auto atBits = e.positionInherit == 2 ? std::bit_cast<uint64_t>(std::array{at.x, at.y}) : 0u;
+  if (frame.paths.size() >= count && frame.pathsAt == atBits) return;
+  frame.pathsAt = atBits;
+  frame.paths.clear();
+  const float ppm = header.pixelsPerMetre;
+  const math3d::S3D base = e.positionInherit == 2 ? at : math3d::S3D{};
+  for (size_t i = 0; i < count; ++i) {
+    const SParticleDraws& d = frame.draws[i];
+    const math3d::S3D start = Scaled(d.origin, ppm);
+    const math3d::S3D a0 = Sum(base, start);
+    frame.paths.push_back(
+        {Difference(d.control, e.positionInherit == 1 ? start : a0), Scaled(d.direction, d.travel * ppm)});
+  }
+
+  if (e.lifetime > kMostAgesFound) {
+    frame.stops.clear();
+    frame.curves.resize(count);
+    std::vector<core::CBezierLengthWalk*> curves;
+    for (size_t i = 0; i < count; ++i) {
+      frame.curves[i].Reset({}, frame.paths[i].bend, frame.paths[i].end);
+      curves.push_back(&frame.curves[i]);
+    }
+    core::CBezierLengthWalk::MeasureTogether(curves);
+    return;
+  }
+  // Measured a few at a time, each curve's points are found for every age while its sums
+  // are at hand; the particle then keeps only those. By age, as a frame shows the emission
+  // frame's particles all at one age.
+  frame.curves.clear();
+  const auto ages = static_cast<size_t>(e.lifetime);
+  frame.stops.resize(count * ages);
+  int32_t indices[kMostAgesFound];
+  core::SLengthStop stops[kMostAgesFound];
+  constexpr size_t kTogether = 4;
+  m_measuring.resize(kTogether);
+  for (size_t first = 0; first < count; first += kTogether) {
+    const size_t n = std::min(kTogether, count - first);
+    core::CBezierLengthWalk* walks[kTogether];
+    for (size_t j = 0; j < n; ++j) {
+      m_measuring[j].Reset({}, frame.paths[first + j].bend, frame.paths[first + j].end);
+      walks[j] = &m_measuring[j];
+    }
+    core::CBezierLengthWalk::MeasureTogether({walks, n});
+    for (size_t j = 0; j < n; ++j) {
+      const float speedFactor = frame.draws[first + j].speedFactor;
+      for (int32_t age = 0; age < e.lifetime; ++age)
+        indices[static_cast<size_t>(age)] = PathIndex(e, header, speedFactor, age);
+      m_measuring[j].LocateEach({indices, ages}, {stops, ages});
+      for (size_t age = 0; age < ages; ++age) frame.stops[age * count + first + j] = stops[age];
+    }
+  }
 }
 
 math3d::S3D CFlatEmitterView::Direction(const math3d::S3D& origin, const SEmission& emission)
@@ -584,7 +655,6 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission, const SParticleDr
 {
   const SFlatEmitter& e = m_emitter->Get();
   const SFlatHeader& header = m_flat->GetHeader();
-  const float lifetime = float(e.lifetime);
   const float t = float(emission.age) * e.inverseLifetime;
 
   const float overall = Lerp(d.sizeStart, d.sizeEnd, t);
@@ -601,25 +671,20 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission, const SParticleDr
   math3d::S3D moved;
   const float ppm = header.pixelsPerMetre;
   if (e.pathMode == 1 || e.pathMode == 2) {
-    const float a = e.acceleration * d.speedFactor;
-    const float total = lifetime * header.secondsPerFrame;
-    const float now = float(emission.age) * header.secondsPerFrame;
-    float parameter = t;
-    if (total != 0.0f && a > 0.0f) {
-      parameter = (now / total) * (now / total);
-    } else if (total != 0.0f && a < 0.0f) {
-      parameter = 1.0f - ((total - now) / total) * ((total - now) / total);
-    }
     // The curve runs from A0 = Q + O x ppm through the control point (moved by Q under
     // position inheritance 1) to A0 + V x travel x ppm. It is measured from A0, where Q
     // cancels: a particle keeps one curve, measured once, however the emitter moves, and
     // its motion is the point on it.
-    const math3d::S3D start = Scaled(origin, ppm);
-    const math3d::S3D a0 = Sum(emission.base, start);
-    const math3d::S3D bend = Difference(d.control, e.positionInherit == 1 ? start : a0);
-    const math3d::S3D end = Scaled(v, d.travel * ppm);
-    const auto index = static_cast<int32_t>(parameter * float(core::CBezierLengthWalk::kSamples));
-    moved = Scaled(CurveOf(emission, {}, bend, end).PointAt(index, a0), header.metresPerPixel);
+    const math3d::S3D a0 = Sum(emission.base, Scaled(origin, ppm));
+    SEmissionFrame& frame = *emission.frame;
+    const SPath& path = frame.paths[emission.particle];
+    const math3d::S3D point =
+        frame.stops.empty()
+            ? frame.curves[emission.particle].PointAt(PathIndex(e, header, d.speedFactor, emission.age), a0)
+            : core::CBezierLengthWalk::PointAt(
+                  {}, path.bend, path.end,
+                  frame.stops[static_cast<size_t>(emission.age) * frame.paths.size() + emission.particle], a0);
+    moved = Scaled(point, header.metresPerPixel);
   } else {
     moved = Scaled(v, Distance(e, header.secondsPerFrame, float(emission.age), d.speedFactor));
   }

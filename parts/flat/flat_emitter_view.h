@@ -4,8 +4,8 @@
 // so a frame looks the same however it is reached (stepping, jumping back). What persists
 // is the history of the layer's states, the emission counts, the particle sprite views
 // (reused by index), a small cache of seeded generators, each living particle's random
-// draws (which its age does not change) and, for curved paths, its measured curve (kept
-// while its control points stay the same bits).
+// draws (which its age does not change) and, for curved paths, where it stands on its curve
+// at every age (found when its curve is measured).
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -94,11 +94,19 @@ private:
     float travel;         // a curved path's length in metres
     math3d::S3D control;  // a curved path's control point
   };
-  // The particles of one emission frame: their draws, and the measured curves of a curved
-  // path (each kept while its control points stay the same bits).
+  // A curved path's particle: its curve, measured from its start (which is at the origin).
+  struct SPath {
+    math3d::S3D bend, end;
+  };
+  // The particles of one emission frame: their draws and, on a curved path, their curves
+  // with where each particle stands on its curve at every age (or, for a lifetime too long
+  // to keep every age, the measured curve).
   struct SEmissionFrame {
     std::vector<SParticleDraws> draws;
     ISurface* controlImage = nullptr;  // the picture the draws picked control points on
+    std::vector<SPath> paths;
+    uint64_t pathsAt = 0;  // the bits of the emission point's x and y the paths were made at
+    std::vector<core::SLengthStop> stops;  // particle i at age a: stops[a x paths + i]
     std::vector<core::CBezierLengthWalk> curves;
     // The state its particles inherit (see BaseOf): the serial and composed matrix of the
     // transform it was made from, the bits of its drop and the serial it made.
@@ -119,9 +127,9 @@ private:
   static const core::SDrawState& BaseOf(SEmissionFrame& frame, const core::SDrawState& from, float drop);
   // Lets go of the emission frames outside first..last.
   void KeepFrames(int64_t first, int64_t last);
-  // The particle's curve, measured afresh when its control points changed.
-  core::CBezierLengthWalk& CurveOf(const SEmission& emission, const math3d::S3D& p0, const math3d::S3D& p1,
-                                   const math3d::S3D& p2);
+  // The curves of (at least) the emission frame's first `count` particles, and where each
+  // stands at every age, made for the frame's emission point `at`.
+  void MakePaths(SEmissionFrame& frame, const math3d::S3D& at, size_t count);
   math3d::S3D Direction(const math3d::S3D& origin, const SEmission& emission);
   // The control image of path mode 2 (null in other modes or without a picture).
   ISurface* ControlImage() const;
@@ -141,6 +149,8 @@ private:
   // The living particles' draws and curves by emission frame.
   std::map<int32_t, SEmissionFrame> m_frames;
   CFlatRandomCache m_random;
+  // Curves measured side by side, while their points are found (see MakePaths).
+  std::vector<core::CBezierLengthWalk> m_measuring;
   // The particle picture of the current update.
   std::string m_picture;
   int32_t m_framesPerImage = 0;

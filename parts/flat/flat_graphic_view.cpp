@@ -120,7 +120,9 @@ void CFlatSpriteView::ShowFrame(int32_t frame, int32_t shown)
   for (size_t i = 0; i < m_sprites.size(); ++i) {
     sprites::CSpriteSurface& sprite = *m_sprites[i];
     const bool current = static_cast<int32_t>(i) == shown;
-    sprite.SetVisible(current);
+    // Set again, the visibility would make the sprite set its drawable's colours and alpha
+    // anew even where the state brings the ones it holds.
+    if (sprite.IsVisible() != current) sprite.SetVisible(current);
     if (!current) continue;
     if (const auto it = m_rects.find(i); it != m_rects.end()) {
       const common::CRect& r = it->second;

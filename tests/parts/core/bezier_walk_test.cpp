@@ -97,12 +97,49 @@ TEST(BezierWalk, EveryPointIsTheFreshMeasurementsWhateverTheOrderOfAsking)
     ASSERT_TRUE(walk.Is(c.p0, c.p1, c.p2));
     reused.Reset(c.p0, c.p1, c.p2);
     ASSERT_TRUE(reused.Is(c.p0, c.p1, c.p2));
-    for (const int32_t index : indices) {
+    // The same indices found in one pass (rising, repeated, falling, out of range).
+    CBezierLengthWalk passed(c.p0, c.p1, c.p2);
+    std::vector<SLengthStop> stops(indices.size());
+    passed.LocateEach(indices, stops);
+    for (size_t i = 0; i < indices.size(); ++i) {
+      const int32_t index = indices[i];
       const math3d::S3D expected = Fresh(c.p0, c.p1, c.p2, index);
+      EXPECT_TRUE(SameBits(CBezierLengthWalk::PointAt(c.p0, c.p1, c.p2, stops[i]), expected))
+          << "one pass, index " << index;
       EXPECT_TRUE(SameBits(walk.PointAt(index), expected))
           << "index " << index << " of (" << c.p1.x << ", " << c.p1.y << ")";
       EXPECT_TRUE(SameBits(reused.PointAt(index), expected)) << "reused, index " << index;
       EXPECT_TRUE(SameBits(GetBezierPointByLength(c.p0, c.p1, c.p2, index), expected)) << index;
+    }
+  }
+}
+
+TEST(BezierWalk, CurvesMeasuredTogetherAreEachMeasuredAlone)
+{
+  // Groups of every size up to two full sets of lanes and one over, some curves already
+  // measured among them: each curve's points are those of the curve measured alone.
+  const std::vector<Curve> curves = Curves();
+  for (size_t size = 1; size <= 9; ++size) {
+    for (size_t from = 0; from + size <= curves.size(); from += size) {
+      std::vector<CBezierLengthWalk> walks;
+      walks.reserve(size);
+      for (size_t i = 0; i < size; ++i) {
+        const Curve& c = curves[from + i];
+        walks.emplace_back(c.p0, c.p1, c.p2);
+      }
+      std::vector<CBezierLengthWalk*> group;
+      for (CBezierLengthWalk& walk : walks) group.push_back(&walk);
+      if (size == 5) group[2]->PointAt(0);
+      CBezierLengthWalk::MeasureTogether(group);
+      for (size_t i = 0; i < size; ++i) {
+        const Curve& c = curves[from + i];
+        CBezierLengthWalk alone(c.p0, c.p1, c.p2);
+        for (int32_t index = 0; index <= 1025; ++index) {
+          const math3d::S3D expected = alone.PointAt(index, c.p2);
+          ASSERT_TRUE(SameBits(walks[i].PointAt(index, c.p2), expected))
+              << "group of " << size << ", curve " << from + i << ", index " << index;
+        }
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // a frame is reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "flat_player_fixture.h"
+#include "graphics/spriteengine/sprite.h"
 #include "parts/flat/flat_emitter_view.h"
 #include "parts/flat/flat_graphic_view.h"
 
@@ -177,38 +179,48 @@ TEST_F(FlatEmitter, ParticlesMoveByTheirSpeedFromTheStateOfTheirEmission)
 
 TEST_F(FlatEmitter, ACurvedPathGoesByLengthAndIsTheSameWhereverTheEmitterStands)
 {
-  // 2 m/s for 5 frames at 30 fps: 1/3 m, 21.33 px, bent through a control point halfway
-  // down the line: a particle of age a has gone a/5 of it (to within two of the 1,024
-  // samples).
-  tf::Emitter e = PlainEmitter();
-  e.pathMode = 1;
-  e.positionInherit = 1;
-  e.stateMode = 1;
-  e.control[0] = 0.0f, e.control[1] = 64.0f / 6.0f, e.control[2] = 0.0f;
-  Flat moving = EmitterFlat(e, 20);
-  ASSERT_TRUE(moving);
-  auto view = Play(moving.Get());
-  StepTo(*view.Get(), 8);
-  const auto particles = Particles(*view.Get());
-  ASSERT_EQ(particles.size(), 5u);
-  for (size_t i = 0; i < particles.size(); ++i) {
-    const int32_t age = 4 - int32_t(i);
-    EXPECT_NEAR(particles[i].back().y, 64.0 / 3.0 * age / 5.0, 0.05) << "age " << age;
-    EXPECT_NEAR(particles[i].back().x, 0.0f, 1e-4) << "age " << age;
-  }
+  // 2 m/s for the lifetime at 30 fps, 64 px a metre, bent through a control point halfway
+  // down the line: a particle of age a has gone a / lifetime of it (to within two and a half
+  // of the 1,024 samples). Short lived particles keep where they stand at every age, long lived
+  // ones their measured curve.
+  for (const int32_t lifetime : {5, 300}) {
+    const float travel = 64.0f * 2.0f * float(lifetime) / 30.0f;
+    tf::Emitter e = PlainEmitter();
+    e.lifetime = lifetime;
+    e.pathMode = 1;
+    e.positionInherit = 1;
+    e.stateMode = 1;
+    e.control[0] = 0.0f, e.control[1] = travel / 2.0f, e.control[2] = 0.0f;
+    const int32_t frames = lifetime + 15;  // one particle a frame for 16 frames
+    const int32_t frame = lifetime + 3;
+    Flat moving = EmitterFlat(e, frames);
+    ASSERT_TRUE(moving);
+    auto view = Play(moving.Get());
+    StepTo(*view.Get(), frame);
+    const auto particles = Particles(*view.Get());
+    const int32_t first = std::max(0, frame - lifetime + 1), last = std::min(frame, 15);
+    ASSERT_EQ(particles.size(), size_t(last - first + 1)) << lifetime;
+    for (size_t i = 0; i < particles.size(); ++i) {
+      const int32_t age = frame - (first + int32_t(i));
+      EXPECT_NEAR(particles[i].back().y, travel * float(age) / float(lifetime), travel * 2.5f / 1024.0f)
+          << "lifetime " << lifetime << ", age " << age;
+      EXPECT_NEAR(particles[i].back().x, 0.0f, 1e-4) << "lifetime " << lifetime << ", age " << age;
+    }
 
-  // The same emitter standing still: each particle's own move, bit for bit.
-  tf::Layer still = ShowLayer("fx", 0, 20);
-  for (auto& key : still.keys) key.x = 250.0f;
-  Flat standing = Make(Layers({still}), {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
-  ASSERT_TRUE(standing);
-  auto other = Play(standing.Get());
-  StepTo(*other.Get(), 8);
-  const auto unmoved = Particles(*other.Get());
-  ASSERT_EQ(unmoved.size(), particles.size());
-  for (size_t i = 0; i < particles.size(); ++i) {
-    EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().x), std::bit_cast<uint32_t>(particles[i].back().x)) << i;
-    EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().y), std::bit_cast<uint32_t>(particles[i].back().y)) << i;
+    // The same emitter standing still: each particle's own move, bit for bit.
+    tf::Layer still = ShowLayer("fx", 0, frames);
+    for (auto& key : still.keys) key.x = 250.0f;
+    Flat standing =
+        Make(Layers({still}), {tf::ImageEntry("p.png", SolidPng(8, 8), 12), tf::EmitterEntry("fx", e, 12)});
+    ASSERT_TRUE(standing);
+    auto other = Play(standing.Get());
+    StepTo(*other.Get(), frame);
+    const auto unmoved = Particles(*other.Get());
+    ASSERT_EQ(unmoved.size(), particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().x), std::bit_cast<uint32_t>(particles[i].back().x)) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(unmoved[i].back().y), std::bit_cast<uint32_t>(particles[i].back().y)) << i;
+    }
   }
 }
 
@@ -400,6 +412,41 @@ TEST_F(FlatEmitter, ParticlesDrawnAgainFollowEveryChangeOfTheirState)
       ASSERT_GT(kept.GetShownCount(), 20u);
       EXPECT_EQ(Dump(&kept), Dump(&fresh)) << "state mode " << stateMode << ", call " << n;
     }
+  }
+}
+
+// Each particle view shows a particle of another age from one frame to the next (and
+// others again after a jump): its picture's drawable holds the visibility and alpha of the
+// state it was last given, and the views past the shown ones are hidden.
+TEST_F(FlatEmitter, EveryParticlePictureHoldsItsLastState)
+{
+  tf::Emitter e;  // the writer's: fades in over 5 frames and out over 10
+  e.image = "p.png";
+  Flat flat = EmitterFlat(e, 60);
+  ASSERT_TRUE(flat);
+  auto view = Play(flat.Get());
+  const auto check = [&](int32_t frame) {
+    const CFlatEmitterView* emitter = Emitter(*view.Get());
+    ASSERT_TRUE(emitter);
+    const auto& particles = emitter->GetParticleViews();
+    for (size_t i = 0; i < particles.size(); ++i) {
+      const spriteengine::CSprite* drawable = particles[i]->GetSpriteAt(0)->GetDrawable();
+      ASSERT_TRUE(drawable);
+      const bool shown = i < emitter->GetShownCount();
+      EXPECT_EQ(drawable->IsVisible(), shown) << "frame " << frame << ", particle " << i;
+      if (shown) {
+        EXPECT_EQ(drawable->GetAlpha(), particles[i]->GetLastState()->alpha) << "frame " << frame << ", particle " << i;
+      }
+    }
+  };
+  for (int32_t frame = 1; frame <= 45; ++frame) {
+    StepTo(*view.Get(), frame);
+    check(frame);
+  }
+  for (const int32_t frame : {12, 2, 40}) {
+    ASSERT_TRUE(view->SetFrame(frame));
+    view->Update();
+    check(frame);
   }
 }
 
