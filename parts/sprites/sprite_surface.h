@@ -159,6 +159,12 @@ private:
     core::SCentreShift shift;
     SPictureQuad quad;
   };
+  // The drawable's fields besides its quad set from the state (SetDrawState found them
+  // changed).
+  [[gnu::noinline]] void SetDrawValues(const core::SDrawState& state);
+  // Lays out and projects the quad when SetDrawState found that it neither stayed nor
+  // merely moved in the screen plane.
+  [[gnu::noinline]] void PlaceQuad(const core::SDrawState& state, const SArea& area);
   // The transform the kept quad was last projected through.
   bool SameTransform(const core::STransformStack& stack) const;
   // The kept quad moved only in the screen plane under `stack` (the same depths): its

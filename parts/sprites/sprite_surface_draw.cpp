@@ -114,19 +114,52 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
 {
   static_assert(std::has_unique_object_representations_v<SDrawValues> &&
                 std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
+  // What every frame of a sprite runs (the same values, a moved or unchanged quad) stays
+  // here; the rest lies out of line, so that this pays few register saves.
   if (!m_drawable) return;
+  spriteengine::CSprite& d = *m_drawable;
   // The state's serial is the one last taken, and the picture, the area and a held
   // clipper are those it was taken with: the drawable holds what this call would set.
   const uint64_t serial = state.GetSerial();
   if (serial != 0 && serial == m_stateSerial && m_drawValues.shown >= 0 && m_quadKey.valid &&
-      m_quadKey.shape.area == area && m_quadKey.shape.width == m_drawable->GetWidth() &&
-      m_quadKey.shape.height == m_drawable->GetHeight() &&
-      (!m_drawValues.clipper || m_drawable->GetAlphaClipper() == m_drawValues.clipper)) {
+      m_quadKey.shape.area == area && m_quadKey.shape.width == d.GetWidth() &&
+      m_quadKey.shape.height == d.GetHeight() &&
+      (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper)) {
     return;
   }
   m_stateSerial = serial;
+  // The values as last set, read straight from the state. A clipper the drawable does not
+  // hold (not a drawable of the sprite engine) is looked at again each time: only a held
+  // one is sure to be the object last seen at its address.
+  const SDrawValues& v = m_drawValues;
+  IInterface* const clipper = state.GetClipperDrawable();
+  if (v.clipper != clipper || (clipper && d.GetAlphaClipper() != clipper) ||
+      v.shown != int32_t{m_visible && state.show} || v.alpha != state.alpha || v.drawFilter != state.drawFilter ||
+      v.textureFiltering != state.textureFiltering ||
+      std::memcmp(v.mulColor, state.mulColor, sizeof v.mulColor) != 0 ||
+      std::memcmp(v.addColor, state.addColor, sizeof v.addColor) != 0)
+    SetDrawValues(state);
+
+  // The kept quad is the last inputs' picture quad: the same inputs make the same quad,
+  // and a quad moved only in the screen plane takes new x and y.
+  const core::STransformStack& stack = state.GetTransform();
+  SQuadKey& k = m_quadKey;
+  if (k.valid && k.horizontalParity == stack.GetHorizontalParity() &&
+      k.verticalParity == stack.GetVerticalParity() && k.shape.width == d.GetWidth() &&
+      k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode && k.shape.area == area) {
+    if (k.serial == stack.GetSerial()) return;
+    if (MoveQuad(stack)) {
+      k.serial = stack.GetSerial();
+      return;
+    }
+  }
+  PlaceQuad(state, area);
+}
+
+void CSpriteSurface::SetDrawValues(const core::SDrawState& state)
+{
   spriteengine::CSprite& d = *m_drawable;
-  SDrawValues values;
+  SDrawValues& values = m_drawValues;
   std::copy_n(state.mulColor, 3, values.mulColor);
   std::copy_n(state.addColor, 3, values.addColor);
   values.drawFilter = state.drawFilter;
@@ -134,35 +167,31 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   values.alpha = state.alpha;
   values.shown = m_visible && state.show;
   values.clipper = state.GetClipperDrawable();
-  // A clipper the drawable does not hold (not a drawable of the sprite engine) is looked
-  // at again each time: only a held one is sure to be the object last seen at its address.
-  const bool clipperHeld = !values.clipper || d.GetAlphaClipper() == values.clipper;
-  if (std::memcmp(&values, &m_drawValues, sizeof values) != 0 || !clipperHeld) {
-    m_drawValues = values;
-    m_shown = values.shown != 0;
-    d.SetVisible(m_shown);
-    d.SetAlpha(state.alpha);
-    d.SetBlendMode(state.drawFilter);
-    d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]),
-                       255);
-    d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
-    d.SetFilter(state.textureFiltering);
-    // Only drawables of the sprite engine clip; anything else clips nothing.
-    spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
-    if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
-  }
+  m_shown = values.shown != 0;
+  d.SetVisible(m_shown);
+  d.SetAlpha(state.alpha);
+  d.SetBlendMode(state.drawFilter);
+  d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]), 255);
+  d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
+  d.SetFilter(state.textureFiltering);
+  // Only drawables of the sprite engine clip; anything else clips nothing.
+  spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
+  if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
+}
 
+void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
+{
+  spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   const SQuadShape shape{d.GetWidth(), d.GetHeight(), state.originMode, area};
-  // The kept quad is the last inputs' picture quad; the same shape under a new transform
-  // (a moving part) projects it again without laying it out again.
   const bool sameShape = k.valid && std::memcmp(&k.shape, &shape, sizeof shape) == 0 &&
                          k.horizontalParity == stack.GetHorizontalParity() &&
                          k.verticalParity == stack.GetVerticalParity();
-  if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
+  // The same shape under a new transform projects the kept quad again without laying it
+  // out again (SetDrawState found that it did not merely move).
   if (sameShape) {
-    if (!MoveQuad(stack) && !SameTransform(stack)) ProjectQuad(stack, k.quad, true);
+    if (!SameTransform(stack)) ProjectQuad(stack, k.quad, true);
   } else {
     const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
     const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
