@@ -160,16 +160,19 @@ private:
     SPictureQuad quad;
   };
   // The drawable's fields besides its quad set from the state (SetDrawState found them
-  // changed).
-  [[gnu::noinline]] void SetDrawValues(const core::SDrawState& state);
+  // changed), then UpdateQuad.
+  [[gnu::noinline]] void SetDrawValues(const core::SDrawState& state, const SArea& area);
+  // The rest of SetDrawState: the kept quad kept or moved, else PlaceQuad.
+  [[gnu::noinline]] void UpdateQuad(const core::SDrawState& state, const SArea& area);
   // Lays out and projects the quad when SetDrawState found that it neither stayed nor
   // merely moved in the screen plane.
   [[gnu::noinline]] void PlaceQuad(const core::SDrawState& state, const SArea& area);
   // The transform the kept quad was last projected through.
   bool SameTransform(const core::STransformStack& stack) const;
-  // The kept quad moved only in the screen plane under `stack` (the same depths): its
-  // corners' x and y moved in the drawable. False, changing nothing, for any other change.
-  bool MoveQuad(const core::STransformStack& stack);
+  // For a quad of the kept shape under a new transform: when the kept quad moved only in
+  // the screen plane (the same depths), its corners' x and y moved in the drawable and the
+  // transform's serial kept; else PlaceQuad. Every call is its last step.
+  [[gnu::noinline]] void MoveQuad(const core::SDrawState& state, const SArea& area);
   // Projects the quad into the drawable and keeps it as the key; `keptQuad` when it is
   // the key's own quad.
   void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad, bool keptQuad);

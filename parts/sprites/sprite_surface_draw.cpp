@@ -85,29 +85,6 @@ SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
   return q;
 }
 
-// Inline: called once, on the path of every moving sprite.
-inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
-{
-  SQuadKey& k = m_quadKey;
-  const core::CProjection& projection = stack.GetProjection();
-  const math3d::SMatrix& composed = stack.GetComposed();
-  const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
-  // The kept sums hold while the quad, the projection, the centre and the matrix's first
-  // two rows stay; an affine quad keeps its clip z and w while the last row's third and
-  // fourth entries stay too.
-  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
-      !SameBits(k.centerY, centerY) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
-    return false;
-  float lastRow[4];
-  core::CentredLastRow(composed, k.shift, lastRow);
-  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return false;
-  float x[4], y[4];
-  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.affineTerms, x, y);
-  m_drawable->MoveCorners(x, y);
-  std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
-  return true;
-}
-
 void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
 
 void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
@@ -115,7 +92,8 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   static_assert(std::has_unique_object_representations_v<SDrawValues> &&
                 std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
   // What every frame of a sprite runs (the same values, a moved or unchanged quad) stays
-  // here; the rest lies out of line, so that this pays few register saves.
+  // here and in UpdateQuad; the rest lies out of line, and every call this makes is its
+  // last step, so that it saves few registers.
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
   // The state's serial is the one last taken, and the picture, the area and a held
@@ -138,25 +116,50 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
       v.textureFiltering != state.textureFiltering ||
       std::memcmp(v.mulColor, state.mulColor, sizeof v.mulColor) != 0 ||
       std::memcmp(v.addColor, state.addColor, sizeof v.addColor) != 0)
-    SetDrawValues(state);
+    return SetDrawValues(state, area);
+  UpdateQuad(state, area);
+}
 
+void CSpriteSurface::UpdateQuad(const core::SDrawState& state, const SArea& area)
+{
   // The kept quad is the last inputs' picture quad: the same inputs make the same quad,
   // and a quad moved only in the screen plane takes new x and y.
+  const spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   if (k.valid && k.horizontalParity == stack.GetHorizontalParity() &&
       k.verticalParity == stack.GetVerticalParity() && k.shape.width == d.GetWidth() &&
       k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode && k.shape.area == area) {
     if (k.serial == stack.GetSerial()) return;
-    if (MoveQuad(stack)) {
-      k.serial = stack.GetSerial();
-      return;
-    }
+    return MoveQuad(state, area);
   }
   PlaceQuad(state, area);
 }
 
-void CSpriteSurface::SetDrawValues(const core::SDrawState& state)
+void CSpriteSurface::MoveQuad(const core::SDrawState& state, const SArea& area)
+{
+  SQuadKey& k = m_quadKey;
+  const core::STransformStack& stack = state.GetTransform();
+  const core::CProjection& projection = stack.GetProjection();
+  const math3d::SMatrix& composed = stack.GetComposed();
+  const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
+  // The kept sums hold while the quad, the projection, the centre and the matrix's first
+  // two rows stay; an affine quad keeps its clip z and w while the last row's third and
+  // fourth entries stay too.
+  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
+      !SameBits(k.centerY, centerY) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
+    return PlaceQuad(state, area);
+  float lastRow[4];
+  core::CentredLastRow(composed, k.shift, lastRow);
+  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return PlaceQuad(state, area);
+  float x[4], y[4];
+  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.affineTerms, x, y);
+  m_drawable->MoveCorners(x, y);
+  std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
+  k.serial = stack.GetSerial();
+}
+
+void CSpriteSurface::SetDrawValues(const core::SDrawState& state, const SArea& area)
 {
   spriteengine::CSprite& d = *m_drawable;
   SDrawValues& values = m_drawValues;
@@ -177,6 +180,7 @@ void CSpriteSurface::SetDrawValues(const core::SDrawState& state)
   // Only drawables of the sprite engine clip; anything else clips nothing.
   spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
   if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
+  UpdateQuad(state, area);
 }
 
 void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
@@ -189,7 +193,7 @@ void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
                          k.horizontalParity == stack.GetHorizontalParity() &&
                          k.verticalParity == stack.GetVerticalParity();
   // The same shape under a new transform projects the kept quad again without laying it
-  // out again (SetDrawState found that it did not merely move).
+  // out again (MoveQuad found that it did not merely move).
   if (sameShape) {
     if (!SameTransform(stack)) ProjectQuad(stack, k.quad, true);
   } else {
