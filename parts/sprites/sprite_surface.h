@@ -189,8 +189,8 @@ private:
   const SQuadCorner (&HitCorners(const core::SDrawState& state, const SArea& area, int32_t width, int32_t height)
                          const)[4];
 
-  // The drawable's fields besides its quad as last set from a draw state, compared as
-  // bytes; a frame that brings the same sets nothing.
+  // The drawable's fields besides its quad as last set from a draw state; a frame that
+  // brings the same sets nothing.
   struct SDrawValues {
     int32_t mulColor[3] = {}, addColor[3] = {};
     int32_t drawFilter = 0, textureFiltering = 0, alpha = 0;

@@ -89,8 +89,6 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(
 
 void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
 {
-  static_assert(std::has_unique_object_representations_v<SDrawValues> &&
-                std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
   // What every frame of a sprite runs (the same values, a moved or unchanged quad) stays
   // here and in UpdateQuad; the rest lies out of line, and every call this makes is its
   // last step, so that it saves few registers.
@@ -185,6 +183,7 @@ void CSpriteSurface::SetDrawValues(const core::SDrawState& state, const SArea& a
 
 void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
 {
+  static_assert(std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
   spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;

@@ -441,7 +441,8 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
     return s;
   };
   const parts::core::SDrawState at = StateAt(100, 80);
-  const parts::core::CProjection wide{1280, 720, 60.0f};  // one projection for two steps
+  // One projection object for two steps: the second moves under it.
+  const parts::core::CProjection larger{1920, 1080, 45.0f};
   // A child moved in a parent turned about y: the move changes its depth.
   const auto inTurned = [&](float x) {
     parts::core::SDrawState s = StateAt(300, 200, turned);
@@ -500,8 +501,12 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
       {"hidden by the sprite", at, "hole", 0},
       {"sprite shown again", at, "hole", 1},
       {"clipped", with(at, [&](auto& s) { s.SetClipper(nullptr, clipper.GetDrawable()); })},
-      {"wider projection", with(at, [&](auto& s) { s.MakeTransformUnique().SetProjection(wide); })},
-      {"moved, wider projection", with(StateAt(101, 80), [&](auto& s) { s.MakeTransformUnique().SetProjection(wide); })},
+      {"wider projection", with(at,
+                                [](auto& s) {
+                                  s.MakeTransformUnique().SetProjection({1280, 720, 60.0f});
+                                })},
+      {"larger view", with(at, [&](auto& s) { s.MakeTransformUnique().SetProjection(larger); })},
+      {"moved, larger view", with(StateAt(101, 80), [&](auto& s) { s.MakeTransformUnique().SetProjection(larger); })},
       {"centre at the origin", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0, 0); })},
       {"centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(-0.0f, 200); })},
       {"moved, centre elsewhere", with(at,
