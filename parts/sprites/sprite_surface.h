@@ -164,15 +164,18 @@ private:
   [[gnu::noinline]] void SetDrawValues(const core::SDrawState& state, const SArea& area);
   // The rest of SetDrawState: the kept quad kept or moved, else PlaceQuad.
   [[gnu::noinline]] void UpdateQuad(const core::SDrawState& state, const SArea& area);
-  // Lays out and projects the quad when SetDrawState found that it neither stayed nor
-  // merely moved in the screen plane.
+  // Lays out and projects the quad of a new shape (picture size, area, origin mode or
+  // mirroring).
   [[gnu::noinline]] void PlaceQuad(const core::SDrawState& state, const SArea& area);
   // The transform the kept quad was last projected through.
   bool SameTransform(const core::STransformStack& stack) const;
-  // For a quad of the kept shape under a new transform: when the kept quad moved only in
-  // the screen plane (the same depths), its corners' x and y moved in the drawable and the
-  // transform's serial kept; else PlaceQuad. Every call is its last step.
-  [[gnu::noinline]] void MoveQuad(const core::SDrawState& state, const SArea& area);
+  // For the kept shape under a new transform: when the kept quad moved only in the screen
+  // plane (the same depths), its corners' x and y moved in the drawable; else
+  // ProjectKeptQuad. Either way the transform's serial is kept. Every call is its last step.
+  [[gnu::noinline]] void MoveQuad(const core::STransformStack& stack);
+  // Projects the kept quad again unless the transform is the one it was projected through
+  // (`otherTransform`: known not to be), and keeps the transform's serial.
+  [[gnu::noinline]] void ProjectKeptQuad(const core::STransformStack& stack, bool otherTransform);
   // Projects the quad into the drawable and keeps it as the key; `keptQuad` when it is
   // the key's own quad.
   void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad, bool keptQuad);

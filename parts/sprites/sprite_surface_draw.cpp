@@ -129,27 +129,27 @@ void CSpriteSurface::UpdateQuad(const core::SDrawState& state, const SArea& area
       k.verticalParity == stack.GetVerticalParity() && k.shape.width == d.GetWidth() &&
       k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode && k.shape.area == area) {
     if (k.serial == stack.GetSerial()) return;
-    return MoveQuad(state, area);
+    return MoveQuad(stack);
   }
   PlaceQuad(state, area);
 }
 
-void CSpriteSurface::MoveQuad(const core::SDrawState& state, const SArea& area)
+void CSpriteSurface::MoveQuad(const core::STransformStack& stack)
 {
   SQuadKey& k = m_quadKey;
-  const core::STransformStack& stack = state.GetTransform();
   const core::CProjection& projection = stack.GetProjection();
   const math3d::SMatrix& composed = stack.GetComposed();
   const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
   // The kept sums hold while the quad, the projection, the centre and the matrix's first
   // two rows stay; an affine quad keeps its clip z and w while the last row's third and
-  // fourth entries stay too.
-  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
-      !SameBits(k.centerY, centerY) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
-    return PlaceQuad(state, area);
+  // fourth entries stay too. Another projection or other rows are another transform.
+  if (k.projection != projection.GetId() || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
+    return ProjectKeptQuad(stack, true);
+  if (!k.affine || !SameBits(k.centerX, centerX) || !SameBits(k.centerY, centerY))
+    return ProjectKeptQuad(stack, false);
   float lastRow[4];
   core::CentredLastRow(composed, k.shift, lastRow);
-  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return PlaceQuad(state, area);
+  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return ProjectKeptQuad(stack, true);
   float x[4], y[4];
   core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.affineTerms, x, y);
   m_drawable->MoveCorners(x, y);
@@ -157,10 +157,16 @@ void CSpriteSurface::MoveQuad(const core::SDrawState& state, const SArea& area)
   k.serial = stack.GetSerial();
 }
 
+void CSpriteSurface::ProjectKeptQuad(const core::STransformStack& stack, bool otherTransform)
+{
+  if (otherTransform || !SameTransform(stack)) ProjectQuad(stack, m_quadKey.quad, true);
+  m_quadKey.serial = stack.GetSerial();
+}
+
 void CSpriteSurface::SetDrawValues(const core::SDrawState& state, const SArea& area)
 {
   spriteengine::CSprite& d = *m_drawable;
-  SDrawValues& values = m_drawValues;
+  SDrawValues values;
   std::copy_n(state.mulColor, 3, values.mulColor);
   std::copy_n(state.addColor, 3, values.addColor);
   values.drawFilter = state.drawFilter;
@@ -168,6 +174,7 @@ void CSpriteSurface::SetDrawValues(const core::SDrawState& state, const SArea& a
   values.alpha = state.alpha;
   values.shown = m_visible && state.show;
   values.clipper = state.GetClipperDrawable();
+  m_drawValues = values;
   m_shown = values.shown != 0;
   d.SetVisible(m_shown);
   d.SetAlpha(state.alpha);
@@ -188,21 +195,12 @@ void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   const SQuadShape shape{d.GetWidth(), d.GetHeight(), state.originMode, area};
-  const bool sameShape = k.valid && std::memcmp(&k.shape, &shape, sizeof shape) == 0 &&
-                         k.horizontalParity == stack.GetHorizontalParity() &&
-                         k.verticalParity == stack.GetVerticalParity();
-  // The same shape under a new transform projects the kept quad again without laying it
-  // out again (MoveQuad found that it did not merely move).
-  if (sameShape) {
-    if (!SameTransform(stack)) ProjectQuad(stack, k.quad, true);
-  } else {
-    const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
-    const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
-    if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
-    k.shape = shape;
-    k.horizontalParity = stack.GetHorizontalParity();
-    k.verticalParity = stack.GetVerticalParity();
-  }
+  const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
+  const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
+  if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
+  k.shape = shape;
+  k.horizontalParity = stack.GetHorizontalParity();
+  k.verticalParity = stack.GetVerticalParity();
   k.serial = stack.GetSerial();
 }
 
