@@ -208,10 +208,10 @@ private:
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
-  SDrawValues m_drawValues;
-  SQuadKey m_quadKey;
   // The serial of the draw state last set (see SDrawState::GetSerial).
   uint64_t m_stateSerial = 0;
+  SDrawValues m_drawValues;
+  SQuadKey m_quadKey;
   mutable SHitCorners m_hitCorners;
   CSpriteSurface* m_prev = nullptr;
   CSpriteSurface* m_next = nullptr;
