@@ -85,35 +85,13 @@ void CSprite::ComputeScreenTerms()
 {
   const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
   const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
+  m_halfViewWidth = halfW;
+  m_negativeHalfViewHeight = -halfH;
   for (size_t i = 0; i < m_corners.size(); ++i) {
     const SpriteCorner& c = m_corners[i];
     const float inverse = c.w == 0.0f ? 1.0f : 1.0f / c.w;
     m_screen[i] = {c.x * inverse * halfW, -halfH * (c.y * inverse), c.z * inverse, c.w};
     m_inverseW[i] = inverse;
-  }
-}
-
-void CSprite::MoveCorners(const float (&x)[4], const float (&y)[4])
-{
-  const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
-  const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
-  // In locals first, so that the four corners run side by side; each corner's x and y
-  // (and px and py) lie next to each other, so they go out as one pair.
-  float lx[4], ly[4], inverse[4], xy[8], pxy[8];
-  std::memcpy(lx, x, sizeof lx);
-  std::memcpy(ly, y, sizeof ly);
-  std::memcpy(inverse, m_inverseW.data(), sizeof inverse);
-  for (int i = 0; i < 4; ++i) {
-    xy[2 * i] = lx[i];
-    xy[2 * i + 1] = ly[i];
-    pxy[2 * i] = lx[i] * inverse[i] * halfW;
-    pxy[2 * i + 1] = -halfH * (ly[i] * inverse[i]);
-  }
-  static_assert(offsetof(SpriteCorner, y) == offsetof(SpriteCorner, x) + sizeof(float) &&
-                offsetof(ScreenTerm, py) == offsetof(ScreenTerm, px) + sizeof(float));
-  for (size_t i = 0; i < 4; ++i) {
-    std::memcpy(&m_corners[i].x, &xy[2 * i], 2 * sizeof(float));
-    std::memcpy(&m_screen[i].px, &pxy[2 * i], 2 * sizeof(float));
   }
 }
 
@@ -168,6 +146,8 @@ bool CSprite::CopyFrom(const CSprite& o)
   m_inverseW = o.m_inverseW;
   m_viewWidth = o.m_viewWidth;
   m_viewHeight = o.m_viewHeight;
+  m_halfViewWidth = o.m_halfViewWidth;
+  m_negativeHalfViewHeight = o.m_negativeHalfViewHeight;
   m_mulColor = o.m_mulColor;
   m_addColor = o.m_addColor;
   m_filter = o.m_filter;

@@ -4,7 +4,9 @@
 // and an optional 3D layer drawn in its place. Holders call AddRef and Release; the
 // release that reaches 0 destroys the sprite.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "contracts/graphics/draw_d3d_plugin.h"
 #include "contracts/graphics/surface.h"
@@ -64,8 +66,29 @@ public:
   ISurface* GetSurface() const { return m_surface; }
   void SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight);
   // SetDrawParams for corners that differ from the last ones only in x and y (the same z,
-  // w, texels and view).
-  void MoveCorners(const float (&x)[4], const float (&y)[4]);
+  // w, texels and view). Inline: a moving sprite takes it every frame.
+  void MoveCorners(const float (&x)[4], const float (&y)[4])
+  {
+    // In locals first, so that the four corners run side by side; each corner's x and y
+    // (and px and py) lie next to each other, so they go out as one pair.
+    float lx[4], ly[4], inverse[4], xy[8], pxy[8];
+    std::memcpy(lx, x, sizeof lx);
+    std::memcpy(ly, y, sizeof ly);
+    std::memcpy(inverse, m_inverseW.data(), sizeof inverse);
+    const float halfW = m_halfViewWidth, negativeHalfH = m_negativeHalfViewHeight;
+    for (int i = 0; i < 4; ++i) {
+      xy[2 * i] = lx[i];
+      xy[2 * i + 1] = ly[i];
+      pxy[2 * i] = lx[i] * inverse[i] * halfW;
+      pxy[2 * i + 1] = negativeHalfH * (ly[i] * inverse[i]);
+    }
+    static_assert(offsetof(SpriteCorner, y) == offsetof(SpriteCorner, x) + sizeof(float) &&
+                  offsetof(ScreenTerm, py) == offsetof(ScreenTerm, px) + sizeof(float));
+    for (size_t i = 0; i < 4; ++i) {
+      std::memcpy(&m_corners[i].x, &xy[2 * i], 2 * sizeof(float));
+      std::memcpy(&m_screen[i].px, &pxy[2 * i], 2 * sizeof(float));
+    }
+  }
 
   // Fields the owner writes.
   void SetVisible(bool on) { m_visible = on; }
@@ -156,6 +179,8 @@ private:
   std::array<float, 4> m_inverseW{};  // what the screen terms were divided by
   int m_viewWidth = 0;
   int m_viewHeight = 0;
+  // W / 2 and -(H / 2) of the view, as the screen terms were last worked out with.
+  float m_halfViewWidth = 0.0f, m_negativeHalfViewHeight = -0.0f;
   std::array<int, 4> m_mulColor = {255, 255, 255, 255};
   std::array<int, 4> m_addColor = {0, 0, 0, 0};
   int m_filter = 1;

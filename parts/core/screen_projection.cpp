@@ -68,20 +68,6 @@ SCentreShift CentreShift(const CProjection& projection, float centerX, float cen
           false};
 }
 
-namespace {
-
-// Row i of the centred matrix.
-void CentredRow(const math3d::SMatrix& composed, int i, const SCentreShift& shift, float (&out)[4])
-{
-  if (shift.centred) {
-    for (int j = 0; j < 4; ++j) out[j] = composed.m[i][j];
-  } else {
-    MultiplyTranslateXYRow(out, composed, i, shift.x, shift.y);
-  }
-}
-
-}  // namespace
-
 void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
                  SEyeQuadSums& out)
 {
@@ -90,11 +76,6 @@ void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const fl
   CentredRow(composed, 1, shift, c1);
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) out.sums[j][i] = ex[i] * c0[j] + ey[i] * c1[j];
-}
-
-void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4])
-{
-  CentredRow(composed, 3, shift, out);
 }
 
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
@@ -160,22 +141,6 @@ SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float cente
     t.centreY[i] = w[i] * scaleY * centerY;
   }
   return t;
-}
-
-void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const SAffineQuadTerms& terms,
-                            float (&x)[4], float (&y)[4])
-{
-  // Worked out in locals, so that the four lanes run side by side whatever the outputs alias.
-  float sx[4], sy[4], ox[4], oy[4];
-  std::memcpy(sx, sums.sums[0], sizeof sx);
-  std::memcpy(sy, sums.sums[1], sizeof sy);
-  const float c0 = lastRow[0], c1 = lastRow[1];
-  for (int i = 0; i < 4; ++i) {
-    ox[i] = terms.scaleX * (sx[i] + c0) + terms.centreX[i];
-    oy[i] = terms.scaleY * (sy[i] + c1) - terms.centreY[i];
-  }
-  std::memcpy(x, ox, sizeof ox);
-  std::memcpy(y, oy, sizeof oy);
 }
 
 bool HitTestProjectedRect(int32_t x, int32_t y, const SDrawState& state, int32_t width, int32_t height)

@@ -2,6 +2,7 @@
 // Local pixel points of a part to the screen, for drawing (the stack's perspective centre)
 // and for queries and hit tests (centre (0, 0)).
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/math3d/math3d.h"
 #include "parts/core/part_geometry.h"
@@ -48,8 +49,20 @@ struct SEyeQuadSums {
 };
 void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
                  SEyeQuadSums& out);
-// Row 3 of the centred matrix.
-void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4]);
+// Row i of the centred matrix.
+inline void CentredRow(const math3d::SMatrix& composed, int i, const SCentreShift& shift, float (&out)[4])
+{
+  if (shift.centred) {
+    for (int j = 0; j < 4; ++j) out[j] = composed.m[i][j];
+  } else {
+    MultiplyTranslateXYRow(out, composed, i, shift.x, shift.y);
+  }
+}
+// Row 3 of the centred matrix. Inline: a moving quad works it out every frame.
+inline void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4])
+{
+  CentredRow(composed, 3, shift, out);
+}
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
                           const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
                           SClipVertex (&out)[4]);
@@ -68,8 +81,22 @@ SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float cente
 // The x and y ProjectEyeQuadToClip gives an affine quad whose clip w, centre and
 // projection `terms` were worked out for (they depend on the sums and the last row's third
 // and fourth entries only).
-void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const SAffineQuadTerms& terms,
-                            float (&x)[4], float (&y)[4]);
+// Inline: a moving quad takes it every frame.
+inline void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const SAffineQuadTerms& terms,
+                                   float (&x)[4], float (&y)[4])
+{
+  // Worked out in locals, so that the four lanes run side by side whatever the outputs alias.
+  float sx[4], sy[4], ox[4], oy[4];
+  std::memcpy(sx, sums.sums[0], sizeof sx);
+  std::memcpy(sy, sums.sums[1], sizeof sy);
+  const float c0 = lastRow[0], c1 = lastRow[1];
+  for (int i = 0; i < 4; ++i) {
+    ox[i] = terms.scaleX * (sx[i] + c0) + terms.centreX[i];
+    oy[i] = terms.scaleY * (sy[i] + c1) - terms.centreY[i];
+  }
+  std::memcpy(x, ox, sizeof ox);
+  std::memcpy(y, oy, sizeof oy);
+}
 
 // True when the integer point lies in the projected width x height rectangle placed by
 // the state's origin mode; never for a rectangle without area.

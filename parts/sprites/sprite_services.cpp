@@ -37,7 +37,8 @@ cgmanager::CCGManager* GetSpriteCGManager()
 
 spriteengine::CSceneRenderer* GetSpriteScene()
 {
-  if (Services().scene) return Services().scene;
+  // Read once: every shown sprite asks each frame.
+  if (spriteengine::CSceneRenderer* scene = Services().scene) return scene;
   spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
   return engine ? engine->GetSceneRenderer() : nullptr;
 }

@@ -159,11 +159,23 @@ private:
     core::SCentreShift shift;
     SPictureQuad quad;
   };
+  // The drawable's fields besides its quad set from the state (SetDrawState found them
+  // changed), then UpdateQuad.
+  [[gnu::noinline]] void SetDrawValues(const core::SDrawState& state, const SArea& area);
+  // The rest of SetDrawState: the kept quad kept or moved, else PlaceQuad.
+  [[gnu::noinline]] void UpdateQuad(const core::SDrawState& state, const SArea& area);
+  // Lays out and projects the quad of a new shape (picture size, area, origin mode or
+  // mirroring).
+  [[gnu::noinline]] void PlaceQuad(const core::SDrawState& state, const SArea& area);
   // The transform the kept quad was last projected through.
   bool SameTransform(const core::STransformStack& stack) const;
-  // The kept quad moved only in the screen plane under `stack` (the same depths): its
-  // corners' x and y moved in the drawable. False, changing nothing, for any other change.
-  bool MoveQuad(const core::STransformStack& stack);
+  // For the kept shape under a new transform: when the kept quad moved only in the screen
+  // plane (the same depths), its corners' x and y moved in the drawable; else
+  // ProjectKeptQuad. Either way the transform's serial is kept. Every call is its last step.
+  [[gnu::noinline]] void MoveQuad(const core::STransformStack& stack);
+  // Projects the kept quad again unless the transform is the one it was projected through
+  // (`otherTransform`: known not to be), and keeps the transform's serial.
+  [[gnu::noinline]] void ProjectKeptQuad(const core::STransformStack& stack, bool otherTransform);
   // Projects the quad into the drawable and keeps it as the key; `keptQuad` when it is
   // the key's own quad.
   void ProjectQuad(const core::STransformStack& stack, const SPictureQuad& quad, bool keptQuad);
@@ -180,8 +192,8 @@ private:
   const SQuadCorner (&HitCorners(const core::SDrawState& state, const SArea& area, int32_t width, int32_t height)
                          const)[4];
 
-  // The drawable's fields besides its quad as last set from a draw state, compared as
-  // bytes; a frame that brings the same sets nothing.
+  // The drawable's fields besides its quad as last set from a draw state; a frame that
+  // brings the same sets nothing.
   struct SDrawValues {
     int32_t mulColor[3] = {}, addColor[3] = {};
     int32_t drawFilter = 0, textureFiltering = 0, alpha = 0;
@@ -196,10 +208,10 @@ private:
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
-  SDrawValues m_drawValues;
-  SQuadKey m_quadKey;
   // The serial of the draw state last set (see SDrawState::GetSerial).
   uint64_t m_stateSerial = 0;
+  SDrawValues m_drawValues;
+  SQuadKey m_quadKey;
   mutable SHitCorners m_hitCorners;
   CSpriteSurface* m_prev = nullptr;
   CSpriteSurface* m_next = nullptr;

@@ -85,8 +85,56 @@ SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
   return q;
 }
 
-// Inline: called once, on the path of every moving sprite.
-inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
+void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
+
+void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
+{
+  // What every frame of a sprite runs (the same values, a moved or unchanged quad) stays
+  // here and in UpdateQuad; the rest lies out of line, and every call this makes is its
+  // last step, so that it saves few registers.
+  if (!m_drawable) return;
+  spriteengine::CSprite& d = *m_drawable;
+  // The state's serial is the one last taken, and the picture, the area and a held
+  // clipper are those it was taken with: the drawable holds what this call would set.
+  const uint64_t serial = state.GetSerial();
+  if (serial != 0 && serial == m_stateSerial && m_drawValues.shown >= 0 && m_quadKey.valid &&
+      m_quadKey.shape.area == area && m_quadKey.shape.width == d.GetWidth() &&
+      m_quadKey.shape.height == d.GetHeight() &&
+      (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper)) {
+    return;
+  }
+  m_stateSerial = serial;
+  // The values as last set, read straight from the state. A clipper the drawable does not
+  // hold (not a drawable of the sprite engine) is looked at again each time: only a held
+  // one is sure to be the object last seen at its address.
+  const SDrawValues& v = m_drawValues;
+  IInterface* const clipper = state.GetClipperDrawable();
+  if (v.clipper != clipper || (clipper && d.GetAlphaClipper() != clipper) ||
+      v.shown != int32_t{m_visible && state.show} || v.alpha != state.alpha || v.drawFilter != state.drawFilter ||
+      v.textureFiltering != state.textureFiltering ||
+      std::memcmp(v.mulColor, state.mulColor, sizeof v.mulColor) != 0 ||
+      std::memcmp(v.addColor, state.addColor, sizeof v.addColor) != 0)
+    return SetDrawValues(state, area);
+  UpdateQuad(state, area);
+}
+
+void CSpriteSurface::UpdateQuad(const core::SDrawState& state, const SArea& area)
+{
+  // The kept quad is the last inputs' picture quad: the same inputs make the same quad,
+  // and a quad moved only in the screen plane takes new x and y.
+  const spriteengine::CSprite& d = *m_drawable;
+  const core::STransformStack& stack = state.GetTransform();
+  SQuadKey& k = m_quadKey;
+  if (k.valid && k.horizontalParity == stack.GetHorizontalParity() &&
+      k.verticalParity == stack.GetVerticalParity() && k.shape.width == d.GetWidth() &&
+      k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode && k.shape.area == area) {
+    if (k.serial == stack.GetSerial()) return;
+    return MoveQuad(stack);
+  }
+  PlaceQuad(state, area);
+}
+
+void CSpriteSurface::MoveQuad(const core::STransformStack& stack)
 {
   SQuadKey& k = m_quadKey;
   const core::CProjection& projection = stack.GetProjection();
@@ -94,37 +142,29 @@ inline bool CSpriteSurface::MoveQuad(const core::STransformStack& stack)
   const float centerX = stack.GetCenterX(), centerY = stack.GetCenterY();
   // The kept sums hold while the quad, the projection, the centre and the matrix's first
   // two rows stay; an affine quad keeps its clip z and w while the last row's third and
-  // fourth entries stay too.
-  if (!k.affine || k.projection != projection.GetId() || !SameBits(k.centerX, centerX) ||
-      !SameBits(k.centerY, centerY) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
-    return false;
+  // fourth entries stay too. Another projection or other rows are another transform.
+  if (k.projection != projection.GetId() || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
+    return ProjectKeptQuad(stack, true);
+  if (!k.affine || !SameBits(k.centerX, centerX) || !SameBits(k.centerY, centerY))
+    return ProjectKeptQuad(stack, false);
   float lastRow[4];
   core::CentredLastRow(composed, k.shift, lastRow);
-  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return false;
+  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return ProjectKeptQuad(stack, true);
   float x[4], y[4];
   core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.affineTerms, x, y);
   m_drawable->MoveCorners(x, y);
   std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
-  return true;
+  k.serial = stack.GetSerial();
 }
 
-void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
-
-void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
+void CSpriteSurface::ProjectKeptQuad(const core::STransformStack& stack, bool otherTransform)
 {
-  static_assert(std::has_unique_object_representations_v<SDrawValues> &&
-                std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
-  if (!m_drawable) return;
-  // The state's serial is the one last taken, and the picture, the area and a held
-  // clipper are those it was taken with: the drawable holds what this call would set.
-  const uint64_t serial = state.GetSerial();
-  if (serial != 0 && serial == m_stateSerial && m_drawValues.shown >= 0 && m_quadKey.valid &&
-      m_quadKey.shape.area == area && m_quadKey.shape.width == m_drawable->GetWidth() &&
-      m_quadKey.shape.height == m_drawable->GetHeight() &&
-      (!m_drawValues.clipper || m_drawable->GetAlphaClipper() == m_drawValues.clipper)) {
-    return;
-  }
-  m_stateSerial = serial;
+  if (otherTransform || !SameTransform(stack)) ProjectQuad(stack, m_quadKey.quad, true);
+  m_quadKey.serial = stack.GetSerial();
+}
+
+void CSpriteSurface::SetDrawValues(const core::SDrawState& state, const SArea& area)
+{
   spriteengine::CSprite& d = *m_drawable;
   SDrawValues values;
   std::copy_n(state.mulColor, 3, values.mulColor);
@@ -134,43 +174,33 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   values.alpha = state.alpha;
   values.shown = m_visible && state.show;
   values.clipper = state.GetClipperDrawable();
-  // A clipper the drawable does not hold (not a drawable of the sprite engine) is looked
-  // at again each time: only a held one is sure to be the object last seen at its address.
-  const bool clipperHeld = !values.clipper || d.GetAlphaClipper() == values.clipper;
-  if (std::memcmp(&values, &m_drawValues, sizeof values) != 0 || !clipperHeld) {
-    m_drawValues = values;
-    m_shown = values.shown != 0;
-    d.SetVisible(m_shown);
-    d.SetAlpha(state.alpha);
-    d.SetBlendMode(state.drawFilter);
-    d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]),
-                       255);
-    d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
-    d.SetFilter(state.textureFiltering);
-    // Only drawables of the sprite engine clip; anything else clips nothing.
-    spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
-    if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
-  }
+  m_drawValues = values;
+  m_shown = values.shown != 0;
+  d.SetVisible(m_shown);
+  d.SetAlpha(state.alpha);
+  d.SetBlendMode(state.drawFilter);
+  d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]), 255);
+  d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
+  d.SetFilter(state.textureFiltering);
+  // Only drawables of the sprite engine clip; anything else clips nothing.
+  spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
+  if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
+  UpdateQuad(state, area);
+}
 
+void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
+{
+  static_assert(std::has_unique_object_representations_v<SQuadShape>);  // compared as bytes
+  spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   const SQuadShape shape{d.GetWidth(), d.GetHeight(), state.originMode, area};
-  // The kept quad is the last inputs' picture quad; the same shape under a new transform
-  // (a moving part) projects it again without laying it out again.
-  const bool sameShape = k.valid && std::memcmp(&k.shape, &shape, sizeof shape) == 0 &&
-                         k.horizontalParity == stack.GetHorizontalParity() &&
-                         k.verticalParity == stack.GetVerticalParity();
-  if (sameShape && k.serial == stack.GetSerial()) return;  // the same inputs make the same quad
-  if (sameShape) {
-    if (!MoveQuad(stack) && !SameTransform(stack)) ProjectQuad(stack, k.quad, true);
-  } else {
-    const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
-    const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
-    if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
-    k.shape = shape;
-    k.horizontalParity = stack.GetHorizontalParity();
-    k.verticalParity = stack.GetVerticalParity();
-  }
+  const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
+  const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
+  if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
+  k.shape = shape;
+  k.horizontalParity = stack.GetHorizontalParity();
+  k.verticalParity = stack.GetVerticalParity();
   k.serial = stack.GetSerial();
 }
 

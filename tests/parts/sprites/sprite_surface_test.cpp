@@ -441,6 +441,8 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
     return s;
   };
   const parts::core::SDrawState at = StateAt(100, 80);
+  // One projection object for two steps: the second moves under it.
+  const parts::core::CProjection larger{1920, 1080, 45.0f};
   // A child moved in a parent turned about y: the move changes its depth.
   const auto inTurned = [&](float x) {
     parts::core::SDrawState s = StateAt(300, 200, turned);
@@ -453,6 +455,13 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
     s.mulColor[0] = 300, s.mulColor[1] = 128, s.mulColor[2] = -4;
     s.addColor[0] = -20, s.addColor[1] = 7, s.addColor[2] = 999;
     s.alpha = 90, s.drawFilter = 2, s.textureFiltering = 0;
+  };
+  // Moved a pixel further each time with `change` added: one value differs from the step
+  // before.
+  const auto tintedAt = [&](float x, const auto& change) {
+    parts::core::SDrawState s = with(StateAt(x, 80), tinted);
+    change(s);
+    return s;
   };
   const struct {
     const char* name;
@@ -471,9 +480,21 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
       {"flipped", StateAt(150, 100, flipped)},
       {"flipped back", StateAt(150, 100)},
       {"windowed", with(StateAt(120, 90), [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
+      {"windowed and centred", with(StateAt(120, 90, centred),
+                                    [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
       {"centred", StateAt(150, 100, centred)},
       {"tinted", with(at, tinted)},
       {"tinted and moved", with(StateAt(101, 80), tinted)},
+      {"alpha alone", tintedAt(102, [](auto& s) { s.alpha = 91; })},
+      {"blend mode alone", tintedAt(103, [](auto& s) { s.alpha = 91, s.drawFilter = 1; })},
+      {"filtering alone", tintedAt(104, [](auto& s) { s.alpha = 91, s.drawFilter = 1, s.textureFiltering = 1; })},
+      {"last multiply channel alone",
+       tintedAt(105, [](auto& s) { s.alpha = 91, s.drawFilter = 1, s.textureFiltering = 1, s.mulColor[2] = 5; })},
+      {"last add channel alone", tintedAt(106,
+                                          [](auto& s) {
+                                            s.alpha = 91, s.drawFilter = 1, s.textureFiltering = 1, s.mulColor[2] = 5;
+                                            s.addColor[2] = 6;
+                                          })},
       {"hidden", with(at, [](auto& s) { s.show = false; })},
       {"hidden, the sprite shown first", with(at, [](auto& s) { s.show = false; }), "hole", 1},
       {"shown", at},
@@ -484,6 +505,8 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
                                 [](auto& s) {
                                   s.MakeTransformUnique().SetProjection({1280, 720, 60.0f});
                                 })},
+      {"larger view", with(at, [&](auto& s) { s.MakeTransformUnique().SetProjection(larger); })},
+      {"moved, larger view", with(StateAt(101, 80), [&](auto& s) { s.MakeTransformUnique().SetProjection(larger); })},
       {"centre at the origin", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(0, 0); })},
       {"centre elsewhere", with(at, [](auto& s) { s.MakeTransformUnique().SetCenter(-0.0f, 200); })},
       {"moved, centre elsewhere", with(at,
