@@ -15,7 +15,7 @@ bool CEventSubject::IsMuted(int32_t type) const { return type >= 0 && type < kEv
 void CEventSubject::AddObserver(IEventObserver* observer)
 {
   if (!observer || HasObserver(observer)) return;
-  m_observers.push_back(observer);
+  m_observers.PushBack(observer);
 }
 
 void CEventSubject::RemoveObserver(IEventObserver* observer)
@@ -24,10 +24,10 @@ void CEventSubject::RemoveObserver(IEventObserver* observer)
   auto it = std::find(m_observers.begin(), m_observers.end(), observer);
   if (it == m_observers.end()) return;
   if (m_delivering > 0) {
-    *it = nullptr;
+    m_observers[static_cast<size_t>(it - m_observers.begin())] = nullptr;
     m_hasHoles = true;
   } else {
-    m_observers.erase(it);
+    m_observers.Erase(static_cast<size_t>(it - m_observers.begin()));
   }
 }
 
@@ -50,12 +50,12 @@ void CEventSubject::Notify(const IEventArgs& args, IEventSender* sender)
     m_createdSent = true;
   }
   IEventSender* from = sender ? sender : m_defaultSender;
-  const size_t count = m_observers.size();
+  const size_t count = m_observers.Size();
   ++m_delivering;
-  for (size_t i = 0; i < count && i < m_observers.size(); ++i)
+  for (size_t i = 0; i < count && i < m_observers.Size(); ++i)
     if (IEventObserver* observer = m_observers[i]) observer->OnEvent(from, args);
   if (--m_delivering == 0 && m_hasHoles) {
-    std::erase(m_observers, nullptr);
+    m_observers.EraseNulls();
     m_hasHoles = false;
   }
 }

@@ -4,9 +4,9 @@
 // type; a Created event goes out once in the subject's life. Plus the double-click timer
 // of the input sources.
 #include <cstdint>
-#include <vector>
 
 #include "parts/core/event_args.h"
+#include "parts/core/observer_slots.h"
 
 namespace parts::core {
 
@@ -35,7 +35,7 @@ public:
 
 private:
   IEventSender* m_defaultSender;
-  std::vector<IEventObserver*> m_observers;
+  CObserverSlots m_observers;
   int32_t m_delivering = 0;
   bool m_hasHoles = false;
   bool m_createdSent = false;

@@ -11,6 +11,7 @@
 #include "parts/core/draw_state.h"
 #include "parts/core/event_subject.h"
 #include "parts/core/host.h"
+#include "parts/core/part_blocks.h"
 #include "parts/core/part_geometry.h"
 #include "parts/core/part_model.h"
 #include "parts/core/part_tree.h"
@@ -33,6 +34,11 @@ public:
   CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host, bool withView = true);
   ~CGUIComponent() override;
   CGUIComponent(const CGUIComponent&) = delete;
+  // A table's parts take their room from the table's blocks; other parts from the heap.
+  static void* operator new(size_t size) { return CPartBlocks::TakeAlone(size); }
+  static void* operator new(size_t size, CPartBlocks& blocks) { return blocks.Take(size); }
+  static void operator delete(void* block) { CPartBlocks::Give(block); }
+  static void operator delete(void* block, CPartBlocks&) { CPartBlocks::Give(block); }
   CGUIComponent& operator=(const CGUIComponent&) = delete;
 
   int32_t GetNumber() const { return m_number; }

@@ -29,7 +29,8 @@ CGUIComponent* CPartsList::Find(int32_t number) const
 
 CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
 {
-  auto* part = new CGUIComponent(number, &m_table, nullptr, m_table.m_host, withView || m_table.m_maker != nullptr);
+  auto* part = new (m_table.m_blocks)
+      CGUIComponent(number, &m_table, nullptr, m_table.m_host, withView || m_table.m_maker != nullptr);
   part->AddObserver(m_table.m_newPartObserver);
   m_slots[static_cast<size_t>(number - m_first)] = part;
   ++m_table.m_slotSerial;
@@ -94,7 +95,7 @@ void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers)
   for (int32_t number : numbers) DeleteComponent(number);
 }
 
-CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host) {}
+CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent)) {}
 
 CGUIComponentList::~CGUIComponentList()
 {

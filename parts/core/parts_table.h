@@ -14,6 +14,7 @@
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "parts/core/host.h"
+#include "parts/core/part_blocks.h"
 
 namespace parts::core {
 
@@ -139,6 +140,8 @@ private:
   friend class CPartsList;
 
   IPartsHost& m_host;
+  // Room for the parts (a part may outlive the table; see CPartBlocks).
+  CPartBlocks m_blocks;
   IMakeGUIComponent* m_maker = nullptr;
   IEventObserver* m_newPartObserver = nullptr;
   std::map<int32_t, int32_t> m_clippers;

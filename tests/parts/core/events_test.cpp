@@ -112,6 +112,77 @@ TEST(EventSubject, ObserversAddedOrRemovedDuringADeliveryWaitForTheNextEvent)
   EXPECT_EQ(late.seen.size(), 1u);
 }
 
+// A subject with one observer keeps the same order and delivery rules as one with many,
+// as the list grows past one and shrinks again, also during a delivery.
+TEST(EventSubject, ListsOfOneGrowAndShrinkLikeLongerOnes)
+{
+  Recorder a, b, c;
+  std::string order;
+  a.onEvent = [&] { order += 'a'; };
+  b.onEvent = [&] { order += 'b'; };
+  c.onEvent = [&] { order += 'c'; };
+  struct Case {
+    const char* name;
+    void (*setUp)(CEventSubject&, Recorder&, Recorder&, Recorder&);
+    const char* delivered;  // two events, one after the other
+    size_t count;           // observers left
+  };
+  const Case cases[] = {
+      {"one", [](CEventSubject& s, Recorder& a, Recorder&, Recorder&) { s.AddObserver(&a); }, "aa", 1},
+      {"one removes itself and adds another",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder&) {
+         s.AddObserver(&a);
+         a.onEvent = [&s, &a, &b, o = a.onEvent] {
+           o();
+           s.RemoveObserver(&a);
+           s.AddObserver(&b);
+         };
+       },
+       "ab", 1},
+      {"one adds a second",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder&) {
+         s.AddObserver(&a);
+         a.onEvent = [&s, &b, o = a.onEvent] {
+           o();
+           s.AddObserver(&b);
+         };
+       },
+       "aab", 2},
+      {"second removed before the first is",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder& c) {
+         s.AddObserver(&a);
+         s.AddObserver(&b);
+         s.RemoveObserver(&b);
+         s.AddObserver(&c);
+         s.RemoveObserver(&a);
+       },
+       "cc", 1},
+      {"emptied and filled again",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder& c) {
+         s.AddObserver(&a);
+         s.RemoveObserver(&a);
+         s.AddObserver(&b);
+         s.AddObserver(&c);
+         s.RemoveObserver(&b);
+         s.RemoveObserver(&c);
+         s.AddObserver(&a);
+         s.AddObserver(&c);
+       },
+       "acac", 2},
+  };
+  for (const Case& test : cases) {
+    const auto onA = a.onEvent;
+    CEventSubject subject;
+    test.setUp(subject, a, b, c);
+    order.clear();
+    subject.Notify(SChangedEventArgs());
+    subject.Notify(SChangedEventArgs());
+    EXPECT_EQ(order, test.delivered) << test.name;
+    EXPECT_EQ(subject.GetObserverCount(), test.count) << test.name;
+    a.onEvent = onA;
+  }
+}
+
 TEST(DoubleClick, TheSecondClickWithin500MillisecondsIsADoubleClick)
 {
   struct Case {

@@ -1,0 +1,59 @@
+#pragma once
+// The observer list of an event subject: a sequence of pointers (nulls allowed, for slots
+// emptied during a delivery). Nearly every subject has one observer, which is kept inline;
+// the list goes to the heap when a second one comes and stays there.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace parts::core {
+
+class IEventObserver;
+
+class CObserverSlots {
+public:
+  size_t Size() const { return m_spilled ? m_more.size() : m_oneUsed; }
+  IEventObserver* const* begin() const { return m_spilled ? m_more.data() : &m_one; }
+  IEventObserver* const* end() const { return begin() + Size(); }
+  IEventObserver*& operator[](size_t i) { return m_spilled ? m_more[i] : m_one; }
+
+  void PushBack(IEventObserver* observer)
+  {
+    if (!m_spilled) {
+      if (m_oneUsed == 0) {
+        m_one = observer;
+        m_oneUsed = 1;
+        return;
+      }
+      m_more.reserve(2);
+      m_more.push_back(m_one);
+      m_spilled = true;
+    }
+    m_more.push_back(observer);
+  }
+  void Erase(size_t i)
+  {
+    if (m_spilled) {
+      m_more.erase(m_more.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      m_one = nullptr;
+      m_oneUsed = 0;
+    }
+  }
+  void EraseNulls()
+  {
+    if (m_spilled) {
+      std::erase(m_more, nullptr);
+    } else if (!m_one) {
+      m_oneUsed = 0;
+    }
+  }
+
+private:
+  IEventObserver* m_one = nullptr;
+  size_t m_oneUsed = 0;  // 0 or 1 while the list is inline
+  bool m_spilled = false;
+  std::vector<IEventObserver*> m_more;  // every slot once spilled
+};
+
+}  // namespace parts::core
