@@ -211,10 +211,10 @@ TEST_F(BuiltinCall, ADroppedTextResultGrowsTheStackAsOneByOne)
 {
   const size_t full = CValueStack::kInitialCells;
   struct Answer {
-    const char* before;  // SetText's page is prepared only where a pooled page is there for it
+    const char* before;  // SetText prepares its page only in a pooled page that holds the text
     const char* call;
   };
-  for (const Answer answer : {Answer{"", "MakeText"}, Answer{"S_PUSH \"w\"\nS_POP\n", "Text"}})
+  for (const Answer answer : {Answer{"", "MakeText"}, Answer{"S_PUSH \"pooled page\"\nS_POP\n", "Text"}})
     for (size_t depth : {full - 2, full - 1, full}) {
       SCOPED_TRACE(std::string(answer.call) + " " + std::to_string(depth));
       std::string body = answer.before;
@@ -250,8 +250,8 @@ std::vector<std::string> HeapOf(MachineRunner& run)
 
 // A text answered through SetText leaves the heap as the same text answered through
 // SetString one instruction at a time, kept or dropped, with the steps joined or not. Two
-// pooled pages and free numbers are there first; the pages made after show the order the
-// free numbers were left in.
+// pooled pages whose buffers hold the short answers and two free numbers are there first;
+// the pages made after show the order the free numbers were left in.
 TEST_F(BuiltinCall, ATextAnswerLeavesTheHeapAsAStringAnswer)
 {
   struct Case {
@@ -273,7 +273,7 @@ TEST_F(BuiltinCall, ATextAnswerLeavesTheHeapAsAStringAnswer)
       {"answered twice, dropped", "CALLHLL Math TwoTexts\n S_POP", "CALLHLL Math TwoStrings\n S_POP"},
       {"answered twice, kept", "CALLHLL Math TwoTexts", "CALLHLL Math TwoStrings"},
   };
-  const std::string before = " S_PUSH \"w\"\n S_PUSH \"v\"\n S_POP\n S_POP\n ";
+  const std::string before = " S_PUSH \"pooled page one\"\n S_PUSH \"pooled page two\"\n S_POP\n S_POP\n ";
   const std::string after = "\n S_PUSH \"p\"\n S_PUSH \"q\"\n S_PUSH \"r\"";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
