@@ -98,7 +98,9 @@ void CLibraryExecutor::WriteResult(const FunctionRow& row, const CLibraryCall* c
   case Result::Int: result.SetInt(answered ? call->m_int : static_cast<int32_t>(row.defaultValue)); break;
   case Result::Float: result.SetFloat(answered ? call->m_float : row.defaultValue); break;
   case Result::Bool: result.SetBool(answered ? call->m_int != 0 : row.defaultValue != 0.0f); break;
-  case Result::String: result.SetString(call && call->m_answerText ? call->m_answerText->c_str() : ""); break;
+  case Result::String:
+    result.SetText(call && call->m_answerText ? std::string_view(*call->m_answerText) : std::string_view());
+    break;
   }
 }
 

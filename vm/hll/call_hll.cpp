@@ -184,6 +184,21 @@ namespace {
   return true;
 }
 
+// Whether a text result prepared in the holder (CHLLNativeValue::SetText) may stay as
+// prepared: the holder is the answer, an S_POP right after the call drops it, the push
+// would not grow the stack, and releasing the arguments works on no pages. Then making the
+// page, pushing it, releasing the arguments and the pop's release of the page would leave
+// the heap as the preparation left it.
+bool DropsPreparedText(CHelvoVM& vm, const CHLLNativeValue& holder, const CHLLNativeValue* result, const CHLLArgs& args)
+{
+  if (result != &holder || holder.type != kTypeString || holder.page != holder.preparedPage) return false;
+  for (const CHLLValue& v : args) {
+    if (IsPageTypeCode(v.type)) return false;
+  }
+  const CValueStack& stack = vm.Stack();
+  return stack.Depth() + 1 < stack.CellCount() && ops::MayJoinNext(vm) && ops::NextAre(vm, {Opcode::S_POP});
+}
+
 }  // namespace
 
 void hll::CallHLL(CHelvoVM& vm)
@@ -232,8 +247,17 @@ void hll::CallHLL(CHelvoVM& vm)
   if (library.dispatcher) {
     auto dispatch = reinterpret_cast<HLLDispatcher>(library.dispatcher);
     CHLLNativeValue holder;
+    holder.takesPreparedText = true;
     CHLLNativeValue* result = dispatch(&holder, f, &args);
     if (!result) result = &holder;
+    if (holder.preparedPage >= 0) {
+      if (DropsPreparedText(vm, holder, result, args)) {
+        // The pop goes in this step, where steps are not counted.
+        vm.JumpTo(vm.Offset() + 2);
+        return;
+      }
+      vm.Pages().TakePreparedStringPage(holder.preparedPage);
+    }
     const bool pushed = result->type == kTypeString ? PushTextResult(vm, *result, args, guard)
                                                     : result->PushResultAndRelease(vm.Stack());
     if (!pushed)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/math/float_to_int.h"
 #include "vm/hll/active_machine.h"
@@ -85,6 +86,18 @@ std::string FormatFloat(float f)
   return s;
 }
 
+// The record holding the new string page n; type -1 when none was made (n below 0).
+void HoldString(CHLLValue& v, int32_t n)
+{
+  if (n < 0) {
+    v.type = -1;
+    return;
+  }
+  v.type = kTypeString;
+  v.page = n;
+  v.slot = 0;
+}
+
 // Element count of an array page, 0 when unallocated.
 uint32_t ElementCount(const CPage* p) { return p->Allocated() ? p->SlotCount() : 0; }
 
@@ -139,14 +152,24 @@ void CHLLValue::SetVoid() { type = kTypeVoid; }
 void CHLLValue::SetString(const char* text)
 {
   CPageManager* pages = Pages();
-  int32_t n = pages ? pages->CreateStringPage(text ? text : "") : -1;
-  if (n < 0) {
-    type = -1;
-    return;
+  HoldString(*this, pages ? pages->CreateStringPage(text ? text : "") : -1);
+}
+
+void CHLLNativeValue::SetText(std::string_view text)
+{
+  // An empty view may have no bytes at all; the page copies from a real address.
+  text = text.empty() ? std::string_view("") : text.substr(0, text.find('\0'));
+  CPageManager* pages = Pages();
+  if (takesPreparedText && pages) {
+    // A second answer: the first one's page is made after all, as it would have been.
+    if (preparedPage >= 0) pages->TakePreparedStringPage(std::exchange(preparedPage, -1));
+    preparedPage = pages->PrepareStringPage(text);
+    if (preparedPage >= 0) {
+      HoldString(*this, preparedPage);
+      return;
+    }
   }
-  type = kTypeString;
-  page = n;
-  slot = 0;
+  HoldString(*this, pages ? pages->CreateStringPage(text) : -1);
 }
 
 void CHLLValue::SetInvalid() { type = -1; }

@@ -12,6 +12,7 @@
 // fail softly: readers give their defaults, accessors null.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vm/image/type_codes.h"
@@ -89,6 +90,16 @@ public:
 class CHLLNativeValue : public CHLLValue {
 public:
   void* native = nullptr;
+  // Set by a caller that deals with a text result itself (the library call step): SetText
+  // then prepares the page (CPageManager::PrepareStringPage) where it can, and records its
+  // number here; the caller takes the page (TakePreparedStringPage) before anything else
+  // works on pages, or leaves it prepared when the page would be released at once.
+  bool takesPreparedText = false;
+  int32_t preparedPage = -1;
+
+  // A text result: SetString for a text of known length, which ends at its first NUL all
+  // the same. A dispatcher answering with it does no page work after it.
+  void SetText(std::string_view text);
 
   // Copies the current value of a reference argument back into *native.
   void WriteBack() const;

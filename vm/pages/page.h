@@ -181,7 +181,7 @@ public:
     m_data.Memory().SetSizeWithinCapacity(len + 1);
     char* bytes = m_data.Bytes();
     bytes[0] = 0;
-    std::memmove(bytes, text.data(), len);
+    if (len != 0) std::memmove(bytes, text.data(), len);
     bytes[len] = 0;
     ResetAttributes(kPageString, serial, -1, nullptr, false);
   }

@@ -315,6 +315,30 @@ public:
     m_table[uint32_t(n)] = p;
     return n;
   }
+  // CreatePooledStringPage with the page left where its release would put it straight
+  // back: the pooled object it would take holds the text and the serial it would draw,
+  // held by nothing, and stays pooled; its number stays free. That is how making the page
+  // and releasing it at once leaves the heap. Returns the number the page would have; -1,
+  // with nothing changed, where CreatePooledStringPage would not make it.
+  int32_t PrepareStringPage(std::string_view text)
+  {
+    CPage* p = m_cache.Last();
+    if (!p || !NextFreeNumberReady(0) || text.size() + 1 >= p->Data().Memory().Capacity()) return -1;
+    p->ResetText(NextSerial(), text);
+    p->m_refCount = 0;
+    return m_freeNumbers.back();
+  }
+  // Makes the page PrepareStringPage prepared, with nothing done on the heap since: the
+  // same page CreatePooledStringPage would have made then.
+  void TakePreparedStringPage(int32_t number)
+  {
+    assert(m_cache.Last() && m_cache.Last()->m_refCount == 0 && NextFreeNumberReady(0) &&
+           m_freeNumbers.back() == number);
+    CPage* p = m_cache.TakeLast();
+    m_freeNumbers.pop_back();
+    p->m_refCount = 1;
+    m_table[uint32_t(number)] = p;
+  }
   // The one stored copy of a slot-type list; it lives as long as the manager, so pages
   // (pooled ones included) may point at it.
   const std::vector<int32_t>& ShareLayout(std::vector<int32_t> types)

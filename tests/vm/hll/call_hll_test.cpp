@@ -25,7 +25,10 @@ struct Seen {
 
 // Stands in for a built-in library: 0 Record(ref int, string) -> int, 1 MakeText() -> string,
 // 2 Take(string), 3 Unknown(int) (not known to the dispatcher), 4 Nothing(),
-// 5 Echo(string) -> string.
+// 5 Echo(string) -> string. 6 to 11 answer in pairs, the text first through SetText and
+// then through SetString: Text() and MakeText(), EchoText(string) and Echo(string),
+// Repeat(int) and RepeatString(int) (n times "x"; SetText is given a NUL and a tail after
+// them), TwoTexts() and TwoStrings() (answering "first", then "second").
 CHLLNativeValue* TestDispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   std::vector<std::string> seen;
@@ -43,6 +46,18 @@ CHLLNativeValue* TestDispatch(CHLLNativeValue* result, int index, CHLLArgs* args
   case 2:
   case 4: result->SetVoid(); break;
   case 5: result->SetString((*args)[0].GetString()); break;
+  case 6: result->SetText("made"); break;
+  case 7: result->SetText((*args)[0].GetString()); break;
+  case 8: result->SetText(std::string(size_t((*args)[0].GetInt()), 'x') + std::string("\0tail", 5)); break;
+  case 9: result->SetString(std::string(size_t((*args)[0].GetInt()), 'x')); break;
+  case 10:
+    result->SetText("first");
+    result->SetText("second");
+    break;
+  case 11:
+    result->SetString("first");
+    result->SetString("second");
+    break;
   default: result->SetInvalid(); break;
   }
   return result;
@@ -62,7 +77,8 @@ protected:
   {
     return "global x: int\nglobal r: int\n"
            "library Math\n int Record(ref int, string)\n string MakeText()\n void Take(string)\n"
-           " int Unknown(int)\n void Nothing()\n string Echo(string)\nend\n"
+           " int Unknown(int)\n void Nothing()\n string Echo(string)\n string Text()\n string EchoText(string)\n"
+           " string Repeat(int)\n string RepeatString(int)\n string TwoTexts()\n string TwoStrings()\nend\n"
            "function main int()\n" +
            body + "\n PUSH 0\n RETURN\nend\n";
   }
@@ -188,25 +204,82 @@ TEST_F(BuiltinCall, ADroppedTextResultLeavesThePagesAsOneByOne)
   EXPECT_EQ(joined, pages(true));
 }
 
-// A dropped text result of a call without arguments, with the stack one cell short of
-// growing, at it and past it: the stack's cells grow as one by one, where the push
-// grows them.
+// A dropped text result of a call without arguments, made by SetString or SetText, with
+// the stack one cell short of growing, at it and past it: the stack's cells grow as one by
+// one, where the push grows them.
 TEST_F(BuiltinCall, ADroppedTextResultGrowsTheStackAsOneByOne)
 {
   const size_t full = CValueStack::kInitialCells;
-  for (size_t depth : {full - 2, full - 1, full}) {
-    SCOPED_TRACE(depth);
-    std::string body;
-    for (size_t i = 0; i < depth; ++i) body += "PUSH 1\n";
-    body += "CALLHLL Math MakeText\nS_POP\n";
-    for (size_t i = 0; i < depth; ++i) body += "POP\n";
-    auto cells = [&](bool oneByOne) {
-      return RunJoinedOrOneByOne(body, oneByOne, [](MachineRunner& run) {
-        return std::vector<size_t>{run.Machine().Stack().CellCount(), run.Machine().Stack().Depth(),
-                                   run.Machine().Pages().PoolSize(), size_t(run.Machine().Pages().SerialCounter())};
-      });
-    };
-    EXPECT_EQ(cells(false), cells(true));
+  struct Answer {
+    const char* before;  // SetText prepares its page only in a pooled page that holds the text
+    const char* call;
+  };
+  for (const Answer answer : {Answer{"", "MakeText"}, Answer{"S_PUSH \"pooled page\"\nS_POP\n", "Text"}})
+    for (size_t depth : {full - 2, full - 1, full}) {
+      SCOPED_TRACE(std::string(answer.call) + " " + std::to_string(depth));
+      std::string body = answer.before;
+      for (size_t i = 0; i < depth; ++i) body += "PUSH 1\n";
+      body += std::string("CALLHLL Math ") + answer.call + "\nS_POP\n";
+      for (size_t i = 0; i < depth; ++i) body += "POP\n";
+      auto cells = [&](bool oneByOne) {
+        return RunJoinedOrOneByOne(body, oneByOne, [](MachineRunner& run) {
+          return std::vector<size_t>{run.Machine().Stack().CellCount(), run.Machine().Stack().Depth(),
+                                     run.Machine().Pages().PoolSize(), size_t(run.Machine().Pages().SerialCounter())};
+        });
+      };
+      EXPECT_EQ(cells(false), cells(true));
+    }
+}
+
+// What a run leaves on the heap: every stack cell's page (number, serial, reference count,
+// buffer size and text), the serial counter, the pooled objects and the live pages.
+std::vector<std::string> HeapOf(MachineRunner& run)
+{
+  const CPageManager& pages = run.Machine().Pages();
+  std::vector<std::string> out;
+  for (int32_t n : StackOf(run)) {
+    const CPage* p = pages.GetPage(n);
+    out.push_back(std::to_string(n) + (p ? " " + std::to_string(p->Serial()) + " " + std::to_string(p->RefCount()) +
+                                               " " + std::to_string(p->Data().Size()) + " " + p->GetString()
+                                         : ""));
+  }
+  out.push_back("serial " + std::to_string(pages.SerialCounter()) + ", pooled " + std::to_string(pages.PoolSize()) +
+                ", live " + std::to_string(pages.CountPages()));
+  return out;
+}
+
+// A text answered through SetText leaves the heap as the same text answered through
+// SetString one instruction at a time, kept or dropped, with the steps joined or not. Two
+// pooled pages whose buffers hold the short answers and two free numbers are there first;
+// the pages made after show the order the free numbers were left in.
+TEST_F(BuiltinCall, ATextAnswerLeavesTheHeapAsAStringAnswer)
+{
+  struct Case {
+    const char* name;
+    std::string text, string;
+  };
+  const std::string dropLater = "\n PUSH 1\n POP\n S_POP";
+  const Case cases[] = {
+      {"dropped", "CALLHLL Math Text\n S_POP", "CALLHLL Math MakeText\n S_POP"},
+      {"kept", "CALLHLL Math Text", "CALLHLL Math MakeText"},
+      {"dropped a step later", "CALLHLL Math Text" + dropLater, "CALLHLL Math MakeText" + dropLater},
+      {"dropped, a text argument", "S_PUSH \"a\"\n CALLHLL Math EchoText\n S_POP",
+       "S_PUSH \"a\"\n CALLHLL Math Echo\n S_POP"},
+      {"dropped, an int argument", "PUSH 3\n CALLHLL Math Repeat\n S_POP",
+       "PUSH 3\n CALLHLL Math RepeatString\n S_POP"},
+      {"kept, ending at the NUL", "PUSH 3\n CALLHLL Math Repeat", "PUSH 3\n CALLHLL Math RepeatString"},
+      {"dropped, longer than a pooled buffer", "PUSH 300\n CALLHLL Math Repeat\n S_POP",
+       "PUSH 300\n CALLHLL Math RepeatString\n S_POP"},
+      {"answered twice, dropped", "CALLHLL Math TwoTexts\n S_POP", "CALLHLL Math TwoStrings\n S_POP"},
+      {"answered twice, kept", "CALLHLL Math TwoTexts", "CALLHLL Math TwoStrings"},
+  };
+  const std::string before = " S_PUSH \"pooled page one\"\n S_PUSH \"pooled page two\"\n S_POP\n S_POP\n ";
+  const std::string after = "\n S_PUSH \"p\"\n S_PUSH \"q\"\n S_PUSH \"r\"";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = RunJoinedOrOneByOne(before + c.string + after, true, HeapOf);
+    EXPECT_EQ(RunJoinedOrOneByOne(before + c.text + after, false, HeapOf), expected);
+    EXPECT_EQ(RunJoinedOrOneByOne(before + c.text + after, true, HeapOf), expected);
   }
 }
 
@@ -229,7 +302,7 @@ TEST_F(BuiltinCall, FailuresAreReportedAndHalt)
   const Case cases[] = {
       {"unknown index", " PUSH 1\n CALLHLL Math Unknown", "HLL関数【 Unknown 】呼び出しに失敗しました"},
       {"library out of range", " op 90 7 0", "HLL情報の取得に失敗しました"},
-      {"function out of range", " op 90 0 9", "HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"},
+      {"function out of range", " op 90 0 99", "HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"},
       {"too few cells", " CALLHLL Math Record", "スタックアンダーフロー"},
   };
   for (const Case& c : cases) {

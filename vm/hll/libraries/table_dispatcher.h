@@ -53,7 +53,7 @@ void Write(CHLLNativeValue& r, R&& value)
   else if constexpr (std::is_same_v<U, float>)
     r.SetFloat(value);
   else if constexpr (std::is_same_v<U, std::string>)
-    r.SetString(value);
+    r.SetText(value);
   else
     static_assert(sizeof(U) == 0, "result type without a record form");
 }
