@@ -331,11 +331,10 @@ void CGUIComponent::GetScreenCorners(int32_t viewState, SPoint2 (&corners)[4]) c
   QuadToScreen(stack.GetComposed(), corners, stack.GetCenterX(), stack.GetCenterY(), stack.GetProjection());
 }
 
-int32_t CGUIComponent::GetInheritedState() const { return GetInheritedState(GetParent()); }
-
-int32_t CGUIComponent::GetInheritedState(const CGUIComponent* parent) const
+int32_t CGUIComponent::GetInheritedState() const
 {
-  if (parent && parent->m_view && parent->m_view->GetType(1) > 13) return parent->m_view->GetState();
+  const CGUIComponent* parent = GetParent();
+  if (parent && parent->GivesStateToChildren()) return parent->m_view->GetState();
   return m_view ? m_view->GetState() : 1;
 }
 

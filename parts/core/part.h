@@ -119,8 +119,9 @@ public:
   void GetScreenCorners(int32_t viewState, SPoint2 (&corners)[4]) const;
   SOriginOffset GetLocalCorner(int32_t viewState) const;
   int32_t GetInheritedState() const;
-  // The same with the part's parent (GetParent) already at hand.
-  int32_t GetInheritedState(const CGUIComponent* parent) const;
+  // Whether plain children show this part's state instead of their own (its view's type
+  // is above 13).
+  bool GivesStateToChildren() const { return m_view && m_view->GetType(1) > 13; }
   bool IsSizedComponentType() const;
 
   // The drawable of this part as an alpha clipper (none from the plain view stand-in).

@@ -65,9 +65,13 @@ void CGUIPartsView::SetState(int32_t state)
 void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY)
 {
   const core::SModelData& model = m_part.GetModel().Data();
-  // A part that takes no clicks shows the state its plain parent shows.
+  // A part that takes no clicks shows the state its parent gives, or else its own state
+  // after the fallback.
   if (!model.click) {
-    if (const core::CGUIComponent* parent = m_part.GetParent()) SetState(m_part.GetInheritedState(parent));
+    if (const core::CGUIComponent* parent = m_part.GetParent()) {
+      const int32_t shown = parent->GivesStateToChildren() ? parent->GetView()->GetState() : GetState();
+      if (!m_holder->IsSettledOn(shown)) SetState(shown);
+    }
   }
   m_holder->SetClip(!model.stateLock);
   const uint64_t soundNames = m_part.GetModel().GetSoundNamesSerial();

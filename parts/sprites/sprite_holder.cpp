@@ -85,9 +85,19 @@ CSprite* CLLParts::GetSprite(int32_t slot)
 
 const CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
 
-int32_t CLLParts::GetKind(int32_t slot) const { return IsSlot(slot) ? m_slots[slot]->GetType() : -1; }
+// A CG slot is asked directly rather than through the sprite's table.
+int32_t CLLParts::GetKind(int32_t slot) const
+{
+  if (!IsSlot(slot)) return -1;
+  return m_cgSlots >> slot & 1u ? kCGSpriteKind : m_slots[slot]->GetType();
+}
 
-bool CLLParts::Exists(int32_t slot) const { return IsSlot(slot) && m_slots[slot]->IsExist(); }
+bool CLLParts::Exists(int32_t slot) const
+{
+  if (!IsSlot(slot)) return false;
+  if (m_cgSlots >> slot & 1u) return static_cast<const CCGSprite*>(m_slots[slot])->CCGSprite::IsExist();
+  return m_slots[slot]->IsExist();
+}
 
 int32_t CLLParts::Fallback(int32_t state) const
 {

@@ -42,6 +42,9 @@ public:
   int32_t GetState() const { return m_state; }
   // The current state with the fallback applied now.
   int32_t GetDisplayedState() const { return Fallback(m_state); }
+  // Whether SetState(state) would change nothing: the state is the current one and the
+  // fallback keeps it.
+  bool IsSettledOn(int32_t state) const { return state == m_state && Fallback(state) == state; }
   bool GetClip() const { return m_clip; }
   void SetClip(bool on) { m_clip = on; }
   bool IsUpdated() const { return m_updated; }

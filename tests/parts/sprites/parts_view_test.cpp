@@ -92,6 +92,36 @@ TEST_F(PartsView, ChildrenThatTakeNoClicksShowTheirParentsState)
   EXPECT_FALSE(View(10).GetHolder().GetClip());
 }
 
+// A child that already shows the state its parent gives still falls back once that
+// state's slot empties, and settles again when it fills; each change marks it updated.
+TEST_F(PartsView, AChildFollowsTheFallbackOfTheStateItIsGiven)
+{
+  for (int32_t n : {10, 11}) {
+    ASSERT_TRUE(View(n).SetCG("red", 0, 1));
+    ASSERT_TRUE(View(n).SetCG("hole", 0, 2));
+  }
+  Attach(10, 11);
+  View(10).SetState(2);
+  Frame(10);
+  ASSERT_EQ(View(11).GetHolder().GetState(), 2);
+
+  struct Step {
+    const char* slotTwo;  // the child's slot 2 picture before the frame
+    int32_t state;        // the child's held state after it
+    bool updated;
+  };
+  const Step steps[] = {{"hole", 2, false}, {"", 1, true}, {"", 1, false}, {"wide", 2, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.slotTwo);
+    ASSERT_TRUE(View(11).SetCG(step.slotTwo, 0, 2));
+    View(11).GetHolder().SetUpdated(false);
+    Frame(10);
+    EXPECT_EQ(View(10).GetState(), 2);
+    EXPECT_EQ(View(11).GetHolder().GetState(), step.state);
+    EXPECT_EQ(View(11).GetHolder().IsUpdated(), step.updated);
+  }
+}
+
 TEST_F(PartsView, SkippingAdvancesClocksByTheSkipRate)
 {
   parts::sprites::RegisterSpriteKind(
