@@ -41,6 +41,21 @@ static_assert([] {
 }(), "the halvings end on one sum");
 
 #if defined(__SSE2__)
+// A curve measured from the origin in x and y: the start's share of a sample there is a
+// zero (of either sign) added to the others' shares, which changes at most the sign of a
+// zero sample, and so no step between samples (each step squares its differences).
+bool StartsAtOrigin(const math3d::S3D& p0) { return p0.x == 0.0f && p0.y == 0.0f; }
+
+// p0 * a + p1 * b + p2 * c, lane by lane, as QuadraticBezierSample adds them up; p1 * b +
+// p2 * c where the curve starts at the origin.
+template <bool kFromOrigin>
+__m128 Sum(__m128 p0, __m128 p1, __m128 p2, __m128 a, __m128 b, __m128 c)
+{
+  const __m128 later = _mm_mul_ps(p1, b);
+  const __m128 start = kFromOrigin ? later : _mm_add_ps(_mm_mul_ps(p0, a), later);
+  return _mm_add_ps(start, _mm_mul_ps(p2, c));
+}
+
 // The shares of p0, p1 and p2 in samples index[0] to index[3], as QuadraticBezierSample
 // works them out, lane by lane.
 struct SShares {
@@ -79,6 +94,18 @@ bool CBezierLengthWalk::Is(const math3d::S3D& p0, const math3d::S3D& p1, const m
 
 void CBezierLengthWalk::Measure()
 {
+#if defined(__SSE2__)
+  if (StartsAtOrigin(m_p[0])) {
+    MeasureFrom<true>();
+    return;
+  }
+#endif
+  MeasureFrom<false>();
+}
+
+template <bool kFromOrigin>
+void CBezierLengthWalk::MeasureFrom()
+{
   // The samples' x and y and the steps between them first (independent of each other,
   // four at a time where the processor has the lanes), then their sum in order.
   alignas(16) float xs[kSamples], ys[kSamples], steps[kSamples];
@@ -92,8 +119,8 @@ void CBezierLengthWalk::Measure()
   __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   for (int32_t i = 0; i < kSamples; i += 4) {
     const auto [a, b, c] = SharesOf(index);
-    _mm_store_ps(xs + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(x0, a), _mm_mul_ps(x1, b)), _mm_mul_ps(x2, c)));
-    _mm_store_ps(ys + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(y0, a), _mm_mul_ps(y1, b)), _mm_mul_ps(y2, c)));
+    _mm_store_ps(xs + i, Sum<kFromOrigin>(x0, x1, x2, a, b, c));
+    _mm_store_ps(ys + i, Sum<kFromOrigin>(y0, y1, y2, a, b, c));
     index = _mm_add_epi32(index, _mm_set1_epi32(4));
   }
   // The steps four at a time while the fourth's far sample exists; the last few one by one.
@@ -131,6 +158,7 @@ void CBezierLengthWalk::Measure()
 }
 
 #if defined(__SSE2__)
+template <bool kFromOrigin>
 void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
 {
   // Measure's operations, in its order, one curve a lane: lane j is lanes[j]'s.
@@ -145,8 +173,8 @@ void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
   // The sample of the coefficients (each spread over the lanes) in every lane, and the
   // step to it added to the length.
   const auto sample = [&](__m128 a, __m128 b, __m128 c, __m128& x, __m128& y) {
-    x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x0, a), _mm_mul_ps(x1, b)), _mm_mul_ps(x2, c));
-    y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(y0, a), _mm_mul_ps(y1, b)), _mm_mul_ps(y2, c));
+    x = Sum<kFromOrigin>(x0, x1, x2, a, b, c);
+    y = Sum<kFromOrigin>(y0, y1, y2, a, b, c);
   };
   const auto step = [&](__m128 a, __m128 b, __m128 c) {
     __m128 x, y;
@@ -184,6 +212,16 @@ void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
     lanes[j]->m_unit = units[j];
     lanes[j]->m_measured = true;
   }
+}
+
+void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
+{
+  bool fromOrigin = true;
+  for (const CBezierLengthWalk* lane : lanes) fromOrigin = fromOrigin && StartsAtOrigin(lane->m_p[0]);
+  if (fromOrigin)
+    MeasureLanes<true>(lanes);
+  else
+    MeasureLanes<false>(lanes);
 }
 #endif
 

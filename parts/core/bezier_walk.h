@@ -60,9 +60,15 @@ public:
 
 private:
   void Measure();
+  // Measure's work, leaving out the start's shares of the samples where the curve starts
+  // at the origin in x and y (the same sums either way).
+  template <bool kFromOrigin>
+  void MeasureFrom();
   // The stop of the first sum reaching the target (the first sum itself being m_sums + 1).
   SLengthStop StopAt(const float* reached, float target) const;
   // Four curves measured side by side, one a lane (a curve may fill several lanes).
+  static void MeasureLanes(CBezierLengthWalk* const (&lanes)[4]);
+  template <bool kFromOrigin>
   static void MeasureLanes(CBezierLengthWalk* const (&lanes)[4]);
 
   math3d::S3D m_p[3];

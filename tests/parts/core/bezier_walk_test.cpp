@@ -71,9 +71,23 @@ std::vector<Curve> Curves()
       {{1e30f, 0, 0}, {-1e30f, 1e30f, 0}, {1e30f, 1e30f, 0}},
       {{0, 0, 0}, {inf, 0, 0}, {1, 1, 0}},
       {{0, 0, 0}, {nan, 0, 0}, {1, 1, 0}},
+      {{0, 3, 0}, {10, -4, 0}, {-6, 8, 0}},  // from the origin's x only
   };
+  // Curves from the origin in x and y, as a particle's are, whatever the start's depth, the
+  // sign of its zeros and of zero samples (a tiny bend's share of a sample is a negative
+  // zero); several in a row, so that whole sets of lanes start there.
+  const float tiny = -1e-44f;
+  const Curve fromOrigin[] = {
+      {{-0.0f, -0.0f, 0}, {-3, -0.0f, 0}, {-0.0f, -5, 0}},
+      {{0, 0, 7}, {-20, 30, 0}, {-0.0f, -0.0f, 0}},
+      {{0, -0.0f, 0}, {tiny, tiny, 0}, {tiny, -0.0f, 0}},
+      {{-0.0f, 0, 0}, {inf, -inf, 0}, {-inf, 0, 0}},
+  };
+  curves.insert(curves.end(), std::begin(fromOrigin), std::end(fromOrigin));
   std::mt19937 random(65);
   std::uniform_real_distribution<float> coordinate(-500.0f, 500.0f);
+  for (int i = 0; i < 12; ++i)
+    curves.push_back({{}, {coordinate(random), coordinate(random), 0}, {coordinate(random), coordinate(random), 0}});
   for (int i = 0; i < 40; ++i)
     curves.push_back({{coordinate(random), coordinate(random), coordinate(random)},
                       {coordinate(random), coordinate(random), coordinate(random)},
