@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "parts/core/draw_state.h"
+#include "parts/core/float_lanes.h"
 
 namespace parts::core {
 namespace {
-
-// Four floats side by side: each lane works out what the same float operations give.
-using Lanes = float __attribute__((vector_size(16)));
 
 // The step's 3 x 3 block by columns, lane i holding row i (lane 3 is unused).
 struct SColumns {

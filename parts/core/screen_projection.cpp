@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "parts/core/draw_state.h"
+#include "parts/core/float_lanes.h"
 
 namespace parts::core {
 
@@ -74,8 +75,14 @@ void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const fl
   float c0[4], c1[4];
   CentredRow(composed, 0, shift, c0);
   CentredRow(composed, 1, shift, c1);
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) out.sums[j][i] = ex[i] * c0[j] + ey[i] * c1[j];
+  // One row of sums at a time over the four corners, side by side.
+  Lanes x, y;
+  std::memcpy(&x, ex, sizeof x);
+  std::memcpy(&y, ey, sizeof y);
+  for (int j = 0; j < 4; ++j) {
+    const Lanes row = x * c0[j] + y * c1[j];
+    std::memcpy(out.sums[j], &row, sizeof row);
+  }
 }
 
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
