@@ -121,7 +121,8 @@ public:
   int32_t GetInheritedState() const;
   // Whether plain children show this part's state instead of their own (its view's type
   // is above 13).
-  bool GivesStateToChildren() const { return m_view && m_view->GetType(1) > 13; }
+  bool GivesStateToChildren() const { return m_view && TypeGivesStateToChildren(m_view->GetType(1)); }
+  static bool TypeGivesStateToChildren(int32_t type) { return type > 13; }
   bool IsSizedComponentType() const;
 
   // The drawable of this part as an alpha clipper (none from the plain view stand-in).

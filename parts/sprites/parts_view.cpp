@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 #include "foundation/common/saturate.h"
@@ -62,6 +63,19 @@ void CGUIPartsView::SetState(int32_t state)
   m_holder->SetState(state, m_part.GetModel().GetTimeReset(state) == 1);
 }
 
+int32_t CGUIPartsView::StateFromParent(const core::CGUIComponent& parent) const
+{
+  // A plain parent (the usual one) is asked through its holder directly. The type test
+  // compares the type records' addresses only: an equal type with another record takes
+  // the general path, which answers the same.
+  const core::CGUIView* view = parent.GetView();
+  if (view && &typeid(*view) == &typeid(CGUIPartsView)) {
+    const CGUIPartsView& plain = static_cast<const CGUIPartsView&>(*view);
+    return core::CGUIComponent::TypeGivesStateToChildren(plain.GetType(1)) ? plain.GetState() : GetState();
+  }
+  return parent.GivesStateToChildren() ? view->GetState() : GetState();
+}
+
 void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY)
 {
   const core::SModelData& model = m_part.GetModel().Data();
@@ -69,7 +83,7 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
   // after the fallback.
   if (!model.click) {
     if (const core::CGUIComponent* parent = m_part.GetParent()) {
-      const int32_t shown = parent->GivesStateToChildren() ? parent->GetView()->GetState() : GetState();
+      const int32_t shown = StateFromParent(*parent);
       if (!m_holder->IsSettledOn(shown)) SetState(shown);
     }
   }

@@ -12,7 +12,6 @@
 namespace parts::sprites {
 namespace {
 
-bool IsSlot(int32_t slot) { return slot >= 0 && slot < CLLParts::kSlotCount; }
 bool IsDrawnState(int32_t state) { return state >= 1 && state < CLLParts::kSlotCount; }
 
 // The shown slot's hand-over while nothing changes size; called with the CG sprite class
@@ -84,26 +83,6 @@ CSprite* CLLParts::GetSprite(int32_t slot)
 }
 
 const CSprite* CLLParts::GetSprite(int32_t slot) const { return IsSlot(slot) ? m_slots[slot] : nullptr; }
-
-// A CG slot is asked directly rather than through the sprite's table.
-int32_t CLLParts::GetKind(int32_t slot) const
-{
-  if (!IsSlot(slot)) return -1;
-  return m_cgSlots >> slot & 1u ? kCGSpriteKind : m_slots[slot]->GetType();
-}
-
-bool CLLParts::Exists(int32_t slot) const
-{
-  if (!IsSlot(slot)) return false;
-  if (m_cgSlots >> slot & 1u) return static_cast<const CCGSprite*>(m_slots[slot])->CCGSprite::IsExist();
-  return m_slots[slot]->IsExist();
-}
-
-int32_t CLLParts::Fallback(int32_t state) const
-{
-  if (!m_clip || Exists(state)) return state;
-  return state == 3 && Exists(2) ? 2 : 1;
-}
 
 bool CLLParts::SetState(int32_t state, bool resetTime)
 {

@@ -12,6 +12,7 @@
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "parts/core/draw_state.h"
+#include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/parts_sound.h"
 #include "parts/sprites/sprite.h"
 
@@ -33,8 +34,12 @@ public:
   // makes the next Update hand the draw state to every slot again.
   CSprite* GetSprite(int32_t slot);
   const CSprite* GetSprite(int32_t slot) const;
-  // The slot's sprite kind; -1 outside 0..3.
-  int32_t GetKind(int32_t slot) const;
+  // The slot's sprite kind; -1 outside 0..3. A CG slot answers without asking its sprite.
+  int32_t GetKind(int32_t slot) const
+  {
+    if (!IsSlot(slot)) return -1;
+    return m_cgSlots >> slot & 1u ? kCGSpriteKind : m_slots[slot]->GetType();
+  }
 
   // Selects a state (1..3) after the fallback; a new state restarts its sprite's clock
   // when `resetTime`. False for a state outside 1..3.
@@ -85,7 +90,15 @@ private:
   static constexpr int32_t kOnCursorSound = 2;
   static constexpr int32_t kClickSound = 3;
 
-  bool Exists(int32_t slot) const;
+  static bool IsSlot(int32_t slot) { return slot >= 0 && slot < kSlotCount; }
+  // The displayed state and its CG test sit here, inline: every part asks them a few times
+  // a frame, its parent's view once more.
+  bool Exists(int32_t slot) const
+  {
+    if (!IsSlot(slot)) return false;
+    if (m_cgSlots >> slot & 1u) return static_cast<const CCGSprite*>(m_slots[slot])->CCGSprite::IsExist();
+    return m_slots[slot]->IsExist();
+  }
   // Whether every slot of 1..3 other than `shown` shows nothing while it is not handed a state.
   bool HiddenSlotsIdle(int32_t shown) const;
   // The hand-over to every slot; kept out of the per-frame path of Update.
@@ -94,7 +107,11 @@ private:
   // Notes which slots hold CG sprites; after every change of a slot's sprite object.
   void NoteSlotKinds();
   void PlaySound(int32_t kind) const;
-  int32_t Fallback(int32_t state) const;
+  int32_t Fallback(int32_t state) const
+  {
+    if (!m_clip || Exists(state)) return state;
+    return state == 3 && Exists(2) ? 2 : 1;
+  }
 
   int32_t m_owner;
   std::string m_soundNames[kSlotCount];

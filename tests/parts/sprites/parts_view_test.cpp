@@ -122,6 +122,54 @@ TEST_F(PartsView, AChildFollowsTheFallbackOfTheStateItIsGiven)
   }
 }
 
+// A view of another class that answers a fixed type and state.
+class FixedView final : public common::CPlainRefCount<parts::core::CGUIView> {
+public:
+  FixedView(int32_t type, int32_t state) : m_type(type), m_state(state) {}
+  int32_t GetType(int32_t) const override { return m_type; }
+  int32_t GetViewType() const override { return m_type; }
+  int32_t GetState() const override { return m_state; }
+  bool Save(fileimage::CFileImageMaker&) const override { return true; }
+  bool Load(fileimage::CFileImageAnalyser&, int32_t) override { return true; }
+  bool Dump(const std::string&, std::string&, const parts::core::PartNamer&) const override { return true; }
+  bool LoadEX(IEXTreeReader*, int32_t, const parts::core::PartResolver&) override { return true; }
+
+private:
+  int32_t m_type;
+  int32_t m_state;
+};
+
+// The child takes the state its parent shows after the parent's own fallback, not the one
+// the parent holds; a parent view of another class is asked the same through its view, and
+// one whose type gives no state (a control's) leaves the child its own.
+TEST_F(PartsView, AChildTakesTheStateItsParentShows)
+{
+  ASSERT_TRUE(View(10).SetCG("red", 0, 1));
+  ASSERT_TRUE(View(10).SetCG("hole", 0, 2));
+  ASSERT_TRUE(View(10).SetCG("wide", 0, 3));
+  View(10).SetState(3);
+  ASSERT_TRUE(View(10).SetCG("", 0, 3));  // held 3, shown 2
+  for (int32_t slot : {1, 2, 3}) ASSERT_TRUE(View(11).SetCG("red", 0, slot));
+  Attach(10, 11);
+  Frame(10);
+  EXPECT_EQ(View(10).GetHolder().GetState(), 3);
+  EXPECT_EQ(View(11).GetHolder().GetState(), 2);
+
+  struct Case {
+    int32_t type;   // the parent view's type
+    int32_t shown;  // the state it answers
+    int32_t child;  // the child's state after a frame (its own is 1)
+  };
+  const Case cases[] = {{16, 3, 3}, {15, 2, 2}, {13, 3, 1}, {0, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    View(11).GetHolder().SetState(1, false);
+    Part(10).AdoptView(new FixedView(c.type, c.shown));
+    Frame(10);
+    EXPECT_EQ(View(11).GetHolder().GetState(), c.child);
+  }
+}
+
 TEST_F(PartsView, SkippingAdvancesClocksByTheSkipRate)
 {
   parts::sprites::RegisterSpriteKind(
