@@ -41,15 +41,25 @@ inline void MultiplyScaleMove(math3d::SMatrix& out, float sx, float sy, float tx
   }
   std::memcpy(out.m, r, sizeof r);
 }
+// Four values of a row, for callers that keep them in registers.
+struct SRowValues {
+  float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+};
+// The row q times MakeTranslationMatrix(tx, ty, 0).
+inline SRowValues TranslateXYRow(const float (&q)[4], float tx, float ty)
+{
+  const float z0 = q[0] * 0.0f, z1 = q[1] * 0.0f, z2 = q[2] * 0.0f, z3 = q[3] * 0.0f;
+  return {((q[0] + z1) + z2) + q[3] * tx, ((z0 + q[1]) + z2) + q[3] * ty, ((z0 + z1) + q[2]) + z3,
+          ((z0 + z1) + z2) + q[3]};
+}
 // Row i of a x MakeTranslationMatrix(tx, ty, 0), which reads row i of a alone.
 inline void MultiplyTranslateXYRow(float (&out)[4], const math3d::SMatrix& a, int i, float tx, float ty)
 {
-  const auto& q = a.m[i];
-  const float z0 = q[0] * 0.0f, z1 = q[1] * 0.0f, z2 = q[2] * 0.0f, z3 = q[3] * 0.0f;
-  out[0] = ((q[0] + z1) + z2) + q[3] * tx;
-  out[1] = ((z0 + q[1]) + z2) + q[3] * ty;
-  out[2] = ((z0 + z1) + q[2]) + z3;
-  out[3] = ((z0 + z1) + z2) + q[3];
+  const SRowValues r = TranslateXYRow(a.m[i], tx, ty);
+  out[0] = r.x;
+  out[1] = r.y;
+  out[2] = r.z;
+  out[3] = r.w;
 }
 // out = a x MakeTranslationMatrix(tx, ty, 0); out may be a.
 inline void MultiplyTranslateXY(float (&out)[4][4], const math3d::SMatrix& a, float tx, float ty)

@@ -58,10 +58,18 @@ inline void CentredRow(const math3d::SMatrix& composed, int i, const SCentreShif
     MultiplyTranslateXYRow(out, composed, i, shift.x, shift.y);
   }
 }
-// Row 3 of the centred matrix. Inline: a moving quad works it out every frame.
+// Row 3 of the centred matrix.
 inline void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4])
 {
   CentredRow(composed, 3, shift, out);
+}
+// The same as values. Inline: a moving quad works it out every frame, and keeps it in
+// registers.
+inline SRowValues CentredLastRowValues(const math3d::SMatrix& composed, const SCentreShift& shift)
+{
+  const auto& q = composed.m[3];
+  if (shift.centred) return {q[0], q[1], q[2], q[3]};
+  return TranslateXYRow(q, shift.x, shift.y);
 }
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
                           const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
@@ -82,14 +90,14 @@ SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float cente
 // projection `terms` were worked out for (they depend on the sums and the last row's third
 // and fourth entries only).
 // Inline: a moving quad takes it every frame.
-inline void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, const float (&lastRow)[4], const SAffineQuadTerms& terms,
+// `c0` and `c1` are the last row's first two entries.
+inline void ProjectAffineEyeQuadXY(const SEyeQuadSums& sums, float c0, float c1, const SAffineQuadTerms& terms,
                                    float (&x)[4], float (&y)[4])
 {
   // Worked out in locals, so that the four lanes run side by side whatever the outputs alias.
   float sx[4], sy[4], ox[4], oy[4];
   std::memcpy(sx, sums.sums[0], sizeof sx);
   std::memcpy(sy, sums.sums[1], sizeof sy);
-  const float c0 = lastRow[0], c1 = lastRow[1];
   for (int i = 0; i < 4; ++i) {
     ox[i] = terms.scaleX * (sx[i] + c0) + terms.centreX[i];
     oy[i] = terms.scaleY * (sy[i] + c1) - terms.centreY[i];

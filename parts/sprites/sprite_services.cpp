@@ -15,9 +15,17 @@ SSpriteServices& Services()
   return services;
 }
 
+// The scene set, apart: set up before any code runs, so that reading it takes no guard
+// (every shown sprite asks for the scene each frame).
+constinit spriteengine::CSceneRenderer* sceneSet = nullptr;
+
 }  // namespace
 
-void SetSpriteServices(const SSpriteServices& services) { Services() = services; }
+void SetSpriteServices(const SSpriteServices& services)
+{
+  Services() = services;
+  sceneSet = services.scene;
+}
 
 ISurfaceFactory* GetSpriteSurfaceFactory()
 {
@@ -37,8 +45,7 @@ cgmanager::CCGManager* GetSpriteCGManager()
 
 spriteengine::CSceneRenderer* GetSpriteScene()
 {
-  // Read once: every shown sprite asks each frame.
-  if (spriteengine::CSceneRenderer* scene = Services().scene) return scene;
+  if (spriteengine::CSceneRenderer* scene = sceneSet) return scene;
   spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
   return engine ? engine->GetSceneRenderer() : nullptr;
 }

@@ -147,13 +147,13 @@ void CSpriteSurface::MoveQuad(const core::STransformStack& stack)
     return ProjectKeptQuad(stack, true);
   if (!k.affine || !SameBits(k.centerX, centerX) || !SameBits(k.centerY, centerY))
     return ProjectKeptQuad(stack, false);
-  float lastRow[4];
-  core::CentredLastRow(composed, k.shift, lastRow);
-  if (std::memcmp(&k.lastRow[2], &lastRow[2], 2 * sizeof(float)) != 0) return ProjectKeptQuad(stack, true);
+  const core::SRowValues lastRow = core::CentredLastRowValues(composed, k.shift);
+  if (!SameBits(k.lastRow[2], lastRow.z) || !SameBits(k.lastRow[3], lastRow.w)) return ProjectKeptQuad(stack, true);
   float x[4], y[4];
-  core::ProjectAffineEyeQuadXY(k.sums, lastRow, k.affineTerms, x, y);
+  core::ProjectAffineEyeQuadXY(k.sums, lastRow.x, lastRow.y, k.affineTerms, x, y);
   m_drawable->MoveCorners(x, y);
-  std::memcpy(k.lastRow, lastRow, 2 * sizeof(float));
+  k.lastRow[0] = lastRow.x;
+  k.lastRow[1] = lastRow.y;
   k.serial = stack.GetSerial();
 }
 
