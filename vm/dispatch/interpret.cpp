@@ -420,7 +420,10 @@ void CHelvoVM::Interpret()
   int32_t structNo, globalNo;
   int32_t *structSlots, *globalSlots;
   uint32_t structCount, globalCount;
-  bool profiling;  // a running profiler counts calls in the handlers' page pushes
+  // A running profiler counts calls in the handlers' page pushes. Kept in the machine
+  // (LoopLocal) as the local page is: as a local, GCC shares its stack slot with the call
+  // step's other tests and stores their result there on every call.
+  bool& profiling = m_loopLocal.profiling;
   // The page table as of the last load: only handlers and a frame made the long way add
   // rows, and a load follows both.
   CPage* const* table;

@@ -372,11 +372,13 @@ private:
     uint32_t room = 0;
   };
   HeldFrames m_held;
-  // The fetch loop's view of the current local page: number, slots, slot count.
+  // The fetch loop's view of the current local page (number, slots, slot count), and
+  // whether the profiler runs.
   struct LoopLocal {
     int32_t* slots = nullptr;
     uint32_t count = 0;
     int32_t number = -1;
+    bool profiling = false;  // the profiler was on at the last load
   };
   LoopLocal m_loopLocal;
   CPage* m_localPage = nullptr;
