@@ -702,7 +702,10 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission, const SParticleDr
   values.originY = emission.anchorY;
   values.drawFilter = e.drawFilter;
   values.alpha = emission.alpha;
-  ParticleView(m_shown++).SetFrame(emission.age, *emission.state, values);
+  // Once the views are made, a particle takes its own without a call.
+  const size_t slot = m_shown++;
+  CFlatSpriteView& view = slot < m_particleViews.size() ? *m_particleViews[slot] : ParticleView(slot);
+  view.SetFrame(emission.age, *emission.state, values);
 }
 
 }  // namespace parts::flat
