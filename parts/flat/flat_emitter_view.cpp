@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "foundation/common/saturate.h"
@@ -89,20 +90,37 @@ float Distance(const SFlatEmitter& e, float secondsPerFrame, float tau, float sp
   return d;
 }
 
-// The length index a particle on a curved path has reached at the age.
-int32_t PathIndex(const SFlatEmitter& e, const SFlatHeader& header, float speedFactor, int32_t age)
+// How a particle on a curved path moves along it: evenly, speeding up or slowing down. Only
+// the sign of the particle's acceleration matters, so particles of one kind share their
+// length indices.
+enum class EPathPace { kEven, kFaster, kSlower };
+EPathPace PathPace(const SFlatEmitter& e, const SFlatHeader& header, float speedFactor)
+{
+  const float a = e.acceleration * speedFactor;
+  const float total = float(e.lifetime) * header.secondsPerFrame;
+  if (total != 0.0f && a > 0.0f) return EPathPace::kFaster;
+  if (total != 0.0f && a < 0.0f) return EPathPace::kSlower;
+  return EPathPace::kEven;
+}
+
+// The length index a particle of the pace has reached at the age.
+int32_t PathIndex(const SFlatEmitter& e, const SFlatHeader& header, EPathPace pace, int32_t age)
 {
   const float t = float(age) * e.inverseLifetime;
-  const float a = e.acceleration * speedFactor;
   const float total = float(e.lifetime) * header.secondsPerFrame;
   const float now = float(age) * header.secondsPerFrame;
   float parameter = t;
-  if (total != 0.0f && a > 0.0f) {
+  if (pace == EPathPace::kFaster) {
     parameter = (now / total) * (now / total);
-  } else if (total != 0.0f && a < 0.0f) {
+  } else if (pace == EPathPace::kSlower) {
     parameter = 1.0f - ((total - now) / total) * ((total - now) / total);
   }
   return static_cast<int32_t>(parameter * float(core::CBezierLengthWalk::kSamples));
+}
+
+int32_t PathIndex(const SFlatEmitter& e, const SFlatHeader& header, float speedFactor, int32_t age)
+{
+  return PathIndex(e, header, PathPace(e, header, speedFactor), age);
 }
 
 float GravityDrop(const SFlatEmitter& e, float time)
@@ -496,6 +514,7 @@ void CFlatEmitterView::MakePaths(SEmissionFrame& frame, const math3d::S3D& at, s
   const auto ages = static_cast<size_t>(e.lifetime);
   frame.stops.resize(count * ages);
   int32_t indices[kMostAgesFound];
+  std::optional<EPathPace> indicesPace;  // the pace the indices are for
   core::SLengthStop stops[kMostAgesFound];
   constexpr size_t kTogether = 4;
   m_measuring.resize(kTogether);
@@ -508,9 +527,12 @@ void CFlatEmitterView::MakePaths(SEmissionFrame& frame, const math3d::S3D& at, s
     }
     core::CBezierLengthWalk::MeasureTogether({walks, n});
     for (size_t j = 0; j < n; ++j) {
-      const float speedFactor = frame.draws[first + j].speedFactor;
-      for (int32_t age = 0; age < e.lifetime; ++age)
-        indices[static_cast<size_t>(age)] = PathIndex(e, header, speedFactor, age);
+      const EPathPace pace = PathPace(e, header, frame.draws[first + j].speedFactor);
+      if (pace != indicesPace) {
+        for (int32_t age = 0; age < e.lifetime; ++age)
+          indices[static_cast<size_t>(age)] = PathIndex(e, header, pace, age);
+        indicesPace = pace;
+      }
       m_measuring[j].LocateEach({indices, ages}, {stops, ages});
       for (size_t age = 0; age < ages; ++age) frame.stops[age * count + first + j] = stops[age];
     }

@@ -329,6 +329,9 @@ TEST_F(FlatEmitter, ParticleStatesAreTheRecordedOnes)
          std::fill(std::begin(e.inherit), std::end(e.inherit), 2);
        },
        0x95952b18fa8f2701u},
+      {"a curve through a point, speed factors of both signs: some particles speed up, some slow down",
+       [](tf::Emitter& e) { e.pathMode = 1, e.speedRandom = 300.0f; },
+       0xf930182bfa25b026u},
       {"along the motion without spread, not turned",
        [](tf::Emitter& e) { e.directionMode = 2, e.spread = 0.0f, e.turnAlong = 0, e.anchorMode = 1; },
        0xd0eea7bb01b64d8fu},
