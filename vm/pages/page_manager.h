@@ -305,14 +305,8 @@ public:
   // object; -1, with nothing changed, where that case does not hold.
   int32_t CreatePooledStringPage(std::string_view text)
   {
-    CPage* p = m_cache.Last();
-    if (!p || !NextFreeNumberReady(0) || text.size() + 1 >= p->Data().Memory().Capacity()) return -1;
-    const int32_t n = m_freeNumbers.back();
-    const int32_t serial = NextSerial();
-    m_cache.TakeLast();
-    m_freeNumbers.pop_back();
-    p->ResetText(serial, text);
-    m_table[uint32_t(n)] = p;
+    const int32_t n = PrepareStringPage(text);
+    if (n >= 0) TakePreparedStringPage(n);
     return n;
   }
   // CreatePooledStringPage with the page left where its release would put it straight
