@@ -1056,8 +1056,8 @@ dispatch:
     ip += 8;                                                    \
     VM_NEXT();                                                  \
   }                                                             \
-  VM_PAGE_CHANGE(kind, name, slots, count, roomOf, Inc, 1u)     \
-  VM_PAGE_CHANGE(kind, name, slots, count, roomOf, Dec, ~0u)    \
+  VM_PAGE_CHANGE(kind, name, slots, count, Inc, 1u)             \
+  VM_PAGE_CHANGE(kind, name, slots, count, Dec, ~0u)            \
   kind##_Read:                                                  \
   {                                                             \
     const uint32_t k = uint32_t(Word(ip + 4));                  \
@@ -1066,25 +1066,25 @@ dispatch:
     ip += 10;                                                   \
     VM_NEXT();                                                  \
   }                                                             \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Add, Add)      \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Sub, Sub)      \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Mul, Mul)      \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Mod, Mod)      \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Lt, Lt)        \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Gt, Gt)        \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Lte, Lte)      \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Gte, Gte)      \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Ne, Ne)        \
-  VM_READ_THEN(kind, name, slots, count, roomOf, Eq, Eq)        \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Lt)        \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Gt)        \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Lte)       \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Gte)       \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Ne)        \
-  VM_READ_BRANCHES(kind, name, slots, count, roomOf, Eq)        \
-  VM_CHANGE_JUMP(kind, name, slots, count, roomOf, Inc, 1u)     \
-  VM_CHANGE_JUMP(kind, name, slots, count, roomOf, Dec, ~0u)
-#define VM_PAGE_CHANGE(kind, name, slots, count, roomOf, change, by) \
+  VM_READ_THEN(kind, name, slots, count, Add, Add)              \
+  VM_READ_THEN(kind, name, slots, count, Sub, Sub)              \
+  VM_READ_THEN(kind, name, slots, count, Mul, Mul)              \
+  VM_READ_THEN(kind, name, slots, count, Mod, Mod)              \
+  VM_READ_THEN(kind, name, slots, count, Lt, Lt)                \
+  VM_READ_THEN(kind, name, slots, count, Gt, Gt)                \
+  VM_READ_THEN(kind, name, slots, count, Lte, Lte)              \
+  VM_READ_THEN(kind, name, slots, count, Gte, Gte)              \
+  VM_READ_THEN(kind, name, slots, count, Ne, Ne)                \
+  VM_READ_THEN(kind, name, slots, count, Eq, Eq)                \
+  VM_READ_BRANCHES(kind, name, slots, count, Lt)                \
+  VM_READ_BRANCHES(kind, name, slots, count, Gt)                \
+  VM_READ_BRANCHES(kind, name, slots, count, Lte)               \
+  VM_READ_BRANCHES(kind, name, slots, count, Gte)               \
+  VM_READ_BRANCHES(kind, name, slots, count, Ne)                \
+  VM_READ_BRANCHES(kind, name, slots, count, Eq)                \
+  VM_CHANGE_JUMP(kind, name, slots, count, Inc, 1u)             \
+  VM_CHANGE_JUMP(kind, name, slots, count, Dec, ~0u)
+#define VM_PAGE_CHANGE(kind, name, slots, count, change, by)         \
   kind##_##change:                                                   \
   {                                                                  \
     const uint32_t k = uint32_t(Word(ip + 4));                       \
@@ -1095,7 +1095,7 @@ dispatch:
     VM_NEXT();                                                       \
   }
   // The same with the JUMP after it, whose target the load found inside the code.
-#define VM_CHANGE_JUMP(kind, name, slots, count, roomOf, change, by) \
+#define VM_CHANGE_JUMP(kind, name, slots, count, change, by)         \
   kind##_##change##Jump:                                             \
   {                                                                  \
     const uint32_t k = uint32_t(Word(ip + 4));                       \
@@ -1105,7 +1105,7 @@ dispatch:
     ip = start + uint32_t(Word(ip + 12));                            \
     VM_NEXT();                                                       \
   }
-#define VM_READ_THEN(kind, name, slots, count, roomOf, then, f) \
+#define VM_READ_THEN(kind, name, slots, count, then, f)         \
   kind##_Read##then:                                            \
   {                                                             \
     const uint32_t k = uint32_t(Word(ip + 4));                  \
@@ -1114,10 +1114,10 @@ dispatch:
     ip += 18;                                                   \
     VM_NEXT();                                                  \
   }
-#define VM_READ_BRANCHES(kind, name, slots, count, roomOf, then)      \
-  VM_READ_BRANCH(kind, name, slots, count, roomOf, then, JumpZ, true) \
-  VM_READ_BRANCH(kind, name, slots, count, roomOf, then, JumpNZ, false)
-#define VM_READ_BRANCH(kind, name, slots, count, roomOf, then, jump, onZero) \
+#define VM_READ_BRANCHES(kind, name, slots, count, then)              \
+  VM_READ_BRANCH(kind, name, slots, count, then, JumpZ, true)         \
+  VM_READ_BRANCH(kind, name, slots, count, then, JumpNZ, false)
+#define VM_READ_BRANCH(kind, name, slots, count, then, jump, onZero)         \
   kind##_Read##then##jump:                                                   \
   {                                                                          \
     const uint32_t k = uint32_t(Word(ip + 4));                               \
