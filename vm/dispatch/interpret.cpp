@@ -574,7 +574,7 @@ void CHelvoVM::Interpret()
   } while (0)
 
 #define VM_NEED(cells_needed) \
-  if (sp - cells < (cells_needed)) goto handler
+  if (uintptr_t(sp) < uintptr_t(cells) + sizeof(int32_t) * (cells_needed)) goto handler
 #define VM_BINARY(name, f)             \
   VM_CASE(name)                        \
   {                                    \
