@@ -128,7 +128,8 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
 //   then with PUSH k, a compare and a conditional jump after it, per compare and jump;
 //   then the INC and the DEC with a JUMP after them (a loop's step and its way back);
 // - PUSH k with each integer operator after it, in the same order, then with a compare
-//   and a conditional jump;
+//   and a conditional jump; a MOD is taken along (here and after a read) only for a k
+//   other than 0 and -1, which its step then divides by at once;
 // - a compare with the conditional jump after it;
 // - an assignment or compound assignment with the POP after it;
 // - S_PUSH k, S_PLUSA2 and S_POP, a constant appended to a string;
@@ -144,7 +145,7 @@ constexpr std::array<PushThen, kCodeSpan> kPushThen = BuildPushThen();
   X(Add, Add)                     \
   X(Sub, Sub)                     \
   X(Mul, Mul)                     \
-  X(Mod, Mod)                     \
+  X(Mod, ModByOther)              \
   X(Lt, Lt)                       \
   X(Gt, Gt)                       \
   X(Lte, Lte)                     \
@@ -295,6 +296,13 @@ void CHelvoVM::IndexSteps()
     if (then < PushThen::kLt || (j != kJumpZ && j != kJumpNZ) || uint32_t(Word(jump + 2)) >= size) return -1;
     return 2 * (int(then) - int(PushThen::kLt)) + (j == kJumpZ ? 0 : 1);
   };
+  // The operator a PUSH k at `push` runs with, kNone for none; a constant remainder's
+  // step divides by its k at once, so a divisor of 0 or -1 leaves the two apart.
+  auto pushThen = [](const uint8_t* push) {
+    const PushThen then = kPushThen[Code16(push + 6)];
+    const int32_t k = Word(push + 2);
+    return then == PushThen::kMod && (k == 0 || k == -1) ? PushThen::kNone : then;
+  };
   auto plainNumber = [this](const uint8_t* number) {
     const uint32_t n = uint32_t(Word(number));
     return n < m_plainCalls.size() && m_plainCalls[n].cells >= 0;
@@ -310,7 +318,7 @@ void CHelvoVM::IndexSteps()
       int form = kAddress;
       int local = -1;  // a LocalForm where a local read goes with what follows it
       if (next == kRef) {
-        const PushThen then = Code16(code + 10) == kPush ? kPushThen[Code16(code + 16)] : PushThen::kNone;
+        const PushThen then = Code16(code + 10) == kPush ? pushThen(code + 10) : PushThen::kNone;
         const int b = branch(then, code + 18);
         form = b >= 0 ? kReadBranch + b : kRead + int(then);
         if (pageKind == 0 && then == PushThen::kNone) {
@@ -325,9 +333,9 @@ void CHelvoVM::IndexSteps()
         form = jump ? kChangeJump + (next == kDec) : next == kInc ? kIncrement : kDecrement;
       }
       step = uint8_t(local >= 0 ? kLocalSteps + local : kPageSteps + pageKind * kPageFormCount + form);
-    } else if (op == kPush && kPushThen[Code16(code + 6)] != PushThen::kNone) {
-      const int b = branch(kPushThen[Code16(code + 6)], code + 8);
-      step = uint8_t(b >= 0 ? kPushBranchSteps + b : kPushThenSteps + int(kPushThen[Code16(code + 6)]) - 1);
+    } else if (op == kPush && pushThen(code) != PushThen::kNone) {
+      const int b = branch(pushThen(code), code + 8);
+      step = uint8_t(b >= 0 ? kPushBranchSteps + b : kPushThenSteps + int(pushThen(code)) - 1);
     } else if (const int b = branch(kPushThen[op], code + 2); b >= 0) {
       step = uint8_t(kBranchSteps + b);
     } else if (kPopAfter[op] && Code16(code + 2) == kPop) {
@@ -1069,7 +1077,7 @@ dispatch:
   VM_READ_THEN(kind, name, slots, count, Add, Add)              \
   VM_READ_THEN(kind, name, slots, count, Sub, Sub)              \
   VM_READ_THEN(kind, name, slots, count, Mul, Mul)              \
-  VM_READ_THEN(kind, name, slots, count, Mod, Mod)              \
+  VM_READ_THEN(kind, name, slots, count, Mod, ModByOther)       \
   VM_READ_THEN(kind, name, slots, count, Lt, Lt)                \
   VM_READ_THEN(kind, name, slots, count, Gt, Gt)                \
   VM_READ_THEN(kind, name, slots, count, Lte, Lte)              \

@@ -28,6 +28,9 @@ constexpr int32_t Mod(int32_t a, int32_t b)
   return a % b;
 }
 
+// Mod for a divisor known to be neither 0 nor -1, as a constant checked once.
+constexpr int32_t ModByOther(int32_t a, int32_t b) { return a % b; }
+
 // Shift counts use only their low five bits.
 constexpr int32_t Shl(int32_t a, int32_t b) { return int32_t(uint32_t(a) << (uint32_t(b) & 31u)); }
 // Arithmetic: the sign bit is copied in.

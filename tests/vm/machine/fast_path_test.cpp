@@ -473,6 +473,15 @@ const std::vector<Case>& Cases()
        "PUSH 3\nPUSH 1\nEQ\nJUMPZ 100000"},
       // A local slot read with PUSH k and an operator after it, and a jump into its middle.
       {"local read, PUSH k and an operator past the slots", "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nADD"},
+      // A constant remainder runs with what comes before it only for a divisor other than 0
+      // and -1, which the handler's edges answer: after a slot read (local, global) and after
+      // a cell, on the most negative value.
+      {"constant remainders at their edges",
+       "local v: int\nPUSH_LOCAL_PAGE\nPUSH v\nPUSH -2147483648\nASSIGN\nPOP\nPUSH_GLOBAL_PAGE\nPUSH g\n"
+       "PUSH -2147483648\nASSIGN\nPOP\n" +
+           Each({"-1", "0", "7", "-7"}, "PUSH_LOCAL_PAGE\nPUSH v\nREF\nPUSH ", "MOD\n") +
+           Each({"-1", "0", "3"}, "PUSH_GLOBAL_PAGE\nPUSH g\nREF\nPUSH ", "MOD\n") +
+           Each({"-1", "0", "5"}, "PUSH -2147483648\nPUSH ", "MOD\n") + kTail},
       {"local read, PUSH k, compare and jump past the slots", "PUSH_LOCAL_PAGE\nPUSH 0\nREF\nPUSH 1\nLT\nJUMPZ 0"},
       {"jump into a local read",
        "PUSH_GLOBAL_PAGE\nPUSH g\nJUMP @mid\nPUSH_LOCAL_PAGE\nPUSH 0\nmid:\nREF\nPUSH 3\nADD"},
