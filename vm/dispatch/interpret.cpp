@@ -288,6 +288,7 @@ void CHelvoVM::IndexSteps()
 {
   const size_t size = size_t(m_codeEnd - m_codeStart);
   m_steps.assign(size + 1, 0);
+  m_runSteps.clear();
   const size_t inlineSpan = size > size_t(kLongestStep) ? size - size_t(kLongestStep) : 0;
   // For a compare `then` with a conditional jump at `jump` whose target lies inside the
   // code, the position of the pair among the branch rows; -1 for anything else.
@@ -374,9 +375,6 @@ void CHelvoVM::Interpret()
   const uint8_t* const end = m_codeEnd;
   const size_t size = size_t(end - start);
   [[maybe_unused]] const uint8_t* const inlineEnd = end - start > kLongestStep ? end - kLongestStep : start;
-  // The step table moved onto code addresses: the entry of the instruction at ip is at
-  // stepBias + ip.
-  [[maybe_unused]] const uintptr_t stepBias = uintptr_t(m_steps.data()) - uintptr_t(start);
   const uint8_t* ip;
   int32_t* cells;
   int32_t* sp;    // one past the top cell
@@ -434,8 +432,8 @@ void CHelvoVM::Interpret()
   bool& profiling = m_loopLocal.profiling;
   // The page table as of the last load: only handlers and a frame made the long way add
   // rows, and a load follows both.
-  CPage* const* table;
-  uint32_t tableSize;
+  CPage* const*& table = m_loopLocal.table;
+  uint32_t& tableSize = m_loopLocal.tableSize;
 #define VM_PAGE_AT(number) (uint32_t(number) < tableSize ? table[uint32_t(number)] : nullptr)
 #define VM_LOAD_TABLE()                        \
   do {                                         \
@@ -545,6 +543,19 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(ADD_Return, ADD),
       BRENVIK_VM_FUSED(PLUSA_Return, PLUSA)};
   static_assert(std::size(kLabels) == kStepCount);
+  // Run's loop jumps through a table of step addresses, one per code offset, made from the
+  // step table on its first run; the other modes look their steps up by number.
+  constexpr bool kDirect = kMode == RunMode::kRun;
+  if constexpr (kDirect) {
+    if (m_runSteps.size() != m_steps.size()) {
+      m_runSteps.resize(m_steps.size());
+      for (size_t i = 0; i < m_steps.size(); ++i) m_runSteps[i] = kLabels[m_steps[i]];
+    }
+  }
+  // The table moved onto code addresses: the entry of the instruction at ip is at
+  // stepBias + ip (scaled to an address's size for Run's).
+  const uintptr_t stepBias = kDirect ? uintptr_t(m_runSteps.data()) - uintptr_t(start) * sizeof(void*)
+                                     : uintptr_t(m_steps.data()) - uintptr_t(start);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
 #undef BRENVIK_VM_POP_AFTER_ADDRESS
@@ -553,7 +564,9 @@ void CHelvoVM::Interpret()
 #undef BRENVIK_VM_FUSED
 #undef BRENVIK_VM_LABEL_ADDRESS
 #define VM_CASE(name) do_##name:
-#define VM_DISPATCH() goto* kLabels[*reinterpret_cast<const uint8_t*>(stepBias + uintptr_t(ip))]
+#define VM_DISPATCH()                                                                     \
+  goto* (kDirect ? *reinterpret_cast<const void* const*>(stepBias + uintptr_t(ip) * sizeof(void*)) \
+                 : kLabels[*reinterpret_cast<const uint8_t*>(stepBias + uintptr_t(ip))])
 #else
 #define VM_CASE(name) case int(Opcode::name):
 #define VM_DISPATCH() goto dispatch

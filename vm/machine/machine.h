@@ -350,6 +350,9 @@ private:
   // instruction's inline form or (0) its handler. An offset too close to the end for the
   // longest inline step, or the end itself, reads 0.
   std::vector<uint8_t> m_steps = std::vector<uint8_t>(1, 0);
+  // The same for Run's loop as the addresses it jumps to, one load for each dispatch; made
+  // from m_steps when Run's loop first meets them, emptied by IndexSteps.
+  std::vector<const void*> m_runSteps;
 
   bool m_mayExecute = false;
   // A debugger steers these from its own thread.
@@ -372,13 +375,15 @@ private:
     uint32_t room = 0;
   };
   HeldFrames m_held;
-  // The fetch loop's view of the current local page (number, slots, slot count), and
-  // whether the profiler runs.
+  // The fetch loop's view of the current local page (number, slots, slot count), whether
+  // the profiler runs, and the page table.
   struct LoopLocal {
     int32_t* slots = nullptr;
     uint32_t count = 0;
     int32_t number = -1;
     bool profiling = false;  // the profiler was on at the last load
+    CPage* const* table = nullptr;  // the page table's rows and their count at the last load
+    uint32_t tableSize = 0;
   };
   LoopLocal m_loopLocal;
   CPage* m_localPage = nullptr;
