@@ -381,7 +381,7 @@ private:
     int32_t* slots = nullptr;
     uint32_t count = 0;
     int32_t number = -1;
-    bool profiling = false;  // the profiler was on at the last load
+    bool profiling = false;         // the profiler was on at the last load
     CPage* const* table = nullptr;  // the page table's rows and their count at the last load
     uint32_t tableSize = 0;
   };
