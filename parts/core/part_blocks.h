@@ -6,13 +6,17 @@
 // block is not taken again. A part may outlive its table: its run lives on with it. Every
 // block, also one taken alone from the heap, carries a header naming its run, so that
 // Give finds where it came from. Parts live on one thread: the counts are plain.
+//
+// Each block may keep room beside it for one companion (a part's plain view): taken once
+// with TakeBeside, it is counted in the run like a block, so the run stays while either
+// lives, and it goes back through Give like any block.
 #include <cstddef>
 
 namespace parts::core {
 
 class CPartBlocks {
 public:
-  explicit CPartBlocks(size_t blockSize) : m_blockSize(blockSize) {}
+  explicit CPartBlocks(size_t blockSize, size_t besideSize = 0) : m_blockSize(blockSize), m_besideSize(besideSize) {}
   ~CPartBlocks();
   CPartBlocks(const CPartBlocks&) = delete;
   CPartBlocks& operator=(const CPartBlocks&) = delete;
@@ -22,14 +26,20 @@ public:
   void* Take(size_t size);
   // A block of its own from the heap.
   static void* TakeAlone(size_t size);
+  // The room beside a block (one Take or TakeAlone gave) the first time it is asked for
+  // and when `size` fits it; else a block alone.
+  static void* TakeBeside(void* block, size_t size);
   static void Give(void* block) noexcept;
 
   // Runs of every table not yet gone back to the heap (for tests).
   static size_t LiveRuns();
 
-private:
+  // A run of blocks (defined with the blocks' code).
   struct SRun;
+
+private:
   size_t m_blockSize;
+  size_t m_besideSize;
   SRun* m_run = nullptr;
   size_t m_nextRunBlocks = 4;
 };

@@ -5,6 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "parts/core/part.h"
+#include "parts/core/plain_view_maker.h"
 
 namespace parts::core {
 
@@ -95,7 +96,7 @@ void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers)
   for (int32_t number : numbers) DeleteComponent(number);
 }
 
-CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent)) {}
+CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent), PlainViewRoom()) {}
 
 CGUIComponentList::~CGUIComponentList()
 {

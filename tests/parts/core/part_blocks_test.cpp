@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "parts/core/part.h"
 #include "parts/core/part_blocks.h"
 #include "parts/core/parts_table.h"
+#include "parts/core/plain_view.h"
 #include "parts_fixture.h"
 
 using parts::core::CGUIComponent;
 using parts::core::CGUIComponentList;
+using parts::core::CGUIView;
 using parts::core::CPartBlocks;
 
 namespace {
+
+// The most a slot holds besides the part: headers, padding and what is made beside it.
+constexpr size_t kBesideAtMost = 128;
 
 TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
 {
@@ -29,7 +35,7 @@ TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
     size_t consecutive = 0;
     for (size_t i = 1; i < at.size(); ++i) {
       ASSERT_NE(at[i], at[i - 1]);
-      if (at[i] > at[i - 1] && at[i] - at[i - 1] < sizeof(CGUIComponent) + 64) ++consecutive;
+      if (at[i] > at[i - 1] && at[i] - at[i - 1] < sizeof(CGUIComponent) + kBesideAtMost) ++consecutive;
     }
     EXPECT_GE(consecutive, at.size() - 7);
     EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 7);
@@ -52,6 +58,90 @@ TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
   auto alone = common::CRef<CGUIComponent>::Adopt(new CGUIComponent(1, nullptr, nullptr, host));
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
   EXPECT_EQ(alone->GetNumber(), 1);
+}
+
+// Whether `p` lies in the slot of `part` (its block and the room beside it).
+bool Beside(const CGUIComponent& part, const void* p)
+{
+  const auto at = reinterpret_cast<uintptr_t>(&part);
+  const auto view = reinterpret_cast<uintptr_t>(p);
+  return view > at && view < at + sizeof(CGUIComponent) + kBesideAtMost;
+}
+
+TEST(PartBlocks, APlainViewLivesBesideItsPartAndKeepsTheRunWhileHeld)
+{
+  parts_test::FakeHost host;
+  const size_t runsBefore = CPartBlocks::LiveRuns();
+  common::CRef<CGUIView> first;
+  {
+    CGUIComponentList table(host);
+    CGUIComponent& part = *table.GetOrCreateComponent(1);
+    ASSERT_NE(part.GetView(), nullptr);
+    EXPECT_TRUE(Beside(part, part.GetView()));
+    EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+
+    // A view held elsewhere stays where it is when the part is given a new one; the new
+    // one does not take the room again but comes from the heap.
+    first = common::CRef<CGUIView>::Share(part.GetView());
+    ASSERT_TRUE(part.SetType(16, 1));
+    part.AdoptView(nullptr);
+    ASSERT_TRUE(part.SetType(14, 1));
+    CGUIView* second = part.GetView();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.Get());
+    EXPECT_FALSE(Beside(part, second));
+    EXPECT_EQ(first->GetType(1), 16);
+    EXPECT_EQ(second->GetType(1), parts::core::CPlainViewStandIn::kDefaultKind);
+
+    // A view replaced and let go of gives its room back with the part's.
+    CGUIComponent& other = *table.GetOrCreateComponent(2);
+    ASSERT_TRUE(Beside(other, other.GetView()));
+    other.AdoptView(new parts::core::CPlainViewStandIn());
+    EXPECT_FALSE(Beside(other, other.GetView()));
+  }
+  // The table and its parts are gone; the held view keeps their run.
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+  EXPECT_EQ(first->GetType(1), 16);
+  EXPECT_TRUE(first->SetSpriteType(20, 2));
+  first.Reset();
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
+}
+
+TEST(PartBlocks, RoomBesideIsTakenOnceAndOnlyForWhatFits)
+{
+  const size_t runsBefore = CPartBlocks::LiveRuns();
+  void* beside = nullptr;
+  {
+    CPartBlocks blocks(40, 24);
+    void* a = blocks.Take(40);
+    void* b = blocks.Take(40);
+    const auto near = [](void* block, void* p) {
+      return reinterpret_cast<uintptr_t>(p) > reinterpret_cast<uintptr_t>(block) &&
+             reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(block) + 128;
+    };
+    void* tooBig = CPartBlocks::TakeBeside(a, 64);
+    beside = CPartBlocks::TakeBeside(a, 24);
+    void* again = CPartBlocks::TakeBeside(a, 8);
+    EXPECT_FALSE(near(a, tooBig));
+    EXPECT_TRUE(near(a, beside));
+    EXPECT_LT(reinterpret_cast<uintptr_t>(beside), reinterpret_cast<uintptr_t>(b));
+    EXPECT_FALSE(near(a, again));
+    std::memset(beside, 0xab, 24);  // the whole room is usable and overlaps neither block
+    std::memset(a, 0xcd, 40);
+    std::memset(b, 0xef, 40);
+    EXPECT_EQ(static_cast<unsigned char*>(beside)[23], 0xab);
+
+    // A block alone has no room beside it.
+    void* alone = CPartBlocks::TakeAlone(40);
+    void* aloneBeside = CPartBlocks::TakeBeside(alone, 8);
+    EXPECT_FALSE(near(alone, aloneBeside));
+    for (void* p : {tooBig, again, alone, aloneBeside, a, b}) CPartBlocks::Give(p);
+  }
+  // The room beside keeps the run after its block and the blocks' owner went.
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+  EXPECT_EQ(static_cast<unsigned char*>(beside)[0], 0xab);
+  CPartBlocks::Give(beside);
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
 }
 
 }  // namespace
