@@ -40,6 +40,9 @@ public:
   static void* operator new(size_t size, CPartBlocks& blocks) { return blocks.Take(size); }
   static void operator delete(void* block) { CPartBlocks::Give(block); }
   static void operator delete(void* block, CPartBlocks&) { CPartBlocks::Give(block); }
+  // What a table keeps beside each part's block: the draw state's first transform stack
+  // and, while the stand-in is the plain view, the view.
+  static size_t RoomBeside();
   CGUIComponent& operator=(const CGUIComponent&) = delete;
 
   int32_t GetNumber() const { return m_number; }

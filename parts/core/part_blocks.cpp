@@ -1,7 +1,10 @@
 #include "parts/core/part_blocks.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
+#include <utility>
+#include <vector>
 
 #if defined(__has_include)
 #if __has_include(<sanitizer/asan_interface.h>)
@@ -17,12 +20,14 @@ namespace parts::core {
 
 namespace {
 
-// Before each block: the run it belongs to (null for a block taken alone) and, for the
-// block's bytes that Give poisons, where they end; padded so that the block keeps the
-// heap's alignment. Headers stay readable while their run lives.
+// Before each block and each piece beside one: the run it belongs to (null for a block
+// taken alone), the bytes it owns after the header (what Give poisons) and, for a block,
+// how much of the room beside it was taken; padded so that the block keeps the heap's
+// alignment. Headers stay readable while their run lives.
 struct SHeader {
   CPartBlocks::SRun* run;
-  size_t end;
+  uint32_t room;
+  uint32_t besideTaken;
 };
 constexpr size_t kHeader = alignof(std::max_align_t);
 static_assert(kHeader >= sizeof(SHeader));
@@ -32,14 +37,65 @@ constexpr size_t kMostRunBlocks = 64;
 // Counted for tests; a run is made for many parts, so the atomic step costs nothing.
 std::atomic<size_t> g_liveRuns{0};
 
+// Emptied runs kept for new runs of the same size, up to this many bytes in all. A scene
+// loaded again makes its parts while the old ones live and lets those go just after: given
+// back to the heap, the old runs' pages went back to the system and the new scene's runs
+// took fresh pages, faulted in one by one.
+constexpr size_t kMostSpareBytes = size_t{32} << 20;
+
+struct SSpareRuns {
+  std::vector<std::pair<size_t, void*>> runs;
+  size_t bytes = 0;
+  SSpareRuns() = default;
+  SSpareRuns(const SSpareRuns&) = delete;
+  SSpareRuns& operator=(const SSpareRuns&) = delete;
+  ~SSpareRuns()
+  {
+    for (const auto& [size, memory] : runs) {
+      ASAN_UNPOISON_MEMORY_REGION(memory, size);
+      ::operator delete(memory);
+    }
+  }
+
+  void* Take(size_t size)
+  {
+    for (size_t i = runs.size(); i-- > 0;) {
+      if (runs[i].first != size) continue;
+      void* memory = runs[i].second;
+      runs[i] = runs.back();
+      runs.pop_back();
+      bytes -= size;
+      ASAN_UNPOISON_MEMORY_REGION(memory, size);
+      return memory;
+    }
+    return ::operator new(size);
+  }
+  void Give(void* memory, size_t size) noexcept
+  {
+    if (bytes + size <= kMostSpareBytes) {
+      try {
+        runs.emplace_back(size, memory);
+        bytes += size;
+        ASAN_POISON_MEMORY_REGION(memory, size);
+        return;
+      } catch (...) {
+      }
+    }
+    ::operator delete(memory);
+  }
+};
+
+// Parts live on one thread; each thread keeps its own.
+thread_local SSpareRuns t_spareRuns;
+
 SHeader& HeaderBefore(void* block) { return *reinterpret_cast<SHeader*>(static_cast<unsigned char*>(block) - kHeader); }
 
 constexpr size_t RoomFor(size_t size) { return (kHeader + size + kHeader - 1) / kHeader * kHeader; }
 
 }  // namespace
 
-// A slot is the block's header and room, then (when the table keeps it) the header and
-// room of the one beside it.
+// A slot is the block's header and room, then the room beside it (when the table keeps
+// one), where pieces are taken in turn, each after its own header.
 struct CPartBlocks::SRun {
   size_t blockRoom;
   size_t besideRoom;
@@ -53,7 +109,7 @@ struct CPartBlocks::SRun {
   static SRun* Make(size_t blockRoom, size_t besideRoom, size_t count)
   {
     static_assert(sizeof(SRun) <= kHeader * 4);
-    void* memory = ::operator new(kHeader * 4 + (blockRoom + besideRoom) * count);
+    void* memory = t_spareRuns.Take(kHeader * 4 + (blockRoom + besideRoom) * count);
     g_liveRuns.fetch_add(1, std::memory_order_relaxed);
     SRun* run = new (memory) SRun{blockRoom, besideRoom, count};
     ASAN_POISON_MEMORY_REGION(run->Slot(0), run->Stride() * count);
@@ -62,15 +118,17 @@ struct CPartBlocks::SRun {
   static void Free(SRun* run) noexcept
   {
     g_liveRuns.fetch_sub(1, std::memory_order_relaxed);
+    const size_t size = kHeader * 4 + run->Stride() * run->count;
     ASAN_UNPOISON_MEMORY_REGION(run->Slot(0), run->Stride() * run->count);
-    ::operator delete(run);
+    run->~SRun();
+    t_spareRuns.Give(run, size);
   }
   // Marks a piece of a slot as taken: its header readable and its room usable.
   unsigned char* Open(unsigned char* header, size_t room)
   {
     ASAN_UNPOISON_MEMORY_REGION(header, room);
     ++live;
-    *reinterpret_cast<SHeader*>(header) = {this, room};
+    *reinterpret_cast<SHeader*>(header) = {this, static_cast<uint32_t>(room - kHeader), 0};
     return header + kHeader;
   }
 };
@@ -86,7 +144,7 @@ void* CPartBlocks::Take(size_t size)
 {
   if (size != m_blockSize) return TakeAlone(size);
   if (!m_run || m_run->taken == m_run->count) {
-    SRun* run = SRun::Make(RoomFor(m_blockSize), m_besideSize ? RoomFor(m_besideSize) : 0, m_nextRunBlocks);
+    SRun* run = SRun::Make(RoomFor(m_blockSize), (m_besideSize + kHeader - 1) / kHeader * kHeader, m_nextRunBlocks);
     if (m_nextRunBlocks < kMostRunBlocks) m_nextRunBlocks *= 2;
     if (m_run) {
       m_run->held = false;
@@ -94,31 +152,28 @@ void* CPartBlocks::Take(size_t size)
     }
     m_run = run;
   }
-  unsigned char* slot = m_run->Slot(m_run->taken++);
-  if (m_run->besideRoom) {
-    // The room beside is free while its header names no run.
-    unsigned char* beside = slot + m_run->blockRoom;
-    ASAN_UNPOISON_MEMORY_REGION(beside, kHeader);
-    *reinterpret_cast<SHeader*>(beside) = {nullptr, 0};
-  }
-  return m_run->Open(slot, m_run->blockRoom);
+  return m_run->Open(m_run->Slot(m_run->taken++), m_run->blockRoom);
 }
 
 void* CPartBlocks::TakeAlone(size_t size)
 {
   auto* slot = static_cast<unsigned char*>(::operator new(kHeader + size));
-  *reinterpret_cast<SHeader*>(slot) = {nullptr, 0};
+  *reinterpret_cast<SHeader*>(slot) = {nullptr, 0, 0};
   return slot + kHeader;
 }
 
 void* CPartBlocks::TakeBeside(void* block, size_t size)
 {
-  SRun* run = HeaderBefore(block).run;
-  if (!run || RoomFor(size) > run->besideRoom) return TakeAlone(size);
-  unsigned char* beside = static_cast<unsigned char*>(block) - kHeader + run->blockRoom;
-  if (reinterpret_cast<SHeader*>(beside)->run) return TakeAlone(size);
-  return run->Open(beside, run->besideRoom);
+  SHeader* header = block ? &HeaderBefore(block) : nullptr;
+  SRun* run = header ? header->run : nullptr;
+  const size_t room = RoomFor(size);
+  if (!run || room > run->besideRoom - header->besideTaken) return TakeAlone(size);
+  unsigned char* piece = static_cast<unsigned char*>(block) - kHeader + run->blockRoom + header->besideTaken;
+  header->besideTaken += static_cast<uint32_t>(room);
+  return run->Open(piece, room);
 }
+
+size_t CPartBlocks::RoomBeside(size_t size) { return RoomFor(size); }
 
 void CPartBlocks::Give(void* block) noexcept
 {
@@ -128,7 +183,7 @@ void CPartBlocks::Give(void* block) noexcept
     ::operator delete(static_cast<unsigned char*>(block) - kHeader);
     return;
   }
-  ASAN_POISON_MEMORY_REGION(block, header.end - kHeader);
+  ASAN_POISON_MEMORY_REGION(block, header.room);
   if (--header.run->live == 0 && !header.run->held) SRun::Free(header.run);
 }
 

@@ -7,15 +7,17 @@
 // block, also one taken alone from the heap, carries a header naming its run, so that
 // Give finds where it came from. Parts live on one thread: the counts are plain.
 //
-// Each block may keep room beside it for one companion (a part's plain view): taken once
-// with TakeBeside, it is counted in the run like a block, so the run stays while either
-// lives, and it goes back through Give like any block.
+// Each block may keep room beside it for the objects made with it (a part's first
+// transform stack and plain view): taken in turn with TakeBeside, each piece is counted in
+// the run like a block, so the run stays while any of them lives, goes back through Give
+// like any block and is not taken again.
 #include <cstddef>
 
 namespace parts::core {
 
 class CPartBlocks {
 public:
+  // `besideSize`: the room kept beside each block, the sum of RoomBeside of its pieces.
   explicit CPartBlocks(size_t blockSize, size_t besideSize = 0) : m_blockSize(blockSize), m_besideSize(besideSize) {}
   ~CPartBlocks();
   CPartBlocks(const CPartBlocks&) = delete;
@@ -26,9 +28,15 @@ public:
   void* Take(size_t size);
   // A block of its own from the heap.
   static void* TakeAlone(size_t size);
-  // The room beside a block (one Take or TakeAlone gave) the first time it is asked for
-  // and when `size` fits it; else a block alone.
+  // The next piece of the room beside a block (one Take or TakeAlone gave) when `size`
+  // fits in what is left of it; else a block alone. A null block has no room.
   static void* TakeBeside(void* block, size_t size);
+  // The room a piece of `size` takes beside a block.
+  static size_t RoomBeside(size_t size);
+  // Where an object is to be made: beside `block` (see TakeBeside).
+  struct SBeside {
+    void* block;
+  };
   static void Give(void* block) noexcept;
 
   // Runs of every table not yet gone back to the heap (for tests).

@@ -5,7 +5,6 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 #include "parts/core/part.h"
-#include "parts/core/plain_view_maker.h"
 
 namespace parts::core {
 
@@ -96,7 +95,7 @@ void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers)
   for (int32_t number : numbers) DeleteComponent(number);
 }
 
-CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent), PlainViewRoom()) {}
+CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent), CGUIComponent::RoomBeside()) {}
 
 CGUIComponentList::~CGUIComponentList()
 {

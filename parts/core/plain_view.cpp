@@ -1,7 +1,6 @@
 #include "parts/core/plain_view.h"
 
 #include "foundation/fileimage/byte_reader.h"
-#include "parts/core/part.h"
 
 namespace parts::core {
 
@@ -16,8 +15,6 @@ int32_t LoadInt(const uint8_t* at) { return static_cast<int32_t>(fileimage::byte
 int32_t NormalKind(int32_t kind) { return kind >= 16 && kind <= 26 ? kind : CPlainViewStandIn::kDefaultKind; }
 
 }  // namespace
-
-void* CPlainViewStandIn::operator new(size_t size, CGUIComponent& part) { return CPartBlocks::TakeBeside(&part, size); }
 
 int32_t CPlainViewStandIn::GetType(int32_t state) const
 {

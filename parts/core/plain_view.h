@@ -9,8 +9,6 @@
 
 namespace parts::core {
 
-class CGUIComponent;
-
 class CPlainViewStandIn : public common::CPlainRefCount<CGUIView> {
 public:
   static constexpr int32_t kDefaultKind = 15;
@@ -18,9 +16,9 @@ public:
   // A view made for a part lives in the room beside the part's block when the part's table
   // keeps one for it (see CPartBlocks::TakeBeside); others come from the heap.
   static void* operator new(size_t size) { return CPartBlocks::TakeAlone(size); }
-  static void* operator new(size_t size, CGUIComponent& part);
+  static void* operator new(size_t size, CPartBlocks::SBeside at) { return CPartBlocks::TakeBeside(at.block, size); }
   static void operator delete(void* block) { CPartBlocks::Give(block); }
-  static void operator delete(void* block, CGUIComponent&) { CPartBlocks::Give(block); }
+  static void operator delete(void* block, CPartBlocks::SBeside) { CPartBlocks::Give(block); }
 
   int32_t GetType(int32_t state) const override;
   int32_t GetViewType() const override { return 14; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "parts/core/part.h"
@@ -20,7 +21,7 @@ using parts::core::CPartBlocks;
 namespace {
 
 // The most a slot holds besides the part: headers, padding and what is made beside it.
-constexpr size_t kBesideAtMost = 128;
+const size_t kBesideAtMost = CGUIComponent::RoomBeside() + 64;
 
 TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
 {
@@ -60,6 +61,22 @@ TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
   EXPECT_EQ(alone->GetNumber(), 1);
 }
 
+// A table made after another went takes the emptied runs again: the scene a load makes
+// next lands on the pages the last one left, not on fresh ones.
+TEST(PartBlocks, EmptiedRunsAreTakenAgainByTheNextTable)
+{
+  parts_test::FakeHost host;
+  std::set<uintptr_t> before;
+  {
+    CGUIComponentList table(host);
+    for (int32_t n = 1; n <= 100; ++n) before.insert(reinterpret_cast<uintptr_t>(table.GetOrCreateComponent(n)));
+  }
+  CGUIComponentList table(host);
+  size_t again = 0;
+  for (int32_t n = 1; n <= 100; ++n) again += before.count(reinterpret_cast<uintptr_t>(table.GetOrCreateComponent(n)));
+  EXPECT_EQ(again, 100u);
+}
+
 // Whether `p` lies in the slot of `part` (its block and the room beside it).
 bool Beside(const CGUIComponent& part, const void* p)
 {
@@ -68,17 +85,21 @@ bool Beside(const CGUIComponent& part, const void* p)
   return view > at && view < at + sizeof(CGUIComponent) + kBesideAtMost;
 }
 
-TEST(PartBlocks, APlainViewLivesBesideItsPartAndKeepsTheRunWhileHeld)
+TEST(PartBlocks, APartsViewAndTransformLiveBesideItAndKeepTheRunWhileHeld)
 {
   parts_test::FakeHost host;
   const size_t runsBefore = CPartBlocks::LiveRuns();
   common::CRef<CGUIView> first;
+  parts::core::SDrawState held(0, 0);
   {
     CGUIComponentList table(host);
     CGUIComponent& part = *table.GetOrCreateComponent(1);
     ASSERT_NE(part.GetView(), nullptr);
     EXPECT_TRUE(Beside(part, part.GetView()));
+    EXPECT_TRUE(Beside(part, &part.GetDrawState().GetTransform()));
     EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+    // A copy of the draw state shares its transform stack, which then outlives the part.
+    held = part.GetDrawState();
 
     // A view held elsewhere stays where it is when the part is given a new one; the new
     // one does not take the room again but comes from the heap.
@@ -99,48 +120,59 @@ TEST(PartBlocks, APlainViewLivesBesideItsPartAndKeepsTheRunWhileHeld)
     other.AdoptView(new parts::core::CPlainViewStandIn());
     EXPECT_FALSE(Beside(other, other.GetView()));
   }
-  // The table and its parts are gone; the held view keeps their run.
+  // The table and its parts are gone; the held view and transform keep their run.
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
   EXPECT_EQ(first->GetType(1), 16);
   EXPECT_TRUE(first->SetSpriteType(20, 2));
   first.Reset();
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+  held.MakeTransformUnique().SetCenter(1.0f, 2.0f);
+  EXPECT_EQ(held.GetTransform().GetCenterY(), 2.0f);
+  held = parts::core::SDrawState(0, 0);
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
 }
 
-TEST(PartBlocks, RoomBesideIsTakenOnceAndOnlyForWhatFits)
+TEST(PartBlocks, PiecesBesideABlockAreTakenInTurnWhileTheyFit)
 {
   const size_t runsBefore = CPartBlocks::LiveRuns();
-  void* beside = nullptr;
+  void* kept = nullptr;
   {
-    CPartBlocks blocks(40, 24);
+    const size_t room = CPartBlocks::RoomBeside(24) + CPartBlocks::RoomBeside(8);
+    CPartBlocks blocks(40, room);
     void* a = blocks.Take(40);
     void* b = blocks.Take(40);
-    const auto near = [](void* block, void* p) {
-      return reinterpret_cast<uintptr_t>(p) > reinterpret_cast<uintptr_t>(block) &&
-             reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(block) + 128;
+    const auto between = [](void* p, void* from, void* to) {
+      return reinterpret_cast<uintptr_t>(p) > reinterpret_cast<uintptr_t>(from) &&
+             reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(to);
     };
-    void* tooBig = CPartBlocks::TakeBeside(a, 64);
-    beside = CPartBlocks::TakeBeside(a, 24);
-    void* again = CPartBlocks::TakeBeside(a, 8);
-    EXPECT_FALSE(near(a, tooBig));
-    EXPECT_TRUE(near(a, beside));
-    EXPECT_LT(reinterpret_cast<uintptr_t>(beside), reinterpret_cast<uintptr_t>(b));
-    EXPECT_FALSE(near(a, again));
-    std::memset(beside, 0xab, 24);  // the whole room is usable and overlaps neither block
-    std::memset(a, 0xcd, 40);
-    std::memset(b, 0xef, 40);
-    EXPECT_EQ(static_cast<unsigned char*>(beside)[23], 0xab);
+    void* tooBig = CPartBlocks::TakeBeside(a, room);  // a piece also needs its header
+    void* first = CPartBlocks::TakeBeside(a, 24);
+    void* second = CPartBlocks::TakeBeside(a, 8);
+    void* full = CPartBlocks::TakeBeside(a, 8);
+    EXPECT_FALSE(between(tooBig, a, b));
+    EXPECT_TRUE(between(first, a, b));
+    EXPECT_TRUE(between(second, static_cast<char*>(first) + 23, b));
+    EXPECT_FALSE(between(full, a, b));
+    // Each piece is usable whole and overlaps nothing else.
+    std::memset(a, 0xa1, 40);
+    std::memset(b, 0xb2, 40);
+    std::memset(second, 0xc3, 8);
+    std::memset(first, 0xd4, 24);
+    EXPECT_EQ(static_cast<unsigned char*>(second)[0], 0xc3);
+    EXPECT_EQ(static_cast<unsigned char*>(a)[39], 0xa1);
 
-    // A block alone has no room beside it.
+    // A block alone, or none, has no room beside it.
     void* alone = CPartBlocks::TakeAlone(40);
     void* aloneBeside = CPartBlocks::TakeBeside(alone, 8);
-    EXPECT_FALSE(near(alone, aloneBeside));
-    for (void* p : {tooBig, again, alone, aloneBeside, a, b}) CPartBlocks::Give(p);
+    void* noBlock = CPartBlocks::TakeBeside(nullptr, 8);
+    EXPECT_FALSE(between(aloneBeside, alone, static_cast<char*>(alone) + 128));
+    for (void* p : {tooBig, full, alone, aloneBeside, noBlock, a, b, first}) CPartBlocks::Give(p);
+    kept = second;
   }
-  // The room beside keeps the run after its block and the blocks' owner went.
+  // A piece keeps the run after its block and the blocks' owner went.
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
-  EXPECT_EQ(static_cast<unsigned char*>(beside)[0], 0xab);
-  CPartBlocks::Give(beside);
+  EXPECT_EQ(static_cast<unsigned char*>(kept)[7], 0xc3);
+  CPartBlocks::Give(kept);
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
 }
 
