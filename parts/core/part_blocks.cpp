@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -43,50 +44,64 @@ std::atomic<size_t> g_liveRuns{0};
 // took fresh pages, faulted in one by one.
 constexpr size_t kMostSpareBytes = size_t{32} << 20;
 
-struct SSpareRuns {
-  std::vector<std::pair<size_t, void*>> runs;
-  size_t bytes = 0;
-  SSpareRuns() = default;
-  SSpareRuns(const SSpareRuns&) = delete;
-  SSpareRuns& operator=(const SSpareRuns&) = delete;
-  ~SSpareRuns()
+// Never destroyed: parts made by static objects go after every destructor order.
+class CSpareRuns {
+public:
+  static CSpareRuns& Get()
   {
-    for (const auto& [size, memory] : runs) {
-      ASAN_UNPOISON_MEMORY_REGION(memory, size);
-      ::operator delete(memory);
-    }
+    static CSpareRuns* spare = new CSpareRuns();
+    return *spare;
   }
 
   void* Take(size_t size)
   {
-    for (size_t i = runs.size(); i-- > 0;) {
-      if (runs[i].first != size) continue;
-      void* memory = runs[i].second;
-      runs[i] = runs.back();
-      runs.pop_back();
-      bytes -= size;
-      ASAN_UNPOISON_MEMORY_REGION(memory, size);
-      return memory;
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      if (void* memory = Find(size)) return memory;
     }
     return ::operator new(size);
   }
   void Give(void* memory, size_t size) noexcept
   {
-    if (bytes + size <= kMostSpareBytes) {
-      try {
-        runs.emplace_back(size, memory);
-        bytes += size;
-        ASAN_POISON_MEMORY_REGION(memory, size);
-        return;
-      } catch (...) {
-      }
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      if (Keep(memory, size)) return;
     }
     ::operator delete(memory);
   }
-};
 
-// Parts live on one thread; each thread keeps its own.
-thread_local SSpareRuns t_spareRuns;
+private:
+  void* Find(size_t size)
+  {
+    auto& runs = m_runs;
+    for (size_t i = runs.size(); i-- > 0;) {
+      if (runs[i].first != size) continue;
+      void* memory = runs[i].second;
+      runs[i] = runs.back();
+      runs.pop_back();
+      m_bytes -= size;
+      ASAN_UNPOISON_MEMORY_REGION(memory, size);
+      return memory;
+    }
+    return nullptr;
+  }
+  bool Keep(void* memory, size_t size) noexcept
+  {
+    if (m_bytes + size > kMostSpareBytes) return false;
+    try {
+      m_runs.emplace_back(size, memory);
+    } catch (...) {
+      return false;
+    }
+    m_bytes += size;
+    ASAN_POISON_MEMORY_REGION(memory, size);
+    return true;
+  }
+
+  std::mutex m_mutex;
+  std::vector<std::pair<size_t, void*>> m_runs;
+  size_t m_bytes = 0;
+};
 
 SHeader& HeaderBefore(void* block) { return *reinterpret_cast<SHeader*>(static_cast<unsigned char*>(block) - kHeader); }
 
@@ -109,7 +124,7 @@ struct CPartBlocks::SRun {
   static SRun* Make(size_t blockRoom, size_t besideRoom, size_t count)
   {
     static_assert(sizeof(SRun) <= kHeader * 4);
-    void* memory = t_spareRuns.Take(kHeader * 4 + (blockRoom + besideRoom) * count);
+    void* memory = CSpareRuns::Get().Take(kHeader * 4 + (blockRoom + besideRoom) * count);
     g_liveRuns.fetch_add(1, std::memory_order_relaxed);
     SRun* run = new (memory) SRun{blockRoom, besideRoom, count};
     ASAN_POISON_MEMORY_REGION(run->Slot(0), run->Stride() * count);
@@ -121,7 +136,7 @@ struct CPartBlocks::SRun {
     const size_t size = kHeader * 4 + run->Stride() * run->count;
     ASAN_UNPOISON_MEMORY_REGION(run->Slot(0), run->Stride() * run->count);
     run->~SRun();
-    t_spareRuns.Give(run, size);
+    CSpareRuns::Get().Give(run, size);
   }
   // Marks a piece of a slot as taken: its header readable and its room usable.
   unsigned char* Open(unsigned char* header, size_t room)
