@@ -44,7 +44,8 @@ std::atomic<size_t> g_liveRuns{0};
 // took fresh pages, faulted in one by one.
 constexpr size_t kMostSpareBytes = size_t{32} << 20;
 
-// Never destroyed: parts made by static objects go after every destructor order.
+// Never destroyed, since a static object may let its parts go after every destructor ran;
+// locked, since tables on other threads may let runs go too.
 class CSpareRuns {
 public:
   static CSpareRuns& Get()

@@ -3,7 +3,8 @@
 // consecutive blocks, so that a table's parts lie together in the order they were made
 // (the order the frame walks them, mostly). A run goes back to the heap once the table has
 // moved on from it (or is gone) and every block taken from it was given back; a given
-// block is not taken again. A part may outlive its table: its run lives on with it. Every
+// block is not taken again (the run's memory, once back, is kept for a while for the next
+// run of its size). A part may outlive its table: its run lives on with it. Every
 // block, also one taken alone from the heap, carries a header naming its run, so that
 // Give finds where it came from. Parts live on one thread: the counts are plain.
 //
