@@ -27,7 +27,8 @@ int32_t AddChannel(int32_t a, int32_t b)
 
 }  // namespace
 
-SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight) : m_transform(new STransformStack(baseWidth, baseHeight))
+SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight, CPartBlocks::SBeside beside)
+    : m_transform(new (beside) STransformStack(baseWidth, baseHeight))
 {
 }
 

@@ -48,8 +48,8 @@ struct SInheritedParts {
 };
 
 struct SDrawState {
-  // A new stack of the base game size.
-  SDrawState(int32_t baseWidth, int32_t baseHeight);
+  // A new stack of the base game size, made beside `beside` when its block has room.
+  SDrawState(int32_t baseWidth, int32_t baseHeight, CPartBlocks::SBeside beside = {nullptr});
   SDrawState(const SDrawState& other);
   SDrawState(SDrawState&& other) noexcept;
   SDrawState& operator=(const SDrawState& other);

@@ -34,9 +34,15 @@ CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUICompo
       m_host(host),
       m_model(host.GetBaseWidth(), host.GetBaseHeight()),
       m_zSort(this),
-      m_drawState(host.GetBaseWidth(), host.GetBaseHeight())
+      m_drawState(host.GetBaseWidth(), host.GetBaseHeight(), CPartBlocks::SBeside{this})
 {
   if (withView) SetType(kPlainViewType, 1);
+}
+
+size_t CGUIComponent::RoomBeside()
+{
+  const size_t view = PlainViewRoom();
+  return CPartBlocks::RoomBeside(sizeof(STransformStack)) + (view ? CPartBlocks::RoomBeside(view) : 0);
 }
 
 CGUIComponent::~CGUIComponent()

@@ -26,7 +26,8 @@ class CGUIController;
 
 // A part observes its view and passes every event on to its own observers (the scene's
 // message list among them) with itself as sender.
-class CGUIComponent : public common::CPlainRefCount<IInterface>, public IEventObserver {
+// Final: a part's address is its block's, which its plain view may be placed beside.
+class CGUIComponent final : public common::CPlainRefCount<IInterface>, public IEventObserver {
 public:
   // A part of a table (owner null) or a part a control makes for itself (number 1). It
   // starts as a plain part; `withView` false leaves the view out for a part whose record
@@ -39,6 +40,9 @@ public:
   static void* operator new(size_t size, CPartBlocks& blocks) { return blocks.Take(size); }
   static void operator delete(void* block) { CPartBlocks::Give(block); }
   static void operator delete(void* block, CPartBlocks&) { CPartBlocks::Give(block); }
+  // What a table keeps beside each part's block: the draw state's first transform stack
+  // and, while the stand-in is the plain view, the view.
+  static size_t RoomBeside();
   CGUIComponent& operator=(const CGUIComponent&) = delete;
 
   int32_t GetNumber() const { return m_number; }

@@ -1,7 +1,11 @@
 #include "parts/core/part_blocks.h"
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #if defined(__has_include)
 #if __has_include(<sanitizer/asan_interface.h>)
@@ -17,40 +21,131 @@ namespace parts::core {
 
 namespace {
 
-// Before each block: the run it belongs to (null for a block taken alone), padded so that
-// the block keeps the heap's alignment.
+// Before each block and each piece beside one: the run it belongs to (null for a block
+// taken alone), the bytes it owns after the header (what Give poisons) and, for a block,
+// how much of the room beside it was taken; padded so that the block keeps the heap's
+// alignment. Headers stay readable while their run lives.
+struct SHeader {
+  CPartBlocks::SRun* run;
+  uint32_t room;
+  uint32_t besideTaken;
+};
 constexpr size_t kHeader = alignof(std::max_align_t);
-static_assert(kHeader >= sizeof(void*));
+static_assert(kHeader >= sizeof(SHeader));
 // Runs double from 4 blocks up to this many.
 constexpr size_t kMostRunBlocks = 64;
 
 // Counted for tests; a run is made for many parts, so the atomic step costs nothing.
 std::atomic<size_t> g_liveRuns{0};
 
+// Emptied runs kept for new runs of the same size, up to this many bytes in all. A scene
+// loaded again makes its parts while the old ones live and lets those go just after: given
+// back to the heap, the old runs' pages went back to the system and the new scene's runs
+// took fresh pages, faulted in one by one.
+constexpr size_t kMostSpareBytes = size_t{32} << 20;
+
+// Never destroyed, since a static object may let its parts go after every destructor ran;
+// locked, since tables on other threads may let runs go too.
+class CSpareRuns {
+public:
+  static CSpareRuns& Get()
+  {
+    static CSpareRuns* spare = new CSpareRuns();
+    return *spare;
+  }
+
+  void* Take(size_t size)
+  {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      if (void* memory = Find(size)) return memory;
+    }
+    return ::operator new(size);
+  }
+  void Give(void* memory, size_t size) noexcept
+  {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      if (Keep(memory, size)) return;
+    }
+    ::operator delete(memory);
+  }
+
+private:
+  void* Find(size_t size)
+  {
+    auto& runs = m_runs;
+    for (size_t i = runs.size(); i-- > 0;) {
+      if (runs[i].first != size) continue;
+      void* memory = runs[i].second;
+      runs[i] = runs.back();
+      runs.pop_back();
+      m_bytes -= size;
+      ASAN_UNPOISON_MEMORY_REGION(memory, size);
+      return memory;
+    }
+    return nullptr;
+  }
+  bool Keep(void* memory, size_t size) noexcept
+  {
+    if (m_bytes + size > kMostSpareBytes) return false;
+    try {
+      m_runs.emplace_back(size, memory);
+    } catch (...) {
+      return false;
+    }
+    m_bytes += size;
+    ASAN_POISON_MEMORY_REGION(memory, size);
+    return true;
+  }
+
+  std::mutex m_mutex;
+  std::vector<std::pair<size_t, void*>> m_runs;
+  size_t m_bytes = 0;
+};
+
+SHeader& HeaderBefore(void* block) { return *reinterpret_cast<SHeader*>(static_cast<unsigned char*>(block) - kHeader); }
+
+constexpr size_t RoomFor(size_t size) { return (kHeader + size + kHeader - 1) / kHeader * kHeader; }
+
 }  // namespace
 
+// A slot is the block's header and room, then the room beside it (when the table keeps
+// one), where pieces are taken in turn, each after its own header.
 struct CPartBlocks::SRun {
-  size_t stride;
+  size_t blockRoom;
+  size_t besideRoom;
   size_t count;
   size_t taken = 0;
   size_t live = 0;
   bool held = true;  // the table still takes blocks from it
 
-  unsigned char* Slot(size_t i) { return reinterpret_cast<unsigned char*>(this) + kHeader * 4 + i * stride; }
-  static SRun* Make(size_t stride, size_t count)
+  size_t Stride() const { return blockRoom + besideRoom; }
+  unsigned char* Slot(size_t i) { return reinterpret_cast<unsigned char*>(this) + kHeader * 4 + i * Stride(); }
+  static SRun* Make(size_t blockRoom, size_t besideRoom, size_t count)
   {
     static_assert(sizeof(SRun) <= kHeader * 4);
-    void* memory = ::operator new(kHeader * 4 + stride * count);
+    void* memory = CSpareRuns::Get().Take(kHeader * 4 + (blockRoom + besideRoom) * count);
     g_liveRuns.fetch_add(1, std::memory_order_relaxed);
-    SRun* run = new (memory) SRun{stride, count};
-    ASAN_POISON_MEMORY_REGION(run->Slot(0), stride * count);
+    SRun* run = new (memory) SRun{blockRoom, besideRoom, count};
+    ASAN_POISON_MEMORY_REGION(run->Slot(0), run->Stride() * count);
     return run;
   }
   static void Free(SRun* run) noexcept
   {
     g_liveRuns.fetch_sub(1, std::memory_order_relaxed);
-    ASAN_UNPOISON_MEMORY_REGION(run->Slot(0), run->stride * run->count);
-    ::operator delete(run);
+    const size_t size = kHeader * 4 + run->Stride() * run->count;
+    ASAN_UNPOISON_MEMORY_REGION(run->Slot(0), run->Stride() * run->count);
+    run->~SRun();
+    CSpareRuns::Get().Give(run, size);
+  }
+  // Marks a piece of a slot as taken: its header readable and its room usable.
+  unsigned char* Open(unsigned char* header, size_t room)
+  {
+    ASAN_UNPOISON_MEMORY_REGION(header, room);
+    ++live;
+    *reinterpret_cast<SHeader*>(header) = {this, static_cast<uint32_t>(room - kHeader), 0};
+    return header + kHeader;
   }
 };
 
@@ -65,8 +160,7 @@ void* CPartBlocks::Take(size_t size)
 {
   if (size != m_blockSize) return TakeAlone(size);
   if (!m_run || m_run->taken == m_run->count) {
-    const size_t stride = (kHeader + m_blockSize + kHeader - 1) / kHeader * kHeader;
-    SRun* run = SRun::Make(stride, m_nextRunBlocks);
+    SRun* run = SRun::Make(RoomFor(m_blockSize), (m_besideSize + kHeader - 1) / kHeader * kHeader, m_nextRunBlocks);
     if (m_nextRunBlocks < kMostRunBlocks) m_nextRunBlocks *= 2;
     if (m_run) {
       m_run->held = false;
@@ -74,31 +168,39 @@ void* CPartBlocks::Take(size_t size)
     }
     m_run = run;
   }
-  unsigned char* slot = m_run->Slot(m_run->taken++);
-  ++m_run->live;
-  ASAN_UNPOISON_MEMORY_REGION(slot, m_run->stride);
-  *reinterpret_cast<SRun**>(slot) = m_run;
-  return slot + kHeader;
+  return m_run->Open(m_run->Slot(m_run->taken++), m_run->blockRoom);
 }
 
 void* CPartBlocks::TakeAlone(size_t size)
 {
   auto* slot = static_cast<unsigned char*>(::operator new(kHeader + size));
-  *reinterpret_cast<SRun**>(slot) = nullptr;
+  *reinterpret_cast<SHeader*>(slot) = {nullptr, 0, 0};
   return slot + kHeader;
 }
+
+void* CPartBlocks::TakeBeside(void* block, size_t size)
+{
+  SHeader* header = block ? &HeaderBefore(block) : nullptr;
+  SRun* run = header ? header->run : nullptr;
+  const size_t room = RoomFor(size);
+  if (!run || room > run->besideRoom - header->besideTaken) return TakeAlone(size);
+  unsigned char* piece = static_cast<unsigned char*>(block) - kHeader + run->blockRoom + header->besideTaken;
+  header->besideTaken += static_cast<uint32_t>(room);
+  return run->Open(piece, room);
+}
+
+size_t CPartBlocks::RoomBeside(size_t size) { return RoomFor(size); }
 
 void CPartBlocks::Give(void* block) noexcept
 {
   if (!block) return;
-  unsigned char* slot = static_cast<unsigned char*>(block) - kHeader;
-  SRun* run = *reinterpret_cast<SRun**>(slot);
-  if (!run) {
-    ::operator delete(slot);
+  const SHeader header = HeaderBefore(block);
+  if (!header.run) {
+    ::operator delete(static_cast<unsigned char*>(block) - kHeader);
     return;
   }
-  ASAN_POISON_MEMORY_REGION(slot, run->stride);
-  if (--run->live == 0 && !run->held) SRun::Free(run);
+  ASAN_POISON_MEMORY_REGION(block, header.room);
+  if (--header.run->live == 0 && !header.run->held) SRun::Free(header.run);
 }
 
 size_t CPartBlocks::LiveRuns() { return g_liveRuns.load(std::memory_order_relaxed); }

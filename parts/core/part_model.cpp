@@ -377,6 +377,7 @@ bool ReadFixed(fileimage::CFileImageAnalyser& in, size_t size, Read&& read)
 bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& children, int32_t count)
 {
   children.clear();
+  if (count <= 0) return true;
   constexpr int32_t kShortList = 16;
   std::unordered_set<int32_t> listed;
   size_t kept = 0;
@@ -442,6 +443,25 @@ bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
   return true;
 }
 
+// What follows the child list in a record without sound names (most parts have none): the
+// tail, four terminators in a row and the time resets, decoded where the analyser stands
+// and skipped in one step. False, the analyser and the model untouched, when the bytes
+// left do not hold exactly that: the pieces are then read one by one.
+bool ReadEndWithoutNames(fileimage::CFileImageAnalyser& in, SModelData& d, int32_t version, size_t tailSize)
+{
+  constexpr uint8_t kNoNames[4] = {};
+  const size_t size = tailSize + sizeof kNoNames + sizeof d.timeReset;
+  if (size > INT_MAX || in.GetRemaining() < size) return false;
+  const uint8_t* block = in.GetCursor();
+  if (std::memcmp(block + tailSize, kNoNames, sizeof kNoNames) != 0) return false;
+  SBlockFields fields{block};
+  ReadTail(fields, d, version);
+  for (std::string& name : d.soundNames) name.clear();
+  fields.at += sizeof kNoNames;
+  ReadInts(fields, d.timeReset, 4);
+  return in.Skip(static_cast<int>(size));
+}
+
 }  // namespace
 
 bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
@@ -453,11 +473,12 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   const SFixedSizes sizes = FixedSizes(version);
   int32_t count = 0;
   if (!ReadFixed(in, sizes.head, [&](auto& fields) { return ReadHead(fields, d, version, count); }) ||
-      !ReadChildren(in, d.children, count) ||
-      !ReadFixed(in, sizes.tail, [&](auto& fields) { return ReadTail(fields, d, version); }))
+      !ReadChildren(in, d.children, count))
     return false;
-  if (!ReadSoundNames(in, d.soundNames) ||
-      !ReadFixed(in, sizeof d.timeReset, [&](auto& fields) { return ReadInts(fields, d.timeReset, 4); }))
+  if (!ReadEndWithoutNames(in, d, version, sizes.tail) &&
+      (!ReadFixed(in, sizes.tail, [&](auto& fields) { return ReadTail(fields, d, version); }) ||
+       !ReadSoundNames(in, d.soundNames) ||
+       !ReadFixed(in, sizeof d.timeReset, [&](auto& fields) { return ReadInts(fields, d.timeReset, 4); })))
     return false;
   MarkChanged();
   return true;

@@ -95,7 +95,7 @@ void CPartsList::DeleteNumbers(const std::vector<int32_t>& numbers)
   for (int32_t number : numbers) DeleteComponent(number);
 }
 
-CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent)) {}
+CGUIComponentList::CGUIComponentList(IPartsHost& host) : m_host(host), m_blocks(sizeof(CGUIComponent), CGUIComponent::RoomBeside()) {}
 
 CGUIComponentList::~CGUIComponentList()
 {

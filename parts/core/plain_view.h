@@ -4,6 +4,7 @@
 // the holder's envelope (clip flag, slot count 4, the kind of each slot) without the
 // sprites' own records.
 #include "foundation/common/ref_forms.h"
+#include "parts/core/part_blocks.h"
 #include "parts/core/part_view.h"
 
 namespace parts::core {
@@ -11,6 +12,13 @@ namespace parts::core {
 class CPlainViewStandIn : public common::CPlainRefCount<CGUIView> {
 public:
   static constexpr int32_t kDefaultKind = 15;
+
+  // A view made for a part lives in the room beside the part's block when the part's table
+  // keeps one for it (see CPartBlocks::TakeBeside); others come from the heap.
+  static void* operator new(size_t size) { return CPartBlocks::TakeAlone(size); }
+  static void* operator new(size_t size, CPartBlocks::SBeside at) { return CPartBlocks::TakeBeside(at.block, size); }
+  static void operator delete(void* block) { CPartBlocks::Give(block); }
+  static void operator delete(void* block, CPartBlocks::SBeside) { CPartBlocks::Give(block); }
 
   int32_t GetType(int32_t state) const override;
   int32_t GetViewType() const override { return 14; }

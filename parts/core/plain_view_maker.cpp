@@ -15,6 +15,8 @@ PlainViewMaker& Maker()
 
 void SetPlainViewMaker(PlainViewMaker maker) { Maker() = maker; }
 
-CGUIView* MakePlainView(CGUIComponent& part) { return Maker() ? Maker()(part) : new CPlainViewStandIn(); }
+CGUIView* MakePlainView(CGUIComponent& part) { return Maker() ? Maker()(part) : new (CPartBlocks::SBeside{&part}) CPlainViewStandIn(); }
+
+size_t PlainViewRoom() { return Maker() ? 0 : sizeof(CPlainViewStandIn); }
 
 }  // namespace parts::core

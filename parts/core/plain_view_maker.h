@@ -1,6 +1,8 @@
 #pragma once
 // Who makes the plain view (type 14) of a part. The core holds only a stand-in that keeps
 // the slots' kinds; the sprites layer installs the real view here at start-up.
+#include <cstddef>
+
 namespace parts::core {
 
 class CGUIComponent;
@@ -12,5 +14,8 @@ using PlainViewMaker = CGUIView* (*)(CGUIComponent& part);
 // Null goes back to the stand-in.
 void SetPlainViewMaker(PlainViewMaker maker);
 CGUIView* MakePlainView(CGUIComponent& part);
+// The room a table keeps beside each part for its plain view: the stand-in's while no
+// maker is installed (an installed maker's views come from the heap).
+size_t PlainViewRoom();
 
 }  // namespace parts::core

@@ -14,6 +14,7 @@
 
 #include "foundation/common/ref_forms.h"
 #include "foundation/math3d/math3d.h"
+#include "parts/core/part_blocks.h"
 #include "parts/core/projection.h"
 
 namespace parts::core {
@@ -118,6 +119,12 @@ private:
 
 class STransformStack final : public common::CPlainRefCount<IInterface> {
 public:
+  // A part's first stack lives beside the part (see CPartBlocks::TakeBeside).
+  static void* operator new(size_t size) { return CPartBlocks::TakeAlone(size); }
+  static void* operator new(size_t size, CPartBlocks::SBeside at) { return CPartBlocks::TakeBeside(at.block, size); }
+  static void operator delete(void* block) { CPartBlocks::Give(block); }
+  static void operator delete(void* block, CPartBlocks::SBeside) { CPartBlocks::Give(block); }
+
   // The projection of the base game size at 30 degrees, centred on the game screen.
   STransformStack(int32_t baseWidth, int32_t baseHeight);
   // A copy starts with count 1; an assignment keeps the count.

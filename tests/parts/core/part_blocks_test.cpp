@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <set>
 #include <vector>
 
 #include "parts/core/part.h"
 #include "parts/core/part_blocks.h"
 #include "parts/core/parts_table.h"
+#include "parts/core/plain_view.h"
 #include "parts_fixture.h"
 
 using parts::core::CGUIComponent;
 using parts::core::CGUIComponentList;
+using parts::core::CGUIView;
 using parts::core::CPartBlocks;
 
 namespace {
+
+// The most a slot holds besides the part: headers, padding and what is made beside it.
+const size_t kBesideAtMost = CGUIComponent::RoomBeside() + 64;
 
 TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
 {
@@ -29,7 +36,7 @@ TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
     size_t consecutive = 0;
     for (size_t i = 1; i < at.size(); ++i) {
       ASSERT_NE(at[i], at[i - 1]);
-      if (at[i] > at[i - 1] && at[i] - at[i - 1] < sizeof(CGUIComponent) + 64) ++consecutive;
+      if (at[i] > at[i - 1] && at[i] - at[i - 1] < sizeof(CGUIComponent) + kBesideAtMost) ++consecutive;
     }
     EXPECT_GE(consecutive, at.size() - 7);
     EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 7);
@@ -52,6 +59,121 @@ TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
   auto alone = common::CRef<CGUIComponent>::Adopt(new CGUIComponent(1, nullptr, nullptr, host));
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
   EXPECT_EQ(alone->GetNumber(), 1);
+}
+
+// A table made after another went takes the emptied runs again: the scene a load makes
+// next lands on the pages the last one left, not on fresh ones.
+TEST(PartBlocks, EmptiedRunsAreTakenAgainByTheNextTable)
+{
+  parts_test::FakeHost host;
+  std::set<uintptr_t> before;
+  {
+    CGUIComponentList table(host);
+    for (int32_t n = 1; n <= 100; ++n) before.insert(reinterpret_cast<uintptr_t>(table.GetOrCreateComponent(n)));
+  }
+  CGUIComponentList table(host);
+  size_t again = 0;
+  for (int32_t n = 1; n <= 100; ++n) again += before.count(reinterpret_cast<uintptr_t>(table.GetOrCreateComponent(n)));
+  EXPECT_EQ(again, 100u);
+}
+
+// Whether `p` lies in the slot of `part` (its block and the room beside it).
+bool Beside(const CGUIComponent& part, const void* p)
+{
+  const auto at = reinterpret_cast<uintptr_t>(&part);
+  const auto view = reinterpret_cast<uintptr_t>(p);
+  return view > at && view < at + sizeof(CGUIComponent) + kBesideAtMost;
+}
+
+TEST(PartBlocks, APartsViewAndTransformLiveBesideItAndKeepTheRunWhileHeld)
+{
+  parts_test::FakeHost host;
+  const size_t runsBefore = CPartBlocks::LiveRuns();
+  common::CRef<CGUIView> first;
+  parts::core::SDrawState held(0, 0);
+  {
+    CGUIComponentList table(host);
+    CGUIComponent& part = *table.GetOrCreateComponent(1);
+    ASSERT_NE(part.GetView(), nullptr);
+    EXPECT_TRUE(Beside(part, part.GetView()));
+    EXPECT_TRUE(Beside(part, &part.GetDrawState().GetTransform()));
+    EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+    // A copy of the draw state shares its transform stack, which then outlives the part.
+    held = part.GetDrawState();
+
+    // A view held elsewhere stays where it is when the part is given a new one; the new
+    // one does not take the room again but comes from the heap.
+    first = common::CRef<CGUIView>::Share(part.GetView());
+    ASSERT_TRUE(part.SetType(16, 1));
+    part.AdoptView(nullptr);
+    ASSERT_TRUE(part.SetType(14, 1));
+    CGUIView* second = part.GetView();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.Get());
+    EXPECT_FALSE(Beside(part, second));
+    EXPECT_EQ(first->GetType(1), 16);
+    EXPECT_EQ(second->GetType(1), parts::core::CPlainViewStandIn::kDefaultKind);
+
+    // A view replaced and let go of gives its room back with the part's.
+    CGUIComponent& other = *table.GetOrCreateComponent(2);
+    ASSERT_TRUE(Beside(other, other.GetView()));
+    other.AdoptView(new parts::core::CPlainViewStandIn());
+    EXPECT_FALSE(Beside(other, other.GetView()));
+  }
+  // The table and its parts are gone; the held view and transform keep their run.
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+  EXPECT_EQ(first->GetType(1), 16);
+  EXPECT_TRUE(first->SetSpriteType(20, 2));
+  first.Reset();
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+  held.MakeTransformUnique().SetCenter(1.0f, 2.0f);
+  EXPECT_EQ(held.GetTransform().GetCenterY(), 2.0f);
+  held = parts::core::SDrawState(0, 0);
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
+}
+
+TEST(PartBlocks, PiecesBesideABlockAreTakenInTurnWhileTheyFit)
+{
+  const size_t runsBefore = CPartBlocks::LiveRuns();
+  void* kept = nullptr;
+  {
+    const size_t room = CPartBlocks::RoomBeside(24) + CPartBlocks::RoomBeside(8);
+    CPartBlocks blocks(40, room);
+    void* a = blocks.Take(40);
+    void* b = blocks.Take(40);
+    const auto between = [](void* p, void* from, void* to) {
+      return reinterpret_cast<uintptr_t>(p) > reinterpret_cast<uintptr_t>(from) &&
+             reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(to);
+    };
+    void* tooBig = CPartBlocks::TakeBeside(a, room);  // a piece also needs its header
+    void* first = CPartBlocks::TakeBeside(a, 24);
+    void* second = CPartBlocks::TakeBeside(a, 8);
+    void* full = CPartBlocks::TakeBeside(a, 8);
+    EXPECT_FALSE(between(tooBig, a, b));
+    EXPECT_TRUE(between(first, a, b));
+    EXPECT_TRUE(between(second, static_cast<char*>(first) + 23, b));
+    EXPECT_FALSE(between(full, a, b));
+    // Each piece is usable whole and overlaps nothing else.
+    std::memset(a, 0xa1, 40);
+    std::memset(b, 0xb2, 40);
+    std::memset(second, 0xc3, 8);
+    std::memset(first, 0xd4, 24);
+    EXPECT_EQ(static_cast<unsigned char*>(second)[0], 0xc3);
+    EXPECT_EQ(static_cast<unsigned char*>(a)[39], 0xa1);
+
+    // A block alone, or none, has no room beside it.
+    void* alone = CPartBlocks::TakeAlone(40);
+    void* aloneBeside = CPartBlocks::TakeBeside(alone, 8);
+    void* noBlock = CPartBlocks::TakeBeside(nullptr, 8);
+    EXPECT_FALSE(between(aloneBeside, alone, static_cast<char*>(alone) + 128));
+    for (void* p : {tooBig, full, alone, aloneBeside, noBlock, a, b, first}) CPartBlocks::Give(p);
+    kept = second;
+  }
+  // A piece keeps the run after its block and the blocks' owner went.
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
+  EXPECT_EQ(static_cast<unsigned char*>(kept)[7], 0xc3);
+  CPartBlocks::Give(kept);
+  EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
 }
 
 }  // namespace

@@ -191,22 +191,29 @@ TEST(PartModel, RecordRoundTripAndSwipeByte)
 // back exactly the flipped bytes: every field is read from its own place.
 TEST(PartModel, EveryByteOfARecordReadsBackFromItsOwnPlace)
 {
-  // The record as saving writes it (true stored as 1).
-  CGUIModel source(0, 0);
-  ASSERT_TRUE(LoadRecord(source, Record(18), 18));
-  const std::vector<uint8_t> record = Saved(source);
-  size_t readWhole = 0;
-  for (size_t i = 0; i < record.size(); ++i) {
-    std::vector<uint8_t> flipped = record;
-    flipped[i] ^= 1;
-    CGUIModel m(0, 0);
-    size_t left = 0;
-    if (!LoadRecord(m, flipped, 18, &left) || left != 0) continue;
-    ++readWhole;
-    EXPECT_EQ(Saved(m), flipped) << "byte " << i;
+  // The record as saving writes it (true stored as 1), with children and sound names and
+  // without either.
+  for (const bool quiet : {false, true}) {
+    CGUIModel source(0, 0);
+    ASSERT_TRUE(LoadRecord(source, Record(18), 18));
+    if (quiet) {
+      source.SetChildren({});
+      for (int32_t kind = 0; kind < 4; ++kind) source.SetSoundName("", kind);
+    }
+    const std::vector<uint8_t> record = Saved(source);
+    size_t readWhole = 0;
+    for (size_t i = 0; i < record.size(); ++i) {
+      std::vector<uint8_t> flipped = record;
+      flipped[i] ^= 1;
+      CGUIModel m(0, 0);
+      size_t left = 0;
+      if (!LoadRecord(m, flipped, 18, &left) || left != 0) continue;
+      ++readWhole;
+      EXPECT_EQ(Saved(m), flipped) << "quiet " << quiet << ", byte " << i;
+    }
+    // Only the child count's four bytes and the names' four terminators change the layout.
+    EXPECT_EQ(readWhole, record.size() - 8) << "quiet " << quiet;
   }
-  // Only the child count's four bytes and the names' four terminators change the layout.
-  EXPECT_EQ(readWhole, record.size() - 8);
 }
 
 // A record whose four names are all empty clears the names a model held, and one cut
@@ -229,6 +236,38 @@ TEST(PartModel, ARecordWithoutSoundNamesClearsTheNamesHeld)
     CGUIModel cut(0, 0);
     EXPECT_FALSE(
         LoadRecord(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), 18));
+  }
+}
+
+// In every version a record without sound names (four terminators in a row) reads the
+// same fields from the same places as one with names, clears the names a model held, and
+// fails when cut anywhere.
+TEST(PartModel, ARecordWithoutSoundNamesReadsLikeOneWithThemInEveryVersion)
+{
+  for (int32_t version = 12; version <= 18; ++version) {
+    const std::vector<uint8_t> named = Record(version);
+    // The names "s0".."s3" with their terminators stand before the four time resets.
+    const size_t namesAt = named.size() - 16 - 12;
+    ASSERT_EQ(named[namesAt], 's') << version;
+    std::vector<uint8_t> quiet(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(namesAt));
+    quiet.insert(quiet.end(), 4, 0);
+    quiet.insert(quiet.end(), named.end() - 16, named.end());
+
+    CGUIModel expected(0, 0);
+    ASSERT_TRUE(LoadRecord(expected, named, version)) << version;
+    for (int32_t kind = 0; kind < 4; ++kind) expected.SetSoundName("", kind);
+    CGUIModel m(0, 0);
+    for (int32_t kind = 0; kind < 4; ++kind) m.SetSoundName("held", kind);
+    size_t left = 1;
+    ASSERT_TRUE(LoadRecord(m, quiet, version, &left)) << version;
+    EXPECT_EQ(left, 0u) << version;
+    EXPECT_EQ(Saved(m), Saved(expected)) << version;
+    for (size_t n = 0; n < quiet.size(); ++n) {
+      CGUIModel cut(0, 0);
+      EXPECT_FALSE(
+          LoadRecord(cut, std::vector<uint8_t>(quiet.begin(), quiet.begin() + static_cast<std::ptrdiff_t>(n)), version))
+          << version << " cut at " << n;
+    }
   }
 }
 
