@@ -222,6 +222,9 @@ private:
   // The values as last made when nothing they are made from changed since (`kept`), else
   // made again.
   const SPartValues& CurrentPartValues(bool& kept);
+  // Makes the values again at that client size (a position as a rate), out of the line of
+  // the check above.
+  [[gnu::noinline]] void RemakePartValues(int32_t clientWidth, int32_t clientHeight);
 
   CEventSubject m_subject;
   int32_t m_number;
