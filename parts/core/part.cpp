@@ -125,9 +125,10 @@ void CGUIComponent::UpdateAlong(const std::vector<SWalkPlace>& places, uint64_t 
     UpdateChildren(walk, 0, m_model.Data().children.size(), elapsedMs, skip, top);
     return;
   }
-  offsets.resize(places.size());
+  const size_t count = places.size();
+  offsets.resize(count);
   // Each part's parent was updated before it, so its draw state and offsets are this frame's.
-  for (size_t i = 0; i < places.size();) {
+  for (size_t i = 0; i < count;) {
     const SWalkPlace& place = places[i];
     CGUIComponent& part = *place.part;
     const bool underTop = place.parent == SWalkPlace::kTop;
