@@ -172,8 +172,8 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
   });
 }
 
-bool CGUIComponent::UpdateSelf(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY,
-                               SChildOffsets& childOffsets)
+[[gnu::always_inline]] inline bool CGUIComponent::UpdateSelf(int32_t elapsedMs, bool skip, const SDrawState& parent,
+                                                             float offsetX, float offsetY, SChildOffsets& childOffsets)
 {
   const SModelData& d = m_model.Data();
   if (d.updateLock == 1) {
