@@ -89,7 +89,7 @@ void CGUIController::CollectTreeOrder()
 {
   if (!IsTreeWalkKept()) {
     m_treeWalk.clear();
-    m_root.CollectZSortSteps(m_treeWalk);
+    m_treeWalkRepeats = !m_root.CollectZSortSteps(m_treeWalk, &m_treeWalkPlaces);
     const CGUIComponentList* table = m_root.GetTable();
     m_treeWalkSlots = table ? table->GetSlotSerial() : 1;
     m_treeWalkChildLists = CGUIModel::GetChildListSerial();
@@ -169,7 +169,13 @@ void CGUIController::UpdateTree(const SControllerFrame& frame)
   state.messageWindowShown = frame.messageWindowShown;
   state.messageWindowBrightness = frame.brightness;
   state.messageWindowAlpha = frame.alpha;
-  m_root.Update(frame.elapsedMs, frame.skip, state, 0.0f, 0.0f);
+  // A walk that met a part twice is not followed: a locked part's subtree is left out of the
+  // update, and a part it holds may then be reached again through another list.
+  if (IsTreeWalkKept() && !m_treeWalkRepeats)
+    m_root.UpdateAlong(m_treeWalkPlaces, m_treeWalkSlots, m_treeWalkChildLists, m_childOffsets, frame.elapsedMs,
+                       frame.skip, state, 0.0f, 0.0f);
+  else
+    m_root.Update(frame.elapsedMs, frame.skip, state, 0.0f, 0.0f);
 }
 
 void CGUIController::ReleaseFocusOf(CGUIComponent& part)

@@ -18,6 +18,8 @@
 namespace parts::core {
 
 class CGUIComponent;
+struct SChildOffsets;
+struct SWalkPlace;
 
 // The frame values a controller's update hands down with its draw state.
 struct SControllerFrame {
@@ -77,9 +79,11 @@ private:
   CGUIInputController m_input;
   CGUIComponent* m_focused = nullptr;  // one reference held
   std::vector<CZSortData*> m_order;
-  // The last walk down the tree and the table's slot serial and the child-list serial
-  // it was taken at (0: none taken).
+  // The last walk down the tree, each part's place in it, whether it met a part twice, and
+  // the table's slot serial and the child-list serial it was taken at (0: none taken).
   std::vector<SZSortStep> m_treeWalk;
+  std::vector<SWalkPlace> m_treeWalkPlaces;
+  bool m_treeWalkRepeats = false;
   uint64_t m_treeWalkSlots = 0;
   uint64_t m_treeWalkChildLists = 0;
   // Last frame's parts in tree order, the tree index of each sorted place, and room for
@@ -87,6 +91,8 @@ private:
   std::vector<CZSortData*> m_treeOrder;
   std::vector<uint32_t> m_sortedPlaces;
   std::vector<CZSortData*> m_scratch;
+  // Room for the child offsets of an update along the kept walk.
+  std::vector<SChildOffsets> m_childOffsets;
   std::optional<SDrawState> m_rootState;
   int32_t m_rootWidth = 0;
   int32_t m_rootHeight = 0;

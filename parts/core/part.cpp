@@ -116,14 +116,76 @@ void CGUIComponent::Update(int32_t elapsedMs, bool skip, const SDrawState& paren
   UpdateSubtree(walk, elapsedMs, skip, parent, offsetX, offsetY);
 }
 
+void CGUIComponent::UpdateAlong(const std::vector<SWalkPlace>& places, uint64_t slots, uint64_t childLists,
+                                std::vector<SChildOffsets>& offsets, int32_t elapsedMs, bool skip,
+                                const SDrawState& parent, float offsetX, float offsetY)
+{
+  const uint32_t walk = m_table ? m_table->NewWalk() : 0;
+  m_walkSeen = walk;
+  SChildOffsets top;
+  if (!UpdateSelf(elapsedMs, skip, parent, offsetX, offsetY, top)) return;
+  const auto moved = [&] {
+    return (m_table ? m_table->GetSlotSerial() : 1) != slots || CGUIModel::GetChildListSerial() != childLists;
+  };
+  if (moved()) {
+    UpdateChildren(walk, 0, m_model.Data().children.size(), elapsedMs, skip, top);
+    return;
+  }
+  const size_t count = places.size();
+  offsets.resize(count);
+  // Each part's parent was updated before it, so its draw state and offsets are this frame's.
+  for (size_t i = 0; i < count;) {
+    const SWalkPlace& place = places[i];
+    CGUIComponent& part = *place.part;
+    const bool underTop = place.parent == SWalkPlace::kTop;
+    const CGUIComponent& owner = underTop ? *this : *places[place.parent].part;
+    const SChildOffsets& given = underTop ? top : offsets[place.parent];
+    part.m_walkSeen = walk;
+    if (!part.UpdateSelf(elapsedMs, skip, owner.m_drawState, given.x, given.y, offsets[i])) {
+      i = place.end;
+      continue;
+    }
+    if (moved()) {
+      // On down the tree as the recursive walk goes: this part's children as they are now,
+      // then the rest of each ancestor's list, the list lengths those walks took at the start.
+      part.UpdateChildren(walk, 0, part.m_model.Data().children.size(), elapsedMs, skip, offsets[i]);
+      for (uint32_t at = static_cast<uint32_t>(i); at != SWalkPlace::kTop; at = places[at].parent) {
+        const SWalkPlace& below = places[at];
+        const bool last = below.parent == SWalkPlace::kTop;
+        CGUIComponent& above = last ? *this : *places[below.parent].part;
+        above.UpdateChildren(walk, size_t{below.childIndex} + 1, below.parentLength, elapsedMs, skip,
+                             last ? top : offsets[below.parent]);
+      }
+      return;
+    }
+    ++i;
+  }
+}
+
 void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
                                   float offsetY)
+{
+  SChildOffsets childOffsets;
+  if (!UpdateSelf(elapsedMs, skip, parent, offsetX, offsetY, childOffsets)) return;
+  UpdateChildren(walk, 0, m_model.Data().children.size(), elapsedMs, skip, childOffsets);
+}
+
+void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, int32_t elapsedMs, bool skip,
+                                   SChildOffsets childOffsets)
+{
+  ForEachChildFrom(walk, from, length, [&](CGUIComponent& child, size_t) {
+    child.UpdateSubtree(walk, elapsedMs, skip, m_drawState, childOffsets.x, childOffsets.y);
+  });
+}
+
+[[gnu::always_inline]] inline bool CGUIComponent::UpdateSelf(int32_t elapsedMs, bool skip, const SDrawState& parent,
+                                                             float offsetX, float offsetY, SChildOffsets& childOffsets)
 {
   const SModelData& d = m_model.Data();
   if (d.updateLock == 1) {
     m_model.SetUpdateLock(2);
   } else if (d.updateLock != 0) {
-    return;
+    return false;
   }
   // Without a linked part the rate is set to 1: one that is there already has nothing to do.
   if (d.onCursorShowLink > 0 || d.onCursorLinkRate != 1.0f) UpdateOnCursorShowLink(elapsedMs, skip);
@@ -174,24 +236,21 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   }
   if (m_view) m_view->Update(elapsedMs, skip, m_drawState, viewX, viewY);
 
-  float childX = 0.0f;
-  float childY = 0.0f;
+  childOffsets = {};
   if (layoutBox) {
-    childX = viewX;
-    childY = viewY;
+    childOffsets = {viewX, viewY};
   } else if (m_view && IsPanelOrForm(m_view->GetType(1))) {
     const int32_t width = m_view->GetWidth(1);
     const int32_t height = m_view->GetHeight(1);
-    childX = static_cast<float>(int64_t{width} - m_cachedWidth);
-    childY = static_cast<float>(int64_t{height} - m_cachedHeight);
+    childOffsets = {static_cast<float>(int64_t{width} - m_cachedWidth),
+                    static_cast<float>(int64_t{height} - m_cachedHeight)};
     m_cachedWidth = width;
     m_cachedHeight = height;
   }
-  ForEachChild(walk,
-               [&](CGUIComponent& child) { child.UpdateSubtree(walk, elapsedMs, skip, m_drawState, childX, childY); });
+  return true;
 }
 
-const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
+inline const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
 {
   const SModelData& d = m_model.Data();
   const bool rate = d.positionAsRate;
@@ -200,14 +259,17 @@ const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
   const CGUIComponent* clipper = m_table && d.alphaClipper > 0 ? m_table->FindComponent(d.alphaClipper) : nullptr;
   kept = !m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && width == m_valuesClientWidth &&
          height == m_valuesClientHeight && clipper == m_values.clipper;
-  if (!kept) {
-    m_values = MakePartValues();
-    m_valuesSerial = m_model.GetDataSerial();
-    m_valuesClientWidth = width;
-    m_valuesClientHeight = height;
-    m_valuesStale = false;
-  }
+  if (!kept) RemakePartValues(width, height);
   return m_values;
+}
+
+void CGUIComponent::RemakePartValues(int32_t clientWidth, int32_t clientHeight)
+{
+  m_values = MakePartValues();
+  m_valuesSerial = m_model.GetDataSerial();
+  m_valuesClientWidth = clientWidth;
+  m_valuesClientHeight = clientHeight;
+  m_valuesStale = false;
 }
 
 SPartValues CGUIComponent::MakePartValues() const

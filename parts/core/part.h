@@ -21,8 +21,29 @@
 
 namespace parts::core {
 
+class CGUIComponent;
 class CGUIComponentList;
 class CGUIController;
+
+// Where a part stands in a walk down the tree taken earlier (the places in tree order):
+// enough to go on down the tree itself from any part, as the recursive walk would.
+struct SWalkPlace {
+  static constexpr uint32_t kTop = UINT32_MAX;
+  CGUIComponent* part = nullptr;
+  // The parent's place (kTop: the part the walk started from), the part's index in the
+  // parent's child list and that list's length.
+  uint32_t parent = kTop;
+  uint32_t childIndex = 0;
+  uint32_t parentLength = 0;
+  // The place after the part's subtree.
+  uint32_t end = 0;
+};
+
+// The offsets a part's update hands its children (its change of size as a container).
+struct SChildOffsets {
+  float x = 0.0f;
+  float y = 0.0f;
+};
 
 // A part observes its view and passes every event on to its own observers (the scene's
 // message list among them) with itself as sender.
@@ -91,6 +112,14 @@ public:
 
   void SetOnCursorFadeTime(int32_t ms) { m_fadeTime = ms; }
   void Update(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY);
+  // As Update, going down `places` (a walk of this part's descendants that met no part
+  // twice, taken at the table's slot serial `slots` and the child-list serial
+  // `childLists`) instead of down the tree. A part's update that moves either serial sends
+  // the rest of the update down the tree from that part on. `offsets` is room for each
+  // place's child offsets.
+  void UpdateAlong(const std::vector<SWalkPlace>& places, uint64_t slots, uint64_t childLists,
+                   std::vector<SChildOffsets>& offsets, int32_t elapsedMs, bool skip, const SDrawState& parent,
+                   float offsetX, float offsetY);
   void UpdateOnCursorShowLink(int32_t elapsedMs, bool skip);
 
   void SetComponentPos(float x, float y) { m_model.SetPosition(x, y); }
@@ -155,7 +184,8 @@ public:
   void CollectZSortData(std::vector<CZSortData*>& out);
   // The descendants in tree order with the keys each is refreshed under, keys untouched:
   // the walk stays right while the table's slots and every child list stay as they were.
-  void CollectZSortSteps(std::vector<SZSortStep>& out);
+  // `places`, when given, gets each one's place; false when the walk met a part twice.
+  bool CollectZSortSteps(std::vector<SZSortStep>& out, std::vector<SWalkPlace>* places = nullptr);
   void CollectUserValues(std::vector<int32_t>& out);
   void CollectDescendantNumbers(std::vector<int32_t>& out);
   bool IsAlphaClipperInUse();
@@ -165,20 +195,40 @@ private:
   friend class CGUIComponentTreeUnit;
   // Calls fn(child) for each existing child, skipping parts this walk has seen.
   template <class Fn>
-  void ForEachChild(uint32_t walk, Fn&& fn);
+  void ForEachChild(uint32_t walk, Fn&& fn)
+  {
+    ForEachChildFrom(walk, 0, m_model.Data().children.size(), [&](CGUIComponent& child, size_t) { fn(child); });
+  }
+  // As ForEachChild from the child-list index `from`, the list's length taken as `length`,
+  // calling fn(child, index); true when it skipped a part the walk had seen.
+  template <class Fn>
+  bool ForEachChildFrom(uint32_t walk, size_t from, size_t length, Fn&& fn);
   // The per-frame walks recurse through members: they allocate nothing.
   CGUIComponent* FindFocusedIn(uint32_t walk);
-  void CollectChildZSortSteps(uint32_t walk, std::vector<SZSortStep>& out, bool inTable);
+  // `place`: this part's place in `places`.
+  bool CollectChildZSortSteps(uint32_t walk, std::vector<SZSortStep>& out, std::vector<SWalkPlace>* places,
+                              uint32_t place, bool inTable);
   bool MakeView(int32_t type);
   void ReleaseView();
   // Ends a load: on failure the part gets a fresh plain view.
   bool LoadFinished(bool ok);
   void UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
                      float offsetY);
+  // The update of the part alone, giving the offsets its children take; false when the
+  // part is locked (its subtree is left alone).
+  bool UpdateSelf(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY,
+                  SChildOffsets& childOffsets);
+  // The children's updates from the child-list index `from`, the list's length taken as
+  // `length`.
+  void UpdateChildren(uint32_t walk, size_t from, size_t length, int32_t elapsedMs, bool skip,
+                      SChildOffsets childOffsets);
   SPartValues MakePartValues() const;
   // The values as last made when nothing they are made from changed since (`kept`), else
   // made again.
   const SPartValues& CurrentPartValues(bool& kept);
+  // Makes the values again at that client size (a position as a rate), out of the line of
+  // the check above.
+  [[gnu::noinline]] void RemakePartValues(int32_t clientWidth, int32_t clientHeight);
 
   CEventSubject m_subject;
   int32_t m_number;
@@ -221,17 +271,22 @@ private:
 
 // Children by number in list order; the length is taken when the walk starts.
 template <class Fn>
-inline void CGUIComponent::ForEachChild(uint32_t walk, Fn&& fn)
+inline bool CGUIComponent::ForEachChildFrom(uint32_t walk, size_t from, size_t length, Fn&& fn)
 {
-  if (!m_table) return;
+  if (!m_table) return false;
+  bool seen = false;
   const auto& children = m_model.Data().children;
-  const size_t length = children.size();
-  for (size_t i = 0; i < length && i < children.size(); ++i) {
+  for (size_t i = from; i < length && i < children.size(); ++i) {
     CGUIComponent* child = m_table->FindComponent(children[i]);
-    if (!child || child->m_walkSeen == walk) continue;
+    if (!child) continue;
+    if (child->m_walkSeen == walk) {
+      seen = true;
+      continue;
+    }
     child->m_walkSeen = walk;
-    fn(*child);
+    fn(*child, i);
   }
+  return seen;
 }
 
 }  // namespace parts::core

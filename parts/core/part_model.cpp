@@ -98,15 +98,7 @@ bool CGUIModel::SetTimeReset(int32_t state, int32_t value)
 
 int32_t CGUIModel::GetTimeReset(int32_t state) const { return state < 0 || state > 3 ? 0 : m_data.timeReset[state]; }
 
-namespace {
-
-std::atomic<uint64_t> g_childListSerial{1};
-
-}  // namespace
-
-uint64_t CGUIModel::GetChildListSerial() { return g_childListSerial.load(std::memory_order_relaxed); }
-
-void CGUIModel::ChildListsChanged() { g_childListSerial.fetch_add(1, std::memory_order_relaxed); }
+void CGUIModel::ChildListsChanged() { s_childListSerial.fetch_add(1, std::memory_order_relaxed); }
 
 void CGUIModel::AddChild(int32_t number)
 {

@@ -4,6 +4,7 @@
 // rest, plus a changed flag. The model draws nothing; the part's per-frame update reads
 // it. Three persistent forms: the binary record of the save data (read by save-data
 // version), the definition-text dump and its load.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -140,7 +141,7 @@ public:
   void SetChildren(std::vector<int32_t> children);
   // Moves on with every edit of any model's child list (loads included), whatever its
   // table: a walk kept over a tree holds while this and its table's slot serial stay.
-  static uint64_t GetChildListSerial();
+  static uint64_t GetChildListSerial() { return s_childListSerial.load(std::memory_order_relaxed); }
 
   // Worked out on first use: only a controller's root part asks for it.
   CProjection& GetProjection() { return const_cast<CProjection&>(std::as_const(*this).GetProjection()); }
@@ -163,6 +164,8 @@ private:
   }
   void SetChannels(int32_t (&channels)[3], int32_t r, int32_t g, int32_t b);
   static void ChildListsChanged();
+  // Read once a part by the update along a kept walk, so it is read in line.
+  static inline std::atomic<uint64_t> s_childListSerial{1};
 
   SModelData m_data;
   bool m_changed = true;

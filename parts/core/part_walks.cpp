@@ -124,22 +124,30 @@ void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& out)
   }
 }
 
-void CGUIComponent::CollectZSortSteps(std::vector<SZSortStep>& out)
+bool CGUIComponent::CollectZSortSteps(std::vector<SZSortStep>& out, std::vector<SWalkPlace>* places)
 {
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
   // Below the top every walked part was found in the table by its number; the top itself
   // need not be (its children then look their parent up).
   const bool inTable = m_table && m_table->FindComponent(m_number) == this;
-  CollectChildZSortSteps(walk, out, inTable);
+  if (places) places->clear();
+  return !CollectChildZSortSteps(walk, out, places, SWalkPlace::kTop, inTable);
 }
 
-void CGUIComponent::CollectChildZSortSteps(uint32_t walk, std::vector<SZSortStep>& out, bool inTable)
+bool CGUIComponent::CollectChildZSortSteps(uint32_t walk, std::vector<SZSortStep>& out, std::vector<SWalkPlace>* places,
+                                           uint32_t place, bool inTable)
 {
-  ForEachChild(walk, [&](CGUIComponent& child) {
+  const size_t length = m_model.Data().children.size();
+  bool seenBelow = false;
+  const bool seen = ForEachChildFrom(walk, 0, length, [&](CGUIComponent& child, size_t index) {
     out.push_back({&child.m_zSort, &m_zSort, inTable});
-    child.CollectChildZSortSteps(walk, out, true);
+    const auto at = static_cast<uint32_t>(places ? places->size() : 0);
+    if (places) places->push_back({&child, place, static_cast<uint32_t>(index), static_cast<uint32_t>(length), 0});
+    seenBelow |= child.CollectChildZSortSteps(walk, out, places, at, true);
+    if (places) (*places)[at].end = static_cast<uint32_t>(places->size());
   });
+  return seen || seenBelow;
 }
 
 void CGUIComponent::CollectUserValues(std::vector<int32_t>& out)
