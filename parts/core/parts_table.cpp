@@ -44,38 +44,31 @@ bool CPartsList::DeleteComponent(int32_t number) { return Holds(number) && Delet
 
 bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
 {
-  CGUIComponent* part = m_slots[static_cast<size_t>(slot)];
-  if (!part || (keepControllerParts && part->IsControllerPart())) return false;
-  const int32_t number = part->GetNumber();
-  if (number == m_table.m_lastNumber) {
-    m_table.m_lastNumber = 0;
-    m_table.m_lastPart = nullptr;
-  }
-  if (m_table.m_maker) m_table.m_maker->OnDeleteComponent(*part);
-  part->RemoveObserver(m_table.m_newPartObserver);
-  part->DetachFromTree();
-  // The slot is cleared before the part may go, so nothing finds a part being destroyed.
-  m_slots[static_cast<size_t>(number - m_first)] = nullptr;
-  ++m_table.m_slotSerial;
-  --m_table.m_partCount;
-  part->Release();
-  m_table.m_autoNumbers.Free(number);
+  CGUIComponent*& held = m_slots[static_cast<size_t>(slot)];
+  if (!held || (keepControllerParts && held->IsControllerPart())) return false;
+  m_table.DeletePart(held);
   return true;
 }
 
 bool CPartsList::DeleteNonRootComponent(int32_t number) { return Holds(number) && DeleteSlot(number - m_first, true); }
-
-void CPartsList::DeleteAllNonRootComponents()
-{
-  for (int32_t i = 0; i < kSlotCount; ++i)
-    if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, true);
-}
 
 // Ends once the table holds no more parts, so emptied pages are not walked again.
 void CPartsList::DeleteAllComponents()
 {
   for (int32_t i = 0; i < kSlotCount && m_table.m_partCount > 0; ++i)
     if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, false);
+}
+
+void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
+{
+  for (CGUIComponent*& slot : m_slots) {
+    if (!slot) continue;
+    if (slot->IsControllerPart()) {
+      controllerParts.push_back(slot->GetNumber());
+    } else {
+      m_table.DeletePart(slot);
+    }
+  }
 }
 
 void CPartsList::ForEachComponent(const PartCallback& callback) const
@@ -166,8 +159,11 @@ void CGUIComponentList::DeleteAll()
 {
   // Children handed to a controller root are not made while everything goes.
   m_deleting = true;
-  for (const auto& [index, page] : m_pages) page->DeleteAllNonRootComponents();
-  for (const auto& [index, page] : m_pages) page->DeleteAllComponents();
+  // The parts outside controllers go page by page; the controllers' parts, met on the way,
+  // go after them in the same order without a second look at every slot.
+  std::vector<int32_t> controllerParts;
+  for (const auto& [index, page] : m_pages) page->DeleteNonRootForAll(controllerParts);
+  for (int32_t number : controllerParts) DeleteComponent(number);
   m_cachedIndex = 0;
   m_cachedPage = nullptr;
   m_found[0] = m_found[1] = {};
@@ -177,6 +173,26 @@ void CGUIComponentList::DeleteAll()
   pages.clear();
   ++m_slotSerial;
   m_deleting = false;
+}
+
+// The slot is cleared before the part may go, so nothing finds a part being destroyed.
+void CGUIComponentList::DeletePart(CGUIComponent*& slot)
+{
+  CGUIComponent& part = *slot;
+  const int32_t number = part.GetNumber();
+  if (number == m_lastNumber) {
+    m_lastNumber = 0;
+    m_lastPart = nullptr;
+  }
+  if (m_maker) m_maker->OnDeleteComponent(part);
+  part.RemoveObserver(m_newPartObserver);
+  part.DetachFromTree();
+  slot = nullptr;
+  ++m_slotSerial;
+  --m_partCount;
+  part.Release();
+  // Only automatic numbers are kept in use.
+  if (number >= kFirstAutoNumber) m_autoNumbers.Free(number);
 }
 
 bool CGUIComponentList::DeleteComponent(int32_t number)

@@ -55,8 +55,10 @@ public:
   bool DeleteComponent(int32_t number);
   // As DeleteComponent, but false (nothing done) for a controller's part.
   bool DeleteNonRootComponent(int32_t number);
-  void DeleteAllNonRootComponents();
   void DeleteAllComponents();
+  // Inside the table's DeleteAll: deletes the parts that are not a controller's and lists
+  // the numbers of those that are, in slot order.
+  void DeleteNonRootForAll(std::vector<int32_t>& controllerParts);
   void ForEachComponent(const PartCallback& callback) const;
   void CollectNumbers(std::vector<int32_t>& out) const;
   void DeleteNumbers(const std::vector<int32_t>& numbers);
@@ -138,6 +140,9 @@ public:
 
 private:
   friend class CPartsList;
+  // Takes the part in `slot` out of the table (slot cleared) and lets the table's
+  // reference go.
+  void DeletePart(CGUIComponent*& slot);
 
   IPartsHost& m_host;
   // Room for the parts (a part may outlive the table; see CPartBlocks).

@@ -1,8 +1,10 @@
 // Loading a whole scene over another: the trees the controllers relink from the loaded
-// child lists (sound, long, deep and damaged ones).
+// child lists (sound, long, deep and damaged ones), and the old scene going as a whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/core/part.h"
@@ -159,6 +161,119 @@ TEST(SceneReload, DamagedListsAreRebuiltInTreeOrder)
     ASSERT_TRUE(LoadSceneStream(scene, testsupport::parts::SceneStream(f)));
     EXPECT_EQ(Links(scene), c.links);
     EXPECT_EQ(host.Messages().size(), c.messages);
+  }
+}
+
+class DeleteRecorder : public IMakeGUIComponent {
+public:
+  void OnDeleteComponent(CGUIComponent& part) override { deleted.push_back(part.GetNumber()); }
+  void OnCreateComponent(CGUIComponent&) override {}
+  std::vector<int32_t> deleted;
+};
+
+class CountingObserver : public IEventObserver {
+public:
+  void OnEvent(IEventSender*, const IEventArgs&) override { ++events; }
+  int events = 0;
+};
+
+// Deleting every part: the parts outside controllers go first, then the controllers'
+// parts, each group in ascending number over every page; each leaves the table's observer
+// and automatic number behind, and a part held elsewhere lives on out of the table (its
+// clipper count let go only when it goes).
+TEST(SceneReload, DeletingEverythingGoesInOrderAndLetsHeldPartsLive)
+{
+  constexpr int32_t kAuto = CGUIComponentList::kFirstAutoNumber;
+  const struct {
+    const char* what;
+    std::vector<int32_t> numbers;
+    std::vector<int32_t> controllerParts;
+    std::vector<std::pair<int32_t, int32_t>> links;  // parent, child
+    int32_t held;                                   // 0: none
+  } cases[] = {
+      {"empty", {}, {}, {}, 0},
+      {"flat", {3, 1, 2, 9}, {}, {}, 0},
+      {"deep", {1, 2, 3, 4, 5}, {}, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}, 0},
+      {"wide over pages", {7, 30001, 10000, 9999, kAuto + 4, 20}, {kAuto, kAuto + 1, 15000},
+       {{kAuto, 7}, {kAuto, 30001}, {kAuto, 10000}, {kAuto, 9999}, {kAuto, 20}}, 0},
+      {"a held part in the middle", {4, 5, 6}, {kAuto, kAuto + 1}, {{kAuto, 4}, {4, 5}, {5, 6}}, 5},
+      {"a held controller part", {4, 5}, {kAuto, kAuto + 1}, {{kAuto, 4}}, kAuto},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host;
+    CGUIComponentList table{host};
+    DeleteRecorder maker;
+    CountingObserver observer;
+    table.SetNewPartObserver(&observer);
+    for (int32_t n : c.controllerParts) table.GetOrCreateComponent(n)->SetControllerPart(true);
+    for (int32_t n : c.numbers) table.GetOrCreateComponent(n);
+    for (const auto& [parent, child] : c.links) {
+      ASSERT_TRUE(table.GetOrCreateComponent(parent)->GetTreeUnit().AttachChild(child));
+      table.FindComponent(parent)->GetModel().AddChild(child);
+    }
+    // Every part clips with the next one, so parts go while others still hold them.
+    std::vector<int32_t> all = c.numbers;
+    all.insert(all.end(), c.controllerParts.begin(), c.controllerParts.end());
+    for (size_t i = 0; i + 1 < all.size(); ++i) table.FindComponent(all[i])->SetAlphaClipper(all[i + 1]);
+    if (!all.empty()) table.FindComponent(all.back())->SetAlphaClipper(all.front());
+    common::CRef<CGUIComponent> held;
+    if (c.held) {
+      held = common::CRef<CGUIComponent>::Share(table.FindComponent(c.held));
+      held->SetAlphaClipper(c.held);  // its own clipper: counted until it goes
+    }
+    table.SetComponentMaker(&maker);
+
+    table.DeleteAll();
+    std::vector<int32_t> order = c.numbers, last = c.controllerParts;
+    std::sort(order.begin(), order.end());
+    std::sort(last.begin(), last.end());
+    order.insert(order.end(), last.begin(), last.end());
+    EXPECT_EQ(maker.deleted, order);
+    EXPECT_EQ(table.GetPartCount(), 0);
+    EXPECT_EQ(table.GetPageCount(), 0u);
+    for (int32_t n : all) EXPECT_EQ(table.FindComponent(n), nullptr) << n;
+    for (int32_t n = kAuto; n < kAuto + 8; ++n) EXPECT_FALSE(table.IsAutoNumberUsed(n)) << n;
+    for (const auto& [number, count] : table.GetClippers())
+      EXPECT_EQ(count, number == c.held ? 1 : 0) << number;
+
+    if (!held) continue;
+    // The held part hears its own events no more through the table's observer, and its
+    // number makes a new part that its going leaves alone.
+    held->GetSubject().Notify(SLostFocusEventArgs());
+    EXPECT_EQ(observer.events, 0);
+    CGUIComponent* again = table.GetOrCreateComponent(c.held);
+    again->GetTreeUnit().AttachChild(99);
+    again->GetModel().AddChild(99);
+    held.Reset();
+    EXPECT_EQ(table.GetClippers().at(c.held), 0);
+    EXPECT_EQ(table.FindComponent(c.held), again);
+    EXPECT_EQ(again->GetModel().Data().children, std::vector<int32_t>{99});
+    table.SetComponentMaker(nullptr);
+  }
+}
+
+// A load that fails after reading part of the parts leaves the scene as it was, and the
+// half-read scene goes whole.
+TEST(SceneReload, AFailedLoadAfterAPartialReadKeepsTheScene)
+{
+  SceneStreamFields f;
+  StreamPart root{kRoot, 0, {}};
+  AddRun(f, root, 1, 300);
+  f.parts.push_back(root);
+  f.parts.push_back({kInput, 0, {}});
+  const testsupport::parts::Bytes whole = testsupport::parts::SceneStream(f);
+  FakeHost host;
+  CGUIScene scene(host, nullptr);
+  ASSERT_TRUE(LoadSceneStream(scene, whole));
+  const std::string before = Links(scene);
+  const size_t runs = CPartBlocks::LiveRuns();
+  for (const size_t cut : {whole.size() / 3, whole.size() - 30}) {
+    SCOPED_TRACE(cut);
+    const testsupport::parts::Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(LoadSceneStream(scene, part));
+    EXPECT_EQ(Links(scene), before);
+    EXPECT_EQ(CPartBlocks::LiveRuns(), runs);
   }
 }
 
