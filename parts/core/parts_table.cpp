@@ -113,11 +113,10 @@ CPartsList* CGUIComponentList::FindPartsList(int32_t number) const
   return m_found[0].page;
 }
 
-CPartsList* CGUIComponentList::GetOrCreatePartsList(int32_t number)
+CPartsList* CGUIComponentList::MakePartsList(int32_t number)
 {
   if (number <= 0) return nullptr;
   const int32_t index = number / CPartsList::kSlotCount;
-  if (m_cachedPage && index == m_cachedIndex) return m_cachedPage;
   auto& page = m_pages[index];
   if (!page) page = std::make_unique<CPartsList>(*this, index);
   m_cachedIndex = index;

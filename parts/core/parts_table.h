@@ -81,7 +81,12 @@ public:
   CGUIComponentList(const CGUIComponentList&) = delete;
   CGUIComponentList& operator=(const CGUIComponentList&) = delete;
 
-  CPartsList* GetOrCreatePartsList(int32_t number);
+  CPartsList* GetOrCreatePartsList(int32_t number)
+  {
+    // The page made or found here last is at hand without a call.
+    if (number > 0 && m_cachedPage && number / CPartsList::kSlotCount == m_cachedIndex) return m_cachedPage;
+    return MakePartsList(number);
+  }
   // Never creates a page and leaves the creating cache alone (finds keep their own).
   CPartsList* FindPartsList(int32_t number) const;
   // Null only for numbers of 0 or less.
@@ -126,7 +131,7 @@ public:
   bool SaveParts(fileimage::CFileImageMaker& out, bool (*keep)(const CGUIComponent&)) const;
   // Deletes every part, then reads the record back (the table's part maker should be off).
   // False at the first short or damaged read; counts are read entry by entry, never
-  // allocated ahead.
+  // allocated ahead beyond what the bytes left could hold.
   bool LoadParts(fileimage::CFileImageAnalyser& in, int32_t version);
 
   int32_t GetPartCount() const { return m_partCount; }
@@ -140,6 +145,8 @@ public:
 
 private:
   friend class CPartsList;
+  // GetOrCreatePartsList for a page other than the one at hand.
+  CPartsList* MakePartsList(int32_t number);
   // Takes the part in `slot` out of the table (slot cleared) and lets the table's
   // reference go.
   void DeletePart(CGUIComponent*& slot);

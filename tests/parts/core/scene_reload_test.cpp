@@ -253,6 +253,39 @@ TEST(SceneReload, DeletingEverythingGoesInOrderAndLetsHeldPartsLive)
   }
 }
 
+// A part maker that deletes a part read before while the table reads its record: the
+// parts read are looked up again by number afterwards, so the deleted one is not touched.
+TEST(SceneReload, PartsDeletedDuringTheTablesReadAreNotTouchedAfterwards)
+{
+  class DeletingMaker : public IMakeGUIComponent {
+  public:
+    explicit DeletingMaker(CGUIComponentList& table) : m_table(table) {}
+    void OnDeleteComponent(CGUIComponent&) override {}
+    void OnCreateComponent(CGUIComponent& part) override
+    {
+      if (part.GetNumber() == 3) m_table.DeleteComponent(1);
+    }
+
+  private:
+    CGUIComponentList& m_table;
+  };
+  FakeHost host;
+  CGUIComponentList written{host};
+  for (int32_t n : {1, 2, 3, 4}) written.GetOrCreateComponent(n);
+  fileimage::CFileImageMaker out;
+  ASSERT_TRUE(written.SaveParts(out, nullptr));
+  const std::vector<uint8_t> bytes = out.GetBytes();
+
+  CGUIComponentList table{host};
+  DeletingMaker maker(table);
+  table.SetComponentMaker(&maker);
+  fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
+  EXPECT_TRUE(table.LoadParts(in, 18));
+  table.SetComponentMaker(nullptr);
+  EXPECT_EQ(table.FindComponent(1), nullptr);
+  for (int32_t n : {2, 3, 4}) EXPECT_NE(table.FindComponent(n), nullptr) << n;
+}
+
 // A load that fails after reading part of the parts leaves the scene as it was, and the
 // half-read scene goes whole.
 TEST(SceneReload, AFailedLoadAfterAPartialReadKeepsTheScene)
