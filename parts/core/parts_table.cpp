@@ -15,12 +15,46 @@ bool CheckPartsNumber(IPartsHost& host, int32_t number)
   return false;
 }
 
+namespace {
+
+// The slot arrays of pages gone, every slot null, kept for the next pages made: a scene
+// loaded over another makes the pages the one before gave back, and a kept array needs no
+// clearing. Parts live on one thread; a few arrays are kept at most. Once the thread's
+// store is gone (pages of static tables go after it), arrays simply go back to the heap.
+constexpr size_t kKeptSlotArrays = 8;
+thread_local bool t_slotArraysGone = false;
+struct SKeptSlotArrays {
+  std::unique_ptr<CGUIComponent*[]> arrays[kKeptSlotArrays];
+  size_t count = 0;
+  ~SKeptSlotArrays() { t_slotArraysGone = true; }
+};
+thread_local SKeptSlotArrays t_slotArrays;
+
+std::unique_ptr<CGUIComponent*[]> TakeSlotArray()
+{
+  if (!t_slotArraysGone && t_slotArrays.count > 0) return std::move(t_slotArrays.arrays[--t_slotArrays.count]);
+  return std::make_unique<CGUIComponent*[]>(CPartsList::kSlotCount);
+}
+
+void KeepSlotArray(std::unique_ptr<CGUIComponent*[]> slots)
+{
+  if (!t_slotArraysGone && t_slotArrays.count < kKeptSlotArrays)
+    t_slotArrays.arrays[t_slotArrays.count++] = std::move(slots);
+}
+
+}  // namespace
+
 CPartsList::CPartsList(CGUIComponentList& table, int32_t pageIndex)
-    : m_table(table), m_first(pageIndex * kSlotCount), m_slots(kSlotCount, nullptr)
+    : m_table(table), m_first(pageIndex * kSlotCount), m_slots(TakeSlotArray())
 {
 }
 
-CPartsList::~CPartsList() { DeleteAllComponents(); }
+CPartsList::~CPartsList()
+{
+  DeleteAllComponents();
+  // With no part left in the table, no slot of this page holds one.
+  if (m_table.m_partCount == 0) KeepSlotArray(std::move(m_slots));
+}
 
 CGUIComponent* CPartsList::Find(int32_t number) const
 {
@@ -61,7 +95,7 @@ void CPartsList::DeleteAllComponents()
 
 void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
 {
-  for (CGUIComponent*& slot : m_slots) {
+  for (CGUIComponent*& slot : Slots()) {
     if (!slot) continue;
     if (slot->IsControllerPart()) {
       controllerParts.push_back(slot->GetNumber());
@@ -73,13 +107,13 @@ void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
 
 void CPartsList::ForEachComponent(const PartCallback& callback) const
 {
-  for (CGUIComponent* part : m_slots)
+  for (CGUIComponent* part : Slots())
     if (part) callback(*part);
 }
 
 void CPartsList::CollectNumbers(std::vector<int32_t>& out) const
 {
-  for (CGUIComponent* part : m_slots)
+  for (CGUIComponent* part : Slots())
     if (part) out.push_back(part->GetNumber());
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "foundation/common/id_manager.h"
@@ -66,9 +67,12 @@ public:
 private:
   bool DeleteSlot(int32_t slot, bool keepControllerParts);
 
+  std::span<CGUIComponent*> Slots() const { return {m_slots.get(), kSlotCount}; }
+
   CGUIComponentList& m_table;
   int32_t m_first;
-  std::vector<CGUIComponent*> m_slots;
+  // Every slot null when the page is made (see parts_table.cpp for where the room comes from).
+  std::unique_ptr<CGUIComponent*[]> m_slots;
 };
 
 class CGUIComponentList {

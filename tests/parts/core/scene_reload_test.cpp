@@ -236,6 +236,12 @@ TEST(SceneReload, DeletingEverythingGoesInOrderAndLetsHeldPartsLive)
     for (int32_t n = kAuto; n < kAuto + 8; ++n) EXPECT_FALSE(table.IsAutoNumberUsed(n)) << n;
     for (const auto& [number, count] : table.GetClippers())
       EXPECT_EQ(count, number == c.held ? 1 : 0) << number;
+    // Pages made again start empty.
+    for (int32_t n : all) ASSERT_NE(table.GetOrCreateComponent(n + 1), nullptr);
+    size_t listed = 0;
+    table.ForEachComponent([&](CGUIComponent&) { ++listed; });
+    EXPECT_EQ(listed, static_cast<size_t>(table.GetPartCount()));
+    EXPECT_LE(listed, all.size());
 
     if (!held) continue;
     // The held part hears its own events no more through the table's observer, and its
