@@ -86,7 +86,8 @@ bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner, int32_t
   // The owner's number finds the owner while the slots are as the chain found them.
   CGUIComponent* oldParent =
       belowOwner && chain->slots == table->GetSlotSerial() ? &owner : child->GetParent();
-  if (oldParent) oldParent->GetModel().RemoveChild(childNumber);
+  // An empty list (the new parent's while it is rebuilt) has nothing to remove.
+  if (oldParent && oldParent->GetModel().GetChildCount() != 0) oldParent->GetModel().RemoveChild(childNumber);
   child->GetModel().Set(&SModelData::parent, owner.GetNumber());
   return true;
 }
