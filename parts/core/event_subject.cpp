@@ -14,7 +14,8 @@ bool CEventSubject::IsMuted(int32_t type) const { return type >= 0 && type < kEv
 
 void CEventSubject::AddObserver(IEventObserver* observer)
 {
-  if (!observer || HasObserver(observer)) return;
+  // A subject without observers (a new part's) takes the first without a search.
+  if (!observer || (m_observers.Size() != 0 && HasObserver(observer))) return;
   m_observers.PushBack(observer);
 }
 

@@ -156,6 +156,14 @@ void CGUIModel::SetChildren(std::vector<int32_t> children)
   MarkChanged();
 }
 
+std::vector<int32_t> CGUIModel::TakeChildren()
+{
+  ChildListsChanged();
+  std::vector<int32_t> children = std::exchange(m_data.children, {});
+  MarkChanged();
+  return children;
+}
+
 void CGUIModel::Save(fileimage::CFileImageMaker& out) const
 {
   const SModelData& d = m_data;

@@ -139,6 +139,8 @@ public:
   int32_t IndexOfChild(int32_t number) const;
   // Replaces the child list as it is (used when relinking after a load).
   void SetChildren(std::vector<int32_t> children);
+  // Empties the child list as SetChildren({}) does and hands over what it held.
+  std::vector<int32_t> TakeChildren();
   // Moves on with every edit of any model's child list (loads included), whatever its
   // table: a walk kept over a tree holds while this and its table's slot serial stay.
   static uint64_t GetChildListSerial() { return s_childListSerial.load(std::memory_order_relaxed); }

@@ -38,14 +38,21 @@ struct SOwnerChain {
   std::vector<const CGUIComponent*> parts;
   bool ends = false;
   CGUIComponent* root = nullptr;
+  // The table's slot serial when the chain was read: while it holds, the owner is still
+  // the part its number finds.
+  uint64_t slots = 0;
 };
 
-SOwnerChain ReadOwnerChain(CGUIComponent& owner)
+// Reads the chain into `chain`, reusing its room.
+void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
 {
-  SOwnerChain chain;
+  chain.parts.clear();
+  chain.ends = false;
+  chain.root = nullptr;
   const CGUIComponentList* table = owner.GetTable();
   // A child that names the owner's number reaches the owner only when the table holds it.
-  if (!table || table->FindComponent(owner.GetNumber()) != &owner) return chain;
+  if (!table || table->FindComponent(owner.GetNumber()) != &owner) return;
+  chain.slots = table->GetSlotSerial();
   // Bounded as HasCycle bounds its walk.
   const int64_t limit = table->GetPartCount() + 1;
   int64_t steps = 0;
@@ -53,15 +60,17 @@ SOwnerChain ReadOwnerChain(CGUIComponent& owner)
   for (; part && ++steps <= limit; part = part->GetParent()) chain.parts.push_back(part);
   chain.ends = part == nullptr;
   chain.root = owner.GetControllerRoot();
-  return chain;
 }
 
-// AttachChild, with the owner's chain read before (null: read here).
-bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner, int32_t childNumber, const SOwnerChain* chain)
+// AttachChild, with the owner's chain read before (null: read here) and the child found by
+// its number before (null: found or made here).
+bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner, int32_t childNumber, const SOwnerChain* chain,
+                      CGUIComponent* found = nullptr)
 {
   CGUIComponentList* table = owner.GetTable();
-  if (!table || !CheckPartsNumber(owner.GetHost(), childNumber)) return false;
-  CGUIComponent* child = table->GetOrCreateComponent(childNumber);
+  // A part found by its number has a number above 0.
+  if (!table || (!found && !CheckPartsNumber(owner.GetHost(), childNumber))) return false;
+  CGUIComponent* child = found ? found : table->GetOrCreateComponent(childNumber);
   if (!child || child->IsControllerPart()) return false;
   // With the owner's chain known to end, only a child on it can close a cycle.
   const bool known = chain && chain->ends;
@@ -74,9 +83,60 @@ bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner, int32_t
   const bool belowOwner = known && child->GetModel().Data().parent == owner.GetNumber();
   if (root && root == (belowOwner ? root : child->GetControllerRoot()) && root->GetController())
     root->GetController()->ReleaseFocusOf(*child);
-  if (CGUIComponent* oldParent = child->GetParent()) oldParent->GetModel().RemoveChild(childNumber);
+  // The owner's number finds the owner while the slots are as the chain found them.
+  CGUIComponent* oldParent =
+      belowOwner && chain->slots == table->GetSlotSerial() ? &owner : child->GetParent();
+  // An empty list (the new parent's while it is rebuilt) has nothing to remove.
+  if (oldParent && oldParent->GetModel().GetChildCount() != 0) oldParent->GetModel().RemoveChild(childNumber);
   child->GetModel().Set(&SModelData::parent, owner.GetNumber());
   return true;
+}
+
+// A part still to relink, by its number and as found then: found again by number should
+// the table's slots have changed since.
+struct SPendingPart {
+  int32_t number = 0;
+  CGUIComponent* part = nullptr;
+  uint64_t slots = 0;
+};
+
+struct SRelinkWalk {
+  CGUIComponentList& table;
+  uint32_t mark;
+  SOwnerChain chain;
+  // The parts still to relink, the next one last.
+  std::vector<SPendingPart> pending;
+};
+
+// Rebuilds this part's list from the numbers it holds and queues each listed part for its
+// own list.
+void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& walk)
+{
+  CGUIComponentList& table = walk.table;
+  CGUIModel& model = owner.GetModel();
+  std::vector<int32_t> children = model.TakeChildren();
+  if (children.empty()) return;
+  ReadOwnerChain(owner, walk.chain);
+  const size_t queued = walk.pending.size();
+  const auto attach = [&](int32_t number) {
+    CGUIComponent* child = table.FindComponent(number);
+    walk.pending.push_back({number, child, table.GetSlotSerial()});
+    return child && AttachChildBelow(unit, owner, number, &walk.chain, child);
+  };
+  if (AreDistinct(children)) {
+    // Each child is attached once and kept at its place, so the kept ones are moved up in
+    // the list taken from the model and the list goes back: no search of the list per
+    // child, no new list.
+    size_t kept = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+      if (attach(children[i])) children[kept++] = children[i];
+    children.resize(kept);
+    model.SetChildren(std::move(children));
+  } else {
+    for (int32_t number : children)
+      if (attach(number)) model.AddChild(number);
+  }
+  std::reverse(walk.pending.begin() + static_cast<std::ptrdiff_t>(queued), walk.pending.end());
 }
 
 }  // namespace
@@ -148,35 +208,25 @@ bool CGUIComponentTreeUnit::HasCycle(CGUIComponent& child)
   return false;
 }
 
+// Parts are relinked in tree order: a part's whole list, then each listed part's subtree
+// in list order, a part seen before skipped (a child list that leads back). The walk keeps
+// its own stack, so a deep tree does not deepen the call stack.
 void CGUIComponentTreeUnit::RelinkChildren()
 {
-  if (CGUIComponentList* table = m_owner.GetTable()) RelinkChildren(table->NewWalk());
-}
-
-void CGUIComponentTreeUnit::RelinkChildren(uint32_t walk)
-{
-  if (m_owner.m_walkSeen == walk) return;  // a child list that leads back here
-  m_owner.m_walkSeen = walk;
   CGUIComponentList* table = m_owner.GetTable();
-  CGUIModel& model = m_owner.GetModel();
-  std::vector<int32_t> children = model.Data().children;
-  model.SetChildren({});
-  if (children.empty()) return;
-  const SOwnerChain chain = ReadOwnerChain(m_owner);
-  if (AreDistinct(children)) {
-    // Each child is attached once and kept at its place, so the kept ones are collected
-    // aside and stored at the end: no search of the list per child.
-    std::vector<int32_t> kept;
-    kept.reserve(children.size());
-    for (int32_t number : children)
-      if (table->FindComponent(number) && AttachChildBelow(*this, m_owner, number, &chain)) kept.push_back(number);
-    model.SetChildren(std::move(kept));
-  } else {
-    for (int32_t number : children)
-      if (table->FindComponent(number) && AttachChildBelow(*this, m_owner, number, &chain)) model.AddChild(number);
+  if (!table) return;
+  SRelinkWalk walk{*table, table->NewWalk(), {}, {}};
+  CGUIComponent* part = &m_owner;
+  for (;;) {
+    if (part && part->m_walkSeen != walk.mark) {
+      part->m_walkSeen = walk.mark;
+      RelinkList(part->GetTreeUnit(), *part, walk);
+    }
+    if (walk.pending.empty()) return;
+    const SPendingPart next = walk.pending.back();
+    walk.pending.pop_back();
+    part = next.slots == table->GetSlotSerial() ? next.part : table->FindComponent(next.number);
   }
-  for (int32_t number : children)
-    if (CGUIComponent* child = table->FindComponent(number)) child->GetTreeUnit().RelinkChildren(walk);
 }
 
 }  // namespace parts::core

@@ -29,7 +29,6 @@ public:
   void RelinkChildren();
 
 private:
-  void RelinkChildren(uint32_t walk);
 
   CGUIComponent& m_owner;
 };

@@ -15,12 +15,46 @@ bool CheckPartsNumber(IPartsHost& host, int32_t number)
   return false;
 }
 
+namespace {
+
+// The slot arrays of pages gone, every slot null, kept for the next pages made: a scene
+// loaded over another makes the pages the one before gave back, and a kept array needs no
+// clearing. Parts live on one thread; a few arrays are kept at most. Once the thread's
+// store is gone (pages of static tables go after it), arrays simply go back to the heap.
+constexpr size_t kKeptSlotArrays = 8;
+thread_local bool t_slotArraysGone = false;
+struct SKeptSlotArrays {
+  std::unique_ptr<CGUIComponent*[]> arrays[kKeptSlotArrays];
+  size_t count = 0;
+  ~SKeptSlotArrays() { t_slotArraysGone = true; }
+};
+thread_local SKeptSlotArrays t_slotArrays;
+
+std::unique_ptr<CGUIComponent*[]> TakeSlotArray()
+{
+  if (!t_slotArraysGone && t_slotArrays.count > 0) return std::move(t_slotArrays.arrays[--t_slotArrays.count]);
+  return std::make_unique<CGUIComponent*[]>(CPartsList::kSlotCount);
+}
+
+void KeepSlotArray(std::unique_ptr<CGUIComponent*[]> slots)
+{
+  if (!t_slotArraysGone && t_slotArrays.count < kKeptSlotArrays)
+    t_slotArrays.arrays[t_slotArrays.count++] = std::move(slots);
+}
+
+}  // namespace
+
 CPartsList::CPartsList(CGUIComponentList& table, int32_t pageIndex)
-    : m_table(table), m_first(pageIndex * kSlotCount), m_slots(kSlotCount, nullptr)
+    : m_table(table), m_first(pageIndex * kSlotCount), m_slots(TakeSlotArray())
 {
 }
 
-CPartsList::~CPartsList() { DeleteAllComponents(); }
+CPartsList::~CPartsList()
+{
+  DeleteAllComponents();
+  // With no part left in the table, no slot of this page holds one.
+  if (m_table.m_partCount == 0) KeepSlotArray(std::move(m_slots));
+}
 
 CGUIComponent* CPartsList::Find(int32_t number) const
 {
@@ -44,32 +78,13 @@ bool CPartsList::DeleteComponent(int32_t number) { return Holds(number) && Delet
 
 bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
 {
-  CGUIComponent* part = m_slots[static_cast<size_t>(slot)];
-  if (!part || (keepControllerParts && part->IsControllerPart())) return false;
-  const int32_t number = part->GetNumber();
-  if (number == m_table.m_lastNumber) {
-    m_table.m_lastNumber = 0;
-    m_table.m_lastPart = nullptr;
-  }
-  if (m_table.m_maker) m_table.m_maker->OnDeleteComponent(*part);
-  part->RemoveObserver(m_table.m_newPartObserver);
-  part->DetachFromTree();
-  // The slot is cleared before the part may go, so nothing finds a part being destroyed.
-  m_slots[static_cast<size_t>(number - m_first)] = nullptr;
-  ++m_table.m_slotSerial;
-  --m_table.m_partCount;
-  part->Release();
-  m_table.m_autoNumbers.Free(number);
+  CGUIComponent*& held = m_slots[static_cast<size_t>(slot)];
+  if (!held || (keepControllerParts && held->IsControllerPart())) return false;
+  m_table.DeletePart(held);
   return true;
 }
 
 bool CPartsList::DeleteNonRootComponent(int32_t number) { return Holds(number) && DeleteSlot(number - m_first, true); }
-
-void CPartsList::DeleteAllNonRootComponents()
-{
-  for (int32_t i = 0; i < kSlotCount; ++i)
-    if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, true);
-}
 
 // Ends once the table holds no more parts, so emptied pages are not walked again.
 void CPartsList::DeleteAllComponents()
@@ -78,15 +93,27 @@ void CPartsList::DeleteAllComponents()
     if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, false);
 }
 
+void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
+{
+  for (CGUIComponent*& slot : Slots()) {
+    if (!slot) continue;
+    if (slot->IsControllerPart()) {
+      controllerParts.push_back(slot->GetNumber());
+    } else {
+      m_table.DeletePart(slot);
+    }
+  }
+}
+
 void CPartsList::ForEachComponent(const PartCallback& callback) const
 {
-  for (CGUIComponent* part : m_slots)
+  for (CGUIComponent* part : Slots())
     if (part) callback(*part);
 }
 
 void CPartsList::CollectNumbers(std::vector<int32_t>& out) const
 {
-  for (CGUIComponent* part : m_slots)
+  for (CGUIComponent* part : Slots())
     if (part) out.push_back(part->GetNumber());
 }
 
@@ -120,11 +147,10 @@ CPartsList* CGUIComponentList::FindPartsList(int32_t number) const
   return m_found[0].page;
 }
 
-CPartsList* CGUIComponentList::GetOrCreatePartsList(int32_t number)
+CPartsList* CGUIComponentList::MakePartsList(int32_t number)
 {
   if (number <= 0) return nullptr;
   const int32_t index = number / CPartsList::kSlotCount;
-  if (m_cachedPage && index == m_cachedIndex) return m_cachedPage;
   auto& page = m_pages[index];
   if (!page) page = std::make_unique<CPartsList>(*this, index);
   m_cachedIndex = index;
@@ -166,8 +192,11 @@ void CGUIComponentList::DeleteAll()
 {
   // Children handed to a controller root are not made while everything goes.
   m_deleting = true;
-  for (const auto& [index, page] : m_pages) page->DeleteAllNonRootComponents();
-  for (const auto& [index, page] : m_pages) page->DeleteAllComponents();
+  // The parts outside controllers go page by page; the controllers' parts, met on the way,
+  // go after them in the same order without a second look at every slot.
+  std::vector<int32_t> controllerParts;
+  for (const auto& [index, page] : m_pages) page->DeleteNonRootForAll(controllerParts);
+  for (int32_t number : controllerParts) DeleteComponent(number);
   m_cachedIndex = 0;
   m_cachedPage = nullptr;
   m_found[0] = m_found[1] = {};
@@ -177,6 +206,26 @@ void CGUIComponentList::DeleteAll()
   pages.clear();
   ++m_slotSerial;
   m_deleting = false;
+}
+
+// The slot is cleared before the part may go, so nothing finds a part being destroyed.
+void CGUIComponentList::DeletePart(CGUIComponent*& slot)
+{
+  CGUIComponent& part = *slot;
+  const int32_t number = part.GetNumber();
+  if (number == m_lastNumber) {
+    m_lastNumber = 0;
+    m_lastPart = nullptr;
+  }
+  if (m_maker) m_maker->OnDeleteComponent(part);
+  part.RemoveObserver(m_newPartObserver);
+  part.DetachFromTree();
+  slot = nullptr;
+  ++m_slotSerial;
+  --m_partCount;
+  part.Release();
+  // Only automatic numbers are kept in use.
+  if (number >= kFirstAutoNumber) m_autoNumbers.Free(number);
 }
 
 bool CGUIComponentList::DeleteComponent(int32_t number)

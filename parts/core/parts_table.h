@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "foundation/common/id_manager.h"
@@ -55,8 +56,10 @@ public:
   bool DeleteComponent(int32_t number);
   // As DeleteComponent, but false (nothing done) for a controller's part.
   bool DeleteNonRootComponent(int32_t number);
-  void DeleteAllNonRootComponents();
   void DeleteAllComponents();
+  // Inside the table's DeleteAll: deletes the parts that are not a controller's and lists
+  // the numbers of those that are, in slot order.
+  void DeleteNonRootForAll(std::vector<int32_t>& controllerParts);
   void ForEachComponent(const PartCallback& callback) const;
   void CollectNumbers(std::vector<int32_t>& out) const;
   void DeleteNumbers(const std::vector<int32_t>& numbers);
@@ -64,9 +67,12 @@ public:
 private:
   bool DeleteSlot(int32_t slot, bool keepControllerParts);
 
+  std::span<CGUIComponent*> Slots() const { return {m_slots.get(), kSlotCount}; }
+
   CGUIComponentList& m_table;
   int32_t m_first;
-  std::vector<CGUIComponent*> m_slots;
+  // Every slot null when the page is made (see parts_table.cpp for where the room comes from).
+  std::unique_ptr<CGUIComponent*[]> m_slots;
 };
 
 class CGUIComponentList {
@@ -79,7 +85,12 @@ public:
   CGUIComponentList(const CGUIComponentList&) = delete;
   CGUIComponentList& operator=(const CGUIComponentList&) = delete;
 
-  CPartsList* GetOrCreatePartsList(int32_t number);
+  CPartsList* GetOrCreatePartsList(int32_t number)
+  {
+    // The page made or found here last is at hand without a call.
+    if (number > 0 && m_cachedPage && number / CPartsList::kSlotCount == m_cachedIndex) return m_cachedPage;
+    return MakePartsList(number);
+  }
   // Never creates a page and leaves the creating cache alone (finds keep their own).
   CPartsList* FindPartsList(int32_t number) const;
   // Null only for numbers of 0 or less.
@@ -124,7 +135,7 @@ public:
   bool SaveParts(fileimage::CFileImageMaker& out, bool (*keep)(const CGUIComponent&)) const;
   // Deletes every part, then reads the record back (the table's part maker should be off).
   // False at the first short or damaged read; counts are read entry by entry, never
-  // allocated ahead.
+  // allocated ahead beyond what the bytes left could hold.
   bool LoadParts(fileimage::CFileImageAnalyser& in, int32_t version);
 
   int32_t GetPartCount() const { return m_partCount; }
@@ -138,6 +149,11 @@ public:
 
 private:
   friend class CPartsList;
+  // GetOrCreatePartsList for a page other than the one at hand.
+  CPartsList* MakePartsList(int32_t number);
+  // Takes the part in `slot` out of the table (slot cleared) and lets the table's
+  // reference go.
+  void DeletePart(CGUIComponent*& slot);
 
   IPartsHost& m_host;
   // Room for the parts (a part may outlive the table; see CPartBlocks).
