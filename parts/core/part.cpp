@@ -187,6 +187,18 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
 
 const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
 {
+  // A part placed in pixels without a clipper of its own reads nothing beyond its model:
+  // the values made at the model's serial are still those. This case saves no registers.
+  const SModelData& d = m_model.Data();
+  if (!m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && !d.positionAsRate && d.alphaClipper <= 0) {
+    kept = true;
+    return m_values;
+  }
+  return CheckedPartValues(kept);
+}
+
+const SPartValues& CGUIComponent::CheckedPartValues(bool& kept)
+{
   const SModelData& d = m_model.Data();
   const bool rate = d.positionAsRate;
   const int32_t width = rate ? m_host.GetClientWidth() : 0;

@@ -175,6 +175,8 @@ private:
   // The values as last made when nothing they are made from changed since (`kept`), else
   // made again.
   const SPartValues& CurrentPartValues(bool& kept);
+  // CurrentPartValues with the screen size and the clipper looked at.
+  [[gnu::noinline]] const SPartValues& CheckedPartValues(bool& kept);
 
   CEventSubject m_subject;
   int32_t m_number;

@@ -88,17 +88,20 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
     }
   }
   m_holder->SetClip(!model.stateLock);
-  const uint64_t soundNames = m_part.GetModel().GetSoundNamesSerial();
-  if (soundNames != m_soundNamesSerial) {
-    for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.soundNames[kind], kind);
-    m_soundNamesSerial = soundNames;
-  }
+  if (m_part.GetModel().GetSoundNamesSerial() != m_soundNamesSerial) TakeSoundNames();
   const int64_t elapsed = skip ? int64_t{elapsedMs} * model.skipRate : elapsedMs;
   m_holder->AddTime(common::SaturateToInt32(elapsed));
   // Other parts clip with slot 1's drawable even while another slot is shown.
   const core::CGUIComponentList* table = m_part.GetTable();
   const bool slotOneUsed = m_holder->GetState() != 1 && table && table->HasClipperEntry(m_part.GetNumber());
   m_holder->Update(model.mipmap, state, offsetX, offsetY, slotOneUsed);
+}
+
+void CGUIPartsView::TakeSoundNames()
+{
+  const core::CGUIModel& model = m_part.GetModel();
+  for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.Data().soundNames[kind], kind);
+  m_soundNamesSerial = model.GetSoundNamesSerial();
 }
 
 bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) const

@@ -98,6 +98,8 @@ private:
   // The state a part that takes no clicks shows under the parent: the parent's displayed
   // state when its view gives states to children, else its own after the fallback.
   int32_t StateFromParent(const core::CGUIComponent& parent) const;
+  // The holder takes the model's sound names; kept out of the per-frame path.
+  [[gnu::noinline]] void TakeSoundNames();
   // The slot's sprite made to hold the kind; null outside the slots.
   template <class Sprite>
   Sprite* Slot(int32_t kind, int32_t state)

@@ -177,11 +177,8 @@ void CLLParts::Draw()
   for (int32_t slot = 1; slot < kSlotCount; ++slot) m_slots[slot]->Draw();
 }
 
-void CLLParts::AddTime(int32_t elapsedMs)
+void CLLParts::AddTimeToClocks(int32_t elapsedMs)
 {
-  // A CG sprite's clock step does nothing.
-  constexpr uint32_t kAllSlots = (1u << kSlotCount) - 1;
-  if (m_cgSlots == kAllSlots) return;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     if (!(m_cgSlots >> slot & 1u)) m_slots[slot]->AddTime(elapsedMs);
   }

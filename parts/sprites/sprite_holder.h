@@ -75,8 +75,12 @@ public:
   // Queues what the slots show: only the last shown slot while the hidden ones are known to
   // show nothing.
   void Draw();
-  // Every slot, slot 0 included.
-  void AddTime(int32_t elapsedMs);
+  // Every slot, slot 0 included. A CG sprite's clock step does nothing.
+  void AddTime(int32_t elapsedMs)
+  {
+    constexpr uint32_t kAllSlots = (1u << kSlotCount) - 1;
+    if (m_cgSlots != kAllSlots) AddTimeToClocks(elapsedMs);
+  }
 
   // Clip flag, int32 4, then each slot's kind and record.
   bool Save(fileimage::CFileImageMaker& out) const;
@@ -107,6 +111,8 @@ private:
   // Notes which slots hold CG sprites; after every change of a slot's sprite object.
   void NoteSlotKinds();
   void PlaySound(int32_t kind) const;
+  // AddTime for the slots that are not CG sprites.
+  void AddTimeToClocks(int32_t elapsedMs);
   int32_t Fallback(int32_t state) const
   {
     if (!m_clip || Exists(state)) return state;
