@@ -18,6 +18,9 @@ namespace {
 
 bool IsPanelOrForm(int32_t type) { return type == 12 || type == 13; }
 
+// The only views that answer a layout type.
+constexpr int32_t kLayoutBoxType = 8;
+
 // Views this build can make: the plain view for 14 and above, the controls (0..13) whose
 // makers are installed.
 bool CanMakeView(int32_t type) { return type >= kPlainViewType || HasControlViewMaker(type); }
@@ -60,6 +63,7 @@ void CGUIComponent::DetachFromTree()
 
 void CGUIComponent::ReleaseView()
 {
+  m_viewTypeSerial = 0;
   if (m_view) std::exchange(m_view, nullptr)->Release();
 }
 
@@ -68,6 +72,7 @@ bool CGUIComponent::MakeView(int32_t type)
   if (type < 0) return true;
   if (!CanMakeView(type)) return false;
   m_view = type < kPlainViewType ? MakeControlView(type, *this) : MakePlainView(*this);
+  m_viewTypeSerial = 0;
   return m_view != nullptr;
 }
 
@@ -91,10 +96,17 @@ void CGUIComponent::AdoptView(CGUIView* view)
 {
   ReleaseView();
   m_view = view;
+  m_viewTypeSerial = 0;
   RefreshSize();
 }
 
 int32_t CGUIComponent::GetViewTypeOfState1() const { return m_view ? m_view->GetType(1) : -1; }
+
+void CGUIComponent::AskViewType()
+{
+  m_viewType = GetViewTypeOfState1();
+  m_viewTypeSerial = GetViewTypeSerial();
+}
 
 void CGUIComponent::RefreshSize()
 {
@@ -149,7 +161,7 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   // Anchors: the offsets are the parent container's change of size.
   float viewX = offsetX;
   float viewY = offsetY;
-  const bool layoutBox = m_view && m_view->GetLayoutType() == 0;
+  const bool layoutBox = KeptViewType() == kLayoutBoxType && m_view->GetLayoutType() == 0;
   if (!layoutBox) {
     const bool moveX = offsetX != 0.0f && !d.anchorLeft && d.anchorRight;
     const bool moveY = offsetY != 0.0f && !d.anchorTop && d.anchorBottom;
@@ -173,7 +185,7 @@ void CGUIComponent::UpdateSubtree(uint32_t walk, int32_t elapsedMs, bool skip, c
   if (layoutBox) {
     childX = viewX;
     childY = viewY;
-  } else if (m_view && IsPanelOrForm(m_view->GetType(1))) {
+  } else if (IsPanelOrForm(KeptViewType())) {
     const int32_t width = m_view->GetWidth(1);
     const int32_t height = m_view->GetHeight(1);
     childX = static_cast<float>(int64_t{width} - m_cachedWidth);

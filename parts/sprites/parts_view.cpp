@@ -76,7 +76,38 @@ int32_t CGUIPartsView::StateFromParent(const core::CGUIComponent& parent) const
   return parent.GivesStateToChildren() ? view->GetState() : GetState();
 }
 
+bool CGUIPartsView::IsFrameSettled() const
+{
+  // Only CG sprites here and in a plain parent: nothing is asked through a call.
+  const CLLParts& holder = *m_holder;
+  if (!holder.AllSlotsCG() || holder.GetState() != 1 ||
+      m_part.GetModel().GetSoundNamesSerial() != m_soundNamesSerial)
+    return false;
+  if (m_part.GetModel().Data().click) return true;
+  core::CGUIComponent* parent = nullptr;
+  if (!m_part.FindKeptParent(parent)) return false;
+  if (!parent) return true;
+  const core::CGUIView* view = parent->GetView();
+  if (!view || &typeid(*view) != &typeid(CGUIPartsView)) return false;
+  const CLLParts& parentHolder = static_cast<const CGUIPartsView&>(*view).GetHolder();
+  // A CG slot 1 gives the parent's state to its children.
+  return parentHolder.AllSlotsCG() && holder.IsSettledOnOfCG(parentHolder.GetDisplayedStateOfCG());
+}
+
 void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY)
+{
+  // A settled frame changes no state, sound or clock: only the clip flag and the hand-over,
+  // with no call before it. Every other frame goes the whole way.
+  if (IsFrameSettled()) {
+    const core::SModelData& model = m_part.GetModel().Data();
+    m_holder->SetClip(!model.stateLock);
+    return m_holder->Update(model.mipmap, state, offsetX, offsetY, false);
+  }
+  UpdateFully(elapsedMs, skip, state, offsetX, offsetY);
+}
+
+void CGUIPartsView::UpdateFully(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
+                                float& offsetY)
 {
   const core::SModelData& model = m_part.GetModel().Data();
   // A part that takes no clicks shows the state its parent gives, or else its own state

@@ -2,6 +2,8 @@
 // definition-text form, driven frame by frame with fakes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "datafiles/definitions/reader.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
@@ -171,6 +173,66 @@ TEST_F(Part, ScrollLinksAndAnchors)
   EXPECT_EQ(anchored.offsetX, 20.0f);  // both anchors: the view stretches instead
   EXPECT_EQ(a.GetPixelY(), 8.0f);
   EXPECT_EQ(anchored.offsetY, 0.0f);
+}
+
+// A view whose state-1 type and layout type the test changes in place, as a view announces
+// such changes; it leaves the offsets it is handed as they are.
+class ShapeView : public FakeView {
+public:
+  int32_t GetType(int32_t) const override { return type; }
+  int32_t GetLayoutType() const override { return layoutType; }
+  void Become(int32_t newType, int32_t newLayoutType = -1)
+  {
+    type = newType;
+    layoutType = newLayoutType;
+    NoteViewTypeChanged();
+  }
+
+  int32_t type = 14;
+  int32_t layoutType = -1;
+};
+
+// What the children of a part are handed follows its view's type as it is now, whether
+// the view changed in place or was replaced: a panel or form hands its change of size, a
+// layout box of layout type 0 the offsets it was given, any other view nothing.
+TEST_F(Part, ChildrenFollowTheViewTypeAsItIsNow)
+{
+  auto* shape = new ShapeView();
+  Make(1).AdoptView(shape);
+  FakeView& child = Fake(2);
+  Attach(1, 2);
+  for (bool SModelData::*anchor : {&SModelData::anchorLeft, &SModelData::anchorRight, &SModelData::anchorTop,
+                                   &SModelData::anchorBottom})
+    Make(2).GetModel().Set(anchor, true);  // the child's view takes what the child is handed
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    float childX, childY;  // handed to the child with the parent given (5, 7), grown by (10, 4)
+  };
+  const Case cases[] = {
+      {"plain", [] {}, 0.0f, 0.0f},
+      {"made a panel in place", [&] { shape->Become(12); }, 10.0f, 4.0f},
+      {"made a layout box of type 0", [&] { shape->Become(8, 0); }, 5.0f, 7.0f},
+      {"its layout type 1", [&] { shape->Become(8, 1); }, 0.0f, 0.0f},
+      {"made a form", [&] { shape->Become(13); }, 10.0f, 4.0f},
+      {"replaced by a plain view", [&] { Make(1).AdoptView(shape = new ShapeView()); }, 0.0f, 0.0f},
+      {"the new view a layout box", [&] { shape->Become(8, 0); }, 5.0f, 7.0f},
+      {"replaced by a panel", [&] {
+         auto* panel = new ShapeView();
+         panel->type = 12;
+         Make(1).AdoptView(shape = panel);
+       }, 10.0f, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Make(1).Update(16, false, root, 5.0f, 7.0f);  // takes the panel's size as it is
+    shape->width += 10;
+    shape->height += 4;
+    Make(1).Update(16, false, root, 5.0f, 7.0f);
+    EXPECT_EQ(child.offsetX, c.childX);
+    EXPECT_EQ(child.offsetY, c.childY);
+  }
 }
 
 TEST_F(Part, GeometryByOriginMode)
