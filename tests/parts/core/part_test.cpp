@@ -235,6 +235,57 @@ TEST_F(Part, ChildrenFollowTheViewTypeAsItIsNow)
   }
 }
 
+// A part's draw state follows every input of its values, whether its model changed or not:
+// its layout and extra offsets and the scroll bar it follows.
+TEST_F(Part, TheDrawStateFollowsOffsetsAndScrollLinks)
+{
+  FakeView& bar = Fake(9);
+  bar.scrollBar = true;
+  Fake(1);
+  CGUIComponent& p = Make(1);
+  p.SetComponentPos(100.0f, 50.0f);
+  p.GetModel().Set(&SModelData::scrollXLink, 9);
+  p.GetModel().Set(&SModelData::scrollAlphaLink, 9);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    float x, y;
+    int32_t alpha;
+  };
+  const Case cases[] = {
+      {"as placed", [] {}, 100.0f, 50.0f, 255},
+      {"laid out", [&] { p.SetLayoutOffset(10.0f, 5.0f); }, 110.0f, 55.0f, 255},
+      {"moved by its owner", [&] { p.SetExtraOffset(-4.0f, 2.0f); }, 106.0f, 57.0f, 255},
+      {"scrolled", [&] { bar.scrollPos = 30; }, 76.0f, 57.0f, 255},
+      {"faded by the scroll bar", [&] { bar.scrollRate = 0.5f; }, 76.0f, 57.0f, 127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Frame(1, 16);
+    Frame(1, 16);  // a second frame keeps what the first made
+    const SPoint2 pos = p.GetScreenPos(p.GetDrawState(), 1);
+    EXPECT_NEAR(pos.x, c.x, 1e-3f);
+    EXPECT_NEAR(pos.y, c.y, 1e-3f);
+    EXPECT_EQ(p.GetDrawState().alpha, c.alpha);
+  }
+}
+
+// The parent a part found last is taken again only while the table's parts stand as they
+// were: a part that names a parent that was deleted finds none, and finds a new part of
+// that number once there is one.
+TEST_F(Part, AParentTakenAgainIsTheOneInTheTableNow)
+{
+  Make(1);
+  Make(2).GetModel().Set(&SModelData::parent, 1);
+  EXPECT_EQ(Make(2).GetParent(), &Make(1));
+  ASSERT_TRUE(table.DeleteComponent(1));
+  EXPECT_EQ(table.FindComponent(1), nullptr);
+  EXPECT_EQ(Make(2).GetParent(), nullptr);
+  CGUIComponent& renewed = Make(1);
+  EXPECT_EQ(Make(2).GetParent(), &renewed);
+}
+
 TEST_F(Part, GeometryByOriginMode)
 {
   FakeView& view = Fake(1);
