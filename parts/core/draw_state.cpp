@@ -220,14 +220,20 @@ SDrawState::ValuesKey SDrawState::KeyOfValues() const
 
 void SDrawState::UpdateFrom(const SDrawState& parent, const SPartValues& part, bool partKept)
 {
+  // The kept case takes no registers to save: everything else goes out of line.
   const uint64_t parentSerial = parent.GetSerial();
   const uint64_t serial = GetSerial();
+  const bool kept = this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial && partKept;
+  if (kept && !part.clipper) return;
+  return UpdateChangedFrom(parent, part, parentSerial, serial, kept);
+}
+
+void SDrawState::UpdateChangedFrom(const SDrawState& parent, const SPartValues& part, uint64_t parentSerial,
+                                   uint64_t serial, bool kept)
+{
   // The clipper a part names brings its drawable as it is now; the parent's comes with the
   // parent's serial.
-  if (this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial &&
-      partKept && (!part.clipper || part.clipper->GetClipperDrawable() == m_clipperDrawable)) {
-    return;
-  }
+  if (kept && part.clipper->GetClipperDrawable() == m_clipperDrawable) return;
   const ValuesKey values = KeyOfValues();
   CGUIComponent* const clipperPart = m_clipperPart;
   IInterface* const clipperDrawable = m_clipperDrawable;

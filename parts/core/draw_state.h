@@ -117,6 +117,10 @@ private:
   using ValuesKey = std::array<uint32_t, 17>;
   ValuesKey KeyOfValues() const;
 
+  // UpdateFrom past its kept case without a clipper of the part's own, with the serials it
+  // read and whether all but that clipper is kept.
+  [[gnu::noinline]] void UpdateChangedFrom(const SDrawState& parent, const SPartValues& part, uint64_t parentSerial,
+                                           uint64_t serial, bool kept);
   void CopyValues(const SDrawState& other);
   // ApplyPart without the transform.
   void ApplyPartValues(const SPartValues& part);

@@ -18,6 +18,9 @@ namespace {
 
 bool IsPanelOrForm(int32_t type) { return type == 12 || type == 13; }
 
+// The only views that answer a layout type.
+constexpr int32_t kLayoutBoxType = 8;
+
 // Views this build can make: the plain view for 14 and above, the controls (0..13) whose
 // makers are installed.
 bool CanMakeView(int32_t type) { return type >= kPlainViewType || HasControlViewMaker(type); }
@@ -66,6 +69,7 @@ void CGUIComponent::DetachFromTree()
 
 void CGUIComponent::ReleaseView()
 {
+  m_viewTypeSerial = 0;
   if (m_view) std::exchange(m_view, nullptr)->Release();
 }
 
@@ -74,6 +78,7 @@ bool CGUIComponent::MakeView(int32_t type)
   if (type < 0) return true;
   if (!CanMakeView(type)) return false;
   m_view = type < kPlainViewType ? MakeControlView(type, *this) : MakePlainView(*this);
+  m_viewTypeSerial = 0;
   return m_view != nullptr;
 }
 
@@ -97,10 +102,17 @@ void CGUIComponent::AdoptView(CGUIView* view)
 {
   ReleaseView();
   m_view = view;
+  m_viewTypeSerial = 0;
   RefreshSize();
 }
 
 int32_t CGUIComponent::GetViewTypeOfState1() const { return m_view ? m_view->GetType(1) : -1; }
+
+void CGUIComponent::AskViewType()
+{
+  m_viewType = GetViewTypeOfState1();
+  m_viewTypeSerial = GetViewTypeSerial();
+}
 
 void CGUIComponent::RefreshSize()
 {
@@ -217,7 +229,7 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
   // Anchors: the offsets are the parent container's change of size.
   float viewX = offsetX;
   float viewY = offsetY;
-  const bool layoutBox = m_view && m_view->GetLayoutType() == 0;
+  const bool layoutBox = KeptViewType() == kLayoutBoxType && m_view->GetLayoutType() == 0;
   if (!layoutBox) {
     const bool moveX = offsetX != 0.0f && !d.anchorLeft && d.anchorRight;
     const bool moveY = offsetY != 0.0f && !d.anchorTop && d.anchorBottom;
@@ -239,7 +251,7 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
   childOffsets = {};
   if (layoutBox) {
     childOffsets = {viewX, viewY};
-  } else if (m_view && IsPanelOrForm(m_view->GetType(1))) {
+  } else if (IsPanelOrForm(KeptViewType())) {
     const int32_t width = m_view->GetWidth(1);
     const int32_t height = m_view->GetHeight(1);
     childOffsets = {static_cast<float>(int64_t{width} - m_cachedWidth),
@@ -251,6 +263,18 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
 }
 
 inline const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
+{
+  // A part placed in pixels without a clipper of its own reads nothing beyond its model:
+  // the values made at the model's serial are still those. This case saves no registers.
+  const SModelData& d = m_model.Data();
+  if (!m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && !d.positionAsRate && d.alphaClipper <= 0) {
+    kept = true;
+    return m_values;
+  }
+  return CheckedPartValues(kept);
+}
+
+const SPartValues& CGUIComponent::CheckedPartValues(bool& kept)
 {
   const SModelData& d = m_model.Data();
   const bool rate = d.positionAsRate;

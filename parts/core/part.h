@@ -172,6 +172,19 @@ public:
   // Tree walks (children by number, in child-list order; every walk is bounded, so a
   // cycle read from data ends it).
   CGUIComponent* GetParent() const;
+  // The parent without a lookup: true while the parent GetParent found last is sure to be
+  // it still (or the part names none); false, `parent` unset, when it must be looked up.
+  bool FindKeptParent(CGUIComponent*& parent) const
+  {
+    const int32_t number = m_model.Data().parent;
+    if (number <= 0 || !m_table) {
+      parent = nullptr;
+      return true;
+    }
+    if (number != m_parentFoundNumber || m_table->GetSlotSerial() != m_parentFoundSlots) return false;
+    parent = m_parentFound;
+    return true;
+  }
   CGUIComponent* GetControllerRoot();
   int32_t GetAbsoluteZ() const;
   // The part's z plus its ancestors', unsaturated; false (z its own) when the chain loops.
@@ -223,12 +236,22 @@ private:
   void UpdateChildren(uint32_t walk, size_t from, size_t length, int32_t elapsedMs, bool skip,
                       SChildOffsets childOffsets);
   SPartValues MakePartValues() const;
+  // The view's state-1 type (-1 without a view) as last asked, while the view and every
+  // view's type stay (see NoteViewTypeChanged).
+  int32_t KeptViewType()
+  {
+    if (m_viewTypeSerial != GetViewTypeSerial()) AskViewType();
+    return m_viewType;
+  }
+  [[gnu::noinline]] void AskViewType();
   // The values as last made when nothing they are made from changed since (`kept`), else
   // made again.
   const SPartValues& CurrentPartValues(bool& kept);
+  // CurrentPartValues with the screen size and the clipper looked at.
+  [[gnu::noinline]] const SPartValues& CheckedPartValues(bool& kept);
   // Makes the values again at that client size (a position as a rate), out of the line of
   // the check above.
-  [[gnu::noinline]] void RemakePartValues(int32_t clientWidth, int32_t clientHeight);
+  void RemakePartValues(int32_t clientWidth, int32_t clientHeight);
 
   CEventSubject m_subject;
   int32_t m_number;
@@ -261,6 +284,9 @@ private:
   bool m_valuesStale = true;
   int32_t m_cachedWidth = 0;
   int32_t m_cachedHeight = 0;
+  // What KeptViewType answers and the view type serial it was asked at (0: ask again).
+  int32_t m_viewType = -1;
+  uint64_t m_viewTypeSerial = 0;
   uint32_t m_walkSeen = 0;
   // The parent GetParent found last: its number and the table's slot serial then.
   mutable CGUIComponent* m_parentFound = nullptr;

@@ -2,6 +2,7 @@
 // What a part shows itself through: a control (view types 0..13) or the plain parts view
 // (14). The part owns one reference to its view. The defaults below are what a view that
 // has no such feature answers; each view overrides what it has.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,9 +18,17 @@ namespace parts::core {
 struct SDrawState;
 class CPartsController;
 
+// A count that moves whenever a view's state-1 type may have changed while the view stays
+// its part's (a plain view's slot took another sprite): parts keep what their view answered
+// while it stays. A view whose type can change so calls NoteViewTypeChanged.
+inline std::atomic<uint64_t> viewTypeSerial{1};
+inline uint64_t GetViewTypeSerial() { return viewTypeSerial.load(std::memory_order_relaxed); }
+inline void NoteViewTypeChanged() { viewTypeSerial.fetch_add(1, std::memory_order_relaxed); }
+
 class CGUIView : public IInterface {
 public:
   // The component type in a state: a control's own view type, a plain view's sprite kind.
+  // The state-1 type changes only with a call of NoteViewTypeChanged.
   virtual int32_t GetType(int32_t state) const = 0;
   virtual int32_t GetViewType() const = 0;
   // The plain view makes a slot hold a sprite kind (15..26); false for other views.
@@ -45,7 +54,8 @@ public:
   virtual bool HitTest(int32_t x, int32_t y, int32_t state) const { return false; }
   virtual bool IsOnCursor() const { return false; }
   // Links other parts follow: a scroll bar's position and rate, a check box's state, a
-  // layout box's layout type (-1 for views that are none of these).
+  // layout box's layout type (-1 for views that are none of these; a layout box's state-1
+  // type is 8).
   virtual bool IsScrollBar() const { return false; }
   virtual int32_t GetScrollPos() const { return 0; }
   virtual float GetScrollRate() const { return 1.0f; }

@@ -30,14 +30,12 @@ bool ForEachAncestor(const CGUIComponent& part, Fn&& fn)
 
 CGUIComponent* CGUIComponent::GetParent() const
 {
+  CGUIComponent* kept = nullptr;
+  if (FindKeptParent(kept)) return kept;
   const int32_t parent = m_model.Data().parent;
-  if (parent <= 0 || !m_table) return nullptr;
-  const uint64_t slots = m_table->GetSlotSerial();
-  if (parent != m_parentFoundNumber || slots != m_parentFoundSlots) {
-    m_parentFound = m_table->FindComponent(parent);
-    m_parentFoundNumber = parent;
-    m_parentFoundSlots = slots;
-  }
+  m_parentFound = m_table->FindComponent(parent);
+  m_parentFoundNumber = parent;
+  m_parentFoundSlots = m_table->GetSlotSerial();
   return m_parentFound;
 }
 

@@ -25,6 +25,7 @@ bool CPlainViewStandIn::SetSpriteType(int32_t kind, int32_t state)
 {
   if (state < 0 || state >= kSlotCount) return false;
   m_kinds[state] = NormalKind(kind);
+  NoteViewTypeChanged();
   return true;
 }
 
@@ -39,7 +40,8 @@ bool CPlainViewStandIn::Save(fileimage::CFileImageMaker& out) const
 bool CPlainViewStandIn::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   // A whole record with the right count is decoded in place; any other goes field by field
-  // and fails where that read fails.
+  // and fails where that read fails (the kinds read before it kept).
+  NoteViewTypeChanged();
   if (in.GetRemaining() >= kRecordSize && LoadInt(in.GetCursor() + 1) == kSlotCount) {
     const uint8_t* at = in.GetCursor();
     m_clip = at[0] == 1;

@@ -42,8 +42,6 @@ int32_t CCGSprite::GetHeight() const { return m_surface.HasDrawable() ? Effectiv
 
 IInterface* CCGSprite::GetDrawable() const { return m_surface.GetDrawable(); }
 
-void CCGSprite::SetDrawState(const core::SDrawState& state) { m_surface.SetDrawState(state, m_area); }
-
 bool CCGSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest)
 {
   return m_surface.HitTest(x, y, state, m_area, pixelTest);

@@ -17,7 +17,7 @@ public:
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
   void Draw() override { m_surface.Draw(); }
-  void SetDrawState(const core::SDrawState& state) override;
+  void SetDrawState(const core::SDrawState& state) override { m_surface.SetDrawState(state, m_area); }
   void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
   bool IsExist() const override { return m_surface.HasDrawable(); }
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) override;

@@ -76,7 +76,38 @@ int32_t CGUIPartsView::StateFromParent(const core::CGUIComponent& parent) const
   return parent.GivesStateToChildren() ? view->GetState() : GetState();
 }
 
+bool CGUIPartsView::IsFrameSettled() const
+{
+  // Only CG sprites here and in a plain parent: nothing is asked through a call.
+  const CLLParts& holder = *m_holder;
+  if (!holder.AllSlotsCG() || holder.GetState() != 1 ||
+      m_part.GetModel().GetSoundNamesSerial() != m_soundNamesSerial)
+    return false;
+  if (m_part.GetModel().Data().click) return true;
+  core::CGUIComponent* parent = nullptr;
+  if (!m_part.FindKeptParent(parent)) return false;
+  if (!parent) return true;
+  const core::CGUIView* view = parent->GetView();
+  if (!view || &typeid(*view) != &typeid(CGUIPartsView)) return false;
+  const CLLParts& parentHolder = static_cast<const CGUIPartsView&>(*view).GetHolder();
+  // A CG slot 1 gives the parent's state to its children.
+  return parentHolder.AllSlotsCG() && holder.IsSettledOnOfCG(parentHolder.GetDisplayedStateOfCG());
+}
+
 void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY)
+{
+  // A settled frame changes no state, sound or clock: only the clip flag and the hand-over,
+  // with no call before it. Every other frame goes the whole way.
+  if (IsFrameSettled()) {
+    const core::SModelData& model = m_part.GetModel().Data();
+    m_holder->SetClip(!model.stateLock);
+    return m_holder->Update(model.mipmap, state, offsetX, offsetY, false);
+  }
+  UpdateFully(elapsedMs, skip, state, offsetX, offsetY);
+}
+
+void CGUIPartsView::UpdateFully(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
+                                float& offsetY)
 {
   const core::SModelData& model = m_part.GetModel().Data();
   // A part that takes no clicks shows the state its parent gives, or else its own state
@@ -88,17 +119,20 @@ void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState&
     }
   }
   m_holder->SetClip(!model.stateLock);
-  const uint64_t soundNames = m_part.GetModel().GetSoundNamesSerial();
-  if (soundNames != m_soundNamesSerial) {
-    for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.soundNames[kind], kind);
-    m_soundNamesSerial = soundNames;
-  }
+  if (m_part.GetModel().GetSoundNamesSerial() != m_soundNamesSerial) TakeSoundNames();
   const int64_t elapsed = skip ? int64_t{elapsedMs} * model.skipRate : elapsedMs;
   m_holder->AddTime(common::SaturateToInt32(elapsed));
   // Other parts clip with slot 1's drawable even while another slot is shown.
   const core::CGUIComponentList* table = m_part.GetTable();
   const bool slotOneUsed = m_holder->GetState() != 1 && table && table->HasClipperEntry(m_part.GetNumber());
   m_holder->Update(model.mipmap, state, offsetX, offsetY, slotOneUsed);
+}
+
+void CGUIPartsView::TakeSoundNames()
+{
+  const core::CGUIModel& model = m_part.GetModel();
+  for (int32_t kind = 1; kind < CLLParts::kSlotCount; ++kind) m_holder->SetSoundName(model.Data().soundNames[kind], kind);
+  m_soundNamesSerial = model.GetSoundNamesSerial();
 }
 
 bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) const

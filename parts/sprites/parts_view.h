@@ -98,6 +98,16 @@ private:
   // The state a part that takes no clicks shows under the parent: the parent's displayed
   // state when its view gives states to children, else its own after the fallback.
   int32_t StateFromParent(const core::CGUIComponent& parent) const;
+  // The holder takes the model's sound names; kept out of the per-frame path.
+  [[gnu::noinline]] void TakeSoundNames();
+  // Whether this frame's update would set no state, sound or clock, found through no call:
+  // every slot here is a CG sprite, the held state is 1 and settled under the state a plain
+  // parent of CG sprites shows (or the part takes clicks, or has no parent), the sound
+  // names are those taken.
+  bool IsFrameSettled() const;
+  // Update with every step.
+  [[gnu::noinline]] void UpdateFully(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX,
+                                     float& offsetY);
   // The slot's sprite made to hold the kind; null outside the slots.
   template <class Sprite>
   Sprite* Slot(int32_t kind, int32_t state)

@@ -1,10 +1,12 @@
 #include "parts/sprites/sprite_holder.h"
 
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
 #include "foundation/common/sjis.h"
 #include "parts/core/component_types.h"
+#include "parts/core/part_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_kinds.h"
@@ -21,8 +23,14 @@ void HandOverShown(Sprite& sprite, bool mipmap, const core::SDrawState& state)
 {
   sprite.ApplySizeChange(0.0f, 0.0f);
   sprite.SetMipmap(mipmap);
-  sprite.SetDrawState(state);
-  sprite.ClearUpdated();
+  if constexpr (std::is_same_v<Sprite, CCGSprite>) {
+    // Its surface never reads the sprite's flag: cleared first, the hand-over is the last call.
+    sprite.ClearUpdated();
+    sprite.SetDrawState(state);
+  } else {
+    sprite.SetDrawState(state);
+    sprite.ClearUpdated();
+  }
 }
 
 // The definition-text names of the drawn states, index = state.
@@ -54,6 +62,8 @@ void CLLParts::NoteSlotKinds()
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     if (typeid(*m_slots[slot]) == typeid(CCGSprite)) m_cgSlots |= 1u << slot;
   }
+  // The view's type is its slot 1's kind.
+  core::NoteViewTypeChanged();
 }
 
 CLLParts::~CLLParts()
@@ -132,6 +142,18 @@ bool CLLParts::HiddenSlotsIdle(int32_t shown) const
 void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
                       bool hiddenSlotsUsed)
 {
+  // The frame of a holder of CG sprites only that shows what it showed makes no call but
+  // the hand-over, its last step.
+  if (AllSlotsCG() && !m_touched && m_hiddenIdle && mipmap == m_shownMipmap && widthChange == 0.0f &&
+      heightChange == 0.0f && !hiddenSlotsUsed && GetDisplayedStateOfCG() == m_shownSlot) {
+    return HandOverShown(static_cast<CCGSprite&>(*m_slots[m_shownSlot]), mipmap, drawState);
+  }
+  UpdateAnySlots(mipmap, drawState, widthChange, heightChange, hiddenSlotsUsed);
+}
+
+void CLLParts::UpdateAnySlots(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
+                              bool hiddenSlotsUsed)
+{
   const int32_t displayed = GetDisplayedState();
   if (!m_touched && m_hiddenIdle && displayed == m_shownSlot && mipmap == m_shownMipmap && widthChange == 0.0f &&
       heightChange == 0.0f && !hiddenSlotsUsed) {
@@ -165,23 +187,22 @@ void CLLParts::UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, fl
 
 void CLLParts::Draw()
 {
-  // Hidden idle slots were handed a hidden state and have not changed since.
-  if (!m_touched && m_hiddenIdle) {
-    if (m_cgSlots >> m_shownSlot & 1u) {
-      static_cast<CCGSprite*>(m_slots[m_shownSlot])->Draw();
-    } else {
-      m_slots[m_shownSlot]->Draw();
-    }
-    return;
+  // Hidden idle slots were handed a hidden state and have not changed since. A shown CG
+  // sprite queues through no call but the last.
+  if (!m_touched && m_hiddenIdle && m_cgSlots >> m_shownSlot & 1u) {
+    return static_cast<CCGSprite*>(m_slots[m_shownSlot])->Draw();
   }
+  DrawAnySlots();
+}
+
+void CLLParts::DrawAnySlots()
+{
+  if (!m_touched && m_hiddenIdle) return m_slots[m_shownSlot]->Draw();
   for (int32_t slot = 1; slot < kSlotCount; ++slot) m_slots[slot]->Draw();
 }
 
-void CLLParts::AddTime(int32_t elapsedMs)
+void CLLParts::AddTimeToClocks(int32_t elapsedMs)
 {
-  // A CG sprite's clock step does nothing.
-  constexpr uint32_t kAllSlots = (1u << kSlotCount) - 1;
-  if (m_cgSlots == kAllSlots) return;
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     if (!(m_cgSlots >> slot & 1u)) m_slots[slot]->AddTime(elapsedMs);
   }

@@ -50,6 +50,12 @@ public:
   // Whether SetState(state) would change nothing: the state is the current one and the
   // fallback keeps it.
   bool IsSettledOn(int32_t state) const { return state == m_state && Fallback(state) == state; }
+  // Every slot holds a CG sprite (exactly that class), which has no clock and whether it
+  // shows something is read without a call.
+  bool AllSlotsCG() const { return m_cgSlots == (1u << kSlotCount) - 1; }
+  // GetDisplayedState and IsSettledOn of a holder whose slots are all CG sprites, through no call.
+  int32_t GetDisplayedStateOfCG() const { return FallbackBy<true>(m_state); }
+  bool IsSettledOnOfCG(int32_t state) const { return state == m_state && FallbackBy<true>(state) == state; }
   bool GetClip() const { return m_clip; }
   void SetClip(bool on) { m_clip = on; }
   bool IsUpdated() const { return m_updated; }
@@ -75,8 +81,12 @@ public:
   // Queues what the slots show: only the last shown slot while the hidden ones are known to
   // show nothing.
   void Draw();
-  // Every slot, slot 0 included.
-  void AddTime(int32_t elapsedMs);
+  // Every slot, slot 0 included. A CG sprite's clock step does nothing.
+  void AddTime(int32_t elapsedMs)
+  {
+    constexpr uint32_t kAllSlots = (1u << kSlotCount) - 1;
+    if (m_cgSlots != kAllSlots) AddTimeToClocks(elapsedMs);
+  }
 
   // Clip flag, int32 4, then each slot's kind and record.
   bool Save(fileimage::CFileImageMaker& out) const;
@@ -101,17 +111,31 @@ private:
   }
   // Whether every slot of 1..3 other than `shown` shows nothing while it is not handed a state.
   bool HiddenSlotsIdle(int32_t shown) const;
+  // Update and Draw of any kinds of sprite; kept out of the per-frame path of CG sprites.
+  [[gnu::noinline]] void UpdateAnySlots(bool mipmap, const core::SDrawState& drawState, float widthChange,
+                                        float heightChange, bool hiddenSlotsUsed);
+  [[gnu::noinline]] void DrawAnySlots();
   // The hand-over to every slot; kept out of the per-frame path of Update.
   [[gnu::noinline]] void UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, float widthChange,
                                         float heightChange, int32_t displayed);
-  // Notes which slots hold CG sprites; after every change of a slot's sprite object.
+  // Notes which slots hold CG sprites, and that the view's type may have changed; after
+  // every change of a slot's sprite object.
   void NoteSlotKinds();
   void PlaySound(int32_t kind) const;
-  int32_t Fallback(int32_t state) const
+  // AddTime for the slots that are not CG sprites.
+  void AddTimeToClocks(int32_t elapsedMs);
+  // `allCG`: for a drawn state (1..3) while every slot is a CG sprite, asked directly.
+  template <bool allCG>
+  int32_t FallbackBy(int32_t state) const
   {
-    if (!m_clip || Exists(state)) return state;
-    return state == 3 && Exists(2) ? 2 : 1;
+    const auto exists = [this](int32_t slot) {
+      if constexpr (allCG) return static_cast<const CCGSprite*>(m_slots[slot])->CCGSprite::IsExist();
+      else return Exists(slot);
+    };
+    if (!m_clip || exists(state)) return state;
+    return state == 3 && exists(2) ? 2 : 1;
   }
+  int32_t Fallback(int32_t state) const { return FallbackBy<false>(state); }
 
   int32_t m_owner;
   std::string m_soundNames[kSlotCount];

@@ -22,6 +22,13 @@ int32_t ClampColor(int32_t v) { return std::clamp(v, 0, 255); }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
+// The four fields at once, without a branch for each.
+bool SameArea(const SArea& a, const SArea& b)
+{
+  static_assert(sizeof(SArea) == 4 * sizeof(int32_t));
+  return std::memcmp(&a, &b, sizeof(SArea)) == 0;
+}
+
 SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
 
 }  // namespace
@@ -98,7 +105,7 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   // clipper are those it was taken with: the drawable holds what this call would set.
   const uint64_t serial = state.GetSerial();
   if (serial != 0 && serial == m_stateSerial && m_drawValues.shown >= 0 && m_quadKey.valid &&
-      m_quadKey.shape.area == area && m_quadKey.shape.width == d.GetWidth() &&
+      SameArea(m_quadKey.shape.area, area) && m_quadKey.shape.width == d.GetWidth() &&
       m_quadKey.shape.height == d.GetHeight() &&
       (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper)) {
     return;

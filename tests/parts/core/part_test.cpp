@@ -2,6 +2,8 @@
 // definition-text form, driven frame by frame with fakes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "datafiles/definitions/reader.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
@@ -171,6 +173,117 @@ TEST_F(Part, ScrollLinksAndAnchors)
   EXPECT_EQ(anchored.offsetX, 20.0f);  // both anchors: the view stretches instead
   EXPECT_EQ(a.GetPixelY(), 8.0f);
   EXPECT_EQ(anchored.offsetY, 0.0f);
+}
+
+// A view whose state-1 type and layout type the test changes in place, as a view announces
+// such changes; it leaves the offsets it is handed as they are.
+class ShapeView : public FakeView {
+public:
+  int32_t GetType(int32_t) const override { return type; }
+  int32_t GetLayoutType() const override { return layoutType; }
+  void Become(int32_t newType, int32_t newLayoutType = -1)
+  {
+    type = newType;
+    layoutType = newLayoutType;
+    NoteViewTypeChanged();
+  }
+
+  int32_t type = 14;
+  int32_t layoutType = -1;
+};
+
+// What the children of a part are handed follows its view's type as it is now, whether
+// the view changed in place or was replaced: a panel or form hands its change of size, a
+// layout box of layout type 0 the offsets it was given, any other view nothing.
+TEST_F(Part, ChildrenFollowTheViewTypeAsItIsNow)
+{
+  auto* shape = new ShapeView();
+  Make(1).AdoptView(shape);
+  FakeView& child = Fake(2);
+  Attach(1, 2);
+  for (bool SModelData::*anchor : {&SModelData::anchorLeft, &SModelData::anchorRight, &SModelData::anchorTop,
+                                   &SModelData::anchorBottom})
+    Make(2).GetModel().Set(anchor, true);  // the child's view takes what the child is handed
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    float childX, childY;  // handed to the child with the parent given (5, 7), grown by (10, 4)
+  };
+  const Case cases[] = {
+      {"plain", [] {}, 0.0f, 0.0f},
+      {"made a panel in place", [&] { shape->Become(12); }, 10.0f, 4.0f},
+      {"made a layout box of type 0", [&] { shape->Become(8, 0); }, 5.0f, 7.0f},
+      {"its layout type 1", [&] { shape->Become(8, 1); }, 0.0f, 0.0f},
+      {"made a form", [&] { shape->Become(13); }, 10.0f, 4.0f},
+      {"replaced by a plain view", [&] { Make(1).AdoptView(shape = new ShapeView()); }, 0.0f, 0.0f},
+      {"the new view a layout box", [&] { shape->Become(8, 0); }, 5.0f, 7.0f},
+      {"replaced by a panel", [&] {
+         auto* panel = new ShapeView();
+         panel->type = 12;
+         Make(1).AdoptView(shape = panel);
+       }, 10.0f, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Make(1).Update(16, false, root, 5.0f, 7.0f);  // takes the panel's size as it is
+    shape->width += 10;
+    shape->height += 4;
+    Make(1).Update(16, false, root, 5.0f, 7.0f);
+    EXPECT_EQ(child.offsetX, c.childX);
+    EXPECT_EQ(child.offsetY, c.childY);
+  }
+}
+
+// A part's draw state follows every input of its values, whether its model changed or not:
+// its layout and extra offsets and the scroll bar it follows.
+TEST_F(Part, TheDrawStateFollowsOffsetsAndScrollLinks)
+{
+  FakeView& bar = Fake(9);
+  bar.scrollBar = true;
+  Fake(1);
+  CGUIComponent& p = Make(1);
+  p.SetComponentPos(100.0f, 50.0f);
+  p.GetModel().Set(&SModelData::scrollXLink, 9);
+  p.GetModel().Set(&SModelData::scrollAlphaLink, 9);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    float x, y;
+    int32_t alpha;
+  };
+  const Case cases[] = {
+      {"as placed", [] {}, 100.0f, 50.0f, 255},
+      {"laid out", [&] { p.SetLayoutOffset(10.0f, 5.0f); }, 110.0f, 55.0f, 255},
+      {"moved by its owner", [&] { p.SetExtraOffset(-4.0f, 2.0f); }, 106.0f, 57.0f, 255},
+      {"scrolled", [&] { bar.scrollPos = 30; }, 76.0f, 57.0f, 255},
+      {"faded by the scroll bar", [&] { bar.scrollRate = 0.5f; }, 76.0f, 57.0f, 127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Frame(1, 16);
+    Frame(1, 16);  // a second frame keeps what the first made
+    const SPoint2 pos = p.GetScreenPos(p.GetDrawState(), 1);
+    EXPECT_NEAR(pos.x, c.x, 1e-3f);
+    EXPECT_NEAR(pos.y, c.y, 1e-3f);
+    EXPECT_EQ(p.GetDrawState().alpha, c.alpha);
+  }
+}
+
+// The parent a part found last is taken again only while the table's parts stand as they
+// were: a part that names a parent that was deleted finds none, and finds a new part of
+// that number once there is one.
+TEST_F(Part, AParentTakenAgainIsTheOneInTheTableNow)
+{
+  Make(1);
+  Make(2).GetModel().Set(&SModelData::parent, 1);
+  EXPECT_EQ(Make(2).GetParent(), &Make(1));
+  ASSERT_TRUE(table.DeleteComponent(1));
+  EXPECT_EQ(table.FindComponent(1), nullptr);
+  EXPECT_EQ(Make(2).GetParent(), nullptr);
+  CGUIComponent& renewed = Make(1);
+  EXPECT_EQ(Make(2).GetParent(), &renewed);
 }
 
 TEST_F(Part, GeometryByOriginMode)

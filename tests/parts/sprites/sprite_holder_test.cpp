@@ -120,6 +120,26 @@ TEST_F(SpriteHolder, OnlyTheDisplayedSlotIsShownAndQueued)
   EXPECT_NEAR(CG(h, 1).GetSurface().GetDrawable()->GetScreenTerms()[0].px, 10, 0.01);
 }
 
+// Until the next update hands every slot its state, a slot changed from outside is drawn
+// as it stands: a picture given to a hidden slot shows beside the displayed one.
+TEST_F(SpriteHolder, ASlotChangedSinceTheUpdateIsDrawnAsItStands)
+{
+  CLLParts& h = *m_holder;
+  ASSERT_TRUE(CG(h, 1).SetCG("red", 0));
+  h.Update(false, StateAt(10, 20), 0, 0);
+  h.Draw();
+  ASSERT_EQ(m_scene.GetQueue().size(), 1u);
+  m_scene.ClearQueue();
+  ASSERT_TRUE(CG(h, 3).SetCG("red", 0));
+  h.Draw();
+  ASSERT_EQ(m_scene.GetQueue().size(), 2u);
+  EXPECT_EQ(m_scene.GetQueue()[1], CG(h, 3).GetSurface().GetDrawable());
+  m_scene.ClearQueue();
+  h.Update(false, StateAt(10, 20), 0, 0);
+  h.Draw();
+  EXPECT_EQ(m_scene.GetQueue().size(), 1u);
+}
+
 TEST_F(SpriteHolder, RecordRoundTripsAndABadOneChangesNothing)
 {
   fileimage::CFileImageMaker fresh;
