@@ -99,9 +99,7 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
   const Lanes r[4] = {times(row0), times(row1), times(row2), row3[0] * p0 + row3[1] * p1 + row3[2] * p2 + p3};
   // x - x is +0 for a finite x and NaN otherwise.
   const Lanes zeros = (r[0] - r[0]) + (r[1] - r[1]) + (r[2] - r[2]) + (r[3] - r[3]);
-  uint32_t bits[4];
-  std::memcpy(bits, &zeros, sizeof bits);
-  if ((bits[0] | bits[1] | bits[2] | bits[3]) != 0u) return false;
+  if (UnorderedLanes(zeros, zeros) != 0u) return false;
   std::memcpy(out.m, r, sizeof r);
   return true;
 }
