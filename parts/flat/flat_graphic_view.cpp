@@ -69,11 +69,9 @@ void CFlatSpriteView::Clear()
   m_flat.Reset();
 }
 
-int32_t CFlatSpriteView::GetSpriteIndex(int32_t frame) const
+int32_t CFlatSpriteView::CycledSpriteIndex(int32_t frame) const
 {
-  if (!m_flat || m_sprites.empty()) return -1;
   const auto n = static_cast<int32_t>(m_sprites.size());
-  if (m_mode == CFlatStopMotionData::kFirstOnly || n == 1) return 0;
   const int32_t q = std::max(frame, 0) / m_framesPerImage;
   switch (m_mode) {
   case CFlatStopMotionData::kOnce: return std::min(q, n - 1);

@@ -34,7 +34,13 @@ public:
   void Clear();
   // The sprite the frame shows (by the stop motion's mode); null without sprites.
   sprites::CSpriteSurface* GetSprite(int32_t frame) const;
-  int32_t GetSpriteIndex(int32_t frame) const;
+  // Inline for the first picture (a particle's, mostly); the stop motion's cycles apart.
+  int32_t GetSpriteIndex(int32_t frame) const
+  {
+    if (!m_flat || m_sprites.empty()) return -1;
+    if (m_mode == CFlatStopMotionData::kFirstOnly || m_sprites.size() == 1) return 0;
+    return CycledSpriteIndex(frame);
+  }
   // Shows the frame's sprite with the state (an atlas rectangle cut into its area) and
   // hides the others.
   void SetFrame(int32_t frame, const core::SDrawState& state);
@@ -57,6 +63,8 @@ public:
   const std::optional<core::SDrawState>& GetLastState() const { return m_lastState; }
 
 private:
+  // GetSpriteIndex's index of two or more pictures past the first-only mode.
+  int32_t CycledSpriteIndex(int32_t frame) const;
   void AddSprite(const std::string& name);
   void BindPicture(size_t index);
   // Shows the frame's sprite (`shown`, its index) with the last state, cut to its atlas
