@@ -99,19 +99,6 @@ void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& state)
   ShowFrame(frame, shown);
 }
 
-void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part)
-{
-  const int32_t shown = GetSpriteIndex(frame);
-  if (shown < 0) return;
-  if (m_lastState) {
-    m_lastState->InheritAndApplyAffine(parent, part);
-  } else {
-    m_lastState.emplace(parent);
-    m_lastState->ApplyPart(part);
-  }
-  ShowFrame(frame, shown);
-}
-
 void CFlatSpriteView::ShowFrame(int32_t frame, int32_t shown)
 {
   core::SDrawState& cut = *m_lastState;

@@ -45,8 +45,19 @@ public:
   // hides the others.
   void SetFrame(int32_t frame, const core::SDrawState& state);
   // The same with the part's values applied to the state: the view's own last state takes
-  // them, its transform reused rather than made anew.
-  void SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part);
+  // them, its transform reused rather than made anew. Inline: every particle takes it.
+  void SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part)
+  {
+    const int32_t shown = GetSpriteIndex(frame);
+    if (shown < 0) return;
+    if (m_lastState) {
+      m_lastState->InheritAndApplyAffine(parent, part);
+    } else {
+      m_lastState.emplace(parent);
+      m_lastState->ApplyPart(part);
+    }
+    ShowFrame(frame, shown);
+  }
   void SetVisible(bool visible);
   // Rebinds every sprite of that name to its substitution or back to the flat's picture.
   void ApplyCGProxy(std::string_view key);
