@@ -79,8 +79,26 @@ private:
   void AddSprite(const std::string& name);
   void BindPicture(size_t index);
   // Shows the frame's sprite (`shown`, its index) with the last state, cut to its atlas
-  // rectangle.
-  void ShowFrame(int32_t frame, int32_t shown);
+  // rectangle. Inline for a single picture without a cut (a particle's).
+  void ShowFrame(int32_t frame, int32_t shown)
+  {
+    if (m_sprites.size() == 1 && m_rects.empty()) {
+      Present(*m_sprites[0], shown == 0);
+      m_lastFrame = frame;
+      return;
+    }
+    ShowFrames(frame, shown);
+  }
+  // ShowFrame's work over every sprite.
+  void ShowFrames(int32_t frame, int32_t shown);
+  // Shows the sprite with the last state, or hides it. Set again, the visibility would make
+  // the sprite set its drawable's colours and alpha anew even where the state brings the
+  // ones it holds.
+  void Present(sprites::CSpriteSurface& sprite, bool current)
+  {
+    if (sprite.IsVisible() != current) sprite.SetVisible(current);
+    if (current) sprite.SetDrawState(*m_lastState);
+  }
 
   CFlatProxyData* m_proxy;  // not held
   common::CRef<CFlatData> m_flat;
