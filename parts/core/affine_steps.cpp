@@ -46,10 +46,10 @@ Lanes Load(const float (&row)[4])
   return v;
 }
 
-}  // namespace
-
-bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, const STransformStep& step,
-                        const math3d::SMatrix& b)
+// MultiplyTurnedStep's work, inline in the stack's push, which takes it for every moving
+// part each frame.
+[[gnu::always_inline]] inline bool TurnedStepProduct(math3d::SMatrix& out, const CProjection& projection,
+                                                     const STransformStep& step, const math3d::SMatrix& b)
 {
   // The part's matrix: scale, turns about Y, X and Z, the move.
   SColumns a{{step.magnificationX, 0.0f, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
@@ -104,6 +104,14 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
   return true;
 }
 
+}  // namespace
+
+bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, const STransformStep& step,
+                        const math3d::SMatrix& b)
+{
+  return TurnedStepProduct(out, projection, step, b);
+}
+
 void STransformStack::AssignPushedAffine(const STransformStack& parent, const STransformStep& step)
 {
   // The parent's stack with the step pushed, made without first copying the composed
@@ -116,7 +124,7 @@ void STransformStack::AssignPushedAffine(const STransformStack& parent, const ST
     if (m_projection.Get() != parent.m_projection.Get()) m_projection = parent.m_projection;
   }
   // Not finite: the full products.
-  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, parent.m_composed))
+  if (!TurnedStepProduct(m_composed, GetProjection(), step, parent.m_composed))
     MultiplyStep(m_composed, step, parent.m_composed);
   if (&parent != this) {
     m_steps.AssignPlus(parent.m_steps, step);
