@@ -20,24 +20,6 @@ const math3d::SMatrix& Centered(const math3d::SMatrix& composed, float centerX, 
   return out;
 }
 
-// Row i of the centred matrix as lanes: TranslateXYRow's sums, lane by lane in its order.
-// Each entry of the row spread over the lanes and times a unit lane is that entry in the
-// one lane and its product by zero in the others, the terms TranslateXYRow adds.
-Lanes CentredRowLanes(const math3d::SMatrix& composed, int i, const SCentreShift& shift)
-{
-  Lanes q;
-  std::memcpy(&q, composed.m[i], sizeof q);
-  if (shift.centred) return q;
-  const Lanes first = Spread<0>(q) * Lanes{1.0f, 0.0f, 0.0f, 0.0f};   // q0, z0, z0, z0
-  const Lanes second = Spread<1>(q) * Lanes{0.0f, 1.0f, 0.0f, 0.0f};  // z1, q1, z1, z1
-  const Lanes third = Spread<2>(q) * Lanes{0.0f, 0.0f, 1.0f, 0.0f};   // z2, z2, q2, z2
-  const Lanes last = Spread<3>(q) * Lanes{shift.x, shift.y, 0.0f, 1.0f};  // q3 x, q3 y, z3, q3
-  return ((first + second) + third) + last;
-}
-
-// Whether every lane is 1.
-bool AllOne(const Lanes& v) { return EqualLanes(v, Lanes{1.0f, 1.0f, 1.0f, 1.0f}) == 0xFu; }
-
 }  // namespace
 
 SPoint2 ProjectToScreen(float px, float py, float offsetX, float offsetY, const math3d::SMatrix& composed,
@@ -87,20 +69,6 @@ SCentreShift CentreShift(const CProjection& projection, float centerX, float cen
           false};
 }
 
-void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
-                 SEyeQuadSums& out)
-{
-  const Lanes c0 = CentredRowLanes(composed, 0, shift), c1 = CentredRowLanes(composed, 1, shift);
-  // One row of sums at a time over the four corners, side by side.
-  Lanes x, y;
-  std::memcpy(&x, ex, sizeof x);
-  std::memcpy(&y, ey, sizeof y);
-  for (int j = 0; j < 4; ++j) {
-    const Lanes row = x * c0[j] + y * c1[j];
-    std::memcpy(out.sums[j], &row, sizeof row);
-  }
-}
-
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
                           const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
                           SClipVertex (&out)[4])
@@ -119,7 +87,7 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
   // A w of 1 (any affine transform) keeps the sums as they are.
   Lanes eyeW;
   std::memcpy(&eyeW, e, sizeof eyeW);
-  if (!AllOne(eyeW)) {
+  if (!AllLanesOne(eyeW)) {
     for (int i = 0; i < 4; ++i) {
       if (e[i] == 0.0f) {
         vx[i] = ex[i];
@@ -145,13 +113,6 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
     z[i] = p[2][2] * depth + p[3][2];
   }
   for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i], w[i]};
-}
-
-bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4])
-{
-  Lanes w;
-  std::memcpy(&w, sums.sums[3], sizeof w);
-  return AllOne(w + lastRow[3]);
 }
 
 SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float centerY, const CProjection& projection)
