@@ -46,10 +46,10 @@ Lanes Load(const float (&row)[4])
   return v;
 }
 
-}  // namespace
-
-bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, const STransformStep& step,
-                        const math3d::SMatrix& b)
+// MultiplyTurnedStep's work, inline in the stack's push, which takes it for every moving
+// part each frame.
+[[gnu::always_inline]] inline bool TurnedStepProduct(math3d::SMatrix& out, const CProjection& projection,
+                                                     const STransformStep& step, const math3d::SMatrix& b)
 {
   // The part's matrix: scale, turns about Y, X and Z, the move.
   SColumns a{{step.magnificationX, 0.0f, 0.0f, 0.0f}, {0.0f, step.magnificationY, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
@@ -99,11 +99,17 @@ bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, con
   const Lanes r[4] = {times(row0), times(row1), times(row2), row3[0] * p0 + row3[1] * p1 + row3[2] * p2 + p3};
   // x - x is +0 for a finite x and NaN otherwise.
   const Lanes zeros = (r[0] - r[0]) + (r[1] - r[1]) + (r[2] - r[2]) + (r[3] - r[3]);
-  uint32_t bits[4];
-  std::memcpy(bits, &zeros, sizeof bits);
-  if ((bits[0] | bits[1] | bits[2] | bits[3]) != 0u) return false;
+  if (UnorderedLanes(zeros, zeros) != 0u) return false;
   std::memcpy(out.m, r, sizeof r);
   return true;
+}
+
+}  // namespace
+
+bool MultiplyTurnedStep(math3d::SMatrix& out, const CProjection& projection, const STransformStep& step,
+                        const math3d::SMatrix& b)
+{
+  return TurnedStepProduct(out, projection, step, b);
 }
 
 void STransformStack::AssignPushedAffine(const STransformStack& parent, const STransformStep& step)
@@ -118,7 +124,7 @@ void STransformStack::AssignPushedAffine(const STransformStack& parent, const ST
     if (m_projection.Get() != parent.m_projection.Get()) m_projection = parent.m_projection;
   }
   // Not finite: the full products.
-  if (!MultiplyTurnedStep(m_composed, GetProjection(), step, parent.m_composed))
+  if (!TurnedStepProduct(m_composed, GetProjection(), step, parent.m_composed))
     MultiplyStep(m_composed, step, parent.m_composed);
   if (&parent != this) {
     m_steps.AssignPlus(parent.m_steps, step);

@@ -20,8 +20,6 @@ bool SameBits(const math3d::S3D& a, const math3d::S3D& b)
          std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
-bool IsOrigin(const math3d::S3D& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 // The halves a search over the sums after the first drops, one after another, down to one
 // sum: a fixed run of steps, unrolled.
 constexpr int kHalvings = 10;
@@ -69,12 +67,6 @@ SShares SharesOf(__m128i index)
   return {_mm_mul_ps(s, s), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), t), s), _mm_mul_ps(t, t)};
 }
 
-// Lane J of v in every lane.
-template <int J>
-__m128 Spread(__m128 v)
-{
-  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(J, J, J, J));
-}
 #endif
 
 }  // namespace
@@ -291,34 +283,28 @@ void CBezierLengthWalk::LocateEach(std::span<const int32_t> indices, std::span<S
     const float target = static_cast<float>(indices[i]) * m_unit;
     if (!(target >= last)) reached = m_sums + 1;
 #if defined(__SSE2__)
-    // Four sums a step while four are left.
+    // Eight sums a step while eight are left, then four; bit i of a mask is set where the
+    // sum i past `from` reaches the target.
     const __m128 targets = _mm_set1_ps(target);
-    while (end - reached >= 4) {
-      const int reaching = _mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(reached), targets));
-      if (reaching != 0) {
-        reached += std::countr_zero(static_cast<unsigned>(reaching));
-        break;
-      }
-      reached += 4;
+    const auto reaching = [&targets](const float* from) {
+      return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(from), targets)));
+    };
+    unsigned found = 0;
+    for (; end - reached >= 8; reached += 8) {
+      found = reaching(reached) | reaching(reached + 4) << 4;
+      if (found != 0) break;
     }
+    for (; found == 0 && end - reached >= 4; reached += 4) {
+      found = reaching(reached);
+      if (found != 0) break;
+    }
+    if (found != 0) reached += std::countr_zero(found);
 #endif
+    // The last few one by one (where a sum in the lanes reaches the target, it is the first).
     while (reached != end && !(*reached >= target)) ++reached;
     out[i] = StopAt(reached, target);
     last = target;
   }
-}
-
-math3d::S3D CBezierLengthWalk::PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
-                                       const SLengthStop& stop, const math3d::S3D& placedAt)
-{
-  if (stop.kind == SLengthStop::kNone) return {};
-  const math3d::S3D next = QuadraticBezierSample(p0, p1, p2, stop.step + 1, kSamples);
-  if (stop.kind == SLengthStop::kSample) return next;
-  const math3d::S3D before = QuadraticBezierSample(p0, p1, p2, stop.step, kSamples);
-  const math3d::S3D placed{placedAt.x + before.x, placedAt.y + before.y, placedAt.z + before.z};
-  if (IsOrigin(placed)) return next;
-  const float r = stop.r;
-  return {next.x + (before.x - next.x) * r, next.y + (before.y - next.y) * r, next.z + (before.z - next.z) * r};
 }
 
 math3d::S3D CBezierLengthWalk::PointAt(int32_t index, const math3d::S3D& placedAt)

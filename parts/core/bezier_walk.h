@@ -9,6 +9,7 @@
 #include <span>
 
 #include "foundation/math3d/math3d.h"
+#include "parts/core/float_lanes.h"
 
 namespace parts::core {
 
@@ -51,7 +52,8 @@ public:
   // while the indices rise, as they do for a particle growing older.
   void LocateEach(std::span<const int32_t> indices, std::span<SLengthStop> out);
   // The point at the stop of the curve through these control points, placed at
-  // `placedAt`: PointAt's, bit for bit, without the curve's kept sums.
+  // `placedAt`: PointAt's, bit for bit, without the curve's kept sums. Inline: a particle
+  // takes it every frame.
   static math3d::S3D PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
                              const SLengthStop& stop, const math3d::S3D& placedAt = {});
   // Measures the curves not yet measured, several side by side where the processor has
@@ -78,5 +80,25 @@ private:
   // step k), so m_sums[kSamples - 1] is the length. Written by Measure before any read.
   float m_sums[kSamples];
 };
+
+inline math3d::S3D CBezierLengthWalk::PointAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
+                                              const SLengthStop& stop, const math3d::S3D& placedAt)
+{
+  if (stop.kind == SLengthStop::kNone) return {};
+  // QuadraticBezierSample's operations, x, y and z side by side: the shares of the samples
+  // after and before the stop in lanes 0 and 1, then each sample's coordinates in lanes 0
+  // to 2.
+  const Lanes t = (1.0f / static_cast<float>(kSamples)) *
+                  Lanes{static_cast<float>(stop.step + 1), static_cast<float>(stop.step), 0.0f, 0.0f};
+  const Lanes s = 1.0f - t;
+  const Lanes a = s * s, b = 2.0f * t * s, c = t * t;
+  const Lanes q0 = LanesOf(p0), q1 = LanesOf(p1), q2 = LanesOf(p2);
+  const Lanes next = q0 * Spread<0>(a) + q1 * Spread<0>(b) + q2 * Spread<0>(c);
+  if (stop.kind == SLengthStop::kSample) return PointOf(next);
+  const Lanes before = q0 * Spread<1>(a) + q1 * Spread<1>(b) + q2 * Spread<1>(c);
+  // Where the sample before lies on the origin the curve is placed at, the sample after.
+  if ((EqualLanes(LanesOf(placedAt) + before, Lanes{}) & 7u) == 7u) return PointOf(next);
+  return PointOf(next + (before - next) * stop.r);
+}
 
 }  // namespace parts::core

@@ -69,22 +69,6 @@ SCentreShift CentreShift(const CProjection& projection, float centerX, float cen
           false};
 }
 
-void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
-                 SEyeQuadSums& out)
-{
-  float c0[4], c1[4];
-  CentredRow(composed, 0, shift, c0);
-  CentredRow(composed, 1, shift, c1);
-  // One row of sums at a time over the four corners, side by side.
-  Lanes x, y;
-  std::memcpy(&x, ex, sizeof x);
-  std::memcpy(&y, ey, sizeof y);
-  for (int j = 0; j < 4; ++j) {
-    const Lanes row = x * c0[j] + y * c1[j];
-    std::memcpy(out.sums[j], &row, sizeof row);
-  }
-}
-
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
                           const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
                           SClipVertex (&out)[4])
@@ -101,7 +85,9 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
     e[i] = sums.sums[3][i] + c3[3];
   }
   // A w of 1 (any affine transform) keeps the sums as they are.
-  if (e[0] != 1.0f || e[1] != 1.0f || e[2] != 1.0f || e[3] != 1.0f) {
+  Lanes eyeW;
+  std::memcpy(&eyeW, e, sizeof eyeW);
+  if (!AllLanesOne(eyeW)) {
     for (int i = 0; i < 4; ++i) {
       if (e[i] == 0.0f) {
         vx[i] = ex[i];
@@ -127,13 +113,6 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
     z[i] = p[2][2] * depth + p[3][2];
   }
   for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i], w[i]};
-}
-
-bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4])
-{
-  bool affine = true;
-  for (int i = 0; i < 4; ++i) affine &= sums.sums[3][i] + lastRow[3] == 1.0f;
-  return affine;
 }
 
 SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float centerY, const CProjection& projection)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/math3d/math3d.h"
+#include "parts/core/float_lanes.h"
 #include "parts/core/part_geometry.h"
 #include "parts/core/projection.h"
 
@@ -47,8 +48,35 @@ SCentreShift CentreShift(const CProjection& projection, float centerX, float cen
 struct SEyeQuadSums {
   float sums[4][4];
 };
-void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4], const SCentreShift& shift,
-                 SEyeQuadSums& out);
+// Row i of the centred matrix as lanes: TranslateXYRow's sums, lane by lane in its order.
+// Each entry of the row spread over the lanes and times a unit lane is that entry in the
+// one lane and its product by zero in the others, the terms TranslateXYRow adds.
+inline Lanes CentredRowLanes(const math3d::SMatrix& composed, int i, const SCentreShift& shift)
+{
+  Lanes q;
+  std::memcpy(&q, composed.m[i], sizeof q);
+  if (shift.centred) return q;
+  const Lanes first = Spread<0>(q) * Lanes{1.0f, 0.0f, 0.0f, 0.0f};   // q0, z0, z0, z0
+  const Lanes second = Spread<1>(q) * Lanes{0.0f, 1.0f, 0.0f, 0.0f};  // z1, q1, z1, z1
+  const Lanes third = Spread<2>(q) * Lanes{0.0f, 0.0f, 1.0f, 0.0f};   // z2, z2, q2, z2
+  const Lanes last = Spread<3>(q) * Lanes{shift.x, shift.y, 0.0f, 1.0f};  // q3 x, q3 y, z3, q3
+  return ((first + second) + third) + last;
+}
+// The sums of the four corners. Inline: a moving quad takes them every frame.
+inline void EyeQuadSums(const math3d::SMatrix& composed, const float (&ex)[4], const float (&ey)[4],
+                        const SCentreShift& shift, SEyeQuadSums& out)
+{
+  const Lanes c0 = CentredRowLanes(composed, 0, shift), c1 = CentredRowLanes(composed, 1, shift);
+  // One row of sums at a time over the four corners, side by side.
+  Lanes x, y;
+  std::memcpy(&x, ex, sizeof x);
+  std::memcpy(&y, ey, sizeof y);
+  const Lanes rows[4] = {x * Spread<0>(c0) + y * Spread<0>(c1), x * Spread<1>(c0) + y * Spread<1>(c1),
+                         x * Spread<2>(c0) + y * Spread<2>(c1), x * Spread<3>(c0) + y * Spread<3>(c1)};
+  std::memcpy(out.sums, rows, sizeof rows);
+}
+// Whether every lane is 1.
+inline bool AllLanesOne(const Lanes& v) { return EqualLanes(v, Lanes{1.0f, 1.0f, 1.0f, 1.0f}) == 0xFu; }
 // Row i of the centred matrix.
 inline void CentredRow(const math3d::SMatrix& composed, int i, const SCentreShift& shift, float (&out)[4])
 {
@@ -77,7 +105,12 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
 // True when every corner's eye w (sums[3][i] + lastRow[3]) is 1, as under any affine
 // matrix: then ProjectEyeQuadToClip divides nothing, and the clip x and y follow the
 // sums and the last row's first two entries alone.
-bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4]);
+inline bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4])
+{
+  Lanes w;
+  std::memcpy(&w, sums.sums[3], sizeof w);
+  return AllLanesOne(w + lastRow[3]);
+}
 // What the x and y of an affine quad take besides the sums and the last row, worked out
 // once for clip w, a centre and a projection that stay: the projection's x and y scales and
 // each corner's share of the centre.

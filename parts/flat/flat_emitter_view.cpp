@@ -677,15 +677,6 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission, const SParticleDr
 {
   const SFlatEmitter& e = m_emitter->Get();
   const SFlatHeader& header = m_flat->GetHeader();
-  const float t = float(emission.age) * e.inverseLifetime;
-
-  const float overall = Lerp(d.sizeStart, d.sizeEnd, t);
-  const float scaleX = Lerp(d.sizeXStart, d.sizeXEnd, t) * overall;
-  const float scaleY = Lerp(d.sizeYStart, d.sizeYEnd, t) * overall;
-  const float rx = Lerp(d.rotationXStart, d.rotationXEnd, t);
-  const float ry = Lerp(d.rotationYStart, d.rotationYEnd, t);
-  float rz = Lerp(d.rotationZStart, d.rotationZEnd, t);
-  if (d.turned) rz = d.facing + rz;
   const math3d::S3D& origin = d.origin;
   const math3d::S3D& v = d.direction;
 
@@ -710,6 +701,17 @@ void CFlatEmitterView::EmitParticle(const SEmission& emission, const SParticleDr
   } else {
     moved = Scaled(v, Distance(e, header.secondsPerFrame, float(emission.age), d.speedFactor));
   }
+
+  // Worked out after the displacement, whose call would otherwise make them be saved and
+  // loaded back.
+  const float t = float(emission.age) * e.inverseLifetime;
+  const float overall = Lerp(d.sizeStart, d.sizeEnd, t);
+  const float scaleX = Lerp(d.sizeXStart, d.sizeXEnd, t) * overall;
+  const float scaleY = Lerp(d.sizeYStart, d.sizeYEnd, t) * overall;
+  const float rx = Lerp(d.rotationXStart, d.rotationXEnd, t);
+  const float ry = Lerp(d.rotationYStart, d.rotationYEnd, t);
+  float rz = Lerp(d.rotationZStart, d.rotationZEnd, t);
+  if (d.turned) rz = d.facing + rz;
 
   // 9. The particle's state.
   core::SPartValues values;

@@ -69,11 +69,9 @@ void CFlatSpriteView::Clear()
   m_flat.Reset();
 }
 
-int32_t CFlatSpriteView::GetSpriteIndex(int32_t frame) const
+int32_t CFlatSpriteView::CycledSpriteIndex(int32_t frame) const
 {
-  if (!m_flat || m_sprites.empty()) return -1;
   const auto n = static_cast<int32_t>(m_sprites.size());
-  if (m_mode == CFlatStopMotionData::kFirstOnly || n == 1) return 0;
   const int32_t q = std::max(frame, 0) / m_framesPerImage;
   switch (m_mode) {
   case CFlatStopMotionData::kOnce: return std::min(q, n - 1);
@@ -101,42 +99,26 @@ void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& state)
   ShowFrame(frame, shown);
 }
 
-void CFlatSpriteView::SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part)
-{
-  const int32_t shown = GetSpriteIndex(frame);
-  if (shown < 0) return;
-  if (m_lastState) {
-    m_lastState->InheritAndApplyAffine(parent, part);
-  } else {
-    m_lastState.emplace(parent);
-    m_lastState->ApplyPart(part);
-  }
-  ShowFrame(frame, shown);
-}
-
-void CFlatSpriteView::ShowFrame(int32_t frame, int32_t shown)
+void CFlatSpriteView::ShowFrames(int32_t frame, int32_t shown)
 {
   core::SDrawState& cut = *m_lastState;
   for (size_t i = 0; i < m_sprites.size(); ++i) {
-    sprites::CSpriteSurface& sprite = *m_sprites[i];
     const bool current = static_cast<int32_t>(i) == shown;
-    // Set again, the visibility would make the sprite set its drawable's colours and alpha
-    // anew even where the state brings the ones it holds.
-    if (sprite.IsVisible() != current) sprite.SetVisible(current);
-    if (!current) continue;
-    if (const auto it = m_rects.find(i); it != m_rects.end()) {
-      const common::CRect& r = it->second;
-      if (cut.areaX != 0 || cut.areaY != 0 || cut.areaWidth != 0 || cut.areaHeight != 0) {
-        cut.areaX += r.x;
-        cut.areaY += r.y;
-      } else {
-        cut.areaX = r.x;
-        cut.areaY = r.y;
-        cut.areaWidth = r.width;
-        cut.areaHeight = r.height;
+    if (current) {
+      if (const auto it = m_rects.find(i); it != m_rects.end()) {
+        const common::CRect& r = it->second;
+        if (cut.areaX != 0 || cut.areaY != 0 || cut.areaWidth != 0 || cut.areaHeight != 0) {
+          cut.areaX += r.x;
+          cut.areaY += r.y;
+        } else {
+          cut.areaX = r.x;
+          cut.areaY = r.y;
+          cut.areaWidth = r.width;
+          cut.areaHeight = r.height;
+        }
       }
     }
-    sprite.SetDrawState(cut);
+    Present(*m_sprites[i], current);
   }
   m_lastFrame = frame;
 }

@@ -34,13 +34,30 @@ public:
   void Clear();
   // The sprite the frame shows (by the stop motion's mode); null without sprites.
   sprites::CSpriteSurface* GetSprite(int32_t frame) const;
-  int32_t GetSpriteIndex(int32_t frame) const;
+  // Inline for the first picture (a particle's, mostly); the stop motion's cycles apart.
+  int32_t GetSpriteIndex(int32_t frame) const
+  {
+    if (!m_flat || m_sprites.empty()) return -1;
+    if (m_mode == CFlatStopMotionData::kFirstOnly || m_sprites.size() == 1) return 0;
+    return CycledSpriteIndex(frame);
+  }
   // Shows the frame's sprite with the state (an atlas rectangle cut into its area) and
   // hides the others.
   void SetFrame(int32_t frame, const core::SDrawState& state);
   // The same with the part's values applied to the state: the view's own last state takes
-  // them, its transform reused rather than made anew.
-  void SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part);
+  // them, its transform reused rather than made anew. Inline: every particle takes it.
+  void SetFrame(int32_t frame, const core::SDrawState& parent, const core::SPartValues& part)
+  {
+    const int32_t shown = GetSpriteIndex(frame);
+    if (shown < 0) return;
+    if (m_lastState) {
+      m_lastState->InheritAndApplyAffine(parent, part);
+    } else {
+      m_lastState.emplace(parent);
+      m_lastState->ApplyPart(part);
+    }
+    ShowFrame(frame, shown);
+  }
   void SetVisible(bool visible);
   // Rebinds every sprite of that name to its substitution or back to the flat's picture.
   void ApplyCGProxy(std::string_view key);
@@ -57,11 +74,31 @@ public:
   const std::optional<core::SDrawState>& GetLastState() const { return m_lastState; }
 
 private:
+  // GetSpriteIndex's index of two or more pictures past the first-only mode.
+  int32_t CycledSpriteIndex(int32_t frame) const;
   void AddSprite(const std::string& name);
   void BindPicture(size_t index);
   // Shows the frame's sprite (`shown`, its index) with the last state, cut to its atlas
-  // rectangle.
-  void ShowFrame(int32_t frame, int32_t shown);
+  // rectangle. Inline for a single picture without a cut (a particle's).
+  void ShowFrame(int32_t frame, int32_t shown)
+  {
+    if (m_sprites.size() == 1 && m_rects.empty()) {
+      Present(*m_sprites[0], shown == 0);
+      m_lastFrame = frame;
+      return;
+    }
+    ShowFrames(frame, shown);
+  }
+  // ShowFrame's work over every sprite.
+  void ShowFrames(int32_t frame, int32_t shown);
+  // Shows the sprite with the last state, or hides it. Set again, the visibility would make
+  // the sprite set its drawable's colours and alpha anew even where the state brings the
+  // ones it holds.
+  void Present(sprites::CSpriteSurface& sprite, bool current)
+  {
+    if (sprite.IsVisible() != current) sprite.SetVisible(current);
+    if (current) sprite.SetDrawState(*m_lastState);
+  }
 
   CFlatProxyData* m_proxy;  // not held
   common::CRef<CFlatData> m_flat;

@@ -273,11 +273,8 @@ void PlainQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)[4
   }
 }
 
-}  // namespace
-
-// Affine and projective matrices (w of 1 at every corner, at some, or 0 at one), every
-// kind of projection, centres on and off the origin.
-TEST(FastPaths, QuadToClipIsCornerByCorner)
+// Affine and projective matrices (w of 1 at every corner, at some, or 0 at one).
+std::vector<math3d::SMatrix> QuadMatrices()
 {
   std::vector<math3d::SMatrix> matrices = Matrices();
   math3d::SMatrix projective = Matrices()[1];
@@ -287,11 +284,24 @@ TEST(FastPaths, QuadToClipIsCornerByCorner)
   vanishing.m[3][3] = 0.0f;  // w = 0 where the eye point is the origin
   vanishing.m[1][3] = 0.5f;
   matrices.push_back(vanishing);
-  const CProjection projections[] = {{1280, 720, 30.0f}, {800, 600, 90.0f}, {1280, 720, -30.0f}, {640, 480, 0.0f}};
-  const SPoint2 quads[][4] = {{{0, 0}, {64, 0}, {0, 32}, {64, 32}},
-                              {{-256, -256}, {256, -256}, {-256, 256}, {256, 256}},
-                              {{-0.0f, 0.0f}, {0.0f, -0.0f}, {1e-3f, 3e5f}, {-7.5f, 0.0f}}};
-  const SPoint2 centres[] = {{0.0f, 0.0f}, {640.0f, 360.0f}, {-31.0f, 999.0f}, {0.0f, -0.0f}};
+  return matrices;
+}
+
+const CProjection kProjections[] = {{1280, 720, 30.0f}, {800, 600, 90.0f}, {1280, 720, -30.0f}, {640, 480, 0.0f}};
+const SPoint2 kQuads[][4] = {{{0, 0}, {64, 0}, {0, 32}, {64, 32}},
+                             {{-256, -256}, {256, -256}, {-256, 256}, {256, 256}},
+                             {{-0.0f, 0.0f}, {0.0f, -0.0f}, {1e-3f, 3e5f}, {-7.5f, 0.0f}}};
+const SPoint2 kCentres[] = {{0.0f, 0.0f}, {640.0f, 360.0f}, {-31.0f, 999.0f}, {0.0f, -0.0f}};
+
+}  // namespace
+
+// Every kind of projection, centres on and off the origin.
+TEST(FastPaths, QuadToClipIsCornerByCorner)
+{
+  const std::vector<math3d::SMatrix> matrices = QuadMatrices();
+  const auto& projections = kProjections;
+  const auto& quads = kQuads;
+  const auto& centres = kCentres;
   for (size_t pi = 0; pi < std::size(projections); ++pi)
     for (size_t mi = 0; mi < matrices.size(); ++mi)
       for (const auto& quad : quads)
@@ -307,4 +317,34 @@ TEST(FastPaths, QuadToClipIsCornerByCorner)
                 << " " << want[i].y << " " << want[i].z << " " << want[i].w;
           }
         }
+}
+
+// A quad is affine exactly where the centred matrix gives every corner's eye point a w of 1.
+TEST(FastPaths, AnAffineQuadIsOneWhoseCornersAllHaveAWOfOne)
+{
+  int affine = 0, projective = 0;
+  for (const CProjection& projection : kProjections)
+    for (const math3d::SMatrix& m : QuadMatrices())
+      for (const auto& quad : kQuads)
+        for (const SPoint2& centre : kCentres) {
+          math3d::SMatrix centred = m;
+          const SCentreShift shift = CentreShift(projection, centre.x, centre.y);
+          if (!shift.centred) math3d::MatrixMultiply(centred, m, MakeTranslationMatrix(shift.x, shift.y, 0.0f));
+          float ex[4], ey[4];
+          bool want = true;
+          for (int i = 0; i < 4; ++i) {
+            const math3d::S3D eye = projection.PixelToEye(quad[i].x, quad[i].y);
+            ex[i] = eye.x;
+            ey[i] = eye.y;
+            want &= eye.x * centred.m[0][3] + eye.y * centred.m[1][3] + centred.m[3][3] == 1.0f;
+          }
+          SEyeQuadSums sums;
+          EyeQuadSums(m, ex, ey, shift, sums);
+          float lastRow[4];
+          CentredLastRow(m, shift, lastRow);
+          EXPECT_EQ(IsAffineEyeQuad(sums, lastRow), want) << centre.x << " " << centre.y;
+          (want ? affine : projective)++;
+        }
+  EXPECT_GT(affine, 0);
+  EXPECT_GT(projective, 0);
 }
