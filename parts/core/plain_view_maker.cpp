@@ -11,12 +11,25 @@ PlainViewMaker& Maker()
   return maker;
 }
 
+size_t& MakerRoom()
+{
+  static size_t room = 0;
+  return room;
+}
+
 }  // namespace
 
-void SetPlainViewMaker(PlainViewMaker maker) { Maker() = maker; }
+void SetPlainViewMaker(PlainViewMaker maker, size_t room)
+{
+  Maker() = maker;
+  MakerRoom() = maker ? room : 0;
+}
 
-CGUIView* MakePlainView(CGUIComponent& part) { return Maker() ? Maker()(part) : new (CPartBlocks::SBeside{&part}) CPlainViewStandIn(); }
+CGUIView* MakePlainView(CGUIComponent& part)
+{
+  return Maker() ? Maker()(part) : new (CPartBlocks::SBeside{&part}) CPlainViewStandIn();
+}
 
-size_t PlainViewRoom() { return Maker() ? 0 : sizeof(CPlainViewStandIn); }
+size_t PlainViewRoom() { return Maker() ? MakerRoom() : sizeof(CPlainViewStandIn); }
 
 }  // namespace parts::core

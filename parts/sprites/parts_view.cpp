@@ -15,11 +15,14 @@ namespace {
 constexpr int32_t kConstructionKind = 22;
 constexpr int kMaxClipperDepth = 16;
 
-core::CGUIView* MakeView(core::CGUIComponent& part) { return new CGUIPartsView(part); }
+core::CGUIView* MakeView(core::CGUIComponent& part)
+{
+  return new (core::CPartBlocks::SBeside{&part}) CGUIPartsView(part);
+}
 
 }  // namespace
 
-void InstallPlainView() { core::SetPlainViewMaker(MakeView); }
+void InstallPlainView() { core::SetPlainViewMaker(MakeView, sizeof(CGUIPartsView)); }
 
 CGUIPartsView::CGUIPartsView(core::CGUIComponent& part)
     : m_part(part), m_holder(new CLLParts(part.GetNumber())), m_controller(part, *this)

@@ -9,6 +9,7 @@
 #include "foundation/common/ref_forms.h"
 #include "parts/core/component_types.h"
 #include "parts/core/part.h"
+#include "parts/core/part_blocks.h"
 #include "parts/core/part_view.h"
 #include "parts/core/parts_controller.h"
 #include "parts/sprites/cg_detection_sprite.h"
@@ -25,6 +26,16 @@ class CGUIPartsView final : public common::CPlainRefCount<core::CGUIView>,
                             public core::IEventObserver,
                             public core::IPartSounds {
 public:
+  // A view made for a part lives in the room beside the part's block when the part's table
+  // keeps one for it (see core::CPartBlocks::TakeBeside); others come from the heap.
+  static void* operator new(size_t size) { return core::CPartBlocks::TakeAlone(size); }
+  static void* operator new(size_t size, core::CPartBlocks::SBeside at)
+  {
+    return core::CPartBlocks::TakeBeside(at.block, size);
+  }
+  static void operator delete(void* block) { core::CPartBlocks::Give(block); }
+  static void operator delete(void* block, core::CPartBlocks::SBeside) { core::CPartBlocks::Give(block); }
+
   explicit CGUIPartsView(core::CGUIComponent& part);
   ~CGUIPartsView() override;
   CGUIPartsView(const CGUIPartsView&) = delete;

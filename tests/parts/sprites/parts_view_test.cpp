@@ -2,10 +2,12 @@
 // skip rate, the alpha clipper in hit tests, and the part's record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "datafiles/definitions/reader.h"
 #include "parts/core/part.h"
+#include "parts/core/part_blocks.h"
 #include "parts/core/parts_table.h"
 #include "parts/sprites/sprite_kinds.h"
 #include "sprites_fixture.h"
@@ -68,6 +70,44 @@ TEST_F(PartsView, AccessorsMakeTheirKindOnFirstUse)
   EXPECT_EQ(v.GetClipperDrawable(), nullptr);  // slot 1 has no picture yet
   ASSERT_TRUE(v.SetCG("red", 0, 1));
   EXPECT_NE(v.GetClipperDrawable(), nullptr);
+}
+
+// Whether `p` lies in the slot of a table's `part`: its block and the room kept beside it.
+bool InSlotOf(const CGUIComponent& part, const void* p)
+{
+  const auto at = reinterpret_cast<uintptr_t>(&part);
+  const auto view = reinterpret_cast<uintptr_t>(p);
+  return view > at && view < at + sizeof(CGUIComponent) + CGUIComponent::RoomBeside() + 64;
+}
+
+TEST_F(PartsView, ATablesPartTakesItsViewBesideItOnceAndTheViewKeepsTheRunWhileHeld)
+{
+  const size_t runsBefore = parts::core::CPartBlocks::LiveRuns();
+  CGUIComponent& part = Part(1);
+  EXPECT_TRUE(InSlotOf(part, part.GetView()));
+  EXPECT_TRUE(InSlotOf(part, &part.GetDrawState().GetTransform()));
+  // Every byte of the view is its own: ASan would see it spill into the next slot.
+  EXPECT_TRUE(View(1).SetCG("red", 0, 1));
+  Frame(1);
+  EXPECT_EQ(View(1).GetWidth(1), 8);
+  CGUIComponent& next = Part(2);
+  EXPECT_TRUE(InSlotOf(next, next.GetView()));
+  EXPECT_FALSE(InSlotOf(part, next.GetView()));
+
+  // A view made again for the part comes from the heap; the first, held, lives on with its
+  // run after the table is gone.
+  common::CRef<parts::core::CGUIView> first = common::CRef<parts::core::CGUIView>::Share(part.GetView());
+  part.AdoptView(nullptr);
+  ASSERT_TRUE(part.SetType(14, 1));
+  ASSERT_NE(part.GetView(), nullptr);
+  EXPECT_FALSE(InSlotOf(part, part.GetView()));
+  EXPECT_EQ(parts::core::CPartBlocks::LiveRuns(), runsBefore + 1);
+  m_table.reset();
+  EXPECT_EQ(parts::core::CPartBlocks::LiveRuns(), runsBefore + 1);
+  EXPECT_EQ(first->GetType(1), 15);
+  EXPECT_EQ(first->GetWidth(1), 8);
+  first.Reset();
+  EXPECT_EQ(parts::core::CPartBlocks::LiveRuns(), runsBefore);
 }
 
 TEST_F(PartsView, ChildrenThatTakeNoClicksShowTheirParentsState)
@@ -296,7 +336,6 @@ TEST_F(PartsView, AClipperShowingAnotherStateKeepsItsMaskInPlace)
   }
   EXPECT_EQ(View(21).GetState(), 2);
 }
-
 
 }  // namespace
 }  // namespace sprites_test
