@@ -58,7 +58,11 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
   m_slots[static_cast<size_t>(number - m_first)] = nullptr;
   ++m_table.m_slotSerial;
   --m_table.m_partCount;
-  part->Release();
+  if (m_table.m_updates > 0) {
+    m_table.m_deletedInUpdate.push_back(part);
+  } else {
+    part->Release();
+  }
   m_table.m_autoNumbers.Free(number);
   return true;
 }
@@ -101,6 +105,18 @@ CGUIComponentList::~CGUIComponentList()
 {
   m_maker = nullptr;
   DeleteAll();
+  ReleaseDeleted();
+}
+
+void CGUIComponentList::ReleaseDeleted()
+{
+  // Taken out of the list first, so a part's destructor that runs an update of its own
+  // cannot let go of a part twice; the list's room is kept for the next update.
+  std::vector<CGUIComponent*> deleted;
+  deleted.swap(m_deletedInUpdate);
+  for (CGUIComponent* part : deleted) part->Release();
+  deleted.clear();
+  if (m_deletedInUpdate.empty()) m_deletedInUpdate.swap(deleted);
 }
 
 CPartsList* CGUIComponentList::FindPartsList(int32_t number) const
