@@ -123,6 +123,7 @@ void CGUIComponent::RefreshSize()
 
 void CGUIComponent::Update(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY)
 {
+  const CGUIComponentList::CUpdateScope scope(m_table);
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
   UpdateSubtree(walk, elapsedMs, skip, parent, offsetX, offsetY);
@@ -132,6 +133,7 @@ void CGUIComponent::UpdateAlong(const std::vector<SWalkPlace>& places, uint64_t 
                                 std::vector<SChildOffsets>& offsets, int32_t elapsedMs, bool skip,
                                 const SDrawState& parent, float offsetX, float offsetY)
 {
+  const CGUIComponentList::CUpdateScope scope(m_table);
   const uint32_t walk = m_table ? m_table->NewWalk() : 0;
   m_walkSeen = walk;
   SChildOffsets top;

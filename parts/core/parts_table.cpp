@@ -128,6 +128,18 @@ CGUIComponentList::~CGUIComponentList()
 {
   m_maker = nullptr;
   DeleteAll();
+  ReleaseDeleted();
+}
+
+void CGUIComponentList::ReleaseDeleted()
+{
+  // Taken out of the list first, so a part's destructor that runs an update of its own
+  // cannot let go of a part twice; the list's room is kept for the next update.
+  std::vector<CGUIComponent*> deleted;
+  deleted.swap(m_deletedInUpdate);
+  for (CGUIComponent* part : deleted) part->Release();
+  deleted.clear();
+  if (m_deletedInUpdate.empty()) m_deletedInUpdate.swap(deleted);
 }
 
 CPartsList* CGUIComponentList::FindPartsList(int32_t number) const
@@ -223,7 +235,12 @@ void CGUIComponentList::DeletePart(CGUIComponent*& slot)
   slot = nullptr;
   ++m_slotSerial;
   --m_partCount;
-  part.Release();
+  // A part deleted while an update runs may still be walked: it goes when the update returns.
+  if (m_updates > 0) {
+    m_deletedInUpdate.push_back(&part);
+  } else {
+    part.Release();
+  }
   // Only automatic numbers are kept in use.
   if (number >= kFirstAutoNumber) m_autoNumbers.Free(number);
 }

@@ -147,6 +147,26 @@ public:
   // A fresh mark for one walk over the tree (parts remember the last walk that saw them).
   uint32_t NewWalk() { return ++m_walk; }
 
+  // While a part's update runs, the table lets go of the parts it deletes only when the
+  // outermost update returns: the update may still be inside a deleted part, its view or
+  // an ancestor whose walk goes on. Everything else about the delete happens at once.
+  class CUpdateScope {
+  public:
+    explicit CUpdateScope(CGUIComponentList* table) : m_table(table)
+    {
+      if (m_table) ++m_table->m_updates;
+    }
+    ~CUpdateScope()
+    {
+      if (m_table && --m_table->m_updates == 0 && !m_table->m_deletedInUpdate.empty()) m_table->ReleaseDeleted();
+    }
+    CUpdateScope(const CUpdateScope&) = delete;
+    CUpdateScope& operator=(const CUpdateScope&) = delete;
+
+  private:
+    CGUIComponentList* m_table;
+  };
+
 private:
   friend class CPartsList;
   // GetOrCreatePartsList for a page other than the one at hand.
@@ -154,6 +174,9 @@ private:
   // Takes the part in `slot` out of the table (slot cleared) and lets the table's
   // reference go.
   void DeletePart(CGUIComponent*& slot);
+
+  // Lets go of the parts deleted during the updates, in the order they were deleted.
+  void ReleaseDeleted();
 
   IPartsHost& m_host;
   // Room for the parts (a part may outlive the table; see CPartBlocks).
@@ -180,6 +203,9 @@ private:
   uint64_t m_slotSerial = 1;
   uint32_t m_walk = 0;
   bool m_deleting = false;
+  // Updates running, and the parts deleted while one ran that the table still holds.
+  int32_t m_updates = 0;
+  std::vector<CGUIComponent*> m_deletedInUpdate;
 };
 
 }  // namespace parts::core

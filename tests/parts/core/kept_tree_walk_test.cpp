@@ -149,6 +149,7 @@ struct UpdateWorld {
         : InputView(part, 0, 0, 10, 10), m_number(part.GetNumber()), m_world(world)
     {
     }
+    ~LoggingView() override { m_world.log.push_back(std::to_string(m_number) + " let go"); }
     int32_t GetType(int32_t) const override { return panel ? 12 : 15; }
     int32_t GetWidth(int32_t) const override { return width; }
     void Update(int32_t, bool, const SDrawState& state, float& offsetX, float& offsetY) override
@@ -210,6 +211,8 @@ struct UpdateWorld {
     held.push_back(&part);
     s.stack->GetTable().DeleteComponent(n);
   }
+  // Deletes a part only the table holds.
+  void DeleteLast(int32_t n) { s.stack->GetTable().DeleteComponent(n); }
   LoggingView& View(int32_t n) { return *dynamic_cast<LoggingView*>(s.Part(n).GetView()); }
   CGUIModel& Model(int32_t n) { return s.Part(n).GetModel(); }
 
@@ -243,10 +246,21 @@ struct UpdateWorld {
     return out;
   }
 
-  InputScene s;
+  // The log outlives the scene: the views log when they go.
   std::vector<std::string> log;
+  InputScene s;
   std::map<int32_t, Change> changes;
   std::vector<CGUIComponent*> held;
+};
+
+// Deletes a part when the part it observes raises an event.
+struct DeleterOnEvent : IEventObserver {
+  void OnEvent(IEventSender*, const IEventArgs&) override
+  {
+    if (world) std::exchange(world, nullptr)->DeleteLast(number);
+  }
+  UpdateWorld* world = nullptr;
+  int32_t number = 0;
 };
 
 // Moves part 7 under part 5 when the part it observes raises an event.
@@ -345,6 +359,71 @@ TEST(KeptTreeWalk, AnUpdateAlongTheKeptWalkGoesAsTheUpdateDownTheTree)
     const std::vector<std::string> alongTheWalk = UpdateWorld::Run(c.setUp, c.changes, false);
     mover->world = nullptr;
     EXPECT_EQ(alongTheWalk, downTheTree);
+  }
+}
+
+// A part deleted while the update is inside it, or inside a part below it, when the table
+// held the only reference: it stays whole until the update returns (then its view goes),
+// and the update goes on as when something else holds the part.
+TEST(KeptTreeWalk, APartDeletedDuringTheUpdateInsideItGoesWhenTheUpdateReturns)
+{
+  using Changes = std::map<int32_t, UpdateWorld::Change>;
+  const auto nothing = [](UpdateWorld&) {};
+  auto deleter = std::make_shared<DeleterOnEvent>();
+  struct Case {
+    const char* name;
+    std::function<void(UpdateWorld&)> setUp;
+    Changes changes;
+    Changes heldChanges;
+    std::vector<std::string> gone;
+  };
+  const Case cases[] = {
+      {"the part updating deletes itself",
+       nothing,
+       {{2, [](UpdateWorld& w) { w.DeleteLast(2); }}},
+       {{2, [](UpdateWorld& w) { w.Delete(2); }}},
+       {"2 let go"}},
+      {"the part updating deletes its parent",
+       nothing,
+       {{3, [](UpdateWorld& w) { w.DeleteLast(2); }}},
+       {{3, [](UpdateWorld& w) { w.Delete(2); }}},
+       {"2 let go"}},
+      {"the part updating deletes its grandparent and itself",
+       nothing,
+       {{3,
+         [](UpdateWorld& w) {
+           w.DeleteLast(1);
+           w.DeleteLast(3);
+         }}},
+       {{3,
+         [](UpdateWorld& w) {
+           w.Delete(1);
+           w.Delete(3);
+         }}},
+       {"1 let go", "3 let go"}},
+      {"an event the update raises deletes the part",
+       [deleter](UpdateWorld& w) {
+         deleter->world = &w;
+         deleter->number = 3;
+         w.s.Part(3).AddObserver(deleter.get());
+       },
+       {{3, [](UpdateWorld& w) { w.s.Part(3).OnEvent(nullptr, SFocusEventArgs()); }}},
+       {{3,
+         [deleter](UpdateWorld& w) {
+           w.s.Part(3).RemoveObserver(deleter.get());
+           w.Delete(3);
+         }}},
+       {"3 let go"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> downTheTree = UpdateWorld::Run(c.setUp, c.changes, true);
+    const std::vector<std::string> alongTheWalk = UpdateWorld::Run(c.setUp, c.changes, false);
+    EXPECT_EQ(alongTheWalk, downTheTree);
+    // Held elsewhere, the part goes later; the update itself is the same.
+    std::vector<std::string> held = UpdateWorld::Run(c.setUp, c.heldChanges, false);
+    held.insert(held.end() - 2, c.gone.begin(), c.gone.end());
+    EXPECT_EQ(alongTheWalk, held);
   }
 }
 
