@@ -369,10 +369,13 @@ public:
 
 private:
   friend class CResumeBuilder;  // swaps in the page table of a loaded resume snapshot
+  // Serials run from 1 below kSerialLimit and start again at 1 from anything outside.
   int32_t NextSerial()
   {
-    if (m_serialCounter >= kSerialLimit || m_serialCounter < 1) m_serialCounter = 1;
-    return m_serialCounter++;
+    int32_t s = m_serialCounter;
+    if (uint32_t(s) - 1u >= uint32_t(kSerialLimit - 1)) s = 1;
+    m_serialCounter = s + 1;
+    return s;
   }
   int32_t Install(std::unique_ptr<CPage> page)
   {

@@ -45,7 +45,7 @@ struct Outcome {
   int32_t offset = 0;
   int32_t state = 0;
   std::vector<std::vector<int32_t>> pages;  // slots of each page, empty for no page
-  // Serial and reference count of each page, then the serial counter and the pool size:
+  // Serial, reference count and type (a frame's function) of each page, then the serial counter and the pool size:
   // calls made inline must number, count and pool their frames as the handlers do. Then
   // the number and buffer capacity of the next pages made, which tell the order of the
   // free numbers and of the pooled page objects (a buffer keeps the capacity its frames
@@ -72,6 +72,7 @@ Outcome Capture(CHelvoVM& vm, std::vector<std::string> shown)
     o.pages.push_back(std::move(slots));
     o.bookkeeping.push_back(page ? page->Serial() : 0);
     o.bookkeeping.push_back(page ? page->RefCount() : 0);
+    o.bookkeeping.push_back(page ? page->TypeNumber() : 0);
   }
   o.bookkeeping.push_back(vm.Pages().SerialCounter());
   o.bookkeeping.push_back(int32_t(vm.Pages().PoolSize()));
@@ -188,6 +189,16 @@ const char kDeclarations[] = R"(
     PUSH a
     REF
     ASSIGN
+    RETURN
+  end
+  function tally int(a: int)
+    local sum: int
+    PUSH_LOCAL_PAGE
+    PUSH sum
+    PUSH_LOCAL_PAGE
+    PUSH a
+    REF
+    PLUSA
     RETURN
   end
   function none int()
@@ -509,6 +520,13 @@ const std::vector<Case>& Cases()
       {"returns deeper than the pool",
        "PUSH 40\nCALLFUNC down\nPUSH 4\nCALLFUNC wide\nPUSH 3\nCALLFUNC fib\nPUSH 45\nCALLFUNC down\n"
        "PUSH 2\nCALLFUNC wide"},
+      // A frame dropped by one function taken by the next call: of the same function (its
+      // local slot must start at 0 again), of another with the same slot types (fib, down
+      // and deep), and of others; deep's frames stay to the end.
+      {"frames passed between functions",
+       "PUSH 2\nCALLFUNC tally\nPUSH 3\nCALLFUNC tally\nPUSH 1\nCALLFUNC fib\nPUSH 4\nCALLFUNC tally\n"
+       "PUSH 4\nCALLFUNC fib\nPUSH 3\nCALLFUNC down\nPUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC tally\n"
+       "PUSH 3\nCALLFUNC wide\nPUSH 6\nCALLFUNC tally\nPUSH 2\nCALLFUNC down\nPUSH 1\nCALLFUNC deep"},
       {"frames of growing size",
        "PUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC wide\nCALLFUNC none\nPUSH 4\nCALLFUNC fib\n"
        "PUSH 3\nPUSH 1\nCALLFUNC two\nPUSH 6\nCALLFUNC wide"},
