@@ -27,12 +27,16 @@ struct S3D {
 struct SMatrix {
   float m[4][4];
 
-  // The identity; values given replace entries in row order.
-  SMatrix(float m00 = 1, float m01 = 0, float m02 = 0, float m03 = 0, float m10 = 0, float m11 = 1, float m12 = 0,
-          float m13 = 0, float m20 = 0, float m21 = 0, float m22 = 1, float m23 = 0, float m30 = 0, float m31 = 0,
-          float m32 = 0, float m33 = 1);
+  // The identity; values given replace entries in row order. Inline, so that the identity
+  // every stack and state starts from is sixteen stores.
+  constexpr SMatrix(float m00 = 1, float m01 = 0, float m02 = 0, float m03 = 0, float m10 = 0, float m11 = 1,
+                    float m12 = 0, float m13 = 0, float m20 = 0, float m21 = 0, float m22 = 1, float m23 = 0,
+                    float m30 = 0, float m31 = 0, float m32 = 0, float m33 = 1)
+      : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}}
+  {
+  }
 
-  void SetIdentity();
+  constexpr void SetIdentity() { *this = SMatrix(); }
   void Set(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20, float m21,
            float m22, float m23, float m30, float m31, float m32, float m33);
   void Copy(const SMatrix& other);

@@ -4,14 +4,6 @@
 
 namespace math3d {
 
-SMatrix::SMatrix(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
-                 float m21, float m22, float m23, float m30, float m31, float m32, float m33)
-{
-  Set(m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33);
-}
-
-void SMatrix::SetIdentity() { *this = SMatrix(); }
-
 void SMatrix::Set(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
                   float m21, float m22, float m23, float m30, float m31, float m32, float m33)
 {

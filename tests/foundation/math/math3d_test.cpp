@@ -86,6 +86,24 @@ TEST(Math3D, TransformCoordDividesByW)
   ExpectNear(v, {0.5f, 1, 1});
 }
 
+// Built at compile time: the default is the identity and given values fill rows in order.
+constexpr SMatrix kCounted(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+constexpr SMatrix kIdentity;
+
+TEST(Math3D, ConstructionAndIdentity)
+{
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(kCounted.m[r][c], static_cast<float>(r * 4 + c)) << "m" << r << c;
+      EXPECT_EQ(kIdentity.m[r][c], r == c ? 1.0f : 0.0f) << "m" << r << c;
+    }
+  }
+  SMatrix m = kCounted;
+  m.SetIdentity();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(m.m[r][c], kIdentity.m[r][c]) << "m" << r << c;
+}
+
 TEST(Math3D, VectorsAndInverse)
 {
   EXPECT_FLOAT_EQ(math3d::Distance({1, 2, 3}, {4, 6, 3}), 5.0f);
