@@ -11,23 +11,15 @@ namespace {
 
 std::atomic<uint64_t> g_lastSerial{0};
 
-// Each thread takes serials from a block of its own, so a change costs no atomic step.
 constexpr uint64_t kSerialBlock = 1 << 16;
 
 }  // namespace
 
-uint64_t NextChangeSerial()
+void serial_detail::TakeSerialBlock()
 {
-  thread_local uint64_t next = 0;
-  thread_local uint64_t end = 0;
-  if (next == end) {
-    next = g_lastSerial.fetch_add(kSerialBlock, std::memory_order_relaxed) + 1;
-    end = next + kSerialBlock;
-  }
-  return next++;
+  t_next = g_lastSerial.fetch_add(kSerialBlock, std::memory_order_relaxed) + 1;
+  t_end = t_next + kSerialBlock;
 }
-
-void STransformStack::Touch() { m_serial = NextChangeSerial(); }
 
 STransformStack::STransformStack(int32_t baseWidth, int32_t baseHeight)
     : m_centerX(static_cast<float>(baseWidth) / 2.0f),
@@ -125,27 +117,6 @@ void STransformStack::Push(const STransformStep& step)
   MultiplyStep(m_composed, step, m_composed);
   m_steps.PushBack(step);
   Touch();
-}
-
-STransformStep STransformStack::MakeStep(float x, float y, float magnificationX, float magnificationY, float rotationX,
-                                         float rotationY, float rotationZ, int32_t originX, int32_t originY,
-                                         bool horizontalFlip, bool verticalFlip)
-{
-  STransformStep step;
-  step.flipX = horizontalFlip ? -1.0f : 1.0f;
-  step.flipY = verticalFlip ? -1.0f : 1.0f;
-  if (originX != 0 || originY != 0) {
-    step.originX = -static_cast<float>(originX);
-    step.originY = -static_cast<float>(originY);
-  }
-  step.x = x;
-  step.y = y;
-  step.magnificationX = magnificationX;
-  step.magnificationY = magnificationY;
-  step.rotationX = rotationX;
-  step.rotationY = rotationY;
-  step.rotationZ = rotationZ;
-  return step;
 }
 
 void STransformStack::PushTransform(float x, float y, float magnificationX, float magnificationY, float rotationX,

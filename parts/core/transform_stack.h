@@ -6,10 +6,10 @@
 // in the process, and copies take the serial with the content: two stacks of one serial
 // hold the same transform, so a part can tell that what it derived from a stack still holds.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
@@ -19,8 +19,20 @@
 
 namespace parts::core {
 
+namespace serial_detail {
+// Each thread takes serials from a block of its own, so a change costs no atomic step.
+inline thread_local uint64_t t_next = 0;
+inline thread_local uint64_t t_end = 0;
+// Takes the thread's next block.
+void TakeSerialBlock();
+}  // namespace serial_detail
+
 // A serial unique in the process, never 0 (what stacks and draw states name their content by).
-uint64_t NextChangeSerial();
+inline uint64_t NextChangeSerial()
+{
+  if (serial_detail::t_next == serial_detail::t_end) serial_detail::TakeSerialBlock();
+  return serial_detail::t_next++;
+}
 
 // One part's (or one pushed translation's) contribution; pixels and degrees.
 struct STransformStep {
@@ -48,7 +60,8 @@ struct STransformParts {
 };
 
 // The steps of one stack. A chain of parts is seldom deep: the first few steps live in the
-// stack itself, so that copying a parent's steps each frame touches no other memory.
+// stack itself, so that copying a parent's steps each frame touches no other memory. Those
+// places are filled only when a step goes there: a new stack writes none of them.
 class CTransformSteps {
 public:
   CTransformSteps() = default;
@@ -57,7 +70,7 @@ public:
   {
     if (this == &other) return *this;
     if (other.m_size <= kInline) {
-      m_inline = other.m_inline;  // the whole array: a fixed copy is cheaper than a counted one
+      m_inline = other.m_inline;  // every place: a fixed copy is cheaper than a counted one
     } else {
       m_more.assign(other.m_more.begin(), other.m_more.end());
     }
@@ -66,8 +79,8 @@ public:
   }
 
   size_t Size() const { return m_size; }
-  const STransformStep* Data() const { return m_size <= kInline ? m_inline.data() : m_more.data(); }
-  STransformStep* Data() { return m_size <= kInline ? m_inline.data() : m_more.data(); }
+  const STransformStep* Data() const { return m_size <= kInline ? m_inline.steps : m_more.data(); }
+  STransformStep* Data() { return m_size <= kInline ? m_inline.steps : m_more.data(); }
   STransformStep& operator[](size_t i) { return Data()[i]; }
   const STransformStep* begin() const { return Data(); }
   const STransformStep* end() const { return Data() + m_size; }
@@ -77,19 +90,19 @@ public:
   void PushBack(const STransformStep& step)
   {
     if (m_size < kInline) {
-      m_inline[m_size] = step;
+      m_inline.steps[m_size] = step;
     } else {
-      if (m_size == kInline) m_more.assign(m_inline.begin(), m_inline.end());
+      if (m_size == kInline) m_more.assign(m_inline.steps, m_inline.steps + kInline);
       m_more.push_back(step);
     }
     ++m_size;
   }
-  // The other's steps and then `step`, copying only the steps in use.
+  // The other's steps and then `step`.
   void AssignPlus(const CTransformSteps& other, const STransformStep& step)
   {
     if (other.m_size < kInline) {
-      std::copy_n(other.m_inline.data(), other.m_size, m_inline.data());
-      m_inline[other.m_size] = step;
+      m_inline = other.m_inline;  // every place, as in the assignment
+      m_inline.steps[other.m_size] = step;
     } else {
       m_more.assign(other.begin(), other.end());
       m_more.push_back(step);
@@ -103,7 +116,7 @@ public:
     std::vector<STransformStep> all(n);
     all.insert(all.end(), begin(), end());
     if (all.size() <= kInline) {
-      std::copy(all.begin(), all.end(), m_inline.begin());
+      std::copy(all.begin(), all.end(), m_inline.steps);
     } else {
       m_more = std::move(all);
     }
@@ -112,8 +125,15 @@ public:
 
 private:
   static constexpr size_t kInline = 4;
+  // Places left unwritten until used; copied whole as bytes.
+  union SInline {
+    SInline() {}
+    STransformStep steps[kInline];
+  };
+  static_assert(std::is_trivially_copyable_v<STransformStep>);
+
   size_t m_size = 0;
-  std::array<STransformStep, kInline> m_inline;
+  SInline m_inline;
   std::vector<STransformStep> m_more;  // every step once there are more than kInline
 };
 
@@ -137,7 +157,24 @@ public:
   // The step PushTransform pushes for these values.
   static STransformStep MakeStep(float x, float y, float magnificationX, float magnificationY, float rotationX,
                                  float rotationY, float rotationZ, int32_t originX, int32_t originY,
-                                 bool horizontalFlip, bool verticalFlip);
+                                 bool horizontalFlip, bool verticalFlip)
+  {
+    STransformStep step;
+    step.flipX = horizontalFlip ? -1.0f : 1.0f;
+    step.flipY = verticalFlip ? -1.0f : 1.0f;
+    if (originX != 0 || originY != 0) {  // an unmoved origin stays +0, never -0
+      step.originX = -static_cast<float>(originX);
+      step.originY = -static_cast<float>(originY);
+    }
+    step.x = x;
+    step.y = y;
+    step.magnificationX = magnificationX;
+    step.magnificationY = magnificationY;
+    step.rotationX = rotationX;
+    step.rotationY = rotationY;
+    step.rotationZ = rotationZ;
+    return step;
+  }
   // Becomes `parent` with a step of MakeStep pushed as PushTransform pushes it: what an
   // assignment and the push give, without first copying what the push replaces.
   void AssignPushed(const STransformStack& parent, const STransformStep& step);
@@ -181,7 +218,7 @@ public:
 
 private:
   void Push(const STransformStep& step);
-  void Touch();
+  void Touch() { m_serial = NextChangeSerial(); }
 
   // What every compose step reads and writes comes first, so that a copy touches few
   // cache lines; the projection is shared (see CSharedProjection).
