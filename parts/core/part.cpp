@@ -285,17 +285,14 @@ const SPartValues& CGUIComponent::CheckedPartValues(bool& kept)
   const CGUIComponent* clipper = m_table && d.alphaClipper > 0 ? m_table->FindComponent(d.alphaClipper) : nullptr;
   kept = !m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && width == m_valuesClientWidth &&
          height == m_valuesClientHeight && clipper == m_values.clipper;
-  if (!kept) RemakePartValues(width, height);
+  if (!kept) {
+    m_values = MakePartValues();
+    m_valuesSerial = m_model.GetDataSerial();
+    m_valuesClientWidth = width;
+    m_valuesClientHeight = height;
+    m_valuesStale = false;
+  }
   return m_values;
-}
-
-void CGUIComponent::RemakePartValues(int32_t clientWidth, int32_t clientHeight)
-{
-  m_values = MakePartValues();
-  m_valuesSerial = m_model.GetDataSerial();
-  m_valuesClientWidth = clientWidth;
-  m_valuesClientHeight = clientHeight;
-  m_valuesStale = false;
 }
 
 SPartValues CGUIComponent::MakePartValues() const

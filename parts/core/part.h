@@ -249,9 +249,6 @@ private:
   const SPartValues& CurrentPartValues(bool& kept);
   // CurrentPartValues with the screen size and the clipper looked at.
   [[gnu::noinline]] const SPartValues& CheckedPartValues(bool& kept);
-  // Makes the values again at that client size (a position as a rate), out of the line of
-  // the check above.
-  void RemakePartValues(int32_t clientWidth, int32_t clientHeight);
 
   CEventSubject m_subject;
   int32_t m_number;
