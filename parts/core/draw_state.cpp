@@ -218,16 +218,6 @@ SDrawState::ValuesKey SDrawState::KeyOfValues() const
           std::bit_cast<uint32_t>(messageWindowAlpha)};
 }
 
-void SDrawState::UpdateFrom(const SDrawState& parent, const SPartValues& part, bool partKept)
-{
-  // The kept case takes no registers to save: everything else goes out of line.
-  const uint64_t parentSerial = parent.GetSerial();
-  const uint64_t serial = GetSerial();
-  const bool kept = this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial && partKept;
-  if (kept && !part.clipper) return;
-  return UpdateChangedFrom(parent, part, parentSerial, serial, kept);
-}
-
 void SDrawState::UpdateChangedFrom(const SDrawState& parent, const SPartValues& part, uint64_t parentSerial,
                                    uint64_t serial, bool kept)
 {

@@ -77,7 +77,17 @@ struct SDrawState {
   // values are those of the last call (`partKept`, the caller knows) as is the drawable
   // of the clipper they name, and this state still holds its serial, nothing is done. The
   // serial is kept while the content that comes out is the one it named.
-  void UpdateFrom(const SDrawState& parent, const SPartValues& part, bool partKept);
+  // The kept case is inline (it is every part's case on a still frame); the rest goes out
+  // of line.
+  void UpdateFrom(const SDrawState& parent, const SPartValues& part, bool partKept)
+  {
+    const uint64_t parentSerial = parent.GetSerial();
+    const uint64_t serial = GetSerial();
+    const bool kept =
+        this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial && partKept;
+    if (kept && !part.clipper) return;
+    UpdateChangedFrom(parent, part, parentSerial, serial, kept);
+  }
   // Names the state's whole content: two states of one serial hold the same values, the
   // same clipper and the same transform. 0 (never the same) for a state whose content is
   // not known that way: one UpdateFrom did not make, a copy, one changed in any other way
