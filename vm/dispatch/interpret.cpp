@@ -1037,7 +1037,7 @@ dispatch:
       assert(held.room <= m_pages.PlainFrameRoom());
       if (page->RefCount() == 1 && held.count < held.room) {
         m_pages.DetachPlainFrame(frame, page);
-        held.frames[held.count++] = {page, frame};
+        held.frames[held.count++] = {page, frame, page->RenewableAs()};
       } else [[unlikely]] {
         ReleaseFrameAfterHeld(frame, page);
       }

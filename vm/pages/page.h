@@ -145,6 +145,7 @@ public:
     for (uint32_t i = 0; i < count; ++i) slots[i] = 0;
     m_slotTypes.clear();
     m_sharedTypes = &layout;
+    m_renewableAs = count == 0 || size_t(count) * 4 < m_data.Memory().Capacity() ? functionNumber : -1;
     m_noPageSlots = true;
     return true;
   }
@@ -155,9 +156,11 @@ public:
   void ResetPlainFrame(int32_t serial, const std::vector<int32_t>& layout, uint32_t count, int32_t functionNumber,
                        uint32_t filled)
   {
+    assert(count == 0 || size_t(count) * 4 < m_data.Memory().Capacity());
     m_data.Memory().SetSizeWithinCapacity(size_t(count) * 4);
     int32_t* slots = m_data.Slots();
     for (uint32_t i = filled; i < count; ++i) slots[i] = 0;
+    m_renewableAs = functionNumber;
     if (!m_sharedTypes) {
       ResetAttributes(kPageLocal, serial, functionNumber, &layout, true);
       return;
@@ -170,6 +173,23 @@ public:
     m_serial = serial;
     m_typeNumber = functionNumber;
     m_sharedTypes = &layout;
+    m_ownerObject = -1;
+  }
+  // The function this frame of plain slots may be made a frame of again in place
+  // (RenewPlainFrame): its own, where its buffer was above its slots when it was made (a
+  // buffer never shrinks), else -1. Its size may have changed since (the debugger's
+  // memory view can resize it): a renewed frame is sized again.
+  int32_t RenewableAs() const { return m_sharedTypes ? m_renewableAs : -1; }
+  // ResetPlainFrame for the function RenewableAs named, whose layout the page has already.
+  void RenewPlainFrame(int32_t serial, uint32_t count, uint32_t filled)
+  {
+    assert(m_kind == kPageLocal && m_sharedTypes && m_sharedTypes->size() == count &&
+           (count == 0 || size_t(count) * 4 < m_data.Memory().Capacity()));
+    m_data.Memory().SetSizeWithinCapacity(size_t(count) * 4);
+    int32_t* slots = m_data.Slots();
+    for (uint32_t i = filled; i < count; ++i) slots[i] = 0;
+    m_refCount = 1;
+    m_serial = serial;
     m_ownerObject = -1;
   }
   // A pooled page made a string page holding the text in one step: Reset(kPageString,
@@ -293,6 +313,7 @@ private:
   CPageManager* m_manager;
   int32_t m_serial;
   int32_t m_typeNumber = -1;
+  int32_t m_renewableAs = -1;  // RenewableAs() while m_sharedTypes is set
   std::vector<int32_t> m_slotTypes;
   const std::vector<int32_t>* m_sharedTypes = nullptr;  // when set, read instead of m_slotTypes
   int32_t m_remainingDims = -1;

@@ -158,7 +158,7 @@ public:
     if (p->m_refCount != 1 || !m_cache.HasRoom() || m_freeNumbers.size() == m_freeNumbers.capacity())
       return Release(number);
     DetachPlainFrame(number, p);
-    const DetachedFrame frame{p, number};
+    const DetachedFrame frame{p, number, -1};
     PoolDetachedFrames(&frame, 1);
     return true;
   }
@@ -170,6 +170,7 @@ public:
   struct DetachedFrame {
     CPage* page;
     int32_t number;
+    int32_t renewableAs;  // the page's RenewableAs() when detached
   };
   // How many frames held once may be detached one after another: as many as the pool and
   // the free list would take the quick way.
@@ -196,11 +197,17 @@ public:
   }
   // CreatePooledFrame for the frame detached last, with its page and number; null, with
   // nothing changed, where CreatePooledFrame would refuse that page (its buffer would
-  // grow).
+  // grow). A frame taken again by the function it was detached from (renewableAs) keeps
+  // its layout and needs no look at its buffer.
   CPage* ReattachFrame(const DetachedFrame& frame, int32_t function, const std::vector<int32_t>& layout, uint32_t count,
                        uint32_t filled)
   {
     CPage* p = frame.page;
+    if (frame.renewableAs == function) {
+      p->RenewPlainFrame(NextSerial(), count, filled);
+      m_table[uint32_t(frame.number)] = p;
+      return p;
+    }
     if (!FitsPooledFrame(p, count)) return nullptr;
     MakePooledFrame(p, frame.number, function, layout, count, filled);
     return p;

@@ -527,6 +527,11 @@ const std::vector<Case>& Cases()
        "PUSH 2\nCALLFUNC tally\nPUSH 3\nCALLFUNC tally\nPUSH 1\nCALLFUNC fib\nPUSH 4\nCALLFUNC tally\n"
        "PUSH 4\nCALLFUNC fib\nPUSH 3\nCALLFUNC down\nPUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC tally\n"
        "PUSH 3\nCALLFUNC wide\nPUSH 6\nCALLFUNC tally\nPUSH 2\nCALLFUNC down\nPUSH 1\nCALLFUNC deep"},
+      // A frame taken again by the function that dropped it, after a wider one made room
+      // in its buffer: its local slot must start at 0 again, also as a method's frame.
+      {"a roomy frame taken again by its function",
+       "PUSH 5\nCALLFUNC wide\nPUSH 2\nCALLFUNC tally\nPUSH 3\nCALLFUNC tally\nPUSH 4\nCALLFUNC tally\n" + kObj +
+           "PUSH 3\nCALLMETHOD S@Add\n" + kObj + "PUSH 4\nCALLMETHOD S@Add"},
       {"frames of growing size",
        "PUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC wide\nCALLFUNC none\nPUSH 4\nCALLFUNC fib\n"
        "PUSH 3\nPUSH 1\nCALLFUNC two\nPUSH 6\nCALLFUNC wide"},

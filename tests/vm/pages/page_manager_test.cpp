@@ -368,6 +368,97 @@ TEST(PageManagerFrames, SharedLayoutFramesMatchDeclaredFrames)
   EXPECT_FALSE(shared.GetPage(s)->HoldsNoPages());
 }
 
+// A frame detached and taken again for the next call must be what pooling it and making a
+// frame from the pool leaves: the same page or none, number, serial, function, slots and
+// buffer. Its own function takes it back in place; the case that matters is a frame whose
+// size was changed through its memory view meanwhile, or whose buffer is exactly its slots'
+// size (made new the long way), which the pool would not hand out as it is.
+TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
+{
+  enum class Buffer { kAboveSlots, kExactlySlots };
+  enum class Touch { kNone, kCleared, kGrown };
+  struct Case {
+    const char* name;
+    Buffer buffer;
+    Touch touch;
+    int32_t next;  // the function taking the frame next: 0 made it, 1 has two slots
+  };
+  const Case cases[] = {
+      {"its function, buffer above its slots", Buffer::kAboveSlots, Touch::kNone, 0},
+      {"its function, memory cleared", Buffer::kAboveSlots, Touch::kCleared, 0},
+      {"its function, memory grown", Buffer::kAboveSlots, Touch::kGrown, 0},
+      {"another function", Buffer::kAboveSlots, Touch::kNone, 1},
+      {"its function, buffer exactly its slots", Buffer::kExactlySlots, Touch::kNone, 0},
+      {"its function, buffer exactly its slots, memory cleared", Buffer::kExactlySlots, Touch::kCleared, 0},
+  };
+  struct Made {
+    bool made = false;
+    int32_t number = -1, serial = 0, function = 0, serialCounter = 0;
+    size_t capacity = 0, pooled = 0;
+    std::vector<int32_t> slots, types;
+    bool operator==(const Made&) const = default;
+  };
+  // Makes function 0's frame as the case says, touches it, drops it and makes the next
+  // call's frame, with its argument 7: through the pool, or detached and taken again.
+  auto run = [](const Case& c, bool detach) {
+    HostDouble host;
+    CPageManager pm(&host);
+    const std::vector<int32_t>* layouts[] = {&pm.ShareLayout({10}), &pm.ShareLayout({10, 11}),
+                                             &pm.ShareLayout({10, 11, 47})};
+    if (c.buffer == Buffer::kAboveSlots) {
+      // A wider frame first leaves a pooled page with room.
+      const int32_t wide = pm.CreatePlainLocalPage(2, *layouts[2]);
+      EXPECT_TRUE(pm.ReleaseFrame(wide));
+    }
+    int32_t number = -1;
+    CPage* p = c.buffer == Buffer::kAboveSlots ? pm.CreatePooledFrame(0, *layouts[0], 1, 0, number) : nullptr;
+    if (c.buffer == Buffer::kExactlySlots) {
+      number = pm.CreatePlainLocalPage(0, *layouts[0]);
+      p = pm.GetPage(number);
+    }
+    EXPECT_NE(p, nullptr);
+    if (!p) return Made{};
+    p->Data().Slots()[0] = 3;
+    if (c.touch == Touch::kCleared) p->GetMemory()->Clear();
+    if (c.touch == Touch::kGrown) {
+      EXPECT_TRUE(p->GetMemory()->Resize(64));
+    }
+    const uint32_t count = uint32_t(layouts[c.next]->size());
+    CPage* q = nullptr;
+    int32_t n = -1;
+    if (detach) {
+      pm.DetachPlainFrame(number, p);
+      const CPageManager::DetachedFrame frame{p, number, p->RenewableAs()};
+      q = pm.ReattachFrame(frame, c.next, *layouts[c.next], count, 1);
+      n = number;
+      if (!q) pm.PoolDetachedFrames(&frame, 1);
+    } else {
+      EXPECT_TRUE(pm.ReleasePlainFrame(number, p));
+      q = pm.CreatePooledFrame(c.next, *layouts[c.next], count, 1, n);
+    }
+    Made m;
+    m.serialCounter = pm.SerialCounter();
+    m.pooled = pm.PoolSize();
+    if (!q) return m;
+    q->Data().Slots()[0] = 7;
+    m.made = true;
+    m.number = n;
+    m.serial = q->Serial();
+    m.function = q->TypeNumber();
+    m.capacity = q->Data().Memory().Capacity();
+    m.slots.assign(q->Data().Slots(), q->Data().Slots() + q->SlotCount());
+    m.types.assign(q->SlotTypes().begin(), q->SlotTypes().end());
+    EXPECT_EQ(pm.GetPage(n), q);
+    return m;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Made pooled = run(c, false);
+    EXPECT_EQ(pooled.made, c.buffer == Buffer::kAboveSlots);
+    EXPECT_EQ(run(c, true), pooled);
+  }
+}
+
 // Making a string page from a pooled object writes the text straight into its buffer where
 // that fits; the heap must end exactly as making a bare string page and then setting its
 // text leaves it: number, serial, pooled object, buffer size and capacity, text.
