@@ -21,7 +21,7 @@ CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_baseWidth(baseWi
 
 const CProjection& CGUIModel::GetProjection() const
 {
-  if (!m_projection) m_projection.emplace(m_baseWidth, m_baseHeight, 30.0f);
+  if (!m_projection) m_projection = std::make_unique<CProjection>(m_baseWidth, m_baseHeight, 30.0f);
   return *m_projection;
 }
 

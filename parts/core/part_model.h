@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,7 +175,9 @@ private:
   uint64_t m_dataSerial = 1;
   int32_t m_baseWidth;
   int32_t m_baseHeight;
-  mutable std::optional<CProjection> m_projection;
+  // Made by the first GetProjection: only a controller's root part asks, so other parts
+  // keep a pointer's room for it.
+  mutable std::unique_ptr<CProjection> m_projection;
 };
 
 }  // namespace parts::core
