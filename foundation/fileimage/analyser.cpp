@@ -24,26 +24,6 @@ bool CFileImageAnalyser::Failed(size_t position)
   return false;
 }
 
-bool CFileImageAnalyser::Skip(int n)
-{
-  if (n < 0) return false;
-  return m_in.Skip(static_cast<size_t>(n), "skip") || Failed(m_in.Position());
-}
-
-bool CFileImageAnalyser::ReadByte(uint8_t& out) { return m_in.U8(out, "byte") || Failed(m_in.Position()); }
-
-bool CFileImageAnalyser::ReadBool(bool& out)
-{
-  uint8_t byte = 0;
-  if (!m_in.U8(byte, "bool")) return Failed(m_in.Position());
-  out = byte == 1;
-  return true;
-}
-
-bool CFileImageAnalyser::ReadUInt(uint32_t& out) { return m_in.U32(out, "uint") || Failed(m_in.Position()); }
-
-bool CFileImageAnalyser::ReadInt(int32_t& out) { return m_in.I32(out, "int") || Failed(m_in.Position()); }
-
 bool CFileImageAnalyser::ReadFloat(float& out) { return m_in.F32(out, "float") || Failed(m_in.Position()); }
 
 bool CFileImageAnalyser::ReadFixedString(std::string& out, int n)

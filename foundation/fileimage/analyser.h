@@ -29,11 +29,19 @@ public:
   }
   virtual ~CFileImageAnalyser() = default;
 
-  bool Skip(int n);
-  bool ReadByte(uint8_t& out);
-  bool ReadBool(bool& out);  // true only for the byte 1
-  bool ReadInt(int32_t& out);
-  bool ReadUInt(uint32_t& out);
+  // The fixed-size reads and Skip are inline: a record reader takes one per field.
+  bool Skip(int n) { return n >= 0 && (m_in.Skip(static_cast<size_t>(n), "skip") || Failed(m_in.Position())); }
+  bool ReadByte(uint8_t& out) { return m_in.U8(out, "byte") || Failed(m_in.Position()); }
+  // True only for the byte 1.
+  bool ReadBool(bool& out)
+  {
+    uint8_t byte = 0;
+    if (!m_in.U8(byte, "bool")) return Failed(m_in.Position());
+    out = byte == 1;
+    return true;
+  }
+  bool ReadInt(int32_t& out) { return m_in.I32(out, "int") || Failed(m_in.Position()); }
+  bool ReadUInt(uint32_t& out) { return m_in.U32(out, "uint") || Failed(m_in.Position()); }
   bool ReadFloat(float& out);
   // Exactly n bytes; the text is what stands before the first 0 among them.
   bool ReadFixedString(std::string& out, int n);

@@ -7,10 +7,10 @@ namespace parts::core {
 
 void CEventSubject::Mute(int32_t type)
 {
-  if (type >= 0 && type < kEventTypeCount) m_muted[type] = true;
+  if (type >= 0 && type < kEventTypeCount) m_muted |= uint32_t{1} << type;
 }
 
-bool CEventSubject::IsMuted(int32_t type) const { return type >= 0 && type < kEventTypeCount && m_muted[type]; }
+bool CEventSubject::IsMuted(int32_t type) const { return type >= 0 && type < kEventTypeCount && (m_muted >> type & 1) != 0; }
 
 void CEventSubject::AddObserver(IEventObserver* observer)
 {

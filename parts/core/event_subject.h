@@ -39,7 +39,9 @@ private:
   int32_t m_delivering = 0;
   bool m_hasHoles = false;
   bool m_createdSent = false;
-  bool m_muted[kEventTypeCount] = {};
+  // Bit t: type t is muted.
+  static_assert(kEventTypeCount <= 32);
+  uint32_t m_muted = 0;
 };
 
 // Counts the milliseconds since the last left click (501: no recent click) and raises

@@ -5,6 +5,7 @@
 // and every outside service come in as arguments (no clocks inside).
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
@@ -273,8 +274,12 @@ private:
   CZSortData m_zSort;
   SDrawState m_drawState;
   // The values last made, the model's data serial and the client size (a position as a
-  // rate) they were made at; stale when a member they read changed.
-  SPartValues m_values;
+  // rate) they were made at; stale when a member they read changed. A new part's are stale:
+  // the values are left unwritten until first made (every read looks at the flag first).
+  static_assert(std::is_trivially_copyable_v<SPartValues> && std::is_trivially_destructible_v<SPartValues>);
+  union {
+    SPartValues m_values;
+  };
   uint64_t m_valuesSerial = 0;
   int32_t m_valuesClientWidth = 0;
   int32_t m_valuesClientHeight = 0;

@@ -19,9 +19,15 @@ int32_t ClampChannel(int32_t v) { return v > 254 ? 255 : (v < 1 ? 0 : v); }
 
 CGUIModel::CGUIModel(int32_t baseWidth, int32_t baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
 
+const std::string& CSoundNames::None()
+{
+  static const std::string kNone;
+  return kNone;
+}
+
 const CProjection& CGUIModel::GetProjection() const
 {
-  if (!m_projection) m_projection.emplace(m_baseWidth, m_baseHeight, 30.0f);
+  if (!m_projection) m_projection = std::make_unique<CProjection>(m_baseWidth, m_baseHeight, 30.0f);
   return *m_projection;
 }
 
@@ -73,7 +79,7 @@ bool CGUIModel::SetSoundName(const std::string& name, int32_t kind)
 {
   if (kind < 0 || kind > 3) return false;
   if (m_data.soundNames[kind] != name) {
-    m_data.soundNames[kind] = name;
+    m_data.soundNames.Write(kind) = name;
     MarkChanged();
     ++m_soundNamesSerial;
   }
@@ -82,8 +88,7 @@ bool CGUIModel::SetSoundName(const std::string& name, int32_t kind)
 
 const std::string& CGUIModel::GetSoundName(int32_t kind) const
 {
-  static const std::string kNone;
-  return kind < 0 || kind > 3 ? kNone : m_data.soundNames[kind];
+  return kind < 0 || kind > 3 ? CSoundNames::None() : m_data.soundNames[kind];
 }
 
 bool CGUIModel::SetTimeReset(int32_t state, int32_t value)
@@ -213,7 +218,7 @@ void CGUIModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteBool(d.pixelDecide);
   out.WriteBool(d.positionAsRate);
   out.WriteInt(d.updateLock);
-  for (const auto& name : d.soundNames) out.WriteString(name);
+  for (size_t kind = 0; kind < CSoundNames::kCount; ++kind) out.WriteString(d.soundNames[kind]);
   for (int32_t v : d.timeReset) out.WriteInt(v);
 }
 
@@ -412,12 +417,12 @@ bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& child
 // Zero-terminated names: when every terminator is among the bytes left they are taken in
 // one go, otherwise they are read one by one through the analyser, which then fails at the
 // same name. A name that is already held is not stored again.
-bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
+bool ReadSoundNames(fileimage::CFileImageAnalyser& in, CSoundNames& names)
 {
   // Most parts have no sound: four terminators in a row.
   constexpr uint8_t kNoNames[4] = {};
   if (in.GetRemaining() >= sizeof kNoNames && std::memcmp(in.GetCursor(), kNoNames, sizeof kNoNames) == 0) {
-    for (std::string& name : names) name.clear();
+    names.Clear();
     return in.Skip(sizeof kNoNames);
   }
   fileimage::CByteReader rest(in.GetCursor(), in.GetRemaining());
@@ -434,12 +439,12 @@ bool ReadSoundNames(fileimage::CFileImageAnalyser& in, std::string (&names)[4])
   if (whole && rest.Position() <= INT_MAX) {
     for (size_t i = 0; i < 4; ++i) {
       const std::string_view name(reinterpret_cast<const char*>(taken[i].data()), taken[i].size() - 1);
-      if (names[i] != name) names[i].assign(name);
+      if (names[i] != name) names.Write(i).assign(name);
     }
     return in.Skip(static_cast<int>(rest.Position()));
   }
-  for (std::string& name : names)
-    if (!in.ReadString(name)) return false;
+  for (size_t i = 0; i < CSoundNames::kCount; ++i)
+    if (!in.ReadString(names.Write(i))) return false;
   return true;
 }
 
@@ -456,7 +461,7 @@ bool ReadEndWithoutNames(fileimage::CFileImageAnalyser& in, SModelData& d, int32
   if (std::memcmp(block + tailSize, kNoNames, sizeof kNoNames) != 0) return false;
   SBlockFields fields{block};
   ReadTail(fields, d, version);
-  for (std::string& name : d.soundNames) name.clear();
+  d.soundNames.Clear();
   fields.at += sizeof kNoNames;
   ReadInts(fields, d.timeReset, 4);
   return in.Skip(static_cast<int>(size));

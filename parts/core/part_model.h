@@ -4,10 +4,11 @@
 // rest, plus a changed flag. The model draws nothing; the part's per-frame update reads
 // it. Three persistent forms: the binary record of the save data (read by save-data
 // version), the definition-text dump and its load.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,44 @@
 #include "parts/core/projection.h"
 
 namespace parts::core {
+
+// The four sound names of a part (all empty at first). Most parts have none: the names are
+// kept apart, made when one is first written, so that such a part holds a pointer alone.
+class CSoundNames {
+public:
+  static constexpr size_t kCount = 4;
+  CSoundNames() = default;
+  CSoundNames(const CSoundNames& other) : m_names(other.m_names ? std::make_unique<Names>(*other.m_names) : nullptr) {}
+  CSoundNames& operator=(const CSoundNames& other)
+  {
+    if (this != &other) m_names = other.m_names ? std::make_unique<Names>(*other.m_names) : nullptr;
+    return *this;
+  }
+  CSoundNames(CSoundNames&&) noexcept = default;
+  CSoundNames& operator=(CSoundNames&&) noexcept = default;
+
+  // kind 0..3.
+  const std::string& operator[](size_t kind) const { return m_names ? (*m_names)[kind] : None(); }
+  // The name to write, the names made first when there are none yet.
+  std::string& Write(size_t kind)
+  {
+    if (!m_names) m_names = std::make_unique<Names>();
+    return (*m_names)[kind];
+  }
+  // Every name empty; the room made for them, if any, is kept.
+  void Clear()
+  {
+    if (m_names)
+      for (std::string& name : *m_names) name.clear();
+  }
+
+  // The empty name.
+  static const std::string& None();
+
+private:
+  using Names = std::array<std::string, kCount>;
+  std::unique_ptr<Names> m_names;
+};
 
 // Field defaults as a fresh part has them.
 struct SModelData {
@@ -68,7 +107,7 @@ struct SModelData {
   bool anchorLeft = false;
   bool anchorRight = false;
   bool pixelDecide = false;
-  std::string soundNames[4];
+  CSoundNames soundNames;
   int32_t timeReset[4] = {1, 1, 1, 1};
   bool positionAsRate = false;
   int32_t updateLock = 0;
@@ -175,7 +214,9 @@ private:
   uint64_t m_dataSerial = 1;
   int32_t m_baseWidth;
   int32_t m_baseHeight;
-  mutable std::optional<CProjection> m_projection;
+  // Made by the first GetProjection: only a controller's root part asks, so other parts
+  // keep a pointer's room for it.
+  mutable std::unique_ptr<CProjection> m_projection;
 };
 
 }  // namespace parts::core

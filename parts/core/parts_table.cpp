@@ -56,11 +56,6 @@ CPartsList::~CPartsList()
   if (m_table.m_partCount == 0) KeepSlotArray(std::move(m_slots));
 }
 
-CGUIComponent* CPartsList::Find(int32_t number) const
-{
-  return Holds(number) ? m_slots[static_cast<size_t>(number - m_first)] : nullptr;
-}
-
 CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
 {
   auto* part = new (m_table.m_blocks)
@@ -180,18 +175,6 @@ CGUIComponent* CGUIComponentList::GetOrCreateComponent(int32_t number)
   if (!part) part = &page->CreateComponent(number);
   m_lastNumber = number;
   m_lastPart = part;
-  return part;
-}
-
-CGUIComponent* CGUIComponentList::FindComponent(int32_t number) const
-{
-  if (number == m_lastNumber && m_lastPart) return m_lastPart;
-  CPartsList* page = FindPartsList(number);
-  CGUIComponent* part = page ? page->Find(number) : nullptr;
-  if (part) {
-    m_lastNumber = number;
-    m_lastPart = part;
-  }
   return part;
 }
 

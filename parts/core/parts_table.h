@@ -49,7 +49,10 @@ public:
   int32_t GetFirstNumber() const { return m_first; }
   bool Holds(int32_t number) const { return number >= m_first && number - m_first < kSlotCount; }
   // Null for numbers outside the page or empty slots.
-  CGUIComponent* Find(int32_t number) const;
+  CGUIComponent* Find(int32_t number) const
+  {
+    return Holds(number) ? m_slots[static_cast<size_t>(number - m_first)] : nullptr;
+  }
   // Only for an empty slot. Without `withView` the part has no view until its record is
   // read, unless the table's part maker is on (the maker sees the part at once).
   CGUIComponent& CreateComponent(int32_t number, bool withView = true);
@@ -95,8 +98,21 @@ public:
   CPartsList* FindPartsList(int32_t number) const;
   // Null only for numbers of 0 or less.
   CGUIComponent* GetOrCreateComponent(int32_t number);
-  // The existing part or null; makes nothing.
-  CGUIComponent* FindComponent(int32_t number) const;
+  // The existing part or null; makes nothing. The part found last and the page at hand
+  // are looked at in line (a walk finds part after part on one page).
+  CGUIComponent* FindComponent(int32_t number) const
+  {
+    if (number == m_lastNumber && m_lastPart) return m_lastPart;
+    const CPartsList* page = number > 0 && m_found[0].page && number / CPartsList::kSlotCount == m_found[0].index
+                                 ? m_found[0].page
+                                 : FindPartsList(number);
+    CGUIComponent* part = page ? page->Find(number) : nullptr;
+    if (part) {
+      m_lastNumber = number;
+      m_lastPart = part;
+    }
+    return part;
+  }
   // Pages ascending, slots ascending.
   void ForEachComponent(const PartCallback& callback) const;
   // Parts outside controllers first, then the controllers' parts; every page goes.

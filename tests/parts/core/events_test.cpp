@@ -211,3 +211,19 @@ TEST(DoubleClick, TheSecondClickWithin500MillisecondsIsADoubleClick)
 }
 
 }  // namespace
+
+// Each type is muted alone: muting one mutes no other, and types outside the range are
+// neither muted nor kept.
+TEST(EventSubject, EachTypeIsMutedAlone)
+{
+  for (int32_t type = -1; type <= kEventTypeCount; ++type) {
+    CEventSubject subject;
+    subject.Mute(type);
+    for (int32_t other = -1; other <= kEventTypeCount; ++other)
+      EXPECT_EQ(subject.IsMuted(other), other == type && type >= 0 && type < kEventTypeCount) << type << " " << other;
+  }
+  CEventSubject subject;
+  for (int32_t type : {0, 13, kEventTypeCount - 1}) subject.Mute(type);
+  for (int32_t type = 0; type < kEventTypeCount; ++type)
+    EXPECT_EQ(subject.IsMuted(type), type == 0 || type == 13 || type == kEventTypeCount - 1) << type;
+}

@@ -388,3 +388,21 @@ TEST(PartModel, DumpReadsBack)
   EXPECT_EQ(Saved(a), Saved(b));
   reader->Release();
 }
+
+// Copied data holds sound names of its own: writing the copy's leaves the model's, and an
+// assignment from data without names empties them.
+TEST(PartModel, CopiedDataHoldsSoundNamesOfItsOwn)
+{
+  CGUIModel m(1280, 720);
+  m.SetSoundName("on", 2);
+  SModelData copy = m.Data();
+  copy.soundNames.Write(2) = "other";
+  copy.soundNames.Write(0) = "first";
+  EXPECT_EQ(m.GetSoundName(2), "on");
+  EXPECT_EQ(m.GetSoundName(0), "");
+  EXPECT_EQ(copy.soundNames[2], "other");
+  SModelData assigned = copy;
+  assigned = SModelData();
+  for (size_t kind = 0; kind < 4; ++kind) EXPECT_EQ(assigned.soundNames[kind], "") << kind;
+  EXPECT_EQ(copy.soundNames[0], "first");
+}

@@ -2,7 +2,9 @@
 // definition-text form, driven frame by frame with fakes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <set>
 
 #include "datafiles/definitions/reader.h"
 #include "parts/core/part.h"
@@ -446,4 +448,43 @@ TEST_F(Part, PartsThatClipThemselvesOrEachOtherAreFreedWithTheTable)
   EXPECT_EQ(Make(5).GetDrawState().GetClipperPart(), table.FindComponent(5));
   EXPECT_EQ(Make(6).GetDrawState().GetClipperPart(), table.FindComponent(7));
   EXPECT_EQ(Make(7).GetDrawState().GetClipperPart(), table.FindComponent(6));
+}
+
+// A part made where another lived (a new table takes the runs an emptied one left) draws
+// from its own values on its first frame, not from what the part before left in its room.
+TEST(PartRoom, APartMadeWhereAnotherLivedDrawsFromItsOwnValues)
+{
+  parts_test::FakeHost host;
+  const SDrawState root{1280, 720};
+  std::set<const void*> rooms;
+  SDrawState fresh{1280, 720};
+  {
+    CGUIComponentList table(host);
+    CGUIComponent& plain = *table.GetOrCreateComponent(1);
+    plain.Update(16, false, root, 0, 0);
+    fresh = plain.GetDrawState();
+    for (int32_t n = 2; n <= 40; ++n) {
+      CGUIComponent& p = *table.GetOrCreateComponent(n);
+      p.SetComponentPos(31.0f, 17.0f);
+      p.GetModel().SetAlpha(7);
+      p.GetModel().SetMulColor(1, 2, 3);
+      p.GetModel().SetAddColor(9, 9, 9);
+      p.Update(16, false, root, 0, 0);
+      rooms.insert(&p);
+    }
+  }
+  CGUIComponentList table(host);
+  size_t reused = 0;
+  for (int32_t n = 2; n <= 40; ++n) {
+    CGUIComponent& p = *table.GetOrCreateComponent(n);
+    reused += rooms.count(&p);
+    p.Update(16, false, root, 0, 0);
+    const SDrawState& s = p.GetDrawState();
+    EXPECT_EQ(s.alpha, fresh.alpha) << n;
+    EXPECT_EQ(std::vector<int32_t>(s.mulColor, s.mulColor + 3), std::vector<int32_t>(fresh.mulColor, fresh.mulColor + 3));
+    EXPECT_EQ(std::vector<int32_t>(s.addColor, s.addColor + 3), std::vector<int32_t>(fresh.addColor, fresh.addColor + 3));
+    EXPECT_EQ(std::memcmp(&s.GetTransform().GetComposed(), &fresh.GetTransform().GetComposed(), sizeof(math3d::SMatrix)), 0)
+        << n;
+  }
+  EXPECT_GT(reused, 0u);  // else the case above shows nothing
 }
