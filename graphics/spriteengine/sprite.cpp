@@ -51,7 +51,7 @@ bool CheckTextureSize(ISurface* surface)
 
 }  // namespace
 
-CSprite::CSprite() : m_identity(this) { ComputeScreenTerms(); }
+CSprite::CSprite() : m_identity(this) { SetDrawParams(m_corners, m_viewWidth, m_viewHeight); }
 
 CSprite::~CSprite()
 {
@@ -73,26 +73,82 @@ void CSprite::SetSurface(ISurface* surface)
   ReleaseTexture();
 }
 
-void CSprite::SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight)
+namespace {
+
+// Four floats side by side: the four corners of a quad, one a lane.
+using Corners4 = float __attribute__((vector_size(16)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+Corners4 LoadLanes(const float* v)
 {
-  m_corners = corners;
-  m_viewWidth = viewWidth;
-  m_viewHeight = viewHeight;
-  ComputeScreenTerms();
+  Corners4 r;
+  std::memcpy(&r, v, sizeof r);
+  return r;
 }
 
-void CSprite::ComputeScreenTerms()
+// Rows to columns: four corners' x, y, z and w lanes become each corner's x, y, z, w, and
+// back.
+void Transpose(Corners4& a, Corners4& b, Corners4& c, Corners4& d)
 {
-  const float halfW = static_cast<float>(m_viewWidth) / 2.0f;
-  const float halfH = static_cast<float>(m_viewHeight) / 2.0f;
+  const Corners4 ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5), cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+  const Corners4 ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7), cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+  a = __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5);
+  b = __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7);
+  c = __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5);
+  d = __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7);
+}
+
+static_assert(offsetof(SpriteCorner, y) == 4 && offsetof(SpriteCorner, z) == 8 && offsetof(SpriteCorner, w) == 12 &&
+              offsetof(SpriteCorner, v) == offsetof(SpriteCorner, u) + 4 && sizeof(ScreenTerm) == 16);
+
+}  // namespace
+
+void CSprite::SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight)
+{
+  SpriteCornerLanes lanes;
+  Corners4 x = LoadLanes(&corners[0].x), y = LoadLanes(&corners[1].x), z = LoadLanes(&corners[2].x),
+           w = LoadLanes(&corners[3].x);
+  Transpose(x, y, z, w);
+  std::memcpy(lanes.x, &x, sizeof x);
+  std::memcpy(lanes.y, &y, sizeof y);
+  std::memcpy(lanes.z, &z, sizeof z);
+  std::memcpy(lanes.w, &w, sizeof w);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    lanes.u[i] = corners[i].u;
+    lanes.v[i] = corners[i].v;
+  }
+  SetDrawParams(lanes, viewWidth, viewHeight);
+}
+
+void CSprite::SetDrawParams(const SpriteCornerLanes& c, int viewWidth, int viewHeight)
+{
+  m_viewWidth = viewWidth;
+  m_viewHeight = viewHeight;
+  const float halfW = static_cast<float>(viewWidth) / 2.0f;
+  const float halfH = static_cast<float>(viewHeight) / 2.0f;
   m_halfViewWidth = halfW;
   m_negativeHalfViewHeight = -halfH;
-  for (size_t i = 0; i < m_corners.size(); ++i) {
-    const SpriteCorner& c = m_corners[i];
-    const float inverse = c.w == 0.0f ? 1.0f : 1.0f / c.w;
-    m_screen[i] = {c.x * inverse * halfW, -halfH * (c.y * inverse), c.z * inverse, c.w};
-    m_inverseW[i] = inverse;
+  // Per corner: 1 / w (1 at a w of 0), then the terms, the four corners side by side. A w
+  // of 0 is divided into 1 as a w of 1, which gives that 1 without a branch.
+  Corners4 x = LoadLanes(c.x), y = LoadLanes(c.y), z = LoadLanes(c.z), w = LoadLanes(c.w);
+  const Corners4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+  const Mask4 atZero = w == Corners4{0.0f, 0.0f, 0.0f, 0.0f};
+  const Corners4 divisor = (Corners4)(((Mask4)one & atZero) | ((Mask4)w & ~atZero));
+  const Corners4 inverse = one / divisor;
+  Corners4 px = x * inverse * halfW, py = -halfH * (y * inverse), pz = z * inverse, pw = w;
+  Transpose(x, y, z, w);
+  Transpose(px, py, pz, pw);
+  const Corners4 corners[4] = {x, y, z, w}, terms[4] = {px, py, pz, pw};
+  const Corners4 u = LoadLanes(c.u), v = LoadLanes(c.v);
+  const Corners4 uvPairs[2] = {__builtin_shufflevector(u, v, 0, 4, 1, 5), __builtin_shufflevector(u, v, 2, 6, 3, 7)};
+  float uv[8];
+  std::memcpy(uv, uvPairs, sizeof uv);
+  for (size_t i = 0; i < 4; ++i) {
+    std::memcpy(&m_corners[i].x, &corners[i], sizeof corners[i]);
+    std::memcpy(&m_corners[i].u, &uv[2 * i], 2 * sizeof(float));
+    std::memcpy(&m_screen[i].px, &terms[i], sizeof terms[i]);
   }
+  std::memcpy(m_inverseW.data(), &inverse, sizeof inverse);
 }
 
 void CSprite::SetAlphaClipper(CSprite* clipper) { Hold(m_clipper, clipper); }

@@ -27,6 +27,12 @@ struct SpriteCorner {
   float u = 0, v = 0;
 };
 
+// Four corners coordinate by coordinate: corner i is entry i of each array.
+struct SpriteCornerLanes {
+  float x[4], y[4], z[4], w[4];
+  float u[4], v[4];
+};
+
 // Per corner: px = x / w * W / 2, py = -(H / 2) * y / w, pz = z / w, pw = w (1/w is 1 at w = 0).
 struct ScreenTerm {
   float px = 0, py = 0, pz = 0, pw = 1;
@@ -65,6 +71,9 @@ public:
   void SetSurface(ISurface* surface);
   ISurface* GetSurface() const { return m_surface; }
   void SetDrawParams(const std::array<SpriteCorner, 4>& corners, int viewWidth, int viewHeight);
+  // The same for corners given by coordinate, as a projection works them out four at a
+  // time: the screen terms are made side by side.
+  void SetDrawParams(const SpriteCornerLanes& corners, int viewWidth, int viewHeight);
   // SetDrawParams for corners that differ from the last ones only in x and y (the same z,
   // w, texels and view). Inline: a moving sprite takes it every frame.
   void MoveCorners(const float (&x)[4], const float (&y)[4])
@@ -161,7 +170,6 @@ public:
   AlphaClip GetAlphaClipRect(int x0, int y0) const;
 
 private:
-  void ComputeScreenTerms();
   void SetTextureSource(ISurface* surface);
   void ReleaseTexture();
 

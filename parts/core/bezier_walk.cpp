@@ -67,6 +67,29 @@ SShares SharesOf(__m128i index)
   return {_mm_mul_ps(s, s), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), t), s), _mm_mul_ps(t, t)};
 }
 
+// The shares of p1 and p2 in every sample, each spread over the four lanes: what curves
+// measured side by side from the origin take, worked out once instead of for every four
+// curves (SharesOf's values, bit for bit).
+struct SSpreadShares {
+  __m128 b, c;
+};
+using SpreadShareTable = std::array<SSpreadShares, CBezierLengthWalk::kSamples>;
+const SpreadShareTable& SpreadShares()
+{
+  static const SpreadShareTable table = [] {
+    SpreadShareTable t;
+    for (int32_t i = 0; i < CBezierLengthWalk::kSamples; i += 4) {
+      const auto [a, b, c] = SharesOf(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
+      t[size_t(i)] = {Spread<0>(b), Spread<0>(c)};
+      t[size_t(i) + 1] = {Spread<1>(b), Spread<1>(c)};
+      t[size_t(i) + 2] = {Spread<2>(b), Spread<2>(c)};
+      t[size_t(i) + 3] = {Spread<3>(b), Spread<3>(c)};
+    }
+    return t;
+  }();
+  return table;
+}
+
 #endif
 
 }  // namespace
@@ -177,19 +200,34 @@ void CBezierLengthWalk::MeasureLanes(CBezierLengthWalk* const (&lanes)[4])
     lastY = y;
     return length;
   };
+  const SpreadShareTable* table = kFromOrigin ? &SpreadShares() : nullptr;
   __m128i index = _mm_setr_epi32(0, 1, 2, 3);
   for (int32_t i = 0; i < kSamples; i += 4) {
-    const auto [a, b, c] = SharesOf(index);
+    // Sample i + j's shares, each spread over the lanes: from the table where p0 takes none.
+    __m128 a[4], b[4], c[4];
+    if constexpr (kFromOrigin) {
+      for (size_t j = 0; j < 4; ++j) {
+        const SSpreadShares& shares = (*table)[size_t(i) + j];
+        a[j] = _mm_setzero_ps();  // left out by Sum
+        b[j] = shares.b;
+        c[j] = shares.c;
+      }
+    } else {
+      const auto [a4, b4, c4] = SharesOf(index);
+      a[0] = Spread<0>(a4), a[1] = Spread<1>(a4), a[2] = Spread<2>(a4), a[3] = Spread<3>(a4);
+      b[0] = Spread<0>(b4), b[1] = Spread<1>(b4), b[2] = Spread<2>(b4), b[3] = Spread<3>(b4);
+      c[0] = Spread<0>(c4), c[1] = Spread<1>(c4), c[2] = Spread<2>(c4), c[3] = Spread<3>(c4);
+    }
     __m128 sums0;
     if (i == 0) {
-      sample(Spread<0>(a), Spread<0>(b), Spread<0>(c), lastX, lastY);  // no step before the first
+      sample(a[0], b[0], c[0], lastX, lastY);  // no step before the first
       sums0 = length;
     } else {
-      sums0 = step(Spread<0>(a), Spread<0>(b), Spread<0>(c));
+      sums0 = step(a[0], b[0], c[0]);
     }
-    __m128 sums1 = step(Spread<1>(a), Spread<1>(b), Spread<1>(c));
-    __m128 sums2 = step(Spread<2>(a), Spread<2>(b), Spread<2>(c));
-    __m128 sums3 = step(Spread<3>(a), Spread<3>(b), Spread<3>(c));
+    __m128 sums1 = step(a[1], b[1], c[1]);
+    __m128 sums2 = step(a[2], b[2], c[2]);
+    __m128 sums3 = step(a[3], b[3], c[3]);
     // Sample by lane to curve by lane: row j becomes curve j's sums i to i + 3.
     _MM_TRANSPOSE4_PS(sums0, sums1, sums2, sums3);
     _mm_storeu_ps(lanes[0]->m_sums + i, sums0);

@@ -69,64 +69,27 @@ SCentreShift CentreShift(const CProjection& projection, float centerX, float cen
           false};
 }
 
+void DivideByEyeW(const float (&ex)[4], const float (&ey)[4], const Lanes& eyeW, Lanes& vx, Lanes& vy, Lanes& vz)
+{
+  for (int i = 0; i < 4; ++i) {
+    if (eyeW[i] == 0.0f) {
+      vx[i] = ex[i];
+      vy[i] = ey[i];
+      vz[i] = 0.0f;
+    } else if (eyeW[i] != 1.0f) {
+      vx[i] /= eyeW[i];
+      vy[i] /= eyeW[i];
+      vz[i] /= eyeW[i];
+    }
+  }
+}
+
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
                           const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
                           SClipVertex (&out)[4])
 {
-  // Per corner: TransformEyePoint through the centred matrix, then the clip vertex;
-  // written lane by lane over the four corners (the same operations in the same order)
-  // so that they run side by side.
-  const float(&c3)[4] = lastRow;
-  float vx[4], vy[4], vz[4], e[4];
-  for (int i = 0; i < 4; ++i) {
-    vx[i] = sums.sums[0][i] + c3[0];
-    vy[i] = sums.sums[1][i] + c3[1];
-    vz[i] = sums.sums[2][i] + c3[2];
-    e[i] = sums.sums[3][i] + c3[3];
-  }
-  // A w of 1 (any affine transform) keeps the sums as they are.
-  Lanes eyeW;
-  std::memcpy(&eyeW, e, sizeof eyeW);
-  if (!AllLanesOne(eyeW)) {
-    for (int i = 0; i < 4; ++i) {
-      if (e[i] == 0.0f) {
-        vx[i] = ex[i];
-        vy[i] = ey[i];
-        vz[i] = 0.0f;
-      } else if (e[i] != 1.0f) {
-        vx[i] /= e[i];
-        vy[i] /= e[i];
-        vz[i] /= e[i];
-      }
-    }
-  }
-  const auto& p = projection.GetMatrix().m;
-  const float camera = projection.GetCameraDistance();
-  const float scaleX = projection.GetPixelScaleX();
-  const float scaleY = projection.GetPixelScaleY();
-  float x[4], y[4], z[4], w[4];
-  for (int i = 0; i < 4; ++i) {
-    const float depth = vz[i] + camera;
-    w[i] = p[2][3] * depth + p[3][3];
-    x[i] = p[0][0] * vx[i] + w[i] * scaleX * centerX;
-    y[i] = p[1][1] * vy[i] - w[i] * scaleY * centerY;
-    z[i] = p[2][2] * depth + p[3][2];
-  }
-  for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i], w[i]};
-}
-
-SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float centerY, const CProjection& projection)
-{
-  SAffineQuadTerms t;
-  t.scaleX = projection.GetMatrix().m[0][0];
-  t.scaleY = projection.GetMatrix().m[1][1];
-  const float scaleX = projection.GetPixelScaleX();
-  const float scaleY = projection.GetPixelScaleY();
-  for (int i = 0; i < 4; ++i) {
-    t.centreX[i] = w[i] * scaleX * centerX;
-    t.centreY[i] = w[i] * scaleY * centerY;
-  }
-  return t;
+  const SClipQuad c = EyeQuadClip(ex, ey, sums, lastRow, centerX, centerY, projection);
+  for (int i = 0; i < 4; ++i) out[i] = {c.x[i], c.y[i], c.z[i], c.w[i]};
 }
 
 bool HitTestProjectedRect(int32_t x, int32_t y, const SDrawState& state, int32_t width, int32_t height)

@@ -80,11 +80,8 @@ inline bool AllLanesOne(const Lanes& v) { return EqualLanes(v, Lanes{1.0f, 1.0f,
 // Row i of the centred matrix.
 inline void CentredRow(const math3d::SMatrix& composed, int i, const SCentreShift& shift, float (&out)[4])
 {
-  if (shift.centred) {
-    for (int j = 0; j < 4; ++j) out[j] = composed.m[i][j];
-  } else {
-    MultiplyTranslateXYRow(out, composed, i, shift.x, shift.y);
-  }
+  const Lanes row = CentredRowLanes(composed, i, shift);
+  std::memcpy(out, &row, sizeof out);
 }
 // Row 3 of the centred matrix.
 inline void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& shift, float (&out)[4])
@@ -99,6 +96,46 @@ inline SRowValues CentredLastRowValues(const math3d::SMatrix& composed, const SC
   if (shift.centred) return {q[0], q[1], q[2], q[3]};
   return TranslateXYRow(q, shift.x, shift.y);
 }
+// The clip vertices of the four corners coordinate by coordinate (corner i is lane i).
+struct SClipQuad {
+  Lanes x, y, z, w;
+  // Each corner's share of the perspective centre, w x the pixel scale x the centre: x
+  // adds it, y takes it away.
+  Lanes centreX, centreY;
+  bool affine;  // every corner's eye w is 1 (see IsAffineEyeQuad)
+};
+// Divides the eye points by eye w where it is neither 0 nor 1; where it is 0, the point is
+// the corner's own eye x and y at depth 0.
+void DivideByEyeW(const float (&ex)[4], const float (&ey)[4], const Lanes& eyeW, Lanes& vx, Lanes& vy, Lanes& vz);
+// Per corner: TransformEyePoint through the centred matrix, then the clip vertex, the four
+// corners side by side. Inline: a quad turned or scaled takes it every frame.
+inline SClipQuad EyeQuadClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
+                             const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection)
+{
+  Lanes vx, vy, vz, e;
+  std::memcpy(&vx, sums.sums[0], sizeof vx);
+  std::memcpy(&vy, sums.sums[1], sizeof vy);
+  std::memcpy(&vz, sums.sums[2], sizeof vz);
+  std::memcpy(&e, sums.sums[3], sizeof e);
+  vx = vx + lastRow[0];
+  vy = vy + lastRow[1];
+  vz = vz + lastRow[2];
+  e = e + lastRow[3];
+  SClipQuad c;
+  // A w of 1 (any affine transform) keeps the sums as they are.
+  c.affine = AllLanesOne(e);
+  if (!c.affine) DivideByEyeW(ex, ey, e, vx, vy, vz);
+  const auto& p = projection.GetMatrix().m;
+  const Lanes depth = vz + projection.GetCameraDistance();
+  c.w = p[2][3] * depth + p[3][3];
+  c.centreX = c.w * projection.GetPixelScaleX() * centerX;
+  c.centreY = c.w * projection.GetPixelScaleY() * centerY;
+  c.x = p[0][0] * vx + c.centreX;
+  c.y = p[1][1] * vy - c.centreY;
+  c.z = p[2][2] * depth + p[3][2];
+  return c;
+}
+// The same as vertices.
 void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEyeQuadSums& sums,
                           const float (&lastRow)[4], float centerX, float centerY, const CProjection& projection,
                           SClipVertex (&out)[4]);
@@ -111,14 +148,22 @@ inline bool IsAffineEyeQuad(const SEyeQuadSums& sums, const float (&lastRow)[4])
   std::memcpy(&w, sums.sums[3], sizeof w);
   return AllLanesOne(w + lastRow[3]);
 }
-// What the x and y of an affine quad take besides the sums and the last row, worked out
-// once for clip w, a centre and a projection that stay: the projection's x and y scales and
-// each corner's share of the centre.
+// What the x and y of an affine quad take besides the sums and the last row, kept from its
+// clip quad while clip w, the centre and the projection stay: the projection's x and y
+// scales and each corner's share of the centre.
 struct SAffineQuadTerms {
   float scaleX = 0.0f, scaleY = 0.0f;
   float centreX[4] = {}, centreY[4] = {};
 };
-SAffineQuadTerms AffineQuadTerms(const float (&w)[4], float centerX, float centerY, const CProjection& projection);
+inline SAffineQuadTerms AffineQuadTerms(const SClipQuad& clip, const CProjection& projection)
+{
+  SAffineQuadTerms t;
+  t.scaleX = projection.GetMatrix().m[0][0];
+  t.scaleY = projection.GetMatrix().m[1][1];
+  std::memcpy(t.centreX, &clip.centreX, sizeof t.centreX);
+  std::memcpy(t.centreY, &clip.centreY, sizeof t.centreY);
+  return t;
+}
 // The x and y ProjectEyeQuadToClip gives an affine quad whose clip w, centre and
 // projection `terms` were worked out for (they depend on the sums and the last row's third
 // and fourth entries only).

@@ -224,17 +224,17 @@ void CSpriteSurface::ProjectQuad(const core::STransformStack& stack, const SPict
   if (!(keptQuad && sameProjection && sameCentre) || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
     core::EyeQuadSums(composed, k.eyeX, k.eyeY, k.shift, k.sums);
   core::CentredLastRow(composed, k.shift, k.lastRow);
-  core::SClipVertex clip[4];
-  core::ProjectEyeQuadToClip(k.eyeX, k.eyeY, k.sums, k.lastRow, centerX, centerY, projection, clip);
-  std::array<spriteengine::SpriteCorner, 4> corners;
-  float clipW[4];
-  for (int i = 0; i < 4; ++i) {
-    corners[size_t(i)] = {clip[i].x, clip[i].y, clip[i].z, clip[i].w, q.u[i], q.v[i]};
-    clipW[i] = clip[i].w;
-  }
+  const core::SClipQuad clip = core::EyeQuadClip(k.eyeX, k.eyeY, k.sums, k.lastRow, centerX, centerY, projection);
+  spriteengine::SpriteCornerLanes corners;
+  std::memcpy(corners.x, &clip.x, sizeof corners.x);
+  std::memcpy(corners.y, &clip.y, sizeof corners.y);
+  std::memcpy(corners.z, &clip.z, sizeof corners.z);
+  std::memcpy(corners.w, &clip.w, sizeof corners.w);
+  std::memcpy(corners.u, q.u, sizeof corners.u);
+  std::memcpy(corners.v, q.v, sizeof corners.v);
   m_drawable->SetDrawParams(corners, projection.GetWidth(), projection.GetHeight());
-  k.affine = core::IsAffineEyeQuad(k.sums, k.lastRow);
-  if (k.affine) k.affineTerms = core::AffineQuadTerms(clipW, centerX, centerY, projection);
+  k.affine = clip.affine;
+  if (k.affine) k.affineTerms = core::AffineQuadTerms(clip, projection);
   std::memcpy(k.rows, composed.m, sizeof k.rows);
   k.projection = projection.GetId();
   k.centerX = centerX;

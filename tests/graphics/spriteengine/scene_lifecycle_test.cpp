@@ -1,6 +1,8 @@
 // The scene's bookkeeping: vertex data, buffers, textures, messages and the Build/Draw pairing.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +36,48 @@ TEST(SpriteTest, ScreenTermsTakeOneOverWAsOneAtWZero)
     EXPECT_FLOAT_EQ(t.py, c.expected.py) << "w " << c.corner.w;
     EXPECT_FLOAT_EQ(t.pz, c.expected.pz) << "w " << c.corner.w;
     EXPECT_FLOAT_EQ(t.pw, c.expected.pw) << "w " << c.corner.w;
+  }
+}
+
+// Four different corners, given whole or coordinate by coordinate, each keep their own
+// fields and take their own terms: bit for bit the per-corner formula, 1 / w of 1 at either
+// zero, and the kept 1 / w moving the corners afterwards.
+TEST(SpriteTest, EachCornerTakesItsOwnScreenTerms)
+{
+  const std::array<spriteengine::SpriteCorner, 4> corners = {{{0.5f, -0.25f, 0.125f, 2.0f, 1.0f, 2.0f},
+                                                              {-3.0f, 7.0f, 0.75f, 0.0f, 3.0f, 4.0f},
+                                                              {1e-3f, 3e5f, -0.5f, -0.0f, 5.0f, 6.0f},
+                                                              {0.1f, 0.3f, 0.7f, -3.0f, 7.0f, 8.0f}}};
+  spriteengine::SpriteCornerLanes lanes;
+  for (size_t i = 0; i < 4; ++i) {
+    const auto& c = corners[i];
+    lanes.x[i] = c.x, lanes.y[i] = c.y, lanes.z[i] = c.z, lanes.w[i] = c.w, lanes.u[i] = c.u, lanes.v[i] = c.v;
+  }
+  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  const float halfW = 50.0f, halfH = 30.0f;
+  spriteengine::CSprite whole, byLanes;
+  whole.SetDrawParams(corners, 100, 60);
+  byLanes.SetDrawParams(lanes, 100, 60);
+  for (const spriteengine::CSprite* sprite : {&whole, &byLanes}) {
+    for (size_t i = 0; i < 4; ++i) {
+      const auto& c = corners[i];
+      const auto& kept = sprite->GetCorners()[i];
+      const auto& t = sprite->GetScreenTerms()[i];
+      const float inverse = c.w == 0.0f ? 1.0f : 1.0f / c.w;
+      EXPECT_TRUE(bits(kept.x) == bits(c.x) && bits(kept.y) == bits(c.y) && bits(kept.z) == bits(c.z) &&
+                  bits(kept.w) == bits(c.w) && bits(kept.u) == bits(c.u) && bits(kept.v) == bits(c.v))
+          << "corner " << i;
+      EXPECT_TRUE(bits(t.px) == bits(c.x * inverse * halfW) && bits(t.py) == bits(-halfH * (c.y * inverse)) &&
+                  bits(t.pz) == bits(c.z * inverse) && bits(t.pw) == bits(c.w))
+          << "corner " << i << ": " << t.px << " " << t.py << " " << t.pz << " " << t.pw;
+    }
+  }
+  const float x[4] = {1.0f, 2.0f, 3.0f, 4.0f}, y[4] = {-1.0f, -2.0f, -3.0f, -4.0f};
+  byLanes.MoveCorners(x, y);
+  for (size_t i = 0; i < 4; ++i) {
+    const float inverse = corners[i].w == 0.0f ? 1.0f : 1.0f / corners[i].w;
+    EXPECT_EQ(bits(byLanes.GetScreenTerms()[i].px), bits(x[i] * inverse * halfW)) << "corner " << i;
+    EXPECT_EQ(bits(byLanes.GetScreenTerms()[i].py), bits(-halfH * (y[i] * inverse))) << "corner " << i;
   }
 }
 

@@ -343,6 +343,8 @@ TEST(FastPaths, AnAffineQuadIsOneWhoseCornersAllHaveAWOfOne)
           float lastRow[4];
           CentredLastRow(m, shift, lastRow);
           EXPECT_EQ(IsAffineEyeQuad(sums, lastRow), want) << centre.x << " " << centre.y;
+          EXPECT_EQ(EyeQuadClip(ex, ey, sums, lastRow, centre.x, centre.y, projection).affine, want)
+              << centre.x << " " << centre.y;
           (want ? affine : projective)++;
         }
   EXPECT_GT(affine, 0);
