@@ -36,16 +36,6 @@ ITransitionDevice* CSceneRenderer::GetTransitionDevice(glrenderer::CGraphEngine*
   return &m_device;
 }
 
-void CSceneRenderer::QueueSprite(CSprite* sprite)
-{
-  if (!sprite) return;
-  // A full queue grows out of line, so that the common case saves no registers.
-  if (m_queue.size() == m_queue.capacity()) [[unlikely]]
-    return QueueGrowing(sprite);
-  sprite->AddRef();
-  m_queue.push_back(sprite);
-}
-
 void CSceneRenderer::QueueGrowing(CSprite* sprite)
 {
   sprite->AddRef();

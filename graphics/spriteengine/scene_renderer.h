@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contracts/graphics/view_transition.h"
+#include "graphics/spriteengine/sprite.h"
 #include "graphics/spriteengine/sprite_list_renderer.h"
 #include "graphics/spriteengine/transition_device.h"
 
@@ -15,8 +16,6 @@ class CGraphEngine;
 }
 
 namespace spriteengine {
-
-class CSprite;
 
 class CSceneRenderer {
 public:
@@ -30,7 +29,17 @@ public:
   void SetTransition(IViewTransitionD3D9* transition);
   IViewTransitionD3D9* GetTransition() const { return m_transition; }
 
-  void QueueSprite(CSprite* sprite);
+  // Appends the sprite (null: nothing) and takes a reference on it. Inline: every shown
+  // sprite comes here every frame, and the caller mostly knows it is not null.
+  void QueueSprite(CSprite* sprite)
+  {
+    if (!sprite) return;
+    // A full queue grows out of line, so that the common case saves no registers.
+    if (m_queue.size() == m_queue.capacity()) [[unlikely]]
+      return QueueGrowing(sprite);
+    sprite->AddRef();
+    m_queue.push_back(sprite);
+  }
   void ClearQueue();
   // Builds the queue for a c x d target with every sprite moved by (x0, y0) pixels.
   bool Build(glrenderer::CGraphEngine* g, int x0, int y0, int c, int d);

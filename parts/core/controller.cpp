@@ -53,6 +53,11 @@ void CGUIController::SetFocused(CGUIComponent* part)
   m_focused = part;
 }
 
+void DrawPartView(CGUIComponent& part)
+{
+  if (CGUIView* view = part.GetView()) view->Draw();
+}
+
 void CGUIController::Update(const SControllerFrame& frame, bool isActive, const std::string& clickSound,
                             const SInputFrame& input, const PartCallback& draw)
 {
@@ -68,6 +73,7 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
   }
   UpdateTree(frame);
   // One pass draws and clears: a part's draw reads only its own flags.
+  if (IsViewDrawing(draw)) return DrawViews();
   for (CZSortData* z : m_order) {
     CGUIComponent& part = *z->GetPart();
     CGUIModel& model = part.GetModel();
@@ -75,6 +81,25 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
     if (draw && d.show && d.alpha != 0) draw(part);
     model.SetChanged(false);
     if (CGUIView* view = part.GetView()) view->ClearUpdated();
+  }
+}
+
+bool CGUIController::IsViewDrawing(const PartCallback& draw)
+{
+  using Function = void (*)(CGUIComponent&);
+  const Function* target = draw.target<Function>();
+  return target && *target == &DrawPartView;
+}
+
+void CGUIController::DrawViews()
+{
+  // The pass above with DrawPartView as the callback, the view drawn and cleared at once.
+  for (CZSortData* z : m_order) {
+    CGUIComponent& part = *z->GetPart();
+    CGUIModel& model = part.GetModel();
+    const SModelData& d = model.Data();
+    if (CGUIView* view = part.GetView()) view->EndFrame(d.show && d.alpha != 0);
+    model.SetChanged(false);
   }
 }
 

@@ -30,6 +30,11 @@ struct SControllerFrame {
   float alpha = 1.0f;
 };
 
+// The scene's drawing pass: queues what the part's view shows. Given as the draw callback
+// of an update, it is not called through the callback: each part's view is drawn (when
+// shown) and ends its frame in one call (CGUIView::EndFrame).
+void DrawPartView(CGUIComponent& part);
+
 class CGUIController {
 public:
   // Takes a reference on both parts and marks them as this controller's; the observer
@@ -65,6 +70,10 @@ private:
   void CollectTreeOrder();
   // Whether the kept walk still gives the tree's order.
   bool IsTreeWalkKept() const;
+  // Whether `draw` is DrawPartView, which DrawViews runs without the callback.
+  static bool IsViewDrawing(const PartCallback& draw);
+  // The drawing pass of DrawPartView: each part's view ends its frame, drawn when shown.
+  void DrawViews();
   // Sorts m_order (collected in tree order, tree indexes set) into drawing order.
   void SortDrawOrder();
   // The focused part in this frame's tree order, read from the collection (the tree must

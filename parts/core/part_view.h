@@ -45,6 +45,13 @@ public:
   virtual void ClearUpdated() {}
   // Queues what the view shows this frame in the sprite scene.
   virtual void Draw() {}
+  // The view's part of the controller's drawing pass, once a frame: Draw when `draw` (the
+  // part is shown), then ClearUpdated.
+  virtual void EndFrame(bool draw)
+  {
+    if (draw) Draw();
+    ClearUpdated();
+  }
   // Text entry begins and ends (spin box, text boxes).
   virtual void BeginInput() {}
   virtual void EndInput() {}

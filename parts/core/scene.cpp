@@ -3,15 +3,6 @@
 #include "parts/core/part.h"
 
 namespace parts::core {
-namespace {
-
-// Each shown part queues what its view shows.
-void DrawPart(CGUIComponent& part)
-{
-  if (CGUIView* view = part.GetView()) view->Draw();
-}
-
-}  // namespace
 
 CGUIScene::CGUIScene(IPartsHost& host, CActivityEngine* activities)
     : m_host(host), m_activityEngine(activities), m_world(std::make_unique<SSceneWorld>(host))
@@ -34,7 +25,7 @@ int32_t CGUIScene::GetPartsUserValue(int32_t number) const
 
 void CGUIScene::Update(const SControllerFrame& frame, const SInputFrame& input)
 {
-  static const PartCallback draw = &DrawPart;
+  static const PartCallback draw = &DrawPartView;
   m_world->stack.UpdateAll(frame, input, draw);
   m_world->messages.MoveRaisedToQueue();
 }

@@ -60,6 +60,13 @@ public:
   void SetState(int32_t state) override;
   void ClearUpdated() override { m_holder->SetUpdated(false); }
   void Draw() override { m_holder->Draw(); }
+  // The holder's updated flag is cleared first: its Draw does not read it, and the draw
+  // is then the last call.
+  void EndFrame(bool draw) override
+  {
+    m_holder->SetUpdated(false);
+    if (draw) m_holder->Draw();
+  }
   // Through the alpha clipper first (its pixel under the point must be opaque), then the
   // holder with the part's pixel-decide flag.
   bool HitTest(int32_t x, int32_t y, int32_t state) const override;

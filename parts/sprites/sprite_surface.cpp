@@ -60,6 +60,7 @@ void CSpriteSurface::ForgetDrawn()
 {
   m_drawValues.shown = -1;
   m_quadKey.valid = false;
+  m_stateSerial = 0;
 }
 
 void CSpriteSurface::SetVisible(bool visible)
@@ -68,6 +69,7 @@ void CSpriteSurface::SetVisible(bool visible)
   m_shown = visible;
   if (m_drawable) m_drawable->SetVisible(visible);
   m_drawValues.shown = -1;
+  m_stateSerial = 0;
 }
 
 void CSpriteSurface::ResetDrawable()

@@ -208,7 +208,8 @@ private:
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
-  // The serial of the draw state last set (see SDrawState::GetSerial).
+  // The serial of the draw state last set (see SDrawState::GetSerial); 0 while the
+  // drawable's values or quad are not known to be what it set (see ForgetDrawn).
   uint64_t m_stateSerial = 0;
   SDrawValues m_drawValues;
   SQuadKey m_quadKey;

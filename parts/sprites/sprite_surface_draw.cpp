@@ -29,6 +29,12 @@ bool SameArea(const SArea& a, const SArea& b)
   return std::memcmp(&a, &b, sizeof(SArea)) == 0;
 }
 
+// A picture's width and height as one word, compared at once.
+uint64_t SizeWord(int32_t width, int32_t height)
+{
+  return uint64_t{static_cast<uint32_t>(width)} | uint64_t{static_cast<uint32_t>(height)} << 32;
+}
+
 SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
 
 }  // namespace
@@ -101,12 +107,12 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   // last step, so that it saves few registers.
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
-  // The state's serial is the one last taken, and the picture, the area and a held
-  // clipper are those it was taken with: the drawable holds what this call would set.
+  // The state's serial is the one last taken (none is kept while what was set is
+  // forgotten), and the picture, the area and a held clipper are those it was taken with:
+  // the drawable holds what this call would set.
   const uint64_t serial = state.GetSerial();
-  if (serial != 0 && serial == m_stateSerial && m_drawValues.shown >= 0 && m_quadKey.valid &&
-      SameArea(m_quadKey.shape.area, area) && m_quadKey.shape.width == d.GetWidth() &&
-      m_quadKey.shape.height == d.GetHeight() &&
+  if (serial != 0 && serial == m_stateSerial && SameArea(m_quadKey.shape.area, area) &&
+      SizeWord(m_quadKey.shape.width, m_quadKey.shape.height) == SizeWord(d.GetWidth(), d.GetHeight()) &&
       (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper)) {
     return;
   }

@@ -151,6 +151,55 @@ TEST(ControllerStack, EachFrameSortsDrawsShownPartsAndClearsChangedFlags)
   EXPECT_FALSE(IsControllersUpdating());
 }
 
+// A view that logs its part's drawing pass.
+class DrawnView : public InputView {
+public:
+  DrawnView(CGUIComponent& part, std::vector<std::string>& log)
+      : InputView(part, 0, 0, 0, 0), m_number(part.GetNumber()), m_log(log)
+  {
+  }
+  void Draw() override { m_log.push_back(std::to_string(m_number) + " draw"); }
+  void ClearUpdated() override { m_log.push_back(std::to_string(m_number) + " clear"); }
+
+private:
+  int32_t m_number;
+  std::vector<std::string>& m_log;
+};
+
+// The scene's drawing pass, DrawPartView, runs without the call through the callback; it
+// must do what the same function does called through one: shown parts draw in drawing
+// order, every view is cleared after its draw, every model's changed flag is cleared.
+TEST(ControllerStack, TheScenesDrawingPassDoesWhatItsCallbackDoes)
+{
+  const std::vector<std::string> want = {"3 clear", "4 clear", "2 draw", "2 clear", "1 draw", "1 clear"};
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "DrawPartView given" : "DrawPartView called through a callback");
+    InputScene s;
+    s.stack->PushController(11, 10, 0);
+    std::vector<std::string> log;
+    struct P {
+      int32_t number;
+      float x, y;
+    } parts[] = {{1, 50, 10}, {2, 10, 10}, {3, 0, 0}, {4, 0, 5}};
+    for (const P& p : parts) {
+      CGUIComponent& part = *s.stack->GetTable().GetOrCreateComponent(p.number);
+      part.AdoptView(new DrawnView(part, log));
+      part.GetModel().SetPosition(p.x, p.y);
+    }
+    s.Part(3).GetModel().Set(&SModelData::show, false);
+    s.Part(4).GetModel().SetAlpha(0);
+    const PartCallback draw = direct ? PartCallback(&DrawPartView) : PartCallback([](CGUIComponent& p) { DrawPartView(p); });
+    SControllerFrame frame;
+    s.stack->UpdateAll(frame, Mouse(0, 0), draw);  // the first frame places the parts
+    log.clear();
+    s.Part(1).GetModel().SetPosition(51, 10);
+    ASSERT_TRUE(s.Part(1).GetModel().IsChanged());
+    s.stack->UpdateAll(frame, Mouse(0, 0), draw);
+    EXPECT_EQ(log, want);
+    for (const P& p : parts) EXPECT_FALSE(s.Part(p.number).GetModel().IsChanged()) << p.number;
+  }
+}
+
 // Each frame's order follows what changed since the last one, also when the same parts
 // come in the same tree order (the last frame's order is tried first).
 TEST(ControllerStack, TheDrawOrderFollowsChangesFromFrameToFrame)

@@ -195,4 +195,16 @@ TEST_F(KeptFrames, EveryChangedInputGivesWhatAFreshSceneGives)
   }
 }
 
+// Every part's holder ends the frame with its updated flag cleared, shown or not.
+TEST_F(KeptFrames, AFrameClearsTheUpdatedFlagOfShownAndHiddenParts)
+{
+  World w;
+  w.Set(2, &SModelData::show, false);
+  w.Set(4, &SModelData::alpha, 0);
+  Frames(w);
+  for (int32_t n : {1, 2, 3, 4, 5}) w.View(n).GetHolder().SetUpdated(true);
+  Frames(w);
+  for (int32_t n : {1, 2, 3, 4, 5}) EXPECT_FALSE(w.View(n).GetHolder().IsUpdated()) << n;
+}
+
 }  // namespace

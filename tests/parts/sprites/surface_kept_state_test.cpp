@@ -18,20 +18,39 @@ struct Step {
   std::function<void(CSpriteSurface&, SArea&)> change;
 };
 
-class SurfaceKeptState : public SpritesTest {};
+class SurfaceKeptState : public SpritesTest {
+protected:
+  void CheckOwnChanges(bool show);
+};
 
 TEST_F(SurfaceKeptState, OwnChangesStillReachTheDrawable)
+{
+  // Under a shown and a hidden state: the surface's own show flag must not outlast the
+  // state's.
+  for (bool show : {true, false}) {
+    SCOPED_TRACE(show ? "shown state" : "hidden state");
+    CheckOwnChanges(show);
+  }
+}
+
+void SurfaceKeptState::CheckOwnChanges(bool show)
 {
   parts::core::SDrawState root(1280, 720), state(1280, 720);
   parts::core::SPartValues v;
   v.x = 100;
   v.y = 50;
+  v.show = show;
   state.UpdateFrom(root, v, false);
   ASSERT_NE(state.GetSerial(), 0u);
 
   const std::vector<Step> steps = {
       {"own area", [](CSpriteSurface&, SArea& a) { a = {0, 0, 16, 8}; }},
       {"another picture", [](CSpriteSurface& s, SArea&) { ASSERT_TRUE(s.LoadCG("wide")); }},
+      {"the drawable let go of and the picture loaded again",
+       [](CSpriteSurface& s, SArea&) {
+         s.ReleaseDrawable();
+         ASSERT_TRUE(s.LoadCG("wide"));
+       }},
       {"a picture of the same drawable resized", [](CSpriteSurface& s, SArea&) { ASSERT_TRUE(s.ResizeNearest(20, 6)); }},
       {"hidden", [](CSpriteSurface& s, SArea&) { s.SetVisible(false); }},
       {"shown", [](CSpriteSurface& s, SArea&) { s.SetVisible(true); }},
@@ -52,6 +71,7 @@ TEST_F(SurfaceKeptState, OwnChangesStillReachTheDrawable)
     const spriteengine::CSprite& got = *kept.GetDrawable();
     const spriteengine::CSprite& want = *fresh.GetDrawable();
     EXPECT_EQ(kept.IsShown(), fresh.IsShown());
+    EXPECT_EQ(got.IsVisible(), want.IsVisible());
     EXPECT_EQ(got.GetWidth(), want.GetWidth());
     for (int c = 0; c < 4; ++c) {
       EXPECT_EQ(got.GetScreenTerms()[c].px, want.GetScreenTerms()[c].px) << c;
