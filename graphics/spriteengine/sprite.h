@@ -109,6 +109,7 @@ public:
   // Holds the new clipper, releases the old one.
   void SetAlphaClipper(CSprite* clipper);
   void SetMipmap(bool on) { m_mipmap = on; }
+  bool GetMipmap() const { return m_mipmap; }
   void SetShaderVariant(bool on) { m_shaderVariant = on; }
   // Holds the new plug-in, releases the old one (null allowed).
   void Set3DLayerPlugin(IDrawD3DPlugin* plugin);

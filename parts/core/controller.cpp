@@ -61,7 +61,9 @@ void DrawPartView(CGUIComponent& part)
 void CGUIController::Update(const SControllerFrame& frame, bool isActive, const std::string& clickSound,
                             const SInputFrame& input, const PartCallback& draw)
 {
-  CollectTreeOrder();
+  // Without input nothing can change the focus between the collection and the search, so
+  // the collection looks for the focused part as it walks the tree.
+  CGUIComponent* const focusedInTree = CollectTreeOrder(!isActive);
   SortDrawOrder();
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
@@ -69,7 +71,7 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
     // The input's events may have changed the tree: then the focus is looked for in it again.
     UpdateFocus(IsTreeWalkKept() ? FindFocusedInTreeOrder() : m_root.FindFocused());
   } else {
-    UpdateFocus(FindFocusedInTreeOrder());
+    UpdateFocus(focusedInTree);
   }
   UpdateTree(frame);
   // One pass draws and clears: a part's draw reads only its own flags.
@@ -110,7 +112,17 @@ bool CGUIController::IsTreeWalkKept() const
          m_treeWalkChildLists == CGUIModel::GetChildListSerial();
 }
 
-void CGUIController::CollectTreeOrder()
+namespace {
+
+bool HasFocus(const CGUIComponent& part)
+{
+  const CGUIView* view = part.GetView();
+  return view && view->HasFocus();
+}
+
+}  // namespace
+
+CGUIComponent* CGUIController::CollectTreeOrder(bool findFocus)
 {
   if (!IsTreeWalkKept()) {
     m_treeWalk.clear();
@@ -121,23 +133,29 @@ void CGUIController::CollectTreeOrder()
   }
   m_root.GetZSortData().Update();
   m_order.resize(m_treeWalk.size());
+  m_keys.resize(m_treeWalk.size());
+  // The root comes before its descendants, as in FindFocusedInTreeOrder.
+  CGUIComponent* focused = findFocus && HasFocus(m_root) ? &m_root : nullptr;
   // Ties keep their tree order, so equal keys draw the same way every frame.
   for (size_t i = 0; i < m_treeWalk.size(); ++i) {
     const SZSortStep& step = m_treeWalk[i];
+    CZSortData& data = *step.data;
     step.Refresh();
-    step.data->treeIndex = static_cast<int32_t>(i);
-    m_order[i] = step.data;
+    data.treeIndex = static_cast<int32_t>(i);
+    m_order[i] = &data;
+    m_keys[i] = {data.z, data.screenY, data.screenX, data.treeIndex};
+    if (findFocus && !focused && HasFocus(*data.GetPart())) focused = data.GetPart();
   }
+  return focused;
 }
 
 CGUIComponent* CGUIController::FindFocusedInTreeOrder() const
 {
   // The parts of this frame's collection in tree order, the root before them: what the
   // tree walk of FindFocused visits, in its order.
-  if (CGUIView* view = m_root.GetView(); view && view->HasFocus()) return &m_root;
+  if (HasFocus(m_root)) return &m_root;
   for (CZSortData* z : m_treeOrder) {
-    CGUIComponent* part = z->GetPart();
-    if (CGUIView* view = part->GetView(); view && view->HasFocus()) return part;
+    if (HasFocus(*z->GetPart())) return z->GetPart();
   }
   return nullptr;
 }
@@ -151,9 +169,12 @@ void CGUIController::SortDrawOrder()
   const bool sameTree = m_order == m_treeOrder;
   if (!sameTree) m_treeOrder = m_order;
   if (sameTree && m_sortedPlaces.size() == n) {
-    m_scratch.resize(n);
-    for (size_t i = 0; i < n; ++i) m_scratch[i] = m_order[m_sortedPlaces[i]];
-    if (std::is_sorted(m_scratch.begin(), m_scratch.end(), ZSortLessInTreeOrder)) {
+    // Checked on the collected keys, which lie together, rather than through each part.
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i) sorted = !(m_keys[m_sortedPlaces[i]] < m_keys[m_sortedPlaces[i - 1]]);
+    if (sorted) {
+      m_scratch.resize(n);
+      for (size_t i = 0; i < n; ++i) m_scratch[i] = m_order[m_sortedPlaces[i]];
       m_order.swap(m_scratch);
       return;
     }

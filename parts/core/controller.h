@@ -3,6 +3,7 @@
 // input part under everything, and the input controller that turns input into events for
 // the parts under the root. Each frame it sorts its parts, lets the input controller work
 // (when active), updates focus and the draw states, draws and clears the changed flags.
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,9 +66,17 @@ public:
   bool LoadInput(fileimage::CFileImageAnalyser& in);
 
 private:
+  // A part's sort keys as collected this frame: they compare as ZSortLessInTreeOrder.
+  struct SSortKey {
+    int32_t z, screenY, screenX, treeIndex;
+    auto operator<=>(const SSortKey&) const = default;
+  };
+
   // Fills m_order with the root's descendants in tree order, keys refreshed and tree
-  // indexes set, walking the tree only when it may have changed since the last walk.
-  void CollectTreeOrder();
+  // indexes set (m_keys a copy of each one's keys), walking the tree only when it may have
+  // changed since the last walk. With `findFocus`, answers FindFocusedInTreeOrder as it
+  // would answer right after; else null.
+  CGUIComponent* CollectTreeOrder(bool findFocus);
   // Whether the kept walk still gives the tree's order.
   bool IsTreeWalkKept() const;
   // Whether `draw` is DrawPartView, which DrawViews runs without the callback.
@@ -88,6 +97,7 @@ private:
   CGUIInputController m_input;
   CGUIComponent* m_focused = nullptr;  // one reference held
   std::vector<CZSortData*> m_order;
+  std::vector<SSortKey> m_keys;
   // The last walk down the tree, each part's place in it, whether it met a part twice, and
   // the table's slot serial and the child-list serial it was taken at (0: none taken).
   std::vector<SZSortStep> m_treeWalk;

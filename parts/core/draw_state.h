@@ -107,6 +107,18 @@ struct SDrawState {
     if (part != m_clipperPart || drawable != m_clipperDrawable) ReplaceClipper(part, drawable);
   }
 
+private:
+  // What the kept case of UpdateFrom and a sprite's kept check read lies first, together.
+  STransformStack* m_transform = nullptr;
+  CGUIComponent* m_clipperPart = nullptr;
+  IInterface* m_clipperDrawable = nullptr;
+  // The content's serial and the transform serial it was given with (see GetSerial); the
+  // parent's serial of the last UpdateFrom.
+  uint64_t m_serial = 0;
+  uint64_t m_serialTransform = 0;
+  uint64_t m_parentSerial = 0;
+
+public:
   int32_t areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
   int32_t originMode = 1;
   int32_t mulColor[3] = {255, 255, 255};
@@ -137,19 +149,10 @@ private:
   void ReplaceClipper(CGUIComponent* part, IInterface* drawable);
   void ReleaseAll();
 
-  STransformStack* m_transform = nullptr;
-  CGUIComponent* m_clipperPart = nullptr;
-  IInterface* m_clipperDrawable = nullptr;
   // What the last InheritAndApply made its transform from, and the serial it made.
   uint64_t m_inheritedSerial = 0;
   uint64_t m_appliedSerial = 0;
   TransformInputs m_appliedInputs{};
-  // The content's serial and the transform serial it was given with (see GetSerial); the
-  // parent's serial and the part's values of the last InheritAndApply.
-  uint64_t m_serial = 0;
-  uint64_t m_serialTransform = 0;
-  uint64_t m_parentSerial = 0;
-
 };
 
 // trunc(float(a x b) x 0.003921569), saturating: the product of two 0..255 channels.

@@ -29,15 +29,15 @@ bool CanMakeView(int32_t type) { return type >= kPlainViewType || HasControlView
 
 CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host,
                              bool withView)
-    : m_subject(static_cast<IEventObserver*>(this)),
+    : m_zSort(this),
+      m_table(table),
+      m_model(host.GetBaseWidth(), host.GetBaseHeight()),
+      m_drawState(host.GetBaseWidth(), host.GetBaseHeight(), CPartBlocks::SBeside{this}),
+      m_subject(static_cast<IEventObserver*>(this)),
       m_number(number),
       m_tree(*this),
-      m_table(table),
       m_owner(owner),
-      m_host(host),
-      m_model(host.GetBaseWidth(), host.GetBaseHeight()),
-      m_zSort(this),
-      m_drawState(host.GetBaseWidth(), host.GetBaseHeight(), CPartBlocks::SBeside{this})
+      m_host(host)
 {
   if (withView) SetType(kPlainViewType, 1);
 }

@@ -251,49 +251,55 @@ private:
   // CurrentPartValues with the screen size and the clipper looked at.
   [[gnu::noinline]] const SPartValues& CheckedPartValues(bool& kept);
 
-  CEventSubject m_subject;
-  int32_t m_number;
-  int32_t m_fadeTime = 100;
+  // What a frame where nothing changes reads of the part lies together: its z-sort keys,
+  // the fields below, the front of its model; and apart from them the clipper its values
+  // name followed by the front of its draw state.
+  CZSortData m_zSort;
+  CGUIView* m_view = nullptr;
+  CGUIComponentList* m_table;
+  uint32_t m_walkSeen = 0;
+  // What KeptViewType answers and the view type serial it was asked at (0: ask again).
+  int32_t m_viewType = -1;
+  uint64_t m_viewTypeSerial = 0;
+  // The model's data serial the values were last made at; stale when a member they read
+  // changed.
+  uint64_t m_valuesSerial = 0;
+  bool m_valuesStale = true;
   bool m_messageWindowShown = false;
+  bool m_checkBoxShow = false;
   float m_messageWindowBrightness = 1.0f;
   float m_messageWindowAlpha = 1.0f;
   int32_t m_scrollX = 0;
   int32_t m_scrollY = 0;
   float m_scrollAlpha = 0.0f;
-  bool m_checkBoxShow = false;
-  CGUIComponentTreeUnit m_tree;
-  CGUIView* m_view = nullptr;
-  CGUIComponentList* m_table;
-  CGUIComponent* m_owner;
-  IPartsHost& m_host;
+  // The parent GetParent found last: its number and the table's slot serial then.
+  mutable int32_t m_parentFoundNumber = 0;
+  mutable CGUIComponent* m_parentFound = nullptr;
+  mutable uint64_t m_parentFoundSlots = 0;
   CGUIModel m_model;
-  bool m_systemLock = false;
-  CGUIController* m_controller = nullptr;
-  float m_layoutX = 0.0f, m_layoutY = 0.0f;
-  float m_extraX = 0.0f, m_extraY = 0.0f;
-  CZSortData m_zSort;
-  SDrawState m_drawState;
-  // The values last made, the model's data serial and the client size (a position as a
-  // rate) they were made at; stale when a member they read changed. A new part's are stale:
-  // the values are left unwritten until first made (every read looks at the flag first).
+  // The values last made (the clipper last) and the client size (a position as a rate)
+  // they were made at. A new part's are stale: the values are left unwritten until first
+  // made (every read looks at the flag first).
   static_assert(std::is_trivially_copyable_v<SPartValues> && std::is_trivially_destructible_v<SPartValues>);
   union {
     SPartValues m_values;
   };
-  uint64_t m_valuesSerial = 0;
+  SDrawState m_drawState;
   int32_t m_valuesClientWidth = 0;
   int32_t m_valuesClientHeight = 0;
-  bool m_valuesStale = true;
+
+  CEventSubject m_subject;
+  int32_t m_number;
+  int32_t m_fadeTime = 100;
+  CGUIComponentTreeUnit m_tree;
+  CGUIComponent* m_owner;
+  IPartsHost& m_host;
+  bool m_systemLock = false;
+  CGUIController* m_controller = nullptr;
+  float m_layoutX = 0.0f, m_layoutY = 0.0f;
+  float m_extraX = 0.0f, m_extraY = 0.0f;
   int32_t m_cachedWidth = 0;
   int32_t m_cachedHeight = 0;
-  // What KeptViewType answers and the view type serial it was asked at (0: ask again).
-  int32_t m_viewType = -1;
-  uint64_t m_viewTypeSerial = 0;
-  uint32_t m_walkSeen = 0;
-  // The parent GetParent found last: its number and the table's slot serial then.
-  mutable CGUIComponent* m_parentFound = nullptr;
-  mutable int32_t m_parentFoundNumber = 0;
-  mutable uint64_t m_parentFoundSlots = 0;
   bool m_detached = false;
 };
 

@@ -58,24 +58,42 @@ private:
   std::unique_ptr<Names> m_names;
 };
 
-// Field defaults as a fresh part has them.
+// Field defaults as a fresh part has them. What a part's update, z sort and draw read on a
+// frame where nothing changes comes first, together.
 struct SModelData {
+  int32_t updateLock = 0;
+  int32_t alphaClipper = 0;
+  int32_t onCursorShowLink = 0;
+  float onCursorLinkRate = 0.0f;  // run-time only: not saved, not dumped
+  int32_t scrollXLink = 0;
+  int32_t scrollYLink = 0;
+  int32_t scrollAlphaLink = 0;
+  int32_t checkBoxShowLink = 0;
+  int32_t parent = 0;
+  int32_t z = 0;
+  int32_t alpha = 255;
+  bool show = true;
+  bool messageWindowShowLink = false;
+  bool messageWindowEffectLink = false;
+  bool positionAsRate = false;
+  bool gazeUpdate = false;
+  bool anchorTop = false;
+  bool anchorBottom = false;
+  bool anchorLeft = false;
+  bool anchorRight = false;
+  bool click = false;
+  bool stateLock = false;
+  bool mipmap = false;
+
   int32_t userValue = -1;
   bool saveFlag = true;
-  bool stateLock = false;
   float x = 0.0f;
   float y = 0.0f;
-  int32_t z = 0;
   int32_t originX = 0;
   int32_t originY = 0;
   int32_t originMode = 1;
   bool verticalFlip = false;
   bool horizontalFlip = false;
-  bool show = true;
-  bool messageWindowShowLink = false;
-  bool messageWindowEffectLink = false;
-  int32_t alpha = 255;
-  float onCursorLinkRate = 0.0f;  // run-time only: not saved, not dumped
   int32_t addColor[3] = {0, 0, 0};
   int32_t mulColor[3] = {255, 255, 255};
   int32_t drawFilter = 0;
@@ -86,31 +104,15 @@ struct SModelData {
   float rotationZ = 0.0f;
   int32_t area[4] = {0, 0, 0, 0};  // x, y, width, height
   int32_t margin[4] = {0, 0, 0, 0};
-  int32_t alphaClipper = 0;
-  int32_t onCursorShowLink = 0;
-  int32_t scrollXLink = 0;
-  int32_t scrollYLink = 0;
-  int32_t scrollAlphaLink = 0;
-  int32_t checkBoxShowLink = 0;
   int32_t textureFiltering = 1;
-  bool mipmap = false;
   int32_t skipRate = 3;
-  int32_t parent = 0;
   std::vector<int32_t> children;
-  bool click = false;
   bool passCursor = false;
   bool drag = false;
   int32_t swipe = 0;  // stored as one byte in the record
-  bool gazeUpdate = false;
-  bool anchorTop = false;
-  bool anchorBottom = false;
-  bool anchorLeft = false;
-  bool anchorRight = false;
   bool pixelDecide = false;
   CSoundNames soundNames;
   int32_t timeReset[4] = {1, 1, 1, 1};
-  bool positionAsRate = false;
-  int32_t updateLock = 0;
 };
 
 // Maps a part number to its name in surrounding definition text, and back.
@@ -125,10 +127,15 @@ public:
 
   const SModelData& Data() const { return m_data; }
   bool IsChanged() const { return m_changed; }
+  // Clearing a flag that is clear writes nothing (every part's is cleared every frame).
   void SetChanged(bool changed)
   {
-    m_changed = changed;
-    if (changed) ++m_dataSerial;
+    if (changed) {
+      m_changed = true;
+      ++m_dataSerial;
+    } else if (m_changed) {
+      m_changed = false;
+    }
   }
   // Moves on with every change that marks the model changed and with every load, so that a
   // part can tell that what it derived from the data still holds. The four setters below
@@ -208,10 +215,11 @@ private:
   // Read once a part by the update along a kept walk, so it is read in line.
   static inline std::atomic<uint64_t> s_childListSerial{1};
 
-  SModelData m_data;
-  bool m_changed = true;
-  uint64_t m_soundNamesSerial = 1;
+  // The serials and the flag a frame reads and clears sit right before the data's front.
   uint64_t m_dataSerial = 1;
+  uint64_t m_soundNamesSerial = 1;
+  bool m_changed = true;
+  SModelData m_data;
   int32_t m_baseWidth;
   int32_t m_baseHeight;
   // Made by the first GetProjection: only a controller's root part asks, so other parts

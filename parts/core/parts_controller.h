@@ -122,6 +122,8 @@ private:
   void OnKeyPress(int32_t code);
   void OnKeyUp(int32_t code, const SInputFrame& frame);
 
+  // Asked of every part every frame (the scene's focus search): first, near its view's front.
+  bool m_focused = false;
   CGUIComponent& m_part;
   CGUIView& m_view;
   IPartSounds* m_sounds = nullptr;
@@ -134,7 +136,6 @@ private:
   bool m_clickedThisFrame = false;
   bool m_onCursor = false;
   int32_t m_onCursorTime = 0;
-  bool m_focused = false;
   int32_t m_lastX = 0;
   int32_t m_lastY = 0;
   bool m_swiping = false;

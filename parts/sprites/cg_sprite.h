@@ -46,10 +46,10 @@ private:
 
   // Read with the surface every frame: first, beside the object's header.
   SArea m_area;
+  bool m_updated = true;
   CSpriteSurface m_surface;
   std::string m_name;
   int32_t m_deform = 0;
-  bool m_updated = true;
 };
 
 // The CG's rectangle a sprite shows or tests: the whole W x H picture when `whole`, else

@@ -136,9 +136,10 @@ private:
 
   core::CGUIComponent& m_part;
   CLLParts* m_holder;
-  core::CPartsController m_controller;
-  // The model's sound names serial the holder's names were last taken at (0: never).
+  // The model's sound names serial the holder's names were last taken at (0: never); read
+  // every frame with the holder's address.
   uint64_t m_soundNamesSerial = 0;
+  core::CPartsController m_controller;
 };
 
 // Makes every part of type 14 get this view (the core's maker hook); idempotent.

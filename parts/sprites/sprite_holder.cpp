@@ -16,18 +16,19 @@ namespace {
 
 bool IsDrawnState(int32_t state) { return state >= 1 && state < CLLParts::kSlotCount; }
 
-// The shown slot's hand-over while nothing changes size; called with the CG sprite class
-// itself, the calls are direct.
+// The shown slot's hand-over while nothing changes size, the mipmap flag is the one the
+// last full hand-over gave and no slot was changed since.
 template <class Sprite>
-void HandOverShown(Sprite& sprite, bool mipmap, const core::SDrawState& state)
+void HandOverShown(Sprite& sprite, [[maybe_unused]] bool mipmap, const core::SDrawState& state)
 {
-  sprite.ApplySizeChange(0.0f, 0.0f);
-  sprite.SetMipmap(mipmap);
   if constexpr (std::is_same_v<Sprite, CCGSprite>) {
-    // Its surface never reads the sprite's flag: cleared first, the hand-over is the last call.
-    sprite.ClearUpdated();
+    // Called with the CG sprite class itself: it has no size to change, and its mipmap flag
+    // and cleared updated flag are still what the last full hand-over left (it changes only
+    // through GetSprite), so the draw state is all it is handed and its lines stay unwritten.
     sprite.SetDrawState(state);
   } else {
+    sprite.ApplySizeChange(0.0f, 0.0f);
+    sprite.SetMipmap(mipmap);
     sprite.SetDrawState(state);
     sprite.ClearUpdated();
   }

@@ -57,9 +57,16 @@ public:
   int32_t GetDisplayedStateOfCG() const { return FallbackBy<true>(m_state); }
   bool IsSettledOnOfCG(int32_t state) const { return state == m_state && FallbackBy<true>(state) == state; }
   bool GetClip() const { return m_clip; }
-  void SetClip(bool on) { m_clip = on; }
+  // Both setters leave the object unwritten when nothing changes: views set them every frame.
+  void SetClip(bool on)
+  {
+    if (m_clip != on) m_clip = on;
+  }
   bool IsUpdated() const { return m_updated; }
-  void SetUpdated(bool on) { m_updated = on; }
+  void SetUpdated(bool on)
+  {
+    if (m_updated != on) m_updated = on;
+  }
 
   // Kinds 0..3; false outside. Kinds 2 (on cursor) and 3 (click) also get a sound of the
   // parts' sound set when the name is not empty; kind 1 is only stored.
@@ -137,13 +144,11 @@ private:
   }
   int32_t Fallback(int32_t state) const { return FallbackBy<false>(state); }
 
+  // What every frame reads comes first, beside the object's header.
   int32_t m_owner;
-  std::string m_soundNames[kSlotCount];
-  ISound* m_sounds[kSlotCount] = {};  // one reference each (kinds 2 and 3)
   bool m_updated = true;
   int32_t m_state = 1;
   bool m_clip = true;
-  CSprite* m_slots[kSlotCount] = {};  // one reference each
   // Bit s: slot s holds a CG sprite (exactly that class), which has no clock and changes
   // only through GetSprite.
   uint32_t m_cgSlots = 0;
@@ -153,6 +158,9 @@ private:
   bool m_shownMipmap = false;
   bool m_hiddenIdle = false;
   bool m_touched = true;
+  CSprite* m_slots[kSlotCount] = {};  // one reference each
+  std::string m_soundNames[kSlotCount];
+  ISound* m_sounds[kSlotCount] = {};  // one reference each (kinds 2 and 3)
 };
 
 // The slot kind a definition's "パーツタイプ" value names: a kind name (format version

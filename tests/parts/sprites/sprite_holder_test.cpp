@@ -264,5 +264,40 @@ TEST_F(SpriteHolder, HiddenSlotsCatchUpWhenShown)
 }
 
 
+// Frames that hand the displayed CG slot its state alone still leave every slot's drawable
+// with the mipmap flag of the frame, and a sprite changed from outside is cleared again.
+// The holder is looked at through its const side, which marks no slot changed.
+TEST_F(SpriteHolder, SteadyFramesKeepMipmapAndUpdatedFlagsRight)
+{
+  CLLParts& h = *m_holder;
+  ASSERT_TRUE(CG(h, 1).SetCG("red", 0));
+  ASSERT_TRUE(CG(h, 2).SetCG("red", 0));
+  const CLLParts& seen = h;
+  const auto sprite = [&](int slot) -> const CCGSprite& { return *static_cast<const CCGSprite*>(seen.GetSprite(slot)); };
+  const auto drawable = [&](int slot) { return static_cast<spriteengine::CSprite*>(sprite(slot).GetDrawable()); };
+  struct Frame {
+    bool mipmap;
+    int state;
+  };
+  const Frame frames[] = {{false, 1}, {false, 1}, {true, 1}, {true, 1}, {false, 1},
+                          {true, 2},  {true, 2},  {false, 2}, {false, 1}, {true, 1}};
+  int at = 0;
+  for (const Frame& f : frames) {
+    if (f.state != h.GetState()) h.SetState(f.state, false);
+    h.Update(f.mipmap, StateAt(10, 20), 0, 0);
+    for (int slot = 1; slot <= 2; ++slot) {
+      EXPECT_EQ(drawable(slot)->GetMipmap(), f.mipmap) << "frame " << at << ", slot " << slot;
+      EXPECT_FALSE(sprite(slot).IsUpdated()) << "frame " << at << ", slot " << slot;
+    }
+    ++at;
+  }
+  ASSERT_TRUE(CG(h, 1).SetCG("hole", 0));
+  EXPECT_TRUE(sprite(1).IsUpdated());
+  h.Update(true, StateAt(10, 20), 0, 0);
+  EXPECT_FALSE(sprite(1).IsUpdated());
+  h.Update(true, StateAt(10, 20), 0, 0);
+  EXPECT_TRUE(drawable(1)->GetMipmap());
+}
+
 }  // namespace
 }  // namespace sprites_test
