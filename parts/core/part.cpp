@@ -51,10 +51,18 @@ size_t CGUIComponent::RoomBeside()
 CGUIComponent::~CGUIComponent()
 {
   if (m_table) {
+    if (m_outlivingAt != kNotOutliving) m_table->ForgetOutliving(m_outlivingAt);
     m_table->RemoveClipperRef(m_model.Data().alphaClipper);
     if (!m_detached) m_tree.Detach();
   }
   ReleaseView();
+}
+
+void CGUIComponent::ForgetTable()
+{
+  m_table = nullptr;
+  m_parentFound = nullptr;
+  m_outlivingAt = kNotOutliving;
 }
 
 void CGUIComponent::DetachFromTree()

@@ -71,6 +71,7 @@ public:
   const CGUIModel& GetModel() const { return m_model; }
   // Null only after AdoptView(nullptr).
   CGUIView* GetView() const { return m_view; }
+  // Null for a part of no table, and once the table went while the part lived on.
   CGUIComponentList* GetTable() const { return m_table; }
   CGUIComponent* GetOwner() const { return m_owner; }
   IPartsHost& GetHost() const { return m_host; }
@@ -206,6 +207,11 @@ public:
 
 private:
   friend class CGUIComponentTreeUnit;
+  // The table notes the parts it let go of that live on (m_outlivingAt) and, when it goes
+  // first, makes them forget it.
+  friend class CGUIComponentList;
+  static constexpr uint32_t kNotOutliving = UINT32_MAX;
+  void ForgetTable();
   // Calls fn(child) for each existing child, skipping parts this walk has seen.
   template <class Fn>
   void ForEachChild(uint32_t walk, Fn&& fn)
@@ -290,6 +296,8 @@ private:
   mutable int32_t m_parentFoundNumber = 0;
   mutable uint64_t m_parentFoundSlots = 0;
   bool m_detached = false;
+  // The part's place in its table's list of parts let go of that live on.
+  uint32_t m_outlivingAt = kNotOutliving;
 };
 
 // Children by number in list order; the length is taken when the walk starts.

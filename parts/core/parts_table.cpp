@@ -129,6 +129,25 @@ CGUIComponentList::~CGUIComponentList()
   m_maker = nullptr;
   DeleteAll();
   ReleaseDeleted();
+  // Parts held elsewhere live on without the table: they no longer reach it.
+  for (CGUIComponent* part : m_outliving) part->ForgetTable();
+}
+
+void CGUIComponentList::LetGo(CGUIComponent& part)
+{
+  if (part.RefCount() > 1) {
+    part.m_outlivingAt = static_cast<uint32_t>(m_outliving.size());
+    m_outliving.push_back(&part);
+  }
+  part.Release();
+}
+
+void CGUIComponentList::ForgetOutliving(uint32_t at)
+{
+  CGUIComponent* last = m_outliving.back();
+  m_outliving[at] = last;
+  last->m_outlivingAt = at;
+  m_outliving.pop_back();
 }
 
 void CGUIComponentList::ReleaseDeleted()
@@ -137,7 +156,7 @@ void CGUIComponentList::ReleaseDeleted()
   // cannot let go of a part twice; the list's room is kept for the next update.
   std::vector<CGUIComponent*> deleted;
   deleted.swap(m_deletedInUpdate);
-  for (CGUIComponent* part : deleted) part->Release();
+  for (CGUIComponent* part : deleted) LetGo(*part);
   deleted.clear();
   if (m_deletedInUpdate.empty()) m_deletedInUpdate.swap(deleted);
 }
@@ -239,7 +258,7 @@ void CGUIComponentList::DeletePart(CGUIComponent*& slot)
   if (m_updates > 0) {
     m_deletedInUpdate.push_back(&part);
   } else {
-    part.Release();
+    LetGo(part);
   }
   // Only automatic numbers are kept in use.
   if (number >= kFirstAutoNumber) m_autoNumbers.Free(number);
