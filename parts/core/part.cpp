@@ -55,7 +55,10 @@ CGUIComponent::~CGUIComponent()
     m_table->RemoveClipperRef(m_model.Data().alphaClipper);
     if (!m_detached) m_tree.Detach();
   }
-  ReleaseView();
+  // What was made beside the part and only the part holds goes with it in place.
+  m_viewTypeSerial = 0;
+  if (m_view) std::exchange(m_view, nullptr)->ReleaseWithPart(this);
+  m_drawState.EndTransformBeside(this);
 }
 
 void CGUIComponent::ForgetTable()

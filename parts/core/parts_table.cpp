@@ -133,13 +133,10 @@ CGUIComponentList::~CGUIComponentList()
   for (CGUIComponent* part : m_outliving) part->ForgetTable();
 }
 
-void CGUIComponentList::LetGo(CGUIComponent& part)
+void CGUIComponentList::NoteOutliving(CGUIComponent& part)
 {
-  if (part.RefCount() > 1) {
-    part.m_outlivingAt = static_cast<uint32_t>(m_outliving.size());
-    m_outliving.push_back(&part);
-  }
-  part.Release();
+  part.m_outlivingAt = static_cast<uint32_t>(m_outliving.size());
+  m_outliving.push_back(&part);
 }
 
 void CGUIComponentList::ForgetOutliving(uint32_t at)
@@ -148,6 +145,12 @@ void CGUIComponentList::ForgetOutliving(uint32_t at)
   m_outliving[at] = last;
   last->m_outlivingAt = at;
   m_outliving.pop_back();
+}
+
+inline void CGUIComponentList::LetGo(CGUIComponent& part)
+{
+  if (part.RefCount() > 1) NoteOutliving(part);
+  part.Release();
 }
 
 void CGUIComponentList::ReleaseDeleted()

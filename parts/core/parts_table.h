@@ -182,6 +182,7 @@ private:
   // elsewhere too is noted until it goes, so that it can forget the table should the table
   // go first.
   void LetGo(CGUIComponent& part);
+  void NoteOutliving(CGUIComponent& part);
   // A noted part goes: the one at `at` in the list leaves it.
   void ForgetOutliving(uint32_t at);
 
