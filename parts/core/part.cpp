@@ -68,16 +68,6 @@ void CGUIComponent::ForgetTable()
   m_outlivingAt = kNotOutliving;
 }
 
-void CGUIComponent::DetachFromTree()
-{
-  // When the whole table goes no child needs handing on to a controller root.
-  if (!m_table || !m_table->IsDeletingAll()) m_tree.Detach();
-  m_detached = true;
-  // A part that leaves the table is drawn no more: the clipper its draw state holds is let
-  // go, so parts that clip themselves or each other do not keep each other alive.
-  m_drawState.SetClipper(nullptr, nullptr);
-}
-
 void CGUIComponent::ReleaseView()
 {
   m_viewTypeSerial = 0;

@@ -82,7 +82,15 @@ public:
   // Takes the part out of the tree when the table deletes it. The part may live on for a
   // while (another part's draw state can hold it as alpha clipper); it then leaves the
   // tree alone when it goes, since a new part may have taken its number.
-  void DetachFromTree();
+  void DetachFromTree()
+  {
+    // When the whole table goes no child needs handing on to a controller root.
+    if (!m_table || !m_table->IsDeletingAll()) m_tree.Detach();
+    m_detached = true;
+    // A part that leaves the table is drawn no more: the clipper its draw state holds is
+    // let go, so parts that clip themselves or each other do not keep each other alive.
+    m_drawState.SetClipper(nullptr, nullptr);
+  }
 
   // A controller's root or input part: never a child, never deleted by the ordinary delete.
   bool IsControllerPart() const { return m_systemLock; }

@@ -67,6 +67,7 @@ CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
       CGUIComponent(number, &m_table, nullptr, m_table.m_host, withView || m_table.m_maker != nullptr);
   part->AddObserver(m_table.m_newPartObserver);
   m_slots[static_cast<size_t>(number - m_first)] = part;
+  ++m_count;
   ++m_table.m_slotSerial;
   ++m_table.m_partCount;
   m_table.m_autoNumbers.Reserve(number);
@@ -80,6 +81,7 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
 {
   CGUIComponent*& held = m_slots[static_cast<size_t>(slot)];
   if (!held || (keepControllerParts && held->IsControllerPart())) return false;
+  --m_count;
   m_table.DeletePart(held);
   return true;
 }
@@ -93,13 +95,19 @@ void CPartsList::DeleteAllComponents()
     if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, false);
 }
 
+// Ends once every part the page held at the start was met, so the empty rest of a page
+// is not walked.
 void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
 {
-  for (CGUIComponent*& slot : Slots()) {
+  int32_t left = m_count;
+  for (int32_t i = 0; left > 0 && i < kSlotCount; ++i) {
+    CGUIComponent*& slot = m_slots[static_cast<size_t>(i)];
     if (!slot) continue;
+    --left;
     if (slot->IsControllerPart()) {
       controllerParts.push_back(slot->GetNumber());
     } else {
+      --m_count;
       m_table.DeletePart(slot);
     }
   }

@@ -73,6 +73,8 @@ private:
   int32_t m_first;
   // Every slot null when the page is made (see parts_table.cpp for where the room comes from).
   std::unique_ptr<CGUIComponent*[]> m_slots;
+  // The parts in the slots.
+  int32_t m_count = 0;
 };
 
 class CGUIComponentList {
