@@ -69,8 +69,6 @@ SDrawState& SDrawState::operator=(SDrawState&& other) noexcept
   return *this;
 }
 
-SDrawState::~SDrawState() { ReleaseAll(); }
-
 void SDrawState::ReleaseAll()
 {
   if (m_transform) std::exchange(m_transform, nullptr)->Release();

@@ -54,7 +54,11 @@ struct SDrawState {
   SDrawState(SDrawState&& other) noexcept;
   SDrawState& operator=(const SDrawState& other);
   SDrawState& operator=(SDrawState&& other) noexcept;
-  ~SDrawState();
+  // A state with nothing left to let go of (its part's, once the part let go) costs no call.
+  ~SDrawState()
+  {
+    if (m_transform || m_clipperPart || m_clipperDrawable) ReleaseAll();
+  }
 
   // Takes the parent's values; the transform is copied into this state's own stack when
   // that stack is not shared (no allocation), else shared.
@@ -98,6 +102,13 @@ struct SDrawState {
   void InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part);
   void Combine(const SDrawState& other);
   void ResetInherited(const SInheritedParts& keep);
+
+  // The part that made this state goes: a transform stack it made beside its block
+  // (`block`) and no one else holds ends in place (see CPartBlocks::EndBesideIfLast).
+  void EndTransformBeside(const void* block)
+  {
+    if (m_transform && CPartBlocks::EndBesideIfLast(block, m_transform)) m_transform = nullptr;
+  }
 
   CGUIComponent* GetClipperPart() const { return m_clipperPart; }
   IInterface* GetClipperDrawable() const { return m_clipperDrawable; }

@@ -19,7 +19,7 @@ void CEventSubject::AddObserver(IEventObserver* observer)
   m_observers.PushBack(observer);
 }
 
-void CEventSubject::RemoveObserver(IEventObserver* observer)
+void CEventSubject::RemoveSearched(IEventObserver* observer)
 {
   if (!observer) return;
   auto it = std::find(m_observers.begin(), m_observers.end(), observer);

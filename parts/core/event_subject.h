@@ -24,8 +24,13 @@ public:
   // Appends unless present; null is ignored.
   void AddObserver(IEventObserver* observer);
   // Removes it; absent or null is ignored. During a delivery the observer is skipped from
-  // then on and its slot is dropped once the delivery ends.
-  void RemoveObserver(IEventObserver* observer);
+  // then on and its slot is dropped once the delivery ends. The last observer (most
+  // subjects have one) goes without a search.
+  void RemoveObserver(IEventObserver* observer)
+  {
+    if (observer && m_delivering == 0 && m_observers.EraseIfLast(observer)) return;
+    RemoveSearched(observer);
+  }
   bool HasObserver(const IEventObserver* observer) const;
   size_t GetObserverCount() const;
   // Delivers to the observers present when the delivery starts (those added meanwhile
@@ -34,6 +39,8 @@ public:
   bool IsCreatedSent() const { return m_createdSent; }
 
 private:
+  void RemoveSearched(IEventObserver* observer);
+
   IEventSender* m_defaultSender;
   CObserverSlots m_observers;
   int32_t m_delivering = 0;

@@ -31,6 +31,20 @@ public:
     }
     m_more.push_back(observer);
   }
+  // Drops `observer` when it is the only one or the last: true. False, nothing changed,
+  // when it is not there or only further in.
+  bool EraseIfLast(IEventObserver* observer)
+  {
+    if (!m_spilled) {
+      if (m_oneUsed == 0 || m_one != observer) return false;
+      m_one = nullptr;
+      m_oneUsed = 0;
+      return true;
+    }
+    if (m_more.empty() || m_more.back() != observer) return false;
+    m_more.pop_back();
+    return true;
+  }
   void Erase(size_t i)
   {
     if (m_spilled) {

@@ -51,20 +51,21 @@ size_t CGUIComponent::RoomBeside()
 CGUIComponent::~CGUIComponent()
 {
   if (m_table) {
+    if (m_outlivingAt != kNotOutliving) m_table->ForgetOutliving(m_outlivingAt);
     m_table->RemoveClipperRef(m_model.Data().alphaClipper);
     if (!m_detached) m_tree.Detach();
   }
-  ReleaseView();
+  // What was made beside the part and only the part holds goes with it in place.
+  m_viewTypeSerial = 0;
+  if (m_view) std::exchange(m_view, nullptr)->ReleaseWithPart(this);
+  m_drawState.EndTransformBeside(this);
 }
 
-void CGUIComponent::DetachFromTree()
+void CGUIComponent::ForgetTable()
 {
-  // When the whole table goes no child needs handing on to a controller root.
-  if (!m_table || !m_table->IsDeletingAll()) m_tree.Detach();
-  m_detached = true;
-  // A part that leaves the table is drawn no more: the clipper its draw state holds is let
-  // go, so parts that clip themselves or each other do not keep each other alive.
-  m_drawState.SetClipper(nullptr, nullptr);
+  m_table = nullptr;
+  m_parentFound = nullptr;
+  m_outlivingAt = kNotOutliving;
 }
 
 void CGUIComponent::ReleaseView()

@@ -72,6 +72,7 @@ public:
   const CGUIModel& GetModel() const { return m_model; }
   // Null only after AdoptView(nullptr).
   CGUIView* GetView() const { return m_view; }
+  // Null for a part of no table, and once the table went while the part lived on.
   CGUIComponentList* GetTable() const { return m_table; }
   CGUIComponent* GetOwner() const { return m_owner; }
   IPartsHost& GetHost() const { return m_host; }
@@ -82,7 +83,15 @@ public:
   // Takes the part out of the tree when the table deletes it. The part may live on for a
   // while (another part's draw state can hold it as alpha clipper); it then leaves the
   // tree alone when it goes, since a new part may have taken its number.
-  void DetachFromTree();
+  void DetachFromTree()
+  {
+    // When the whole table goes no child needs handing on to a controller root.
+    if (!m_table || !m_table->IsDeletingAll()) m_tree.Detach();
+    m_detached = true;
+    // A part that leaves the table is drawn no more: the clipper its draw state holds is
+    // let go, so parts that clip themselves or each other do not keep each other alive.
+    m_drawState.SetClipper(nullptr, nullptr);
+  }
 
   // A controller's root or input part: never a child, never deleted by the ordinary delete.
   bool IsControllerPart() const { return m_systemLock; }
@@ -207,6 +216,11 @@ public:
 
 private:
   friend class CGUIComponentTreeUnit;
+  // The table notes the parts it let go of that live on (m_outlivingAt) and, when it goes
+  // first, makes them forget it.
+  friend class CGUIComponentList;
+  static constexpr uint32_t kNotOutliving = UINT32_MAX;
+  void ForgetTable();
   // Calls fn(child) for each existing child, skipping parts this walk has seen.
   template <class Fn>
   void ForEachChild(uint32_t walk, Fn&& fn)
@@ -301,6 +315,8 @@ private:
   int32_t m_cachedWidth = 0;
   int32_t m_cachedHeight = 0;
   bool m_detached = false;
+  // The part's place in its table's list of parts let go of that live on.
+  uint32_t m_outlivingAt = kNotOutliving;
 };
 
 // Children by number in list order; the length is taken when the walk starts.

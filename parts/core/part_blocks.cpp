@@ -21,16 +21,8 @@ namespace parts::core {
 
 namespace {
 
-// Before each block and each piece beside one: the run it belongs to (null for a block
-// taken alone), the bytes it owns after the header (what Give poisons) and, for a block,
-// how much of the room beside it was taken; padded so that the block keeps the heap's
-// alignment. Headers stay readable while their run lives.
-struct SHeader {
-  CPartBlocks::SRun* run;
-  uint32_t room;
-  uint32_t besideTaken;
-};
-constexpr size_t kHeader = alignof(std::max_align_t);
+using SHeader = CPartBlocks::SHeader;
+constexpr size_t kHeader = CPartBlocks::kHeader;
 static_assert(kHeader >= sizeof(SHeader));
 // Runs double from 4 blocks up to this many.
 constexpr size_t kMostRunBlocks = 64;
@@ -201,6 +193,14 @@ void CPartBlocks::Give(void* block) noexcept
   }
   ASAN_POISON_MEMORY_REGION(block, header.room);
   if (--header.run->live == 0 && !header.run->held) SRun::Free(header.run);
+}
+
+void CPartBlocks::GiveBeside(void* piece) noexcept
+{
+  const SHeader header = HeaderBefore(piece);
+  ASAN_POISON_MEMORY_REGION(piece, header.room);
+  // The block beside which it lies holds the run.
+  --header.run->live;
 }
 
 size_t CPartBlocks::LiveRuns() { return g_liveRuns.load(std::memory_order_relaxed); }

@@ -13,6 +13,8 @@
 // the run like a block, so the run stays while any of them lives, goes back through Give
 // like any block and is not taken again.
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 namespace parts::core {
 
@@ -40,13 +42,50 @@ public:
   };
   static void Give(void* block) noexcept;
 
+  // For an object counted by common::CPlainRefCount and made beside `block` with
+  // TakeBeside: when the caller holds its only reference and it lies in that block's room,
+  // ends it in place and gives its room back (true): the run's count is all it needs, and
+  // the block's own give follows. False, nothing done, otherwise. T is the type made, or
+  // one with a virtual destructor.
+  template <class T>
+  static bool EndBesideIfLast(const void* block, T* object) noexcept
+  {
+    static_assert(std::is_final_v<T> || std::has_virtual_destructor_v<T>);
+    if (object->RefCount() != 1 || !IsBeside(block, object)) return false;
+    object->~T();
+    GiveBeside(object);
+    return true;
+  }
+
   // Runs of every table not yet gone back to the heap (for tests).
   static size_t LiveRuns();
 
   // A run of blocks (defined with the blocks' code).
   struct SRun;
 
+  // Before each block and each piece beside one: the run it belongs to (null for a block
+  // taken alone), the bytes it owns after the header (what Give poisons) and, for a block,
+  // how much of the room beside it was taken; padded so that the block keeps the heap's
+  // alignment. Headers stay readable while their run lives.
+  struct SHeader {
+    SRun* run;
+    uint32_t room;
+    uint32_t besideTaken;
+  };
+  static constexpr size_t kHeader = alignof(std::max_align_t);
+
 private:
+  // Whether `piece` is one TakeBeside placed beside `block` (which is still taken): the
+  // pieces start right after the block's room and lie in what it has taken.
+  static bool IsBeside(const void* block, const void* piece) noexcept
+  {
+    const SHeader& header = *reinterpret_cast<const SHeader*>(static_cast<const unsigned char*>(block) - kHeader);
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(piece) - reinterpret_cast<uintptr_t>(block);
+    return header.run && offset - header.room - kHeader < header.besideTaken;
+  }
+  // A piece beside a block that is still taken, already ended: back to its run's count.
+  static void GiveBeside(void* piece) noexcept;
+
   size_t m_blockSize;
   size_t m_besideSize;
   SRun* m_run = nullptr;

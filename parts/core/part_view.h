@@ -81,6 +81,10 @@ public:
   // one by one, so a view that names other parts (the radio box its check boxes) finds
   // the later ones only here.
   virtual void AttachLinkedParts() {}
+  // The part lets go of its reference as it goes (`block`: the part's block). A view made
+  // beside that block may end in place when the part held it alone (see
+  // CPartBlocks::EndBesideIfLast).
+  virtual void ReleaseWithPart(const void* block) { Release(); }
 
 protected:
   virtual ~CGUIView() = default;

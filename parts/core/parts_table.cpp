@@ -62,6 +62,7 @@ CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
       CGUIComponent(number, &m_table, nullptr, m_table.m_host, withView || m_table.m_maker != nullptr);
   part->AddObserver(m_table.m_newPartObserver);
   m_slots[static_cast<size_t>(number - m_first)] = part;
+  ++m_count;
   ++m_table.m_slotSerial;
   ++m_table.m_partCount;
   m_table.m_autoNumbers.Reserve(number);
@@ -75,6 +76,7 @@ bool CPartsList::DeleteSlot(int32_t slot, bool keepControllerParts)
 {
   CGUIComponent*& held = m_slots[static_cast<size_t>(slot)];
   if (!held || (keepControllerParts && held->IsControllerPart())) return false;
+  --m_count;
   m_table.DeletePart(held);
   return true;
 }
@@ -88,13 +90,19 @@ void CPartsList::DeleteAllComponents()
     if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, false);
 }
 
+// Ends once every part the page held at the start was met, so the empty rest of a page
+// is not walked.
 void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
 {
-  for (CGUIComponent*& slot : Slots()) {
+  int32_t left = m_count;
+  for (int32_t i = 0; left > 0 && i < kSlotCount; ++i) {
+    CGUIComponent*& slot = m_slots[static_cast<size_t>(i)];
     if (!slot) continue;
+    --left;
     if (slot->IsControllerPart()) {
       controllerParts.push_back(slot->GetNumber());
     } else {
+      --m_count;
       m_table.DeletePart(slot);
     }
   }
@@ -124,6 +132,28 @@ CGUIComponentList::~CGUIComponentList()
   m_maker = nullptr;
   DeleteAll();
   ReleaseDeleted();
+  // Parts held elsewhere live on without the table: they no longer reach it.
+  for (CGUIComponent* part : m_outliving) part->ForgetTable();
+}
+
+void CGUIComponentList::NoteOutliving(CGUIComponent& part)
+{
+  part.m_outlivingAt = static_cast<uint32_t>(m_outliving.size());
+  m_outliving.push_back(&part);
+}
+
+void CGUIComponentList::ForgetOutliving(uint32_t at)
+{
+  CGUIComponent* last = m_outliving.back();
+  m_outliving[at] = last;
+  last->m_outlivingAt = at;
+  m_outliving.pop_back();
+}
+
+inline void CGUIComponentList::LetGo(CGUIComponent& part)
+{
+  if (part.RefCount() > 1) NoteOutliving(part);
+  part.Release();
 }
 
 void CGUIComponentList::ReleaseDeleted()
@@ -132,7 +162,7 @@ void CGUIComponentList::ReleaseDeleted()
   // cannot let go of a part twice; the list's room is kept for the next update.
   std::vector<CGUIComponent*> deleted;
   deleted.swap(m_deletedInUpdate);
-  for (CGUIComponent* part : deleted) part->Release();
+  for (CGUIComponent* part : deleted) LetGo(*part);
   deleted.clear();
   if (m_deletedInUpdate.empty()) m_deletedInUpdate.swap(deleted);
 }
@@ -222,7 +252,7 @@ void CGUIComponentList::DeletePart(CGUIComponent*& slot)
   if (m_updates > 0) {
     m_deletedInUpdate.push_back(&part);
   } else {
-    part.Release();
+    LetGo(part);
   }
   // Only automatic numbers are kept in use.
   if (number >= kFirstAutoNumber) m_autoNumbers.Free(number);

@@ -76,6 +76,8 @@ private:
   int32_t m_first;
   // Every slot null when the page is made (see parts_table.cpp for where the room comes from).
   std::unique_ptr<CGUIComponent*[]> m_slots;
+  // The parts in the slots.
+  int32_t m_count = 0;
 };
 
 class CGUIComponentList {
@@ -185,6 +187,7 @@ public:
 
 private:
   friend class CPartsList;
+  friend class CGUIComponent;
   // GetOrCreatePartsList for a page other than the one at hand.
   CPartsList* MakePartsList(int32_t number);
   // Takes the part in `slot` out of the table (slot cleared) and lets the table's
@@ -193,6 +196,13 @@ private:
 
   // Lets go of the parts deleted during the updates, in the order they were deleted.
   void ReleaseDeleted();
+  // Lets go of the table's reference to a part it no longer holds in a slot; a part held
+  // elsewhere too is noted until it goes, so that it can forget the table should the table
+  // go first.
+  void LetGo(CGUIComponent& part);
+  void NoteOutliving(CGUIComponent& part);
+  // A noted part goes: the one at `at` in the list leaves it.
+  void ForgetOutliving(uint32_t at);
 
   IPartsHost& m_host;
   // Room for the parts (a part may outlive the table; see CPartBlocks).
@@ -222,6 +232,8 @@ private:
   // Updates running, and the parts deleted while one ran that the table still holds.
   int32_t m_updates = 0;
   std::vector<CGUIComponent*> m_deletedInUpdate;
+  // The parts let go of that others still held then, in no order (see LetGo).
+  std::vector<CGUIComponent*> m_outliving;
 };
 
 }  // namespace parts::core

@@ -30,6 +30,10 @@ public:
   bool Load(fileimage::CFileImageAnalyser& in, int32_t version) override;
   bool Dump(const std::string& prefix, std::string& text, const PartNamer& name) const override;
   bool LoadEX(IEXTreeReader* node, int32_t fileVersion, const PartResolver& resolve) override;
+  void ReleaseWithPart(const void* block) override
+  {
+    if (!CPartBlocks::EndBesideIfLast(block, this)) Release();
+  }
 
 private:
   bool m_clip = true;

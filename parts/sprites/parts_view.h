@@ -43,6 +43,10 @@ public:
 
   int32_t GetType(int32_t state) const override;
   int32_t GetViewType() const override { return core::kPlainViewType; }
+  void ReleaseWithPart(const void* block) override
+  {
+    if (!core::CPartBlocks::EndBesideIfLast(block, this)) Release();
+  }
   bool SetSpriteType(int32_t kind, int32_t state) override { return m_holder->SetSpriteType(kind, state); }
   void Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY) override;
   bool HasFocus() const override { return m_controller.IsFocused(); }

@@ -157,6 +157,34 @@ TEST(EventSubject, ListsOfOneGrowAndShrinkLikeLongerOnes)
          s.RemoveObserver(&a);
        },
        "cc", 1},
+      {"one, another removed",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder&) {
+         s.AddObserver(&a);
+         s.RemoveObserver(&b);
+       },
+       "aa", 1},
+      {"the last of three removed, then the first",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder& c) {
+         s.AddObserver(&a);
+         s.AddObserver(&b);
+         s.AddObserver(&c);
+         s.RemoveObserver(&c);
+         s.RemoveObserver(&a);
+       },
+       "bb", 1},
+      {"the last removed and another added during a delivery",
+       [](CEventSubject& s, Recorder& a, Recorder& b, Recorder& c) {
+         s.AddObserver(&b);
+         s.AddObserver(&a);
+         s.AddObserver(&c);
+         a.onEvent = [&s, &b, &c, o = a.onEvent] {
+           o();
+           s.RemoveObserver(&c);
+           s.RemoveObserver(&b);
+           s.AddObserver(&c);
+         };
+       },
+       "baa", 2},
       {"emptied and filled again",
        [](CEventSubject& s, Recorder& a, Recorder& b, Recorder& c) {
          s.AddObserver(&a);

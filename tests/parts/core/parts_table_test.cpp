@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
@@ -218,6 +219,49 @@ TEST_F(PartsTable, LastFoundPartIsForgottenWhenDeleted)
   EXPECT_EQ(table.FindComponent(42), again);
   table.DeleteAll();
   EXPECT_EQ(table.FindComponent(42), nullptr);
+}
+
+// A part held elsewhere may outlive its table: held by a script, by a draw state as its
+// clipper, let go of earlier or when an update returned. When the table goes such a part
+// forgets it, finds no parent, still updates and goes later without touching the table's
+// memory (the address sanitizer checks that); until then its clipper count is kept.
+TEST(PartsTableOutliving, PartsHeldElsewhereForgetTheTableWhenItGoes)
+{
+  using Held = common::CRef<CGUIComponent>;
+  parts_test::FakeHost host;
+  auto table = std::make_unique<CGUIComponentList>(host);
+  for (int32_t n = 2; n <= 6; ++n) {
+    CGUIComponent* parent = table->GetOrCreateComponent(1);
+    ASSERT_TRUE(parent->GetTreeUnit().AttachChild(n));
+    parent->GetModel().AddChild(n);
+    table->FindComponent(n)->SetAlphaClipper(1);
+  }
+  const Held inTable = Held::Share(table->FindComponent(2));
+  Held earlier = Held::Share(table->FindComponent(3));
+  ASSERT_TRUE(table->DeleteComponent(3));
+  Held afterUpdate = Held::Share(table->FindComponent(4));
+  {
+    const CGUIComponentList::CUpdateScope update(table.get());
+    ASSERT_TRUE(table->DeleteComponent(4));
+  }
+  parts::core::SDrawState clipped(0, 0);
+  clipped.SetClipper(table->FindComponent(5), nullptr);
+  Held goneFirst = Held::Share(table->FindComponent(6));
+  ASSERT_TRUE(table->DeleteComponent(6));
+  goneFirst.Reset();
+  EXPECT_EQ(table->GetClippers().at(1), 4);  // parts 2 to 5 still clip with part 1
+
+  table.reset();
+  for (CGUIComponent* part : {inTable.Get(), earlier.Get(), afterUpdate.Get(), clipped.GetClipperPart()}) {
+    SCOPED_TRACE(part->GetNumber());
+    EXPECT_EQ(part->GetTable(), nullptr);
+    EXPECT_EQ(part->GetParent(), nullptr);
+    EXPECT_EQ(part->GetControllerRoot(), nullptr);
+    part->Update(16, false, parts::core::SDrawState(0, 0), 0.0f, 0.0f);
+  }
+  earlier.Reset();
+  clipped = parts::core::SDrawState(0, 0);
+  afterUpdate.Reset();
 }
 
 // Relinking after a load: each listed part that exists and may be attached keeps its
