@@ -180,6 +180,9 @@ void CGUIController::SortDrawOrder()
     }
   }
   std::sort(m_order.begin(), m_order.end(), ZSortLessInTreeOrder);
+  // The kept-order path swaps the order with the scratch list; both are sized here, on the
+  // frames that sort, so the frames that keep the order allocate nothing.
+  m_scratch.reserve(n);
   m_sortedPlaces.resize(n);
   for (size_t i = 0; i < n; ++i) m_sortedPlaces[i] = static_cast<uint32_t>(m_order[i]->treeIndex);
 }
