@@ -216,10 +216,18 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
     m_messageWindowAlpha = parent.messageWindowAlpha;
     changed = true;
   }
-  const int32_t scrollX = GetScrollLinkValue(d.scrollXLink);
-  const int32_t scrollY = GetScrollLinkValue(d.scrollYLink);
-  const float scrollAlpha = GetScrollAlphaLinkValue(d.scrollAlphaLink);
-  const bool checkBoxShow = IsCheckBoxShowLinkOn();
+  // A part that links to no scroll bar or check box (most) takes their neutral values
+  // without a lookup.
+  int32_t scrollX = 0;
+  int32_t scrollY = 0;
+  float scrollAlpha = 1.0f;
+  bool checkBoxShow = true;
+  if (d.scrollXLink > 0 || d.scrollYLink > 0 || d.scrollAlphaLink > 0 || d.checkBoxShowLink > 0) {
+    scrollX = GetScrollLinkValue(d.scrollXLink);
+    scrollY = GetScrollLinkValue(d.scrollYLink);
+    scrollAlpha = GetScrollAlphaLinkValue(d.scrollAlphaLink);
+    checkBoxShow = IsCheckBoxShowLinkOn();
+  }
   if (scrollX != m_scrollX || scrollY != m_scrollY || scrollAlpha != m_scrollAlpha) changed = true;
   if (checkBoxShow && !m_checkBoxShow) changed = true;
   if (checkBoxShow != m_checkBoxShow) m_valuesStale = true;
