@@ -2,6 +2,7 @@
 // definition-text form, driven frame by frame with fakes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -179,6 +180,27 @@ TEST_F(Part, ScrollLinksAndAnchors)
   EXPECT_EQ(anchored.offsetX, 20.0f);  // both anchors: the view stretches instead
   EXPECT_EQ(a.GetPixelY(), 8.0f);
   EXPECT_EQ(anchored.offsetY, 0.0f);
+}
+
+// A stretching part hands its view the offsets it is given as they are, bit for bit: in one
+// direction alone and as -0.
+TEST_F(Part, AStretchingPartHandsOnItsOffsetsAsGiven)
+{
+  FakeView& view = Fake(3);
+  CGUIComponent& a = Make(3);
+  for (bool SModelData::*anchor :
+       {&SModelData::anchorLeft, &SModelData::anchorRight, &SModelData::anchorTop, &SModelData::anchorBottom})
+    a.GetModel().Set(anchor, true);
+  const float given[][2] = {{0.0f, 8.0f}, {20.0f, 0.0f}, {-0.0f, -0.0f}, {-0.0f, 5.0f}, {0.0f, 0.0f}};
+  for (const auto& offsets : given) {
+    SCOPED_TRACE(testing::Message() << offsets[0] << ", " << offsets[1]);
+    view.offsetX = view.offsetY = 99.0f;
+    a.Update(16, false, root, offsets[0], offsets[1]);
+    EXPECT_EQ(std::bit_cast<uint32_t>(view.offsetX), std::bit_cast<uint32_t>(offsets[0]));
+    EXPECT_EQ(std::bit_cast<uint32_t>(view.offsetY), std::bit_cast<uint32_t>(offsets[1]));
+    EXPECT_EQ(a.GetPixelX(), 0.0f);
+    EXPECT_EQ(a.GetPixelY(), 0.0f);
+  }
 }
 
 // A view whose state-1 type and layout type the test changes in place, as a view announces
