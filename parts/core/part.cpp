@@ -1,6 +1,7 @@
 #include "parts/core/part.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "datafiles/definitions/reader_defaults.h"
 #include "foundation/common/sjis.h"
@@ -216,29 +217,40 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
     m_messageWindowAlpha = parent.messageWindowAlpha;
     changed = true;
   }
-  const int32_t scrollX = GetScrollLinkValue(d.scrollXLink);
-  const int32_t scrollY = GetScrollLinkValue(d.scrollYLink);
-  const float scrollAlpha = GetScrollAlphaLinkValue(d.scrollAlphaLink);
-  const bool checkBoxShow = IsCheckBoxShowLinkOn();
-  if (scrollX != m_scrollX || scrollY != m_scrollY || scrollAlpha != m_scrollAlpha) changed = true;
-  if (checkBoxShow && !m_checkBoxShow) changed = true;
-  if (checkBoxShow != m_checkBoxShow) m_valuesStale = true;
-  m_scrollX = scrollX;
-  m_scrollY = scrollY;
-  m_scrollAlpha = scrollAlpha;
-  m_checkBoxShow = checkBoxShow;
+  // A part that links to no scroll bar or check box (most) takes their neutral values
+  // without a lookup, and has nothing to do once it holds them.
+  const bool linked = d.scrollXLink > 0 || d.scrollYLink > 0 || d.scrollAlphaLink > 0 || d.checkBoxShowLink > 0;
+  if (linked || m_scrollX != 0 || m_scrollY != 0 || m_scrollAlpha != 1.0f || !m_checkBoxShow) {
+    const int32_t scrollX = linked ? GetScrollLinkValue(d.scrollXLink) : 0;
+    const int32_t scrollY = linked ? GetScrollLinkValue(d.scrollYLink) : 0;
+    const float scrollAlpha = linked ? GetScrollAlphaLinkValue(d.scrollAlphaLink) : 1.0f;
+    const bool checkBoxShow = linked ? IsCheckBoxShowLinkOn() : true;
+    if (scrollX != m_scrollX || scrollY != m_scrollY || scrollAlpha != m_scrollAlpha) changed = true;
+    if (checkBoxShow && !m_checkBoxShow) changed = true;
+    if (checkBoxShow != m_checkBoxShow) m_valuesStale = true;
+    m_scrollX = scrollX;
+    m_scrollY = scrollY;
+    m_scrollAlpha = scrollAlpha;
+    m_checkBoxShow = checkBoxShow;
+  }
   if (changed) m_model.SetChanged(true);
 
-  // Anchors: the offsets are the parent container's change of size.
-  float viewX = offsetX;
-  float viewY = offsetY;
-  const bool layoutBox = KeptViewType() == kLayoutBoxType && m_view->GetLayoutType() == 0;
-  if (!layoutBox) {
-    const bool moveX = offsetX != 0.0f && !d.anchorLeft && d.anchorRight;
-    const bool moveY = offsetY != 0.0f && !d.anchorTop && d.anchorBottom;
-    if (moveX || moveY) SetPixelPos(GetPixelX() + (moveX ? offsetX : 0.0f), GetPixelY() + (moveY ? offsetY : 0.0f));
-    viewX = d.anchorRight && !moveX ? offsetX : 0.0f;
-    viewY = d.anchorBottom && !moveY ? offsetY : 0.0f;
+  // Anchors: the offsets are the parent container's change of size. Offsets of +0 (the
+  // usual case) move nothing and hand the view +0 whatever the anchors and the view's type.
+  float viewX = 0.0f;
+  float viewY = 0.0f;
+  bool layoutBox = false;
+  if ((std::bit_cast<uint32_t>(offsetX) | std::bit_cast<uint32_t>(offsetY)) != 0) {
+    viewX = offsetX;
+    viewY = offsetY;
+    layoutBox = KeptViewType() == kLayoutBoxType && m_view->GetLayoutType() == 0;
+    if (!layoutBox) {
+      const bool moveX = offsetX != 0.0f && !d.anchorLeft && d.anchorRight;
+      const bool moveY = offsetY != 0.0f && !d.anchorTop && d.anchorBottom;
+      if (moveX || moveY) SetPixelPos(GetPixelX() + (moveX ? offsetX : 0.0f), GetPixelY() + (moveY ? offsetY : 0.0f));
+      viewX = d.anchorRight && !moveX ? offsetX : 0.0f;
+      viewY = d.anchorBottom && !moveY ? offsetY : 0.0f;
+    }
   }
 
   bool valuesKept = false;

@@ -2,6 +2,7 @@
 // definition-text form, driven frame by frame with fakes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -17,11 +18,13 @@ using parts_test::Sjis;
 
 namespace {
 
-// A plain view whose cursor flag, scroll position and size the test sets.
+// A plain view whose cursor flag, scroll position, check box and size the test sets.
 class FakeView : public CPlainViewStandIn {
 public:
   bool IsOnCursor() const override { return onCursor; }
   bool IsScrollBar() const override { return scrollBar; }
+  bool IsCheckBox() const override { return checkBox; }
+  bool IsChecked() const override { return checked; }
   int32_t GetScrollPos() const override { return scrollPos; }
   float GetScrollRate() const override { return scrollRate; }
   int32_t GetWidth(int32_t) const override { return width; }
@@ -35,6 +38,8 @@ public:
 
   bool onCursor = false;
   bool scrollBar = false;
+  bool checkBox = false;
+  bool checked = false;
   int32_t scrollPos = 0;
   float scrollRate = 1.0f;
   int32_t width = 0;
@@ -177,6 +182,27 @@ TEST_F(Part, ScrollLinksAndAnchors)
   EXPECT_EQ(anchored.offsetY, 0.0f);
 }
 
+// A stretching part hands its view the offsets it is given as they are, bit for bit: in one
+// direction alone and as -0.
+TEST_F(Part, AStretchingPartHandsOnItsOffsetsAsGiven)
+{
+  FakeView& view = Fake(3);
+  CGUIComponent& a = Make(3);
+  for (bool SModelData::*anchor :
+       {&SModelData::anchorLeft, &SModelData::anchorRight, &SModelData::anchorTop, &SModelData::anchorBottom})
+    a.GetModel().Set(anchor, true);
+  const float given[][2] = {{0.0f, 8.0f}, {20.0f, 0.0f}, {-0.0f, -0.0f}, {-0.0f, 5.0f}, {0.0f, 0.0f}};
+  for (const auto& offsets : given) {
+    SCOPED_TRACE(testing::Message() << offsets[0] << ", " << offsets[1]);
+    view.offsetX = view.offsetY = 99.0f;
+    a.Update(16, false, root, offsets[0], offsets[1]);
+    EXPECT_EQ(std::bit_cast<uint32_t>(view.offsetX), std::bit_cast<uint32_t>(offsets[0]));
+    EXPECT_EQ(std::bit_cast<uint32_t>(view.offsetY), std::bit_cast<uint32_t>(offsets[1]));
+    EXPECT_EQ(a.GetPixelX(), 0.0f);
+    EXPECT_EQ(a.GetPixelY(), 0.0f);
+  }
+}
+
 // A view whose state-1 type and layout type the test changes in place, as a view announces
 // such changes; it leaves the offsets it is handed as they are.
 class ShapeView : public FakeView {
@@ -270,6 +296,47 @@ TEST_F(Part, TheDrawStateFollowsOffsetsAndScrollLinks)
     EXPECT_NEAR(pos.x, c.x, 1e-3f);
     EXPECT_NEAR(pos.y, c.y, 1e-3f);
     EXPECT_EQ(p.GetDrawState().alpha, c.alpha);
+  }
+}
+
+// Each link alone brings in what its part shows, and a link let go of leaves the part as
+// it was before it linked.
+TEST_F(Part, EachLinkAloneTakesItsValue)
+{
+  FakeView& bar = Fake(9);
+  bar.scrollBar = true;
+  bar.checkBox = true;  // unchecked: hides the parts that follow it
+  bar.scrollPos = 30;
+  bar.scrollRate = 0.5f;
+  Fake(1);
+  CGUIComponent& p = Make(1);
+  p.SetComponentPos(100.0f, 50.0f);
+  struct Case {
+    const char* name;
+    int32_t SModelData::*link;
+    float x, y;
+    int32_t alpha;
+    bool show;
+  };
+  const Case cases[] = {
+      {"scroll x", &SModelData::scrollXLink, 70.0f, 50.0f, 255, true},
+      {"scroll y", &SModelData::scrollYLink, 100.0f, 20.0f, 255, true},
+      {"scroll alpha", &SModelData::scrollAlphaLink, 100.0f, 50.0f, 127, true},
+      {"check box", &SModelData::checkBoxShowLink, 100.0f, 50.0f, 255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int32_t link : {9, 0}) {
+      p.GetModel().Set(c.link, link);
+      Frame(1, 16);
+      Frame(1, 16);
+      const bool linked = link != 0;
+      const SPoint2 pos = p.GetScreenPos(p.GetDrawState(), 1);
+      EXPECT_NEAR(pos.x, linked ? c.x : 100.0f, 1e-3f);
+      EXPECT_NEAR(pos.y, linked ? c.y : 50.0f, 1e-3f);
+      EXPECT_EQ(p.GetDrawState().alpha, linked ? c.alpha : 255);
+      EXPECT_EQ(p.GetDrawState().show, linked ? c.show : true);
+    }
   }
 }
 
@@ -481,9 +548,12 @@ TEST(PartRoom, APartMadeWhereAnotherLivedDrawsFromItsOwnValues)
     p.Update(16, false, root, 0, 0);
     const SDrawState& s = p.GetDrawState();
     EXPECT_EQ(s.alpha, fresh.alpha) << n;
-    EXPECT_EQ(std::vector<int32_t>(s.mulColor, s.mulColor + 3), std::vector<int32_t>(fresh.mulColor, fresh.mulColor + 3));
-    EXPECT_EQ(std::vector<int32_t>(s.addColor, s.addColor + 3), std::vector<int32_t>(fresh.addColor, fresh.addColor + 3));
-    EXPECT_EQ(std::memcmp(&s.GetTransform().GetComposed(), &fresh.GetTransform().GetComposed(), sizeof(math3d::SMatrix)), 0)
+    EXPECT_EQ(std::vector<int32_t>(s.mulColor, s.mulColor + 3),
+              std::vector<int32_t>(fresh.mulColor, fresh.mulColor + 3));
+    EXPECT_EQ(std::vector<int32_t>(s.addColor, s.addColor + 3),
+              std::vector<int32_t>(fresh.addColor, fresh.addColor + 3));
+    EXPECT_EQ(
+        std::memcmp(&s.GetTransform().GetComposed(), &fresh.GetTransform().GetComposed(), sizeof(math3d::SMatrix)), 0)
         << n;
   }
   EXPECT_GT(reused, 0u);  // else the case above shows nothing
