@@ -83,10 +83,8 @@ Lanes Load(const float (&row)[4])
     float tx = 0.0f;
     float ty = 0.0f;
     if (moved) {
-      const auto& q = projection.GetInverse().m;
-      const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
-      tx = projection.GetPixelScaleX() * step.originX * k * q[0][0];
-      ty = -(projection.GetPixelScaleY() * step.originY * k * q[1][1]);
+      projection.PixelOffsetToEye(step.originX, step.originY, tx, ty);
+      ty = -ty;
     }
     row3 = tx * row0 + ty * row1 + row3;
     row0 = step.flipX * row0;

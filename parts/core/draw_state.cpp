@@ -83,10 +83,13 @@ void SDrawState::CopyValues(const SDrawState& o)
   areaWidth = o.areaWidth;
   areaHeight = o.areaHeight;
   originMode = o.originMode;
-  for (int i = 0; i < 3; ++i) {
-    mulColor[i] = o.mulColor[i];
-    addColor[i] = o.addColor[i];
-  }
+  // Element by element: a loop would become two calls of memmove (the states may be one).
+  mulColor[0] = o.mulColor[0];
+  mulColor[1] = o.mulColor[1];
+  mulColor[2] = o.mulColor[2];
+  addColor[0] = o.addColor[0];
+  addColor[1] = o.addColor[1];
+  addColor[2] = o.addColor[2];
   drawFilter = o.drawFilter;
   textureFiltering = o.textureFiltering;
   alpha = o.alpha;
@@ -160,21 +163,6 @@ void SDrawState::ComposeFrom(const SDrawState& parent, const SPartValues& part)
   CopyValues(parent);
   SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
   ApplyPartValues(part);
-}
-
-SDrawState::TransformInputs SDrawState::InputsOf(const SPartValues& part)
-{
-  const uint32_t flips = (part.horizontalFlip ? 1u : 0u) | (part.verticalFlip ? 2u : 0u);
-  return {std::bit_cast<uint32_t>(part.x),
-          std::bit_cast<uint32_t>(part.y),
-          std::bit_cast<uint32_t>(part.magnificationX),
-          std::bit_cast<uint32_t>(part.magnificationY),
-          std::bit_cast<uint32_t>(part.rotationX),
-          std::bit_cast<uint32_t>(part.rotationY),
-          std::bit_cast<uint32_t>(part.rotationZ),
-          static_cast<uint32_t>(part.originX),
-          static_cast<uint32_t>(part.originY),
-          flips};
 }
 
 void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& part)

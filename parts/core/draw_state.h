@@ -5,6 +5,7 @@
 // the transform stack; every change to it goes through MakeTransformUnique. Colours and
 // alpha are not clamped here (the sprite clamps them when it draws).
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "foundation/common/interface.h"
@@ -143,9 +144,22 @@ public:
   float messageWindowAlpha = 1.0f;
 
 private:
-  // The transform values of a part, bit for bit.
+  // The transform values of a part, bit for bit. Inline: every moving part takes them.
   using TransformInputs = std::array<uint32_t, 10>;
-  static TransformInputs InputsOf(const SPartValues& part);
+  static TransformInputs InputsOf(const SPartValues& part)
+  {
+    const uint32_t flips = (part.horizontalFlip ? 1u : 0u) | (part.verticalFlip ? 2u : 0u);
+    return {std::bit_cast<uint32_t>(part.x),
+            std::bit_cast<uint32_t>(part.y),
+            std::bit_cast<uint32_t>(part.magnificationX),
+            std::bit_cast<uint32_t>(part.magnificationY),
+            std::bit_cast<uint32_t>(part.rotationX),
+            std::bit_cast<uint32_t>(part.rotationY),
+            std::bit_cast<uint32_t>(part.rotationZ),
+            static_cast<uint32_t>(part.originX),
+            static_cast<uint32_t>(part.originY),
+            flips};
+  }
   // The values CopyValues copies, bit for bit.
   using ValuesKey = std::array<uint32_t, 17>;
   ValuesKey KeyOfValues() const;

@@ -70,6 +70,7 @@ void CProjection::Compute(int32_t width, int32_t height, float fieldOfView)
   m_pixelScaleY = 1.0f / m_halfHeight;
   m_fieldOfView = fieldOfView;
   m_eyeW = m_screenDepth * q.m[2][3] + q.m[3][3];
+  m_inverseEyeW = 1.0f / m_eyeW;
   const float tf = static_cast<float>(t);
   m_nearHalfWidth = tf * m_near;
   m_nearHalfHeight = m_nearHalfWidth * h / w;

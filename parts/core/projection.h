@@ -45,6 +45,15 @@ public:
     ey /= m_eyeW;
   }
 
+  // A pixel offset on the screen plane in eye x and y, unsigned: the scale the perspective
+  // centre and a part's origin are moved by (the w of the plane divided out once, when the
+  // projection is set).
+  void PixelOffsetToEye(float px, float py, float& ex, float& ey) const
+  {
+    ex = m_pixelScaleX * px * m_inverseEyeW * m_inverse.m[0][0];
+    ey = m_pixelScaleY * py * m_inverseEyeW * m_inverse.m[1][1];
+  }
+
   // PixelToEyeXY for four points, side by side.
   void PixelToEyeXY4(const float (&px)[4], const float (&py)[4], float (&ex)[4], float (&ey)[4]) const
   {
@@ -102,6 +111,7 @@ private:
   float m_pixelScaleX = 0.0f;  // 2 / width
   float m_pixelScaleY = 0.0f;  // 2 / height
   float m_eyeW = 1.0f;         // the w of the screen plane through the inverse
+  float m_inverseEyeW = 1.0f;  // 1 / that w
   float m_near = 10.0f;
   float m_far = 30.0f;
   float m_fieldOfView = 0.0f;

@@ -63,10 +63,10 @@ void ProjectQuadToClip(const math3d::SMatrix& composed, const SPoint2 (&corners)
 SCentreShift CentreShift(const CProjection& projection, float centerX, float centerY)
 {
   if (centerX == 0.0f && centerY == 0.0f) return {0.0f, 0.0f, true};
-  const auto& q = projection.GetInverse().m;
-  const float k = 1.0f / (q[2][3] * projection.GetScreenDepth() + q[3][3]);
-  return {-(projection.GetPixelScaleX() * centerX * k * q[0][0]), projection.GetPixelScaleY() * centerY * k * q[1][1],
-          false};
+  float x = 0.0f;
+  float y = 0.0f;
+  projection.PixelOffsetToEye(centerX, centerY, x, y);
+  return {-x, y, false};
 }
 
 void DivideByEyeW(const float (&ex)[4], const float (&ey)[4], const Lanes& eyeW, Lanes& vx, Lanes& vy, Lanes& vz)

@@ -86,10 +86,8 @@ math3d::SMatrix STransformStack::StepToMatrix(const STransformStep& step) const
   float tx = 0.0f;
   float ty = 0.0f;
   if (moved) {
-    const auto& q = GetProjection().GetInverse().m;
-    const float k = 1.0f / (q[2][3] * GetProjection().GetScreenDepth() + q[3][3]);
-    tx = GetProjection().GetPixelScaleX() * step.originX * k * q[0][0];
-    ty = -(GetProjection().GetPixelScaleY() * step.originY * k * q[1][1]);
+    GetProjection().PixelOffsetToEye(step.originX, step.originY, tx, ty);
+    ty = -ty;
   }
   math3d::SMatrix out = part;
   for (int j = 0; j < 4; ++j) {

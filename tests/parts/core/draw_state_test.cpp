@@ -64,6 +64,34 @@ TEST(Projection, PerspectiveAndOrthographicForms)
   EXPECT_EQ(zero.GetMatrix().m[2][2], 0.05f);
 }
 
+// The offset a part's origin and the perspective centre move by: (2/w px) and (2/h py)
+// through the inverse's diagonal over the screen plane's w, bit for bit, for projections
+// made anew and set again over another.
+TEST(Projection, PixelOffsetToEyeScalesThroughTheScreenPlane)
+{
+  CProjection reset(800, 600, 90.0f);
+  reset.SetPerspective(1280, 720, -30.0f);
+  CProjection widened(640, 480, 0.0f);
+  widened.SetPerspective(1920, 1080, 45.0f);
+  const CProjection projections[] = {{1280, 720, 30.0f}, {800, 600, 90.0f}, {640, 480, 0.0f}, reset, widened};
+  const float offsets[][2] = {{0.0f, 0.0f}, {4.0f, -4.0f}, {640.0f, 360.0f}, {-31.5f, 999.25f}};
+  const auto bits = [](float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const CProjection& p : projections) {
+    const auto& q = p.GetInverse().m;
+    const float k = 1.0f / (q[2][3] * p.GetScreenDepth() + q[3][3]);
+    for (const auto& o : offsets) {
+      float ex = -1.0f, ey = -1.0f;
+      p.PixelOffsetToEye(o[0], o[1], ex, ey);
+      EXPECT_EQ(bits(ex), bits(p.GetPixelScaleX() * o[0] * k * q[0][0])) << p.GetWidth() << " " << o[0];
+      EXPECT_EQ(bits(ey), bits(p.GetPixelScaleY() * o[1] * k * q[1][1])) << p.GetWidth() << " " << o[1];
+    }
+  }
+}
+
 TEST(Projection, SparseProjectPoint)
 {
   math3d::SMatrix m;
