@@ -10,11 +10,13 @@ void CEventSubject::Mute(int32_t type)
   if (type >= 0 && type < kEventTypeCount) m_muted |= uint32_t{1} << type;
 }
 
-bool CEventSubject::IsMuted(int32_t type) const { return type >= 0 && type < kEventTypeCount && (m_muted >> type & 1) != 0; }
-
-void CEventSubject::AddObserver(IEventObserver* observer)
+bool CEventSubject::IsMuted(int32_t type) const
 {
-  // A subject without observers (a new part's) takes the first without a search.
+  return type >= 0 && type < kEventTypeCount && (m_muted >> type & 1) != 0;
+}
+
+void CEventSubject::AddSearched(IEventObserver* observer)
+{
   if (!observer || (m_observers.Size() != 0 && HasObserver(observer))) return;
   m_observers.PushBack(observer);
 }

@@ -14,15 +14,20 @@ class CEventSubject {
 public:
   // `defaultSender` stands for the raiser when Notify is given none (may be null).
   explicit CEventSubject(IEventSender* defaultSender = nullptr) : m_defaultSender(defaultSender) {}
-  virtual ~CEventSubject() = default;
+  ~CEventSubject() = default;
   CEventSubject(const CEventSubject&) = delete;
   CEventSubject& operator=(const CEventSubject&) = delete;
 
   // Owners mute their types once, in their constructors.
   void Mute(int32_t type);
   bool IsMuted(int32_t type) const;
-  // Appends unless present; null is ignored.
-  void AddObserver(IEventObserver* observer);
+  // Appends unless present; null is ignored. A subject without observers (a new part's)
+  // takes the first in line.
+  void AddObserver(IEventObserver* observer)
+  {
+    if (observer && m_observers.TakeFirst(observer)) return;
+    AddSearched(observer);
+  }
   // Removes it; absent or null is ignored. During a delivery the observer is skipped from
   // then on and its slot is dropped once the delivery ends. The last observer (most
   // subjects have one) goes without a search.
@@ -39,6 +44,7 @@ public:
   bool IsCreatedSent() const { return m_createdSent; }
 
 private:
+  void AddSearched(IEventObserver* observer);
   void RemoveSearched(IEventObserver* observer);
 
   IEventSender* m_defaultSender;

@@ -4,6 +4,7 @@
 // the list goes to the heap when a second one comes and stays there.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace parts::core {
@@ -17,6 +18,15 @@ public:
   IEventObserver* const* end() const { return begin() + Size(); }
   IEventObserver*& operator[](size_t i) { return m_spilled ? m_more[i] : m_one; }
 
+  // Takes `observer` as the first of an inline list that has none yet (true); false,
+  // nothing changed, otherwise. A spilled list always counts its inline one as used.
+  bool TakeFirst(IEventObserver* observer)
+  {
+    if (m_oneUsed != 0) return false;
+    m_one = observer;
+    m_oneUsed = 1;
+    return true;
+  }
   void PushBack(IEventObserver* observer)
   {
     if (!m_spilled) {
@@ -65,9 +75,9 @@ public:
 
 private:
   IEventObserver* m_one = nullptr;
-  size_t m_oneUsed = 0;  // 0 or 1 while the list is inline
-  bool m_spilled = false;
   std::vector<IEventObserver*> m_more;  // every slot once spilled
+  uint8_t m_oneUsed = 0;                // 0 or 1 while the list is inline; 1 once spilled
+  bool m_spilled = false;
 };
 
 }  // namespace parts::core

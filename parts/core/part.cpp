@@ -30,10 +30,16 @@ bool CanMakeView(int32_t type) { return type >= kPlainViewType || HasControlView
 
 CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host,
                              bool withView)
+    : CGUIComponent(number, table, owner, host, withView, host.GetBaseWidth(), host.GetBaseHeight())
+{
+}
+
+CGUIComponent::CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host,
+                             bool withView, int32_t baseWidth, int32_t baseHeight)
     : m_zSort(this),
       m_table(table),
-      m_model(host.GetBaseWidth(), host.GetBaseHeight()),
-      m_drawState(host.GetBaseWidth(), host.GetBaseHeight(), CPartBlocks::SBeside{this}),
+      m_model(baseWidth, baseHeight),
+      m_drawState(baseWidth, baseHeight, CPartBlocks::SBeside{this}),
       m_subject(static_cast<IEventObserver*>(this)),
       m_number(number),
       m_tree(*this),

@@ -215,6 +215,9 @@ public:
   int32_t GetTopOwnerNumber() const;
 
 private:
+  // The public constructor with the host's base game size asked once.
+  CGUIComponent(int32_t number, CGUIComponentList* table, CGUIComponent* owner, IPartsHost& host, bool withView,
+                int32_t baseWidth, int32_t baseHeight);
   friend class CGUIComponentTreeUnit;
   // The table notes the parts it let go of that live on (m_outlivingAt) and, when it goes
   // first, makes them forget it.

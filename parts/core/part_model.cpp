@@ -315,9 +315,10 @@ bool ReadHead(Fields& in, SModelData& d, int32_t version, int32_t& count)
   return in.Int(d.textureFiltering) && in.Bool(d.mipmap) && in.Int(d.skipRate) && in.Int(d.parent) && in.Int(count);
 }
 
-// The fixed fields between the child list and the sound names.
+// The fixed fields between the child list and the sound names (in line: most records
+// take it once, decoded from a block).
 template <class Fields>
-bool ReadTail(Fields& in, SModelData& d, int32_t version)
+[[gnu::always_inline]] inline bool ReadTail(Fields& in, SModelData& d, int32_t version)
 {
   uint8_t swipe = 0;
   if (!in.Bool(d.click) || !in.Bool(d.passCursor) || !in.Bool(d.drag) || !in.Byte(swipe)) return false;

@@ -123,7 +123,7 @@ class CGUIModel {
 public:
   // The projection of the base game size at 30 degrees.
   CGUIModel(int32_t baseWidth, int32_t baseHeight);
-  virtual ~CGUIModel() = default;
+  ~CGUIModel() = default;
 
   const SModelData& Data() const { return m_data; }
   bool IsChanged() const { return m_changed; }

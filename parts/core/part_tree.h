@@ -11,7 +11,7 @@ class CGUIComponent;
 class CGUIComponentTreeUnit {
 public:
   explicit CGUIComponentTreeUnit(CGUIComponent& owner) : m_owner(owner) {}
-  virtual ~CGUIComponentTreeUnit() = default;
+  ~CGUIComponentTreeUnit() = default;
 
   // Makes the child (created when missing) point at this part. Refuses numbers of 0 or
   // less (error dialog), controller parts and cycles (message box). The caller adds the
@@ -29,7 +29,6 @@ public:
   void RelinkChildren();
 
 private:
-
   CGUIComponent& m_owner;
 };
 

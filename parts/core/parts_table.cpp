@@ -65,7 +65,8 @@ CGUIComponent& CPartsList::CreateComponent(int32_t number, bool withView)
   ++m_count;
   ++m_table.m_slotSerial;
   ++m_table.m_partCount;
-  m_table.m_autoNumbers.Reserve(number);
+  // Numbers below the automatic ones (the program's) are never reserved.
+  if (number >= CGUIComponentList::kFirstAutoNumber) m_table.m_autoNumbers.Reserve(number);
   if (m_table.m_maker) m_table.m_maker->OnCreateComponent(*part);
   return *part;
 }

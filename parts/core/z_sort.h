@@ -11,7 +11,7 @@ class STransformStack;
 class CZSortData {
 public:
   explicit CZSortData(CGUIComponent* part) : m_part(part) {}
-  virtual ~CZSortData() = default;
+  ~CZSortData() = default;
 
   // Refreshes the keys from the part's current draw state (centre (0, 0)). `parent`, when
   // given, holds the keys just refreshed for the part walked before it as its parent:

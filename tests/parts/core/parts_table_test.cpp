@@ -83,6 +83,14 @@ TEST_F(PartsTable, AutomaticNumbers)
   EXPECT_EQ(table.AllocateAutoNumber(), first + 12);
 }
 
+TEST(PartsTableNumbers, APartAtTheFirstAutomaticNumberMarksItUsed)
+{
+  parts_test::FakeHost host;
+  CGUIComponentList table(host);
+  table.GetOrCreateComponent(CGUIComponentList::kFirstAutoNumber);
+  EXPECT_EQ(table.AllocateAutoNumber(), CGUIComponentList::kFirstAutoNumber + 1);
+}
+
 TEST(PartsTableNumbers, AllNumbersUsedRefusesAPair)
 {
   parts_test::FakeHost host;
