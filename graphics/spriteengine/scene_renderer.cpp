@@ -42,7 +42,12 @@ void CSceneRenderer::QueueGrowing(CSprite* sprite)
   m_queue.push_back(sprite);
 }
 
-void CSceneRenderer::ClearQueue() { ReleaseAll(&m_queue); }
+void CSceneRenderer::ClearQueue()
+{
+  // QueueSprite takes no null, so the queue holds none.
+  for (CSprite* sprite : m_queue) sprite->Release();
+  m_queue.clear();
+}
 
 void CSceneRenderer::ReleaseSnapshot() { ReleaseAll(&m_snapshot); }
 

@@ -174,15 +174,18 @@ private:
   void SetTextureSource(ISurface* surface);
   void ReleaseTexture();
 
+  // What the parts engine reads every frame (the size, the alpha, the clipper, the surface
+  // and the count) lies in the object's first line.
   const CSprite* m_identity;
   int m_z = 0;
   bool m_surfaceChanged = false;
+  bool m_visible = true;
   int m_width = 0;
   int m_height = 0;
   int m_alpha = 255;
   int m_blendMode = 0;
   CSprite* m_clipper = nullptr;
-  bool m_visible = true;
+  ISurface* m_surface = nullptr;
   std::array<SpriteCorner, 4> m_corners{};
   std::array<ScreenTerm, 4> m_screen{};
   std::array<float, 4> m_inverseW{};  // what the screen terms were divided by
@@ -195,7 +198,6 @@ private:
   int m_filter = 1;
   bool m_shaderVariant = false;
   bool m_mipmap = false;
-  ISurface* m_surface = nullptr;
   IDrawD3DPlugin* m_plugin = nullptr;
   glrenderer::CTexture* m_texture = nullptr;
   bool m_textureMipmap = false;  // asked for with mipmaps (the shared texture may have them anyway)

@@ -1,5 +1,6 @@
 #include "parts/sprites/sprite_holder.h"
 
+#include <bit>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -82,14 +83,14 @@ bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
   m_slots[slot] = MakeSprite(kind, {m_owner});
   NoteSlotKinds();
   m_updated = true;
-  m_touched = true;
+  Touch();
   return true;
 }
 
 CSprite* CLLParts::GetSprite(int32_t slot)
 {
   if (!IsSlot(slot)) return nullptr;
-  m_touched = true;
+  Touch();
   return m_slots[slot];
 }
 
@@ -143,11 +144,14 @@ bool CLLParts::HiddenSlotsIdle(int32_t shown) const
 void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widthChange, float heightChange,
                       bool hiddenSlotsUsed)
 {
-  // The frame of a holder of CG sprites only that shows what it showed makes no call but
-  // the hand-over, its last step.
-  if (AllSlotsCG() && !m_touched && m_hiddenIdle && mipmap == m_shownMipmap && widthChange == 0.0f &&
-      heightChange == 0.0f && !hiddenSlotsUsed && GetDisplayedStateOfCG() == m_shownSlot) {
-    return HandOverShown(static_cast<CCGSprite&>(*m_slots[m_shownSlot]), mipmap, drawState);
+  // The frame of a holder of CG sprites that shows what it showed makes no call but the
+  // hand-over, its last step. Both changes are zero when their bits but the sign are.
+  constexpr uint32_t kMagnitude = 0x7fffffffu;
+  CCGSprite* const kept = m_keptCG;
+  if (kept && mipmap == m_shownMipmap && !hiddenSlotsUsed &&
+      ((std::bit_cast<uint32_t>(widthChange) | std::bit_cast<uint32_t>(heightChange)) & kMagnitude) == 0 &&
+      GetDisplayedStateOfCG() == m_shownSlot) {
+    return HandOverShown(*kept, mipmap, drawState);
   }
   UpdateAnySlots(mipmap, drawState, widthChange, heightChange, hiddenSlotsUsed);
 }
@@ -184,15 +188,15 @@ void CLLParts::UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, fl
   m_shownMipmap = mipmap;
   m_hiddenIdle = HiddenSlotsIdle(displayed);
   m_touched = false;
+  constexpr uint32_t kDrawnSlots = 0b1110;
+  m_keptCG = (m_cgSlots & kDrawnSlots) == kDrawnSlots ? static_cast<CCGSprite*>(m_slots[displayed]) : nullptr;
 }
 
 void CLLParts::Draw()
 {
   // Hidden idle slots were handed a hidden state and have not changed since. A shown CG
   // sprite queues through no call but the last.
-  if (!m_touched && m_hiddenIdle && m_cgSlots >> m_shownSlot & 1u) {
-    return static_cast<CCGSprite*>(m_slots[m_shownSlot])->Draw();
-  }
+  if (CCGSprite* const kept = m_keptCG) return kept->Draw();
   DrawAnySlots();
 }
 
@@ -243,7 +247,7 @@ bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
   NoteSlotKinds();
   m_clip = clip;
   m_updated = true;
-  m_touched = true;
+  Touch();
   return true;
 }
 
@@ -265,7 +269,7 @@ bool CLLParts::LoadStatesEX(int32_t spriteVersion, int32_t formatVersion, IEXTre
   for (int32_t state = 1; state < kSlotCount; ++state) {
     IEXTreeReader* stateNode = node ? node->GetTree(StateName(state)) : nullptr;
     SetSpriteType(KindFromText(stateNode, formatVersion), state);
-    m_touched = true;
+    Touch();
     if (!m_slots[state]->LoadEX(spriteVersion, stateNode)) return false;
   }
   m_updated = true;

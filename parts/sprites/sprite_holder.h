@@ -118,6 +118,12 @@ private:
   }
   // Whether every slot of 1..3 other than `shown` shows nothing while it is not handed a state.
   bool HiddenSlotsIdle(int32_t shown) const;
+  // A slot may have changed: the last full hand-over no longer holds.
+  void Touch()
+  {
+    m_touched = true;
+    m_keptCG = nullptr;
+  }
   // Update and Draw of any kinds of sprite; kept out of the per-frame path of CG sprites.
   [[gnu::noinline]] void UpdateAnySlots(bool mipmap, const core::SDrawState& drawState, float widthChange,
                                         float heightChange, bool hiddenSlotsUsed);
@@ -144,7 +150,11 @@ private:
   }
   int32_t Fallback(int32_t state) const { return FallbackBy<false>(state); }
 
-  // What every frame reads comes first, beside the object's header.
+  // What every frame reads comes first, beside the object's header. The shown slot's CG
+  // sprite while the last full hand-over holds (not touched since) and every drawn slot
+  // holds a CG sprite, so the hidden ones stay idle; else null. A still frame's Update and
+  // Draw go by it alone.
+  CCGSprite* m_keptCG = nullptr;
   int32_t m_owner;
   bool m_updated = true;
   int32_t m_state = 1;

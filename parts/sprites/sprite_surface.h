@@ -7,18 +7,16 @@
 // never altered. Every operation answers false (changing nothing) without a drawable.
 // Live surfaces are listed, so that all drawables can be let go of before the renderer ends.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
+#include "graphics/spriteengine/sprite.h"
 #include "parts/core/draw_state.h"
 #include "parts/core/screen_projection.h"
 #include "parts/sprites/quad_hit_test.h"
 #include "parts/sprites/surface_area.h"
-
-namespace spriteengine {
-class CSprite;
-}
 
 namespace parts::sprites {
 
@@ -94,8 +92,12 @@ public:
 
   // Drawing and hit testing.
   void SetDrawState(const core::SDrawState& state);
-  // With the sprite's own area in place of the draw state's display area.
-  void SetDrawState(const core::SDrawState& state, const SArea& area);
+  // With the sprite's own area in place of the draw state's display area. Inline while the
+  // drawable holds what it would set (every still frame of a sprite).
+  void SetDrawState(const core::SDrawState& state, const SArea& area)
+  {
+    if (!IsDrawStateKept(state, area)) SetChangedDrawState(state, area);
+  }
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const;
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area, bool pixelTest) const;
   // Queues the drawable when it is shown, has a surface and an alpha above 0.
@@ -128,21 +130,24 @@ private:
   // What a picture quad is laid out from besides the transform: the picture's size, the
   // area and the origin mode.
   struct SQuadShape {
-    int32_t width = 0, height = 0, originMode = 0;
+    int32_t width = 0, height = 0;
     SArea area;
+    int32_t originMode = 0;
     bool operator==(const SQuadShape&) const = default;
   };
   // What the drawable's quad was last projected from; an unchanged frame skips the
   // projection. The fields every frame reads come first.
   struct SQuadKey {
+    // What the quad was last made or found the same from: the picture's shape, the
+    // transform's mirroring and serial (all the quad depends on). The shape's size and
+    // area come first: with the draw values before them, the kept-state check reads the
+    // surface's first 96 bytes only.
+    SQuadShape shape;
     bool valid = false;
     // No corner's eye w was other than 1: a quad moved only in the screen plane takes new
     // x and y (MoveQuad).
     bool affine = false;
     bool horizontalParity = false, verticalParity = false;
-    // What the quad was last made or found the same from: the picture's shape, the
-    // transform's mirroring and serial (all the quad depends on).
-    SQuadShape shape;
     uint64_t serial = 0;
     float centerX = 0.0f, centerY = 0.0f;
     uint64_t projection = 0;
@@ -159,6 +164,34 @@ private:
     core::SCentreShift shift;
     SPictureQuad quad;
   };
+  // The state's serial is the one last taken (none is kept while what was set is forgotten,
+  // nor without a drawable), and the area, the picture's size and a held clipper are those
+  // it was taken with: the drawable holds what SetDrawState would set.
+  bool IsDrawStateKept(const core::SDrawState& state, const SArea& area) const
+  {
+    const uint64_t serial = state.GetSerial();
+    if (serial == 0 || serial != m_stateSerial) return false;
+    const spriteengine::CSprite& d = *m_drawable;
+    return SameArea(m_quadKey.shape.area, area) &&
+           SizeWord(m_quadKey.shape.width, m_quadKey.shape.height) == SizeWord(d.GetWidth(), d.GetHeight()) &&
+           (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper);
+  }
+  // The four fields as two words, compared without a branch for each.
+  static bool SameArea(const SArea& a, const SArea& b)
+  {
+    static_assert(sizeof(SArea) == 4 * sizeof(int32_t));
+    uint64_t wa[2], wb[2];
+    std::memcpy(wa, &a, sizeof wa);
+    std::memcpy(wb, &b, sizeof wb);
+    return ((wa[0] ^ wb[0]) | (wa[1] ^ wb[1])) == 0;
+  }
+  // A picture's width and height as one word, compared at once.
+  static uint64_t SizeWord(int32_t width, int32_t height)
+  {
+    return uint64_t{static_cast<uint32_t>(width)} | uint64_t{static_cast<uint32_t>(height)} << 32;
+  }
+  // SetDrawState past the kept check: its values compared, then SetDrawValues or UpdateQuad.
+  [[gnu::noinline]] void SetChangedDrawState(const core::SDrawState& state, const SArea& area);
   // The drawable's fields besides its quad set from the state (SetDrawState found them
   // changed), then UpdateQuad.
   [[gnu::noinline]] void SetDrawValues(const core::SDrawState& state, const SArea& area);
@@ -209,7 +242,8 @@ private:
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
   // The serial of the draw state last set (see SDrawState::GetSerial); 0 while the
-  // drawable's values or quad are not known to be what it set (see ForgetDrawn).
+  // drawable's values or quad are not known to be what it set (see ForgetDrawn), and so
+  // while there is no drawable.
   uint64_t m_stateSerial = 0;
   SDrawValues m_drawValues;
   SQuadKey m_quadKey;

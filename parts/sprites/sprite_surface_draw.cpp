@@ -22,19 +22,6 @@ int32_t ClampColor(int32_t v) { return std::clamp(v, 0, 255); }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
-// The four fields at once, without a branch for each.
-bool SameArea(const SArea& a, const SArea& b)
-{
-  static_assert(sizeof(SArea) == 4 * sizeof(int32_t));
-  return std::memcmp(&a, &b, sizeof(SArea)) == 0;
-}
-
-// A picture's width and height as one word, compared at once.
-uint64_t SizeWord(int32_t width, int32_t height)
-{
-  return uint64_t{static_cast<uint32_t>(width)} | uint64_t{static_cast<uint32_t>(height)} << 32;
-}
-
 SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
 
 }  // namespace
@@ -100,22 +87,12 @@ SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
 
 void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(state, AreaOf(state)); }
 
-void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& area)
+void CSpriteSurface::SetChangedDrawState(const core::SDrawState& state, const SArea& area)
 {
-  // What every frame of a sprite runs (the same values, a moved or unchanged quad) stays
-  // here and in UpdateQuad; the rest lies out of line, and every call this makes is its
-  // last step, so that it saves few registers.
+  // Every call this makes is its last step, so that it saves few registers.
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
-  // The state's serial is the one last taken (none is kept while what was set is
-  // forgotten), and the picture, the area and a held clipper are those it was taken with:
-  // the drawable holds what this call would set.
   const uint64_t serial = state.GetSerial();
-  if (serial != 0 && serial == m_stateSerial && SameArea(m_quadKey.shape.area, area) &&
-      SizeWord(m_quadKey.shape.width, m_quadKey.shape.height) == SizeWord(d.GetWidth(), d.GetHeight()) &&
-      (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper)) {
-    return;
-  }
   m_stateSerial = serial;
   // The values as last set, read straight from the state. A clipper the drawable does not
   // hold (not a drawable of the sprite engine) is looked at again each time: only a held
@@ -124,8 +101,7 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state, const SArea& ar
   IInterface* const clipper = state.GetClipperDrawable();
   if (v.clipper != clipper || (clipper && d.GetAlphaClipper() != clipper) ||
       v.shown != int32_t{m_visible && state.show} || v.alpha != state.alpha || v.drawFilter != state.drawFilter ||
-      v.textureFiltering != state.textureFiltering ||
-      std::memcmp(v.mulColor, state.mulColor, sizeof v.mulColor) != 0 ||
+      v.textureFiltering != state.textureFiltering || std::memcmp(v.mulColor, state.mulColor, sizeof v.mulColor) != 0 ||
       std::memcmp(v.addColor, state.addColor, sizeof v.addColor) != 0)
     return SetDrawValues(state, area);
   UpdateQuad(state, area);
@@ -138,9 +114,9 @@ void CSpriteSurface::UpdateQuad(const core::SDrawState& state, const SArea& area
   const spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
-  if (k.valid && k.horizontalParity == stack.GetHorizontalParity() &&
-      k.verticalParity == stack.GetVerticalParity() && k.shape.width == d.GetWidth() &&
-      k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode && k.shape.area == area) {
+  if (k.valid && k.horizontalParity == stack.GetHorizontalParity() && k.verticalParity == stack.GetVerticalParity() &&
+      k.shape.width == d.GetWidth() && k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode &&
+      k.shape.area == area) {
     if (k.serial == stack.GetSerial()) return;
     return MoveQuad(stack);
   }
@@ -158,8 +134,7 @@ void CSpriteSurface::MoveQuad(const core::STransformStack& stack)
   // fourth entries stay too. Another projection or other rows are another transform.
   if (k.projection != projection.GetId() || std::memcmp(k.rows, composed.m, sizeof k.rows) != 0)
     return ProjectKeptQuad(stack, true);
-  if (!k.affine || !SameBits(k.centerX, centerX) || !SameBits(k.centerY, centerY))
-    return ProjectKeptQuad(stack, false);
+  if (!k.affine || !SameBits(k.centerX, centerX) || !SameBits(k.centerY, centerY)) return ProjectKeptQuad(stack, false);
   const core::SRowValues lastRow = core::CentredLastRowValues(composed, k.shift);
   if (!SameBits(k.lastRow[2], lastRow.z) || !SameBits(k.lastRow[3], lastRow.w)) return ProjectKeptQuad(stack, true);
   float x[4], y[4];
@@ -207,7 +182,7 @@ void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
   spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
-  const SQuadShape shape{d.GetWidth(), d.GetHeight(), state.originMode, area};
+  const SQuadShape shape{d.GetWidth(), d.GetHeight(), area, state.originMode};
   const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
   const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
   if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
@@ -292,7 +267,7 @@ const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, co
 {
   SHitCorners& k = m_hitCorners;
   const core::STransformStack& stack = state.GetTransform();
-  const SQuadShape shape{width, height, state.originMode, area};
+  const SQuadShape shape{width, height, area, state.originMode};
   if (k.valid && k.serial == stack.GetSerial() && k.shape == shape) return k.corners;
   const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
   ProjectHitCorners(state, q.x, q.y, k.corners);

@@ -244,6 +244,27 @@ TEST_F(PartsView, ATransparentClipperPixelBlocksTheHit)
   EXPECT_FALSE(View(20).HitTest(150, 110, 1));
 }
 
+// A clipped part's drawable that let go of its clipper from outside takes it again on the
+// next frame, though nothing of the part changed.
+TEST_F(PartsView, AClipperLetGoOfIsTakenAgain)
+{
+  ASSERT_TRUE(View(20).SetCG("hole", 0, 1));
+  ASSERT_TRUE(View(21).SetCG("red", 0, 1));
+  Part(20).SetAlphaClipper(21);
+  auto* mask = dynamic_cast<spriteengine::CSprite*>(View(21).GetClipperDrawable());
+  auto* drawable = dynamic_cast<spriteengine::CSprite*>(View(20).GetDrawableSprite());
+  ASSERT_NE(mask, nullptr);
+  ASSERT_NE(drawable, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    Frame(21);
+    Frame(20);
+    ASSERT_EQ(drawable->GetAlphaClipper(), mask) << "frame " << i;
+    drawable->SetAlphaClipper(nullptr);
+  }
+  Frame(20);
+  EXPECT_EQ(drawable->GetAlphaClipper(), mask);
+}
+
 TEST_F(PartsView, ThePartRecordCarriesTheSprites)
 {
   ASSERT_TRUE(View(5).SetCG("hole", 2, 1));

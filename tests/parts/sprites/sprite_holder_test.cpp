@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "datafiles/definitions/reader.h"
@@ -263,6 +264,34 @@ TEST_F(SpriteHolder, HiddenSlotsCatchUpWhenShown)
   EXPECT_EQ(ClockSprite::drawStates, 2);
 }
 
+// A frame that changes the part's size hands every slot its state (a hidden slot follows
+// the move); one whose changes are zero, of either sign, hands the shown slot alone.
+TEST_F(SpriteHolder, OnlyFramesWithoutSizeChangeSkipTheHiddenSlots)
+{
+  CLLParts& h = *m_holder;
+  ASSERT_TRUE(CG(h, 1).SetCG("red", 0));
+  ASSERT_TRUE(CG(h, 2).SetCG("hole", 0));
+  const CLLParts& seen = h;
+  const auto hiddenX = [&] {
+    const auto* sprite = static_cast<const CCGSprite*>(seen.GetSprite(2));
+    return static_cast<spriteengine::CSprite*>(sprite->GetDrawable())->GetScreenTerms()[0].px;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float width, height;
+    bool everySlot;
+  } frames[] = {{0.0f, 0.0f, false},   {-0.0f, 0.0f, false}, {0.0f, -0.0f, false},
+                {-0.0f, -0.0f, false}, {0.0f, 2.0f, true},   {3.0f, 0.0f, true},
+                {-0.0f, -1.0f, true},  {nan, 0.0f, true},    {0.0f, 0.0f, false}};
+  float x = 10;
+  h.Update(false, StateAt(x, 20), 0, 0);
+  for (const auto& f : frames) {
+    const float before = hiddenX();
+    x += 10;
+    h.Update(false, StateAt(x, 20), f.width, f.height);
+    EXPECT_EQ(hiddenX() != before, f.everySlot) << f.width << " x " << f.height;
+  }
+}
 
 // Frames that hand the displayed CG slot its state alone still leave every slot's drawable
 // with the mipmap flag of the frame, and a sprite changed from outside is cleared again.
@@ -279,7 +308,7 @@ TEST_F(SpriteHolder, SteadyFramesKeepMipmapAndUpdatedFlagsRight)
     bool mipmap;
     int state;
   };
-  const Frame frames[] = {{false, 1}, {false, 1}, {true, 1}, {true, 1}, {false, 1},
+  const Frame frames[] = {{false, 1}, {false, 1}, {true, 1},  {true, 1},  {false, 1},
                           {true, 2},  {true, 2},  {false, 2}, {false, 1}, {true, 1}};
   int at = 0;
   for (const Frame& f : frames) {
