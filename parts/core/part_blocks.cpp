@@ -123,7 +123,8 @@ struct CPartBlocks::SRun {
     ASAN_POISON_MEMORY_REGION(run->Slot(0), run->Stride() * count);
     return run;
   }
-  static void Free(SRun* run) noexcept
+  // Out of line: the gives that leave a run live (nearly all) then keep no registers for it.
+  [[gnu::noinline]] static void Free(SRun* run) noexcept
   {
     g_liveRuns.fetch_sub(1, std::memory_order_relaxed);
     const size_t size = kHeader * 4 + run->Stride() * run->count;

@@ -63,9 +63,10 @@ void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
 }
 
 // AttachChild, with the owner's chain read before (null: read here) and the child found by
-// its number before (null: found or made here).
-bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner, int32_t childNumber, const SOwnerChain* chain,
-                      CGUIComponent* found = nullptr)
+// its number before (null: found or made here). In line in the relink, once per listed part.
+[[gnu::always_inline]] inline bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner,
+                                                    int32_t childNumber, const SOwnerChain* chain,
+                                                    CGUIComponent* found = nullptr)
 {
   CGUIComponentList* table = owner.GetTable();
   // A part found by its number has a number above 0.
@@ -81,11 +82,15 @@ bool AttachChildBelow(CGUIComponentTreeUnit& unit, CGUIComponent& owner, int32_t
   CGUIComponent* root = known ? chain->root : owner.GetControllerRoot();
   // A child whose parent is the owner (and that is not above it) has the owner's root.
   const bool belowOwner = known && child->GetModel().Data().parent == owner.GetNumber();
-  if (root && root == (belowOwner ? root : child->GetControllerRoot()) && root->GetController())
-    root->GetController()->ReleaseFocusOf(*child);
+  // Releasing the focus of a child that neither is the controller's focused part nor has a
+  // focused view changes nothing.
+  if (root && root == (belowOwner ? root : child->GetControllerRoot()) && root->GetController()) {
+    CGUIController& controller = *root->GetController();
+    const CGUIView* view = child->GetView();
+    if (controller.GetFocusedPart() == child || (view && view->HasFocus())) controller.ReleaseFocusOf(*child);
+  }
   // The owner's number finds the owner while the slots are as the chain found them.
-  CGUIComponent* oldParent =
-      belowOwner && chain->slots == table->GetSlotSerial() ? &owner : child->GetParent();
+  CGUIComponent* oldParent = belowOwner && chain->slots == table->GetSlotSerial() ? &owner : child->GetParent();
   // An empty list (the new parent's while it is rebuilt) has nothing to remove.
   if (oldParent && oldParent->GetModel().GetChildCount() != 0) oldParent->GetModel().RemoveChild(childNumber);
   child->GetModel().Set(&SModelData::parent, owner.GetNumber());
@@ -108,8 +113,9 @@ struct SRelinkWalk {
   std::vector<SPendingPart> pending;
 };
 
-// Rebuilds this part's list from the numbers it holds and queues each listed part for its
-// own list.
+// Rebuilds this part's list from the numbers it holds and queues each listed part that
+// holds a list of its own (most listed parts hold none: they have nothing to relink, and a
+// part's list is only ever filled by its own relink).
 void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& walk)
 {
   CGUIComponentList& table = walk.table;
@@ -120,7 +126,8 @@ void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& 
   const size_t queued = walk.pending.size();
   const auto attach = [&](int32_t number) {
     CGUIComponent* child = table.FindComponent(number);
-    walk.pending.push_back({number, child, table.GetSlotSerial()});
+    if (!child || child->GetModel().GetChildCount() != 0)
+      walk.pending.push_back({number, child, table.GetSlotSerial()});
     return child && AttachChildBelow(unit, owner, number, &walk.chain, child);
   };
   if (AreDistinct(children)) {
@@ -214,7 +221,7 @@ bool CGUIComponentTreeUnit::HasCycle(CGUIComponent& child)
 void CGUIComponentTreeUnit::RelinkChildren()
 {
   CGUIComponentList* table = m_owner.GetTable();
-  if (!table) return;
+  if (!table || m_owner.GetModel().GetChildCount() == 0) return;
   SRelinkWalk walk{*table, table->NewWalk(), {}, {}};
   CGUIComponent* part = &m_owner;
   for (;;) {

@@ -153,7 +153,13 @@ void CGUIComponentList::ForgetOutliving(uint32_t at)
 
 inline void CGUIComponentList::LetGo(CGUIComponent& part)
 {
-  if (part.RefCount() > 1) NoteOutliving(part);
+  // The table's reference alone (the usual case) ends the part here: its type is final, so
+  // it is deleted directly, not through Release.
+  if (part.RefCount() == 1) {
+    delete &part;
+    return;
+  }
+  NoteOutliving(part);
   part.Release();
 }
 
@@ -235,7 +241,8 @@ void CGUIComponentList::DeleteAll()
 }
 
 // The slot is cleared before the part may go, so nothing finds a part being destroyed.
-void CGUIComponentList::DeletePart(CGUIComponent*& slot)
+// In line in the page's loops, where every part of a scene goes.
+[[gnu::always_inline]] inline void CGUIComponentList::DeletePart(CGUIComponent*& slot)
 {
   CGUIComponent& part = *slot;
   const int32_t number = part.GetNumber();
@@ -291,9 +298,8 @@ void CGUIComponentList::AddClipperRef(int32_t number)
   if (number > 0) ++m_clippers[number];
 }
 
-void CGUIComponentList::RemoveClipperRef(int32_t number)
+void CGUIComponentList::RemoveClipperRefOf(int32_t number)
 {
-  if (number <= 0) return;
   auto it = m_clippers.find(number);
   if (it != m_clippers.end()) --it->second;
 }

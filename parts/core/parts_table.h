@@ -141,7 +141,11 @@ public:
 
   // Alpha clippers: number -> reference count; an entry stays when its count reaches 0.
   void AddClipperRef(int32_t number);
-  void RemoveClipperRef(int32_t number);
+  // A part without a clipper (most, and every part as it goes) costs no call.
+  void RemoveClipperRef(int32_t number)
+  {
+    if (number > 0) RemoveClipperRefOf(number);
+  }
   bool HasClipperEntry(int32_t number) const { return m_clippers.count(number) != 0; }
   const std::map<int32_t, int32_t>& GetClippers() const { return m_clippers; }
   void SetClippers(std::map<int32_t, int32_t> clippers) { m_clippers = std::move(clippers); }
@@ -203,6 +207,7 @@ private:
   void NoteOutliving(CGUIComponent& part);
   // A noted part goes: the one at `at` in the list leaves it.
   void ForgetOutliving(uint32_t at);
+  void RemoveClipperRefOf(int32_t number);
 
   IPartsHost& m_host;
   // Room for the parts (a part may outlive the table; see CPartBlocks).

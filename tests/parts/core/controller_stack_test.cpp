@@ -295,6 +295,45 @@ TEST(ControllerStack, FocusFollowsTheViewsAndLeavesAPartMovedInsideTheTree)
   EXPECT_EQ(a.calls, (std::vector<std::string>{"begin", "end"}));
 }
 
+// Moved inside its controller's tree, a part gives up what it holds of the focus: its view's
+// focus (without a frame, the controller has not taken it as its focused part yet) or its
+// place as the controller's focused part (its view let the focus go since the last frame).
+// A part holding neither is moved without a focus event.
+TEST(ControllerStack, AMovedPartGivesUpWhateverFocusItHolds)
+{
+  struct Case {
+    const char* name;
+    bool frame;      // a frame runs with the view focused, so the controller takes the part
+    bool viewFocus;  // the view's focus when the part is moved
+    std::vector<std::string> events;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"view focused, no frame", false, true, {"100 LostFocus", "100 LostFocus"}, {"end"}},
+      {"focused part, view let go", true, false, {}, {"begin"}},
+      {"neither", false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputScene s;
+    InputView& a = s.Plain(100, 0, 0, 10, 10);
+    s.Plain(200, 0, 0, 10, 10);
+    SControllerFrame frame;
+    if (c.frame) {
+      a.SetFocus(true);
+      s.stack->UpdateAll(frame, Mouse(0, 0, {}, false));
+      ASSERT_EQ(s.stack->GetFocusedPartNumber(), 100);
+    }
+    a.SetFocus(c.viewFocus);
+    s.Drain();
+    ASSERT_TRUE(s.Part(200).GetTreeUnit().AttachChild(100));
+    EXPECT_EQ(s.Drain(), c.events);
+    EXPECT_EQ(s.stack->GetFocusedPartNumber(), 0);
+    EXPECT_FALSE(a.HasFocus());
+    EXPECT_EQ(a.calls, c.calls);
+  }
+}
+
 // A controller that takes no input finds its focused part in the frame's collection: the
 // first focused one in tree order (the root first), whatever the drawing order.
 TEST(ControllerStack, AnInactiveControllerFindsItsFocusInTreeOrder)

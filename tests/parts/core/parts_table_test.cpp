@@ -289,6 +289,7 @@ TEST(PartsTableRelink, ListsAreRebuiltAsTheLoadedNumbersName)
       {{7, 2}, {2}, 1},  // 7 holds the lister
       {{1, 3}, {3}, 1},
       {{30, 3, 4}, {3, 4}, 0},  // 30 is a controller's part
+      {{3}, {3}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.listed));
