@@ -415,17 +415,22 @@ void CHelvoVM::Interpret()
   // is the stack's room, or the stack's bottom (never met) where the page stack is empty;
   // a step that reads or changes a slot tests the stack's room and the slot count, which
   // is 0 for no page.
-  int32_t *localRoom, *structRoom;
-  CPage* localPage;  // page localNo, null for none
-  // The current local page's number, slots and count live in the machine (LoopLocal): the
-  // steps read them from there, which leaves the registers to the pointer, the top and
-  // the stack's bounds.
+  // All of these live in the machine (LoopLocal): the steps read them from there, which
+  // leaves the registers to the pointer, the top, the stack's bounds and the step table.
+  // Held as locals, GCC keeps some of them in registers the whole loop long and spills
+  // the step table's address instead (one load more on every dispatch).
   int32_t& localNo = m_loopLocal.number;
   int32_t*& localSlots = m_loopLocal.slots;
   uint32_t& localCount = m_loopLocal.count;
-  int32_t structNo, globalNo;
-  int32_t *structSlots, *globalSlots;
-  uint32_t structCount, globalCount;
+  CPage*& localPage = m_loopLocal.page;  // page localNo, null for none
+  int32_t*& localRoom = m_loopLocal.room;
+  int32_t*& structRoom = m_loopLocal.structRoom;
+  int32_t& structNo = m_loopLocal.structNo;
+  int32_t& globalNo = m_loopLocal.globalNo;
+  int32_t*& structSlots = m_loopLocal.structSlots;
+  int32_t*& globalSlots = m_loopLocal.globalSlots;
+  uint32_t& structCount = m_loopLocal.structCount;
+  uint32_t& globalCount = m_loopLocal.globalCount;
   // A running profiler counts calls in the handlers' page pushes. Kept in the machine
   // (LoopLocal) as the local page is: as a local, GCC shares its stack slot with the call
   // step's other tests and stores their result there on every call.
@@ -1037,7 +1042,7 @@ dispatch:
       assert(held.room <= m_pages.PlainFrameRoom());
       if (page->RefCount() == 1 && held.count < held.room) {
         m_pages.DetachPlainFrame(frame, page);
-        held.frames[held.count++] = {page, frame, page->RenewableAs()};
+        held.frames[held.count++] = {page, frame};
       } else [[unlikely]] {
         ReleaseFrameAfterHeld(frame, page);
       }
