@@ -435,6 +435,9 @@ void CHelvoVM::Interpret()
   // (LoopLocal) as the local page is: as a local, GCC shares its stack slot with the call
   // step's other tests and stores their result there on every call.
   bool& profiling = m_loopLocal.profiling;
+  // How many of the frames on top the inline calls made since the last load, which their
+  // returns then need not test again.
+  uint32_t& inlineFrames = m_loopLocal.inlineFrames;
   // The page table as of the last load: only handlers and a frame made the long way add
   // rows, and a load follows both.
   CPage* const*& table = m_loopLocal.table;
@@ -496,6 +499,7 @@ void CHelvoVM::Interpret()
   auto loadPages = [&]() VM_INLINE {
     loadFrame();
     profiling = m_profiler->IsOn();
+    inlineFrames = 0;
     held.room = 0;  // the handler may have changed the pool: known again at the next return
     globalNo = m_globalPageNo;
     pageOf(globalNo, globalSlots, globalCount);
@@ -944,6 +948,7 @@ dispatch:
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
       VM_PUSH_FRAME(depth, local, kFrameFunction);
+      ++inlineFrames;
       m_localPage = page;
       localPage = page;
       localNo = local;
@@ -974,6 +979,7 @@ dispatch:
       m_frames.Record(objects).object = object;
       m_frames.SetObjectCount(objects + 1);
       VM_PUSH_FRAME(depth, local, kFrameMethod);
+      ++inlineFrames;
       m_localPage = page;
       localPage = page;
       localNo = local;
@@ -994,19 +1000,32 @@ dispatch:
     VM_CASE(RETURN)
     {
       // Two frames or more standing together, so the top frame's kind and return address
-      // are in its record.
+      // are in its record. The frame is the current local page, which the loop holds.
       const uint32_t frames = m_frames.Depth();
-      if (profiling || frames - 2 > uint32_t(CFrameStack::kCapacity - 2)) goto handler;
+      if (inlineFrames != 0) {
+        // A frame an inline call made since the last handler ran is as that call left it
+        // (no inline step changes a record or a frame's kind or layout), and no profiler
+        // runs: its page is a frame of plain slots, its return lies inside the code.
+        // Should the step still leave for the handler below, the handler's load counts
+        // again from none.
+        --inlineFrames;
+        assert(!profiling && frames - 2 <= uint32_t(CFrameStack::kCapacity - 2));
+        assert(m_frames.Record(frames - 1).kind == kFrameFunction || m_frames.Record(frames - 1).kind == kFrameMethod);
+        assert(uint32_t(m_frames.Record(frames - 1).ret) < size);
+        assert(localPage && localPage->Kind() == kPageLocal && localPage->HoldsNoPages());
+      } else {
+        if (profiling || frames - 2 > uint32_t(CFrameStack::kCapacity - 2)) goto handler;
+        const FrameRecord& record = m_frames.Record(frames - 1);
+        if (record.kind != kFrameFunction && record.kind != kFrameMethod) goto handler;
+        if (uint32_t(record.ret) >= size) goto handler;
+        if (!localPage || localPage->Kind() != kPageLocal || !localPage->HoldsNoPages()) goto handler;
+      }
       const FrameRecord& top = m_frames.Record(frames - 1);
       const int32_t kind = top.kind;
-      if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
       const int32_t r = top.ret;
-      if (uint32_t(r) >= size) goto handler;
-      // The frame is the current local page, which the loop holds.
       const int32_t frame = localNo;
       CPage* const page = localPage;
       assert(frame == top.local && page == VM_PAGE_AT(frame));
-      if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
       // A frame below without a page (-1, the bottom one under main's) is met once per
       // program and left to the handler, so the page below is known here and needs no
       // test further on.

@@ -385,6 +385,7 @@ private:
     CPage* page = nullptr;          // page `number`, null for none
     int32_t* room = nullptr;        // the stack's room where there is a local page, else its cells
     bool profiling = false;         // the profiler was on at the last load
+    uint32_t inlineFrames = 0;      // frames on top made by inline calls since the last load
     CPage* const* table = nullptr;  // the page table's rows and their count at the last load
     uint32_t tableSize = 0;
     int32_t* structRoom = nullptr;
