@@ -469,7 +469,9 @@ void CHelvoVM::Interpret()
     ++held.room; /* one pooled page and free number fewer */                                              \
   }                                                                                                       \
   if (!page) [[unlikely]] {                                                                               \
+    ip += 6; /* past the call, where the machine keeps its pointer */                                    \
     store();                                                                                              \
+    ip -= 6;                                                                                              \
     local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                     \
     held.room = 0;                                                                                        \
     if (local < 0) {                                                                                      \
@@ -919,13 +921,16 @@ dispatch:
     // power of two.
     // The step table names a call only where its number is a plain function's; the switch
     // reaches it for every number.
-    // A call's frame record, at the depth of the frames standing together.
+    // A call's frame record, at the depth of the frames standing together, returning past
+    // the call, at which the pointer stays until it moves to the function: the step keeps
+    // fewer values apart from the loop's own that way, and reads the depth again from the
+    // frames, which is cheaper than keeping it, so GCC leaves them in registers.
 #define VM_PUSH_FRAME(depth, local, frameKind)    \
   do {                                            \
     FrameRecord& record = m_frames.Record(depth); \
     record.local = (local);                       \
     record.kind = (frameKind);                    \
-    record.ret = int32_t(ip - start);             \
+    record.ret = int32_t(ip - start) + 6;         \
     m_frames.SetDepth((depth) + 1);               \
   } while (0)
 #if BRENVIK_VM_THREADED
@@ -943,11 +948,10 @@ dispatch:
       const uint32_t depth = m_frames.Depth();
       if (size_t(sp - cells) < size_t(call.cells) || depth >= uint32_t(CFrameStack::kCapacity)) goto handler;
       sp -= call.cells;
-      ip += 6;
       VM_MAKE_FRAME(page, local, n, call, CALLFUNC, "関数呼び出しに失敗しました");
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
-      VM_PUSH_FRAME(depth, local, kFrameFunction);
+      VM_PUSH_FRAME(m_frames.Depth(), local, kFrameFunction);
       ++inlineFrames;
       m_localPage = page;
       localPage = page;
@@ -972,13 +976,12 @@ dispatch:
       CPage* const objectPage = VM_PAGE_AT(object);  // none for -1, the null object
       if (!objectPage) goto handler;
       sp -= call.cells + 1;
-      ip += 6;
       VM_MAKE_FRAME(page, local, n, call, CALLMETHOD, "メソッド呼び出しに失敗しました");
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
       m_frames.Record(objects).object = object;
       m_frames.SetObjectCount(objects + 1);
-      VM_PUSH_FRAME(depth, local, kFrameMethod);
+      VM_PUSH_FRAME(m_frames.Depth(), local, kFrameMethod);
       ++inlineFrames;
       m_localPage = page;
       localPage = page;
