@@ -261,7 +261,7 @@ inline int32_t Word(const uint8_t* at)
 // slots has no buffer and copies nothing.
 inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 {
-  if (count == 1) {
+  if (count == 1) [[likely]] {
     to[0] = from[0];
     return;
   }
@@ -454,11 +454,11 @@ void CHelvoVM::Interpret()
 #define VM_MAKE_FRAME(page, local, n, call, name, message)                                                \
   int32_t local;                                                                                          \
   CPage* page = nullptr;                                                                                  \
-  if (held.count != 0) {                                                                                  \
+  if (held.count != 0) [[likely]] {                                                                       \
     const CPageManager::DetachedFrame& last = held.frames[held.count - 1];                                \
     page = m_pages.ReattachFrame(last, int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells)); \
     local = last.number;                                                                                  \
-    if (page)                                                                                             \
+    if (page) [[likely]]                                                                                  \
       --held.count;                                                                                       \
     else                                                                                                  \
       settle();                                                                                           \

@@ -202,7 +202,7 @@ public:
                        uint32_t filled)
   {
     CPage* p = frame.page;
-    if (p->RenewableAs() == function) {
+    if (p->RenewableAs() == function) [[likely]] {
       p->RenewPlainFrame(NextSerial(), count, filled);
       m_table[uint32_t(frame.number)] = p;
       return p;
