@@ -1025,15 +1025,15 @@ dispatch:
       }
       const FrameRecord& top = m_frames.Record(frames - 1);
       const int32_t kind = top.kind;
-      const int32_t r = top.ret;
+      int32_t r = top.ret;
       const int32_t frame = localNo;
       CPage* const page = localPage;
       assert(frame == top.local && page == VM_PAGE_AT(frame));
       // A frame below without a page (-1, the bottom one under main's) is met once per
       // program and left to the handler, so the page below is known here and needs no
       // test further on.
-      const int32_t below = m_frames.Record(frames - 2).local;
-      CPage* const belowPage = VM_PAGE_AT(below);
+      int32_t below = m_frames.Record(frames - 2).local;
+      CPage* belowPage = VM_PAGE_AT(below);
       if (!belowPage) goto handler;
       // A method's object stays held elsewhere, so dropping the frame's reference runs
       // nothing: PopStructPage's steps. Nothing from here on leaves for the handler.
@@ -1067,6 +1067,12 @@ dispatch:
         held.frames[held.count++] = {page, frame};
       } else [[unlikely]] {
         ReleaseFrameAfterHeld(frame, page);
+        // Read again from the frames and the machine, so that none of them has to outlive
+        // the call and the usual way keeps them in registers.
+        const uint32_t depth = m_frames.Depth();
+        r = m_frames.Record(depth).ret;
+        below = m_frames.Record(depth - 1).local;
+        belowPage = m_localPage;
       }
       localNo = below;
       localPage = belowPage;
