@@ -450,7 +450,8 @@ void CHelvoVM::Interpret()
   } while (0)
   // A frame for plain call n whose arguments were taken off the stack: the frame held last
   // or a pooled page where one fits, else one made the long way (the table then read
-  // again); a failure is the call's error and ends the step.
+  // again); a failure is the call's error and ends the step. After a call out of the step
+  // the number is read from the code again, so that it need not outlive the call.
 #define VM_MAKE_FRAME(page, local, n, call, name, message)                                                \
   int32_t local;                                                                                          \
   CPage* page = nullptr;                                                                                  \
@@ -458,10 +459,12 @@ void CHelvoVM::Interpret()
     const CPageManager::DetachedFrame& last = held.frames[held.count - 1];                                \
     page = m_pages.ReattachFrame(last, int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells)); \
     local = last.number;                                                                                  \
-    if (page) [[likely]]                                                                                  \
+    if (page) [[likely]] {                                                                                \
       --held.count;                                                                                       \
-    else                                                                                                  \
+    } else {                                                                                              \
       settle();                                                                                           \
+      n = uint32_t(Word(ip + 2));                                                                         \
+    }                                                                                                     \
   }                                                                                                       \
   if (!page) {                                                                                            \
     page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells),    \
@@ -472,7 +475,7 @@ void CHelvoVM::Interpret()
     ip += 6; /* past the call, where the machine keeps its pointer */                                    \
     store();                                                                                              \
     ip -= 6;                                                                                              \
-    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                     \
+    local = m_pages.CreatePlainLocalPage(int32_t(Word(ip + 2)), *(call).layout);                          \
     held.room = 0;                                                                                        \
     if (local < 0) {                                                                                      \
       ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                     \
@@ -941,7 +944,7 @@ dispatch:
 #endif
     VM_CASE(CALLFUNC)
     {
-      const uint32_t n = uint32_t(Word(ip + 2));
+      uint32_t n = uint32_t(Word(ip + 2));
       VM_PLAIN_CALL_NUMBER(n);
       if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
@@ -964,7 +967,7 @@ dispatch:
     }
     VM_CASE(CALLMETHOD)
     {
-      const uint32_t n = uint32_t(Word(ip + 2));
+      uint32_t n = uint32_t(Word(ip + 2));
       VM_PLAIN_CALL_NUMBER(n);
       if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
