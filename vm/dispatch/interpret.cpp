@@ -261,7 +261,7 @@ inline int32_t Word(const uint8_t* at)
 // slots has no buffer and copies nothing.
 inline void CopyCells(int32_t* to, const int32_t* from, int32_t count)
 {
-  if (count == 1) {
+  if (count == 1) [[likely]] {
     to[0] = from[0];
     return;
   }
@@ -415,21 +415,29 @@ void CHelvoVM::Interpret()
   // is the stack's room, or the stack's bottom (never met) where the page stack is empty;
   // a step that reads or changes a slot tests the stack's room and the slot count, which
   // is 0 for no page.
-  int32_t *localRoom, *structRoom;
-  CPage* localPage;  // page localNo, null for none
-  // The current local page's number, slots and count live in the machine (LoopLocal): the
-  // steps read them from there, which leaves the registers to the pointer, the top and
-  // the stack's bounds.
+  // All of these live in the machine (LoopLocal): the steps read them from there, which
+  // leaves the registers to the pointer, the top, the stack's bounds and the step table.
+  // Held as locals, GCC keeps some of them in registers the whole loop long and spills
+  // the step table's address instead (one load more on every dispatch).
   int32_t& localNo = m_loopLocal.number;
   int32_t*& localSlots = m_loopLocal.slots;
   uint32_t& localCount = m_loopLocal.count;
-  int32_t structNo, globalNo;
-  int32_t *structSlots, *globalSlots;
-  uint32_t structCount, globalCount;
+  CPage*& localPage = m_loopLocal.page;  // page localNo, null for none
+  int32_t*& localRoom = m_loopLocal.room;
+  int32_t*& structRoom = m_loopLocal.structRoom;
+  int32_t& structNo = m_loopLocal.structNo;
+  int32_t& globalNo = m_loopLocal.globalNo;
+  int32_t*& structSlots = m_loopLocal.structSlots;
+  int32_t*& globalSlots = m_loopLocal.globalSlots;
+  uint32_t& structCount = m_loopLocal.structCount;
+  uint32_t& globalCount = m_loopLocal.globalCount;
   // A running profiler counts calls in the handlers' page pushes. Kept in the machine
   // (LoopLocal) as the local page is: as a local, GCC shares its stack slot with the call
   // step's other tests and stores their result there on every call.
   bool& profiling = m_loopLocal.profiling;
+  // How many of the frames on top the inline calls made since the last load, which their
+  // returns then need not test again.
+  uint32_t& inlineFrames = m_loopLocal.inlineFrames;
   // The page table as of the last load: only handlers and a frame made the long way add
   // rows, and a load follows both.
   CPage* const*& table = m_loopLocal.table;
@@ -442,18 +450,21 @@ void CHelvoVM::Interpret()
   } while (0)
   // A frame for plain call n whose arguments were taken off the stack: the frame held last
   // or a pooled page where one fits, else one made the long way (the table then read
-  // again); a failure is the call's error and ends the step.
+  // again); a failure is the call's error and ends the step. After a call out of the step
+  // the number is read from the code again, so that it need not outlive the call.
 #define VM_MAKE_FRAME(page, local, n, call, name, message)                                                \
   int32_t local;                                                                                          \
   CPage* page = nullptr;                                                                                  \
-  if (held.count != 0) {                                                                                  \
+  if (held.count != 0) [[likely]] {                                                                       \
     const CPageManager::DetachedFrame& last = held.frames[held.count - 1];                                \
     page = m_pages.ReattachFrame(last, int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells)); \
     local = last.number;                                                                                  \
-    if (page)                                                                                             \
+    if (page) [[likely]] {                                                                                \
       --held.count;                                                                                       \
-    else                                                                                                  \
+    } else {                                                                                              \
       settle();                                                                                           \
+      n = uint32_t(Word(ip + 2));                                                                         \
+    }                                                                                                     \
   }                                                                                                       \
   if (!page) {                                                                                            \
     page = m_pages.CreatePooledFrame(int32_t(n), *(call).layout, (call).slots, uint32_t((call).cells),    \
@@ -461,8 +472,10 @@ void CHelvoVM::Interpret()
     ++held.room; /* one pooled page and free number fewer */                                              \
   }                                                                                                       \
   if (!page) [[unlikely]] {                                                                               \
+    ip += 6; /* past the call, where the machine keeps its pointer */                                    \
     store();                                                                                              \
-    local = m_pages.CreatePlainLocalPage(int32_t(n), *(call).layout);                                     \
+    ip -= 6;                                                                                              \
+    local = m_pages.CreatePlainLocalPage(int32_t(Word(ip + 2)), *(call).layout);                          \
     held.room = 0;                                                                                        \
     if (local < 0) {                                                                                      \
       ReportOpcodeError(OpName(Opcode::name), common::SJIS(message));                                     \
@@ -491,6 +504,7 @@ void CHelvoVM::Interpret()
   auto loadPages = [&]() VM_INLINE {
     loadFrame();
     profiling = m_profiler->IsOn();
+    inlineFrames = 0;
     held.room = 0;  // the handler may have changed the pool: known again at the next return
     globalNo = m_globalPageNo;
     pageOf(globalNo, globalSlots, globalCount);
@@ -910,13 +924,16 @@ dispatch:
     // power of two.
     // The step table names a call only where its number is a plain function's; the switch
     // reaches it for every number.
-    // A call's frame record, at the depth of the frames standing together.
+    // A call's frame record, at the depth of the frames standing together, returning past
+    // the call, at which the pointer stays until it moves to the function: the step keeps
+    // fewer values apart from the loop's own that way, and reads the depth again from the
+    // frames, which is cheaper than keeping it, so GCC leaves them in registers.
 #define VM_PUSH_FRAME(depth, local, frameKind)    \
   do {                                            \
     FrameRecord& record = m_frames.Record(depth); \
     record.local = (local);                       \
     record.kind = (frameKind);                    \
-    record.ret = int32_t(ip - start);             \
+    record.ret = int32_t(ip - start) + 6;         \
     m_frames.SetDepth((depth) + 1);               \
   } while (0)
 #if BRENVIK_VM_THREADED
@@ -927,18 +944,18 @@ dispatch:
 #endif
     VM_CASE(CALLFUNC)
     {
-      const uint32_t n = uint32_t(Word(ip + 2));
+      uint32_t n = uint32_t(Word(ip + 2));
       VM_PLAIN_CALL_NUMBER(n);
       if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
       const uint32_t depth = m_frames.Depth();
       if (size_t(sp - cells) < size_t(call.cells) || depth >= uint32_t(CFrameStack::kCapacity)) goto handler;
       sp -= call.cells;
-      ip += 6;
       VM_MAKE_FRAME(page, local, n, call, CALLFUNC, "関数呼び出しに失敗しました");
       // The deepest cell is slot 0; a frame without slots has no buffer.
       CopyCells(page->Data().Slots(), sp, call.cells);
-      VM_PUSH_FRAME(depth, local, kFrameFunction);
+      VM_PUSH_FRAME(m_frames.Depth(), local, kFrameFunction);
+      ++inlineFrames;
       m_localPage = page;
       localPage = page;
       localNo = local;
@@ -950,7 +967,7 @@ dispatch:
     }
     VM_CASE(CALLMETHOD)
     {
-      const uint32_t n = uint32_t(Word(ip + 2));
+      uint32_t n = uint32_t(Word(ip + 2));
       VM_PLAIN_CALL_NUMBER(n);
       if (profiling) goto handler;
       const PlainCall& call = m_plainCalls[n];
@@ -962,13 +979,13 @@ dispatch:
       CPage* const objectPage = VM_PAGE_AT(object);  // none for -1, the null object
       if (!objectPage) goto handler;
       sp -= call.cells + 1;
-      ip += 6;
       VM_MAKE_FRAME(page, local, n, call, CALLMETHOD, "メソッド呼び出しに失敗しました");
       page->SetOwnerObject(object);
       CopyCells(page->Data().Slots(), sp + 1, call.cells);
       m_frames.Record(objects).object = object;
       m_frames.SetObjectCount(objects + 1);
-      VM_PUSH_FRAME(depth, local, kFrameMethod);
+      VM_PUSH_FRAME(m_frames.Depth(), local, kFrameMethod);
+      ++inlineFrames;
       m_localPage = page;
       localPage = page;
       localNo = local;
@@ -989,24 +1006,37 @@ dispatch:
     VM_CASE(RETURN)
     {
       // Two frames or more standing together, so the top frame's kind and return address
-      // are in its record.
+      // are in its record. The frame is the current local page, which the loop holds.
       const uint32_t frames = m_frames.Depth();
-      if (profiling || frames - 2 > uint32_t(CFrameStack::kCapacity - 2)) goto handler;
+      if (inlineFrames != 0) {
+        // A frame an inline call made since the last handler ran is as that call left it
+        // (no inline step changes a record or a frame's kind or layout), and no profiler
+        // runs: its page is a frame of plain slots, its return lies inside the code.
+        // Should the step still leave for the handler below, the handler's load counts
+        // again from none.
+        --inlineFrames;
+        assert(!profiling && frames - 2 <= uint32_t(CFrameStack::kCapacity - 2));
+        assert(m_frames.Record(frames - 1).kind == kFrameFunction || m_frames.Record(frames - 1).kind == kFrameMethod);
+        assert(uint32_t(m_frames.Record(frames - 1).ret) < size);
+        assert(localPage && localPage->Kind() == kPageLocal && localPage->HoldsNoPages());
+      } else {
+        if (profiling || frames - 2 > uint32_t(CFrameStack::kCapacity - 2)) goto handler;
+        const FrameRecord& record = m_frames.Record(frames - 1);
+        if (record.kind != kFrameFunction && record.kind != kFrameMethod) goto handler;
+        if (uint32_t(record.ret) >= size) goto handler;
+        if (!localPage || localPage->Kind() != kPageLocal || !localPage->HoldsNoPages()) goto handler;
+      }
       const FrameRecord& top = m_frames.Record(frames - 1);
       const int32_t kind = top.kind;
-      if (kind != kFrameFunction && kind != kFrameMethod) goto handler;
-      const int32_t r = top.ret;
-      if (uint32_t(r) >= size) goto handler;
-      // The frame is the current local page, which the loop holds.
+      int32_t r = top.ret;
       const int32_t frame = localNo;
       CPage* const page = localPage;
       assert(frame == top.local && page == VM_PAGE_AT(frame));
-      if (!page || page->Kind() != kPageLocal || !page->HoldsNoPages()) goto handler;
       // A frame below without a page (-1, the bottom one under main's) is met once per
       // program and left to the handler, so the page below is known here and needs no
       // test further on.
-      const int32_t below = m_frames.Record(frames - 2).local;
-      CPage* const belowPage = VM_PAGE_AT(below);
+      int32_t below = m_frames.Record(frames - 2).local;
+      CPage* belowPage = VM_PAGE_AT(below);
       if (!belowPage) goto handler;
       // A method's object stays held elsewhere, so dropping the frame's reference runs
       // nothing: PopStructPage's steps. Nothing from here on leaves for the handler.
@@ -1037,9 +1067,15 @@ dispatch:
       assert(held.room <= m_pages.PlainFrameRoom());
       if (page->RefCount() == 1 && held.count < held.room) {
         m_pages.DetachPlainFrame(frame, page);
-        held.frames[held.count++] = {page, frame, page->RenewableAs()};
+        held.frames[held.count++] = {page, frame};
       } else [[unlikely]] {
         ReleaseFrameAfterHeld(frame, page);
+        // Read again from the frames and the machine, so that none of them has to outlive
+        // the call and the usual way keeps them in registers.
+        const uint32_t depth = m_frames.Depth();
+        r = m_frames.Record(depth).ret;
+        below = m_frames.Record(depth - 1).local;
+        belowPage = m_localPage;
       }
       localNo = below;
       localPage = belowPage;

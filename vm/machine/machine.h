@@ -375,15 +375,26 @@ private:
     uint32_t room = 0;
   };
   HeldFrames m_held;
-  // The fetch loop's view of the current local page (number, slots, slot count), whether
-  // the profiler runs, and the page table.
+  // The fetch loop's view of the current local, struct and global pages (number, page,
+  // slots, slot count, the stack room a push of it needs), whether the profiler runs, and
+  // the page table.
   struct LoopLocal {
     int32_t* slots = nullptr;
     uint32_t count = 0;
     int32_t number = -1;
+    CPage* page = nullptr;          // page `number`, null for none
+    int32_t* room = nullptr;        // the stack's room where there is a local page, else its cells
     bool profiling = false;         // the profiler was on at the last load
+    uint32_t inlineFrames = 0;      // frames on top made by inline calls since the last load
     CPage* const* table = nullptr;  // the page table's rows and their count at the last load
     uint32_t tableSize = 0;
+    int32_t* structRoom = nullptr;
+    int32_t* structSlots = nullptr;
+    int32_t* globalSlots = nullptr;
+    int32_t structNo = -1;
+    int32_t globalNo = -1;
+    uint32_t structCount = 0;
+    uint32_t globalCount = 0;
   };
   LoopLocal m_loopLocal;
   CPage* m_localPage = nullptr;

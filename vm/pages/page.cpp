@@ -106,6 +106,7 @@ bool CPage::InitSlots(std::span<const SlotDecl> vars, int32_t typeNumber, bool r
 {
   m_typeNumber = typeNumber;
   m_sharedTypes = nullptr;
+  m_renewableAs = -1;
   if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
   return m_noPageSlots || CreateOwnedSlotPages(vars, false, runConstructors);
 }
@@ -114,6 +115,7 @@ bool CPage::InitLocalSlots(std::span<const SlotDecl> vars, int32_t functionNumbe
 {
   m_typeNumber = functionNumber;
   m_sharedTypes = nullptr;
+  m_renewableAs = -1;
   if (!LayOutDeclaredSlots(vars, m_data, m_slotTypes, m_noPageSlots)) return false;
   return m_noPageSlots || CreateOwnedSlotPages(vars, true, false);
 }

@@ -179,7 +179,7 @@ public:
   // (RenewPlainFrame): its own, where its buffer was above its slots when it was made (a
   // buffer never shrinks), else -1. Its size may have changed since (the debugger's
   // memory view can resize it): a renewed frame is sized again.
-  int32_t RenewableAs() const { return m_sharedTypes ? m_renewableAs : -1; }
+  int32_t RenewableAs() const { return m_renewableAs; }
   // ResetPlainFrame for the function RenewableAs named, whose layout the page has already.
   void RenewPlainFrame(int32_t serial, uint32_t count, uint32_t filled)
   {
@@ -283,6 +283,7 @@ private:
     m_typeNumber = typeNumber;
     m_slotTypes.clear();
     m_sharedTypes = sharedTypes;
+    if (!sharedTypes) m_renewableAs = -1;
     m_remainingDims = -1;
     m_elementType = -1;
     m_elementStruct = -1;
@@ -313,7 +314,7 @@ private:
   CPageManager* m_manager;
   int32_t m_serial;
   int32_t m_typeNumber = -1;
-  int32_t m_renewableAs = -1;  // RenewableAs() while m_sharedTypes is set
+  int32_t m_renewableAs = -1;  // RenewableAs(); -1 while m_sharedTypes is null
   std::vector<int32_t> m_slotTypes;
   const std::vector<int32_t>* m_sharedTypes = nullptr;  // when set, read instead of m_slotTypes
   int32_t m_remainingDims = -1;

@@ -158,7 +158,7 @@ public:
     if (p->m_refCount != 1 || !m_cache.HasRoom() || m_freeNumbers.size() == m_freeNumbers.capacity())
       return Release(number);
     DetachPlainFrame(number, p);
-    const DetachedFrame frame{p, number, -1};
+    const DetachedFrame frame{p, number};
     PoolDetachedFrames(&frame, 1);
     return true;
   }
@@ -170,7 +170,6 @@ public:
   struct DetachedFrame {
     CPage* page;
     int32_t number;
-    int32_t renewableAs;  // the page's RenewableAs() when detached
   };
   // How many frames held once may be detached one after another: as many as the pool and
   // the free list would take the quick way.
@@ -197,13 +196,13 @@ public:
   }
   // CreatePooledFrame for the frame detached last, with its page and number; null, with
   // nothing changed, where CreatePooledFrame would refuse that page (its buffer would
-  // grow). A frame taken again by the function it was detached from (renewableAs) keeps
+  // grow). A frame taken again by the function it was detached from (RenewableAs) keeps
   // its layout and needs no look at its buffer.
   CPage* ReattachFrame(const DetachedFrame& frame, int32_t function, const std::vector<int32_t>& layout, uint32_t count,
                        uint32_t filled)
   {
     CPage* p = frame.page;
-    if (frame.renewableAs == function) {
+    if (p->RenewableAs() == function) [[likely]] {
       p->RenewPlainFrame(NextSerial(), count, filled);
       m_table[uint32_t(frame.number)] = p;
       return p;

@@ -466,6 +466,7 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
     p->m_refCount = r.refs;
     p->m_serial = r.serial;
     p->m_sharedTypes = nullptr;
+    p->m_renewableAs = -1;
     p->m_noPageSlots = false;
     p->m_allocated = r.allocated;
     if (r.kind == kPageArray) {

@@ -126,6 +126,27 @@ const char kDeclarations[] = R"(
     PUSH 1
     RETURN
   end
+  function keep int(t: string)
+    CALLFUNC none
+    RETURN
+  end
+  function keepAdd int(t: string)
+    PUSH_GLOBAL_PAGE
+    PUSH obj
+    REF
+    PUSH 1
+    CALLMETHOD S@Add
+    RETURN
+  end
+  function mixed int(n: int)
+    S_PUSH "m"
+    CALLFUNC keep
+    PUSH_LOCAL_PAGE
+    PUSH n
+    REF
+    ADD
+    RETURN
+  end
   function deep int(n: int)
     PUSH_LOCAL_PAGE
     PUSH n
@@ -535,6 +556,11 @@ const std::vector<Case>& Cases()
       {"frames of growing size",
        "PUSH 2\nCALLFUNC fib\nPUSH 5\nCALLFUNC wide\nCALLFUNC none\nPUSH 4\nCALLFUNC fib\n"
        "PUSH 3\nPUSH 1\nCALLFUNC two\nPUSH 6\nCALLFUNC wide"},
+      // A frame made the long way (its slot holds a page) between frames made inline, and
+      // one that calls a method inline: its return is the handler's.
+      {"a frame made the long way between frames made inline",
+       "PUSH 3\nCALLFUNC mixed\nS_PUSH \"k\"\nCALLFUNC keep\nS_PUSH \"k\"\nCALLFUNC keepAdd\nPUSH 4\nCALLFUNC "
+       "mixed"},
       {"function calls inside methods", kObj + "PUSH 3\nCALLMETHOD S@Twice\n" + kObj + "PUSH 4\nCALLMETHOD S@Twice\n" +
                                             kObj + "PUSH 1\nCALLMETHOD S@Add"},
       // A local slot read (alone, with PUSH k and ADD or SUB) as a call's last argument,

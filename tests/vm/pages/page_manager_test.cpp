@@ -372,10 +372,11 @@ TEST(PageManagerFrames, SharedLayoutFramesMatchDeclaredFrames)
 // frame from the pool leaves: the same page or none, number, serial, function, slots and
 // buffer. Its own function takes it back in place; the case that matters is a frame whose
 // size was changed through its memory view meanwhile, or whose buffer is exactly its slots'
-// size (made new the long way), which the pool would not hand out as it is.
+// size (made new the long way), which the pool would not hand out as it is, or a frame
+// with its own declared layout in a page that was a frame of the next function before.
 TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
 {
-  enum class Buffer { kAboveSlots, kExactlySlots };
+  enum class Buffer { kAboveSlots, kExactlySlots, kDeclaredOverFrame };
   enum class Touch { kNone, kCleared, kGrown };
   struct Case {
     const char* name;
@@ -390,6 +391,7 @@ TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
       {"another function", Buffer::kAboveSlots, Touch::kNone, 1},
       {"its function, buffer exactly its slots", Buffer::kExactlySlots, Touch::kNone, 0},
       {"its function, buffer exactly its slots, memory cleared", Buffer::kExactlySlots, Touch::kCleared, 0},
+      {"a declared frame in a page that was the next function's", Buffer::kDeclaredOverFrame, Touch::kNone, 1},
   };
   struct Made {
     bool made = false;
@@ -402,6 +404,7 @@ TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
   // call's frame, with its argument 7: through the pool, or detached and taken again.
   auto run = [](const Case& c, bool detach) {
     HostDouble host;
+    host.functions = {{{10, -1}}};
     CPageManager pm(&host);
     const std::vector<int32_t>* layouts[] = {&pm.ShareLayout({10}), &pm.ShareLayout({10, 11}),
                                              &pm.ShareLayout({10, 11, 47})};
@@ -416,6 +419,17 @@ TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
       number = pm.CreatePlainLocalPage(0, *layouts[0]);
       p = pm.GetPage(number);
     }
+    if (c.buffer == Buffer::kDeclaredOverFrame) {
+      // Function 1's frame in a roomy pooled page, then function 0's declared one in it.
+      const int32_t wide = pm.CreatePlainLocalPage(2, *layouts[2]);
+      EXPECT_TRUE(pm.ReleaseFrame(wide));
+      int32_t first = -1;
+      EXPECT_NE(pm.CreatePooledFrame(1, *layouts[1], 2, 0, first), nullptr);
+      EXPECT_TRUE(pm.ReleaseFrame(first));
+      number = pm.CreateLocalPage(0);
+      p = pm.GetPage(number);
+      EXPECT_TRUE(p && p->HoldsNoPages() && p->Data().Memory().Capacity() > 8);
+    }
     EXPECT_NE(p, nullptr);
     if (!p) return Made{};
     p->Data().Slots()[0] = 3;
@@ -428,7 +442,7 @@ TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
     int32_t n = -1;
     if (detach) {
       pm.DetachPlainFrame(number, p);
-      const CPageManager::DetachedFrame frame{p, number, p->RenewableAs()};
+      const CPageManager::DetachedFrame frame{p, number};
       q = pm.ReattachFrame(frame, c.next, *layouts[c.next], count, 1);
       n = number;
       if (!q) pm.PoolDetachedFrames(&frame, 1);
@@ -454,7 +468,7 @@ TEST(PageManagerFrames, FrameTakenAgainIsFramePooledAndMadeAgain)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Made pooled = run(c, false);
-    EXPECT_EQ(pooled.made, c.buffer == Buffer::kAboveSlots);
+    EXPECT_EQ(pooled.made, c.buffer != Buffer::kExactlySlots);
     EXPECT_EQ(run(c, true), pooled);
   }
 }
