@@ -4,6 +4,7 @@
 
 #include "parts/core/part.h"
 #include "parts/core/z_sort.h"
+#include "parts/core/z_sort_inline.h"
 
 namespace parts::core {
 

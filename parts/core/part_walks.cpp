@@ -7,6 +7,7 @@
 #include "foundation/common/saturate.h"
 #include "parts/core/part.h"
 #include "parts/core/parts_table.h"
+#include "parts/core/z_sort_inline.h"
 
 namespace parts::core {
 

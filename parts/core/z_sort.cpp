@@ -4,16 +4,9 @@
 #include "foundation/math/float_to_int.h"
 #include "parts/core/part.h"
 #include "parts/core/screen_projection.h"
+#include "parts/core/z_sort_inline.h"
 
 namespace parts::core {
-
-inline void CZSortData::SetKeys(bool chained)
-{
-  m_zChained = chained;
-  z = common::SaturateToInt32(m_zSum);
-  const STransformStack& stack = m_part->GetDrawState().GetTransform();
-  if (stack.GetSerial() != m_keySerial) SetScreenKeys(stack);  // the same transform gives the same point
-}
 
 void CZSortData::SetScreenKeys(const STransformStack& stack)
 {
@@ -28,17 +21,6 @@ void CZSortData::Update(const CZSortData* parent)
   if (parent && parent->m_zChained && m_part->GetParent() == parent->m_part) {
     // The parent's chain ends, so this one (the parent's plus one) ends as well.
     m_zSum = parent->m_zSum + m_part->GetModel().Data().z;
-    SetKeys(true);
-  } else {
-    SetKeys(m_part->SumAbsoluteZ(m_zSum));
-  }
-}
-
-void CZSortData::UpdateUnder(const CZSortData& parent)
-{
-  const SModelData& d = m_part->GetModel().Data();
-  if (parent.m_zChained && d.parent == parent.m_part->GetNumber() && d.parent > 0 && m_part->GetTable()) {
-    m_zSum = parent.m_zSum + d.z;
     SetKeys(true);
   } else {
     SetKeys(m_part->SumAbsoluteZ(m_zSum));

@@ -19,7 +19,8 @@ public:
   void Update(const CZSortData* parent = nullptr);
   // As Update(&parent), for a walk that knows the parent part stands in the table under its
   // number: the child's parent number is then compared instead of looked up.
-  void UpdateUnder(const CZSortData& parent);
+  // Inline in z_sort_inline.h.
+  inline void UpdateUnder(const CZSortData& parent);
 
   CGUIComponent* GetPart() const { return m_part; }
   int32_t z = 0;
@@ -30,7 +31,7 @@ public:
 
 private:
   // The keys from the summed z (`chained`: the chain ends) and the current transform.
-  void SetKeys(bool chained);
+  inline void SetKeys(bool chained);
   // The screen keys from `stack`, which moved on since they were taken.
   void SetScreenKeys(const STransformStack& stack);
 
@@ -50,7 +51,8 @@ struct SZSortStep {
   // The parent stands in the table under its number (UpdateUnder applies).
   bool parentInTable = false;
 
-  void Refresh() const { parentInTable ? data->UpdateUnder(*parent) : data->Update(parent); }
+  // Inline in z_sort_inline.h.
+  inline void Refresh() const;
 };
 
 bool ZSortLess(const CZSortData* a, const CZSortData* b);

@@ -1,0 +1,31 @@
+#pragma once
+// The z-key refresh of a part whose parent was refreshed just before it, inline for the walks
+// that refresh every part of a tree each frame.
+#include "foundation/common/saturate.h"
+#include "parts/core/part.h"
+#include "parts/core/z_sort.h"
+
+namespace parts::core {
+
+inline void CZSortData::SetKeys(bool chained)
+{
+  m_zChained = chained;
+  z = common::SaturateToInt32(m_zSum);
+  const STransformStack& stack = m_part->GetDrawState().GetTransform();
+  if (stack.GetSerial() != m_keySerial) SetScreenKeys(stack);  // the same transform gives the same point
+}
+
+inline void CZSortData::UpdateUnder(const CZSortData& parent)
+{
+  const SModelData& d = m_part->GetModel().Data();
+  if (parent.m_zChained && d.parent == parent.m_part->GetNumber() && d.parent > 0 && m_part->GetTable()) {
+    m_zSum = parent.m_zSum + d.z;
+    SetKeys(true);
+  } else {
+    SetKeys(m_part->SumAbsoluteZ(m_zSum));
+  }
+}
+
+inline void SZSortStep::Refresh() const { parentInTable ? data->UpdateUnder(*parent) : data->Update(parent); }
+
+}  // namespace parts::core
