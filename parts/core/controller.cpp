@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "parts/core/part.h"
+#include "parts/core/parts_controller.h"
 #include "parts/core/z_sort.h"
 #include "parts/core/z_sort_inline.h"
 
@@ -63,8 +64,9 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
                             const SInputFrame& input, const PartCallback& draw)
 {
   // Without input nothing can change the focus between the collection and the search, so
-  // the collection looks for the focused part as it walks the tree.
-  CGUIComponent* const focusedInTree = CollectTreeOrder(!isActive);
+  // the collection looks for the focused part as it walks the tree; with no focus anywhere
+  // there is nothing to look for.
+  CGUIComponent* const focusedInTree = CollectTreeOrder(!isActive && CPartsController::IsAnyFocused());
   SortDrawOrder();
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
@@ -154,6 +156,7 @@ CGUIComponent* CGUIController::FindFocusedInTreeOrder() const
 {
   // The parts of this frame's collection in tree order, the root before them: what the
   // tree walk of FindFocused visits, in its order.
+  if (!CPartsController::IsAnyFocused()) return nullptr;
   if (HasFocus(m_root)) return &m_root;
   for (CZSortData* z : m_treeOrder) {
     if (HasFocus(*z->GetPart())) return z->GetPart();

@@ -35,6 +35,8 @@ public:
   virtual bool SetSpriteType(int32_t kind, int32_t state) { return false; }
   // Offsets in and out: what the view used of its parent's change of size.
   virtual void Update(int32_t elapsedMs, bool skip, const SDrawState& state, float& offsetX, float& offsetY) {}
+  // True only while one of the view's parts controllers has the focus (searches skip every
+  // view while CPartsController::IsAnyFocused is false).
   virtual bool HasFocus() const { return false; }
   virtual void SetFocus(bool focus) {}
   virtual int32_t GetWidth(int32_t state) const { return 0; }

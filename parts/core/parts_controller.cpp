@@ -28,7 +28,10 @@ CPartsController::CPartsController(CGUIComponent& part, CGUIView& view)
 {
 }
 
-CPartsController::~CPartsController() = default;
+CPartsController::~CPartsController()
+{
+  if (m_focused) focusedCount.fetch_sub(1, std::memory_order_relaxed);
+}
 
 CPartsControllerRef CPartsController::GetRef() const
 {
@@ -98,14 +101,23 @@ void CPartsController::SetFocus()
 {
   if (m_focused) return;
   Raise(SFocusEventArgs());
-  m_focused = true;
+  SetFocusedFlag(true);
+}
+
+void CPartsController::SetFocusedFlag(bool on)
+{
+  // Counted on the flag's changes only, so an event handler that moves the focus itself
+  // leaves the count right.
+  if (m_focused == on) return;
+  m_focused = on;
+  focusedCount.fetch_add(on ? 1 : -1, std::memory_order_relaxed);
 }
 
 void CPartsController::KillFocus()
 {
   if (!m_focused) return;
   Raise(SLostFocusEventArgs());
-  m_focused = false;
+  SetFocusedFlag(false);
 }
 
 void CPartsController::SetPosition(float x, float y)

@@ -6,6 +6,7 @@
 // controller of the part's controller calls it every frame. Its events go to its subject,
 // which the owning view observes and passes on to the part.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,6 +51,10 @@ private:
 
 class CPartsController : public IEventSender {
 public:
+  // Whether any live parts controller has the focus. Every view's focus is a parts
+  // controller's, so while none has it, searches for the focused part can stop at once.
+  static bool IsAnyFocused() { return focusedCount.load(std::memory_order_relaxed) != 0; }
+
   // Made by a plain view for its part; the view observes the subject.
   CPartsController(CGUIComponent& part, CGUIView& view);
   ~CPartsController() override;
@@ -116,11 +121,15 @@ private:
 
   void Raise(const IEventArgs& args) { m_subject.Notify(args); }
   void SetViewState(int32_t state);
+  void SetFocusedFlag(bool on);
   bool InertiaStep(int32_t frameMs, int32_t pressX, int32_t pressY);
   void FixVelocity();
   void OnKeyTrigger(int32_t code);
   void OnKeyPress(int32_t code);
   void OnKeyUp(int32_t code, const SInputFrame& frame);
+
+  // The number of live controllers whose focus flag is set.
+  static inline std::atomic<int64_t> focusedCount{0};
 
   // Asked of every part every frame (the scene's focus search): first, near its view's front.
   bool m_focused = false;

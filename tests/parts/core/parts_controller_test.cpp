@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "input_fixture.h"
 
@@ -174,6 +176,57 @@ TEST_F(OnePart, DropEventsCarryTheDraggedPartsTopOwner)
   EXPECT_EQ(Drain(), (Texts{"100 DropEnter 200", "100 MouseOnCursor 2 2 0", "100 MouseMove 2 2", "100 DropOn 200 3 3",
                             "100 MouseOnCursor 3 3 0", "100 MouseMove 3 3", "100 Dropped 200 4 4", "100 DropLeave 200",
                             "100 MouseLeave 90 90"}));
+}
+
+// Focuses its controller again from inside the controller's first Focus event.
+struct FocusAgainOnce : IEventObserver {
+  CPartsController* controller = nullptr;
+  void OnEvent(IEventSender*, const IEventArgs&) override
+  {
+    if (CPartsController* c = std::exchange(controller, nullptr)) c->SetFocus();
+  }
+};
+
+TEST(PartsControllerFocus, AnyFocusedFollowsTheFlagsOfLiveControllers)
+{
+  FakeHost host;
+  CGUIComponentList table{host};
+  CGUIComponent& a = *table.GetOrCreateComponent(1);
+  CGUIComponent& b = *table.GetOrCreateComponent(2);
+  auto give = [](CGUIComponent& part) -> CPartsController& {
+    auto* view = new InputView(part, 0, 0, 10, 10);
+    part.AdoptView(view);
+    return view->controller;
+  };
+  CPartsController* ca = &give(a);
+  CPartsController* cb = &give(b);
+  ASSERT_FALSE(CPartsController::IsAnyFocused());
+  // Each step, then whether any controller has the focus after it.
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"a focused", [&] { ca->SetFocus(); }},
+      {"a focused again", [&] { ca->SetFocus(); }},
+      {"b focused", [&] { cb->SetFocus(); }},
+      {"a loses it", [&] { ca->KillFocus(); }},
+      {"a loses it again", [&] { ca->KillFocus(); }},
+      {"b loses it", [&] { cb->KillFocus(); }},
+      {"b refocused", [&] { cb->SetFocus(); }},
+      {"a's unfocused controller replaced", [&] { ca = &give(a); }},
+      {"b's focused controller replaced", [&] { cb = &give(b); }},
+  };
+  const bool expected[] = {true, true, true, true, true, false, true, true, false};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].second();
+    EXPECT_EQ(CPartsController::IsAnyFocused(), expected[i]) << steps[i].first;
+  }
+  // A Focus handler that focuses the part itself leaves one focus to take away.
+  FocusAgainOnce again;
+  again.controller = ca;
+  ca->GetSubject().AddObserver(&again);
+  ca->SetFocus();
+  ca->GetSubject().RemoveObserver(&again);
+  EXPECT_TRUE(ca->IsFocused());
+  ca->KillFocus();
+  EXPECT_FALSE(CPartsController::IsAnyFocused());
 }
 
 }  // namespace
