@@ -93,6 +93,15 @@ struct SDrawState {
     if (kept && !part.clipper) return;
     UpdateChangedFrom(parent, part, parentSerial, serial, kept);
   }
+  // UpdateFrom for values the caller knows are those of the last call and name no clipper:
+  // the values themselves are read only when something else changed.
+  void UpdateFromKept(const SDrawState& parent, const SPartValues& part)
+  {
+    const uint64_t parentSerial = parent.GetSerial();
+    const uint64_t serial = GetSerial();
+    if (this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial) return;
+    UpdateChangedFrom(parent, part, parentSerial, serial, false);
+  }
   // Names the state's whole content: two states of one serial hold the same values, the
   // same clipper and the same transform. 0 (never the same) for a state whose content is
   // not known that way: one UpdateFrom did not make, a copy, one changed in any other way

@@ -203,6 +203,22 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
 [[gnu::always_inline]] inline bool CGUIComponent::UpdateSelf(int32_t elapsedMs, bool skip, const SDrawState& parent,
                                                              float offsetX, float offsetY, SChildOffsets& childOffsets)
 {
+  // Offsets of +0 alone: -0 goes the whole way, as it does there.
+  if (m_quiet && m_valuesSerial == m_model.GetDataSerial() && m_model.Data().updateLock == 0 &&
+      (std::bit_cast<uint32_t>(offsetX) | std::bit_cast<uint32_t>(offsetY)) == 0) {
+    m_drawState.UpdateFromKept(parent, m_values);
+    float viewX = 0.0f;
+    float viewY = 0.0f;
+    if (m_view) m_view->Update(elapsedMs, skip, m_drawState, viewX, viewY);
+    childOffsets = ContainerOffsets(false, viewX, viewY);
+    return true;
+  }
+  return UpdateSelfFully(elapsedMs, skip, parent, offsetX, offsetY, childOffsets);
+}
+
+bool CGUIComponent::UpdateSelfFully(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
+                                    float offsetY, SChildOffsets& childOffsets)
+{
   const SModelData& d = m_model.Data();
   if (d.updateLock == 1) {
     m_model.SetUpdateLock(2);
@@ -261,6 +277,10 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
 
   bool valuesKept = false;
   const SPartValues& values = CurrentPartValues(valuesKept);
+  // Looked at before anything past this point can change the model (its serial moves then).
+  // Without links the rate and the values links set were given their neutral values above.
+  m_quiet = !linked && !d.messageWindowShowLink && !d.messageWindowEffectLink && d.onCursorShowLink <= 0 &&
+            !d.positionAsRate && d.alphaClipper <= 0 && !d.gazeUpdate;
   m_drawState.UpdateFrom(parent, values, valuesKept);
   if (d.gazeUpdate) {
     const STransformStack& stack = m_drawState.GetTransform();
@@ -268,19 +288,21 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
     m_drawState.MakeTransformUnique().SetCenter(p.x, p.y);
   }
   if (m_view) m_view->Update(elapsedMs, skip, m_drawState, viewX, viewY);
-
-  childOffsets = {};
-  if (layoutBox) {
-    childOffsets = {viewX, viewY};
-  } else if (IsPanelOrForm(KeptViewType())) {
-    const int32_t width = m_view->GetWidth(1);
-    const int32_t height = m_view->GetHeight(1);
-    childOffsets = {static_cast<float>(int64_t{width} - m_cachedWidth),
-                    static_cast<float>(int64_t{height} - m_cachedHeight)};
-    m_cachedWidth = width;
-    m_cachedHeight = height;
-  }
+  childOffsets = ContainerOffsets(layoutBox, viewX, viewY);
   return true;
+}
+
+inline SChildOffsets CGUIComponent::ContainerOffsets(bool layoutBox, float viewX, float viewY)
+{
+  if (layoutBox) return {viewX, viewY};
+  if (!IsPanelOrForm(KeptViewType())) return {};
+  const int32_t width = m_view->GetWidth(1);
+  const int32_t height = m_view->GetHeight(1);
+  const SChildOffsets offsets{static_cast<float>(int64_t{width} - m_cachedWidth),
+                              static_cast<float>(int64_t{height} - m_cachedHeight)};
+  m_cachedWidth = width;
+  m_cachedHeight = height;
+  return offsets;
 }
 
 inline const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)

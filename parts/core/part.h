@@ -140,13 +140,19 @@ public:
   float GetScrolledY() const { return GetPixelY() - static_cast<float>(m_scrollY); }
   void SetLayoutOffset(float x, float y)
   {
-    if (x != m_layoutX || y != m_layoutY) m_valuesStale = true;
+    if (x != m_layoutX || y != m_layoutY) {
+      m_valuesStale = true;
+      m_quiet = false;
+    }
     m_layoutX = x;
     m_layoutY = y;
   }
   void SetExtraOffset(float x, float y)
   {
-    if (x != m_extraX || y != m_extraY) m_valuesStale = true;
+    if (x != m_extraX || y != m_extraY) {
+      m_valuesStale = true;
+      m_quiet = false;
+    }
     m_extraX = x;
     m_extraY = y;
   }
@@ -249,6 +255,12 @@ private:
   // part is locked (its subtree is left alone).
   bool UpdateSelf(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX, float offsetY,
                   SChildOffsets& childOffsets);
+  // UpdateSelf of a part that is not quiet (see m_quiet) or is handed offsets.
+  [[gnu::noinline]] bool UpdateSelfFully(int32_t elapsedMs, bool skip, const SDrawState& parent, float offsetX,
+                                         float offsetY, SChildOffsets& childOffsets);
+  // The offsets the part hands its children once its view was updated: the view's, moved
+  // by the view's update, for a layout box; a panel's or form's change of size.
+  SChildOffsets ContainerOffsets(bool layoutBox, float viewX, float viewY);
   // The children's updates from the child-list index `from`, the list's length taken as
   // `length`.
   void UpdateChildren(uint32_t walk, size_t from, size_t length, int32_t elapsedMs, bool skip,
@@ -284,6 +296,11 @@ private:
   bool m_valuesStale = true;
   bool m_messageWindowShown = false;
   bool m_checkBoxShow = false;
+  // The part was quiet at the data serial its values were made at: no link to follow, the
+  // values a link sets at their neutral ones, values made from the model alone and no
+  // gaze. While that serial is the model's, an update handed no offsets and no lock has
+  // nothing to do before the view's update but the draw state's.
+  bool m_quiet = false;
   float m_messageWindowBrightness = 1.0f;
   float m_messageWindowAlpha = 1.0f;
   int32_t m_scrollX = 0;

@@ -340,6 +340,51 @@ TEST_F(Part, EachLinkAloneTakesItsValue)
   }
 }
 
+// What a part reads beyond its own model (the message window's state handed down, the
+// screen size, its own place on the screen for the gaze) is read again every frame while
+// the part's model stays as it is.
+TEST_F(Part, APartReadsWhatLiesBeyondItsModelEveryFrame)
+{
+  struct Case {
+    const char* name;
+    std::function<void(CGUIComponent&)> set;
+    std::function<void()> change;
+    std::function<void(const CGUIComponent&)> expect;
+  };
+  const Case cases[] = {
+      {"message window shown", [](CGUIComponent& p) { p.GetModel().Set(&SModelData::messageWindowShowLink, true); },
+       [&] { root.messageWindowShown = false; }, [](const CGUIComponent& p) { EXPECT_FALSE(p.GetDrawState().show); }},
+      {"message window effect", [](CGUIComponent& p) { p.GetModel().Set(&SModelData::messageWindowEffectLink, true); },
+       [&] { root.messageWindowBrightness = 0.5f; },
+       [](const CGUIComponent& p) { EXPECT_LT(p.GetDrawState().mulColor[0], 200); }},
+      {"position as a rate",
+       [](CGUIComponent& p) {
+         p.GetModel().Set(&SModelData::positionAsRate, true);
+         p.SetComponentPos(0.5f, 0.25f);
+       },
+       [&] { host.clientWidth = 640; },
+       [](const CGUIComponent& p) { EXPECT_NEAR(p.GetScreenPos(p.GetDrawState(), 1).x, 320.0f, 1e-3f); }},
+      {"gaze",
+       [](CGUIComponent& p) {
+         p.GetModel().Set(&SModelData::gazeUpdate, true);
+         p.SetComponentPos(100.0f, 50.0f);
+       },
+       [] {}, [](const CGUIComponent& p) { EXPECT_NEAR(p.GetDrawState().GetTransform().GetCenterX(), 100.0f, 1e-3f); }},
+  };
+  int32_t number = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGUIComponent& p = Make(number);
+    c.set(p);
+    Frame(number, 16);
+    Frame(number, 16);
+    c.change();
+    Frame(number, 16);
+    c.expect(p);
+    ++number;
+  }
+}
+
 // The parent a part found last is taken again only while the table's parts stand as they
 // were: a part that names a parent that was deleted finds none, and finds a new part of
 // that number once there is one.
