@@ -11,7 +11,9 @@ namespace parts::sprites {
 
 inline constexpr int32_t kCGSpriteKind = 15;
 
-class CCGSprite final : public common::CPlainRefCount<CSprite> {
+// Line-aligned: what a still frame reads of it (the area and the surface's kept state)
+// then takes two lines.
+class alignas(64) CCGSprite final : public common::CPlainRefCount<CSprite> {
 public:
   int32_t GetType() const override { return kCGSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
