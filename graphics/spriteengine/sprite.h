@@ -53,7 +53,8 @@ inline constexpr int kBytesPerSprite = kVerticesPerSprite * static_cast<int>(siz
 inline constexpr std::array<int, kVerticesPerSprite> kQuadCorners = {0, 1, 2, 2, 1, 3};
 inline constexpr int kMaxTextureSize = 2048;
 
-class CSprite final : public common::CPlainRefCount<IInterface> {
+// Line-aligned, so that the fields below that every frame reads share one line.
+class alignas(64) CSprite final : public common::CPlainRefCount<IInterface> {
 public:
   CSprite();
   ~CSprite() override;

@@ -36,6 +36,13 @@ std::atomic<size_t> g_liveRuns{0};
 // took fresh pages, faulted in one by one.
 constexpr size_t kMostSpareBytes = size_t{32} << 20;
 
+// Every block and every piece beside one starts a cache line, its header ending the line
+// before: a part's fields then fall on the same lines in every block, and the hot ones a
+// frame reads span as few lines as they can.
+constexpr size_t kLine = 64;
+constexpr std::align_val_t kRunAlignment{kLine};
+static_assert(kLine % kHeader == 0);
+
 // Never destroyed, since a static object may let its parts go after every destructor ran;
 // locked, since tables on other threads may let runs go too.
 class CSpareRuns {
@@ -52,7 +59,7 @@ public:
       const std::lock_guard<std::mutex> lock(m_mutex);
       if (void* memory = Find(size)) return memory;
     }
-    return ::operator new(size);
+    return ::operator new(size, kRunAlignment);
   }
   void Give(void* memory, size_t size) noexcept
   {
@@ -60,7 +67,7 @@ public:
       const std::lock_guard<std::mutex> lock(m_mutex);
       if (Keep(memory, size)) return;
     }
-    ::operator delete(memory);
+    ::operator delete(memory, kRunAlignment);
   }
 
 private:
@@ -98,12 +105,14 @@ private:
 
 SHeader& HeaderBefore(void* block) { return *reinterpret_cast<SHeader*>(static_cast<unsigned char*>(block) - kHeader); }
 
-constexpr size_t RoomFor(size_t size) { return (kHeader + size + kHeader - 1) / kHeader * kHeader; }
+// A piece's header and object, up to the next piece's header.
+constexpr size_t RoomFor(size_t size) { return (kHeader + size + kLine - 1) / kLine * kLine; }
 
 }  // namespace
 
 // A slot is the block's header and room, then the room beside it (when the table keeps
-// one), where pieces are taken in turn, each after its own header.
+// one), where pieces are taken in turn, each after its own header. The run's fields take
+// the line-aligned memory's first line up to the first slot's header.
 struct CPartBlocks::SRun {
   size_t blockRoom;
   size_t besideRoom;
@@ -113,11 +122,12 @@ struct CPartBlocks::SRun {
   bool held = true;  // the table still takes blocks from it
 
   size_t Stride() const { return blockRoom + besideRoom; }
-  unsigned char* Slot(size_t i) { return reinterpret_cast<unsigned char*>(this) + kHeader * 4 + i * Stride(); }
+  static constexpr size_t kFirstSlot = kLine - kHeader;
+  unsigned char* Slot(size_t i) { return reinterpret_cast<unsigned char*>(this) + kFirstSlot + i * Stride(); }
   static SRun* Make(size_t blockRoom, size_t besideRoom, size_t count)
   {
-    static_assert(sizeof(SRun) <= kHeader * 4);
-    void* memory = CSpareRuns::Get().Take(kHeader * 4 + (blockRoom + besideRoom) * count);
+    static_assert(sizeof(SRun) <= kFirstSlot);
+    void* memory = CSpareRuns::Get().Take(kFirstSlot + (blockRoom + besideRoom) * count);
     g_liveRuns.fetch_add(1, std::memory_order_relaxed);
     SRun* run = new (memory) SRun{blockRoom, besideRoom, count};
     ASAN_POISON_MEMORY_REGION(run->Slot(0), run->Stride() * count);
@@ -127,7 +137,7 @@ struct CPartBlocks::SRun {
   [[gnu::noinline]] static void Free(SRun* run) noexcept
   {
     g_liveRuns.fetch_sub(1, std::memory_order_relaxed);
-    const size_t size = kHeader * 4 + run->Stride() * run->count;
+    const size_t size = kFirstSlot + run->Stride() * run->count;
     ASAN_UNPOISON_MEMORY_REGION(run->Slot(0), run->Stride() * run->count);
     run->~SRun();
     CSpareRuns::Get().Give(run, size);
@@ -153,7 +163,7 @@ void* CPartBlocks::Take(size_t size)
 {
   if (size != m_blockSize) return TakeAlone(size);
   if (!m_run || m_run->taken == m_run->count) {
-    SRun* run = SRun::Make(RoomFor(m_blockSize), (m_besideSize + kHeader - 1) / kHeader * kHeader, m_nextRunBlocks);
+    SRun* run = SRun::Make(RoomFor(m_blockSize), (m_besideSize + kLine - 1) / kLine * kLine, m_nextRunBlocks);
     if (m_nextRunBlocks < kMostRunBlocks) m_nextRunBlocks *= 2;
     if (m_run) {
       m_run->held = false;

@@ -1,10 +1,10 @@
 #pragma once
 // Room for the parts of one table: blocks of one size taken in order from runs of
 // consecutive blocks, so that a table's parts lie together in the order they were made
-// (the order the frame walks them, mostly). A run goes back to the heap once the table has
-// moved on from it (or is gone) and every block taken from it was given back; a given
-// block is not taken again (the run's memory, once back, is kept for a while for the next
-// run of its size). A part may outlive its table: its run lives on with it. Every
+// (the order the frame walks them, mostly), each starting a cache line. A run goes back
+// to the heap once the table has moved on from it (or is gone) and every block taken from
+// it was given back; a given block is not taken again (the run's memory, once back, is
+// kept for a while for the next run of its size). A part may outlive its table: its run lives on with it. Every
 // block, also one taken alone from the heap, carries a header naming its run, so that
 // Give finds where it came from. Parts live on one thread: the counts are plain.
 //
@@ -66,7 +66,8 @@ public:
   // Before each block and each piece beside one: the run it belongs to (null for a block
   // taken alone), the bytes it owns after the header (what Give poisons) and, for a block,
   // how much of the room beside it was taken; padded so that the block keeps the heap's
-  // alignment. Headers stay readable while their run lives.
+  // alignment (a run's blocks and pieces start cache lines). Headers stay readable while
+  // their run lives.
   struct SHeader {
     SRun* run;
     uint32_t room;

@@ -76,7 +76,7 @@ bool CCGSprite::SetCG(const std::string& name, int32_t deform)
 void CCGSprite::SetSurfaceArea(int32_t x, int32_t y, int32_t width, int32_t height)
 {
   if (x < 0 || y < 0 || width < 0 || height < 0) return;
-  m_area = {x, y, width, height};
+  SetArea({x, y, width, height});
   m_updated = true;
 }
 
@@ -119,9 +119,9 @@ bool CCGSprite::LoadEX(int32_t version, IEXTreeReader* node)
   bool found = false;
   const SArea area = ReadArea(node, common::SJIS("サーフェイスエリア"), &found);
   if (!found)
-    m_area = {};
+    SetArea({});
   else if (area.x >= 0 && area.y >= 0 && area.width >= 0 && area.height >= 0)
-    m_area = area;
+    SetArea(area);
   m_updated = true;
   return true;
 }

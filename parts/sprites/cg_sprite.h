@@ -11,13 +11,16 @@ namespace parts::sprites {
 
 inline constexpr int32_t kCGSpriteKind = 15;
 
-class CCGSprite final : public common::CPlainRefCount<CSprite> {
+// Line-aligned: what a still frame reads of it (the surface's drawable and kept state) then
+// lies in one line.
+class alignas(64) CCGSprite final : public common::CPlainRefCount<CSprite> {
 public:
   int32_t GetType() const override { return kCGSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
   void Draw() override { m_surface.Draw(); }
-  void SetDrawState(const core::SDrawState& state) override { m_surface.SetDrawState(state, m_area); }
+  // Every change of the area forgets the surface's drawn state.
+  void SetDrawState(const core::SDrawState& state) override { m_surface.SetDrawStateOfSameArea(state, m_area); }
   void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
   bool IsExist() const override { return m_surface.HasDrawable(); }
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) override;
@@ -41,10 +44,16 @@ public:
   CSpriteSurface& GetSurface() { return m_surface; }
 
 private:
+  void SetArea(const SArea& area)
+  {
+    m_area = area;
+    m_surface.ForgetDrawState();
+  }
   // The area inside the bound picture: (x', y', w', h').
   SArea EffectiveArea() const;
 
-  // Read with the surface every frame: first, beside the object's header.
+  // Read with the surface every frame: first, beside the object's header. Set through
+  // SetArea alone.
   SArea m_area;
   bool m_updated = true;
   CSpriteSurface m_surface;

@@ -18,7 +18,8 @@
 
 namespace parts::sprites {
 
-class CLLParts final : public common::CPlainRefCount<IInterface> {
+// Line-aligned: see the order of its fields.
+class alignas(64) CLLParts final : public common::CPlainRefCount<IInterface> {
 public:
   static constexpr int32_t kSlotCount = 4;
 
@@ -142,23 +143,22 @@ private:
   int32_t FallbackBy(int32_t state) const
   {
     const auto exists = [this](int32_t slot) {
-      if constexpr (allCG) return static_cast<const CCGSprite*>(m_slots[slot])->CCGSprite::IsExist();
-      else return Exists(slot);
+      if constexpr (allCG)
+        return static_cast<const CCGSprite*>(m_slots[slot])->CCGSprite::IsExist();
+      else
+        return Exists(slot);
     };
     if (!m_clip || exists(state)) return state;
     return state == 3 && exists(2) ? 2 : 1;
   }
   int32_t Fallback(int32_t state) const { return FallbackBy<false>(state); }
 
-  // What every frame reads comes first, beside the object's header. The shown slot's CG
-  // sprite while the last full hand-over holds (not touched since) and every drawn slot
-  // holds a CG sprite, so the hidden ones stay idle; else null. A still frame's Update and
-  // Draw go by it alone.
+  // What every frame reads comes first, beside the object's header, up to the drawn slots'
+  // sprites: with the object line-aligned, one line. The shown slot's CG sprite while the
+  // last full hand-over holds (not touched since) and every drawn slot holds a CG sprite,
+  // so the hidden ones stay idle; else null. A still frame's Update and Draw go by it alone.
   CCGSprite* m_keptCG = nullptr;
-  int32_t m_owner;
-  bool m_updated = true;
   int32_t m_state = 1;
-  bool m_clip = true;
   // Bit s: slot s holds a CG sprite (exactly that class), which has no clock and changes
   // only through GetSprite.
   uint32_t m_cgSlots = 0;
@@ -168,7 +168,10 @@ private:
   bool m_shownMipmap = false;
   bool m_hiddenIdle = false;
   bool m_touched = true;
+  bool m_updated = true;
+  bool m_clip = true;
   CSprite* m_slots[kSlotCount] = {};  // one reference each
+  int32_t m_owner;
   std::string m_soundNames[kSlotCount];
   ISound* m_sounds[kSlotCount] = {};  // one reference each (kinds 2 and 3)
 };

@@ -87,7 +87,13 @@ void CSpriteSurface::SetSurface(ISurface* surface)
     m_drawable->SetMipmap(m_mipmap);
     ForgetDrawn();
   }
-  m_drawable->SetSurface(surface);
+  SetDrawablePicture(surface);
+}
+
+void CSpriteSurface::SetDrawablePicture(ISurface* picture)
+{
+  m_drawable->SetSurface(picture);
+  m_stateSerial = 0;
 }
 
 ISurface* CSpriteSurface::PeekSurface() const { return m_drawable ? m_drawable->GetSurface() : nullptr; }
@@ -105,7 +111,7 @@ ISurface* CSpriteSurface::GetSurface()
   auto copy = common::CRef<ISurface>::Adopt(CreateSurfaceLike(surface, w, h));
   IGraph* graph = GetSpriteGraph();
   if (!copy || !graph || !graph->Copy(copy.Get(), 0, 0, surface, 0, 0, w, h)) return nullptr;
-  m_drawable->SetSurface(copy.Get());
+  SetDrawablePicture(copy.Get());
   return copy.Get();
 }
 
@@ -114,7 +120,7 @@ bool CSpriteSurface::BindLoaded(ISurface* picture)
   auto held = common::CRef<ISurface>::Adopt(picture);
   if (!held) return false;
   ResetDrawable();
-  m_drawable->SetSurface(held.Get());
+  SetDrawablePicture(held.Get());
   return true;
 }
 
@@ -204,7 +210,7 @@ bool CSpriteSurface::Mirror(bool horizontal)
     graph.FlipHorizontal(mirrored.Get(), source, w, h);
   else
     graph.FlipVertical(mirrored.Get(), source, w, h);
-  m_drawable->SetSurface(mirrored.Get());
+  SetDrawablePicture(mirrored.Get());
   return true;
 }
 
@@ -224,7 +230,7 @@ bool CSpriteSurface::Resize(int32_t width, int32_t height, bool bilinear)
     graph.StretchBilinear(resized.Get(), static_cast<float>(width), static_cast<float>(height), source, sw, sh);
   else
     graph.StretchNearest(resized.Get(), width, height, source, sw, sh);
-  m_drawable->SetSurface(resized.Get());
+  SetDrawablePicture(resized.Get());
   return true;
 }
 

@@ -98,6 +98,19 @@ public:
   {
     if (!IsDrawStateKept(state, area)) SetChangedDrawState(state, area);
   }
+  // SetDrawState for an owner that passes the same area every time, and calls
+  // ForgetDrawState whenever that area changes. A picture bound here forgets the state
+  // too, so the kept check reads neither area nor size: the serial and a held clipper, all
+  // in the surface's first 32 bytes.
+  void SetDrawStateOfSameArea(const core::SDrawState& state, const SArea& area)
+  {
+    const uint64_t serial = state.GetSerial();
+    if (serial == 0 || serial != m_stateSerial ||
+        (m_drawValues.clipper && m_drawable->GetAlphaClipper() != m_drawValues.clipper))
+      SetChangedDrawState(state, area);
+  }
+  // What the drawable was last set to no longer counts as kept (see SetDrawStateOfSameArea).
+  void ForgetDrawState() { m_stateSerial = 0; }
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const;
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area, bool pixelTest) const;
   // Queues the drawable when it is shown, has a surface and an alpha above 0.
@@ -190,6 +203,8 @@ private:
   {
     return uint64_t{static_cast<uint32_t>(width)} | uint64_t{static_cast<uint32_t>(height)} << 32;
   }
+  // Binds a picture to the drawable (there is one): what was drawn is no longer kept.
+  void SetDrawablePicture(ISurface* picture);
   // SetDrawState past the kept check: its values compared, then SetDrawValues or UpdateQuad.
   [[gnu::noinline]] void SetChangedDrawState(const core::SDrawState& state, const SArea& area);
   // The drawable's fields besides its quad set from the state (SetDrawState found them
@@ -227,11 +242,12 @@ private:
 
   // The drawable's fields besides its quad as last set from a draw state; a frame that
   // brings the same sets nothing.
+  // The clipper first: the kept checks read it with the fields before it.
   struct SDrawValues {
+    IInterface* clipper = nullptr;  // the draw state's, before the check of its kind
     int32_t mulColor[3] = {}, addColor[3] = {};
     int32_t drawFilter = 0, textureFiltering = 0, alpha = 0;
-    int32_t shown = -1;             // -1: nothing set yet
-    IInterface* clipper = nullptr;  // the draw state's, before the check of its kind
+    int32_t shown = -1;  // -1: nothing set yet
   };
   // The drawable is new or was changed outside SetDrawState: nothing kept holds.
   void ForgetDrawn();

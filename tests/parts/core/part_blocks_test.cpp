@@ -132,6 +132,35 @@ TEST(PartBlocks, APartsViewAndTransformLiveBesideItAndKeepTheRunWhileHeld)
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
 }
 
+// Blocks and the pieces beside them start cache lines, so that a part's hot fields fall on
+// the same lines in every block; a piece too large for what is left goes to the heap.
+TEST(PartBlocks, BlocksAndPiecesStartCacheLines)
+{
+  const auto lineStart = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 64 == 0; };
+  {
+    CPartBlocks blocks(40, CPartBlocks::RoomBeside(24) + CPartBlocks::RoomBeside(72));
+    std::vector<void*> taken;
+    for (int i = 0; i < 12; ++i) {  // across runs of 4 and 8
+      void* block = blocks.Take(40);
+      void* first = CPartBlocks::TakeBeside(block, 24);
+      void* second = CPartBlocks::TakeBeside(block, 72);
+      for (void* p : {block, first, second}) {
+        EXPECT_TRUE(lineStart(p)) << i;
+        taken.push_back(p);
+      }
+    }
+    for (void* p : taken) CPartBlocks::Give(p);
+  }
+  parts_test::FakeHost host;
+  CGUIComponentList table(host);
+  for (int32_t n = 1; n <= 20; ++n) {
+    const CGUIComponent& part = *table.GetOrCreateComponent(n);
+    EXPECT_TRUE(lineStart(&part)) << n;
+    EXPECT_TRUE(lineStart(part.GetView())) << n;
+    EXPECT_TRUE(lineStart(&part.GetDrawState().GetTransform())) << n;
+  }
+}
+
 TEST(PartBlocks, PiecesBesideABlockAreTakenInTurnWhileTheyFit)
 {
   const size_t runsBefore = CPartBlocks::LiveRuns();

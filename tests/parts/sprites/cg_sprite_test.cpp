@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "datafiles/definitions/reader.h"
 #include "foundation/filesystem/file_functions.h"
@@ -176,6 +178,44 @@ TEST_F(CGSprites, RecordsAndDefinitionText)
   EXPECT_EQ(loaded->GetSurfaceArea(), (parts::sprites::SArea{9, 9, 9, 9}));  // a negative element: not applied
   EXPECT_FALSE(loaded->LoadEX(4, reader->GetTree("Q")));
   reader->Release();
+}
+
+// Handed the same draw state again, a CG sprite keeps its drawable as it is unless it
+// changed itself: each change must come out as on a fresh sprite given that state.
+TEST_F(CGSprites, OwnChangesReachTheDrawableUnderAKeptState)
+{
+  parts::core::SDrawState root(1280, 720), state(1280, 720);
+  parts::core::SPartValues v;
+  v.x = 100;
+  v.y = 50;
+  state.UpdateFrom(root, v, false);
+  ASSERT_NE(state.GetSerial(), 0u);
+  const std::vector<uint8_t> record = {'w', 'i', 'd', 'e', 0,  0, 0, 0, 0, 3, 0, 0, 0,
+                                       0,   0,   0,   0,   40, 0, 0, 0, 2, 0, 0, 0};
+  const std::vector<std::function<void(CCGSprite&)>> steps = {
+      [](CCGSprite& s) { s.SetSurfaceArea(0, 0, 8, 8); },
+      [](CCGSprite& s) { s.SetSurfaceArea(4, 2, 30, 20); },
+      [](CCGSprite& s) { ASSERT_TRUE(s.SetCG("wide", 0)); },
+      [](CCGSprite& s) { s.SetSurfaceArea(0, 0, 0, 0); },
+      [&record](CCGSprite& s) {
+        fileimage::CFileImageAnalyser in(record.data(), record.size());
+        ASSERT_TRUE(s.Load(18, in));
+      },
+      [](CCGSprite& s) { ASSERT_TRUE(s.GetSurface().ResizeNearest(20, 6)); },
+  };
+  Owned<CCGSprite> kept;
+  ASSERT_TRUE(kept->SetCG("hole", 0));
+  kept->SetDrawState(state);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i](*kept.p);
+    kept->SetDrawState(state);
+    Owned<CCGSprite> fresh;
+    ASSERT_TRUE(fresh->SetCG("hole", 0));
+    for (size_t j = 0; j <= i; ++j) steps[j](*fresh.p);
+    fresh->SetDrawState(state);
+    ExpectSameQuad(*kept->GetSurface().GetDrawable(), *fresh->GetSurface().GetDrawable());
+  }
 }
 
 TEST_F(CGSprites, DumpStringsAreEscaped)

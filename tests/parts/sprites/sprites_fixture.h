@@ -78,6 +78,18 @@ struct ClockSprite final : common::CPlainRefCount<parts::sprites::CSprite> {
   bool LoadEX(int32_t, IEXTreeReader*) override { return true; }
 };
 
+// Two drawables show the same picture quad: width, screen terms and texels of each corner.
+inline void ExpectSameQuad(const spriteengine::CSprite& got, const spriteengine::CSprite& want)
+{
+  EXPECT_EQ(got.GetWidth(), want.GetWidth());
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(got.GetScreenTerms()[c].px, want.GetScreenTerms()[c].px) << c;
+    EXPECT_EQ(got.GetScreenTerms()[c].py, want.GetScreenTerms()[c].py) << c;
+    EXPECT_EQ(got.GetCorners()[c].u, want.GetCorners()[c].u) << c;
+    EXPECT_EQ(got.GetCorners()[c].v, want.GetCorners()[c].v) << c;
+  }
+}
+
 class SpritesTest : public graphics_test::CGFolder {
 protected:
   void SetUp() override

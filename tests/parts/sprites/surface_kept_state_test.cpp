@@ -3,7 +3,9 @@
 // still come out as on a fresh surface given the same state.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "sprites_fixture.h"
 
@@ -20,20 +22,23 @@ struct Step {
 
 class SurfaceKeptState : public SpritesTest {
 protected:
-  void CheckOwnChanges(bool show);
+  void CheckOwnChanges(bool show, bool sameArea);
 };
 
 TEST_F(SurfaceKeptState, OwnChangesStillReachTheDrawable)
 {
   // Under a shown and a hidden state: the surface's own show flag must not outlast the
-  // state's.
-  for (bool show : {true, false}) {
-    SCOPED_TRACE(show ? "shown state" : "hidden state");
-    CheckOwnChanges(show);
+  // state's. The owner that passes the same area every time forgets the drawn state when
+  // the area changes; every other change must reach its drawable all the same.
+  for (bool sameArea : {false, true}) {
+    for (bool show : {true, false}) {
+      SCOPED_TRACE(std::string(show ? "shown state" : "hidden state") + (sameArea ? ", same area" : ""));
+      CheckOwnChanges(show, sameArea);
+    }
   }
 }
 
-void SurfaceKeptState::CheckOwnChanges(bool show)
+void SurfaceKeptState::CheckOwnChanges(bool show, bool sameArea)
 {
   parts::core::SDrawState root(1280, 720), state(1280, 720);
   parts::core::SPartValues v;
@@ -55,14 +60,19 @@ void SurfaceKeptState::CheckOwnChanges(bool show)
       {"hidden", [](CSpriteSurface& s, SArea&) { s.SetVisible(false); }},
       {"shown", [](CSpriteSurface& s, SArea&) { s.SetVisible(true); }},
   };
+  const auto set = [&](CSpriteSurface& s, const SArea& area) {
+    sameArea ? s.SetDrawStateOfSameArea(state, area) : s.SetDrawState(state, area);
+  };
   CSpriteSurface kept;
   ASSERT_TRUE(kept.LoadCG("hole"));
   SArea area;
-  kept.SetDrawState(state, area);
+  set(kept, area);
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i].name);
+    const SArea before = area;
     steps[i].change(kept, area);
-    kept.SetDrawState(state, area);
+    if (sameArea && std::memcmp(&before, &area, sizeof area) != 0) kept.ForgetDrawState();
+    set(kept, area);
     CSpriteSurface fresh;
     ASSERT_TRUE(fresh.LoadCG("hole"));
     SArea freshArea;
@@ -72,13 +82,7 @@ void SurfaceKeptState::CheckOwnChanges(bool show)
     const spriteengine::CSprite& want = *fresh.GetDrawable();
     EXPECT_EQ(kept.IsShown(), fresh.IsShown());
     EXPECT_EQ(got.IsVisible(), want.IsVisible());
-    EXPECT_EQ(got.GetWidth(), want.GetWidth());
-    for (int c = 0; c < 4; ++c) {
-      EXPECT_EQ(got.GetScreenTerms()[c].px, want.GetScreenTerms()[c].px) << c;
-      EXPECT_EQ(got.GetScreenTerms()[c].py, want.GetScreenTerms()[c].py) << c;
-      EXPECT_EQ(got.GetCorners()[c].u, want.GetCorners()[c].u) << c;
-      EXPECT_EQ(got.GetCorners()[c].v, want.GetCorners()[c].v) << c;
-    }
+    ExpectSameQuad(got, want);
   }
 }
 
