@@ -4,7 +4,9 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -376,32 +378,66 @@ bool ReadFixed(fileimage::CFileImageAnalyser& in, size_t size, Read&& read)
   return read(checked);
 }
 
+// Keeps the first of each number in `list`, in order, through a bit a number when the
+// numbers, `low` to `high`, lie close enough together for that (most lists: a parent's
+// children are mostly numbered in a run); false, the list untouched, when they do not.
+bool KeepFirstByBits(std::vector<int32_t>& list, int32_t low, int32_t high)
+{
+  constexpr size_t kWords = 256;  // numbers spread over at most 16384
+  const uint64_t span = static_cast<uint64_t>(int64_t{high} - low);
+  const size_t words = static_cast<size_t>(span / 64) + 1;
+  // The bits to clear stay in proportion to the list.
+  if (words > kWords || words > list.size() / 4 + 1) return false;
+  uint64_t seen[kWords];
+  std::fill_n(seen, words, uint64_t{0});
+  const uint32_t first = static_cast<uint32_t>(low);
+  size_t kept = 0;
+  for (const int32_t child : list) {
+    const uint32_t at = static_cast<uint32_t>(child) - first;
+    uint64_t& word = seen[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    list[kept] = child;
+    kept += (word & bit) == 0 ? 1 : 0;
+    word |= bit;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+  return true;
+}
+
 // The count comes from the data: a list the bytes left can hold is taken in one read, any
 // other is read number by number until it fails. A number listed twice is kept once, at
-// its first place; a long list is checked through a set, so that no list makes the load
-// quadratic.
+// its first place; a long list is checked through bits or a set, so that no list makes
+// the load quadratic.
 bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& children, int32_t count)
 {
   children.clear();
   if (count <= 0) return true;
   constexpr int32_t kShortList = 16;
-  std::unordered_set<int32_t> listed;
+  std::optional<std::unordered_set<int32_t>> listed;  // made for a long list only
   size_t kept = 0;
   const auto repeated = [&](int32_t child) {
-    return count <= kShortList ? std::find(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(kept),
-                                           child) != children.begin() + static_cast<std::ptrdiff_t>(kept)
-                               : !listed.insert(child).second;
+    if (count <= kShortList)
+      return std::find(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(kept), child) !=
+             children.begin() + static_cast<std::ptrdiff_t>(kept);
+    if (!listed) listed.emplace();
+    return !listed->insert(child).second;
   };
-  if (count > 0 && static_cast<size_t>(count) <= std::min<size_t>(in.GetRemaining(), INT_MAX) / sizeof(int32_t)) {
+  if (static_cast<size_t>(count) <= std::min<size_t>(in.GetRemaining(), INT_MAX) / sizeof(int32_t)) {
+    const uint8_t* stored = in.GetCursor();
     children.resize(static_cast<size_t>(count));
-    if (!in.ReadBytes(children.data(), count * static_cast<int>(sizeof(int32_t)))) return false;
-    // In place: each number is taken from its stored bytes before any later one is kept.
-    for (int32_t& stored : children) {
-      const int32_t child =
-          static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(reinterpret_cast<const uint8_t*>(&stored)));
-      if (!repeated(child)) children[kept++] = child;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int32_t& child : children) {
+      child = static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(stored));
+      stored += sizeof(int32_t);
+      low = std::min(low, child);
+      high = std::max(high, child);
     }
-    children.resize(kept);
+    if (!in.Skip(count * static_cast<int>(sizeof(int32_t)))) return false;
+    if (KeepFirstByBits(children, low, high)) return true;
+    // In place: each number is looked up among those kept before it.
+    for (const int32_t child : children)
+      if (!repeated(child)) children[kept++] = child;
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(kept), children.end());
     return true;
   }
   for (int32_t i = 0; i < count; ++i) {
