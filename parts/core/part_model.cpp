@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -283,10 +284,23 @@ bool ReadInts(Fields& in, int32_t* values, int n)
   return true;
 }
 
+// From a block the run is copied whole: the model's fields never lie in the block read.
+bool ReadInts(SBlockFields& in, int32_t* values, int n)
+{
+  const size_t size = static_cast<size_t>(n) * sizeof(int32_t);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(values, in.at, size);
+    in.at += size;
+    return true;
+  }
+  for (int i = 0; i < n; ++i) in.Int(values[i]);
+  return true;
+}
+
 // The fixed fields before the child list, ending with the child count; false at the first
 // read that fails, the fields read before keeping their new values.
 template <class Fields>
-bool ReadHead(Fields& in, SModelData& d, int32_t version, int32_t& count)
+[[gnu::always_inline]] inline bool ReadHead(Fields& in, SModelData& d, int32_t version, int32_t& count)
 {
   if (!in.Int(d.userValue) || !in.Bool(d.saveFlag) || !in.Bool(d.stateLock) || !in.Float(d.x) || !in.Float(d.y) ||
       !in.Int(d.z))
@@ -504,6 +518,31 @@ bool ReadEndWithoutNames(fileimage::CFileImageAnalyser& in, SModelData& d, int32
   return in.Skip(static_cast<int>(size));
 }
 
+// A whole record without children and without sound names (most parts), when the bytes
+// left hold one: decoded where the analyser stands and skipped in one step. False, the
+// model and the analyser untouched, when the bytes left are too few for one, or when the
+// record turns out to list children or name sounds (the caller then reads it in pieces).
+bool ReadWithoutListOrNames(fileimage::CFileImageAnalyser& in, SModelData& d, int32_t version, const SFixedSizes& sizes,
+                            int32_t& count)
+{
+  constexpr uint8_t kNoNames[4] = {};
+  const size_t namesAt = sizes.head + sizes.tail;
+  const size_t size = namesAt + sizeof kNoNames + sizeof d.timeReset;
+  if (size > INT_MAX || in.GetRemaining() < size) return false;
+  const uint8_t* block = in.GetCursor();
+  // The child count ends the head.
+  const int32_t listed = static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(block + sizes.head - 4));
+  if (listed > 0 || std::memcmp(block + namesAt, kNoNames, sizeof kNoNames) != 0) return false;
+  SBlockFields fields{block};
+  ReadHead(fields, d, version, count);
+  d.children.clear();
+  ReadTail(fields, d, version);
+  d.soundNames.Clear();
+  fields.at += sizeof kNoNames;
+  ReadInts(fields, d.timeReset, 4);
+  return in.Skip(static_cast<int>(size));
+}
+
 }  // namespace
 
 bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
@@ -514,6 +553,10 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
   const SFixedSizes sizes = FixedSizes(version);
   int32_t count = 0;
+  if (ReadWithoutListOrNames(in, d, version, sizes, count)) {
+    MarkChanged();
+    return true;
+  }
   if (!ReadFixed(in, sizes.head, [&](auto& fields) { return ReadHead(fields, d, version, count); }) ||
       !ReadChildren(in, d.children, count))
     return false;

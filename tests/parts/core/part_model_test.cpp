@@ -273,6 +273,52 @@ TEST(PartModel, ARecordWithoutSoundNamesReadsLikeOneWithThemInEveryVersion)
   }
 }
 
+// A record without children (a count of 0 or below) and without sound names reads in
+// every version as the same record with them read and then taken away: a model that held
+// children and names from an earlier load loses them, and the record fails when cut.
+TEST(PartModel, ARecordWithoutChildrenOrSoundNamesReadsLikeOneWithThemTakenAway)
+{
+  for (int32_t version = 12; version <= 18; ++version) {
+    for (const int32_t count : {0, -3}) {
+      const std::vector<uint8_t> full = Record(version);
+      const size_t countAt = testsupport::parts::ChildCountOffset(version);
+      const size_t namesAt = full.size() - 16 - 12;  // "s0".."s3" and their terminators
+      ASSERT_EQ(full[namesAt], 's') << version;
+      fileimage::CFileImageMaker countBytes;
+      countBytes.WriteInt(count);
+      std::vector<uint8_t> bare(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(countAt));
+      bare.insert(bare.end(), countBytes.GetBytes().begin(), countBytes.GetBytes().end());
+      bare.insert(bare.end(), full.begin() + static_cast<std::ptrdiff_t>(countAt + 12),
+                  full.begin() + static_cast<std::ptrdiff_t>(namesAt));  // past count 2, 41, 42
+      bare.insert(bare.end(), 4, 0);
+      bare.insert(bare.end(), full.end() - 16, full.end());
+
+      CGUIModel expected(0, 0);
+      ASSERT_TRUE(LoadRecord(expected, full, version)) << version;
+      expected.SetChildren({});
+      for (int32_t kind = 0; kind < 4; ++kind) expected.SetSoundName("", kind);
+      CGUIModel m(0, 0);
+      ASSERT_TRUE(LoadRecord(m, full, version)) << version;
+      ASSERT_EQ(m.GetChildCount(), 2) << version;
+      const uint64_t serial = m.GetDataSerial();
+      size_t left = 1;
+      ASSERT_TRUE(LoadRecord(m, bare, version, &left)) << version << " count " << count;
+      EXPECT_EQ(left, 0u);
+      EXPECT_GT(m.GetDataSerial(), serial);
+      EXPECT_TRUE(m.IsChanged());
+      EXPECT_EQ(m.GetChildCount(), 0) << version;
+      EXPECT_EQ(m.GetSoundName(3), "") << version;
+      EXPECT_EQ(Saved(m), Saved(expected)) << version << " count " << count;
+      for (size_t n = 0; n < bare.size(); ++n) {
+        CGUIModel cut(0, 0);
+        EXPECT_FALSE(
+            LoadRecord(cut, std::vector<uint8_t>(bare.begin(), bare.begin() + static_cast<std::ptrdiff_t>(n)), version))
+            << version << " cut at " << n;
+      }
+    }
+  }
+}
+
 TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
 {
   const std::vector<uint8_t> full = Record(18);
