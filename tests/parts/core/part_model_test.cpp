@@ -27,6 +27,21 @@ bool LoadRecord(CGUIModel& model, const std::vector<uint8_t>& bytes, int version
   return ok;
 }
 
+// A version-18 record whose child list is `listed`.
+std::vector<uint8_t> WithChildren(const std::vector<int32_t>& listed)
+{
+  std::vector<uint8_t> bytes = Record(18);
+  const size_t countAt = testsupport::parts::ChildCountOffset(18);
+  fileimage::CFileImageMaker children;
+  children.WriteInt(static_cast<int32_t>(listed.size()));
+  for (int32_t n : listed) children.WriteInt(n);
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt),
+              bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 12));  // count 2, 41, 42
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), children.GetBytes().begin(),
+               children.GetBytes().end());
+  return bytes;
+}
+
 std::vector<uint8_t> Saved(const CGUIModel& model)
 {
   fileimage::CFileImageMaker out;
@@ -345,15 +360,7 @@ TEST(PartModel, ARepeatedChildIsKeptOnceAtItsFirstPlaceInShortAndLongLists)
     for (int32_t i = 1; i <= distinct; ++i) listed.push_back(i);
     for (int32_t i = distinct; i >= 1; --i) listed.push_back(i);
     listed.push_back(0);
-    std::vector<uint8_t> bytes = Record(18);
-    const size_t countAt = testsupport::parts::ChildCountOffset(18);
-    fileimage::CFileImageMaker children;
-    children.WriteInt(static_cast<int32_t>(listed.size()));
-    for (int32_t n : listed) children.WriteInt(n);
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt),
-                bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 12));  // count 2, 41, 42
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), children.GetBytes().begin(),
-                 children.GetBytes().end());
+    const std::vector<uint8_t> bytes = WithChildren(listed);
     CGUIModel m(0, 0);
     ASSERT_TRUE(LoadRecord(m, bytes, 18)) << distinct;
     std::vector<int32_t> expected(listed.begin(), listed.begin() + distinct);
@@ -395,15 +402,7 @@ TEST(PartModel, RepeatedChildrenAreDroppedWhateverTheSpreadOfTheNumbers)
     std::vector<int32_t> expected;
     for (int32_t n : listed)
       if (std::find(expected.begin(), expected.end(), n) == expected.end()) expected.push_back(n);
-    std::vector<uint8_t> bytes = Record(18);
-    const size_t countAt = testsupport::parts::ChildCountOffset(18);
-    fileimage::CFileImageMaker children;
-    children.WriteInt(static_cast<int32_t>(listed.size()));
-    for (int32_t n : listed) children.WriteInt(n);
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt),
-                bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 12));  // count 2, 41, 42
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), children.GetBytes().begin(),
-                 children.GetBytes().end());
+    const std::vector<uint8_t> bytes = WithChildren(listed);
     CGUIModel m(0, 0);
     size_t left = 1;
     ASSERT_TRUE(LoadRecord(m, bytes, 18, &left)) << listed.size() << " from " << listed[0];
