@@ -27,9 +27,32 @@ int32_t AddChannel(int32_t a, int32_t b)
 
 }  // namespace
 
-SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight, CPartBlocks::SBeside beside)
-    : m_transform(new (beside) STransformStack(baseWidth, baseHeight))
+namespace {
+
+// The stack a part's state starts from: the one last made on this thread for the size.
+// The reference kept here makes it shared for every state that holds it, so that none
+// changes it in place.
+STransformStack* FreshStack(int32_t baseWidth, int32_t baseHeight)
 {
+  thread_local common::CRef<STransformStack> t_fresh;
+  if (!t_fresh || t_fresh->GetProjection().GetWidth() != baseWidth ||
+      t_fresh->GetProjection().GetHeight() != baseHeight)
+    t_fresh = common::CRef<STransformStack>::Adopt(new STransformStack(baseWidth, baseHeight));
+  t_fresh->AddRef();
+  return t_fresh.Get();
+}
+
+}  // namespace
+
+SDrawState::SDrawState(int32_t baseWidth, int32_t baseHeight, CPartBlocks::SBeside beside)
+    : m_transform(beside.block ? FreshStack(baseWidth, baseHeight) : new STransformStack(baseWidth, baseHeight)),
+      m_home(beside.block)
+{
+}
+
+STransformStack* SDrawState::NewStack(const STransformStack& from) const
+{
+  return m_home ? new (CPartBlocks::SBeside{m_home}) STransformStack(from) : new STransformStack(from);
 }
 
 SDrawState::SDrawState(const SDrawState& other) : m_transform(other.m_transform)
@@ -116,7 +139,7 @@ void SDrawState::InheritFrom(const SDrawState& parent)
 STransformStack& SDrawState::MakeTransformUnique()
 {
   if (m_transform->RefCount() >= 2) {
-    STransformStack* copy = new STransformStack(*m_transform);
+    STransformStack* copy = NewStack(*m_transform);
     m_transform->Release();
     m_transform = copy;
   }
@@ -155,7 +178,7 @@ void SDrawState::ComposeFrom(const SDrawState& parent, const SPartValues& part)
     m_transform->AssignPushed(*parent.m_transform, step);
   } else {
     // Shared: InheritFrom would share the parent's stack and ApplyPart clone it.
-    STransformStack* own = new STransformStack(*parent.m_transform);
+    STransformStack* own = NewStack(*parent.m_transform);
     own->AssignPushed(*own, step);
     m_transform->Release();
     m_transform = own;

@@ -49,7 +49,10 @@ struct SInheritedParts {
 };
 
 struct SDrawState {
-  // A new stack of the base game size, made beside `beside` when its block has room.
+  // A state of the base game size. Without `beside`, with a new stack of its own. With it
+  // (a part's state), the state shares the stack every such state starts from until its
+  // transform first changes; the stack of its own it then gets, and any it makes later,
+  // is made beside `beside` while its block has room.
   SDrawState(int32_t baseWidth, int32_t baseHeight, CPartBlocks::SBeside beside = {nullptr});
   SDrawState(const SDrawState& other);
   SDrawState(SDrawState&& other) noexcept;
@@ -88,8 +91,7 @@ struct SDrawState {
   {
     const uint64_t parentSerial = parent.GetSerial();
     const uint64_t serial = GetSerial();
-    const bool kept =
-        this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial && partKept;
+    const bool kept = this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial && partKept;
     if (kept && !part.clipper) return;
     UpdateChangedFrom(parent, part, parentSerial, serial, kept);
   }
@@ -183,10 +185,15 @@ private:
   void ReplaceClipper(CGUIComponent* part, IInterface* drawable);
   void ReleaseAll();
 
+  // A new stack holding `from`'s transform, beside m_home when there is room.
+  STransformStack* NewStack(const STransformStack& from) const;
+
   // What the last InheritAndApply made its transform from, and the serial it made.
   uint64_t m_inheritedSerial = 0;
   uint64_t m_appliedSerial = 0;
   TransformInputs m_appliedInputs{};
+  // The block the state's own stacks are made beside (null: the heap); not copied.
+  void* m_home = nullptr;
 };
 
 // trunc(float(a x b) x 0.003921569), saturating: the product of two 0..255 channels.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -281,10 +284,23 @@ bool ReadInts(Fields& in, int32_t* values, int n)
   return true;
 }
 
+// From a block the run is copied whole: the model's fields never lie in the block read.
+bool ReadInts(SBlockFields& in, int32_t* values, int n)
+{
+  const size_t size = static_cast<size_t>(n) * sizeof(int32_t);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(values, in.at, size);
+    in.at += size;
+    return true;
+  }
+  for (int i = 0; i < n; ++i) in.Int(values[i]);
+  return true;
+}
+
 // The fixed fields before the child list, ending with the child count; false at the first
 // read that fails, the fields read before keeping their new values.
 template <class Fields>
-bool ReadHead(Fields& in, SModelData& d, int32_t version, int32_t& count)
+[[gnu::always_inline]] inline bool ReadHead(Fields& in, SModelData& d, int32_t version, int32_t& count)
 {
   if (!in.Int(d.userValue) || !in.Bool(d.saveFlag) || !in.Bool(d.stateLock) || !in.Float(d.x) || !in.Float(d.y) ||
       !in.Int(d.z))
@@ -376,32 +392,66 @@ bool ReadFixed(fileimage::CFileImageAnalyser& in, size_t size, Read&& read)
   return read(checked);
 }
 
+// Keeps the first of each number in `list`, in order, through a bit a number when the
+// numbers, `low` to `high`, lie close enough together for that (most lists: a parent's
+// children are mostly numbered in a run); false, the list untouched, when they do not.
+bool KeepFirstByBits(std::vector<int32_t>& list, int32_t low, int32_t high)
+{
+  constexpr size_t kWords = 256;  // numbers spread over at most 16384
+  const uint64_t span = static_cast<uint64_t>(int64_t{high} - low);
+  const size_t words = static_cast<size_t>(span / 64) + 1;
+  // The bits to clear stay in proportion to the list.
+  if (words > kWords || words > list.size() / 4 + 1) return false;
+  uint64_t seen[kWords];
+  std::fill_n(seen, words, uint64_t{0});
+  const uint32_t first = static_cast<uint32_t>(low);
+  size_t kept = 0;
+  for (const int32_t child : list) {
+    const uint32_t at = static_cast<uint32_t>(child) - first;
+    uint64_t& word = seen[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    list[kept] = child;
+    kept += (word & bit) == 0 ? 1 : 0;
+    word |= bit;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+  return true;
+}
+
 // The count comes from the data: a list the bytes left can hold is taken in one read, any
 // other is read number by number until it fails. A number listed twice is kept once, at
-// its first place; a long list is checked through a set, so that no list makes the load
-// quadratic.
+// its first place; a long list is checked through bits or a set, so that no list makes
+// the load quadratic.
 bool ReadChildren(fileimage::CFileImageAnalyser& in, std::vector<int32_t>& children, int32_t count)
 {
   children.clear();
   if (count <= 0) return true;
   constexpr int32_t kShortList = 16;
-  std::unordered_set<int32_t> listed;
+  std::optional<std::unordered_set<int32_t>> listed;  // made for a long list only
   size_t kept = 0;
   const auto repeated = [&](int32_t child) {
-    return count <= kShortList ? std::find(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(kept),
-                                           child) != children.begin() + static_cast<std::ptrdiff_t>(kept)
-                               : !listed.insert(child).second;
+    if (count <= kShortList)
+      return std::find(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(kept), child) !=
+             children.begin() + static_cast<std::ptrdiff_t>(kept);
+    if (!listed) listed.emplace();
+    return !listed->insert(child).second;
   };
-  if (count > 0 && static_cast<size_t>(count) <= std::min<size_t>(in.GetRemaining(), INT_MAX) / sizeof(int32_t)) {
+  if (static_cast<size_t>(count) <= std::min<size_t>(in.GetRemaining(), INT_MAX) / sizeof(int32_t)) {
+    const uint8_t* stored = in.GetCursor();
     children.resize(static_cast<size_t>(count));
-    if (!in.ReadBytes(children.data(), count * static_cast<int>(sizeof(int32_t)))) return false;
-    // In place: each number is taken from its stored bytes before any later one is kept.
-    for (int32_t& stored : children) {
-      const int32_t child =
-          static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(reinterpret_cast<const uint8_t*>(&stored)));
-      if (!repeated(child)) children[kept++] = child;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int32_t& child : children) {
+      child = static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(stored));
+      stored += sizeof(int32_t);
+      low = std::min(low, child);
+      high = std::max(high, child);
     }
-    children.resize(kept);
+    if (!in.Skip(count * static_cast<int>(sizeof(int32_t)))) return false;
+    if (KeepFirstByBits(children, low, high)) return true;
+    // In place: each number is looked up among those kept before it.
+    for (const int32_t child : children)
+      if (!repeated(child)) children[kept++] = child;
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(kept), children.end());
     return true;
   }
   for (int32_t i = 0; i < count; ++i) {
@@ -468,6 +518,31 @@ bool ReadEndWithoutNames(fileimage::CFileImageAnalyser& in, SModelData& d, int32
   return in.Skip(static_cast<int>(size));
 }
 
+// A whole record without children and without sound names (most parts), when the bytes
+// left hold one: decoded where the analyser stands and skipped in one step. False, the
+// model and the analyser untouched, when the bytes left are too few for one, or when the
+// record turns out to list children or name sounds (the caller then reads it in pieces).
+bool ReadWithoutListOrNames(fileimage::CFileImageAnalyser& in, SModelData& d, int32_t version, const SFixedSizes& sizes,
+                            int32_t& count)
+{
+  constexpr uint8_t kNoNames[4] = {};
+  const size_t namesAt = sizes.head + sizes.tail;
+  const size_t size = namesAt + sizeof kNoNames + sizeof d.timeReset;
+  if (size > INT_MAX || in.GetRemaining() < size) return false;
+  const uint8_t* block = in.GetCursor();
+  // The child count ends the head.
+  const int32_t listed = static_cast<int32_t>(fileimage::byte_order::LoadLE<uint32_t>(block + sizes.head - 4));
+  if (listed > 0 || std::memcmp(block + namesAt, kNoNames, sizeof kNoNames) != 0) return false;
+  SBlockFields fields{block};
+  ReadHead(fields, d, version, count);
+  d.children.clear();
+  ReadTail(fields, d, version);
+  d.soundNames.Clear();
+  fields.at += sizeof kNoNames;
+  ReadInts(fields, d.timeReset, 4);
+  return in.Skip(static_cast<int>(size));
+}
+
 }  // namespace
 
 bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
@@ -478,6 +553,10 @@ bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
   ++m_soundNamesSerial;  // a load that stops half way keeps the names read before
   const SFixedSizes sizes = FixedSizes(version);
   int32_t count = 0;
+  if (ReadWithoutListOrNames(in, d, version, sizes, count)) {
+    MarkChanged();
+    return true;
+  }
   if (!ReadFixed(in, sizes.head, [&](auto& fields) { return ReadHead(fields, d, version, count); }) ||
       !ReadChildren(in, d.children, count))
     return false;

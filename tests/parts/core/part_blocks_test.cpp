@@ -96,6 +96,9 @@ TEST(PartBlocks, APartsViewAndTransformLiveBesideItAndKeepTheRunWhileHeld)
     CGUIComponent& part = *table.GetOrCreateComponent(1);
     ASSERT_NE(part.GetView(), nullptr);
     EXPECT_TRUE(Beside(part, part.GetView()));
+    // The transform stack of its own comes with the first update, beside the part.
+    EXPECT_FALSE(Beside(part, &part.GetDrawState().GetTransform()));
+    part.Update(0, false, parts::core::SDrawState(0, 0), 0.0f, 0.0f);
     EXPECT_TRUE(Beside(part, &part.GetDrawState().GetTransform()));
     EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore + 1);
     // A copy of the draw state shares its transform stack, which then outlives the part.
@@ -203,6 +206,43 @@ TEST(PartBlocks, PiecesBesideABlockAreTakenInTurnWhileTheyFit)
   EXPECT_EQ(static_cast<unsigned char*>(kept)[7], 0xc3);
   CPartBlocks::Give(kept);
   EXPECT_EQ(CPartBlocks::LiveRuns(), runsBefore);
+}
+
+// New parts of one base size share the transform they start from until each gets its own:
+// moving one changes none of the others nor a part made after, and a part of another size
+// starts from that size's.
+TEST(PartBlocks, NewPartsShareTheStartingTransformUntilEachChangesIt)
+{
+  const auto same = [](const parts::core::STransformStack& a, const parts::core::STransformStack& b) {
+    return std::memcmp(&a.GetComposed(), &b.GetComposed(), sizeof a.GetComposed()) == 0 &&
+           a.GetSteps().size() == b.GetSteps().size() && a.GetCenterX() == b.GetCenterX() &&
+           a.GetCenterY() == b.GetCenterY() && a.GetProjection().IsSame(b.GetProjection());
+  };
+  parts_test::FakeHost host;
+  host.baseWidth = 800;
+  host.baseHeight = 600;
+  const parts::core::SDrawState fresh(800, 600);
+  CGUIComponentList table(host);
+  CGUIComponent& a = *table.GetOrCreateComponent(1);
+  CGUIComponent& b = *table.GetOrCreateComponent(2);
+  EXPECT_EQ(&a.GetDrawState().GetTransform(), &b.GetDrawState().GetTransform());
+  for (int round = 0; round < 2; ++round) {
+    a.SetComponentPos(30.0f + static_cast<float>(round), 40.0f);
+    a.GetModel().Set(&parts::core::SModelData::rotationZ, 45.0f);
+    a.Update(0, false, fresh, 0.0f, 0.0f);
+    EXPECT_FALSE(same(a.GetDrawState().GetTransform(), fresh.GetTransform())) << round;
+    EXPECT_TRUE(same(b.GetDrawState().GetTransform(), fresh.GetTransform())) << round;
+    EXPECT_TRUE(same(table.GetOrCreateComponent(3 + round)->GetDrawState().GetTransform(), fresh.GetTransform()))
+        << round;
+  }
+  parts_test::FakeHost wide;
+  wide.baseWidth = 1920;
+  wide.baseHeight = 1080;
+  CGUIComponentList other(wide);
+  const parts::core::STransformStack& started = other.GetOrCreateComponent(1)->GetDrawState().GetTransform();
+  EXPECT_TRUE(same(started, parts::core::SDrawState(1920, 1080).GetTransform()));
+  EXPECT_EQ(started.GetCenterX(), 960.0f);
+  EXPECT_TRUE(same(table.GetOrCreateComponent(9)->GetDrawState().GetTransform(), fresh.GetTransform()));
 }
 
 }  // namespace

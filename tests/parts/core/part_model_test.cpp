@@ -2,6 +2,8 @@
 // bytes), the definition-text dump and its load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <sstream>
 
 #include "datafiles/definitions/reader.h"
@@ -23,6 +25,21 @@ bool LoadRecord(CGUIModel& model, const std::vector<uint8_t>& bytes, int version
   const bool ok = model.Load(in, version);
   if (left) *left = in.GetRemaining();
   return ok;
+}
+
+// A version-18 record whose child list is `listed`.
+std::vector<uint8_t> WithChildren(const std::vector<int32_t>& listed)
+{
+  std::vector<uint8_t> bytes = Record(18);
+  const size_t countAt = testsupport::parts::ChildCountOffset(18);
+  fileimage::CFileImageMaker children;
+  children.WriteInt(static_cast<int32_t>(listed.size()));
+  for (int32_t n : listed) children.WriteInt(n);
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt),
+              bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 12));  // count 2, 41, 42
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), children.GetBytes().begin(),
+               children.GetBytes().end());
+  return bytes;
 }
 
 std::vector<uint8_t> Saved(const CGUIModel& model)
@@ -271,6 +288,52 @@ TEST(PartModel, ARecordWithoutSoundNamesReadsLikeOneWithThemInEveryVersion)
   }
 }
 
+// A record without children (a count of 0 or below) and without sound names reads in
+// every version as the same record with them read and then taken away: a model that held
+// children and names from an earlier load loses them, and the record fails when cut.
+TEST(PartModel, ARecordWithoutChildrenOrSoundNamesReadsLikeOneWithThemTakenAway)
+{
+  for (int32_t version = 12; version <= 18; ++version) {
+    for (const int32_t count : {0, -3}) {
+      const std::vector<uint8_t> full = Record(version);
+      const size_t countAt = testsupport::parts::ChildCountOffset(version);
+      const size_t namesAt = full.size() - 16 - 12;  // "s0".."s3" and their terminators
+      ASSERT_EQ(full[namesAt], 's') << version;
+      fileimage::CFileImageMaker countBytes;
+      countBytes.WriteInt(count);
+      std::vector<uint8_t> bare(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(countAt));
+      bare.insert(bare.end(), countBytes.GetBytes().begin(), countBytes.GetBytes().end());
+      bare.insert(bare.end(), full.begin() + static_cast<std::ptrdiff_t>(countAt + 12),
+                  full.begin() + static_cast<std::ptrdiff_t>(namesAt));  // past count 2, 41, 42
+      bare.insert(bare.end(), 4, 0);
+      bare.insert(bare.end(), full.end() - 16, full.end());
+
+      CGUIModel expected(0, 0);
+      ASSERT_TRUE(LoadRecord(expected, full, version)) << version;
+      expected.SetChildren({});
+      for (int32_t kind = 0; kind < 4; ++kind) expected.SetSoundName("", kind);
+      CGUIModel m(0, 0);
+      ASSERT_TRUE(LoadRecord(m, full, version)) << version;
+      ASSERT_EQ(m.GetChildCount(), 2) << version;
+      const uint64_t serial = m.GetDataSerial();
+      size_t left = 1;
+      ASSERT_TRUE(LoadRecord(m, bare, version, &left)) << version << " count " << count;
+      EXPECT_EQ(left, 0u);
+      EXPECT_GT(m.GetDataSerial(), serial);
+      EXPECT_TRUE(m.IsChanged());
+      EXPECT_EQ(m.GetChildCount(), 0) << version;
+      EXPECT_EQ(m.GetSoundName(3), "") << version;
+      EXPECT_EQ(Saved(m), Saved(expected)) << version << " count " << count;
+      for (size_t n = 0; n < bare.size(); ++n) {
+        CGUIModel cut(0, 0);
+        EXPECT_FALSE(
+            LoadRecord(cut, std::vector<uint8_t>(bare.begin(), bare.begin() + static_cast<std::ptrdiff_t>(n)), version))
+            << version << " cut at " << n;
+      }
+    }
+  }
+}
+
 TEST(PartModel, EveryShortRecordFailsAndHugeCountsAllocateNothing)
 {
   const std::vector<uint8_t> full = Record(18);
@@ -297,20 +360,57 @@ TEST(PartModel, ARepeatedChildIsKeptOnceAtItsFirstPlaceInShortAndLongLists)
     for (int32_t i = 1; i <= distinct; ++i) listed.push_back(i);
     for (int32_t i = distinct; i >= 1; --i) listed.push_back(i);
     listed.push_back(0);
-    std::vector<uint8_t> bytes = Record(18);
-    const size_t countAt = testsupport::parts::ChildCountOffset(18);
-    fileimage::CFileImageMaker children;
-    children.WriteInt(static_cast<int32_t>(listed.size()));
-    for (int32_t n : listed) children.WriteInt(n);
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt),
-                bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 12));  // count 2, 41, 42
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), children.GetBytes().begin(),
-                 children.GetBytes().end());
+    const std::vector<uint8_t> bytes = WithChildren(listed);
     CGUIModel m(0, 0);
     ASSERT_TRUE(LoadRecord(m, bytes, 18)) << distinct;
     std::vector<int32_t> expected(listed.begin(), listed.begin() + distinct);
     expected.push_back(0);
     EXPECT_EQ(m.Data().children, expected) << distinct;
+  }
+}
+
+// Lists of every spread: numbers close together (checked through bits), numbers far
+// apart or at the ends of the int range (checked one by one or through a set), repeats
+// at the first and last places and around multiples of 64. Each keeps the first of each
+// number in order, as a plain search does, and the model saves what it kept.
+TEST(PartModel, RepeatedChildrenAreDroppedWhateverTheSpreadOfTheNumbers)
+{
+  const auto spaced = [](int32_t from, int32_t step, int32_t n, bool twice) {
+    std::vector<int32_t> list;
+    for (int32_t i = 0; i < n; ++i) list.push_back(from + i * step);
+    if (twice)
+      for (int32_t i = n - 1; i >= 0; i -= 3) list.push_back(from + i * step);
+    return list;
+  };
+  const std::vector<int32_t> cases[] = {
+      {7},
+      {5, 6, 5, 7, 6, 8, 5},
+      {-3, 0, -3, 2, -1, 0, 2},
+      {0, 63, 64, 127, 63, 0, 128, 191, 192, 64},
+      {0, 127, 127, 0},
+      {0, 128, 128, 0},
+      {INT32_MIN, INT32_MAX, INT32_MIN, 0, INT32_MAX, -1},
+      {INT32_MAX - 1, INT32_MAX, INT32_MAX - 1, INT32_MAX},
+      {INT32_MIN, INT32_MIN + 1, INT32_MIN, INT32_MIN + 1},
+      spaced(1, 10, 1000, true),
+      spaced(-500, 1, 3000, true),
+      spaced(1000, 2, 40, false),
+      spaced(1, 100000, 40, true),
+      spaced(100, 4, 12, true),
+  };
+  for (const std::vector<int32_t>& listed : cases) {
+    std::vector<int32_t> expected;
+    for (int32_t n : listed)
+      if (std::find(expected.begin(), expected.end(), n) == expected.end()) expected.push_back(n);
+    const std::vector<uint8_t> bytes = WithChildren(listed);
+    CGUIModel m(0, 0);
+    size_t left = 1;
+    ASSERT_TRUE(LoadRecord(m, bytes, 18, &left)) << listed.size() << " from " << listed[0];
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(m.Data().children, expected) << listed.size() << " from " << listed[0];
+    CGUIModel again(0, 0);
+    ASSERT_TRUE(LoadRecord(again, Saved(m), 18));
+    EXPECT_EQ(again.Data().children, expected);
   }
 }
 

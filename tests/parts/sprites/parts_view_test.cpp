@@ -85,10 +85,11 @@ TEST_F(PartsView, ATablesPartTakesItsViewBesideItOnceAndTheViewKeepsTheRunWhileH
   const size_t runsBefore = parts::core::CPartBlocks::LiveRuns();
   CGUIComponent& part = Part(1);
   EXPECT_TRUE(InSlotOf(part, part.GetView()));
-  EXPECT_TRUE(InSlotOf(part, &part.GetDrawState().GetTransform()));
   // Every byte of the view is its own: ASan would see it spill into the next slot.
   EXPECT_TRUE(View(1).SetCG("red", 0, 1));
   Frame(1);
+  // The transform stack of its own that its first update made lies beside it too.
+  EXPECT_TRUE(InSlotOf(part, &part.GetDrawState().GetTransform()));
   EXPECT_EQ(View(1).GetWidth(1), 8);
   CGUIComponent& next = Part(2);
   EXPECT_TRUE(InSlotOf(next, next.GetView()));
