@@ -8,6 +8,7 @@
 #include "foundation/format/format.h"
 #include "parts/core/controller.h"
 #include "parts/core/part.h"
+#include "parts/core/parts_controller.h"
 #include "parts/core/parts_table.h"
 
 namespace parts::core {
@@ -83,11 +84,16 @@ void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
   // A child whose parent is the owner (and that is not above it) has the owner's root.
   const bool belowOwner = known && child->GetModel().Data().parent == owner.GetNumber();
   // Releasing the focus of a child that neither is the controller's focused part nor has a
-  // focused view changes nothing.
+  // focused view changes nothing. A view's focus is a parts controller's: while none has it,
+  // the child's view is not looked at.
   if (root && root == (belowOwner ? root : child->GetControllerRoot()) && root->GetController()) {
     CGUIController& controller = *root->GetController();
-    const CGUIView* view = child->GetView();
-    if (controller.GetFocusedPart() == child || (view && view->HasFocus())) controller.ReleaseFocusOf(*child);
+    const auto viewFocused = [child] {
+      const CGUIView* view = child->GetView();
+      return view && view->HasFocus();
+    };
+    if (controller.GetFocusedPart() == child || (CPartsController::IsAnyFocused() && viewFocused()))
+      controller.ReleaseFocusOf(*child);
   }
   // The owner's number finds the owner while the slots are as the chain found them.
   CGUIComponent* oldParent = belowOwner && chain->slots == table->GetSlotSerial() ? &owner : child->GetParent();
@@ -124,8 +130,16 @@ void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& 
   if (children.empty()) return;
   ReadOwnerChain(owner, walk.chain);
   const size_t queued = walk.pending.size();
+  // The page of the part listed last serves the next ones (a list names mostly neighbours)
+  // while the table's slots stay as they were when it was found.
+  const CPartsList* page = nullptr;
+  uint64_t pageSlots = 0;
   const auto attach = [&](int32_t number) {
-    CGUIComponent* child = table.FindComponent(number);
+    if (!page || !page->Holds(number) || pageSlots != table.GetSlotSerial()) {
+      page = table.FindPartsList(number);
+      pageSlots = table.GetSlotSerial();
+    }
+    CGUIComponent* child = page ? page->Find(number) : nullptr;
     if (!child || child->GetModel().GetChildCount() != 0)
       walk.pending.push_back({number, child, table.GetSlotSerial()});
     return child && AttachChildBelow(unit, owner, number, &walk.chain, child);

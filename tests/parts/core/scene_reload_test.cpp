@@ -60,6 +60,14 @@ TEST(SceneReload, SoundTreesComeBackAsWritten)
          AddRun(f, root, 1, 40);
          for (int32_t n = 1; n <= 40; ++n) AddRun(f, f.parts[static_cast<size_t>(n - 1)], 100 + 20 * n, 20);
        }},
+      {"lists going back and forth between pages",
+       [](SceneStreamFields& f, StreamPart& root) {
+         root.children = {5, 25000, 6, 9999, 10000};
+         for (int32_t n : root.children) f.parts.push_back({n, kRoot, {}});
+         const std::vector<int32_t> below = {7, 25001, 8};
+         f.parts[1].children = below;
+         for (int32_t n : below) f.parts.push_back({n, 25000, {}});
+       }},
       {"deep (one chain)",
        [](SceneStreamFields& f, StreamPart& root) {
          root.children = {1};
