@@ -26,7 +26,7 @@ public:
   int32_t z = 0;
   int32_t screenY = 0;
   int32_t screenX = 0;
-  // The place in tree order of the last collection (ties keep it).
+  // The place in tree order of the last collection that sorted (ties keep it).
   int32_t treeIndex = 0;
 
 private:
