@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "parts/core/part.h"
 #include "parts/core/parts_controller.h"
@@ -148,25 +149,30 @@ CGUIComponent* CGUIController::CollectTreeOrder(bool findFocus)
   }
   // The root comes before its descendants, as in FindFocusedInTreeOrder.
   CGUIComponent* focused = findFocus && HasFocus(m_root) ? &m_root : nullptr;
-  bool seekFocus = findFocus && !focused;
   // Nothing the loop calls reaches the controller's lists: they are read through locals.
   const SZSortStep* const walk = m_treeWalk.data();
   const uint32_t* const places = m_drawPlaces.data();
   CZSortData** const order = m_order.data();
   SSortKey* const keys = m_keys.data();
-  for (size_t i = 0; i < n; ++i) {
-    const SZSortStep& step = walk[i];
-    CZSortData& data = *step.data;
-    step.Refresh();
-    const uint32_t at = places[i];
-    order[at] = &data;
-    // Ties keep their tree order, so equal keys draw the same way every frame.
-    keys[at] = SSortKey(data.z, data.screenY, data.screenX, static_cast<int32_t>(i));
-    if (seekFocus && HasFocus(*data.GetPart())) {
-      focused = data.GetPart();
-      seekFocus = false;
+  // The loop comes twice: with the focus search and, the usual way, without.
+  const auto collect = [&](auto seekFocus) {
+    for (size_t i = 0; i < n; ++i) {
+      const SZSortStep& step = walk[i];
+      CZSortData& data = *step.data;
+      step.Refresh();
+      const uint32_t at = places[i];
+      order[at] = &data;
+      // Ties keep their tree order, so equal keys draw the same way every frame.
+      keys[at] = SSortKey(data.z, data.screenY, data.screenX, static_cast<int32_t>(i));
+      if constexpr (decltype(seekFocus)::value) {
+        if (!focused && HasFocus(*data.GetPart())) focused = data.GetPart();
+      }
     }
-  }
+  };
+  if (findFocus && !focused)
+    collect(std::true_type());
+  else
+    collect(std::false_type());
   return focused;
 }
 

@@ -32,6 +32,8 @@ public:
 private:
   // The keys from the summed z (`chained`: the chain ends) and the current transform.
   inline void SetKeys(bool chained);
+  // A summed z outside the int32 range, held at its end.
+  [[gnu::cold, gnu::noinline]] static int32_t HeldZ(int64_t sum);
   // The screen keys from `stack`, which moved on since they were taken.
   void SetScreenKeys(const STransformStack& stack);
 

@@ -242,7 +242,8 @@ TEST(ControllerStack, TheDrawOrderFollowsChangesFromFrameToFrame)
 
 // Parts 1-6 side by side under the root, each frame given keys against what the parts had
 // the frame before: the drawing order is the keys' order every time, ties in tree order,
-// keys on both sides of zero and at the ends of their range.
+// keys on both sides of zero and at the ends of their range, sums with the root's z held
+// there.
 TEST(ControllerStack, TheDrawOrderIsTheKeysOrderWhateverTheLastFrameDrew)
 {
   InputScene s;
@@ -254,6 +255,7 @@ TEST(ControllerStack, TheDrawOrderIsTheKeysOrderWhateverTheLastFrameDrew)
     const char* name;
     std::array<int32_t, 6> z, x, y;
     std::vector<int32_t> order;
+    int32_t rootZ = 0;
   };
   const Case cases[] = {
       {"all equal", {}, {}, {}, {1, 2, 3, 4, 5, 6}},
@@ -268,9 +270,12 @@ TEST(ControllerStack, TheDrawOrderIsTheKeysOrderWhateverTheLastFrameDrew)
       {"y under equal z", {}, {}, {2, -2, 0, -1, 1, 0}, {2, 4, 3, 6, 5, 1}},
       {"x under equal z and y", {}, {2, -2, 0, -1, 1, 0}, {}, {2, 4, 3, 6, 5, 1}},
       {"x under equal z only", {}, {-1, 0, 1, 0, 0, 0}, {0, 0, 0, 0, -1, 0}, {5, 1, 2, 4, 6, 3}},
+      {"sums held at the top", {kHigh, 1, 0, -1, kLow, 0}, {}, {}, {5, 4, 1, 2, 3, 6}, kHigh},
+      {"sums held at the bottom", {kLow, -1, 0, 1, kHigh, 0}, {}, {}, {1, 2, 3, 6, 4, 5}, kLow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    s.Part(10).GetModel().Set(&SModelData::z, c.rootZ);
     for (int32_t n = 1; n <= 6; ++n) {
       CGUIModel& model = s.Part(n).GetModel();
       model.Set(&SModelData::z, c.z[size_t(n - 1)]);
