@@ -1,6 +1,8 @@
 #include "parts/core/controller.h"
 
 #include <algorithm>
+#include <numeric>
+#include <type_traits>
 
 #include "parts/core/part.h"
 #include "parts/core/parts_controller.h"
@@ -135,20 +137,42 @@ CGUIComponent* CGUIController::CollectTreeOrder(bool findFocus)
     m_treeWalkChildLists = CGUIModel::GetChildListSerial();
   }
   m_root.GetZSortData().Update();
-  m_order.resize(m_treeWalk.size());
-  m_keys.resize(m_treeWalk.size());
+  const size_t n = m_treeWalk.size();
+  m_order.resize(n);
+  m_keys.resize(n);
+  // Each part goes to the place it was drawn at last frame: parts seldom change places, so
+  // the order is then often sorted already. When the number of parts changed they go in
+  // tree order.
+  if (m_drawPlaces.size() != n) {
+    m_drawPlaces.resize(n);
+    std::iota(m_drawPlaces.begin(), m_drawPlaces.end(), uint32_t{0});
+  }
   // The root comes before its descendants, as in FindFocusedInTreeOrder.
   CGUIComponent* focused = findFocus && HasFocus(m_root) ? &m_root : nullptr;
-  // Ties keep their tree order, so equal keys draw the same way every frame.
-  for (size_t i = 0; i < m_treeWalk.size(); ++i) {
-    const SZSortStep& step = m_treeWalk[i];
-    CZSortData& data = *step.data;
-    step.Refresh();
-    data.treeIndex = static_cast<int32_t>(i);
-    m_order[i] = &data;
-    m_keys[i] = {data.z, data.screenY, data.screenX, data.treeIndex};
-    if (findFocus && !focused && HasFocus(*data.GetPart())) focused = data.GetPart();
-  }
+  // Nothing the loop calls reaches the controller's lists: they are read through locals.
+  const SZSortStep* const walk = m_treeWalk.data();
+  const uint32_t* const places = m_drawPlaces.data();
+  CZSortData** const order = m_order.data();
+  SSortKey* const keys = m_keys.data();
+  // The loop comes twice: with the focus search and, the usual way, without.
+  const auto collect = [&](auto seekFocus) {
+    for (size_t i = 0; i < n; ++i) {
+      const SZSortStep& step = walk[i];
+      CZSortData& data = *step.data;
+      step.Refresh();
+      const uint32_t at = places[i];
+      order[at] = &data;
+      // Ties keep their tree order, so equal keys draw the same way every frame.
+      keys[at] = SSortKey(data.z, data.screenY, data.screenX, static_cast<int32_t>(i));
+      if constexpr (decltype(seekFocus)::value) {
+        if (!focused && HasFocus(*data.GetPart())) focused = data.GetPart();
+      }
+    }
+  };
+  if (findFocus && !focused)
+    collect(std::true_type());
+  else
+    collect(std::false_type());
   return focused;
 }
 
@@ -158,37 +182,26 @@ CGUIComponent* CGUIController::FindFocusedInTreeOrder() const
   // tree walk of FindFocused visits, in its order.
   if (!CPartsController::IsAnyFocused()) return nullptr;
   if (HasFocus(m_root)) return &m_root;
-  for (CZSortData* z : m_treeOrder) {
-    if (HasFocus(*z->GetPart())) return z->GetPart();
+  for (const SZSortStep& step : m_treeWalk) {
+    if (HasFocus(*step.data->GetPart())) return step.data->GetPart();
   }
   return nullptr;
 }
 
 void CGUIController::SortDrawOrder()
 {
-  // The order is a total one, so there is one sorted sequence. Parts seldom change places:
-  // when the tree gives the same parts in the same order as last frame, last frame's
-  // sorted places are tried first and kept when they are still in order.
+  // The keys order the parts totally (the walk meets a part once, so the tree index tells
+  // any two apart): the order the collection placed them in is the one sorted order when
+  // its keys rise.
   const size_t n = m_order.size();
-  const bool sameTree = m_order == m_treeOrder;
-  if (!sameTree) m_treeOrder = m_order;
-  if (sameTree && m_sortedPlaces.size() == n) {
-    // Checked on the collected keys, which lie together, rather than through each part.
-    bool sorted = true;
-    for (size_t i = 1; i < n && sorted; ++i) sorted = !(m_keys[m_sortedPlaces[i]] < m_keys[m_sortedPlaces[i - 1]]);
-    if (sorted) {
-      m_scratch.resize(n);
-      for (size_t i = 0; i < n; ++i) m_scratch[i] = m_order[m_sortedPlaces[i]];
-      m_order.swap(m_scratch);
-      return;
-    }
-  }
+  const SSortKey* const keys = m_keys.data();
+  size_t rising = 1;
+  while (rising < n && keys[rising - 1] < keys[rising]) ++rising;
+  if (rising >= n) return;
+  // The sort reads the tree index from the parts.
+  for (size_t i = 0; i < n; ++i) m_order[i]->treeIndex = keys[i].GetTreeIndex();
   std::sort(m_order.begin(), m_order.end(), ZSortLessInTreeOrder);
-  // The kept-order path swaps the order with the scratch list; both are sized here, on the
-  // frames that sort, so the frames that keep the order allocate nothing.
-  m_scratch.reserve(n);
-  m_sortedPlaces.resize(n);
-  for (size_t i = 0; i < n; ++i) m_sortedPlaces[i] = static_cast<uint32_t>(m_order[i]->treeIndex);
+  for (size_t i = 0; i < n; ++i) m_drawPlaces[static_cast<size_t>(m_order[i]->treeIndex)] = static_cast<uint32_t>(i);
 }
 
 void CGUIController::UpdateFocus(CGUIComponent* now)

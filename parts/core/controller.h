@@ -66,16 +66,26 @@ public:
   bool LoadInput(fileimage::CFileImageAnalyser& in);
 
 private:
-  // A part's sort keys as collected this frame: they compare as ZSortLessInTreeOrder.
+  // A part's sort keys as collected this frame, packed so that they compare as
+  // ZSortLessInTreeOrder: z and screen y above, screen x and the tree index below, each
+  // signed key moved into the unsigned range.
   struct SSortKey {
-    int32_t z, screenY, screenX, treeIndex;
-    auto operator<=>(const SSortKey&) const = default;
+    uint64_t high, low;
+
+    SSortKey() = default;
+    SSortKey(int32_t z, int32_t screenY, int32_t screenX, int32_t treeIndex)
+        : high(Raised(z) << 32 | Raised(screenY)), low(Raised(screenX) << 32 | Raised(treeIndex))
+    {
+    }
+    static uint64_t Raised(int32_t key) { return static_cast<uint32_t>(key) ^ 0x80000000u; }
+    int32_t GetTreeIndex() const { return static_cast<int32_t>(static_cast<uint32_t>(low) ^ 0x80000000u); }
+    bool operator<(const SSortKey& other) const { return high < other.high || (high == other.high && low < other.low); }
   };
 
-  // Fills m_order with the root's descendants in tree order, keys refreshed and tree
-  // indexes set (m_keys a copy of each one's keys), walking the tree only when it may have
-  // changed since the last walk. With `findFocus`, answers FindFocusedInTreeOrder as it
-  // would answer right after; else null.
+  // Fills m_order with the root's descendants, keys refreshed, each at its place in last
+  // frame's drawing order (m_keys a copy of each one's keys and tree index at the same
+  // place), walking the tree only when it may have changed since the last walk. With
+  // `findFocus`, answers FindFocusedInTreeOrder as it would answer right after; else null.
   CGUIComponent* CollectTreeOrder(bool findFocus);
   // Whether the kept walk still gives the tree's order.
   bool IsTreeWalkKept() const;
@@ -83,7 +93,8 @@ private:
   static bool IsViewDrawing(const PartCallback& draw);
   // The drawing pass of DrawPartView: each part's view ends its frame, drawn when shown.
   void DrawViews();
-  // Sorts m_order (collected in tree order, tree indexes set) into drawing order.
+  // Sorts m_order (as collected) into drawing order, and keeps each part's place for the
+  // next collection.
   void SortDrawOrder();
   // The focused part in this frame's tree order, read from the collection (the tree must
   // not have changed since).
@@ -105,11 +116,9 @@ private:
   bool m_treeWalkRepeats = false;
   uint64_t m_treeWalkSlots = 0;
   uint64_t m_treeWalkChildLists = 0;
-  // Last frame's parts in tree order, the tree index of each sorted place, and room for
-  // trying those places again (compared by address only: a part may have gone since).
-  std::vector<CZSortData*> m_treeOrder;
-  std::vector<uint32_t> m_sortedPlaces;
-  std::vector<CZSortData*> m_scratch;
+  // The place in last frame's drawing order of the part at each tree index (a permutation
+  // when its size is the number of parts), where the collection puts the part.
+  std::vector<uint32_t> m_drawPlaces;
   // Room for the child offsets of an update along the kept walk.
   std::vector<SChildOffsets> m_childOffsets;
   std::optional<SDrawState> m_rootState;

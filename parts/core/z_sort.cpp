@@ -8,6 +8,8 @@
 
 namespace parts::core {
 
+int32_t CZSortData::HeldZ(int64_t sum) { return common::SaturateToInt32(sum); }
+
 void CZSortData::SetScreenKeys(const STransformStack& stack)
 {
   m_keySerial = stack.GetSerial();

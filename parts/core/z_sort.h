@@ -26,12 +26,14 @@ public:
   int32_t z = 0;
   int32_t screenY = 0;
   int32_t screenX = 0;
-  // The place in tree order of the last collection (ties keep it).
+  // The place in tree order of the last collection that sorted (ties keep it).
   int32_t treeIndex = 0;
 
 private:
   // The keys from the summed z (`chained`: the chain ends) and the current transform.
   inline void SetKeys(bool chained);
+  // A summed z outside the int32 range, held at its end.
+  [[gnu::cold, gnu::noinline]] static int32_t HeldZ(int64_t sum);
   // The screen keys from `stack`, which moved on since they were taken.
   void SetScreenKeys(const STransformStack& stack);
 

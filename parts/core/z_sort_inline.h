@@ -1,7 +1,6 @@
 #pragma once
 // The z-key refresh of a part whose parent was refreshed just before it, inline for the walks
 // that refresh every part of a tree each frame.
-#include "foundation/common/saturate.h"
 #include "parts/core/part.h"
 #include "parts/core/z_sort.h"
 
@@ -10,7 +9,9 @@ namespace parts::core {
 inline void CZSortData::SetKeys(bool chained)
 {
   m_zChained = chained;
-  z = common::SaturateToInt32(m_zSum);
+  // Sums seldom leave the range: the clamp is out of the way.
+  const auto narrow = static_cast<int32_t>(m_zSum);
+  z = narrow == m_zSum ? narrow : HeldZ(m_zSum);
   const STransformStack& stack = m_part->GetDrawState().GetTransform();
   if (stack.GetSerial() != m_keySerial) SetScreenKeys(stack);  // the same transform gives the same point
 }

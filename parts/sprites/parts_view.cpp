@@ -93,8 +93,10 @@ bool CGUIPartsView::IsFrameSettled() const
   const core::CGUIView* view = parent->GetView();
   if (!view || &typeid(*view) != &typeid(CGUIPartsView)) return false;
   const CLLParts& parentHolder = static_cast<const CGUIPartsView&>(*view).GetHolder();
-  // A CG slot 1 gives the parent's state to its children.
-  return parentHolder.AllSlotsCG() && holder.IsSettledOnOfCG(parentHolder.GetDisplayedStateOfCG());
+  // A CG slot 1 gives the parent's state to its children. A parent holding state 1 shows
+  // it whatever its slots hold, with no look at them.
+  if (!parentHolder.AllSlotsCG()) return false;
+  return holder.IsSettledOnOfCG(parentHolder.GetState() == 1 ? 1 : parentHolder.GetDisplayedStateOfCG());
 }
 
 void CGUIPartsView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& state, float& offsetX, float& offsetY)

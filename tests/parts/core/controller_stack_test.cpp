@@ -2,6 +2,10 @@
 // rules, input enabling that nests, the limit, system locks and the per-frame order.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <vector>
+
 #include "input_fixture.h"
 #include "testsupport/reports/report_recorder.h"
 
@@ -233,6 +237,56 @@ TEST(ControllerStack, TheDrawOrderFollowsChangesFromFrameToFrame)
     step.apply(s);
     drawn();  // draw states follow the change
     EXPECT_EQ(drawn(), step.order) << step.change;
+  }
+}
+
+// Parts 1-6 side by side under the root, each frame given keys against what the parts had
+// the frame before: the drawing order is the keys' order every time, ties in tree order,
+// keys on both sides of zero and at the ends of their range, sums with the root's z held
+// there.
+TEST(ControllerStack, TheDrawOrderIsTheKeysOrderWhateverTheLastFrameDrew)
+{
+  InputScene s;
+  s.stack->PushController(11, 10, 0);
+  for (int32_t n = 1; n <= 6; ++n) s.stack->GetTable().GetOrCreateComponent(n);
+  CGUIController& controller = *s.stack->FindController(10);
+  constexpr int32_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* name;
+    std::array<int32_t, 6> z, x, y;
+    std::vector<int32_t> order;
+    int32_t rootZ = 0;
+  };
+  const Case cases[] = {
+      {"all equal", {}, {}, {}, {1, 2, 3, 4, 5, 6}},
+      {"a z below zero where it stood", {0, 0, 0, 0, 0, -1}, {}, {}, {6, 1, 2, 3, 4, 5}},
+      {"z falling", {5, 4, 3, 2, 1, 0}, {}, {}, {6, 5, 4, 3, 2, 1}},
+      {"the last drawn goes first", {-1, 4, 3, 2, 1, 0}, {}, {}, {1, 6, 5, 4, 3, 2}},
+      {"the first drawn goes last", {9, 4, 3, 2, 1, 0}, {}, {}, {6, 5, 4, 3, 2, 1}},
+      {"all equal again", {}, {}, {}, {1, 2, 3, 4, 5, 6}},
+      {"x falling under equal z and y", {}, {5, 4, 3, 2, 1, 0}, {}, {6, 5, 4, 3, 2, 1}},
+      {"z on both sides of zero", {-1, 1, 0, -2, 2, 0}, {}, {}, {4, 1, 3, 6, 2, 5}},
+      {"z at the ends", {kHigh, kLow, 0, kLow, kHigh, -1}, {}, {}, {2, 4, 6, 3, 1, 5}},
+      {"y under equal z", {}, {}, {2, -2, 0, -1, 1, 0}, {2, 4, 3, 6, 5, 1}},
+      {"x under equal z and y", {}, {2, -2, 0, -1, 1, 0}, {}, {2, 4, 3, 6, 5, 1}},
+      {"x under equal z only", {}, {-1, 0, 1, 0, 0, 0}, {0, 0, 0, 0, -1, 0}, {5, 1, 2, 4, 6, 3}},
+      {"sums held at the top", {kHigh, 1, 0, -1, kLow, 0}, {}, {}, {5, 4, 1, 2, 3, 6}, kHigh},
+      {"sums held at the bottom", {kLow, -1, 0, 1, kHigh, 0}, {}, {}, {1, 2, 3, 6, 4, 5}, kLow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Part(10).GetModel().Set(&SModelData::z, c.rootZ);
+    for (int32_t n = 1; n <= 6; ++n) {
+      CGUIModel& model = s.Part(n).GetModel();
+      model.Set(&SModelData::z, c.z[size_t(n - 1)]);
+      model.SetPosition(float(c.x[size_t(n - 1)]), float(c.y[size_t(n - 1)]));
+    }
+    // The screen keys are those of the last update: the second frame sorts on the new ones.
+    s.Frame(Mouse(0, 0, {}, false));
+    s.Frame(Mouse(0, 0, {}, false));
+    std::vector<int32_t> drawn;
+    for (const CZSortData* z : controller.GetDrawOrder()) drawn.push_back(z->GetPart()->GetNumber());
+    EXPECT_EQ(drawn, c.order);
   }
 }
 
