@@ -20,8 +20,9 @@ using parts::core::CPartBlocks;
 
 namespace {
 
-// The most a slot holds besides the part: headers, padding and what is made beside it.
-const size_t kBesideAtMost = CGUIComponent::RoomBeside() + 64;
+// The most a slot holds besides the part: what is made beside it, the block's header and its
+// rounding up to whole cache lines.
+const size_t kBesideAtMost = CGUIComponent::RoomBeside() + 128;
 
 TEST(PartBlocks, ATablesPartsLieInOrderAndTheirRunsGoWithThem)
 {
