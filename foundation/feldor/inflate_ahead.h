@@ -13,6 +13,9 @@
 
 namespace feldor {
 
+// The zlib check sum of `size` more bytes after `adler` (1 before the first byte).
+uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t size);
+
 class CInflateWorker final : public fileimage::IArrivingBytes {
 public:
   // Inflated bytes from which a stream is handed over; below it starting the worker costs

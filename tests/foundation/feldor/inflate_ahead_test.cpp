@@ -76,6 +76,16 @@ TEST(InflateWorker, EveryStreamEndsAsDecompressExactRulesAndGoodOnesReadWhole)
       {"check sum damaged", with([](auto& z) { z.back() ^= 1; }), plain.size()},
       {"damaged near the end", with([](auto& z) { z[z.size() - 40] ^= 0xA5; }), plain.size()},
       {"damaged header", with([](auto& z) { z[0] ^= 0xFF; }), plain.size()},
+      // The header check holds in each: a preset dictionary, a window above 32 KB, a
+      // method other than deflate, a smaller window (taken).
+      {"preset dictionary", with([](auto& z) { z[1] = static_cast<uint8_t>(0x20 | (31 - (z[0] << 8 | 0x20) % 31)); }),
+       plain.size()},
+      {"window of 64 KB", with([](auto& z) { z[0] = 0x88, z[1] = static_cast<uint8_t>(31 - (0x88 << 8) % 31); }),
+       plain.size()},
+      {"method 7", with([](auto& z) { z[0] = 0x77, z[1] = static_cast<uint8_t>(31 - (0x77 << 8) % 31); }),
+       plain.size()},
+      {"header only", {0x78, 0x9C}, plain.size()},
+      {"half a header", {0x78}, plain.size()},
   };
   auto inflater = CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   feldor::CInflateWorker worker;
@@ -109,6 +119,25 @@ TEST(InflateWorker, EveryStreamEndsAsDecompressExactRulesAndGoodOnesReadWhole)
     }
     worker.Finish();
     worker.End();
+  }
+}
+
+TEST(InflateWorker, TheCheckSumIsZlibsForEveryLengthStartAndByte)
+{
+  std::vector<uint8_t> bytes(3 * 5552 + 100);
+  uint32_t seed = 7;
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  std::vector<uint8_t> full(bytes.size(), 0xFF);  // the largest sums
+  for (std::vector<uint8_t>* data : {&bytes, &full}) {
+    for (size_t offset : {0, 1, 7}) {
+      for (size_t size : {0, 1, 15, 16, 17, 31, 32, 33, 5551, 5552, 5553, 5552 * 2 + 5, 3 * 5552 + 93}) {
+        for (uint32_t start : {1u, 0x1234ABCDu % 65521u, (65520u << 16) | 65520u}) {
+          EXPECT_EQ(feldor::Adler32(start, data->data() + offset, size),
+                    adler32(start, data->data() + offset, static_cast<uInt>(size)))
+              << offset << " " << size << " " << start;
+        }
+      }
+    }
   }
 }
 
