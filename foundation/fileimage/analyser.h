@@ -10,12 +10,27 @@
 
 namespace fileimage {
 
+// Bytes still arriving while they are read (inflated on another thread, say): the
+// analyser given one reads the bytes there so far and, only when a read runs past them,
+// asks for more and tries the read again.
+class IArrivingBytes {
+public:
+  // Waits until more than `ready` bytes are there or no more will come, and gives the
+  // count there then. Called by the reading thread only.
+  virtual size_t WaitBeyond(size_t ready) = 0;
+
+protected:
+  ~IArrivingBytes() = default;
+};
+
 // Every read returns false instead of passing the end and then leaves both the cursor
 // and its out-parameter alone; the one exception is ReadString, which on a missing
 // terminator leaves the cursor at the end. Negative counts are refused. Reads run on
 // one CByteReader over the whole range, so the bounds rules are that reader's; after a
 // failure it is started again at the same place, and the last failure, with its offset
-// from the first byte and its field, stays readable.
+// from the first byte and its field, stays readable. Over arriving bytes, a read fails only
+// once no more bytes will come; the range the cursor and the size getters describe is
+// then the part there so far.
 class CFileImageAnalyser {
 public:
   CFileImageAnalyser(const void* begin, const void* end);
@@ -27,21 +42,25 @@ public:
                                                   : static_cast<const uint8_t*>(data))
   {
   }
+  // The first `ready` bytes of `data` are there; the rest arrive through `arriving`, in
+  // place after them.
+  CFileImageAnalyser(const uint8_t* data, size_t ready, IArrivingBytes* arriving);
   virtual ~CFileImageAnalyser() = default;
 
-  // The fixed-size reads and Skip are inline: a record reader takes one per field.
-  bool Skip(int n) { return n >= 0 && (m_in.Skip(static_cast<size_t>(n), "skip") || Failed(m_in.Position())); }
-  bool ReadByte(uint8_t& out) { return m_in.U8(out, "byte") || Failed(m_in.Position()); }
+  // The fixed-size reads and Skip are inline: a record reader takes one per field. Their
+  // failures go on out of line, where arriving bytes are waited for.
+  bool Skip(int n) { return n >= 0 && (m_in.Skip(static_cast<size_t>(n), "skip") || SkipLate(n)); }
+  bool ReadByte(uint8_t& out) { return m_in.U8(out, "byte") || ByteLate(out, "byte"); }
   // True only for the byte 1.
   bool ReadBool(bool& out)
   {
     uint8_t byte = 0;
-    if (!m_in.U8(byte, "bool")) return Failed(m_in.Position());
+    if (!m_in.U8(byte, "bool") && !ByteLate(byte, "bool")) return false;
     out = byte == 1;
     return true;
   }
-  bool ReadInt(int32_t& out) { return m_in.I32(out, "int") || Failed(m_in.Position()); }
-  bool ReadUInt(uint32_t& out) { return m_in.U32(out, "uint") || Failed(m_in.Position()); }
+  bool ReadInt(int32_t& out) { return m_in.I32(out, "int") || IntLate(out); }
+  bool ReadUInt(uint32_t& out) { return m_in.U32(out, "uint") || UIntLate(out); }
   bool ReadFloat(float& out);
   // Exactly n bytes; the text is what stands before the first 0 among them.
   bool ReadFixedString(std::string& out, int n);
@@ -56,10 +75,25 @@ public:
   const ReadError& GetReadError() const { return m_error; }
 
 private:
+  // A read of the reader that failed: when more bytes may arrive it is tried again over
+  // them, and a read that still fails is kept by Failed.
+  template <class Once>
+  bool Late(const Once& once);
+  // One read: the reader's, then Late when it fails.
+  template <class Once>
+  bool Read(const Once& once);
+  bool SkipLate(int n);
+  bool ByteLate(uint8_t& out, const char* field);
+  bool IntLate(int32_t& out);
+  bool UIntLate(uint32_t& out);
+  // Waits for more arriving bytes and, when some came, starts the reader again over them
+  // at `position`.
+  bool Arrived(size_t position);
   // Keeps the reader's failure and starts it again at `position`; always false.
   bool Failed(size_t position);
 
   CByteReader m_in;
+  IArrivingBytes* m_arriving = nullptr;
   ReadError m_error;
 };
 

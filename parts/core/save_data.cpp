@@ -31,6 +31,17 @@ bool PackSaveData(std::span<const uint8_t> stream, std::vector<int32_t>& packed)
   return true;
 }
 
+int32_t CheckedStreamSize(std::span<const int32_t> packed)
+{
+  if (packed.size() < 2) return -1;
+  const int32_t size = packed[0];
+  const long long compressedSize = static_cast<long long>(PackedZlibBytes(packed).size());
+  if (size < 0 || size > kMaxSaveDataBytes || compressedSize > kMaxSaveDataBytes ||
+      size > MaxInflatedSize(compressedSize))
+    return -1;
+  return size;
+}
+
 namespace {
 
 // The checks and the inflating of both unpack forms; `buffer(n)` gives room for the n
@@ -38,12 +49,9 @@ namespace {
 template <class Buffer>
 bool Unpack(std::span<const int32_t> packed, Buffer&& buffer)
 {
-  if (packed.size() < 2) return false;
-  const int32_t size = packed[0];
-  const long long compressedSize = static_cast<long long>(packed.size() - 1) * 4;
-  if (size < 0 || size > kMaxSaveDataBytes || compressedSize > kMaxSaveDataBytes ||
-      size > MaxInflatedSize(compressedSize))
-    return false;
+  const int32_t size = CheckedStreamSize(packed);
+  if (size < 0) return false;
+  const long long compressedSize = static_cast<long long>(PackedZlibBytes(packed).size());
   auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   if (!inflater) return false;
   uint8_t* out = buffer(static_cast<size_t>(size));

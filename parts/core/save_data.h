@@ -36,6 +36,14 @@ struct SUnpackedStream {
   std::span<const uint8_t> Span() const { return {bytes.get(), size}; }
 };
 bool UnpackSaveData(std::span<const int32_t> packed, SUnpackedStream& stream);
+// The stored count when it passes the checks above (the inflating aside); -1 otherwise.
+int32_t CheckedStreamSize(std::span<const int32_t> packed);
+// The zlib bytes behind element 0.
+inline std::span<const uint8_t> PackedZlibBytes(std::span<const int32_t> packed)
+{
+  return packed.empty() ? std::span<const uint8_t>()
+                        : std::span(reinterpret_cast<const uint8_t*>(packed.data() + 1), (packed.size() - 1) * 4);
+}
 
 // True for versions above 11; otherwise "バージョン１２未満のパーツデータはロードすることが
 // 出来ません" goes to the error dialog and the answer is false.

@@ -1,5 +1,6 @@
 #include "parts/core/save_streams.h"
 
+#include "foundation/feldor/inflate_ahead.h"
 #include "parts/core/part.h"
 #include "parts/core/save_data.h"
 
@@ -29,20 +30,49 @@ bool SaveSceneStream(const CGUIScene& scene, PartFilter keep, std::vector<uint8_
   return true;
 }
 
-bool LoadSceneStream(CGUIScene& scene, std::span<const uint8_t> stream)
+namespace {
+
+// A whole scene from `in`; `complete()` tells whether the bytes read are the whole stream as
+// stored and is asked before an old version's dialog and before the fresh scene is swapped
+// in, so that a stream that turns out damaged neither shows the one nor swaps the other.
+template <class Complete>
+bool LoadSceneFrom(CGUIScene& scene, fileimage::CFileImageAnalyser& in, Complete&& complete)
 {
-  fileimage::CFileImageAnalyser in(stream.data(), stream.size());
   int32_t version = 0;
-  if (!ReadVersion(scene.GetHost(), in, version)) return false;
+  if (!in.ReadInt(version)) return false;
+  if (version < kOldestSaveDataVersion && !complete()) return false;
+  if (!CheckSaveDataVersion(scene.GetHost(), version)) return false;
   bool loaded = false;
   {
     CGUIScene fresh(scene.GetHost(), scene.GetActivityEngine());
-    loaded = fresh.Load(in, version);
+    loaded = fresh.Load(in, version) && complete();
     if (loaded) scene.Swap(fresh);
   }
   // The parts the scene let go of (or the half-read ones) are gone: their pictures can go.
   scene.GetHost().PurgeUnusedGraphics();
   return loaded;
+}
+
+}  // namespace
+
+bool LoadSceneStream(CGUIScene& scene, std::span<const uint8_t> stream)
+{
+  fileimage::CFileImageAnalyser in(stream.data(), stream.size());
+  return LoadSceneFrom(scene, in, [] { return true; });
+}
+
+bool LoadPackedScene(CGUIScene& scene, std::span<const int32_t> packed, feldor::CInflateWorker* worker)
+{
+  const int32_t size = CheckedStreamSize(packed);
+  if (size < 0) return false;
+  const std::span<const uint8_t> zlib = PackedZlibBytes(packed);
+  if (worker && worker->Begin(zlib.data(), zlib.size(), static_cast<size_t>(size))) {
+    const feldor::CInflateScope scope(*worker);
+    fileimage::CFileImageAnalyser in = worker->Reader();
+    return LoadSceneFrom(scene, in, [worker] { return worker->Finish(); });
+  }
+  SUnpackedStream stream;
+  return UnpackSaveData(packed, stream) && LoadSceneStream(scene, stream.Span());
 }
 
 bool SavePartStream(CGUIScene& scene, int32_t number, std::vector<uint8_t>& stream)

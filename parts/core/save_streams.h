@@ -11,6 +11,10 @@
 
 #include "parts/core/scene.h"
 
+namespace feldor {
+class CInflateWorker;
+}
+
 namespace parts::core {
 
 // False when a record cannot be written (no base controller, say); `stream` is then
@@ -21,6 +25,11 @@ bool WriteSceneStream(const CGUIScene& scene, PartFilter keep, fileimage::CFileI
 // False for a stream shorter than the version, a version below 12 (after the error
 // dialog) or any damaged record.
 bool LoadSceneStream(CGUIScene& scene, std::span<const uint8_t> stream);
+// The same from the packed array (see save_data.h), false also for every array that
+// UnpackSaveData refuses. A stream the worker takes (see its hand-over size) is inflated on
+// its thread while the calling thread reads the records already there; the scene is
+// swapped only once the whole stream has inflated to exactly its stored count.
+bool LoadPackedScene(CGUIScene& scene, std::span<const int32_t> packed, feldor::CInflateWorker* worker);
 
 // The part is made when missing; false for numbers of 0 or less.
 bool SavePartStream(CGUIScene& scene, int32_t number, std::vector<uint8_t>& stream);

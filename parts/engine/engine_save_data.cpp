@@ -1,4 +1,5 @@
 // The engine's save-data operations: streams of the scenes packed into int arrays.
+#include "foundation/feldor/inflate_ahead.h"
 #include "parts/core/save_data.h"
 #include "parts/core/save_streams.h"
 #include "parts/engine/parts_engine.h"
@@ -14,8 +15,8 @@ bool CGUIEngine::SaveAllParts(std::vector<int32_t>& packed, bool filtered)
 
 bool CGUIEngine::LoadScene(std::span<const int32_t> packed, bool sceneB)
 {
-  core::SUnpackedStream stream;
-  return core::UnpackSaveData(packed, stream) && core::LoadSceneStream(sceneB ? *m_sceneB : m_sceneA, stream.Span());
+  if (!m_inflater) m_inflater = std::make_unique<feldor::CInflateWorker>();
+  return core::LoadPackedScene(sceneB ? *m_sceneB : m_sceneA, packed, m_inflater.get());
 }
 
 bool CGUIEngine::SaveOnePart(int32_t number, std::vector<int32_t>& packed)

@@ -5,6 +5,7 @@
 
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
+#include "foundation/feldor/inflate_ahead.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"

@@ -28,6 +28,10 @@
 #include "parts/flat/flat_engine.h"
 #include "parts/sprites/parts_sound.h"
 
+namespace feldor {
+class CInflateWorker;
+}
+
 namespace parts::engine {
 
 class CDrawD3DPluginManager;
@@ -171,6 +175,8 @@ private:
   core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
   std::vector<int32_t> m_numberSnapshot;
+  // Inflates large save data while LoadScene reads it; made on the first load.
+  std::unique_ptr<feldor::CInflateWorker> m_inflater;
 };
 
 // The process-wide engine: null before CreatePartsEngine.

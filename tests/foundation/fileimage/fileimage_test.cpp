@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using fileimage::CFileImageAnalyser;
@@ -113,6 +115,113 @@ TEST(FileImageAnalyser, AFailedReadIsKeptButDoesNotStopLaterReads)
   EXPECT_TRUE(reader.IsEnd());
   EXPECT_EQ(reader.GetReadError().offset, 4u);
   EXPECT_EQ(reader.GetReadError().field, "string");
+}
+
+namespace {
+
+// Bytes arriving `step` at a time, all of them by `total`.
+struct SteppedArrival : fileimage::IArrivingBytes {
+  SteppedArrival(size_t step, size_t total) : step(step), total(total) {}
+  size_t WaitBeyond(size_t ready) override
+  {
+    ++waits;
+    return std::min(ready + step, total);
+  }
+  size_t step, total;
+  int waits = 0;
+};
+
+// Every kind of read, in a row, then reads past the end; each result and the cursor after
+// it written down, so that two analysers can be compared read by read.
+std::vector<std::string> ReadEverything(CFileImageAnalyser& reader, const uint8_t* first)
+{
+  std::vector<std::string> seen;
+  const auto note = [&](bool ok, const std::string& value) {
+    seen.push_back(std::to_string(ok) + ":" + value + "@" + std::to_string(reader.GetCursor() - first) + "/" +
+                   std::to_string(reader.GetReadError().offset) + reader.GetReadError().field);
+  };
+  int32_t i = 0;
+  uint32_t u = 0;
+  float f = 0;
+  uint8_t b = 0;
+  bool flag = false;
+  std::string text;
+  char raw[5] = {};
+  bool ok = reader.ReadInt(i);
+  note(ok, std::to_string(i));
+  ok = reader.ReadString(text);
+  note(ok, text);
+  ok = reader.ReadFloat(f);
+  note(ok, std::to_string(f));
+  ok = reader.ReadBool(flag);
+  note(ok, std::to_string(flag));
+  ok = reader.ReadFixedString(text, 6);
+  note(ok, text);
+  ok = reader.Skip(3);
+  note(ok, "");
+  ok = reader.ReadBytes(raw, 4);
+  note(ok, raw);
+  ok = reader.ReadString(text);
+  note(ok, text);
+  ok = reader.ReadUInt(u);
+  note(ok, std::to_string(u));
+  ok = reader.ReadByte(b);
+  note(ok, std::to_string(b));
+  // Past the end: an int cut short, then strings and a byte at the end.
+  ok = reader.ReadInt(i);
+  note(ok, std::to_string(i));
+  ok = reader.ReadString(text);
+  note(ok, text);
+  ok = reader.ReadByte(b);
+  note(ok, std::to_string(b));
+  ok = reader.ReadString(text);
+  note(ok, text);
+  return seen;
+}
+
+}  // namespace
+
+TEST(FileImageAnalyser, ArrivingBytesReadAsTheWholeRangeWhereverTheyArrive)
+{
+  CFileImageMaker maker;
+  maker.WriteInt(-7);
+  maker.WriteString("a name that straddles");
+  maker.WriteFloat(2.5f);
+  maker.WriteBool(true);
+  const uint8_t fixed[6] = {'a', 'b', 0, 'c', 'd', 'e'};
+  maker.WriteBytes(fixed, sizeof fixed);
+  maker.WriteBytes("xyz", 3);
+  maker.WriteBytes("wxyz", 4);
+  maker.WriteString("");
+  maker.WriteInt(0x12345678);
+  maker.WriteByte(9);
+  maker.WriteBytes("\x01\x02", 2);  // an int cut short
+  const std::vector<uint8_t> bytes = maker.GetBytes();
+  // An unterminated string ends it.
+  const std::vector<uint8_t> open = [&] {
+    std::vector<uint8_t> b = bytes;
+    b.push_back('q');
+    return b;
+  }();
+  for (const std::vector<uint8_t>* data : {&bytes, &open}) {
+    CFileImageAnalyser whole(data->data(), data->size());
+    const std::vector<std::string> expected = ReadEverything(whole, data->data());
+    for (size_t first = 0; first <= data->size(); ++first) {
+      for (size_t step : {size_t{1}, size_t{3}, size_t{64}}) {
+        SteppedArrival arrival(step, data->size());
+        CFileImageAnalyser reader(data->data(), first, &arrival);
+        EXPECT_EQ(ReadEverything(reader, data->data()), expected) << first << " then " << step;
+        EXPECT_LE(arrival.waits, static_cast<int>(data->size() - first) + 4) << first << " then " << step;
+      }
+    }
+  }
+  // With every byte there the source is never asked while the reads stay inside them.
+  SteppedArrival none(1, bytes.size());
+  CFileImageAnalyser ready(bytes.data(), bytes.size(), &none);
+  int32_t value = 0;
+  std::string text;
+  ASSERT_TRUE(ready.ReadInt(value) && ready.ReadString(text));
+  EXPECT_EQ(none.waits, 0);
 }
 
 TEST(FileImageAnalyser, EmptyAndNullRangesReadNothing)

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/feldor/compressor.h"
+#include "foundation/feldor/inflate_ahead.h"
 #include "parts/core/part.h"
 #include "parts/core/save_data.h"
 #include "parts/core/save_streams.h"
@@ -348,6 +349,144 @@ TEST(SaveDataStreams, OnePartRoundTripsAndADamagedRecordLeavesThePartAsItWas)
   EXPECT_FALSE(LoadPartStream(other, 5, old));
   EXPECT_EQ(host.Errors(), std::vector<std::string>{"バージョン１２未満のパーツデータはロードすることが出来ません"});
   EXPECT_TRUE(LoadPartStream(other, 5, testsupport::parts::PartStream(12, {5, 0, {}})));
+}
+
+// The packed array with the last byte of the zlib check sum flipped: every byte inflates
+// right and only the end of the stream tells.
+std::vector<int32_t> PackedWithCheckSumDamaged(const Bytes& stream)
+{
+  const auto compressor = common::CRef<ICompressor>::Adopt(feldor::CreateZlibCompressor(6));
+  const auto zlib = common::CRef<IMemory>::Adopt(compressor->Compress(stream.data(), static_cast<int>(stream.size())));
+  const auto size = static_cast<size_t>(zlib->GetSize());
+  std::vector<int32_t> packed(1 + (size + 3) / 4, 0);
+  packed[0] = static_cast<int32_t>(stream.size());
+  std::memcpy(packed.data() + 1, zlib->GetData(), size);
+  reinterpret_cast<uint8_t*>(packed.data() + 1)[size - 1] ^= 1;
+  return packed;
+}
+
+// Enough parts, with sound names and child lists, that the stream spans many of the
+// worker's chunks and records and strings straddle their ends.
+void BuildLargeScene(CGUIScene& scene)
+{
+  BuildBusyScene(scene);
+  for (int32_t n = 100; n < 2100; ++n) {
+    CGUIComponent& part = Part(scene, n);
+    part.SetComponentPos(static_cast<float>(n % 640), static_cast<float>(n % 480));
+    part.GetModel().SetUserValue(n);
+    if (n % 3 == 0) part.GetModel().SetSoundName(std::string(static_cast<size_t>(n % 29), 'a' + n % 26), n % 4);
+    if (n % 10 != 0 && Part(scene, n - n % 10).GetTreeUnit().AttachChild(n))
+      Part(scene, n - n % 10).GetModel().AddChild(n);
+  }
+}
+
+TEST(SaveDataPackedLoad, ScenesInflatedOnTheWorkerLoadAsTheWholeStreamDoes)
+{
+  const struct {
+    const char* what;
+    std::function<void(CGUIScene&)> build;
+  } cases[] = {
+      {"only the base controller", [](CGUIScene&) {}},
+      {"two controllers, trees, clipper, messages", &BuildBusyScene},
+      {"thousands of parts", &BuildLargeScene},
+  };
+  feldor::CInflateWorker worker;
+  worker.SetMinBytes(1);  // every stream, however small
+  feldor::CInflateWorker lazy;
+  for (const auto& c : cases) {
+    FakeHost host;
+    CGUIScene scene(host, nullptr);
+    c.build(scene);
+    const Bytes first = Saved(scene);
+    const std::vector<int32_t> packed = testsupport::parts::PackedArray(first);
+    // The worker's path, the calling thread's (below the hand-over size) and none at all.
+    for (feldor::CInflateWorker* w : {&worker, &lazy, static_cast<feldor::CInflateWorker*>(nullptr)}) {
+      CGUIScene loaded(host, nullptr);
+      Part(loaded, 99);
+      ASSERT_TRUE(LoadPackedScene(loaded, packed, w)) << c.what;
+      EXPECT_EQ(loaded.FindComponent(99), nullptr) << c.what;
+      EXPECT_EQ(Saved(loaded), first) << c.what;
+    }
+    EXPECT_TRUE(host.messages.empty() && host.errors.empty()) << c.what;
+  }
+}
+
+TEST(SaveDataPackedLoad, DamagedArraysThroughTheWorkerLeaveTheSceneAsItWas)
+{
+  FakeHost host;
+  CGUIScene source(host, nullptr);
+  BuildLargeScene(source);
+  const Bytes stream = Saved(source);
+  const std::vector<int32_t> good = testsupport::parts::PackedArray(stream);
+  const auto with = [&](const std::function<void(std::vector<int32_t>&)>& change) {
+    std::vector<int32_t> a = good;
+    change(a);
+    return a;
+  };
+  // Bytes after the records, which the load does not read: the records are all read
+  // before the inflating ends.
+  Bytes padded = stream;
+  padded.resize(stream.size() + 100 * 1024, 0);
+  const std::vector<int32_t> paddedGood = testsupport::parts::PackedArray(padded);
+  // Most damage near the end of the zlib bytes: thousands of records are read first.
+  const struct {
+    const char* what;
+    std::vector<int32_t> packed;
+    bool loads;
+  } cases[] = {
+      {"count one above", with([](auto& a) { ++a[0]; }), false},
+      {"count one below", with([](auto& a) { --a[0]; }), false},
+      {"count far below", with([](auto& a) { a[0] /= 2; }), false},
+      {"truncated zlib", with([](auto& a) { a.resize(a.size() / 2); }), false},
+      {"the check sum cut", with([](auto& a) { a.resize(a.size() - 2); }), false},
+      {"the check sum damaged", PackedWithCheckSumDamaged(stream), false},
+      {"padded", paddedGood, true},
+      {"padded, the check sum damaged", PackedWithCheckSumDamaged(padded), false},
+      {"padded, count one below",
+       [&] {
+         std::vector<int32_t> a = paddedGood;
+         --a[0];
+         return a;
+       }(),
+       false},
+      {"damaged near the end", with([](auto& a) { a[a.size() - 8] ^= 0x5A5A5A5A; }), false},
+      {"damaged at the start", with([](auto& a) { a[3] ^= 0x00FF00FF; }), false},
+      {"bytes after the stream", with([](auto& a) {
+         a.insert(a.end(), {7, 8, 9});
+       }),
+       true},
+  };
+  feldor::CInflateWorker worker;
+  worker.SetMinBytes(1);  // every stream, however small
+  for (const auto& c : cases) {
+    std::vector<uint8_t> unpacked;
+    ASSERT_EQ(UnpackSaveData(c.packed, unpacked), c.loads) << c.what;
+    CGUIScene scene(host, nullptr);
+    BuildBusyScene(scene);
+    const Bytes before = Saved(scene);
+    ASSERT_EQ(LoadPackedScene(scene, c.packed, &worker), c.loads) << c.what;
+    EXPECT_EQ(Saved(scene), c.loads ? stream : before) << c.what;
+  }
+  EXPECT_TRUE(host.errors.empty());
+}
+
+TEST(SaveDataPackedLoad, AnOldVersionShowsItsMessageOnlyWhenTheWholeStreamInflates)
+{
+  FakeHost host;
+  CGUIScene source(host, nullptr);
+  BuildLargeScene(source);
+  Bytes old = Saved(source);
+  old[0] = 11;
+  std::vector<int32_t> packed = testsupport::parts::PackedArray(old);
+  feldor::CInflateWorker worker;
+  worker.SetMinBytes(1);  // every stream, however small
+  CGUIScene scene(host, nullptr);
+  packed[packed.size() - 4] ^= 0x5A5A5A5A;
+  EXPECT_FALSE(LoadPackedScene(scene, packed, &worker));
+  EXPECT_TRUE(host.errors.empty());
+  packed[packed.size() - 4] ^= 0x5A5A5A5A;
+  EXPECT_FALSE(LoadPackedScene(scene, packed, &worker));
+  EXPECT_EQ(host.errors.size(), 1u);
 }
 
 TEST(SaveDataSeeds, TheCommittedSeedsAreTheWritersFilesAndLoad)
