@@ -158,9 +158,11 @@ TEST(PartBlocks, BlocksAndPiecesStartCacheLines)
   parts_test::FakeHost host;
   CGUIComponentList table(host);
   for (int32_t n = 1; n <= 20; ++n) {
-    const CGUIComponent& part = *table.GetOrCreateComponent(n);
+    CGUIComponent& part = *table.GetOrCreateComponent(n);
     EXPECT_TRUE(lineStart(&part)) << n;
     EXPECT_TRUE(lineStart(part.GetView())) << n;
+    // A new part shares the starting transform; its own comes with the first update.
+    part.Update(0, false, parts::core::SDrawState(0, 0), 0.0f, 0.0f);
     EXPECT_TRUE(lineStart(&part.GetDrawState().GetTransform())) << n;
   }
 }
