@@ -91,12 +91,55 @@ void CPartsList::DeleteAllComponents()
     if (m_slots[static_cast<size_t>(i)]) DeleteSlot(i, false);
 }
 
+namespace {
+
+// How far ahead of the part being deleted the walk of a page asks for the next parts'
+// memory: a scene's old parts were last touched a whole load ago and are rarely cached.
+constexpr int32_t kDeleteAhead = 4;
+
+// The lines of a part's block, from the header before it on (the header starts a line).
+constexpr size_t kPartLines = (CPartBlocks::kHeader + sizeof(CGUIComponent) + 63) / 64;
+
+// Where the second piece kept beside a part starts, after the first: its first transform
+// stack and its view are taken in either order.
+struct SBesideStarts {
+  size_t afterView = 0;
+  size_t afterTransform = 0;
+};
+
+SBesideStarts BesideStarts()
+{
+  const size_t transform = CPartBlocks::RoomBeside(sizeof(STransformStack));
+  const size_t view = CGUIComponent::RoomBeside() - transform;
+  return {view, transform};
+}
+
+// Asks for the lines a part's delete reads: its block and the first line of each piece
+// beside it (the others are read only when a piece is larger than its first line).
+void PrefetchPartRoom(const CGUIComponent* part, const SBesideStarts& beside)
+{
+  const char* at = reinterpret_cast<const char*>(part) - CPartBlocks::kHeader;
+#pragma GCC unroll 16
+  for (size_t line = 0; line < kPartLines; ++line) __builtin_prefetch(at + line * 64, 1);
+  at += kPartLines * 64;
+  __builtin_prefetch(at, 1);
+  __builtin_prefetch(at + beside.afterView, 1);
+  __builtin_prefetch(at + beside.afterTransform, 1);
+}
+
+}  // namespace
+
 // Ends once every part the page held at the start was met, so the empty rest of a page
 // is not walked.
 void CPartsList::DeleteNonRootForAll(std::vector<int32_t>& controllerParts)
 {
+  const SBesideStarts beside = BesideStarts();
   int32_t left = m_count;
+  for (int32_t i = 0; i < kDeleteAhead && i < kSlotCount; ++i)
+    if (const CGUIComponent* part = m_slots[static_cast<size_t>(i)]) PrefetchPartRoom(part, beside);
   for (int32_t i = 0; left > 0 && i < kSlotCount; ++i) {
+    if (i + kDeleteAhead < kSlotCount)
+      if (const CGUIComponent* ahead = m_slots[static_cast<size_t>(i + kDeleteAhead)]) PrefetchPartRoom(ahead, beside);
     CGUIComponent*& slot = m_slots[static_cast<size_t>(i)];
     if (!slot) continue;
     --left;
