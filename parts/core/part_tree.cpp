@@ -20,6 +20,16 @@ bool AreDistinct(const std::vector<int32_t>& numbers)
 {
   constexpr size_t kShortList = 16;
   if (numbers.size() <= kShortList) {
+    // Numbers that differ in their low six bits are distinct: a short list names mostly
+    // neighbours, so pairs are compared only when two share them.
+    uint64_t seen = 0;
+    bool shared = false;
+    for (int32_t number : numbers) {
+      const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(number) & 63);
+      shared |= (seen & bit) != 0;
+      seen |= bit;
+    }
+    if (!shared) return true;
     for (size_t i = 1; i < numbers.size(); ++i)
       if (std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i), numbers[i]) !=
           numbers.begin() + static_cast<std::ptrdiff_t>(i))
@@ -149,8 +159,18 @@ void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& 
     // the list taken from the model and the list goes back: no search of the list per
     // child, no new list.
     size_t kept = 0;
-    for (size_t i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i) {
+      // The parts of a fresh load lie far apart: the part a few places on is fetched
+      // while this one is attached.
+      constexpr size_t kAhead = 4;
+      if (i + kAhead < children.size() && page) {
+        if (const CGUIComponent* ahead = page->Find(children[i + kAhead])) {
+          __builtin_prefetch(&ahead->GetModel().Data().children);
+          __builtin_prefetch(&ahead->GetModel().Data().parent);
+        }
+      }
       if (attach(children[i])) children[kept++] = children[i];
+    }
     children.resize(kept);
     model.SetChildren(std::move(children));
   } else {
