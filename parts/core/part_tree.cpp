@@ -54,6 +54,14 @@ struct SOwnerChain {
   uint64_t slots = 0;
 };
 
+// Whether `part` is on the chain: a plain walk, as a chain holds a part or two.
+bool IsOnChain(const SOwnerChain& chain, const CGUIComponent* part)
+{
+  for (const CGUIComponent* on : chain.parts)
+    if (on == part) return true;
+  return false;
+}
+
 // Reads the chain into `chain`, reusing its room.
 void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
 {
@@ -86,9 +94,7 @@ void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
   if (!child || child->IsControllerPart()) return false;
   // With the owner's chain known to end, only a child on it can close a cycle.
   const bool known = chain && chain->ends;
-  if ((!known || std::find(chain->parts.begin(), chain->parts.end(), child) != chain->parts.end()) &&
-      unit.HasCycle(*child))
-    return false;
+  if ((!known || IsOnChain(*chain, child)) && unit.HasCycle(*child)) return false;
   // Moving inside one controller's tree: that controller takes the focus from the child.
   CGUIComponent* root = known ? chain->root : owner.GetControllerRoot();
   // A child whose parent is the owner (and that is not above it) has the owner's root.
