@@ -150,7 +150,8 @@ void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& 
   // while the table's slots stay as they were when it was found.
   const CPartsList* page = nullptr;
   uint64_t pageSlots = 0;
-  const auto attach = [&](int32_t number) {
+  const auto attach = [&](int32_t number) __attribute__((always_inline))
+  {
     if (!page || !page->Holds(number) || pageSlots != table.GetSlotSerial()) {
       page = table.FindPartsList(number);
       pageSlots = table.GetSlotSerial();
