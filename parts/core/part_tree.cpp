@@ -20,6 +20,16 @@ bool AreDistinct(const std::vector<int32_t>& numbers)
 {
   constexpr size_t kShortList = 16;
   if (numbers.size() <= kShortList) {
+    // Numbers that differ in their low six bits are distinct: a short list names mostly
+    // neighbours, so pairs are compared only when two share them.
+    uint64_t seen = 0;
+    bool shared = false;
+    for (int32_t number : numbers) {
+      const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(number) & 63);
+      shared |= (seen & bit) != 0;
+      seen |= bit;
+    }
+    if (!shared) return true;
     for (size_t i = 1; i < numbers.size(); ++i)
       if (std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i), numbers[i]) !=
           numbers.begin() + static_cast<std::ptrdiff_t>(i))
@@ -43,6 +53,14 @@ struct SOwnerChain {
   // the part its number finds.
   uint64_t slots = 0;
 };
+
+// Whether `part` is on the chain: a plain walk, as a chain holds a part or two.
+bool IsOnChain(const SOwnerChain& chain, const CGUIComponent* part)
+{
+  for (const CGUIComponent* on : chain.parts)
+    if (on == part) return true;
+  return false;
+}
 
 // Reads the chain into `chain`, reusing its room.
 void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
@@ -76,9 +94,7 @@ void ReadOwnerChain(CGUIComponent& owner, SOwnerChain& chain)
   if (!child || child->IsControllerPart()) return false;
   // With the owner's chain known to end, only a child on it can close a cycle.
   const bool known = chain && chain->ends;
-  if ((!known || std::find(chain->parts.begin(), chain->parts.end(), child) != chain->parts.end()) &&
-      unit.HasCycle(*child))
-    return false;
+  if ((!known || IsOnChain(*chain, child)) && unit.HasCycle(*child)) return false;
   // Moving inside one controller's tree: that controller takes the focus from the child.
   CGUIComponent* root = known ? chain->root : owner.GetControllerRoot();
   // A child whose parent is the owner (and that is not above it) has the owner's root.
@@ -134,7 +150,8 @@ void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& 
   // while the table's slots stay as they were when it was found.
   const CPartsList* page = nullptr;
   uint64_t pageSlots = 0;
-  const auto attach = [&](int32_t number) {
+  const auto attach = [&](int32_t number) __attribute__((always_inline))
+  {
     if (!page || !page->Holds(number) || pageSlots != table.GetSlotSerial()) {
       page = table.FindPartsList(number);
       pageSlots = table.GetSlotSerial();
@@ -149,8 +166,18 @@ void RelinkList(CGUIComponentTreeUnit& unit, CGUIComponent& owner, SRelinkWalk& 
     // the list taken from the model and the list goes back: no search of the list per
     // child, no new list.
     size_t kept = 0;
-    for (size_t i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i) {
+      // The parts of a fresh load lie far apart: the part a few places on is fetched
+      // while this one is attached.
+      constexpr size_t kAhead = 4;
+      if (i + kAhead < children.size() && page) {
+        if (const CGUIComponent* ahead = page->Find(children[i + kAhead])) {
+          __builtin_prefetch(&ahead->GetModel().Data().children);
+          __builtin_prefetch(&ahead->GetModel().Data().parent);
+        }
+      }
       if (attach(children[i])) children[kept++] = children[i];
+    }
     children.resize(kept);
     model.SetChildren(std::move(children));
   } else {
