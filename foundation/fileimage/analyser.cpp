@@ -22,12 +22,18 @@ CFileImageAnalyser::CFileImageAnalyser(const uint8_t* data, size_t ready, IArriv
 }
 
 template <class Once>
-bool CFileImageAnalyser::Late(const Once& once)
+bool CFileImageAnalyser::Retried(const Once& once)
 {
   if (m_arriving)
     for (const size_t position = m_in.Position(); Arrived(position);)
       if (once()) return true;
-  return Failed(m_in.Position());
+  return false;
+}
+
+template <class Once>
+bool CFileImageAnalyser::Late(const Once& once)
+{
+  return Retried(once) || Failed(m_in.Position());
 }
 
 template <class Once>
@@ -88,11 +94,8 @@ bool CFileImageAnalyser::ReadFixedString(std::string& out, int n)
 bool CFileImageAnalyser::ReadString(std::string& out)
 {
   if (IsEnd() && !(m_arriving && Arrived(m_in.Position()))) return false;
-  if (m_in.CString(out, "string")) return true;
-  if (m_arriving)
-    for (const size_t position = m_in.Position(); Arrived(position);)
-      if (m_in.CString(out, "string")) return true;
-  return Failed(m_in.Size());
+  const auto once = [&] { return m_in.CString(out, "string"); };
+  return once() || Retried(once) || Failed(m_in.Size());
 }
 
 bool CFileImageAnalyser::ReadBytes(void* destination, int n)

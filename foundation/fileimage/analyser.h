@@ -79,6 +79,10 @@ private:
   // them, and a read that still fails is kept by Failed.
   template <class Once>
   bool Late(const Once& once);
+  // Tries a failed read again each time more bytes arrive; false once no more will come
+  // (the failure not yet kept).
+  template <class Once>
+  bool Retried(const Once& once);
   // One read: the reader's, then Late when it fails.
   template <class Once>
   bool Read(const Once& once);
