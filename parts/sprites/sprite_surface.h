@@ -104,10 +104,7 @@ public:
   // in the surface's first 32 bytes.
   void SetDrawStateOfSameArea(const core::SDrawState& state, const SArea& area)
   {
-    const uint64_t serial = state.GetSerial();
-    if (serial == 0 || serial != m_stateSerial ||
-        (m_drawValues.clipper && m_drawable->GetAlphaClipper() != m_drawValues.clipper))
-      SetChangedDrawState(state, area);
+    if (!IsSerialKept(state)) SetChangedDrawState(state, area);
   }
   // What the drawable was last set to no longer counts as kept (see SetDrawStateOfSameArea).
   void ForgetDrawState() { m_stateSerial = 0; }
@@ -182,12 +179,18 @@ private:
   // it was taken with: the drawable holds what SetDrawState would set.
   bool IsDrawStateKept(const core::SDrawState& state, const SArea& area) const
   {
-    const uint64_t serial = state.GetSerial();
-    if (serial == 0 || serial != m_stateSerial) return false;
+    if (!IsSerialKept(state)) return false;
     const spriteengine::CSprite& d = *m_drawable;
     return SameArea(m_quadKey.shape.area, area) &&
-           SizeWord(m_quadKey.shape.width, m_quadKey.shape.height) == SizeWord(d.GetWidth(), d.GetHeight()) &&
-           (!m_drawValues.clipper || d.GetAlphaClipper() == m_drawValues.clipper);
+           SizeWord(m_quadKey.shape.width, m_quadKey.shape.height) == SizeWord(d.GetWidth(), d.GetHeight());
+  }
+  // The part of the kept check that needs neither area nor size: the state's serial is the
+  // one last taken and a held clipper is still the drawable's.
+  bool IsSerialKept(const core::SDrawState& state) const
+  {
+    const uint64_t serial = state.GetSerial();
+    return serial != 0 && serial == m_stateSerial &&
+           (!m_drawValues.clipper || m_drawable->GetAlphaClipper() == m_drawValues.clipper);
   }
   // The four fields as two words, compared without a branch for each.
   static bool SameArea(const SArea& a, const SArea& b)
