@@ -5,7 +5,8 @@
 // deflated at the default level) against deflating the same uncompressed stream, and
 // loaded back into scene A (LoadScene: inflated, then every part and controller made
 // again in a fresh scene that is swapped in) against inflating it. Both loads also count the
-// pages they touch for the first time.
+// pages they touch for the first time. A large load inflates on a worker thread while the
+// calling thread reads; the load is also timed on the calling thread alone.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -88,6 +89,14 @@ void Parts_LoadSceneA(benchmark::State& state)
   state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
+// The same load on the calling thread alone (no inflate worker), against the same peer:
+// what the worker's overlap gains.
+void Parts_LoadSceneA_OneThread(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(parts::core::LoadPackedScene(f.engine.SceneA(), f.packed, nullptr));
+}
+
 void Zlib_Inflate(benchmark::State& state)
 {
   Fixture& f = Shared();
@@ -108,6 +117,7 @@ void Zlib_Inflate(benchmark::State& state)
 BENCHMARK(Parts_SaveAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zlib_Deflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(Parts_LoadSceneA)->Unit(benchmark::kMillisecond);
+BENCHMARK(Parts_LoadSceneA_OneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zlib_Inflate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -119,6 +129,7 @@ int main(int argc, char** argv)
               Shared().stream.size(), Shared().packed.size());
   reporter.PrintRatio("save all / deflate", "Parts_SaveAll", "Zlib_Deflate");
   reporter.PrintRatio("load scene A / inflate", "Parts_LoadSceneA", "Zlib_Inflate");
+  reporter.PrintRatio("the same on one thread / inflate", "Parts_LoadSceneA_OneThread", "Zlib_Inflate");
   benchmark::Shutdown();
   return 0;
 }
