@@ -64,6 +64,14 @@ protected:
     }
     return background;
   }
+  // Waits for the decoding thread to hold all six pictures: a clock that jumps past a
+  // picture not decoded yet makes the player skip ahead to the next index entry.
+  static size_t AllPicturesKept(CMovieSprite& movie)
+  {
+    for (int i = 0; i < 5000 && movie.GetPlayer()->KeptFrames() < 6; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return movie.GetPlayer()->KeptFrames();
+  }
   static std::vector<uint8_t> Record(const CMovieSprite& movie)
   {
     fileimage::CFileImageMaker out;
@@ -121,6 +129,7 @@ TEST_F(MovieSpriteTest, TheBackgroundShowsUntilAPictureIsDueThenTheSurfacesTakeT
 
   ASSERT_TRUE(movie.Play());
   EXPECT_EQ(ShownLuma(movie, 200), tm::TimedLuma(0));
+  ASSERT_EQ(AllPicturesKept(movie), 6u);
   timer.now += 250;
   EXPECT_EQ(ShownLuma(movie, tm::TimedLuma(0)), tm::TimedLuma(200));
   EXPECT_FALSE(movie.IsEnd());
@@ -246,9 +255,7 @@ TEST_F(MovieSpriteTest, AMovieWithSoundFollowsItsChannel)
   EXPECT_TRUE(buffer.playing);
   buffer.position = 150;
   EXPECT_EQ(movie.GetPlayer()->GetTime(), 150);
-  for (int i = 0; i < 5000 && movie.GetPlayer()->KeptFrames() < 6; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(movie.GetPlayer()->KeptFrames(), 6u);
+  EXPECT_EQ(AllPicturesKept(movie), 6u);
   EXPECT_EQ(ShownLuma(movie, 0), tm::TimedLuma(100));
   buffer.playing = false;
   EXPECT_TRUE(movie.IsEnd());
