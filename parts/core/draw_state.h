@@ -91,7 +91,7 @@ struct SDrawState {
   {
     const uint64_t parentSerial = parent.GetSerial();
     const uint64_t serial = GetSerial();
-    const bool kept = this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial && partKept;
+    const bool kept = IsMadeFromKept(parent, parentSerial, serial) && partKept;
     if (kept && !part.clipper) return;
     UpdateChangedFrom(parent, part, parentSerial, serial, kept);
   }
@@ -101,7 +101,7 @@ struct SDrawState {
   {
     const uint64_t parentSerial = parent.GetSerial();
     const uint64_t serial = GetSerial();
-    if (this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial) return;
+    if (IsMadeFromKept(parent, parentSerial, serial)) return;
     UpdateChangedFrom(parent, part, parentSerial, serial, false);
   }
   // Names the state's whole content: two states of one serial hold the same values, the
@@ -175,6 +175,12 @@ private:
   using ValuesKey = std::array<uint32_t, 17>;
   ValuesKey KeyOfValues() const;
 
+  // Whether this state still holds what the last UpdateFrom made from `parent` as it is now
+  // (`parentSerial` and `serial` the two serials, read by the caller).
+  bool IsMadeFromKept(const SDrawState& parent, uint64_t parentSerial, uint64_t serial) const
+  {
+    return this != &parent && serial != 0 && parentSerial != 0 && parentSerial == m_parentSerial;
+  }
   // UpdateFrom past its kept case without a clipper of the part's own, with the serials it
   // read and whether all but that clipper is kept.
   [[gnu::noinline]] void UpdateChangedFrom(const SDrawState& parent, const SPartValues& part, uint64_t parentSerial,
