@@ -51,11 +51,11 @@ bool Unpack(std::span<const int32_t> packed, Buffer&& buffer)
 {
   const int32_t size = CheckedStreamSize(packed);
   if (size < 0) return false;
-  const long long compressedSize = static_cast<long long>(PackedZlibBytes(packed).size());
+  const std::span<const uint8_t> zlib = PackedZlibBytes(packed);
   auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   if (!inflater) return false;
   uint8_t* out = buffer(static_cast<size_t>(size));
-  return DecompressExact(*inflater.Get(), out, size, packed.data() + 1, static_cast<int>(compressedSize));
+  return DecompressExact(*inflater.Get(), out, size, zlib.data(), static_cast<int>(zlib.size()));
 }
 
 }  // namespace
