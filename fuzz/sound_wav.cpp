@@ -1,9 +1,13 @@
-// The WAV reader over arbitrary bytes: open, read everything, seek back and read again.
+// The WAV reader over arbitrary bytes: open, read everything, seek back and read again;
+// then the same bytes loaded into both output buffers without a device, whose buffers
+// must not be sized by a stated size before the bytes behind it are read.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "media/nembo/sound_data_wav.h"
+#include "media/nembo/static_buffer.h"
+#include "media/nembo/stream_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   format.MsToBytes(1000);
   format.BytesToMs(static_cast<uint32_t>(size));
+
+  const nembo::SMixerOutput silent;
+  for (const bool streaming : {false, true}) {
+    nembo::ISoundBuffer* buffer = streaming ? static_cast<nembo::ISoundBuffer*>(new nembo::CStreamBuffer(silent))
+                                            : new nembo::CStaticBuffer(silent);
+    buffer->Load(data, static_cast<uint32_t>(size));
+    buffer->GetLength();
+    buffer->Release();
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "media/nembo/sound_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "media/nembo/sound_data_ogg.h"
@@ -34,6 +35,25 @@ ISoundData* CreateSoundData(const void* data, uint32_t size, IWaveFormat* format
   if (source && source->OpenMemory(data, size) && source->GetFormat(format)) return source;
   if (source) source->Release();
   return nullptr;
+}
+
+bool ReadWholePcm(ISoundData& source, uint32_t size, size_t expected, std::vector<uint8_t>& pcm)
+{
+  constexpr size_t kReadBlock = size_t{1} << 20;
+  pcm.clear();
+  pcm.reserve(std::min<size_t>(size, expected));
+  while (pcm.size() < size) {
+    const size_t at = pcm.size();
+    const auto wanted = static_cast<uint32_t>(std::min<size_t>(size - at, kReadBlock));
+    pcm.resize(at + wanted);
+    uint32_t delivered = 0;
+    if (!source.Read(pcm.data() + at, wanted, &delivered) || delivered == 0 || delivered > wanted) {
+      pcm.resize(at);
+      return false;
+    }
+    pcm.resize(at + delivered);
+  }
+  return true;
 }
 
 }  // namespace nembo

@@ -1,7 +1,9 @@
 #pragma once
 // A decoded sound source: raw PCM bytes on request, and the format that describes them.
 // The output buffers take their sound from one.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/common/interface.h"
 #include "media/nembo/wave_format.h"
@@ -42,5 +44,12 @@ ISoundData* CreateSoundData(const void* data, uint32_t size, IWaveFormat* format
 
 // A new, closed Ogg source for its component id; null for any other id.
 ISoundData* CreateSoundDataOgg(const GUID& id);
+
+// Reads `size` bytes of PCM from the source's current position into `pcm`; false when the
+// source delivers fewer. The stated size is not believed ahead of the bytes: room is made
+// for at most `expected` bytes at first (what the sound's file could hold) and then grows
+// with what the source delivers, a block at a time, so a size that the data does not back
+// fails once the real bytes run out instead of allocating for it.
+bool ReadWholePcm(ISoundData& source, uint32_t size, size_t expected, std::vector<uint8_t>& pcm);
 
 }  // namespace nembo

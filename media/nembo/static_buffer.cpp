@@ -28,10 +28,10 @@ bool CStaticBuffer::Load(const void* data, uint32_t size)
   ISoundData* source = CreateSoundData(data, size, &m_format);
   if (!source) return false;
   const int32_t n = source->GetSize();
-  std::vector<uint8_t> pcm(n > 0 ? static_cast<size_t>(n) : 0);
-  uint32_t delivered = 0;
-  const bool read =
-      n > 0 && source->Read(pcm.data(), static_cast<uint32_t>(n), &delivered) && delivered == static_cast<uint32_t>(n);
+  // A WAV's PCM lies in its file, so the file's size bounds the first room made; a damaged
+  // stated size fails when the real bytes end.
+  std::vector<uint8_t> pcm;
+  const bool read = n > 0 && ReadWholePcm(*source, static_cast<uint32_t>(n), size, pcm);
   source->Release();
   if (!read || !m_format.IsPlayable()) return false;
 

@@ -32,7 +32,9 @@ bool CStreamBuffer::Load(const void* data, uint32_t size)
   const uint64_t sourceSize = static_cast<uint32_t>(m_source->GetSize());
   m_lengthMs = static_cast<uint32_t>((sourceSize + align - 1) / align * 1000 / m_format.EffectiveRate());
 
-  m_ringSize = m_format.EffectiveBlockAlign() * m_format.EffectiveRate();
+  // One second of the frames the output plays. The stored block align is not used: a
+  // damaged one (up to 65535) would make a ring of gigabytes.
+  m_ringSize = m_format.BytesPerFrame() * m_format.EffectiveRate();
   if (m_device) {
     thread::CCriticalLock lock(m_bufferLock);
     m_buffer = m_device->CreateBuffer(MixerFormat(), m_ringSize);

@@ -121,6 +121,14 @@ size_t Mixer::PlayingCount() const
   return n;
 }
 
+uint64_t Mixer::BufferBytes() const
+{
+  std::lock_guard hold(m_core->lock);
+  uint64_t n = 0;
+  for (const SoundBuffer* b : m_core->voices) n += b->GetSize();
+  return n;
+}
+
 uint64_t Mixer::UnlockCount() const
 {
   std::lock_guard hold(m_core->lock);

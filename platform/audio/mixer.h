@@ -35,6 +35,8 @@ public:
   // Buffers that exist on this mixer, and those of them playing.
   size_t BufferCount() const;
   size_t PlayingCount() const;
+  // The bytes those buffers hold together.
+  uint64_t BufferBytes() const;
   // Successful Unlocks on this mixer's buffers so far: lets a test see that a refill
   // has landed before it mixes on.
   uint64_t UnlockCount() const;

@@ -36,6 +36,18 @@ std::vector<SeedSound> SeedWavFiles()
   Bytes cut = MakeWav(plain);
   cut.resize(40);
   seeds.push_back({"cut_in_data_header.wav", cut, false});
+
+  // 444 bytes whose "data" chunk claims almost 2 GB: opens, but no buffer may be made for
+  // the claim before the bytes behind it are read.
+  WavLayout claimsGigabytes = plain;
+  claimsGigabytes.pcm = MakePcm(2, 16, 100);
+  claimsGigabytes.dataSize = 0x7FFFFFF0u;
+  seeds.push_back({"data_claims_2gb.wav", MakeWav(claimsGigabytes), true});
+
+  // The largest block align a "fmt " chunk can state, on a format the output plays.
+  WavLayout wideBlocks = plain;
+  wideBlocks.blockAlign = 0xFFFF;
+  seeds.push_back({"block_align_65535.wav", MakeWav(wideBlocks), true});
   return seeds;
 }
 

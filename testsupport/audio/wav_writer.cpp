@@ -39,13 +39,14 @@ Bytes MakeWav(const WavLayout& layout)
   PutId(out, "WAVE");
 
   const uint32_t fmtSize = layout.fmtSize.value_or(16);
-  const uint16_t blockAlign = static_cast<uint16_t>(layout.channels * layout.bits / 8);
+  const uint16_t frameBytes = static_cast<uint16_t>(layout.channels * layout.bits / 8);
+  const uint16_t blockAlign = layout.blockAlign.value_or(frameBytes);
   PutId(out, "fmt ");
   Put32(out, fmtSize);
   Put16(out, layout.formatTag);
   Put16(out, layout.channels);
   Put32(out, layout.rate);
-  Put32(out, layout.rate * blockAlign);
+  Put32(out, layout.rate * frameBytes);
   Put16(out, blockAlign);
   Put16(out, layout.bits);
   for (uint32_t i = 16; i < fmtSize; ++i) out.push_back(0);

@@ -23,9 +23,10 @@ struct WavLayout {
   uint32_t rate = 44100;
   uint16_t bits = 16;
   Bytes pcm;
-  std::optional<uint32_t> fmtSize;    // default 16; more writes zero bytes after the 16
-  std::optional<uint32_t> dataSize;   // stated "data" size; default: the PCM's size
-  std::optional<uint32_t> loopStart;  // with loopEnd: a "smpl" chunk with one loop (frames)
+  std::optional<uint32_t> fmtSize;     // default 16; more writes zero bytes after the 16
+  std::optional<uint16_t> blockAlign;  // stated block align; default: channels x bits / 8
+  std::optional<uint32_t> dataSize;    // stated "data" size; default: the PCM's size
+  std::optional<uint32_t> loopStart;   // with loopEnd: a "smpl" chunk with one loop (frames)
   std::optional<uint32_t> loopEnd;
   std::vector<WavChunk> before;  // chunks between "fmt " and "data"
   std::vector<WavChunk> after;   // chunks after the PCM

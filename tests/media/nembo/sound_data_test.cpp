@@ -1,12 +1,15 @@
 // Sound data: sniffing, WAV from memory and from a file, the wave format's conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/common/interface.h"
+#include "foundation/common/ref_forms.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/sound_data_wav.h"
 #include "media/nembo/wave_format.h"
@@ -209,6 +212,78 @@ TEST(SoundDataWav, OpensADataSizeBeyondTheBytesButDoesNotReadPastThem)
   EXPECT_EQ(o.source->Tell(), 0) << "a failed read does not move";
   ASSERT_TRUE(o.source->Read(got.data(), 560, &delivered));
   EXPECT_EQ(delivered, 560u);
+}
+
+// A source that states a size and holds fewer (or exactly those) bytes, handing out at
+// most `piece` bytes a read. `refusesPastEnd`: a read asking past its bytes fails, as the
+// WAV reader's does; otherwise it delivers what is left, then nothing, as an Ogg stream
+// that ends early does.
+class StatedSizeSource : public common::CPlainRefCount<ISoundData> {
+public:
+  StatedSizeSource(uint32_t stated, Bytes held, uint32_t piece, bool refusesPastEnd)
+      : m_stated(stated), m_held(std::move(held)), m_piece(piece), m_refusesPastEnd(refusesPastEnd)
+  {
+  }
+  bool OpenFile(const char*, uint32_t, int32_t) override { return false; }
+  bool OpenMemory(const void*, uint32_t) override { return false; }
+  bool Close() override { return true; }
+  bool Read(void* destination, uint32_t wanted, uint32_t* delivered) override
+  {
+    *delivered = 0;
+    const size_t left = m_held.size() - m_at;
+    if (m_refusesPastEnd && wanted > left) return false;
+    const size_t n = std::min<size_t>({wanted, left, m_piece});
+    std::memcpy(destination, m_held.data() + m_at, n);
+    m_at += n;
+    *delivered = static_cast<uint32_t>(n);
+    return true;
+  }
+  bool Seek(uint32_t) override { return false; }
+  bool IsOpen() override { return true; }
+  bool GetFormat(IWaveFormat*) override { return false; }
+  int32_t Tell() override { return static_cast<int32_t>(m_at); }
+  int32_t GetSize() override { return static_cast<int32_t>(m_stated); }
+
+private:
+  uint32_t m_stated;
+  Bytes m_held;
+  uint32_t m_piece;
+  bool m_refusesPastEnd;
+  size_t m_at = 0;
+};
+
+// The whole PCM is read into room that grows with the bytes delivered: a stated size the
+// data does not back fails without room ever being made for it.
+TEST(ReadWholePcm, GrowsWithTheBytesDeliveredNotWithTheStatedSize)
+{
+  constexpr uint32_t kClaim = 0x7FFFFFF0u;
+  constexpr size_t kMostRoom = (size_t{2} << 20);  // one read block beyond what was held
+  const Bytes small = MakePcm(2, 16, 100);
+  const Bytes large = MakePcm(2, 16, 800001);  // 3.05 MiB: several read blocks
+  struct Case {
+    const char* name;
+    uint32_t stated;
+    const Bytes& held;
+    uint32_t piece;
+    bool refusesPastEnd;
+    size_t expected;  // the room first made for it
+    bool ok;
+  } cases[] = {
+      {"a WAV claiming 2 GB", kClaim, small, UINT32_MAX, true, 444, false},
+      {"an Ogg stream claiming 2 GB", kClaim, small, 64, false, 444, false},
+      {"a WAV with a few bytes too many stated", uint32_t(large.size()) + 4, large, UINT32_MAX, true, large.size() + 44,
+       false},
+      {"a whole WAV", uint32_t(large.size()), large, UINT32_MAX, true, large.size() + 44, true},
+      {"a whole Ogg stream in odd pieces", uint32_t(large.size()), large, 7777, false, 9000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatedSizeSource source(c.stated, c.held, c.piece, c.refusesPastEnd);
+    std::vector<uint8_t> pcm;
+    EXPECT_EQ(nembo::ReadWholePcm(source, c.stated, c.expected, pcm), c.ok);
+    if (c.ok) EXPECT_EQ(pcm, c.held);
+    EXPECT_LE(pcm.capacity(), std::max(c.held.size() * 2, c.held.size() + kMostRoom));
+  }
 }
 
 class SoundDataWavFile : public ::testing::Test {

@@ -93,6 +93,31 @@ TEST(StaticBuffer, PlaysTheCountedPassesFromTheStartEachTime)
   EXPECT_EQ(buffer->GetPosition(), 0);
 }
 
+// A 444-byte WAV whose "data" chunk claims almost 2 GB: the load fails once the 400 real
+// bytes are read (the room made for them grows with the bytes, ReadWholePcm), no mixer
+// buffer is made, and the same buffer then loads a whole sound.
+TEST(StaticBuffer, ADataSizeBeyondTheFileFailsTheLoadAndTheBufferStaysUsable)
+{
+  testsupport::audio::WavLayout damaged;
+  damaged.pcm = testsupport::audio::MakePcm(2, 16, 100);
+  damaged.dataSize = 0x7FFFFFF0u;
+  const auto bad = testsupport::audio::MakeWav(damaged);
+  ASSERT_EQ(bad.size(), 444u);
+  const auto good = nembo_test::StereoWav(1000);
+  for (bool withDevice : {true, false}) {
+    SCOPED_TRACE(withDevice ? "device" : "no device");
+    Rig rig(withDevice);
+    auto buffer = rig.Buffer(false);
+    EXPECT_FALSE(buffer->Load(bad.data(), bad.size()));
+    EXPECT_EQ(buffer->GetLength(), 0);
+    EXPECT_EQ(rig.mixer->BufferCount(), 0u);
+    ASSERT_TRUE(buffer->Load(good.data(), good.size()));
+    EXPECT_EQ(buffer->GetLength(), 22);
+    EXPECT_EQ(rig.mixer->BufferCount(), withDevice ? 1u : 0u);
+    EXPECT_EQ(rig.mixer->BufferBytes(), withDevice ? 4000u : 0u);
+  }
+}
+
 TEST(StaticBuffer, LoopsUntilStoppedWithPassCountZero)
 {
   Rig rig;

@@ -116,6 +116,27 @@ TEST(StreamBuffer, LoopsBetweenTheLoopPointsAndPausesAndResumes)
   EXPECT_EQ(rig.buffer->GetPosition(), 0);
 }
 
+// The ring is one second of the frames the output plays, whatever block align the "fmt "
+// chunk states: a damaged one neither sizes the ring nor moves the frames played.
+TEST(StreamBuffer, TheRingIsOneSecondOfPlayedFramesWhateverTheStatedBlockAlign)
+{
+  constexpr uint32_t kFrames = 30000;
+  const auto pcm = MakePcm(2, 16, kFrames);
+  for (const uint16_t blockAlign : {uint16_t{0}, uint16_t{4}, uint16_t{64}, uint16_t{0xFFFF}}) {
+    SCOPED_TRACE(blockAlign);
+    testsupport::audio::WavLayout layout;
+    layout.pcm = pcm;
+    layout.blockAlign = blockAlign;
+    StreamRig rig(testsupport::audio::MakeWav(layout));
+    EXPECT_EQ(rig.mixer->BufferBytes(), kRing * 4u);
+    ASSERT_TRUE(rig.Start());
+    const auto order = Sequence(0, 0, kFrames, 100 * kChunk);
+    for (size_t step = 0; step < 100; ++step)
+      ASSERT_EQ(rig.Step(), Expected(pcm, order, step * kChunk, kChunk)) << "step " << step;
+    EXPECT_TRUE(rig.buffer->Stop());
+  }
+}
+
 TEST(StreamBuffer, EndsAfterItsPassesWithSilenceAfterTheSound)
 {
   constexpr uint32_t kFrames = 30000;
