@@ -3,6 +3,8 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/system/termination_signals.h"
+
 namespace platform::system {
 
 uint64_t MonotonicMicroseconds()
@@ -33,8 +35,7 @@ void SleepMilliseconds(uint32_t milliseconds)
     hook(milliseconds);
     return;
   }
-  timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0) {}
+  SleepUnlessTerminationRequested(milliseconds);
 }
 
 }  // namespace platform::system

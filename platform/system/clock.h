@@ -13,6 +13,8 @@ uint64_t MonotonicNanoseconds();
 // Milliseconds since an arbitrary fixed point, 64 bits so it never wraps in practice.
 uint64_t MonotonicMilliseconds();
 
+// Ends early while a termination request waits to be taken (termination_signals.h): a
+// program asleep goes on to the pump that closes it.
 void SleepMilliseconds(uint32_t milliseconds);
 
 // While a hook is set, SleepMilliseconds calls it instead of sleeping: for fuzzing and

@@ -184,6 +184,9 @@ TEST(RunsThatEnd, TerminationSignalsCloseTheGameAndASecondEndsItAtOnce)
   const std::vector<SignalCase> cases = {
       {"SIGTERM", pumping, {"TERM"}, 0, true},
       {"SIGINT", pumping, {"INT"}, 0, true},
+      // The program sleeps ten minutes between pumps; the run's watchdog (a minute) would end
+      // it by SIGKILL, so only a sleep that the request wakes lets it close as above.
+      {"SIGTERM during a long sleep", "loop:\nCALLSYS 20\nPUSH 600000\nCALLSYS 21\nJUMP @loop\n", {"TERM"}, 0, true},
       // Nothing pumps, so the first request waits; the second ends the process by signal.
       {"a second signal", busy, {"TERM", "TERM"}, 128 + 15, false},
   };

@@ -4,9 +4,15 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
+
+#include "platform/system/clock.h"
 
 // Each case runs in a child process: the handlers are process-wide and a second signal
 // ends the process.
@@ -64,4 +70,40 @@ TEST(TerminationSignalsDeathTest, ReleasedSignalsEndTheProcessAtOnce)
         std::_Exit(3);
       },
       testing::KilledBySignal(SIGINT), "");
+}
+
+// A request ends a sleep at once, also when another thread takes the signal: the sleeping
+// one is woken, not left to sleep out its time. Each sleep here is an hour; the alarm ends
+// the child (and fails the case) long before, should a sleep not wake.
+TEST(TerminationSignalsDeathTest, ARequestEndsASleepAndLaterSleepsTillItIsTaken)
+{
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        platform::system::CatchTerminationSignals();
+        constexpr uint32_t kHour = 3600u * 1000u;
+        // Asleep before the signal comes. The signal goes to the thread that leaves it
+        // unblocked, not to the sleeper.
+        std::atomic<bool> sent{false};
+        std::thread sender([&sent] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          kill(getpid(), SIGTERM);
+          sent = true;
+        });
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, nullptr);
+        const bool woken = platform::system::SleepUnlessTerminationRequested(kHour);
+        sender.join();
+        if (!woken || !sent) std::_Exit(3);
+        // Pending and not taken: every sleep returns at once, the clock's too.
+        platform::system::SleepMilliseconds(kHour);
+        if (!platform::system::SleepUnlessTerminationRequested(kHour)) std::_Exit(4);
+        if (!platform::system::TakeTerminationRequest()) std::_Exit(5);
+        // Taken: sleeps sleep again.
+        if (platform::system::SleepUnlessTerminationRequested(2)) std::_Exit(6);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
