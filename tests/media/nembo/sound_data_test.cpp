@@ -281,7 +281,9 @@ TEST(ReadWholePcm, GrowsWithTheBytesDeliveredNotWithTheStatedSize)
     StatedSizeSource source(c.stated, c.held, c.piece, c.refusesPastEnd);
     std::vector<uint8_t> pcm;
     EXPECT_EQ(nembo::ReadWholePcm(source, c.stated, c.expected, pcm), c.ok);
-    if (c.ok) EXPECT_EQ(pcm, c.held);
+    if (c.ok) {
+      EXPECT_EQ(pcm, c.held);
+    }
     EXPECT_LE(pcm.capacity(), std::max(c.held.size() * 2, c.held.size() + kMostRoom));
   }
 }
