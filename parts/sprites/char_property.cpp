@@ -111,7 +111,8 @@ void CCharSpriteProperty::LoadEX(IEXTreeReader* node)
 
 int32_t CellHeight(const CCharSpriteProperty& p)
 {
-  const int32_t s = p.fontSize;
+  // The size the characters are made in.
+  const int32_t s = textsurface::ClampFontSize(p.fontSize);
   const int64_t thick = std::max(textsurface::WholePixels(p.weight, s), textsurface::WholePixels(p.edge, s));
   return static_cast<int32_t>(int64_t{s} + (s & 1) + 2 * thick);
 }
