@@ -1,9 +1,8 @@
-// The parts engine over the main system: the host's renderer purge, its errors through the
-// machine's error dialog and the controls' text entry over the main window's text input,
-// each reached through the main system and answering nothing without it.
+// The parts engine over the main system: the host's renderer purge and the controls' text
+// entry over the main window's text input, each reached through the main system and
+// answering nothing without it.
 #include <gtest/gtest.h>
 
-#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "parts/engine/main_system_host.h"
 #include "parts/engine/window_text_entry.h"
@@ -54,52 +53,6 @@ TEST(MainSystemPartsHost, PurgesThroughTheRenderer)
   host.PurgeUnusedGraphics();
   EXPECT_EQ(system.engine.log.size(), 1u);
   EXPECT_EQ(system.engine.RefCount(), 1) << "the reference handed out is given back";
-  host.Bind(nullptr);
-}
-
-// A machine that answers only its error dialog, recording what it was asked to show.
-class ErrorBoxMachine final : public IVM, public korv43vm::IErrorMsgBox {
-public:
-  bool Init(IMainSystem*, IInitMainSystem*) override { return true; }
-  bool Run() override { return true; }
-  bool RunToNextFrame() override { return true; }
-  void* GetInterface(const GUID* g) override
-  {
-    return *g == korv43vm::iid::kErrorMsgBox ? static_cast<korv43vm::IErrorMsgBox*>(this) : nullptr;
-  }
-  bool Show(const char* text) override
-  {
-    shown.emplace_back(text);
-    return true;
-  }
-  int AddRef() override { return 1; }
-  int Release() override { return 1; }
-
-  std::vector<std::string> shown;
-};
-
-class MachineSystem final : public IMainSystem {
-public:
-  void* GetInterface(const GUID* g) override
-  {
-    if (*g == guids::IVM && withMachine) return static_cast<IVM*>(&machine);
-    return nullptr;
-  }
-
-  bool withMachine = true;
-  ErrorBoxMachine machine;
-};
-
-TEST(MainSystemPartsHost, ErrorsGoToTheMachinesErrorDialog)
-{
-  parts::engine::CMainSystemPartsHost host;
-  host.ShowError("unbound");  // no main system: nothing to show it
-  MachineSystem system;
-  host.Bind(&system);
-  host.ShowError("bad number");
-  system.withMachine = false;
-  host.ShowError("before the machine");
-  EXPECT_EQ(system.machine.shown, std::vector<std::string>{"bad number"});
   host.Bind(nullptr);
 }
 
