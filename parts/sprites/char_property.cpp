@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "graphics/textsurface/text_style.h"
 #include "parts/sprites/dump_text.h"
@@ -111,10 +112,10 @@ void CCharSpriteProperty::LoadEX(IEXTreeReader* node)
 
 int32_t CellHeight(const CCharSpriteProperty& p)
 {
-  // The size the characters are made in.
-  const int32_t s = textsurface::ClampFontSize(p.fontSize);
+  const int32_t s = p.fontSize;
   const int64_t thick = std::max(textsurface::WholePixels(p.weight, s), textsurface::WholePixels(p.edge, s));
-  return static_cast<int32_t>(int64_t{s} + (s & 1) + 2 * thick);
+  // Up to three times a huge size: kept in the int range.
+  return common::SaturateToInt32(int64_t{s} + (s & 1) + 2 * thick);
 }
 
 void ToTextStyle(const CCharSpriteProperty& p, textsurface::CTextSurfaceProperty& style)
