@@ -1,5 +1,6 @@
 // Flat animation files through the reader, then every name and key they hold through the
 // lookups a player makes, so that what a damaged file leaves behind is walked too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,10 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (ok) {
     flat->GetDebugText();
     flat->FindLabelFrame("label");
+    // The frames a player shows lie in 0..end frame (and the walk stops at 4096), from
+    // just before each layer's start.
     if (const auto* main = flat->GetMainTimeLine())
-      for (const auto* layer : main->GetLayers())
-        for (int32_t frame = layer->GetStartFrame() - 1; frame <= main->GetEndFrame() && frame < 4096; ++frame)
+      for (const auto* layer : main->GetLayers()) {
+        const int32_t first = std::max<int32_t>(layer->GetStartFrame(), 1) - 1;
+        for (int32_t frame = first; frame <= main->GetEndFrame() && frame < 4096; ++frame)
           if (layer->HasKey(frame) && flat->FindSurface(layer->GetItemName())) flat->GetStopMotion(layer->GetItemName());
+      }
   }
   flat->Release();
   return 0;

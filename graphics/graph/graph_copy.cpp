@@ -112,7 +112,8 @@ bool CGraph::FillColor(ISurface* dst, int dx, int dy, int w, int h, int r, int g
 bool CGraph::FillAlpha(ISurface* dst, int dx, int dy, int w, int h, int a)
 {
   BRENVIK_GRAPH_GUARD(CheckArea(dst, dx, dy, w, h));
-  const uint8_t value = ClampByte(a);
+  // The low eight bits, not clamped: 256 stores 0 and -1 stores 255.
+  const auto value = static_cast<uint8_t>(a);
   for (int y = 0; y < h; ++y) {
     uint8_t* d = dst->GetPixelAddress(dx, dy + y);
     for (int x = 0; x < w; ++x) d[4 * x + 3] = value;

@@ -40,11 +40,14 @@ int GetCharCode(std::string_view text)
   return 0;
 }
 
+int ClampFontSize(int size) { return std::clamp(size, 0, kMaxFontSize); }
+
 int EstimateCharWidth(const CTextSurfaceProperty& style, std::string_view text)
 {
   if (text.empty()) return 0;
-  if (platform::text::IsSjisLeadByte(uint8_t(text[0]))) return style.m_fontSize;
-  return (style.m_fontSize + 1) / 2;
+  const int size = ClampFontSize(style.m_fontSize);
+  if (platform::text::IsSjisLeadByte(uint8_t(text[0]))) return size;
+  return (size + 1) / 2;
 }
 
 int WholePixels(float weight, int limit)

@@ -10,6 +10,13 @@ namespace textsurface {
 // Font types from this value up select font (type - 256) of the game's font pack.
 inline constexpr int kExternalFontBase = 256;
 
+// The largest font size a character picture is made in: the rasterizer's largest em
+// height. Sizes below 1 make no picture.
+inline constexpr int kMaxFontSize = 0xFFFF;
+// A font size from outside brought into 0..kMaxFontSize, so that sizes and the widths
+// estimated from them stay far from the int range.
+int ClampFontSize(int size);
+
 class CTextSurfaceProperty {
 public:
   virtual ~CTextSurfaceProperty() = default;
@@ -30,7 +37,8 @@ bool StyleLess(const CTextSurfaceProperty& a, const CTextSurfaceProperty& b);
 const char* GetFontName(int type);
 // One byte: the byte; two bytes: first x 256 + second; anything else 0.
 int GetCharCode(std::string_view text);
-// 0 for an empty text, the font size for a double-byte character, else (size + 1) / 2.
+// 0 for an empty text, the font size for a double-byte character, else (size + 1) / 2,
+// the size clamped first.
 int EstimateCharWidth(const CTextSurfaceProperty& style, std::string_view text);
 // A weight as whole pixels: ceil, 0 for a negative or not-a-number weight, at most
 // `limit`.

@@ -44,9 +44,11 @@ int CTextSurfaceManager::NearestPackSize(const CTextSurfaceProperty& style)
   return m_creater.FontPack().GetNearestSize(style.m_fontType - kExternalFontBase, wanted);
 }
 
-ISurface* CTextSurfaceManager::GetTextSurface(const CTextSurfaceProperty& style, std::string_view text)
+ISurface* CTextSurfaceManager::GetTextSurface(const CTextSurfaceProperty& asked, std::string_view text)
 {
   Purge();
+  CTextSurfaceProperty style = asked;
+  style.m_fontSize = ClampFontSize(asked.m_fontSize);
   CTextSurfaceCacheProperty key{style, std::string(text)};
   if (auto it = m_cache.find(key); it != m_cache.end()) {
     it->second->m_stamp = m_nextStamp++;

@@ -48,11 +48,14 @@ public:
   // keeps them for rescaling; the font pack is opened on first use.
   void Configure(ISurfaceFactory* factory, IGraph* graph, std::string fontPackPath);
 
-  // The picture of one character with a reference for the caller, or null.
+  // The picture of one character with a reference for the caller, or null. Both take the
+  // style's font size clamped (ClampFontSize).
   ISurface* GetTextSurface(const CTextSurfaceProperty& style, std::string_view text);
   bool GetTextWidth(const CTextSurfaceProperty& style, std::string_view text, int& width)
   {
-    return m_creater.GetTextWidth(style, text, width);
+    CTextSurfaceProperty sized = style;
+    sized.m_fontSize = ClampFontSize(style.m_fontSize);
+    return m_creater.GetTextWidth(sized, text, width);
   }
   // Runs when the byte total has reached the threshold: least recently used first, until
   // the total is below the target.

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/common/sjis.h"
 #include "foundation/math/float_to_int.h"
-#include "foundation/report/report.h"
 #include "parts/api/library_bodies.h"
 #include "parts/api/sprite_arguments.h"
 #include "parts/api/sprite_slot.h"
@@ -102,25 +100,17 @@ void GetProcessCount(CLibraryCall& c)
   if (CConstructionSprite* s = Construction(c)) c.ReturnInt(s->GetProcessCount());
 }
 
-// The program's three step arrays, checked against the layout once: an array shorter
-// than the layout is one report for the whole call, and nothing is read or written.
+// The program's three step arrays, read and written through the machine's array views: an
+// element past an array's end shows the views' range error, and the call stops there.
 struct SStepArrays {
   IVMArray* ints;
   IVMArray* floats;
   IVMArray* texts;
 
-  bool Fit(size_t intCount) const
-  {
-    if (!ints || !floats || !texts) return false;
-    const auto holds = [](IVMArray* a, size_t count) { return a->GetNumof() >= static_cast<int>(count); };
-    if (holds(ints, intCount) && holds(floats, construction::kStepFloatCount) &&
-        holds(texts, construction::kStepStringCount))
-      return true;
-    DebugPrintLine(common::SJIS("データー範囲外のアクセス【IVMArray】"));
-    return false;
-  }
+  bool Present() const { return ints && floats && texts; }
 
-  // The first elements of each array; false when an array holds another element type.
+  // The first elements of each array; false at the first element the views do not give
+  // (past the end, or an array of another element type).
   bool Read(size_t intCount, std::vector<int32_t>& a, std::vector<float>& f, std::vector<std::string>& s) const
   {
     a.resize(intCount);
@@ -143,6 +133,15 @@ struct SStepArrays {
     }
     return true;
   }
+
+  // Whether every element a step read writes is there, asked of the views at the last one
+  // of each array, so that a short array stops the call before anything is written.
+  bool HoldStep(size_t intCount) const
+  {
+    return ints->GetIntAddress(static_cast<int>(intCount - 1)) &&
+           floats->GetFloatAddress(static_cast<int>(construction::kStepFloatCount - 1)) &&
+           texts->GetString(static_cast<int>(construction::kStepStringCount - 1));
+  }
 };
 
 // The construction sprite in the state slot of the part, both as the program gave them;
@@ -163,7 +162,7 @@ void AddProcess(CLibraryCall& c)
   std::vector<float> f;
   std::vector<std::string> s;
   CConstructionProcess step;
-  if (!arrays.Fit(construction::kAddIntCount) || !arrays.Read(construction::kAddIntCount, a, f, s) ||
+  if (!arrays.Present() || !arrays.Read(construction::kAddIntCount, a, f, s) ||
       !construction::StepFromArrays(a, f, s, step))
     return;
   if (CConstructionSprite* sprite = ConstructionAt(c, a[0], a[1])) sprite->AddProcess(step);
@@ -172,11 +171,11 @@ void AddProcess(CLibraryCall& c)
 void GetProcess(CLibraryCall& c)
 {
   const SStepArrays arrays{c.Array(0), c.Array(1), c.Array(2)};
-  if (!arrays.Fit(construction::kReadIntCount)) return;
+  if (!arrays.Present()) return;
   const int* number = arrays.ints->GetIntAddress(0);
-  const int* index = arrays.ints->GetIntAddress(1);
-  const int* state = arrays.ints->GetIntAddress(2);
-  if (!number || !index || !state) return;
+  const int* index = number ? arrays.ints->GetIntAddress(1) : nullptr;
+  const int* state = index ? arrays.ints->GetIntAddress(2) : nullptr;
+  if (!state || !arrays.HoldStep(construction::kReadIntCount)) return;
   CConstructionSprite* sprite = ConstructionAt(c, *number, *state);
   if (!sprite) return;
   std::vector<int32_t> a(construction::kReadIntCount);

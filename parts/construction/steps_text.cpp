@@ -8,6 +8,7 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
+#include "graphics/textsurface/text_style.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/step_executors.h"
 #include "parts/construction/text_layout.h"
@@ -35,7 +36,7 @@ void UseFont(const SStepFont& font)
 {
   if (textsurface::CTextSurfaceProperty* style = GetCurrentTextStyle()) {
     style->m_fontType = font.type;
-    style->m_fontSize = font.size;
+    style->m_fontSize = textsurface::ClampFontSize(font.size);
     style->m_boldWeight = font.weight;
     style->m_edgeWeight = font.edgeWeight;
   }
@@ -76,7 +77,7 @@ bool Write(CStepRun& run, const CConstructionProcess& step, EText mode)
       } else {
         // Nothing to draw: the pen moves on as far as the character would usually take.
         textsurface::CTextSurfaceProperty sized;
-        sized.m_fontSize = step.font.size;
+        sized.m_fontSize = textsurface::ClampFontSize(step.font.size);
         px += textsurface::EstimateCharWidth(sized, chars[i]) + cs;
       }
       ++i;

@@ -24,10 +24,11 @@ bool IsDash(std::string_view c) { return c == "\x81\x5C"; }
 
 STextMetrics MeasureFont(const SStepFont& font)
 {
+  // Laid out in the size the characters are made in.
+  const int32_t size = textsurface::ClampFontSize(font.size);
   STextMetrics m;
-  m.even = font.size % 2 == 0 ? font.size : int64_t{font.size} + 1;
-  m.margin =
-      std::max(textsurface::WholePixels(font.weight, font.size), textsurface::WholePixels(font.edgeWeight, font.size));
+  m.even = size % 2 == 0 ? size : int64_t{size} + 1;
+  m.margin = std::max(textsurface::WholePixels(font.weight, size), textsurface::WholePixels(font.edgeWeight, size));
   return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/graphics/graph_engine.h"
+#include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
 #include "shell/usernotice/message_boxes.h"
 
@@ -23,7 +24,16 @@ void CMainSystemPartsHost::Bind(IMainSystem* mainSystem)
 
 void CMainSystemPartsHost::ShowMessage(const std::string& text) { usernotice::ShowMessageBox(text); }
 
-void CMainSystemPartsHost::ShowError(const std::string& text) { usernotice::ShowMessageBox(text); }
+void CMainSystemPartsHost::ShowError(const std::string& text)
+{
+  // The machine's continuable error dialog: the player may stop the program here or have
+  // the text ignored at this code offset. The machine exists only once the program runs;
+  // before that, and without a main system, nothing is shown.
+  if (!m_mainSystem) return;
+  auto* vm = static_cast<IVM*>(m_mainSystem->GetInterface(&guids::IVM));
+  auto* box = vm ? static_cast<korv43vm::IErrorMsgBox*>(vm->GetInterface(&korv43vm::iid::kErrorMsgBox)) : nullptr;
+  if (box) box->Show(text.c_str());
+}
 
 int32_t CMainSystemPartsHost::GetDefinitionInt(const std::string& name, int32_t defaultValue)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The parts core's host over the main system: the game's message box, the main window's
-// sizes and the main definitions. Until Bind it answers sizes and definitions as unknown.
+// The parts core's host over the main system: the game's message box, the machine's error
+// dialog, the main window's sizes and the main definitions. Until Bind it answers sizes
+// and definitions as unknown.
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/window/window_faces.h"
 #include "parts/core/host.h"
@@ -24,7 +25,8 @@ public:
   void Bind(IMainSystem* mainSystem);
 
   void ShowMessage(const std::string& text) override;
-  // Script errors have no dialog of their own here: the game's message box shows them.
+  // The machine's error dialog (IErrorMsgBox of the main system's machine); nothing
+  // while there is no machine.
   void ShowError(const std::string& text) override;
   int32_t GetBaseWidth() override { return m_window ? m_window->GetBaseWidth() : 0; }
   int32_t GetBaseHeight() override { return m_window ? m_window->GetBaseHeight() : 0; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "graphics/textsurface/text_style.h"
 #include "parts/sprites/dump_text.h"
@@ -113,7 +114,8 @@ int32_t CellHeight(const CCharSpriteProperty& p)
 {
   const int32_t s = p.fontSize;
   const int64_t thick = std::max(textsurface::WholePixels(p.weight, s), textsurface::WholePixels(p.edge, s));
-  return static_cast<int32_t>(int64_t{s} + (s & 1) + 2 * thick);
+  // Up to three times a huge size: kept in the int range.
+  return common::SaturateToInt32(int64_t{s} + (s & 1) + 2 * thick);
 }
 
 void ToTextStyle(const CCharSpriteProperty& p, textsurface::CTextSurfaceProperty& style)

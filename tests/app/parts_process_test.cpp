@@ -234,4 +234,36 @@ TEST(PartsProcess, MarkedUpTextOfATextPartReachesTheScreenInTheGameFolderFont)
   EXPECT_TRUE(SameAsCpu("parts_process_text", screen, expected));
 }
 
+// A part number the engine refuses goes to the machine's error dialog: the player may stop
+// the program there, and an ignored text stays ignored at that code offset only. The
+// program attaches child -7 twice from one call in a loop, then once from another call.
+TEST(PartsProcess, AnInvalidPartNumberShowsTheMachinesErrorDialog)
+{
+  const std::string addChild = Parts(161, Int(10) + Int(-7));
+  const std::string listing =
+      testsupport::parts::PartsEngineDeclarations() + "function main int()\n" + Int(2) + "loop:\n" + addChild +
+      "  PUSH 1\n  SUB\n  DUP\n  JUMPNZ @loop\n  POP\n" + addChild +
+      "  S_PUSH \"done\"\n  CALLSYS 7\n  S_POP\n  PUSH 0\n  CALLSYS 0\n  PUSH 0\n  RETURN\nend\n";
+  const std::string error = "[message box] Korv43VMｴﾗｰ | 無効なパーツ番号【 -7 】です\\n\\n\\n関数呼び出しｽﾀｯｸ\n";
+  const std::string done = "[message box] Test | done\n";
+  struct Case {
+    const char* answers;
+    int exitCode;
+    std::string err;
+  } const cases[] = {
+      // Ignored at the loop's call, the text shows again at the other call.
+      {"skip,continue", 0, error + error + done},
+      {"continue,continue,continue", 0, error + error + error + done},
+      {"stop", 1, error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    TempFolder game;
+    WriteGame(game, listing);
+    const Outcome o = RunBrenvik(game, "", c.answers);
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
 }  // namespace

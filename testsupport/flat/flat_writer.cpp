@@ -1,6 +1,9 @@
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/flat/proxy_writer.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "parts/flat/flat_format.h"
 #include "testsupport/audio/wav_writer.h"
 #include "testsupport/wex/byte_writer.h"
@@ -305,6 +308,14 @@ seeds::SeedFiles FlatSeeds()
   Timeline huge;
   huge.layerCountField = 0x7fffffffu;
   seeds.emplace_back("bad_layer_count.flat", FlatWriter().Head(Header{}).Main(huge, 12).Take());
+  // Graphic layers that start far before frame 0: the frames a player shows begin at 0.
+  for (const auto& [name, start] : {std::pair<const char*, int32_t>{"far_start.flat", -150994946},
+                                    std::pair<const char*, int32_t>{"lowest_start.flat", INT32_MIN}}) {
+    Timeline early;
+    early.layers.push_back(
+        {"early", "img\\bg.bmp", format::kLayerGraphic, start, {}, {GraphicKey{}, GraphicKey{}}, {}, {}, {}});
+    seeds.emplace_back(name, FlatWriter().Head(Header{}).Main(early, 12).Take());
+  }
   return seeds;
 }
 

@@ -18,14 +18,15 @@ std::vector<uint8_t> WithSelector(EConstructionInput input, const std::vector<ui
   return out;
 }
 
-// create 40 x 24, a fill, a text step with a dash, a line, a command 27, area (1, 2, 3, 4).
-std::vector<uint8_t> ConstructionFaceRecord()
+// create 40 x 24, a fill, a text step with a dash in the font size, a line, a command 27,
+// area (1, 2, 3, 4).
+std::vector<uint8_t> ConstructionFaceRecord(int32_t fontSize = 12)
 {
   ByteWriter w;
   w.I32(5);
   w.I32(0).I32(40).I32(24);
   w.I32(3).I32(0).I32(0).I32(40).I32(24).I32(10).I32(20).I32(30);
-  w.I32(7).I32(2).I32(2).Text("A\x81\x5c").I32(0).I32(12).I32(300).I32(-4).I32(20).F32(1.0f);
+  w.I32(7).I32(2).I32(2).Text("A\x81\x5c").I32(0).I32(fontSize).I32(300).I32(-4).I32(20).F32(1.0f);
   w.I32(1).I32(2).I32(3).F32(0.5f).I32(1).I32(2);
   w.I32(18).I32(0).I32(0).I32(39).I32(23).I32(255).I32(0).I32(0).I32(128);
   w.I32(27);
@@ -82,6 +83,10 @@ testsupport::seeds::SeedFiles ConstructionSeeds()
   std::vector<uint8_t> cut = ConstructionFaceRecord();
   cut.resize(cut.size() - 6);
   files.emplace_back("cut_face.rec", WithSelector(EConstructionInput::SaveRecord, cut));
+  // The text's font size at the top of the int range: its characters are laid out in the
+  // largest size text pictures are made in.
+  files.emplace_back("good_huge_font.rec",
+                     WithSelector(EConstructionInput::SaveRecord, ConstructionFaceRecord(INT32_MAX)));
   // A fill of the whole surface: command 3, then the 21 other step ints, font and flag.
   std::vector<int32_t> ints(33, 0);
   ints[0] = 1;

@@ -80,6 +80,9 @@ const PixelCase kCases[] = {
        if (f.sse2 && !alpha) d[3] = 255;
      }},
     {"FillAlpha", CALL1(FillAlpha, 77), [](uint8_t* d, const uint8_t*, bool, const Flags&) { d[3] = 77; }},
+    // The low eight bits of the value.
+    {"FillAlpha 0x1FF", CALL1(FillAlpha, 0x1FF), [](uint8_t* d, const uint8_t*, bool, const Flags&) { d[3] = 255; }},
+    {"FillAlpha -256", CALL1(FillAlpha, -256), [](uint8_t* d, const uint8_t*, bool, const Flags&) { d[3] = 0; }},
     {"FillColorAlpha", CALL1(FillColorAlpha, 9, 8, 7, 6),
      [](uint8_t* d, const uint8_t*, bool, const Flags&) { d[0] = 9, d[1] = 8, d[2] = 7, d[3] = 6; }},
     {"BlendFillColor", CALL1(BlendFillColor, 250, 0, 128, 100),

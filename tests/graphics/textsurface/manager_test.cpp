@@ -3,6 +3,8 @@
 // objects with the current style.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "graphics/textsurface/text_surface_manager.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "tests/graphics/textsurface/creater_fixture.h"
@@ -157,6 +159,30 @@ protected:
   void TearDown() override { DestroyTextSurfaceManager(); }
   TextFolders m_folders;
 };
+
+TEST_F(Manager, FontSizesFromOutsideAreClampedToTheMadeRange)
+{
+  struct Case {
+    int size;
+    int clamped, single, twoByte;  // the clamped size, the estimated widths of "A" and of "\x82\xa0"
+  } cases[] = {
+      {16, 16, 8, 16}, {INT_MAX, 65535, 32768, 65535}, {65536, 65535, 32768, 65535}, {INT_MIN, 0, 0, 0}, {-4, 0, 0, 0},
+      {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(textsurface::ClampFontSize(c.size), c.clamped);
+    EXPECT_EQ(textsurface::EstimateCharWidth(Style(0, c.size), "A"), c.single);
+    EXPECT_EQ(textsurface::EstimateCharWidth(Style(0, c.size), "\x82\xa0"), c.twoByte);
+    // The manager answers for the clamped size: a system font's width is its estimate.
+    int width = -1;
+    EXPECT_TRUE(m_manager.GetTextWidth(Style(0, c.size), "A", width));
+    EXPECT_EQ(width, c.single);
+  }
+  // Too large a picture for the canvas: none, and none cached.
+  EXPECT_EQ(Get(Style(0, INT_MAX), "A"), nullptr);
+  EXPECT_EQ(Get(Style(256, INT_MAX), "A"), nullptr);
+}
 
 TEST_F(ProcessWide, StartUpNeedsEveryObject)
 {

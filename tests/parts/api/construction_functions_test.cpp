@@ -231,26 +231,28 @@ TEST_F(ConstructionFunctions, ShortOrMisplacedStepArraysChangeNothing)
     p.Call(649, a.pushes);
   }
   const int32_t count = p.Call(648, {Int(6), Int(1)});
-  // A reader whose int array is one short leaves its elements as they were.
+  // Readers whose int array is one short, or whose string array is, leave their elements
+  // as they were.
   const StepArrays read = MakeArrays(p, 33);
   p.SetElement(read.ints, 0, 6);
   p.SetElement(read.ints, 3, 77);
   p.Call(650, read.pushes);
   const std::vector<int32_t> readInts = p.CopyArray(read.ints, 5);
+  const StepArrays shortTexts = MakeArrays(p, 34);
+  p.Alloc(shortTexts.texts, 1);
+  p.SetElement(shortTexts.ints, 0, 6);
+  p.SetElement(shortTexts.ints, 3, 77);
+  p.Call(650, shortTexts.pushes);
+  const std::vector<int32_t> shortTextsInts = p.CopyArray(shortTexts.ints, 5);
 
-  testing::internal::CaptureStderr();
-  const bool ran = p.Run(run);
-  const std::string reports = testing::internal::GetCapturedStderr();
+  size_t reported = 0;
+  for (const auto& c : cases) reported += c.reported ? 1 : 0;
+  // The array views' range error, one box for each call with a short array.
+  const bool ran = p.Run(run, std::vector<std::string>(reported + 2, "データー範囲外のアクセス【IVMArray】"));
   ASSERT_TRUE(ran);
   EXPECT_EQ(p.IntAt(count), 0);
   EXPECT_EQ(p.IntsAt(readInts), (std::vector<int32_t>{33, 6, 0, 0, 77, 0}));
-  size_t reported = 0;
-  for (const auto& c : cases) reported += c.reported ? 1 : 0;
-  // The debugger output shows each report as one line of UTF-8.
-  const std::string message = "データー範囲外のアクセス【IVMArray】";
-  size_t found = 0;
-  for (size_t at = reports.find(message); at != std::string::npos; at = reports.find(message, at + 1)) ++found;
-  EXPECT_EQ(found, reported + 1);
+  EXPECT_EQ(p.IntsAt(shortTextsInts), (std::vector<int32_t>{34, 6, 0, 0, 77, 0}));
 }
 
 TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)

@@ -96,16 +96,17 @@ public:
   }
 
   // Runs the program with `engine` in place; false (after a test failure) when the machine
-  // reported anything but the end of main.
-  bool Run(testsupport::fakes::MachineRunner& run)
+  // showed anything but the expected boxes (in order) and the end of main.
+  bool Run(testsupport::fakes::MachineRunner& run, const std::vector<std::string>& expectedBoxes = {})
   {
     parts::api::RegisterScriptLibraries();
     run.SetProgram(Listing());
     if (!run.InitAndRun()) return false;
-    for (const std::string& text : run.Shown()) {
-      EXPECT_EQ(text.rfind("main関数の処理が終わりました", 0), 0u) << text;
-      if (text.rfind("main関数の処理が終わりました", 0) != 0) return false;
-    }
+    std::vector<std::string> boxes;
+    for (const std::string& text : run.Shown())
+      if (text.rfind("main関数の処理が終わりました", 0) != 0) boxes.push_back(text);
+    EXPECT_EQ(boxes, expectedBoxes);
+    if (boxes != expectedBoxes) return false;
     m_run = &run;
     return true;
   }

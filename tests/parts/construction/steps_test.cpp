@@ -40,10 +40,11 @@ TEST_F(Steps, PixelExactResults)
        {{1, 0, black}, {2, 0, {9, 9, 9, 255}}, {5, 0, {9, 9, 9, 255}}, {6, 0, black}}},
       {"blend rate 128", {Step(kFillBlend, {0, 0, 8, 8}, {255, 0, 0, 128})}, {{0, 0, {128, 0, 0, 255}}}},
       {"blend rate above 255", {Step(kFillBlend, {0, 0, 8, 8}, {200, 0, 0, 300})}, {{0, 0, {200, 0, 0, 255}}}},
-      // The software graph clamps the alpha it fills.
-      {"alpha clamped",
-       {Step(kFillAlpha, {0, 0, 1, 1}, {0, 0, 0, 256}), Step(kFillAlpha, {1, 0, 1, 1}, {0, 0, 0, -1})},
-       {{0, 0, {0, 0, 0, 255}}, {1, 0, {0, 0, 0, 0}}}},
+      // An alpha fill stores the low eight bits of its value, unclamped.
+      {"alpha keeps its low eight bits",
+       {Step(kFillAlpha, {0, 0, 1, 1}, {0, 0, 0, 256}), Step(kFillAlpha, {1, 0, 1, 1}, {0, 0, 0, -1}),
+        Step(kFillAlpha, {2, 0, 1, 1}, {0, 0, 0, 0x1234}), Step(kFillAlpha, {3, 0, 1, 1}, {0, 0, 0, 200})},
+       {{0, 0, {0, 0, 0, 0}}, {1, 0, {0, 0, 0, 255}}, {2, 0, {0, 0, 0, 0x34}}, {3, 0, {0, 0, 0, 200}}}},
       {"fill with alpha", {Step(kFillWithAlpha, {0, 0, 2, 2}, {1, 2, 3, -9})}, {{1, 1, {1, 2, 3, 0}}}},
       {"gradient rows",
        {Step(kGradient, {0, 0, 8, 4}, {0, 10, 0}, {255, 10, 0})},

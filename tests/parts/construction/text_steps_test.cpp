@@ -50,7 +50,11 @@ TEST(TextLayout, SplitsCharactersAndMeasuresFonts)
       {20, 1.5f, 3.2f, 20, 4}, {3, 10.0f, 0.0f, 4, 3},  // the weights are capped by the size
       {0, 0.0f, 0.0f, 0, 0},   {12, -2.0f, 0.0f, 12, 0},
   };
-  for (const Case& c : cases) {
+  // Sizes from outside are measured as the characters are made: within 0..65535.
+  const Case outside[] = {{INT32_MAX, 2.5f, 0.0f, 65536, 3}, {-5, 1.0f, 0.0f, 0, 0}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(outside), std::end(outside));
+  for (const Case& c : all) {
     SStepFont font;
     font.size = c.size;
     font.weight = c.bold;
@@ -136,6 +140,14 @@ TEST_F(TextSteps, EdgesAndFailures)
   ASSERT_TRUE(outside);
   EXPECT_EQ(At(outside.Get(), 0, 0), (Pixel{0, 0, 0, 255}));
   EXPECT_EQ(GetCurrentTextStyle()->m_fontSize, 30);
+
+  // A font size at the top of the int range is made in the largest size: no picture that
+  // large, so nothing is drawn, and the pen moves on by the estimate without overflowing.
+  auto huge = Make(List({Create(8, 8), Text(kTextBlend, 0, 0, "AB\x82\xa0", INT32_MAX)}), failed);
+  EXPECT_FALSE(failed);
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(At(huge.Get(), 0, 0), (Pixel{0, 0, 0, 255}));
+  EXPECT_EQ(GetCurrentTextStyle()->m_fontSize, textsurface::kMaxFontSize);
 
   // A dash with no height fails the step with its message.
   Make(List({Create(8, 8), Text(kTextBlend, 1, 2, "x\x81\x5c", 0)}), failed);

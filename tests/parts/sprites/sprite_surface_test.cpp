@@ -126,6 +126,9 @@ TEST_F(SpriteSurface, PixelOperationsThroughTheSoftwareGraph)
     std::array<int, 4> pixel;  // at (1, 1); the picture starts as (10, 20, 30, 255)
   } cases[] = {
       {"FillAlpha", [](CSpriteSurface& s) { return s.FillAlpha(0, 0, 4, 4, 77); }, {10, 20, 30, 77}},
+      // Its low eight bits, not clamped.
+      {"FillAlpha 256 as 0", [](CSpriteSurface& s) { return s.FillAlpha(0, 0, 4, 4, 256); }, {10, 20, 30, 0}},
+      {"FillAlpha -1 as 255", [](CSpriteSurface& s) { return s.FillAlpha(0, 0, 4, 4, -1); }, {10, 20, 30, 255}},
       {"FillWithAlpha",
        [](CSpriteSurface& s) { return s.FillWithAlpha(0, 0, 4, 4, 300, -1, 5, 999); },
        {255, 0, 5, 255}},

@@ -1,6 +1,10 @@
 #include "tests/scenario/advengine/engine_fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "foundation/filesystem/file_functions.h"
 #include "testsupport/scenario/sf_writer.h"
@@ -115,6 +119,63 @@ TEST_F(EngineFolder, TheEditorStartsOnlyInDebugModeAndWhenTheDefinitionsNameIt)
   EXPECT_EQ(m_started, none);
   advengine::OpenSourceInEditor(m_readers.Get(), true, "x.txt", 4, 2);
   EXPECT_EQ(m_started.size(), 1u);
+}
+
+TEST_F(EngineFolder, AnEditorNameWithASeparatorIsAPathInTheGameFolder)
+{
+  const std::string game = m_folder.string();
+  const struct {
+    const char* definition;  // the value of "Ｅ＿EditorPath" as definition text writes it
+    std::string program;     // the program started
+  } cases[] = {
+      {"myeditor", "myeditor"},  // a bare name: looked up in PATH
+      {"./editor.sh", game + "/editor.sh"},
+      {".\\\\editor.sh", game + "/editor.sh"},
+      {"tools\\\\ed", game + "/tools/ed"},
+      {"../ed", m_folder.parent_path().string() + "/ed"},
+      {"/opt/ed/run", "/opt/ed/run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    m_readers = {};
+    SetDefinitions(std::string("Ｅ＿EditorPath = \"") + c.definition + "\"\n");
+    m_started.clear();
+    advengine::OpenSourceInEditor(m_readers.Get(), true, "x.txt", 1, 1);
+    ASSERT_EQ(m_started.size(), 1u);
+    EXPECT_EQ(m_started[0][0], c.program);
+  }
+}
+
+// Started for real from another current folder, with a program of the same name first on
+// PATH: the game folder's script runs, and the one on PATH does not.
+TEST_F(EngineFolder, TheGameFoldersEditorRunsNotOneOnPath)
+{
+  platform::system::SetProgramStarterForTesting(nullptr);
+  const auto script = [](const std::filesystem::path& file, const std::filesystem::path& out) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(testsupport::archive::WriteBytes(
+        file.string(), testsupport::seeds::SeedBytes("#!/bin/sh\necho \"$@\" > '" + out.string() + "'\n")));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  };
+  const std::filesystem::path ran = m_folder / "ran.txt", decoy = m_folder / "decoy.txt";
+  script(m_folder / "editor.sh", ran);
+  script(m_folder / "onpath" / "editor.sh", decoy);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", ((m_folder / "onpath").string() + ":" + savedPath).c_str(), 1);
+  SetDefinitions("Ｅ＿EditorPath = \"./editor.sh\"\n");
+  ASSERT_NE(std::filesystem::current_path(), m_folder);
+  advengine::OpenSourceInEditor(m_readers.Get(), true, "x.txt", 7, 3);
+  setenv("PATH", savedPath.c_str(), 1);
+  // The editor is not waited for: poll for what it wrote (up to 20 seconds).
+  std::string written;
+  for (int i = 0; i < 400 && written.find('\n') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(ran);
+    written.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(written, "/l 7 /cl 3 x.txt\n");
+  EXPECT_FALSE(std::filesystem::exists(decoy));
 }
 
 TEST_F(EngineFolder, LoadingFromAFileInDebugMode)
