@@ -5,7 +5,10 @@
 // own, started the same way; its CPU time (user + system, from wait4) and wall time are
 // taken. Before anything is timed both sides are checked to do the same work: a preloaded
 // probe (bench/startup/startup_probe.cpp) records the windows, contexts and swaps of every
-// run. Beside it the demo game's time to its first frame (to its first swap) is printed.
+// run. A second floor also clears its frame in a texture and blits it to the window upside
+// down, as the renderer presents: on a software rasteriser that blit's shaders are compiled
+// at the first present, which the first floor never pays. Beside them the demo game's time
+// to its first frame (to its first swap) is printed.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -159,10 +162,12 @@ std::string BootName(const char* what) { return "BrenvikStartupBench" + std::str
 
 Run RunEmptyProgram() { return RunProcess({BRENVIK_BINARY}, g_folder / "game"); }
 
-Run RunFloor()
+Run RunFloor(bool blit = false)
 {
-  return RunProcess({BENCH_STARTUP_FLOOR, std::to_string(g_width), std::to_string(g_height), std::to_string(g_flags)},
-                    g_folder);
+  std::vector<std::string> args = {BENCH_STARTUP_FLOOR, std::to_string(g_width), std::to_string(g_height),
+                                   std::to_string(g_flags)};
+  if (blit) args.emplace_back("blit");
+  return RunProcess(args, g_folder);
 }
 
 Run RunDemoToFirstFrame()
@@ -206,19 +211,24 @@ bool CheckSameWork()
   g_width = ours.probe.width;
   g_height = ours.probe.height;
   g_flags = ours.probe.flags;
-  const Run floor = RunFloor();
-  std::printf("empty program: %s\nfloor:         %s\n", Describe(ours.probe).c_str(), Describe(floor.probe).c_str());
-  const Probe &a = ours.probe, &b = floor.probe;
-  const bool same = floor.ok && a.windows == 1 && b.windows == 1 && a.width == b.width && a.height == b.height &&
-                    a.flags == b.flags && a.shows == b.shows && a.contexts == 1 && b.contexts == 1 && a.swaps == 1 && b.swaps == 1;
-  if (!same) std::fprintf(stderr, "the two sides do not do the same work\n");
+  bool same = true;
+  for (const bool blit : {false, true}) {
+    const Run floor = RunFloor(blit);
+    std::printf("empty program:       %s\nfloor%s %s\n", Describe(ours.probe).c_str(),
+                blit ? " with its blit:" : ":          ", Describe(floor.probe).c_str());
+    const Probe &a = ours.probe, &b = floor.probe;
+    same = same && floor.ok && a.windows == 1 && b.windows == 1 && a.width == b.width && a.height == b.height &&
+           a.flags == b.flags && a.shows == b.shows && a.contexts == 1 && b.contexts == 1 && a.swaps == 1 &&
+           b.swaps == 1;
+  }
+  if (!same) std::fprintf(stderr, "the sides do not do the same work\n");
   return same;
 }
 
 struct Samples {
   std::vector<double> cpu, wall, firstFrameWall, firstFrameCpu;
 };
-Samples g_ours, g_floor, g_demo;
+Samples g_ours, g_floor, g_floorBlit, g_demo;
 
 void Keep(benchmark::State& state, const Run& run, Samples& samples)
 {
@@ -245,6 +255,11 @@ void BM_StartupFloor(benchmark::State& state)
   for (auto _ : state) Keep(state, RunFloor(), g_floor);
 }
 
+void BM_StartupFloorWithBlit(benchmark::State& state)
+{
+  for (auto _ : state) Keep(state, RunFloor(true), g_floorBlit);
+}
+
 void BM_StartupDemoToFirstFrame(benchmark::State& state)
 {
   for (auto _ : state) Keep(state, RunDemoToFirstFrame(), g_demo);
@@ -252,6 +267,7 @@ void BM_StartupDemoToFirstFrame(benchmark::State& state)
 
 BENCHMARK(BM_StartupEmptyProgram)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFloorWithBlit)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double Min(std::vector<double> v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
@@ -262,13 +278,13 @@ double Median(std::vector<double> v)
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void PrintRatio(const char* what, const std::vector<double>& ours, const std::vector<double>& floor)
+void PrintRatio(const char* what, const char* peer, const std::vector<double>& ours, const std::vector<double>& floor)
 {
   const size_t n = std::min(ours.size(), floor.size());
   if (n == 0 || Min(floor) <= 0 || Median(floor) <= 0) return;
-  std::printf("  %-22s empty program / floor (SDL window + GL 3.3 core context + one swap)  %.2f / %.2f"
+  std::printf("  %-18s empty program / %s  %.2f / %.2f"
               "  (min / median of %zu interleaved runs; %.0f / %.0f ms against %.0f / %.0f ms)\n",
-              what, Min(ours) / Min(floor), Median(ours) / Median(floor), n, Min(ours) * 1e3, Median(ours) * 1e3,
+              what, peer, Min(ours) / Min(floor), Median(ours) / Median(floor), n, Min(ours) * 1e3, Median(ours) * 1e3,
               Min(floor) * 1e3, Median(floor) * 1e3);
 }
 
@@ -308,9 +324,14 @@ int main(int argc, char** argv)
     std::printf("the demo game swapped no frame within 10 s with this video driver: its first frame is not timed\n");
   if (same) {
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatio("start-up CPU time", g_ours.cpu, g_floor.cpu);
-    PrintRatio("start-up wall time", g_ours.wall, g_floor.wall);
+    const char* const floor = "floor (SDL window + GL 3.3 core context + one swap)";
+    const char* const floorBlit = "floor with the present's blit (+ one flipped framebuffer blit)";
+    PrintRatio("start-up CPU time", floor, g_ours.cpu, g_floor.cpu);
+    PrintRatio("start-up CPU time", floorBlit, g_ours.cpu, g_floorBlit.cpu);
+    PrintRatio("start-up wall time", floor, g_ours.wall, g_floor.wall);
+    PrintRatio("start-up wall time", floorBlit, g_ours.wall, g_floorBlit.wall);
     PrintFirstFrame("floor", g_floor);
+    PrintFirstFrame("floor with its blit", g_floorBlit);
     PrintFirstFrame("empty program", g_ours);
     PrintFirstFrame("demo game", g_demo);
   }
