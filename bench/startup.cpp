@@ -100,8 +100,8 @@ Probe ReadProbe(const fs::path& path)
   std::ifstream in(path);
   std::string word;
   char x = 0;
-  in >> word >> p.windows >> word >> p.width >> x >> p.height >> word >> p.flags >> word >> p.shows >> word >> p.contexts >> word >>
-      p.swaps >> word >> p.firstSwapNs >> word >> p.firstSwapCpuNs;
+  in >> word >> p.windows >> word >> p.width >> x >> p.height >> word >> p.flags >> word >> p.shows >> word >>
+      p.contexts >> word >> p.swaps >> word >> p.firstSwapNs >> word >> p.firstSwapCpuNs;
   return p;
 }
 
@@ -205,7 +205,8 @@ bool CheckSameWork()
   const Run ours = RunEmptyProgram();
   if (!ours.ok) {
     std::ifstream err(g_folder / "stderr.txt");
-    std::fprintf(stderr, "the empty program failed:\n%s\n", std::string(std::istreambuf_iterator<char>(err), {}).c_str());
+    std::fprintf(stderr, "the empty program failed:\n%s\n",
+                 std::string(std::istreambuf_iterator<char>(err), {}).c_str());
     return false;
   }
   g_width = ours.probe.width;
@@ -282,10 +283,11 @@ void PrintRatio(const char* what, const char* peer, const std::vector<double>& o
 {
   const size_t n = std::min(ours.size(), floor.size());
   if (n == 0 || Min(floor) <= 0 || Median(floor) <= 0) return;
-  std::printf("  %-18s empty program / %s  %.2f / %.2f"
-              "  (min / median of %zu interleaved runs; %.0f / %.0f ms against %.0f / %.0f ms)\n",
-              what, peer, Min(ours) / Min(floor), Median(ours) / Median(floor), n, Min(ours) * 1e3, Median(ours) * 1e3,
-              Min(floor) * 1e3, Median(floor) * 1e3);
+  std::printf(
+      "  %-18s empty program / %s  %.2f / %.2f"
+      "  (min / median of %zu interleaved runs; %.0f / %.0f ms against %.0f / %.0f ms)\n",
+      what, peer, Min(ours) / Min(floor), Median(ours) / Median(floor), n, Min(ours) * 1e3, Median(ours) * 1e3,
+      Min(floor) * 1e3, Median(floor) * 1e3);
 }
 
 void PrintFirstFrame(const char* who, const Samples& s)

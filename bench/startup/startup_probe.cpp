@@ -36,10 +36,10 @@ void Write()
   const char* path = std::getenv("BRENVIK_PROBE_REPORT");
   if (!path) return;
   char text[256];
-  const int n = std::snprintf(text, sizeof text, "windows %d size %dx%d flags %u shows %d contexts %d swaps %d first %lld cpu %lld\n",
+  const int n = std::snprintf(text, sizeof text,
+                              "windows %d size %dx%d flags %u shows %d contexts %d swaps %d first %lld cpu %lld\n",
                               record.windows, record.width, record.height, record.flags, record.shows, record.contexts,
-                              record.swaps,
-                              record.firstSwapNs, record.firstSwapCpuNs);
+                              record.swaps, record.firstSwapNs, record.firstSwapCpuNs);
   if (FILE* f = std::fopen(path, "w")) {
     std::fwrite(text, 1, size_t(n), f);
     std::fclose(f);

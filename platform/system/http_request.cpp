@@ -12,9 +12,11 @@
 namespace platform::system {
 namespace {
 
-#define BRENVIK_CURL_CALLS(X)                                                                                   \
-  X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_cleanup) X(url) X(url_set) X(url_cleanup) \
-  X(slist_append) X(slist_free_all)
+// clang-format off
+#define BRENVIK_CURL_CALLS(X)                                                                 \
+  X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_cleanup) X(url) X(url_set) \
+  X(url_cleanup) X(slist_append) X(slist_free_all)
+// clang-format on
 
 // libcurl, with what it pulls in (TLS, name resolution, compression), is opened at the
 // first request rather than mapped at start-up.

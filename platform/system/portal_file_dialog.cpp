@@ -16,6 +16,7 @@
 namespace platform::system {
 namespace {
 
+// clang-format off
 #define BRENVIK_DBUS_CALLS(X)                                                                           \
   X(bus_add_match) X(bus_name_has_owner) X(bus_register) X(connection_close) X(connection_open_private) \
   X(connection_pop_message) X(connection_read_write) X(connection_send_with_reply_and_block)            \
@@ -25,6 +26,7 @@ namespace {
   X(message_iter_get_basic) X(message_iter_init) X(message_iter_init_append) X(message_iter_next)       \
   X(message_iter_open_container) X(message_iter_recurse) X(message_new_method_call) X(message_unref)    \
   X(validate_utf8)
+// clang-format on
 
 // libdbus, with what it pulls in, is opened at the first dialog rather than mapped at
 // start-up.
@@ -106,7 +108,8 @@ bool PortalPresent(DBusConnection* c)
   Dbus().error_free(&error);
   if (!reply) return false;
   DBusMessageIter it, names;
-  if (!Dbus().message_iter_init(reply.get(), &it) || Dbus().message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
+  if (!Dbus().message_iter_init(reply.get(), &it) || Dbus().message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+    return false;
   for (Dbus().message_iter_recurse(&it, &names); Dbus().message_iter_get_arg_type(&names) == DBUS_TYPE_STRING;
        Dbus().message_iter_next(&names)) {
     const char* name = nullptr;
@@ -166,7 +169,8 @@ bool AppendFilters(DBusMessageIter* it, const FileDialogRequest& request)
            Dbus().message_iter_append_basic(&entry, DBUS_TYPE_UINT32, &glob) && AppendString(&entry, mask) &&
            Dbus().message_iter_close_container(&masks, &entry);
     }
-    ok = ok && Dbus().message_iter_close_container(&filter, &masks) && Dbus().message_iter_close_container(&list, &filter);
+    ok = ok && Dbus().message_iter_close_container(&filter, &masks) &&
+         Dbus().message_iter_close_container(&list, &filter);
   }
   return Dbus().message_iter_close_container(it, &list) && ok;
 }
@@ -277,7 +281,7 @@ FileDialogResult AwaitResponse(DBusConnection* c, const std::string& path, std::
       if (Dbus().message_is_signal(m.get(), DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
         const char *name = nullptr, *before = nullptr, *after = nullptr;
         if (Dbus().message_get_args(m.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before,
-                                  DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID) &&
+                                    DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID) &&
             std::strcmp(name, kPortal) == 0 && *after == '\0')
           return FileDialogResult::Cancelled;
       }

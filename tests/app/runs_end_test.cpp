@@ -347,8 +347,7 @@ TEST(RunsThatEnd, ASignalAsSoonAsTheHandlerIsInPlaceEndsTheRunWithZero)
   const uint64_t term = uint64_t(1) << (SIGTERM - 1);
   int status = 0;
   pid_t ended = 0;
-  while ((CaughtSignals(pid) & term) == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {
-  }
+  while ((CaughtSignals(pid) & term) == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {}
   ASSERT_EQ(ended, 0) << "ended before its handler was in place, status " << status;
   const std::string maps = MappedFiles(pid);
   kill(pid, SIGTERM);
