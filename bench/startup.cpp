@@ -213,10 +213,10 @@ bool CheckSameWork()
   g_height = ours.probe.height;
   g_flags = ours.probe.flags;
   bool same = true;
+  std::printf("empty program:       %s\n", Describe(ours.probe).c_str());
   for (const bool blit : {false, true}) {
     const Run floor = RunFloor(blit);
-    std::printf("empty program:       %s\nfloor%s %s\n", Describe(ours.probe).c_str(),
-                blit ? " with its blit:" : ":          ", Describe(floor.probe).c_str());
+    std::printf("%s %s\n", blit ? "floor with its blit:" : "floor:              ", Describe(floor.probe).c_str());
     const Probe &a = ours.probe, &b = floor.probe;
     same = same && floor.ok && a.windows == 1 && b.windows == 1 && a.width == b.width && a.height == b.height &&
            a.flags == b.flags && a.shows == b.shows && a.contexts == 1 && b.contexts == 1 && a.swaps == 1 &&
@@ -300,9 +300,24 @@ void PrintFirstFrame(const char* who, const Samples& s)
 
 }  // namespace
 
+// Both sides run on the video driver the game would choose: without a display, and unless
+// one is named, that is SDL's offscreen one (and the dummy audio driver).
+void ChooseDriversAsTheGameDoes()
+{
+  const auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  const bool headless = (set("BRENVIK_HEADLESS") && std::strcmp(std::getenv("BRENVIK_HEADLESS"), "1") == 0) ||
+                        (!set("DISPLAY") && !set("WAYLAND_DISPLAY"));
+  if (!set("SDL_VIDEODRIVER") && headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const char* video = std::getenv("SDL_VIDEODRIVER");
+  const bool offscreen = video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0);
+  if (!set("SDL_AUDIODRIVER") && (headless || offscreen)) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::printf("video driver: %s\n", set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "SDL's choice");
+}
+
 int main(int argc, char** argv)
 {
   bench::Initialize(&argc, argv, 15);
+  ChooseDriversAsTheGameDoes();
   char pattern[] = "/tmp/brenvik-startup-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   g_folder = pattern;
