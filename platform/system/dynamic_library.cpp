@@ -58,7 +58,7 @@ void DynamicLibrary::Close()
 
 void ReportMissingLibrary(const char* use, const std::string& reason)
 {
-  std::fprintf(stderr, "%s is not available: %s\n", use, reason.c_str());
+  std::fprintf(stderr, "%s unavailable: %s\n", use, reason.c_str());
   std::fflush(stderr);
 }
 

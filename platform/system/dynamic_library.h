@@ -46,7 +46,7 @@ private:
 // "X.dll" (any case of the ending) becomes "X.so"; other names are returned unchanged.
 std::string SharedLibraryName(const std::string& path);
 
-// Writes "<use> is not available: <reason>" to standard error.
+// Writes "<use> unavailable: <reason>" to standard error.
 void ReportMissingLibrary(const char* use, const std::string& reason);
 
 // The table of calls into a system library that start-up does not need, made the first

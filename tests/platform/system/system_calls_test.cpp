@@ -54,9 +54,9 @@ TEST(SystemCalls, AMissingLibraryOrExportIsReportedOnceAndGivesNoTable)
   EXPECT_EQ(SystemCalls<AbsentExportCalls>(), nullptr);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
-            "Absent calls is not available: libbrenvik-absent.so.1: cannot open shared object file: No such file or "
+            "Absent calls unavailable: libbrenvik-absent.so.1: cannot open shared object file: No such file or "
             "directory\n"
-            "Missing calls is not available: libc.so.6 has no export brenvik_no_such_export\n");
+            "Missing calls unavailable: libc.so.6 has no export brenvik_no_such_export\n");
 }
 
 TEST(SystemCalls, ASystemLibraryIsSearchedWhereTheLoaderSearches)
