@@ -9,9 +9,30 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/system/dynamic_library.h"
+
 namespace platform::ffi {
 
 namespace {
+
+// libffi is opened at the first call rather than mapped at start-up: few games call into
+// libraries of their own.
+struct FfiCalls {
+  static constexpr const char* kLibrary = BRENVIK_FFI_LIBRARY;
+  static constexpr const char* kUse = "Calls into the game's libraries";
+  decltype(&::ffi_prep_cif) prep_cif = nullptr;
+  decltype(&::ffi_call) call = nullptr;
+  ffi_type* type_void = nullptr;
+  ffi_type* type_sint32 = nullptr;
+  ffi_type* type_float = nullptr;
+  ffi_type* type_pointer = nullptr;
+  bool Bind(system::DynamicLibrary& library)
+  {
+    return library.Bind(prep_cif, "ffi_prep_cif") && library.Bind(call, "ffi_call") &&
+           library.Bind(type_void, "ffi_type_void") && library.Bind(type_sint32, "ffi_type_sint32") &&
+           library.Bind(type_float, "ffi_type_float") && library.Bind(type_pointer, "ffi_type_pointer");
+  }
+};
 
 // A call interface prepared once per shape (argument kinds and result kind); programs
 // call few distinct shapes, so the table stays small.
@@ -28,26 +49,26 @@ uint64_t ShapeKey(const NativeArg* args, size_t n, ResultKind result)
   return key;
 }
 
-ffi_type* TypeOf(ArgKind kind)
+ffi_type* TypeOf(const FfiCalls& ffi, ArgKind kind)
 {
   switch (kind) {
-  case ArgKind::Int32: return &ffi_type_sint32;
-  case ArgKind::Float: return &ffi_type_float;
-  default: return &ffi_type_pointer;
+  case ArgKind::Int32: return ffi.type_sint32;
+  case ArgKind::Float: return ffi.type_float;
+  default: return ffi.type_pointer;
   }
 }
 
-const Prepared* Prepare(const NativeArg* args, size_t n, ResultKind result)
+const Prepared* Prepare(const FfiCalls& ffi, const NativeArg* args, size_t n, ResultKind result)
 {
   static std::unordered_map<uint64_t, std::unique_ptr<Prepared>> shapes;
   auto& slot = shapes[ShapeKey(args, n, result)];
   if (!slot) {
     slot = std::make_unique<Prepared>();
-    for (size_t i = 0; i < n; ++i) slot->types[i] = TypeOf(args[i].kind);
-    ffi_type* rtype = result == ResultKind::Void    ? &ffi_type_void
-                      : result == ResultKind::Float ? &ffi_type_float
-                                                    : &ffi_type_sint32;
-    slot->ok = ffi_prep_cif(&slot->cif, FFI_DEFAULT_ABI, unsigned(n), rtype, slot->types) == FFI_OK;
+    for (size_t i = 0; i < n; ++i) slot->types[i] = TypeOf(ffi, args[i].kind);
+    ffi_type* rtype = result == ResultKind::Void    ? ffi.type_void
+                      : result == ResultKind::Float ? ffi.type_float
+                                                    : ffi.type_sint32;
+    slot->ok = ffi.prep_cif(&slot->cif, FFI_DEFAULT_ABI, unsigned(n), rtype, slot->types) == FFI_OK;
   }
   return slot->ok ? slot.get() : nullptr;
 }
@@ -58,7 +79,9 @@ bool CallNative(void* fn, const NativeArg* args, size_t n, ResultKind result, ui
 {
   if (word) *word = 0;
   if (!fn || n > kMaxNativeArgs || (n > 0 && !args)) return false;
-  const Prepared* prepared = Prepare(args, n, result);
+  const FfiCalls* ffi = system::SystemCalls<FfiCalls>();
+  if (!ffi) return false;
+  const Prepared* prepared = Prepare(*ffi, args, n, result);
   if (!prepared) return false;
   void* values[kMaxNativeArgs];
   for (size_t i = 0; i < n; ++i) {
@@ -72,7 +95,7 @@ bool CallNative(void* fn, const NativeArg* args, size_t n, ResultKind result, ui
   ffi_arg raw = 0;
   float f = 0.0f;
   void* out = result == ResultKind::Float ? static_cast<void*>(&f) : static_cast<void*>(&raw);
-  ffi_call(const_cast<ffi_cif*>(&prepared->cif), FFI_FN(fn), out, values);
+  ffi->call(const_cast<ffi_cif*>(&prepared->cif), FFI_FN(fn), out, values);
   if (word) {
     if (result == ResultKind::Float)
       std::memcpy(word, &f, 4);

@@ -22,7 +22,7 @@ inline constexpr size_t kMaxNativeArgs = 26;
 
 // Calls fn with the n arguments and stores the result: an int result as its 32 bits, a
 // float result as the bits of the float, 0 for void. False, without calling, for more
-// than kMaxNativeArgs arguments or a null function.
+// than kMaxNativeArgs arguments, a null function or a system without libffi.
 bool CallNative(void* fn, const NativeArg* args, size_t n, ResultKind result, uint32_t* word);
 
 // A module of the process found by the name a game gives it: "X" and "X.dll" are

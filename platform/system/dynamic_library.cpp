@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <cstdio>
 
 namespace platform::system {
 
@@ -18,15 +19,23 @@ std::string SharedLibraryName(const std::string& path)
 
 bool DynamicLibrary::Open(const std::string& path)
 {
-  Close();
   std::string name = SharedLibraryName(path);
   // A bare name would send dlopen through the system search path; keep the look-up to
   // the folder the caller named.
   if (name.find('/') == std::string::npos) name = "./" + name;
+  return OpenAs(name, path);
+}
+
+bool DynamicLibrary::OpenSystem(const std::string& soname) { return OpenAs(soname, soname); }
+
+bool DynamicLibrary::OpenAs(const std::string& name, const std::string& shown)
+{
+  Close();
+  m_name = shown;
   m_handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m_handle) {
     const char* why = dlerror();
-    m_error = why ? why : "dlopen failed";
+    m_error = why ? why : shown + ": dlopen failed";
     return false;
   }
   m_error.clear();
@@ -45,6 +54,12 @@ void DynamicLibrary::Close()
     dlclose(m_handle);
     m_handle = nullptr;
   }
+}
+
+void ReportMissingLibrary(const char* use, const std::string& reason)
+{
+  std::fprintf(stderr, "%s unavailable: %s\n", use, reason.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace platform::system

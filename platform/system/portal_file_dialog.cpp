@@ -11,8 +11,41 @@
 #include <functional>
 #include <memory>
 
+#include "platform/system/dynamic_library.h"
+
 namespace platform::system {
 namespace {
+
+// clang-format off
+#define BRENVIK_DBUS_CALLS(X)                                                                           \
+  X(bus_add_match) X(bus_name_has_owner) X(bus_register) X(connection_close) X(connection_open_private) \
+  X(connection_pop_message) X(connection_read_write) X(connection_send_with_reply_and_block)            \
+  X(connection_set_exit_on_disconnect) X(connection_unref) X(error_free) X(error_init) X(error_is_set)  \
+  X(message_get_args) X(message_has_path) X(message_is_signal) X(message_iter_append_basic)             \
+  X(message_iter_append_fixed_array) X(message_iter_close_container) X(message_iter_get_arg_type)       \
+  X(message_iter_get_basic) X(message_iter_init) X(message_iter_init_append) X(message_iter_next)       \
+  X(message_iter_open_container) X(message_iter_recurse) X(message_new_method_call) X(message_unref)    \
+  X(validate_utf8)
+// clang-format on
+
+// libdbus, with what it pulls in, is opened at the first dialog rather than mapped at
+// start-up.
+struct DbusCalls {
+  static constexpr const char* kLibrary = BRENVIK_DBUS_LIBRARY;
+  static constexpr const char* kUse = "The desktop portal's file dialogs";
+#define BRENVIK_DECLARE(name) decltype(&::dbus_##name) name = nullptr;
+  BRENVIK_DBUS_CALLS(BRENVIK_DECLARE)
+#undef BRENVIK_DECLARE
+  bool Bind(DynamicLibrary& library)
+  {
+#define BRENVIK_BIND(name) library.Bind(name, "dbus_" #name)&&
+    return BRENVIK_DBUS_CALLS(BRENVIK_BIND) true;
+#undef BRENVIK_BIND
+  }
+};
+
+// Only valid once RunPortalFileDialog has found the library.
+const DbusCalls& Dbus() { return *SystemCalls<DbusCalls>(); }
 
 constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
 constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
@@ -25,14 +58,14 @@ constexpr int kCallTimeoutMs = 30000;
 struct ConnectionClose {
   void operator()(DBusConnection* c) const
   {
-    dbus_connection_close(c);
-    dbus_connection_unref(c);
+    Dbus().connection_close(c);
+    Dbus().connection_unref(c);
   }
 };
 using Connection = std::unique_ptr<DBusConnection, ConnectionClose>;
 
 struct MessageUnref {
-  void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+  void operator()(DBusMessage* m) const { Dbus().message_unref(m); }
 };
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
@@ -40,7 +73,7 @@ using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 // checked before it is appended.
 bool IsUtf8(const std::string& s)
 {
-  return dbus_validate_utf8(s.c_str(), nullptr) && s.find('\0') == std::string::npos;
+  return Dbus().validate_utf8(s.c_str(), nullptr) && s.find('\0') == std::string::npos;
 }
 
 // A private connection: the shared one belongs to whoever else in the process uses the bus.
@@ -48,13 +81,13 @@ Connection Connect(const std::string& address)
 {
   if (address.empty()) return nullptr;
   DBusError error;
-  dbus_error_init(&error);
-  Connection c(dbus_connection_open_private(address.c_str(), &error));
-  dbus_error_free(&error);
+  Dbus().error_init(&error);
+  Connection c(Dbus().connection_open_private(address.c_str(), &error));
+  Dbus().error_free(&error);
   if (!c) return nullptr;
-  dbus_connection_set_exit_on_disconnect(c.get(), FALSE);
-  if (!dbus_bus_register(c.get(), &error)) {
-    dbus_error_free(&error);
+  Dbus().connection_set_exit_on_disconnect(c.get(), FALSE);
+  if (!Dbus().bus_register(c.get(), &error)) {
+    Dbus().error_free(&error);
     return nullptr;
   }
   return c;
@@ -64,22 +97,23 @@ Connection Connect(const std::string& address)
 bool PortalPresent(DBusConnection* c)
 {
   DBusError error;
-  dbus_error_init(&error);
-  const bool owned = dbus_bus_name_has_owner(c, kPortal, &error);
-  dbus_error_free(&error);
+  Dbus().error_init(&error);
+  const bool owned = Dbus().bus_name_has_owner(c, kPortal, &error);
+  Dbus().error_free(&error);
   if (owned) return true;
   Message call(
-      dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "ListActivatableNames"));
+      Dbus().message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "ListActivatableNames"));
   if (!call) return false;
-  Message reply(dbus_connection_send_with_reply_and_block(c, call.get(), kCallTimeoutMs, &error));
-  dbus_error_free(&error);
+  Message reply(Dbus().connection_send_with_reply_and_block(c, call.get(), kCallTimeoutMs, &error));
+  Dbus().error_free(&error);
   if (!reply) return false;
   DBusMessageIter it, names;
-  if (!dbus_message_iter_init(reply.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
-  for (dbus_message_iter_recurse(&it, &names); dbus_message_iter_get_arg_type(&names) == DBUS_TYPE_STRING;
-       dbus_message_iter_next(&names)) {
+  if (!Dbus().message_iter_init(reply.get(), &it) || Dbus().message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+    return false;
+  for (Dbus().message_iter_recurse(&it, &names); Dbus().message_iter_get_arg_type(&names) == DBUS_TYPE_STRING;
+       Dbus().message_iter_next(&names)) {
     const char* name = nullptr;
-    dbus_message_iter_get_basic(&names, &name);
+    Dbus().message_iter_get_basic(&names, &name);
     if (name && std::strcmp(name, kPortal) == 0) return true;
   }
   return false;
@@ -88,40 +122,40 @@ bool PortalPresent(DBusConnection* c)
 bool AppendString(DBusMessageIter* it, const std::string& s)
 {
   const char* p = s.c_str();
-  return dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &p);
+  return Dbus().message_iter_append_basic(it, DBUS_TYPE_STRING, &p);
 }
 
 bool AppendEntry(DBusMessageIter* dict, const char* key, const char* signature,
                  const std::function<bool(DBusMessageIter*)>& value)
 {
   DBusMessageIter entry, variant;
-  if (!dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry)) return false;
-  bool ok = dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key) &&
-            dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, signature, &variant);
-  if (ok) ok = value(&variant) & dbus_message_iter_close_container(&entry, &variant);
-  return dbus_message_iter_close_container(dict, &entry) && ok;
+  if (!Dbus().message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry)) return false;
+  bool ok = Dbus().message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key) &&
+            Dbus().message_iter_open_container(&entry, DBUS_TYPE_VARIANT, signature, &variant);
+  if (ok) ok = value(&variant) & Dbus().message_iter_close_container(&entry, &variant);
+  return Dbus().message_iter_close_container(dict, &entry) && ok;
 }
 
 // A path as the portal takes it: bytes with their terminating NUL.
 bool AppendPathBytes(DBusMessageIter* it, const std::string& path)
 {
   DBusMessageIter bytes;
-  if (!dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, "y", &bytes)) return false;
+  if (!Dbus().message_iter_open_container(it, DBUS_TYPE_ARRAY, "y", &bytes)) return false;
   const char* p = path.c_str();
-  const bool ok = dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &p, int(path.size() + 1));
-  return dbus_message_iter_close_container(it, &bytes) && ok;
+  const bool ok = Dbus().message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &p, int(path.size() + 1));
+  return Dbus().message_iter_close_container(it, &bytes) && ok;
 }
 
 // a(sa(us)): each filter's name and its glob patterns (kind 0).
 bool AppendFilters(DBusMessageIter* it, const FileDialogRequest& request)
 {
   DBusMessageIter list;
-  if (!dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, "(sa(us))", &list)) return false;
+  if (!Dbus().message_iter_open_container(it, DBUS_TYPE_ARRAY, "(sa(us))", &list)) return false;
   bool ok = true;
   for (const auto& [name, pattern] : request.filters) {
     DBusMessageIter filter, masks;
-    ok = ok && dbus_message_iter_open_container(&list, DBUS_TYPE_STRUCT, nullptr, &filter) &&
-         AppendString(&filter, name) && dbus_message_iter_open_container(&filter, DBUS_TYPE_ARRAY, "(us)", &masks);
+    ok = ok && Dbus().message_iter_open_container(&list, DBUS_TYPE_STRUCT, nullptr, &filter) &&
+         AppendString(&filter, name) && Dbus().message_iter_open_container(&filter, DBUS_TYPE_ARRAY, "(us)", &masks);
     size_t from = 0;
     while (ok && from <= pattern.size()) {
       size_t end = pattern.find(';', from);
@@ -131,18 +165,19 @@ bool AppendFilters(DBusMessageIter* it, const FileDialogRequest& request)
       if (mask.empty()) continue;
       DBusMessageIter entry;
       const dbus_uint32_t glob = 0;
-      ok = dbus_message_iter_open_container(&masks, DBUS_TYPE_STRUCT, nullptr, &entry) &&
-           dbus_message_iter_append_basic(&entry, DBUS_TYPE_UINT32, &glob) && AppendString(&entry, mask) &&
-           dbus_message_iter_close_container(&masks, &entry);
+      ok = Dbus().message_iter_open_container(&masks, DBUS_TYPE_STRUCT, nullptr, &entry) &&
+           Dbus().message_iter_append_basic(&entry, DBUS_TYPE_UINT32, &glob) && AppendString(&entry, mask) &&
+           Dbus().message_iter_close_container(&masks, &entry);
     }
-    ok = ok && dbus_message_iter_close_container(&filter, &masks) && dbus_message_iter_close_container(&list, &filter);
+    ok = ok && Dbus().message_iter_close_container(&filter, &masks) &&
+         Dbus().message_iter_close_container(&list, &filter);
   }
-  return dbus_message_iter_close_container(it, &list) && ok;
+  return Dbus().message_iter_close_container(it, &list) && ok;
 }
 
 Message BuildCall(const FileDialogRequest& request, const std::string& token)
 {
-  Message call(dbus_message_new_method_call(kPortal, kPortalPath, kChooser, request.save ? "SaveFile" : "OpenFile"));
+  Message call(Dbus().message_new_method_call(kPortal, kPortalPath, kChooser, request.save ? "SaveFile" : "OpenFile"));
   if (!call) return nullptr;
   // A path given as the name splits into the folder and the name shown.
   std::string folder = request.initialFolder, name = request.fileName;
@@ -152,14 +187,14 @@ Message BuildCall(const FileDialogRequest& request, const std::string& token)
     name = name.substr(slash + 1);
   }
   DBusMessageIter it, options;
-  dbus_message_iter_init_append(call.get(), &it);
+  Dbus().message_iter_init_append(call.get(), &it);
   bool ok = AppendString(&it, "") && AppendString(&it, request.title) &&
-            dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &options);
+            Dbus().message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &options);
   if (!ok) return nullptr;
   ok = AppendEntry(&options, "handle_token", "s", [&](DBusMessageIter* v) { return AppendString(v, token); }) &&
        AppendEntry(&options, "modal", "b", [](DBusMessageIter* v) {
          const dbus_bool_t yes = TRUE;
-         return bool(dbus_message_iter_append_basic(v, DBUS_TYPE_BOOLEAN, &yes));
+         return bool(Dbus().message_iter_append_basic(v, DBUS_TYPE_BOOLEAN, &yes));
        });
   if (ok && !request.filters.empty())
     ok = AppendEntry(&options, "filters", "a(sa(us))", [&](DBusMessageIter* v) { return AppendFilters(v, request); });
@@ -167,7 +202,7 @@ Message BuildCall(const FileDialogRequest& request, const std::string& token)
     ok = AppendEntry(&options, "current_name", "s", [&](DBusMessageIter* v) { return AppendString(v, name); });
   if (ok && !folder.empty())
     ok = AppendEntry(&options, "current_folder", "ay", [&](DBusMessageIter* v) { return AppendPathBytes(v, folder); });
-  ok = dbus_message_iter_close_container(&it, &options) && ok;
+  ok = Dbus().message_iter_close_container(&it, &options) && ok;
   return ok ? std::move(call) : nullptr;
 }
 
@@ -181,10 +216,10 @@ bool RequestIsUtf8(const FileDialogRequest& r)
 bool AddMatch(DBusConnection* c, const std::string& rule)
 {
   DBusError error;
-  dbus_error_init(&error);
-  dbus_bus_add_match(c, rule.c_str(), &error);
-  const bool ok = !dbus_error_is_set(&error);
-  dbus_error_free(&error);
+  Dbus().error_init(&error);
+  Dbus().bus_add_match(c, rule.c_str(), &error);
+  const bool ok = !Dbus().error_is_set(&error);
+  Dbus().error_free(&error);
   return ok;
 }
 
@@ -204,28 +239,28 @@ std::string ResponseRule()
 FileDialogResult ReadResponse(DBusMessage* signal, std::string& chosen)
 {
   DBusMessageIter it, results;
-  if (!dbus_message_iter_init(signal, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_UINT32)
+  if (!Dbus().message_iter_init(signal, &it) || Dbus().message_iter_get_arg_type(&it) != DBUS_TYPE_UINT32)
     return FileDialogResult::Cancelled;
   dbus_uint32_t response = 2;
-  dbus_message_iter_get_basic(&it, &response);
-  if (response != 0 || !dbus_message_iter_next(&it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+  Dbus().message_iter_get_basic(&it, &response);
+  if (response != 0 || !Dbus().message_iter_next(&it) || Dbus().message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
     return FileDialogResult::Cancelled;
-  for (dbus_message_iter_recurse(&it, &results); dbus_message_iter_get_arg_type(&results) == DBUS_TYPE_DICT_ENTRY;
-       dbus_message_iter_next(&results)) {
+  for (Dbus().message_iter_recurse(&it, &results); Dbus().message_iter_get_arg_type(&results) == DBUS_TYPE_DICT_ENTRY;
+       Dbus().message_iter_next(&results)) {
     DBusMessageIter entry, variant, uris;
-    dbus_message_iter_recurse(&results, &entry);
+    Dbus().message_iter_recurse(&results, &entry);
     const char* key = nullptr;
-    if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) continue;
-    dbus_message_iter_get_basic(&entry, &key);
-    if (std::strcmp(key, "uris") != 0 || !dbus_message_iter_next(&entry) ||
-        dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
+    if (Dbus().message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) continue;
+    Dbus().message_iter_get_basic(&entry, &key);
+    if (std::strcmp(key, "uris") != 0 || !Dbus().message_iter_next(&entry) ||
+        Dbus().message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
       continue;
-    dbus_message_iter_recurse(&entry, &variant);
-    if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY) continue;
-    dbus_message_iter_recurse(&variant, &uris);
-    if (dbus_message_iter_get_arg_type(&uris) != DBUS_TYPE_STRING) continue;
+    Dbus().message_iter_recurse(&entry, &variant);
+    if (Dbus().message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY) continue;
+    Dbus().message_iter_recurse(&variant, &uris);
+    if (Dbus().message_iter_get_arg_type(&uris) != DBUS_TYPE_STRING) continue;
     const char* uri = nullptr;
-    dbus_message_iter_get_basic(&uris, &uri);
+    Dbus().message_iter_get_basic(&uris, &uri);
     std::string path = PathFromFileUri(uri);
     if (path.empty()) return FileDialogResult::Cancelled;
     chosen = std::move(path);
@@ -238,15 +273,15 @@ FileDialogResult ReadResponse(DBusMessage* signal, std::string& chosen)
 // take as long as they like; a lost bus or a portal that goes away ends the wait.
 FileDialogResult AwaitResponse(DBusConnection* c, const std::string& path, std::string& chosen)
 {
-  while (dbus_connection_read_write(c, 200)) {
-    while (DBusMessage* raw = dbus_connection_pop_message(c)) {
+  while (Dbus().connection_read_write(c, 200)) {
+    while (DBusMessage* raw = Dbus().connection_pop_message(c)) {
       Message m(raw);
-      if (dbus_message_is_signal(m.get(), kRequest, "Response") && dbus_message_has_path(m.get(), path.c_str()))
+      if (Dbus().message_is_signal(m.get(), kRequest, "Response") && Dbus().message_has_path(m.get(), path.c_str()))
         return ReadResponse(m.get(), chosen);
-      if (dbus_message_is_signal(m.get(), DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
+      if (Dbus().message_is_signal(m.get(), DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
         const char *name = nullptr, *before = nullptr, *after = nullptr;
-        if (dbus_message_get_args(m.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before,
-                                  DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID) &&
+        if (Dbus().message_get_args(m.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before,
+                                    DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID) &&
             std::strcmp(name, kPortal) == 0 && *after == '\0')
           return FileDialogResult::Cancelled;
       }
@@ -317,7 +352,7 @@ std::string PathFromFileUri(const std::string& uri)
 FileDialogResult RunPortalFileDialog(const FileDialogRequest& request, const std::string& busAddress,
                                      std::string& chosen)
 {
-  if (!RequestIsUtf8(request)) return FileDialogResult::Unavailable;
+  if (busAddress.empty() || !SystemCalls<DbusCalls>() || !RequestIsUtf8(request)) return FileDialogResult::Unavailable;
   Connection c = Connect(busAddress);
   if (!c || !PortalPresent(c.get())) return FileDialogResult::Unavailable;
 
@@ -333,11 +368,11 @@ FileDialogResult RunPortalFileDialog(const FileDialogRequest& request, const std
   Message call = BuildCall(request, token);
   if (!call) return FileDialogResult::Unavailable;
   DBusError error;
-  dbus_error_init(&error);
-  Message reply(dbus_connection_send_with_reply_and_block(c.get(), call.get(), kCallTimeoutMs, &error));
-  dbus_error_free(&error);
+  Dbus().error_init(&error);
+  Message reply(Dbus().connection_send_with_reply_and_block(c.get(), call.get(), kCallTimeoutMs, &error));
+  Dbus().error_free(&error);
   const char* handle = nullptr;
-  if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID))
+  if (!reply || !Dbus().message_get_args(reply.get(), nullptr, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID))
     return FileDialogResult::Unavailable;
   // Older portals choose the path themselves; the reply names it either way.
   return AwaitResponse(c.get(), handle, chosen);

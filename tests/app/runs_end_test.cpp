@@ -2,13 +2,17 @@
 // the error's line, and termination signals take the path of closing the window.
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,6 +205,59 @@ TEST(RunsThatEnd, TerminationSignalsCloseTheGameAndASecondEndsItAtOnce)
   }
 }
 
+// Starts the executable in the game folder with standard error to "stderr.txt"; `blocked`
+// (0 for none) starts blocked, with its default action.
+pid_t SpawnBrenvik(const TempFolder& game, int blocked)
+{
+  std::vector<std::string> words;
+  for (char** e = environ; *e; ++e) words.emplace_back(*e);
+  words.push_back("XDG_DATA_HOME=" + (game.Path() / "xdg").string());
+  std::vector<char*> env;
+  for (std::string& w : words) env.push_back(w.data());
+  env.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addchdir_np(&files, game.Path().c_str());
+  const std::string errFile = (game.Path() / "stderr.txt").string();
+  posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (blocked) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, blocked);
+    posix_spawnattr_setsigmask(&attributes, &set);
+    posix_spawnattr_setsigdefault(&attributes, &set);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  char* argv[] = {const_cast<char*>(BRENVIK_BINARY), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, BRENVIK_BINARY, &files, &attributes, argv, env.data()) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+// Waits a minute at most for the process to end; a run still going is killed and counts
+// as a failure.
+void ExpectEndsWithZero(pid_t pid)
+{
+  int status = 0;
+  for (int poll = 0; poll < 600 && waitpid(pid, &status, WNOHANG) == 0; ++poll) usleep(100000);
+  if (kill(pid, 0) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the run went on";
+    return;
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+const std::string kPumpsAfterReady =
+    "S_PUSH \"ready\"\nCALLSYS 7\nS_POP\nloop:\nCALLSYS 20\nPUSH 5\nCALLSYS 21\nJUMP @loop\n";
+
 // A signal sent right after exec, before any of the program has run: the launcher had it
 // blocked, so it waits at exec and arrives the moment the program lets it in. The run ends
 // at once with 0, before anything was shown.
@@ -209,48 +266,96 @@ TEST(RunsThatEnd, ASignalRightAfterExecEndsTheRunWithZero)
   for (const int number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(number);
     TempFolder game;
-    WriteGame(game, Main("S_PUSH \"ready\"\nCALLSYS 7\nS_POP\nloop:\nCALLSYS 20\nPUSH 5\nCALLSYS 21\nJUMP @loop\n"));
-    std::vector<std::string> words;
-    for (char** e = environ; *e; ++e) words.emplace_back(*e);
-    words.push_back("XDG_DATA_HOME=" + (game.Path() / "xdg").string());
-    std::vector<char*> env;
-    for (std::string& w : words) env.push_back(w.data());
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addchdir_np(&files, game.Path().c_str());
-    const std::string errFile = (game.Path() / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, number);
-    posix_spawnattr_setsigmask(&attributes, &blocked);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, number);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* argv[] = {const_cast<char*>(BRENVIK_BINARY), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, BRENVIK_BINARY, &files, &attributes, argv, env.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
+    WriteGame(game, Main(kPumpsAfterReady));
+    const pid_t pid = SpawnBrenvik(game, number);
+    ASSERT_NE(pid, 0);
     kill(pid, number);
-
-    int status = 0;
-    for (int poll = 0; poll < 600 && waitpid(pid, &status, WNOHANG) == 0; ++poll) usleep(100000);
-    if (kill(pid, 0) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      FAIL() << "the run went on";
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectEndsWithZero(pid);
     EXPECT_EQ(game.Read("stderr.txt"), "");
   }
+}
+
+// The signal mask of the caught signals in /proc/<pid>/status ("SigCgt:"), or 0 while the
+// process cannot be read.
+uint64_t CaughtSignals(pid_t pid)
+{
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  return 0;
+}
+
+std::string MappedFiles(pid_t pid)
+{
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  return std::string(std::istreambuf_iterator<char>(maps), {});
+}
+
+// The libraries the executable names for the loader to map before it starts (DT_NEEDED).
+std::vector<std::string> NeededLibraries(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> needed;
+  Elf64_Ehdr header;
+  if (image.size() < sizeof header) return needed;
+  std::memcpy(&header, image.data(), sizeof header);
+  std::vector<Elf64_Phdr> segments(header.e_phnum);
+  if (header.e_phoff > image.size() || segments.size() * sizeof(Elf64_Phdr) > image.size() - header.e_phoff)
+    return needed;
+  std::memcpy(segments.data(), image.data() + header.e_phoff, segments.size() * sizeof(Elf64_Phdr));
+  // Addresses of the dynamic section point into loaded segments: back to file offsets.
+  auto offsetOf = [&](uint64_t address) -> uint64_t {
+    for (const Elf64_Phdr& s : segments)
+      if (s.p_type == PT_LOAD && address >= s.p_vaddr && address - s.p_vaddr < s.p_filesz)
+        return address - s.p_vaddr + s.p_offset;
+    return image.size();
+  };
+  for (const Elf64_Phdr& s : segments) {
+    if (s.p_type != PT_DYNAMIC || s.p_offset > image.size() || s.p_filesz > image.size() - s.p_offset) continue;
+    std::vector<Elf64_Dyn> entries(s.p_filesz / sizeof(Elf64_Dyn));
+    std::memcpy(entries.data(), image.data() + s.p_offset, entries.size() * sizeof(Elf64_Dyn));
+    uint64_t strings = image.size();
+    for (const Elf64_Dyn& d : entries)
+      if (d.d_tag == DT_STRTAB) strings = offsetOf(d.d_un.d_ptr);
+    for (const Elf64_Dyn& d : entries)
+      if (d.d_tag == DT_NEEDED && strings < image.size() && d.d_un.d_val < image.size() - strings)
+        needed.emplace_back(image.c_str() + strings + d.d_un.d_val);
+  }
+  return needed;
+}
+
+// HTTP, the desktop portal's bus and calls into a game's own libraries are opened at their
+// first use: the loader does not map them, with all they pull in, before the handlers of
+// the termination signals are in place.
+TEST(RunsThatEnd, LibrariesOnlySomeRunsNeedAreNotLoadedAtStart)
+{
+  const std::vector<std::string> needed = NeededLibraries(BRENVIK_BINARY);
+  ASSERT_FALSE(needed.empty());
+  for (const char* late : {"libcurl", "libdbus-1", "libffi"}) {
+    SCOPED_TRACE(late);
+    for (const std::string& name : needed) EXPECT_NE(name.rfind(late, 0), 0u) << name;
+  }
+}
+
+// A SIGTERM that comes the moment the handler is in place, before the program has done
+// anything else, takes the close path: the run ends with 0 instead of by the signal.
+TEST(RunsThatEnd, ASignalAsSoonAsTheHandlerIsInPlaceEndsTheRunWithZero)
+{
+  TempFolder game;
+  WriteGame(game, Main(kPumpsAfterReady));
+  const pid_t pid = SpawnBrenvik(game, 0);
+  ASSERT_NE(pid, 0);
+  const uint64_t term = uint64_t(1) << (SIGTERM - 1);
+  int status = 0;
+  pid_t ended = 0;
+  while ((CaughtSignals(pid) & term) == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {}
+  ASSERT_EQ(ended, 0) << "ended before its handler was in place, status " << status;
+  const std::string maps = MappedFiles(pid);
+  kill(pid, SIGTERM);
+  ExpectEndsWithZero(pid);
+  EXPECT_EQ(maps.find("/libcurl"), std::string::npos) << maps;
 }
 
 }  // namespace
