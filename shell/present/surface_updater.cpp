@@ -1,6 +1,7 @@
 #include "shell/present/surface_updater.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/common/path_text.h"
@@ -8,6 +9,7 @@
 #include "foundation/desktop/pixel_surface.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
+#include "foundation/report/report.h"
 #include "shell/usernotice/message_boxes.h"
 
 namespace korv40 {
@@ -43,7 +45,28 @@ bool& DrawsWithOpenGL()
   static bool gl = false;
   return gl;
 }
+
+// Entry thread only, as every caller is.
+FrameCounts& Counts()
+{
+  static FrameCounts counts;
+  return counts;
+}
 }  // namespace
+
+FrameCounts GetFrameCounts() { return Counts(); }
+void CountBuiltFrame() { ++Counts().built; }
+void CountRepaintedFrame() { ++Counts().repainted; }
+
+void WriteFrameReportIfAsked()
+{
+  const char* asked = std::getenv("BRENVIK_FRAME_REPORT");
+  if (!asked || !*asked) return;
+  const FrameCounts c = Counts();
+  DebugPrintLine(("frames built " + std::to_string(c.built) + " presented " + std::to_string(c.presented) +
+                  " repainted " + std::to_string(c.repainted))
+                     .c_str());
+}
 
 void SetGraphEngineMaker(GraphEngineMaker maker, bool drawsWithOpenGL)
 {
@@ -262,6 +285,7 @@ bool CSurfaceUpdater::Present(void* window, uintptr_t instance, int mode, bool d
   if (m_engine->HasEnabledPlugin()) {
     bool ok = m_d3d.IsScaled() && m_d3d.HasTarget() ? m_d3d.DrawScaled() : m_d3d.DrawDirect();
     if (!ok) return false;
+    ++Counts().presented;
   }
   return true;
 }
