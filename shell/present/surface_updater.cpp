@@ -345,14 +345,22 @@ bool CSurfaceUpdater::Rebuild()
   return ok;
 }
 
+// The placement is worked out from the sizes as they are now rather than read from the
+// presentation objects, which are rebuilt only by the next present: a cursor read in the
+// frame after a resize (the program reads input before it presents) maps through the
+// placement that frame is shown with.
+bool CSurfaceUpdater::IsPlacedScaled() const
+{
+  return !m_broken && (m_windowWidth != m_viewWidth || m_windowHeight != m_viewHeight);
+}
+
 void CSurfaceUpdater::GetPlacement(int& width, int& height, int& offsetX, int& offsetY) const
 {
-  if (m_broken || !m_d3d.HasTarget()) {
+  if (IsPlacedScaled()) {
+    FitView(m_viewWidth, m_viewHeight, m_windowWidth, m_windowHeight, width, height);
+  } else {
     width = m_viewWidth;
     height = m_viewHeight;
-  } else {
-    width = m_d3d.DestWidth();
-    height = m_d3d.DestHeight();
   }
   offsetX = std::max(0, (m_windowWidth - width) / 2);
   offsetY = std::max(0, (m_windowHeight - height) / 2);
@@ -365,7 +373,7 @@ bool CSurfaceUpdater::ClientToGame(int x, int y, int* gx, int* gy) const
   x -= ox;
   y -= oy;
   if (x < 0 || y < 0 || x >= w || y >= h || w <= 0 || h <= 0) return false;
-  const bool scaled = !m_broken && m_d3d.HasTarget();
+  const bool scaled = IsPlacedScaled();
   if (scaled) {
     x = static_cast<int>(static_cast<int64_t>(x) * m_viewWidth / w);
     y = static_cast<int>(static_cast<int64_t>(y) * m_viewHeight / h);
@@ -379,7 +387,7 @@ bool CSurfaceUpdater::GameToClient(int gx, int gy, int* x, int* y) const
 {
   int w, h, ox, oy;
   GetPlacement(w, h, ox, oy);
-  const bool scaled = !m_broken && m_d3d.HasTarget();
+  const bool scaled = IsPlacedScaled();
   if (scaled && m_viewWidth > 0 && m_viewHeight > 0) {
     gx = static_cast<int>(static_cast<int64_t>(w) * gx / m_viewWidth);
     gy = static_cast<int>(static_cast<int64_t>(h) * gy / m_viewHeight);

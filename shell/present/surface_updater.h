@@ -186,6 +186,9 @@ public:
   void GetPlacement(int& width, int& height, int& offsetX, int& offsetY) const;
 
 private:
+  // The picture is scaled into the client area: sizes differ and presenting still works.
+  bool IsPlacedScaled() const;
+
   CSurfaceD3DUpdater m_d3d;
   IGraphEngine* m_engine = nullptr;  // the renderer holder's reference
   CDXOption m_options;
