@@ -28,6 +28,7 @@ int CMerritEngine::Update()
     m_skipCounter = 0;
   }
   if (!BuildScene()) return 0;
+  korv40::CountBuiltFrame();
   if (m_keepSnapshot && m_scene) m_scene->TakeSnapshot();
   return 1;
 }
@@ -97,6 +98,7 @@ bool CMerritEngine::UpdateTransition(float progress)
   if (!m_scene || !m_plugin) return false;
   IViewTransitionD3D9* transition = m_scene->GetTransition();
   if (!transition || !BuildSceneQuietly()) return false;
+  korv40::CountBuiltFrame();
   // No snapshot: the one the last Update took stays the transition's old picture.
   transition->SetProgress(progress);
   return true;

@@ -8,6 +8,7 @@
 #include "shell/folders/korv4x_path.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
+#include "shell/present/surface_updater.h"
 #include "shell/startup/ini_file.h"
 
 namespace entry {
@@ -104,7 +105,9 @@ int Main(int argc, char** argv)
     mainSystem->Shutdown();
     return mainSystem->EndedByScriptError() ? korv40::kExitAfterScriptError : mainSystem->FailedStartExitCode();
   }
-  return mainSystem->Run();
+  const int exitCode = mainSystem->Run();
+  korv40::WriteFrameReportIfAsked();
+  return exitCode;
 }
 
 }  // namespace entry

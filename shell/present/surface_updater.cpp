@@ -1,6 +1,7 @@
 #include "shell/present/surface_updater.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/common/path_text.h"
@@ -8,6 +9,7 @@
 #include "foundation/desktop/pixel_surface.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
+#include "foundation/report/report.h"
 #include "shell/usernotice/message_boxes.h"
 
 namespace korv40 {
@@ -43,7 +45,28 @@ bool& DrawsWithOpenGL()
   static bool gl = false;
   return gl;
 }
+
+// Entry thread only, as every caller is.
+FrameCounts& Counts()
+{
+  static FrameCounts counts;
+  return counts;
+}
 }  // namespace
+
+FrameCounts GetFrameCounts() { return Counts(); }
+void CountBuiltFrame() { ++Counts().built; }
+void CountRepaintedFrame() { ++Counts().repainted; }
+
+void WriteFrameReportIfAsked()
+{
+  const char* asked = std::getenv("BRENVIK_FRAME_REPORT");
+  if (!asked || !*asked) return;
+  const FrameCounts c = Counts();
+  DebugPrintLine(("frames built " + std::to_string(c.built) + " presented " + std::to_string(c.presented) +
+                  " repainted " + std::to_string(c.repainted))
+                     .c_str());
+}
 
 void SetGraphEngineMaker(GraphEngineMaker maker, bool drawsWithOpenGL)
 {
@@ -262,6 +285,7 @@ bool CSurfaceUpdater::Present(void* window, uintptr_t instance, int mode, bool d
   if (m_engine->HasEnabledPlugin()) {
     bool ok = m_d3d.IsScaled() && m_d3d.HasTarget() ? m_d3d.DrawScaled() : m_d3d.DrawDirect();
     if (!ok) return false;
+    ++Counts().presented;
   }
   return true;
 }
@@ -321,14 +345,22 @@ bool CSurfaceUpdater::Rebuild()
   return ok;
 }
 
+// The placement is worked out from the sizes as they are now rather than read from the
+// presentation objects, which are rebuilt only by the next present: a cursor read in the
+// frame after a resize (the program reads input before it presents) maps through the
+// placement that frame is shown with.
+bool CSurfaceUpdater::IsPlacedScaled() const
+{
+  return !m_broken && (m_windowWidth != m_viewWidth || m_windowHeight != m_viewHeight);
+}
+
 void CSurfaceUpdater::GetPlacement(int& width, int& height, int& offsetX, int& offsetY) const
 {
-  if (m_broken || !m_d3d.HasTarget()) {
+  if (IsPlacedScaled()) {
+    FitView(m_viewWidth, m_viewHeight, m_windowWidth, m_windowHeight, width, height);
+  } else {
     width = m_viewWidth;
     height = m_viewHeight;
-  } else {
-    width = m_d3d.DestWidth();
-    height = m_d3d.DestHeight();
   }
   offsetX = std::max(0, (m_windowWidth - width) / 2);
   offsetY = std::max(0, (m_windowHeight - height) / 2);
@@ -341,7 +373,7 @@ bool CSurfaceUpdater::ClientToGame(int x, int y, int* gx, int* gy) const
   x -= ox;
   y -= oy;
   if (x < 0 || y < 0 || x >= w || y >= h || w <= 0 || h <= 0) return false;
-  const bool scaled = !m_broken && m_d3d.HasTarget();
+  const bool scaled = IsPlacedScaled();
   if (scaled) {
     x = static_cast<int>(static_cast<int64_t>(x) * m_viewWidth / w);
     y = static_cast<int>(static_cast<int64_t>(y) * m_viewHeight / h);
@@ -355,7 +387,7 @@ bool CSurfaceUpdater::GameToClient(int gx, int gy, int* x, int* y) const
 {
   int w, h, ox, oy;
   GetPlacement(w, h, ox, oy);
-  const bool scaled = !m_broken && m_d3d.HasTarget();
+  const bool scaled = IsPlacedScaled();
   if (scaled && m_viewWidth > 0 && m_viewHeight > 0) {
     gx = static_cast<int>(static_cast<int64_t>(w) * gx / m_viewWidth);
     gy = static_cast<int>(static_cast<int64_t>(h) * gy / m_viewHeight);

@@ -66,6 +66,21 @@ bool GraphEngineDrawsWithOpenGL();
 using ScreenCapturer = std::function<bool(desktop::CPixelSurface& surface)>;
 void SetScreenCapturer(ScreenCapturer capturer);
 
+// The program's frames over the whole run: those the sprite engine built (its Update and
+// transition frames), those drawn into the window, and of these the ones a paint message
+// asked for. Kept for the frame report (WriteFrameReportIfAsked).
+struct FrameCounts {
+  uint64_t built = 0;
+  uint64_t presented = 0;
+  uint64_t repainted = 0;
+};
+FrameCounts GetFrameCounts();
+void CountBuiltFrame();
+void CountRepaintedFrame();
+// With BRENVIK_FRAME_REPORT set in the environment, one debug line
+// "frames built <n> presented <n> repainted <n>" (the entry calls it when the game ends).
+void WriteFrameReportIfAsked();
+
 // The Direct3D-side objects of one presentation.
 class CSurfaceD3DUpdater {
 public:
@@ -171,6 +186,9 @@ public:
   void GetPlacement(int& width, int& height, int& offsetX, int& offsetY) const;
 
 private:
+  // The picture is scaled into the client area: sizes differ and presenting still works.
+  bool IsPlacedScaled() const;
+
   CSurfaceD3DUpdater m_d3d;
   IGraphEngine* m_engine = nullptr;  // the renderer holder's reference
   CDXOption m_options;

@@ -186,8 +186,11 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   case pw::kMsgSize: OnSize(SignedLow(lParam), SignedHigh(lParam)); return 0;
   case pw::kMsgActivate: OnActivate(wParam); return 0;
   case pw::kMsgPaint:
+    // The last frame the program built is drawn again.
     if (!m_updater.IsSwitching() && !m_updater.IsBroken() && m_updater.Engine() && m_updater.Engine()->HasDevice()) {
+      const uint64_t before = GetFrameCounts().presented;
       PresentFrame();
+      if (GetFrameCounts().presented != before) CountRepaintedFrame();
     }
     return 0;
   case pw::kMsgNativeGone:
@@ -275,6 +278,14 @@ void CMainWindow::OnSize(int width, int height)
     PresentFrame();
     return;
   }
+  RebuildRendererDevice();
+}
+
+// The device is made again with the back buffer at the size last given to the renderer.
+void CMainWindow::RebuildRendererDevice()
+{
+  IGraphEngine* engine = m_updater.Engine();
+  if (!engine) return;
   if (!engine->ReleaseForReset()) {
     usernotice::ShowMessageBox(common::SJIS("ウィンドウサイズ変更時のDirect3Dデバイス解放に失敗しました"));
   } else if (!engine->RestoreAfterReset()) {

@@ -124,6 +124,7 @@ private:
 
   void RememberPlacement();
   void OnSize(int width, int height);
+  void RebuildRendererDevice();
   void OnActivate(desktop::WPARAM wParam);
   desktop::LRESULT OnSysCommand(desktop::HWND window, desktop::UINT message, desktop::WPARAM wParam,
                                 desktop::LPARAM lParam);

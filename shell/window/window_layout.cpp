@@ -17,6 +17,8 @@ void CMainWindow::UpdateLayout(bool centre)
 {
   HWND w = Handle();
   if (!w) return;
+  const int previousWidth = m_actualWidth;
+  const int previousHeight = m_actualHeight;
   const bool useWanted =
       centre || !m_setting.restorePosition || m_setting.savedClientWidth <= 0 || m_setting.savedClientHeight <= 0;
   int targetW = m_fullScreen ? m_actualWidth : (useWanted ? m_wantedWidth : m_setting.savedClientWidth);
@@ -45,7 +47,13 @@ void CMainWindow::UpdateLayout(bool centre)
   }
   pw::RaiseWindow(*w);
   m_updater.SetWindowSize(m_actualWidth, m_actualHeight);
-  if (IGraphEngine* e = m_updater.Engine()) e->SetBackBufferSize(m_actualWidth, m_actualHeight);
+  IGraphEngine* e = m_updater.Engine();
+  if (!e) return;
+  e->SetBackBufferSize(m_actualWidth, m_actualHeight);
+  // The size message that follows finds this size taken already and leaves the device
+  // alone, so a device made at the old size is made again here; the full-screen switches
+  // have released theirs and restore it themselves.
+  if ((m_actualWidth != previousWidth || m_actualHeight != previousHeight) && e->HasDevice()) RebuildRendererDevice();
 }
 
 bool CMainWindow::ResetWindow()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,8 +137,19 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
   TempFolder game;
   CopyDemo(game);
   const fs::path sound = game.Path() / "sound.raw";
-  const Outcome o = PlayToTheEnd(game, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "'");
+  const Outcome o =
+      PlayToTheEnd(game, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "' BRENVIK_FRAME_REPORT=1");
   ASSERT_EQ(o.exitCode, 0) << o.err;
+  // Every frame the game built was presented in the window; paint messages may add more.
+  unsigned long long built = 0, presented = 0, repainted = 0;
+  const size_t at = o.err.find("[debug] frames built ");
+  ASSERT_NE(at, std::string::npos) << o.err;
+  ASSERT_EQ(std::sscanf(o.err.c_str() + at, "[debug] frames built %llu presented %llu repainted %llu", &built,
+                        &presented, &repainted),
+            3)
+      << o.err.substr(at);
+  EXPECT_GT(built, 100u);
+  EXPECT_GE(presented - repainted, built);
   const std::vector<std::string> reports = Reports(o.err);
   ASSERT_FALSE(reports.empty()) << o.err;
   EXPECT_EQ(reports.front(), "title");

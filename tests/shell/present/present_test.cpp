@@ -86,6 +86,34 @@ TEST_F(PresentTest, LetterboxPlacementAndPointMapping)
   EXPECT_FALSE(big.GameToClient(-1, 0, &cx, &cy));
 }
 
+// The program reads the cursor before it presents: in the frame after a resize the mouse
+// already maps through the placement that frame will be shown with.
+TEST_F(PresentTest, TheMouseFollowsAResizeBeforeTheNextFrameIsPresented)
+{
+  CSurfaceUpdater u;
+  Start(u, 1280, 720);
+  u.SetWindowSize(1920, 1200);
+  int gx = -1, gy = -1;
+  ASSERT_TRUE(u.ClientToGame(0, 60, &gx, &gy));
+  EXPECT_EQ(gx, 0);
+  EXPECT_EQ(gy, 0);
+  ASSERT_TRUE(u.ClientToGame(1919, 60 + 1079, &gx, &gy));
+  EXPECT_EQ(gx, 1279);
+  EXPECT_EQ(gy, 719);
+  EXPECT_FALSE(u.ClientToGame(960, 59, &gx, &gy)) << "the bar above the picture";
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(u.GameToClient(640, 360, &cx, &cy));
+  EXPECT_EQ(cx, 960);
+  EXPECT_EQ(cy, 600);
+
+  // And back to the view's size: the picture is the client area again.
+  ASSERT_TRUE(u.Present(nullptr, 0, 0, false));
+  u.SetWindowSize(1280, 720);
+  ASSERT_TRUE(u.ClientToGame(1279, 719, &gx, &gy));
+  EXPECT_EQ(gx, 1279);
+  EXPECT_EQ(gy, 719);
+}
+
 TEST_F(PresentTest, ScaledFrameGoesThroughThePowerOfTwoTargetAndAQuad)
 {
   CSurfaceUpdater u;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
@@ -549,6 +551,168 @@ TEST_F(MainWindowTest, TheSoundEngineHearsActivationAndTheTimerSilencesItWhenIna
   w.Handle()->Send(pw::kMsgTimer, 1);
   EXPECT_EQ(g_soundTold.size(), told) << "an active window's tick says nothing";
   components::UninstallEngines();
+}
+
+}  // namespace
+
+namespace {
+
+// Where the cursor is in the window and where the game sees it, in each of the window's
+// modes: the picture fills the client area with the view's aspect (bars where the aspect
+// differs), and the mouse maps back through the same placement, both ways.
+TEST_F(MainWindowTest, TheCursorMapsBetweenWindowAndGameInEveryWindowMode)
+{
+  present_test::RecordingGraphEngine engine;
+  engine.device = true;
+  korv40::SetGraphEngineMaker([&](const korv40::GraphEngineParams&) -> IGraphEngine* {
+    engine.AddRef();
+    return &engine;
+  });
+  {
+    CMainWindow w(host);
+    Create(w);
+    w.GetGraphEngine()->Release();
+    auto* main = Face<IMainWindow>(w, guids::IMainWindow);
+    auto* input = Face<IInputDevice>(w, guids::IInputDevice);
+    auto* setPos = Face<IMouseCursorPos>(w, guids::IMouseCursorPos);
+    int screenW = 0, screenH = 0;
+    pw::GetScreenSize(screenW, screenH);
+    ASSERT_EQ(screenW, 1024) << "the headless screen";
+    ASSERT_EQ(screenH, 768);
+
+    struct Point {
+      int clientX, clientY;
+      bool inPicture;
+      int gameX, gameY;
+    };
+    struct Mode {
+      const char* name;
+      std::function<void()> enter;
+      int clientW, clientH;
+      std::vector<Point> points;
+      // A game point and where the cursor is put for it.
+      int setGameX, setGameY, setClientX, setClientY;
+    } modes[] = {
+        {"window of the view's size",
+         [&] {
+           main->SetClientSize(1280, 720);
+           Drain(w);
+         },
+         1280,
+         720,
+         {{0, 0, true, 0, 0}, {1279, 719, true, 1279, 719}, {640, 360, true, 640, 360}},
+         100,
+         50,
+         100,
+         50},
+        {"frame dragged smaller, aspect kept",
+         [&] {
+           ASSERT_TRUE(pw::InjectNativeEvent(*w.Handle(), pw::NativeEvent::Resized, 1000, 720));
+           Drain(w);
+         },
+         1000,
+         562,
+         {{0, 0, true, 0, 0}, {500, 281, true, 640, 360}, {999, 561, true, 1278, 718}},
+         640,
+         360,
+         500,
+         281},
+        {"full screen, bars above and below",
+         [&] { ASSERT_TRUE(w.EnterFullScreen()); },
+         1024,
+         768,
+         {{512, 384, true, 640, 360},
+          {0, 96, true, 0, 0},
+          {1023, 96 + 575, true, 1278, 718},
+          {512, 95, false, 0, 0},
+          {512, 96 + 576, false, 0, 0}},
+         1280 / 2,
+         0,
+         512,
+         96},
+        {"the program's own view size",
+         [&] {
+           ASSERT_TRUE(w.LeaveFullScreen());
+           main->SetClientSize(800, 600);
+           Drain(w);
+         },
+         800,
+         600,
+         {{0, 0, true, 0, 0}, {799, 599, true, 799, 599}},
+         400,
+         300,
+         400,
+         300},
+        {"free size, the view following the window",
+         [&] {
+           main->SetFreeSize(true);
+           ASSERT_TRUE(pw::SetClientSize(*w.Handle(), 900, 500));
+           Drain(w);
+         },
+         900,
+         500,
+         {{899, 499, true, 899, 499}, {450, 250, true, 450, 250}},
+         10,
+         20,
+         10,
+         20},
+    };
+    for (const Mode& m : modes) {
+      SCOPED_TRACE(m.name);
+      m.enter();
+      // The program's frame: the presentation is laid out for the window as it is now.
+      ASSERT_TRUE(main->PresentFrame());
+      ASSERT_EQ(w.ClientWidth(), m.clientW);
+      ASSERT_EQ(w.ClientHeight(), m.clientH);
+      for (const Point& p : m.points) {
+        ASSERT_TRUE(pw::SetCursorClientPos(*w.Handle(), p.clientX, p.clientY));
+        int gx = -1, gy = -1;
+        EXPECT_EQ(input->GetCursorPos(&gx, &gy), p.inPicture) << p.clientX << "," << p.clientY;
+        if (!p.inPicture) continue;
+        EXPECT_EQ(gx, p.gameX) << p.clientX << "," << p.clientY;
+        EXPECT_EQ(gy, p.gameY) << p.clientX << "," << p.clientY;
+      }
+      ASSERT_TRUE(setPos->SetCursorPos(m.setGameX, m.setGameY));
+      int cx = -1, cy = -1;
+      ASSERT_TRUE(pw::GetCursorClientPos(*w.Handle(), cx, cy));
+      EXPECT_EQ(cx, m.setClientX);
+      EXPECT_EQ(cy, m.setClientY);
+    }
+  }
+  korv40::SetGraphEngineMaker(nullptr);
+}
+
+// A client size the program sets after the renderer has its device makes the device
+// again at that size: the size message that follows finds nothing changed, and a back
+// buffer of the old size would show a stretched corner of the picture.
+TEST_F(MainWindowTest, AClientSizeSetByTheProgramRebuildsTheRenderersBackBuffer)
+{
+  present_test::RecordingGraphEngine engine;
+  engine.device = true;
+  korv40::SetGraphEngineMaker([&](const korv40::GraphEngineParams&) -> IGraphEngine* {
+    engine.AddRef();
+    return &engine;
+  });
+  {
+    CMainWindow w(host);
+    Create(w);
+    w.GetGraphEngine()->Release();
+    auto* main = Face<IMainWindow>(w, guids::IMainWindow);
+    ASSERT_TRUE(main->PresentFrame());
+    engine.log.clear();
+    main->SetClientSize(800, 600);
+    Drain(w);
+    const present_test::Log expected = {"SetBackBufferSize 800x600", "ReleaseForReset", "RestoreAfterReset"};
+    EXPECT_EQ(engine.log, expected);
+    EXPECT_EQ(w.Updater().WindowWidth(), 800);
+    EXPECT_EQ(w.Updater().ViewWidth(), 800);
+
+    engine.log.clear();
+    main->SetClientSize(800, 600);
+    Drain(w);
+    EXPECT_FALSE(engine.Has("ReleaseForReset")) << "nothing changed";
+  }
+  korv40::SetGraphEngineMaker(nullptr);
 }
 
 }  // namespace
