@@ -1,6 +1,6 @@
 #pragma once
-// Inside the platform layer: the window's pump hands every SDL event here before turning
-// it into messages.
+// Inside the platform layer: the window's queue hands each key and mouse-button event
+// here when the message made from it is taken (or dropped with its window).
 union SDL_Event;
 
 namespace platform::input {

@@ -1,7 +1,9 @@
 #pragma once
-// Key and mouse-button state as the window's message queue has seen it: a key counts as
-// down from the pump's key-down event until its key-up, so a program that reads a state
-// after pumping sees the keys of the messages it was given (injected events included).
+// Key and mouse-button state as the window's message queue has handed it out: a key counts
+// as down from the moment its key-down message is taken from the queue until its key-up's
+// is, so a program that reads a state after pumping sees the keys of the messages it was
+// given (injected events included), and a press and release that arrived together are
+// seen apart by a pump that stops after each.
 #include <cstdint>
 #include <span>
 

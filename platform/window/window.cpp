@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,9 +34,20 @@ std::recursive_mutex& QueueLock()
   return lock;
 }
 
-std::deque<Message>& Queue()
+// A queued message, and the key or button event it came from. The event's change of the
+// key state waits until the message is taken from the queue, so that a program reading
+// the state after each message it pumps sees a press and its release apart, even when the
+// window system delivered both at once (a quick click or tap). An entry without a window
+// and message id 0 carries only a state change (a key without a virtual key, a side
+// button) and is passed over.
+struct Queued {
+  Message message;
+  std::optional<SDL_Event> input;
+};
+
+std::deque<Queued>& Queue()
 {
-  static std::deque<Message> queue;
+  static std::deque<Queued> queue;
   return queue;
 }
 
@@ -66,7 +78,7 @@ void FireTimers()
   auto now = std::chrono::steady_clock::now();
   for (Timer& t : Timers()) {
     if (t.due <= now) {
-      Queue().push_back(Message{t.window, kMsgTimer, t.id, 0});
+      Queue().push_back({Message{t.window, kMsgTimer, t.id, 0}, std::nullopt});
       t.due = now + t.period;
     }
   }
@@ -101,7 +113,15 @@ uint32_t VirtualKey(const SDL_Keysym& key)
 void Push(Window* w, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0)
 {
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
-  Queue().push_back(Message{w, id, wParam, lParam});
+  Queue().push_back({Message{w, id, wParam, lParam}, std::nullopt});
+}
+
+// A message whose event changes the key state when the message is taken; without a
+// window or message the entry carries the state change alone.
+void PushInput(const SDL_Event& e, Window* w = nullptr, uint32_t id = 0, uintptr_t wParam = 0, intptr_t lParam = 0)
+{
+  std::lock_guard<std::recursive_mutex> guard(QueueLock());
+  Queue().push_back({Message{w, id, wParam, lParam}, e});
 }
 
 // The event type that stands for a window destroyed from outside, for tests.
@@ -171,7 +191,10 @@ void Translate(const SDL_Event& e)
   case SDL_KEYUP: {
     Window* w = Find(e.key.windowID);
     uint32_t vk = VirtualKey(e.key.keysym);
-    if (!w || vk == 0) return;
+    if (!w || vk == 0) {
+      PushInput(e);
+      return;
+    }
     // lParam bit 29: Alt is down (then the "system" key messages are used, as on
     // Windows); bit 30: the key was already down (auto-repeat); bit 31: released.
     bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
@@ -179,7 +202,7 @@ void Translate(const SDL_Event& e)
     if (e.type == SDL_KEYUP) l |= static_cast<intptr_t>(0xC0000000u);
     bool down = e.type == SDL_KEYDOWN;
     uint32_t id = alt ? (down ? kMsgSystemKeyDown : kMsgSystemKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
-    Push(w, id, vk, l);
+    PushInput(e, w, id, vk, l);
     return;
   }
   case SDL_TEXTINPUT: {
@@ -214,13 +237,16 @@ void Translate(const SDL_Event& e)
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP: {
     Window* w = Find(e.button.windowID);
-    if (!w) return;
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
     uint32_t id = 0;
     if (e.button.button == SDL_BUTTON_LEFT) id = down ? kMsgLeftButtonDown : kMsgLeftButtonUp;
     if (e.button.button == SDL_BUTTON_RIGHT) id = down ? kMsgRightButtonDown : kMsgRightButtonUp;
     if (e.button.button == SDL_BUTTON_MIDDLE) id = down ? kMsgMiddleButtonDown : kMsgMiddleButtonUp;
-    if (id) Push(w, id, 0, MakeLParam(e.button.x, e.button.y));
+    if (w && id) {
+      PushInput(e, w, id, 0, MakeLParam(e.button.x, e.button.y));
+    } else {
+      PushInput(e);
+    }
     return;
   }
   case SDL_MOUSEWHEEL: {
@@ -238,10 +264,7 @@ void Drain()
 {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    input::ObserveEvent(e);
-    Translate(e);
-  }
+  while (SDL_PollEvent(&e)) Translate(e);
 }
 
 }  // namespace
@@ -295,9 +318,15 @@ void Window::Destroy()
   m_callback = nullptr;
   RemoveTimers(this);
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
-  std::deque<Message>& q = Queue();
+  std::deque<Queued>& q = Queue();
   for (auto it = q.begin(); it != q.end();) {
-    it = it->window == this ? q.erase(it) : it + 1;
+    if (it->message.window != this) {
+      ++it;
+      continue;
+    }
+    // A release that was on its way must not leave its key held.
+    if (it->input) input::ObserveEvent(*it->input);
+    it = q.erase(it);
   }
   SDL_DestroyWindow(native);
 }
@@ -342,12 +371,17 @@ bool Window::GetClientSize(int& width, int& height) const
 bool PeekMessage(Message& out)
 {
   std::lock_guard<std::recursive_mutex> guard(QueueLock());
-  if (Queue().empty()) Drain();
-  if (Queue().empty()) FireTimers();
-  if (Queue().empty()) return false;
-  out = Queue().front();
-  Queue().pop_front();
-  return true;
+  for (;;) {
+    if (Queue().empty()) Drain();
+    if (Queue().empty()) FireTimers();
+    if (Queue().empty()) return false;
+    Queued next = Queue().front();
+    Queue().pop_front();
+    if (next.input) input::ObserveEvent(*next.input);
+    if (next.message.id == 0 && next.message.window == nullptr && next.input) continue;
+    out = next.message;
+    return true;
+  }
 }
 
 bool WaitMessage(Message& out, int timeoutMs)

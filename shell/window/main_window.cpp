@@ -155,9 +155,13 @@ bool CMainWindow::PumpMessages()
     if (!Handle() || !m_accelerators.Translate(Handle(), m, pw::GetKeyModifiers())) {
       pw::DispatchMessage(m);
     }
+    // After a key or button the program reads the state it left before the next one
+    // changes it: a quick click or tap is a press in one frame and a release in the next.
     switch (m.id) {
     case pw::kMsgKeyDown:
     case pw::kMsgKeyUp:
+    case pw::kMsgSystemKeyDown:
+    case pw::kMsgSystemKeyUp:
     case pw::kMsgLeftButtonDown:
     case pw::kMsgLeftButtonUp:
     case pw::kMsgRightButtonDown:

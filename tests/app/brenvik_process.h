@@ -52,12 +52,14 @@ inline Outcome RunBrenvik(const TempFolder& game, const std::string& arguments =
   return RunBrenvikIn(game, game.Path(), arguments, answers, extraEnvironment);
 }
 
-// Starts the executable, waits until standard error holds `ready`, sends the signals
-// (names for kill -s) a moment apart and waits for the end. SIGINT is restored to its
-// default first, since a background job of a non-interactive shell starts with it
-// ignored. A run still going a minute after the signals is killed.
+// Starts the executable, waits until standard error holds `ready` (and then `settleSeconds`
+// more), sends the signals (names for kill -s) a moment apart and waits for the end.
+// SIGINT is restored to its default first, since a background job of a non-interactive
+// shell starts with it ignored. A run still going a minute after the signals is killed.
+// extraEnvironment holds further NAME='value' words for env.
 inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, const std::vector<std::string>& signals,
-                             const std::string& binary = BRENVIK_BINARY)
+                             const std::string& binary = BRENVIK_BINARY, const std::string& extraEnvironment = "",
+                             double settleSeconds = 0)
 {
   const std::filesystem::path errFile = game.Path() / "stderr.txt";
   const std::filesystem::path codeFile = game.Path() / "exit.txt";
@@ -66,9 +68,11 @@ inline Outcome SignalBrenvik(const TempFolder& game, const std::string& ready, c
   std::filesystem::remove(errFile);
   std::filesystem::remove(codeFile);
   std::string command =
-      std::string("(") + Launch(game, game.Path(), "", "", "--default-signal=INT", "exec ", binary) + ") & pid=$!\n";
+      std::string("(") + Launch(game, game.Path(), "", "", "--default-signal=INT " + extraEnvironment, "exec ", binary) +
+      ") & pid=$!\n";
   command += "i=0; until grep -qF '" + ready + "' '" + errFile.string() +
              "' 2>/dev/null || [ $i -ge 1200 ]; do i=$((i+1)); sleep 0.05; done\n";
+  if (settleSeconds > 0) command += "sleep " + std::to_string(settleSeconds) + "\n";
   for (const std::string& s : signals) command += "kill -s " + s + " $pid; sleep 0.2\n";
   // The watchdog polls so that nothing of it outlives the run holding the test's output.
   command +=

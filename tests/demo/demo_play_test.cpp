@@ -218,4 +218,68 @@ TEST(DemoPlay, ContinueTakesThePlayerBackToTheLineShownWhenTheGameWasClosed)
   EXPECT_GT(int(face[2]), int(face[0]) + 20) << "a blue face";
 }
 
+// The demo with a person at the window: BRENVIK_PLAYER_SCRIPT has the player give inputs
+// at the game's report boxes (tests/app/key_player); a click's press and release, and a
+// key's, reach the window together, as a quick one does on a desktop. The run is closed
+// (as by its close box) two and a half seconds after `ready` shows, time in which
+// self-play would have gone on to the next line.
+Outcome PlayAsAPerson(const TempFolder& game, const std::string& script, const std::string& ready)
+{
+  return SignalBrenvik(game, ready, {"TERM"}, BRENVIK_KEY_PLAYER_BINARY, "BRENVIK_PLAYER_SCRIPT='" + script + "'",
+                       2.5);
+}
+
+// Whether the reports are these, each given by its start.
+::testing::AssertionResult ReportsStartWith(const std::vector<std::string>& reports,
+                                            const std::vector<std::string>& starts, const std::string& err)
+{
+  bool same = reports.size() == starts.size();
+  for (size_t i = 0; same && i < starts.size(); ++i) same = reports[i].starts_with(starts[i]);
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "reports:\n" << ::testing::PrintToString(reports) << "\n" << err;
+}
+
+// The game's points of the title's buttons.
+constexpr char kNewGame[] = "400 354";
+constexpr char kContinue[] = "400 424";
+
+TEST(DemoPlay, APersonsMoveOrKeyAtTheTitleStopsSelfPlay)
+{
+  for (const std::string input : {"mouse move 100 100", "key tap 32"}) {
+    SCOPED_TRACE(input);
+    TempFolder game;
+    CopyDemo(game);
+    const Outcome o = PlayAsAPerson(game, "title=" + input, "title");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(ReportsStartWith(Reports(o.err), {"title"}, o.err)) << "the title waits for the player";
+  }
+}
+
+TEST(DemoPlay, APersonPlaysByClicksAndKeysAndQuitsWithEscape)
+{
+  TempFolder game;
+  CopyDemo(game);
+  // "はじめから", then Enter twice: the first shows the line whole, the second goes on.
+  const Outcome first =
+      PlayAsAPerson(game, std::string("title=mouse click 1 ") + kNewGame + ";line Story 1:=key tap 13 13", "line Story 3:");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_TRUE(ReportsStartWith(Reports(first.err), {"title", "line Story 1: ", "line Story 3: "}, first.err));
+
+  // With a saved game self-play would continue it: a click on "はじめから" starts anew.
+  const Outcome again = PlayAsAPerson(game, std::string("title=mouse click 1 ") + kNewGame, "line Story 1:");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_TRUE(ReportsStartWith(Reports(again.err), {"title", "line Story 1: "}, again.err));
+
+  // "つづきから" takes the player back to the line saved last; Escape asks whether to quit
+  // and the box's first button (the player's answer here) saves and ends the game.
+  const std::string command =
+      Launch(game, game.Path(), "", "",
+             std::string("BRENVIK_PLAYER_SCRIPT='title=mouse click 1 ") + kContinue + ";line Story 1:=key tap 27'",
+             "timeout -s KILL 60 ", BRENVIK_KEY_PLAYER_BINARY);
+  const int status = std::system(command.c_str());
+  const std::string err = game.Read("stderr.txt");
+  ASSERT_EQ((status >> 8) & 0xFF, 0) << err;
+  EXPECT_TRUE(ReportsStartWith(Reports(err), {"title", "continue Story 1", "line Story 1: ", "ゲームを終了しますか？"}, err));
+}
+
 }  // namespace

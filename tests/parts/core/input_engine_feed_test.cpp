@@ -49,6 +49,14 @@ protected:
     const SInputFrame input = ReadInputFrame(engine);
     return InputScene::WithoutCatcher(scene.Frame(input), catcher);
   }
+  // One frame as the program runs it: one pump (which stops after a key or button
+  // message), then the engine's read and update.
+  std::vector<std::string> ProgramFrame()
+  {
+    window.PumpMessages();
+    const SInputFrame input = ReadInputFrame(engine);
+    return InputScene::WithoutCatcher(scene.Frame(input), catcher);
+  }
 
   shell_test::TempFolder folder;
   shell_test::NoticeRecorder notices;
@@ -83,6 +91,31 @@ TEST_F(InputEngineFeed, AClickAndAKeyFromTheWindowReachTheMessageQueue)
   const std::vector<std::string> up = Frame();
   EXPECT_EQ(up, (std::vector<std::string>{"0 KeyUp 65", "100 MouseOnCursor 110 120 64", "100 KeyUp 65"}));
   ASSERT_TRUE(pw::InjectKey(*window.Handle(), 121, false, 0));
+}
+
+// The window system delivers a quick click or key tap as a press and its release in one
+// go; the program's pump stops after each, so the engine's frames see the press and then
+// the release, and the program gets its click and its key.
+TEST_F(InputEngineFeed, AQuickClickAndATapDeliveredAtOnceReachTheMessageQueue)
+{
+  ASSERT_TRUE(engine.SetMousePos(110, 120));
+  Frame();
+  const auto has = [](const std::vector<std::string>& frame, const std::string& message) {
+    return std::find(frame.begin(), frame.end(), message) != frame.end();
+  };
+  ASSERT_TRUE(pw::InjectMouseButton(*window.Handle(), 1, true, 110, 120));
+  ASSERT_TRUE(pw::InjectMouseButton(*window.Handle(), 1, false, 110, 120));
+  const std::vector<std::string> press = ProgramFrame();
+  EXPECT_TRUE(has(press, "100 KeyTrigger 1")) << testing::PrintToString(press);
+  const std::vector<std::string> release = ProgramFrame();
+  EXPECT_TRUE(has(release, "0 MouseClick 110 120 1")) << testing::PrintToString(release);
+  EXPECT_TRUE(has(release, "100 MouseClick 110 120 1")) << testing::PrintToString(release);
+
+  ASSERT_TRUE(pw::InjectKey(*window.Handle(), pw::VK_RETURN, true, 0));
+  ASSERT_TRUE(pw::InjectKey(*window.Handle(), pw::VK_RETURN, false, 0));
+  const std::vector<std::string> down = ProgramFrame();
+  EXPECT_TRUE(has(down, "0 KeyTrigger 13")) << testing::PrintToString(down);
+  EXPECT_TRUE(has(ProgramFrame(), "0 KeyUp 13"));
 }
 
 }  // namespace

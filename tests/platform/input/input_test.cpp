@@ -96,6 +96,55 @@ TEST_F(KeyStateTest, MouseButtonsAndClearedKeys)
   EXPECT_EQ(GetKeyState(2), 0);
 }
 
+// The window system hands over a quick click or tap as a press and its release at once;
+// the state follows the messages taken, so a program that reads it after each message
+// sees the key held between them, whether it peeks or waits.
+TEST_F(KeyStateTest, APressAndItsReleaseArrivingTogetherAreSeenOneMessageApart)
+{
+  enum Device { kMouse, kKey };
+  const struct {
+    Device device;
+    uint32_t key;  // a button number for the mouse, which is also its key (1 left, 2 right)
+    uint32_t downMessage;
+    uint32_t upMessage;
+    bool waits;
+  } cases[] = {
+      {kMouse, 1, pw::kMsgLeftButtonDown, pw::kMsgLeftButtonUp, false},
+      {kMouse, 2, pw::kMsgRightButtonDown, pw::kMsgRightButtonUp, true},
+      {kKey, pw::VK_RETURN, pw::kMsgKeyDown, pw::kMsgKeyUp, false},
+      {kKey, pw::VK_ESCAPE, pw::kMsgKeyDown, pw::kMsgKeyUp, true},
+  };
+  for (const auto& c : cases) {
+    const auto inject = [&](bool down) {
+      return c.device == kMouse ? pw::InjectMouseButton(window, int(c.key), down, 10, 20)
+                                : pw::InjectKey(window, c.key, down, 0);
+    };
+    ASSERT_TRUE(inject(true));
+    ASSERT_TRUE(inject(false));
+    const auto next = [&](pw::Message& m) { return c.waits ? pw::WaitMessage(m, 1000) : pw::PeekMessage(m); };
+    pw::Message m;
+    while (next(m) && m.id != c.downMessage) {}
+    ASSERT_EQ(m.id, c.downMessage) << c.key;
+    EXPECT_EQ(GetKeyState(c.key), 0x8000) << c.key << ": held until its release is taken";
+    while (next(m) && m.id != c.upMessage) {}
+    ASSERT_EQ(m.id, c.upMessage) << c.key;
+    EXPECT_EQ(GetKeyState(c.key), 0) << c.key;
+  }
+}
+
+// A window that goes with a release still queued leaves no key held.
+TEST_F(KeyStateTest, AReleaseQueuedForAWindowThatGoesStillCounts)
+{
+  ASSERT_TRUE(pw::InjectKey(window, 'Q', true, 0));
+  ASSERT_TRUE(pw::InjectKey(window, 'Q', false, 0));
+  pw::Message m;
+  while (pw::PeekMessage(m) && m.id != pw::kMsgKeyDown) {}
+  ASSERT_EQ(m.id, pw::kMsgKeyDown);
+  ASSERT_EQ(GetKeyState('Q'), 0x8000);
+  window.Destroy();
+  EXPECT_EQ(GetKeyState('Q'), 0);
+}
+
 TEST(Joysticks, VirtualPadsReadInTheRawRange)
 {
   const int index = AttachVirtualJoystick(4, 33);

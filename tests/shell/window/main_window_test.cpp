@@ -10,6 +10,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/pixel_surface.h"
 #include "foundation/thread/millisecond_clock.h"
+#include "platform/input/input_state.h"
 #include "platform/system/open_with.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
@@ -110,12 +111,22 @@ TEST_F(MainWindowTest, ThePumpStopsAfterTheFirstKeyOrButton)
   CMainWindow w(host);
   Create(w);
   std::vector<uint32_t> seen;
-  ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'A', true, 0));
-  ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'A', false, 0));
-  ASSERT_TRUE(w.PumpMessages());
-  pw::Message m;
-  ASSERT_TRUE(pw::PeekMessage(m)) << "the key-up waits for the next frame";
-  EXPECT_EQ(m.id, pw::kMsgKeyUp);
+  // A tap arrives as a press and its release at once; the frame between the two pumps
+  // reads the key held. With Alt the keys are the system keys.
+  const struct {
+    uint32_t modifiers;
+    uint32_t up;
+  } taps[] = {{0, pw::kMsgKeyUp}, {pw::kModAlt, pw::kMsgSystemKeyUp}};
+  for (const auto& tap : taps) {
+    ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'A', true, tap.modifiers));
+    ASSERT_TRUE(pw::InjectKey(*w.Handle(), 'A', false, tap.modifiers));
+    ASSERT_TRUE(w.PumpMessages());
+    EXPECT_EQ(platform::input::GetKeyState('A'), 0x8000) << tap.modifiers;
+    pw::Message m;
+    ASSERT_TRUE(pw::PeekMessage(m)) << "the key-up waits for the next frame";
+    EXPECT_EQ(m.id, tap.up);
+    EXPECT_EQ(platform::input::GetKeyState('A'), 0);
+  }
 
   ASSERT_TRUE(pw::InjectMouseButton(*w.Handle(), 1, true, 5, 5));
   ASSERT_TRUE(pw::InjectMouseButton(*w.Handle(), 1, false, 5, 5));
