@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -116,6 +118,73 @@ TEST(Format, WidthAndPrecisionBeyondTheLimitAreRefusedFromTheDirective)
   EXPECT_EQ(out.size(), 16383u);
   EXPECT_TRUE(TryFormat(out, "%.16383d", 7));
   EXPECT_EQ(out.size(), 16383u);
+}
+
+// What the C library renders for one directive, cut at its first 0 byte as Format cuts it.
+template <class... Values>
+std::string LibraryRendering(const std::string& directive, Values... values)
+{
+  char buffer[512];
+  const int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), values...);
+  return n < 0 ? std::string("<error>") : std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
+// Integer, character and text directives are laid out without the C library; every flag,
+// width, precision and size of them must give its bytes exactly.
+TEST(Format, IntegerCharacterAndTextDirectivesRenderAsTheCLibraryDoes)
+{
+  const char* const widths[] = {"", "1", "5", "12"};
+  const char* const precisions[] = {"", ".", ".0", ".1", ".3", ".8"};
+  const char* const sizes[] = {"", "hh", "h", "ll"};
+  const int64_t values[] = {0,         1,         -1,        7,          42,        255,       256,
+                            -129,      65535,     65536,     -65536,     INT32_MIN, INT32_MAX, int64_t{1} << 40,
+                            INT64_MIN, INT64_MAX, 0x1234567, -987654321, 4095};
+  const char* const texts[] = {"", "a", "hello world", "\x95\x5c"};
+  int compared = 0;
+  for (int flagSet = 0; flagSet < 32; ++flagSet) {
+    std::string flags;
+    for (int f = 0; f < 5; ++f)
+      if (flagSet & (1 << f)) flags += "-+ #0"[f];
+    for (const char* width : widths)
+      for (const char* precision : precisions) {
+        const std::string head = "%" + flags + width + precision;
+        for (const char* size : sizes)
+          for (const char conversion : std::string_view("diouxX")) {
+            const std::string directive = head + size + conversion;
+            for (const int64_t v : values) {
+              const std::string expected =
+                  *size == 'l' ? LibraryRendering(directive, static_cast<long long>(v))
+                               : LibraryRendering(directive, static_cast<int>(static_cast<uint32_t>(v)));
+              ASSERT_EQ(Format(directive, v), expected) << directive << " of " << v;
+              ++compared;
+            }
+          }
+        for (const int c : {int{'a'}, 0, 255, 'z' + 256}) {
+          ASSERT_EQ(Format(head + "c", c), LibraryRendering(head + "c", c)) << head << "c of " << c;
+          ++compared;
+        }
+        for (const char* text : texts) {
+          ASSERT_EQ(Format(head + "s", text), LibraryRendering(head + "s", text)) << head << "s of " << text;
+          ++compared;
+        }
+      }
+    // Widths and precisions given as '*' values, negative ones included.
+    for (const int star : {-9, -1, 0, 2, 7})
+      for (const char* tail : {"*d", ".*d", "*x", ".*o", "*s", ".*s", "*c"}) {
+        const std::string directive = "%" + flags + tail;
+        const bool text = directive.back() == 's';
+        for (const int64_t v : {int64_t{0}, int64_t{-42}, int64_t{123456}}) {
+          const std::string expected = text ? LibraryRendering(directive, star, "words")
+                                            : LibraryRendering(directive, star, static_cast<int>(v));
+          const std::string actual = text ? Format(directive, star, "words") : Format(directive, star, v);
+          ASSERT_EQ(actual, expected) << directive << " with " << star;
+          ++compared;
+        }
+      }
+  }
+  EXPECT_GT(compared, 100000);
+  // Unsigned and enum arguments take the same paths.
+  EXPECT_EQ(Format("%u|%x|%lld", 4294967295u, uint64_t{0xABCDEF012345}, UINT64_MAX), "4294967295|ef012345|-1");
 }
 
 TEST(StringFunctions, NumberConversions)
