@@ -1,6 +1,8 @@
 #include "foundation/format/format.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -264,6 +266,63 @@ bool RenderText(std::string& out, std::string_view text, int width, bool left)
   return true;
 }
 
+// A real under "%f" whose digits are exact in integers: finite, below 2^53 in size, with
+// at most 9 decimals. Laid out as the C library lays it out: the binary value times
+// 10^precision rounded to the nearest integer, ties to even, then the sign, the integer
+// digits, the point and the decimals, padded to the width (zeros after the sign under '0').
+// False when the real is not of that kind and the C library must render it.
+bool RenderFixed(std::string& out, const Directive& d, int width, int precision, bool left, double real, bool& refused)
+{
+  if (precision < 0) precision = 6;
+  if (precision > 9 || !(std::fabs(real) < 9007199254740992.0)) return false;
+  const auto bits = std::bit_cast<uint64_t>(real);
+  const int exponent = static_cast<int>(bits >> 52 & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t mantissa = exponent ? fraction | uint64_t{1} << 52 : fraction;
+  const int shift = exponent ? exponent - 1075 : -1074;  // real = mantissa x 2^shift
+  uint64_t scale = 1;
+  for (int i = 0; i < precision; ++i) scale *= 10;
+  using Wide = unsigned __int128;
+  const Wide scaled = Wide{mantissa} * scale;  // below 2^83
+  Wide rounded = 0;
+  if (shift >= 0) {
+    rounded = scaled << shift;  // below 2^53 x 10^9
+  } else if (-shift <= 100) {
+    const int down = -shift;
+    rounded = scaled >> down;
+    const Wide rest = scaled & ((Wide{1} << down) - 1), half = Wide{1} << (down - 1);
+    if (rest > half || (rest == half && (rounded & 1))) ++rounded;
+  }  // else below half of the last decimal: 0
+  const auto whole = static_cast<uint64_t>(rounded / scale);
+  const auto decimals = static_cast<uint64_t>(rounded % scale);
+
+  char text[48];
+  char* const end = text + sizeof text;
+  char* first = end;
+  uint64_t rest = decimals;
+  for (int i = 0; i < precision; ++i, rest /= 10) *--first = static_cast<char>('0' + rest % 10);
+  if (precision > 0 || d.alternate) *--first = '.';
+  first = WriteDigits<10>(first, whole, "0123456789");
+  const char sign = std::signbit(real) ? '-' : d.plus ? '+' : d.space ? ' ' : 0;
+  const size_t count = static_cast<size_t>(end - first);
+  size_t body = (sign ? 1 : 0) + count, zeros = 0;
+  if (d.zero && !left && width > 0 && static_cast<size_t>(width) > body) {
+    zeros = static_cast<size_t>(width) - body;
+    body = static_cast<size_t>(width);
+  }
+  const Field field = Lay(body, width);
+  if (field.total > static_cast<size_t>(kMaxRender)) {
+    refused = true;
+    return true;
+  }
+  if (!left) out.append(field.total - body, ' ');
+  if (sign) out += sign;
+  out.append(zeros, '0');
+  out.append(first, count);
+  if (left) out.append(field.total - body, ' ');
+  return true;
+}
+
 // Renders one conversion into `out`; false when it needs more than kMaxRender characters.
 // A value of the wrong kind renders nothing.
 bool Render(std::string& out, const Directive& directive, const FormatArg* star, const FormatArg& value)
@@ -306,6 +365,13 @@ bool Render(std::string& out, const Directive& directive, const FormatArg* star,
     const char* text = value.GetText() ? value.GetText() : "(null)";
     const size_t length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
     return RenderText(out, std::string_view(text, length), fieldWidth, left);
+  }
+  case 'f': {
+    const FormatArg::Kind kind = value.GetKind();
+    if (kind != FormatArg::Kind::Real || directive.size != Size::Default) break;
+    bool refused = false;
+    if (RenderFixed(out, directive, fieldWidth, precision, left, value.GetReal(), refused)) return !refused;
+    break;
   }
   default: break;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
@@ -185,6 +186,38 @@ TEST(Format, IntegerCharacterAndTextDirectivesRenderAsTheCLibraryDoes)
   EXPECT_GT(compared, 100000);
   // Unsigned and enum arguments take the same paths.
   EXPECT_EQ(Format("%u|%x|%lld", 4294967295u, uint64_t{0xABCDEF012345}, UINT64_MAX), "4294967295|ef012345|-1");
+}
+
+// "%f" of reals with up to 9 decimals is laid out without the C library too: the same
+// rounding (ties to even on the exact binary value), signs of zero, flags and widths.
+TEST(Format, FixedPointRealsRenderAsTheCLibraryDoes)
+{
+  std::vector<double> reals = {0.0,    -0.0,    0.5,     1.5,     2.5,    0.125,   0.375,    -0.125,   12.5,
+                               1e-300, 5e-324,  -1e-7,   0.05,    0.015,  1.005,   99.995,   123456.5, 9007199254740991.0,
+                               4503599627370495.5, 9007199254740992.0, 1e20, -1e300, 0.1, 2.675, 1e15 + 0.3};
+  uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 4000; ++i) {  // random reals over many magnitudes, and halves of them
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const double real = (unit - 0.5) * std::pow(10.0, static_cast<int>(state % 24) - 10);
+    reals.push_back(real);
+    reals.push_back(std::round(real * 1024) / 1024);
+  }
+  const char* const heads[] = {"%",  "%.0", "%.1", "%.2", "%.3", "%.6",  "%.9",  "%.10", "%#.0",
+                               "%+", "% .2", "%08.3", "%-9.2", "%+012.4", "%5", "%#8.0"};
+  for (const char* head : heads) {
+    const std::string directive = std::string(head) + "f";
+    for (const double real : reals) {
+      char buffer[512];
+      std::snprintf(buffer, sizeof buffer, directive.c_str(), real);
+      ASSERT_EQ(Format(directive, real), buffer) << directive << " of " << real;
+    }
+  }
+  for (const int star : {-12, 0, 3, 11}) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f|%*f", star, 2.5, star, -0.75);
+    EXPECT_EQ(Format("%.*f|%*f", star, 2.5, star, -0.75), buffer) << star;
+  }
 }
 
 TEST(StringFunctions, NumberConversions)
