@@ -24,6 +24,7 @@ public:
         const auto it = times.find(name);
         if (it == times.end() || t < it->second) times[name] = t;
         samples[name].push_back(t);
+        cpuSamples[name].push_back(run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -32,10 +33,13 @@ public:
   // repetitions of each side (slowest / fastest), which tells how noisy the run was:
   // "  <label>  min r  median r  spread a / b  (ours / peer, min / median of N interleaved runs)".
   // The label names the peer; N counts the repetitions of the side with fewer.
-  void PrintRatio(const char* label, const char* ours, const char* peer) const
+  // Clock::Cpu compares CPU time (of the process, for rows that measure it) instead of wall time.
+  enum Clock { Wall, Cpu };
+  void PrintRatio(const char* label, const char* ours, const char* peer, Clock clock = Wall) const
   {
-    const auto a = samples.find(ours), b = samples.find(peer);
-    if (a == samples.end() || b == samples.end()) return;
+    const auto& from = clock == Cpu ? cpuSamples : samples;
+    const auto a = from.find(ours), b = from.find(peer);
+    if (a == from.end() || b == from.end()) return;
     const Summary x = Summarise(a->second), y = Summarise(b->second);
     if (y.min <= 0 || y.median <= 0) return;
     std::printf("  %-34s min %6.2f  median %6.2f  spread %.2f / %.2f  (%s / %s, min / median of %zu %s runs)\n",
@@ -50,6 +54,7 @@ public:
   // Seconds per iteration: the fastest repetition, and every repetition, by row name.
   std::map<std::string, double> times;
   std::map<std::string, std::vector<double>> samples;
+  std::map<std::string, std::vector<double>> cpuSamples;
 
   // A run's time per iteration in seconds: each row reports in its own unit.
   static double Seconds(const Run& run)
