@@ -75,7 +75,8 @@ void CheckOutputs()
   Folder();
   for (const char* archive : {"big2", "big3"}) {
     auto* set = new opkfactory::COPKFile();
-    bench::Require(set->AddArchive(archive) && set->GetCount() == kEntries, std::string(archive) + " does not open whole");
+    bench::Require(set->AddArchive(archive) && set->GetCount() == kEntries,
+                   std::string(archive) + " does not open whole");
     set->Release();
   }
   auto* set = new opkfactory::COPKFile();

@@ -228,8 +228,7 @@ void CheckOutputs()
   Setup& s = S();
   s.plugin.m_quad = s.quad;
   glrenderer::CGraphEngine* e = s.engine;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   bench::Require(e->BeginFrame(), "the engine's frame failed");
   e->ResetRenderState();
   bench::Require(e->SetBackBufferTarget() && e->DrawPlugins() && e->EndFrame(), "the engine's frame failed");

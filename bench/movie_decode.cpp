@@ -574,7 +574,8 @@ void PackPeer(const PeerPlanes& f, uint8_t* out)
     uint8_t* o = out + static_cast<size_t>(j) * kWidth * 4;
     int i = 0;
     if (cb) {
-      for (; i < cw; i += 16, o += 64) PeerPut16(o, PeerClamp(y + i, 16, 235), PeerClamp(cb + i, 16, 240), PeerClamp(cr + i, 16, 240));
+      for (; i < cw; i += 16, o += 64)
+        PeerPut16(o, PeerClamp(y + i, 16, 235), PeerClamp(cb + i, 16, 240), PeerClamp(cr + i, 16, 240));
       for (; i < cw + 2; ++i, o += 4) {
         o[0] = clampTo(y[i], 16, 235);
         o[1] = clampTo(cb[cw - 1], 16, 240);
@@ -845,7 +846,8 @@ void CheckOutputs()
   const std::vector<int16_t>* samples[3] = {&last->m_y, &last->m_cb, &last->m_cr};
   for (int p = 0; p < 3; ++p) {
     planes[p].resize(samples[p]->size());
-    for (size_t k = 0; k < planes[p].size(); ++k) planes[p][k] = static_cast<uint8_t>(std::clamp<int>((*samples[p])[k], 0, 255));
+    for (size_t k = 0; k < planes[p].size(); ++k)
+      planes[p][k] = static_cast<uint8_t>(std::clamp<int>((*samples[p])[k], 0, 255));
     view.plane[p] = planes[p].data();
     view.pitch[p] = p ? last->m_width / 2 : last->m_width;
   }

@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,7 +199,8 @@ void CheckOutputs()
     step.m[1][1] = v.magnificationY;
     step.m[3][0] = v.x * kx;
     step.m[3][1] = v.y * ky;
-    math3d::MatrixMultiply(composed[i], step, tree.parent[i] < 0 ? identity : composed[static_cast<size_t>(tree.parent[i])]);
+    math3d::MatrixMultiply(composed[i], step,
+                           tree.parent[i] < 0 ? identity : composed[static_cast<size_t>(tree.parent[i])]);
     const auto& ours = states[i].GetTransform().GetComposed();
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c)

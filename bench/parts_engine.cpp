@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/bench_main.h"
-#include "bench/parts_scene.h"
 #include "bench/output_check.h"
+#include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/math3d/math3d.h"
 #include "graphics/graph/graph.h"

@@ -23,8 +23,8 @@
 
 #include "bench/bench_main.h"
 #include "bench/gl_scene.h"
-#include "bench/parts_scene.h"
 #include "bench/output_check.h"
+#include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/surfacefactory/surface.h"
 #include "parts/core/part.h"
@@ -157,8 +157,7 @@ void CheckOutputs()
 {
   Setup& s = S();
   s.gl.context->MakeCurrent();
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   parts::core::SControllerFrame frame;
   frame.elapsedMs = 16;
   s.engine->UpdatePartsEngine(frame, s.input);

@@ -29,10 +29,7 @@ std::string Libraries()
          "library Float\n  string FloatToString(ref float, int)\nend\n" + testsupport::parts::PartsEngineDeclarations();
 }
 
-auto Engine()
-{
-  return std::make_unique<testsupport::parts::ScopedPartsEngine>();
-}
+auto Engine() { return std::make_unique<testsupport::parts::ScopedPartsEngine>(); }
 
 void RunCalls(benchmark::State& state, const std::string& call)
 {
@@ -80,10 +77,7 @@ void CheckOutputs()
   bench::Checked("every row's call goes through");
 }
 
-void Repeat(benchmark::internal::Benchmark* b)
-{
-  b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-}
+void Repeat(benchmark::internal::Benchmark* b) { b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond); }
 
 BENCHMARK(BM_PartsGetter)->Apply(Repeat);
 BENCHMARK(BM_MathGetter)->Apply(Repeat);

@@ -234,7 +234,8 @@ void RunningSumAcross(ISurface* dst, ISurface* src, std::vector<uint32_t>& padde
     };
     // The sum for x = -1 in both halves: pixels -r - 1 .. r - 1.
     __m128i sum = zero;
-    for (int k = 0; k < kTaps; ++k) sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(padded[size_t(k)])), zero));
+    for (int k = 0; k < kTaps; ++k)
+      sum = _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(padded[size_t(k)])), zero));
     sum = _mm_unpacklo_epi64(sum, sum);
     for (int x = 0; x < kW; x += 2) {
       // Window of x: pixels x - r .. x + r, padded x + 1 .. x + 2r + 1.
@@ -324,11 +325,13 @@ bool MostlyChanged(ISurface* changed, ISurface* before)
 {
   int64_t count = 0;
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) count += std::memcmp(changed->GetPixelAddress(x, y), before->GetPixelAddress(x, y), 3) != 0;
+    for (int x = 0; x < kW; ++x)
+      count += std::memcmp(changed->GetPixelAddress(x, y), before->GetPixelAddress(x, y), 3) != 0;
   return count > int64_t{kW} * kH * 9 / 10;
 }
 
-void PixmanInto(ISurface* dst, pixman_format_code_t dstFormat, pixman_op_t op, ISurface* src, void (*setup)(pixman_image_t*))
+void PixmanInto(ISurface* dst, pixman_format_code_t dstFormat, pixman_op_t op, ISurface* src,
+                void (*setup)(pixman_image_t*))
 {
   pixman_image_t* s = Wrap(src, PIXMAN_a8r8g8b8);
   pixman_image_t* d = Wrap(dst, dstFormat);

@@ -42,8 +42,8 @@ public:
     if (a == from.end() || b == from.end()) return;
     const Summary x = Summarise(a->second), y = Summarise(b->second);
     if (y.min <= 0 || y.median <= 0) return;
-    std::printf("  %-34s min %6.2f  median %6.2f  spread %.2f / %.2f  (%s / %s, min / median of %zu %s runs)\n",
-                label, x.min / y.min, x.median / y.median, x.max / x.min, y.max / y.min, ours, peer,
+    std::printf("  %-34s min %6.2f  median %6.2f  spread %.2f / %.2f  (%s / %s, min / median of %zu %s runs)\n", label,
+                x.min / y.min, x.median / y.median, x.max / x.min, y.max / y.min, ours, peer,
                 std::min(a->second.size(), b->second.size()), bench::Interleaved() ? "interleaved" : "in-order");
   }
   void PrintMinMedianRatio(const char* label, const char* ours, const char* peer) const

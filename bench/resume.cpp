@@ -9,17 +9,17 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
-#include "bench/page_faults.h"
 #include "bench/output_check.h"
+#include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "platform/fs/replace_file.h"
 #include "testsupport/fakes/machine_runner.h"
@@ -245,9 +245,9 @@ void CheckOutputs()
   size_t differing = 0, first = again.size();
   for (size_t k = 0; k < again.size(); ++k)
     if (again[k] != Image()[k]) ++differing, first = std::min(first, k);
-  bench::Require(differing == 0 || (differing <= 4 && again.size() - first >= 4 &&
-                                    first / 4 == (first + differing - 1) / 4),
-                 "the loaded machine's image differs from the saved one in " + std::to_string(differing) + " bytes");
+  bench::Require(
+      differing == 0 || (differing <= 4 && again.size() - first >= 4 && first / 4 == (first + differing - 1) / 4),
+      "the loaded machine's image differs from the saved one in " + std::to_string(differing) + " bytes");
   std::vector<uint8_t> packed(compressBound(uLong(Image().size())));
   uLongf n = uLongf(packed.size());
   compress2(packed.data(), &n, Image().data(), uLong(Image().size()), 1);

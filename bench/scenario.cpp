@@ -144,7 +144,8 @@ void CheckOutputs()
   uLongf size = unpacked;
   bench::Require(uncompress(body.data(), &size, Entry().data() + 16, packed) == Z_OK && size == unpacked,
                  "the compiled stream does not inflate whole");
-  bench::Checked("the parse covers the text's " + std::to_string(breaks) + " lines; the compiled read and inflate are whole");
+  bench::Checked("the parse covers the text's " + std::to_string(breaks) +
+                 " lines; the compiled read and inflate are whole");
 }
 
 }  // namespace

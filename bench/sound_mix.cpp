@@ -170,7 +170,8 @@ void CheckOutputs()
   platform::audio::Mixer mixer;
   const auto voices = PlayVoices(mixer, kVoices);
   std::vector<int16_t> ours(size_t{kSecondFrames} * 2);
-  for (uint32_t done = 0; done + platform::audio::kCallbackFrames <= kSecondFrames; done += platform::audio::kCallbackFrames)
+  for (uint32_t done = 0; done + platform::audio::kCallbackFrames <= kSecondFrames;
+       done += platform::audio::kCallbackFrames)
     mixer.Mix(ours.data() + size_t{done} * 2, platform::audio::kCallbackFrames);
   const std::vector<Mix_Chunk*> chunks = OpenSdlMixer(kVoices);
   bench::Require(!chunks.empty(), "SDL2_mixer could not open the disk driver");
@@ -186,7 +187,8 @@ void CheckOutputs()
   const double a = Rms(ours), b = Rms(g_captured);
   bench::Require(b > 100 && a > b * 0.85 && a < b * 1.15,
                  "the mixes differ in loudness: RMS ours " + std::to_string(a) + ", SDL2_mixer's " + std::to_string(b));
-  bench::Checked("a second of 32 voices: RMS ours " + std::to_string(int(a)) + ", SDL2_mixer's " + std::to_string(int(b)));
+  bench::Checked("a second of 32 voices: RMS ours " + std::to_string(int(a)) + ", SDL2_mixer's " +
+                 std::to_string(int(b)));
 }
 
 void Counts(benchmark::internal::Benchmark* b)

@@ -140,9 +140,9 @@ void CheckOutputs()
       const bool drawn = transition->Draw(device);
       s.out->EndDraw();
       transition->End();
-      bench::Require(drawn && platform::gpu::CheckGl("transition"),
-                     "transition " + std::to_string(type) + (throughEngine ? " through the engine" : "") +
-                         " failed to draw");
+      bench::Require(
+          drawn && platform::gpu::CheckGl("transition"),
+          "transition " + std::to_string(type) + (throughEngine ? " through the engine" : "") + " failed to draw");
     }
   glrenderer::CRenderTarget picture(&s.engine->Device());
   picture.Create(kW, kH, 1, 1, 0, false);

@@ -63,9 +63,9 @@ void CheckOutputs()
       {"library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n int GetCount(int)\nend\n",
        "    PUSH 0\n    CALLHLL OPKFactory GetCount"},
       plugin.IsOpen() ? std::pair<std::string, std::string>{"library hlltest\n int Add(int, int)\nend\n",
-                                                             "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add"}
+                                                            "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add"}
                       : std::pair<std::string, std::string>{"library libc.so.6\n int abs(int)\nend\n",
-                                                             "    PUSH -3\n    CALLHLL libc.so.6 abs"}};
+                                                            "    PUSH -3\n    CALLHLL libc.so.6 abs"}};
   for (const auto& [library, call] : rows) {
     const std::string failure = CallLoopFailure(CallLoopListing(library, call + "\n  POP", 1000), [] { return 0; });
     bench::Require(failure.empty(), "a call failed: " + failure);

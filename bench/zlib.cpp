@@ -109,9 +109,9 @@ std::vector<uint8_t> RawInflated(const std::vector<uint8_t>& packed)
 {
   std::vector<uint8_t> out(kSize);
   uLongf size = kSize;
-  bench::Require(uncompress(out.data(), &size, packed.data(), static_cast<uLong>(packed.size())) == Z_OK &&
-                     size == kSize,
-                 "raw inflate failed");
+  bench::Require(
+      uncompress(out.data(), &size, packed.data(), static_cast<uLong>(packed.size())) == Z_OK && size == kSize,
+      "raw inflate failed");
   return out;
 }
 

@@ -215,7 +215,8 @@ bool RenderInteger(std::string& out, const Directive& d, int width, int precisio
     sign = v < 0 ? '-' : d.plus ? '+' : d.space ? ' ' : 0;
   } else {
     magnitude = d.size == Size::Long ? bits : static_cast<uint32_t>(bits);
-    if (d.size == Size::Short) magnitude = d.shortest ? static_cast<uint8_t>(magnitude) : static_cast<uint16_t>(magnitude);
+    if (d.size == Size::Short)
+      magnitude = d.shortest ? static_cast<uint8_t>(magnitude) : static_cast<uint16_t>(magnitude);
   }
   char digits[24];
   char* const end = digits + sizeof digits;

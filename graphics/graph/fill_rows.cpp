@@ -75,7 +75,6 @@ __attribute__((target("avx512f,avx512bw"))) void Avx512FillRow(uint8_t* d, size_
 }
 #endif
 
-
 void PlainBlendFillRow(uint8_t* d, size_t count, uint32_t added, uint8_t keep)
 {
   const unsigned a[3] = {added & 0xFF, added >> 8 & 0xFF, added >> 16 & 0xFF};
@@ -131,7 +130,7 @@ void Sse2BlendFillRow(uint8_t* d, size_t count, uint32_t added, uint8_t keep)
 bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 __attribute__((target("avx2"))) inline __m256i BlendFillEight(__m256i pixels, __m256i keep, __m256i added,
-                                                             __m256i alphaMask)
+                                                              __m256i alphaMask)
 {
   const __m256i magic = _mm256_set1_epi16(-32639), zero = _mm256_setzero_si256();
   const __m256i lo = _mm256_unpacklo_epi8(pixels, zero), hi = _mm256_unpackhi_epi8(pixels, zero);

@@ -108,8 +108,8 @@ bool CGraph::BlendFillColor(ISurface* dst, int dx, int dy, int w, int h, int r, 
   // second term exactly as the table holds it.
   const uint8_t rateByte = ClampByte(rate);
   const uint8_t* mine = m_tables.blend[rateByte];
-  const uint32_t added = uint32_t{mine[ClampByte(r)]} | uint32_t{mine[ClampByte(g)]} << 8 |
-                         uint32_t{mine[ClampByte(b)]} << 16;
+  const uint32_t added =
+      uint32_t{mine[ClampByte(r)]} | uint32_t{mine[ClampByte(g)]} << 8 | uint32_t{mine[ClampByte(b)]} << 16;
   const BlendFillRowFn row = ChooseBlendFillRow(m_sse2);
   for (int y = 0; y < h; ++y)
     row(dst->GetPixelAddress(dx, dy + y), static_cast<size_t>(w), added, static_cast<uint8_t>(255 - rateByte));

@@ -6,9 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,9 +192,31 @@ TEST(Format, IntegerCharacterAndTextDirectivesRenderAsTheCLibraryDoes)
 // rounding (ties to even on the exact binary value), signs of zero, flags and widths.
 TEST(Format, FixedPointRealsRenderAsTheCLibraryDoes)
 {
-  std::vector<double> reals = {0.0,    -0.0,    0.5,     1.5,     2.5,    0.125,   0.375,    -0.125,   12.5,
-                               1e-300, 5e-324,  -1e-7,   0.05,    0.015,  1.005,   99.995,   123456.5, 9007199254740991.0,
-                               4503599627370495.5, 9007199254740992.0, 1e20, -1e300, 0.1, 2.675, 1e15 + 0.3};
+  std::vector<double> reals = {0.0,
+                               -0.0,
+                               0.5,
+                               1.5,
+                               2.5,
+                               0.125,
+                               0.375,
+                               -0.125,
+                               12.5,
+                               1e-300,
+                               5e-324,
+                               -1e-7,
+                               0.05,
+                               0.015,
+                               1.005,
+                               99.995,
+                               123456.5,
+                               9007199254740991.0,
+                               4503599627370495.5,
+                               9007199254740992.0,
+                               1e20,
+                               -1e300,
+                               0.1,
+                               2.675,
+                               1e15 + 0.3};
   uint64_t state = 88172645463325252ull;
   for (int i = 0; i < 4000; ++i) {  // random reals over many magnitudes, and halves of them
     state ^= state << 13, state ^= state >> 7, state ^= state << 17;
@@ -203,8 +225,8 @@ TEST(Format, FixedPointRealsRenderAsTheCLibraryDoes)
     reals.push_back(real);
     reals.push_back(std::round(real * 1024) / 1024);
   }
-  const char* const heads[] = {"%",  "%.0", "%.1", "%.2", "%.3", "%.6",  "%.9",  "%.10", "%#.0",
-                               "%+", "% .2", "%08.3", "%-9.2", "%+012.4", "%5", "%#8.0"};
+  const char* const heads[] = {"%",    "%.0", "%.1",  "%.2",   "%.3",   "%.6",     "%.9", "%.10",
+                               "%#.0", "%+",  "% .2", "%08.3", "%-9.2", "%+012.4", "%5",  "%#8.0"};
   for (const char* head : heads) {
     const std::string directive = std::string(head) + "f";
     for (const double real : reals) {
