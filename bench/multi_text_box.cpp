@@ -148,7 +148,7 @@ void CheckOutputs()
   bench::RequireSame(s.boxText->RunCount(), s.text->RunCount(), "runs laid out");
   bench::RequireSame(s.boxText->GetVisibleHeight(), s.text->GetVisibleHeight(), "visible height");
   const size_t before = s.view->GetModel().GetText().size();
-  s.entry.typed = "a";
+  s.entry.typed = std::string("a");  // not from a literal: GCC 12 misreads that form at -O3
   s.Step();
   const std::string& after = s.view->GetModel().GetText();
   bench::Require(after.size() == before + 1 && after.back() == 'a', "the typed character is not at the end");
