@@ -160,6 +160,40 @@ __attribute__((target("avx2"))) void Avx2BlendFillRow(uint8_t* d, size_t count, 
   }
   Sse2BlendFillRow(d, count - x, added, keep);
 }
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i BlendFillSixteen(__m512i pixels, __m512i keep, __m512i added)
+{
+  const __m512i magic = _mm512_set1_epi16(-32639), zero = _mm512_setzero_si512();
+  const __m512i lo = _mm512_unpacklo_epi8(pixels, zero), hi = _mm512_unpackhi_epi8(pixels, zero);
+  const __m512i qlo = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(lo, keep), magic), 7);
+  const __m512i qhi = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(hi, keep), magic), 7);
+  return _mm512_packus_epi16(_mm512_add_epi16(qlo, added), _mm512_add_epi16(qhi, added));
+}
+
+// Sixteen pixels a step, the colour bytes alone stored (a byte-masked store, so the alpha
+// bytes are never written); the row's last partial block is a narrower mask on both the
+// load and the store (masked-off bytes are not touched, not even for faults).
+__attribute__((target("avx512f,avx512bw"))) void Avx512BlendFillRow(uint8_t* d, size_t count, uint32_t added,
+                                                                    uint8_t keep)
+{
+  constexpr uint64_t kColourBytes = 0x7777777777777777ull;
+  // One pixel's widened lanes in every 64 bits (set1 rather than a broadcast, which GCC 12
+  // warns of as reading an undefined register).
+  const auto lanes = [](uint32_t bytes) {
+    return static_cast<long long>((bytes & 0xFF) | uint64_t{bytes >> 8 & 0xFF} << 16 |
+                                  uint64_t{bytes >> 16 & 0xFF} << 32);
+  };
+  const __m512i k = _mm512_set1_epi64(lanes(0x010101u * keep));
+  const __m512i a = _mm512_set1_epi64(lanes(added));
+  size_t x = 0;
+  for (; x + 16 <= count; x += 16, d += 64)
+    _mm512_mask_storeu_epi8(d, kColourBytes, BlendFillSixteen(_mm512_loadu_si512(d), k, a));
+  const size_t rest = count - x;  // 0..15 pixels
+  if (rest) {
+    const uint64_t bytes = (uint64_t{1} << (4 * rest)) - 1;
+    _mm512_mask_storeu_epi8(d, kColourBytes & bytes, BlendFillSixteen(_mm512_maskz_loadu_epi8(bytes, d), k, a));
+  }
+}
 #endif
 }  // namespace
 
@@ -186,6 +220,7 @@ FillColorRowFn ChooseFillColorRow(bool simd)
 
 const BlendFillRowKernel kBlendFillRowKernels[] = {
 #if BRENVIK_FILL_AVX512
+    {"avx512", HasAvx512Bw, Avx512BlendFillRow},
     {"avx2", HasAvx2, Avx2BlendFillRow},
 #endif
 #if defined(__SSE2__)
