@@ -402,7 +402,14 @@ double Median(std::vector<double> v)
 
 void PrintRatios(const Peer& peer)
 {
-  std::printf("\nmachine / %s, CPU time\n", peer.label);
+  size_t runs = 0;
+  for (const Program& p : kPrograms) {
+    const auto ours = g_samples.find(std::string("machine-") + p.key);
+    const auto theirs = g_samples.find(std::string(peer.key) + "-" + p.key);
+    if (ours != g_samples.end() && theirs != g_samples.end())
+      runs = std::max(runs, std::min(ours->second.size(), theirs->second.size()));
+  }
+  std::printf("\nmachine / %s, CPU time, min / median of %zu interleaved runs\n", peer.label, runs);
   std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "peer min", "peer med", "min",
               "median");
   for (const Program& p : kPrograms) {
