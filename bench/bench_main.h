@@ -13,6 +13,13 @@
 
 namespace bench {
 
+// Whether the repetitions of the rows run interleaved in random order (set by Initialize).
+inline bool& Interleaved()
+{
+  static bool on = false;
+  return on;
+}
+
 enum class Order { Any, AsRegistered };
 
 inline void Initialize(int* argc, char** argv, int repetitions, Order order = Order::Any)
@@ -30,6 +37,10 @@ inline void Initialize(int* argc, char** argv, int repetitions, Order order = Or
   }
   if (order == Order::Any && !given("--benchmark_enable_random_interleaving"))
     defaults.push_back("--benchmark_enable_random_interleaving=true");
+  Interleaved() = order == Order::Any;
+  for (int i = 1; i < *argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0)
+      Interleaved() = std::strstr(argv[i], "=true") || std::strstr(argv[i], "=1") || !std::strchr(argv[i], '=');
   args.assign(argv, argv + *argc);
   for (auto& d : defaults) args.insert(args.begin() + 1, d.data());
   args.push_back(nullptr);

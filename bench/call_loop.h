@@ -39,6 +39,24 @@ end
 )";
 }
 
+// One untimed run of the listing, as the checks before timing make it: the text of the first
+// notice other than main's end (a failed call), or empty when every call went through.
+template <class Before>
+std::string CallLoopFailure(const std::string& listing, Before&& before)
+{
+  [[maybe_unused]] auto scope = before();
+  testsupport::fakes::MachineRunner run;
+  run.SetProgram(listing);
+  if (!run.Init()) return "machine start-up failed";
+  run.Machine().Run();
+  bool ended = false;
+  for (const std::string& text : run.Shown()) {
+    if (text.rfind("main関数の処理が終わりました", 0) != 0) return text;
+    ended = true;
+  }
+  return ended ? std::string() : std::string("main did not end");
+}
+
 // One timed run per benchmark iteration, each on a fresh machine (`before` runs first,
 // for what the calls need besides the machine). A call that fails halts the machine at
 // once, which would pass for a very fast run: then the benchmark is skipped with its text.

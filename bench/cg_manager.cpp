@@ -1,13 +1,18 @@
 // links: graphics datafiles testsupport
 // The CG manager's LoadCG of a 1280 x 720 QNT and of a difference picture over it (half of
 // its tiles from the base), uncached and cached, against decoding the QNT alone in the
-// same run. Ratios (our time / decode time) are printed after the table.
+// same run. Before timing, the loaded QNT must be the decoder's pixels (cached or not), and
+// the difference picture 1280 x 720, other than the base where its picture changed and the
+// same cached or not. Ratios (our time / decode time) are printed after the table.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
@@ -128,6 +133,46 @@ void LoadQntCached(benchmark::State& state) { Load(state, "bg", true); }
 void LoadDifferenceUncached(benchmark::State& state) { Load(state, "ev", false); }
 void LoadDifferenceCached(benchmark::State& state) { Load(state, "ev", true); }
 
+uint64_t PixelHash(ISurface* s)
+{
+  uint64_t h = bench::Hash(nullptr, 0);
+  for (int y = 0; y < s->GetHeight(); ++y)
+    h = bench::Hash(s->GetPixelAddress(0, y), static_cast<size_t>(s->GetWidth()) * 4, h);
+  return h;
+}
+
+// The hash of LoadCG(name) after a fresh start-up (uncached), and of a second load (cached).
+std::pair<uint64_t, uint64_t> Loaded(const char* name)
+{
+  TheGame().Restart();
+  uint64_t hashes[2];
+  for (uint64_t& h : hashes) {
+    ISurface* s = cgmanager::GetGlobalManager()->LoadCG(name);
+    bench::Require(s && s->GetWidth() == 1280 && s->GetHeight() == 720, std::string("LoadCG of ") + name);
+    h = PixelHash(s);
+    s->Release();
+  }
+  return {hashes[0], hashes[1]};
+}
+
+void CheckOutputs()
+{
+  TheGame();
+  IDecodeCG2* decoder = GetDecodeCG();
+  ICGSurface* decoded = decoder->Decode(BaseFile().data(), int(BaseFile().size()));
+  bench::Require(decoded != nullptr, "the QNT does not decode");
+  const uint64_t base = PixelHash(decoded);
+  decoded->Release();
+  decoder->Release();
+  const auto [qnt, qntCached] = Loaded("bg");
+  bench::RequireSame(qnt, base, "LoadCG of the QNT / the decoder's pixels");
+  bench::RequireSame(qntCached, base, "cached LoadCG of the QNT / the decoder's pixels");
+  const auto [difference, differenceCached] = Loaded("ev");
+  bench::Require(difference != base, "the difference picture shows the base alone");
+  bench::RequireSame(differenceCached, difference, "cached LoadCG of the difference picture");
+  bench::Checked("LoadCG gives the decoder's pixels; the difference picture its own, cached or not");
+}
+
 }  // namespace
 
 BENCHMARK(QntDecodeAlone)->Unit(benchmark::kMillisecond);
@@ -138,6 +183,7 @@ BENCHMARK(LoadDifferenceCached)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,7 +2,8 @@
 // Reading a generated binary definition file of 100,000 definitions (about 5 MB, with five
 // tables of 10,000 rows), against inflating the same chunk alone, warm and on a trimmed
 // heap (both sides free what they made outside the timing); destroying the loaded data; and
-// 1,000,000 dotted-name look-ups in the loaded reader.
+// 1,000,000 dotted-name look-ups in the loaded reader. Before timing, the load must hold every
+// definition, the inflate give the whole chunk, and each dotted name find its value.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -15,6 +16,7 @@
 #include <random>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "datafiles/definitions/binary_analyser.h"
 #include "datafiles/definitions/binary_format.h"
@@ -203,10 +205,40 @@ BENCHMARK(BM_RawInflate)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_DestroyLoaded)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_DottedLookups)->Apply(Repeat);
 
+void CheckOutputs()
+{
+  const std::vector<uint8_t>& file = File();
+  exfile::CDefineDataFactory factory;
+  exfile::CDebugOutputWrapper log;
+  bench::Require(exfile::CEXBinaryAnalyser(&log).Parse(file.data(), file.size(), factory), "the file does not parse");
+  bench::RequireSame(static_cast<int64_t>(factory.Count()), int64_t{kDefinitions}, "definitions loaded");
+  uint32_t packedSize, unpackedSize;
+  std::memcpy(&packedSize, file.data() + 24, 4);
+  std::memcpy(&unpackedSize, file.data() + 28, 4);
+  std::vector<uint8_t> scrambled(file.begin() + 32, file.begin() + 32 + packedSize), out(unpackedSize);
+  for (uint8_t& b : scrambled) b = exfile::binary::kUnscrambleTable[b];
+  uLongf size = unpackedSize;
+  bench::Require(uncompress(out.data(), &size, scrambled.data(), packedSize) == Z_OK && size == unpackedSize,
+                 "the raw inflate does not give the whole chunk");
+  IEXReader* reader = exfile::CreateEXReaderFromBinaryMemory(file.data(), file.size());
+  bench::Require(reader != nullptr, "the reader does not open the file");
+  for (int t = 0; t < kTrees; t += 97)
+    for (int n = 0; n < kNodesPerTree; ++n)
+      for (int l = 0; l < kLeavesPerNode; ++l) {
+        const std::string path = Name("tree_", t) + "." + Name("node_", n) + "." + Name("leaf_", l);
+        bench::Require(reader->GetInt(path.c_str(), 7) != 7 || reader->GetInt(path.c_str(), 8) != 8,
+                       "the dotted name " + path + " is not found");
+      }
+  bench::RequireSame(reader->GetInt("tree_000000.node_000000.leaf_000009", 7), 7, "a missing dotted name");
+  reader->Release();
+  bench::Checked("the load holds every definition, the inflate the whole chunk, every dotted name its value");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,16 +4,22 @@
 // zlib-packed timelines and a packed main timeline) against the floor of the same work:
 // zlib's inflate of every timeline stream into a buffer of its raw size plus libpng's
 // read of every picture into RGBA pixels. Our side also parses every record and keeps the
-// pictures as surfaces. The ratio (our time / peer time) is printed after the table.
+// pictures as surfaces. Both sides write into heap blocks they do not clear first. Before
+// timing, every picture our side keeps must be libpng's pixels, every timeline of the
+// library be there, and the peer's inflates fill their raw sizes. The ratio (our time /
+// peer time) is printed after the table.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/picture_decoder.h"
 #include "bench/ratio_reporter.h"
 #include "parts/flat/flat_data.h"
@@ -110,22 +116,57 @@ void InflateAndLibpng(benchmark::State& state)
     for (const auto& payload : t.timelines) {
       uint32_t raw = 0;
       std::memcpy(&raw, payload.data(), 4);
-      std::vector<uint8_t> out(raw);
+      std::unique_ptr<uint8_t[]> out(new uint8_t[raw]);  // not cleared: inflate fills it
       uLongf size = raw;
-      if (uncompress(out.data(), &size, payload.data() + 4, uLong(payload.size() - 4)) != Z_OK)
+      if (uncompress(out.get(), &size, payload.data() + 4, uLong(payload.size() - 4)) != Z_OK)
         state.SkipWithError("inflate failed");
-      benchmark::DoNotOptimize(out.data());
+      benchmark::DoNotOptimize(out.get());
     }
     for (const auto& png : t.pictures) {
       png_image image{};
       image.version = PNG_IMAGE_VERSION;
       png_image_begin_read_from_memory(&image, png.data(), png.size());
       image.format = PNG_FORMAT_RGBA;
-      std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-      benchmark::DoNotOptimize(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+      std::unique_ptr<uint8_t[]> pixels(new uint8_t[PNG_IMAGE_SIZE(image)]);
+      benchmark::DoNotOptimize(png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr));
     }
   }
   state.SetBytesProcessed(state.iterations() * int64_t(t.file.size()));
+}
+
+void CheckOutputs()
+{
+  const Typical& t = Flat();
+  auto* flat = new parts::flat::CFlatData;
+  bench::Require(flat->Read(t.file, bench::PictureDecoder()), "the flat does not read");
+  for (int i = 0; i < 8; ++i)
+    bench::Require(flat->GetTimeLine(Named("sub", i)) != nullptr, "timeline " + Named("sub", i) + " missing");
+  bench::Require(flat->GetMainTimeLine() != nullptr, "the main timeline is missing");
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = Named("pic", i, ".png");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, t.pictures[size_t(i)].data(), t.pictures[size_t(i)].size());
+    image.format = PNG_FORMAT_RGBA;  // the byte order the surfaces keep
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    bench::Require(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0, "libpng's read failed");
+    ISurface* s = flat->FindSurface(name);
+    bench::Require(s && s->GetWidth() == int(image.width) && s->GetHeight() == int(image.height), name + " not kept");
+    int64_t same = 0;
+    for (int y = 0; y < s->GetHeight(); ++y)
+      same += std::memcmp(s->GetPixelAddress(0, y), &pixels[size_t(y) * image.width * 4], image.width * 4) == 0;
+    bench::RequireSame(same, int64_t(image.height), name + ": rows equal to libpng's");
+  }
+  flat->Release();
+  for (const auto& payload : t.timelines) {
+    uint32_t raw = 0;
+    std::memcpy(&raw, payload.data(), 4);
+    std::vector<uint8_t> out(raw);
+    uLongf size = raw;
+    bench::Require(uncompress(out.data(), &size, payload.data() + 4, uLong(payload.size() - 4)) == Z_OK && size == raw,
+                   "a timeline does not inflate to its raw size");
+  }
+  bench::Checked("every picture kept is libpng's pixels; every timeline is there and inflates whole");
 }
 
 }  // namespace
@@ -135,6 +176,7 @@ BENCHMARK(InflateAndLibpng)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

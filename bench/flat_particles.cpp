@@ -7,13 +7,16 @@
 // born, the others a frame older). The ratios (our time / floor) are printed after the
 // table; the goal is 3 or less. A particle keeps the words it drew on the frame it first
 // showed, so the floor (every living particle's words drawn afresh) is the cost of what a
-// frame would draw without that.
+// frame would draw without that. Before timing, each mode's frame must show its 1,000
+// particles, whether drawn again or stepped to, and the floor draw as many words as the frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/picture_decoder.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/math/rand521.h"
@@ -121,17 +124,39 @@ void RandomDrawsAlone(benchmark::State& state)
   const Scene& s = SceneOf(int32_t(state.range(0)));
   math::CRand521 generator;
   generator.Seed(1234);
-  const uint64_t perEmission = s.wordsPerFrame / kLifetime;
+  // Every word of the frame: the emissions share them out, the first ones one more.
+  const uint64_t perEmission = s.wordsPerFrame / kLifetime, extra = s.wordsPerFrame % kLifetime;
   for (auto _ : state) {
     float sum = 0.0f;
     for (int h = 0; h < kLifetime; ++h) {
       generator.Rewind();
-      for (uint64_t i = 0; i < perEmission; ++i)
+      for (uint64_t i = 0; i < perEmission + (uint64_t(h) < extra ? 1 : 0); ++i)
         sum += static_cast<float>(static_cast<double>(generator.Next()) / 4294967296.0);
     }
     benchmark::DoNotOptimize(sum);
   }
   state.counters["words"] = double(s.wordsPerFrame);
+}
+
+void CheckOutputs()
+{
+  for (int32_t mode = 0; mode < 3; ++mode) {
+    const std::string what = "path mode " + std::to_string(mode);
+    for (const bool stepping : {false, true}) {
+      Scene& s = SceneOf(mode, stepping);
+      bench::Require(s.view != nullptr, what + ": the flat does not read");
+      bench::RequireSame(s.view->GetShownCount(), decltype(s.view->GetShownCount())(kLifetime * kPerFrame),
+                         what + ": particles shown");
+      const auto& layer = *s.flat->GetMainTimeLine()->GetLayers()[0];
+      s.view->Update(kFrame + 1, true, layer, parts::core::SDrawState(1280, 720), true);
+      bench::RequireSame(s.view->GetShownCount(), decltype(s.view->GetShownCount())(kLifetime * kPerFrame),
+                         what + ": particles shown on the next frame");
+      s.view->Update(kFrame, true, layer, parts::core::SDrawState(1280, 720), true);
+    }
+    const Scene& s = SceneOf(mode);
+    bench::Require(s.wordsPerFrame >= uint64_t(kLifetime), what + ": the frame draws no words");
+  }
+  bench::Checked("every mode shows its 1,000 particles; the floor draws the frame's words");
 }
 
 }  // namespace
@@ -141,6 +166,7 @@ BENCHMARK(RandomDrawsAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecon
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,8 @@
 // links: foundation
 // The typed formatter against calling snprintf directly with the same conversions, and
 // against one snprintf after clearing a 16 KB render buffer (the cost of the naive
-// one-buffer-per-conversion approach).
+// one-buffer-per-conversion approach). Before timing, both sides' texts are compared for
+// a range of the values the rows format.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
+#include "bench/ratio_reporter.h"
 #include "foundation/format/format.h"
 
 static void BM_FormatInt(benchmark::State& state)
@@ -61,4 +64,38 @@ static void BM_SnprintfMessage(benchmark::State& state)
 }
 BENCHMARK(BM_SnprintfMessage);
 
-int main(int argc, char** argv) { return bench::Main(argc, argv, 3); }
+namespace {
+
+std::string Snprintf(const char* format, auto... values)
+{
+  char buffer[256];
+  const int n = std::snprintf(buffer, sizeof buffer, format, values...);
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+void CheckOutputs()
+{
+  const std::string name = "save_data";
+  for (int i = -100000; i <= 100000; i += 7) {
+    bench::RequireSame(Format("%d", i), Snprintf("%d", i), "%d of " + std::to_string(i));
+    bench::RequireSame(Format("[%s] %04d: %.2f%% of %*d", name, i, 12.5f, 6, 800),
+                       Snprintf("[%s] %04d: %.2f%% of %*d", name.c_str(), i, 12.5, 6, 800),
+                       "the message with " + std::to_string(i));
+  }
+  bench::Checked("Format gives snprintf's text for the int and the message rows");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  CheckOutputs();
+  bench::Initialize(&argc, argv, 9);
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nOur time / peer time (goal 1.2 or less):\n");
+  reporter.PrintRatio("Format int / snprintf", "BM_FormatInt", "BM_SnprintfInt");
+  reporter.PrintRatio("Format message / snprintf", "BM_FormatMessage", "BM_SnprintfMessage");
+  benchmark::Shutdown();
+  return 0;
+}

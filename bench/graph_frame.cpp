@@ -4,17 +4,20 @@
 // work: an empty frame (clear and present) and a frame with one full-screen textured quad.
 // Both draw into their own framebuffer and, when the context has a window, blit it there and
 // swap (a hidden context without one skips both, on both sides); then both wait for the
-// frame to finish. Runs headless on whatever GL the machine has (llvmpipe in CI). Ratios
-// (our time / peer time) follow, with what the rows measured.
+// frame to finish. Runs headless on whatever GL the machine has (llvmpipe in CI). Before
+// timing, one quad frame of each side is read back: both must show the picture, pixel for
+// pixel, with no GL error. Ratios (our time / peer time) follow, with what the rows measured.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/bench_main.h"
 #include "bench/gl_peer.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -92,6 +95,8 @@ struct Setup {
   // The peer: its own framebuffer, program, buffer and texture, set up once.
   void MakePeer()
   {
+    GLint engineVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
     glGenFramebuffers(1, &peerFb);
     glGenRenderbuffers(1, &peerColor);
     glBindRenderbuffer(GL_RENDERBUFFER, peerColor);
@@ -121,8 +126,9 @@ struct Setup {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->GetPitch() / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface->GetPixelAddress(0, 0));
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // The engine keeps its own vertex array bound between its frames.
-    glBindVertexArray(0);
+    // The engine keeps its own vertex array bound between its frames: put it back.
+    glBindVertexArray(GLuint(engineVao));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   std::unique_ptr<platform::gpu::CGlContext> context;
@@ -157,6 +163,7 @@ void PeerFrame(benchmark::State& state, bool withQuad)
   Setup& s = S();
   GLint engineVao = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
+  const bool engineCulls = glIsEnabled(GL_CULL_FACE);
   for (auto _ : state) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
     glViewport(0, 0, kW, kH);
@@ -164,6 +171,7 @@ void PeerFrame(benchmark::State& state, bool withQuad)
     glClear(GL_COLOR_BUFFER_BIT);
     if (withQuad) {
       glUseProgram(s.peerProgram);
+      glDisable(GL_CULL_FACE);
       glBindVertexArray(s.peerVao);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, s.peerTexture);
@@ -180,9 +188,76 @@ void PeerFrame(benchmark::State& state, bool withQuad)
     glFinish();
   }
   // Leave the context as the engine expects it.
+  if (engineCulls) glEnable(GL_CULL_FACE);
   glBindVertexArray(GLuint(engineVao));
   glUseProgram(0);
   s.engine->ResetRenderState();
+}
+
+// How many pixels of a frame read back (GL_RGBA, `topFirst` or bottom row first) show the
+// picture's pixel, its colour bytes in either order.
+int64_t PicturePixels(const std::vector<uint8_t>& rgba, bool topFirst)
+{
+  ISurface* picture = S().surface;
+  int64_t same = 0;
+  for (int y = 0; y < kH; ++y) {
+    const uint8_t* want = picture->GetPixelAddress(0, y);
+    const uint8_t* got = &rgba[size_t(topFirst ? y : kH - 1 - y) * kW * 4];
+    for (int x = 0; x < kW * 4; x += 4) {
+      const bool straight = got[x] == want[x] && got[x + 1] == want[x + 1] && got[x + 2] == want[x + 2];
+      const bool swapped = got[x] == want[x + 2] && got[x + 1] == want[x + 1] && got[x + 2] == want[x];
+      same += straight || swapped;
+    }
+  }
+  return same;
+}
+
+std::vector<uint8_t> ReadBack(GLuint framebuffer)
+{
+  std::vector<uint8_t> rgba(size_t{kW} * kH * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return rgba;
+}
+
+void CheckOutputs()
+{
+  Setup& s = S();
+  s.plugin.m_quad = s.quad;
+  glrenderer::CGraphEngine* e = s.engine;
+  while (glGetError() != GL_NO_ERROR) {}
+  bench::Require(e->BeginFrame(), "the engine's frame failed");
+  e->ResetRenderState();
+  bench::Require(e->SetBackBufferTarget() && e->DrawPlugins() && e->EndFrame(), "the engine's frame failed");
+  bench::Require(glGetError() == GL_NO_ERROR, "the engine's frame raised a GL error");
+  // The engine's back buffer holds the top row first (it is flipped when shown).
+  const int64_t ours = PicturePixels(ReadBack(s.engine->Device().GetBackBufferTarget()), true);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
+  glViewport(0, 0, kW, kH);
+  glUseProgram(s.peerProgram);
+  GLint engineVao = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
+  const bool engineCulls = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(s.peerVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.peerTexture);
+  glBindSampler(0, 0);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  bench::Require(glGetError() == GL_NO_ERROR, "the peer's frame raised a GL error");
+  const int64_t peer = PicturePixels(ReadBack(s.peerFb), false);
+  glBindVertexArray(GLuint(engineVao));
+  if (engineCulls) glEnable(GL_CULL_FACE);
+  glUseProgram(0);
+  s.engine->ResetRenderState();
+  const int64_t all = int64_t{kW} * kH;
+  std::printf("the picture's pixels shown: ours %lld, the peer's %lld of %lld\n", static_cast<long long>(ours),
+              static_cast<long long>(peer), static_cast<long long>(all));
+  bench::Require(ours * 100 >= all * 99 && peer * 100 >= all * 99, "a quad frame does not show the picture");
+  bench::Checked("both quad frames show the picture");
 }
 
 void EmptyFrame(benchmark::State& state) { EngineFrame(state, false); }
@@ -201,6 +276,7 @@ int main(int argc, char** argv)
 {
   bench::Initialize(&argc, argv, 5);
   S();  // context, engine, texture and peer are made before anything is timed
+  CheckOutputs();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(

@@ -2,7 +2,8 @@
 // Loading a large generated program image (10,000 functions, 2,000 structs, 1 MiB of
 // code) against the raw inflate of the same body into a new heap block, the floor any
 // loader pays; warm and on a trimmed heap. Both sides make and free what they load inside
-// the timed loop.
+// the timed loop. Before timing, the inflate must give the body's bytes and the load every
+// function, struct, text and code byte the body holds.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -10,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/feldor/compressor.h"
@@ -115,6 +118,28 @@ void BM_RawInflate(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Body().size()));
 }
 
+void CheckOutputs()
+{
+  const Bytes& file = File();
+  IDecompressor* zlib = feldor::CreateZlibDecompressor();
+  std::vector<uint8_t> out(Body().size());
+  bench::Require(DecompressExact(*zlib, out.data(), static_cast<int>(out.size()), file.data() + 16,
+                                 static_cast<int>(file.size() - 16)),
+                 "inflate failed");
+  zlib->Release();
+  bench::RequireSame(bench::Hash(out.data(), out.size()), bench::Hash(Body().data(), Body().size()),
+                     "inflate: the body's bytes");
+  korv43vm::CWexFile image;
+  bench::Require(image.LoadFromMemory(file.data(), file.size(), "bench.wex"), "load failed");
+  bench::RequireSame(image.Functions().size(), size_t{10000}, "functions loaded");
+  bench::RequireSame(image.Structs().size(), size_t{2000}, "structs loaded");
+  bench::RequireSame(image.Strings().Count(), size_t{5000}, "texts loaded");
+  bench::Require(image.Code().size() >= (1u << 20), "the code was not loaded whole");
+  bench::RequireSame(std::string(image.Functions().back().name), Named("Struct", 9999 % 2000) + Named("@method", 9999),
+                     "the last function's name");
+  bench::Checked("the inflate gives the body; the load holds its 10,000 functions, 2,000 structs, 5,000 texts");
+}
+
 }  // namespace
 
 void Repeat(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.3); }
@@ -124,6 +149,7 @@ BENCHMARK(BM_RawInflate)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -3,7 +3,8 @@
 // manager with a test font pack, on the headless GL context), per frame: the window part's
 // update (its three children placed, tinted and stepped) and its drawing into the sprite
 // queue, against the text sprite's own per-frame cost for the same text at the same speed
-// (its clock, layout and drawing). Both start their reveal again every 400 frames.
+// (its clock, layout and drawing). Both start their reveal again every 400 frames. Before
+// timing, both must show the same area of text the same number of frames in.
 // Goal: at most 1.5.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/control_scene.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "parts/controls/message_window_view.h"
 #include "parts/core/draw_state.h"
@@ -102,6 +104,33 @@ void TextSpriteFrame(benchmark::State& st)
   }
 }
 
+// The window's text and the text sprite, the same number of frames into their reveal, must
+// have laid out the same visible area, neither empty, and both have queued their drawing.
+void CheckOutputs()
+{
+  Setup& s = S();
+  s.windowText->ResetTime();
+  s.text->ResetTime();
+  size_t windowQueued = 0, textQueued = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    float ox = 0, oy = 0;
+    s.window->Update(1, false, s.state, ox, oy);
+    s.window->GetView()->Draw();
+    windowQueued = s.scene.gl.scene->GetQueue().size();
+    s.scene.gl.scene->ClearQueue();
+    s.text->AddTime(1);
+    s.text->SetDrawState(s.state);
+    s.text->Draw();
+    textQueued = s.scene.gl.scene->GetQueue().size();
+    s.scene.gl.scene->ClearQueue();
+  }
+  bench::Require(windowQueued > 0 && textQueued > 0, "a side queued nothing to draw");
+  bench::Require(s.text->GetVisibleWidth() > 0 && s.text->GetVisibleHeight() > 0, "the text shows nothing");
+  bench::RequireSame(s.windowText->GetVisibleWidth(), s.text->GetVisibleWidth(), "visible width after 150 frames");
+  bench::RequireSame(s.windowText->GetVisibleHeight(), s.text->GetVisibleHeight(), "visible height after 150 frames");
+  bench::Checked("the window's text and the text sprite show the same area after 150 frames");
+}
+
 BENCHMARK(WindowFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextSpriteFrame)->Unit(benchmark::kMicrosecond);
 
@@ -109,6 +138,7 @@ BENCHMARK(TextSpriteFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,6 +15,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/control_scene.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
@@ -135,6 +136,26 @@ void TextSpriteFrame(benchmark::State& st)
   }
 }
 
+// The box's text and the text sprite lay out the same text through the same area the same
+// way; a character typed lands at the end of the box's text.
+void CheckOutputs()
+{
+  Setup& s = S();
+  s.text->SetDrawState(s.state);
+  s.text->Draw();
+  s.scene.gl.scene->ClearQueue();
+  bench::Require(s.text->RunCount() > 0, "the text sprite lays out nothing");
+  bench::RequireSame(s.boxText->RunCount(), s.text->RunCount(), "runs laid out");
+  bench::RequireSame(s.boxText->GetVisibleHeight(), s.text->GetVisibleHeight(), "visible height");
+  const size_t before = s.view->GetModel().GetText().size();
+  s.entry.typed = std::string("a");  // not from a literal: GCC 12 misreads that form at -O3
+  s.Step();
+  const std::string& after = s.view->GetModel().GetText();
+  bench::Require(after.size() == before + 1 && after.back() == 'a', "the typed character is not at the end");
+  s.Refill();
+  bench::Checked("the box and the text sprite lay out the same runs; typing appends");
+}
+
 BENCHMARK(TypeAtTheEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextSpriteFrame)->Unit(benchmark::kMicrosecond);
 
@@ -142,6 +163,7 @@ BENCHMARK(TextSpriteFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

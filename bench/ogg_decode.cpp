@@ -3,7 +3,9 @@
 // Ogg Vorbis decode speed of our source against libvorbisfile, both in this process on the
 // same bytes in memory, each opening the stream and reading all of it into a 64 KiB block
 // per iteration (ours: its decoder callbacks, queue and copies; the peer: its memory
-// callbacks and ov_read). Prints ours / peer time at the end.
+// callbacks and ov_read). Before timing, both sides' samples of the whole stream must hash
+// alike.
+// Prints ours / peer time at the end.
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
@@ -11,9 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "media/nembo/sound_data_ogg.h"
 #include "testsupport/audio/ogg/ogg_encoder.h"
@@ -98,6 +102,45 @@ void Vorbisfile(benchmark::State& state)
   state.SetBytesProcessed(bytes);
 }
 
+std::vector<int16_t> OurSamples()
+{
+  std::vector<uint8_t> block(1 << 16), all;
+  nembo::CSoundDataOgg source;
+  bench::Require(source.OpenMemory(Stream().data(), static_cast<uint32_t>(Stream().size())), "ours does not open");
+  uint32_t delivered = 0;
+  while (source.Read(block.data(), static_cast<uint32_t>(block.size()), &delivered) && delivered > 0)
+    all.insert(all.end(), block.begin(), block.begin() + delivered);
+  std::vector<int16_t> samples(all.size() / 2);
+  std::memcpy(samples.data(), all.data(), samples.size() * 2);
+  return samples;
+}
+
+std::vector<int16_t> PeerSamples()
+{
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  MemoryFile file{Stream().data(), Stream().size()};
+  OggVorbis_File vf;
+  bench::Require(ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) == 0, "libvorbisfile does not open");
+  std::vector<char> block(1 << 16), all;
+  int section = 0;
+  for (long n; (n = ov_read(&vf, block.data(), int(block.size()), 0, 2, 1, &section)) > 0;)
+    all.insert(all.end(), block.begin(), block.begin() + n);
+  ov_clear(&vf);
+  std::vector<int16_t> samples(all.size() / 2);
+  std::memcpy(samples.data(), all.data(), samples.size() * 2);
+  return samples;
+}
+
+void CheckOutputs()
+{
+  const std::vector<int16_t> ours = OurSamples(), peer = PeerSamples();
+  bench::RequireSame(ours.size(), peer.size(), "decoded sample counts");
+  bench::Require(ours.size() >= size_t{44100} * kSeconds * 2 * 99 / 100, "fewer samples than the stream holds");
+  bench::RequireSame(bench::Hash(ours.data(), ours.size() * 2), bench::Hash(peer.data(), peer.size() * 2),
+                     "decoded samples");
+  bench::Checked(std::to_string(ours.size()) + " samples, the same bytes on both sides");
+}
+
 }  // namespace
 
 BENCHMARK(OurDecode)->Unit(benchmark::kMillisecond);
@@ -105,6 +148,7 @@ BENCHMARK(Vorbisfile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

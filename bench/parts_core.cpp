@@ -6,15 +6,20 @@
 //   first, against a flat loop doing one 4x4 multiply per part with its parent's matrix
 //   (the step matrix built from the same values); and the parts' whole per-frame update of
 //   the same tree (links, anchors, draw state) against the same flat loop.
+// Before timing, the numbers must come out as the set gives them and the composed draw
+// states hold the flat loop's matrices.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/id_manager.h"
 #include "foundation/math3d/math3d.h"
@@ -165,6 +170,47 @@ void UpdateParts(benchmark::State& state)
   }
 }
 
+// The automatic numbers come out as the set peer hands them (in order, then the lowest gaps
+// first), and the composed draw states hold the flat loop's matrices.
+void CheckOutputs()
+{
+  common::CIDManager ids(kFirst, CGUIComponentList::kAutoNumberCount);
+  for (int i = 0; i < kNumbers; ++i) bench::RequireSame(ids.Allocate(), kFirst + i, "an automatic number");
+  for (int32_t n : ReturnOrder()) ids.Free(n);
+  std::vector<int32_t> again = ReturnOrder();
+  std::sort(again.begin(), again.end());
+  for (int32_t n : again) bench::RequireSame(ids.Allocate(), n, "an automatic number given again");
+
+  const Tree& tree = MakeTree();
+  const SDrawState root(1280, 720);
+  std::vector<SDrawState> states(tree.parent.size(), SDrawState(1280, 720));
+  for (auto& st : states) st.MakeTransformUnique();
+  for (size_t i = 0; i < states.size(); ++i)
+    states[i].ComposeFrom(tree.parent[i] < 0 ? root : states[static_cast<size_t>(tree.parent[i])], tree.values[i]);
+  const CProjection projection(1280, 720, 30.0f);
+  const float kx = projection.PixelToEye(1.0f, 0.0f).x, ky = projection.PixelToEye(0.0f, 1.0f).y;
+  std::vector<math3d::SMatrix> composed(tree.parent.size());
+  const math3d::SMatrix identity;
+  double worst = 0;
+  for (size_t i = 0; i < composed.size(); ++i) {
+    const SPartValues& v = tree.values[i];
+    math3d::SMatrix step;
+    step.m[0][0] = v.magnificationX;
+    step.m[1][1] = v.magnificationY;
+    step.m[3][0] = v.x * kx;
+    step.m[3][1] = v.y * ky;
+    math3d::MatrixMultiply(composed[i], step,
+                           tree.parent[i] < 0 ? identity : composed[static_cast<size_t>(tree.parent[i])]);
+    const auto& ours = states[i].GetTransform().GetComposed();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        worst = std::max(worst, double(std::fabs(ours.m[r][c] - composed[i].m[r][c])) /
+                                    std::max(1.0, double(std::fabs(composed[i].m[r][c]))));
+  }
+  bench::Require(worst < 1e-4, "composed draw states differ from the flat loop's matrices by " + std::to_string(worst));
+  bench::Checked("automatic numbers as the set gives them; draw states hold the flat loop's matrices");
+}
+
 }  // namespace
 
 BENCHMARK(AutoNumbers)->Unit(benchmark::kMillisecond);
@@ -175,6 +221,7 @@ BENCHMARK(FlatMultiplies)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 // sprite scene that only collects (UpdatePartsEngine), against a flat loop doing the same
 // 4x4 multiplies (one per part, with its root's matrix) and a std::sort of the same
 // (z, y, x) keys. The steady state's heap allocations per frame are counted as well.
+// Before timing, each frame must queue every part's sprite once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/math3d/math3d.h"
@@ -156,6 +158,19 @@ void FlatFloor(benchmark::State& state)
   }
 }
 
+// A frame queues every part's sprite once, and the next frame the same number.
+void CheckOutputs()
+{
+  for (const int count : {1000, 10000}) {
+    EngineSetup setup(count);
+    bench::RequireSame(setup.scene.GetQueue().size(), size_t(count), "sprites queued by the first frame");
+    setup.scene.ClearQueue();
+    setup.Frame();
+    bench::RequireSame(setup.scene.GetQueue().size(), size_t(count), "sprites queued by the next frame");
+  }
+  bench::Checked("every frame queues each part's sprite once");
+}
+
 BENCHMARK(UpdatePartsEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlatFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -164,6 +179,7 @@ BENCHMARK(FlatFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
   CreateGraph();
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,22 +1,29 @@
 // links: parts_engine parts_sprites graphics_glrenderer graphics_viewtrans graphics_surfacefactory graphics_graph
-// platform_gpu testsupport A full game frame of 2,000 plain CG parts (64 x 64 pictures with alpha, eight pictures,
+// platform_gpu testsupport
+// pkg-config: epoxy
+// A full game frame of 2,000 plain CG parts (64 x 64 pictures with alpha, eight pictures,
 // spread over three controllers) at 1280 x 720 on the hidden GL context: the parts engine's
 // update, which queues the shown sprites, then the sprite scene's draw of that queue (its
 // build, the graph engine's frame through the scene's plug-in, and the raster to the end).
 // Both rows run the same whole frames; each times its own share of them, so the ratio
 // compares the engine's share with the scene's draw of the same sprites in the same
-// frames. Goal: the engine's share at most 0.5 times the scene's draw.
+// frames. Goal: the engine's share at most 0.5 times the scene's draw. Before timing, a
+// frame must queue every part's sprite and draw the pixels under the parts, read back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <epoxy/gl.h>
 #include <random>
 #include <vector>
 
 #include "bench/bench_main.h"
 #include "bench/gl_scene.h"
+#include "bench/output_check.h"
 #include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/surfacefactory/surface.h"
@@ -130,6 +137,64 @@ void Frames(benchmark::State& state, bool engineSide)
 void EngineShare(benchmark::State& state) { Frames(state, true); }
 void SceneDraw(benchmark::State& state) { Frames(state, false); }
 
+// The engine's back buffer as drawn last: whether each pixel is other than black, top row
+// first (the back buffer holds it first; it is flipped when shown).
+std::vector<uint8_t> CoveredPixels(const bench::CGlScene& gl)
+{
+  std::vector<uint8_t> rgba(size_t{kW} * kH * 4), covered(size_t{kW} * kH);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.engine->Device().GetBackBufferTarget());
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (size_t i = 0; i < covered.size(); ++i) covered[i] = rgba[4 * i] | rgba[4 * i + 1] | rgba[4 * i + 2] ? 1 : 0;
+  return covered;
+}
+
+// A frame must queue every part's sprite and draw, with no GL error, the pixels under the
+// parts' rectangles (placed as MakeCGParts places them) and none outside.
+void CheckOutputs()
+{
+  Setup& s = S();
+  s.gl.context->MakeCurrent();
+  while (glGetError() != GL_NO_ERROR) {}
+  parts::core::SControllerFrame frame;
+  frame.elapsedMs = 16;
+  s.engine->UpdatePartsEngine(frame, s.input);
+  const size_t queued = s.gl.scene->GetQueue().size();
+  glrenderer::CGraphEngine* e = s.gl.engine;
+  glBindFramebuffer(GL_FRAMEBUFFER, e->Device().GetBackBufferTarget());
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  bool ok = s.gl.scene->Build(e, 0, 0, kW, kH) && e->BeginFrame();
+  e->ResetRenderState();
+  ok = ok && e->SetBackBufferTarget() && e->DrawPlugins() && e->EndFrame();
+  bench::Require(ok && glGetError() == GL_NO_ERROR, "the frame failed or raised a GL error");
+  bench::RequireSame(queued, size_t{kParts}, "sprites queued");
+  std::vector<uint8_t> rectangles(size_t{kW} * kH);
+  std::mt19937 random(7);
+  for (int c = 0; c < kControllers; ++c)
+    for (int i = c; i < kParts; i += kControllers) {
+      const int x = int(random() % unsigned(kW - kSize)), y = int(random() % unsigned(kH - kSize));
+      random();  // z
+      for (int r = 0; r < kSize; ++r) std::memset(&rectangles[size_t(y + r) * kW + size_t(x)], 1, kSize);
+    }
+  const std::vector<uint8_t> covered = CoveredPixels(s.gl);
+  int64_t inside = 0, coveredInside = 0, coveredOutside = 0;
+  for (size_t i = 0; i < covered.size(); ++i) {
+    inside += rectangles[i];
+    (rectangles[i] ? coveredInside : coveredOutside) += covered[i];
+  }
+  std::printf("the frame: %lld of the %lld pixels under the parts drawn, %lld outside them\n",
+              static_cast<long long>(coveredInside), static_cast<long long>(inside),
+              static_cast<long long>(coveredOutside));
+  // Within 3 %: a sprite near the screen's edges lands a few pixels from its rectangle
+  // (the interior matches to the pixel).
+  bench::Require(coveredInside * 100 >= inside * 95 && coveredOutside * 100 <= inside * 3,
+                 "the frame does not show the parts where they are placed");
+  bench::Checked("a frame queues the 2,000 sprites and draws them where the parts are");
+}
+
 BENCHMARK(EngineShare)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SceneDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -139,6 +204,7 @@ int main(int argc, char** argv)
 {
   bench::Initialize(&argc, argv, 5);
   S();  // context, engine, parts and textures are made before anything is timed
+  CheckOutputs();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n2,000 CG parts at 1280 x 720, the parts engine's share / the scene's draw (goal 0.5 or less):\n");

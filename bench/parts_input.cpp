@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/ref_forms.h"
 #include "parts/core/controller_stack.h"
@@ -180,6 +181,43 @@ void BareRectangleTests(benchmark::State& state)
   }
 }
 
+// Both drains read the same sums from the same messages; an input step raises one event per
+// part hit, the count the bare tests find.
+void CheckOutputs()
+{
+  CGUIMessageList list;
+  std::deque<CGUIMessage> queue;
+  for (int i = 0; i < kMessages; ++i) list.GetQueue().push_back(ClickMessage(i)), queue.push_back(ClickMessage(i));
+  int64_t ours = 0, peer = 0;
+  while (list.GetFirstType() != -1) {
+    ReadFirst(list, ours);
+    list.PopFirst();
+  }
+  for (const CGUIMessage& m : queue) {
+    peer += m.senderNumber + m.userValue + m.type;
+    for (const CGUIMessageVariable& v : m.arguments)
+      peer += v.type + v.intValue + static_cast<int64_t>(v.floatValue) + v.boolValue +
+              static_cast<int64_t>(v.stringValue.size());
+  }
+  bench::RequireSame(ours, peer, "the drained messages' sums");
+
+  Scene scene;
+  CGUIController& controller = *scene.stack.GetActiveController();
+  controller.Update({}, true, "", scene.cursor, {});
+  const std::vector<CZSortData*> order = controller.GetDrawOrder();
+  int hits = 0;
+  for (const CZSortData* z : order)
+    hits += HitTestProjectedRect(scene.cursor.x, scene.cursor.y, z->GetPart()->GetDrawState(), kSide, kSide);
+  scene.messages.Clear();
+  controller.GetInput().Update(16, order, scene.cursor);
+  bench::Require(hits >= kParts, "the cursor is over " + std::to_string(hits) + " parts only");
+  bench::Require(scene.messages.GetQueue().size() >= size_t(kParts),
+                 "the input step raised " + std::to_string(scene.messages.GetQueue().size()) + " events for " +
+                     std::to_string(hits) + " parts hit");
+  bench::Checked("both drains read the same; the input step raises an event for each of the " + std::to_string(hits) +
+                 " parts hit");
+}
+
 }  // namespace
 
 BENCHMARK(DrainMessageList)->Unit(benchmark::kMicrosecond);
@@ -189,6 +227,7 @@ BENCHMARK(BareRectangleTests)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/call_loop.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "testsupport/parts/library_declarations.h"
@@ -22,14 +23,18 @@ namespace {
 
 constexpr int kCalls = 1000000;
 
+std::string Libraries()
+{
+  return std::string(testsupport::wex::kMathLibraryListing) +
+         "library Float\n  string FloatToString(ref float, int)\nend\n" + testsupport::parts::PartsEngineDeclarations();
+}
+
+auto Engine() { return std::make_unique<testsupport::parts::ScopedPartsEngine>(); }
+
 void RunCalls(benchmark::State& state, const std::string& call)
 {
   parts::api::RegisterScriptLibraries();
-  const std::string libraries = std::string(testsupport::wex::kMathLibraryListing) +
-                                "library Float\n  string FloatToString(ref float, int)\nend\n" +
-                                testsupport::parts::PartsEngineDeclarations();
-  RunCallLoop(state, CallLoopListing(libraries, call, kCalls),
-              [] { return std::make_unique<testsupport::parts::ScopedPartsEngine>(); });
+  RunCallLoop(state, CallLoopListing(Libraries(), call, kCalls), Engine);
   state.counters["ns/call"] = benchmark::Counter(double(kCalls) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -51,10 +56,28 @@ void BM_FloatText(benchmark::State& s)
   RunCalls(s, "  PUSH_LOCAL_PAGE\n  PUSH f\n  PUSH 2\n  CALLHLL Float FloatToString\n  S_POP");
 }
 
-void Repeat(benchmark::internal::Benchmark* b)
+const char* const kCalled[] = {
+    "  PUSH 5\n  CALLHLL PartsEngine Parts_GetComponentPosX\n  POP",
+    "  F_PUSH 5.0\n  CALLHLL Math Fabs\n  POP",
+    "  PUSH 5\n  F_PUSH 1.5\n  F_PUSH 2.5\n  CALLHLL PartsEngine Parts_SetComponentPos",
+    "  F_PUSH 1.5\n  F_PUSH 2.5\n  CALLHLL Math MaxF\n  POP",
+    "  CALLHLL PartsEngine Parts_GetControllerText\n  S_POP",
+    "  CALLHLL Math Rand\n  POP",
+    "  PUSH_LOCAL_PAGE\n  PUSH f\n  PUSH 2\n  CALLHLL Float FloatToString\n  S_POP",
+};
+
+// Every row's call goes through a thousand times without a failed call.
+void CheckOutputs()
 {
-  b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  parts::api::RegisterScriptLibraries();
+  for (const char* call : kCalled) {
+    const std::string failure = CallLoopFailure(CallLoopListing(Libraries(), call, 1000), Engine);
+    bench::Require(failure.empty(), std::string("a call failed: ") + failure + " (" + call + ")");
+  }
+  bench::Checked("every row's call goes through");
 }
+
+void Repeat(benchmark::internal::Benchmark* b) { b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond); }
 
 BENCHMARK(BM_PartsGetter)->Apply(Repeat);
 BENCHMARK(BM_MathGetter)->Apply(Repeat);
@@ -68,6 +91,7 @@ BENCHMARK(BM_FloatText)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

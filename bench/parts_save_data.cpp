@@ -6,14 +6,21 @@
 // loaded back into scene A (LoadScene: inflated, then every part and controller made
 // again in a fresh scene that is swapped in) against inflating it. Both loads also count the
 // pages they touch for the first time. A large load inflates on a worker thread while the
-// calling thread reads; the load is also timed on the calling thread alone.
+// calling thread reads; the load is also timed on the calling thread alone. The inflate
+// takes the very zlib bytes the load inflates, into a buffer it does not clear. Ratios
+// are of wall time, and for the two-thread load also of CPU time of the whole process
+// (both threads against inflate's one). Before timing, the stream saved, the stream the
+// inflate gives and the stream of scene A saved again after each kind of load must be the
+// same bytes.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "bench/zlib_peer.h"
@@ -97,39 +104,71 @@ void Parts_LoadSceneA_OneThread(benchmark::State& state)
   for (auto _ : state) benchmark::DoNotOptimize(parts::core::LoadPackedScene(f.engine.SceneA(), f.packed, nullptr));
 }
 
+// Inflates the load's own zlib bytes into `out`, of the stream's size; Z_OK on success.
+int InflateInto(const Fixture& f, uint8_t* out)
+{
+  const std::span<const uint8_t> zlib = parts::core::PackedZlibBytes(f.packed);
+  uLongf size = static_cast<uLongf>(f.stream.size());
+  const int status = uncompress(out, &size, zlib.data(), static_cast<uLong>(zlib.size()));
+  return status == Z_OK && size == f.stream.size() ? Z_OK : Z_DATA_ERROR;
+}
+
 void Zlib_Inflate(benchmark::State& state)
 {
   Fixture& f = Shared();
-  const std::vector<uint8_t> deflated = Deflate(f.stream);
   long faults = 0;
   for (auto _ : state) {
     const long before = MinorPageFaults();
-    std::vector<uint8_t> out(f.stream.size());
-    uLongf size = static_cast<uLongf>(out.size());
-    benchmark::DoNotOptimize(uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())));
+    std::unique_ptr<uint8_t[]> out(new uint8_t[f.stream.size()]);  // not cleared
+    benchmark::DoNotOptimize(InflateInto(f, out.get()));
     faults += MinorPageFaults() - before;
   }
   state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+
+void CheckOutputs()
+{
+  Fixture& f = Shared();
+  const uint64_t saved = bench::Hash(f.stream.data(), f.stream.size());
+  std::vector<uint8_t> unpacked;
+  bench::Require(parts::core::UnpackSaveData(f.packed, unpacked), "the saved data does not unpack");
+  bench::RequireSame(bench::Hash(unpacked.data(), unpacked.size()), saved, "save all / the scene's stream");
+  std::vector<uint8_t> inflated(f.stream.size());
+  bench::Require(InflateInto(f, inflated.data()) == Z_OK, "inflate of the saved data failed");
+  bench::RequireSame(bench::Hash(inflated.data(), inflated.size()), saved, "inflate / the scene's stream");
+  const auto resaved = [&] {
+    std::vector<uint8_t> again;
+    bench::Require(parts::core::SaveSceneStream(f.engine.SceneA(), nullptr, again), "saving the loaded scene failed");
+    return bench::Hash(again.data(), again.size());
+  };
+  bench::Require(f.engine.Engine().LoadScene(f.packed, false), "the two-thread load failed");
+  bench::RequireSame(resaved(), saved, "load scene A (two threads): the scene saved again");
+  bench::Require(parts::core::LoadPackedScene(f.engine.SceneA(), f.packed, nullptr), "the one-thread load failed");
+  bench::RequireSame(resaved(), saved, "load scene A (one thread): the scene saved again");
+  bench::Checked("save, inflate and both loads give the scene's stream of " + std::to_string(f.stream.size()) +
+                 " bytes");
 }
 
 }  // namespace
 
 BENCHMARK(Parts_SaveAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zlib_Deflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(Parts_LoadSceneA)->Unit(benchmark::kMillisecond);
+BENCHMARK(Parts_LoadSceneA)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(Parts_LoadSceneA_OneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK(Zlib_Inflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Zlib_Inflate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nparts save data of %d parts (%zu bytes, packed into %zu ints) against zlib alone:\n", kParts,
               Shared().stream.size(), Shared().packed.size());
   reporter.PrintRatio("save all / deflate", "Parts_SaveAll", "Zlib_Deflate");
-  reporter.PrintRatio("load scene A / inflate", "Parts_LoadSceneA", "Zlib_Inflate");
-  reporter.PrintRatio("the same on one thread / inflate", "Parts_LoadSceneA_OneThread", "Zlib_Inflate");
+  reporter.PrintRatio("load A, 2 threads / inflate, wall", "Parts_LoadSceneA", "Zlib_Inflate");
+  reporter.PrintRatio("load A, 2 threads / inflate, CPU", "Parts_LoadSceneA", "Zlib_Inflate", BestTimeReporter::Cpu);
+  reporter.PrintRatio("load A, 1 thread / inflate", "Parts_LoadSceneA_OneThread", "Zlib_Inflate");
   benchmark::Shutdown();
   return 0;
 }

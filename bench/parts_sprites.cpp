@@ -19,6 +19,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/gl_scene.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "contracts/graphics/dx_plugin.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -185,6 +186,27 @@ void HandOverMovingSprites(benchmark::State& st)
 
 void SceneBuild(benchmark::State& st) { Frames().gl.TimeBuild(st, Frames().peerQueue); }
 
+// The hit test finds some points in and some out of the turned picture; a hand-over queues
+// the very drawables the peer's build takes, and the moved one as many.
+void CheckOutputs()
+{
+  HitSetup& h = Hits();
+  int hits = 0;
+  for (const auto& p : h.points) hits += h.surface.HitTest(p[0], p[1], h.state, true);
+  bench::Require(hits > kPoints / 10 && hits < kPoints, "the hit test finds " + std::to_string(hits) + " points");
+  FrameSetup& f = Frames();
+  f.HandOver();
+  const std::vector<spriteengine::CSprite*> queued = f.scene->GetQueue();
+  f.scene->ClearQueue();
+  bench::RequireSame(queued.size(), size_t{kSprites}, "sprites handed over");
+  bench::RequireSame(queued, f.peerQueue, "the drawables handed over / the peer's");
+  f.HandOver(f.moved);
+  bench::RequireSame(f.scene->GetQueue().size(), size_t{kSprites}, "moved sprites handed over");
+  f.scene->ClearQueue();
+  bench::Checked("the hit test finds " + std::to_string(hits) + " of " + std::to_string(kPoints) +
+                 " points; a hand-over queues the peer's 2,000 drawables");
+}
+
 BENCHMARK(HitTestPerspective);
 BENCHMARK(ProjectFourCorners);
 BENCHMARK(HandOverSprites)->Unit(benchmark::kMicrosecond);
@@ -195,6 +217,7 @@ BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

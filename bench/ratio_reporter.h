@@ -3,6 +3,8 @@
 // that a program can print the ratio of each of its rows to the peer measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -22,34 +24,37 @@ public:
         const auto it = times.find(name);
         if (it == times.end() || t < it->second) times[name] = t;
         samples[name].push_back(t);
+        cpuSamples[name].push_back(run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
       }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // "  <label>  ours / peer = r" for a pair of benchmark names, when both ran.
-  void PrintRatio(const char* label, const char* ours, const char* peer) const
-  {
-    const auto a = times.find(ours), b = times.find(peer);
-    if (a != times.end() && b != times.end() && b->second > 0)
-      std::printf("  %-34s %6.2f  (%s / %s)\n", label, a->second / b->second, ours, peer);
-  }
-
   // The ratio of the fastest repetitions and of the median ones, with the spread of the
-  // repetitions of each side (slowest / fastest), which tells how noisy the run was.
-  void PrintMinMedianRatio(const char* label, const char* ours, const char* peer) const
+  // repetitions of each side (slowest / fastest), which tells how noisy the run was:
+  // "  <label>  min r  median r  spread a / b  (ours / peer, min / median of N interleaved runs)".
+  // The label names the peer; N counts the repetitions of the side with fewer.
+  // Clock::Cpu compares CPU time (of the process, for rows that measure it) instead of wall time.
+  enum Clock { Wall, Cpu };
+  void PrintRatio(const char* label, const char* ours, const char* peer, Clock clock = Wall) const
   {
-    const auto a = samples.find(ours), b = samples.find(peer);
-    if (a == samples.end() || b == samples.end()) return;
+    const auto& from = clock == Cpu ? cpuSamples : samples;
+    const auto a = from.find(ours), b = from.find(peer);
+    if (a == from.end() || b == from.end()) return;
     const Summary x = Summarise(a->second), y = Summarise(b->second);
     if (y.min <= 0 || y.median <= 0) return;
-    std::printf("  %-30s min %6.2f  median %6.2f  spread %.2f / %.2f  (%s / %s, %zu reps)\n", label, x.min / y.min,
-                x.median / y.median, x.max / x.min, y.max / y.min, ours, peer,
-                std::min(a->second.size(), b->second.size()));
+    std::printf("  %-34s min %6.2f  median %6.2f  spread %.2f / %.2f  (%s / %s, min / median of %zu %s runs)\n", label,
+                x.min / y.min, x.median / y.median, x.max / x.min, y.max / y.min, ours, peer,
+                std::min(a->second.size(), b->second.size()), bench::Interleaved() ? "interleaved" : "in-order");
+  }
+  void PrintMinMedianRatio(const char* label, const char* ours, const char* peer) const
+  {
+    PrintRatio(label, ours, peer);
   }
 
   // Seconds per iteration: the fastest repetition, and every repetition, by row name.
   std::map<std::string, double> times;
   std::map<std::string, std::vector<double>> samples;
+  std::map<std::string, std::vector<double>> cpuSamples;
 
   // A run's time per iteration in seconds: each row reports in its own unit.
   static double Seconds(const Run& run)

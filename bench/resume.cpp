@@ -2,12 +2,14 @@
 // Resume snapshots of a machine holding 100,000 pages (strings, int arrays, struct
 // objects): building the image, saving it compressed to a file, loading it from a memory
 // slot and from that file, against zlib level 1 / inflate run directly on the same bytes,
-// warm and on a trimmed heap. Rates are MB/s of the uncompressed image.
+// warm and on a trimmed heap. Rates are MB/s of the uncompressed image. Before timing, a
+// save loaded back must give the saved image, and zlib's round trip the image.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "platform/fs/replace_file.h"
@@ -183,12 +186,13 @@ void RawZlibInflate(benchmark::State& state)
     Prepare(state);
     const long before = MinorPageFaults();
     std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes(packed.size());
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    std::vector<uint8_t> out(in.size());
-    uLongf m = uLongf(out.size());
-    uncompress(out.data(), &m, bytes.data(), uLong(bytes.size()));
-    benchmark::DoNotOptimize(out.data());
+    // Heap blocks not cleared first: the read and the inflate fill them.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[packed.size()]);
+    file.read(reinterpret_cast<char*>(bytes.get()), std::streamsize(packed.size()));
+    std::unique_ptr<uint8_t[]> out(new uint8_t[in.size()]);
+    uLongf m = uLongf(in.size());
+    uncompress(out.get(), &m, bytes.get(), uLong(packed.size()));
+    benchmark::DoNotOptimize(out.get());
     faults += MinorPageFaults() - before;
   }
   state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
@@ -223,6 +227,37 @@ void RawZlibInflateKept(benchmark::State& state)
   Rate(state);
 }
 
+// A save to a file loaded back must make the machine whose image is the one saved (but for
+// one word, the page serial counter), and zlib's level-1 round trip give the image back.
+void CheckOutputs()
+{
+  CHelvoVM& vm = Runner().Machine();
+  const uint64_t image = bench::Hash(Image().data(), Image().size());
+  CResume resume;
+  const std::string folder = Runner().Folder().string();
+  bench::Require(resume.Save(folder, "check.rsm", vm, kKey, vm.ResumeStore()), "the save failed");
+  bench::Require(resume.Load(folder, "check.rsm", vm, kKey, vm.ResumeStore()), "the load failed");
+  std::vector<uint8_t> again;
+  WriteResumeImage(vm, kKey, {}, again);
+  // The page serial counter is the one word allowed to differ: the load counts on from the
+  // serials it gave the pages it made rather than taking the saved counter back.
+  bench::RequireSame(again.size(), Image().size(), "the loaded machine's image size / the saved one's");
+  size_t differing = 0, first = again.size();
+  for (size_t k = 0; k < again.size(); ++k)
+    if (again[k] != Image()[k]) ++differing, first = std::min(first, k);
+  bench::Require(
+      differing == 0 || (differing <= 4 && again.size() - first >= 4 && first / 4 == (first + differing - 1) / 4),
+      "the loaded machine's image differs from the saved one in " + std::to_string(differing) + " bytes");
+  std::vector<uint8_t> packed(compressBound(uLong(Image().size())));
+  uLongf n = uLongf(packed.size());
+  compress2(packed.data(), &n, Image().data(), uLong(Image().size()), 1);
+  std::vector<uint8_t> out(Image().size());
+  uLongf m = uLongf(out.size());
+  bench::Require(uncompress(out.data(), &m, packed.data(), n) == Z_OK && m == out.size(), "zlib's round trip failed");
+  bench::RequireSame(bench::Hash(out.data(), out.size()), image, "zlib's round trip / the image");
+  bench::Checked("a save loaded back gives the saved machine's image; zlib's round trip gives the image");
+}
+
 void Repeat(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.3); }
 
 BENCHMARK(BuildImage)->Apply(Repeat);
@@ -237,6 +272,7 @@ BENCHMARK(RawZlibInflateKept)->Apply(Repeat);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

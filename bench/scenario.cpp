@@ -1,6 +1,8 @@
 // links: scenario_advengine testsupport ZLIB::ZLIB
 // Tokenising and parsing a 5 MB scenario text, against a plain scan of the same bytes that
 // counts line breaks; reading a compiled function, against zlib's inflate of its stream.
+// Before timing, the parse must hold every line the scan counts but the comment-only ones, the compiled read hold
+// its statements, and the inflate give the whole stream.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "scenario/advengine/function_syntax.h"
 #include "testsupport/scenario/sf_writer.h"
@@ -117,6 +120,34 @@ void InflateEntry(benchmark::State& state)
   }
 }
 
+void CheckOutputs()
+{
+  const std::string& text = Text();
+  advengine::CFunctionSyntax parsed;
+  advengine::CToken failing;
+  std::string error;
+  bench::Require(parsed.ParseText(text, "Big") && parsed.ParseStatements(failing, error), "the text does not parse");
+  const auto breaks = static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
+  // Every line holds a statement but the comment-only ones, the head and its braces.
+  long long comments = 0;
+  for (size_t at = text.find("// a comment line"); at != std::string::npos; at = text.find("// a comment line", at + 1))
+    ++comments;
+  const auto lines = static_cast<long long>(parsed.GetLineCount());
+  bench::Require(lines >= breaks - comments - 4 && lines <= breaks - comments,
+                 "the parse holds " + std::to_string(lines) + " lines of " + std::to_string(breaks - comments));
+  advengine::CFunctionSyntax compiled;
+  bench::Require(compiled.ReadCompiled(Entry()) && compiled.GetLineCount() > 0, "the compiled function does not read");
+  uint32_t packed = 0, unpacked = 0;
+  std::memcpy(&packed, Entry().data() + 8, 4);
+  std::memcpy(&unpacked, Entry().data() + 12, 4);
+  std::vector<uint8_t> body(unpacked);
+  uLongf size = unpacked;
+  bench::Require(uncompress(body.data(), &size, Entry().data() + 16, packed) == Z_OK && size == unpacked,
+                 "the compiled stream does not inflate whole");
+  bench::Checked("the parse covers the text's " + std::to_string(breaks) +
+                 " lines; the compiled read and inflate are whole");
+}
+
 }  // namespace
 
 BENCHMARK(ParseText)->Unit(benchmark::kMillisecond);
@@ -126,6 +157,7 @@ BENCHMARK(InflateEntry)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

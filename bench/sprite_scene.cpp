@@ -9,7 +9,11 @@
 // give the split, and `draws` our GL draw calls per frame (consecutive sprites in one draw
 // state share a draw, up to eight pictures bound to it). On llvmpipe the raster runs on
 // several threads; LP_NUM_THREADS=1 in the environment gives the single-threaded figures
-// (both sides alike).
+// (both sides alike). Before timing, one frame of 2,000 sprites from the scene and from the
+// instanced peer is read back: the pixels covered must be those the sprites' rectangles
+// cover, on both sides alike, and neither frame may raise a GL error. (The peer binds its
+// own vertex array only while it draws and turns culling off for its strips: the engine
+// keeps its vertex array bound and culls.)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -25,6 +29,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/gl_peer.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "bench/scene_plugin.h"
 #include "contracts/graphics/dx_plugin.h"
@@ -130,8 +135,12 @@ struct Setup {
     context->MakeCurrent();
   }
 
+  // The engine draws with the vertex array it bound when its device was made: the peer's
+  // own is bound only while it draws, and the engine's put back after.
   void MakeInstancedPeer()
   {
+    GLint engineVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
     glGenFramebuffers(1, &peerFb);
     glGenRenderbuffers(1, &peerColor);
     glBindRenderbuffer(GL_RENDERBUFFER, peerColor);
@@ -169,7 +178,7 @@ struct Setup {
     for (int i = 0; i < kPictures; ++i)
       glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kSize, kSize, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                       pictures[size_t(i)].rgba.data());
-    glBindVertexArray(0);
+    glBindVertexArray(GLuint(engineVao));
   }
 
   // SDL's GL renderer draws into a target texture on its own context; its software
@@ -259,6 +268,7 @@ void InstancedFrame(benchmark::State& state)
   s.context->MakeCurrent();
   GLint engineVao = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
+  const bool engineCulls = glIsEnabled(GL_CULL_FACE);
   std::vector<Instance> instances(static_cast<size_t>(n));
   Split split;
   for (auto _ : state) {
@@ -274,6 +284,7 @@ void InstancedFrame(benchmark::State& state)
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    glDisable(GL_CULL_FACE);  // the engine culls, and the peer's strips face away
     glUseProgram(s.peerProgram);
     glBindVertexArray(s.peerVao);
     glActiveTexture(GL_TEXTURE0);
@@ -288,6 +299,7 @@ void InstancedFrame(benchmark::State& state)
   }
   split.Report(state, n);
   // Leave the context as the engine expects it.
+  if (engineCulls) glEnable(GL_CULL_FACE);
   glBindVertexArray(GLuint(engineVao));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glUseProgram(0);
@@ -328,6 +340,124 @@ void SdlFrame(benchmark::State& state, SdlPeer& peer, bool gl)
 void SdlGlFrame(benchmark::State& state) { SdlFrame(state, S().sdlGl, true); }
 void SdlSoftwareFrame(benchmark::State& state) { SdlFrame(state, S().sdlSoftware, false); }
 
+// One frame of `n` sprites from the engine or from the instanced peer, read back: pixels
+// not black (the cleared background), top row first.
+std::vector<uint8_t> Covered(bool engine, int n)
+{
+  Setup& s = S();
+  s.context->MakeCurrent();
+  if (engine) {
+    // The engine draws into its back buffer's framebuffer; cleared first, so that only this
+    // frame's pixels show.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.engine->Device().GetBackBufferTarget());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    s.scene->ClearQueue();
+    for (int i = 0; i < n; ++i) s.scene->QueueSprite(s.sprites[size_t(i)]);
+    bench::Require(s.scene->Build(s.engine, 0, 0, kW, kH), "the scene's build failed");
+    bench::Require(s.engine->BeginFrame(), "the engine's frame failed");
+    s.engine->ResetRenderState();
+    bench::Require(s.engine->SetBackBufferTarget() && s.engine->DrawPlugins() && s.engine->EndFrame(),
+                   "the engine's frame failed");
+    bench::Require(glGetError() == GL_NO_ERROR, "the engine's frame raised a GL error");
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.engine->Device().GetBackBufferTarget());
+  } else {
+    std::vector<Instance> instances(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      instances[size_t(i)] = {float(s.places[size_t(i)].x), float(s.places[size_t(i)].y), float(i % kPictures)};
+    GLint engineVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
+    const bool engineCulls = glIsEnabled(GL_CULL_FACE);
+    glBindBuffer(GL_ARRAY_BUFFER, s.peerInstances);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Instance) * size_t(n)), instances.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
+    glViewport(0, 0, kW, kH);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    glDisable(GL_CULL_FACE);  // the engine culls, and the peer's strips face away
+    glUseProgram(s.peerProgram);
+    glBindVertexArray(s.peerVao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, s.peerTexture);
+    glBindSampler(0, 0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
+    bench::Require(glGetError() == GL_NO_ERROR, "the instanced peer's frame raised a GL error");
+    if (engineCulls) glEnable(GL_CULL_FACE);
+    glBindVertexArray(GLuint(engineVao));
+    glUseProgram(0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.peerFb);
+  }
+  std::vector<uint8_t> rgba(size_t{kW} * kH * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.engine->ResetRenderState();
+  std::vector<uint8_t> covered(size_t{kW} * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      // The engine's back buffer holds the top row first (it is flipped when shown); a plain
+      // GL framebuffer the bottom row.
+      const size_t row = engine ? size_t(y) : size_t(kH - 1 - y);
+      const uint8_t* p = &rgba[(row * kW + size_t(x)) * 4];
+      covered[size_t(y) * kW + size_t(x)] = p[0] | p[1] | p[2] ? 1 : 0;
+    }
+  return covered;
+}
+
+void CheckOutputs()
+{
+  Setup& s = S();
+  std::vector<uint8_t> rectangles(size_t{kW} * kH);
+  for (int i = 0; i < kMaxSprites; ++i)
+    for (int y = 0; y < kSize; ++y)
+      std::memset(&rectangles[size_t(s.places[size_t(i)].y + y) * kW + size_t(s.places[size_t(i)].x)], 1, kSize);
+  int64_t inside = 0;
+  for (const uint8_t c : rectangles) inside += c;
+  std::vector<uint8_t> sides[2];
+  for (const bool engine : {true, false}) {
+    const std::vector<uint8_t>& covered = sides[engine] = Covered(engine, kMaxSprites);
+    int64_t coveredInside = 0, coveredOutside = 0;
+    for (size_t i = 0; i < covered.size(); ++i) (rectangles[i] ? coveredInside : coveredOutside) += covered[i];
+    const std::string side = engine ? "the scene" : "the instanced peer";
+    std::printf("%s: %lld of the %lld pixels under the sprites drawn, %lld outside them\n", side.c_str(),
+                static_cast<long long>(coveredInside), static_cast<long long>(inside),
+                static_cast<long long>(coveredOutside));
+    bench::Require(coveredInside * 10 >= inside * 9 && coveredOutside * 100 <= inside,
+                   side + ": the frame does not show the sprites where they are placed");
+  }
+  int64_t differ = 0;
+  for (size_t i = 0; i < rectangles.size(); ++i) differ += sides[0][i] != sides[1][i];
+  // SDL's renderers, read back through SDL.
+  for (SdlPeer* peer : {&s.sdlGl, &s.sdlSoftware}) {
+    if (!peer->renderer) continue;
+    if (peer->target) SDL_SetRenderTarget(peer->renderer, peer->target);
+    SDL_SetRenderDrawColor(peer->renderer, 0, 0, 0, 0);
+    SDL_RenderClear(peer->renderer);
+    for (int i = 0; i < kMaxSprites; ++i) {
+      const SDL_Rect to{s.places[size_t(i)].x, s.places[size_t(i)].y, kSize, kSize};
+      const SDL_Rect from = peer->Part(i);
+      SDL_RenderCopy(peer->renderer, peer->sheet, &from, &to);
+    }
+    std::vector<uint8_t> rgba(size_t{kW} * kH * 4);
+    bench::Require(SDL_RenderReadPixels(peer->renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), kW * 4) == 0,
+                   "SDL's read-back failed");
+    int64_t peerDiffers = 0;
+    for (size_t i = 0; i < rectangles.size(); ++i)
+      peerDiffers += ((rgba[4 * i] | rgba[4 * i + 1] | rgba[4 * i + 2]) ? 1 : 0) != sides[1][i];
+    const std::string name = peer == &s.sdlGl ? "SDL2 GL renderer" : "SDL2 software renderer";
+    bench::Require(peerDiffers * 100 <= inside, name + ": its frame covers other pixels than the sprites'");
+    std::printf("%s: %lld pixels covered differently from the instanced peer\n", name.c_str(),
+                static_cast<long long>(peerDiffers));
+  }
+  s.context->MakeCurrent();
+  bench::Require(differ * 100 <= inside, "the scene's and the peer's frames cover different pixels");
+  bench::Checked("both sides' frames of 2,000 sprites cover the sprites' rectangles (" + std::to_string(differ) +
+                 " pixels differ)");
+}
+
 void Counts(benchmark::internal::Benchmark* b)
 {
   b->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -344,6 +474,7 @@ int main(int argc, char** argv)
 {
   bench::Initialize(&argc, argv, 3);
   S();  // contexts, engine, sprites and peers are made before anything is timed
+  CheckOutputs();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* rasterThreads = std::getenv("LP_NUM_THREADS");

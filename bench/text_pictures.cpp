@@ -5,7 +5,10 @@
 // same picture itself: the same glyph at the same size, loaded unhinted as ours is,
 // emboldened for the bold and for the edge, rendered anti-aliased and composed into a new
 // 32-bit picture of the same size; for sizes 16-48 and weights 0-4 (bold half the edge).
-// And cache hits in the picture cache.
+// And cache hits in the picture cache. Before timing, for every size and weight, ours and
+// FreeType's pictures of the same glyphs must be of one size and cover about as much
+// (their alpha summed within 25 % of each other: two rasterisers and two ways of
+// growing an outline, one glyph).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -13,11 +16,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
@@ -179,6 +184,62 @@ void Sizes(benchmark::internal::Benchmark* b)
     for (int weight : {0, 2, 4}) b->Args({size, weight});
 }
 
+void CheckOutputs()
+{
+  std::string path;
+  int index = 0;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  bench::Require(platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, index) &&
+                     !FT_Init_FreeType(&library) && !FT_New_Face(library, path.c_str(), index, &face),
+                 "no font for FreeType");
+  auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  graph::CGraph graph;
+  textsurface::CTextSurfaceCreater creater;
+  creater.SetGraphics(factory.Get(), &graph);
+  double worst = 1;
+  for (int size : {16, 24, 32, 48})
+    for (int weight : {0, 2, 4}) {
+      const auto style = Style(size, weight);
+      const int bold = textsurface::WholePixels(style.m_boldWeight, size);
+      const int edge = textsurface::WholePixels(style.m_edgeWeight, size);
+      const int margin = std::max(bold, edge), side = size + 2 * margin;
+      FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+      std::vector<uint8_t> glyphCoverage(size_t(side) * size_t(side)), edgeCoverage(glyphCoverage.size());
+      double ours = 0, peer = 0;
+      for (size_t i = 0; i < 200; i += 23) {
+        ISurface* s = creater.CreateTextSurface(style, Chars().cp932[i]);
+        bench::Require(s && s->GetWidth() == side && s->GetHeight() == side,
+                       "size " + std::to_string(size) + ": our picture is not " + std::to_string(side) + " wide");
+        for (int y = 0; y < side; ++y)
+          for (int x = 0; x < side; ++x) ours += s->GetPixelAddress(x, y)[3];
+        s->Release();
+        bench::Require(!FT_Load_Char(face, Chars().codePoints[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING),
+                       "FreeType does not load the glyph");
+        FT_Outline* glyph = &face->glyph->outline;
+        if (edge > 0) {
+          FT_Outline grown{};
+          FT_Outline_New(library, FT_UInt(glyph->n_points), glyph->n_contours, &grown);
+          FT_Outline_Copy(glyph, &grown);
+          FT_Outline_Embolden(&grown, FT_Pos(style.m_edgeWeight * 128));
+          RenderInto(library, &grown, edgeCoverage, side, margin, face->size->metrics.descender);
+          FT_Outline_Done(library, &grown);
+        }
+        if (bold > 0) FT_Outline_Embolden(glyph, FT_Pos(style.m_boldWeight * 128));
+        RenderInto(library, glyph, glyphCoverage, side, margin, face->size->metrics.descender);
+        for (const uint8_t a : edge > 0 ? edgeCoverage : glyphCoverage) peer += a;
+      }
+      if (peer > 0 && std::abs(ours / peer - 1) > std::abs(worst - 1)) worst = ours / peer;
+      bench::Require(peer > 0 && ours > peer * 0.75 && ours < peer * 1.25,
+                     "size " + std::to_string(size) + ", weight " + std::to_string(weight) +
+                         ": coverage ours / FreeType " + std::to_string(ours / std::max(peer, 1.0)));
+    }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  bench::Checked("ours and FreeType's pictures: the same sizes, coverage within 25 % (worst ratio " +
+                 std::to_string(worst) + ")");
+}
+
 }  // namespace
 
 BENCHMARK(Ours)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
@@ -187,6 +248,7 @@ BENCHMARK(CacheHits)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 3);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,6 +15,7 @@
 #include "bench/bench_main.h"
 #include "bench/font_pack.h"
 #include "bench/gl_scene.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/ref_forms.h"
 #include "graphics/spriteengine/sprite.h"
@@ -136,6 +137,20 @@ void TextLayoutRevealing(benchmark::State& st)
 
 void SceneBuild(benchmark::State& st) { S().gl.TimeBuild(st, S().peerQueue); }
 
+// A frame of the text queues the very drawables the peer's build takes, and there are some.
+void CheckOutputs()
+{
+  Setup& s = S();
+  s.still->AddTime(1);
+  s.still->SetDrawState(s.state);
+  s.still->Draw();
+  const std::vector<spriteengine::CSprite*> queued = s.gl.scene->GetQueue();
+  s.gl.scene->ClearQueue();
+  bench::Require(!s.peerQueue.empty(), "the text queues nothing");
+  bench::RequireSame(queued, s.peerQueue, "the drawables a frame queues / the peer's");
+  bench::Checked("a frame queues the " + std::to_string(queued.size()) + " drawables the peer builds");
+}
+
 BENCHMARK(TextLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextLayoutRevealing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond);
@@ -144,6 +159,7 @@ BENCHMARK(SceneBuild)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

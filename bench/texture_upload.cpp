@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/glrenderer/mip_chain.h"
 #include "graphics/glrenderer/render_device.h"
@@ -309,6 +310,40 @@ void CompareMipChains()
   platform::gpu::DeleteTexture(driver);
 }
 
+// Level 0 of a texture read back.
+std::vector<uint8_t> LevelZero(uint32_t texture)
+{
+  std::vector<uint8_t> pixels(static_cast<size_t>(kBytes));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return pixels;
+}
+
+// Our textures, with and without mips, hold the bytes a bare glTexImage2D of the picture
+// holds, and the chain has every level.
+void CheckOutputs()
+{
+  const uint32_t bare = UploadWithGlMips();
+  const uint64_t want = [&] {
+    const std::vector<uint8_t> p = LevelZero(bare);
+    return bench::Hash(p.data(), p.size());
+  }();
+  platform::gpu::DeleteTexture(bare);
+  for (const bool mipmap : {false, true}) {
+    glrenderer::CTexture ours(&S().device);
+    bench::Require(ours.Create(S().surface, mipmap), "texture creation failed");
+    const std::vector<uint8_t> p = LevelZero(ours.GetGlTexture());
+    bench::RequireSame(bench::Hash(p.data(), p.size()), want,
+                       mipmap ? "level 0 of our texture with mips / glTexImage2D's" : "our texture / glTexImage2D's");
+    if (mipmap)
+      bench::RequireSame(ours.GetLevelCount(), int(glrenderer::MipLevelCount(kW, kH, true)), "our chain's levels");
+  }
+  bench::Require(platform::gpu::CheckGl("texture checks"), "a GL error in the texture checks");
+  bench::Checked("our textures hold glTexImage2D's bytes; the chain has every level");
+}
+
 void Memcpy(benchmark::State& state)
 {
   std::vector<uint8_t> dst(static_cast<size_t>(kBytes));
@@ -388,6 +423,7 @@ int main(int argc, char** argv)
   bench::Initialize(&argc, argv, 7);
   S();  // the context, the picture and the chain peers' bytes are made before anything is timed
   OurChain();
+  CheckOutputs();
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(

@@ -8,9 +8,11 @@
 // engine's own transition device, as the game draws them.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "graphics/glrenderer/buffers.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -122,6 +124,40 @@ void FullScreenQuad(benchmark::State& state) { QuadFrames(state, false); }
 
 void ClearedQuad(benchmark::State& state) { QuadFrames(state, true); }
 
+// A frame of each transition, on both devices, and of the quad must draw without a GL error.
+void CheckOutputs()
+{
+  Setup& s = S();
+  bench::Require(platform::gpu::CheckGl("before the checks"), "a GL error before the checks");
+  for (const bool throughEngine : {false, true})
+    for (const int type : {1, 39}) {
+      viewtrans::CTransition* transition = throughEngine ? s.engineTransition : s.transition;
+      ITransitionDevice* device = throughEngine ? static_cast<ITransitionDevice*>(s.engineDevice) : s.target;
+      s.engine->ResetRenderState();
+      bench::Require(transition->Start(type), "a transition does not start");
+      transition->SetProgress(0.5f);
+      s.out->BeginDraw();
+      const bool drawn = transition->Draw(device);
+      s.out->EndDraw();
+      transition->End();
+      bench::Require(
+          drawn && platform::gpu::CheckGl("transition"),
+          "transition " + std::to_string(type) + (throughEngine ? " through the engine" : "") + " failed to draw");
+    }
+  glrenderer::CRenderTarget picture(&s.engine->Device());
+  picture.Create(kW, kH, 1, 1, 0, false);
+  s.out->BeginDraw();
+  s.target->SetDepthEnable(false);
+  s.target->SetDepthWrite(false);
+  picture.Bind(0, 0, 0, 1);
+  s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
+  s.quad->Bind();
+  s.quad->DrawTriangleStrip();
+  s.out->EndDraw();
+  bench::Require(platform::gpu::CheckGl("quad"), "the quad failed to draw");
+  bench::Checked("every transition and the quad draw without a GL error");
+}
+
 }  // namespace
 
 BENCHMARK(CrossFade)->Unit(benchmark::kMicrosecond);
@@ -133,6 +169,7 @@ BENCHMARK(ClearedQuad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 7);
   S();  // the context and the textures are made before anything is timed
   BestTimeReporter reporter;

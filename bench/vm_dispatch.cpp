@@ -7,7 +7,9 @@
 // time as the bytecode does. Every side is timed in CPU time of the run alone (the machine
 // by its thread's clock around Run, the peers by os.clock inside the script, so start-up is
 // left out), the three taking turns each repetition; prints the minimum and median ratio of
-// machine time to each peer's.
+// machine time to each peer's. Before timing, each program's result must be the same number
+// on every side (the loop sums (3i mod 7): i squared overflowed the machine's 32-bit
+// integers, so its sum was another than the peers').
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/thread_cpu_time.h"
 #include "testsupport/fakes/machine_runner.h"
 
@@ -52,7 +55,7 @@ const char kLoopListing[] = R"(
     PUSH_LOCAL_PAGE
     PUSH i
     REF
-    DUP
+    PUSH 3
     MUL
     PUSH 7
     MOD
@@ -79,7 +82,7 @@ const char kLoopLua[] = R"(
 local t = os.clock()
 local s = 0
 for i = 0, 9999999 do
-  s = s + (i * i) % 7
+  s = s + (i * 3) % 7
 end
 io.write(os.clock() - t, " ", s, "\n")
 )";
@@ -399,7 +402,14 @@ double Median(std::vector<double> v)
 
 void PrintRatios(const Peer& peer)
 {
-  std::printf("\nmachine / %s, CPU time\n", peer.label);
+  size_t runs = 0;
+  for (const Program& p : kPrograms) {
+    const auto ours = g_samples.find(std::string("machine-") + p.key);
+    const auto theirs = g_samples.find(std::string(peer.key) + "-" + p.key);
+    if (ours != g_samples.end() && theirs != g_samples.end())
+      runs = std::max(runs, std::min(ours->second.size(), theirs->second.size()));
+  }
+  std::printf("\nmachine / %s, CPU time, min / median of %zu interleaved runs\n", peer.label, runs);
   std::printf("  %-36s %9s %9s %9s %9s %7s %7s\n", "program", "ours min", "ours med", "peer min", "peer med", "min",
               "median");
   for (const Program& p : kPrograms) {
@@ -417,8 +427,39 @@ void PrintRatios(const Peer& peer)
 
 }  // namespace
 
+// Each program's result on the machine (its global `result`) and the one each peer
+// prints after its time must be the same number.
+void CheckOutputs()
+{
+  const auto dir = std::filesystem::temp_directory_path();
+  for (const Program& p : kPrograms) {
+    testsupport::fakes::MachineRunner run;
+    run.SetProgram(p.listing);
+    bench::Require(run.Init(), std::string(p.key) + ": machine start-up failed");
+    run.Machine().Run();
+    bench::Require(run.Shown().size() == 1, std::string(p.key) + ": the program stopped on an error");
+    const long long ours = run.Global(0);
+    const auto source = dir / (std::string("brenvik-bench-check-") + p.key + ".lua");
+    const auto output = dir / (std::string("brenvik-bench-check-") + p.key + ".out");
+    std::ofstream(source) << p.lua;
+    for (const Peer& peer : kPeers) {
+      const std::string command = std::string(peer.command) + " '" + source.string() + "' > '" + output.string() + "'";
+      bench::Require(std::system(command.c_str()) == 0, std::string(peer.command) + " did not run");
+      double seconds = 0, value = 0;
+      std::ifstream(output) >> seconds >> value;
+      bench::RequireSame(static_cast<long long>(value), ours,
+                         std::string(p.key) + ": the result of " + peer.label + " (" +
+                             std::to_string(static_cast<long long>(value)) + ", ours " + std::to_string(ours) + ")");
+    }
+    std::filesystem::remove(source);
+    std::filesystem::remove(output);
+    std::printf("checked: %s gives %lld on every side\n", p.key, ours);
+  }
+}
+
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   // One run of each side per repetition, the repetitions of all rows in random order, so
   // that a slow spell of the machine's load falls on all of them alike.
   for (const Program& p : kPrograms) {

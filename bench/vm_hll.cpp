@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "bench/bench_main.h"
 #include "bench/call_loop.h"
+#include "bench/output_check.h"
 #include "datafiles/libraries/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
 
@@ -50,6 +52,31 @@ void BM_PluginCall(benchmark::State& state)
 BENCHMARK(BM_BuiltinLibraryCall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PluginCall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Both rows' calls go through a thousand times without a failed call.
+void CheckOutputs()
+{
+  datafiles::libraries::RegisterScriptLibraries();
+  const char* path = std::getenv("BRENVIK_HLLTEST_LIBRARY");
+  static platform::system::DynamicLibrary plugin;
+  bench::Require(!path || plugin.IsOpen() || plugin.Open(path), "BRENVIK_HLLTEST_LIBRARY could not be loaded");
+  const std::pair<std::string, std::string> rows[] = {
+      {"library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n int GetCount(int)\nend\n",
+       "    PUSH 0\n    CALLHLL OPKFactory GetCount"},
+      plugin.IsOpen() ? std::pair<std::string, std::string>{"library hlltest\n int Add(int, int)\nend\n",
+                                                            "    PUSH 3\n    PUSH 4\n    CALLHLL hlltest Add"}
+                      : std::pair<std::string, std::string>{"library libc.so.6\n int abs(int)\nend\n",
+                                                            "    PUSH -3\n    CALLHLL libc.so.6 abs"}};
+  for (const auto& [library, call] : rows) {
+    const std::string failure = CallLoopFailure(CallLoopListing(library, call + "\n  POP", 1000), [] { return 0; });
+    bench::Require(failure.empty(), "a call failed: " + failure);
+  }
+  bench::Checked("both rows' calls go through");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench::Main(argc, argv, 3); }
+int main(int argc, char** argv)
+{
+  CheckOutputs();
+  return bench::Main(argc, argv, 3);
+}

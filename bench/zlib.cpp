@@ -1,6 +1,7 @@
 // links: foundation z
 // The compression wrappers against calling zlib directly on the same 1 MiB buffer.
-// After the table it prints wrapper time / raw time for each pair.
+// Before timing, each wrapper's output must be raw zlib's (the same deflated bytes, the same
+// inflated bytes). After the table it prints wrapper time / raw time for each pair.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "bench/zlib_peer.h"
 #include "foundation/common/interface.h"
@@ -103,6 +105,40 @@ void WrapperInflate(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
+std::vector<uint8_t> RawInflated(const std::vector<uint8_t>& packed)
+{
+  std::vector<uint8_t> out(kSize);
+  uLongf size = kSize;
+  bench::Require(
+      uncompress(out.data(), &size, packed.data(), static_cast<uLong>(packed.size())) == Z_OK && size == kSize,
+      "raw inflate failed");
+  return out;
+}
+
+void CheckOutputs()
+{
+  for (const int level : {-1, 0, 1, 9}) {
+    const std::vector<uint8_t> raw = RawCompress(level);
+    auto* compressor = static_cast<ICompressor*>(feldor::CreateZlibInterface(GuidFor(level)));
+    IMemory* out = compressor->Compress(Source().data(), kSize);
+    const auto* bytes = static_cast<const uint8_t*>(out->GetData());
+    const std::vector<uint8_t> wrapped(bytes, bytes + out->GetSize());
+    out->Release();
+    compressor->Release();
+    const std::string what = "deflate level " + std::to_string(level);
+    bench::RequireSame(RawInflated(wrapped), Source(), what + ": the wrapper's output inflates to the source");
+    bench::RequireSame(RawInflated(raw), Source(), what + ": raw output inflates to the source");
+    bench::RequireSame(wrapped.size(), raw.size(), what + ": compressed sizes");
+  }
+  std::vector<uint8_t> out(kSize);
+  IDecompressor* decompressor = feldor::CreateZlibDecompressor();
+  const std::vector<uint8_t> packed = RawCompress(-1);
+  decompressor->Decompress(out.data(), kSize, packed.data(), static_cast<int>(packed.size()));
+  decompressor->Release();
+  bench::RequireSame(out, Source(), "inflate: the wrapper's output");
+  bench::Checked("each wrapper gives raw zlib's sizes and bytes back");
+}
+
 }  // namespace
 
 BENCHMARK(RawDeflate)->Arg(-1)->Arg(0)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -112,6 +148,7 @@ BENCHMARK(WrapperInflate)->Arg(-1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {
+  CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -122,12 +159,7 @@ int main(int argc, char** argv)
                                    {"deflate level 1", "WrapperDeflate/1", "RawDeflate/1"},
                                    {"deflate level 9", "WrapperDeflate/9", "RawDeflate/9"},
                                    {"inflate", "WrapperInflate/-1", "RawInflate/-1"}};
-  for (const auto& pair : kPairs) {
-    const auto w = reporter.times.find(pair[1]);
-    const auto r = reporter.times.find(pair[2]);
-    if (w != reporter.times.end() && r != reporter.times.end() && r->second > 0)
-      std::printf("  %-18s %.3f\n", pair[0], w->second / r->second);
-  }
+  for (const auto& pair : kPairs) reporter.PrintRatio((std::string(pair[0]) + " / zlib").c_str(), pair[1], pair[2]);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Blends and colour arithmetic through the blend and saturation tables.
 #include "graphics/graph/blend_rows.h"
+#include "graphics/graph/fill_rows.h"
 #include "graphics/graph/graph.h"
 #include "graphics/graph/rect_check.h"
 
@@ -103,15 +104,15 @@ bool CGraph::MultiplyColor(ISurface* dst, int dx, int dy, ISurface* src, int sx,
 bool CGraph::BlendFillColor(ISurface* dst, int dx, int dy, int w, int h, int r, int g, int b, int rate)
 {
   BRENVIK_GRAPH_GUARD(CheckArea(dst, dx, dy, w, h));
+  // Each colour byte becomes T[rate][colour] + T[255 - rate][d]; the rows compute the
+  // second term exactly as the table holds it.
   const uint8_t rateByte = ClampByte(rate);
-  const uint8_t* keep = m_tables.blend[255 - rateByte];
-  const uint8_t added[3] = {m_tables.blend[rateByte][ClampByte(r)], m_tables.blend[rateByte][ClampByte(g)],
-                            m_tables.blend[rateByte][ClampByte(b)]};
-  for (int y = 0; y < h; ++y) {
-    uint8_t* d = dst->GetPixelAddress(dx, dy + y);
-    for (int x = 0; x < w; ++x, d += 4)
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(added[c] + keep[d[c]]);
-  }
+  const uint8_t* mine = m_tables.blend[rateByte];
+  const uint32_t added =
+      uint32_t{mine[ClampByte(r)]} | uint32_t{mine[ClampByte(g)]} << 8 | uint32_t{mine[ClampByte(b)]} << 16;
+  const BlendFillRowFn row = ChooseBlendFillRow(m_sse2);
+  for (int y = 0; y < h; ++y)
+    row(dst->GetPixelAddress(dx, dy + y), static_cast<size_t>(w), added, static_cast<uint8_t>(255 - rateByte));
   return true;
 }
 

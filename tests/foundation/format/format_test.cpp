@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +119,127 @@ TEST(Format, WidthAndPrecisionBeyondTheLimitAreRefusedFromTheDirective)
   EXPECT_EQ(out.size(), 16383u);
   EXPECT_TRUE(TryFormat(out, "%.16383d", 7));
   EXPECT_EQ(out.size(), 16383u);
+}
+
+// What the C library renders for one directive, cut at its first 0 byte as Format cuts it.
+template <class... Values>
+std::string LibraryRendering(const std::string& directive, Values... values)
+{
+  char buffer[512];
+  const int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), values...);
+  return n < 0 ? std::string("<error>") : std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
+// Integer, character and text directives are laid out without the C library; every flag,
+// width, precision and size of them must give its bytes exactly.
+TEST(Format, IntegerCharacterAndTextDirectivesRenderAsTheCLibraryDoes)
+{
+  const char* const widths[] = {"", "1", "5", "12"};
+  const char* const precisions[] = {"", ".", ".0", ".1", ".3", ".8"};
+  const char* const sizes[] = {"", "hh", "h", "ll"};
+  const int64_t values[] = {0,         1,         -1,        7,          42,        255,       256,
+                            -129,      65535,     65536,     -65536,     INT32_MIN, INT32_MAX, int64_t{1} << 40,
+                            INT64_MIN, INT64_MAX, 0x1234567, -987654321, 4095};
+  const char* const texts[] = {"", "a", "hello world", "\x95\x5c"};
+  int compared = 0;
+  for (int flagSet = 0; flagSet < 32; ++flagSet) {
+    std::string flags;
+    for (int f = 0; f < 5; ++f)
+      if (flagSet & (1 << f)) flags += "-+ #0"[f];
+    for (const char* width : widths)
+      for (const char* precision : precisions) {
+        const std::string head = "%" + flags + width + precision;
+        for (const char* size : sizes)
+          for (const char conversion : std::string_view("diouxX")) {
+            const std::string directive = head + size + conversion;
+            for (const int64_t v : values) {
+              const std::string expected =
+                  *size == 'l' ? LibraryRendering(directive, static_cast<long long>(v))
+                               : LibraryRendering(directive, static_cast<int>(static_cast<uint32_t>(v)));
+              ASSERT_EQ(Format(directive, v), expected) << directive << " of " << v;
+              ++compared;
+            }
+          }
+        for (const int c : {int{'a'}, 0, 255, 'z' + 256}) {
+          ASSERT_EQ(Format(head + "c", c), LibraryRendering(head + "c", c)) << head << "c of " << c;
+          ++compared;
+        }
+        for (const char* text : texts) {
+          ASSERT_EQ(Format(head + "s", text), LibraryRendering(head + "s", text)) << head << "s of " << text;
+          ++compared;
+        }
+      }
+    // Widths and precisions given as '*' values, negative ones included.
+    for (const int star : {-9, -1, 0, 2, 7})
+      for (const char* tail : {"*d", ".*d", "*x", ".*o", "*s", ".*s", "*c"}) {
+        const std::string directive = "%" + flags + tail;
+        const bool text = directive.back() == 's';
+        for (const int64_t v : {int64_t{0}, int64_t{-42}, int64_t{123456}}) {
+          const std::string expected = text ? LibraryRendering(directive, star, "words")
+                                            : LibraryRendering(directive, star, static_cast<int>(v));
+          const std::string actual = text ? Format(directive, star, "words") : Format(directive, star, v);
+          ASSERT_EQ(actual, expected) << directive << " with " << star;
+          ++compared;
+        }
+      }
+  }
+  EXPECT_GT(compared, 100000);
+  // Unsigned and enum arguments take the same paths.
+  EXPECT_EQ(Format("%u|%x|%lld", 4294967295u, uint64_t{0xABCDEF012345}, UINT64_MAX), "4294967295|ef012345|-1");
+}
+
+// "%f" of reals with up to 9 decimals is laid out without the C library too: the same
+// rounding (ties to even on the exact binary value), signs of zero, flags and widths.
+TEST(Format, FixedPointRealsRenderAsTheCLibraryDoes)
+{
+  std::vector<double> reals = {0.0,
+                               -0.0,
+                               0.5,
+                               1.5,
+                               2.5,
+                               0.125,
+                               0.375,
+                               -0.125,
+                               12.5,
+                               1e-300,
+                               5e-324,
+                               -1e-7,
+                               0.05,
+                               0.015,
+                               1.005,
+                               99.995,
+                               123456.5,
+                               9007199254740991.0,
+                               4503599627370495.5,
+                               9007199254740992.0,
+                               1e20,
+                               -1e300,
+                               0.1,
+                               2.675,
+                               1e15 + 0.3};
+  uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 4000; ++i) {  // random reals over many magnitudes, and halves of them
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const double real = (unit - 0.5) * std::pow(10.0, static_cast<int>(state % 24) - 10);
+    reals.push_back(real);
+    reals.push_back(std::round(real * 1024) / 1024);
+  }
+  const char* const heads[] = {"%",    "%.0", "%.1",  "%.2",   "%.3",   "%.6",     "%.9", "%.10",
+                               "%#.0", "%+",  "% .2", "%08.3", "%-9.2", "%+012.4", "%5",  "%#8.0"};
+  for (const char* head : heads) {
+    const std::string directive = std::string(head) + "f";
+    for (const double real : reals) {
+      char buffer[512];
+      std::snprintf(buffer, sizeof buffer, directive.c_str(), real);
+      ASSERT_EQ(Format(directive, real), buffer) << directive << " of " << real;
+    }
+  }
+  for (const int star : {-12, 0, 3, 11}) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f|%*f", star, 2.5, star, -0.75);
+    EXPECT_EQ(Format("%.*f|%*f", star, 2.5, star, -0.75), buffer) << star;
+  }
 }
 
 TEST(StringFunctions, NumberConversions)
