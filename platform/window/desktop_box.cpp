@@ -1,7 +1,9 @@
 #include "platform/window/desktop_box.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/system/dialog_program.h"
@@ -45,6 +47,30 @@ QuestionButtons PlaceQuestionButtons(const BoxRequest& request)
     }
   }
   return q;
+}
+
+// Whether the display named in `variable` takes a connection: the client library (loaded
+// at run time, as SDL loads it, and kept) connects to the display it names and lets go at
+// once. `Close` is the library's disconnect call's type.
+template <typename Close>
+bool DisplayTakesAConnection(const char* variable, const char* library, const char* connect, const char* disconnect)
+{
+  const char* name = std::getenv(variable);
+  if (!name || !*name) return false;
+  void* lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib, connect));
+  auto close = reinterpret_cast<Close>(dlsym(lib, disconnect));
+  void* display = open && close ? open(nullptr) : nullptr;
+  if (display) close(display);
+  return display != nullptr;
+}
+
+bool DisplayAnswers()
+{
+  return DisplayTakesAConnection<int (*)(void*)>("DISPLAY", "libX11.so.6", "XOpenDisplay", "XCloseDisplay") ||
+         DisplayTakesAConnection<void (*)(void*)>("WAYLAND_DISPLAY", "libwayland-client.so.0", "wl_display_connect",
+                                                  "wl_display_disconnect");
 }
 
 }  // namespace
@@ -134,6 +160,13 @@ int ProgramBoxAnswer(const BoxRequest& request, int exitCode, std::string_view o
 }
 
 bool ShowProgramBox(const BoxRequest& request, int& chosen)
+{
+  // The program cannot tell a display it cannot open from a Cancel: it runs only where the
+  // display answers, so that a box with nowhere to go still becomes its line.
+  return DisplayAnswers() && RunProgramBox(request, chosen);
+}
+
+bool RunProgramBox(const BoxRequest& request, int& chosen)
 {
   if (!system::HasDesktopDisplay()) return false;
   const std::string program = system::FindDialogProgram();

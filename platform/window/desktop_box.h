@@ -19,9 +19,13 @@ using DesktopBoxWay = std::function<bool(const BoxRequest& request, int& chosen)
 // Shows the box by the first of `ways` that can, in order; when none can, ShowUnshownBox.
 int ShowOnDesktop(const BoxRequest& request, const std::vector<DesktopBoxWay>& ways);
 
-// The ways the desktop sink uses, in its order.
+// The ways the desktop sink uses, in its order. The dialog program is tried only when the
+// display it would open (DISPLAY, else WAYLAND_DISPLAY) takes a connection.
 bool ShowSdlBox(const BoxRequest& request, int& chosen);
 bool ShowProgramBox(const BoxRequest& request, int& chosen);
+// The dialog program's box without that check: false without a display named, without the
+// program, or when it cannot be started.
+bool RunProgramBox(const BoxRequest& request, int& chosen);
 
 // The dialog program's arguments for a box (without the program itself), UTF-8: a box
 // with one button (or none) is a plain note of its icon; with more, a question whose OK

@@ -186,7 +186,9 @@ private:
 };
 
 // The dialog program is found in PATH and run with the box's arguments, without a shell; a
-// display, a program, or both missing leave the box to the next way.
+// display, a program, or both missing leave the box to the next way. A display named but
+// not reached (nothing answers on it) never runs the program, which would read its own
+// failure as a Cancel.
 TEST(MessageBox, TheDialogProgramRunsOnlyWithADisplayAndAProgram)
 {
   const std::string folder = testing::TempDir() + "box_program_" + std::to_string(getpid());
@@ -206,22 +208,30 @@ TEST(MessageBox, TheDialogProgramRunsOnlyWithADisplayAndAProgram)
                           {"WAYLAND_DISPLAY", nullptr},
                           {"SDL_VIDEODRIVER", nullptr},
                           {"BRENVIK_HEADLESS", nullptr}};
-    EXPECT_FALSE(ShowProgramBox(ErrorDialog(), chosen));  // no display
+    EXPECT_FALSE(RunProgramBox(ErrorDialog(), chosen));  // no display
   }
   {
     ScopedEnvironment env{
         {"PATH", "/nonexistent"}, {"DISPLAY", ":99"}, {"SDL_VIDEODRIVER", nullptr}, {"BRENVIK_HEADLESS", nullptr}};
-    EXPECT_FALSE(ShowProgramBox(ErrorDialog(), chosen));  // no program
+    EXPECT_FALSE(RunProgramBox(ErrorDialog(), chosen));  // no program
   }
   {
     ScopedEnvironment env{{"PATH", folder.c_str()}, {"DISPLAY", ":99"}, {"SDL_VIDEODRIVER", "offscreen"}};
-    EXPECT_FALSE(ShowProgramBox(ErrorDialog(), chosen));  // headless by name
+    EXPECT_FALSE(RunProgramBox(ErrorDialog(), chosen));  // headless by name
+  }
+  {
+    ScopedEnvironment env{{"PATH", folder.c_str()},
+                          {"DISPLAY", ":997"},
+                          {"WAYLAND_DISPLAY", nullptr},
+                          {"SDL_VIDEODRIVER", nullptr},
+                          {"BRENVIK_HEADLESS", nullptr}};
+    EXPECT_FALSE(ShowProgramBox(ErrorDialog(), chosen));  // no server answers on :997
   }
   EXPECT_FALSE(std::filesystem::exists(argsFile));
   {
     ScopedEnvironment env{
         {"PATH", folder.c_str()}, {"DISPLAY", ":99"}, {"SDL_VIDEODRIVER", nullptr}, {"BRENVIK_HEADLESS", nullptr}};
-    ASSERT_TRUE(ShowProgramBox(ErrorDialog(), chosen));
+    ASSERT_TRUE(RunProgramBox(ErrorDialog(), chosen));
   }
   EXPECT_EQ(chosen, 3);  // the extra button the program printed
   std::ifstream in(argsFile);
