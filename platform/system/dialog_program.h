@@ -16,6 +16,7 @@ bool HasDesktopDisplay();
 
 // Runs the program and waits for it, collecting its standard output (at most 64 KiB).
 // `exitCode` is its exit status, -1 when a signal ended it. False when it could not start.
+// The program ends when this process does.
 bool RunDialogProgram(const std::string& program, const std::vector<std::string>& arguments, std::string& out,
                       int& exitCode);
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/dialog_program.h"
 #include "platform/window/desktop_box.h"
 
 namespace {
@@ -324,6 +325,53 @@ TEST(MessageBox, AChildForkedWhileABoxIsOnScreenEndsWithTheProcess)
   }
   if (!ended) kill(child, SIGKILL);
   EXPECT_TRUE(ended) << "the child outlived the process that showed the box";
+}
+
+// The dialog program ends with the process that runs it (a box left on screen would
+// answer nobody), and a program that cannot be started is no box.
+TEST(MessageBox, TheDialogProgramEndsWithTheProcessThatRunsIt)
+{
+  const std::string folder = testing::TempDir() + "box_orphan_" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const std::string pidFile = folder + "/pid";
+  {
+    std::ofstream script(folder + "/zenity");
+    script << "#!/bin/sh\necho $$ > '" << pidFile << ".tmp'\nmv '" << pidFile << ".tmp' '" << pidFile
+           << "'\nexec sleep 60\n";
+  }
+  std::filesystem::permissions(folder + "/zenity", std::filesystem::perms::owner_all);
+  std::string out;
+  int exitCode = 0;
+  EXPECT_FALSE(platform::system::RunDialogProgram(folder + "/none", {}, out, exitCode));
+
+  const pid_t runner = fork();
+  ASSERT_GE(runner, 0);
+  if (runner == 0) {
+    std::string output;
+    int code = 0;
+    platform::system::RunDialogProgram(folder + "/zenity", {"--info"}, output, code);
+    _exit(0);
+  }
+  pid_t program = 0;
+  for (int poll = 0; poll < 200 && program == 0; ++poll) {
+    std::ifstream in(pidFile);
+    if (!(in >> program)) {
+      program = 0;
+      usleep(50000);
+    }
+  }
+  kill(runner, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(runner, &status, 0), runner);
+  ASSERT_GT(program, 0) << "the program did not start";
+  bool ended = false;
+  for (int poll = 0; poll < 200 && !ended; ++poll) {
+    ended = Ended(program);
+    if (!ended) usleep(50000);
+  }
+  if (!ended) kill(program, SIGKILL);
+  EXPECT_TRUE(ended) << "the dialog program outlived the process that ran it";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
