@@ -123,7 +123,7 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
 
 bool CWexFile::ParseBody(const std::vector<uint8_t>& body)
 {
-  fileimage::CByteReader in(body, m_path);
+  fileimage::CByteReader in(body, filesystem::ShownPath(m_path));  // its errors name the real path
   CWexChunkReader reader(*this, in);
   bool ok = true;
   while (ok && !in.AtEnd()) {
