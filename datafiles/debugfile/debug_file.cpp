@@ -91,7 +91,7 @@ bool CDebugFile::Load(const std::string& path)
   if (!std::filesystem::is_regular_file(platform::fs::ToNative(path), ec)) return true;
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(path, bytes) || bytes.empty()) return false;
-  if (LoadBytes(bytes, path)) return true;
+  if (LoadBytes(bytes, filesystem::ShownPath(path))) return true;  // the source names the real path
   // No box for a broken file; where it broke still helps whoever built it.
   if (!m_error.field.empty()) DebugPrintLine(m_error.Describe().c_str());
   return false;

@@ -7,6 +7,7 @@
 #include "datafiles/definitions/services.h"
 #include "datafiles/definitions/text_parser_link.h"
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
 
 namespace exfile {
 
@@ -40,7 +41,8 @@ bool CEXAnalyser::ReadBinaryFile(CDefineDataFactory& factory, const std::string&
   }
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
-    AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の読み込みに失敗しました。"), path));
+    AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の読み込みに失敗しました。"),
+                                         filesystem::ShownPath(path)));
     return false;
   }
   if (!CEXBinaryAnalyser(&m_log).Parse(bytes.data(), bytes.size(), factory)) {
@@ -67,7 +69,8 @@ bool CEXAnalyser::ReadTextFile(CDefineDataFactory& factory, const std::string& p
   const std::string extension = GetFileExtension(path);
   if (extension != "txtex" && extension != "txt") return true;
   if (!ParseDefinitionTextFile(path, factory, &m_log)) {
-    AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。"), path));
+    AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。"),
+                                         filesystem::ShownPath(path)));
     return false;
   }
   m_textFile = path;

@@ -7,6 +7,7 @@
 #include "datafiles/deftext/text_files.h"
 #include "datafiles/deftext/text_writer.h"
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
 
 namespace exfile {
 
@@ -66,7 +67,8 @@ bool CEXWriter::ReadTextFile(const std::string& path)
   std::string extension = textfiles::GetFileExtension(path);
   if (extension != "txtex" && extension != "txt") return true;
   if (LoadDefinitionTextFile(path, m_defines, &m_log)) return true;
-  AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。"), path));
+  AppendError(&m_log, FormatWithString(common::SJIS("外部定義ファイル【%s】の解析に失敗しました。"),
+                                       filesystem::ShownPath(path)));
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/common/memory.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
 
@@ -26,7 +27,7 @@ void ReportArchiveError(const char* utf8Template, const std::string& path)
 {
   std::string text = common::SJIS(utf8Template);
   const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
+  if (at != std::string::npos) text.replace(at, 2, filesystem::ShownPath(path));
   DebugPrintLine(text.c_str());
 }
 

@@ -111,7 +111,7 @@ bool DeleteFolder(const std::string& path)
   if (path.empty()) return false;
   if (IsGuarded(path)) {
     std::string line = "FileOperation_DeleteFolder: refused to delete a guarded folder: ";
-    line += path;
+    line += filesystem::ShownPath(path);
     DebugPrintLine(line.c_str());
     return false;
   }

@@ -11,6 +11,7 @@
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
 #include "platform/fs/replace_file.h"
+#include "platform/text/encoding.h"
 
 namespace filesystem {
 namespace {
@@ -209,6 +210,8 @@ bool MakePathInside(std::string_view folder, std::string_view name, std::string&
 std::string ToNative(std::string_view path) { return platform::fs::ToNative(path); }
 
 std::string FromNative(std::string_view nativePath) { return platform::fs::FromNative(nativePath); }
+
+std::string ShownPath(std::string_view path) { return platform::text::Utf8ToCp932(platform::fs::ToNative(path)); }
 
 std::string CurrentFolder() { return platform::fs::CurrentFolder(); }
 

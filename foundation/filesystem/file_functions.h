@@ -60,6 +60,9 @@ bool MakePathInside(std::string_view folder, std::string_view name, std::string&
 // The native (UTF-8, "/") form of a path, and back.
 std::string ToNative(std::string_view path);
 std::string FromNative(std::string_view nativePath);
+// A path as a message shows it to the user: the real path (its native form, "/" between
+// names, the names as they are on disk), in code page 932 like the rest of the message.
+std::string ShownPath(std::string_view path);
 
 // The current folder (no trailing separator) and changing it.
 std::string CurrentFolder();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text/encoding.h"
+#include "platform/text/line_escape.h"
 
 namespace report {
 namespace {
@@ -46,18 +47,7 @@ std::string DebuggerLine(const char* text)
     body.pop_back();
     if (!body.empty() && body.back() == '\r') body.pop_back();
   }
-  std::string utf8 = platform::text::Cp932ToUtf8(body);
-  std::string line = "[debug] ";
-  line.reserve(line.size() + utf8.size() + 8);
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    char c = utf8[i];
-    if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-    if (c == '\n') {
-      line += "\\n";
-    } else {
-      line += c;
-    }
-  }
+  std::string line = "[debug] " + platform::text::EscapeForLine(platform::text::Cp932ToUtf8(body));
   line += '\n';
   return line;
 }

@@ -69,9 +69,9 @@ IOutputLog* LogSink();
 // component set.
 void ReleaseLogSink();
 
-// The debugger-output form of a text: UTF-8, each line break written as the two
-// characters "\n", a trailing line break dropped, prefixed "[debug] " and ended by one
-// real line feed.
+// The debugger-output form of a text: UTF-8, a trailing line break dropped, escaped as
+// platform::text::EscapeForLine does (a backslash as "\\", each line break as "\n"),
+// prefixed "[debug] " and ended by one real line feed.
 std::string DebuggerLine(const char* text);
 
 }  // namespace report

@@ -53,7 +53,7 @@ bool CCGManager::Init(IMainSystem* mainSystem, const MessageHandler& show)
     path.SetStartDirectory();
     path.AddSeparator();
     path += archive;
-    show(Format(common::SJIS("CGOPKファイル【 %s 】の読み込みに失敗しました"), path.c_str()));
+    show(Format(common::SJIS("CGOPKファイル【 %s 】の読み込みに失敗しました"), filesystem::ShownPath(path.Get())));
   }
 
   m_cache = std::make_unique<CCGCache>(kCacheBudget);

@@ -47,7 +47,7 @@ bool CSoundFileOPK::Open(IOPKFactory* factory, const std::string& baseName)
     if (!filesystem::IsFileExist(path.Get())) continue;
     if (!factory->Open(opkfactory::kSetSound, name.c_str())) {
       std::string text = common::SJIS("OPKファイル【 ");
-      text += path.Get();
+      text += filesystem::ShownPath(path.Get());
       text += common::SJIS(" 】の読み込みに失敗しました");
       usernotice::ShowMessageBox(text);
       return false;

@@ -21,7 +21,7 @@ void ShowWithPath(const char* utf8Template, const std::string& path)
   const std::string format = common::SJIS(utf8Template);
   const size_t at = format.find("%s");
   text = format.substr(0, at);
-  text += path;
+  text += filesystem::ShownPath(path);
   if (at != std::string::npos) text += format.substr(at + 2);
   usernotice::ShowMessageBox(text);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/fs/name_mapping.h"
 #include "platform/text/encoding.h"
+#include "platform/text/line_escape.h"
 
 namespace platform::fs {
 namespace {
@@ -141,8 +142,7 @@ bool JoinInside(std::string_view folder, std::string_view name, std::string& out
 {
   SplitPath sp = Split(name);
   if (sp.absolute || HasDrivePrefix(name) || sp.escapes > 0) {
-    Report("refused path \"" + text::Cp932ToUtf8(name) + "\": it leaves the folder \"" + text::Cp932ToUtf8(folder) +
-           "\"");
+    Report("refused path \"" + text::Cp932ToUtf8(name) + "\": it leaves the folder \"" + ToNative(folder) + "\"");
     return false;
   }
   std::string r(folder);
@@ -180,7 +180,7 @@ void Report(const std::string& utf8Message)
   if (sink) {
     sink(utf8Message);
   } else {
-    std::fprintf(stderr, "[debug] %s\n", utf8Message.c_str());
+    std::fprintf(stderr, "[debug] %s\n", text::EscapeForLine(utf8Message).c_str());
   }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/window/message_box.h"
 
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -12,8 +11,9 @@
 #include <mutex>
 
 #include "platform/text/encoding.h"
+#include "platform/text/line_escape.h"
+#include "platform/window/desktop_box.h"
 #include "platform/window/sdl_init.h"
-#include "platform/window/window.h"
 
 namespace platform::window {
 namespace {
@@ -81,45 +81,9 @@ extern "C" void EndChildWithProcess()
   if (getppid() != g_boxOwner.load()) _exit(1);  // ended before the line above took
 }
 
-class SdlSink : public IMessageBoxSink {
+class DesktopSink : public IMessageBoxSink {
 public:
-  int Show(const BoxRequest& request) override
-  {
-    BoxOnScreen onScreen;
-    std::string caption = text::Cp932ToUtf8(request.caption);
-    std::string text = text::Cp932ToUtf8(request.text);
-    std::vector<std::string> labels;
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    labels.reserve(request.buttons.size());
-    for (const BoxButton& b : request.buttons) labels.push_back(text::Cp932ToUtf8(b.label));
-    for (size_t i = 0; i < request.buttons.size(); ++i) {
-      const BoxButton& b = request.buttons[i];
-      Uint32 flags = 0;
-      if (b.isDefault) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-      if (b.isEscape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-      buttons.push_back({flags, b.id, labels[i].c_str()});
-    }
-    Uint32 flags = request.icon == BoxRequest::Icon::Error     ? SDL_MESSAGEBOX_ERROR
-                   : request.icon == BoxRequest::Icon::Warning ? SDL_MESSAGEBOX_WARNING
-                                                               : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData data{};
-    data.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = request.owner ? static_cast<SDL_Window*>(request.owner->NativeHandle()) : nullptr;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) return ShowUnshownBox(request);
-    if (chosen < 0) {
-      // Closed without a choice: the escape button, else the default.
-      for (const BoxButton& b : request.buttons) {
-        if (b.isEscape) return b.id;
-      }
-      return DefaultButtonId(request);
-    }
-    return chosen;
-  }
+  int Show(const BoxRequest& request) override { return ShowOnDesktop(request, {ShowSdlBox, ShowProgramBox}); }
 };
 
 }  // namespace
@@ -146,9 +110,9 @@ namespace {
 IMessageBoxSink& BuiltInSink()
 {
   static HeadlessSink headless;
-  static SdlSink sdl;
+  static DesktopSink desktop;
   if (IsHeadless()) return headless;
-  return sdl;
+  return desktop;
 }
 
 }  // namespace
@@ -194,21 +158,8 @@ int ButtonIdForWord(const BoxRequest& request, std::string_view word)
 
 std::string HeadlessLine(const BoxRequest& request)
 {
-  auto escape = [](const std::string& utf8) {
-    std::string r;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-      char c = utf8[i];
-      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-      if (c == '\n' || c == '\r') {
-        r += "\\n";
-      } else {
-        r.push_back(c);
-      }
-    }
-    return r;
-  };
-  return "[message box] " + escape(text::Cp932ToUtf8(request.caption)) + " | " +
-         escape(text::Cp932ToUtf8(request.text));
+  return "[message box] " + text::EscapeForLine(text::Cp932ToUtf8(request.caption)) + " | " +
+         text::EscapeForLine(text::Cp932ToUtf8(request.text));
 }
 
 int RecordingMessageBoxSink::Show(const BoxRequest& request)

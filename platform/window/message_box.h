@@ -1,11 +1,12 @@
 #pragma once
 // Message boxes and the simple dialogs built from them. Every box goes to one sink:
-//   - on a desktop, an SDL message box with the same caption, text and buttons (one that
-//     cannot be shown is written as headless, answered with its default button);
+//   - on a desktop, a box with the same caption, text and buttons: SDL's, else the dialog
+//     program's (desktop_box.h); one neither can show is written as headless and answered
+//     with its default button;
 //   - headless (see IsHeadless), one line "[message box] <caption> | <text>" on standard
-//     error (UTF-8, each line break written as the two characters \n), answered from the
-//     comma-separated words of BRENVIK_ANSWERS, one word per box in order, and with the
-//     box's default button once the words are used up or absent;
+//     error (UTF-8, escaped by text::EscapeForLine: a backslash as \\, each line break as
+//     \n), answered from the comma-separated words of BRENVIK_ANSWERS, one word per box in
+//     order, and with the box's default button once the words are used up or absent;
 //   - in unit tests, a RecordingMessageBoxSink installed with ScopedMessageBoxSink.
 // Texts of a request are code page 932, as everywhere inside the system.
 #include <deque>

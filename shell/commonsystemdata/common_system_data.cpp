@@ -24,7 +24,8 @@ bool CCommonSystemData::Save() const
   std::vector<uint8_t> bytes;
   if (!WriteCsdImage(m_properties, bytes)) return false;
   if (filesystem::WriteWholeFile(m_fileName, bytes)) return true;
-  usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), m_fileName));
+  usernotice::ShowMessageBox(
+      Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), filesystem::ShownPath(m_fileName)));
   return false;
 }
 
@@ -33,7 +34,8 @@ bool CCommonSystemData::Load()
   if (m_fileName.empty() || !filesystem::Exists(m_fileName)) return true;
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(m_fileName, bytes) || bytes.empty()) {
-    usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), m_fileName));
+    usernotice::ShowMessageBox(
+        Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), filesystem::ShownPath(m_fileName)));
     return false;
   }
   PropertyMap properties;

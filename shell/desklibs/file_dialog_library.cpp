@@ -93,7 +93,7 @@ bool CFileDlg::AskWithoutDialog(std::string& file)
   std::string path = m_fileName;
   if (!m_initialFolder.empty() && !HasSeparator(m_fileName))
     path = common::AddPathSeparator(m_initialFolder) + m_fileName;
-  if (usernotice::ShowMessageBoxOkCancel(path) != usernotice::IDOK) return false;
+  if (usernotice::ShowMessageBoxOkCancel(filesystem::ShownPath(path)) != usernotice::IDOK) return false;
   if (!m_save) {
     if (!filesystem::IsPlainFile(path)) return false;
   }

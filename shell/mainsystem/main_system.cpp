@@ -138,10 +138,7 @@ bool CMainSystem::Init(uintptr_t instance, const std::string& commandLine)
   if (!m_window->Create(m_instance, kBaseClientWidth, kBaseClientHeight, m_ini.GetGameName(), SettingsFolder())) {
     return false;
   }
-  if (!InitComponents(true)) return false;
-
-  filesystem::DeleteFile(SettingsFolder() + "WindowSetting.sav");
-  return true;
+  return InitComponents(true);
 }
 
 bool CMainSystem::InitComponents(bool first)

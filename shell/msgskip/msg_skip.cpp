@@ -118,7 +118,8 @@ bool CMsgSkip::Save() const
   if (m_bits.empty() || m_fileName.empty()) return true;
   MskImage image{m_keptText, m_messageCount, m_bits, m_records};
   if (filesystem::WriteWholeFile(m_fileName, WriteMskImage(image))) return true;
-  usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), m_fileName));
+  usernotice::ShowMessageBox(
+      Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), filesystem::ShownPath(m_fileName)));
   return false;
 }
 
@@ -127,7 +128,8 @@ bool CMsgSkip::Load()
   if (m_bits.empty() || m_fileName.empty() || !filesystem::Exists(m_fileName)) return true;
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(m_fileName, bytes) || bytes.empty()) {
-    usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), m_fileName));
+    usernotice::ShowMessageBox(
+        Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), filesystem::ShownPath(m_fileName)));
     return false;
   }
   MskImage image;

@@ -181,7 +181,8 @@ bool CMouseCursor::Load(const std::string& folder)
   if (!filesystem::Exists(path)) return true;
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(path, bytes) || bytes.empty()) {
-    usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), path));
+    usernotice::ShowMessageBox(
+        Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), filesystem::ShownPath(path)));
     return false;
   }
   // Only a whole file changes the settings.
@@ -195,7 +196,8 @@ bool CMouseCursor::Save(const std::string& folder) const
 {
   const std::string path = folder + kCursorSettingFile;
   if (filesystem::WriteWholeFile(path, WriteCursorSettings(m_settings))) return true;
-  usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), path));
+  usernotice::ShowMessageBox(
+      Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), filesystem::ShownPath(path)));
   return false;
 }
 

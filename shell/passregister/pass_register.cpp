@@ -46,7 +46,8 @@ bool CPassRegister::Load()
   if (!filesystem::Exists(path)) return true;
   std::vector<uint8_t> bytes;
   if (!filesystem::ReadWholeFile(path, bytes)) {
-    usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), path));
+    usernotice::ShowMessageBox(
+        Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), filesystem::ShownPath(path)));
     return false;
   }
   if (bytes.empty()) return true;
@@ -61,7 +62,8 @@ bool CPassRegister::Save()
   std::vector<uint8_t> bytes;
   if (!WritePsrImage(m_sets, bytes)) return false;
   if (filesystem::WriteWholeFile(path, bytes)) return true;
-  usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), path));
+  usernotice::ShowMessageBox(
+      Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), filesystem::ShownPath(path)));
   return false;
 }
 

@@ -66,9 +66,8 @@ bool CIniFile::ParseStatement(CTokenFile& tokens, const std::string& key, const 
     return true;
   }
 
-  const std::string parseError = Format(common::SJIS("【 %s 】解析エラー"), path);
   auto fail = [&] {
-    ShowMessageBox(parseError);
+    ShowMessageBox(Format(common::SJIS("【 %s 】解析エラー"), filesystem::ShownPath(path)));
     return false;
   };
 
@@ -130,7 +129,8 @@ bool CIniFile::ParseLoadDLL(CTokenFile& tokens, const std::string& path)
     std::string next;
     if (tokens.Next(next) != CTokenFile::Read::Token || next == "}") return true;
     if (next != ",") {
-      ShowMessageBox(Format(common::SJIS("ＩＮＩファイル【 %s 】\n【 %s 】の後に【 , 】がありません"), path, next));
+      ShowMessageBox(Format(common::SJIS("ＩＮＩファイル【 %s 】\n【 %s 】の後に【 , 】がありません"),
+                            filesystem::ShownPath(path), next));
       return false;
     }
   }
@@ -162,19 +162,20 @@ bool CIniFile::ParseFile(const std::string& path)
   std::string identity = filesystem::IdentityOf(path);
   for (const std::string& open : m_reading) {
     if (open == identity) {
-      ShowMessageBox(
-          Format(common::SJIS("ＩＮＩファイル【 %s 】は読み込み中のファイルをインクルードしています"), path));
+      ShowMessageBox(Format(common::SJIS("ＩＮＩファイル【 %s 】は読み込み中のファイルをインクルードしています"),
+                            filesystem::ShownPath(path)));
       return false;
     }
   }
   if (static_cast<int>(m_reading.size()) >= kMaxIncludeDepth) {
-    ShowMessageBox(Format(common::SJIS("ＩＮＩファイル【 %s 】のインクルードが深すぎます"), path));
+    ShowMessageBox(
+        Format(common::SJIS("ＩＮＩファイル【 %s 】のインクルードが深すぎます"), filesystem::ShownPath(path)));
     return false;
   }
 
   std::string data;
   if (!filesystem::ReadWholeFile(path, data)) {
-    ShowMessageBox(Format(common::SJIS("【 %s 】の読み込みに失敗しました"), path));
+    ShowMessageBox(Format(common::SJIS("【 %s 】の読み込みに失敗しました"), filesystem::ShownPath(path)));
     return false;
   }
 
@@ -199,7 +200,7 @@ bool CIniFile::ParseRead(std::string data, const std::string& path, const std::s
     CTokenFile::Read read = tokens.Next(key);
     if (read == CTokenFile::Read::End) break;
     if (read == CTokenFile::Read::Error) {
-      ShowMessageBox(Format(common::SJIS("【 %s 】の解析に失敗しました"), path));
+      ShowMessageBox(Format(common::SJIS("【 %s 】の解析に失敗しました"), filesystem::ShownPath(path)));
       ok = false;
       break;
     }

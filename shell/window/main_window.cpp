@@ -6,6 +6,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
 #include "foundation/desktop/message_box.h"
+#include "foundation/filesystem/file_functions.h"
 #include "foundation/report/report.h"
 #include "foundation/thread/millisecond_clock.h"
 #include "platform/input/input_state.h"
@@ -89,6 +90,7 @@ bool CMainWindow::Create(uintptr_t instance, int baseWidth, int baseHeight, cons
 
   m_settingsFolder = settingsFolder;
   m_setting.Load(settingsFolder);
+  m_settingOnDisk = m_setting.ToBytes();
   m_display.SetMethod(m_setting.keepDesktopResolution ? 2 : 0);
 
   m_baseWidth = m_wantedWidth = baseWidth;
@@ -432,13 +434,26 @@ void CMainWindow::TrackTopEdge(int y)
   }
 }
 
+bool CMainWindow::SaveSetting()
+{
+  if (!m_setting.Save(m_settingsFolder)) return false;
+  m_settingOnDisk = m_setting.ToBytes();
+  return true;
+}
+
+void CMainWindow::SaveSettingIfChanged()
+{
+  if (m_settingsFolder.empty() || m_setting.ToBytes() == m_settingOnDisk) return;
+  SaveSetting();
+}
+
 void CMainWindow::EndOfGame()
 {
   RememberPlacement();
   m_host.ReleaseCallbacks();
   // Ending goes on either way; a file that could not be written keeps the old settings.
-  if (!m_settingsFolder.empty() && !m_setting.Save(m_settingsFolder))
-    DebugPrintLine(("window settings not saved in " + m_settingsFolder).c_str());
+  if (!m_settingsFolder.empty() && !SaveSetting())
+    DebugPrintLine(("window settings not saved in " + filesystem::ShownPath(m_settingsFolder)).c_str());
   if (ostrel::CMouseCursor* cursor = MouseCursor(); cursor && !m_settingsFolder.empty()) cursor->Save(m_settingsFolder);
   components::SaveCommonSaveData();
   components::SaveMessageSkip();

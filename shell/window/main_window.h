@@ -138,6 +138,11 @@ private:
   void BuildMenus();
   void SetUpMenu();
   bool WindowSettingSet(int kind, int value);
+  bool ApplyWindowSetting(int kind, int value);
+  // Writes the settings file (replaced whole, so a crash keeps the last good copy);
+  // SaveSettingIfChanged writes only when the settings differ from what the file holds.
+  bool SaveSetting();
+  void SaveSettingIfChanged();
   bool WindowSettingGet(int kind, int* value);
   void OpenURL(const std::string& text);
   void OpenDocument(const std::string& name);
@@ -166,6 +171,7 @@ private:
   int m_actualWidth = 0;
   int m_actualHeight = 0;
   CWindowSetting m_setting;
+  std::vector<uint8_t> m_settingOnDisk;  // the settings as last read or written
   CSurfaceUpdater m_updater;
   bool m_fullScreen = false;
   bool m_fullScreenMenuOpen = false;

@@ -28,7 +28,7 @@ constexpr size_t kMaxDialogPath = 259;
 // Without a desktop file dialog the suggested path is offered for a yes/no answer.
 bool AskForSuggestedPath(const std::string&, std::string& path, int& filterIndex)
 {
-  int answer = usernotice::ShowMessageBoxOkCancel(path);
+  int answer = usernotice::ShowMessageBoxOkCancel(filesystem::ShownPath(path));
   filterIndex = 1;
   return answer == usernotice::IDOK;
 }
@@ -196,13 +196,15 @@ bool CMainWindow::SaveScreenshot()
     usernotice::ShowMessageBoxOk(common::SJIS("スクリーンショットの保存に失敗しました"));
     return false;
   }
-  usernotice::ShowMessageBoxOk(Format(common::SJIS("スクリーンショットを保存しました\n【 %s 】"), path));
+  usernotice::ShowMessageBoxOk(
+      Format(common::SJIS("スクリーンショットを保存しました\n【 %s 】"), filesystem::ShownPath(path)));
   filesystem::CreateFolderTree(common::RemoveLastSeparator(settingsFolder));
   remembered.SetFolder(common::RemoveLastSeparator(common::GetFolderPart(path)));
   // The picture is saved either way; settings that could not be written keep their old files.
   const bool typeSaved = CScreenshotSaveType::Save(settingsFolder);
   const bool folderSaved = remembered.Save(settingsFolder);
-  if (!typeSaved || !folderSaved) DebugPrintLine(("screenshot settings not saved in " + settingsFolder).c_str());
+  if (!typeSaved || !folderSaved)
+    DebugPrintLine(("screenshot settings not saved in " + filesystem::ShownPath(settingsFolder)).c_str());
   return true;
 }
 

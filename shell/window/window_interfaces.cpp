@@ -16,6 +16,13 @@ using desktop::HWND;
 
 bool CMainWindow::WindowSettingSet(int kind, int value)
 {
+  if (!ApplyWindowSetting(kind, value)) return false;
+  SaveSettingIfChanged();
+  return true;
+}
+
+bool CMainWindow::ApplyWindowSetting(int kind, int value)
+{
   const bool flag = value != 0;
   switch (kind) {
   case 0:

@@ -114,6 +114,7 @@ bool CMainWindow::EnterFullScreen()
   m_updater.SetSwitching(false);
   m_ready = true;
   m_setting.fullScreenAtStart = true;
+  SaveSettingIfChanged();
   return true;
 }
 
@@ -140,6 +141,7 @@ bool CMainWindow::LeaveFullScreen()
   m_updater.SetSwitching(false);
   m_ready = true;
   m_setting.fullScreenAtStart = false;
+  SaveSettingIfChanged();
   return ok;
 }
 

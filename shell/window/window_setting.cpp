@@ -90,7 +90,8 @@ bool CWindowSetting::Load(const std::string& settingsFolder)
   if (!filesystem::Exists(path)) return true;
   std::string bytes;
   if (!filesystem::ReadWholeFile(path, bytes) || bytes.empty()) {
-    usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), path));
+    usernotice::ShowMessageBox(
+        Format(common::SJIS("セーブファイル【 %s 】\nの読み込みに失敗しました"), filesystem::ShownPath(path)));
     return false;
   }
   return FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -103,7 +104,8 @@ bool CWindowSetting::Save(const std::string& settingsFolder) const
   bool ok = filesystem::CreateFolderTree(common::RemoveLastSeparator(settingsFolder)) &&
             filesystem::WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
   if (!ok) {
-    usernotice::ShowMessageBox(Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), path));
+    usernotice::ShowMessageBox(
+        Format(common::SJIS("セーブファイル【 %s 】\nの保存に失敗しました"), filesystem::ShownPath(path)));
   }
   return ok;
 }

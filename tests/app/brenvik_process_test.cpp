@@ -21,7 +21,7 @@ using namespace app_test;
 // What the machine says when the game folder holds no program image.
 std::string MissingImageLines(const TempFolder& game)
 {
-  std::string path = common::ToUtf8(game.System("code.wex"));
+  const std::string path = (game.Path() / "code.wex").string();  // the real path
   return "[message box] Test | Ｗｅｘファイル【 " + path + " 】\\nの読み込みに失敗しました\n" +
          "[message box] Test | ORNファイル【 " + path + " 】の解析に失敗しました\n" +
          "[message box] Test | VMの初期化に失敗しました\n";
@@ -42,7 +42,7 @@ TEST(BrenvikProcess, AMissingStartUpFileIsReported)
   TempFolder game;
   Outcome o = RunBrenvik(game);
   EXPECT_EQ(o.exitCode, 1);
-  std::string path = common::ToUtf8(game.System("BrenvikStart.ini"));
+  const std::string path = (game.Path() / "BrenvikStart.ini").string();
   EXPECT_EQ(o.err, "[message box]  | 【 " + path + " 】の読み込みに失敗しました\n");
 }
 

@@ -74,7 +74,7 @@ TEST(CGProcess, AnUnreadableCGArchiveIsShownAndTheGameGoesOn)
   EXPECT_EQ(o.exitCode, 0);
   // The archive reader says why on the debug output; the player sees one box, then the game.
   std::string box = "[message box] Test | CGOPKファイル【 ";
-  box += common::ToUtf8(game.System("codeCG.opk"));
+  box += (game.Path() / "codeCG.opk").string();
   box += " 】の読み込みに失敗しました\n[message box] Test | ev 0 0 0 0 0 0\n";
   ASSERT_GE(o.err.size(), box.size());
   EXPECT_EQ(o.err.substr(o.err.size() - box.size()), box);

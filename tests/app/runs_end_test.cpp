@@ -29,6 +29,15 @@ std::string ErrorLine(const std::string& text)
   return "[message box] Korv43VMｴﾗｰ | " + text + "\\n\\n関数呼び出しｽﾀｯｸ\n";
 }
 
+// The text with "<save>" replaced by the real path of the game's save folder, as the
+// messages name save files.
+std::string WithSaveFolder(std::string text, const TempFolder& game)
+{
+  const size_t at = text.find("<save>");
+  if (at != std::string::npos) text.replace(at, 6, (game.Path() / kSaveFolder).string());
+  return text;
+}
+
 std::string Main(const std::string& body, const std::string& crc = "0x1111")
 {
   return "global n: int\nglobal r: int\nglobal expr: string = a>b\nglobal file: string = start.src\n"
@@ -66,7 +75,7 @@ TEST(RunsThatEnd, AScriptErrorThatHaltsEndsAHeadlessRunWithOne)
       {"an assertion answered with ok goes on", kAssertFails + kShowAfter, "ok", 0,
        "[message box] Test | 【 start.src(12) 】\\n\\nＶＭを続行しますか？\n[message box] Test | after\n"},
       {"a corrupt snapshot", kLoadSnapshot + kShowAfter, "", 1,
-       ErrorLine("セーブファイル【 s.sav 】のロードに失敗しました\\nプログラムを停止します")},
+       ErrorLine("セーブファイル【 <save>/s.sav 】のロードに失敗しました\\nプログラムを停止します")},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,7 +84,7 @@ TEST(RunsThatEnd, AScriptErrorThatHaltsEndsAHeadlessRunWithOne)
     game.Write((kSaveFolder / "s.sav").string(), "GD\x01\x01garbage");
     Outcome o = RunBrenvik(game, "", c.answers);
     EXPECT_EQ(o.exitCode, c.exitCode);
-    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.err, WithSaveFolder(c.err, game));
     // Ended through the window's own end: its settings were saved.
     EXPECT_TRUE(std::filesystem::exists(game.Path() / kSaveFolder / "WindowSetting.sav"));
   }
@@ -86,7 +95,8 @@ TEST(RunsThatEnd, ASnapshotOfAnotherBuildIsRefusedAndEndsTheRunUnlessContinued)
   const std::string save =
       "PUSH_GLOBAL_PAGE\nPUSH r\nS_PUSH \"KEY\"\nS_PUSH \"s.sav\"\nPUSH_GLOBAL_PAGE\nPUSH n\nCALLSYS 8\nASSIGN\nPOP\n"
       "PUSH 0\nCALLSYS 0\n";
-  const std::string refused = ErrorLine("セーブファイル【 s.sav 】\\nの関数CRCが一致していないのでロードできません");
+  const std::string refused =
+      ErrorLine("セーブファイル【 <save>/s.sav 】\\nの関数CRCが一致していないのでロードできません");
   for (const auto& [answers, exitCode, err] : std::vector<std::tuple<std::string, int, std::string>>{
            {"", 1, refused}, {"continue", 0, refused + "[message box] Test | after\n"}}) {
     SCOPED_TRACE(answers);
@@ -99,7 +109,7 @@ TEST(RunsThatEnd, ASnapshotOfAnotherBuildIsRefusedAndEndsTheRunUnlessContinued)
     WriteGame(game, Main(kLoadSnapshot + kShowAfter, "0x2222"));
     Outcome o = RunBrenvik(game, "", answers);
     EXPECT_EQ(o.exitCode, exitCode);
-    EXPECT_EQ(o.err, err);
+    EXPECT_EQ(o.err, WithSaveFolder(err, game));
   }
 }
 
@@ -155,7 +165,7 @@ TEST(RunsThatEnd, ABoxThatCannotBeShownIsWrittenAsItsLine)
   TempFolder game;
   Outcome o = RunBrenvik(game, "", "", "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u BRENVIK_HEADLESS DISPLAY=:97");
   EXPECT_EQ(o.exitCode, 1);
-  const std::string path = common::ToUtf8(game.System("BrenvikStart.ini"));
+  const std::string path = (game.Path() / "BrenvikStart.ini").string();
   EXPECT_NE(o.err.find("[message box]  | 【 " + path + " 】の読み込みに失敗しました\n"), std::string::npos) << o.err;
 }
 

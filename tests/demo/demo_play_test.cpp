@@ -3,6 +3,7 @@
 // boxes (standard error) and saves pictures of the screen, which are compared with the
 // demo's own pictures drawn here again.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "demo/tools/art/demo_art.h"
@@ -280,6 +283,89 @@ TEST(DemoPlay, APersonPlaysByClicksAndKeysAndQuitsWithEscape)
   const std::string err = game.Read("stderr.txt");
   ASSERT_EQ((status >> 8) & 0xFF, 0) << err;
   EXPECT_TRUE(ReportsStartWith(Reports(err), {"title", "continue Story 1", "line Story 1: ", "ゲームを終了しますか？"}, err));
+}
+
+// A save folder the game cannot write: the game plays on, and the player is told once,
+// before the first line's report, that progress cannot be saved. The save-failure boxes
+// at the close name the real path of each file.
+TEST(DemoPlay, ASaveFolderThatCannotBeWrittenIsToldOnceAndPlayGoesOn)
+{
+  TempFolder game;
+  CopyDemo(game);
+  const fs::path user = game.Path() / "xdg" / "ZureruvUrer" / "Harbour Town";
+  fs::create_directories(user);
+  const fs::path saveFolder = user / "SaveData";
+  if (geteuid() == 0) {
+    std::ofstream(saveFolder) << "a file where the folder would be";  // root writes read-only folders
+  } else {
+    fs::create_directories(saveFolder);
+    fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  const Outcome o = SignalBrenvik(game, "line Story 3:", {"TERM"});
+  if (fs::is_directory(saveFolder)) fs::permissions(saveFolder, fs::perms::owner_all);
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const std::vector<std::string> reports = Reports(o.err);
+  const std::string told =
+      "セーブフォルダに書き込めないため、進行状況を保存できません。\\nこのまま遊べますが、「つづきから」で今の場面には"
+      "戻れません。";
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), told), 1) << o.err;
+  const auto toldAt = std::find(reports.begin(), reports.end(), told);
+  const auto firstLine =
+      std::find_if(reports.begin(), reports.end(), [](const std::string& r) { return r.starts_with("line Story 1:"); });
+  ASSERT_NE(firstLine, reports.end()) << o.err;
+  EXPECT_LT(toldAt, firstLine) << o.err;
+  EXPECT_TRUE(
+      std::any_of(reports.begin(), reports.end(), [](const std::string& r) { return r.starts_with("line Story 3:"); }))
+      << "the game plays on\n"
+      << o.err;
+  EXPECT_FALSE(fs::exists(saveFolder / "demo.sav"));
+
+  // Each save-failure box names its file by the real path, "/" between the names.
+  int pathBoxes = 0;
+  for (const std::string& r : reports) {
+    if (!r.starts_with("セーブファイル【 ")) continue;
+    ++pathBoxes;
+    const std::string path =
+        r.substr(std::string("セーブファイル【 ").size(), r.find(" 】") - std::string("セーブファイル【 ").size());
+    EXPECT_TRUE(path.starts_with(saveFolder.string() + "/")) << r;
+    EXPECT_EQ(path.find('\\'), std::string::npos) << r;
+  }
+  EXPECT_GT(pathBoxes, 0) << "the close saves the settings into the same folder\n" << o.err;
+}
+
+// The demo's starter says what a build lacks and fails; with both there it starts the
+// runtime in the demo's game folder (a build folder named by an absolute path too).
+TEST(DemoPlay, TheStarterNamesWhatIsMissingAndStartsTheRuntimeInTheGameFolder)
+{
+  TempFolder build;
+  const auto run = [&](const std::string& folder) {
+    const std::string out = (build.Path() / "out.txt").string();
+    const int status =
+        std::system(("'" + std::string(BRENVIK_RUN_DEMO) + "' '" + folder + "' >'" + out + "' 2>&1").c_str());
+    return std::make_pair((status >> 8) & 0xFF, build.Read("out.txt"));
+  };
+  const std::string root = (build.Path() / "b").string();
+  fs::create_directories(root);
+  auto [code, out] = run(root);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find("missing: the runtime " + root + "/app/brenvik"), std::string::npos) << out;
+  EXPECT_NE(out.find("missing: the demo game's folder " + root + "/demo/game"), std::string::npos) << out;
+
+  fs::create_directories(build.Path() / "b/app");
+  {
+    std::ofstream program(build.Path() / "b/app/brenvik");
+    program << "#!/bin/sh\necho \"started in $(pwd)\"\n";
+  }
+  fs::permissions(build.Path() / "b/app/brenvik", fs::perms::owner_all);
+  std::tie(code, out) = run(root);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out.find("the runtime"), std::string::npos) << out;
+  EXPECT_NE(out.find("missing: the demo game's folder"), std::string::npos) << out;
+
+  fs::create_directories(build.Path() / "b/demo/game");
+  std::tie(code, out) = run(root);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out, "started in " + fs::canonical(build.Path() / "b/demo/game").string() + "\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "foundation/fileimage/byte_reader.h"
+#include "foundation/filesystem/file_functions.h"
 #include "vm/image/text_view.h"
 #include "vm/image/wex_file.h"
 #include "vm/image/wex_messages.h"
@@ -61,7 +62,8 @@ bool CWexChunkReader::ReadChunk(const std::string& tag)
     if (tag.size() == 4 && std::memcmp(tag.data(), row.tag, 4) == 0) return (this->*row.read)();
   // The tag is shown as text; it ends at its first NUL like any C text would.
   const std::string shown(tag.c_str());
-  return m_image.Fail(wexmsg::Format(wexmsg::UnknownChunk(), m_image.m_path.c_str(), shown.c_str()));
+  return m_image.Fail(
+      wexmsg::Format(wexmsg::UnknownChunk(), filesystem::ShownPath(m_image.m_path).c_str(), shown.c_str()));
 }
 
 bool CWexChunkReader::Count(int32_t* n, size_t minRecordSize, const char* field)
@@ -175,7 +177,9 @@ bool CWexChunkReader::Function(CFunction* f, bool withAddress)
 bool CWexChunkReader::Functions()
 {
   auto& image = m_image;
-  auto truncated = [&] { return image.Fail(wexmsg::Format(wexmsg::ChunkFailed(), image.m_path.c_str())); };
+  auto truncated = [&] {
+    return image.Fail(wexmsg::Format(wexmsg::ChunkFailed(), filesystem::ShownPath(image.m_path).c_str()));
+  };
   int32_t n;
   if (!m_in.I32(n, "FUNC count")) return false;
   if (n == 0 || n < 0) return true;  // zero, or the top bit set: the list stays

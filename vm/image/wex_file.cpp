@@ -5,6 +5,7 @@
 
 #include "foundation/feldor/compressor.h"
 #include "foundation/fileimage/byte_reader.h"
+#include "foundation/filesystem/file_functions.h"
 #include "vm/image/wex_chunk_reader.h"
 #include "vm/image/wex_messages.h"
 #include "vm/memory/memory_file.h"
@@ -69,7 +70,7 @@ bool CWexFile::Load(std::string_view path)
   if (!file.Read(path)) {
     Reset();
     m_path = std::string(path);
-    return Fail(wexmsg::Format(wexmsg::ReadFailed(), m_path.c_str()));
+    return Fail(wexmsg::Format(wexmsg::ReadFailed(), filesystem::ShownPath(m_path).c_str()));
   }
   return LoadFromMemory(file.Data(), file.Size(), path);
 }
@@ -109,10 +110,10 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
   m_path = std::string(path);
   int32_t bodySize = 0, packedSize = 0;
   if (!CheckHeader(data, size, &bodySize, &packedSize))
-    return Fail(wexmsg::Format(wexmsg::BadHeader(), m_path.c_str()));
+    return Fail(wexmsg::Format(wexmsg::BadHeader(), filesystem::ShownPath(m_path).c_str()));
   if (!Inflate(data, size, m_body)) {
     m_body.clear();
-    return Fail(wexmsg::Format(wexmsg::InflateFailed(), m_path.c_str()));
+    return Fail(wexmsg::Format(wexmsg::InflateFailed(), filesystem::ShownPath(m_path).c_str()));
   }
   if (!ParseBody(m_body)) return false;
   if (!BuildStringSwitches()) return Fail(wexmsg::SwitchFailed());
@@ -122,13 +123,13 @@ bool CWexFile::LoadFromMemory(const uint8_t* data, size_t size, std::string_view
 
 bool CWexFile::ParseBody(const std::vector<uint8_t>& body)
 {
-  fileimage::CByteReader in(body, m_path);
+  fileimage::CByteReader in(body, filesystem::ShownPath(m_path));  // its errors name the real path
   CWexChunkReader reader(*this, in);
   bool ok = true;
   while (ok && !in.AtEnd()) {
     std::span<const uint8_t> tag;
     if (!in.Take(4, tag, "chunk tag"))
-      ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), m_path.c_str()));
+      ok = Fail(wexmsg::Format(wexmsg::ChunkFailed(), filesystem::ShownPath(m_path).c_str()));
     else
       ok = reader.ReadChunk(std::string(tag.begin(), tag.end()));
   }

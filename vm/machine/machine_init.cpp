@@ -95,7 +95,7 @@ bool CHelvoVM::LoadImage(IMainSystem* mainSystem)
   path += codeName && *codeName ? codeName : "code.wex";
   // Every failure of the image load, library binding included, names the file.
   auto imageFailed = [&path] {
-    notices::ShowMessage(FormatText("ORNファイル【 %s 】の解析に失敗しました", path.c_str()));
+    notices::ShowMessage(FormatText("ORNファイル【 %s 】の解析に失敗しました", filesystem::ShownPath(path).c_str()));
     return false;
   };
   m_image = std::make_unique<CWexFile>();

@@ -34,6 +34,14 @@ bool NameStaysInside(const std::string& folder, const std::string& name)
   return !folder.empty() && !name.empty() && filesystem::MakePathInside(folder, name, ignored);
 }
 
+// A save file as messages name it: its real path; a save kept in memory by its name.
+std::string ShownSaveName(const std::string& folder, const std::string& name)
+{
+  std::string path;
+  if (CResumeManager::IsMemoryName(name) || !filesystem::MakePathInside(folder, name, path)) return name;
+  return filesystem::ShownPath(path);
+}
+
 bool IsPlainFile(const std::string& path) { return filesystem::IsFileExist(path) && !filesystem::IsFolderExist(path); }
 
 }  // namespace
@@ -118,20 +126,22 @@ void ResumeLoad(CHelvoVM& vm)
   if (!vm.PopString(name, kName) || !vm.PopString(key, kName)) return;
   std::string folder = SaveFolder(vm);
   CResume resume;
-  if (NameStaysInside(folder, name) && resume.Load(folder, name, vm, key, vm.ResumeStore())) {
+  const bool inside = NameStaysInside(folder, name);
+  if (inside && resume.Load(folder, name, vm, key, vm.ResumeStore())) {
     vm.Push(0);  // on the restored stack: the resumed ResumeSave's result
     return;
   }
+  const std::string shown = inside ? ShownSaveName(folder, name) : name;
   if (resume.ErrorKind() == 1) {
     // The machine is untouched: the program may go on after this call.
     vm.AskContinue(
         vm.DebugMode()
-            ? FormatText("セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません", name.c_str(),
+            ? FormatText("セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません", shown.c_str(),
                          resume.ErrorText().c_str())
-            : FormatText("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません", name.c_str()));
+            : FormatText("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません", shown.c_str()));
     return;
   }
-  vm.ReportError(FormatText("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します", name.c_str()));
+  vm.ReportError(FormatText("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します", shown.c_str()));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "foundation/common/sjis.h"
+#include "foundation/filesystem/file_functions.h"
 #include "vm/image/type_codes.h"
 #include "vm/machine/notices.h"
 #include "vm/memory/fast_memory.h"
@@ -32,7 +33,10 @@ std::string Replace(const char* utf8Format, const std::string& marker, const std
 
 }  // namespace
 
-std::string GroupMessage(const char* utf8Format, const std::string& path) { return Replace(utf8Format, "%s", path); }
+std::string GroupMessage(const char* utf8Format, const std::string& path)
+{
+  return Replace(utf8Format, "%s", filesystem::ShownPath(path));
+}
 
 std::string GroupMessage(const char* utf8Format, int32_t number)
 {

@@ -57,7 +57,8 @@ private:
   int m_depth = 0;
 };
 
-// The message texts of group files, "%s" / "%d" filled in.
+// The message texts of group files, "%s" filled in with the file's path as messages show it
+// (filesystem::ShownPath), "%d" with the number.
 std::string GroupMessage(const char* utf8Format, const std::string& path);
 std::string GroupMessage(const char* utf8Format, int32_t number);
 

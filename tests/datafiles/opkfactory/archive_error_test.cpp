@@ -63,11 +63,11 @@ TEST_F(ArchiveFolder, BrokenArchivesAreReportedAndNotRemembered)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m_recorder.texts.clear();
-    const std::string path = Put("bad.opk", c.bytes);
+    Put("bad.opk", c.bytes);
     auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
     EXPECT_FALSE(set->AddArchive("bad"));
     ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_EQ(Reports()[0], Expected(c.message, path));
+    EXPECT_EQ(Reports()[0], Expected(c.message, (m_folder / "bad.opk").string()));  // the real path
 
     // Not remembered: once the file is sound the same name reads.
     Put("bad.opk", GoodV3());
@@ -81,7 +81,8 @@ TEST_F(ArchiveFolder, MissingArchiveIsReported)
   auto set = common::CRef<opkfactory::COPKFile>::Adopt(new opkfactory::COPKFile());
   EXPECT_FALSE(set->AddArchive("sub\\none.dat"));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], Expected("OPKファイルのオープンに失敗しました。【%s】", Folder() + "\\sub\\none.opk"));
+  EXPECT_EQ(Reports()[0],
+            Expected("OPKファイルのオープンに失敗しました。【%s】", (m_folder / "sub/none.opk").string()));
   EXPECT_EQ(set->GetCount(), 0);
   EXPECT_TRUE(set->IsRebuilt());
 }

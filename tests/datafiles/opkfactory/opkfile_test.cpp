@@ -170,14 +170,14 @@ TEST_P(OPKFileTest, TruncatedTableKeepsTheEntriesBeforeTheFault)
 {
   SArchiveLayout layout{{{"a", Bytes("1")}, {"b", Bytes("2")}}};
   layout.entryCount = 0xFFFFFFFFu;
-  const std::string path = Put("many.opk", Write(GetParam(), layout));
+  Put("many.opk", Write(GetParam(), layout));
   auto* set = NewSet();
   EXPECT_FALSE(set->AddArchive("many"));
   EXPECT_EQ(set->GetCount(), 2);
   EXPECT_EQ(Loaded("b"), "2");
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], std::string(common::SJIS("OPKファイルのファイルインフォ解析に失敗しました。【")) + path +
-                              common::SJIS("】") + "\n");
+  EXPECT_EQ(Reports()[0], std::string(common::SJIS("OPKファイルのファイルインフォ解析に失敗しました。【")) +
+                              (m_folder / "many.opk").string() + common::SJIS("】") + "\n");
 }
 
 // The version-2 table says where it broke: after the two whole entries, at the third

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
@@ -115,6 +117,24 @@ TEST_F(FileTest, CodePage932NamesReachUtf8Files)
   std::vector<std::string> names;
   filesystem::FindFiles(sys, names);
   EXPECT_EQ(names, std::vector<std::string>{name});
+}
+
+// Messages show the real path: "/" between names, the names as they are on disk, the
+// leading "/" of an absolute path kept; code page 932 like the message around it.
+TEST_F(FileTest, ShownPathsAreTheRealPaths)
+{
+  Touch("SaveData/Volume.sav");
+  const std::string native = root.string();
+  const std::string sjisSave = "\x83\x5a\x81\x5b\x83\x75";  // セーブ
+  const std::pair<std::string, std::string> cases[] = {
+      {sys + "\\SaveData\\Volume.sav", native + "/SaveData/Volume.sav"},
+      {sys + "\\savedata\\VOLUME.SAV", native + "/SaveData/Volume.sav"},  // the spelling on disk
+      {sys + "/SaveData/new\\table.dat", native + "/SaveData/new/table.dat"},
+      {sys + "\\" + sjisSave + "\\a.dat", native + "/" + filesystem::FromNative("セーブ") + "/a.dat"},
+      {"Data\\Start.ini", "Data/Start.ini"},  // relative to the game folder as started
+  };
+  for (const auto& [path, shown] : cases) EXPECT_EQ(filesystem::ShownPath(path), shown) << path;
+  EXPECT_EQ(filesystem::ShownPath(sys + "\\SaveData\\Volume.sav").front(), '/');
 }
 
 TEST_F(FileTest, NamesFromDataCannotLeaveTheirFolder)

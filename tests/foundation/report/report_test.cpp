@@ -59,6 +59,10 @@ TEST_F(Report, DebuggerLinesAreOneLinePerMessage)
       {"crlf\r\nend\r\n", "[debug] crlf\\nend\n"},
       {"", "[debug] \n"},
       {common::ToSjis("日本語\n"), "[debug] 日本語\n"},
+      {"C:\\new\\file.txt\n", "[debug] C:\\\\new\\\\file.txt\n"},  // a path's "\n" is no line break
+      {"a\\\nb", "[debug] a\\\\\\nb\n"},
+      {"lone\rcr", "[debug] lone\\ncr\n"},
+      {"\x95\x5c", "[debug] 表\n"},  // a trail byte 0x5C is no backslash
   };
   for (const auto& [text, line] : cases) EXPECT_EQ(report::DebuggerLine(text.c_str()), line);
   EXPECT_EQ(report::DebuggerLine(nullptr), "[debug] \n");

@@ -114,7 +114,7 @@ TEST_F(CGManagerTest, AnUnreadableArchiveIsShownOnceAndAMissingOneIsNoError)
 
   WriteFile("gameCG.opk", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'});
   ASSERT_TRUE(Init());
-  const std::string expected = std::string(common::SJIS("CGOPKファイル【 ")) + m_folder.string() + "\\gameCG.opk" +
+  const std::string expected = std::string(common::SJIS("CGOPKファイル【 ")) + (m_folder / "gameCG.opk").string() +
                                common::SJIS(" 】の読み込みに失敗しました");
   EXPECT_EQ(m_shown, std::vector<std::string>{expected});
   EXPECT_FALSE(Load("anything"));

@@ -127,7 +127,8 @@ TEST_F(VolumeFile, DamagedOrUnwritableFilesAreShown)
   EXPECT_EQ(manager.GetGroupVolume(0), 30);
   ASSERT_EQ(boxes.shown.size(), 1u);
   const std::string parse = common::ToUtf8(boxes.shown[0].text);
-  EXPECT_EQ(parse, "セーブファイル【 " + common::ToUtf8(manager.SavePath()) + " 】\nの解析に失敗しました");
+  // The real path, "/" between the names, not the system form of the save path.
+  EXPECT_EQ(parse, "セーブファイル【 " + SaveFile().string() + " 】\nの解析に失敗しました");
 
   WriteSave({});
   EXPECT_FALSE(manager.Load());
@@ -139,7 +140,8 @@ TEST_F(VolumeFile, DamagedOrUnwritableFilesAreShown)
   std::filesystem::create_directories(SaveFile() / "x");
   EXPECT_FALSE(manager.Save());
   ASSERT_EQ(boxes.shown.size(), 3u);
-  EXPECT_NE(common::ToUtf8(boxes.shown[2].text).find("の保存に失敗しました"), std::string::npos);
+  EXPECT_EQ(common::ToUtf8(boxes.shown[2].text),
+            "セーブファイル【 " + SaveFile().string() + " 】\nの保存に失敗しました");
 
   nembo::CSoundVolumeManager unbound;
   EXPECT_FALSE(unbound.Save());

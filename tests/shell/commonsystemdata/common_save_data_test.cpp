@@ -169,8 +169,8 @@ TEST(CommonSaveData, MissingEmptyAndUnwritableFiles)
   data.SetFileName(dir.System("blocker\\c.csd"));
   EXPECT_FALSE(data.Save());
   EXPECT_EQ(notices.Texts(), (std::vector<std::string>{
-                                 "セーブファイル【 " + dir.System("empty.csd") + " 】\nの読み込みに失敗しました",
-                                 "セーブファイル【 " + dir.System("blocker\\c.csd") + " 】\nの保存に失敗しました"}));
+                                 "セーブファイル【 " + dir.Native("empty.csd") + " 】\nの読み込みに失敗しました",
+                                 "セーブファイル【 " + dir.Native("blocker\\c.csd") + " 】\nの保存に失敗しました"}));
 }
 
 TEST(CommonSaveData, ComponentRowSavesTheProcessObject)

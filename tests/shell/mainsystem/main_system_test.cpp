@@ -98,7 +98,10 @@ TEST_F(MainSystemTest, StartsRunsAndShutsDown)
     ASSERT_TRUE(main.Init(0, ""));
     EXPECT_TRUE(notices.Texts().empty());
     EXPECT_EQ(usernotice::GetCaption(), "Game");
-    EXPECT_FALSE(std::filesystem::exists(Settings() / "WindowSetting.sav"));
+    // Start-up keeps the window settings file: it is the last good copy until a change or
+    // the close writes a new one.
+    std::ifstream kept(Settings() / "WindowSetting.sav");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "x");
     EXPECT_EQ(korv40::mainsystem::GetMainSystem(), &main);
     EXPECT_NE(korv40::GetGlobalVM(), nullptr);
     EXPECT_EQ(main.Run(), 0);

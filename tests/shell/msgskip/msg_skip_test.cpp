@@ -142,14 +142,14 @@ TEST(MsgSkip, UnreadableFilesAndFailedWritesAreToldToThePlayer)
   EXPECT_TRUE(empty.Init(dir.System("e.msk"), 8));
   EXPECT_TRUE(empty.IsEnabled());
   ASSERT_EQ(notices.Texts().size(), 1u);
-  EXPECT_EQ(notices.Texts()[0], "セーブファイル【 " + dir.System("e.msk") + " 】\nの読み込みに失敗しました");
+  EXPECT_EQ(notices.Texts()[0], "セーブファイル【 " + dir.Native("e.msk") + " 】\nの読み込みに失敗しました");
 
   dir.Write("blocker", "x");  // a file where the save needs a folder
   CMsgSkip blocked;
   ASSERT_TRUE(blocked.Init(dir.System("blocker\\s.msk"), 8));
   EXPECT_FALSE(blocked.Save());
   ASSERT_EQ(notices.Texts().size(), 2u);
-  EXPECT_EQ(notices.Texts()[1], "セーブファイル【 " + dir.System("blocker\\s.msk") + " 】\nの保存に失敗しました");
+  EXPECT_EQ(notices.Texts()[1], "セーブファイル【 " + dir.Native("blocker\\s.msk") + " 】\nの保存に失敗しました");
 
   CMsgSkip nothing;
   ASSERT_TRUE(nothing.Init(dir.System("blocker\\n.msk"), 0));

@@ -174,8 +174,8 @@ TEST(MouseCursorSettings, SavesVersionTwoAndReportsUnreadableOrUnwritableFiles)
   EXPECT_FALSE(cursor.Save(folder + "blocker\\"));
   EXPECT_EQ(notices.Texts(),
             (std::vector<std::string>{
-                "セーブファイル【 " + folder + "empty\\MouseCursorSetting.sav 】\nの読み込みに失敗しました",
-                "セーブファイル【 " + folder + "blocker\\MouseCursorSetting.sav 】\nの保存に失敗しました"}));
+                "セーブファイル【 " + dir.Native("empty/MouseCursorSetting.sav") + " 】\nの読み込みに失敗しました",
+                "セーブファイル【 " + dir.Native("blocker/MouseCursorSetting.sav") + " 】\nの保存に失敗しました"}));
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("cursor_setting", testsupport::writers::CursorSettingSeeds()),
             std::vector<std::string>{});
 }

@@ -127,7 +127,7 @@ TEST(IniFile, ParseFailuresShowTheirMessages)
     TempFolder folder;
     CIniFile ini;
     Parsed p = ParseText(ini, folder, c.text);
-    std::string path = common::ToUtf8(folder.System("BrenvikStart.ini"));
+    std::string path = folder.Native("BrenvikStart.ini");
     EXPECT_EQ(p.ok, c.ok) << c.text;
     std::vector<std::string> expected;
     for (const char* m : c.messages) {
@@ -147,7 +147,7 @@ TEST(IniFile, MissingFileShowsTheReadMessage)
   std::string path = folder.System("BrenvikStart.ini");
   EXPECT_FALSE(ini.Parse(path));
   ASSERT_EQ(notices.Texts().size(), 1u);
-  EXPECT_EQ(notices.Texts()[0], "【 " + common::ToUtf8(path) + " 】の読み込みに失敗しました");
+  EXPECT_EQ(notices.Texts()[0], "【 " + folder.Native("BrenvikStart.ini") + " 】の読み込みに失敗しました");
 }
 
 TEST(IniFile, ValuesBeforeAFailureStay)
@@ -239,7 +239,7 @@ TEST(IniFile, OptionalIncludeIsReadWhenPresentAndAFailedIncludeStopsTheParse)
   EXPECT_STREQ(ini.GetGameName(), "Optional");
   EXPECT_TRUE(ini.GetLoadDLLList().empty());
   ASSERT_EQ(p.messages.size(), 1u);
-  EXPECT_EQ(p.messages[0], "【 " + common::ToUtf8(folder.System("bad.inc")) + " 】解析エラー");
+  EXPECT_EQ(p.messages[0], "【 " + folder.Native("bad.inc") + " 】解析エラー");
 }
 
 TEST(IniFile, IncludeCyclesStopWithAMessage)

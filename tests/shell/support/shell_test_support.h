@@ -36,6 +36,13 @@ public:
     std::filesystem::path p = relative.empty() ? m_path : m_path / relative;
     return filesystem::FromNative(p.string());
   }
+  // The real path of a file or folder inside, as messages name it (UTF-8, "/" between the
+  // names); `relative` may use "\\".
+  std::string Native(std::string relative = "") const
+  {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return (relative.empty() ? m_path : m_path / relative).string();
+  }
   // Writes bytes to a file inside (folders are created).
   void Write(const std::string& relative, const std::string& bytes) const
   {

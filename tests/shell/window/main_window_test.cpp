@@ -288,6 +288,36 @@ TEST_F(MainWindowTest, WindowSettingsThroughTheirInterface)
   EXPECT_FALSE(s->Get(7, &value));
 }
 
+// A changed setting reaches the file at once, so a run that ends without closing (a crash,
+// a kill) keeps it; an unchanged one writes nothing.
+TEST_F(MainWindowTest, ChangedSettingsAreWrittenAtOnce)
+{
+  CMainWindow w(host);
+  Create(w);
+  const std::string file = settings + "WindowSetting.sav";
+  EXPECT_FALSE(filesystem::Exists(file)) << "nothing changed yet";
+  auto* s = Face<IWindowSetting>(w, guids::IWindowSetting);
+  ASSERT_TRUE(s->Set(6, 0));
+  korv40::CWindowSetting saved;
+  ASSERT_TRUE(filesystem::IsPlainFile(file));
+  ASSERT_TRUE(saved.Load(settings));
+  EXPECT_FALSE(saved.confirmExit);
+
+  ASSERT_TRUE(filesystem::DeleteFile(file));
+  ASSERT_TRUE(s->Set(6, 0));
+  EXPECT_FALSE(filesystem::Exists(file)) << "the same value again is no change";
+
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), pw::VK_F1 + 10, true, 0));  // full screen
+  Drain(w);
+  ASSERT_TRUE(saved.Load(settings));
+  EXPECT_TRUE(saved.fullScreenAtStart);
+  EXPECT_FALSE(saved.confirmExit);
+  ASSERT_TRUE(s->Set(1, 2));
+  ASSERT_TRUE(saved.Load(settings));
+  EXPECT_EQ(saved.presentationMode, 2);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(MainWindowTest, WebPagesOpenAfterTheQuestionAndOnlyWebAddressesOpen)
 {
   CMainWindow w(host);
