@@ -114,6 +114,15 @@ public:
     return m_exitCode;
   }
 
+  // Asks it to end (SIGTERM), and kills it when it has not ended within `graceMs`.
+  void Stop(int graceMs)
+  {
+    if (m_pid <= 0 || !Running()) return;
+    ::kill(m_pid, SIGTERM);
+    Wait(graceMs);
+    Kill();
+  }
+
   void Kill()
   {
     if (m_pid <= 0 || !Running()) return;
@@ -131,10 +140,17 @@ private:
   int m_exitCode = -1;
 };
 
-// An Xvfb server on a display no one else holds, from :90 upward: Xvfb itself says on a
-// pipe (-displayfd) when it listens, and exits when another server took the number first.
+// An Xvfb server on a display no one else holds: the first number from :90 upward without
+// a lock file. Xvfb itself says on a pipe (-displayfd) when it listens, and exits when
+// another server took the number first; the next one is tried then.
 class XServer {
 public:
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  // Ended as asked, the server removes its lock file and socket.
+  ~XServer() { m_process.Stop(5000); }
+
   // Starts it with one screen of the given size; the log of its start goes to `log`.
   bool Start(const std::string& xvfb, const std::filesystem::path& folder, const std::filesystem::path& log,
              int width = 1280, int height = 1024)
@@ -143,8 +159,7 @@ public:
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     for (int n = 90; n < 190; ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        continue;
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
       int fds[2];
       if (pipe(fds) != 0) return false;
       fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // the write end alone goes to the server
@@ -171,7 +186,7 @@ public:
         m_name = ":" + std::to_string(std::stoi(said));
         return true;
       }
-      m_process.Kill();
+      m_process.Stop(2000);
     }
     return false;
   }
