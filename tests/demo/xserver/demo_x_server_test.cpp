@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,7 @@ std::vector<std::string> GameEnvironment(const TempFolder& game, const std::stri
   fs::create_directories(home);
   env.push_back("DISPLAY=" + display);
   env.push_back("SDL_AUDIODRIVER=dummy");
+  env.push_back("BRENVIK_FRAME_REPORT=1");  // the counts of frames built and shown, at the end
   env.push_back("HOME=" + home.string());
   env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
   env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
@@ -368,6 +370,19 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
   const std::optional<int> exitCode = brenvik.Wait(30000);
   ASSERT_TRUE(exitCode.has_value()) << "the game went on after the quit box's yes" << Keep("box", boxShot) << said();
   EXPECT_EQ(*exitCode, 0) << said();
+
+  // Every frame the game built reached the window: the frames presented, less those a
+  // paint message drew again, are at least those built.
+  const std::string log = game.Read("brenvik.txt");
+  const size_t report = log.find("frames built ");
+  ASSERT_NE(report, std::string::npos) << "no count of the frames" << said();
+  long long built = -1, presented = -1, repainted = -1;
+  ASSERT_EQ(std::sscanf(log.c_str() + report, "frames built %lld presented %lld repainted %lld", &built, &presented,
+                        &repainted),
+            3)
+      << said();
+  EXPECT_GE(built, 30) << "the run built few frames" << said();
+  EXPECT_GE(presented - repainted, built) << "frames built but not shown" << said();
 }
 
 }  // namespace
