@@ -259,10 +259,18 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
       },
       30000);
   ASSERT_NE(window, 0u) << "no window of the runtime on " << server.Name() << said();
-  const Rect place = desktop.Place(window);
-  const Fit fit = FitView(place.width, place.height);
-  const Rect button = fit.Of(kFirstTitleButton);
-  const int buttonX = place.x + button.x + button.width / 2, buttonY = place.y + button.y + button.height / 2;
+  // Where the window is and where the view lies in it, measured again until the title
+  // shows: the game may size its window as it starts.
+  Rect place;
+  Fit fit;
+  auto measure = [&] {
+    place = desktop.Place(window);
+    fit = FitView(place.width, place.height);
+  };
+  auto screenX = [&](double viewX) { return place.x + fit.X(viewX); };
+  auto screenY = [&](double viewY) { return place.y + fit.Y(viewY); };
+  const double buttonMiddleX = kFirstTitleButton.x + kFirstTitleButton.width / 2.0;
+  const double buttonMiddleY = kFirstTitleButton.y + kFirstTitleButton.height / 2.0;
 
   // The mouse goes over the first button while the game starts, moving a little until the
   // title shows: the first input of a person ends self-play, which would otherwise start
@@ -272,13 +280,16 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
   int nudge = 0;
   const bool titleShown = WaitFor(
       [&] {
-        desktop.MoveTo(buttonX + (++nudge % 2), buttonY);
+        measure();
+        desktop.MoveTo(screenX(buttonMiddleX) + (++nudge % 2), screenY(buttonMiddleY));
         shot = desktop.Grab(window);
         return MatchingShare(shot, fit, sky, 0, kTitleSkyRows) > 0.9 || !brenvik.Running();
       },
       30000);
   ASSERT_TRUE(titleShown && brenvik.Running())
       << "the title's backdrop never filled the window" << Keep("title", shot) << said();
+  const Rect button = fit.Of(kFirstTitleButton);
+  const int buttonX = screenX(buttonMiddleX), buttonY = screenY(buttonMiddleY);
 
   // The picture fills the window's height (or width) with its aspect kept, in the middle.
   const Rect lit = LitBounds(shot);
@@ -300,7 +311,7 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
   // Frames follow the mouse: the button under it shows its lit face, its plain one once
   // the mouse has left, and the lit one again when it comes back.
   const Picture litButton = desktop.Grab(window, button);
-  desktop.MoveTo(place.x + fit.X(100), place.y + fit.Y(560));
+  desktop.MoveTo(screenX(100), screenY(560));
   EXPECT_TRUE(WaitFor([&] { return Differs(desktop.Grab(window, button), litButton); }, 10000))
       << "the button under the mouse looked the same after the mouse left it" << Keep("hover", desktop.Grab(window));
   desktop.MoveTo(buttonX, buttonY);
