@@ -92,6 +92,21 @@ Rect LitBounds(const Picture& p)
   return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// Whether the picture lies in the window as the view fitted to it with its aspect kept:
+// lit there (to a pixel or two at the scaled edges) and black around it.
+::testing::AssertionResult FillsAsFitted(const Picture& shot, const Fit& fit)
+{
+  const Rect lit = LitBounds(shot);
+  const Rect expected = fit.Of({0, 0, kViewWidth, kViewHeight});
+  if (std::abs(lit.x - expected.x) <= 2 && std::abs(lit.y - expected.y) <= 2 &&
+      std::abs(lit.width - expected.width) <= 3 && std::abs(lit.height - expected.height) <= 3)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the picture covers " << lit.width << "x" << lit.height << " at (" << lit.x
+                                       << ", " << lit.y << ") of a window of " << shot.width << "x" << shot.height
+                                       << ", the fitted view " << expected.width << "x" << expected.height << " at ("
+                                       << expected.x << ", " << expected.y << ")";
+}
+
 // White text's pixels: the lines and names are drawn white.
 int WhitePixels(const Picture& p)
 {
@@ -288,25 +303,32 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
       30000);
   ASSERT_TRUE(titleShown && brenvik.Running())
       << "the title's backdrop never filled the window" << Keep("title", shot) << said();
-  const Rect button = fit.Of(kFirstTitleButton);
-  const int buttonX = screenX(buttonMiddleX), buttonY = screenY(buttonMiddleY);
-
-  // The picture fills the window's height (or width) with its aspect kept, in the middle.
-  const Rect lit = LitBounds(shot);
-  const Rect expected = fit.Of({0, 0, kViewWidth, kViewHeight});
-  EXPECT_LE(std::abs(lit.x - expected.x), 2) << Keep("fit", shot);
-  EXPECT_LE(std::abs(lit.y - expected.y), 2);
-  EXPECT_LE(std::abs(lit.width - expected.width), 3);
-  EXPECT_LE(std::abs(lit.height - expected.height), 3);
-  EXPECT_TRUE(lit.width >= place.width - 3 || lit.height >= place.height - 3)
-      << "the picture is " << lit.width << "x" << lit.height << " in a window of " << place.width << "x"
-      << place.height;
+  EXPECT_TRUE(FillsAsFitted(shot, fit)) << Keep("fit", shot);
 
   // The title waits for the person longer than self-play would have.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   shot = desktop.Grab(window);
   ASSERT_GT(MatchingShare(shot, fit, sky, 0, kTitleSkyRows), 0.9)
       << "the title did not wait after the mouse moved over the window" << Keep("waits", shot) << said();
+
+  // Given a size of another shape, as a window manager gives a dragged window, the window
+  // shows the picture scaled to fill its height, with bars beside it; the mouse from here
+  // on reaches the game through the same scaling.
+  const Rect first = place;
+  desktop.MoveResize(window, {0, 0, 1200, 750});
+  const bool refitted = WaitFor(
+      [&] {
+        measure();
+        shot = desktop.Grab(window);
+        return (place.width != first.width || place.height != first.height) &&
+               MatchingShare(shot, fit, sky, 0, kTitleSkyRows) > 0.9 && FillsAsFitted(shot, fit);
+      },
+      10000);
+  EXPECT_TRUE(refitted) << "at " << place.width << "x" << place.height << ": " << FillsAsFitted(shot, fit).message()
+                        << Keep("resized", shot);
+  const Rect button = fit.Of(kFirstTitleButton);
+  const int buttonX = screenX(buttonMiddleX), buttonY = screenY(buttonMiddleY);
+  desktop.MoveTo(buttonX, buttonY);
 
   // Frames follow the mouse: the button under it shows its lit face, its plain one once
   // the mouse has left, and the lit one again when it comes back.

@@ -300,6 +300,13 @@ public:
     return p;
   }
 
+  // Places the window and gives it a size, as a window manager does when a person drags it.
+  void MoveResize(Window w, Rect r)
+  {
+    XMoveResizeWindow(m_display, w, r.x, r.y, unsigned(r.width), unsigned(r.height));
+    XSync(m_display, False);
+  }
+
   // The mouse moves to a point of the screen.
   void MoveTo(int x, int y)
   {
