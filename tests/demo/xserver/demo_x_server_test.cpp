@@ -312,8 +312,8 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
       << "the title did not wait after the mouse moved over the window" << Keep("waits", shot) << said();
 
   // Given a size of another shape, as a window manager gives a dragged window, the window
-  // shows the picture scaled to fill its height, with bars beside it; the mouse from here
-  // on reaches the game through the same scaling.
+  // (which may take the view's shape again) shows the picture scaled to fill it with the
+  // aspect kept; the mouse from here on reaches the game through the same scaling.
   const Rect first = place;
   desktop.MoveResize(window, {0, 0, 1200, 750});
   const bool refitted = WaitFor(
