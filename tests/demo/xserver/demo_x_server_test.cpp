@@ -107,6 +107,26 @@ Rect LitBounds(const Picture& p)
                                        << expected.x << ", " << expected.y << ")";
 }
 
+// A title button's face by its edge, yellow under the mouse and pale blue otherwise
+// (demo::art::ButtonFace), looked at along the middle of its top edge.
+enum class ButtonLook { Lit, Plain, Neither };
+
+ButtonLook LookOf(const Picture& window, const Fit& fit, Rect button)
+{
+  int red = 0, blue = 0, seen = 0;
+  for (int x = button.x + 40; x <= button.x + button.width - 40; x += 10) {
+    const int wx = fit.X(x + 0.5), wy = fit.Y(button.y + 1.5);
+    if (wx < 0 || wy < 0 || wx >= window.width || wy >= window.height) continue;
+    red += window.At(wx, wy)[0];
+    blue += window.At(wx, wy)[2];
+    ++seen;
+  }
+  if (seen == 0) return ButtonLook::Neither;
+  red /= seen;
+  blue /= seen;
+  return red > blue + 40 ? ButtonLook::Lit : blue > red + 20 ? ButtonLook::Plain : ButtonLook::Neither;
+}
+
 // White text's pixels: the lines and names are drawn white.
 int WhitePixels(const Picture& p)
 {
@@ -117,17 +137,6 @@ int WhitePixels(const Picture& p)
       if (px[0] >= 200 && px[1] >= 200 && px[2] >= 200) ++n;
     }
   return n;
-}
-
-// Whether more than one pixel in fifty differs clearly.
-bool Differs(const Picture& a, const Picture& b)
-{
-  if (a.width != b.width || a.height != b.height) return true;
-  int differing = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (!Near(a.At(x, y), b.At(x, y), 16)) ++differing;
-  return differing * 50 > a.width * a.height;
 }
 
 Picture Part(const Picture& p, Rect r)
@@ -326,19 +335,22 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
       10000);
   EXPECT_TRUE(refitted) << "at " << place.width << "x" << place.height << ": " << FillsAsFitted(shot, fit).message()
                         << Keep("resized", shot);
-  const Rect button = fit.Of(kFirstTitleButton);
   const int buttonX = screenX(buttonMiddleX), buttonY = screenY(buttonMiddleY);
-  desktop.MoveTo(buttonX, buttonY);
 
-  // Frames follow the mouse: the button under it shows its lit face, its plain one once
-  // the mouse has left, and the lit one again when it comes back.
-  const Picture litButton = desktop.Grab(window, button);
-  desktop.MoveTo(screenX(100), screenY(560));
-  EXPECT_TRUE(WaitFor([&] { return Differs(desktop.Grab(window, button), litButton); }, 10000))
-      << "the button under the mouse looked the same after the mouse left it" << Keep("hover", desktop.Grab(window));
+  // Frames follow the mouse: the button under it lights, goes plain once the mouse has
+  // left it, and lights again when it comes back.
+  auto faceIs = [&](ButtonLook look) {
+    return WaitFor([&] { return LookOf(desktop.Grab(window), fit, kFirstTitleButton) == look; }, 10000);
+  };
   desktop.MoveTo(buttonX, buttonY);
-  EXPECT_TRUE(WaitFor([&] { return !Differs(desktop.Grab(window, button), litButton); }, 10000))
-      << "the button did not light again under the mouse" << Keep("hover_again", desktop.Grab(window));
+  EXPECT_TRUE(faceIs(ButtonLook::Lit)) << "the button under the mouse did not light"
+                                       << Keep("hover", desktop.Grab(window));
+  desktop.MoveTo(screenX(100), screenY(560));
+  EXPECT_TRUE(faceIs(ButtonLook::Plain)) << "the button stayed lit after the mouse left it"
+                                         << Keep("hover_left", desktop.Grab(window));
+  desktop.MoveTo(buttonX, buttonY);
+  EXPECT_TRUE(faceIs(ButtonLook::Lit)) << "the button did not light again under the mouse"
+                                       << Keep("hover_again", desktop.Grab(window));
 
   // A click on the first button starts the story: the town by day above the message
   // window, where the first line is revealed character by character, each step a frame
