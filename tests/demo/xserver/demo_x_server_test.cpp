@@ -398,8 +398,9 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
       15000);
   ASSERT_NE(box, 0u) << "Escape showed no box" << Keep("escape", desktop.Grab(window)) << said();
 
-  // Its first button ("はい") ends the game, with the mouse where the box's buttons can be
-  // told apart, or else with the box's default key.
+  // Its first button, "はい" (a yes/no box lists yes first, and SDL's box lays its buttons
+  // out left to right), ends the game: clicked where the box's picture shows its buttons,
+  // or else answered with the box's default key.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn once mapped
   const Rect boxPlace = desktop.Place(box);
   const Picture boxShot = desktop.Grab(box);
