@@ -298,14 +298,17 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
 
   // The mouse goes over the first button while the game starts, moving a little until the
   // title shows: the first input of a person ends self-play, which would otherwise start
-  // the story a second after the title shows.
+  // the story a second after the title shows. The game looks at the mouse once a frame,
+  // so the mouse takes a new place each time (a place it went back and forth between
+  // could be seen in the same place frame after frame on a slow machine).
   const Picture sky = demo::art::TitleBackdrop();
   Picture shot;
   int nudge = 0;
   const bool titleShown = WaitFor(
       [&] {
         measure();
-        desktop.MoveTo(screenX(buttonMiddleX) + (++nudge % 2), screenY(buttonMiddleY));
+        ++nudge;
+        desktop.MoveTo(screenX(buttonMiddleX) + (2 * nudge) % 13 - 6, screenY(buttonMiddleY) + nudge % 3 - 1);
         shot = desktop.Grab(window);
         return MatchingShare(shot, fit, sky, 0, kTitleSkyRows) > 0.9 || !brenvik.Running();
       },
