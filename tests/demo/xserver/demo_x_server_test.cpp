@@ -304,11 +304,14 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
   const Picture sky = demo::art::TitleBackdrop();
   Picture shot;
   int nudge = 0;
+  auto moveOverButton = [&] {
+    ++nudge;
+    desktop.MoveTo(screenX(buttonMiddleX) + (2 * nudge) % 13 - 6, screenY(buttonMiddleY) + nudge % 3 - 1);
+  };
   const bool titleShown = WaitFor(
       [&] {
         measure();
-        ++nudge;
-        desktop.MoveTo(screenX(buttonMiddleX) + (2 * nudge) % 13 - 6, screenY(buttonMiddleY) + nudge % 3 - 1);
+        moveOverButton();
         shot = desktop.Grab(window);
         return MatchingShare(shot, fit, sky, 0, kTitleSkyRows) > 0.9 || !brenvik.Running();
       },
@@ -317,8 +320,15 @@ TEST(DemoOnAnXServer, APersonPlaysFromTheTitleIntoTheStoryAndQuitsThroughTheBox)
       << "the title's backdrop never filled the window" << Keep("title", shot) << said();
   EXPECT_TRUE(FillsAsFitted(shot, fit)) << Keep("fit", shot);
 
-  // The title waits for the person longer than self-play would have.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The title waits for the person, who goes on moving the mouse, longer than self-play
+  // would have (the game may have seen the mouse first when the title showed).
+  const int64_t moved = NowMs();
+  WaitFor(
+      [&] {
+        moveOverButton();
+        return NowMs() - moved > 1500;
+      },
+      5000);
   shot = desktop.Grab(window);
   ASSERT_GT(MatchingShare(shot, fit, sky, 0, kTitleSkyRows), 0.9)
       << "the title did not wait after the mouse moved over the window" << Keep("waits", shot) << said();
