@@ -1,13 +1,15 @@
 // demoscenario SOURCE OUTPUT FUNCTION...: compiles the named functions of a scenario text
 // (UTF-8) with the runtime's own parser and writes them as compiled entries, one per
 // function under its name, into a scenario archive.
-// Exit code 0 on success, 1 with the parser's message (and where) on any error.
+// Exit code 0 on success, 1 with the parser's message (and where) on any error, or when a
+// line of text is wider than the demo's message window shows.
 #include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "foundation/common/sjis.h"
+#include "platform/text/encoding.h"
 #include "foundation/filesystem/file_functions.h"
 #include "scenario/advengine/function_syntax.h"
 #include "testsupport/archive/opk_writer.h"
@@ -16,6 +18,29 @@
 namespace {
 
 namespace sc = testsupport::scenario;
+
+// The message window shows 24 full-width characters a row (its text area is 712 pixels wide,
+// a character of the size-26 outlined font takes about 30), and the demo breaks no line.
+constexpr int kMessageColumns = 48;
+
+// The columns a message takes on screen: two for a double-byte character, one for any other,
+// none for markup ("${...}", whose ruby text stands above the row).
+int ShownColumns(const std::string& sjis)
+{
+  int columns = 0;
+  for (size_t i = 0; i < sjis.size();) {
+    if (sjis.compare(i, 2, "${") == 0) {
+      const size_t end = sjis.find('}', i);
+      if (end == std::string::npos) break;
+      i = end + 1;
+      continue;
+    }
+    const bool doubleByte = platform::text::IsConverterLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size();
+    columns += doubleByte ? 2 : 1;
+    i += doubleByte ? 2 : 1;
+  }
+  return columns;
+}
 
 // The statements the parser built, in the writer's terms.
 sc::SfFunction Convert(const advengine::CFunctionSyntax& function)
@@ -77,7 +102,14 @@ int main(int argc, char** argv)
                    common::ToUtf8(error).c_str());
       return 1;
     }
-    entries.emplace_back(argv[a], sc::WriteSfEntry(Convert(function)));
+    const sc::SfFunction converted = Convert(function);
+    for (const sc::SfStatement& st : converted.statements) {
+      if (st.type != advengine::kLineMessage || ShownColumns(st.text) <= kMessageColumns) continue;
+      std::fprintf(stderr, "demoscenario: %s: %s: the line is wider than the message window: %s\n", argv[1], argv[a],
+                   common::ToUtf8(st.text).c_str());
+      return 1;
+    }
+    entries.emplace_back(argv[a], sc::WriteSfEntry(converted));
   }
   if (!testsupport::archive::WriteBytes(argv[2], testsupport::archive::WriteArchiveV3({entries}))) {
     std::fprintf(stderr, "demoscenario: cannot write %s\n", argv[2]);
