@@ -90,7 +90,7 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(
 void CSpriteSurface::SetChangedDrawState(const core::SDrawState& state, const SArea& area)
 {
   // Every call this makes is its last step, so that nothing it holds has to outlive a call
-  // (bench/parts_frame.cpp).
+  // (the hand-over rows of bench/parts_sprites.cpp).
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
   const uint64_t serial = state.GetSerial();
