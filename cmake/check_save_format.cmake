@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks docs/save-format.md against the code: every version constant of the save formats'
-# headers stands in the document as "<value> (`<name>`)", and every section a source file
+# headers stands in the document as "<value> (`<name>`)" or in the table row of its
+# version ("| <value> | ... `<name>` ..."), and every section a source file
 # names as docs/save-format.md, "<section>" is a heading of the document.
 # Run as: cmake -DROOT=<source tree> -P check_save_format.cmake
 set(version_headers
@@ -35,10 +36,21 @@ foreach(header IN LISTS version_headers)
   file(STRINGS ${ROOT}/${header} constants REGEX "constexpr [A-Za-z0-9_]+ k[A-Za-z0-9]+ = [0-9]+;")
   foreach(line IN LISTS constants)
     string(REGEX MATCH "(k[A-Za-z0-9]+) = ([0-9]+);" found "${line}")
-    set(entry "${CMAKE_MATCH_2} (`${CMAKE_MATCH_1}`)")
-    string(FIND "${doc}" "${entry}" at)
+    set(name ${CMAKE_MATCH_1})
+    set(value ${CMAKE_MATCH_2})
+    # In running text "<value> (`<name>`)", or a table row of the version that names it.
+    string(FIND "${doc}" "${value} (`${name}`)" at)
     if(at EQUAL -1)
-      message(SEND_ERROR "${header}: ${CMAKE_MATCH_1} = ${CMAKE_MATCH_2} is not in docs/save-format.md as \"${entry}\"")
+      foreach(line IN LISTS doc_lines)
+        string(FIND "${line}" "`${name}`" named)
+        if(line MATCHES "^\\| ${value} \\|" AND NOT named EQUAL -1)
+          set(at 0)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(at EQUAL -1)
+      message(SEND_ERROR "${header}: ${name} = ${value} is not in docs/save-format.md as \"${value} (`${name}`)\" or in the row of version ${value}")
       math(EXPR faults "${faults} + 1")
     endif()
   endforeach()
