@@ -1,9 +1,9 @@
 // links: parts_engine parts_core foundation testsupport z
 // Saving and loading the whole parts state against zlib alone on the same bytes: scene A
 // with 10,000 plain parts (each with changed properties, in trees of ten under three
-// controllers) saved into a packed int array (SaveAllParts: the stream written, then
+// controllers) saved into a packed int array (SavePackedScene: the stream written, then
 // deflated at the default level) against deflating the same uncompressed stream, and
-// loaded back into scene A (LoadScene: inflated, then every part and controller made
+// loaded back into scene A (LoadPackedScene: inflated, then every part and controller made
 // again in a fresh scene that is swapped in) against inflating it. Both loads also count the
 // pages they touch for the first time. A large load inflates on a worker thread while the
 // calling thread reads; the load is also timed on the calling thread alone. The inflate
@@ -50,7 +50,7 @@ struct Fixture {
       if (&head != scene.FindComponent(n) && head.GetTreeUnit().AttachChild(n)) head.GetModel().AddChild(n);
     }
     parts::core::SaveSceneStream(scene, nullptr, stream);
-    engine.Engine().SaveAllParts(packed, false);
+    parts::core::SavePackedScene(scene, nullptr, packed);
   }
 
   testsupport::parts::ScopedPartsEngine engine;
@@ -74,7 +74,7 @@ void Parts_SaveAll(benchmark::State& state)
   Fixture& f = Shared();
   for (auto _ : state) {
     std::vector<int32_t> packed;
-    benchmark::DoNotOptimize(f.engine.Engine().SaveAllParts(packed, false));
+    benchmark::DoNotOptimize(parts::core::SavePackedScene(f.engine.SceneA(), nullptr, packed));
   }
 }
 
@@ -90,7 +90,8 @@ void Parts_LoadSceneA(benchmark::State& state)
   long faults = 0;
   for (auto _ : state) {
     const long before = MinorPageFaults();
-    benchmark::DoNotOptimize(f.engine.Engine().LoadScene(f.packed, false));
+    benchmark::DoNotOptimize(
+        parts::core::LoadPackedScene(f.engine.SceneA(), f.packed, f.engine.Engine().SaveDataInflater()));
     faults += MinorPageFaults() - before;
   }
   state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
@@ -141,7 +142,8 @@ void CheckOutputs()
     bench::Require(parts::core::SaveSceneStream(f.engine.SceneA(), nullptr, again), "saving the loaded scene failed");
     return bench::Hash(again.data(), again.size());
   };
-  bench::Require(f.engine.Engine().LoadScene(f.packed, false), "the two-thread load failed");
+  bench::Require(parts::core::LoadPackedScene(f.engine.SceneA(), f.packed, f.engine.Engine().SaveDataInflater()),
+                 "the two-thread load failed");
   bench::RequireSame(resaved(), saved, "load scene A (two threads): the scene saved again");
   bench::Require(parts::core::LoadPackedScene(f.engine.SceneA(), f.packed, nullptr), "the one-thread load failed");
   bench::RequireSame(resaved(), saved, "load scene A (one thread): the scene saved again");

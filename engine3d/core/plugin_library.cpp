@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine3d/core/layer_state_versions.h"
+
 namespace engine3d::core {
-namespace {
-
-constexpr int32_t kStateVersion = 1;
-
-}  // namespace
 
 CScene3DPlugins::~CScene3DPlugins() { DestroyAll(); }
 
@@ -67,17 +64,18 @@ bool CScene3DPlugins::SaveState(int32_t index, fileimage::CFileImageMaker& out)
 {
   CLayerPlugin* plugin = GetPlugin(index);
   if (!plugin) return false;
-  out.WriteInt(kStateVersion);
+  out.WriteInt(kLayerStateVersion);
   out.WriteUInt(plugin->clearColour);
   return true;
 }
 
+// The record: docs/save-format.md, "3D layer state".
 bool CScene3DPlugins::LoadState(int32_t index, fileimage::CFileImageAnalyser& in)
 {
   CLayerPlugin* plugin = GetPlugin(index);
   int32_t version = 0;
   uint32_t colour = 0;
-  if (!plugin || !in.ReadInt(version) || version != kStateVersion || !in.ReadUInt(colour)) return false;
+  if (!plugin || !in.ReadInt(version) || version != kLayerStateVersion || !in.ReadUInt(colour)) return false;
   plugin->clearColour = colour;
   return true;
 }

@@ -45,7 +45,8 @@ void BilinearRowAcross(uint8_t* out, const uint8_t* row, const BilinearTap* taps
 }
 
 // a + floor((b - a) x f / 256) written as (a x (256 - f) + b x f) >> 8, the same number
-// (a x 256 divides evenly), which the compiler runs on 16-bit lanes.
+// (a x 256 divides evenly). Every product and sum fits 16 bits, which lets the loop run on
+// 16-bit lanes (the StretchBilinear row of bench/pixel_ops.cpp).
 void BilinearRowsDown(uint8_t* out, const uint8_t* top, const uint8_t* bottom, size_t bytes, int weight)
 {
   const uint16_t f = static_cast<uint16_t>(weight), keep = static_cast<uint16_t>(256 - weight);

@@ -39,7 +39,8 @@ void DivideRow(uint8_t* out, const uint16_t* sums, size_t count, int divisor)
   const uint16_t m =
       static_cast<uint16_t>((uint64_t{1} << 16) * uint64_t((1 << bits) - divisor) / uint64_t(divisor) + 1);
   const int shift = bits - 1;
-  // Every step in 16 bits, so that the compiler keeps eight sums to a register.
+  // Every step in 16-bit arithmetic: the loop relies on it to run on 16-bit lanes, eight sums
+  // to 128 bits, twice the lanes of 32-bit steps (the BlurY row of bench/pixel_ops.cpp).
   for (size_t i = 0; i < count; ++i) {
     const uint16_t k = sums[i];
     const uint16_t t = static_cast<uint16_t>((uint32_t{k} * m) >> 16);

@@ -34,7 +34,8 @@ public:
   void QueueSprite(CSprite* sprite)
   {
     if (!sprite) return;
-    // A full queue grows out of line, so that the common case saves no registers.
+    // A full queue grows out of line, so that the inlined common case makes no call and the
+    // caller's loop keeps its values across it (bench/parts_frame.cpp).
     if (m_queue.size() == m_queue.capacity()) [[unlikely]]
       return QueueGrowing(sprite);
     sprite->AddRef();

@@ -1,8 +1,11 @@
 // Functions 663-668: the parts save data in the program's int arrays. Saves fill the array
 // only when the whole state was written; loads refuse damaged arrays and then leave the
-// scene or the part as it was.
+// scene or the part as it was. Each body calls the save data's one entry
+// (parts/core/save_streams.h) on the engine's scenes.
 #include "parts/api/array_values.h"
 #include "parts/api/library_bodies.h"
+#include "parts/core/save_data.h"
+#include "parts/core/save_streams.h"
 
 namespace parts::api {
 
@@ -16,7 +19,8 @@ void Store(CLibraryCall& c, size_t arrayArgument, bool saved, const std::vector<
 void SaveAll(CLibraryCall& c, bool filtered)
 {
   std::vector<int32_t> packed;
-  Store(c, 0, c.Engine().SaveAllParts(packed, filtered), packed);
+  const core::PartFilter keep = filtered ? &core::IsPartSaveTarget : nullptr;
+  Store(c, 0, core::SavePackedScene(c.Engine().GetSceneA(), keep, packed), packed);
 }
 
 void SaveAllParts(CLibraryCall& c) { SaveAll(c, false); }
@@ -25,7 +29,10 @@ void SaveFilteredParts(CLibraryCall& c) { SaveAll(c, true); }
 void LoadScene(CLibraryCall& c, bool sceneB)
 {
   std::vector<int32_t> packed;
-  c.ReturnBool(ReadArrayValues(c.Array(0), packed) && c.Engine().LoadScene(packed, sceneB));
+  engine::CGUIEngine& engine = c.Engine();
+  c.ReturnBool(ReadArrayValues(c.Array(0), packed) &&
+               core::LoadPackedScene(sceneB ? engine.GetSceneB() : engine.GetSceneA(), packed,
+                                     engine.SaveDataInflater()));
 }
 
 void LoadSceneA(CLibraryCall& c) { LoadScene(c, false); }
@@ -34,13 +41,13 @@ void LoadSceneB(CLibraryCall& c) { LoadScene(c, true); }
 void SaveOnePart(CLibraryCall& c)
 {
   std::vector<int32_t> packed;
-  Store(c, 1, c.Engine().SaveOnePart(c.Int(0), packed), packed);
+  Store(c, 1, core::SavePackedPart(c.Engine().GetSceneA(), c.Int(0), packed), packed);
 }
 
 void LoadOnePart(CLibraryCall& c)
 {
   std::vector<int32_t> packed;
-  c.ReturnBool(ReadArrayValues(c.Array(1), packed) && c.Engine().LoadOnePart(c.Int(0), packed));
+  c.ReturnBool(ReadArrayValues(c.Array(1), packed) && core::LoadPackedPart(c.Engine().GetSceneA(), c.Int(0), packed));
 }
 
 constexpr BodyRow kSaveBodies[] = {

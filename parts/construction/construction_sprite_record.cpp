@@ -18,6 +18,7 @@ bool CConstructionSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Construction sprite".
 bool CConstructionSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
 {
   // Read into fresh values: a damaged record leaves the sprite as it was.

@@ -182,6 +182,7 @@ void WriteStepRecord(fileimage::CFileImageMaker& out, const CConstructionProcess
   }
 }
 
+// The record: docs/save-format.md, "Construction sprite".
 bool ReadStepRecord(fileimage::CFileImageAnalyser& in, CConstructionProcess& step)
 {
   using enum EField;

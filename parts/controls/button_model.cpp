@@ -28,6 +28,7 @@ void CGUIButtonModel::Save(fileimage::CFileImageMaker& out) const
   SaveSpacings(out);
 }
 
+// The record: docs/save-format.md, "Button".
 bool CGUIButtonModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   if (!in.ReadInt(m_width) || !in.ReadInt(m_height) || !in.ReadBool(m_enabled) || !LoadLook(in, version) ||

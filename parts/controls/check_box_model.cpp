@@ -2,6 +2,7 @@
 
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
+#include "parts/core/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {
@@ -28,10 +29,11 @@ void CGUICheckBoxModel::Save(fileimage::CFileImageMaker& out) const
   SaveSpacings(out);
 }
 
+// The record: docs/save-format.md, "Check box".
 bool CGUICheckBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   if (!in.ReadInt(m_width) || !in.ReadInt(m_height)) return false;
-  if (version > 15 && !in.ReadBool(m_enabled)) return false;
+  if (version >= core::kCheckBoxEnabledVersion && !in.ReadBool(m_enabled)) return false;
   if (!in.ReadBool(m_checked) || !LoadLook(in, version) || !in.ReadBool(m_buttonMode) || !LoadSpacings(in))
     return false;
   SetChanged(true);

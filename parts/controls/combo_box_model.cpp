@@ -46,6 +46,7 @@ void CGUIComboBoxModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(m_charSpacing);
 }
 
+// The record: docs/save-format.md, "Combo box".
 bool CGUIComboBoxModel::Load(fileimage::CFileImageAnalyser& in)
 {
   if (!in.ReadInt(m_width) || !in.ReadInt(m_height) || !in.ReadInt(m_marginX) || !in.ReadInt(m_marginY) ||

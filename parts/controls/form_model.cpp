@@ -25,6 +25,7 @@ void CGUIFormModel::Save(fileimage::CFileImageMaker& out) const
   for (int32_t v : m_caption) out.WriteInt(v);
 }
 
+// The record: docs/save-format.md, "Form".
 bool CGUIFormModel::Load(fileimage::CFileImageAnalyser& in)
 {
   if (!in.ReadInt(m_closeStep) || !in.ReadInt(m_width) || !in.ReadInt(m_height) || !in.ReadString(m_icon) ||

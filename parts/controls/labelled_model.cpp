@@ -2,6 +2,7 @@
 
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
+#include "parts/core/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {
@@ -90,6 +91,7 @@ void TLabelledControlModel<N>::SaveLook(fileimage::CFileImageMaker& out) const
   out.WriteInt(m_textPosition);
 }
 
+// The record: docs/save-format.md, "Labelled control look".
 template <size_t N>
 bool TLabelledControlModel<N>::LoadLook(fileimage::CFileImageAnalyser& in, int32_t version)
 {
@@ -98,7 +100,7 @@ bool TLabelledControlModel<N>::LoadLook(fileimage::CFileImageAnalyser& in, int32
       !in.ReadString(cg))
     return false;
   SetCGName(cg);
-  if (version > 1) {
+  if (version >= core::kLabelledFlatVersion) {
     if (!in.ReadString(flat)) return false;
     SetFlatName(flat);
   }

@@ -2,6 +2,7 @@
 
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
+#include "parts/core/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {
@@ -32,10 +33,11 @@ void CGUILayoutBoxModel::Save(fileimage::CFileImageMaker& out) const
   for (int32_t padding : m_padding) out.WriteInt(padding);
 }
 
+// The record: docs/save-format.md, "Layout box".
 bool CGUILayoutBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   if (!in.ReadInt(m_layoutType) || !in.ReadBool(m_wrapAllowed)) return false;
-  if (version >= 4) {
+  if (version >= core::kLayoutBoxWrapRateVersion) {
     if (!in.ReadFloat(m_wrapSize) || !in.ReadBool(m_wrapRate)) return false;
   } else {
     int32_t size = 0;

@@ -107,6 +107,7 @@ void CGUIListBoxModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(m_charSpacing);
 }
 
+// The record: docs/save-format.md, "List box".
 bool CGUIListBoxModel::Load(fileimage::CFileImageAnalyser& in)
 {
   if (!in.ReadInt(m_width) || !in.ReadInt(m_rowHeight)) return false;

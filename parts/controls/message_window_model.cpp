@@ -72,6 +72,7 @@ void CGUIMessageWindowModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteBool(m_read);
 }
 
+// The record: docs/save-format.md, "Message window".
 bool CGUIMessageWindowModel::Load(fileimage::CFileImageAnalyser& in)
 {
   bool ok = in.ReadBool(m_active);

@@ -5,6 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
 #include "parts/controls/line_edit.h"
+#include "parts/core/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {
@@ -78,13 +79,14 @@ void CGUIMultiTextBoxModel::Save(fileimage::CFileImageMaker& out) const
   for (int32_t v : m_padding) out.WriteInt(v);
 }
 
+// The record: docs/save-format.md, "Multi-line text box".
 bool CGUIMultiTextBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   if (!LoadHead(in) || !in.ReadString(m_text) || !in.ReadInt(m_maxChars) || !LoadColors(in) || !in.ReadInt(m_vScroll) ||
       !in.ReadInt(m_hScroll))
     return false;
   m_vScrollShown = m_hScrollShown = true;
-  if (version >= kBarFlagsVersion && !(in.ReadBool(m_vScrollShown) && in.ReadBool(m_hScrollShown))) return false;
+  if (version >= core::kMultiTextBoxBarFlagsVersion && !(in.ReadBool(m_vScrollShown) && in.ReadBool(m_hScrollShown))) return false;
   std::string name;
   int32_t charSpacing = 0;
   if (!in.ReadString(name)) return false;
@@ -92,7 +94,7 @@ bool CGUIMultiTextBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t vers
   if (!in.ReadInt(charSpacing) || !in.ReadInt(m_lineSpacing)) return false;
   SetCharSpacing(charSpacing);
   m_padding = {kDefaultPadding, kDefaultPadding, kDefaultPadding, kDefaultPadding};
-  if (version >= kPaddingVersion)
+  if (version >= core::kMultiTextBoxPaddingVersion)
     for (int32_t& v : m_padding)
       if (!in.ReadInt(v)) return false;
   SetChanged(true);

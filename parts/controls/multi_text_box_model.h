@@ -18,9 +18,6 @@ namespace parts::controls {
 
 class CGUIMultiTextBoxModel : public CTextEntryModel {
 public:
-  // The record carries the padding from this save version on, the bars' flags from the next.
-  static constexpr int32_t kPaddingVersion = 9;
-  static constexpr int32_t kBarFlagsVersion = 13;
   static constexpr int32_t kDefaultPadding = 3;
   // Top, bottom, left, right.
   using SPadding = std::array<int32_t, 4>;

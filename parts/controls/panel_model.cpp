@@ -39,6 +39,7 @@ void CGUIPanelModel::Save(fileimage::CFileImageMaker& out) const
   for (int32_t v : m_gradient) out.WriteInt(v);
 }
 
+// The record: docs/save-format.md, "Panel".
 bool CGUIPanelModel::Load(fileimage::CFileImageAnalyser& in)
 {
   if (!in.ReadInt(m_width) || !in.ReadInt(m_height)) return false;

@@ -42,6 +42,7 @@ void CGUIRadioButtonBoxModel::Save(fileimage::CFileImageMaker& out) const
   for (int32_t number : m_numbers) out.WriteInt(number);
 }
 
+// The record: docs/save-format.md, "Radio button box".
 bool CGUIRadioButtonBoxModel::Load(fileimage::CFileImageAnalyser& in)
 {
   m_numbers.clear();

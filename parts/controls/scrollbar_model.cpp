@@ -3,6 +3,7 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
+#include "parts/core/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {
@@ -92,6 +93,7 @@ void CGUIScrollbarModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(m_visibleLink);
 }
 
+// The record: docs/save-format.md, "Scroll bar".
 bool CGUIScrollbarModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   int32_t total = m_scroll.GetTotal(), visible = m_scroll.GetVisible(), position = m_scroll.GetPosition();
@@ -103,11 +105,11 @@ bool CGUIScrollbarModel::Load(fileimage::CFileImageAnalyser& in, int32_t version
   m_scroll.Assign(total, visible, position, rate);
   if (!ok || !in.ReadString(cg)) return false;
   SetCGName(cg);
-  if (version >= 2 && !in.ReadString(flat)) return false;
+  if (version >= core::kScrollbarFlatVersion && !in.ReadString(flat)) return false;
   SetFlatName(flat);
   m_totalLink = 0;
   m_visibleLink = 0;
-  if (version >= 13 && (!in.ReadInt(m_totalLink) || !in.ReadInt(m_visibleLink))) return false;
+  if (version >= core::kScrollbarLinksVersion && (!in.ReadInt(m_totalLink) || !in.ReadInt(m_visibleLink))) return false;
   SetChanged(true);
   return true;
 }

@@ -81,6 +81,7 @@ void CGUISpinBoxModel::Save(fileimage::CFileImageMaker& out) const
   SaveTail(out);
 }
 
+// The record: docs/save-format.md, "Spin box".
 bool CGUISpinBoxModel::Load(fileimage::CFileImageAnalyser& in)
 {
   if (!LoadHead(in) || !in.ReadFloat(m_value) || !in.ReadFloat(m_defaultValue) || !in.ReadFloat(m_maxValue) ||

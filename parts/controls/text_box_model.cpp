@@ -4,6 +4,7 @@
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
 #include "parts/controls/line_edit.h"
+#include "parts/core/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {
@@ -43,10 +44,11 @@ void CGUITextBoxModel::Save(fileimage::CFileImageMaker& out) const
   out.WriteBool(m_inputState);
 }
 
+// The record: docs/save-format.md, "Text box".
 bool CGUITextBoxModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   if (!LoadHead(in) || !in.ReadString(m_text) || !in.ReadInt(m_maxChars) || !LoadTail(in)) return false;
-  if (version >= kInputStateVersion && !in.ReadBool(m_inputState)) return false;
+  if (version >= core::kTextBoxInputStateVersion && !in.ReadBool(m_inputState)) return false;
   CutText();
   SetChanged(true);
   return true;

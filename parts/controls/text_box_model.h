@@ -16,9 +16,6 @@ namespace parts::controls {
 
 class CGUITextBoxModel : public CTextEntryModel {
 public:
-  // The record carries the input state from this save version on.
-  static constexpr int32_t kInputStateVersion = 5;
-
   CGUITextBoxModel();
 
   // Cut to the maximum number of characters.

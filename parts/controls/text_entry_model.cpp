@@ -57,6 +57,7 @@ void CTextEntryModel::SaveHead(fileimage::CFileImageMaker& out) const
   out.WriteBool(m_readOnly);
 }
 
+// The record: docs/save-format.md, "Text entry head and tail".
 bool CTextEntryModel::LoadHead(fileimage::CFileImageAnalyser& in)
 {
   return in.ReadInt(m_width) && in.ReadInt(m_height) && m_font.Load(in) && in.ReadBool(m_readOnly);

@@ -199,7 +199,7 @@ void CActivityData::CloseParts(CGUIScene& scene, std::vector<int32_t>& userValue
 
 void CActivityData::SaveRecord(fileimage::CFileImageMaker& out) const
 {
-  out.WriteInt(5);
+  out.WriteInt(kActivityRecordVersion);
   out.WriteInt(static_cast<int32_t>(m_names.size()));
   for (const auto& [name, number] : m_names) {
     out.WriteString(name);
@@ -216,6 +216,7 @@ void CActivityData::SaveRecord(fileimage::CFileImageMaker& out) const
   for (int32_t key : m_endKeys) out.WriteInt(key);
 }
 
+// The record: docs/save-format.md, "Activity record".
 bool CActivityData::LoadRecord(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   if (version < kFirstActivityRecordVersion) return true;
@@ -227,7 +228,7 @@ bool CActivityData::LoadRecord(int32_t version, fileimage::CFileImageAnalyser& i
     int32_t number = 0;
     if (!in.ReadString(name) || !in.ReadInt(number) || !AddName(name, number)) return false;
   }
-  if (recordVersion > 2) {
+  if (recordVersion >= kActivityRemovedNamesVersion) {
     if (!in.ReadInt(count)) return false;
     for (int32_t i = 0; i < count; ++i) {
       std::string name;

@@ -15,6 +15,7 @@
 #include "contracts/definitions/exreader.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/core/save_versions.h"
 
 namespace parts::core {
 
@@ -37,9 +38,6 @@ public:
   // The destination line (only with destinations) and the method line.
   void Dump(const std::string& prefix, std::string& text) const;
 };
-
-// The activities record of a save-data version is read from this version on.
-inline constexpr int32_t kFirstActivityRecordVersion = 8;
 
 class CActivityData {
 public:

@@ -66,9 +66,9 @@ Lanes Load(const float (&row)[4])
     const STurn t = TurnBy(step.rotationZ);
     Turn(a.c0, a.c1, a.c2, t.c, t.s);
   }
-  // The step's rows: the block with a zero column, then the translation row. Kept in
-  // registers: rows written to memory a float at a time and read back whole would wait on
-  // the writes.
+  // The step's rows: the block with a zero column, then the translation row. Built as whole
+  // lane values: rows written to memory a float at a time and read back whole would wait
+  // on the writes (the draw-state rows of bench/parts_core.cpp).
   Lanes row0 = {a.c0[0], a.c1[0], a.c2[0], 0.0f};
   Lanes row1 = {a.c0[1], a.c1[1], a.c2[1], 0.0f};
   const Lanes row2 = {a.c0[2], a.c1[2], a.c2[2], 0.0f};

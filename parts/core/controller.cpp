@@ -255,6 +255,7 @@ void CGUIController::ReleaseFocusOf(CGUIComponent& part)
   if (&part == m_focused) SetFocused(nullptr);
 }
 
+// The record: docs/save-format.md, "Controller".
 bool CGUIController::LoadInput(fileimage::CFileImageAnalyser& in)
 {
   if (!m_input.Load(in)) return false;

@@ -45,6 +45,7 @@ bool CGUIControllerStack::Save(fileimage::CFileImageMaker& out, bool (*keep)(con
   return true;
 }
 
+// The record: docs/save-format.md, "Controller stack".
 bool CGUIControllerStack::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   const CMakerOff makerOff(m_table, *this);

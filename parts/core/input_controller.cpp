@@ -421,6 +421,7 @@ void CGUIInputController::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(m_lastY);
 }
 
+// The record: docs/save-format.md, "Input state".
 bool CGUIInputController::Load(fileimage::CFileImageAnalyser& in)
 {
   Reset();

@@ -83,6 +83,7 @@ void CGUIMessageList::Save(fileimage::CFileImageMaker& out, const MessageQueue& 
   for (const CGUIMessage& message : list) SaveMessage(out, message);
 }
 
+// The record: docs/save-format.md, "Message list".
 bool CGUIMessageList::Load(fileimage::CFileImageAnalyser& in, MessageQueue& list)
 {
   int32_t count = 0;

@@ -308,7 +308,8 @@ inline SChildOffsets CGUIComponent::ContainerOffsets(bool layoutBox, float viewX
 inline const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
 {
   // A part placed in pixels without a clipper of its own reads nothing beyond its model:
-  // the values made at the model's serial are still those. This case saves no registers.
+  // the values made at the model's serial are still those. This case makes no call, so the
+  // frame's walk keeps its values across it (bench/parts_frame.cpp).
   const SModelData& d = m_model.Data();
   if (!m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && !d.positionAsRate && d.alphaClipper <= 0) {
     kept = true;

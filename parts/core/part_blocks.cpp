@@ -133,7 +133,8 @@ struct CPartBlocks::SRun {
     ASAN_POISON_MEMORY_REGION(run->Slot(0), run->Stride() * count);
     return run;
   }
-  // Out of line: the gives that leave a run live (nearly all) then keep no registers for it.
+  // Out of line: the gives that leave a run live (nearly all) then carry no freeing code
+  // (every load of bench/parts_save_data.cpp makes a scene's parts and deletes the old).
   [[gnu::noinline]] static void Free(SRun* run) noexcept
   {
     g_liveRuns.fetch_sub(1, std::memory_order_relaxed);

@@ -32,6 +32,7 @@ bool CGUIComponent::LoadFinished(bool ok)
   return true;
 }
 
+// The record: docs/save-format.md, "Part".
 bool CGUIComponent::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   ReleaseView();

@@ -41,7 +41,7 @@ inline void MultiplyScaleMove(math3d::SMatrix& out, float sx, float sy, float tx
   }
   std::memcpy(out.m, r, sizeof r);
 }
-// Four values of a row, for callers that keep them in registers.
+// Four values of a row, returned by value: callers need not go through memory for them.
 struct SRowValues {
   float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
 };

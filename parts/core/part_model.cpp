@@ -12,6 +12,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "parts/core/save_versions.h"
+
 namespace parts::core {
 
 namespace {
@@ -305,11 +307,11 @@ template <class Fields>
   if (!in.Int(d.userValue) || !in.Bool(d.saveFlag) || !in.Bool(d.stateLock) || !in.Float(d.x) || !in.Float(d.y) ||
       !in.Int(d.z))
     return false;
-  if (version >= 14 && (!in.Int(d.originX) || !in.Int(d.originY))) return false;
+  if (version >= kModelOriginFlipAreaVersion && (!in.Int(d.originX) || !in.Int(d.originY))) return false;
   if (!in.Int(d.originMode)) return false;
-  if (version >= 14 && (!in.Bool(d.verticalFlip) || !in.Bool(d.horizontalFlip))) return false;
+  if (version >= kModelOriginFlipAreaVersion && (!in.Bool(d.verticalFlip) || !in.Bool(d.horizontalFlip))) return false;
   if (!in.Bool(d.show) || !in.Bool(d.messageWindowShowLink)) return false;
-  if (version >= 12) {
+  if (version >= kModelEffectLinkVersion) {
     if (!in.Bool(d.messageWindowEffectLink)) return false;
   } else {
     d.messageWindowEffectLink = false;
@@ -318,7 +320,7 @@ template <class Fields>
       !in.Float(d.magnificationX) || !in.Float(d.magnificationY) || !in.Float(d.rotationX) || !in.Float(d.rotationY) ||
       !in.Float(d.rotationZ))
     return false;
-  if (version >= 14 && !ReadInts(in, d.area, 4)) return false;
+  if (version >= kModelOriginFlipAreaVersion && !ReadInts(in, d.area, 4)) return false;
   if (!ReadInts(in, d.margin, 4)) return false;
   int32_t links[6] = {};
   if (!ReadInts(in, links, 6)) return false;
@@ -339,7 +341,7 @@ template <class Fields>
   uint8_t swipe = 0;
   if (!in.Bool(d.click) || !in.Bool(d.passCursor) || !in.Bool(d.drag) || !in.Byte(swipe)) return false;
   d.swipe = swipe;
-  if (version >= 18) {
+  if (version >= kModelGazeAnchorVersion) {
     if (!in.Bool(d.gazeUpdate) || !in.Bool(d.anchorTop) || !in.Bool(d.anchorBottom) || !in.Bool(d.anchorLeft) ||
         !in.Bool(d.anchorRight))
       return false;
@@ -347,7 +349,7 @@ template <class Fields>
     d.gazeUpdate = d.anchorTop = d.anchorBottom = d.anchorLeft = d.anchorRight = false;
   }
   if (!in.Bool(d.pixelDecide) || !in.Bool(d.positionAsRate)) return false;
-  if (version >= 15) return in.Int(d.updateLock);
+  if (version >= kModelUpdateLockVersion) return in.Int(d.updateLock);
   d.updateLock = 0;
   return true;
 }
@@ -361,7 +363,7 @@ struct SFixedSizes {
 
 SFixedSizes FixedSizes(int32_t version)
 {
-  constexpr int32_t kLowest = 11, kHighest = 18;
+  constexpr int32_t kLowest = kModelEffectLinkVersion - 1, kHighest = kModelGazeAnchorVersion;
   static const auto sizes = [] {
     std::array<SFixedSizes, kHighest - kLowest + 1> table;
     for (int32_t v = kLowest; v <= kHighest; ++v) {
@@ -545,6 +547,7 @@ bool ReadWithoutListOrNames(fileimage::CFileImageAnalyser& in, SModelData& d, in
 
 }  // namespace
 
+// The record: docs/save-format.md, "Part model".
 bool CGUIModel::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   SModelData& d = m_data;

@@ -43,6 +43,7 @@ bool CGUIComponentList::SaveParts(fileimage::CFileImageMaker& out, bool (*keep)(
   return ok;
 }
 
+// The record: docs/save-format.md, "Parts table".
 bool CGUIComponentList::LoadParts(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   DeleteAll();

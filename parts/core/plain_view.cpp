@@ -37,6 +37,7 @@ bool CPlainViewStandIn::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Plain parts view".
 bool CPlainViewStandIn::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   // A whole record with the right count is decoded in place; any other goes field by field

@@ -46,6 +46,7 @@ namespace {
 
 // The checks and the inflating of both unpack forms; `buffer(n)` gives room for the n
 // bytes (null for none), made only once the stored count has passed its checks.
+// The record: docs/save-format.md, "Packed array".
 template <class Buffer>
 bool Unpack(std::span<const int32_t> packed, Buffer&& buffer)
 {

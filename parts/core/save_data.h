@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "parts/core/host.h"
+#include "parts/core/save_versions.h"
 
 namespace parts::core {
 
 class CGUIComponent;
 
-inline constexpr int32_t kSaveDataVersion = 18;
-// Older data cannot be read.
-inline constexpr int32_t kOldestSaveDataVersion = 12;
 // No scene's stream comes near this; a larger stored count is damage.
 inline constexpr int32_t kMaxSaveDataBytes = 256 * 1024 * 1024;
 

@@ -35,6 +35,7 @@ namespace {
 // A whole scene from `in`; `complete()` tells whether the bytes read are the whole stream as
 // stored and is asked before an old version's dialog and before the fresh scene is swapped
 // in, so that a stream that turns out damaged neither shows the one nor swaps the other.
+// The record: docs/save-format.md, "Stream".
 template <class Complete>
 bool LoadSceneFrom(CGUIScene& scene, fileimage::CFileImageAnalyser& in, Complete&& complete)
 {
@@ -75,6 +76,12 @@ bool LoadPackedScene(CGUIScene& scene, std::span<const int32_t> packed, feldor::
   return UnpackSaveData(packed, stream) && LoadSceneStream(scene, stream.Span());
 }
 
+bool SavePackedScene(const CGUIScene& scene, PartFilter keep, std::vector<int32_t>& packed)
+{
+  std::vector<uint8_t> stream;
+  return SaveSceneStream(scene, keep, stream) && PackSaveData(stream, packed);
+}
+
 bool SavePartStream(CGUIScene& scene, int32_t number, std::vector<uint8_t>& stream)
 {
   fileimage::CFileImageMaker out;
@@ -84,6 +91,7 @@ bool SavePartStream(CGUIScene& scene, int32_t number, std::vector<uint8_t>& stre
   return true;
 }
 
+// The record: docs/save-format.md, "Stream".
 bool LoadPartStream(CGUIScene& scene, int32_t number, std::span<const uint8_t> stream)
 {
   if (number <= 0) return false;
@@ -98,6 +106,18 @@ bool LoadPartStream(CGUIScene& scene, int32_t number, std::span<const uint8_t> s
     if (!part || !part->Load(trial, version)) return false;
   }
   return scene.LoadPart(number, version, in);
+}
+
+bool SavePackedPart(CGUIScene& scene, int32_t number, std::vector<int32_t>& packed)
+{
+  std::vector<uint8_t> stream;
+  return SavePartStream(scene, number, stream) && PackSaveData(stream, packed);
+}
+
+bool LoadPackedPart(CGUIScene& scene, int32_t number, std::span<const int32_t> packed)
+{
+  std::vector<uint8_t> stream;
+  return UnpackSaveData(packed, stream) && LoadPartStream(scene, number, stream);
 }
 
 }  // namespace parts::core

@@ -1,10 +1,13 @@
 #pragma once
-// The two byte streams of the parts save data. The whole-state stream is the version (18)
-// followed by a scene's records; the one-part stream is the version followed by one part's
-// record (its number is the caller's). Loading reads any version from 12 up, and a load
-// that fails leaves its target exactly as it was: a scene is read into a fresh one that is
-// swapped in only when every record was read, a part's record is read once into a part of
-// a scratch table before it touches the real one.
+// The parts save data's one entry: the two byte streams and their packed arrays (see
+// save_data.h), which the script library and the tools call directly. The whole-state
+// stream is the version (kSaveDataVersion) followed by a scene's records; the one-part
+// stream is the version followed by one part's record (its number is the caller's); the
+// records are those of docs/save-format.md, "Parts save data". Loading reads any version
+// from kOldestSaveDataVersion up, and a load that fails leaves its target exactly as it
+// was: a scene is read into a fresh one that is swapped in only when every record was
+// read, a part's record is read once into a part of a scratch table before it touches the
+// real one. A save that fails leaves the packed array as it was.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,9 +33,15 @@ bool LoadSceneStream(CGUIScene& scene, std::span<const uint8_t> stream);
 // its thread while the calling thread reads the records already there; the scene is
 // swapped only once the whole stream has inflated to exactly its stored count.
 bool LoadPackedScene(CGUIScene& scene, std::span<const int32_t> packed, feldor::CInflateWorker* worker);
+// The whole-state stream packed; `keep` null keeps every part.
+bool SavePackedScene(const CGUIScene& scene, PartFilter keep, std::vector<int32_t>& packed);
 
 // The part is made when missing; false for numbers of 0 or less.
 bool SavePartStream(CGUIScene& scene, int32_t number, std::vector<uint8_t>& stream);
 bool LoadPartStream(CGUIScene& scene, int32_t number, std::span<const uint8_t> stream);
+// The same through the packed array; a load also fails for every array UnpackSaveData
+// refuses.
+bool SavePackedPart(CGUIScene& scene, int32_t number, std::vector<int32_t>& packed);
+bool LoadPackedPart(CGUIScene& scene, int32_t number, std::span<const int32_t> packed);
 
 }  // namespace parts::core

@@ -20,6 +20,7 @@ bool CGUIScene::SaveActivities(fileimage::CFileImageMaker& out) const
 // Each activity is restored from its record, then merged with its file read again. One
 // that has no file (never saved to one) or whose file is gone keeps what its record
 // restored; a file that no longer reads as an activity fails the load.
+// The record: docs/save-format.md, "Activities".
 bool CGUIScene::LoadActivities(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   m_world->activities.clear();
@@ -48,6 +49,7 @@ bool CGUIScene::Save(fileimage::CFileImageMaker& out, PartFilter keep) const
   return SaveActivities(out);
 }
 
+// The record: docs/save-format.md, "Scene".
 bool CGUIScene::Load(fileimage::CFileImageAnalyser& in, int32_t version)
 {
   Clear();

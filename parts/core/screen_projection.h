@@ -88,8 +88,9 @@ inline void CentredLastRow(const math3d::SMatrix& composed, const SCentreShift& 
 {
   CentredRow(composed, 3, shift, out);
 }
-// The same as values. Inline: a moving quad works it out every frame, and keeps it in
-// registers.
+// The same as values. Inline, and returned by value rather than through an array: a moving
+// quad works it out every frame and need not go through memory for it (the moving hand-over
+// row of bench/parts_sprites.cpp).
 inline SRowValues CentredLastRowValues(const math3d::SMatrix& composed, const SCentreShift& shift)
 {
   const auto& q = composed.m[3];

@@ -100,15 +100,9 @@ public:
   // The existing part of scene B; never makes one.
   core::CGUIComponent* GetSceneBComponent(int32_t number) const;
 
-  // The parts save data packed into int arrays (element 0 the stream's byte count, then
-  // the deflated stream four bytes per element): the whole state of scene A with every
-  // part or only the parts that pass the save filter; the same loaded into scene A or B;
-  // one part of scene A (made when missing). A load that fails leaves its target exactly
-  // as it was; a save that fails leaves the array as it was.
-  bool SaveAllParts(std::vector<int32_t>& packed, bool filtered);
-  bool LoadScene(std::span<const int32_t> packed, bool sceneB);
-  bool SaveOnePart(int32_t number, std::vector<int32_t>& packed);
-  bool LoadOnePart(int32_t number, std::span<const int32_t> packed);
+  // The worker that inflates large save data while a scene load reads it (the save data
+  // itself goes through parts/core/save_streams.h); made on first use, owned here.
+  feldor::CInflateWorker* SaveDataInflater();
 
   // The development tools' views of scene A, written as they are (never packed): the
   // whole-state save stream with every part; the version and then the pictures of one
@@ -175,7 +169,7 @@ private:
   core::PartsMotionMap m_motions;
   IMainSystem* m_mainSystem = nullptr;
   std::vector<int32_t> m_numberSnapshot;
-  // Inflates large save data while LoadScene reads it; made on the first load.
+  // See SaveDataInflater.
   std::unique_ptr<feldor::CInflateWorker> m_inflater;
 };
 

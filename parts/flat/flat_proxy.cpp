@@ -5,6 +5,7 @@
 #include "datafiles/definitions/reader_defaults.h"
 #include "foundation/common/sjis.h"
 #include "graphics/cgmanager/cg_manager.h"
+#include "parts/core/save_versions.h"
 #include "parts/flat/flat_records.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_services.h"
@@ -123,9 +124,9 @@ bool CFlatProxyData::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Flat sprite".
 bool CFlatProxyData::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
-  constexpr int32_t kVersionSoundNames = 3;
   ClearCGPairs();
   ClearSoundPairs();
   uint32_t stored = 0;
@@ -139,7 +140,7 @@ bool CFlatProxyData::Load(int32_t version, fileimage::CFileImageAnalyser& in)
   for (int32_t i = 0, n = PairCount(stored); i < n; ++i) {
     std::string key, name;
     if (!in.ReadString(key)) return false;
-    if (version >= kVersionSoundNames) {
+    if (version >= core::kFlatSoundNamesVersion) {
       if (!in.ReadString(name)) return false;
     } else {
       uint32_t number = 0;

@@ -15,6 +15,7 @@ bool CFlatSprite::Save(fileimage::CFileImageMaker& out) const
   return m_proxy.Save(out);
 }
 
+// The record: docs/save-format.md, "Flat sprite".
 bool CFlatSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   std::string name;

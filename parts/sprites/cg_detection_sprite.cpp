@@ -77,6 +77,7 @@ bool CCGDetectionSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "CG detection sprite".
 bool CCGDetectionSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   std::string name;

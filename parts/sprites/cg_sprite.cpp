@@ -91,6 +91,7 @@ bool CCGSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "CG sprite".
 bool CCGSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   std::string name;

@@ -79,6 +79,7 @@ void CCharSpriteProperty::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(edgeColor[0]);
 }
 
+// The record: docs/save-format.md, "Character look".
 bool CCharSpriteProperty::Load(fileimage::CFileImageAnalyser& in)
 {
   int32_t type = 0, size = 0, b = 0, g = 0, r = 0, eb = 0, eg = 0, er = 0;
@@ -140,6 +141,7 @@ void CTextDecoration::Save(fileimage::CFileImageMaker& out) const
   out.WriteInt(lineSpacing);
 }
 
+// The record: docs/save-format.md, "Text decoration".
 bool CTextDecoration::Load(fileimage::CFileImageAnalyser& in)
 {
   CCharSpriteProperty p;

@@ -104,6 +104,7 @@ bool CGaugeSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Gauge sprite".
 bool CGaugeSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   std::string name;

@@ -83,6 +83,7 @@ bool C3DLayerSprite::Save(fileimage::CFileImageMaker& out) const
   return library->SaveState(m_index, out);
 }
 
+// The record: docs/save-format.md, "3D layer sprite".
 bool C3DLayerSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
 {
   uint8_t has = 0;

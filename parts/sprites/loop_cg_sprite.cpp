@@ -143,6 +143,7 @@ bool CLoopCGSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Loop CG sprite".
 bool CLoopCGSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   std::string pattern;

@@ -198,6 +198,7 @@ bool CMovieSprite::Restore(bool created, const std::string& fileName, int32_t so
   return true;
 }
 
+// The record: docs/save-format.md, "Movie sprite".
 bool CMovieSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
 {
   ReleaseMovie();

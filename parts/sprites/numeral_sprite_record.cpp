@@ -38,6 +38,7 @@ bool CNumeralSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Numeral sprite".
 bool CNumeralSprite::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   std::string name;

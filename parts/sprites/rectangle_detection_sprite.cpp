@@ -93,6 +93,7 @@ bool CRectangleDetectionSprite::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Rectangle detection sprite".
 bool CRectangleDetectionSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
 {
   uint8_t mode = 0;

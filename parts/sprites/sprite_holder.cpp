@@ -224,6 +224,7 @@ bool CLLParts::Save(fileimage::CFileImageMaker& out) const
   return true;
 }
 
+// The record: docs/save-format.md, "Plain parts view".
 bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
 {
   bool clip = false;

@@ -89,7 +89,8 @@ void CSpriteSurface::SetDrawState(const core::SDrawState& state) { SetDrawState(
 
 void CSpriteSurface::SetChangedDrawState(const core::SDrawState& state, const SArea& area)
 {
-  // Every call this makes is its last step, so that it saves few registers.
+  // Every call this makes is its last step, so that nothing it holds has to outlive a call
+  // (the hand-over rows of bench/parts_sprites.cpp).
   if (!m_drawable) return;
   spriteengine::CSprite& d = *m_drawable;
   const uint64_t serial = state.GetSerial();

@@ -45,6 +45,7 @@ bool CTextSprite::Save(fileimage::CFileImageMaker& out) const
 
 // Everything is read before anything is taken over: a short record leaves the sprite as
 // it was. The highlight count is never trusted for an allocation.
+// The record: docs/save-format.md, "Text sprite".
 bool CTextSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
 {
   CTextDecoration decoration, ruby;

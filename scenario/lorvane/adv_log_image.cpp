@@ -7,13 +7,13 @@
 
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/maker.h"
+#include "scenario/lorvane/image_versions.h"
 #include "scenario/lorvane/int_array.h"
 
 namespace lorvane {
 namespace {
 
 constexpr const char* kTag = "ADL";
-constexpr uint32_t kVersion = 1;
 
 void WriteTexts(fileimage::CFileImageMaker& out, const std::vector<std::string>& texts)
 {
@@ -39,7 +39,7 @@ std::vector<uint8_t> CADVLogList::MakeImage() const
 {
   fileimage::CFileImageMaker out;
   out.WriteString(kTag);
-  out.WriteUInt(kVersion);
+  out.WriteUInt(kLogImageVersion);
   out.WriteUInt(uint32_t(m_entries.size()));
   for (const CADVLog& entry : m_entries) {
     WriteTexts(out, entry.lines);
@@ -51,13 +51,14 @@ std::vector<uint8_t> CADVLogList::MakeImage() const
   return out.GetBytes();
 }
 
+// The record: docs/save-format.md, "Message log image".
 bool CADVLogList::LoadImage(std::span<const uint8_t> bytes)
 {
   fileimage::CByteReader in(bytes, "message log");
   std::string tag;
   uint32_t version = 0, count = 0;
   if (!in.CString(tag, "tag") || tag != kTag) return false;
-  if (!in.U32(version, "version") || version != kVersion) return false;
+  if (!in.U32(version, "version") || version != kLogImageVersion) return false;
   if (!in.U32(count, "entry count")) return false;
 
   // Read into a log of its own, which replaces this one only when the whole image reads.

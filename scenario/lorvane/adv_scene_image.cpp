@@ -2,11 +2,13 @@
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/fileimage/maker.h"
 #include "scenario/lorvane/adv_scene_keeper.h"
+#include "scenario/lorvane/image_versions.h"
 
 namespace lorvane {
 namespace {
 
-constexpr int32_t kHeader[] = {65, 68, 83, 0, 3};
+// The letters A, D, S, a 0 and the version.
+constexpr int32_t kHeader[] = {65, 68, 83, 0, kSceneImageVersion};
 
 // The fewest ints a record can take: a scene is 10 (member 0, an empty text, the message
 // count, members 3-7 and the two list counts); an element 20.
@@ -133,6 +135,7 @@ std::vector<uint8_t> CADVSceneKeeper::MakeImage() const
   return out.Bytes();
 }
 
+// The record: docs/save-format.md, "Scene list image".
 bool CADVSceneKeeper::LoadImage(std::span<const uint8_t> bytes)
 {
   CImageReader in(bytes);

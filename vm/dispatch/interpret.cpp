@@ -3,6 +3,12 @@
 // success case (short code, too few cells, a full stack, a bad page, slot or jump target)
 // hands the instruction, from its unchanged start, to the table's handler, so every error
 // path and text is the handler's.
+//
+// The loop's speed rests on few values being the loop's own: the pointer, the top, the
+// stack's bounds and the step table. Everything else a step needs is read from the machine
+// where the step needs it. The loop, fib, method and array rows of bench/vm_dispatch.cpp
+// (against two interpreters) and their counts per unit of work from
+// scripts/vm-instruction-counts measure every change to that balance.
 #include <cassert>
 #include <cstring>
 
@@ -15,8 +21,8 @@
 
 #if !defined(BRENVIK_VM_THREADED) && defined(__GNUC__)
 #define BRENVIK_VM_THREADED 1  // labels as values: one indirect jump per instruction end
-// The loop's helpers inlined everywhere, so the pointer and top never have an address and
-// stay in registers.
+// The loop's helpers inlined everywhere, so that no helper takes the address of the
+// pointer or the top: a local whose address escapes is read from memory on every step.
 #define VM_INLINE __attribute__((always_inline))
 #define VM_UNREACHABLE() __builtin_unreachable()
 #else
@@ -369,8 +375,8 @@ void CHelvoVM::Interpret()
     if (m_state != kRunning) return;
   }
 
-  // Read from the machine where a step needs it, as the register it would take is worth
-  // more to the steps that run most.
+  // Read from the machine where a step needs it, not held by the loop: the loop holds only
+  // what the steps that run most use (see the top of the file).
   const uint8_t* const& start = m_codeStart;
   const uint8_t* const end = m_codeEnd;
   const size_t size = size_t(end - start);
@@ -385,7 +391,7 @@ void CHelvoVM::Interpret()
   // Frames the inline returns dropped, held back from the page heap while only inline
   // steps run, which touch neither its pool nor its free list: a call takes the last one
   // again as the pool would hand it out, and anything else gives them all back first, in
-  // the order they were dropped. Kept in the machine, not in registers the steps need.
+  // the order they were dropped. Kept in the machine, not among the loop's own values.
   HeldFrames& held = m_held;
   auto settle = [&]() VM_INLINE {
     if (held.count != 0) [[unlikely]]
@@ -395,7 +401,7 @@ void CHelvoVM::Interpret()
   // Pointer and top back into the machine before anything outside the loop sees them,
   // and out of it again after: a handler may move both and grow the stack.
   // The depth is taken against the stack's own cells, which are the loop's until a handler
-  // runs: the many ways into the handler then need no register holding them.
+  // runs: the many ways into the handler then carry no value of their own to it.
   auto store = [&]() VM_INLINE {
     settle();
     m_ip = ip;
@@ -415,10 +421,11 @@ void CHelvoVM::Interpret()
   // is the stack's room, or the stack's bottom (never met) where the page stack is empty;
   // a step that reads or changes a slot tests the stack's room and the slot count, which
   // is 0 for no page.
-  // All of these live in the machine (LoopLocal): the steps read them from there, which
-  // leaves the registers to the pointer, the top, the stack's bounds and the step table.
-  // Held as locals, GCC keeps some of them in registers the whole loop long and spills
-  // the step table's address instead (one load more on every dispatch).
+  // All of these live in the machine (LoopLocal) and the steps read them from there, so
+  // that the loop's own values stay the pointer, the top, the stack's bounds and the step
+  // table. Made locals of the loop, they compete with those for its whole length, and a
+  // dispatch that has to fetch the step table's address again costs a load on every
+  // instruction (the loop row's count per iteration shows it).
   int32_t& localNo = m_loopLocal.number;
   int32_t*& localSlots = m_loopLocal.slots;
   uint32_t& localCount = m_loopLocal.count;
@@ -432,8 +439,8 @@ void CHelvoVM::Interpret()
   uint32_t& structCount = m_loopLocal.structCount;
   uint32_t& globalCount = m_loopLocal.globalCount;
   // A running profiler counts calls in the handlers' page pushes. Kept in the machine
-  // (LoopLocal) as the local page is: as a local, GCC shares its stack slot with the call
-  // step's other tests and stores their result there on every call.
+  // (LoopLocal) as the local page is: the call step reads it there and stores nothing on
+  // the way (the fib and method rows' counts per call show a change).
   bool& profiling = m_loopLocal.profiling;
   // How many of the frames on top the inline calls made since the last load, which their
   // returns then need not test again.
@@ -927,7 +934,7 @@ dispatch:
     // A call's frame record, at the depth of the frames standing together, returning past
     // the call, at which the pointer stays until it moves to the function: the step keeps
     // fewer values apart from the loop's own that way, and reads the depth again from the
-    // frames, which is cheaper than keeping it, so GCC leaves them in registers.
+    // frames rather than holding it across the step (the fib row measures calls).
 #define VM_PUSH_FRAME(depth, local, frameKind)    \
   do {                                            \
     FrameRecord& record = m_frames.Record(depth); \
@@ -1071,7 +1078,7 @@ dispatch:
       } else [[unlikely]] {
         ReleaseFrameAfterHeld(frame, page);
         // Read again from the frames and the machine, so that none of them has to outlive
-        // the call and the usual way keeps them in registers.
+        // the release call and the usual way above holds nothing across a call.
         const uint32_t depth = m_frames.Depth();
         r = m_frames.Record(depth).ret;
         below = m_frames.Record(depth - 1).local;

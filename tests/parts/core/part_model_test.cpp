@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "datafiles/definitions/reader.h"
 #include "parts/core/part_model.h"
+#include "parts/core/save_versions.h"
 #include "parts_fixture.h"
 #include "testsupport/parts/part_records.h"
 
@@ -188,6 +191,25 @@ TEST(PartModel, RecordVersionGates)
     EXPECT_EQ(d.timeReset[3], 1);
     EXPECT_EQ(d.timeReset[0], 0);
   }
+}
+
+// The save format document states the size of a record without children or sound names
+// at the version written; a fresh model saves one.
+TEST(PartModel, ARecordHasTheSizeTheSaveFormatDocumentStates)
+{
+  std::ifstream file(std::string(BRENVIK_DOCS_FOLDER) + "/save-format.md", std::ios::binary);
+  ASSERT_TRUE(file);
+  std::stringstream doc;
+  doc << file.rdbuf();
+  const std::string text = doc.str();
+  std::smatch stated;
+  ASSERT_TRUE(std::regex_search(text, stated,
+                                std::regex("record without children or sound names is ([0-9]+) bytes at version ([0-9]+)")));
+  EXPECT_EQ(std::stoi(stated[2].str()), kSaveDataVersion);
+  CGUIModel model(1280, 720);
+  fileimage::CFileImageMaker out;
+  model.Save(out);
+  EXPECT_EQ(out.GetBytes().size(), std::stoul(stated[1].str()));
 }
 
 TEST(PartModel, RecordRoundTripAndSwipeByte)

@@ -1,0 +1,3 @@
+#pragma once
+// The record: docs/save-format.md, "Widget".
+// The record: docs/save-format.md, "Gadget".
