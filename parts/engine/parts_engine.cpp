@@ -18,25 +18,12 @@
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "shell/mainsystem/small_services.h"
-#include "shell/ostrel/input_engine.h"
 
 namespace parts::engine {
 namespace {
 
 // Parts numbered below this are the script's own; automatic numbers lie above.
 constexpr int32_t kFirstAutomaticPage = 100000;
-
-CGUIEngine*& Global()
-{
-  static CGUIEngine* engine = nullptr;
-  return engine;
-}
-
-core::SInputFrame ReadInputEngine()
-{
-  ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
-  return input ? core::ReadInputFrame(*input) : core::SInputFrame();
-}
 
 }  // namespace
 
@@ -186,7 +173,7 @@ void CGUIEngine::UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWin
   frame.messageWindowShown = messageWindowShown;
   frame.brightness = brightness;
   frame.alpha = alpha;
-  UpdatePartsEngine(frame, m_services.readInput ? m_services.readInput() : ReadInputEngine());
+  UpdatePartsEngine(frame, m_services.readInput ? m_services.readInput() : core::SInputFrame());
 }
 
 void CGUIEngine::UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input)
@@ -251,24 +238,5 @@ void CGUIEngine::RecreateSceneB()
     if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
   }
 }
-
-CGUIEngine* GetPartsEngine() { return Global(); }
-
-bool CreatePartsEngine(SEngineServices services)
-{
-  DestroyPartsEngine();
-  Global() = new CGUIEngine(std::move(services));
-  return true;
-}
-
-bool DestroyPartsEngine()
-{
-  CGUIEngine* engine = std::exchange(Global(), nullptr);
-  if (!engine) return false;
-  delete engine;
-  return true;
-}
-
-bool InitPartsEngine(IMainSystem* mainSystem) { return Global() && Global()->Init(mainSystem); }
 
 }  // namespace parts::engine

@@ -3,7 +3,8 @@
 // activity engine, the sound manager, the construction surface maker), the two scenes and the drawing plug-in manager,
 // started in a fixed order, the per-frame update of both scenes and the engine-level
 // operations the script library calls. Every operation works on scene A unless its name
-// says otherwise. Reached through GetPartsEngine(); main thread only.
+// says otherwise. Made by its owner (the program's assembly, a test) with the services it
+// uses handed in; nothing reaches it but through that owner. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,10 +37,11 @@ namespace parts::engine {
 
 class CDrawD3DPluginManager;
 
-// What the engine asks of its surroundings. A null member takes the process's own: the
-// main system's host (message boxes, window sizes, definitions) and the input engine.
+// What the engine asks of its surroundings, handed in by its owner. A null host takes the
+// one built over the main system given to Init (message boxes, window sizes, definitions).
 struct SEngineServices {
   core::IPartsHost* host = nullptr;  // borrowed
+  // This frame's input; unset, the engine sees no input.
   std::function<core::SInputFrame()> readInput;
   // The flat engine to own (tests); the real one when null.
   std::function<std::unique_ptr<flat::IFlatEngine>()> makeFlatEngine;
@@ -178,14 +180,5 @@ private:
   // Inflates large save data while LoadScene reads it; made on the first load.
   std::unique_ptr<feldor::CInflateWorker> m_inflater;
 };
-
-// The process-wide engine: null before CreatePartsEngine.
-CGUIEngine* GetPartsEngine();
-// Deletes any engine there is and makes a new one; always true.
-bool CreatePartsEngine(SEngineServices services = {});
-// True when there was an engine to destroy.
-bool DestroyPartsEngine();
-// The engine's start-up; false without an engine.
-bool InitPartsEngine(IMainSystem* mainSystem);
 
 }  // namespace parts::engine
