@@ -12,6 +12,7 @@
 #include "graphics/cgmanager/cg_manager.h"
 #include "graphics/graph/graph.h"
 #include "graphics/spriteengine/merrit_engine.h"
+#include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/api/parts_engine_dispatch.h"
@@ -76,13 +77,25 @@ bool DestroyPartsEngine()
 }
 
 // The services the engine uses, from the program's own: this frame's input from the
-// input engine.
+// input engine; the thumbnail's capture and encoder and the end of a run's release of
+// the drawing objects from the sprite engine.
 parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();
+  };
+  services.captureScreen = [](ISurface* target) { return spriteengine::CaptureScreen(target); };
+  services.encoder = []() -> IEncodeCG* {
+    spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine();
+    return sprites ? sprites->GetEncoder() : nullptr;
+  };
+  services.releaseDrawing = [] {
+    if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
+      if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
+      if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
+    }
   };
   return services;
 }

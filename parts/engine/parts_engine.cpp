@@ -6,8 +6,6 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
 #include "foundation/feldor/inflate_ahead.h"
-#include "graphics/spriteengine/merrit_engine.h"
-#include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/control_services.h"
@@ -223,7 +221,7 @@ bool CGUIEngine::SaveScreenThumbnail(const std::string& path, int32_t width)
   SThumbnailServices services;
   services.host = m_host;
   services.capture = m_services.captureScreen;
-  services.encoder = m_services.encoder;
+  services.encoder = m_services.encoder ? m_services.encoder() : nullptr;
   return engine::SaveScreenThumbnail(services, path, width);
 }
 
@@ -233,10 +231,7 @@ void CGUIEngine::RecreateSceneB()
 {
   m_sceneA.Clear();
   MakeNewSceneB();
-  if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
-    if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
-    if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
-  }
+  if (m_services.releaseDrawing) m_services.releaseDrawing();
 }
 
 }  // namespace parts::engine

@@ -50,9 +50,13 @@ struct SEngineServices {
   // Fills the named parts motions at start-up; false fails the start-up. Unset, they are
   // read from the main system's definitions (none when it has no definition list).
   std::function<bool(core::PartsMotionMap& motions)> loadMotions;
-  // The thumbnail's screen capture and picture encoder (the sprite engine's when unset).
+  // The thumbnail's screen capture and picture encoder (borrowed, asked for at each
+  // thumbnail); unset, a thumbnail fails.
   std::function<bool(ISurface* target)> captureScreen;
-  IEncodeCG* encoder = nullptr;  // borrowed
+  std::function<IEncodeCG*()> encoder;
+  // At the end of a run of the program, after scene B is made anew: lets go of the
+  // drawing device's objects and the sprite plug-ins (the sprite engine's). Unset: nothing.
+  std::function<void()> releaseDrawing;
   // The text entry the controls type into; the main window's when null (borrowed).
   controls::ITextEntry* textEntry = nullptr;
 };

@@ -14,7 +14,7 @@ SSpriteServices& Services()
 // The scene, apart: set up before any code runs, so that reading it takes no guard (every
 // shown sprite asks for the scene each frame).
 constinit spriteengine::CSceneRenderer* sceneSet = nullptr;
-constinit spriteengine::CSceneRenderer* (*sceneSource)() = nullptr;
+constinit SceneSource sceneSource = nullptr;
 
 }  // namespace
 

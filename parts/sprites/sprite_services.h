@@ -21,6 +21,8 @@ namespace parts::sprites {
 
 class CSpriteSurfaceList;
 
+using SceneSource = spriteengine::CSceneRenderer* (*)();
+
 struct SSpriteServices {
   ISurfaceFactory* factory = nullptr;  // borrowed
   IGraph* graph = nullptr;
@@ -28,7 +30,7 @@ struct SSpriteServices {
   spriteengine::CSceneRenderer* scene = nullptr;
   // The scene asked for at each draw when `scene` is unset, for a scene that its engine
   // may make anew (the sprite engine's after a device change); null: none.
-  spriteengine::CSceneRenderer* (*sceneSource)() = nullptr;
+  SceneSource sceneSource = nullptr;
   // Code page 932 text to the debug output (the report function when unset).
   std::function<void(const std::string&)> report;
   // The host folder that holds the save folder's files, ending in a separator; "" when
