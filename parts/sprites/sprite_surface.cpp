@@ -23,9 +23,8 @@ CSpriteSurfaceList::~CSpriteSurfaceList()
 {
   // Surfaces that outlive the list keep their drawables but no longer point at it.
   for (CSpriteSurface* s = std::exchange(m_head, nullptr); s;) {
-    CSpriteSurface* next = s->m_next;
-    s->m_list = nullptr;
-    s->m_prev = s->m_next = nullptr;
+    CSpriteSurface* next = std::exchange(s->m_next, nullptr);
+    s->m_pointedFrom = nullptr;
     s = next;
   }
 }
@@ -35,21 +34,22 @@ void CSpriteSurfaceList::ReleaseAllDrawables()
   for (CSpriteSurface* s = m_head; s; s = s->m_next) s->ReleaseDrawable();
 }
 
-CSpriteSurface::CSpriteSurface() : m_list(GetSpriteSurfaceList())
+CSpriteSurface::CSpriteSurface()
 {
-  if (!m_list) return;
-  m_next = m_list->m_head;
-  if (m_next) m_next->m_prev = this;
-  m_list->m_head = this;
+  CSpriteSurfaceList* list = GetSpriteSurfaceList();
+  if (!list) return;
+  m_next = list->m_head;
+  if (m_next) m_next->m_pointedFrom = &m_next;
+  m_pointedFrom = &list->m_head;
+  list->m_head = this;
 }
 
 CSpriteSurface::~CSpriteSurface()
 {
   ReleaseDrawable();
-  if (!m_list) return;
-  if (m_prev) m_prev->m_next = m_next;
-  if (m_next) m_next->m_prev = m_prev;
-  if (m_list->m_head == this) m_list->m_head = m_next;
+  if (!m_pointedFrom) return;
+  *m_pointedFrom = m_next;
+  if (m_next) m_next->m_pointedFrom = m_pointedFrom;
 }
 
 void CSpriteSurface::ReleaseDrawable()

@@ -284,10 +284,10 @@ private:
   SDrawValues m_drawValues;
   SQuadKey m_quadKey;
   mutable SHitCorners m_hitCorners;
-  // The list this surface is on (null: none) and its neighbours there.
+  // Its place on the list it is on: the pointer that points at it (the list's head or the
+  // surface before it; null when on none) and the surface after it.
   friend class CSpriteSurfaceList;
-  CSpriteSurfaceList* m_list = nullptr;
-  CSpriteSurface* m_prev = nullptr;
+  CSpriteSurface** m_pointedFrom = nullptr;
   CSpriteSurface* m_next = nullptr;
 };
 
