@@ -1,10 +1,13 @@
 #pragma once
-// The one parts engine of the program: the services the parts need (the flat engine, the
+// A parts engine: the services the parts need (the flat engine, the
 // activity engine, the sound manager, the construction surface maker), the two scenes and the drawing plug-in manager,
 // started in a fixed order, the per-frame update of both scenes and the engine-level
 // operations the script library calls. Every operation works on scene A unless its name
 // says otherwise. Made by its owner (the program's assembly, a test) with the services it
-// uses handed in; nothing reaches it but through that owner. Main thread only.
+// uses handed in; nothing reaches it but through that owner. Engines side by side keep
+// their parts, input and updates apart, but share what an engine installs for the process
+// as it is made (the controls' services, the construction sprites' maker, the flat
+// sprites' engine) and takes away as it goes, and the sprites' services. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
