@@ -30,6 +30,7 @@
 #include "parts/construction/step_run.h"
 #include "parts/construction/surface_maker.h"
 #include "parts/sprites/sprite_services.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool Prepared()
   static const bool done = [] {
     CreateSurfaceFactory();
     CreateGraph();
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.report = [](const std::string&) {};
     parts::sprites::SetSpriteServices(services);
     return true;

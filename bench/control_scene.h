@@ -18,6 +18,7 @@
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace bench {
 
@@ -27,10 +28,11 @@ struct CControlScene {
   {
     CreateTextSurfaceManager();
     GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(), WriteBenchFontPack(fontPackName));
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = factory.Get();
     services.graph = GetGraph();
     services.scene = gl.scene;
+    services.surfaces = &surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     parts::construction::InstallConstructionSprites(&maker);
@@ -48,6 +50,8 @@ struct CControlScene {
     return *view;
   }
 
+  // The surfaces made under this setup's services, let go of before the renderer.
+  parts::sprites::CSpriteSurfaceList surfaces;
   CGlScene gl;
   common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   parts::construction::CConstructionSurfaceMaker maker;

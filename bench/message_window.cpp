@@ -148,6 +148,6 @@ int main(int argc, char** argv)
   // The parts and sprites let go of their drawables before the renderer.
   S().window.Reset();
   S().text->Release();
-  parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+  S().scene.surfaces.ReleaseAllDrawables();
   return 0;
 }

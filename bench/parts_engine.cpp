@@ -30,6 +30,7 @@
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ constexpr int kW = 1280, kH = 720, kSize = 32, kControllers = 3;
 struct EngineSetup {
   explicit EngineSetup(int count)
   {
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.scene = &scene;
+    services.surfaces = &surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     picture = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
@@ -92,7 +94,7 @@ struct EngineSetup {
   {
     engine.reset();
     scene.ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    surfaces.ReleaseAllDrawables();
     parts::core::SetPlainViewMaker(nullptr);
     parts::sprites::SetSpriteServices({});
   }
@@ -103,6 +105,8 @@ struct EngineSetup {
     engine->UpdatePartsEngine(frame, input);
   }
 
+  // The surfaces made under this setup's services, let go of before the renderer.
+  parts::sprites::CSpriteSurfaceList surfaces;
   testsupport::parts::FakePartsHost host;
   spriteengine::CSceneRenderer scene;
   common::CRef<ISurface> picture;

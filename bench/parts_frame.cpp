@@ -35,6 +35,7 @@
 #include "parts/sprites/sprite_surface.h"
 #include "platform/gpu/gl_calls.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -61,8 +62,9 @@ common::CRef<ISurface> MakePicture(int index)
 struct Setup {
   Setup() : gl(kW, kH)
   {
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.scene = gl.scene;
+    services.surfaces = &surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     for (int i = 0; i < kPictures; ++i) pictures.push_back(MakePicture(i));
@@ -77,7 +79,7 @@ struct Setup {
   {
     engine.reset();
     gl.scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    surfaces.ReleaseAllDrawables();
     parts::core::SetPlainViewMaker(nullptr);
     parts::sprites::SetSpriteServices({});
   }
@@ -101,6 +103,8 @@ struct Setup {
     return ok;
   }
 
+  // The surfaces made under this setup's services, let go of before the renderer.
+  parts::sprites::CSpriteSurfaceList surfaces;
   bench::CGlScene gl;
   testsupport::parts::FakePartsHost host;
   std::vector<common::CRef<ISurface>> pictures;

@@ -16,7 +16,7 @@
 #include "bench/ratio_reporter.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "testsupport/parts/library_declarations.h"
-#include "testsupport/parts/scoped_parts_engine.h"
+#include "testsupport/parts/scoped_library_engine.h"
 #include "testsupport/wex/math_library_listing.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::string Libraries()
          "library Float\n  string FloatToString(ref float, int)\nend\n" + testsupport::parts::PartsEngineDeclarations();
 }
 
-auto Engine() { return std::make_unique<testsupport::parts::ScopedPartsEngine>(); }
+auto Engine() { return std::make_unique<testsupport::parts::ScopedLibraryEngine>(); }
 
 void RunCalls(benchmark::State& state, const std::string& call)
 {

@@ -34,6 +34,7 @@
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "platform/gpu/gl_context.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture.h"
 
 namespace {
@@ -114,8 +115,9 @@ void ProjectFourCorners(benchmark::State& st)
 struct FrameSetup {
   FrameSetup()
   {
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.scene = scene;
+    services.surfaces = &surfaces;
     parts::sprites::SetSpriteServices(services);
 
     for (int i = 0; i < kPictures; ++i)
@@ -149,6 +151,8 @@ struct FrameSetup {
     }
   }
   void HandOver() { HandOver(states); }
+  // The surfaces made under this setup's services, let go of before the renderer.
+  parts::sprites::CSpriteSurfaceList surfaces;
   bench::CGlScene gl{kW, kH};
   spriteengine::CSceneRenderer* scene = gl.scene;
   std::vector<common::CRef<ISurface>> pictures;
@@ -227,6 +231,6 @@ int main(int argc, char** argv)
   reporter.PrintMinMedianRatio("2,000 moving sprites handed over", "HandOverMovingSprites", "SceneBuild");
   benchmark::Shutdown();
   // The sprites let go of their drawables before the renderer.
-  parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+  Frames().surfaces.ReleaseAllDrawables();
   return 0;
 }

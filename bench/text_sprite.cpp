@@ -28,6 +28,7 @@
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/text_sprite.h"
 #include "testsupport/fonts/font_pack_writer.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ struct Setup {
   {
     CreateTextSurfaceManager();
     GetTextSurfaceManager()->Configure(&factory, GetGraph(), bench::WriteBenchFontPack("brenvik-bench-text.fnl"));
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = &factory;
     services.scene = gl.scene;
+    services.surfaces = &surfaces;
     parts::sprites::SetSpriteServices(services);
     for (auto* s : {&still, &revealing}) {
       *s = new parts::sprites::CTextSprite();
@@ -101,6 +103,8 @@ struct Setup {
     }
     gl.scene->ClearQueue();
   }
+  // The surfaces made under this setup's services, let go of before the renderer.
+  parts::sprites::CSpriteSurfaceList surfaces;
   bench::CGlScene gl;
   CCountingFactory factory;
   parts::sprites::CTextSprite* still = nullptr;
@@ -168,6 +172,6 @@ int main(int argc, char** argv)
   reporter.PrintMinMedianRatio("2,000 characters revealing", "TextLayoutRevealing", "SceneBuild");
   benchmark::Shutdown();
   // The sprites let go of their drawables before the renderer.
-  parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+  S().surfaces.ReleaseAllDrawables();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "parts/construction/step_arrays.h"
 #include "parts/construction/surface_maker.h"
 #include "parts/sprites/sprite_services.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool Prepared()
 {
   CreateSurfaceFactory();
   CreateGraph();
-  parts::sprites::SSpriteServices services;
+  parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
   services.report = [](const std::string&) {};
   parts::sprites::SetSpriteServices(services);
   return true;

@@ -8,7 +8,7 @@
 #include "foundation/fileimage/analyser.h"
 #include "parts/api/parts_engine_dispatch.h"
 #include "platform/window/message_box.h"
-#include "testsupport/parts/scoped_parts_engine.h"
+#include "testsupport/parts/scoped_library_engine.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_host.h"
 #include "vm/pages/page_manager.h"
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   NoProgram program;
   CPageManager pages(&program);
   hll::CActiveScope active(&pages, nullptr);
-  testsupport::parts::ScopedPartsEngine engine;
+  testsupport::parts::ScopedLibraryEngine engine;
   parts::api::RegisterScriptLibraries();
 
   fileimage::CFileImageAnalyser in(data, size);

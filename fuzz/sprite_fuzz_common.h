@@ -10,6 +10,7 @@
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/sprite_services.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 class CBoxGlyphs final : public parts::sprites::IGlyphSource {
 public:
@@ -43,7 +44,7 @@ public:
     static auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
     static graph::CGraph graph;
     static CBoxGlyphs glyphs(factory.Get());
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = factory.Get();
     services.graph = &graph;
     services.report = [](const std::string&) {};

@@ -1,5 +1,6 @@
 #include "app/assembly/parts_rows.h"
 
+#include <memory>
 #include <string>
 
 #include "contracts/components/engine_row_names.h"
@@ -8,12 +9,21 @@
 #include "contracts/startup/ini_interfaces.h"
 #include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
+#include "graphics/cgmanager/cg_manager.h"
+#include "graphics/graph/graph.h"
+#include "graphics/spriteengine/merrit_engine.h"
+#include "graphics/spriteengine/scene_draw_plugin.h"
+#include "graphics/spriteengine/scene_renderer.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "parts/api/parts_engine_dispatch.h"
+#include "parts/core/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
+#include "shell/ostrel/input_engine.h"
 
 namespace assembly {
 namespace {
@@ -30,34 +40,104 @@ std::string SaveFolderOf(IMainSystem* mainSystem)
   return common::AddPathSeparator(std::string(user ? user : "") + (save ? save : ""));
 }
 
+// The sprites' services from the program's own: the surface factory, the software graph
+// and the CG manager (made before the parts engine, gone after it), the sprite engine's
+// scene as it is at each draw, and the save folder of the main system.
+parts::sprites::SSpriteServices SpriteServices(IMainSystem* mainSystem)
+{
+  parts::sprites::SSpriteServices services;
+  // The process's factory outlives the parts engine; the reference taken here is not kept.
+  services.factory = GetSurfaceFactory();
+  if (services.factory) services.factory->Release();
+  services.graph = GetGraph();
+  services.cgManager = cgmanager::GetGlobalManager();
+  services.sceneSource = []() -> spriteengine::CSceneRenderer* {
+    spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
+    return engine ? engine->GetSceneRenderer() : nullptr;
+  };
+  services.saveFolder = [mainSystem] { return mainSystem ? SaveFolderOf(mainSystem) : std::string(); };
+  services.surfaces = &PartsSurfaces();
+  return services;
+}
+
+// The program's parts engine, owned here from the row's creation to its destruction.
+std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
+{
+  static std::unique_ptr<parts::engine::CGUIEngine> engine;
+  return engine;
+}
+
+// Lets go of the engine the script library works on, then of the engine; true when there
+// was one.
+bool DestroyPartsEngine()
+{
+  parts::api::BindPartsEngine(nullptr);
+  std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(PartsEngine());
+  return engine != nullptr;
+}
+
+// The services the engine uses, from the program's own: this frame's input from the
+// input engine; the thumbnail's capture and encoder and the end of a run's release of
+// the drawing objects from the sprite engine.
+parts::engine::SEngineServices EngineServices()
+{
+  parts::engine::SEngineServices services;
+  services.readInput = [] {
+    ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
+    return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();
+  };
+  services.captureScreen = [](ISurface* target) { return spriteengine::CaptureScreen(target); };
+  services.encoder = []() -> IEncodeCG* {
+    spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine();
+    return sprites ? sprites->GetEncoder() : nullptr;
+  };
+  services.releaseDrawing = [] {
+    if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
+      if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
+      if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
+    }
+  };
+  return services;
+}
+
 }  // namespace
+
+parts::sprites::CSpriteSurfaceList& PartsSurfaces()
+{
+  static parts::sprites::CSpriteSurfaceList surfaces;
+  return surfaces;
+}
 
 void InstallPartsEngine()
 {
   components::EngineRow row;
-  row.create = [](const components::ComponentContext&) { return parts::engine::CreatePartsEngine(); };
+  row.create = [](const components::ComponentContext&) {
+    DestroyPartsEngine();
+    parts::sprites::SetSpriteServices(SpriteServices(nullptr));
+    PartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
+    parts::api::BindPartsEngine(PartsEngine().get());
+    return true;
+  };
   row.destroy = [] {
-    const bool existed = parts::engine::DestroyPartsEngine();
+    const bool existed = DestroyPartsEngine();
     // The drawing plug-in manager went with the engine.
     parts::sprites::Set3DPluginLibrary(nullptr);
     engine3d::core::ProcessPlugins().Reset();
     // Pictures the program still holds let go of their textures before the renderer goes.
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    PartsSurfaces().ReleaseAllDrawables();
     parts::sprites::SetSpriteServices({});
     return existed;
   };
   row.init = [](IMainSystem* mainSystem) {
-    parts::sprites::SSpriteServices services;
-    services.saveFolder = [mainSystem] { return mainSystem ? SaveFolderOf(mainSystem) : std::string(); };
-    parts::sprites::SetSpriteServices(services);
+    parts::sprites::SetSpriteServices(SpriteServices(mainSystem));
     engine3d::core::ProcessPlugins().SetManagerSource([] {
       return static_cast<IDrawD3DPluginManager*>(static_cast<IInterface*>(components::DrawPluginManagerAddRef()));
     });
     parts::sprites::Set3DPluginLibrary(&engine3d::core::ProcessPlugins());
-    return parts::engine::InitPartsEngine(mainSystem);
+    return PartsEngine() && PartsEngine()->Init(mainSystem);
   };
   row.object = []() -> void* {
-    parts::engine::CGUIEngine* engine = parts::engine::GetPartsEngine();
+    parts::engine::CGUIEngine* engine = PartsEngine().get();
     return engine ? engine->GetDrawD3DPluginManager(guids::IDrawD3DPluginManager) : nullptr;
   };
   components::InstallEngine(contracts::kPartsEngineRow, row);

@@ -1,5 +1,6 @@
 #include "app/assembly/sprite_rows.h"
 
+#include "app/assembly/parts_rows.h"
 #include "app/assembly/screen_capture.h"
 #include "contracts/components/engine_row_names.h"
 #include "graphics/spriteengine/merrit_engine.h"
@@ -23,7 +24,7 @@ void InstallSpriteEngine()
   row.destroy = [] {
     RemoveScreenCapturer();
     // Pictures still alive let go of their textures before the renderer goes.
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    PartsSurfaces().ReleaseAllDrawables();
     return spriteengine::DestroyMerritEngine();
   };
   row.init = [](IMainSystem* mainSystem) { return spriteengine::InitMerritEngine(mainSystem); };

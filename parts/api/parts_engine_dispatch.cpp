@@ -33,6 +33,8 @@ BodyTable MakeBodyTable()
 // The families' lists are constant arrays, ready before this is made.
 const BodyTable kBodies = MakeBodyTable();
 
+constinit engine::CGUIEngine* boundEngine = nullptr;
+
 // The message window asks the running program, from inside the library call that updates
 // it, for its reveal speed factor (1 when the call fails) and its read-text colour.
 void InstallMessageProgram()
@@ -47,6 +49,9 @@ void InstallMessageProgram()
 }
 
 }  // namespace
+
+void BindPartsEngine(engine::CGUIEngine* engine) { boundEngine = engine; }
+engine::CGUIEngine* GetBoundPartsEngine() { return boundEngine; }
 
 void RegisterScriptLibraries()
 {
@@ -63,7 +68,7 @@ korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* resul
   // One unsigned compare: negative numbers land above the table too.
   const auto number = static_cast<uint32_t>(index);
   if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
-      !CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], parts::engine::GetPartsEngine(), *args, *result))
+      !CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], boundEngine, *args, *result))
     result->SetInvalid();
   return result;
 }

@@ -216,7 +216,8 @@ bool CGUIFormView::OnChildEvent(core::IEventSender* sender, const core::IEventAr
     break;
   case core::kKeyTrigger:
     if (edge && value(0) == kLeftButton) {
-      const core::SInputFrame* input = core::GetUpdatingInput();
+      const core::CGUIComponentList* table = m_part.GetTable();
+      const core::SInputFrame* input = table ? table->GetUpdatingInput() : nullptr;
       const int32_t x = input ? input->x : 0;
       const int32_t y = input ? input->y : 0;
       m_left = Hits(kLeftEdge, x, y);

@@ -237,7 +237,8 @@ void CGUILayoutBoxView::ComputeSize(float& width, float& height) const
 
 void CGUILayoutBoxView::GetSize(int32_t& width, int32_t& height) const
 {
-  if (!core::IsControllersUpdating() || m_sizeDirty) {
+  const core::CGUIComponentList* table = m_part.GetTable();
+  if (!table || !table->IsUpdatingControllers() || m_sizeDirty) {
     float w = 0.0f, h = 0.0f;
     ComputeSize(w, h);
     m_width = RoundUp(w);

@@ -10,16 +10,6 @@
 
 namespace parts::core {
 
-namespace {
-
-bool g_updating = false;
-const SInputFrame* g_input = nullptr;
-
-}  // namespace
-
-bool IsControllersUpdating() { return g_updating; }
-const SInputFrame* GetUpdatingInput() { return g_input; }
-
 CGUIControllerStack::CGUIControllerStack(IPartsHost& host, CGUIMessageList* messages)
     : m_table(host), m_messages(messages)
 {
@@ -208,17 +198,15 @@ void CGUIControllerStack::DisableInput()
 
 void CGUIControllerStack::UpdateAll(const SControllerFrame& frame, const SInputFrame& input, const PartCallback& draw)
 {
-  g_updating = true;
   m_input = input;
-  g_input = &m_input;
+  m_table.SetUpdatingInput(&m_input);
   CGUIController* active = GetActiveController();
   for (size_t i = 0; i < m_stacked.size(); ++i) {
     CGUIController* c = m_stacked[i].get();
     c->Update(frame, c == active, m_clickSound, input, draw);
   }
   if (m_base) m_base->Update(frame, m_base.get() == active, m_clickSound, input, draw);
-  g_updating = false;
-  g_input = nullptr;
+  m_table.SetUpdatingInput(nullptr);
 }
 
 void CGUIControllerStack::RefreshAll(bool messageWindowShown, float brightness, float alpha)

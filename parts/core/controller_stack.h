@@ -18,11 +18,6 @@ namespace parts::core {
 class CGUIMessageList;
 class CGUIView;
 
-// Set while a stack runs its per-frame update (views that cache during it read it).
-bool IsControllersUpdating();
-// The input frame of the stack running its per-frame update; null outside the update.
-const SInputFrame* GetUpdatingInput();
-
 class CGUIControllerStack : public IMakeGUIComponent {
 public:
   static constexpr size_t kMaxStacked = 10000;

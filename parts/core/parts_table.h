@@ -20,6 +20,7 @@
 namespace parts::core {
 
 class CGUIComponent;
+struct SInputFrame;
 class CGUIComponentList;
 class IEventObserver;
 
@@ -169,6 +170,13 @@ public:
   // A fresh mark for one walk over the tree (parts remember the last walk that saw them).
   uint32_t NewWalk() { return ++m_walk; }
 
+  // The input frame of the controller stack's per-frame update over this table, set by
+  // the stack for the length of the update (views that cache during it read it); null
+  // outside the update.
+  const SInputFrame* GetUpdatingInput() const { return m_updatingInput; }
+  bool IsUpdatingControllers() const { return m_updatingInput != nullptr; }
+  void SetUpdatingInput(const SInputFrame* input) { m_updatingInput = input; }
+
   // While a part's update runs, the table lets go of the parts it deletes only when the
   // outermost update returns: the update may still be inside a deleted part, its view or
   // an ancestor whose walk goes on. Everything else about the delete happens at once.
@@ -239,6 +247,7 @@ private:
   std::vector<CGUIComponent*> m_deletedInUpdate;
   // The parts let go of that others still held then, in no order (see LetGo).
   std::vector<CGUIComponent*> m_outliving;
+  const SInputFrame* m_updatingInput = nullptr;
 };
 
 }  // namespace parts::core

@@ -6,8 +6,6 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/sjis.h"
 #include "foundation/feldor/inflate_ahead.h"
-#include "graphics/spriteengine/merrit_engine.h"
-#include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/control_services.h"
@@ -18,25 +16,12 @@
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "shell/mainsystem/small_services.h"
-#include "shell/ostrel/input_engine.h"
 
 namespace parts::engine {
 namespace {
 
 // Parts numbered below this are the script's own; automatic numbers lie above.
 constexpr int32_t kFirstAutomaticPage = 100000;
-
-CGUIEngine*& Global()
-{
-  static CGUIEngine* engine = nullptr;
-  return engine;
-}
-
-core::SInputFrame ReadInputEngine()
-{
-  ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
-  return input ? core::ReadInputFrame(*input) : core::SInputFrame();
-}
 
 }  // namespace
 
@@ -186,7 +171,7 @@ void CGUIEngine::UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWin
   frame.messageWindowShown = messageWindowShown;
   frame.brightness = brightness;
   frame.alpha = alpha;
-  UpdatePartsEngine(frame, m_services.readInput ? m_services.readInput() : ReadInputEngine());
+  UpdatePartsEngine(frame, m_services.readInput ? m_services.readInput() : core::SInputFrame());
 }
 
 void CGUIEngine::UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input)
@@ -236,7 +221,7 @@ bool CGUIEngine::SaveScreenThumbnail(const std::string& path, int32_t width)
   SThumbnailServices services;
   services.host = m_host;
   services.capture = m_services.captureScreen;
-  services.encoder = m_services.encoder;
+  services.encoder = m_services.encoder ? m_services.encoder() : nullptr;
   return engine::SaveScreenThumbnail(services, path, width);
 }
 
@@ -246,29 +231,7 @@ void CGUIEngine::RecreateSceneB()
 {
   m_sceneA.Clear();
   MakeNewSceneB();
-  if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
-    if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
-    if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
-  }
+  if (m_services.releaseDrawing) m_services.releaseDrawing();
 }
-
-CGUIEngine* GetPartsEngine() { return Global(); }
-
-bool CreatePartsEngine(SEngineServices services)
-{
-  DestroyPartsEngine();
-  Global() = new CGUIEngine(std::move(services));
-  return true;
-}
-
-bool DestroyPartsEngine()
-{
-  CGUIEngine* engine = std::exchange(Global(), nullptr);
-  if (!engine) return false;
-  delete engine;
-  return true;
-}
-
-bool InitPartsEngine(IMainSystem* mainSystem) { return Global() && Global()->Init(mainSystem); }
 
 }  // namespace parts::engine

@@ -1,9 +1,13 @@
 #pragma once
-// The one parts engine of the program: the services the parts need (the flat engine, the
+// A parts engine: the services the parts need (the flat engine, the
 // activity engine, the sound manager, the construction surface maker), the two scenes and the drawing plug-in manager,
 // started in a fixed order, the per-frame update of both scenes and the engine-level
 // operations the script library calls. Every operation works on scene A unless its name
-// says otherwise. Reached through GetPartsEngine(); main thread only.
+// says otherwise. Made by its owner (the program's assembly, a test) with the services it
+// uses handed in; nothing reaches it but through that owner. Engines side by side keep
+// their parts, input and updates apart, but share what an engine installs for the process
+// as it is made (the controls' services, the construction sprites' maker, the flat
+// sprites' engine) and takes away as it goes, and the sprites' services. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,10 +40,11 @@ namespace parts::engine {
 
 class CDrawD3DPluginManager;
 
-// What the engine asks of its surroundings. A null member takes the process's own: the
-// main system's host (message boxes, window sizes, definitions) and the input engine.
+// What the engine asks of its surroundings, handed in by its owner. A null host takes the
+// one built over the main system given to Init (message boxes, window sizes, definitions).
 struct SEngineServices {
   core::IPartsHost* host = nullptr;  // borrowed
+  // This frame's input; unset, the engine sees no input.
   std::function<core::SInputFrame()> readInput;
   // The flat engine to own (tests); the real one when null.
   std::function<std::unique_ptr<flat::IFlatEngine>()> makeFlatEngine;
@@ -48,9 +53,13 @@ struct SEngineServices {
   // Fills the named parts motions at start-up; false fails the start-up. Unset, they are
   // read from the main system's definitions (none when it has no definition list).
   std::function<bool(core::PartsMotionMap& motions)> loadMotions;
-  // The thumbnail's screen capture and picture encoder (the sprite engine's when unset).
+  // The thumbnail's screen capture and picture encoder (borrowed, asked for at each
+  // thumbnail); unset, a thumbnail fails.
   std::function<bool(ISurface* target)> captureScreen;
-  IEncodeCG* encoder = nullptr;  // borrowed
+  std::function<IEncodeCG*()> encoder;
+  // At the end of a run of the program, after scene B is made anew: lets go of the
+  // drawing device's objects and the sprite plug-ins (the sprite engine's). Unset: nothing.
+  std::function<void()> releaseDrawing;
   // The text entry the controls type into; the main window's when null (borrowed).
   controls::ITextEntry* textEntry = nullptr;
 };
@@ -172,14 +181,5 @@ private:
   // See SaveDataInflater.
   std::unique_ptr<feldor::CInflateWorker> m_inflater;
 };
-
-// The process-wide engine: null before CreatePartsEngine.
-CGUIEngine* GetPartsEngine();
-// Deletes any engine there is and makes a new one; always true.
-bool CreatePartsEngine(SEngineServices services = {});
-// True when there was an engine to destroy.
-bool DestroyPartsEngine();
-// The engine's start-up; false without an engine.
-bool InitPartsEngine(IMainSystem* mainSystem);
 
 }  // namespace parts::engine

@@ -31,7 +31,7 @@ bool SaveScreenThumbnail(const SThumbnailServices& services, const std::string& 
 
   const auto screen = common::CRef<ISurface>::Adopt(factory->CreateColorSurface(screenWidth, screenHeight, 32));
   if (!screen) return false;
-  const bool captured = services.capture ? services.capture(screen.Get()) : spriteengine::CaptureScreen(screen.Get());
+  const bool captured = services.capture && services.capture(screen.Get());
   if (!captured) return false;
 
   const int64_t scaled = static_cast<int64_t>(width) * screenHeight / screenWidth;
@@ -42,10 +42,6 @@ bool SaveScreenThumbnail(const SThumbnailServices& services, const std::string& 
     return false;
 
   IEncodeCG* encoder = services.encoder;
-  if (!encoder) {
-    spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine();
-    encoder = sprites ? sprites->GetEncoder() : nullptr;
-  }
   if (!encoder) return false;
   const auto encoded = common::CRef<IMemory>::Adopt(encoder->Encode(small.Get(), 0));
   return encoded && spriteengine::SaveMemoryToFile(path, encoded.Get());

@@ -13,9 +13,9 @@ namespace parts::engine {
 
 struct SThumbnailServices {
   core::IPartsHost* host = nullptr;  // the message box and the screen size
-  // Draws the current frame into a screen-sized surface (the sprite engine's when unset).
+  // Draws the current frame into a screen-sized surface; unset, capturing fails.
   std::function<bool(ISurface* target)> capture;
-  IEncodeCG* encoder = nullptr;  // the sprite engine's when null
+  IEncodeCG* encoder = nullptr;  // borrowed; null: encoding fails
 };
 
 // Width below 1 counts as 1; height = width x screen height / screen width, at least 1.

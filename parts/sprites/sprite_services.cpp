@@ -1,10 +1,6 @@
 #include "parts/sprites/sprite_services.h"
 
 #include "foundation/report/report.h"
-#include "graphics/cgmanager/cg_manager.h"
-#include "graphics/graph/graph.h"
-#include "graphics/spriteengine/merrit_engine.h"
-#include "graphics/surfacefactory/surface_factory.h"
 
 namespace parts::sprites {
 namespace {
@@ -15,9 +11,10 @@ SSpriteServices& Services()
   return services;
 }
 
-// The scene set, apart: set up before any code runs, so that reading it takes no guard
-// (every shown sprite asks for the scene each frame).
+// The scene, apart: set up before any code runs, so that reading it takes no guard (every
+// shown sprite asks for the scene each frame).
 constinit spriteengine::CSceneRenderer* sceneSet = nullptr;
+constinit SceneSource sceneSource = nullptr;
 
 }  // namespace
 
@@ -25,29 +22,19 @@ void SetSpriteServices(const SSpriteServices& services)
 {
   Services() = services;
   sceneSet = services.scene;
+  sceneSource = services.sceneSource;
 }
 
-ISurfaceFactory* GetSpriteSurfaceFactory()
-{
-  if (Services().factory) return Services().factory;
-  // The process's factory outlives every sprite; the reference taken here is not kept.
-  ISurfaceFactory* factory = GetSurfaceFactory();
-  if (factory) factory->Release();
-  return factory;
-}
+ISurfaceFactory* GetSpriteSurfaceFactory() { return Services().factory; }
 
-IGraph* GetSpriteGraph() { return Services().graph ? Services().graph : GetGraph(); }
+IGraph* GetSpriteGraph() { return Services().graph; }
 
-cgmanager::CCGManager* GetSpriteCGManager()
-{
-  return Services().cgManager ? Services().cgManager : cgmanager::GetGlobalManager();
-}
+cgmanager::CCGManager* GetSpriteCGManager() { return Services().cgManager; }
 
 spriteengine::CSceneRenderer* GetSpriteScene()
 {
   if (spriteengine::CSceneRenderer* scene = sceneSet) return scene;
-  spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
-  return engine ? engine->GetSceneRenderer() : nullptr;
+  return sceneSource ? sceneSource() : nullptr;
 }
 
 void ReportSpriteMessage(const std::string& text)
@@ -59,5 +46,7 @@ void ReportSpriteMessage(const std::string& text)
 }
 
 std::string GetSpriteSaveFolder() { return Services().saveFolder ? Services().saveFolder() : std::string(); }
+
+CSpriteSurfaceList* GetSpriteSurfaceList() { return Services().surfaces; }
 
 }  // namespace parts::sprites

@@ -1,20 +1,13 @@
 #include "parts/sprites/sprite_surface.h"
 
+#include <utility>
+
 #include "graphics/cgmanager/cg_manager.h"
 #include "graphics/spriteengine/sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/surface_graph.h"
 
 namespace parts::sprites {
-namespace {
-
-CSpriteSurface*& LiveHead()
-{
-  static CSpriteSurface* head = nullptr;
-  return head;
-}
-
-}  // namespace
 
 ISurface* CreateSurfaceLike(ISurface* source, int32_t width, int32_t height)
 {
@@ -26,25 +19,37 @@ ISurface* CreateSurfaceLike(ISurface* source, int32_t width, int32_t height)
   return source->HasAlpha() ? factory->CreateAlphaSurface(width, height) : nullptr;
 }
 
+CSpriteSurfaceList::~CSpriteSurfaceList()
+{
+  // Surfaces that outlive the list keep their drawables but no longer point at it.
+  for (CSpriteSurface* s = std::exchange(m_head, nullptr); s;) {
+    CSpriteSurface* next = std::exchange(s->m_next, nullptr);
+    s->m_pointedFrom = nullptr;
+    s = next;
+  }
+}
+
+void CSpriteSurfaceList::ReleaseAllDrawables()
+{
+  for (CSpriteSurface* s = m_head; s; s = s->m_next) s->ReleaseDrawable();
+}
+
 CSpriteSurface::CSpriteSurface()
 {
-  CSpriteSurface*& head = LiveHead();
-  m_next = head;
-  if (head) head->m_prev = this;
-  head = this;
+  CSpriteSurfaceList* list = GetSpriteSurfaceList();
+  if (!list) return;
+  m_next = list->m_head;
+  if (m_next) m_next->m_pointedFrom = &m_next;
+  m_pointedFrom = &list->m_head;
+  list->m_head = this;
 }
 
 CSpriteSurface::~CSpriteSurface()
 {
   ReleaseDrawable();
-  if (m_prev) m_prev->m_next = m_next;
-  if (m_next) m_next->m_prev = m_prev;
-  if (LiveHead() == this) LiveHead() = m_next;
-}
-
-void CSpriteSurface::ReleaseAllDrawables()
-{
-  for (CSpriteSurface* s = LiveHead(); s; s = s->m_next) s->ReleaseDrawable();
+  if (!m_pointedFrom) return;
+  *m_pointedFrom = m_next;
+  if (m_next) m_next->m_pointedFrom = m_pointedFrom;
 }
 
 void CSpriteSurface::ReleaseDrawable()

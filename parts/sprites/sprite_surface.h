@@ -5,7 +5,8 @@
 // pixel-exact hit test. A CG from the CG manager's cache is bound shared; the first pixel
 // write makes a private copy (decided by the surface's reference count), so a cached CG is
 // never altered. Every operation answers false (changing nothing) without a drawable.
-// Live surfaces are listed, so that all drawables can be let go of before the renderer ends.
+// A surface joins the list of the sprite services in place when it is made, so that their
+// owner can let go of all its drawables before the renderer ends.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,6 +40,26 @@ struct SPictureQuad {
   float u[4] = {}, v[4] = {};
 };
 SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state);
+
+class CSpriteSurface;
+
+// The live surfaces made under one set of sprite services (see SSpriteServices::surfaces).
+// Surfaces leave it as they go; those still listed when it goes are let go of by it.
+class CSpriteSurfaceList {
+public:
+  CSpriteSurfaceList() = default;
+  ~CSpriteSurfaceList();
+  CSpriteSurfaceList(const CSpriteSurfaceList&) = delete;
+  CSpriteSurfaceList& operator=(const CSpriteSurfaceList&) = delete;
+
+  // Lets go of every listed surface's drawable (and so its texture): called before the
+  // renderer goes away.
+  void ReleaseAllDrawables();
+
+private:
+  friend class CSpriteSurface;
+  CSpriteSurface* m_head = nullptr;
+};
 
 class CSpriteSurface {
 public:
@@ -122,10 +143,6 @@ public:
   int32_t GetHeight() const;
   bool IsVisible() const { return m_visible; }
   bool IsShown() const { return m_shown; }
-
-  // Lets go of every live surface's drawable (and so its texture): called before the
-  // renderer goes away.
-  static void ReleaseAllDrawables();
 
 private:
   bool BindLoaded(ISurface* picture);
@@ -267,7 +284,10 @@ private:
   SDrawValues m_drawValues;
   SQuadKey m_quadKey;
   mutable SHitCorners m_hitCorners;
-  CSpriteSurface* m_prev = nullptr;
+  // Its place on the list it is on: the pointer that points at it (the list's head or the
+  // surface before it; null when on none) and the surface after it.
+  friend class CSpriteSurfaceList;
+  CSpriteSurface** m_pointedFrom = nullptr;
   CSpriteSurface* m_next = nullptr;
 };
 

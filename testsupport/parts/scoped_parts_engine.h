@@ -1,9 +1,11 @@
 #pragma once
-// The process's parts engine for tests, fuzzers and benchmarks, made over a fake host with
-// input the test sets (and a hook that runs inside each per-frame update, where input is
-// read) and a scripted text entry, and destroyed again at the end of the scope. Not started: no main system, no
-// flats, no sprite engine.
+// A parts engine for tests, fuzzers and benchmarks, made over a fake host with input the
+// test sets (and a hook that runs inside each per-frame update, where input is read) and a
+// scripted text entry, and destroyed again at the end of the scope. Not started: no main
+// system, no flats, no sprite engine. (ScopedLibraryEngine also binds it to the script
+// library.)
 #include <functional>
+#include <memory>
 
 #include "parts/core/input_frame.h"
 #include "parts/engine/parts_engine.h"
@@ -23,13 +25,13 @@ public:
       if (duringUpdate) duringUpdate();
       return input;
     };
-    ::parts::engine::CreatePartsEngine(std::move(services));
+    m_engine = std::make_unique<::parts::engine::CGUIEngine>(std::move(services));
   }
-  ~ScopedPartsEngine() { ::parts::engine::DestroyPartsEngine(); }
+  ~ScopedPartsEngine() = default;
   ScopedPartsEngine(const ScopedPartsEngine&) = delete;
   ScopedPartsEngine& operator=(const ScopedPartsEngine&) = delete;
 
-  ::parts::engine::CGUIEngine& Engine() { return *::parts::engine::GetPartsEngine(); }
+  ::parts::engine::CGUIEngine& Engine() { return *m_engine; }
   ::parts::core::CGUIScene& SceneA() { return Engine().GetSceneA(); }
   ::parts::core::CGUIControllerStack& Stack() { return SceneA().GetControllers(); }
   ::parts::core::CGUIComponentList& Table() { return SceneA().GetTable(); }
@@ -38,6 +40,10 @@ public:
   ScriptedTextEntry textEntry;  // the text the controls are typed into
   ::parts::core::SInputFrame input;
   std::function<void()> duringUpdate;
+
+private:
+  // Made last, gone first: it reads the members above.
+  std::unique_ptr<::parts::engine::CGUIEngine> m_engine;
 };
 
 }  // namespace testsupport::parts

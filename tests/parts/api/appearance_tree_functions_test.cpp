@@ -10,13 +10,13 @@ namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 class AppearanceTreeFunctions : public ::testing::Test {
 protected:
   parts::core::CGUIComponent& Part(int32_t n) { return *engine.Table().FindComponent(n); }
 
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
 };

@@ -12,12 +12,13 @@
 #include "parts/core/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/api/library_program.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 class ConstructionFunctions : public ::testing::Test {
 protected:
@@ -38,7 +39,7 @@ protected:
     return globals;
   }
 
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
 };
@@ -259,6 +260,7 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
 {
   ASSERT_TRUE(CreateSurfaceFactory());
   ASSERT_TRUE(CreateGraph());
+  parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
   const int32_t empty = p.Call(645, {Int(8), Int(3)});  // nothing to build: true
   const int32_t noPart = p.Call(645, {Int(-8), Int(3)});
   // Step "create a surface" of 4 x 3 (its destination width and height).
@@ -275,6 +277,7 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
   const int32_t width = p.Call(100, {Int(8), Int(3)});
   const int32_t height = p.Call(101, {Int(8), Int(3)});
   const bool ran = p.Run(run);
+  parts::sprites::SetSpriteServices({});
   DestroyGraph();
   ReleaseSurfaceFactory();
   ASSERT_TRUE(ran);

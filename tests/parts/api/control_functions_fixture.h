@@ -14,7 +14,7 @@ protected:
   ControlFunctions() { parts::sprites::InstallPlainView(); }
   ~ControlFunctions() override { parts::core::SetPlainViewMaker(nullptr); }
 
-  testsupport::parts::ScopedPartsEngine engine;
+  testsupport::parts::ScopedLibraryEngine engine;
   LibraryProgram p;
   testsupport::fakes::MachineRunner run;
 };

@@ -9,13 +9,13 @@ namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 constexpr int32_t kAuto = 1000010000;  // the first automatic number (the base controller's root)
 
 TEST(EngineFunctions, PartsAreDeletedCountedAndNumbered)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   const std::string values = p.Array();
   const int32_t valuesGlobal = p.LastGlobal();
@@ -58,7 +58,7 @@ TEST(EngineFunctions, PartsAreDeletedCountedAndNumbered)
 
 TEST(EngineFunctions, TheControllerStackIsPushedMovedActivatedAndPopped)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   const std::string values = p.Array();
   const int32_t length0 = p.Call(11);
@@ -113,7 +113,7 @@ TEST(EngineFunctions, TheControllerStackIsPushedMovedActivatedAndPopped)
 
 TEST(EngineFunctions, PushingWithTheAutomaticNumbersUsedUpPushesNothing)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   engine.Stack().GetActiveController();  // a default controller, as the first part would make
   while (engine.Table().AllocateAutoNumber() >= 0) {}
   LibraryProgram p;
@@ -134,7 +134,7 @@ TEST(EngineFunctions, InputNestingCountsAndNeverGoesBelowZero)
     int32_t count;
   } cases[] = {{{15, 15, 16}, 1}, {{15, 15, 16, 16}, 0}, {{16, 16, 15}, 1}, {{15, 16, 16, 16}, 0}};
   for (const auto& c : cases) {
-    ScopedPartsEngine engine;
+    ScopedLibraryEngine engine;
     LibraryProgram p;
     for (int32_t n : c.calls) p.Call(n);
     MachineRunner run;
@@ -145,7 +145,7 @@ TEST(EngineFunctions, InputNestingCountsAndNeverGoesBelowZero)
 
 TEST(EngineFunctions, FrameThumbnailTextAndFlatSoundsReachTheEngine)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   int32_t updates = 0;
   engine.duringUpdate = [&] { ++updates; };
   LibraryProgram p;

@@ -22,7 +22,7 @@ namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 namespace tf = testsupport::flat;
 
 // Flats read from the writer's bytes by name.
@@ -86,7 +86,7 @@ protected:
 
   common::CRef<IDecodeCG2> m_decoder;
   TestFlats flats;
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
 };

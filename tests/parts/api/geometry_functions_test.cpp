@@ -11,7 +11,7 @@ namespace {
 using namespace partsapitest;
 using parts::core::CGUIComponent;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 class SizedPlainView final : public parts::core::CPlainViewStandIn {
 public:
@@ -37,7 +37,7 @@ protected:
 
   CGUIComponent& Part(int32_t n) { return *engine.Table().FindComponent(n); }
 
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
 };

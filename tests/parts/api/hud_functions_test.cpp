@@ -12,13 +12,14 @@
 #include "parts/sprites/parts_view.h"
 #include "tests/graphics/cgmanager/cg_fixture.h"
 #include "tests/parts/api/library_program.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 testsupport::writers::Picture Solid(int w, int h, uint8_t value)
 {
@@ -42,13 +43,15 @@ protected:
     for (int i = 1; i <= 3; ++i) pictures.push_back({"f0" + std::to_string(i), WritePng(Solid(4, 4, uint8_t(i)))});
     WriteArchive(pictures);
     ASSERT_TRUE(Init());
+    parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
     parts::sprites::InstallPlainView();
-    engine = std::make_unique<ScopedPartsEngine>();
+    engine = std::make_unique<ScopedLibraryEngine>();
   }
   void TearDown() override
   {
     engine.reset();
     parts::core::SetPlainViewMaker(nullptr);
+    parts::sprites::SetSpriteServices({});
     CGFolder::TearDown();
   }
 
@@ -80,7 +83,7 @@ protected:
     return out;
   }
 
-  std::unique_ptr<ScopedPartsEngine> engine;
+  std::unique_ptr<ScopedLibraryEngine> engine;
   LibraryProgram p;
   MachineRunner run;
 };

@@ -17,12 +17,13 @@
 #include "tests/parts/api/library_program.h"
 #include "tests/parts/engine/fake_3d_library.h"
 #include "testsupport/movie/timed_movie.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 class LayerMovieFunctions : public ::testing::Test {
 protected:
@@ -31,6 +32,7 @@ protected:
     parts::sprites::InstallPlainView();
     ASSERT_TRUE(CreateSurfaceFactory());
     ASSERT_TRUE(CreateGraph());
+    parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
     IInterface* manager = engine.Engine().GetDrawD3DPluginManager(guids::IDrawD3DPluginManager);
     library.manager = static_cast<parts::engine::CDrawD3DPluginManager*>(manager);
     manager->Release();
@@ -48,6 +50,7 @@ protected:
     engine.Engine().GetSceneA().GetTable().DeleteAll();
     parts::sprites::SetMovieServices({});
     parts::sprites::Set3DPluginLibrary(nullptr);
+    parts::sprites::SetSpriteServices({});
     DestroyGraph();
     ReleaseSurfaceFactory();
     parts::core::SetPlainViewMaker(nullptr);
@@ -59,7 +62,7 @@ protected:
     return {Int(part), Text(file), Int(3), Int(2), Int(10), Int(20), Int(30), Int(state)};
   }
 
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
   engine_test::Fake3DLibrary library;

@@ -10,7 +10,7 @@
 #include "parts/api/parts_engine_dispatch.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "testsupport/parts/library_call_records.h"
-#include "testsupport/parts/scoped_parts_engine.h"
+#include "testsupport/parts/scoped_library_engine.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_manager.h"
 
@@ -71,7 +71,7 @@ protected:
   pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
-  testsupport::parts::ScopedPartsEngine engine;
+  testsupport::parts::ScopedLibraryEngine engine;
 };
 
 TEST_F(LibraryFrame, TheTableHasOneNamedRowPerNumberWithItsResultKinds)
@@ -208,7 +208,7 @@ TEST_F(LibraryFrame, ASpriteFunctionMakesItsKindInTheStateSlotEvenWhenItOnlyRead
 
 TEST(PartsEngineLibraryPages, AStringAnswerThatCannotBeMadeFails)
 {
-  testsupport::parts::ScopedPartsEngine engine;
+  testsupport::parts::ScopedLibraryEngine engine;
   CHLLArgs none;
   CHLLNativeValue r;
   PartsEngine_Dispatch(&r, 20, &none);  // no machine, no page for the text

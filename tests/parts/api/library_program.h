@@ -13,7 +13,7 @@
 #include "parts/core/part.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/parts/library_declarations.h"
-#include "testsupport/parts/scoped_parts_engine.h"
+#include "testsupport/parts/scoped_library_engine.h"
 #include "vm/machine/machine.h"
 #include "vm/pages/page_manager.h"
 

@@ -11,11 +11,11 @@ using namespace partsapitest;
 using parts::core::CGUIMessage;
 using parts::core::CGUIMessageVariable;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 TEST(MessageFunctions, TheFirstMessageIsReadAndPoppedAndTheQueueCleared)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   engine.duringUpdate = [&] {
     // A click from part 5, then a message with other argument kinds, and one in scene B.
     engine.Table().FindComponent(5)->OnEvent(nullptr, parts::core::SMouseClickEventArgs(10, 20, 1));

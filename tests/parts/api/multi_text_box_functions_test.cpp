@@ -14,7 +14,7 @@ using namespace partsapitest;
 
 using MultiTextBoxFunctions = ControlFunctions;
 
-parts::controls::CGUIMultiTextBoxView* MultiTextBoxOf(testsupport::parts::ScopedPartsEngine& engine, int32_t number)
+parts::controls::CGUIMultiTextBoxView* MultiTextBoxOf(testsupport::parts::ScopedLibraryEngine& engine, int32_t number)
 {
   parts::core::CGUIComponent* part = engine.Table().FindComponent(number);
   return part ? dynamic_cast<parts::controls::CGUIMultiTextBoxView*>(part->GetView()) : nullptr;

@@ -10,7 +10,7 @@ TEST(PartsEngineLibrary, RegisteredUnderItsNameAndAnswersInvalidOnlyOutsideItsNu
   parts::api::RegisterScriptLibraries();
   HLLDispatcher d = korv43vm::hll::CHLLBinder("PartsEngine").FindDispatcher();
   ASSERT_EQ(d, &PartsEngine_Dispatch);
-  ASSERT_EQ(parts::engine::GetPartsEngine(), nullptr);
+  ASSERT_EQ(parts::api::GetBoundPartsEngine(), nullptr);
   // Without an engine every function answers its default, typed; only numbers outside
   // 0-668 fail.
   const struct {

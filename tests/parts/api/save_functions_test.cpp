@@ -11,7 +11,7 @@ namespace {
 
 using namespace partsapitest;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 // Gives an int array global the elements of a packed array.
 void Fill(LibraryProgram& p, int32_t array, const std::vector<int32_t>& values)
@@ -22,7 +22,7 @@ void Fill(LibraryProgram& p, int32_t array, const std::vector<int32_t>& values)
 
 TEST(SaveFunctions, SaveAllThenLoadSceneABringsBackPartsNumbersPropertiesAndMessages)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   parts::core::CGUIMessage queued;
   queued.senderNumber = 5;
   queued.type = 22;
@@ -92,7 +92,7 @@ TEST(SaveFunctions, DamagedOrOldArraysAreRefusedAndSceneAStaysAsItWas)
       {"truncated zlib", cut, false}, {"huge element 0", huge, false},
   };
   for (const auto& c : cases) {
-    ScopedPartsEngine engine;
+    ScopedLibraryEngine engine;
     LibraryProgram p;
     const std::string array = p.Array();
     const int32_t global = p.LastGlobal();
@@ -117,7 +117,7 @@ TEST(SaveFunctions, DamagedOrOldArraysAreRefusedAndSceneAStaysAsItWas)
 
 TEST(SaveFunctions, SceneBLoadsWholeStatesAndOnePartsTravelBetweenNumbers)
 {
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   const std::string all = p.Array();
   const std::string one = p.Array();

@@ -14,7 +14,7 @@ using namespace partsapitest;
 
 using SpinBoxFunctions = ControlFunctions;
 
-std::string ShownText(testsupport::parts::ScopedPartsEngine& engine, int32_t number)
+std::string ShownText(testsupport::parts::ScopedLibraryEngine& engine, int32_t number)
 {
   parts::core::CGUIComponent* part = engine.Table().FindComponent(number);
   auto* view = part ? dynamic_cast<parts::controls::CGUISpinBoxView*>(part->GetView()) : nullptr;

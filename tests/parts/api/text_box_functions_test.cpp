@@ -15,7 +15,7 @@ using namespace partsapitest;
 
 using TextBoxFunctions = ControlFunctions;
 
-parts::controls::CGUITextBoxView* TextBoxOf(testsupport::parts::ScopedPartsEngine& engine, int32_t number)
+parts::controls::CGUITextBoxView* TextBoxOf(testsupport::parts::ScopedLibraryEngine& engine, int32_t number)
 {
   parts::core::CGUIComponent* part = engine.Table().FindComponent(number);
   return part ? dynamic_cast<parts::controls::CGUITextBoxView*>(part->GetView()) : nullptr;

@@ -13,7 +13,7 @@ using namespace partsapitest;
 using parts::sprites::CTextHighlightModel;
 using parts::sprites::CTextSprite;
 using testsupport::fakes::MachineRunner;
-using testsupport::parts::ScopedPartsEngine;
+using testsupport::parts::ScopedLibraryEngine;
 
 // A reference argument that designates no variable.
 const std::string kNoRef = "PUSH -1\n  PUSH 0";
@@ -48,7 +48,7 @@ protected:
     return out;
   }
 
-  ScopedPartsEngine engine;
+  ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
 };

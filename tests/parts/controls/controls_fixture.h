@@ -16,6 +16,7 @@
 #include "parts/sprites/glyph_source.h"
 #include "tests/parts/construction/construction_fixture.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace controls_test {
 
@@ -68,8 +69,7 @@ protected:
                   {Sjis("btn／オン"), WritePng(sprites_test::SolidPicture(32, 16, 40, 50, 60, 255))},
                   {Sjis("btn／ダウン"), WritePng(sprites_test::SolidPicture(32, 16, 70, 80, 90, 255))}});
     ASSERT_TRUE(Init());
-    parts::sprites::SSpriteServices services;
-    services.scene = &m_scene;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     ASSERT_TRUE(CreateTextSurfaceManager());

@@ -22,6 +22,7 @@
 #include "platform/text/font_lookup.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace controls_rendering_test {
 
@@ -46,10 +47,11 @@ protected:
     m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
     ASSERT_TRUE(CreateTextSurfaceManager());
     GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = m_factory.Get();
     services.graph = GetGraph();
     services.scene = m_scene;
+    services.surfaces = &m_surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
@@ -61,7 +63,7 @@ protected:
     if (!m_ready) return;  // skipped before the scene was made
     m_part.Reset();
     m_scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    m_surfaces.ReleaseAllDrawables();
     parts::controls::RemoveControlViews();
     parts::construction::InstallConstructionSprites(nullptr);
     m_maker.reset();
@@ -103,6 +105,7 @@ protected:
   bool m_ready = false;
   common::CRef<ISurfaceFactory> m_factory;
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
+  parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   common::CRef<parts::core::CGUIComponent> m_part;
 };

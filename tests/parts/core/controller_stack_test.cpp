@@ -152,7 +152,7 @@ TEST(ControllerStack, EachFrameSortsDrawsShownPartsAndClearsChangedFlags)
   s.stack->UpdateAll(frame, Mouse(0, 0), [&](CGUIComponent& p) { drawn.push_back(p.GetNumber()); });
   EXPECT_EQ(drawn, (std::vector<int32_t>{3, 2, 5, 1, 4}));
   EXPECT_FALSE(s.Part(1).GetModel().IsChanged());
-  EXPECT_FALSE(IsControllersUpdating());
+  EXPECT_FALSE(s.stack->GetTable().IsUpdatingControllers());
 }
 
 // A view that logs its part's drawing pass.

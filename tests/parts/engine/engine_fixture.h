@@ -50,7 +50,7 @@ protected:
   }
   void TearDown() override
   {
-    parts::engine::DestroyPartsEngine();
+    partsEngine.reset();
     SpritesTest::TearDown();
   }
   void MakeEngine(bool flatStarts = true, bool motionsLoad = true)
@@ -65,9 +65,12 @@ protected:
     };
     services.loadMotions = [motionsLoad](auto&) { return motionsLoad; };
     services.startActivities = [](parts::core::CActivityEngine&) { return true; };
-    parts::engine::CreatePartsEngine(std::move(services));
+    // The engine before goes first: an engine's end lets go of what it installed.
+    partsEngine.reset();
+    partsEngine = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
   }
-  parts::engine::CGUIEngine& Engine() { return *parts::engine::GetPartsEngine(); }
+  parts::engine::CGUIEngine& Engine() { return *partsEngine; }
+  std::unique_ptr<parts::engine::CGUIEngine> partsEngine;
 
   // A CG part of scene A (or B) at (x, y).
   parts::core::CGUIComponent& CGPart(parts::core::CGUIScene& scene, int32_t number, const std::string& cg, float x,

@@ -22,7 +22,8 @@ protected:
     services.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
     services.loadMotions = [this](parts::core::PartsMotionMap& m) { return parts::core::LoadPartsMotions(&reader, m); };
     services.startActivities = [](parts::core::CActivityEngine&) { return true; };
-    parts::engine::CreatePartsEngine(std::move(services));
+    partsEngine.reset();
+    partsEngine = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
     return Engine().Init(&main);
   }
 

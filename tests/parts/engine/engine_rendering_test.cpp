@@ -27,6 +27,7 @@
 #include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/archive/opk_writer.h"
 #include "testsupport/movie/timed_movie.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace {
@@ -65,8 +66,8 @@ protected:
                                                {"green", testsupport::writers::WritePng(Solid(10, 8, 0, 255, 0, 160))},
                                                {"back", testsupport::writers::WritePng(Solid(40, 30, 20, 30, 40))}}})));
     ASSERT_TRUE(cgmanager::InitGlobalManager(&m_main, [](const std::string&) {}));
-    parts::sprites::SSpriteServices services;
-    services.scene = m_scene;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
+    services.surfaces = &m_surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     m_host.baseWidth = m_host.clientWidth = kViewWidth;
@@ -74,13 +75,13 @@ protected:
     parts::engine::SEngineServices engine;
     engine.host = &m_host;
     engine.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
-    parts::engine::CreatePartsEngine(std::move(engine));
+    m_engine = std::make_unique<parts::engine::CGUIEngine>(std::move(engine));
   }
   void TearDown() override
   {
     m_scene->ClearQueue();
-    parts::engine::DestroyPartsEngine();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    m_engine.reset();
+    m_surfaces.ReleaseAllDrawables();
     SceneTest::TearDown();
     parts::core::SetPlainViewMaker(nullptr);
     parts::sprites::SetSpriteServices({});
@@ -101,12 +102,14 @@ protected:
 
   std::filesystem::path m_folder;
   testsupport::fakes::EngineMainSystem m_main;
+  parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   parts_test::FakeHost m_host;
+  std::unique_ptr<parts::engine::CGUIEngine> m_engine;
 };
 
 TEST_F(EngineRendering, BothScenesDrawInOrderAndMatchTheCpuDrawing)
 {
-  parts::engine::CGUIEngine& engine = *parts::engine::GetPartsEngine();
+  parts::engine::CGUIEngine& engine = *m_engine;
   // Scene A: the green part first in number but above the red one by z.
   CG(engine.GetSceneA(), 1, "green", 8, 6, 20);
   CG(engine.GetSceneA(), 2, "red", 4, 2, 10).GetModel().SetAlpha(200);
@@ -141,7 +144,7 @@ TEST_F(EngineRendering, AMoviePartShowsThePictureThatIsDue)
   services.player.timer = [&] { return &timer; };
   services.gameFolder = [this] { return m_folder.string() + "/"; };
   parts::sprites::SetMovieServices(services);
-  parts::engine::CGUIEngine& engine = *parts::engine::GetPartsEngine();
+  parts::engine::CGUIEngine& engine = *m_engine;
   parts::core::CGUIComponent& part = *engine.GetSceneA().GetOrCreateComponent(3);
   auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
   ASSERT_TRUE(view.SetSpriteType(parts::sprites::kMovieSpriteKind, 1));

@@ -34,18 +34,15 @@ TEST_F(EngineTest, StartUpStopsAtTheFirstFailingServiceWithItsText)
     main.callbacks.clear();
     main.hasCallbacks = c.callbacks;
     MakeEngine(c.flat, c.motions);
-    EXPECT_EQ(parts::engine::InitPartsEngine(&main), c.ok);
+    EXPECT_EQ(Engine().Init(&main), c.ok);
     EXPECT_EQ(host.Messages(), c.shown);
     EXPECT_EQ(main.callbacks.size(), c.ok ? 1u : 0u);
   }
-  parts::engine::DestroyPartsEngine();
-  EXPECT_FALSE(parts::engine::InitPartsEngine(&main)) << "no engine";
-  EXPECT_FALSE(parts::engine::DestroyPartsEngine());
 }
 
 TEST_F(EngineTest, TheFinalizerEmptiesSceneAAndRenewsSceneBOnce)
 {
-  ASSERT_TRUE(parts::engine::InitPartsEngine(&main));
+  ASSERT_TRUE(Engine().Init(&main));
   CGPart(Engine().GetSceneA(), 5, "red", 0, 0);
   CGPart(Engine().GetSceneB(), 6, "red", 0, 0);
   main.ReleaseCallbacks();
@@ -205,7 +202,7 @@ TEST_F(EngineTest, ConstructionPartsBuildThroughTheEnginesMakerWhileItLives)
     return built;
   };
   EXPECT_TRUE(build());
-  parts::engine::DestroyPartsEngine();
+  partsEngine.reset();
   EXPECT_FALSE(build()) << "no maker once the engine is gone";
 }
 

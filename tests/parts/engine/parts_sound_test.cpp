@@ -33,7 +33,7 @@ protected:
   }
   void TearDown() override
   {
-    parts::engine::DestroyPartsEngine();
+    partsEngine.reset();
     nembo::DestroyNemboSoundEngine();
     EngineTest::TearDown();
   }
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(PartsSound, FlatSoundsPlayInSetTwoAndStopWithTheEngine)
 {
-  ASSERT_TRUE(parts::engine::InitPartsEngine(&main));
+  ASSERT_TRUE(Engine().Init(&main));
   parts::sprites::ISound* flat = parts::sprites::CreateFlatMemorySound(bytes, sizeof bytes);
   EXPECT_TRUE(flat->Play());
   EXPECT_TRUE(Sets().IsSetPlaying(2));
@@ -56,7 +56,7 @@ TEST_F(PartsSound, FlatSoundsPlayInSetTwoAndStopWithTheEngine)
   EXPECT_FALSE(Sets().IsSetPlaying(2));
   EXPECT_TRUE(flat->Play());
   flat->Release();
-  parts::engine::DestroyPartsEngine();
+  partsEngine.reset();
   EXPECT_FALSE(Sets().IsSetPlaying(2)) << "the sound manager released the set";
 
   parts::sprites::ISound* named = parts::sprites::CreatePartSound("no such sound");
@@ -66,7 +66,7 @@ TEST_F(PartsSound, FlatSoundsPlayInSetTwoAndStopWithTheEngine)
 
 TEST_F(PartsSound, APartsSoundsArePlayedOnInput)
 {
-  ASSERT_TRUE(parts::engine::InitPartsEngine(&main));
+  ASSERT_TRUE(Engine().Init(&main));
   parts::core::CGUIScene& a = Engine().GetSceneA();
   a.GetControllers().EnableInput();
   parts::core::CGUIComponent& part = CGPart(a, 7, "red", 100, 100);

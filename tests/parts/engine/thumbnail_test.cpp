@@ -140,7 +140,11 @@ TEST_F(Thumbnail, EveryFailureAnswersFalseAndKeepsTheOldFile)
 
 TEST_F(Thumbnail, WithoutPixelOperationsItSaysSo)
 {
-  DestroyGraph();
+  // The sprites' services without the pixel operations.
+  parts::sprites::SSpriteServices without = testsupport::parts::ProcessSpriteServices(&m_scene);
+  without.graph = nullptr;
+  without.surfaces = &m_surfaces;
+  parts::sprites::SetSpriteServices(without);
   EXPECT_FALSE(parts::engine::SaveScreenThumbnail(services, Path("thumb.qnt"), 40));
   EXPECT_EQ(host.Messages(), (Texts{"グラフィックライブラリの初期化に失敗しました"}));
   EXPECT_FALSE(std::filesystem::exists(m_folder / "thumb.qnt"));

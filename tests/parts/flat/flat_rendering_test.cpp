@@ -17,6 +17,7 @@
 #include "tests/graphics/spriteengine/scene_fixture.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace {
@@ -102,8 +103,8 @@ protected:
     m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
     m_flats.decoder = m_decoder.Get();
     m_flats.bytes = TwoFrameFlat();
-    parts::sprites::SSpriteServices services;
-    services.scene = m_scene;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
+    services.surfaces = &m_surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     parts::flat::InstallFlatSprites(&m_flats);
@@ -112,7 +113,7 @@ protected:
   void TearDown() override
   {
     m_scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    m_surfaces.ReleaseAllDrawables();
     SceneTest::TearDown();
     m_table.reset();
     parts::flat::InstallFlatSprites(nullptr);
@@ -137,6 +138,7 @@ protected:
 
   common::CRef<IDecodeCG2> m_decoder;
   OneFlat m_flats;
+  parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;
 };

@@ -21,6 +21,7 @@
 #include "tests/graphics/spriteengine/scene_fixture.h"
 #include "testsupport/archive/opk_writer.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace {
@@ -85,8 +86,8 @@ protected:
         testsupport::archive::WriteArchiveV3({{{"holed", testsupport::writers::WritePng(Holed())},
                                                {"blue", testsupport::writers::WritePng(Solid(6, 5, 0, 0, 255))}}})));
     ASSERT_TRUE(cgmanager::InitGlobalManager(&m_main, [](const std::string&) {}));
-    parts::sprites::SSpriteServices services;
-    services.scene = m_scene;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
+    services.surfaces = &m_surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
@@ -96,7 +97,7 @@ protected:
     // The sprites let go of their drawables (and the drawables of their textures) before
     // the renderer ends; the parts themselves may live on.
     m_scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    m_surfaces.ReleaseAllDrawables();
     SceneTest::TearDown();
     m_table.reset();
     parts::core::SetPlainViewMaker(nullptr);
@@ -115,6 +116,7 @@ protected:
 
   std::filesystem::path m_folder;
   testsupport::fakes::EngineMainSystem m_main;
+  parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;
 };

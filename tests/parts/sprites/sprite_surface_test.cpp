@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "parts/core/part_geometry.h"
@@ -551,15 +552,39 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
   }
 }
 
-TEST_F(SpriteSurface, AllDrawablesGoBeforeTheRenderer)
+TEST_F(SpriteSurface, AllDrawablesOfItsServicesGoBeforeTheRenderer)
 {
   CSpriteSurface a, b;
   ASSERT_TRUE(a.LoadCG("hole"));
   ASSERT_TRUE(b.LoadCG("red"));
-  CSpriteSurface::ReleaseAllDrawables();
+  // A surface made under other services joins their list, not the test's.
+  parts::sprites::SSpriteServices others = testsupport::parts::ProcessSpriteServices(&m_scene);
+  parts::sprites::CSpriteSurfaceList otherList;
+  others.surfaces = &otherList;
+  parts::sprites::SetSpriteServices(others);
+  CSpriteSurface c;
+  ASSERT_TRUE(c.LoadCG("red"));
+  auto outliving = std::make_unique<CSpriteSurface>();
+  {
+    parts::sprites::SSpriteServices gone = others;
+    parts::sprites::CSpriteSurfaceList goneList;
+    gone.surfaces = &goneList;
+    parts::sprites::SetSpriteServices(gone);
+    outliving = std::make_unique<CSpriteSurface>();
+    ASSERT_TRUE(outliving->LoadCG("red"));
+    parts::sprites::SetSpriteServices(others);
+  }
+  m_surfaces.ReleaseAllDrawables();
   EXPECT_FALSE(a.HasDrawable());
   EXPECT_FALSE(b.HasDrawable());
+  EXPECT_TRUE(c.HasDrawable());
   EXPECT_TRUE(a.LoadCG("hole"));
+  otherList.ReleaseAllDrawables();
+  EXPECT_FALSE(c.HasDrawable());
+  EXPECT_TRUE(a.HasDrawable());
+  // A surface that outlived its list keeps its picture and goes without it.
+  EXPECT_TRUE(outliving->HasDrawable());
+  outliving.reset();
 }
 
 }  // namespace

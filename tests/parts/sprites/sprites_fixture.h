@@ -18,6 +18,7 @@
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "tests/graphics/cgmanager/cg_fixture.h"
+#include "testsupport/parts/process_sprite_services.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace sprites_test {
@@ -104,10 +105,10 @@ protected:
     for (auto& more : MorePictures()) pictures.push_back(std::move(more));
     WriteArchive(pictures);
     ASSERT_TRUE(Init());
-    parts::sprites::SSpriteServices services;
-    services.scene = &m_scene;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
     services.report = [this](const std::string& text) { m_sprite_reports.push_back(common::ToUtf8(text)); };
     services.saveFolder = [this] { return m_saveFolder; };
+    services.surfaces = &m_surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
   }
@@ -135,6 +136,7 @@ protected:
   }
 
   spriteengine::CSceneRenderer m_scene;
+  parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   std::vector<std::string> m_sprite_reports;
   std::string m_saveFolder;
 };

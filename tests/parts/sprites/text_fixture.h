@@ -22,6 +22,7 @@
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/text_chars.h"
 #include "parts/sprites/text_sprite.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace text_test {
 
@@ -79,7 +80,7 @@ class TextTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = m_factory.Get();
     services.graph = &m_graph;
     services.scene = &m_scene;

@@ -24,6 +24,7 @@
 #include "tests/parts/sprites/test_font.h"
 #include "testsupport/archive/opk_writer.h"
 #include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -43,10 +44,11 @@ protected:
     ASSERT_TRUE(testsupport::archive::WriteBytes(pack, fonts::WritePack(TestPack())));
     ASSERT_TRUE(CreateTextSurfaceManager());
     GetTextSurfaceManager()->Configure(m_factory.Get(), &m_graph, pack);
-    parts::sprites::SSpriteServices services;
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = m_factory.Get();
     services.graph = &m_graph;
     services.scene = m_scene;
+    services.surfaces = &m_surfaces;
     parts::sprites::SetSpriteServices(services);
     parts::sprites::InstallPlainView();
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
@@ -54,7 +56,7 @@ protected:
   void TearDown() override
   {
     m_scene->ClearQueue();
-    parts::sprites::CSpriteSurface::ReleaseAllDrawables();
+    m_surfaces.ReleaseAllDrawables();
     SceneTest::TearDown();
     m_table.reset();
     parts::core::SetPlainViewMaker(nullptr);
@@ -82,6 +84,7 @@ protected:
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   graph::CGraph m_graph;
   std::filesystem::path m_folder;
+  parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// The sprites' services over the graphics services a test made for the whole process (the
+// surface factory, the software graph, the CG manager; each null while not made), with
+// the scene given. Taken when called: a fixture calls it after making them.
+#include "graphics/cgmanager/cg_manager.h"
+#include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "parts/sprites/sprite_services.h"
+
+namespace testsupport::parts {
+
+inline ::parts::sprites::SSpriteServices ProcessSpriteServices(spriteengine::CSceneRenderer* scene = nullptr)
+{
+  ::parts::sprites::SSpriteServices services;
+  // The process's factory outlives the test's sprites; the reference taken here is not kept.
+  services.factory = GetSurfaceFactory();
+  if (services.factory) services.factory->Release();
+  services.graph = GetGraph();
+  services.cgManager = cgmanager::GetGlobalManager();
+  services.scene = scene;
+  return services;
+}
+
+}  // namespace testsupport::parts
