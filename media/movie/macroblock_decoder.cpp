@@ -68,7 +68,16 @@ void CMacroBlockDecoder::Reset()
   m_coded = 0;
   std::memset(m_blocks, 0, sizeof(m_blocks));
   std::memset(m_coefficients, 0, sizeof(m_coefficients));
-  m_setCount = 0;
+  m_scaleQuantiser = -1;  // the header's matrices may have changed
+}
+
+void CMacroBlockDecoder::RefreshScales()
+{
+  for (int i = 0; i < 64; ++i) {
+    m_scales[0][i] = m_quantiser * m_header->m_intraMatrix[i];
+    m_scales[1][i] = m_quantiser * m_header->m_nonIntraMatrix[i];
+  }
+  m_scaleQuantiser = m_quantiser;
 }
 
 bool CMacroBlockDecoder::DecodeI(CBitReader& bits)
@@ -171,7 +180,7 @@ bool CMacroBlockDecoder::ReadBlocks(CBitReader& bits, int pattern)
 bool CMacroBlockDecoder::IntraBlock(CBitReader& bits, int block)
 {
   int size = 0;
-  if (!Decode(bits, block < 4 ? LumaDcSizes() : ChromaDcSizes(), size)) return false;
+  if (!Decode(bits, block < 4 ? m_lumaDcSizes : m_chromaDcSizes, size)) return false;
   int differential = 0;
   if (size > 0) {
     const int d = static_cast<int>(bits.Read(size));
@@ -195,51 +204,55 @@ bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
   }
   if (run >= 64) return false;
   const int position = kZigzag[run];
-  const int v = ((2 * level + Sign(level)) * m_quantiser * m_header->m_nonIntraMatrix[position]) / 16;
+  if (m_scaleQuantiser != m_quantiser) RefreshScales();
+  const int v = ((2 * level + Sign(level)) * m_scales[1][position]) / 16;
   Put(position, Oddify(v));
   return FinishBlock(bits, block, run + 1, false, position == 0);
 }
 
-void CMacroBlockDecoder::Put(int position, int v)
-{
-  m_coefficients[position] = v * kPrescale[position];
-  m_set[m_setCount++] = static_cast<uint8_t>(position);
-}
+void CMacroBlockDecoder::Put(int position, int v) { m_coefficients[position] = v * kPrescale[position]; }
 
 bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
 {
-  const auto& matrix = intra ? m_header->m_intraMatrix : m_header->m_nonIntraMatrix;
-  const CVlcTable& coefficients = m_coefficientCodes;
+  if (m_scaleQuantiser != m_quantiser) RefreshScales();
+  const int32_t* scales = m_scales[intra ? 0 : 1];
+  const SRunLevel* shortCodes = m_shortCodes.data();
   for (;;) {
-    int run = 0, level = 1;
+    int run = 0, level = 0;
     const uint32_t window = bits.Peek(32);
-    const uint32_t two = window >> 30;
-    if (two == 0) break;  // end of block
-    if (two == 1) {
-      bits.Skip(3);
-      if ((window >> 29) & 1) level = -1;
-    } else if (!ReadRunLevel(bits, window, coefficients, run, level)) {
+    const SRunLevel e = shortCodes[window >> (32 - kShortCodeBits)];
+    if (e.level != 0) {
+      run = e.run;
+      level = e.level;
+      bits.Skip(e.length);
+    } else if (e.length == 2) {
+      break;  // end of block
+    } else if (!ReadRunLevel(bits, window, m_coefficientCodes, run, level)) {
       return false;
     }
     index += run;
     if (index >= 64) return false;
     const int position = kZigzag[index];
     const int scaled = intra ? 2 * level : 2 * level + Sign(level);
-    Put(position, Oddify((scaled * m_quantiser * matrix[position]) / 16));
+    Put(position, Oddify((scaled * scales[position]) / 16));
     if (position != 0) onlyDc = false;
     ++index;
   }
   bits.Skip(2);
   int16_t* out = m_blocks[block];
+  // Back to all zero for the next block (a failed block leaves that to Reset).
   if (onlyDc) {
     const int16_t dc = static_cast<int16_t>(m_coefficients[0] / 256);
     for (int i = 0; i < 64; ++i) out[i] = dc;
+    m_coefficients[0] = 0;
   } else {
     IdctAan(m_coefficients, out);
+    // Only the scan positions before `index` were set: few of them in most blocks.
+    if (index <= 8)
+      for (int k = 0; k < index; ++k) m_coefficients[kZigzag[k]] = 0;
+    else
+      std::memset(m_coefficients, 0, sizeof(m_coefficients));
   }
-  // Back to all zero for the next block (a failed block leaves that to Reset).
-  for (int k = 0; k < m_setCount; ++k) m_coefficients[m_set[k]] = 0;
-  m_setCount = 0;
   return true;
 }
 
