@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/movie/code_tables.h"
 
 namespace movie {
@@ -55,6 +59,25 @@ inline int Oddify(int v)
 }
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
+
+// All 64 coefficients to 0: with SSE2 as sixteen stores, where a memset of the block would
+// be a string instruction with a slow start.
+inline void ClearCoefficients(int32_t* c)
+{
+#if defined(__SSE2__)
+  // Written out: the compiler turns a loop of these stores back into the memset.
+  auto* to = reinterpret_cast<__m128i*>(c);
+  const auto four = [to](int at) {
+    for (int i : {0, 1, 2, 3}) _mm_storeu_si128(to + at + i, _mm_setzero_si128());
+  };
+  four(0);
+  four(4);
+  four(8);
+  four(12);
+#else
+  std::memset(c, 0, 64 * sizeof(int32_t));
+#endif
+}
 
 }  // namespace
 
@@ -212,11 +235,17 @@ bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
 
 void CMacroBlockDecoder::Put(int position, int v) { m_coefficients[position] = v * kPrescale[position]; }
 
-bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
+bool CMacroBlockDecoder::FinishBlock(CBitReader& stream, int block, int index, bool intra, bool onlyDc)
 {
   if (m_scaleQuantiser != m_quantiser) RefreshScales();
   const int32_t* scales = m_scales[intra ? 0 : 1];
   const SRunLevel* shortCodes = m_shortCodes.data();
+  // A copy the loop keeps in registers (the caller's may alias the stores), handed back.
+  CBitReader bits = stream;
+  const auto done = [&](bool ok) {
+    stream = bits;
+    return ok;
+  };
   for (;;) {
     int run = 0, level = 0;
     const uint32_t window = bits.Peek(32);
@@ -228,10 +257,10 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, boo
     } else if (e.length == 2) {
       break;  // end of block
     } else if (!ReadRunLevel(bits, window, m_coefficientCodes, run, level)) {
-      return false;
+      return done(false);
     }
     index += run;
-    if (index >= 64) return false;
+    if (index >= 64) return done(false);
     const int position = kZigzag[index];
     const int scaled = intra ? 2 * level : 2 * level + Sign(level);
     Put(position, Oddify((scaled * scales[position]) / 16));
@@ -251,9 +280,9 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, boo
     if (index <= 8)
       for (int k = 0; k < index; ++k) m_coefficients[kZigzag[k]] = 0;
     else
-      std::memset(m_coefficients, 0, sizeof(m_coefficients));
+      ClearCoefficients(m_coefficients);
   }
-  return true;
+  return done(true);
 }
 
 }  // namespace movie
