@@ -86,6 +86,30 @@ MOVIE_AVX2 inline bool StoreFirstColumn(const __m256i* m, int16_t* out)
   return true;
 }
 
+// For a block with coefficients in its first row only: every column is its top value all
+// the way down after the first pass, so every row of the second pass is the same. That row
+// goes through the pass once, each of its values broadcast to a register (every lane then
+// alike), and is stored eight times.
+MOVIE_AVX2 inline void StoreFirstRow(__m256i top, int16_t* out)
+{
+  __m256i x[8], y[8];
+  for (int c = 0; c < 8; ++c) x[c] = _mm256_permutevar8x32_epi32(top, _mm256_set1_epi32(c));
+  Pass<false>(x, y);
+  // Lane k from y[k]: the row's values in order.
+  __m256i row = y[0];
+  row = _mm256_blend_epi32(row, y[1], 1 << 1);
+  row = _mm256_blend_epi32(row, y[2], 1 << 2);
+  row = _mm256_blend_epi32(row, y[3], 1 << 3);
+  row = _mm256_blend_epi32(row, y[4], 1 << 4);
+  row = _mm256_blend_epi32(row, y[5], 1 << 5);
+  row = _mm256_blend_epi32(row, y[6], 1 << 6);
+  row = _mm256_blend_epi32(row, y[7], 1 << 7);
+  // The stored sample keeps the low 16 bits of the quotient, as the plain form's cast.
+  row = _mm256_srai_epi32(_mm256_slli_epi32(Div(row), 16), 16);
+  const __m128i samples = _mm_packs_epi32(_mm256_castsi256_si128(row), _mm256_extracti128_si256(row, 1));
+  for (int r = 0; r < 8; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + r, samples);
+}
+
 }  // namespace
 }  // namespace avx2
 
@@ -104,8 +128,6 @@ MOVIE_AVX2 bool Avx2Idct(const int32_t* in, int16_t* out)
     any = _mm256_or_si256(any, Add(v[i], bias));
   }
   if (!_mm256_testz_si256(any, _mm256_set1_epi32(~((1 << 21) - 1)))) return false;
-  // A block with coefficients in its first row only: every column is its top sample all
-  // the way down.
   __m256i below = _mm256_setzero_si256();
   for (int i = 1; i < 8; ++i) below = _mm256_or_si256(below, v[i]);
   if (_mm256_testz_si256(_mm256_or_si256(v[0], below), _mm256_set_epi32(-1, -1, -1, -1, -1, -1, -1, 0))) {
@@ -113,11 +135,11 @@ MOVIE_AVX2 bool Avx2Idct(const int32_t* in, int16_t* out)
     return StoreFirstColumn(m, out);
   }
   if (_mm256_testz_si256(below, below)) {
-    for (int i = 0; i < 8; ++i) m[i] = v[0];
-  } else {
-    Pass<true>(v, m);
-    if (!Small(m)) return false;
+    StoreFirstRow(v[0], out);
+    return true;
   }
+  Pass<true>(v, m);
+  if (!Small(m)) return false;
   Transpose(m);
   Pass<false>(m, v);
   // The stored sample keeps the low 16 bits of the quotient, as the plain form's cast.
