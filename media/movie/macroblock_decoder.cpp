@@ -202,13 +202,18 @@ bool CMacroBlockDecoder::ReadBlocks(CBitReader& bits, int pattern)
 
 bool CMacroBlockDecoder::IntraBlock(CBitReader& bits, int block)
 {
-  int size = 0;
-  if (!Decode(bits, block < 4 ? m_lumaDcSizes : m_chromaDcSizes, size)) return false;
+  // The size code (up to 7 bits) and the differential (up to 8) from one window.
+  const CVlcTable& sizes = block < 4 ? m_lumaDcSizes : m_chromaDcSizes;
+  const uint32_t window = bits.Peek(32);
+  const CVlcTable::Entry& e = sizes.Lookup(window >> (32 - sizes.MaxLength()));
+  if (e.length == 0) return false;
+  const int size = e.value;
   int differential = 0;
   if (size > 0) {
-    const int d = static_cast<int>(bits.Read(size));
+    const int d = static_cast<int>((window << e.length) >> (32 - size));
     differential = (d >> (size - 1)) == 0 ? d + 1 - (1 << size) : d;
   }
+  bits.Skip(e.length + size);
   int& predictor = m_dc[block < 4 ? 0 : block - 3];
   predictor += differential;
   Put(0, Oddify(predictor * 8));
