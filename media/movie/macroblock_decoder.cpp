@@ -246,23 +246,37 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& stream, int block, int index, b
   const int32_t* scales = m_scales[intra ? 0 : 1];
   const SRunLevel* shortCodes = m_shortCodes.data();
   // A copy the loop keeps in registers (the caller's may alias the stores), handed back.
+  // The codes are read from `ahead`, the next 57 bits or more, of which `used` are taken
+  // and not yet skipped; it is read again when fewer than 32 remain.
   CBitReader bits = stream;
+  uint64_t ahead = bits.Peek57();
+  int used = 0;
   const auto done = [&](bool ok) {
+    bits.Skip(used);
     stream = bits;
     return ok;
   };
   for (;;) {
+    if (used > 57 - 32) {
+      bits.Skip(used);
+      used = 0;
+      ahead = bits.Peek57();
+    }
     int run = 0, level = 0;
-    const uint32_t window = bits.Peek(32);
+    const uint32_t window = static_cast<uint32_t>((ahead << used) >> 32);
     const SRunLevel e = shortCodes[window >> (32 - kShortCodeBits)];
     if (e.level != 0) {
       run = e.run;
       level = e.level;
-      bits.Skip(e.length);
+      used += e.length;
     } else if (e.length == 2) {
+      used += 2;
       break;  // end of block
-    } else if (!ReadRunLevel(bits, window, m_coefficientCodes, run, level)) {
-      return done(false);
+    } else {
+      bits.Skip(used);
+      used = 0;
+      if (!ReadRunLevel(bits, window, m_coefficientCodes, run, level)) return done(false);
+      ahead = bits.Peek57();
     }
     index += run;
     if (index >= 64) return done(false);
@@ -272,7 +286,6 @@ bool CMacroBlockDecoder::FinishBlock(CBitReader& stream, int block, int index, b
     if (position != 0) onlyDc = false;
     ++index;
   }
-  bits.Skip(2);
   int16_t* out = m_blocks[block];
   // Back to all zero for the next block (a failed block leaves that to Reset).
   if (onlyDc) {
