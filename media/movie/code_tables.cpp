@@ -170,6 +170,34 @@ const CVlcTable& Coefficients()
   return table;
 }
 
+const std::array<SRunLevel, size_t{1} << kShortCodeBits>& ShortRunLevels()
+{
+  static const auto table = [] {
+    std::array<SRunLevel, size_t{1} << kShortCodeBits> t{};
+    const CVlcTable& codes = Coefficients();
+    for (uint32_t bits = 0; bits < t.size(); ++bits) {
+      SRunLevel& e = t[bits];
+      if (bits >> (kShortCodeBits - 2) == 0) {
+        e.length = 2;  // end of block
+      } else if (bits >> (kShortCodeBits - 2) == 1) {
+        e = {static_cast<int16_t>((bits >> (kShortCodeBits - 3)) & 1 ? -1 : 1), 0, 3};
+      } else {
+        // The longest code reaches past these bits: its entry is the one of these bits
+        // followed by zeros, whose length says whether the code and its sign fit.
+        const int spare = codes.MaxLength() - kShortCodeBits;
+        const CVlcTable::Entry& c = codes.Lookup(spare >= 0 ? bits << spare : bits >> -spare);
+        if (c.length == 0 || c.value == kCoeffEscape || c.length + 1 > kShortCodeBits) continue;
+        const bool negative = (bits >> (kShortCodeBits - 1 - c.length)) & 1;
+        const int level = c.value & 0xff;
+        e = {static_cast<int16_t>(negative ? -level : level), static_cast<uint8_t>(c.value >> 8),
+             static_cast<uint8_t>(c.length + 1)};
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 const std::array<uint8_t, 64> kZigzag = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                                          12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
                                          35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,

@@ -3,6 +3,7 @@
 // Each code table is given as rows of (code length, first code, values): the codes of one
 // row count upward from the first code in the order of the values.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -60,6 +61,19 @@ const CVlcTable& LumaDcSizes();
 const CVlcTable& ChromaDcSizes();
 // The coefficient codes that begin with a 1 bit (shared by every position in a block).
 const CVlcTable& Coefficients();
+
+// The codes that follow a block's first coefficient, resolved from the next 11 bits of the
+// stream: end of block (`00`), run 0 level ±1 (`01` and its sign) and each code of
+// Coefficients() whose sign bit lies within the 11 bits, with its sign applied. Level 0
+// marks no coefficient: length 2 the end of block, length 0 a code to read from
+// Coefficients() (escape, longer codes and bits that start no code).
+struct SRunLevel {
+  int16_t level = 0;
+  uint8_t run = 0;
+  uint8_t length = 0;  // with the sign bit
+};
+inline constexpr int kShortCodeBits = 11;
+const std::array<SRunLevel, size_t{1} << kShortCodeBits>& ShortRunLevels();
 
 // Scan index → position row * 8 + column.
 extern const std::array<uint8_t, 64> kZigzag;

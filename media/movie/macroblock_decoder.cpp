@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/movie/code_tables.h"
 
 namespace movie {
@@ -56,6 +60,25 @@ inline int Oddify(int v)
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
 
+// All 64 coefficients to 0: with SSE2 as sixteen stores, where a memset of the block would
+// be a string instruction with a slow start.
+inline void ClearCoefficients(int32_t* c)
+{
+#if defined(__SSE2__)
+  // Written out: the compiler turns a loop of these stores back into the memset.
+  auto* to = reinterpret_cast<__m128i*>(c);
+  const auto four = [to](int at) {
+    for (int i : {0, 1, 2, 3}) _mm_storeu_si128(to + at + i, _mm_setzero_si128());
+  };
+  four(0);
+  four(4);
+  four(8);
+  four(12);
+#else
+  std::memset(c, 0, 64 * sizeof(int32_t));
+#endif
+}
+
 }  // namespace
 
 void CMacroBlockDecoder::Reset()
@@ -68,7 +91,16 @@ void CMacroBlockDecoder::Reset()
   m_coded = 0;
   std::memset(m_blocks, 0, sizeof(m_blocks));
   std::memset(m_coefficients, 0, sizeof(m_coefficients));
-  m_setCount = 0;
+  m_scaleQuantiser = -1;  // the header's matrices may have changed
+}
+
+void CMacroBlockDecoder::RefreshScales()
+{
+  for (int i = 0; i < 64; ++i) {
+    m_scales[0][i] = m_quantiser * m_header->m_intraMatrix[i];
+    m_scales[1][i] = m_quantiser * m_header->m_nonIntraMatrix[i];
+  }
+  m_scaleQuantiser = m_quantiser;
 }
 
 bool CMacroBlockDecoder::DecodeI(CBitReader& bits)
@@ -170,13 +202,18 @@ bool CMacroBlockDecoder::ReadBlocks(CBitReader& bits, int pattern)
 
 bool CMacroBlockDecoder::IntraBlock(CBitReader& bits, int block)
 {
-  int size = 0;
-  if (!Decode(bits, block < 4 ? LumaDcSizes() : ChromaDcSizes(), size)) return false;
+  // The size code (up to 7 bits) and the differential (up to 8) from one window.
+  const CVlcTable& sizes = block < 4 ? m_lumaDcSizes : m_chromaDcSizes;
+  const uint32_t window = bits.Peek(32);
+  const CVlcTable::Entry& e = sizes.Lookup(window >> (32 - sizes.MaxLength()));
+  if (e.length == 0) return false;
+  const int size = e.value;
   int differential = 0;
   if (size > 0) {
-    const int d = static_cast<int>(bits.Read(size));
+    const int d = static_cast<int>((window << e.length) >> (32 - size));
     differential = (d >> (size - 1)) == 0 ? d + 1 - (1 << size) : d;
   }
+  bits.Skip(e.length + size);
   int& predictor = m_dc[block < 4 ? 0 : block - 3];
   predictor += differential;
   Put(0, Oddify(predictor * 8));
@@ -195,52 +232,75 @@ bool CMacroBlockDecoder::NonIntraBlock(CBitReader& bits, int block)
   }
   if (run >= 64) return false;
   const int position = kZigzag[run];
-  const int v = ((2 * level + Sign(level)) * m_quantiser * m_header->m_nonIntraMatrix[position]) / 16;
+  if (m_scaleQuantiser != m_quantiser) RefreshScales();
+  const int v = ((2 * level + Sign(level)) * m_scales[1][position]) / 16;
   Put(position, Oddify(v));
   return FinishBlock(bits, block, run + 1, false, position == 0);
 }
 
-void CMacroBlockDecoder::Put(int position, int v)
-{
-  m_coefficients[position] = v * kPrescale[position];
-  m_set[m_setCount++] = static_cast<uint8_t>(position);
-}
+void CMacroBlockDecoder::Put(int position, int v) { m_coefficients[position] = v * kPrescale[position]; }
 
-bool CMacroBlockDecoder::FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc)
+bool CMacroBlockDecoder::FinishBlock(CBitReader& stream, int block, int index, bool intra, bool onlyDc)
 {
-  const auto& matrix = intra ? m_header->m_intraMatrix : m_header->m_nonIntraMatrix;
-  const CVlcTable& coefficients = m_coefficientCodes;
+  if (m_scaleQuantiser != m_quantiser) RefreshScales();
+  const int32_t* scales = m_scales[intra ? 0 : 1];
+  const SRunLevel* shortCodes = m_shortCodes.data();
+  // A copy the loop keeps in registers (the caller's may alias the stores), handed back.
+  // The codes are read from `ahead`, the next 57 bits or more, of which `used` are taken
+  // and not yet skipped; it is read again when fewer than 32 remain.
+  CBitReader bits = stream;
+  uint64_t ahead = bits.Peek57();
+  int used = 0;
+  const auto done = [&](bool ok) {
+    bits.Skip(used);
+    stream = bits;
+    return ok;
+  };
   for (;;) {
-    int run = 0, level = 1;
-    const uint32_t window = bits.Peek(32);
-    const uint32_t two = window >> 30;
-    if (two == 0) break;  // end of block
-    if (two == 1) {
-      bits.Skip(3);
-      if ((window >> 29) & 1) level = -1;
-    } else if (!ReadRunLevel(bits, window, coefficients, run, level)) {
-      return false;
+    if (used > 57 - 32) {
+      bits.Skip(used);
+      used = 0;
+      ahead = bits.Peek57();
+    }
+    int run = 0, level = 0;
+    const uint32_t window = static_cast<uint32_t>((ahead << used) >> 32);
+    const SRunLevel e = shortCodes[window >> (32 - kShortCodeBits)];
+    if (e.level != 0) {
+      run = e.run;
+      level = e.level;
+      used += e.length;
+    } else if (e.length == 2) {
+      used += 2;
+      break;  // end of block
+    } else {
+      bits.Skip(used);
+      used = 0;
+      if (!ReadRunLevel(bits, window, m_coefficientCodes, run, level)) return done(false);
+      ahead = bits.Peek57();
     }
     index += run;
-    if (index >= 64) return false;
+    if (index >= 64) return done(false);
     const int position = kZigzag[index];
     const int scaled = intra ? 2 * level : 2 * level + Sign(level);
-    Put(position, Oddify((scaled * m_quantiser * matrix[position]) / 16));
+    Put(position, Oddify((scaled * scales[position]) / 16));
     if (position != 0) onlyDc = false;
     ++index;
   }
-  bits.Skip(2);
   int16_t* out = m_blocks[block];
+  // Back to all zero for the next block (a failed block leaves that to Reset).
   if (onlyDc) {
     const int16_t dc = static_cast<int16_t>(m_coefficients[0] / 256);
     for (int i = 0; i < 64; ++i) out[i] = dc;
+    m_coefficients[0] = 0;
   } else {
     IdctAan(m_coefficients, out);
+    // Only the scan positions before `index` were set: few of them in most blocks.
+    if (index <= 8)
+      for (int k = 0; k < index; ++k) m_coefficients[kZigzag[k]] = 0;
+    else
+      ClearCoefficients(m_coefficients);
   }
-  // Back to all zero for the next block (a failed block leaves that to Reset).
-  for (int k = 0; k < m_setCount; ++k) m_coefficients[m_set[k]] = 0;
-  m_setCount = 0;
-  return true;
+  return done(true);
 }
 
 }  // namespace movie

@@ -14,7 +14,11 @@ class CMacroBlockDecoder {
 public:
   virtual ~CMacroBlockDecoder() = default;
 
-  void SetHeader(const SQmovHeader* header) { m_header = header; }
+  void SetHeader(const SQmovHeader* header)
+  {
+    m_header = header;
+    m_scaleQuantiser = -1;
+  }
   // State at the start of a picture.
   void Reset();
   void ResetDcPredictors() { m_dc[0] = m_dc[1] = m_dc[2] = 128; }
@@ -48,6 +52,8 @@ private:
   // the block with the transform (or the DC-only shortcut).
   bool FinishBlock(CBitReader& bits, int block, int index, bool intra, bool onlyDc);
   void Put(int position, int v);
+  // The quantiser times each matrix entry (intra, non-intra) for the current quantiser.
+  void RefreshScales();
 
   const SQmovHeader* m_header = nullptr;
   // The code tables read for every macroblock, looked up once.
@@ -56,6 +62,9 @@ private:
   const CVlcTable& m_motion = MotionMagnitudes();
   const CVlcTable& m_skipCounts = SkipCounts();
   const CVlcTable& m_coefficientCodes = Coefficients();
+  const CVlcTable& m_lumaDcSizes = LumaDcSizes();
+  const CVlcTable& m_chromaDcSizes = ChromaDcSizes();
+  const std::array<SRunLevel, size_t{1} << kShortCodeBits>& m_shortCodes = ShortRunLevels();
   int m_quantiser = 1;
   int m_dc[3] = {128, 128, 128};
   int m_mv[4] = {0, 0, 0, 0};  // forward x, y, backward x, y
@@ -64,10 +73,11 @@ private:
   static constexpr unsigned kAllBlocks = 0x3F;
   unsigned m_coded = 0;
   MacroBlockSamples m_blocks{};
-  // All zero between blocks; the positions a block sets are listed to clear them after it.
+  // All zero between blocks.
   int32_t m_coefficients[64]{};
-  uint8_t m_set[64]{};
-  int m_setCount = 0;
+  // m_scales[0] intra, [1] non-intra, for m_scaleQuantiser (-1: to be worked out).
+  int32_t m_scales[2][64]{};
+  int m_scaleQuantiser = -1;
 };
 
 }  // namespace movie

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "media/movie/code_tables.h"
 #include "media/movie/picture_decoder.h"
@@ -54,6 +55,63 @@ TEST(MovieCodes, TablesArePrefixCodesThatMatchTheCanonicalWriter)
   EXPECT_EQ(movie::SkipCounts().Lookup(0xff << 2).value, movie::kSkipEscape);
   EXPECT_EQ(movie::CodedBlockPatterns().Lookup(0xff << 1).value, 63);
   EXPECT_EQ(movie::PMacroBlockTypes().Lookup(0b111111).value, movie::kQuant | movie::kForward);
+}
+
+// The short table against the writer's code strings: every run/level code followed by each
+// sign resolves to its signed level and whole length when code and sign fit the table's
+// bits, and to "read the long way" (level 0, length 0) when they do not, whatever bits
+// follow; end of block and the `01` code likewise.
+TEST(MovieCodes, ShortRunLevelsAgreeWithTheWriter)
+{
+  const auto& table = movie::ShortRunLevels();
+  constexpr int kBits = movie::kShortCodeBits;
+  std::mt19937 rng(11);
+  // Every entry the table's bits starting with `prefix` lead to (the rest of the bits random
+  // or all set, all clear).
+  auto entries = [&](uint32_t prefix, int length, auto check) {
+    const int rest = kBits - length;
+    if (rest <= 0) return check(table[prefix >> -rest]);
+    for (uint32_t tail : {0u, (1u << rest) - 1, static_cast<uint32_t>(rng()) & ((1u << rest) - 1)})
+      check(table[(prefix << rest) | tail]);
+  };
+  int resolved = 0, slow = 0;
+  for (const auto& row : movie::Coefficients().Rows())
+    for (int value : row.values) {
+      const std::string code = tm::CodeOf("coefficient", value);
+      ASSERT_FALSE(code.empty()) << value;
+      uint32_t bits = 0;
+      for (char ch : code) bits = bits * 2 + (ch == '1');
+      for (uint32_t sign : {0u, 1u}) {
+        const int length = static_cast<int>(code.size()) + 1;
+        entries((bits << 1) | sign, length, [&](const movie::SRunLevel& e) {
+          if (value == movie::kCoeffEscape || length > kBits) {
+            EXPECT_EQ(e.level, 0) << code;
+            EXPECT_EQ(e.length, 0) << code;
+            ++slow;
+          } else {
+            const int level = value & 0xff;
+            EXPECT_EQ(e.level, sign ? -level : level) << code << " sign " << sign;
+            EXPECT_EQ(e.run, value >> 8) << code;
+            EXPECT_EQ(e.length, length) << code;
+            ++resolved;
+          }
+        });
+      }
+    }
+  EXPECT_GT(resolved, 0);
+  EXPECT_GT(slow, 0);
+  entries(0b00, 2, [](const movie::SRunLevel& e) {
+    EXPECT_EQ(e.level, 0);
+    EXPECT_EQ(e.length, 2);
+  });
+  for (uint32_t sign : {0u, 1u})
+    entries(0b010 | sign, 3, [&](const movie::SRunLevel& e) {
+      EXPECT_EQ(e.level, sign ? -1 : 1);
+      EXPECT_EQ(e.run, 0);
+      EXPECT_EQ(e.length, 3);
+    });
+  // No entry reaches past the table's bits.
+  for (const auto& e : table) EXPECT_LE(e.length, kBits);
 }
 
 TEST(MovieCodes, PrescaleAndScan)

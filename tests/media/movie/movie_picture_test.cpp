@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <random>
+#include <vector>
 
 #include "media/movie/code_tables.h"
 #include "media/movie/macroblock_decoder.h"
@@ -286,6 +287,26 @@ TEST(MoviePictures, SamplesOfSingleRules)
   ASSERT_TRUE(decoder.Decode(movie::PictureType::P, tm::EncodePicture(p), residual, t));
   EXPECT_EQ(residual.m_y[0], -50);
   EXPECT_EQ(residual.m_y[8], 0);
+}
+
+// The reader's windows against the bits one at a time, at every position of short and long
+// chunks and past their end (zeros there): the 32-bit peek and the 57 bits of the wide one.
+TEST(MoviePictures, BitReaderWindowsAgreeWithSingleBits)
+{
+  std::mt19937 rng(57);
+  for (size_t size : {0, 1, 3, 7, 8, 9, 16, 23}) {
+    std::vector<uint8_t> bytes(size);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    auto bit = [&](size_t k) { return k < 8 * size ? (bytes[k / 8] >> (7 - k % 8)) & 1 : 0; };
+    for (size_t at = 0; at < 8 * size + 70; ++at) {
+      movie::CBitReader reader(bytes);
+      reader.Skip(static_cast<int>(at));
+      uint64_t expected = 0;
+      for (size_t k = 0; k < 57; ++k) expected = (expected << 1) | bit(at + k);
+      EXPECT_EQ(reader.Peek57() >> 7, expected) << size << " bytes, bit " << at;
+      EXPECT_EQ(reader.Peek(32), static_cast<uint32_t>(expected >> 25)) << size << " bytes, bit " << at;
+    }
+  }
 }
 
 TEST(MoviePictures, MacroBlockRules)

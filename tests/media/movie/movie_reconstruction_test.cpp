@@ -176,7 +176,8 @@ TEST(MovieReconstruction, PredictionsWithResidualBlocksWriteTheirSum)
 // Random blocks of dequantised coefficients (the parse caps them to [-2048, 2047]) as the
 // transform receives them, prescaled: few or all positions, small or large levels; and raw
 // values far beyond what the parse yields, whose sums leave the 32-bit fast path; and blocks
-// whose coefficients lie in the first row or the left half only, which take shortcuts.
+// whose coefficients lie in the first row, the first column or the left half only, which
+// take shortcuts (near the edge of the fast path's range too).
 // Both the transform the processor picks (AVX2 where it has it) and the baseline one.
 TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
 {
@@ -189,7 +190,8 @@ TEST(MovieReconstruction, TransformMatchesTheSecondFormOnRandomBlocks)
   };
   const Kind kinds[] = {{1, 2048, false},        {6, 300, false},        {64, 40, false},
                         {64, 2048, false},       {64, 1 << 22, true},    {5, 2048, false, 1, 8},
-                        {5, 2048, false, 3, 4},  {8, 1 << 22, true, 1, 8}, {8, 1 << 22, true, 8, 4}};
+                        {5, 2048, false, 3, 4},  {8, 1 << 22, true, 1, 8}, {8, 1 << 22, true, 8, 4},
+                        {5, 2048, false, 8, 1},  {8, 1 << 22, true, 8, 1}, {3, 1 << 17, true, 8, 1}};
   for (const Kind& kind : kinds) {
     std::uniform_int_distribution<int> row(0, kind.rows - 1), column(0, kind.columns - 1),
         level(-kind.level, kind.level - 1);
