@@ -199,6 +199,10 @@ public:
     }
     if (number != m_parentFoundNumber || m_table->GetSlotSerial() != m_parentFoundSlots) return false;
     parent = m_parentFound;
+    if constexpr (kCheckKept) {
+      if (parent != m_table->FindComponent(number))
+        KeptPathDiffers("the part's kept parent (FindKeptParent)", "the part the table holds under the number");
+    }
     return true;
   }
   CGUIComponent* GetControllerRoot();

@@ -334,13 +334,24 @@ const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, co
   SHitCorners& k = m_hitCorners;
   const core::STransformStack& stack = state.GetTransform();
   const SQuadShape shape{width, height, area, state.GetOriginMode()};
-  if (k.valid && k.serial == stack.GetSerial() && k.shape == shape) return k.corners;
-  const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
-  ProjectHitCorners(state, q.x, q.y, k.corners);
-  for (int i = 0; i < 4; ++i) {
-    k.corners[i].u = q.u[i];
-    k.corners[i].v = q.v[i];
+  const auto project = [&](SQuadCorner(&corners)[4]) {
+    const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+    ProjectHitCorners(state, q.x, q.y, corners);
+    for (int i = 0; i < 4; ++i) {
+      corners[i].u = q.u[i];
+      corners[i].v = q.v[i];
+    }
+  };
+  if (k.valid && k.serial == stack.GetSerial() && k.shape == shape) {
+    if constexpr (core::kCheckKept) {
+      SQuadCorner plain[4];
+      project(plain);
+      if (std::memcmp(plain, k.corners, sizeof plain) != 0)
+        core::KeptPathDiffers("the sprite surface's hit corners (HitCorners)", "the corners");
+    }
+    return k.corners;
   }
+  project(k.corners);
   k.valid = true;
   k.serial = stack.GetSerial();
   k.shape = shape;
