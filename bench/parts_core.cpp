@@ -166,7 +166,7 @@ void UpdateParts(benchmark::State& state)
   const SDrawState root(1280, 720);
   for (auto _ : state) {
     for (int32_t number : roots) table.FindComponent(number)->Update(16, false, root, 0.0f, 0.0f);
-    benchmark::DoNotOptimize(table.FindComponent(2)->GetDrawState().alpha);
+    benchmark::DoNotOptimize(table.FindComponent(2)->GetDrawState().GetAlpha());
   }
 }
 

@@ -23,7 +23,7 @@ void Exercise(parts::sprites::CSprite& sprite)
   sprite.AddTime(250);
   sprite.SetDrawState(state);
   sprite.Draw();
-  state.originMode = 5;
+  state.SetOriginMode(5);
   sprite.SetDrawState(state);
   sprite.HitTest(3, 3, state, true);
   sprite.GetWidth();

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   sprite->SetDrawState(state);
   sprite->SetSurfaceArea(3, 2, 40, 30);
   sprite->AddHighlight(1, 5, 9, 9, 9);
-  state.originMode = 5;
+  state.SetOriginMode(5);
   sprite->SetDrawState(state);
   sprite->HitTest(5, 5, state, true);
   sprite->GetWidth();

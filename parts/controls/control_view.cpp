@@ -29,7 +29,7 @@ void CControlView::Update(int32_t elapsedMs, bool skip, const core::SDrawState& 
   if (!HoverAfterChildren()) m_children.UpdateHover();
   if (IsModelChanged()) Rebuild();
   PrepareLayout();
-  if (state.show) {
+  if (state.IsShown()) {
     int32_t w = 0, h = 0;
     GetSize(w, h);
     const SOrigin o = GetOriginOffset(m_part.GetModel().Data().originMode, w, h);

@@ -87,7 +87,7 @@ bool CGUILayoutBoxView::Counts(const core::CGUIComponent& child) const
 {
   const core::SModelData& d = child.GetModel().Data();
   if (!d.show || !child.IsCheckBoxShowLinkOn()) return false;
-  return !d.messageWindowShowLink || m_part.GetDrawState().messageWindowShown;
+  return !d.messageWindowShowLink || m_part.GetDrawState().IsMessageWindowShown();
 }
 
 int32_t CGUILayoutBoxView::WindowSpan() const
@@ -122,7 +122,7 @@ void CGUILayoutBoxView::Update(int32_t, bool, const core::SDrawState& state, flo
 {
   GrowWrapSize(offsetX, offsetY);
   m_model.SetChanged(false);
-  if (state.show || m_part.IsAlphaClipperInUse()) Layout();
+  if (state.IsShown() || m_part.IsAlphaClipperInUse()) Layout();
   m_subject.Notify(core::SCreatedEventArgs());
 }
 

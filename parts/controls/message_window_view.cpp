@@ -187,7 +187,7 @@ void CGUIMessageWindowView::Layout(int32_t ox, int32_t oy)
 {
   if (m_frame) {
     // t = 1 gives the window's own colour, t = 0 the brightness colour.
-    const float t = m_frame->messageWindowBrightness;
+    const float t = m_frame->GetMessageWindowBrightness();
     const std::array<int32_t, 3> own =
         m_model.IsActive() ? std::array<int32_t, 3>{255, 255, 255} : m_model.GetInactiveColor();
     std::array<int32_t, 3> tint{};
@@ -197,7 +197,7 @@ void CGUIMessageWindowView::Layout(int32_t ox, int32_t oy)
     }
     core::CGUIModel& background = m_background.GetModel();
     background.SetMulColor(tint[0], tint[1], tint[2]);
-    background.SetAlpha(SaturateFloat(double{m_frame->messageWindowAlpha * 255.0f}, 0));
+    background.SetAlpha(SaturateFloat(double{m_frame->GetMessageWindowAlpha() * 255.0f}, 0));
   }
   Place(m_background, ox, oy);
   const STextArea& a = m_model.GetTextArea();

@@ -228,7 +228,7 @@ void CGUIMultiTextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDra
 {
   // Only the clock's place in the blink period matters.
   m_blinkMs = static_cast<int32_t>((int64_t{m_blinkMs} + std::max(elapsedMs, 0)) % kMultiBlinkPeriodMs);
-  m_shown = state.show;
+  m_shown = state.IsShown();
   CControlView::Update(elapsedMs, skip, state, offsetX, offsetY);
 }
 

@@ -71,7 +71,7 @@ void CGUITextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDrawStat
 {
   // Only the clock's place in the blink period matters.
   m_blinkMs = static_cast<int32_t>((int64_t{m_blinkMs} + std::max(elapsedMs, 0)) % kBlinkPeriodMs);
-  m_shown = state.show;
+  m_shown = state.IsShown();
   CControlView::Update(elapsedMs, skip, state, offsetX, offsetY);
 }
 

@@ -70,11 +70,17 @@ void CGUIController::Update(const SControllerFrame& frame, bool isActive, const 
   // there is nothing to look for.
   CGUIComponent* const focusedInTree = CollectTreeOrder(!isActive && CPartsController::IsAnyFocused());
   SortDrawOrder();
+  if constexpr (kCheckKept) CheckDrawOrder();
   if (isActive) {
     m_inputPart.GetModel().SetSoundName(clickSound, 3);
     m_input.Update(frame.elapsedMs, m_order, input);
     // The input's events may have changed the tree: then the focus is looked for in it again.
-    UpdateFocus(IsTreeWalkKept() ? FindFocusedInTreeOrder() : m_root.FindFocused());
+    CGUIComponent* const focused = IsTreeWalkKept() ? FindFocusedInTreeOrder() : m_root.FindFocused();
+    if constexpr (kCheckKept) {
+      if (focused != m_root.FindFocused())
+        KeptPathDiffers("the focus search along the kept walk", "another focused part");
+    }
+    UpdateFocus(focused);
   } else {
     UpdateFocus(focusedInTree);
   }
@@ -135,6 +141,8 @@ CGUIComponent* CGUIController::CollectTreeOrder(bool findFocus)
     const CGUIComponentList* table = m_root.GetTable();
     m_treeWalkSlots = table ? table->GetSlotSerial() : 1;
     m_treeWalkChildLists = CGUIModel::GetChildListSerial();
+  } else if constexpr (kCheckKept) {
+    CheckKeptWalk();
   }
   m_root.GetZSortData().Update();
   const size_t n = m_treeWalk.size();
@@ -188,6 +196,44 @@ CGUIComponent* CGUIController::FindFocusedInTreeOrder() const
   return nullptr;
 }
 
+void CGUIController::CheckKeptWalk()
+{
+  const char* const cache = "the kept walk (CollectTreeOrder)";
+  std::vector<SZSortStep> walk;
+  std::vector<SWalkPlace> places;
+  const bool repeats = !m_root.CollectZSortSteps(walk, &places);
+  if (repeats != m_treeWalkRepeats) KeptPathDiffers(cache, "whether the walk meets a part twice");
+  if (walk.size() != m_treeWalk.size() || places.size() != m_treeWalkPlaces.size())
+    KeptPathDiffers(cache, "the number of parts");
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const SZSortStep& a = walk[i];
+    const SZSortStep& b = m_treeWalk[i];
+    if (a.data != b.data || a.parent != b.parent || a.parentInTable != b.parentInTable)
+      KeptPathDiffers(cache, "a step of the z-sort walk");
+  }
+  for (size_t i = 0; i < places.size(); ++i) {
+    const SWalkPlace& a = places[i];
+    const SWalkPlace& b = m_treeWalkPlaces[i];
+    if (a.part != b.part || a.parent != b.parent || a.childIndex != b.childIndex || a.parentLength != b.parentLength ||
+        a.end != b.end)
+      KeptPathDiffers(cache, "a place of the update walk");
+  }
+}
+
+void CGUIController::CheckDrawOrder()
+{
+  // The plain order: the parts in tree order, sorted by the z-sort comparison. The tree
+  // index set here is the one the kept sort sets.
+  std::vector<CZSortData*> plain;
+  plain.reserve(m_treeWalk.size());
+  for (size_t i = 0; i < m_treeWalk.size(); ++i) {
+    m_treeWalk[i].data->treeIndex = static_cast<int32_t>(i);
+    plain.push_back(m_treeWalk[i].data);
+  }
+  std::sort(plain.begin(), plain.end(), ZSortLessInTreeOrder);
+  if (plain != m_order) KeptPathDiffers("the draw order kept from the last frame (SortDrawOrder)", "another order");
+}
+
 void CGUIController::SortDrawOrder()
 {
   // The keys order the parts totally (the walk meets a part once, so the tree index tells
@@ -232,9 +278,9 @@ void CGUIController::UpdateTree(const SControllerFrame& frame)
   SDrawState& state = *m_rootState;
   const CProjection& projection = m_root.GetModel().GetProjection();
   if (!projection.IsSame(state.GetTransform().GetProjection())) state.MakeTransformUnique().SetProjection(projection);
-  state.messageWindowShown = frame.messageWindowShown;
-  state.messageWindowBrightness = frame.brightness;
-  state.messageWindowAlpha = frame.alpha;
+  state.SetMessageWindowShown(frame.messageWindowShown);
+  state.SetMessageWindowBrightness(frame.brightness);
+  state.SetMessageWindowAlpha(frame.alpha);
   // A walk that met a part twice is not followed: a locked part's subtree is left out of the
   // update, and a part it holds may then be reached again through another list.
   if (IsTreeWalkKept() && !m_treeWalkRepeats)

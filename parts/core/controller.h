@@ -96,6 +96,10 @@ private:
   // Sorts m_order (as collected) into drawing order, and keeps each part's place for the
   // next collection.
   void SortDrawOrder();
+  // The kept-path checks (see kept_check.h): the kept walk is the one a walk of the tree
+  // makes now, the order the sort kept is the plain sort's.
+  void CheckKeptWalk();
+  void CheckDrawOrder();
   // The focused part in this frame's tree order, read from the collection (the tree must
   // not have changed since).
   CGUIComponent* FindFocusedInTreeOrder() const;

@@ -1,6 +1,8 @@
 #include "parts/core/draw_state.h"
 
 #include <bit>
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "foundation/math/float_to_int.h"
@@ -101,25 +103,25 @@ void SDrawState::ReleaseAll()
 void SDrawState::CopyValues(const SDrawState& o)
 {
   m_serial = 0;
-  areaX = o.areaX;
-  areaY = o.areaY;
-  areaWidth = o.areaWidth;
-  areaHeight = o.areaHeight;
-  originMode = o.originMode;
+  m_areaX = o.m_areaX;
+  m_areaY = o.m_areaY;
+  m_areaWidth = o.m_areaWidth;
+  m_areaHeight = o.m_areaHeight;
+  m_originMode = o.m_originMode;
   // Element by element: a loop would become two calls of memmove (the states may be one).
-  mulColor[0] = o.mulColor[0];
-  mulColor[1] = o.mulColor[1];
-  mulColor[2] = o.mulColor[2];
-  addColor[0] = o.addColor[0];
-  addColor[1] = o.addColor[1];
-  addColor[2] = o.addColor[2];
-  drawFilter = o.drawFilter;
-  textureFiltering = o.textureFiltering;
-  alpha = o.alpha;
-  show = o.show;
-  messageWindowShown = o.messageWindowShown;
-  messageWindowBrightness = o.messageWindowBrightness;
-  messageWindowAlpha = o.messageWindowAlpha;
+  m_mulColor[0] = o.m_mulColor[0];
+  m_mulColor[1] = o.m_mulColor[1];
+  m_mulColor[2] = o.m_mulColor[2];
+  m_addColor[0] = o.m_addColor[0];
+  m_addColor[1] = o.m_addColor[1];
+  m_addColor[2] = o.m_addColor[2];
+  m_drawFilter = o.m_drawFilter;
+  m_textureFiltering = o.m_textureFiltering;
+  m_alpha = o.m_alpha;
+  m_show = o.m_show;
+  m_messageWindowShown = o.m_messageWindowShown;
+  m_messageWindowBrightness = o.m_messageWindowBrightness;
+  m_messageWindowAlpha = o.m_messageWindowAlpha;
 }
 
 void SDrawState::InheritFrom(const SDrawState& parent)
@@ -207,24 +209,24 @@ void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& pa
 
 SDrawState::ValuesKey SDrawState::KeyOfValues() const
 {
-  const uint32_t flags = (show ? 1u : 0u) | (messageWindowShown ? 2u : 0u);
-  return {static_cast<uint32_t>(areaX),
-          static_cast<uint32_t>(areaY),
-          static_cast<uint32_t>(areaWidth),
-          static_cast<uint32_t>(areaHeight),
-          static_cast<uint32_t>(originMode),
-          static_cast<uint32_t>(mulColor[0]),
-          static_cast<uint32_t>(mulColor[1]),
-          static_cast<uint32_t>(mulColor[2]),
-          static_cast<uint32_t>(addColor[0]),
-          static_cast<uint32_t>(addColor[1]),
-          static_cast<uint32_t>(addColor[2]),
-          static_cast<uint32_t>(drawFilter),
-          static_cast<uint32_t>(textureFiltering),
-          static_cast<uint32_t>(alpha),
+  const uint32_t flags = (m_show ? 1u : 0u) | (m_messageWindowShown ? 2u : 0u);
+  return {static_cast<uint32_t>(m_areaX),
+          static_cast<uint32_t>(m_areaY),
+          static_cast<uint32_t>(m_areaWidth),
+          static_cast<uint32_t>(m_areaHeight),
+          static_cast<uint32_t>(m_originMode),
+          static_cast<uint32_t>(m_mulColor[0]),
+          static_cast<uint32_t>(m_mulColor[1]),
+          static_cast<uint32_t>(m_mulColor[2]),
+          static_cast<uint32_t>(m_addColor[0]),
+          static_cast<uint32_t>(m_addColor[1]),
+          static_cast<uint32_t>(m_addColor[2]),
+          static_cast<uint32_t>(m_drawFilter),
+          static_cast<uint32_t>(m_textureFiltering),
+          static_cast<uint32_t>(m_alpha),
           flags,
-          std::bit_cast<uint32_t>(messageWindowBrightness),
-          std::bit_cast<uint32_t>(messageWindowAlpha)};
+          std::bit_cast<uint32_t>(m_messageWindowBrightness),
+          std::bit_cast<uint32_t>(m_messageWindowAlpha)};
 }
 
 void SDrawState::UpdateChangedFrom(const SDrawState& parent, const SPartValues& part, uint64_t parentSerial,
@@ -232,7 +234,10 @@ void SDrawState::UpdateChangedFrom(const SDrawState& parent, const SPartValues& 
 {
   // The clipper a part names brings its drawable as it is now; the parent's comes with the
   // parent's serial.
-  if (kept && part.clipper->GetClipperDrawable() == m_clipperDrawable) return;
+  if (kept && part.clipper->GetClipperDrawable() == m_clipperDrawable) {
+    if constexpr (kCheckKept) CheckKept(parent, part, "draw state (UpdateFrom, own clipper)");
+    return;
+  }
   const ValuesKey values = KeyOfValues();
   CGUIComponent* const clipperPart = m_clipperPart;
   IInterface* const clipperDrawable = m_clipperDrawable;
@@ -245,22 +250,42 @@ void SDrawState::UpdateChangedFrom(const SDrawState& parent, const SPartValues& 
   m_serialTransform = m_transform->GetSerial();
 }
 
+void SDrawState::CheckKept(const SDrawState& parent, const SPartValues& part, const char* cache) const
+{
+  SDrawState plain(parent);
+  plain.ApplyPart(part);
+  if (plain.KeyOfValues() != KeyOfValues()) KeptPathDiffers(cache, "the colours, alpha, show, area or origin mode");
+  if (plain.m_clipperPart != m_clipperPart || plain.m_clipperDrawable != m_clipperDrawable)
+    KeptPathDiffers(cache, "the clipper");
+  const STransformStack& a = plain.GetTransform();
+  const STransformStack& b = GetTransform();
+  const std::span<const STransformStep> stepsA = a.GetSteps(), stepsB = b.GetSteps();
+  if (std::memcmp(&a.GetComposed(), &b.GetComposed(), sizeof(math3d::SMatrix)) != 0 ||
+      a.GetProjection().GetId() != b.GetProjection().GetId() ||
+      std::bit_cast<uint32_t>(a.GetCenterX()) != std::bit_cast<uint32_t>(b.GetCenterX()) ||
+      std::bit_cast<uint32_t>(a.GetCenterY()) != std::bit_cast<uint32_t>(b.GetCenterY()) ||
+      a.GetHorizontalParity() != b.GetHorizontalParity() || a.GetVerticalParity() != b.GetVerticalParity() ||
+      stepsA.size() != stepsB.size() ||
+      (!stepsA.empty() && std::memcmp(stepsA.data(), stepsB.data(), stepsA.size_bytes()) != 0))
+    KeptPathDiffers(cache, "the transform");
+}
+
 void SDrawState::ApplyPartValues(const SPartValues& part)
 {
   m_serial = 0;
   for (int i = 0; i < 3; ++i) {
-    mulColor[i] = MultiplyChannel(mulColor[i], part.mulColor[i]);
-    addColor[i] = AddChannel(addColor[i], part.addColor[i]);
+    m_mulColor[i] = MultiplyChannel(m_mulColor[i], part.mulColor[i]);
+    m_addColor[i] = AddChannel(m_addColor[i], part.addColor[i]);
   }
-  alpha = MultiplyChannel(alpha, part.alpha);
-  show = show && part.show;
-  if (part.drawFilter != 0) drawFilter = part.drawFilter;
-  if (part.textureFiltering == 0) textureFiltering = 0;
-  originMode = part.originMode;
-  areaX = part.areaX;
-  areaY = part.areaY;
-  areaWidth = part.areaWidth;
-  areaHeight = part.areaHeight;
+  m_alpha = MultiplyChannel(m_alpha, part.alpha);
+  m_show = m_show && part.show;
+  if (part.drawFilter != 0) m_drawFilter = part.drawFilter;
+  if (part.textureFiltering == 0) m_textureFiltering = 0;
+  m_originMode = part.originMode;
+  m_areaX = part.areaX;
+  m_areaY = part.areaY;
+  m_areaWidth = part.areaWidth;
+  m_areaHeight = part.areaHeight;
   CGUIComponent* clipper = part.clipper ? part.clipper : m_clipperPart;
   SetClipper(clipper, clipper ? clipper->GetClipperDrawable() : nullptr);
 }
@@ -269,18 +294,18 @@ void SDrawState::Combine(const SDrawState& other)
 {
   m_serial = 0;
   for (int i = 0; i < 3; ++i) {
-    mulColor[i] = MultiplyChannel(mulColor[i], other.mulColor[i]);
-    addColor[i] = AddChannel(addColor[i], other.addColor[i]);
+    m_mulColor[i] = MultiplyChannel(m_mulColor[i], other.m_mulColor[i]);
+    m_addColor[i] = AddChannel(m_addColor[i], other.m_addColor[i]);
   }
-  alpha = MultiplyChannel(alpha, other.alpha);
-  show = show && other.show;
-  if (other.drawFilter != 0) drawFilter = other.drawFilter;
-  textureFiltering = (textureFiltering != 0 && other.textureFiltering != 0) ? 1 : 0;
-  areaX = other.areaX;
-  areaY = other.areaY;
-  areaWidth = other.areaWidth;
-  areaHeight = other.areaHeight;
-  originMode = other.originMode;
+  m_alpha = MultiplyChannel(m_alpha, other.m_alpha);
+  m_show = m_show && other.m_show;
+  if (other.m_drawFilter != 0) m_drawFilter = other.m_drawFilter;
+  m_textureFiltering = (m_textureFiltering != 0 && other.m_textureFiltering != 0) ? 1 : 0;
+  m_areaX = other.m_areaX;
+  m_areaY = other.m_areaY;
+  m_areaWidth = other.m_areaWidth;
+  m_areaHeight = other.m_areaHeight;
+  m_originMode = other.m_originMode;
   if (other.m_clipperPart || other.m_clipperDrawable) SetClipper(other.m_clipperPart, other.m_clipperDrawable);
   if (&other == this) {
     const STransformStack copy(*m_transform);
@@ -293,10 +318,10 @@ void SDrawState::Combine(const SDrawState& other)
 void SDrawState::ResetInherited(const SInheritedParts& keep)
 {
   m_serial = 0;
-  if (!keep.mulColor) mulColor[0] = mulColor[1] = mulColor[2] = 255;
-  if (!keep.addColor) addColor[0] = addColor[1] = addColor[2] = 0;
-  if (!keep.drawFilter) drawFilter = 0;
-  if (!keep.alpha) alpha = 255;
+  if (!keep.mulColor) m_mulColor[0] = m_mulColor[1] = m_mulColor[2] = 255;
+  if (!keep.addColor) m_addColor[0] = m_addColor[1] = m_addColor[2] = 0;
+  if (!keep.drawFilter) m_drawFilter = 0;
+  if (!keep.alpha) m_alpha = 255;
   MakeTransformUnique().ResetComponents(keep.transform);
 }
 

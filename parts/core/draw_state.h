@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "foundation/common/interface.h"
+#include "parts/core/kept_check.h"
 #include "parts/core/transform_stack.h"
 
 namespace parts::core {
@@ -92,7 +93,10 @@ struct SDrawState {
     const uint64_t parentSerial = parent.GetSerial();
     const uint64_t serial = GetSerial();
     const bool kept = IsMadeFromKept(parent, parentSerial, serial) && partKept;
-    if (kept && !part.clipper) return;
+    if (kept && !part.clipper) {
+      if constexpr (kCheckKept) CheckKept(parent, part, "draw state (UpdateFrom)");
+      return;
+    }
     UpdateChangedFrom(parent, part, parentSerial, serial, kept);
   }
   // UpdateFrom for values the caller knows are those of the last call and name no clipper:
@@ -101,14 +105,16 @@ struct SDrawState {
   {
     const uint64_t parentSerial = parent.GetSerial();
     const uint64_t serial = GetSerial();
-    if (IsMadeFromKept(parent, parentSerial, serial)) return;
+    if (IsMadeFromKept(parent, parentSerial, serial)) {
+      if constexpr (kCheckKept) CheckKept(parent, part, "draw state (UpdateFromKept)");
+      return;
+    }
     UpdateChangedFrom(parent, part, parentSerial, serial, false);
   }
   // Names the state's whole content: two states of one serial hold the same values, the
   // same clipper and the same transform. 0 (never the same) for a state whose content is
   // not known that way: one UpdateFrom did not make, a copy, one changed in any other way
-  // since (fields written by hand aside: a state given a serial is written only by
-  // UpdateFrom and its transform changes).
+  // since (through a setter or its transform).
   uint64_t GetSerial() const { return m_transform && m_transform->GetSerial() == m_serialTransform ? m_serial : 0; }
   // InheritAndApply, the part's transform pushed with AssignPushedAffine: the same state.
   void InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part);
@@ -142,17 +148,76 @@ private:
   uint64_t m_parentSerial = 0;
 
 public:
-  int32_t areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
-  int32_t originMode = 1;
-  int32_t mulColor[3] = {255, 255, 255};
-  int32_t addColor[3] = {0, 0, 0};
-  int32_t drawFilter = 0;
-  int32_t textureFiltering = 1;
-  int32_t alpha = 255;
-  bool show = true;
-  bool messageWindowShown = true;
-  float messageWindowBrightness = 1.0f;
-  float messageWindowAlpha = 1.0f;
+  // The values the state hands on, each changed through its setter: a change clears the
+  // serial, since the content is then no longer the one it named.
+  using Channels = int32_t[3];
+  int32_t GetAreaX() const { return m_areaX; }
+  int32_t GetAreaY() const { return m_areaY; }
+  int32_t GetAreaWidth() const { return m_areaWidth; }
+  int32_t GetAreaHeight() const { return m_areaHeight; }
+  int32_t GetOriginMode() const { return m_originMode; }
+  const Channels& GetMulColor() const { return m_mulColor; }
+  const Channels& GetAddColor() const { return m_addColor; }
+  int32_t GetDrawFilter() const { return m_drawFilter; }
+  int32_t GetTextureFiltering() const { return m_textureFiltering; }
+  int32_t GetAlpha() const { return m_alpha; }
+  bool IsShown() const { return m_show; }
+  bool IsMessageWindowShown() const { return m_messageWindowShown; }
+  float GetMessageWindowBrightness() const { return m_messageWindowBrightness; }
+  float GetMessageWindowAlpha() const { return m_messageWindowAlpha; }
+  void SetArea(int32_t x, int32_t y, int32_t width, int32_t height)
+  {
+    m_serial = 0;
+    m_areaX = x;
+    m_areaY = y;
+    m_areaWidth = width;
+    m_areaHeight = height;
+  }
+  void SetAreaX(int32_t value) { SetArea(value, m_areaY, m_areaWidth, m_areaHeight); }
+  void SetAreaY(int32_t value) { SetArea(m_areaX, value, m_areaWidth, m_areaHeight); }
+  void SetAreaWidth(int32_t value) { SetArea(m_areaX, m_areaY, value, m_areaHeight); }
+  void SetAreaHeight(int32_t value) { SetArea(m_areaX, m_areaY, m_areaWidth, value); }
+  void SetOriginMode(int32_t value) { Set(m_originMode, value); }
+  void SetMulColor(int32_t r, int32_t g, int32_t b) { SetChannels(m_mulColor, r, g, b); }
+  void SetMulColor(const Channels& rgb) { SetChannels(m_mulColor, rgb[0], rgb[1], rgb[2]); }
+  void SetMulColor(int channel, int32_t value) { Set(m_mulColor[channel], value); }
+  void SetAddColor(int32_t r, int32_t g, int32_t b) { SetChannels(m_addColor, r, g, b); }
+  void SetAddColor(const Channels& rgb) { SetChannels(m_addColor, rgb[0], rgb[1], rgb[2]); }
+  void SetAddColor(int channel, int32_t value) { Set(m_addColor[channel], value); }
+  void SetDrawFilter(int32_t value) { Set(m_drawFilter, value); }
+  void SetTextureFiltering(int32_t value) { Set(m_textureFiltering, value); }
+  void SetAlpha(int32_t value) { Set(m_alpha, value); }
+  void SetShown(bool value) { Set(m_show, value); }
+  void SetMessageWindowShown(bool value) { Set(m_messageWindowShown, value); }
+  void SetMessageWindowBrightness(float value) { Set(m_messageWindowBrightness, value); }
+  void SetMessageWindowAlpha(float value) { Set(m_messageWindowAlpha, value); }
+
+private:
+  template <typename T>
+  void Set(T& field, T value)
+  {
+    m_serial = 0;
+    field = value;
+  }
+  void SetChannels(Channels& channels, int32_t r, int32_t g, int32_t b)
+  {
+    m_serial = 0;
+    channels[0] = r;
+    channels[1] = g;
+    channels[2] = b;
+  }
+
+  int32_t m_areaX = 0, m_areaY = 0, m_areaWidth = 0, m_areaHeight = 0;
+  int32_t m_originMode = 1;
+  int32_t m_mulColor[3] = {255, 255, 255};
+  int32_t m_addColor[3] = {0, 0, 0};
+  int32_t m_drawFilter = 0;
+  int32_t m_textureFiltering = 1;
+  int32_t m_alpha = 255;
+  bool m_show = true;
+  bool m_messageWindowShown = true;
+  float m_messageWindowBrightness = 1.0f;
+  float m_messageWindowAlpha = 1.0f;
 
 private:
   // The transform values of a part, bit for bit. Inline: every moving part takes them.
@@ -185,6 +250,9 @@ private:
   // read and whether all but that clipper is kept.
   [[gnu::noinline]] void UpdateChangedFrom(const SDrawState& parent, const SPartValues& part, uint64_t parentSerial,
                                            uint64_t serial, bool kept);
+  // The kept-path check of the kept cases above: this state is what InheritFrom and
+  // ApplyPart make of `parent` and `part` now, or the check stops naming `cache`.
+  [[gnu::noinline]] void CheckKept(const SDrawState& parent, const SPartValues& part, const char* cache) const;
   void CopyValues(const SDrawState& other);
   // ApplyPart without the transform.
   void ApplyPartValues(const SPartValues& part);

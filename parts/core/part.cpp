@@ -206,6 +206,7 @@ void CGUIComponent::UpdateChildren(uint32_t walk, size_t from, size_t length, in
   // Offsets of +0 alone: -0 goes the whole way, as it does there.
   if (m_quiet && m_valuesSerial == m_model.GetDataSerial() && m_model.Data().updateLock == 0 &&
       (std::bit_cast<uint32_t>(offsetX) | std::bit_cast<uint32_t>(offsetY)) == 0) {
+    if constexpr (kCheckKept) CheckQuiet();
     m_drawState.UpdateFromKept(parent, m_values);
     float viewX = 0.0f;
     float viewY = 0.0f;
@@ -229,14 +230,14 @@ bool CGUIComponent::UpdateSelfFully(int32_t elapsedMs, bool skip, const SDrawSta
   if (d.onCursorShowLink > 0 || d.onCursorLinkRate != 1.0f) UpdateOnCursorShowLink(elapsedMs, skip);
 
   bool changed = false;
-  if (d.messageWindowShowLink && m_messageWindowShown != parent.messageWindowShown) {
-    m_messageWindowShown = parent.messageWindowShown;
+  if (d.messageWindowShowLink && m_messageWindowShown != parent.IsMessageWindowShown()) {
+    m_messageWindowShown = parent.IsMessageWindowShown();
     changed = true;
   }
-  if (d.messageWindowEffectLink && (m_messageWindowBrightness != parent.messageWindowBrightness ||
-                                    m_messageWindowAlpha != parent.messageWindowAlpha)) {
-    m_messageWindowBrightness = parent.messageWindowBrightness;
-    m_messageWindowAlpha = parent.messageWindowAlpha;
+  if (d.messageWindowEffectLink && (m_messageWindowBrightness != parent.GetMessageWindowBrightness() ||
+                                    m_messageWindowAlpha != parent.GetMessageWindowAlpha())) {
+    m_messageWindowBrightness = parent.GetMessageWindowBrightness();
+    m_messageWindowAlpha = parent.GetMessageWindowAlpha();
     changed = true;
   }
   // A part that links to no scroll bar or check box (most) takes their neutral values
@@ -313,6 +314,7 @@ inline const SPartValues& CGUIComponent::CurrentPartValues(bool& kept)
   const SModelData& d = m_model.Data();
   if (!m_valuesStale && m_valuesSerial == m_model.GetDataSerial() && !d.positionAsRate && d.alphaClipper <= 0) {
     kept = true;
+    if constexpr (kCheckKept) CheckKeptValues("the part's values (CurrentPartValues)");
     return m_values;
   }
   return CheckedPartValues(kept);
@@ -333,8 +335,46 @@ const SPartValues& CGUIComponent::CheckedPartValues(bool& kept)
     m_valuesClientWidth = width;
     m_valuesClientHeight = height;
     m_valuesStale = false;
+  } else if constexpr (kCheckKept) {
+    CheckKeptValues("the part's values (CheckedPartValues)");
   }
   return m_values;
+}
+
+namespace {
+
+bool SamePartValueBits(const SPartValues& a, const SPartValues& b)
+{
+  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.magnificationX) == bits(b.magnificationX) &&
+         bits(a.magnificationY) == bits(b.magnificationY) && bits(a.rotationX) == bits(b.rotationX) &&
+         bits(a.rotationY) == bits(b.rotationY) && bits(a.rotationZ) == bits(b.rotationZ) && a.originX == b.originX &&
+         a.originY == b.originY && a.originMode == b.originMode && a.horizontalFlip == b.horizontalFlip &&
+         a.verticalFlip == b.verticalFlip && a.areaX == b.areaX && a.areaY == b.areaY && a.areaWidth == b.areaWidth &&
+         a.areaHeight == b.areaHeight && std::equal(a.addColor, a.addColor + 3, b.addColor) &&
+         std::equal(a.mulColor, a.mulColor + 3, b.mulColor) && a.drawFilter == b.drawFilter &&
+         a.textureFiltering == b.textureFiltering && a.alpha == b.alpha && a.show == b.show && a.clipper == b.clipper;
+}
+
+}  // namespace
+
+void CGUIComponent::CheckKeptValues(const char* cache) const
+{
+  if (!SamePartValueBits(m_values, MakePartValues())) KeptPathDiffers(cache, "the values made from the model now");
+}
+
+void CGUIComponent::CheckQuiet() const
+{
+  const SModelData& d = m_model.Data();
+  const char* const cache = "the part's quiet mark (UpdateSelf)";
+  if (d.scrollXLink > 0 || d.scrollYLink > 0 || d.scrollAlphaLink > 0 || d.checkBoxShowLink > 0 ||
+      d.messageWindowShowLink || d.messageWindowEffectLink || d.onCursorShowLink > 0 || d.onCursorLinkRate != 1.0f ||
+      d.positionAsRate || d.alphaClipper > 0 || d.gazeUpdate)
+    KeptPathDiffers(cache, "a link, rate, clipper or gaze");
+  if (m_scrollX != 0 || m_scrollY != 0 || m_scrollAlpha != 1.0f || !m_checkBoxShow)
+    KeptPathDiffers(cache, "the values the links set");
+  if (m_valuesStale || m_values.clipper) KeptPathDiffers(cache, "stale values or a clipper of its own");
+  CheckKeptValues(cache);
 }
 
 SPartValues CGUIComponent::MakePartValues() const

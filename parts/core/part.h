@@ -199,6 +199,10 @@ public:
     }
     if (number != m_parentFoundNumber || m_table->GetSlotSerial() != m_parentFoundSlots) return false;
     parent = m_parentFound;
+    if constexpr (kCheckKept) {
+      if (parent != m_table->FindComponent(number))
+        KeptPathDiffers("the part's kept parent (FindKeptParent)", "the part the table holds under the number");
+    }
     return true;
   }
   CGUIComponent* GetControllerRoot();
@@ -270,13 +274,22 @@ private:
   // view's type stay (see NoteViewTypeChanged).
   int32_t KeptViewType()
   {
-    if (m_viewTypeSerial != GetViewTypeSerial()) AskViewType();
+    if (m_viewTypeSerial != GetViewTypeSerial()) {
+      AskViewType();
+    } else if constexpr (kCheckKept) {
+      if (m_viewType != GetViewTypeOfState1())
+        KeptPathDiffers("the part's view type (KeptViewType)", "the view's type");
+    }
     return m_viewType;
   }
   [[gnu::noinline]] void AskViewType();
   // The values as last made when nothing they are made from changed since (`kept`), else
   // made again.
   const SPartValues& CurrentPartValues(bool& kept);
+  // The kept-path checks (see kept_check.h): the kept values are what MakePartValues makes
+  // now; a quiet part's update would find nothing to do before the draw state's.
+  [[gnu::noinline]] void CheckKeptValues(const char* cache) const;
+  [[gnu::noinline]] void CheckQuiet() const;
   // CurrentPartValues with the screen size and the clipper looked at.
   [[gnu::noinline]] const SPartValues& CheckedPartValues(bool& kept);
 

@@ -50,7 +50,7 @@ void CPartsController::SetCatchArea(int32_t width, int32_t height)
 bool CPartsController::HitTest(int32_t x, int32_t y) const
 {
   const SDrawState& state = m_part.GetDrawState();
-  if (!state.show || state.alpha <= 0) return false;
+  if (!state.IsShown() || state.GetAlpha() <= 0) return false;
   if (m_view.HitTest(x, y, 1)) return true;
   return m_catchWidth > 0 && m_catchHeight > 0 && HitTestProjectedRect(x, y, state, m_catchWidth, m_catchHeight);
 }

@@ -95,7 +95,7 @@ void ProjectEyeQuadToClip(const float (&ex)[4], const float (&ey)[4], const SEye
 bool HitTestProjectedRect(int32_t x, int32_t y, const SDrawState& state, int32_t width, int32_t height)
 {
   if (width <= 0 || height <= 0) return false;
-  const SOriginOffset o = GetOriginOffset(state.originMode, width, height);
+  const SOriginOffset o = GetOriginOffset(state.GetOriginMode(), width, height);
   const STransformStack& stack = state.GetTransform();
   const auto corner = [&](int32_t cx, int32_t cy) {
     const SProjectedPoint p =

@@ -10,6 +10,13 @@ namespace parts::core {
 
 int32_t CZSortData::HeldZ(int64_t sum) { return common::SaturateToInt32(sum); }
 
+void CZSortData::CheckScreenKeys(const STransformStack& stack)
+{
+  const int32_t x = screenX, y = screenY;
+  SetScreenKeys(stack);
+  if (x != screenX || y != screenY) KeptPathDiffers("the part's screen keys (z sort)", "the screen point");
+}
+
 void CZSortData::SetScreenKeys(const STransformStack& stack)
 {
   m_keySerial = stack.GetSerial();

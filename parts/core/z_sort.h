@@ -36,6 +36,8 @@ private:
   [[gnu::cold, gnu::noinline]] static int32_t HeldZ(int64_t sum);
   // The screen keys from `stack`, which moved on since they were taken.
   void SetScreenKeys(const STransformStack& stack);
+  // The kept-path check (see kept_check.h) of keys kept by the transform's serial.
+  [[gnu::noinline]] void CheckScreenKeys(const STransformStack& stack);
 
   CGUIComponent* m_part;
   // The z summed over the part and its ancestors, when their chain ends (no cycle).

@@ -13,7 +13,11 @@ inline void CZSortData::SetKeys(bool chained)
   const auto narrow = static_cast<int32_t>(m_zSum);
   z = narrow == m_zSum ? narrow : HeldZ(m_zSum);
   const STransformStack& stack = m_part->GetDrawState().GetTransform();
-  if (stack.GetSerial() != m_keySerial) SetScreenKeys(stack);  // the same transform gives the same point
+  if (stack.GetSerial() != m_keySerial) {
+    SetScreenKeys(stack);
+  } else if constexpr (kCheckKept) {  // the same transform gives the same point
+    CheckScreenKeys(stack);
+  }
 }
 
 inline void CZSortData::UpdateUnder(const CZSortData& parent)

@@ -302,10 +302,10 @@ void CFlatEmitterView::RecordHistory(const core::SDrawState& state)
   const bool anyTransform = follow.position || follow.origin || follow.rotation || follow.magnification ||
                             follow.horizontalFlip || follow.verticalFlip;
   for (core::SDrawState& entry : m_history) {
-    if (follows(switchOf(SFlatEmitter::kInheritMulColor))) std::copy_n(copy.mulColor, 3, entry.mulColor);
-    if (follows(switchOf(SFlatEmitter::kInheritAddColor))) std::copy_n(copy.addColor, 3, entry.addColor);
-    if (follows(switchOf(SFlatEmitter::kInheritDrawFilter))) entry.drawFilter = copy.drawFilter;
-    if (follows(switchOf(SFlatEmitter::kInheritAlpha))) entry.alpha = copy.alpha;
+    if (follows(switchOf(SFlatEmitter::kInheritMulColor))) entry.SetMulColor(copy.GetMulColor());
+    if (follows(switchOf(SFlatEmitter::kInheritAddColor))) entry.SetAddColor(copy.GetAddColor());
+    if (follows(switchOf(SFlatEmitter::kInheritDrawFilter))) entry.SetDrawFilter(copy.GetDrawFilter());
+    if (follows(switchOf(SFlatEmitter::kInheritAlpha))) entry.SetAlpha(copy.GetAlpha());
     if (anyTransform) entry.MakeTransformUnique().InheritComponents(&copy.GetTransform(), follow);
   }
   m_history.push_back(std::move(copy));
@@ -340,7 +340,7 @@ void CFlatEmitterView::Update(int32_t frame, bool advance, const CFlatLayerData&
                               bool draw)
 {
   if (!m_flat || !m_emitter) return;
-  if (!state.show) {
+  if (!state.IsShown()) {
     HideAll();
     return;
   }

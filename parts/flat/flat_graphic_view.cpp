@@ -107,14 +107,14 @@ void CFlatSpriteView::ShowFrames(int32_t frame, int32_t shown)
     if (current) {
       if (const auto it = m_rects.find(i); it != m_rects.end()) {
         const common::CRect& r = it->second;
-        if (cut.areaX != 0 || cut.areaY != 0 || cut.areaWidth != 0 || cut.areaHeight != 0) {
-          cut.areaX += r.x;
-          cut.areaY += r.y;
+        if (cut.GetAreaX() != 0 || cut.GetAreaY() != 0 || cut.GetAreaWidth() != 0 || cut.GetAreaHeight() != 0) {
+          cut.SetAreaX(cut.GetAreaX() + r.x);
+          cut.SetAreaY(cut.GetAreaY() + r.y);
         } else {
-          cut.areaX = r.x;
-          cut.areaY = r.y;
-          cut.areaWidth = r.width;
-          cut.areaHeight = r.height;
+          cut.SetAreaX(r.x);
+          cut.SetAreaY(r.y);
+          cut.SetAreaWidth(r.width);
+          cut.SetAreaHeight(r.height);
         }
       }
     }

@@ -134,7 +134,7 @@ void CFlatLayerView::Step(bool playSounds, std::vector<int32_t>& visited, bool s
     m_currentFrame = std::max(std::min(next, m_timeline->GetEndFrame()), 0);
     if (!skipScripts) RunScripts(m_currentFrame);
     if (m_pendingJump != -1) continue;
-    if (playSounds && !skipScripts) PlaySounds(m_currentFrame, state.show);
+    if (playSounds && !skipScripts) PlaySounds(m_currentFrame, state.IsShown());
     UpdateGraphics(m_currentFrame, playSounds, true, state, draw);
     return;
   }
@@ -158,7 +158,7 @@ void CFlatLayerView::Refresh(const core::SDrawState& state)
     RunScripts(next);
     if (m_pendingJump == -1) break;
   }
-  PlaySounds(next, state.show);
+  PlaySounds(next, state.IsShown());
   UpdateGraphics(next, true, false, state, true);
 }
 

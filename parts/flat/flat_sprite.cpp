@@ -61,10 +61,10 @@ void CFlatSprite::Draw()
 void CFlatSprite::SetDrawState(const core::SDrawState& state)
 {
   core::SDrawState own = state;
-  own.areaX = m_area.x;
-  own.areaY = m_area.y;
-  own.areaWidth = m_area.width;
-  own.areaHeight = m_area.height;
+  own.SetAreaX(m_area.x);
+  own.SetAreaY(m_area.y);
+  own.SetAreaWidth(m_area.width);
+  own.SetAreaHeight(m_area.height);
   m_view->SetDrawState(own);
 }
 

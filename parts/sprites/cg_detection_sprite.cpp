@@ -46,7 +46,7 @@ bool CCGDetectionSprite::HitTest(int32_t x, int32_t y, const core::SDrawState& s
 {
   const SArea a = EffectiveArea();
   if (a.width <= 0 || a.height <= 0) return false;
-  const core::SOriginOffset o = core::GetOriginOffset(state.originMode, a.width, a.height);
+  const core::SOriginOffset o = core::GetOriginOffset(state.GetOriginMode(), a.width, a.height);
   const float left = static_cast<float>(o.x), top = static_cast<float>(o.y);
   const float right = static_cast<float>(int64_t{o.x} + a.width);
   const float bottom = static_cast<float>(int64_t{o.y} + a.height);

@@ -56,7 +56,7 @@ void CGaugeSprite::SetDrawState(const core::SDrawState& state)
   if (!m_surface.HasDrawable()) return;
   core::SDrawState bar(state);
   SArea area;
-  if (!PlaceBar(bar, area)) bar.show = false;
+  if (!PlaceBar(bar, area)) bar.SetShown(false);
   m_surface.SetDrawState(bar, area);
 }
 

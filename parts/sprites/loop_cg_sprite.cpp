@@ -93,7 +93,7 @@ void CLoopCGSprite::SetDrawState(const core::SDrawState& state)
   for (size_t i = 0; i < m_frames.size(); ++i) {
     CSpriteSurface& frame = *m_frames[i];
     if (!frame.HasDrawable()) break;
-    shown.show = state.show && static_cast<int32_t>(i) == m_current;
+    shown.SetShown(state.IsShown() && static_cast<int32_t>(i) == m_current);
     frame.SetDrawState(shown, m_area);
   }
 }

@@ -110,7 +110,7 @@ template <class Each>
 void CNumeralSprite::Place(const core::SDrawState& state, Each each) const
 {
   const SArea r = EffectiveArea();
-  const core::SOriginOffset o = core::GetOriginOffset(state.originMode, r.width, r.height);
+  const core::SOriginOffset o = core::GetOriginOffset(state.GetOriginMode(), r.width, r.height);
   int64_t pos = 0;
   for (const Glyph& glyph : m_glyphs) {
     const int64_t width = glyph.surface->GetWidth(), height = glyph.surface->GetHeight();
@@ -123,8 +123,8 @@ void CNumeralSprite::Place(const core::SDrawState& state, Each each) const
                 false};
     p.inside = p.area.width > 0 && p.area.height > 0;
     p.state.MakeTransformUnique().PushTranslate(static_cast<float>(left - r.x + o.x), static_cast<float>(o.y));
-    p.state.originMode = 1;
-    p.state.show = state.show && p.inside && glyph.shown;
+    p.state.SetOriginMode(1);
+    p.state.SetShown(state.IsShown() && p.inside && glyph.shown);
     each(glyph, p);
     pos += width + m_spacing;
   }

@@ -151,6 +151,7 @@ void CLLParts::Update(bool mipmap, const core::SDrawState& drawState, float widt
   if (kept && mipmap == m_shownMipmap && !hiddenSlotsUsed &&
       ((std::bit_cast<uint32_t>(widthChange) | std::bit_cast<uint32_t>(heightChange)) & kMagnitude) == 0 &&
       GetDisplayedStateOfCG() == m_shownSlot) {
+    if constexpr (core::kCheckKept) CheckKeptCG(*kept, GetDisplayedState());
     return HandOverShown(*kept, mipmap, drawState);
   }
   UpdateAnySlots(mipmap, drawState, widthChange, heightChange, hiddenSlotsUsed);
@@ -180,7 +181,7 @@ void CLLParts::UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, fl
     CSprite& sprite = *m_slots[slot];
     sprite.ApplySizeChange(widthChange, heightChange);
     sprite.SetMipmap(mipmap);
-    state.show = drawState.show && slot == displayed;
+    state.SetShown(drawState.IsShown() && slot == displayed);
     sprite.SetDrawState(state);
     sprite.ClearUpdated();
   }
@@ -192,11 +193,21 @@ void CLLParts::UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, fl
   m_keptCG = (m_cgSlots & kDrawnSlots) == kDrawnSlots ? static_cast<CCGSprite*>(m_slots[displayed]) : nullptr;
 }
 
+void CLLParts::CheckKeptCG(const CCGSprite& kept, int32_t plainSlot) const
+{
+  const char* const cache = "the sprite holder's kept CG sprite";
+  if (plainSlot != m_shownSlot || m_slots[plainSlot] != &kept) core::KeptPathDiffers(cache, "the slot shown");
+  if (m_touched || !m_hiddenIdle) core::KeptPathDiffers(cache, "a slot changed since the last full hand-over");
+}
+
 void CLLParts::Draw()
 {
   // Hidden idle slots were handed a hidden state and have not changed since. A shown CG
   // sprite queues through no call but the last.
-  if (CCGSprite* const kept = m_keptCG) return kept->Draw();
+  if (CCGSprite* const kept = m_keptCG) {
+    if constexpr (core::kCheckKept) CheckKeptCG(*kept, m_shownSlot);
+    return kept->Draw();
+  }
   DrawAnySlots();
 }
 

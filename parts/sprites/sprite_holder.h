@@ -132,6 +132,9 @@ private:
   // The hand-over to every slot; kept out of the per-frame path of Update.
   [[gnu::noinline]] void UpdateAllSlots(bool mipmap, const core::SDrawState& drawState, float widthChange,
                                         float heightChange, int32_t displayed);
+  // The kept-path check (see core/kept_check.h) of m_keptCG: the plain way (UpdateAnySlots,
+  // DrawAnySlots) would hand over to or draw the same sprite alone, from `plainSlot`.
+  [[gnu::noinline]] void CheckKeptCG(const CCGSprite& kept, int32_t plainSlot) const;
   // Notes which slots hold CG sprites, and that the view's type may have changed; after
   // every change of a slot's sprite object.
   void NoteSlotKinds();

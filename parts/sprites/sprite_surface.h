@@ -118,6 +118,7 @@ public:
   void SetDrawState(const core::SDrawState& state, const SArea& area)
   {
     if (!IsDrawStateKept(state, area)) SetChangedDrawState(state, area);
+    if constexpr (core::kCheckKept) CheckDrawnAsPlain(state, area);
   }
   // SetDrawState for an owner that passes the same area every time, and calls
   // ForgetDrawState whenever that area changes. A picture bound here forgets the state
@@ -126,6 +127,7 @@ public:
   void SetDrawStateOfSameArea(const core::SDrawState& state, const SArea& area)
   {
     if (!IsSerialKept(state)) SetChangedDrawState(state, area);
+    if constexpr (core::kCheckKept) CheckDrawnAsPlain(state, area);
   }
   // What the drawable was last set to no longer counts as kept (see SetDrawStateOfSameArea).
   void ForgetDrawState() { m_stateSerial = 0; }
@@ -269,6 +271,9 @@ private:
     int32_t drawFilter = 0, textureFiltering = 0, alpha = 0;
     int32_t shown = -1;  // -1: nothing set yet
   };
+  // The kept-path check (see core/kept_check.h) after SetDrawState: the drawable holds what
+  // SetDrawState sets with nothing kept (no kept state, values or quad), or the check stops.
+  [[gnu::noinline]] void CheckDrawnAsPlain(const core::SDrawState& state, const SArea& area);
   // The drawable is new or was changed outside SetDrawState: nothing kept holds.
   void ForgetDrawn();
 

@@ -22,7 +22,10 @@ int32_t ClampColor(int32_t v) { return std::clamp(v, 0, 255); }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
-SArea AreaOf(const core::SDrawState& state) { return {state.areaX, state.areaY, state.areaWidth, state.areaHeight}; }
+SArea AreaOf(const core::SDrawState& state)
+{
+  return {state.GetAreaX(), state.GetAreaY(), state.GetAreaWidth(), state.GetAreaHeight()};
+}
 
 }  // namespace
 
@@ -56,7 +59,7 @@ SSourceRect ComputeSourceRect(int32_t pictureWidth, int32_t pictureHeight, const
 
 SPictureQuad ApplyQuad(const SSourceRect& source, const core::SDrawState& state)
 {
-  const core::SOriginOffset o = core::GetOriginOffset(state.originMode, source.width, source.height);
+  const core::SOriginOffset o = core::GetOriginOffset(state.GetOriginMode(), source.width, source.height);
   const float left = static_cast<float>(o.x), top = static_cast<float>(o.y);
   const float right = static_cast<float>(int64_t{o.x} + source.width);
   const float bottom = static_cast<float>(int64_t{o.y} + source.height);
@@ -101,11 +104,72 @@ void CSpriteSurface::SetChangedDrawState(const core::SDrawState& state, const SA
   const SDrawValues& v = m_drawValues;
   IInterface* const clipper = state.GetClipperDrawable();
   if (v.clipper != clipper || (clipper && d.GetAlphaClipper() != clipper) ||
-      v.shown != int32_t{m_visible && state.show} || v.alpha != state.alpha || v.drawFilter != state.drawFilter ||
-      v.textureFiltering != state.textureFiltering || std::memcmp(v.mulColor, state.mulColor, sizeof v.mulColor) != 0 ||
-      std::memcmp(v.addColor, state.addColor, sizeof v.addColor) != 0)
+      v.shown != int32_t{m_visible && state.IsShown()} || v.alpha != state.GetAlpha() ||
+      v.drawFilter != state.GetDrawFilter() || v.textureFiltering != state.GetTextureFiltering() ||
+      std::memcmp(v.mulColor, state.GetMulColor(), sizeof v.mulColor) != 0 ||
+      std::memcmp(v.addColor, state.GetAddColor(), sizeof v.addColor) != 0)
     return SetDrawValues(state, area);
   UpdateQuad(state, area);
+}
+
+namespace {
+
+// What SetDrawState sets in a drawable, compared bit for bit by the kept-path check.
+struct SSetDrawable {
+  bool visible;
+  int alpha, blendMode, filter;
+  std::array<int, 4> mulColor, addColor;
+  spriteengine::CSprite* clipper;
+  std::array<spriteengine::SpriteCorner, 4> corners;
+  std::array<spriteengine::ScreenTerm, 4> screen;
+
+  explicit SSetDrawable(const spriteengine::CSprite& d)
+      : visible(d.IsVisible()),
+        alpha(d.GetAlpha()),
+        blendMode(d.GetBlendMode()),
+        filter(d.GetFilter()),
+        mulColor(d.GetMultiplyColor()),
+        addColor(d.GetAddColor()),
+        clipper(d.GetAlphaClipper()),
+        corners(d.GetCorners()),
+        screen(d.GetScreenTerms())
+  {
+  }
+  const char* Difference(const SSetDrawable& o) const
+  {
+    if (visible != o.visible) return "the drawable's show flag";
+    if (alpha != o.alpha || blendMode != o.blendMode || filter != o.filter || mulColor != o.mulColor ||
+        addColor != o.addColor)
+      return "the drawable's alpha, blend mode, filter or colours";
+    if (clipper != o.clipper) return "the drawable's clipper";
+    if (std::memcmp(corners.data(), o.corners.data(), sizeof corners) != 0) return "the drawable's corners";
+    if (std::memcmp(screen.data(), o.screen.data(), sizeof screen) != 0) return "the drawable's screen terms";
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+void CSpriteSurface::CheckDrawnAsPlain(const core::SDrawState& state, const SArea& area)
+{
+  if (!m_drawable) return;
+  const SSetDrawable kept(*m_drawable);
+  const bool keptShown = m_shown;
+  const uint64_t serial = m_stateSerial;
+  const SDrawValues values = m_drawValues;
+  const SQuadKey key = m_quadKey;
+  // The plain path: every value set again and the quad laid out and projected afresh.
+  m_stateSerial = 0;
+  m_drawValues = SDrawValues();
+  m_quadKey = SQuadKey();
+  SetChangedDrawState(state, area);
+  const char* what = SSetDrawable(*m_drawable).Difference(kept);
+  if (!what && m_shown != keptShown) what = "the surface's shown flag";
+  if (what) core::KeptPathDiffers("the sprite surface's drawn state and quad (SetDrawState)", what);
+  // What was kept stays kept, so the next frame takes the same kept paths as without the check.
+  m_stateSerial = serial;
+  m_drawValues = values;
+  m_quadKey = key;
 }
 
 void CSpriteSurface::UpdateQuad(const core::SDrawState& state, const SArea& area)
@@ -116,7 +180,7 @@ void CSpriteSurface::UpdateQuad(const core::SDrawState& state, const SArea& area
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
   if (k.valid && k.horizontalParity == stack.GetHorizontalParity() && k.verticalParity == stack.GetVerticalParity() &&
-      k.shape.width == d.GetWidth() && k.shape.height == d.GetHeight() && k.shape.originMode == state.originMode &&
+      k.shape.width == d.GetWidth() && k.shape.height == d.GetHeight() && k.shape.originMode == state.GetOriginMode() &&
       k.shape.area == area) {
     if (k.serial == stack.GetSerial()) return;
     return MoveQuad(stack);
@@ -156,21 +220,23 @@ void CSpriteSurface::SetDrawValues(const core::SDrawState& state, const SArea& a
 {
   spriteengine::CSprite& d = *m_drawable;
   SDrawValues values;
-  std::copy_n(state.mulColor, 3, values.mulColor);
-  std::copy_n(state.addColor, 3, values.addColor);
-  values.drawFilter = state.drawFilter;
-  values.textureFiltering = state.textureFiltering;
-  values.alpha = state.alpha;
-  values.shown = m_visible && state.show;
+  std::copy_n(state.GetMulColor(), 3, values.mulColor);
+  std::copy_n(state.GetAddColor(), 3, values.addColor);
+  values.drawFilter = state.GetDrawFilter();
+  values.textureFiltering = state.GetTextureFiltering();
+  values.alpha = state.GetAlpha();
+  values.shown = m_visible && state.IsShown();
   values.clipper = state.GetClipperDrawable();
   m_drawValues = values;
   m_shown = values.shown != 0;
   d.SetVisible(m_shown);
-  d.SetAlpha(state.alpha);
-  d.SetBlendMode(state.drawFilter);
-  d.SetMultiplyColor(ClampColor(state.mulColor[0]), ClampColor(state.mulColor[1]), ClampColor(state.mulColor[2]), 255);
-  d.SetAddColor(ClampColor(state.addColor[0]), ClampColor(state.addColor[1]), ClampColor(state.addColor[2]), 0);
-  d.SetFilter(state.textureFiltering);
+  d.SetAlpha(state.GetAlpha());
+  d.SetBlendMode(state.GetDrawFilter());
+  d.SetMultiplyColor(ClampColor(state.GetMulColor()[0]), ClampColor(state.GetMulColor()[1]),
+                     ClampColor(state.GetMulColor()[2]), 255);
+  d.SetAddColor(ClampColor(state.GetAddColor()[0]), ClampColor(state.GetAddColor()[1]),
+                ClampColor(state.GetAddColor()[2]), 0);
+  d.SetFilter(state.GetTextureFiltering());
   // Only drawables of the sprite engine clip; anything else clips nothing.
   spriteengine::CSprite* clipper = dynamic_cast<spriteengine::CSprite*>(state.GetClipperDrawable());
   if (clipper != d.GetAlphaClipper()) d.SetAlphaClipper(clipper);
@@ -183,7 +249,7 @@ void CSpriteSurface::PlaceQuad(const core::SDrawState& state, const SArea& area)
   spriteengine::CSprite& d = *m_drawable;
   const core::STransformStack& stack = state.GetTransform();
   SQuadKey& k = m_quadKey;
-  const SQuadShape shape{d.GetWidth(), d.GetHeight(), area, state.originMode};
+  const SQuadShape shape{d.GetWidth(), d.GetHeight(), area, state.GetOriginMode()};
   const SPictureQuad q = ApplyQuad(ComputeSourceRect(shape.width, shape.height, area, stack), state);
   const bool sameQuad = k.valid && std::memcmp(&k.quad, &q, sizeof q) == 0;
   if (!sameQuad || !SameTransform(stack)) ProjectQuad(stack, q, sameQuad);
@@ -268,14 +334,25 @@ const SQuadCorner (&CSpriteSurface::HitCorners(const core::SDrawState& state, co
 {
   SHitCorners& k = m_hitCorners;
   const core::STransformStack& stack = state.GetTransform();
-  const SQuadShape shape{width, height, area, state.originMode};
-  if (k.valid && k.serial == stack.GetSerial() && k.shape == shape) return k.corners;
-  const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
-  ProjectHitCorners(state, q.x, q.y, k.corners);
-  for (int i = 0; i < 4; ++i) {
-    k.corners[i].u = q.u[i];
-    k.corners[i].v = q.v[i];
+  const SQuadShape shape{width, height, area, state.GetOriginMode()};
+  const auto project = [&](SQuadCorner(&corners)[4]) {
+    const SPictureQuad q = ApplyQuad(ComputeSourceRect(width, height, area, stack), state);
+    ProjectHitCorners(state, q.x, q.y, corners);
+    for (int i = 0; i < 4; ++i) {
+      corners[i].u = q.u[i];
+      corners[i].v = q.v[i];
+    }
+  };
+  if (k.valid && k.serial == stack.GetSerial() && k.shape == shape) {
+    if constexpr (core::kCheckKept) {
+      SQuadCorner plain[4];
+      project(plain);
+      if (std::memcmp(plain, k.corners, sizeof plain) != 0)
+        core::KeptPathDiffers("the sprite surface's hit corners (HitCorners)", "the corners");
+    }
+    return k.corners;
   }
+  project(k.corners);
   k.valid = true;
   k.serial = stack.GetSerial();
   k.shape = shape;

@@ -31,12 +31,12 @@ void StateAt(const CPlacedSurface& h, const core::SDrawState& state, core::SDraw
 {
   scratch.InheritFrom(state);
   scratch.MakeTransformUnique().PushTranslate(static_cast<float>(h.at.x), static_cast<float>(h.at.y));
-  scratch.areaX = h.at.source.x;
-  scratch.areaY = h.at.source.y;
-  scratch.areaWidth = h.at.source.width;
-  scratch.areaHeight = h.at.source.height;
-  scratch.originMode = 1;
-  scratch.alpha = h.alpha;
+  scratch.SetAreaX(h.at.source.x);
+  scratch.SetAreaY(h.at.source.y);
+  scratch.SetAreaWidth(h.at.source.width);
+  scratch.SetAreaHeight(h.at.source.height);
+  scratch.SetOriginMode(1);
+  scratch.SetAlpha(h.alpha);
 }
 
 // The bytes and glyphs of the characters two run texts start with, up to the last of them
@@ -68,12 +68,12 @@ SPlacementKey MakePlacementKey(const core::SDrawState& state)
   k.projection = stack.GetProjection().GetId();
   k.centerX = stack.GetCenterX();
   k.centerY = stack.GetCenterY();
-  k.alpha = state.alpha;
-  std::copy(state.mulColor, state.mulColor + 3, k.mulColor);
-  std::copy(state.addColor, state.addColor + 3, k.addColor);
-  k.drawFilter = state.drawFilter;
-  k.textureFiltering = state.textureFiltering;
-  k.show = state.show;
+  k.alpha = state.GetAlpha();
+  std::copy(state.GetMulColor(), state.GetMulColor() + 3, k.mulColor);
+  std::copy(state.GetAddColor(), state.GetAddColor() + 3, k.addColor);
+  k.drawFilter = state.GetDrawFilter();
+  k.textureFiltering = state.GetTextureFiltering();
+  k.show = state.IsShown();
   k.clipper = state.GetClipperDrawable();
   return k;
 }
@@ -246,7 +246,7 @@ void CTextLineSprite::Apply(CPlacedSurface& holder, const core::SDrawState& stat
   } else {
     if (!holder.surface.IsShown()) return;
     scratch.InheritFrom(state);
-    scratch.show = false;  // hidden by the window until a later placement shows it
+    scratch.SetShown(false);  // hidden by the window until a later placement shows it
   }
   holder.surface.SetDrawState(scratch);
 }
@@ -254,7 +254,7 @@ void CTextLineSprite::Apply(CPlacedSurface& holder, const core::SDrawState& stat
 void CTextLineSprite::PlaceOne(CPlacedSurface& holder, int32_t gx, int32_t gy, int32_t w, int32_t h, float f)
 {
   holder.at = ClipToWindow(gx, gy, w, h, m_clip, m_ox, m_oy);
-  holder.alpha = core::MultiplyChannel(static_cast<int32_t>(f * 255.0f), m_state->alpha);
+  holder.alpha = core::MultiplyChannel(static_cast<int32_t>(f * 255.0f), m_state->GetAlpha());
   if (m_sameState && holder.placed && holder.placedAt == holder.at && holder.placedAlpha == holder.alpha) return;
   Apply(holder, *m_state, m_scratch);
   holder.placed = true;

@@ -311,7 +311,7 @@ void CTextSprite::Layout(const core::SDrawState& state)
                          ? common::SaturateToInt32(int64_t{text.height} - visible.y)
                          : m_area.height;
   }
-  const core::SOriginOffset o = core::GetOriginOffset(state.originMode, visible.width, visible.height);
+  const core::SOriginOffset o = core::GetOriginOffset(state.GetOriginMode(), visible.width, visible.height);
   const SArea clip{common::SaturateToInt32(int64_t{m_area.x} + o.x), common::SaturateToInt32(int64_t{m_area.y} + o.y),
                    m_area.width, m_area.height};
   const SPlacementKey key = MakePlacementKey(state);

@@ -211,7 +211,7 @@ TEST_F(Framework, AHiddenControlKeepsItsLayoutButUpdatesAndRebuilds)
   EXPECT_EQ(control->layouts, layouts);
   EXPECT_EQ(control->a.GetModel().Data().x, 0.0f);
   EXPECT_EQ(control->rebuilds, 2);
-  EXPECT_FALSE(control->a.GetDrawState().show);  // the child's update ran with the hidden state
+  EXPECT_FALSE(control->a.GetDrawState().IsShown());  // the child's update ran with the hidden state
 }
 
 TEST_F(Framework, SizeStateAndFocus)

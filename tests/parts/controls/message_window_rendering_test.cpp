@@ -56,7 +56,7 @@ protected:
   void Frame(int32_t elapsedMs, float brightness = 1.0f)
   {
     parts::core::SDrawState state(kWidth, kHeight);
-    state.messageWindowBrightness = brightness;
+    state.SetMessageWindowBrightness(brightness);
     m_part->Update(elapsedMs, false, state, 0.0f, 0.0f);
   }
   // The manager's picture of one character in a decoration.

@@ -62,8 +62,8 @@ protected:
   void FrameWith(float brightness, float alpha)
   {
     SDrawState state(1280, 720);
-    state.messageWindowBrightness = brightness;
-    state.messageWindowAlpha = alpha;
+    state.SetMessageWindowBrightness(brightness);
+    state.SetMessageWindowAlpha(alpha);
     part->Update(16, false, state, 0.0f, 0.0f);
   }
 
@@ -216,8 +216,8 @@ TEST_F(MessageWindow, TintAndAlphaFollowTheDrawState)
   }
   // A hidden window keeps what it had.
   SDrawState hidden(1280, 720);
-  hidden.show = false;
-  hidden.messageWindowAlpha = 0.0f;
+  hidden.SetShown(false);
+  hidden.SetMessageWindowAlpha(0.0f);
   part->Update(16, false, hidden, 0.0f, 0.0f);
   EXPECT_EQ(Data(view->GetBackgroundPart()).alpha, 255);
 }

@@ -268,7 +268,7 @@ TEST_F(MultiTextBox, ChangedComesEvenWhileHiddenAndNoFixedEver)
       16, false,
       [] {
         SDrawState hidden(1280, 720);
-        hidden.show = false;
+        hidden.SetShown(false);
         return hidden;
       }(),
       0.0f, 0.0f);

@@ -114,8 +114,8 @@ TEST(AffineSteps, DrawStatesMatchInheritAndApply)
     want.InheritAndApply(parent, v);
     EXPECT_TRUE(SameBits(got.GetTransform().GetComposed(), want.GetTransform().GetComposed())) << round;
     EXPECT_EQ(got.GetTransform().GetHorizontalParity(), want.GetTransform().GetHorizontalParity());
-    EXPECT_EQ(got.alpha, want.alpha);
-    EXPECT_EQ(got.mulColor[1], want.mulColor[1]);
+    EXPECT_EQ(got.GetAlpha(), want.GetAlpha());
+    EXPECT_EQ(got.GetMulColor()[1], want.GetMulColor()[1]);
     const uint64_t serial = got.GetTransform().GetSerial();
     v.alpha = 64;  // not the transform: kept
     got.InheritAndApplyAffine(parent, v);

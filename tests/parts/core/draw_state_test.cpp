@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "parts/core/draw_state.h"
 #include "parts/core/part_geometry.h"
@@ -208,30 +209,31 @@ TEST(DrawState, ColourAlphaAndFlagArithmetic)
   const Case products[] = {{128, 128, 64}, {255, 255, 255}, {255, 254, 254}, {255, 128, 128}, {0, 255, 0}};
   for (const Case& c : products) {
     SDrawState s(640, 480);
-    s.mulColor[0] = s.alpha = c.parent;
+    s.SetMulColor(0, c.parent);
+    s.SetAlpha(c.parent);
     SPartValues v;
     v.mulColor[0] = v.alpha = c.child;
     s.ApplyPart(v);
-    EXPECT_EQ(s.mulColor[0], c.expected) << c.parent << " x " << c.child;
-    EXPECT_EQ(s.alpha, c.expected);
+    EXPECT_EQ(s.GetMulColor()[0], c.expected) << c.parent << " x " << c.child;
+    EXPECT_EQ(s.GetAlpha(), c.expected);
   }
   SDrawState s(640, 480);
-  s.addColor[1] = 200;
-  s.drawFilter = 3;
+  s.SetAddColor(1, 200);
+  s.SetDrawFilter(3);
   SPartValues v;
   v.addColor[1] = 100;
   v.textureFiltering = 0;
   v.originMode = 5;
   s.ApplyPart(v);
-  EXPECT_EQ(s.addColor[1], 300);
-  EXPECT_EQ(s.drawFilter, 3);
-  EXPECT_EQ(s.textureFiltering, 0);
-  EXPECT_EQ(s.originMode, 5);
+  EXPECT_EQ(s.GetAddColor()[1], 300);
+  EXPECT_EQ(s.GetDrawFilter(), 3);
+  EXPECT_EQ(s.GetTextureFiltering(), 0);
+  EXPECT_EQ(s.GetOriginMode(), 5);
   SPartValues on;
   on.drawFilter = 7;
   s.ApplyPart(on);
-  EXPECT_EQ(s.textureFiltering, 0);  // stays off for the whole subtree
-  EXPECT_EQ(s.drawFilter, 7);
+  EXPECT_EQ(s.GetTextureFiltering(), 0);  // stays off for the whole subtree
+  EXPECT_EQ(s.GetDrawFilter(), 7);
   EXPECT_EQ(MultiplyChannel(INT32_MAX, INT32_MAX), INT32_MAX);  // saturates
 }
 
@@ -246,15 +248,15 @@ TEST(DrawState, ResetAndCombine)
   keep.alpha = false;
   keep.transform.magnification = false;
   s.ResetInherited(keep);
-  EXPECT_EQ(s.alpha, 255);
+  EXPECT_EQ(s.GetAlpha(), 255);
   EXPECT_EQ(s.GetTransform().GetSteps()[0].magnificationX, 1.0f);
   EXPECT_EQ(s.GetTransform().GetSteps()[0].x, 10.0f);
 
   SDrawState layer(640, 480);
   layer.ApplyPart(At(5, 0));
-  layer.alpha = 128;
+  layer.SetAlpha(128);
   s.Combine(layer);
-  EXPECT_EQ(s.alpha, 128);
+  EXPECT_EQ(s.GetAlpha(), 128);
   EXPECT_EQ(s.GetTransform().GetSteps().size(), 2u);
   s.Combine(s);
   EXPECT_EQ(s.GetTransform().GetSteps().size(), 4u);
@@ -273,7 +275,7 @@ TEST(HitTest, EdgesDiagonalAndEmptyRectangles)
   for (const Case& c : cases) EXPECT_EQ(HitTestProjectedRect(c.x, c.y, s, 100, 50), c.hit) << c.x << "," << c.y;
   EXPECT_FALSE(HitTestProjectedRect(150, 120, s, 0, 50));
   EXPECT_FALSE(HitTestProjectedRect(150, 120, s, 100, -1));
-  s.originMode = 5;  // centred on the position
+  s.SetOriginMode(5);  // centred on the position
   EXPECT_TRUE(HitTestProjectedRect(60, 80, s, 100, 50));
   EXPECT_FALSE(HitTestProjectedRect(160, 80, s, 100, 50));
   // Points on an edge, on the diagonal and on a corner are inside.
@@ -446,7 +448,7 @@ TEST(DrawState, InheritAndApplyFollowsEveryChangeOfParentOrPart)
     EXPECT_EQ(got.GetSteps().size(), want.GetSteps().size()) << step;
     EXPECT_EQ(got.GetCenterX(), want.GetCenterX()) << step;
     EXPECT_EQ(got.GetHorizontalParity(), want.GetHorizontalParity()) << step;
-    EXPECT_EQ(child.alpha, fresh.alpha) << step;
+    EXPECT_EQ(child.GetAlpha(), fresh.GetAlpha()) << step;
   };
   child.InheritAndApply(parent, v);
   expect("first");
@@ -508,10 +510,10 @@ TEST(DrawState, SerialNamesTheContent)
     SDrawState fresh(1280, 720);
     fresh.InheritFrom(parent);
     fresh.ApplyPart(v);
-    EXPECT_EQ(child.alpha, fresh.alpha) << step;
-    EXPECT_EQ(child.mulColor[1], fresh.mulColor[1]) << step;
-    EXPECT_EQ(child.show, fresh.show) << step;
-    EXPECT_EQ(child.messageWindowBrightness, fresh.messageWindowBrightness) << step;
+    EXPECT_EQ(child.GetAlpha(), fresh.GetAlpha()) << step;
+    EXPECT_EQ(child.GetMulColor()[1], fresh.GetMulColor()[1]) << step;
+    EXPECT_EQ(child.IsShown(), fresh.IsShown()) << step;
+    EXPECT_EQ(child.GetMessageWindowBrightness(), fresh.GetMessageWindowBrightness()) << step;
     EXPECT_EQ(std::memcmp(child.GetTransform().GetComposed().m, fresh.GetTransform().GetComposed().m,
                           sizeof(float[4][4])),
               0)
@@ -520,7 +522,7 @@ TEST(DrawState, SerialNamesTheContent)
   changes("alpha", [&] { v.alpha = 100; });
   changes("parent moved", [&] { parent.UpdateFrom(root, At(90.0f, 50.0f), false); });
   changes("parent's factor", [&] {
-    root.messageWindowBrightness = 0.5f;
+    root.SetMessageWindowBrightness(0.5f);
     parent.UpdateFrom(root, At(90.0f, 50.0f), false);
   });
   changes("parent's colour", [&] {
@@ -530,4 +532,62 @@ TEST(DrawState, SerialNamesTheContent)
   });
   changes("own transform changed in between", [&] { child.MakeTransformUnique().SetCenter(7.0f, 7.0f); });
   changes("hidden", [&] { v.show = false; });
+}
+
+TEST(DrawState, EverySetterClearsTheSerial)
+{
+  // A state changed by hand no longer holds what its serial named: the next update with
+  // the same parent and values must make it again rather than keep the hand's values.
+  SDrawState root(1280, 720), parent(1280, 720);
+  parent.UpdateFrom(root, At(100.0f, 50.0f), false);
+  const SPartValues v = At(10.0f, 20.0f);
+  const struct {
+    const char* name;
+    std::function<void(SDrawState&)> set;
+  } setters[] = {
+      {"area", [](SDrawState& s) { s.SetArea(1, 2, 3, 4); }},
+      {"area x", [](SDrawState& s) { s.SetAreaX(5); }},
+      {"area y", [](SDrawState& s) { s.SetAreaY(5); }},
+      {"area width", [](SDrawState& s) { s.SetAreaWidth(5); }},
+      {"area height", [](SDrawState& s) { s.SetAreaHeight(5); }},
+      {"origin mode", [](SDrawState& s) { s.SetOriginMode(5); }},
+      {"multiply colour", [](SDrawState& s) { s.SetMulColor(1, 2, 3); }},
+      {"multiply channel", [](SDrawState& s) { s.SetMulColor(2, 7); }},
+      {"add colour", [](SDrawState& s) { s.SetAddColor(1, 2, 3); }},
+      {"add channel", [](SDrawState& s) { s.SetAddColor(0, 7); }},
+      {"draw filter", [](SDrawState& s) { s.SetDrawFilter(2); }},
+      {"texture filtering", [](SDrawState& s) { s.SetTextureFiltering(0); }},
+      {"alpha", [](SDrawState& s) { s.SetAlpha(3); }},
+      {"show", [](SDrawState& s) { s.SetShown(false); }},
+      {"message window shown", [](SDrawState& s) { s.SetMessageWindowShown(false); }},
+      {"message window brightness", [](SDrawState& s) { s.SetMessageWindowBrightness(0.25f); }},
+      {"message window alpha", [](SDrawState& s) { s.SetMessageWindowAlpha(0.25f); }},
+  };
+  SDrawState fresh(1280, 720);
+  fresh.InheritFrom(parent);
+  fresh.ApplyPart(v);
+  for (const auto& c : setters) {
+    SCOPED_TRACE(c.name);
+    SDrawState child(1280, 720);
+    child.UpdateFrom(parent, v, false);
+    ASSERT_NE(child.GetSerial(), 0u);
+    c.set(child);
+    EXPECT_EQ(child.GetSerial(), 0u);
+    child.UpdateFrom(parent, v, true);
+    EXPECT_NE(child.GetSerial(), 0u);
+    EXPECT_EQ(child.GetAreaX(), fresh.GetAreaX());
+    EXPECT_EQ(child.GetAreaY(), fresh.GetAreaY());
+    EXPECT_EQ(child.GetAreaWidth(), fresh.GetAreaWidth());
+    EXPECT_EQ(child.GetAreaHeight(), fresh.GetAreaHeight());
+    EXPECT_EQ(child.GetOriginMode(), fresh.GetOriginMode());
+    EXPECT_EQ(std::memcmp(child.GetMulColor(), fresh.GetMulColor(), sizeof(SDrawState::Channels)), 0);
+    EXPECT_EQ(std::memcmp(child.GetAddColor(), fresh.GetAddColor(), sizeof(SDrawState::Channels)), 0);
+    EXPECT_EQ(child.GetDrawFilter(), fresh.GetDrawFilter());
+    EXPECT_EQ(child.GetTextureFiltering(), fresh.GetTextureFiltering());
+    EXPECT_EQ(child.GetAlpha(), fresh.GetAlpha());
+    EXPECT_EQ(child.IsShown(), fresh.IsShown());
+    EXPECT_EQ(child.IsMessageWindowShown(), fresh.IsMessageWindowShown());
+    EXPECT_EQ(child.GetMessageWindowBrightness(), fresh.GetMessageWindowBrightness());
+    EXPECT_EQ(child.GetMessageWindowAlpha(), fresh.GetMessageWindowAlpha());
+  }
 }

@@ -196,16 +196,16 @@ void ExpectSameState(const SDrawState& got, const SDrawState& want, const std::s
   EXPECT_EQ(g.GetCenterX(), w.GetCenterX()) << what;
   EXPECT_EQ(g.GetCenterY(), w.GetCenterY()) << what;
   EXPECT_EQ(g.GetProjection().GetId(), w.GetProjection().GetId()) << what;
-  EXPECT_EQ(got.alpha, want.alpha) << what;
-  EXPECT_EQ(got.show, want.show) << what;
-  EXPECT_EQ(got.drawFilter, want.drawFilter) << what;
-  EXPECT_EQ(got.textureFiltering, want.textureFiltering) << what;
-  EXPECT_EQ(got.originMode, want.originMode) << what;
-  EXPECT_EQ(got.areaWidth, want.areaWidth) << what;
-  EXPECT_EQ(got.areaHeight, want.areaHeight) << what;
+  EXPECT_EQ(got.GetAlpha(), want.GetAlpha()) << what;
+  EXPECT_EQ(got.IsShown(), want.IsShown()) << what;
+  EXPECT_EQ(got.GetDrawFilter(), want.GetDrawFilter()) << what;
+  EXPECT_EQ(got.GetTextureFiltering(), want.GetTextureFiltering()) << what;
+  EXPECT_EQ(got.GetOriginMode(), want.GetOriginMode()) << what;
+  EXPECT_EQ(got.GetAreaWidth(), want.GetAreaWidth()) << what;
+  EXPECT_EQ(got.GetAreaHeight(), want.GetAreaHeight()) << what;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(got.mulColor[i], want.mulColor[i]) << what;
-    EXPECT_EQ(got.addColor[i], want.addColor[i]) << what;
+    EXPECT_EQ(got.GetMulColor()[i], want.GetMulColor()[i]) << what;
+    EXPECT_EQ(got.GetAddColor()[i], want.GetAddColor()[i]) << what;
   }
 }
 

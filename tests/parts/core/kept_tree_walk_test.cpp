@@ -157,7 +157,7 @@ struct UpdateWorld {
       const auto& m = state.GetTransform().GetComposed().m;
       char line[128];
       std::snprintf(line, sizeof line, "%d (%g %g) alpha %d at %g %g%s", m_number, double(offsetX), double(offsetY),
-                    state.alpha, double(m[3][0]), double(m[3][1]), state.show ? "" : " hidden");
+                    state.GetAlpha(), double(m[3][0]), double(m[3][1]), state.IsShown() ? "" : " hidden");
       m_world.log.push_back(line);
       if (panel) width += 3;
       auto found = m_world.changes.find(m_number);

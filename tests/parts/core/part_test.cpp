@@ -136,12 +136,12 @@ TEST_F(Part, OnCursorLinkFadesByElapsedTime)
   EXPECT_EQ(rate(), 0.5f);
   Frame(1, 50, true);  // skip rate 3: a step of 1.5, clamped
   EXPECT_EQ(rate(), 0.0f);
-  EXPECT_EQ(p.GetDrawState().alpha, 0);
+  EXPECT_EQ(p.GetDrawState().GetAlpha(), 0);
 
   p.GetModel().SetOnCursorShowLink(77);  // no such part: fully shown
   Frame(1, 0);
   EXPECT_EQ(rate(), 1.0f);
-  EXPECT_EQ(p.GetDrawState().alpha, 255);
+  EXPECT_EQ(p.GetDrawState().GetAlpha(), 255);
 
   p.GetModel().SetOnCursorShowLink(2);  // the hover part again, off it: faded out
   Frame(1, 200);
@@ -149,7 +149,7 @@ TEST_F(Part, OnCursorLinkFadesByElapsedTime)
   p.GetModel().SetOnCursorShowLink(0);  // no link at all: fully shown
   Frame(1, 0);
   EXPECT_EQ(rate(), 1.0f);
-  EXPECT_EQ(p.GetDrawState().alpha, 255);
+  EXPECT_EQ(p.GetDrawState().GetAlpha(), 255);
 }
 
 TEST_F(Part, ScrollLinksAndAnchors)
@@ -164,7 +164,7 @@ TEST_F(Part, ScrollLinksAndAnchors)
   p.GetModel().Set(&SModelData::scrollAlphaLink, 9);
   Frame(1, 16);
   EXPECT_EQ(p.GetScrolledX(), 70.0f);
-  EXPECT_EQ(p.GetDrawState().alpha, 127);
+  EXPECT_EQ(p.GetDrawState().GetAlpha(), 127);
 
   FakeView& anchored = Fake(3);
   CGUIComponent& a = Make(3);
@@ -295,7 +295,7 @@ TEST_F(Part, TheDrawStateFollowsOffsetsAndScrollLinks)
     const SPoint2 pos = p.GetScreenPos(p.GetDrawState(), 1);
     EXPECT_NEAR(pos.x, c.x, 1e-3f);
     EXPECT_NEAR(pos.y, c.y, 1e-3f);
-    EXPECT_EQ(p.GetDrawState().alpha, c.alpha);
+    EXPECT_EQ(p.GetDrawState().GetAlpha(), c.alpha);
   }
 }
 
@@ -334,8 +334,8 @@ TEST_F(Part, EachLinkAloneTakesItsValue)
       const SPoint2 pos = p.GetScreenPos(p.GetDrawState(), 1);
       EXPECT_NEAR(pos.x, linked ? c.x : 100.0f, 1e-3f);
       EXPECT_NEAR(pos.y, linked ? c.y : 50.0f, 1e-3f);
-      EXPECT_EQ(p.GetDrawState().alpha, linked ? c.alpha : 255);
-      EXPECT_EQ(p.GetDrawState().show, linked ? c.show : true);
+      EXPECT_EQ(p.GetDrawState().GetAlpha(), linked ? c.alpha : 255);
+      EXPECT_EQ(p.GetDrawState().IsShown(), linked ? c.show : true);
     }
   }
 }
@@ -353,10 +353,11 @@ TEST_F(Part, APartReadsWhatLiesBeyondItsModelEveryFrame)
   };
   const Case cases[] = {
       {"message window shown", [](CGUIComponent& p) { p.GetModel().Set(&SModelData::messageWindowShowLink, true); },
-       [&] { root.messageWindowShown = false; }, [](const CGUIComponent& p) { EXPECT_FALSE(p.GetDrawState().show); }},
+       [&] { root.SetMessageWindowShown(false); },
+       [](const CGUIComponent& p) { EXPECT_FALSE(p.GetDrawState().IsShown()); }},
       {"message window effect", [](CGUIComponent& p) { p.GetModel().Set(&SModelData::messageWindowEffectLink, true); },
-       [&] { root.messageWindowBrightness = 0.5f; },
-       [](const CGUIComponent& p) { EXPECT_LT(p.GetDrawState().mulColor[0], 200); }},
+       [&] { root.SetMessageWindowBrightness(0.5f); },
+       [](const CGUIComponent& p) { EXPECT_LT(p.GetDrawState().GetMulColor()[0], 200); }},
       {"position as a rate",
        [](CGUIComponent& p) {
          p.GetModel().Set(&SModelData::positionAsRate, true);
@@ -520,7 +521,7 @@ TEST_F(Part, UpdateComposesTheTreeAndSortsIt)
   const STransformStack& gaze = parent.GetDrawState().GetTransform();
   EXPECT_NEAR(gaze.GetCenterX(), 100.0f, 1e-3f);
   EXPECT_NEAR(gaze.GetCenterY(), 50.0f, 1e-3f);
-  EXPECT_EQ(Make(3).GetDrawState().alpha, 128);
+  EXPECT_EQ(Make(3).GetDrawState().GetAlpha(), 128);
   const SPoint2 p = Make(3).GetScreenPos(Make(3).GetDrawState(), 1);
   EXPECT_NEAR(p.x, 120.0f, 1e-3f);
   EXPECT_NEAR(p.y, 60.0f, 1e-3f);
@@ -592,11 +593,11 @@ TEST(PartRoom, APartMadeWhereAnotherLivedDrawsFromItsOwnValues)
     reused += rooms.count(&p);
     p.Update(16, false, root, 0, 0);
     const SDrawState& s = p.GetDrawState();
-    EXPECT_EQ(s.alpha, fresh.alpha) << n;
-    EXPECT_EQ(std::vector<int32_t>(s.mulColor, s.mulColor + 3),
-              std::vector<int32_t>(fresh.mulColor, fresh.mulColor + 3));
-    EXPECT_EQ(std::vector<int32_t>(s.addColor, s.addColor + 3),
-              std::vector<int32_t>(fresh.addColor, fresh.addColor + 3));
+    EXPECT_EQ(s.GetAlpha(), fresh.GetAlpha()) << n;
+    EXPECT_EQ(std::vector<int32_t>(s.GetMulColor(), s.GetMulColor() + 3),
+              std::vector<int32_t>(fresh.GetMulColor(), fresh.GetMulColor() + 3));
+    EXPECT_EQ(std::vector<int32_t>(s.GetAddColor(), s.GetAddColor() + 3),
+              std::vector<int32_t>(fresh.GetAddColor(), fresh.GetAddColor() + 3));
     EXPECT_EQ(
         std::memcmp(&s.GetTransform().GetComposed(), &fresh.GetTransform().GetComposed(), sizeof(math3d::SMatrix)), 0)
         << n;

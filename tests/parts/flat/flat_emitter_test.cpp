@@ -98,10 +98,11 @@ protected:
       const auto& state = *particle.GetLastState();
       const auto& transform = state.GetTransform();
       std::snprintf(line, sizeof line,
-                    "%d %d m%d,%d,%d a%d,%d,%d f%d area %d,%d,%d,%d o%d p%d%d:", particle.GetLastFrame(), state.alpha,
-                    state.mulColor[0], state.mulColor[1], state.mulColor[2], state.addColor[0], state.addColor[1],
-                    state.addColor[2], state.drawFilter, state.areaX, state.areaY, state.areaWidth, state.areaHeight,
-                    state.originMode, int(transform.GetHorizontalParity()), int(transform.GetVerticalParity()));
+                    "%d %d m%d,%d,%d a%d,%d,%d f%d area %d,%d,%d,%d o%d p%d%d:", particle.GetLastFrame(),
+                    state.GetAlpha(), state.GetMulColor()[0], state.GetMulColor()[1], state.GetMulColor()[2],
+                    state.GetAddColor()[0], state.GetAddColor()[1], state.GetAddColor()[2], state.GetDrawFilter(),
+                    state.GetAreaX(), state.GetAreaY(), state.GetAreaWidth(), state.GetAreaHeight(),
+                    state.GetOriginMode(), int(transform.GetHorizontalParity()), int(transform.GetVerticalParity()));
       text += line;
       for (const auto& row : transform.GetComposed().m)
         for (float v : row) add(v);
@@ -438,7 +439,8 @@ TEST_F(FlatEmitter, EveryParticlePictureHoldsItsLastState)
       const bool shown = i < emitter->GetShownCount();
       EXPECT_EQ(drawable->IsVisible(), shown) << "frame " << frame << ", particle " << i;
       if (shown) {
-        EXPECT_EQ(drawable->GetAlpha(), particles[i]->GetLastState()->alpha) << "frame " << frame << ", particle " << i;
+        EXPECT_EQ(drawable->GetAlpha(), particles[i]->GetLastState()->GetAlpha())
+            << "frame " << frame << ", particle " << i;
       }
     }
   };

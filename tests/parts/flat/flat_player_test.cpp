@@ -188,7 +188,7 @@ TEST_F(FlatPlayer, TheRootSoundPlaysAtFrameZeroAndAgainAfterARestart)
 
   // Hidden parts play nothing.
   parts::core::SDrawState hidden(1280, 720);
-  hidden.show = false;
+  hidden.SetShown(false);
   view->SetDrawState(hidden);
   view->Restart();
   view->Update();
@@ -279,7 +279,8 @@ TEST_F(FlatPlayer, AnAtlasRectangleIsCutByTheKeysArea)
   auto view = Play(flat.Get());
   const auto area = [&](size_t layer) {
     const auto& state = view->GetRootView()->GetGraphicViews()[layer]->GetSpriteView()->GetLastState();
-    return state ? std::vector<int32_t>{state->areaX, state->areaY, state->areaWidth, state->areaHeight}
+    return state ? std::vector<int32_t>{state->GetAreaX(), state->GetAreaY(), state->GetAreaWidth(),
+                                        state->GetAreaHeight()}
                  : std::vector<int32_t>{};
   };
   EXPECT_EQ(area(0), (std::vector<int32_t>{74, 128, 32, 32}));

@@ -107,7 +107,7 @@ TEST_F(Numerals, DigitPicturesPaddingAndPlaces)
   s->SetSpacing(2);
   EXPECT_EQ(s->GetWidth(), 5 * kDigitWidth + 4 * 2);
   parts::core::SDrawState centred = at;
-  centred.originMode = 5;
+  centred.SetOriginMode(5);
   s->SetDrawState(centred);
   EXPECT_EQ(ScreenBox(s->GetGlyphSurface(4)), (std::vector<float>{100 - 29 + 48, 44, 100 - 29 + 58, 56}));
   EXPECT_TRUE(s->HitTest(100 - 29 + 48, 50, centred, true));

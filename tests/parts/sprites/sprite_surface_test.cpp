@@ -220,16 +220,16 @@ TEST_F(SpriteSurface, DrawStateShowsAndQueuesOnlyWhatIsVisible)
   s.Draw();
   EXPECT_TRUE(m_scene.GetQueue().empty());
   ASSERT_TRUE(s.LoadCG("hole"));
-  state.show = false;
+  state.SetShown(false);
   s.SetDrawState(state);
   s.Draw();
   EXPECT_TRUE(m_scene.GetQueue().empty());
-  state.show = true;
-  state.alpha = 0;
+  state.SetShown(true);
+  state.SetAlpha(0);
   s.SetDrawState(state);
   s.Draw();
   EXPECT_TRUE(m_scene.GetQueue().empty());
-  state.alpha = 255;
+  state.SetAlpha(255);
   s.SetDrawState(state);
   s.Draw();
   ASSERT_EQ(m_scene.GetQueue().size(), 1u);
@@ -280,14 +280,15 @@ TEST_F(SpriteSurface, TheQuadFollowsChangesUnderAnUnchangedTransform)
   const auto right = [&] { return s.GetDrawable()->GetScreenTerms()[3].px; };
   EXPECT_NEAR(left(), 100, 0.01);
   EXPECT_NEAR(left(), 100, 0.01);
-  state.originMode = 5;
+  state.SetOriginMode(5);
   EXPECT_NEAR(left(), 100 - 32, 0.01);
-  state.originMode = 1;
-  state.areaWidth = 16;
-  state.areaHeight = 16;
+  state.SetOriginMode(1);
+  state.SetAreaWidth(16);
+  state.SetAreaHeight(16);
   EXPECT_NEAR(left(), 100, 0.01);
   EXPECT_NEAR(right(), 116, 0.01);
-  state.areaWidth = state.areaHeight = 0;
+  state.SetAreaWidth(0);
+  state.SetAreaHeight(0);
   ASSERT_TRUE(s.LoadCG("red"));  // 8 x 8
   EXPECT_NEAR(left(), 100, 0.01);
   EXPECT_NEAR(right(), 108, 0.01);
@@ -396,8 +397,7 @@ TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
   flipped.horizontalFlip = true;
   centred.originMode = 5;
   parts::core::SDrawState windowed = StateAt(120, 90);
-  windowed.areaX = windowed.areaY = 8;
-  windowed.areaWidth = windowed.areaHeight = 40;
+  windowed.SetArea(8, 8, 40, 40);
   const struct {
     const char* name;
     parts::core::SDrawState state;
@@ -456,9 +456,9 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
     return s;
   };
   const auto tinted = [](parts::core::SDrawState& s) {
-    s.mulColor[0] = 300, s.mulColor[1] = 128, s.mulColor[2] = -4;
-    s.addColor[0] = -20, s.addColor[1] = 7, s.addColor[2] = 999;
-    s.alpha = 90, s.drawFilter = 2, s.textureFiltering = 0;
+    s.SetMulColor(300, 128, -4);
+    s.SetAddColor(-20, 7, 999);
+    s.SetAlpha(90), s.SetDrawFilter(2), s.SetTextureFiltering(0);
   };
   // Moved a pixel further each time with `change` added: one value differs from the step
   // before.
@@ -483,24 +483,25 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
       {"moved in a turned parent", inTurned(40)},
       {"flipped", StateAt(150, 100, flipped)},
       {"flipped back", StateAt(150, 100)},
-      {"windowed", with(StateAt(120, 90), [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
-      {"windowed and centred", with(StateAt(120, 90, centred),
-                                    [](auto& s) { s.areaX = s.areaY = 8, s.areaWidth = s.areaHeight = 40; })},
+      {"windowed", with(StateAt(120, 90), [](auto& s) { s.SetArea(8, 8, 40, 40); })},
+      {"windowed and centred", with(StateAt(120, 90, centred), [](auto& s) { s.SetArea(8, 8, 40, 40); })},
       {"centred", StateAt(150, 100, centred)},
       {"tinted", with(at, tinted)},
       {"tinted and moved", with(StateAt(101, 80), tinted)},
-      {"alpha alone", tintedAt(102, [](auto& s) { s.alpha = 91; })},
-      {"blend mode alone", tintedAt(103, [](auto& s) { s.alpha = 91, s.drawFilter = 1; })},
-      {"filtering alone", tintedAt(104, [](auto& s) { s.alpha = 91, s.drawFilter = 1, s.textureFiltering = 1; })},
+      {"alpha alone", tintedAt(102, [](auto& s) { s.SetAlpha(91); })},
+      {"blend mode alone", tintedAt(103, [](auto& s) { s.SetAlpha(91), s.SetDrawFilter(1); })},
+      {"filtering alone", tintedAt(104, [](auto& s) { s.SetAlpha(91), s.SetDrawFilter(1), s.SetTextureFiltering(1); })},
       {"last multiply channel alone",
-       tintedAt(105, [](auto& s) { s.alpha = 91, s.drawFilter = 1, s.textureFiltering = 1, s.mulColor[2] = 5; })},
+       tintedAt(105,
+                [](auto& s) { s.SetAlpha(91), s.SetDrawFilter(1), s.SetTextureFiltering(1), s.SetMulColor(2, 5); })},
       {"last add channel alone", tintedAt(106,
                                           [](auto& s) {
-                                            s.alpha = 91, s.drawFilter = 1, s.textureFiltering = 1, s.mulColor[2] = 5;
-                                            s.addColor[2] = 6;
+                                            s.SetAlpha(91), s.SetDrawFilter(1), s.SetTextureFiltering(1),
+                                                s.SetMulColor(2, 5);
+                                            s.SetAddColor(2, 6);
                                           })},
-      {"hidden", with(at, [](auto& s) { s.show = false; })},
-      {"hidden, the sprite shown first", with(at, [](auto& s) { s.show = false; }), "hole", 1},
+      {"hidden", with(at, [](auto& s) { s.SetShown(false); })},
+      {"hidden, the sprite shown first", with(at, [](auto& s) { s.SetShown(false); }), "hole", 1},
       {"shown", at},
       {"hidden by the sprite", at, "hole", 0},
       {"sprite shown again", at, "hole", 1},

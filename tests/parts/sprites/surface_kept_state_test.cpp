@@ -38,6 +38,33 @@ TEST_F(SurfaceKeptState, OwnChangesStillReachTheDrawable)
   }
 }
 
+// In a build with the kept-path check, a kept result that is no longer the plain one stops
+// the program naming the cache: here an owner that passes another area to the same-area
+// hand-over without forgetting the drawn state, and a draw state changed by hand after its
+// serial was kept (the setter clears the serial, so that one is no fault).
+TEST_F(SurfaceKeptState, KeptPathCheckStopsAtAStaleKeptState)
+{
+  if (!parts::core::kCheckKept) GTEST_SKIP() << "built without BRENVIK_CHECK_KEPT";
+  parts::core::SDrawState root(1280, 720), state(1280, 720);
+  parts::core::SPartValues v;
+  v.x = 100;
+  state.UpdateFrom(root, v, false);
+  const auto staleArea = [&] {
+    CSpriteSurface s;
+    if (!s.LoadCG("hole")) return;
+    s.SetDrawStateOfSameArea(state, SArea{});
+    s.SetDrawStateOfSameArea(state, SArea{0, 0, 16, 8});  // no ForgetDrawState between
+  };
+  EXPECT_DEATH(staleArea(), "sprite surface's drawn state and quad");
+  CSpriteSurface s;
+  ASSERT_TRUE(s.LoadCG("hole"));
+  s.SetDrawStateOfSameArea(state, SArea{});
+  state.SetAlpha(10);
+  EXPECT_EQ(state.GetSerial(), 0u);
+  s.SetDrawStateOfSameArea(state, SArea{});
+  EXPECT_EQ(s.GetDrawable()->GetAlpha(), 10);
+}
+
 void SurfaceKeptState::CheckOwnChanges(bool show, bool sameArea)
 {
   parts::core::SDrawState root(1280, 720), state(1280, 720);

@@ -100,7 +100,7 @@ TEST_F(TextRun, GlyphsFadeInOneAfterAnother)
   // The part's alpha scales the fade.
   CTextLineSprite faded;
   Build(faded, "a", 100);
-  m_state.alpha = 128;
+  m_state.SetAlpha(128);
   Place(faded, 100);
   EXPECT_EQ(Alpha(faded.Glyph(0)), 63);  // 127 x 128 / 255
   CTextLineSprite empty;

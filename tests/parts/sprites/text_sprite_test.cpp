@@ -67,7 +67,7 @@ TEST_F(TextSprite, PositionsShiftRowsAgainstTheWidest)
   // The origin mode moves the whole text: mode 5 centres it on the part's point.
   OwnedText s;
   s->SetText(text);
-  m_state.originMode = 5;
+  m_state.SetOriginMode(5);
   Layout(*s);
   EXPECT_EQ(G(*s, 0, 0).at.x, -60);
   EXPECT_EQ(G(*s, 0, 0).at.y, -16);
@@ -256,7 +256,7 @@ TEST_F(TextSprite, RepeatedFramesQueueWhatOneFreshLayoutQueues)
       {"surface area", [](CTextSprite& s, parts::core::SDrawState&) { s.SetSurfaceArea(4, 2, 20, 18); }},
       {"new text", [](CTextSprite& s, parts::core::SDrawState&) { s.SetText("ab\nxyz"); }},
       {"part moved", [](CTextSprite&, parts::core::SDrawState& st) { st = StateAt(7, 3); }},
-      {"part alpha", [](CTextSprite&, parts::core::SDrawState& st) { st.alpha = 90; }},
+      {"part alpha", [](CTextSprite&, parts::core::SDrawState& st) { st.SetAlpha(90); }},
       {"reveal restarted",
        [](CTextSprite& s, parts::core::SDrawState&) {
          s.SetMsPerChar(40);
