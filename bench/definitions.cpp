@@ -144,8 +144,8 @@ void BM_DestroyLoaded(benchmark::State& state)
 }
 
 // The floor of a load: the same output buffer as the reader (a heap block, only the part
-// inflate leaves unfilled zeroed) and the same unscrambling, a slice at a time on the way
-// into inflate.
+// inflate leaves unfilled zeroed), the same unscrambling, a slice at a time on the way into
+// inflate, and the same inflate without the stream's checksum.
 void BM_RawInflate(benchmark::State& state)
 {
   const std::vector<uint8_t>& file = File();
@@ -158,6 +158,7 @@ void BM_RawInflate(benchmark::State& state)
     std::unique_ptr<uint8_t[]> out(new uint8_t[unpackedSize]);
     z_stream z{};
     inflateInit(&z);
+    inflateValidate(&z, 0);  // as the reader: the stream's checksum is not computed
     z.next_out = out.get();
     z.avail_out = unpackedSize;
     uint8_t slice[16 * 1024];

@@ -380,7 +380,9 @@ private:
 };
 
 // Inflates the scrambled stream, unscrambling it a slice at a time on the way in rather
-// than copying the whole packed chunk first; what it does not fill is zeroed.
+// than copying the whole packed chunk first; what it does not fill is zeroed. The chunk is
+// taken as far as it inflates whatever the stream's status, so its checksum would change
+// nothing: it is not computed.
 void UnscrambleAndInflate(std::span<const uint8_t> packed, std::span<uint8_t> out)
 {
   z_stream z{};
@@ -388,6 +390,7 @@ void UnscrambleAndInflate(std::span<const uint8_t> packed, std::span<uint8_t> ou
     std::memset(out.data(), 0, out.size());
     return;
   }
+  inflateValidate(&z, 0);
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
   uint8_t slice[16 * 1024];

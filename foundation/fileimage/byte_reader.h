@@ -87,7 +87,13 @@ public:
   BRENVIK_READ(U16BE, uint16_t, LoadBE<uint16_t>)
   BRENVIK_READ(U32BE, uint32_t, LoadBE<uint32_t>)
 #undef BRENVIK_READ
-  bool F32(float& out, std::string_view field);
+  [[gnu::always_inline]] bool F32(float& out, std::string_view field)
+  {
+    uint32_t bits;
+    if (!U32(bits, field)) return false;
+    out = std::bit_cast<float>(bits);
+    return true;
+  }
 
   // Copies exactly n bytes.
   bool Bytes(void* destination, size_t n, std::string_view field);
