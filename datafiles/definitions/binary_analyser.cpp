@@ -90,7 +90,7 @@ bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view fie
 }
 
 // A length word and that many bytes that nothing keeps (the names a tree repeats).
-bool SkipLengthText(CByteReader& in, std::string_view field)
+[[gnu::always_inline]] inline bool SkipLengthText(CByteReader& in, std::string_view field)
 {
   std::span<const uint8_t> unused;
   return TakeLengthField(in, unused, field);
