@@ -131,7 +131,7 @@ public:
   bool AtEnd() const { return m_start >= m_path.size(); }
   // The next part, plain and hashed; false (nothing taken) when it needs the careful walk,
   // which then takes over at Rest(). Not called at the end.
-  [[gnu::always_inline]] bool Next(PathPart& part)
+  bool Next(PathPart& part)
   {
     using namespace scramble_detail;
     const char* p = m_path.data();
