@@ -2,8 +2,9 @@
 // Reading a generated binary definition file of 100,000 definitions (about 5 MB, with five
 // tables of 10,000 rows), against inflating the same chunk alone, warm and on a trimmed
 // heap (both sides free what they made outside the timing); destroying the loaded data; and
-// 1,000,000 dotted-name look-ups in the loaded reader. Before timing, the load must hold every
-// definition, the inflate give the whole chunk, and each dotted name find its value.
+// 1,000,000 dotted-name look-ups in the loaded reader, against the same names looked up whole
+// in a std::unordered_map. Before timing, the load must hold every definition, the inflate
+// give the whole chunk, and each dotted name find its value, the same one the map holds.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -14,6 +15,9 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bench/bench_main.h"
 #include "bench/output_check.h"
@@ -140,8 +144,8 @@ void BM_DestroyLoaded(benchmark::State& state)
 }
 
 // The floor of a load: the same output buffer as the reader (a heap block, only the part
-// inflate leaves unfilled zeroed) and the same unscrambling, a slice at a time on the way
-// into inflate.
+// inflate leaves unfilled zeroed), the same unscrambling, a slice at a time on the way into
+// inflate, and the same inflate without the stream's checksum.
 void BM_RawInflate(benchmark::State& state)
 {
   const std::vector<uint8_t>& file = File();
@@ -154,6 +158,7 @@ void BM_RawInflate(benchmark::State& state)
     std::unique_ptr<uint8_t[]> out(new uint8_t[unpackedSize]);
     z_stream z{};
     inflateInit(&z);
+    inflateValidate(&z, 0);  // as the reader: the stream's checksum is not computed
     z.next_out = out.get();
     z.avail_out = unpackedSize;
     uint8_t slice[16 * 1024];
@@ -178,24 +183,80 @@ void BM_RawInflate(benchmark::State& state)
 }
 
 constexpr int kLookups = 1000000;
+constexpr int kPaths = 4096;
+
+// The dotted names the look-up rows ask for, in the order they ask: three-level paths to
+// tree leaves picked at random.
+const std::vector<std::string>& Paths()
+{
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    std::mt19937 rng(99);
+    for (int i = 0; i < kPaths; ++i)
+      out.push_back(Name("tree_", static_cast<int>(rng() % kTrees)) + "." +
+                    Name("node_", static_cast<int>(rng() % kNodesPerTree)) + "." +
+                    Name("leaf_", static_cast<int>(rng() % kLeavesPerNode)));
+    return out;
+  }();
+  return paths;
+}
+
+// The peer of a dotted look-up: a standard hash map from every leaf's full dotted name to its
+// value, filled from the loaded reader itself (so both sides hold the same values).
+const std::unordered_map<std::string, int>& DottedMap(IEXReader* reader)
+{
+  static const std::unordered_map<std::string, int> map = [reader] {
+    std::unordered_map<std::string, int> out;
+    out.reserve(kTrees * kNodesPerTree * kLeavesPerNode);
+    for (int t = 0; t < kTrees; ++t)
+      for (int n = 0; n < kNodesPerTree; ++n)
+        for (int l = 0; l < kLeavesPerNode; ++l) {
+          std::string path = Name("tree_", t) + "." + Name("node_", n) + "." + Name("leaf_", l);
+          const int value = reader->GetInt(path.c_str(), 0);
+          out.emplace(std::move(path), value);
+        }
+    return out;
+  }();
+  return map;
+}
+
+IEXReader* LoadedReader()
+{
+  static IEXReader* reader = exfile::CreateEXReaderFromBinaryMemory(File().data(), File().size());
+  return reader;
+}
+
+int64_t SumOurLookups(IEXReader* reader, const std::vector<std::string>& paths)
+{
+  int64_t sum = 0;
+  for (int i = 0; i < kLookups; ++i) sum += reader->GetInt(paths[static_cast<size_t>(i & (kPaths - 1))].c_str(), 0);
+  return sum;
+}
+
+int64_t SumMapLookups(const std::unordered_map<std::string, int>& map, const std::vector<std::string>& paths)
+{
+  int64_t sum = 0;
+  for (int i = 0; i < kLookups; ++i) {
+    const auto it = map.find(paths[static_cast<size_t>(i & (kPaths - 1))]);
+    sum += it == map.end() ? 0 : it->second;
+  }
+  return sum;
+}
 
 void BM_DottedLookups(benchmark::State& state)
 {
-  const std::vector<uint8_t>& file = File();
-  IEXReader* reader = exfile::CreateEXReaderFromBinaryMemory(file.data(), file.size());
-  std::vector<std::string> paths;
-  std::mt19937 rng(99);
-  for (int i = 0; i < 4096; ++i)
-    paths.push_back(Name("tree_", static_cast<int>(rng() % kTrees)) + "." +
-                    Name("node_", static_cast<int>(rng() % kNodesPerTree)) + "." +
-                    Name("leaf_", static_cast<int>(rng() % kLeavesPerNode)));
-  for (auto _ : state) {
-    int64_t sum = 0;
-    for (int i = 0; i < kLookups; ++i) sum += reader->GetInt(paths[i & 4095].c_str(), 0);
-    benchmark::DoNotOptimize(sum);
-  }
+  IEXReader* reader = LoadedReader();
+  const std::vector<std::string>& paths = Paths();
+  for (auto _ : state) benchmark::DoNotOptimize(SumOurLookups(reader, paths));
   state.SetItemsProcessed(state.iterations() * kLookups);
-  reader->Release();
+}
+
+void BM_MapLookups(benchmark::State& state)
+{
+  const auto& map = DottedMap(LoadedReader());
+  const std::vector<std::string>& paths = Paths();
+  for (auto _ : state) benchmark::DoNotOptimize(SumMapLookups(map, paths));
+  state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
 void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.3); }
@@ -204,6 +265,7 @@ BENCHMARK(BM_LoadBinaryFile)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_RawInflate)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_DestroyLoaded)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_DottedLookups)->Apply(Repeat);
+BENCHMARK(BM_MapLookups)->Apply(Repeat);
 
 void CheckOutputs()
 {
@@ -220,7 +282,7 @@ void CheckOutputs()
   uLongf size = unpackedSize;
   bench::Require(uncompress(out.data(), &size, scrambled.data(), packedSize) == Z_OK && size == unpackedSize,
                  "the raw inflate does not give the whole chunk");
-  IEXReader* reader = exfile::CreateEXReaderFromBinaryMemory(file.data(), file.size());
+  IEXReader* reader = LoadedReader();
   bench::Require(reader != nullptr, "the reader does not open the file");
   for (int t = 0; t < kTrees; t += 97)
     for (int n = 0; n < kNodesPerTree; ++n)
@@ -230,8 +292,20 @@ void CheckOutputs()
                        "the dotted name " + path + " is not found");
       }
   bench::RequireSame(reader->GetInt("tree_000000.node_000000.leaf_000009", 7), 7, "a missing dotted name");
-  reader->Release();
-  bench::Checked("the load holds every definition, the inflate the whole chunk, every dotted name its value");
+  // The map holds every leaf, and each look-up of the timed sequence finds the same value on
+  // both sides.
+  const auto& map = DottedMap(reader);
+  bench::RequireSame(map.size(), size_t{kTrees * kNodesPerTree * kLeavesPerNode}, "leaves in the map");
+  const std::vector<std::string>& paths = Paths();
+  for (const std::string& path : paths) {
+    const auto it = map.find(path);
+    bench::Require(it != map.end(), "the map lacks " + path);
+    bench::RequireSame(reader->GetInt(path.c_str(), 0), it->second, "the value of " + path);
+  }
+  bench::RequireSame(SumOurLookups(reader, paths), SumMapLookups(map, paths), "the sum of the timed look-ups");
+  bench::Checked(
+      "the load holds every definition, the inflate the whole chunk, every dotted name its value, "
+      "the same as the map's");
 }
 
 }  // namespace
@@ -243,7 +317,7 @@ int main(int argc, char** argv)
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
-      "\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.5.\n"
+      "\nload / (buffer + inflate unscrambling on the way in, unfilled tail zeroed) of the same file; goal 1.3.\n"
       "(Both unpack into a plain heap block; the reader's own objects come from blocks of large pages;\n"
       "neither side's freeing is timed.)\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
@@ -251,13 +325,8 @@ int main(int argc, char** argv)
   std::printf("destroying / loading; goal 0.2:\n");
   reporter.PrintMinMedianRatio("destroy warm", "BM_DestroyLoaded/0", "BM_LoadBinaryFile/0");
   reporter.PrintMinMedianRatio("destroy cold", "BM_DestroyLoaded/1", "BM_LoadBinaryFile/1");
-  const auto lookups = reporter.samples.find("BM_DottedLookups");
-  if (lookups != reporter.samples.end()) {
-    std::vector<double> t = lookups->second;
-    std::sort(t.begin(), t.end());
-    std::printf("three-level dotted look-ups, million per second (goal above 10): best %.1f, median %.1f\n",
-                kLookups / t.front() / 1e6, kLookups / t[t.size() / 2] / 1e6);
-  }
+  std::printf("three-level dotted look-up / std::unordered_map look-up of the same full dotted name; goal 2.0:\n");
+  reporter.PrintMinMedianRatio("dotted look-up", "BM_DottedLookups", "BM_MapLookups");
   benchmark::Shutdown();
   return 0;
 }

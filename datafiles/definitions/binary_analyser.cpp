@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -90,7 +94,7 @@ bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view fie
 }
 
 // A length word and that many bytes that nothing keeps (the names a tree repeats).
-bool SkipLengthText(CByteReader& in, std::string_view field)
+[[gnu::always_inline]] inline bool SkipLengthText(CByteReader& in, std::string_view field)
 {
   std::span<const uint8_t> unused;
   return TakeLengthField(in, unused, field);
@@ -101,6 +105,17 @@ bool SkipLengthText(CByteReader& in, std::string_view field)
 size_t ScrambleUpToNul(uint8_t* bytes, size_t n)
 {
   size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while none is a NUL; the block that holds one is left to the
+  // word pass below.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i key = _mm_set1_epi8(static_cast<char>(kValueKeyByte));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_xor_si128(block, key));
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     const uint64_t word = LoadWord(bytes + i);
     if (const uint64_t zeros = fileimage::ZeroBytes(word)) {
@@ -380,7 +395,9 @@ private:
 };
 
 // Inflates the scrambled stream, unscrambling it a slice at a time on the way in rather
-// than copying the whole packed chunk first; what it does not fill is zeroed.
+// than copying the whole packed chunk first; what it does not fill is zeroed. The chunk is
+// taken as far as it inflates whatever the stream's status, so its checksum would change
+// nothing: it is not computed.
 void UnscrambleAndInflate(std::span<const uint8_t> packed, std::span<uint8_t> out)
 {
   z_stream z{};
@@ -388,6 +405,7 @@ void UnscrambleAndInflate(std::span<const uint8_t> packed, std::span<uint8_t> ou
     std::memset(out.data(), 0, out.size());
     return;
   }
+  inflateValidate(&z, 0);
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
   uint8_t slice[16 * 1024];

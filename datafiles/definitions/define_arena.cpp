@@ -11,9 +11,10 @@ namespace exfile {
 
 namespace {
 
-// Large blocks of arenas gone, kept for the next load. Given back, they go back to the
-// system, and the next load faults every page in again; a reload makes about as much as the
-// last load did.
+// Large blocks of arenas gone, kept for the next load: the standard blocks, and the blocks
+// of their own that large pieces had (a reload asks for the same sizes again). Given back,
+// they go back to the system, and the next load faults every page in again; a reload makes
+// about as much as the last load did.
 class CSpareBlocks {
 public:
   static CSpareBlocks& Get()
@@ -44,18 +45,57 @@ public:
     }
   }
 
+  // A kept block of its own for one large piece (an index, a list of a file's definitions)
+  // of exactly this many bytes; null when none is kept.
+  void* TakeSized(size_t bytes)
+  {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < m_sized.size(); ++i) {
+      if (m_sized[i].bytes != bytes) continue;
+      void* block = m_sized[i].block;
+      m_sizedBytes -= bytes;
+      m_sized.erase(m_sized.begin() + static_cast<std::ptrdiff_t>(i));
+      return block;
+    }
+    return nullptr;
+  }
+
+  // Keeps a block of its own while the kept ones stay under their cap; gives it back otherwise.
+  void GiveSized(void* block, size_t bytes)
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_sizedBytes + bytes <= kMaxSizedBytes) {
+      m_sized.push_back({block, bytes});
+      m_sizedBytes += bytes;
+    } else {
+      platform::system::UnmapLargeBlock(block, bytes);
+    }
+  }
+
   void FreeAll(size_t bytes)
   {
     std::lock_guard lock(m_mutex);
     for (void* block : m_blocks) platform::system::UnmapLargeBlock(block, bytes);
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    for (const Sized& sized : m_sized) platform::system::UnmapLargeBlock(sized.block, sized.bytes);
+    m_sized.clear();
+    m_sized.shrink_to_fit();
+    m_sizedBytes = 0;
   }
 
 private:
   static constexpr size_t kMaxBlocks = 64;
+  // Blocks of their own, of any size, kept up to this many bytes in all.
+  static constexpr size_t kMaxSizedBytes = size_t{16} << 20;
+  struct Sized {
+    void* block;
+    size_t bytes;
+  };
   std::mutex m_mutex;
   std::vector<void*> m_blocks;
+  std::vector<Sized> m_sized;
+  size_t m_sizedBytes = 0;
 };
 
 }  // namespace
@@ -108,7 +148,7 @@ CDefineArena::~CDefineArena()
 {
   CSpareBlocks::Get().Give(m_blocks, kBlock);
   for (void* block : m_heapBlocks) ::operator delete(block);
-  for (const Mapped& mapped : m_mappedBlocks) platform::system::UnmapLargeBlock(mapped.block, mapped.bytes);
+  for (const Mapped& mapped : m_mappedBlocks) CSpareBlocks::Get().GiveSized(mapped.block, mapped.bytes);
 }
 
 void* CDefineArena::Keep(size_t bytes) { return NewHeapBlock(bytes); }
@@ -130,7 +170,8 @@ void* CDefineArena::NewHeapBlock(size_t bytes)
 void* CDefineArena::NewMappedBlock(size_t bytes)
 {
   m_mappedBlocks.reserve(m_mappedBlocks.size() + 1);
-  void* block = platform::system::MapLargeBlock(bytes);
+  void* block = CSpareBlocks::Get().TakeSized(bytes);
+  if (!block) block = platform::system::MapLargeBlock(bytes);
   if (!block) throw std::bad_alloc();
   m_mappedBlocks.push_back({block, bytes});
   return block;

@@ -150,9 +150,9 @@ inline std::pmr::memory_resource* OrDefault(std::pmr::memory_resource* memory)
 // is a small one from the heap, so that a small file costs little; the rest are large blocks
 // of whole large pages (a loaded file of megabytes touches each page once, and a large page
 // is one fault where small ones are hundreds). Blocks are let go when the count falls to
-// zero after the owner let go: large ones kept for the next arena up to a cap
-// (FreeSpareDefineBlocks gives them back), so that a reload does not fault in again the
-// pages the last load had.
+// zero after the owner let go: large ones (the standard blocks, and the blocks of large pages
+// that single large pieces had) kept for the next arena up to a cap (FreeSpareDefineBlocks
+// gives them back), so that a reload does not fault in again the pages the last load had.
 class CDefineArena final : public std::pmr::memory_resource {
 public:
   CDefineArena() = default;

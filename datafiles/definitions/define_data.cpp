@@ -7,12 +7,6 @@
 
 namespace exfile {
 
-CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* memory)
-    : CDefineData(kScrambledName, plainName, memory)
-{
-  if (!plainName.empty()) ScrambleInPlace(m_name.Data(), plainName.size());
-}
-
 CDefineData::~CDefineData()
 {
   static_assert(sizeof(CDefineData) <= CDefineArena::kLine || sizeof(void*) != 8, "a definition fits a cache line");

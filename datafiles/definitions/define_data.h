@@ -37,7 +37,7 @@ inline constexpr ScrambledNameTag kScrambledName{};
 
 class CDefineData {
 public:
-  explicit CDefineData(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
+  inline explicit CDefineData(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
   CDefineData(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
       : m_int(ScrambleInt(0)), m_float(ScrambleFloat(0.0f)), m_memory(OrDefault(memory))
   {
@@ -177,6 +177,40 @@ private:
   mutable std::vector<const CDefineData*> m_listing;
   mutable bool m_listingValid = false;
 };
+
+inline CDefineData::CDefineData(std::string_view plainName, std::pmr::memory_resource* memory)
+    : CDefineData(kScrambledName, plainName, memory)
+{
+  if (!plainName.empty()) ScrambleInPlace(m_name.Data(), plainName.size());
+}
+
+// The arena paths of the builders the binary reader calls for every node and cell.
+
+inline CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_resource* memory)
+    : CDefineDataTree(kScrambledName, plainName, memory)
+{
+  ScrambleInPlace(m_name.Data(), plainName.size());
+}
+
+inline CDefineData* CDefineDataTree::GetOrCreateDefine(CDefineArena& arena)
+{
+  if (Memory() != &arena) return GetOrCreateDefine();
+  if (!m_define) m_define = MakeOwnedIn<CDefineData>(arena, kScrambledName, m_name.View());
+  return m_define.get();
+}
+
+inline CDefineDataTree* CDefineDataTree::AddChild(std::string_view name, size_t hash, CDefineArena& arena)
+{
+  if (Memory() != &arena) return AddChild(name);
+  return Adopt(MakeOwnedIn<CDefineDataTree>(arena, name), hash);
+}
+
+inline CDefineData* CDefineDataArray::AddElement(CDefineArena& arena)
+{
+  if (Memory() != &arena) return AddElement();
+  m_elements.push_back(MakeOwnedIn<CDefineData>(arena, kScrambledName, std::string_view()));
+  return m_elements.back().get();
+}
 
 inline CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
 {

@@ -20,12 +20,6 @@ CDefineData* CDefineDataArray::AddElement()
   return m_elements.back().get();
 }
 
-CDefineData* CDefineDataArray::AddElement(CDefineArena& arena)
-{
-  if (Memory() != &arena) return AddElement();
-  m_elements.push_back(MakeOwnedIn<CDefineData>(arena, kScrambledName, std::string_view()));
-  return m_elements.back().get();
-}
 
 CDefineData* CDefineDataArray::Element(int index) const
 {

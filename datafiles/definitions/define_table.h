@@ -34,8 +34,9 @@ public:
 
   // Appends an empty definition (no name, type 0) for the caller to fill.
   CDefineData* AddElement();
-  // The same, made through the arena when it is the array's memory.
-  CDefineData* AddElement(CDefineArena& arena);
+  // The same, made through the arena when it is the array's memory. Inline (in define_data.h,
+  // where a definition is a complete type) for the reader, which adds every cell of a file.
+  inline CDefineData* AddElement(CDefineArena& arena);
   // Room for a count the reader has already checked against the bytes left.
   void Reserve(size_t count) { m_elements.reserve(count); }
   // Null outside 0..size-1.

@@ -8,12 +8,6 @@
 
 namespace exfile {
 
-CDefineDataTree::CDefineDataTree(std::string_view plainName, std::pmr::memory_resource* memory)
-    : CDefineDataTree(kScrambledName, plainName, memory)
-{
-  ScrambleInPlace(m_name.Data(), plainName.size());
-}
-
 CDefineDataTree::CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory)
     : m_memory(OrDefault(memory))
 {
@@ -48,12 +42,6 @@ void CDefineDataTree::ReserveChildren(size_t count)
 CDefineDataTree* CDefineDataTree::AddChild(std::string_view name)
 {
   return Adopt(MakeOwned<CDefineDataTree>(Memory(), name), HashPlain(name));
-}
-
-CDefineDataTree* CDefineDataTree::AddChild(std::string_view name, size_t hash, CDefineArena& arena)
-{
-  if (Memory() != &arena) return AddChild(name);
-  return Adopt(MakeOwnedIn<CDefineDataTree>(arena, name), hash);
 }
 
 CDefineDataTree* CDefineDataTree::Adopt(OwnPtr<CDefineDataTree> child, size_t hash)
@@ -151,12 +139,6 @@ CDefineData* CDefineDataTree::GetOrCreateDefine()
   return m_define.get();
 }
 
-CDefineData* CDefineDataTree::GetOrCreateDefine(CDefineArena& arena)
-{
-  if (Memory() != &arena) return GetOrCreateDefine();
-  if (!m_define) m_define = MakeOwnedIn<CDefineData>(arena, kScrambledName, m_name.View());
-  return m_define.get();
-}
 
 CDefineDataTree* CDefineDataTree::FindNode(const std::vector<std::string>& names)
 {

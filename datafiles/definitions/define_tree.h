@@ -33,7 +33,8 @@ struct ScrambledNameTag;
 
 class alignas(CDefineArena::kLine) CDefineDataTree : public IEXTreeReader {
 public:
-  explicit CDefineDataTree(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
+  // Inline in define_data.h.
+  inline explicit CDefineDataTree(std::string_view plainName = {}, std::pmr::memory_resource* memory = nullptr);
   CDefineDataTree(ScrambledNameTag, std::string_view scrambledName, std::pmr::memory_resource* memory);
   virtual ~CDefineDataTree();
   CDefineDataTree(const CDefineDataTree&) = delete;
@@ -50,8 +51,8 @@ public:
   // Appends a child without testing for an existing one of the same name.
   CDefineDataTree* AddChild(std::string_view name);
   // The same with the name's HashPlain at hand, made through the arena when it is the node's
-  // memory.
-  CDefineDataTree* AddChild(std::string_view name, size_t hash, CDefineArena& arena);
+  // memory. Inline (in define_data.h) for the reader, which adds every node of a file.
+  inline CDefineDataTree* AddChild(std::string_view name, size_t hash, CDefineArena& arena);
   void ReserveChildren(size_t count);
   // A child by its name; a name holding a double quote is unquoted first (UnquoteName) and,
   // when that names no child, taken as written.
@@ -69,7 +70,8 @@ public:
   // Null when the node holds no definition.
   CDefineData* GetDefine() const { return m_define.get(); }
   CDefineData* GetOrCreateDefine();
-  CDefineData* GetOrCreateDefine(CDefineArena& arena);
+  // Inline in define_data.h, where a definition is a complete type.
+  inline CDefineData* GetOrCreateDefine(CDefineArena& arena);
 
   // Walks names downward; null for an empty list or a missing name.
   CDefineDataTree* FindNode(const std::vector<std::string>& names);

@@ -75,7 +75,7 @@ inline uint64_t ShortWord(const char* p, size_t n)
 
 // The n bytes (1-8) at i of a name of `size` bytes, in the low bytes of a word with zeros
 // above; only bytes of the name are read.
-inline uint64_t Chunk(const char* name, size_t size, size_t i)
+[[gnu::always_inline]] inline uint64_t Chunk(const char* name, size_t size, size_t i)
 {
   const size_t n = std::min<size_t>(8, size - i);
   if (n == 8) return Load64(name + i);

@@ -42,14 +42,6 @@ bool CByteReader::Short(size_t n, std::string_view field)
 }
 
 
-bool CByteReader::F32(float& out, std::string_view field)
-{
-  uint32_t bits;
-  if (!U32(bits, field)) return false;
-  std::memcpy(&out, &bits, sizeof out);
-  return true;
-}
-
 bool CByteReader::Bytes(void* destination, size_t n, std::string_view field)
 {
   if (!Need(n, field)) return false;

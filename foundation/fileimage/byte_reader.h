@@ -67,9 +67,10 @@ public:
   std::span<const uint8_t> Rest() const { return m_bytes.subspan(m_pos); }
   std::span<const uint8_t> Bytes() const { return m_bytes; }
 
-  // Fixed-size reads, inline: a reader of many small records takes one per field.
+  // Fixed-size reads, always inline: a reader of many small records takes one per field, and
+  // a compiler left to itself keeps a called copy in a large reading function.
 #define BRENVIK_READ(NAME, TYPE, LOAD)                                \
-  bool NAME(TYPE& out, std::string_view field)                        \
+  [[gnu::always_inline]] bool NAME(TYPE& out, std::string_view field) \
   {                                                                   \
     if (!Need(sizeof(TYPE), field)) return false;                     \
     out = static_cast<TYPE>(byte_order::LOAD(m_bytes.data() + m_pos)); \
@@ -86,19 +87,25 @@ public:
   BRENVIK_READ(U16BE, uint16_t, LoadBE<uint16_t>)
   BRENVIK_READ(U32BE, uint32_t, LoadBE<uint32_t>)
 #undef BRENVIK_READ
-  bool F32(float& out, std::string_view field);
+  [[gnu::always_inline]] bool F32(float& out, std::string_view field)
+  {
+    uint32_t bits;
+    if (!U32(bits, field)) return false;
+    out = std::bit_cast<float>(bits);
+    return true;
+  }
 
   // Copies exactly n bytes.
   bool Bytes(void* destination, size_t n, std::string_view field);
   // The next n bytes without copying; the span lives as long as the underlying bytes.
-  bool Take(size_t n, std::span<const uint8_t>& out, std::string_view field)
+  [[gnu::always_inline]] bool Take(size_t n, std::span<const uint8_t>& out, std::string_view field)
   {
     if (!Need(n, field)) return false;
     out = m_bytes.subspan(m_pos, n);
     m_pos += n;
     return true;
   }
-  bool Skip(size_t n, std::string_view field)
+  [[gnu::always_inline]] bool Skip(size_t n, std::string_view field)
   {
     if (!Need(n, field)) return false;
     m_pos += n;
@@ -128,7 +135,7 @@ public:
 
 private:
   // Taken inline on every read; only a short read leaves it.
-  bool Need(size_t n, std::string_view field)
+  [[gnu::always_inline]] bool Need(size_t n, std::string_view field)
   {
     if (!m_failed && n <= Remaining()) return true;
     return Short(n, field);

@@ -329,19 +329,23 @@ std::string Numbered(char prefix, size_t n)
 
 }  // namespace
 
-// String values of every length around the word size, in fields of exactly their size or
-// padded with NULs, read back whole: the text ends at the first NUL of its field.
+// String values of every length around the word and block sizes, in fields of exactly their
+// size, padded with NULs, or with other bytes after a NUL, read back whole: the text ends at
+// the first NUL of its field.
 TEST(BinaryDefinitions, StringValuesOfEveryLengthReadBack)
 {
   std::vector<Record> records;
   std::vector<std::string> texts;
-  for (int length = 0; length <= 20; ++length) {
+  for (int length = 0; length <= 40; ++length) {
     std::string text;
     for (int i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7 + length) % 26);
-    for (int pad : {0, 1, 3, 4, 9}) {
+    for (int pad : {0, 1, 3, 4, 9, 17}) {
       records.emplace_back(Numbered('s', records.size()), PaddedStr(text, length + pad));
       texts.push_back(text);
     }
+    const std::string trailing = text + std::string(1, '\0') + "bytes after the end";
+    records.emplace_back(Numbered('s', records.size()), PaddedStr(trailing, static_cast<int32_t>(trailing.size())));
+    texts.push_back(text);
   }
   Parsed p;
   Parse(BuildDefinitionFile(records), p);
