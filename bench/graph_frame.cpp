@@ -158,6 +158,18 @@ void EngineFrame(benchmark::State& state, bool withQuad)
   }
 }
 
+// The peer's textured quad over the bound framebuffer, culling off.
+void DrawPeerQuad(const Setup& s)
+{
+  glUseProgram(s.peerProgram);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(s.peerVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.peerTexture);
+  glBindSampler(0, 0);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
 void PeerFrame(benchmark::State& state, bool withQuad)
 {
   Setup& s = S();
@@ -169,15 +181,7 @@ void PeerFrame(benchmark::State& state, bool withQuad)
     glViewport(0, 0, kW, kH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (withQuad) {
-      glUseProgram(s.peerProgram);
-      glDisable(GL_CULL_FACE);
-      glBindVertexArray(s.peerVao);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, s.peerTexture);
-      glBindSampler(0, 0);
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
+    if (withQuad) DrawPeerQuad(s);
     // As the engine presents: to the window only when there is one.
     if (s.context->HasWindow()) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, s.peerFb);
@@ -237,16 +241,10 @@ void CheckOutputs()
   const int64_t ours = PicturePixels(ReadBack(s.engine->Device().GetBackBufferTarget()), true);
   glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
   glViewport(0, 0, kW, kH);
-  glUseProgram(s.peerProgram);
   GLint engineVao = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &engineVao);
   const bool engineCulls = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(s.peerVao);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, s.peerTexture);
-  glBindSampler(0, 0);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  DrawPeerQuad(s);
   bench::Require(glGetError() == GL_NO_ERROR, "the peer's frame raised a GL error");
   const int64_t peer = PicturePixels(ReadBack(s.peerFb), false);
   glBindVertexArray(GLuint(engineVao));

@@ -310,17 +310,24 @@ tm::PictureDesc EncodeOne(const Source& src, char type, int distanceBack, int di
   return pic;
 }
 
+// The sequence header our stream is decoded with: the picture size, flat matrices.
+movie::SQmovHeader OurHeader()
+{
+  movie::SQmovHeader header;
+  header.m_width = kWidth;
+  header.m_height = kHeight;
+  header.m_intraMatrix.fill(16);
+  header.m_nonIntraMatrix.fill(16);
+  return header;
+}
+
 const OurStream& Ours()
 {
   static const OurStream stream = [] {
     OurStream s;
     tm::MovieDesc movie = tm::FlatMovie(kWidth, kHeight);
     movie.duration = kPictures * 1000 / kFps;
-    movie::SQmovHeader header;
-    header.m_width = kWidth;
-    header.m_height = kHeight;
-    header.m_intraMatrix.fill(16);
-    header.m_nonIntraMatrix.fill(16);
+    const movie::SQmovHeader header = OurHeader();
     movie::CPictureDecoder decoder;
     decoder.Reset(&header);
     std::array<movie::CFrame, 4> pool;
@@ -640,11 +647,7 @@ double PeerPsnr()
 void OurPicture(benchmark::State& state)
 {
   const auto& stream = Ours();
-  movie::SQmovHeader header;
-  header.m_width = kWidth;
-  header.m_height = kHeight;
-  header.m_intraMatrix.fill(16);
-  header.m_nonIntraMatrix.fill(16);
+  const movie::SQmovHeader header = OurHeader();
   movie::CPictureDecoder decoder;
   std::array<movie::CFrame, 4> pool;
   for (auto _ : state) {
@@ -820,11 +823,7 @@ void PrintStreams()
 // sources (luma PSNR).
 void CheckOutputs()
 {
-  movie::SQmovHeader header;
-  header.m_width = kWidth;
-  header.m_height = kHeight;
-  header.m_intraMatrix.fill(16);
-  header.m_nonIntraMatrix.fill(16);
+  const movie::SQmovHeader header = OurHeader();
   movie::CPictureDecoder decoder;
   decoder.Reset(&header);
   std::array<movie::CFrame, 4> pool;

@@ -121,6 +121,23 @@ void ComposeDrawStates(benchmark::State& state)
   }
 }
 
+// The peer of composing draw states: each part's scale and pixel offset (pixels to eye
+// units by kx, ky) multiplied onto its parent's matrix, parents first.
+void FlatCompose(const Tree& tree, float kx, float ky, std::vector<math3d::SMatrix>& composed)
+{
+  const math3d::SMatrix identity;
+  for (size_t i = 0; i < composed.size(); ++i) {
+    const SPartValues& v = tree.values[i];
+    math3d::SMatrix step;
+    step.m[0][0] = v.magnificationX;
+    step.m[1][1] = v.magnificationY;
+    step.m[3][0] = v.x * kx;
+    step.m[3][1] = v.y * ky;
+    math3d::MatrixMultiply(composed[i], step,
+                           tree.parent[i] < 0 ? identity : composed[static_cast<size_t>(tree.parent[i])]);
+  }
+}
+
 void FlatMultiplies(benchmark::State& state)
 {
   const Tree& tree = MakeTree();
@@ -128,18 +145,8 @@ void FlatMultiplies(benchmark::State& state)
   const float kx = projection.PixelToEye(1.0f, 0.0f).x;
   const float ky = projection.PixelToEye(0.0f, 1.0f).y;
   std::vector<math3d::SMatrix> composed(tree.parent.size());
-  const math3d::SMatrix identity;
   for (auto _ : state) {
-    for (size_t i = 0; i < composed.size(); ++i) {
-      const SPartValues& v = tree.values[i];
-      math3d::SMatrix step;
-      step.m[0][0] = v.magnificationX;
-      step.m[1][1] = v.magnificationY;
-      step.m[3][0] = v.x * kx;
-      step.m[3][1] = v.y * ky;
-      math3d::MatrixMultiply(composed[i], step,
-                             tree.parent[i] < 0 ? identity : composed[static_cast<size_t>(tree.parent[i])]);
-    }
+    FlatCompose(tree, kx, ky, composed);
     benchmark::DoNotOptimize(composed.back().m[3][0]);
   }
 }
@@ -190,17 +197,9 @@ void CheckOutputs()
   const CProjection projection(1280, 720, 30.0f);
   const float kx = projection.PixelToEye(1.0f, 0.0f).x, ky = projection.PixelToEye(0.0f, 1.0f).y;
   std::vector<math3d::SMatrix> composed(tree.parent.size());
-  const math3d::SMatrix identity;
+  FlatCompose(tree, kx, ky, composed);
   double worst = 0;
   for (size_t i = 0; i < composed.size(); ++i) {
-    const SPartValues& v = tree.values[i];
-    math3d::SMatrix step;
-    step.m[0][0] = v.magnificationX;
-    step.m[1][1] = v.magnificationY;
-    step.m[3][0] = v.x * kx;
-    step.m[3][1] = v.y * ky;
-    math3d::MatrixMultiply(composed[i], step,
-                           tree.parent[i] < 0 ? identity : composed[static_cast<size_t>(tree.parent[i])]);
     const auto& ours = states[i].GetTransform().GetComposed();
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c)

@@ -261,6 +261,24 @@ void SceneFrame(benchmark::State& state)
       double(platform::gpu::CallCount(platform::gpu::Call::Draw) - drawsBefore) / double(state.iterations());
 }
 
+// The instanced peer draws its `n` uploaded instances into its own framebuffer, cleared.
+void DrawInstancedPeer(const Setup& s, int n)
+{
+  glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
+  glViewport(0, 0, kW, kH);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+  glDisable(GL_CULL_FACE);  // the engine culls, and the peer's strips face away
+  glUseProgram(s.peerProgram);
+  glBindVertexArray(s.peerVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, s.peerTexture);
+  glBindSampler(0, 0);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
+}
+
 void InstancedFrame(benchmark::State& state)
 {
   Setup& s = S();
@@ -278,19 +296,7 @@ void InstancedFrame(benchmark::State& state)
     glBindBuffer(GL_ARRAY_BUFFER, s.peerInstances);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Instance) * size_t(n)), instances.data());
     const auto t1 = Clock::now();
-    glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
-    glViewport(0, 0, kW, kH);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
-    glDisable(GL_CULL_FACE);  // the engine culls, and the peer's strips face away
-    glUseProgram(s.peerProgram);
-    glBindVertexArray(s.peerVao);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, s.peerTexture);
-    glBindSampler(0, 0);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
+    DrawInstancedPeer(s, n);
     const auto t2 = Clock::now();
     glFinish();
     const auto t3 = Clock::now();
@@ -370,19 +376,7 @@ std::vector<uint8_t> Covered(bool engine, int n)
     const bool engineCulls = glIsEnabled(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, s.peerInstances);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Instance) * size_t(n)), instances.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, s.peerFb);
-    glViewport(0, 0, kW, kH);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
-    glDisable(GL_CULL_FACE);  // the engine culls, and the peer's strips face away
-    glUseProgram(s.peerProgram);
-    glBindVertexArray(s.peerVao);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, s.peerTexture);
-    glBindSampler(0, 0);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
+    DrawInstancedPeer(s, n);
     bench::Require(glGetError() == GL_NO_ERROR, "the instanced peer's frame raised a GL error");
     if (engineCulls) glEnable(GL_CULL_FACE);
     glBindVertexArray(GLuint(engineVao));

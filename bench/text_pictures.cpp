@@ -102,6 +102,24 @@ void RenderInto(FT_Library library, FT_Outline* outline, std::vector<uint8_t>& c
   FT_Outline_Get_Bitmap(library, outline, &target);
 }
 
+// The edge's coverage (a copy of the outline emboldened by the edge weight; only with an
+// edge) and the glyph's (the outline itself, emboldened by the bold weight when bold).
+void RenderCoverages(FT_Library library, FT_Outline* glyph, const textsurface::CTextSurfaceProperty& style, int bold,
+                     int edge, int side, int margin, FT_Pos descender, std::vector<uint8_t>& glyphCoverage,
+                     std::vector<uint8_t>& edgeCoverage)
+{
+  if (edge > 0) {
+    FT_Outline grown{};
+    FT_Outline_New(library, FT_UInt(glyph->n_points), glyph->n_contours, &grown);
+    FT_Outline_Copy(glyph, &grown);
+    FT_Outline_Embolden(&grown, FT_Pos(style.m_edgeWeight * 128));
+    RenderInto(library, &grown, edgeCoverage, side, margin, descender);
+    FT_Outline_Done(library, &grown);
+  }
+  if (bold > 0) FT_Outline_Embolden(glyph, FT_Pos(style.m_boldWeight * 128));
+  RenderInto(library, glyph, glyphCoverage, side, margin, descender);
+}
+
 // What ours makes, the FreeType way: the same glyph at the same size, its outline
 // emboldened by the bold weight for the glyph and by the edge weight for the edge (from the
 // plain outline, as ours grows it), each rendered anti-aliased, composed into a new 32-bit
@@ -134,17 +152,8 @@ void FreeType(benchmark::State& state)
       state.SkipWithError("no outline");
       break;
     }
-    FT_Outline* glyph = &face->glyph->outline;
-    if (edge > 0) {
-      FT_Outline grown{};
-      FT_Outline_New(library, FT_UInt(glyph->n_points), glyph->n_contours, &grown);
-      FT_Outline_Copy(glyph, &grown);
-      FT_Outline_Embolden(&grown, FT_Pos(style.m_edgeWeight * 128));
-      RenderInto(library, &grown, edgeCoverage, side, margin, descender);
-      FT_Outline_Done(library, &grown);
-    }
-    if (bold > 0) FT_Outline_Embolden(glyph, FT_Pos(style.m_boldWeight * 128));
-    RenderInto(library, glyph, glyphCoverage, side, margin, descender);
+    RenderCoverages(library, &face->glyph->outline, style, bold, edge, side, margin, descender, glyphCoverage,
+                    edgeCoverage);
     std::unique_ptr<uint8_t[]> picture(new uint8_t[glyphCoverage.size() * 4]);
     uint8_t* p = picture.get();
     for (size_t k = 0; k < glyphCoverage.size(); ++k, p += 4) {
@@ -216,17 +225,8 @@ void CheckOutputs()
         s->Release();
         bench::Require(!FT_Load_Char(face, Chars().codePoints[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING),
                        "FreeType does not load the glyph");
-        FT_Outline* glyph = &face->glyph->outline;
-        if (edge > 0) {
-          FT_Outline grown{};
-          FT_Outline_New(library, FT_UInt(glyph->n_points), glyph->n_contours, &grown);
-          FT_Outline_Copy(glyph, &grown);
-          FT_Outline_Embolden(&grown, FT_Pos(style.m_edgeWeight * 128));
-          RenderInto(library, &grown, edgeCoverage, side, margin, face->size->metrics.descender);
-          FT_Outline_Done(library, &grown);
-        }
-        if (bold > 0) FT_Outline_Embolden(glyph, FT_Pos(style.m_boldWeight * 128));
-        RenderInto(library, glyph, glyphCoverage, side, margin, face->size->metrics.descender);
+        RenderCoverages(library, &face->glyph->outline, style, bold, edge, side, margin, face->size->metrics.descender,
+                        glyphCoverage, edgeCoverage);
         for (const uint8_t a : edge > 0 ? edgeCoverage : glyphCoverage) peer += a;
       }
       if (peer > 0 && std::abs(ours / peer - 1) > std::abs(worst - 1)) worst = ours / peer;

@@ -97,25 +97,30 @@ void EngineCrossFade(benchmark::State& state) { TransitionFrames(state, 1, true)
 
 void EngineWavyFade(benchmark::State& state) { TransitionFrames(state, 39, true); }
 
-// The peer: one textured quad over the whole target. With `cleared`, the quad follows the
-// colour and depth clear every transition frame begins with, which shows how much of the
-// frame that clear takes.
+// The peer: one textured quad over the whole target, `picture` on it. With `cleared`, the
+// quad follows the colour and depth clear every transition frame begins with, which shows
+// how much of the frame that clear takes.
+void DrawQuadFrame(Setup& s, glrenderer::CRenderTarget& picture, bool cleared)
+{
+  s.out->BeginDraw();
+  if (cleared) s.target->ClearTargetAndDepth(0xFF000000, 1.0f);
+  // Without depth testing, as the transitions draw (a clear turns it on).
+  s.target->SetDepthEnable(false);
+  s.target->SetDepthWrite(false);
+  picture.Bind(0, 0, 0, 1);
+  s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
+  s.quad->Bind();
+  s.quad->DrawTriangleStrip();
+  s.out->EndDraw();
+}
+
 void QuadFrames(benchmark::State& state, bool cleared)
 {
   Setup& s = S();
   glrenderer::CRenderTarget picture(&s.engine->Device());
   picture.Create(kW, kH, 1, 1, 0, false);
   for (auto _ : state) {
-    s.out->BeginDraw();
-    if (cleared) s.target->ClearTargetAndDepth(0xFF000000, 1.0f);
-    // Without depth testing, as the transitions draw (a clear turns it on).
-    s.target->SetDepthEnable(false);
-    s.target->SetDepthWrite(false);
-    picture.Bind(0, 0, 0, 1);
-    s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
-    s.quad->Bind();
-    s.quad->DrawTriangleStrip();
-    s.out->EndDraw();
+    DrawQuadFrame(s, picture, cleared);
     platform::gpu::Finish();
   }
 }
@@ -146,14 +151,7 @@ void CheckOutputs()
     }
   glrenderer::CRenderTarget picture(&s.engine->Device());
   picture.Create(kW, kH, 1, 1, 0, false);
-  s.out->BeginDraw();
-  s.target->SetDepthEnable(false);
-  s.target->SetDepthWrite(false);
-  picture.Bind(0, 0, 0, 1);
-  s.target->SetTransformedSpriteShader(true, false, false, false, 0, 0xFFFFFFFF);
-  s.quad->Bind();
-  s.quad->DrawTriangleStrip();
-  s.out->EndDraw();
+  DrawQuadFrame(s, picture, false);
   bench::Require(platform::gpu::CheckGl("quad"), "the quad failed to draw");
   bench::Checked("every transition and the quad draw without a GL error");
 }

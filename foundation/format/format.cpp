@@ -11,8 +11,8 @@ namespace {
 // One conversion may render at most this many characters.
 constexpr int kMaxRender = 16383;
 
-// The characters that end a directive: d i o u x X f e E g G c s p n %.
-bool IsConversion(char c)
+// The conversions that take an integer: d i o u x X.
+bool IsIntegerConversion(char c)
 {
   switch (c) {
   case 'd':
@@ -20,18 +20,34 @@ bool IsConversion(char c)
   case 'o':
   case 'u':
   case 'x':
-  case 'X':
+  case 'X': return true;
+  default: return false;
+  }
+}
+
+// The conversions that take a real: f e E g G.
+bool IsRealConversion(char c)
+{
+  switch (c) {
   case 'f':
   case 'e':
   case 'E':
   case 'g':
-  case 'G':
+  case 'G': return true;
+  default: return false;
+  }
+}
+
+// The characters that end a directive: the integer and real conversions, c s p n and %.
+bool IsConversion(char c)
+{
+  switch (c) {
   case 'c':
   case 's':
   case 'p':
   case 'n':
   case '%': return true;
-  default: return false;
+  default: return IsIntegerConversion(c) || IsRealConversion(c);
   }
 }
 
@@ -66,24 +82,11 @@ struct Directive {
 std::string LibraryFormat(const Directive& directive)
 {
   std::string text(directive.text.substr(0, directive.prefix));
-  switch (directive.conversion) {
-  case 'd':
-  case 'i':
-  case 'o':
-  case 'u':
-  case 'x':
-  case 'X':
+  if (IsIntegerConversion(directive.conversion)) {
     if (directive.size == Size::Short) text += directive.shortest ? "hh" : "h";
     if (directive.size == Size::Long) text += "ll";
-    break;
-  case 'f':
-  case 'e':
-  case 'E':
-  case 'g':
-  case 'G':
-    if (directive.size == Size::LongDouble) text += 'L';
-    break;
-  default: break;
+  } else if (IsRealConversion(directive.conversion) && directive.size == Size::LongDouble) {
+    text += 'L';
   }
   text += directive.conversion;
   return text;
@@ -345,16 +348,11 @@ bool Render(std::string& out, const Directive& directive, const FormatArg* star,
     left = left || width < 0;
     fieldWidth = width < 0 ? -width : width;
   }
-  switch (directive.conversion) {
-  case 'd':
-  case 'i':
-  case 'o':
-  case 'u':
-  case 'x':
-  case 'X': {
+  if (IsIntegerConversion(directive.conversion)) {
     uint64_t bits;
     return !AsInteger(value, bits) || RenderInteger(out, directive, fieldWidth, precision, left, bits);
   }
+  switch (directive.conversion) {
   case 'c': {
     uint64_t bits;
     if (!AsInteger(value, bits) || directive.size == Size::LongDouble) return true;
@@ -380,12 +378,7 @@ bool Render(std::string& out, const Directive& directive, const FormatArg* star,
   const std::string library = LibraryFormat(directive);
   const char* fmt = library.c_str();
   auto print = [&](char* buffer, size_t size) -> int {
-    switch (directive.conversion) {
-    case 'f':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G': {
+    if (IsRealConversion(directive.conversion)) {
       double real;
       if (value.GetKind() == FormatArg::Kind::Real)
         real = value.GetReal();
@@ -400,6 +393,7 @@ bool Render(std::string& out, const Directive& directive, const FormatArg* star,
                     : std::snprintf(buffer, size, fmt, static_cast<long double>(real));
       return star ? std::snprintf(buffer, size, fmt, width, real) : std::snprintf(buffer, size, fmt, real);
     }
+    switch (directive.conversion) {
     case 'p': {
       const void* pointer = value.GetKind() == FormatArg::Kind::Text ? value.GetText() : value.GetPointer();
       if (value.GetKind() != FormatArg::Kind::Text && value.GetKind() != FormatArg::Kind::Pointer) return 0;

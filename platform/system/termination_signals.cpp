@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/system/clock.h"
+
 namespace platform::system {
 namespace {
 
@@ -100,13 +102,10 @@ bool SleepUnlessTerminationRequested(uint32_t milliseconds)
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
     return false;
   }
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t deadline = now.tv_sec * int64_t{1000000000} + now.tv_nsec + int64_t{milliseconds} * 1000000;
+  const uint64_t deadline = MonotonicNanoseconds() + uint64_t{milliseconds} * 1000000;
   for (;;) {
     if (g_pending.load()) return true;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const int64_t left = deadline - (now.tv_sec * int64_t{1000000000} + now.tv_nsec);
+    const int64_t left = static_cast<int64_t>(deadline - MonotonicNanoseconds());
     if (left <= 0) return false;
     const timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
     pollfd watched{wake, POLLIN, 0};

@@ -56,6 +56,16 @@ protected:
     host.userFolder = folder.System("user") + "\\";
     settings = host.userFolder + "SaveData\\";
   }
+  void TearDown() override { korv40::SetGraphEngineMaker(nullptr); }
+  // The window's renderer is `engine`, its device made, until the test ends.
+  static void UseEngine(present_test::RecordingGraphEngine& engine)
+  {
+    engine.device = true;
+    korv40::SetGraphEngineMaker([&engine](const korv40::GraphEngineParams&) -> IGraphEngine* {
+      engine.AddRef();
+      return &engine;
+    });
+  }
   void Create(CMainWindow& w)
   {
     ASSERT_TRUE(w.Create(0, 1280, 720, "Game", settings));
@@ -604,11 +614,7 @@ namespace {
 TEST_F(MainWindowTest, TheCursorMapsBetweenWindowAndGameInEveryWindowMode)
 {
   present_test::RecordingGraphEngine engine;
-  engine.device = true;
-  korv40::SetGraphEngineMaker([&](const korv40::GraphEngineParams&) -> IGraphEngine* {
-    engine.AddRef();
-    return &engine;
-  });
+  UseEngine(engine);
   {
     CMainWindow w(host);
     Create(w);
@@ -720,7 +726,6 @@ TEST_F(MainWindowTest, TheCursorMapsBetweenWindowAndGameInEveryWindowMode)
       EXPECT_EQ(cy, m.setClientY);
     }
   }
-  korv40::SetGraphEngineMaker(nullptr);
 }
 
 // A client size the program sets after the renderer has its device makes the device
@@ -729,11 +734,7 @@ TEST_F(MainWindowTest, TheCursorMapsBetweenWindowAndGameInEveryWindowMode)
 TEST_F(MainWindowTest, AClientSizeSetByTheProgramRebuildsTheRenderersBackBuffer)
 {
   present_test::RecordingGraphEngine engine;
-  engine.device = true;
-  korv40::SetGraphEngineMaker([&](const korv40::GraphEngineParams&) -> IGraphEngine* {
-    engine.AddRef();
-    return &engine;
-  });
+  UseEngine(engine);
   {
     CMainWindow w(host);
     Create(w);
@@ -753,7 +754,6 @@ TEST_F(MainWindowTest, AClientSizeSetByTheProgramRebuildsTheRenderersBackBuffer)
     Drain(w);
     EXPECT_FALSE(engine.Has("ReleaseForReset")) << "nothing changed";
   }
-  korv40::SetGraphEngineMaker(nullptr);
 }
 
 }  // namespace
