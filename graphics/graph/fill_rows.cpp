@@ -208,13 +208,23 @@ const FillColorRowKernel kFillColorRowKernels[] = {
 };
 const size_t kFillColorRowKernelCount = sizeof kFillColorRowKernels / sizeof kFillColorRowKernels[0];
 
+namespace {
+
+// The first row of a kernel table (fastest first) that this processor runs; the plain row
+// when none does.
+template <class Kernel, size_t N>
+auto FirstSupportedRow(const Kernel (&kernels)[N], decltype(Kernel::row) plain)
+{
+  for (const Kernel& k : kernels)
+    if (k.supported()) return k.row;
+  return plain;
+}
+
+}  // namespace
+
 FillColorRowFn ChooseFillColorRow(bool simd)
 {
-  static const FillColorRowFn best = [] {
-    for (const FillColorRowKernel& k : kFillColorRowKernels)
-      if (k.supported()) return k.row;
-    return &PlainFillRow;
-  }();
+  static const FillColorRowFn best = FirstSupportedRow(kFillColorRowKernels, &PlainFillRow);
   return simd ? best : &PlainFillRow;
 }
 
@@ -232,11 +242,7 @@ const size_t kBlendFillRowKernelCount = sizeof kBlendFillRowKernels / sizeof kBl
 
 BlendFillRowFn ChooseBlendFillRow(bool simd)
 {
-  static const BlendFillRowFn best = [] {
-    for (const BlendFillRowKernel& k : kBlendFillRowKernels)
-      if (k.supported()) return k.row;
-    return &PlainBlendFillRow;
-  }();
+  static const BlendFillRowFn best = FirstSupportedRow(kBlendFillRowKernels, &PlainBlendFillRow);
   return simd ? best : &PlainBlendFillRow;
 }
 
