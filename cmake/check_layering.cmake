@@ -32,6 +32,17 @@ set(graphics_layers
   "glrenderer"
   "viewtrans"
   "spriteengine")
+# The folders inside engine3d/, lowest first: the data layer (archive, resource manager and
+# caches, textures, light parameters); the geometry and the models built on it; the
+# renderer; the particle effects; the application object with its plug-in library; the
+# script library.
+set(engine3d_layers
+  "data"
+  "geometry models"
+  "renderer"
+  "particles"
+  "core"
+  "library")
 # Files allowed one include above their layer until the code moves to its owner.
 set(exceptions)
 
@@ -119,6 +130,8 @@ function(check_inner_order top)
 endfunction()
 
 check_inner_order(graphics ${graphics_layers})
+math(EXPR failures "${failures} + ${inner_failures}")
+check_inner_order(engine3d ${engine3d_layers})
 math(EXPR failures "${failures} + ${inner_failures}")
 
 if(failures GREATER 0)
