@@ -109,7 +109,7 @@ bool CRenderDevice::Present()
   // Our first memory row is the top of the picture; the window's first row is its bottom.
   // A surfaceless context has no window to show it in.
   if (m_context->HasWindow()) {
-    gpu::BlitFramebuffer(m_backBuffer.resolveFramebuffer, 0, m_width, m_height, true);
+    gpu::ShowFramebuffer(m_backBuffer.resolveFramebuffer, m_width, m_height);
     m_context->Swap();
   }
   return gpu::CheckGl("Present");

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/gpu/cleared_depth.h"
+#include "platform/gpu/cleared_targets.h"
 #include "platform/gpu/gl_internal.h"
 
 namespace platform::gpu {

@@ -113,6 +113,10 @@ bool ReadTarget(uint32_t framebuffer, int width, int height, uint8_t* dst, int p
 // Copies `fromFb` into `toFb` (0 = the window) at the same size, turned upside down when
 // `flip` is set.
 void BlitFramebuffer(uint32_t fromFb, uint32_t toFb, int width, int height, bool flip);
+// Shows `fromFb` in the window, turned upside down. A framebuffer nothing was drawn into since
+// its last clear is shown by clearing the window to the same colour, which needs no copy
+// pass (on a software driver, the copy's first use builds a shader: tens of milliseconds).
+void ShowFramebuffer(uint32_t fromFb, int width, int height);
 void Clear(float r, float g, float b, float a, bool depth);
 
 // Viewport with depth range.

@@ -4,7 +4,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
-#include "platform/gpu/cleared_depth.h"
+#include "platform/gpu/cleared_targets.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window.h"
 
@@ -48,7 +48,7 @@ std::unique_ptr<CGlContext> CGlContext::CreateHidden(int width, int height, std:
     c->m_window = w;
     c->m_ownsWindow = true;
     c->m_context = SDL_GL_CreateContext(w);
-    ForgetAllClearedDepth();
+    ForgetAllCleared();
     if (!c->m_context) sdlWhy = std::string("GL 3.3 core context: ") + SDL_GetError();
   }();
   if (c->m_context && epoxy_gl_version() >= 33) {
@@ -75,7 +75,7 @@ std::unique_ptr<CGlContext> CGlContext::CreateForWindow(window::Window* window, 
   std::unique_ptr<CGlContext> c(new CGlContext);
   c->m_window = w;
   c->m_context = SDL_GL_CreateContext(w);
-  ForgetAllClearedDepth();
+  ForgetAllCleared();
   if (!c->m_context) return Fail(why, std::string("GL 3.3 core context: ") + SDL_GetError());
   if (epoxy_gl_version() < 33) return Fail(why, "OpenGL 3.3 is not available");
   return c;
@@ -109,7 +109,7 @@ std::unique_ptr<CGlContext> CGlContext::CreateSurfaceless(std::string* why)
 
 CGlContext::~CGlContext()
 {
-  ForgetAllClearedDepth();
+  ForgetAllCleared();
   if (m_eglDisplay) {
     if (eglGetCurrentContext() == m_eglContext)
       eglMakeCurrent(m_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -124,7 +124,7 @@ CGlContext::~CGlContext()
 bool CGlContext::MakeCurrent()
 {
   // Framebuffer names belong to a context.
-  ForgetAllClearedDepth();
+  ForgetAllCleared();
   if (m_eglDisplay) return eglMakeCurrent(m_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_eglContext) == EGL_TRUE;
   return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window), static_cast<SDL_GLContext>(m_context)) == 0;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gpu/cleared_depth.h"
+#include "platform/gpu/cleared_targets.h"
 #include "platform/gpu/gl_calls.h"
 
 namespace platform::gpu {

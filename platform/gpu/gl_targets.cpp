@@ -1,6 +1,8 @@
 #include <epoxy/gl.h>
 
-#include "platform/gpu/cleared_depth.h"
+#include <array>
+
+#include "platform/gpu/cleared_targets.h"
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_internal.h"
 
@@ -59,14 +61,24 @@ bool CreateTarget(int width, int height, ColorFormat format, int samples, Target
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, out->depthBuffer);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // New names may be ones a deleted framebuffer had.
+  ForgetFramebuffer(out->drawFramebuffer);
+  ForgetFramebuffer(out->resolveFramebuffer);
+  // A new target starts transparent black rather than undefined, and known to be so: a
+  // frame nothing draws into is then shown without a copy.
+  if (ok) {
+    if (out->drawFramebuffer != out->resolveFramebuffer) {
+      glBindFramebuffer(GL_FRAMEBUFFER, out->resolveFramebuffer);
+      Clear(0, 0, 0, 0, false);
+      glBindFramebuffer(GL_FRAMEBUFFER, out->drawFramebuffer);
+    }
+    Clear(0, 0, 0, 0, true);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, oldFb);
   if (glGetError() != GL_NO_ERROR) {
     DrainErrors();
     ok = false;
   }
-  // New names may be ones a deleted framebuffer had.
-  ForgetFramebuffer(out->drawFramebuffer);
-  ForgetFramebuffer(out->resolveFramebuffer);
   if (!ok) DeleteTarget(out);
   return ok;
 }
@@ -87,6 +99,7 @@ void ResolveTarget(const TargetObjects& o, int width, int height)
 {
   if (o.drawFramebuffer == o.resolveFramebuffer) return;
   BlitFramebuffer(o.drawFramebuffer, o.resolveFramebuffer, width, height, false);
+  NoteCopied(o.drawFramebuffer, o.resolveFramebuffer);
 }
 
 void BindFramebuffer(uint32_t id)
@@ -125,7 +138,21 @@ void BlitFramebuffer(uint32_t fromFb, uint32_t toFb, int width, int height, bool
                     GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, oldRead);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, oldDraw);
+  ForgetFramebuffer(toFb);
   CheckGl("BlitFramebuffer");
+}
+
+void ShowFramebuffer(uint32_t fromFb, int width, int height)
+{
+  std::array<float, 4> rgba{};
+  if (!ColorStillCleared(fromFb, &rgba)) {
+    BlitFramebuffer(fromFb, 0, width, height, true);
+    return;
+  }
+  GLint oldDraw = GetInt(GL_DRAW_FRAMEBUFFER_BINDING);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  Clear(rgba[0], rgba[1], rgba[2], rgba[3], false);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, oldDraw);
 }
 
 void Clear(float r, float g, float b, float a, bool depth)
@@ -145,6 +172,7 @@ void Clear(float r, float g, float b, float a, bool depth)
   depth = depth && !DepthStillCleared();
   glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
   if (depth) NoteDepthCleared();
+  NoteColorCleared({r, g, b, a});
   glColorMask(mask[0], mask[1], mask[2], mask[3]);
   glDepthMask(depthMask);
   CheckGl("Clear");
