@@ -19,7 +19,6 @@
 #include "media/nembo/sound_library.h"
 #include "platform/window/message_box.h"
 #include "shell/debugqueries/debug_queries.h"
-#include "shell/mainsystem/small_services.h"
 #include "tests/media/nembo/engine_rig.h"
 
 namespace {
