@@ -9,7 +9,7 @@ set(layers
   "platform"
   "foundation"
   "contracts"
-  "shell"
+  "services"
   "vm"
   "datafiles"
   "graphics media"
@@ -19,7 +19,7 @@ set(layers
   "parts/flat parts/controls"
   "parts/engine"
   "parts scenario engine3d"
-  "devtools"
+  "shell"
   "app")
 # The folders inside graphics/, lowest first, under the same rule: the surfaces, the
 # software pixel operations and the shader archive reader; the picture decoders and the
@@ -43,6 +43,12 @@ set(engine3d_layers
   "particles"
   "core"
   "library")
+# The folders inside services/, lowest first: the user notices, with the debug queries,
+# the interface registry and the text input beside them; the start-up file, the presenter
+# and the message skip store, which tell the player through the notices.
+set(services_layers
+  "usernotice debugqueries registry textinput"
+  "startup present msgskip")
 # Files allowed one include above their layer until the code moves to its owner.
 set(exceptions)
 
@@ -129,6 +135,8 @@ function(check_inner_order top)
   set(inner_failures ${count} PARENT_SCOPE)
 endfunction()
 
+check_inner_order(services ${services_layers})
+math(EXPR failures "${failures} + ${inner_failures}")
 check_inner_order(graphics ${graphics_layers})
 math(EXPR failures "${failures} + ${inner_failures}")
 check_inner_order(engine3d ${engine3d_layers})

@@ -9,7 +9,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/window/message_box.h"
-#include "shell/startup/ini_file.h"
+#include "services/startup/ini_file.h"
 #include "testsupport/seeds/include_fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

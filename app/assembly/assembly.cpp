@@ -20,9 +20,9 @@
 #include "parts/sprites/parts_view.h"
 #include "scenario/advengine/adv_library.h"
 #include "scenario/lorvane/lorvane_binding.h"
+#include "services/usernotice/user_notices.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/mainsystem/machine_factory.h"
-#include "shell/usernotice/user_notices.h"
 #include "vm/machine/machine.h"
 
 namespace assembly {

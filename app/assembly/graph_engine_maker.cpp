@@ -1,8 +1,8 @@
 #include "app/assembly/graph_engine_maker.h"
 
 #include "graphics/glrenderer/graph_engine.h"
-#include "shell/present/surface_updater.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/present/surface_updater.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace assembly {
 

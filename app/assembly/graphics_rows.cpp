@@ -7,8 +7,8 @@
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surfaces.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
-#include "shell/usernotice/message_boxes.h"
 
 namespace assembly {
 namespace {

@@ -9,7 +9,7 @@
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "shell/present/surface_updater.h"
+#include "services/present/surface_updater.h"
 #include "shell/systemservice/system_service.h"
 
 namespace assembly {

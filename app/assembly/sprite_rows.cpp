@@ -5,8 +5,8 @@
 #include "contracts/components/engine_row_names.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "parts/sprites/sprite_surface.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
-#include "shell/usernotice/message_boxes.h"
 
 namespace assembly {
 

@@ -6,11 +6,11 @@
 #include "contracts/startup/ini_interfaces.h"
 #include "foundation/common/path_text.h"
 #include "foundation/fileoperation/file_operation.h"
+#include "services/registry/interface_registry.h"
 #include "shell/desklibs/clipboard_library.h"
 #include "shell/desklibs/file_dialog_library.h"
 #include "shell/desklibs/http_downloader.h"
 #include "shell/desklibs/text_file.h"
-#include "shell/mainsystem/interface_registry.h"
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 

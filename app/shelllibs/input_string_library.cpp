@@ -2,7 +2,7 @@
 // answers neutrally while the library's holder or the window is missing.
 #include "app/shelllibs/input_string_library.h"
 
-#include "shell/textinput/input_string_app.h"
+#include "services/textinput/input_string_app.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace shelllibs {

@@ -8,7 +8,7 @@
 #include "foundation/common/path_text.h"
 #include "foundation/report/report.h"
 #include "platform/system/registry_store.h"
-#include "shell/mainsystem/interface_registry.h"
+#include "services/registry/interface_registry.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace shelllibs {

@@ -4,8 +4,8 @@
 
 #include "app/shelllibs/ref_args.h"
 #include "foundation/common/interface.h"
+#include "services/msgskip/msg_skip.h"
 #include "shell/commonsystemdata/common_system_data.h"
-#include "shell/msgskip/msg_skip.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace shelllibs {

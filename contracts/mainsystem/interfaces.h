@@ -23,6 +23,14 @@ protected:
   ~IInitMainSystem() = default;
 };
 
+// {CE3D9012-0362-450C-8E04-BC9990DD5069}: components register objects to be released
+// when the program's run ends. The caller hands over one reference.
+class ISetCallback {
+public:
+  virtual void Add(IInterface* object) = 0;
+  virtual ~ISetCallback() = default;
+};
+
 class IComponentSupplier : public IInterface {
 public:
   // Null before the registry exists or while it holds no main system.

@@ -5,7 +5,7 @@
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "shell/present/surface_updater.h"
+#include "services/present/surface_updater.h"
 
 namespace spriteengine {
 

@@ -5,7 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/sprite.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace spriteengine {
 namespace {

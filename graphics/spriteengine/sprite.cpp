@@ -8,7 +8,7 @@
 #include "foundation/format/format.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/texture_slots.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace spriteengine {
 namespace {

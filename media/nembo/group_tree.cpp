@@ -3,7 +3,7 @@
 #include "contracts/definitions/exreader.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "foundation/common/sjis.h"
-#include "shell/startup/ini_file.h"
+#include "services/startup/ini_file.h"
 
 namespace nembo {
 

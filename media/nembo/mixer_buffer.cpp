@@ -2,7 +2,7 @@
 
 #include "foundation/common/sjis.h"
 #include "media/nembo/sound_texts.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace nembo {
 

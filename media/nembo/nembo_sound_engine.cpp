@@ -9,7 +9,6 @@
 #include "contracts/window/window_faces.h"
 #include "media/nembo/output_device.h"
 #include "media/nembo/sound_debug_rows.h"
-#include "shell/mainsystem/small_services.h"
 
 namespace nembo {
 

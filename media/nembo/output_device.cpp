@@ -5,7 +5,7 @@
 #include "media/nembo/static_buffer.h"
 #include "media/nembo/stream_buffer.h"
 #include "platform/audio/audio_device.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace nembo {
 

@@ -1,5 +1,5 @@
 #include "media/nembo/sound_debug_rows.h"
-#include "shell/debugqueries/debug_queries.h"
+#include "services/debugqueries/debug_queries.h"
 
 namespace nembo::debugrows {
 

@@ -9,7 +9,7 @@
 #include "foundation/filesystem/file_path.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/wave_format.h"
-#include "shell/mainsystem/interface_registry.h"
+#include "services/registry/interface_registry.h"
 
 namespace nembo {
 

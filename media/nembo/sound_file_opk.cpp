@@ -13,7 +13,7 @@
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace nembo {
 

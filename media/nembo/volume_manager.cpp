@@ -9,7 +9,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/math/float_to_int.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace nembo {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/msgskip/msg_skip.h"
+#include "services/msgskip/msg_skip.h"
 
 namespace parts::controls {
 namespace {

@@ -4,7 +4,7 @@
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace parts::engine {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/sjis.h"
 #include "foundation/feldor/inflate_ahead.h"
 #include "graphics/spriteengine/scene_renderer.h"
@@ -15,7 +16,6 @@
 #include "parts/engine/screen_thumbnail.h"
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/sprite_services.h"
-#include "shell/mainsystem/small_services.h"
 
 namespace parts::engine {
 namespace {

@@ -1,7 +1,7 @@
 #include "parts/engine/window_text_entry.h"
 
 #include "contracts/mainsystem/guids.h"
-#include "shell/textinput/input_string.h"
+#include "services/textinput/input_string.h"
 
 namespace parts::engine {
 

@@ -9,7 +9,7 @@
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_services.h"
 #include "platform/system/clock.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace parts::sprites {
 namespace {

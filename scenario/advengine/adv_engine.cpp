@@ -11,7 +11,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
 #include "foundation/report/report.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace advengine {
 

@@ -3,12 +3,12 @@
 #include "contracts/components/engine_row_names.h"
 #include "foundation/math/random.h"
 #include "foundation/report/report.h"
+#include "services/registry/interface_registry.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/desklibs/desk_components.h"
-#include "shell/mainsystem/interface_registry.h"
 
 namespace components {
 namespace {

@@ -1,11 +1,11 @@
 #include "shell/components/shell_components.h"
 
+#include "services/msgskip/msg_skip.h"
+#include "services/textinput/input_string_app.h"
 #include "shell/commonsystemdata/common_system_data.h"
-#include "shell/msgskip/msg_skip.h"
 #include "shell/ostrel/input_engine.h"
 #include "shell/passregister/pass_register.h"
 #include "shell/systemservice/system_service.h"
-#include "shell/textinput/input_string_app.h"
 #include "shell/vsfile/vs_file.h"
 
 namespace components {

@@ -7,8 +7,8 @@
 #include "platform/fs/path.h"
 #include "platform/system/file_dialog.h"
 #include "platform/text/encoding.h"
-#include "shell/mainsystem/interface_registry.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/registry/interface_registry.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace desklibs::filedialog {
 namespace {

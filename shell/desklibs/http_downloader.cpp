@@ -5,7 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/system/http_request.h"
 #include "platform/text/encoding.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace desklibs::httpdownloader {
 namespace {

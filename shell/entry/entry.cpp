@@ -5,11 +5,11 @@
 #include "platform/system/file_size_signal.h"
 #include "platform/system/termination_signals.h"
 #include "platform/text/encoding.h"
+#include "services/present/surface_updater.h"
+#include "services/startup/ini_file.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
-#include "shell/present/surface_updater.h"
-#include "shell/startup/ini_file.h"
 
 namespace entry {
 namespace {

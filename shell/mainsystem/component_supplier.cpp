@@ -2,8 +2,8 @@
 
 #include "contracts/mainsystem/guids.h"
 #include "foundation/feldor/compressor.h"
+#include "services/registry/interface_registry.h"
 #include "shell/components/stand_ins.h"
-#include "shell/mainsystem/interface_registry.h"
 
 namespace korv40 {
 

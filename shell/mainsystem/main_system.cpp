@@ -10,6 +10,8 @@
 #include "foundation/thread/process_wait.h"
 #include "platform/text/encoding.h"
 #include "platform/window/sdl_init.h"
+#include "services/usernotice/message_boxes.h"
+#include "services/usernotice/vm_error_dialog.h"
 #include "shell/components/component_order.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/components/shell_components.h"
@@ -19,8 +21,6 @@
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/process_values.h"
 #include "shell/ostrel/input_engine.h"
-#include "shell/usernotice/message_boxes.h"
-#include "shell/usernotice/vm_error_dialog.h"
 #include "shell/window/main_window.h"
 
 namespace korv40 {

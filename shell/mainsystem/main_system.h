@@ -11,11 +11,11 @@
 #include "contracts/debuginfo/debug_file.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "platform/system/instance_lock.h"
+#include "services/startup/ini_file.h"
 #include "shell/folders/korv4x_path.h"
 #include "shell/folders/system_variable.h"
 #include "shell/mainsystem/shell_window.h"
 #include "shell/mainsystem/small_services.h"
-#include "shell/startup/ini_file.h"
 #include "shell/window/load_dll.h"
 #include "shell/window/window_services.h"
 

@@ -4,18 +4,11 @@
 #include <vector>
 
 #include "contracts/machine/host_faces.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "foundation/report/report.h"
 
 // {E9642CD4-0016-4768-8631-3B719569C32E}: the face the machine sets the version through.
 using IGameVersion = korv43vm::IGameVersion;
-
-// {CE3D9012-0362-450C-8E04-BC9990DD5069}: components register objects to be released
-// when the program's run ends. The caller hands over one reference.
-class ISetCallback {
-public:
-  virtual void Add(IInterface* object) = 0;
-  virtual ~ISetCallback() = default;
-};
 
 namespace korv40 {
 

@@ -7,7 +7,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "foundation/report/report.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace passregister {
 namespace {

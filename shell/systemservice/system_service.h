@@ -15,7 +15,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "contracts/window/window_faces.h"
-#include "shell/present/surface_updater.h"
+#include "services/present/surface_updater.h"
 
 class ISurface;
 

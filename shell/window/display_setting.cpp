@@ -2,7 +2,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace korv40 {
 namespace {

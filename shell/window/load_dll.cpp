@@ -5,7 +5,7 @@
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "platform/system/dynamic_library.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace korv40 {
 namespace {

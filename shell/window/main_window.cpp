@@ -14,11 +14,11 @@
 #include "platform/system/termination_signals.h"
 #include "platform/window/sdl_init.h"
 #include "platform/window/window_frame.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/ostrel/input_engine.h"
 #include "shell/ostrel/joystick.h"
-#include "shell/usernotice/message_boxes.h"
 #include "shell/window/proportional_sizing.h"
 #include "shell/window/service_objects.h"
 

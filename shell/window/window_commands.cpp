@@ -12,10 +12,10 @@
 #include "platform/system/open_with.h"
 #include "platform/text/encoding.h"
 #include "platform/window/window_frame.h"
+#include "services/usernotice/message_boxes.h"
+#include "services/usernotice/open_web_dialog.h"
 #include "shell/folders/screenshot_files.h"
 #include "shell/ostrel/mouse_cursor.h"
-#include "shell/usernotice/message_boxes.h"
-#include "shell/usernotice/open_web_dialog.h"
 #include "shell/window/main_window.h"
 
 namespace korv40 {

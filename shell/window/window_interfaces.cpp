@@ -5,8 +5,8 @@
 #include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
 #include "platform/window/window_frame.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/ostrel/joystick.h"
-#include "shell/usernotice/message_boxes.h"
 #include "shell/window/main_window.h"
 #include "shell/window/service_objects.h"
 

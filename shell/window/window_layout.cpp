@@ -5,7 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
 #include "platform/window/window_frame.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/window/main_window.h"
 #include "shell/window/service_objects.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/fileimage/maker.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace korv40 {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "foundation/common/sjis.h"
-#include "shell/usernotice/user_notices.h"
+#include "services/usernotice/user_notices.h"
 #include "testsupport/wex/listing.h"
 
 namespace testsupport::fakes {

@@ -26,9 +26,9 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "platform/window/window_frame.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/entry/entry.h"
 #include "shell/ostrel/input_engine.h"
-#include "shell/usernotice/message_boxes.h"
 
 namespace {
 

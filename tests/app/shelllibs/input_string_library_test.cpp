@@ -4,7 +4,7 @@
 
 #include "app/shelllibs/input_string_library.h"
 #include "contracts/mainsystem/guids.h"
-#include "shell/textinput/input_string_app.h"
+#include "services/textinput/input_string_app.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/pages/page_manager.h"

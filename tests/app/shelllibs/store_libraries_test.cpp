@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/shelllibs/store_libraries.h"
+#include "services/msgskip/msg_skip.h"
 #include "shell/commonsystemdata/common_system_data.h"
-#include "shell/msgskip/msg_skip.h"
 #include "tests/app/shelllibs/argument_values.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"

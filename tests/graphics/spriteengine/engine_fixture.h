@@ -11,7 +11,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/window/window_faces.h"
 #include "graphics/spriteengine/merrit_engine.h"
-#include "shell/present/surface_updater.h"
+#include "services/present/surface_updater.h"
 
 namespace spriteengine_test {
 

@@ -17,7 +17,6 @@
 #include "datafiles/definitions/reader.h"
 #include "foundation/filesystem/file_functions.h"
 #include "media/nembo/nembo_sound_engine.h"
-#include "shell/mainsystem/small_services.h"
 #include "tests/media/nembo/recording_buffer.h"
 
 namespace nembo_test {

@@ -18,8 +18,7 @@
 #include "media/nembo/sound_debug_rows.h"
 #include "media/nembo/sound_library.h"
 #include "platform/window/message_box.h"
-#include "shell/debugqueries/debug_queries.h"
-#include "shell/mainsystem/small_services.h"
+#include "services/debugqueries/debug_queries.h"
 #include "tests/media/nembo/engine_rig.h"
 
 namespace {

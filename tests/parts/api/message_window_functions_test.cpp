@@ -10,7 +10,7 @@
 
 #include "parts/controls/message_window_view.h"
 #include "parts/sprites/parts_view.h"
-#include "shell/msgskip/msg_skip.h"
+#include "services/msgskip/msg_skip.h"
 #include "tests/parts/api/control_functions_fixture.h"
 #include "testsupport/parts/library_declarations.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "parts/engine/parts_engine.h"
-#include "shell/mainsystem/small_services.h"
 #include "tests/parts/core/input_fixture.h"
 #include "tests/parts/sprites/sprites_fixture.h"
 #include "testsupport/parts/scripted_text_entry.h"

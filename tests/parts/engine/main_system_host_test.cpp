@@ -6,8 +6,8 @@
 #include "contracts/mainsystem/guids.h"
 #include "parts/engine/main_system_host.h"
 #include "parts/engine/window_text_entry.h"
-#include "shell/textinput/input_string.h"
-#include "tests/shell/present/recording_graph_engine.h"
+#include "services/textinput/input_string.h"
+#include "tests/services/present/recording_graph_engine.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "contracts/mainsystem/guids.h"
 #include "foundation/common/ref_forms.h"
 #include "foundation/report/report.h"
+#include "services/registry/interface_registry.h"
 #include "shell/components/component_order.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/component_supplier.h"
-#include "shell/mainsystem/interface_registry.h"
 
 namespace {
 

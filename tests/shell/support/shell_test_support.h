@@ -12,7 +12,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "platform/window/message_box.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace shell_test {
 

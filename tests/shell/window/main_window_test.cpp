@@ -16,7 +16,7 @@
 #include "platform/window/window_frame.h"
 #include "shell/components/engine_rows.h"
 #include "shell/window/main_window.h"
-#include "tests/shell/present/recording_graph_engine.h"
+#include "tests/services/present/recording_graph_engine.h"
 #include "tests/shell/support/shell_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "contracts/mainsystem/guids.h"
 #include "platform/window/window.h"
-#include "shell/textinput/input_string.h"
+#include "services/textinput/input_string.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "tests/shell/support/window_host.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/window/message_box.h"
-#include "shell/usernotice/user_notices.h"
+#include "services/usernotice/user_notices.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/dispatch/handlers.h"
 #include "vm/machine/machine.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window/message_box.h"
-#include "shell/usernotice/user_notices.h"
+#include "services/usernotice/user_notices.h"
 #include "testsupport/wex/declarations.h"
 #include "vm/machine/machine.h"
 #include "vm/opcodes.h"

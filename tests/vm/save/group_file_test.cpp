@@ -8,7 +8,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
-#include "shell/usernotice/user_notices.h"
+#include "services/usernotice/user_notices.h"
 #include "tests/platform/fs/failing_writes.h"
 #include "testsupport/fakes/group_fixture.h"
 #include "testsupport/fakes/group_writer.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/message_box.h"
-#include "shell/usernotice/user_notices.h"
+#include "services/usernotice/user_notices.h"
 #include "testsupport/fakes/group_fixture.h"
 #include "testsupport/fakes/machine_seeds.h"
 #include "vm/machine/notices.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
-#include "shell/usernotice/user_notices.h"
+#include "services/usernotice/user_notices.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/hll/active_machine.h"
