@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace engine3d::data {
 

@@ -8,7 +8,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
 #include "foundation/filesystem/file_functions.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace engine3d::data {
 

@@ -8,7 +8,7 @@
 
 #include "engine3d/data/error_reporter.h"
 #include "platform/window/message_box.h"
-#include "shell/usernotice/message_boxes.h"
+#include "services/usernotice/message_boxes.h"
 
 namespace {
 
