@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "parts/core/bezier_walk.h"
-#include "parts/core/part_geometry.h"
+#include "parts/core/geometry/bezier_walk.h"
+#include "parts/core/geometry/part_geometry.h"
 
 using namespace parts::core;
 

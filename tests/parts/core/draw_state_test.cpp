@@ -7,10 +7,10 @@
 #include <cstring>
 #include <functional>
 
-#include "parts/core/draw_state.h"
-#include "parts/core/part_geometry.h"
-#include "parts/core/screen_projection.h"
-#include "parts/core/z_sort.h"
+#include "parts/core/geometry/part_geometry.h"
+#include "parts/core/geometry/screen_projection.h"
+#include "parts/core/tree/draw_state.h"
+#include "parts/core/tree/z_sort.h"
 
 using namespace parts::core;
 

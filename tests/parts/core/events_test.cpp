@@ -1,7 +1,7 @@
 // Event records, the subject's delivery rules and the double-click timer.
 #include <gtest/gtest.h>
 
-#include "parts/core/event_subject.h"
+#include "parts/core/events/event_subject.h"
 
 namespace {
 

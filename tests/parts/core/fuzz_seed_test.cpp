@@ -3,10 +3,10 @@
 
 #include <map>
 
-#include "parts/core/controller_stack.h"
-#include "parts/core/message_list.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/controller_stack.h"
+#include "parts/core/tree/message_list.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
 #include "parts_fixture.h"
 #include "testsupport/parts/activity_texts.h"
 #include "testsupport/parts/part_records.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "parts/core/save_data.h"
+#include "parts/core/scene/save_data.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "parts/core/key_table.h"
+#include "parts/core/events/key_table.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // answers, the raised list and the saved record.
 #include <gtest/gtest.h>
 
-#include "parts/core/message_list.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/message_list.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
 #include "parts_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
-#include "parts/core/part.h"
-#include "parts/core/part_blocks.h"
-#include "parts/core/parts_table.h"
-#include "parts/core/plain_view.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/part_blocks.h"
+#include "parts/core/tree/parts_table.h"
+#include "parts/core/tree/plain_view.h"
 #include "parts_fixture.h"
 
 using parts::core::CGUIComponent;

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "datafiles/definitions/reader.h"
-#include "parts/core/part_model.h"
-#include "parts/core/save_versions.h"
+#include "parts/core/tree/part_model.h"
+#include "parts/core/tree/save_versions.h"
 #include "parts_fixture.h"
 #include "testsupport/parts/part_records.h"
 

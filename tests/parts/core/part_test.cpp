@@ -8,9 +8,9 @@
 #include <set>
 
 #include "datafiles/definitions/reader.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
-#include "parts/core/plain_view.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
+#include "parts/core/tree/plain_view.h"
 #include "parts_fixture.h"
 
 using namespace parts::core;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parts/core/parts_motion.h"
+#include "parts/core/tree/parts_motion.h"
 #include "parts_fixture.h"
 #include "testsupport/parts/fake_definition_table.h"
 #include "testsupport/reports/report_recorder.h"

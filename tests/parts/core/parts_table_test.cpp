@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
 #include "parts_fixture.h"
 
 using parts::core::CGUIComponent;

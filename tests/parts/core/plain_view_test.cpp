@@ -1,4 +1,4 @@
-#include "parts/core/plain_view.h"
+#include "parts/core/tree/plain_view.h"
 
 #include <gtest/gtest.h>
 

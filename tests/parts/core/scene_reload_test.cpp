@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "parts/core/part.h"
-#include "parts/core/save_streams.h"
-#include "parts/core/scene.h"
+#include "parts/core/scene/save_streams.h"
+#include "parts/core/scene/scene.h"
+#include "parts/core/tree/part.h"
 #include "parts_fixture.h"
 #include "testsupport/parts/save_data_records.h"
 
