@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "input_fixture.h"
+#include "tests/parts/core/input_fixture.h"
 
 namespace {
 

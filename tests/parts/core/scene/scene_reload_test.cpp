@@ -10,7 +10,7 @@
 #include "parts/core/scene/save_streams.h"
 #include "parts/core/scene/scene.h"
 #include "parts/core/tree/part.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 #include "testsupport/parts/save_data_records.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "contracts/mainsystem/guids.h"
-#include "input_fixture.h"
 #include "platform/input/input_state.h"
 #include "platform/window/window.h"
 #include "shell/ostrel/input_engine.h"
 #include "shell/window/main_window.h"
+#include "tests/parts/core/input_fixture.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "tests/shell/support/window_host.h"
 

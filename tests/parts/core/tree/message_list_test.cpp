@@ -5,7 +5,7 @@
 #include "parts/core/tree/message_list.h"
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/parts_table.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 
 namespace {
 

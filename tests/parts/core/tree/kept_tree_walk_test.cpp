@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "input_fixture.h"
 #include "parts/core/scene/save_data.h"
+#include "tests/parts/core/input_fixture.h"
 
 namespace {
 

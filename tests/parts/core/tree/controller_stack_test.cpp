@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "input_fixture.h"
+#include "tests/parts/core/input_fixture.h"
 #include "testsupport/reports/report_recorder.h"
 
 namespace {

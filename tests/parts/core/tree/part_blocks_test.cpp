@@ -11,7 +11,7 @@
 #include "parts/core/tree/part_blocks.h"
 #include "parts/core/tree/parts_table.h"
 #include "parts/core/tree/plain_view.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 
 using parts::core::CGUIComponent;
 using parts::core::CGUIComponentList;

@@ -2,7 +2,7 @@
 // messages of a click, a drag and drop, a cancelled drag, swipes, and the input record.
 #include <gtest/gtest.h>
 
-#include "input_fixture.h"
+#include "tests/parts/core/input_fixture.h"
 
 namespace {
 

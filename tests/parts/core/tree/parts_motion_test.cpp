@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "parts/core/tree/parts_motion.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 #include "testsupport/parts/fake_definition_table.h"
 #include "testsupport/reports/report_recorder.h"
 

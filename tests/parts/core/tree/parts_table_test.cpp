@@ -6,7 +6,7 @@
 
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/parts_table.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 
 using parts::core::CGUIComponent;
 using parts::core::CGUIComponentList;

@@ -11,7 +11,7 @@
 #include "datafiles/definitions/reader.h"
 #include "parts/core/tree/part_model.h"
 #include "parts/core/tree/save_versions.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 #include "testsupport/parts/part_records.h"
 
 using parts::core::CGUIModel;

@@ -7,7 +7,7 @@
 #include "parts/core/tree/message_list.h"
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/parts_table.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 #include "testsupport/parts/activity_texts.h"
 #include "testsupport/parts/part_records.h"
 #include "testsupport/seeds/seed_corpus.h"

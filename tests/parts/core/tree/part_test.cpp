@@ -11,7 +11,7 @@
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/parts_table.h"
 #include "parts/core/tree/plain_view.h"
-#include "parts_fixture.h"
+#include "tests/parts/core/parts_fixture.h"
 
 using namespace parts::core;
 using parts_test::Sjis;
