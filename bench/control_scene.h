@@ -14,7 +14,7 @@
 #include "parts/construction/construction_sprite.h"
 #include "parts/construction/surface_maker.h"
 #include "parts/controls/control_views.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"
 #include "testsupport/parts/fake_parts_host.h"

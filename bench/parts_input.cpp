@@ -17,11 +17,11 @@
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/common/ref_forms.h"
-#include "parts/core/controller_stack.h"
-#include "parts/core/message_list.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_controller.h"
-#include "parts/core/screen_projection.h"
+#include "parts/core/tree/controller_stack.h"
+#include "parts/core/tree/draw_state.h"
+#include "parts/core/tree/message_list.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_controller.h"
 #include "testsupport/parts/fake_parts_host.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include "bench/page_faults.h"
 #include "bench/ratio_reporter.h"
 #include "bench/zlib_peer.h"
-#include "parts/core/part.h"
-#include "parts/core/save_data.h"
-#include "parts/core/save_streams.h"
+#include "parts/core/scene/save_data.h"
+#include "parts/core/scene/save_streams.h"
+#include "parts/core/tree/part.h"
 #include "testsupport/parts/scoped_parts_engine.h"
 
 namespace {

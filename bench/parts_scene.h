@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "contracts/graphics/surface.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/sprites/parts_view.h"
 

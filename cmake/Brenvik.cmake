@@ -81,12 +81,28 @@ endfunction()
 # compiled without optimisation in unity batches, at a fraction of the cost.
 option(BRENVIK_LIGHT_TESTS "Compile the test programs without optimisation, in unity batches" OFF)
 
-# brenvik_add_test(<name> DIR <folder under tests/> [NO_UNITY] LINKS libs...)
-# One GoogleTest executable from every .cpp in the folder, registered with CTest
-# and run headless.
+# brenvik_add_test(<name> DIR <folder under tests/> [SUBDIRS folders...] [NO_UNITY] LINKS libs...)
+# One GoogleTest executable from every .cpp in the folder and in the named sub-folders of
+# it, registered with CTest and run headless.
 function(brenvik_add_test name)
-  cmake_parse_arguments(A "NO_UNITY" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "DIR" "LINKS;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${A_DIR}/*.cpp)
+  if(A_SUBDIRS)
+    foreach(sub ${A_SUBDIRS})
+      file(GLOB sub_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${A_DIR}/${sub}/*.cpp)
+      list(APPEND srcs ${sub_srcs})
+    endforeach()
+    # In the order of their file names, as if they lay in one folder: a test moved into a
+    # sub-folder keeps its place, and so the unity batch it shares file-local names with.
+    set(keyed)
+    foreach(src ${srcs})
+      get_filename_component(file_name ${src} NAME)
+      list(APPEND keyed "${file_name}|${src}")
+    endforeach()
+    list(SORT keyed)
+    list(TRANSFORM keyed REPLACE "^[^|]*\\|" "")
+    set(srcs ${keyed})
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(A_NO_UNITY)

@@ -32,6 +32,14 @@ set(graphics_layers
   "glrenderer"
   "viewtrans"
   "spriteengine")
+# The rooms inside parts/core/, lowest first: the geometry of points, quads and curves; the
+# events and the input a frame brings; the part tree with its update and controllers; the
+# scene with its activities and save data.
+set(parts_core_layers
+  "geometry"
+  "events"
+  "tree"
+  "scene")
 # The folders inside engine3d/, lowest first: the data layer (archive, resource manager and
 # caches, textures, light parameters); the geometry and the models built on it; the
 # renderer; the particle effects; the application object with its plug-in library; the
@@ -140,6 +148,8 @@ math(EXPR failures "${failures} + ${inner_failures}")
 check_inner_order(graphics ${graphics_layers})
 math(EXPR failures "${failures} + ${inner_failures}")
 check_inner_order(engine3d ${engine3d_layers})
+math(EXPR failures "${failures} + ${inner_failures}")
+check_inner_order(parts/core ${parts_core_layers})
 math(EXPR failures "${failures} + ${inner_failures}")
 
 if(failures GREATER 0)

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # names as docs/save-format.md, "<section>" is a heading of the document.
 # Run as: cmake -DROOT=<source tree> -P check_save_format.cmake
 set(version_headers
-  parts/core/save_versions.h
+  parts/core/tree/save_versions.h
   engine3d/core/layer_state_versions.h
   scenario/lorvane/image_versions.h)
 set(source_folders parts engine3d scenario)

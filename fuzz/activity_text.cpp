@@ -8,8 +8,8 @@
 #include <string>
 
 #include "datafiles/mainex/main_ex_file.h"
-#include "parts/core/save_streams.h"
-#include "parts/core/scene.h"
+#include "parts/core/scene/save_streams.h"
+#include "parts/core/scene/scene.h"
 #include "testsupport/parts/fake_parts_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "parts/controls/control_views.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
 #include "parts/sprites/parts_view.h"
 #include "testsupport/parts/fake_parts_host.h"
 

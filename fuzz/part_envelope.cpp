@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
 #include "testsupport/parts/fake_parts_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

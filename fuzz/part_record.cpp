@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parts/core/part_model.h"
+#include "parts/core/tree/part_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parts/core/controller_stack.h"
-#include "parts/core/message_list.h"
+#include "parts/core/tree/controller_stack.h"
+#include "parts/core/tree/message_list.h"
 #include "testsupport/parts/fake_parts_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

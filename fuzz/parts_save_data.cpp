@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/feldor/inflate_ahead.h"
-#include "parts/core/save_data.h"
-#include "parts/core/save_streams.h"
-#include "parts/core/scene.h"
+#include "parts/core/scene/save_data.h"
+#include "parts/core/scene/save_streams.h"
+#include "parts/core/scene/scene.h"
 #include "testsupport/parts/fake_parts_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

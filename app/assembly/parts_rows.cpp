@@ -16,7 +16,7 @@
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/api/parts_engine_dispatch.h"
-#include "parts/core/input_frame.h"
+#include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_services.h"

@@ -3,8 +3,8 @@
 // size, show, the message-window links and alpha. Screen positions come from the draw state
 // of the last update.
 #include "parts/api/library_bodies.h"
-#include "parts/core/component_types.h"
-#include "parts/core/screen_projection.h"
+#include "parts/core/geometry/screen_projection.h"
+#include "parts/core/tree/component_types.h"
 
 namespace parts::api {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "parts/api/library_table.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 
 class IString;

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "parts/core/part_view.h"
+#include "parts/core/tree/part_view.h"
 #include "vm/image/type_codes.h"
 
 namespace parts::api {

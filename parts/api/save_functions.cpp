@@ -1,11 +1,11 @@
 // Functions 663-668: the parts save data in the program's int arrays. Saves fill the array
 // only when the whole state was written; loads refuse damaged arrays and then leave the
 // scene or the part as it was. Each body calls the save data's one entry
-// (parts/core/save_streams.h) on the engine's scenes.
+// (parts/core/scene/save_streams.h) on the engine's scenes.
 #include "parts/api/array_values.h"
 #include "parts/api/library_bodies.h"
-#include "parts/core/save_data.h"
-#include "parts/core/save_streams.h"
+#include "parts/core/scene/save_data.h"
+#include "parts/core/scene/save_streams.h"
 
 namespace parts::api {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "parts/core/event_subject.h"
-#include "parts/core/part.h"
+#include "parts/core/events/event_subject.h"
+#include "parts/core/tree/part.h"
 
 namespace parts::controls {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "parts/controls/plain_cg.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/sprites/char_property.h"
 #include "parts/sprites/parts_view.h"
 

@@ -10,9 +10,9 @@
 
 #include "foundation/common/ref_forms.h"
 #include "parts/controls/component_set.h"
-#include "parts/core/part.h"
-#include "parts/core/part_geometry.h"
-#include "parts/core/part_view.h"
+#include "parts/core/geometry/part_geometry.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/part_view.h"
 
 namespace parts::controls {
 

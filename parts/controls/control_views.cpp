@@ -13,7 +13,7 @@
 #include "parts/controls/scrollbar_view.h"
 #include "parts/controls/spin_box_view.h"
 #include "parts/controls/text_box_view.h"
-#include "parts/core/control_view_maker.h"
+#include "parts/core/tree/control_view_maker.h"
 
 namespace parts::controls {
 namespace {

@@ -8,8 +8,8 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/control_face.h"
 #include "parts/controls/panel_view.h"
-#include "parts/core/controller_stack.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/controller_stack.h"
+#include "parts/core/tree/parts_table.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
 
 namespace parts::controls {

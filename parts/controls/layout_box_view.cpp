@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "parts/controls/control_view.h"
-#include "parts/core/controller_stack.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/controller_stack.h"
+#include "parts/core/tree/parts_table.h"
 
 namespace parts::controls {
 namespace {

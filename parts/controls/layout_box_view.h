@@ -9,8 +9,8 @@
 
 #include "foundation/common/ref_forms.h"
 #include "parts/controls/layout_box_model.h"
-#include "parts/core/part.h"
-#include "parts/core/part_view.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/part_view.h"
 
 namespace parts::controls {
 

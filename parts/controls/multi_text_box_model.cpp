@@ -5,7 +5,7 @@
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
 #include "parts/controls/line_edit.h"
-#include "parts/core/save_versions.h"
+#include "parts/core/tree/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {

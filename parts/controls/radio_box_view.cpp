@@ -1,7 +1,7 @@
 #include "parts/controls/radio_box_view.h"
 
 #include "parts/controls/check_box_view.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/parts_table.h"
 
 namespace parts::controls {
 

@@ -3,7 +3,7 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_dump.h"
-#include "parts/core/save_versions.h"
+#include "parts/core/tree/save_versions.h"
 #include "parts/sprites/dump_text.h"
 
 namespace parts::controls {

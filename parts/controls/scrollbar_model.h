@@ -14,7 +14,7 @@
 #include "foundation/fileimage/maker.h"
 #include "parts/controls/control_model.h"
 #include "parts/controls/scroll_rule.h"
-#include "parts/core/part_model.h"
+#include "parts/core/tree/part_model.h"
 
 namespace parts::controls {
 

@@ -9,7 +9,7 @@
 #include "parts/controls/control_face.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/control_text.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/parts_table.h"
 
 namespace parts::controls {
 namespace {

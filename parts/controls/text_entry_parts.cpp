@@ -4,7 +4,7 @@
 
 #include "foundation/common/sjis.h"
 #include "parts/controls/control_face.h"
-#include "parts/core/controller_stack.h"
+#include "parts/core/tree/controller_stack.h"
 #include "parts/sprites/text_chars.h"
 
 namespace parts::controls {

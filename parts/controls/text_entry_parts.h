@@ -8,7 +8,7 @@
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/line_edit.h"
 #include "parts/controls/text_entry_model.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/sprites/text_sprite.h"
 
 namespace parts::controls {

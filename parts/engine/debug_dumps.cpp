@@ -1,8 +1,8 @@
 // What the development tools read of scene A while the game runs: the whole state in the
 // save-data stream, the pictures of one part's sprites, and the list of part numbers their
 // queries walk.
-#include "parts/core/save_data.h"
-#include "parts/core/save_streams.h"
+#include "parts/core/scene/save_data.h"
+#include "parts/core/scene/save_streams.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_surface.h"

@@ -1,7 +1,7 @@
 // The engine's parts motions: read at start-up, applied to parts of scene A.
 #include "contracts/definitions/exreader.h"
 #include "contracts/mainsystem/guids.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 
 namespace parts::engine {

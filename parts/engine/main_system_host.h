@@ -4,7 +4,7 @@
 // and definitions as unknown.
 #include "contracts/mainsystem/interfaces.h"
 #include "contracts/window/window_faces.h"
-#include "parts/core/host.h"
+#include "parts/core/tree/host.h"
 
 class IEXReaderList;
 

@@ -11,7 +11,7 @@
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/control_views.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/engine/screen_thumbnail.h"
 #include "parts/flat/flat_sprite.h"

@@ -21,12 +21,12 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
 #include "parts/construction/surface_maker.h"
-#include "parts/core/activity_engine.h"
-#include "parts/core/controller.h"
-#include "parts/core/host.h"
-#include "parts/core/input_frame.h"
-#include "parts/core/parts_motion.h"
-#include "parts/core/scene.h"
+#include "parts/core/events/input_frame.h"
+#include "parts/core/scene/activity_engine.h"
+#include "parts/core/scene/scene.h"
+#include "parts/core/tree/controller.h"
+#include "parts/core/tree/host.h"
+#include "parts/core/tree/parts_motion.h"
 #include "parts/engine/main_system_host.h"
 #include "parts/engine/window_text_entry.h"
 #include "parts/flat/flat_engine.h"
@@ -110,7 +110,7 @@ public:
   core::CGUIComponent* GetSceneBComponent(int32_t number) const;
 
   // The worker that inflates large save data while a scene load reads it (the save data
-  // itself goes through parts/core/save_streams.h); made on first use, owned here.
+  // itself goes through parts/core/scene/save_streams.h); made on first use, owned here.
   feldor::CInflateWorker* SaveDataInflater();
 
   // The development tools' views of scene A, written as they are (never packed): the

@@ -7,7 +7,7 @@
 
 #include "contracts/graphics/cg_codec.h"
 #include "contracts/graphics/surface.h"
-#include "parts/core/host.h"
+#include "parts/core/tree/host.h"
 
 namespace parts::engine {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "foundation/common/saturate.h"
-#include "parts/core/part_geometry.h"
+#include "parts/core/geometry/part_geometry.h"
 #include "parts/flat/flat_graphic_view.h"
 #include "parts/flat/flat_proxy.h"
 

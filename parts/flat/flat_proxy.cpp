@@ -5,7 +5,7 @@
 #include "datafiles/definitions/reader_defaults.h"
 #include "foundation/common/sjis.h"
 #include "graphics/cgmanager/cg_manager.h"
-#include "parts/core/save_versions.h"
+#include "parts/core/tree/save_versions.h"
 #include "parts/flat/flat_records.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_services.h"

@@ -1,7 +1,7 @@
 #include "parts/sprites/cg_detection_sprite.h"
 
 #include "foundation/common/sjis.h"
-#include "parts/core/part_geometry.h"
+#include "parts/core/geometry/part_geometry.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/quad_hit_test.h"
 #include "parts/sprites/sprite_surface.h"

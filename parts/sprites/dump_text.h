@@ -5,12 +5,12 @@
 #include <string>
 
 #include "contracts/definitions/exreader.h"
-#include "parts/core/dump_escape.h"
+#include "parts/core/tree/dump_escape.h"
 #include "parts/sprites/surface_area.h"
 
 namespace parts::sprites {
 
-// The parts' one string escaping (see parts/core/dump_escape.h).
+// The parts' one string escaping (see parts/core/tree/dump_escape.h).
 using core::EscapeDumpString;
 // prefix + line + CR LF.
 void AppendDumpLine(std::string& text, const std::string& prefix, const std::string& line);

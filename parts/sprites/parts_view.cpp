@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "foundation/common/saturate.h"
-#include "parts/core/parts_table.h"
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/parts_table.h"
+#include "parts/core/tree/plain_view_maker.h"
 
 namespace parts::sprites {
 namespace {

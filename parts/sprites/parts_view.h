@@ -7,11 +7,11 @@
 #include <string>
 
 #include "foundation/common/ref_forms.h"
-#include "parts/core/component_types.h"
-#include "parts/core/part.h"
-#include "parts/core/part_blocks.h"
-#include "parts/core/part_view.h"
-#include "parts/core/parts_controller.h"
+#include "parts/core/tree/component_types.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/part_blocks.h"
+#include "parts/core/tree/part_view.h"
+#include "parts/core/tree/parts_controller.h"
 #include "parts/sprites/cg_detection_sprite.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/layer_3d_sprite.h"

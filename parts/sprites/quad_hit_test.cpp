@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "parts/core/part_geometry.h"
+#include "parts/core/geometry/part_geometry.h"
 
 namespace parts::sprites {
 namespace {

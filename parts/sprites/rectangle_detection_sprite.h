@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/common/ref_forms.h"
-#include "parts/core/part_geometry.h"
+#include "parts/core/geometry/part_geometry.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/surface_area.h"
 

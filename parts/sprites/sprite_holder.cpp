@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "foundation/common/sjis.h"
-#include "parts/core/component_types.h"
-#include "parts/core/part_view.h"
+#include "parts/core/tree/component_types.h"
+#include "parts/core/tree/part_view.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_kinds.h"

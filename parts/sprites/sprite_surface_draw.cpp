@@ -9,8 +9,8 @@
 
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/spriteengine/sprite.h"
-#include "parts/core/part_geometry.h"
-#include "parts/core/screen_projection.h"
+#include "parts/core/geometry/part_geometry.h"
+#include "parts/core/geometry/screen_projection.h"
 #include "parts/sprites/quad_hit_test.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "parts/core/event_args.h"
+#include "parts/core/events/event_args.h"
 #include "tests/app/brenvik_process.h"
 #include "testsupport/parts/library_declarations.h"
 

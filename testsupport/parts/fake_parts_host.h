@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "parts/core/host.h"
+#include "parts/core/tree/host.h"
 
 namespace testsupport::parts {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "parts/core/input_frame.h"
+#include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "testsupport/parts/fake_parts_host.h"
 #include "testsupport/parts/scripted_text_entry.h"

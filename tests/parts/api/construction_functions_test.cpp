@@ -9,7 +9,7 @@
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/construction/construction_process.h"
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/api/library_program.h"
 #include "testsupport/parts/process_sprite_services.h"

@@ -3,7 +3,7 @@
 // installed (controls make their children plain parts).
 #include <gtest/gtest.h>
 
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/api/library_program.h"
 

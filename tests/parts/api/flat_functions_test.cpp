@@ -10,7 +10,7 @@
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/message_window_view.h"
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/api/library_program.h"

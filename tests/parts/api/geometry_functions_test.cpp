@@ -2,8 +2,8 @@
 // (width 10 x state + 5, height 20 x state + 5).
 #include <gtest/gtest.h>
 
-#include "parts/core/plain_view.h"
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/plain_view.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "tests/parts/api/library_program.h"
 
 namespace {

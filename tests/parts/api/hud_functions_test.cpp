@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/numeral_sprite.h"

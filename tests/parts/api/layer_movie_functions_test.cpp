@@ -8,7 +8,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/movie_sprite.h"

@@ -10,7 +10,7 @@
 
 #include "parts/api/library_table.h"
 #include "parts/api/parts_engine_dispatch.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "testsupport/parts/library_declarations.h"
 #include "testsupport/parts/scoped_library_engine.h"

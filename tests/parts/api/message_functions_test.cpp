@@ -2,7 +2,7 @@
 // the user value a message carries is its sender's at the time it was raised.
 #include <gtest/gtest.h>
 
-#include "parts/core/event_args.h"
+#include "parts/core/events/event_args.h"
 #include "tests/parts/api/library_program.h"
 
 namespace {

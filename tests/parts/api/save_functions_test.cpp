@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/common/sjis.h"
-#include "parts/core/save_data.h"
+#include "parts/core/scene/save_data.h"
 #include "tests/parts/api/library_program.h"
 #include "testsupport/parts/save_data_records.h"
 

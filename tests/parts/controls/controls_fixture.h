@@ -12,7 +12,7 @@
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/control_views.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/sprites/glyph_source.h"
 #include "tests/parts/construction/construction_fixture.h"
 #include "testsupport/parts/fake_parts_host.h"

@@ -5,7 +5,7 @@
 #include "parts/controls/button_view.h"
 #include "parts/controls/form_view.h"
 #include "parts/controls/panel_view.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/parts_table.h"
 
 namespace controls_test {
 namespace {

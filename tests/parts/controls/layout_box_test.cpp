@@ -4,7 +4,7 @@
 #include "datafiles/definitions/reader.h"
 #include "parts/controls/layout_box_view.h"
 #include "parts/controls/panel_view.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/parts_table.h"
 
 namespace controls_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "controls_fixture.h"
 #include "datafiles/definitions/reader.h"
 #include "parts/controls/panel_view.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/parts_table.h"
 #include "testsupport/gpu/golden_compare.h"
 
 namespace controls_test {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
-#include "parts/core/controller_stack.h"
-#include "parts/core/message_list.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_controller.h"
+#include "parts/core/tree/controller_stack.h"
+#include "parts/core/tree/message_list.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_controller.h"
 #include "parts_fixture.h"
 
 namespace parts_test {

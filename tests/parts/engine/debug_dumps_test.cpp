@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 #include "foundation/fileimage/analyser.h"
-#include "parts/core/save_streams.h"
+#include "parts/core/scene/save_streams.h"
 
 namespace engine_test {
 namespace {

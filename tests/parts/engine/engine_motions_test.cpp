@@ -2,7 +2,7 @@
 // its text) and applied to parts of scene A, which are made when missing.
 #include <gtest/gtest.h>
 
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/parts/fake_definition_table.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "parts/construction/construction_sprite.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/engine/draw_plugin_manager.h"
 #include "parts/sprites/sprite_kinds.h"
 #include "tests/parts/engine/engine_fixture.h"

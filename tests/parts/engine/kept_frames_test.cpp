@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "parts/core/part.h"
-#include "parts/core/scene.h"
+#include "parts/core/scene/scene.h"
+#include "parts/core/tree/part.h"
 #include "tests/parts/core/parts_fixture.h"
 #include "tests/parts/sprites/sprites_fixture.h"
 

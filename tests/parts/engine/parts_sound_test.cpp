@@ -7,7 +7,7 @@
 
 #include "datafiles/opkfactory/opkfactory.h"
 #include "media/nembo/nembo_sound_engine.h"
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "tests/media/nembo/engine_rig.h"
 #include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/audio/wav_writer.h"

@@ -2,7 +2,7 @@
 // input, the clicks and the controllers' update state of one never reach the other.
 #include <gtest/gtest.h>
 
-#include "parts/core/part.h"
+#include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 #include "tests/parts/engine/engine_fixture.h"
 

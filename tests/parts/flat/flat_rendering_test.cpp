@@ -7,9 +7,9 @@
 
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "parts/core/part.h"
-#include "parts/core/parts_table.h"
-#include "parts/core/plain_view_maker.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/parts_table.h"
+#include "parts/core/tree/plain_view_maker.h"
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"

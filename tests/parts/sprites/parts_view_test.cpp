@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "datafiles/definitions/reader.h"
-#include "parts/core/part.h"
-#include "parts/core/part_blocks.h"
-#include "parts/core/parts_table.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/part_blocks.h"
+#include "parts/core/tree/parts_table.h"
 #include "parts/sprites/sprite_kinds.h"
 #include "sprites_fixture.h"
 #include "testsupport/parts/fake_parts_host.h"
