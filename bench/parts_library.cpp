@@ -1,4 +1,4 @@
-// links: parts testsupport_fakes testsupport
+// links: parts_library testsupport_fakes testsupport
 // "PartsEngine" calls from a program, in ns per call, against built-in "Math" calls through
 // the same binder and machine loop: a plain getter (81, one int, float result) against
 // Fabs (one float, float result), a setter (79, three arguments, no result) against MaxF
@@ -14,7 +14,7 @@
 #include "bench/call_loop.h"
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
-#include "parts/api/parts_engine_dispatch.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "testsupport/parts/library_declarations.h"
 #include "testsupport/parts/scoped_library_engine.h"
 #include "testsupport/wex/math_library_listing.h"

@@ -1,4 +1,4 @@
-// links: vm datafile_libraries testsupport_fakes
+// links: vm datafiles_library testsupport_fakes
 // Library calls per second through CALLHLL: into a built-in library ("OPKFactory"
 // GetCount, answered without a factory) and through libffi into a plug-in's Add(int, int).
 // The plug-in is the test library hlltest.so named by BRENVIK_HLLTEST_LIBRARY; without
@@ -13,7 +13,7 @@
 #include "bench/bench_main.h"
 #include "bench/call_loop.h"
 #include "bench/output_check.h"
-#include "datafiles/libraries/datafile_libraries.h"
+#include "datafiles/library/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
 
 namespace {

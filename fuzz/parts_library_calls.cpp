@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/fileimage/analyser.h"
-#include "parts/api/parts_engine_dispatch.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "platform/window/message_box.h"
 #include "testsupport/parts/scoped_library_engine.h"
 #include "vm/hll/active_machine.h"

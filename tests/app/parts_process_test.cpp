@@ -9,7 +9,7 @@
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surface_manager.h"
-#include "parts/api/library_table.h"
+#include "parts/library/library_table.h"
 #include "tests/app/brenvik_process.h"
 #include "tests/app/system_service_declarations.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"

@@ -3,7 +3,7 @@
 // from the clipboard; the program reads the text back through the "PartsEngine" library.
 #include <gtest/gtest.h>
 
-#include "parts/api/library_table.h"
+#include "parts/library/library_table.h"
 #include "tests/app/brenvik_process.h"
 #include "testsupport/parts/library_declarations.h"
 

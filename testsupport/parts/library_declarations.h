@@ -4,7 +4,7 @@
 // argument and result types as a program declares them.
 #include <string>
 
-#include "parts/api/library_table.h"
+#include "parts/library/library_table.h"
 
 namespace testsupport::parts {
 

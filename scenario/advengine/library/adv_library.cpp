@@ -1,0 +1,156 @@
+// "ADVEngine": one table row per function.
+#include "scenario/advengine/library/adv_library.h"
+
+#include "scenario/advengine/adv_engine.h"
+#include "scenario/advengine/call_arguments.h"
+#include "scenario/advengine/function_names.h"
+#include "vm/hll/hll_binder.h"
+#include "vm/hll/libraries/table_dispatcher.h"
+#include "vm/image/type_codes.h"
+
+namespace advengine {
+
+namespace {
+
+using korv43vm::CHLLArgs;
+using korv43vm::CHLLNativeValue;
+using korv43vm::CHLLValue;
+using korv43vm::hll::DispatchTable;
+using korv43vm::hll::Row;
+using korv43vm::hll::RowsInPlace;
+using korv43vm::hll::RowsNamed;
+using korv43vm::hll::TableRow;
+
+// The loaded function, or an empty one while no engine exists.
+const CFunctionSyntax& Loaded()
+{
+  static const CFunctionSyntax none;
+  CADVEngine* engine = GetADVEngine();
+  return engine ? engine->Function() : none;
+}
+
+void GetFunctionNamesOf(std::string path, IVMArray* names)
+{
+  const std::vector<std::string> found = GetFunctionNames(path);
+  int count = int(found.size());
+  // A count of 0 frees the array.
+  if (!names || !names->Realloc(&count, 1)) return;
+  for (int i = 0; i < count; ++i) names->SetString(i, found[size_t(i)].c_str());
+}
+
+bool Load(std::string name)
+{
+  CADVEngine* engine = GetADVEngine();
+  return engine && engine->LoadFunction(name);
+}
+
+bool LoadFromFile(std::string path, std::string name)
+{
+  CADVEngine* engine = GetADVEngine();
+  return engine && engine->LoadFunctionFromFile(path, name);
+}
+
+void Clear()
+{
+  if (CADVEngine* engine = GetADVEngine()) engine->Function().Clear();
+}
+
+bool HasIf() { return Loaded().HasIf(); }
+int GetLineCount() { return Loaded().GetLineCount(); }
+std::string GetLineText(int line) { return Loaded().GetLineText(line); }
+
+void OpenLineInEditor(int line)
+{
+  if (CADVEngine* engine = GetADVEngine()) engine->OpenLineInEditor(line);
+}
+
+int GetLineType(int line) { return Loaded().GetLineType(line); }
+std::string GetMessageText(int line) { return Loaded().GetMessageText(line); }
+bool Reserved(int) { return true; }
+std::string GetCallName(int line) { return Loaded().GetCallName(line); }
+int GetArgumentTypeCode(int line) { return advengine::GetArgumentTypeCode(Loaded(), RunningProgram(), line); }
+
+// The four argument readers take the variable to fill by reference: (value, line, argument).
+template <class T, auto Reader, class Store>
+bool ReadArgument(CHLLNativeValue& result, const CHLLArgs& args, Store store)
+{
+  if (args.size() < 3) return false;
+  T value{};
+  const bool ok = Reader(Loaded(), RunningProgram(), args[1].GetInt(), args[2].GetInt(), value);
+  if (ok) store(args[0], value);
+  result.SetBool(ok);
+  return true;
+}
+
+bool GetArgumentInt(CHLLNativeValue& result, const CHLLArgs& args)
+{
+  return ReadArgument<int32_t, &GetCallArgumentInt>(result, args, [](const CHLLValue& v, int32_t x) {
+    if (int32_t* slot = v.type == korv43vm::kTypeRefInt ? v.GetRefInt() : nullptr) *slot = x;
+  });
+}
+
+bool GetArgumentFloat(CHLLNativeValue& result, const CHLLArgs& args)
+{
+  return ReadArgument<float, &GetCallArgumentFloat>(result, args, [](const CHLLValue& v, float x) {
+    if (float* slot = v.GetRefFloat()) *slot = x;
+  });
+}
+
+bool GetArgumentBool(CHLLNativeValue& result, const CHLLArgs& args)
+{
+  return ReadArgument<bool, &GetCallArgumentBool>(result, args, [](const CHLLValue& v, bool x) {
+    if (int32_t* slot = v.GetRefBool()) *slot = x ? 1 : 0;
+  });
+}
+
+bool GetArgumentString(CHLLNativeValue& result, const CHLLArgs& args)
+{
+  return ReadArgument<std::string, &GetCallArgumentString>(result, args, [](const CHLLValue& v, const std::string& x) {
+    if (IString* s = v.type == korv43vm::kTypeRefString ? v.GetIString() : nullptr) s->Set(x.c_str());
+  });
+}
+
+std::string GetIfCallName(int line) { return Loaded().GetIfCallName(line); }
+std::string GetIfStringArgument(int line) { return Loaded().GetIfStringArgument(line); }
+int GetIfValue(int line) { return Loaded().GetIfValue(line); }
+std::string GetAttribute(std::string key) { return Loaded().GetAttribute(key); }
+
+constexpr TableRow kLibrary[] = {
+    Row<&GetFunctionNamesOf>(0, "ADV_GetFunctionNames"),
+    Row<&Load>(1, "ADV_Load"),
+    Row<&LoadFromFile>(2, "ADV_LoadFromFile"),
+    Row<&Clear>(3, "ADV_Clear"),
+    Row<&HasIf>(4, "ADV_HasIf"),
+    Row<&GetLineCount>(5, "ADV_GetLineCount"),
+    Row<&GetLineText>(6, "ADV_GetLineText"),
+    Row<&OpenLineInEditor>(7, "ADV_OpenLineInEditor"),
+    Row<&GetLineType>(8, "ADV_GetLineType"),
+    Row<&GetMessageText>(9, "ADV_GetMessageText"),
+    Row<&Reserved>(10, "ADV_Reserved"),
+    Row<&GetCallName>(11, "ADV_GetCallName"),
+    Row<&GetArgumentTypeCode>(12, "ADV_GetArgumentTypeCode"),
+    Row(13, "ADV_GetArgumentInt", &GetArgumentInt),
+    Row(14, "ADV_GetArgumentFloat", &GetArgumentFloat),
+    Row(15, "ADV_GetArgumentBool", &GetArgumentBool),
+    Row(16, "ADV_GetArgumentString", &GetArgumentString),
+    Row<&GetIfCallName>(17, "ADV_GetIfCallName"),
+    Row<&GetIfStringArgument>(18, "ADV_GetIfStringArgument"),
+    Row<&GetIfValue>(19, "ADV_GetIfValue"),
+    Row<&GetAttribute>(20, "ADV_GetAttribute"),
+};
+static_assert(RowsInPlace(kLibrary) && RowsNamed(kLibrary, kFunctionNames));
+
+CHLLNativeValue* ADVEngine_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
+{
+  return DispatchTable(kLibrary, result, index, args);
+}
+
+constexpr korv43vm::hll::LibraryRow kLibraries[] = {
+    {"ADVEngine", &ADVEngine_Dispatch},
+};
+
+}  // namespace
+
+void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
+
+}  // namespace advengine
