@@ -33,7 +33,7 @@ auto Engine() { return std::make_unique<testsupport::parts::ScopedLibraryEngine>
 
 void RunCalls(benchmark::State& state, const std::string& call)
 {
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   RunCallLoop(state, CallLoopListing(Libraries(), call, kCalls), Engine);
   state.counters["ns/call"] = benchmark::Counter(double(kCalls) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -69,7 +69,7 @@ const char* const kCalled[] = {
 // Every row's call goes through a thousand times without a failed call.
 void CheckOutputs()
 {
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   for (const char* call : kCalled) {
     const std::string failure = CallLoopFailure(CallLoopListing(Libraries(), call, 1000), Engine);
     bench::Require(failure.empty(), std::string("a call failed: ") + failure + " (" + call + ")");

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   CPageManager pages(&program);
   hll::CActiveScope active(&pages, nullptr);
   testsupport::parts::ScopedLibraryEngine engine;
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
 
   fileimage::CFileImageAnalyser in(data, size);
   for (int call = 0; call < kMaxCalls; ++call) {

@@ -29,9 +29,9 @@ namespace assembly {
 
 void InstallComponents()
 {
-  datafiles::libraries::RegisterScriptLibraries();
+  datafiles::library::RegisterScriptLibraries();
   desklibs::RegisterScriptLibraries();
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   parts::sprites::InstallPlainView();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();

@@ -71,7 +71,7 @@ std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
 // was one.
 bool DestroyPartsEngine()
 {
-  parts::api::BindPartsEngine(nullptr);
+  parts::library::BindPartsEngine(nullptr);
   std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(PartsEngine());
   return engine != nullptr;
 }
@@ -115,7 +115,7 @@ void InstallPartsEngine()
     DestroyPartsEngine();
     parts::sprites::SetSpriteServices(SpriteServices(nullptr));
     PartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
-    parts::api::BindPartsEngine(PartsEngine().get());
+    parts::library::BindPartsEngine(PartsEngine().get());
     return true;
   };
   row.destroy = [] {

@@ -11,7 +11,7 @@
 #include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
-namespace datafiles::libraries {
+namespace datafiles::library {
 
 namespace {
 
@@ -131,4 +131,4 @@ void RegisterScriptLibraries()
   korv43vm::hll::RegisterLibraries(kLibraries);
 }
 
-}  // namespace datafiles::libraries
+}  // namespace datafiles::library

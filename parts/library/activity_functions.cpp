@@ -7,7 +7,7 @@
 #include "parts/library/array_values.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -129,4 +129,4 @@ constexpr BodyRow kActivityBodies[] = {
 
 std::span<const BodyRow> ActivityBodies() { return kActivityBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

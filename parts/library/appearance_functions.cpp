@@ -7,7 +7,7 @@
 
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -164,4 +164,4 @@ constexpr BodyRow kAppearanceBodies[] = {
 
 std::span<const BodyRow> AppearanceBodies() { return kAppearanceBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

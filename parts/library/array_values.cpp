@@ -4,7 +4,7 @@
 
 #include "vm/views/script_views.h"
 
-namespace parts::api {
+namespace parts::library {
 
 void ReplaceArrayValues(IVMArray* array, const std::vector<int32_t>& values) { StoreArrayValues(array, values); }
 
@@ -32,4 +32,4 @@ bool ReadArrayValues(IVMArray* array, std::vector<int32_t>& values)
   return true;
 }
 
-}  // namespace parts::api
+}  // namespace parts::library

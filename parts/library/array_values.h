@@ -5,7 +5,7 @@
 
 class IVMArray;
 
-namespace parts::api {
+namespace parts::library {
 
 // Replaces the array's contents with the values (one dimension of their count); an empty
 // list or no array leaves it as it is.
@@ -17,4 +17,4 @@ bool StoreArrayValues(IVMArray* array, const std::vector<int32_t>& values);
 // element is not an int.
 bool ReadArrayValues(IVMArray* array, std::vector<int32_t>& values);
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -4,7 +4,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -52,4 +52,4 @@ constexpr BodyRow kButtonBodies[] = {
 
 std::span<const BodyRow> ButtonBodies() { return kButtonBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -6,7 +6,7 @@
 #include "parts/library/sprite_slot.h"
 #include "parts/sprites/loop_cg_sprite.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -120,4 +120,4 @@ constexpr BodyRow kCGBodies[] = {
 
 std::span<const BodyRow> CGBodies() { return kCGBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

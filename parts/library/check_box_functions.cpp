@@ -6,7 +6,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -72,4 +72,4 @@ constexpr BodyRow kCheckBoxBodies[] = {
 
 std::span<const BodyRow> CheckBoxBodies() { return kCheckBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

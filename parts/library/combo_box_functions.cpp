@@ -4,7 +4,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -42,4 +42,4 @@ constexpr BodyRow kComboBoxBodies[] = {
 
 std::span<const BodyRow> ComboBoxBodies() { return kComboBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

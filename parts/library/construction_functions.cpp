@@ -15,7 +15,7 @@
 #include "parts/sprites/rectangle_detection_sprite.h"
 #include "vm/views/script_views.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -207,4 +207,4 @@ constexpr BodyRow kConstructionBodies[] = {
 
 std::span<const BodyRow> ConstructionBodies() { return kConstructionBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -4,7 +4,7 @@
 #include "parts/library/array_values.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -111,4 +111,4 @@ constexpr BodyRow kEngineBodies[] = {
 
 std::span<const BodyRow> EngineBodies() { return kEngineBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

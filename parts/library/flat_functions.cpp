@@ -10,7 +10,7 @@
 #include "parts/library/library_bodies.h"
 #include "parts/library/sprite_slot.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -255,4 +255,4 @@ constexpr BodyRow kFlatBodies[] = {
 
 std::span<const BodyRow> FlatBodies() { return kFlatBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

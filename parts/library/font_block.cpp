@@ -1,6 +1,6 @@
 #include "parts/library/font_block.h"
 
-namespace parts::api {
+namespace parts::library {
 
 sprites::CCharSpriteProperty FontArguments(const CLibraryCall& c)
 {
@@ -25,4 +25,4 @@ void PutFont(const CLibraryCall& c, const sprites::CCharSpriteProperty& p, bool 
   c.PutFloat(10, p.edge);
 }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -4,7 +4,7 @@
 #include "parts/library/library_call.h"
 #include "parts/sprites/char_property.h"
 
-namespace parts::api {
+namespace parts::library {
 
 // The font from arguments 1..10 (colours clamped to 0..255, alphas 255).
 sprites::CCharSpriteProperty FontArguments(const CLibraryCall& c);
@@ -12,4 +12,4 @@ sprites::CCharSpriteProperty FontArguments(const CLibraryCall& c);
 // A reference that designates no variable is skipped, or, when `allOrNone`, nothing is written.
 void PutFont(const CLibraryCall& c, const sprites::CCharSpriteProperty& p, bool allOrNone);
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -10,7 +10,7 @@
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -210,4 +210,4 @@ constexpr BodyRow kGaugeNumeralBodies[] = {
 
 std::span<const BodyRow> GaugeNumeralBodies() { return kGaugeNumeralBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

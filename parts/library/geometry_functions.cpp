@@ -6,7 +6,7 @@
 #include "parts/core/screen_projection.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -145,4 +145,4 @@ constexpr BodyRow kGeometryBodies[] = {
 
 std::span<const BodyRow> GeometryBodies() { return kGeometryBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

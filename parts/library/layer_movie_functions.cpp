@@ -4,7 +4,7 @@
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/movie_sprite.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -58,4 +58,4 @@ constexpr BodyRow kLayerMovieBodies[] = {
 
 std::span<const BodyRow> LayerMovieBodies() { return kLayerMovieBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

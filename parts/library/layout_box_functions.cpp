@@ -4,7 +4,7 @@
 #include "parts/controls/layout_box_view.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -48,4 +48,4 @@ constexpr BodyRow kLayoutBoxBodies[] = {
 
 std::span<const BodyRow> LayoutBoxBodies() { return kLayoutBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

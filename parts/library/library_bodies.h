@@ -5,7 +5,7 @@
 
 #include "parts/library/library_call.h"
 
-namespace parts::api {
+namespace parts::library {
 
 // 0-22 and 177: parts, automatic numbers, the controller stack, the frame, input nesting.
 std::span<const BodyRow> EngineBodies();
@@ -60,4 +60,4 @@ std::span<const BodyRow> LayerMovieBodies();
 // 612-643: the flat sprite of a state slot, and whether a flat exists.
 std::span<const BodyRow> FlatBodies();
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -14,7 +14,7 @@
 class IString;
 class IVMArray;
 
-namespace parts::api {
+namespace parts::library {
 
 class CLibraryCall {
 public:
@@ -119,4 +119,4 @@ struct BodyRow {
   FunctionBody body;
 };
 
-}  // namespace parts::api
+}  // namespace parts::library

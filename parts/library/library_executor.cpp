@@ -5,7 +5,7 @@
 #include "parts/core/part_view.h"
 #include "vm/image/type_codes.h"
 
-namespace parts::api {
+namespace parts::library {
 
 using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
@@ -106,4 +106,4 @@ void CLibraryExecutor::WriteResult(const FunctionRow& row, const CLibraryCall* c
   }
 }
 
-}  // namespace parts::api
+}  // namespace parts::library

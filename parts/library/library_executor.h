@@ -6,7 +6,7 @@
 #include "parts/library/library_call.h"
 #include "vm/hll/hll_value.h"
 
-namespace parts::api {
+namespace parts::library {
 
 class CLibraryExecutor {
 public:
@@ -21,4 +21,4 @@ private:
   static void WriteResult(const FunctionRow& row, const CLibraryCall* call, korv43vm::CHLLNativeValue& result);
 };
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -4,7 +4,7 @@
 
 #include "vm/image/type_codes.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -44,4 +44,4 @@ int32_t ResultTypeCode(Result result)
   return korv43vm::kTypeVoid;
 }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace parts::api {
+namespace parts::library {
 
 inline constexpr int32_t kFunctionCount = 669;
 // The most argument records any function reads.
@@ -40,4 +40,4 @@ std::span<const FunctionRow, kFunctionCount> FunctionRows();
 // The result type code the machine sees for a row's answer (0, 10, 11, 47, 12).
 int32_t ResultTypeCode(Result result);
 
-}  // namespace parts::api
+}  // namespace parts::library

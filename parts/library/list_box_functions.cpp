@@ -5,7 +5,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -59,4 +59,4 @@ constexpr BodyRow kListBoxBodies[] = {
 
 std::span<const BodyRow> ListBoxBodies() { return kListBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

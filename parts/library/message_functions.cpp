@@ -4,7 +4,7 @@
 // value of that type (66-69), so click coordinates come from 66.
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -40,4 +40,4 @@ constexpr BodyRow kMessageBodies[] = {
 
 std::span<const BodyRow> MessageBodies() { return kMessageBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -9,7 +9,7 @@
 #include "parts/library/library_bodies.h"
 #include "parts/sprites/parts_view.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -122,4 +122,4 @@ constexpr BodyRow kMessageWindowBodies[] = {
 
 std::span<const BodyRow> MessageWindowBodies() { return kMessageWindowBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -4,7 +4,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -77,4 +77,4 @@ constexpr BodyRow kMultiTextBoxBodies[] = {
 
 std::span<const BodyRow> MultiTextBoxBodies() { return kMultiTextBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -5,7 +5,7 @@
 #include "parts/controls/panel_view.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -64,4 +64,4 @@ constexpr BodyRow kPanelFormBodies[] = {
 
 std::span<const BodyRow> PanelFormBodies() { return kPanelFormBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -9,7 +9,7 @@
 #include "vm/hll/libraries/machine_services.h"
 #include "vm/image/type_codes.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -60,11 +60,11 @@ void RegisterScriptLibraries()
   InstallMessageProgram();
 }
 
-}  // namespace parts::api
+}  // namespace parts::library
 
 korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
 {
-  using namespace parts::api;
+  using namespace parts::library;
   // One unsigned compare: negative numbers land above the table too.
   const auto number = static_cast<uint32_t>(index);
   if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||

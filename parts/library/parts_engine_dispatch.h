@@ -10,7 +10,7 @@ class CGUIEngine;
 
 korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
 
-namespace parts::api {
+namespace parts::library {
 
 // Adds "PartsEngine" to the machine's binder. Called once at start-up, before the program
 // is bound.
@@ -21,4 +21,4 @@ void RegisterScriptLibraries();
 void BindPartsEngine(engine::CGUIEngine* engine);
 engine::CGUIEngine* GetBoundPartsEngine();
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -3,7 +3,7 @@
 #include "parts/controls/radio_box_view.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -44,4 +44,4 @@ constexpr BodyRow kRadioBoxBodies[] = {
 
 std::span<const BodyRow> RadioBoxBodies() { return kRadioBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -7,7 +7,7 @@
 #include "parts/library/array_values.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -59,4 +59,4 @@ constexpr BodyRow kSaveBodies[] = {
 
 std::span<const BodyRow> SaveBodies() { return kSaveBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -5,7 +5,7 @@
 #include "parts/controls/scrollbar_view.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -71,4 +71,4 @@ constexpr BodyRow kScrollbarBodies[] = {
 
 std::span<const BodyRow> ScrollbarBodies() { return kScrollbarBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -5,7 +5,7 @@
 #include "parts/library/library_bodies.h"
 #include "parts/sprites/parts_view.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -41,4 +41,4 @@ constexpr BodyRow kSoundSceneBodies[] = {
 
 std::span<const BodyRow> SoundSceneBodies() { return kSoundSceneBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -6,7 +6,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -87,4 +87,4 @@ constexpr BodyRow kSpinBoxBodies[] = {
 
 std::span<const BodyRow> SpinBoxBodies() { return kSpinBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

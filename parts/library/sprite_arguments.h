@@ -4,7 +4,7 @@
 #include "parts/library/library_call.h"
 #include "parts/sprites/surface_area.h"
 
-namespace parts::api {
+namespace parts::library {
 
 // The area into the four int references after the part number.
 inline void PutArea(const CLibraryCall& c, const sprites::SArea& area)
@@ -15,4 +15,4 @@ inline void PutArea(const CLibraryCall& c, const sprites::SArea& area)
   c.PutInt(4, area.height);
 }
 
-}  // namespace parts::api
+}  // namespace parts::library

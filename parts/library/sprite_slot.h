@@ -7,7 +7,7 @@
 #include "parts/library/library_call.h"
 #include "parts/sprites/parts_view.h"
 
-namespace parts::api {
+namespace parts::library {
 
 template <class Sprite>
 Sprite* SlotSprite(core::CGUIView* view, int32_t state)
@@ -23,4 +23,4 @@ Sprite* SlotSprite(const CLibraryCall& c)
   return SlotSprite<Sprite>(c.View(), c.State());
 }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -6,7 +6,7 @@
 #include "parts/library/font_block.h"
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -81,4 +81,4 @@ constexpr BodyRow kTextBoxBodies[] = {
 
 std::span<const BodyRow> TextBoxBodies() { return kTextBoxBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -6,7 +6,7 @@
 #include "parts/library/sprite_arguments.h"
 #include "parts/sprites/parts_view.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -225,4 +225,4 @@ constexpr BodyRow kTextBodies[] = {
 
 std::span<const BodyRow> TextBodies() { return kTextBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

@@ -3,7 +3,7 @@
 // the engine's parts motions.
 #include "parts/library/library_bodies.h"
 
-namespace parts::api {
+namespace parts::library {
 
 namespace {
 
@@ -62,4 +62,4 @@ constexpr BodyRow kTreeBodies[] = {
 
 std::span<const BodyRow> TreeBodies() { return kTreeBodies; }
 
-}  // namespace parts::api
+}  // namespace parts::library

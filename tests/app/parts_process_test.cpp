@@ -56,7 +56,7 @@ Picture Opaque(Picture p)
 
 std::string Parts(int number, const std::string& pushes)
 {
-  const std::string name(parts::api::FunctionRows()[static_cast<size_t>(number)].name);
+  const std::string name(parts::library::FunctionRows()[static_cast<size_t>(number)].name);
   return pushes + "  CALLHLL PartsEngine " + name + "\n";
 }
 std::string Int(int v) { return "  PUSH " + std::to_string(v) + "\n"; }

@@ -8,8 +8,8 @@ namespace testsupport::parts {
 
 class ScopedLibraryEngine : public ScopedPartsEngine {
 public:
-  ScopedLibraryEngine() { ::parts::api::BindPartsEngine(&Engine()); }
-  ~ScopedLibraryEngine() { ::parts::api::BindPartsEngine(nullptr); }
+  ScopedLibraryEngine() { ::parts::library::BindPartsEngine(&Engine()); }
+  ~ScopedLibraryEngine() { ::parts::library::BindPartsEngine(nullptr); }
 };
 
 }  // namespace testsupport::parts

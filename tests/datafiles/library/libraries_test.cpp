@@ -19,7 +19,7 @@ namespace {
 // does, over an active page table.
 class Libraries : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { datafiles::libraries::RegisterScriptLibraries(); }
+  static void SetUpTestSuite() { datafiles::library::RegisterScriptLibraries(); }
 
   CHLLValue Int(int32_t v)
   {

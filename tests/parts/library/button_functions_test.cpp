@@ -78,9 +78,9 @@ TEST_F(ButtonFunctions, PropertiesReadBackAsSet)
   }
   ASSERT_TRUE(p.Run(run));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const auto& row = parts::api::FunctionRows()[static_cast<size_t>(cases[i].getter)];
+    const auto& row = parts::library::FunctionRows()[static_cast<size_t>(cases[i].getter)];
     const std::string got =
-        row.result == parts::api::Result::String ? p.TextAt(answers[i]) : std::to_string(p.IntAt(answers[i]));
+        row.result == parts::library::Result::String ? p.TextAt(answers[i]) : std::to_string(p.IntAt(answers[i]));
     EXPECT_EQ(got, cases[i].expected) << cases[i].setter;
   }
   // The size has no getter of its own: it is the model's.

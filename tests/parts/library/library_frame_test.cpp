@@ -17,10 +17,10 @@
 namespace {
 
 using namespace korv43vm;
-using parts::api::FunctionRow;
-using parts::api::FunctionRows;
-using parts::api::Result;
-using parts::api::Target;
+using parts::library::FunctionRow;
+using parts::library::FunctionRows;
+using parts::library::Result;
+using parts::library::Target;
 
 class LibraryFrame : public ::testing::Test {
 protected:
@@ -113,7 +113,7 @@ TEST_F(LibraryFrame, EveryNumberAnswersItsTypeAndPartZeroGivesTheDefaultMakingNo
     if (row.target == Target::Engine) continue;
     const int32_t before = PartCount();
     CHLLNativeValue r = Call(row.number, ArgsFor(row, 0));
-    EXPECT_EQ(r.type, parts::api::ResultTypeCode(row.result)) << row.number;
+    EXPECT_EQ(r.type, parts::library::ResultTypeCode(row.result)) << row.number;
     EXPECT_TRUE(IsDefault(row, r)) << row.number;
     EXPECT_EQ(PartCount(), before) << row.number;
   }
@@ -121,7 +121,7 @@ TEST_F(LibraryFrame, EveryNumberAnswersItsTypeAndPartZeroGivesTheDefaultMakingNo
   for (const FunctionRow& row : FunctionRows()) {
     if (row.target != Target::Engine) continue;
     CHLLNativeValue r = Call(row.number, ArgsFor(row, 0));
-    EXPECT_EQ(r.type, parts::api::ResultTypeCode(row.result)) << row.number;
+    EXPECT_EQ(r.type, parts::library::ResultTypeCode(row.result)) << row.number;
     if (r.type == kTypeString) r.Release();
   }
 }
@@ -172,7 +172,7 @@ TEST_F(LibraryFrame, AStateOrKindIndexOutsideZeroToThreeGivesTheDefaultAndTouche
     for (int32_t state : {-1, 4, INT32_MIN}) {
       const int32_t before = PartCount();
       CHLLNativeValue r = Call(row.number, ArgsFor(row, 7, state));
-      EXPECT_EQ(r.type, parts::api::ResultTypeCode(row.result)) << row.number;
+      EXPECT_EQ(r.type, parts::library::ResultTypeCode(row.result)) << row.number;
       EXPECT_TRUE(IsDefault(row, r)) << row.number << " state " << state;
       EXPECT_EQ(PartCount(), before) << row.number;
     }

@@ -77,18 +77,18 @@ public:
   // Adds a call; the answer's global index, or -1 for a function without one.
   int32_t Call(int32_t number, const std::vector<std::string>& pushes = {})
   {
-    const parts::api::FunctionRow& row = parts::api::FunctionRows()[static_cast<size_t>(number)];
+    const parts::library::FunctionRow& row = parts::library::FunctionRows()[static_cast<size_t>(number)];
     int32_t answer = -1;
     std::string store;
-    if (row.result != parts::api::Result::Void) {
+    if (row.result != parts::library::Result::Void) {
       answer = static_cast<int32_t>(m_globals.size());
       const std::string name = "a" + std::to_string(answer);
       m_globals.push_back(name + ": " + testsupport::parts::PartsEngineTypeName(row.result));
       m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n";
-      if (row.result == parts::api::Result::String) m_code += "  REF\n";
-      store = row.result == parts::api::Result::String  ? "  S_ASSIGN\n  S_POP\n"
-              : row.result == parts::api::Result::Float ? "  F_ASSIGN\n  POP\n"
-                                                        : "  ASSIGN\n  POP\n";
+      if (row.result == parts::library::Result::String) m_code += "  REF\n";
+      store = row.result == parts::library::Result::String  ? "  S_ASSIGN\n  S_POP\n"
+              : row.result == parts::library::Result::Float ? "  F_ASSIGN\n  POP\n"
+                                                            : "  ASSIGN\n  POP\n";
     }
     for (const std::string& push : pushes) m_code += "  " + push + "\n";
     m_code += "  CALLHLL PartsEngine " + std::string(row.name) + "\n" + store;
@@ -99,7 +99,7 @@ public:
   // showed anything but the expected boxes (in order) and the end of main.
   bool Run(testsupport::fakes::MachineRunner& run, const std::vector<std::string>& expectedBoxes = {})
   {
-    parts::api::RegisterScriptLibraries();
+    parts::library::RegisterScriptLibraries();
     run.SetProgram(Listing());
     if (!run.InitAndRun()) return false;
     std::vector<std::string> boxes;

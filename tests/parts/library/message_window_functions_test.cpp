@@ -176,7 +176,7 @@ TEST_F(MessageWindowFunctions, UpdateRunsTheProgramsMessageFunctionsInsideTheCal
   ASSERT_TRUE(msgskip::GetMsgSkip()->Init(file.string(), 10));
   msgskip::GetMsgSkip()->SetReadLength("scene", 1, 3);
 
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   run.SetProgram(testsupport::parts::PartsEngineDeclarations() + R"(
 global rateCalls: int
 global colorCalls: int

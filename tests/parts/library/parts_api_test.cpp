@@ -7,10 +7,10 @@ using namespace korv43vm;
 
 TEST(PartsEngineLibrary, RegisteredUnderItsNameAndAnswersInvalidOnlyOutsideItsNumbers)
 {
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   HLLDispatcher d = korv43vm::hll::CHLLBinder("PartsEngine").FindDispatcher();
   ASSERT_EQ(d, &PartsEngine_Dispatch);
-  ASSERT_EQ(parts::api::GetBoundPartsEngine(), nullptr);
+  ASSERT_EQ(parts::library::GetBoundPartsEngine(), nullptr);
   // Without an engine every function answers its default, typed; only numbers outside
   // 0-668 fail.
   const struct {
