@@ -11,19 +11,12 @@
 #include "shell/desklibs/http_downloader.h"
 #include "shell/desklibs/text_file.h"
 #include "shell/mainsystem/interface_registry.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace desklibs {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::CHLLValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 // A reference string argument: the text goes out through the variable's view; false when
 // the argument has none.
@@ -66,13 +59,6 @@ static_assert(RowsInPlace(kTextFile));
 
 // --- FileOperation
 
-// An out int: written only into an int reference.
-void SetOut(const CHLLValue& v, int value)
-{
-  if (v.type != korv43vm::kTypeRefInt) return;
-  if (int32_t* cell = v.GetRefInt()) *cell = value;
-}
-
 // A listing into a script string array: exactly as many elements as names.
 bool WriteList(IVMArray* array, bool listed, const std::vector<std::string>& names)
 {
@@ -86,26 +72,25 @@ bool WriteList(IVMArray* array, bool listed, const std::vector<std::string>& nam
   return true;
 }
 
+// The outputs, into int variables only, are written whether or not the file was found.
 template <platform::fs::FileTimeKind Kind>
-bool GetFileTimeRow(CHLLNativeValue& result, const CHLLArgs& args)
+bool GetFileTimeRow(std::string path, Ref<int> year, Ref<int> month, Ref<int> day, Ref<int> dayOfWeek, Ref<int> hour,
+                    Ref<int> minute, Ref<int> second)
 {
-  if (args.size() < 8) return false;
   platform::fs::LocalTime t;
-  bool ok = fileoperation::GetFileTime(args[0].GetString(), Kind, t);
+  const bool ok = fileoperation::GetFileTime(path, Kind, t);
+  const Ref<int> outputs[] = {year, month, day, dayOfWeek, hour, minute, second};
   const int fields[] = {t.year, t.month, t.day, t.dayOfWeek, t.hour, t.minute, t.second};
-  for (size_t i = 0; i < 7; ++i) SetOut(args[i + 1], fields[i]);
-  result.SetBool(ok);
-  return true;
+  for (size_t i = 0; i < 7; ++i) outputs[i].Set(fields[i]);
+  return ok;
 }
 
-bool GetFileSizeRow(CHLLNativeValue& result, const CHLLArgs& args)
+bool GetFileSizeRow(std::string path, Ref<int> size)
 {
-  if (args.size() < 2) return false;
-  int size = 0;
-  bool ok = fileoperation::GetFileSize(args[0].GetString(), size);
-  SetOut(args[1], size);
-  result.SetBool(ok);
-  return true;
+  int bytes = 0;
+  const bool ok = fileoperation::GetFileSize(path, bytes);
+  size.Set(bytes);
+  return ok;
 }
 
 template <bool (*List)(const std::string&, std::vector<std::string>&)>
@@ -121,10 +106,10 @@ constexpr TableRow kFileOperation[] = {
     Row<&fileoperation::ExistFile>(0, "ExistFile"),
     Row<&fileoperation::DeleteFile>(1, "DeleteFile"),
     Row<&fileoperation::CopyFile>(2, "CopyFile"),
-    Row(3, "GetCreationTime", &GetFileTimeRow<FileTimeKind::Creation>),
-    Row(4, "GetLastAccessTime", &GetFileTimeRow<FileTimeKind::LastAccess>),
-    Row(5, "GetLastWriteTime", &GetFileTimeRow<FileTimeKind::LastWrite>),
-    Row(6, "GetFileSize", &GetFileSizeRow),
+    Row<&GetFileTimeRow<FileTimeKind::Creation>>(3, "GetCreationTime"),
+    Row<&GetFileTimeRow<FileTimeKind::LastAccess>>(4, "GetLastAccessTime"),
+    Row<&GetFileTimeRow<FileTimeKind::LastWrite>>(5, "GetLastWriteTime"),
+    Row<&GetFileSizeRow>(6, "GetFileSize"),
     Row<&fileoperation::ExistFolder>(7, "ExistFolder"),
     Row<&fileoperation::CreateFolder>(8, "CreateFolder"),
     Row<&fileoperation::DeleteFolder>(9, "DeleteFolder"),
@@ -133,11 +118,6 @@ constexpr TableRow kFileOperation[] = {
     Row<&ListInto<&fileoperation::GetFolderList>>(12, "GetFolderList"),
 };
 static_assert(RowsInPlace(kFileOperation));
-
-CHLLNativeValue* FileOperation_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kFileOperation, result, index, args);
-}
 
 // --- FileDialog
 
@@ -174,11 +154,6 @@ constexpr TableRow kFileDialog[] = {
     Row<&RunDialog<&desklibs::filedialog::SaveFile>>(1, "SaveFile"),
 };
 static_assert(RowsInPlace(kFileDialog));
-
-CHLLNativeValue* FileDialog_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kFileDialog, result, index, args);
-}
 
 // --- HTTPDownloader
 
@@ -228,25 +203,10 @@ constexpr TableRow kHTTPDownloader[] = {
 };
 static_assert(RowsInPlace(kHTTPDownloader));
 
-CHLLNativeValue* HTTPDownloader_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kHTTPDownloader, result, index, args);
-}
-
-CHLLNativeValue* Clipboard_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kClipboard, result, index, args);
-}
-
-CHLLNativeValue* TextFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kTextFile, result, index, args);
-}
-
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {
-    {"Clipboard", &Clipboard_Dispatch},           {"TextFile", &TextFile_Dispatch},
-    {"FileOperation", &FileOperation_Dispatch},   {"FileDialog", &FileDialog_Dispatch},
-    {"HTTPDownloader", &HTTPDownloader_Dispatch},
+constexpr LibraryRow kLibraries[] = {
+    TableLibrary<kClipboard>("Clipboard"),           TableLibrary<kTextFile>("TextFile"),
+    TableLibrary<kFileOperation>("FileOperation"),   TableLibrary<kFileDialog>("FileDialog"),
+    TableLibrary<kHTTPDownloader>("HTTPDownloader"),
 };
 
 // The game, start, user and save folders of the running main system.

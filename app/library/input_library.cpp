@@ -2,33 +2,25 @@
 // which answers neutrally (false, 0) while it does not exist.
 #include "app/library/input_library.h"
 
-#include "app/library/ref_args.h"
 #include "shell/ostrel/input_engine.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace shelllibs {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 using ostrel::GetInputEngine;
 
 // The position is written only when the query succeeds.
-bool GetMousePos(CHLLNativeValue& result, const CHLLArgs& args)
+bool GetMousePos(Ref<int> x, Ref<int> y)
 {
-  if (args.size() < 2) return false;
-  int x = 0, y = 0;
-  const bool ok = GetInputEngine() && GetInputEngine()->GetMousePos(&x, &y);
+  int px = 0, py = 0;
+  const bool ok = GetInputEngine() && GetInputEngine()->GetMousePos(&px, &py);
   if (ok) {
-    if (int32_t* out = RefInt(args[0])) *out = x;
-    if (int32_t* out = RefInt(args[1])) *out = y;
+    x.Set(px);
+    y.Set(py);
   }
-  result.SetBool(ok);
-  return true;
+  return ok;
 }
 
 bool SetMousePos(int x, int y) { return GetInputEngine() && GetInputEngine()->SetMousePos(x, y); }
@@ -43,15 +35,12 @@ void ClearWheelCount()
   if (auto* e = GetInputEngine()) e->ClearWheelCount();
 }
 
-bool GetWheelCount(CHLLNativeValue& result, const CHLLArgs& args)
+void GetWheelCount(Ref<int> forward, Ref<int> backward)
 {
-  if (args.size() < 2) return false;
-  int forward = 0, backward = 0;
-  if (auto* e = GetInputEngine()) e->GetWheelCount(&forward, &backward);
-  if (int32_t* out = RefInt(args[0])) *out = forward;
-  if (int32_t* out = RefInt(args[1])) *out = backward;
-  result.SetVoid();
-  return true;
+  int f = 0, b = 0;
+  if (auto* e = GetInputEngine()) e->GetWheelCount(&f, &b);
+  forward.Set(f);
+  backward.Set(b);
 }
 
 bool IsKeyDown(int key) { return GetInputEngine() && GetInputEngine()->IsKeyDown(key); }
@@ -70,13 +59,13 @@ float GetJoystickAxis(int device, int axis)
 }
 
 constexpr TableRow kInput[] = {
-    Row(0, "GetMousePos", &GetMousePos),
+    Row<&GetMousePos>(0, "GetMousePos"),
     Row<&SetMousePos>(1, "SetMousePos"),
     Row<&SetHideMouseCursor>(2, "SetHideMouseCursor"),
     Row<&IsHideMouseCursor>(3, "IsHideMouseCursor"),
     Row<&NotifyKeyInput>(4, "NotifyKeyInput"),
     Row<&ClearWheelCount>(5, "ClearWheelCount"),
-    Row(6, "GetWheelCount", &GetWheelCount),
+    Row<&GetWheelCount>(6, "GetWheelCount"),
     Row<&IsKeyDown>(7, "IsKeyDown"),
     Row<&ResetJoystickPoll>(8, "ResetJoystickPoll"),
     Row<&GetJoystickCount>(9, "GetJoystickCount"),
@@ -87,9 +76,6 @@ static_assert(RowsInPlace(kInput));
 
 }  // namespace
 
-CHLLNativeValue* OstrelInputEngine_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kInput, result, index, args);
-}
+const korv43vm::HLLDispatcher OstrelInputEngine_Dispatch = &korv43vm::hll::TableDispatcher<kInput>;
 
 }  // namespace shelllibs

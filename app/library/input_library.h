@@ -1,10 +1,9 @@
 #pragma once
 // Dispatcher of the "OstrelInputEngine" library.
-#include "vm/hll/hll_value.h"
+#include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
 
-korv43vm::CHLLNativeValue* OstrelInputEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index,
-                                                      korv43vm::CHLLArgs* args);
+extern const korv43vm::HLLDispatcher OstrelInputEngine_Dispatch;
 
 }  // namespace shelllibs

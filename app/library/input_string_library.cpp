@@ -9,12 +9,7 @@ namespace shelllibs {
 namespace {
 
 using korv40::inputstring::GetInputString;
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 void SetInputFont(int size, std::string faceName, int weight)
 {
@@ -59,9 +54,6 @@ static_assert(RowsInPlace(kInputString));
 
 }  // namespace
 
-CHLLNativeValue* InputString_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kInputString, result, index, args);
-}
+const korv43vm::HLLDispatcher InputString_Dispatch = &korv43vm::hll::TableDispatcher<kInputString>;
 
 }  // namespace shelllibs

@@ -14,12 +14,7 @@
 namespace shelllibs {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 IOutputLog* Log() { return report::LogSink(); }
 
@@ -69,6 +64,9 @@ static_assert(RowsInPlace(kInstallInfo));
 
 }  // namespace
 
+const korv43vm::HLLDispatcher OutputLog_Dispatch = &korv43vm::hll::TableDispatcher<kOutputLog>;
+const korv43vm::HLLDispatcher InstallInfo_Dispatch = &korv43vm::hll::TableDispatcher<kInstallInfo>;
+
 int InstallKindOf(const std::string& regName)
 {
   // The name is code page 932: a trail byte 0x5C is no separator.
@@ -85,16 +83,6 @@ const char* Log_GetSaveFolderName()
     if (path && path->GetUserFolder()) folder = std::string(path->GetUserFolder()) + "LOG";
   }
   return folder.c_str();
-}
-
-CHLLNativeValue* OutputLog_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kOutputLog, result, index, args);
-}
-
-CHLLNativeValue* InstallInfo_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kInstallInfo, result, index, args);
 }
 
 }  // namespace shelllibs

@@ -3,12 +3,12 @@
 // debugging tools ask for.
 #include <string>
 
-#include "vm/hll/hll_value.h"
+#include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
 
-korv43vm::CHLLNativeValue* OutputLog_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
-korv43vm::CHLLNativeValue* InstallInfo_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
+extern const korv43vm::HLLDispatcher OutputLog_Dispatch;
+extern const korv43vm::HLLDispatcher InstallInfo_Dispatch;
 
 // The per-user folder followed by "LOG", built once the main system can tell the folder;
 // "" until then.

@@ -2,7 +2,6 @@
 // which answer false while they do not exist.
 #include "app/library/pass_value_libraries.h"
 
-#include "app/library/ref_args.h"
 #include "foundation/common/interface.h"
 #include "shell/passregister/pass_register.h"
 #include "shell/vsfile/vs_file.h"
@@ -11,12 +10,7 @@
 namespace shelllibs {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 using passregister::CPassRegister;
 using vsfile::CVSFile;
 using vsfile::GetVSFile;
@@ -59,44 +53,13 @@ bool WriteValueFloat(float value) { return GetVSFile() && GetVSFile()->WriteFloa
 bool WriteValueString(std::string value) { return GetVSFile() && GetVSFile()->WriteString(value); }
 
 // The readers write the variable only when the value was read.
-bool ReadValueBool(CHLLNativeValue& result, const CHLLArgs& args)
+template <class T, bool (CVSFile::*Read)(T&)>
+bool ReadValue(Ref<T> variable)
 {
-  if (args.size() < 1) return false;
-  bool value = false;
-  bool ok = GetVSFile() && GetVSFile()->ReadBool(value);
-  if (int32_t* out = RefBool(args[0]); ok && out) *out = value ? 1 : 0;
-  result.SetBool(ok);
-  return true;
-}
-
-bool ReadValueInt(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  if (args.size() < 1) return false;
-  int32_t value = 0;
-  bool ok = GetVSFile() && GetVSFile()->ReadInt(value);
-  if (int32_t* out = RefInt(args[0]); ok && out) *out = value;
-  result.SetBool(ok);
-  return true;
-}
-
-bool ReadValueFloat(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  if (args.size() < 1) return false;
-  float value = 0;
-  bool ok = GetVSFile() && GetVSFile()->ReadFloat(value);
-  if (float* out = RefFloat(args[0]); ok && out) *out = value;
-  result.SetBool(ok);
-  return true;
-}
-
-bool ReadValueString(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  if (args.size() < 1) return false;
-  std::string value;
-  bool ok = GetVSFile() && GetVSFile()->ReadString(value);
-  if (IString* out = RefString(args[0]); ok && out) out->Set(value.c_str());
-  result.SetBool(ok);
-  return true;
+  T value{};
+  const bool ok = GetVSFile() && (GetVSFile()->*Read)(value);
+  if (ok) variable.Set(value);
+  return ok;
 }
 
 constexpr TableRow kVSFile[] = {
@@ -107,23 +70,16 @@ constexpr TableRow kVSFile[] = {
     Row<&WriteValueInt>(4, "WriteValueInt"),
     Row<&WriteValueFloat>(5, "WriteValueFloat"),
     Row<&WriteValueString>(6, "WriteValueString"),
-    Row(7, "ReadValueBool", &ReadValueBool),
-    Row(8, "ReadValueInt", &ReadValueInt),
-    Row(9, "ReadValueFloat", &ReadValueFloat),
-    Row(10, "ReadValueString", &ReadValueString),
+    Row<&ReadValue<bool, &CVSFile::ReadBool>>(7, "ReadValueBool"),
+    Row<&ReadValue<int32_t, &CVSFile::ReadInt>>(8, "ReadValueInt"),
+    Row<&ReadValue<float, &CVSFile::ReadFloat>>(9, "ReadValueFloat"),
+    Row<&ReadValue<std::string, &CVSFile::ReadString>>(10, "ReadValueString"),
 };
 static_assert(RowsInPlace(kVSFile));
 
 }  // namespace
 
-CHLLNativeValue* PassRegister_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kPassRegister, result, index, args);
-}
-
-CHLLNativeValue* VSFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kVSFile, result, index, args);
-}
+const korv43vm::HLLDispatcher PassRegister_Dispatch = &korv43vm::hll::TableDispatcher<kPassRegister>;
+const korv43vm::HLLDispatcher VSFile_Dispatch = &korv43vm::hll::TableDispatcher<kVSFile>;
 
 }  // namespace shelllibs

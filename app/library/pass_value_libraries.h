@@ -1,11 +1,10 @@
 #pragma once
 // The script libraries "PassRegister" and "VSFile".
-#include "vm/hll/hll_value.h"
+#include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
 
-korv43vm::CHLLNativeValue* PassRegister_Dispatch(korv43vm::CHLLNativeValue* result, int index,
-                                                 korv43vm::CHLLArgs* args);
-korv43vm::CHLLNativeValue* VSFile_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
+extern const korv43vm::HLLDispatcher PassRegister_Dispatch;
+extern const korv43vm::HLLDispatcher VSFile_Dispatch;
 
 }  // namespace shelllibs

@@ -12,16 +12,16 @@ namespace shelllibs {
 
 void RegisterScriptLibraries()
 {
-  static constexpr korv43vm::hll::LibraryRow kLibraries[] = {
-      {"MsgSkip", &MsgSkip_Dispatch},
-      {"CommonSystemData", &CommonSystemData_Dispatch},
-      {"OstrelInputEngine", &OstrelInputEngine_Dispatch},
-      {"OutputLog", &OutputLog_Dispatch},
-      {"InstallInfo", &InstallInfo_Dispatch},
-      {"PassRegister", &PassRegister_Dispatch},
-      {"VSFile", &VSFile_Dispatch},
-      {"SystemService", &SystemService_Dispatch},
-      {"InputString", &InputString_Dispatch},
+  static const korv43vm::hll::LibraryRow kLibraries[] = {
+      {"MsgSkip", MsgSkip_Dispatch},
+      {"CommonSystemData", CommonSystemData_Dispatch},
+      {"OstrelInputEngine", OstrelInputEngine_Dispatch},
+      {"OutputLog", OutputLog_Dispatch},
+      {"InstallInfo", InstallInfo_Dispatch},
+      {"PassRegister", PassRegister_Dispatch},
+      {"VSFile", VSFile_Dispatch},
+      {"SystemService", SystemService_Dispatch},
+      {"InputString", InputString_Dispatch},
   };
   korv43vm::hll::RegisterLibraries(kLibraries);
 }

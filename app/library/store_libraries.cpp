@@ -2,7 +2,6 @@
 // stores, which answer neutrally while they do not exist.
 #include "app/library/store_libraries.h"
 
-#include "app/library/ref_args.h"
 #include "foundation/common/interface.h"
 #include "shell/commonsystemdata/common_system_data.h"
 #include "shell/msgskip/msg_skip.h"
@@ -13,12 +12,7 @@ namespace {
 
 using commonsystemdata::CCommonSystemData;
 using commonsystemdata::GetCommonSystemData;
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 using msgskip::GetMsgSkip;
 
 void SetMessageRead(int message)
@@ -66,69 +60,33 @@ bool SetCommonBool(std::string name, bool value)
 }
 
 // The getters write the variable only when the name holds the asked type.
-bool GetCommonInt(CHLLNativeValue& result, const CHLLArgs& args)
+template <class T, bool (CCommonSystemData::*Get)(const std::string&, T&) const>
+bool GetCommon(std::string name, Ref<T> variable)
 {
-  if (args.size() < 2) return false;
   CCommonSystemData* d = GetCommonSystemData();
-  int32_t value = 0;
-  bool ok = d && d->GetInt(args[0].GetString(), value);
-  if (int32_t* out = RefInt(args[1]); ok && out) *out = value;
-  result.SetBool(ok);
-  return true;
-}
-
-bool GetCommonFloat(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  if (args.size() < 2) return false;
-  CCommonSystemData* d = GetCommonSystemData();
-  float value = 0;
-  bool ok = d && d->GetFloat(args[0].GetString(), value);
-  if (float* out = RefFloat(args[1]); ok && out) *out = value;
-  result.SetBool(ok);
-  return true;
-}
-
-bool GetCommonString(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  if (args.size() < 2) return false;
-  CCommonSystemData* d = GetCommonSystemData();
-  std::string value;
-  bool ok = d && d->GetString(args[0].GetString(), value);
-  if (IString* out = RefString(args[1]); ok && out) out->Set(value.c_str());
-  result.SetBool(ok);
-  return true;
-}
-
-bool GetCommonBool(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  if (args.size() < 2) return false;
-  CCommonSystemData* d = GetCommonSystemData();
-  bool value = false;
-  bool ok = d && d->GetBool(args[0].GetString(), value);
-  if (int32_t* out = RefBool(args[1]); ok && out) *out = value ? 1 : 0;
-  result.SetBool(ok);
-  return true;
+  T value{};
+  const bool ok = d && (d->*Get)(name, value);
+  if (ok) variable.Set(value);
+  return ok;
 }
 
 constexpr TableRow kCommonSystemData[] = {
-    Row<&SetCommonDataFile>(0, "SetCommonDataFile"), Row<&LoadCommonData>(1, "LoadCommonData"),
-    Row<&SetCommonInt>(2, "SetCommonInt"),           Row<&SetCommonFloat>(3, "SetCommonFloat"),
-    Row<&SetCommonString>(4, "SetCommonString"),     Row<&SetCommonBool>(5, "SetCommonBool"),
-    Row(6, "GetCommonInt", &GetCommonInt),           Row(7, "GetCommonFloat", &GetCommonFloat),
-    Row(8, "GetCommonString", &GetCommonString),     Row(9, "GetCommonBool", &GetCommonBool),
+    Row<&SetCommonDataFile>(0, "SetCommonDataFile"),
+    Row<&LoadCommonData>(1, "LoadCommonData"),
+    Row<&SetCommonInt>(2, "SetCommonInt"),
+    Row<&SetCommonFloat>(3, "SetCommonFloat"),
+    Row<&SetCommonString>(4, "SetCommonString"),
+    Row<&SetCommonBool>(5, "SetCommonBool"),
+    Row<&GetCommon<int32_t, &CCommonSystemData::GetInt>>(6, "GetCommonInt"),
+    Row<&GetCommon<float, &CCommonSystemData::GetFloat>>(7, "GetCommonFloat"),
+    Row<&GetCommon<std::string, &CCommonSystemData::GetString>>(8, "GetCommonString"),
+    Row<&GetCommon<bool, &CCommonSystemData::GetBool>>(9, "GetCommonBool"),
 };
 static_assert(RowsInPlace(kCommonSystemData));
 
 }  // namespace
 
-CHLLNativeValue* MsgSkip_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kMsgSkip, result, index, args);
-}
-
-CHLLNativeValue* CommonSystemData_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kCommonSystemData, result, index, args);
-}
+const korv43vm::HLLDispatcher MsgSkip_Dispatch = &korv43vm::hll::TableDispatcher<kMsgSkip>;
+const korv43vm::HLLDispatcher CommonSystemData_Dispatch = &korv43vm::hll::TableDispatcher<kCommonSystemData>;
 
 }  // namespace shelllibs

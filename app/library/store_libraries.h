@@ -1,11 +1,10 @@
 #pragma once
 // Dispatchers of the "MsgSkip" and "CommonSystemData" libraries.
-#include "vm/hll/hll_value.h"
+#include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
 
-korv43vm::CHLLNativeValue* MsgSkip_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
-korv43vm::CHLLNativeValue* CommonSystemData_Dispatch(korv43vm::CHLLNativeValue* result, int index,
-                                                     korv43vm::CHLLArgs* args);
+extern const korv43vm::HLLDispatcher MsgSkip_Dispatch;
+extern const korv43vm::HLLDispatcher CommonSystemData_Dispatch;
 
 }  // namespace shelllibs

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <limits>
 
-#include "app/library/ref_args.h"
 #include "contracts/mainsystem/guids.h"
 #include "foundation/filesystem/file_functions.h"
 #include "graphics/glrenderer/graph_engine.h"
@@ -21,12 +20,7 @@
 namespace shelllibs {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 using systemservice::Faces;
 using systemservice::GetSystemService;
 
@@ -65,28 +59,18 @@ bool GetSoundGroupName(int group, IString* name)
 
 // The int-writing getters of one group: false when the group is missing.
 template <int (IVolumeValancer::*Get)(int)>
-bool GroupInt(CHLLNativeValue& result, const CHLLArgs& args)
+bool GroupInt(int group, Ref<int> variable)
 {
-  if (args.size() < 2) return false;
-  const int group = args[0].GetInt();
   IVolumeValancer* v = Group(group);
-  if (v) {
-    if (int32_t* out = RefInt(args[1])) *out = (v->*Get)(group);
-  }
-  result.SetBool(v != nullptr);
-  return true;
+  if (v) variable.Set((v->*Get)(group));
+  return v != nullptr;
 }
 
-bool GetSoundGroupMute(CHLLNativeValue& result, const CHLLArgs& args)
+bool GetSoundGroupMute(int group, Ref<bool> variable)
 {
-  if (args.size() < 2) return false;
-  const int group = args[0].GetInt();
   IVolumeValancer* v = Group(group);
-  if (v) {
-    if (int32_t* out = RefBool(args[1])) *out = v->GetGroupMute(group) ? 1 : 0;
-  }
-  result.SetBool(v != nullptr);
-  return true;
+  if (v) variable.Set(v->GetGroupMute(group));
+  return v != nullptr;
 }
 
 bool SetSoundGroupName(int group, std::string name)
@@ -166,14 +150,12 @@ bool InitService()
 
 // ---- options and settings (30-38) ----
 
-bool ScanFloat(CHLLNativeValue& result, const CHLLArgs& args)
+bool ScanFloat(std::string text, Ref<float> variable)
 {
-  if (args.size() < 2) return false;
   float value = 0;
-  const bool ok = std::sscanf(args[0].GetString().c_str(), "%f", &value) == 1;
-  if (float* out = RefFloat(args[1]); ok && out) *out = value;
-  result.SetBool(ok);
-  return true;
+  const bool ok = std::sscanf(text.c_str(), "%f", &value) == 1;
+  if (ok) variable.Set(value);
+  return ok;
 }
 
 bool SetMultiSampleOption(int value) { return Bound() && Bound()->options->Set(0, value); }
@@ -190,21 +172,13 @@ bool SetMouseCursorSetting(int kind, int value) { return !Bound() || Bound()->cu
 
 // Unbound these answer true and write nothing; the face writes the variable itself.
 template <bool Cursor>
-bool GetSetting(CHLLNativeValue& result, const CHLLArgs& args)
+bool GetSetting(int kind, Ref<int> variable)
 {
-  if (args.size() < 2) return false;
   const Faces* f = Bound();
-  int32_t* out = RefInt(args[1]);
   int scratch = 0;
-  int* value = out ? out : &scratch;
-  if (!f) {
-    result.SetBool(true);
-  } else if (Cursor) {
-    result.SetBool(f->cursorConfig->Get(args[0].GetInt(), value));
-  } else {
-    result.SetBool(f->windowSetting->Get(args[0].GetInt(), value));
-  }
-  return true;
+  int* value = variable.cell ? variable.cell : &scratch;
+  if (!f) return true;
+  return Cursor ? f->cursorConfig->Get(kind, value) : f->windowSetting->Get(kind, value);
 }
 
 // ---- folders, clock, reset and system variables (39-54) ----
@@ -219,28 +193,21 @@ std::tm Now()
   return local;
 }
 
-// Writes each value into its reference argument that is a valid int variable.
-bool WriteInts(CHLLNativeValue& result, const CHLLArgs& args, std::initializer_list<int> values)
-{
-  if (args.size() < values.size()) return false;
-  size_t i = 0;
-  for (int v : values) {
-    if (int32_t* out = RefInt(args[i++])) *out = v;
-  }
-  result.SetVoid();
-  return true;
-}
-
-bool GetDate(CHLLNativeValue& result, const CHLLArgs& args)
+void GetDate(Ref<int> year, Ref<int> month, Ref<int> day, Ref<int> weekday)
 {
   const std::tm t = Now();
-  return WriteInts(result, args, {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday});
+  year.Set(t.tm_year + 1900);
+  month.Set(t.tm_mon + 1);
+  day.Set(t.tm_mday);
+  weekday.Set(t.tm_wday);
 }
 
-bool GetTime(CHLLNativeValue& result, const CHLLArgs& args)
+void GetTime(Ref<int> hour, Ref<int> minute, Ref<int> second)
 {
   const std::tm t = Now();
-  return WriteInts(result, args, {t.tm_hour, t.tm_min, t.tm_sec});
+  hour.Set(t.tm_hour);
+  minute.Set(t.tm_min);
+  second.Set(t.tm_sec);
 }
 
 bool IsResetRequested() { return !Bound() || Bound()->reset->IsResetRequested(); }
@@ -299,47 +266,34 @@ void OpenManual()
 
 bool HasMessage() { return GetSystemService() && GetSystemService()->HasMessage(); }
 
-bool PopMessage(CHLLNativeValue& result, const CHLLArgs& args)
+bool PopMessage(Ref<int> variable)
 {
-  if (args.empty()) return false;
   int32_t message = 0;
   const bool ok = GetSystemService() && GetSystemService()->PopMessage(message);
-  if (int32_t* out = RefInt(args[0]); ok && out) *out = message;
-  result.SetBool(ok);
-  return true;
+  if (ok) variable.Set(message);
+  return ok;
 }
 
 // ---- the machine (63-68) ----
 
-bool GetCPUInfo(CHLLNativeValue& result, const CHLLArgs& args)
+// Written only when every variable is there.
+void GetCPUInfo(Ref<std::string> vendor, Ref<int> signature, Ref<int> features, Ref<std::string> brand)
 {
-  if (args.size() < 4) return false;
-  result.SetVoid();
-  IString* vendor = RefString(args[0]);
-  int32_t* signature = RefInt(args[1]);
-  int32_t* features = RefInt(args[2]);
-  IString* brand = RefString(args[3]);
-  if (!vendor || !signature || !features || !brand) return true;
+  if (!vendor.cell || !signature.cell || !features.cell || !brand.cell) return;
   const auto info = platform::system::GetProcessorInfo();
-  vendor->Set(info.vendor.c_str());
-  *signature = info.signature;
-  *features = info.features;
-  brand->Set(info.brand.c_str());
-  return true;
+  vendor.Set(info.vendor);
+  signature.Set(info.signature);
+  features.Set(info.features);
+  brand.Set(info.brand);
 }
 
-bool GetPhysicalMemory(CHLLNativeValue& result, const CHLLArgs& args)
+void GetPhysicalMemory(Ref<int> total, Ref<int> used)
 {
-  if (args.size() < 2) return false;
-  result.SetVoid();
-  int32_t* total = RefInt(args[0]);
-  int32_t* used = RefInt(args[1]);
   int32_t t = 0, u = 0;
-  if (total && used && platform::system::GetMemorySizeMB(t, u)) {
-    *total = t;
-    *used = u;
+  if (total.cell && used.cell && platform::system::GetMemorySizeMB(t, u)) {
+    total.Set(t);
+    used.Set(u);
   }
-  return true;
 }
 
 std::string GetWindowsVersion() { return platform::system::GetOSVersionText(); }
@@ -391,9 +345,9 @@ bool IsMipmapDebugColor()
 constexpr TableRow kSystemService[] = {
     Row<&GetSoundGroupCount>(0, "GetSoundGroupCount"),
     Row<&GetSoundGroupName>(1, "GetSoundGroupName"),
-    Row(2, "GetSoundGroupVolume", &GroupInt<&IVolumeValancer::GetGroupVolume>),
-    Row(3, "GetSoundGroupDefaultVolume", &GroupInt<&IVolumeValancer::GetDefaultVolume>),
-    Row(4, "GetSoundGroupMute", &GetSoundGroupMute),
+    Row<&GroupInt<&IVolumeValancer::GetGroupVolume>>(2, "GetSoundGroupVolume"),
+    Row<&GroupInt<&IVolumeValancer::GetDefaultVolume>>(3, "GetSoundGroupDefaultVolume"),
+    Row<&GetSoundGroupMute>(4, "GetSoundGroupMute"),
     Row<&SetSoundGroupName>(5, "SetSoundGroupName"),
     Row<&SetSoundGroupVolume>(6, "SetSoundGroupVolume"),
     Row<&SetSoundGroupMute>(7, "SetSoundGroupMute"),
@@ -419,18 +373,18 @@ constexpr TableRow kSystemService[] = {
     Row<&SaveScreenImage>(27, "SaveScreenImage"),
     Row<&IsServiceAvailable>(28, "IsServiceAvailable"),
     Row<&InitService>(29, "InitService"),
-    Row(30, "ScanFloat", &ScanFloat),
+    Row<&ScanFloat>(30, "ScanFloat"),
     Row<&SetMultiSampleOption>(31, "SetMultiSampleOption"),
     Row<&GetOption<0>>(32, "GetMultiSampleOption"),
     Row<&SetRefreshRateOption>(33, "SetRefreshRateOption"),
     Row<&GetOption<1>>(34, "GetRefreshRateOption"),
     Row<&SetWindowSetting>(35, "SetWindowSetting"),
-    Row(36, "GetWindowSetting", &GetSetting<false>),
+    Row<&GetSetting<false>>(36, "GetWindowSetting"),
     Row<&SetMouseCursorSetting>(37, "SetMouseCursorSetting"),
-    Row(38, "GetMouseCursorSetting", &GetSetting<true>),
+    Row<&GetSetting<true>>(38, "GetMouseCursorSetting"),
     Row<&GetGameFolder>(39, "GetGameFolder"),
-    Row(40, "GetDate", &GetDate),
-    Row(41, "GetTime", &GetTime),
+    Row<&GetDate>(40, "GetDate"),
+    Row<&GetTime>(41, "GetTime"),
     Row<&IsResetRequested>(42, "IsResetRequested"),
     Row<&First::ExistsVar>(43, "ExistsSystemVariable"),
     Row<&First::SetVar>(44, "SetSystemVariable"),
@@ -451,9 +405,9 @@ constexpr TableRow kSystemService[] = {
     Row<&OpenManual>(59, "OpenManual"),
     Row<&ExistsManual>(60, "ExistsManual"),
     Row<&HasMessage>(61, "HasMessage"),
-    Row(62, "PopMessage", &PopMessage),
-    Row(63, "GetCPUInfo", &GetCPUInfo),
-    Row(64, "GetPhysicalMemory", &GetPhysicalMemory),
+    Row<&PopMessage>(62, "PopMessage"),
+    Row<&GetCPUInfo>(63, "GetCPUInfo"),
+    Row<&GetPhysicalMemory>(64, "GetPhysicalMemory"),
     Row<&GetWindowsVersion>(65, "GetWindowsVersion"),
     Row<&GetDisplayMode>(66, "GetDisplayMode"),
     Row<&DisableScreensaver>(67, "DisableScreensaver"),
@@ -466,9 +420,6 @@ static_assert(RowsInPlace(kSystemService));
 
 }  // namespace
 
-CHLLNativeValue* SystemService_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kSystemService, result, index, args);
-}
+const korv43vm::HLLDispatcher SystemService_Dispatch = &korv43vm::hll::TableDispatcher<kSystemService>;
 
 }  // namespace shelllibs

@@ -1,10 +1,9 @@
 #pragma once
 // Dispatcher of the "SystemService" library.
-#include "vm/hll/hll_value.h"
+#include "vm/hll/hll_binder.h"
 
 namespace shelllibs {
 
-korv43vm::CHLLNativeValue* SystemService_Dispatch(korv43vm::CHLLNativeValue* result, int index,
-                                                  korv43vm::CHLLArgs* args);
+extern const korv43vm::HLLDispatcher SystemService_Dispatch;
 
 }  // namespace shelllibs

@@ -8,21 +8,13 @@
 #include "datafiles/library/exwriter_library.h"
 #include "datafiles/library/main_ex_library.h"
 #include "datafiles/library/opkfactory_library.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace datafiles::library {
 
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::CHLLValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::RowsNamed;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 namespace opk = opkfactory::library;
 
@@ -75,16 +67,6 @@ bool WriteNames(IVMArray* array, const std::vector<std::string>& names)
   return true;
 }
 
-CHLLNativeValue* OPKFactory_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kOPKFactory, result, index, args);
-}
-
-CHLLNativeValue* EXWriter_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kEXWriter, result, index, args);
-}
-
 CHLLNativeValue* MainEXFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
 {
   result->SetInvalid();
@@ -117,10 +99,10 @@ CHLLNativeValue* MainEXFile_Dispatch(CHLLNativeValue* result, int index, CHLLArg
   return result;
 }
 
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {
-    {"OPKFactory", &OPKFactory_Dispatch},
+constexpr LibraryRow kLibraries[] = {
+    TableLibrary<kOPKFactory>("OPKFactory"),
     {"MainEXFile", &MainEXFile_Dispatch},
-    {"EXWriter", &EXWriter_Dispatch},
+    TableLibrary<kEXWriter>("EXWriter"),
 };
 
 }  // namespace

@@ -4,22 +4,13 @@
 #include "scenario/advengine/adv_engine.h"
 #include "scenario/advengine/call_arguments.h"
 #include "scenario/advengine/function_names.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
-#include "vm/image/type_codes.h"
 
 namespace advengine {
 
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::CHLLValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::RowsNamed;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 // The loaded function, or an empty one while no engine exists.
 const CFunctionSyntax& Loaded()
@@ -70,44 +61,15 @@ bool Reserved(int) { return true; }
 std::string GetCallName(int line) { return Loaded().GetCallName(line); }
 int GetArgumentTypeCode(int line) { return advengine::GetArgumentTypeCode(Loaded(), RunningProgram(), line); }
 
-// The four argument readers take the variable to fill by reference: (value, line, argument).
-template <class T, auto Reader, class Store>
-bool ReadArgument(CHLLNativeValue& result, const CHLLArgs& args, Store store)
+// The four argument readers fill the variable they are given, (variable, line, argument),
+// only when the argument was read.
+template <class T, auto Reader>
+bool ReadArgument(Ref<T> variable, int line, int argument)
 {
-  if (args.size() < 3) return false;
   T value{};
-  const bool ok = Reader(Loaded(), RunningProgram(), args[1].GetInt(), args[2].GetInt(), value);
-  if (ok) store(args[0], value);
-  result.SetBool(ok);
-  return true;
-}
-
-bool GetArgumentInt(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  return ReadArgument<int32_t, &GetCallArgumentInt>(result, args, [](const CHLLValue& v, int32_t x) {
-    if (int32_t* slot = v.type == korv43vm::kTypeRefInt ? v.GetRefInt() : nullptr) *slot = x;
-  });
-}
-
-bool GetArgumentFloat(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  return ReadArgument<float, &GetCallArgumentFloat>(result, args, [](const CHLLValue& v, float x) {
-    if (float* slot = v.GetRefFloat()) *slot = x;
-  });
-}
-
-bool GetArgumentBool(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  return ReadArgument<bool, &GetCallArgumentBool>(result, args, [](const CHLLValue& v, bool x) {
-    if (int32_t* slot = v.GetRefBool()) *slot = x ? 1 : 0;
-  });
-}
-
-bool GetArgumentString(CHLLNativeValue& result, const CHLLArgs& args)
-{
-  return ReadArgument<std::string, &GetCallArgumentString>(result, args, [](const CHLLValue& v, const std::string& x) {
-    if (IString* s = v.type == korv43vm::kTypeRefString ? v.GetIString() : nullptr) s->Set(x.c_str());
-  });
+  const bool ok = Reader(Loaded(), RunningProgram(), line, argument, value);
+  if (ok) variable.Set(value);
+  return ok;
 }
 
 std::string GetIfCallName(int line) { return Loaded().GetIfCallName(line); }
@@ -129,10 +91,10 @@ constexpr TableRow kLibrary[] = {
     Row<&Reserved>(10, "ADV_Reserved"),
     Row<&GetCallName>(11, "ADV_GetCallName"),
     Row<&GetArgumentTypeCode>(12, "ADV_GetArgumentTypeCode"),
-    Row(13, "ADV_GetArgumentInt", &GetArgumentInt),
-    Row(14, "ADV_GetArgumentFloat", &GetArgumentFloat),
-    Row(15, "ADV_GetArgumentBool", &GetArgumentBool),
-    Row(16, "ADV_GetArgumentString", &GetArgumentString),
+    Row<&ReadArgument<int, &GetCallArgumentInt>>(13, "ADV_GetArgumentInt"),
+    Row<&ReadArgument<float, &GetCallArgumentFloat>>(14, "ADV_GetArgumentFloat"),
+    Row<&ReadArgument<bool, &GetCallArgumentBool>>(15, "ADV_GetArgumentBool"),
+    Row<&ReadArgument<std::string, &GetCallArgumentString>>(16, "ADV_GetArgumentString"),
     Row<&GetIfCallName>(17, "ADV_GetIfCallName"),
     Row<&GetIfStringArgument>(18, "ADV_GetIfStringArgument"),
     Row<&GetIfValue>(19, "ADV_GetIfValue"),
@@ -140,17 +102,8 @@ constexpr TableRow kLibrary[] = {
 };
 static_assert(RowsInPlace(kLibrary) && RowsNamed(kLibrary, kFunctionNames));
 
-CHLLNativeValue* ADVEngine_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kLibrary, result, index, args);
-}
-
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {
-    {"ADVEngine", &ADVEngine_Dispatch},
-};
-
 }  // namespace
 
-void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { RegisterTable<kLibrary>("ADVEngine"); }
 
 }  // namespace advengine

@@ -2,19 +2,12 @@
 #include "scenario/lorvane/library/lorvane_binding.h"
 
 #include "scenario/lorvane/library/lorvane_library.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace lorvane {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::RowsNamed;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 namespace lib = lorvane::library;
 
@@ -42,17 +35,8 @@ constexpr TableRow kLorvaneLibrary[] = {
 };
 static_assert(RowsInPlace(kLorvaneLibrary) && RowsNamed(kLorvaneLibrary, lib::kFunctionNames));
 
-CHLLNativeValue* LorvaneADVEngine_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kLorvaneLibrary, result, index, args);
-}
-
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {
-    {"LorvaneADVEngine", &LorvaneADVEngine_Dispatch},
-};
-
 }  // namespace
 
-void RegisterScriptLibraries() { korv43vm::hll::RegisterLibraries(kLibraries); }
+void RegisterScriptLibraries() { RegisterTable<kLorvaneLibrary>("LorvaneADVEngine"); }
 
 }  // namespace lorvane

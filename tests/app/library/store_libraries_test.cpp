@@ -24,10 +24,10 @@ protected:
     dispatch(&r, index, &args);
     return r;
   }
-  CHLLNativeValue Skip(int index, CHLLArgs args) { return Call(&shelllibs::MsgSkip_Dispatch, index, std::move(args)); }
+  CHLLNativeValue Skip(int index, CHLLArgs args) { return Call(shelllibs::MsgSkip_Dispatch, index, std::move(args)); }
   CHLLNativeValue Common(int index, CHLLArgs args)
   {
-    return Call(&shelllibs::CommonSystemData_Dispatch, index, std::move(args));
+    return Call(shelllibs::CommonSystemData_Dispatch, index, std::move(args));
   }
   void TearDown() override
   {
