@@ -1,4 +1,4 @@
-// links: parts testsupport_fakes testsupport
+// links: parts_library testsupport_fakes testsupport
 // "PartsEngine" calls from a program, in ns per call, against built-in "Math" calls through
 // the same binder and machine loop: a plain getter (81, one int, float result) against
 // Fabs (one float, float result), a setter (79, three arguments, no result) against MaxF
@@ -14,7 +14,7 @@
 #include "bench/call_loop.h"
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
-#include "parts/api/parts_engine_dispatch.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "testsupport/parts/library_declarations.h"
 #include "testsupport/parts/scoped_library_engine.h"
 #include "testsupport/wex/math_library_listing.h"
@@ -33,7 +33,7 @@ auto Engine() { return std::make_unique<testsupport::parts::ScopedLibraryEngine>
 
 void RunCalls(benchmark::State& state, const std::string& call)
 {
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   RunCallLoop(state, CallLoopListing(Libraries(), call, kCalls), Engine);
   state.counters["ns/call"] = benchmark::Counter(double(kCalls) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -69,7 +69,7 @@ const char* const kCalled[] = {
 // Every row's call goes through a thousand times without a failed call.
 void CheckOutputs()
 {
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   for (const char* call : kCalled) {
     const std::string failure = CallLoopFailure(CallLoopListing(Libraries(), call, 1000), Engine);
     bench::Require(failure.empty(), std::string("a call failed: ") + failure + " (" + call + ")");

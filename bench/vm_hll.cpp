@@ -1,4 +1,4 @@
-// links: vm datafile_libraries testsupport_fakes
+// links: vm datafiles_library testsupport_fakes
 // Library calls per second through CALLHLL: into a built-in library ("OPKFactory"
 // GetCount, answered without a factory) and through libffi into a plug-in's Add(int, int).
 // The plug-in is the test library hlltest.so named by BRENVIK_HLLTEST_LIBRARY; without
@@ -13,7 +13,7 @@
 #include "bench/bench_main.h"
 #include "bench/call_loop.h"
 #include "bench/output_check.h"
-#include "datafiles/libraries/datafile_libraries.h"
+#include "datafiles/library/datafile_libraries.h"
 #include "platform/system/dynamic_library.h"
 
 namespace {
@@ -29,7 +29,7 @@ void RunCalls(benchmark::State& state, const std::string& library, const std::st
 
 void BM_BuiltinLibraryCall(benchmark::State& state)
 {
-  datafiles::libraries::RegisterScriptLibraries();
+  datafiles::library::RegisterScriptLibraries();
   RunCalls(state, "library OPKFactory\n bool Exists(string)\n bool Open(int, string)\n int GetCount(int)\nend\n",
            "    PUSH 0\n    CALLHLL OPKFactory GetCount");
 }
@@ -55,7 +55,7 @@ BENCHMARK(BM_PluginCall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 // Both rows' calls go through a thousand times without a failed call.
 void CheckOutputs()
 {
-  datafiles::libraries::RegisterScriptLibraries();
+  datafiles::library::RegisterScriptLibraries();
   const char* path = std::getenv("BRENVIK_HLLTEST_LIBRARY");
   static platform::system::DynamicLibrary plugin;
   bench::Require(!path || plugin.IsOpen() || plugin.Open(path), "BRENVIK_HLLTEST_LIBRARY could not be loaded");

@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 #
 # Layers, lowest first; folders sharing a layer may not include each other. A sub-folder
 # named as a layer of its own ("parts/core", "parts/sprites", "parts/construction") is a layer below the rest of
-# its folder.
+# its folder. A folder's library/ sub-folder, which holds a script library, belongs to the folder
+# ("parts/library" to "parts", "media/nembo/library" to "media", "app/library" to "app").
 set(layers
   "platform"
   "foundation"

@@ -1,1 +1,1 @@
-brenvik_add_fuzzer(parts_library_calls SOURCE ${CMAKE_CURRENT_LIST_DIR}/parts_library_calls.cpp LINKS parts testsupport)
+brenvik_add_fuzzer(parts_library_calls SOURCE ${CMAKE_CURRENT_LIST_DIR}/parts_library_calls.cpp LINKS parts_library testsupport)

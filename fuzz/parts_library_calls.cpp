@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/fileimage/analyser.h"
-#include "parts/api/parts_engine_dispatch.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "platform/window/message_box.h"
 #include "testsupport/parts/scoped_library_engine.h"
 #include "vm/hll/active_machine.h"
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   CPageManager pages(&program);
   hll::CActiveScope active(&pages, nullptr);
   testsupport::parts::ScopedLibraryEngine engine;
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
 
   fileimage::CFileImageAnalyser in(data, size);
   for (int call = 0; call < kMaxCalls; ++call) {

@@ -8,18 +8,18 @@
 #include "app/assembly/sound_rows.h"
 #include "app/assembly/sprite_rows.h"
 
-#include "app/desklibs/desk_libraries.h"
-#include "app/shelllibs/shell_libraries.h"
+#include "app/library/desk_libraries.h"
+#include "app/library/shell_libraries.h"
 #include "datafiles/data_files_service.h"
-#include "datafiles/libraries/datafile_libraries.h"
+#include "datafiles/library/datafile_libraries.h"
 #include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/spriteengine/library/sprite_engine_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
-#include "media/soundlibs/sound_library_binding.h"
-#include "parts/api/parts_engine_dispatch.h"
+#include "media/nembo/library/sound_library_binding.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "parts/sprites/parts_view.h"
-#include "scenario/advengine/adv_library.h"
-#include "scenario/lorvane/lorvane_binding.h"
+#include "scenario/advengine/library/adv_library.h"
+#include "scenario/lorvane/library/lorvane_binding.h"
 #include "services/usernotice/user_notices.h"
 #include "shell/components/data_file_rows.h"
 #include "shell/mainsystem/machine_factory.h"
@@ -29,14 +29,14 @@ namespace assembly {
 
 void InstallComponents()
 {
-  datafiles::libraries::RegisterScriptLibraries();
+  datafiles::library::RegisterScriptLibraries();
   desklibs::RegisterScriptLibraries();
-  parts::api::RegisterScriptLibraries();
+  parts::library::RegisterScriptLibraries();
   parts::sprites::InstallPlainView();
   textsurface::RegisterScriptLibrary();
   cgmanager::RegisterScriptLibrary();
   spriteengine::RegisterScriptLibrary();
-  soundlibs::RegisterScriptLibraries();
+  nembo::library::RegisterScriptLibraries();
   shelllibs::RegisterScriptLibraries();
   lorvane::RegisterScriptLibraries();
   advengine::RegisterScriptLibrary();

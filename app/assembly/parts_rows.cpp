@@ -15,9 +15,9 @@
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "parts/api/parts_engine_dispatch.h"
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
@@ -71,7 +71,7 @@ std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
 // was one.
 bool DestroyPartsEngine()
 {
-  parts::api::BindPartsEngine(nullptr);
+  parts::library::BindPartsEngine(nullptr);
   std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(PartsEngine());
   return engine != nullptr;
 }
@@ -115,7 +115,7 @@ void InstallPartsEngine()
     DestroyPartsEngine();
     parts::sprites::SetSpriteServices(SpriteServices(nullptr));
     PartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
-    parts::api::BindPartsEngine(PartsEngine().get());
+    parts::library::BindPartsEngine(PartsEngine().get());
     return true;
   };
   row.destroy = [] {

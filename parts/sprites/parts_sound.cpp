@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "media/nembo/library/sound_library.h"
 #include "media/nembo/nembo_sound_engine.h"
-#include "media/nembo/sound_library.h"
 
 namespace parts::sprites {
 

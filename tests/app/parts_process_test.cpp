@@ -9,7 +9,7 @@
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/text_surface_manager.h"
-#include "parts/api/library_table.h"
+#include "parts/library/library_table.h"
 #include "tests/app/brenvik_process.h"
 #include "tests/app/system_service_declarations.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"
@@ -56,7 +56,7 @@ Picture Opaque(Picture p)
 
 std::string Parts(int number, const std::string& pushes)
 {
-  const std::string name(parts::api::FunctionRows()[static_cast<size_t>(number)].name);
+  const std::string name(parts::library::FunctionRows()[static_cast<size_t>(number)].name);
   return pushes + "  CALLHLL PartsEngine " + name + "\n";
 }
 std::string Int(int v) { return "  PUSH " + std::to_string(v) + "\n"; }

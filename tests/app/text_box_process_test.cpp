@@ -3,7 +3,7 @@
 // from the clipboard; the program reads the text back through the "PartsEngine" library.
 #include <gtest/gtest.h>
 
-#include "parts/api/library_table.h"
+#include "parts/library/library_table.h"
 #include "tests/app/brenvik_process.h"
 #include "testsupport/parts/library_declarations.h"
 
@@ -13,7 +13,7 @@ using namespace app_test;
 
 std::string CallParts(int number, const std::string& pushes = "")
 {
-  const std::string name(parts::api::FunctionRows()[static_cast<size_t>(number)].name);
+  const std::string name(parts::library::FunctionRows()[static_cast<size_t>(number)].name);
   return pushes + "  CALLHLL PartsEngine " + name + "\n";
 }
 std::string PushInt(int v) { return "  PUSH " + std::to_string(v) + "\n"; }

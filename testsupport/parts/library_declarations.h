@@ -4,18 +4,18 @@
 // argument and result types as a program declares them.
 #include <string>
 
-#include "parts/api/library_table.h"
+#include "parts/library/library_table.h"
 
 namespace testsupport::parts {
 
-inline std::string PartsEngineTypeName(::parts::api::Result r)
+inline std::string PartsEngineTypeName(::parts::library::Result r)
 {
   switch (r) {
-  case ::parts::api::Result::Int: return "int";
-  case ::parts::api::Result::Float: return "float";
-  case ::parts::api::Result::Bool: return "bool";
-  case ::parts::api::Result::String: return "string";
-  case ::parts::api::Result::Void: break;
+  case ::parts::library::Result::Int: return "int";
+  case ::parts::library::Result::Float: return "float";
+  case ::parts::library::Result::Bool: return "bool";
+  case ::parts::library::Result::String: return "string";
+  case ::parts::library::Result::Void: break;
   }
   return "void";
 }
@@ -37,7 +37,7 @@ inline std::string PartsEngineArgumentType(char letter)
 inline std::string PartsEngineDeclarations()
 {
   std::string text = "library PartsEngine\n";
-  for (const ::parts::api::FunctionRow& row : ::parts::api::FunctionRows()) {
+  for (const ::parts::library::FunctionRow& row : ::parts::library::FunctionRows()) {
     text += "  " + PartsEngineTypeName(row.result) + " " + std::string(row.name) + "(";
     for (size_t i = 0; i < row.arguments.size(); ++i) {
       if (i) text += ", ";

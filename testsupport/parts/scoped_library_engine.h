@@ -1,15 +1,15 @@
 #pragma once
 // A ScopedPartsEngine that the "PartsEngine" script library works on for the length of the
 // scope: bound once made, unbound before it goes.
-#include "parts/api/parts_engine_dispatch.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "testsupport/parts/scoped_parts_engine.h"
 
 namespace testsupport::parts {
 
 class ScopedLibraryEngine : public ScopedPartsEngine {
 public:
-  ScopedLibraryEngine() { ::parts::api::BindPartsEngine(&Engine()); }
-  ~ScopedLibraryEngine() { ::parts::api::BindPartsEngine(nullptr); }
+  ScopedLibraryEngine() { ::parts::library::BindPartsEngine(&Engine()); }
+  ~ScopedLibraryEngine() { ::parts::library::BindPartsEngine(nullptr); }
 };
 
 }  // namespace testsupport::parts

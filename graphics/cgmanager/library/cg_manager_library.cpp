@@ -1,17 +1,12 @@
 #include "graphics/cgmanager/library/cg_manager_library.h"
 
 #include "graphics/cgmanager/cg_manager.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace cgmanager {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 bool IsExistCG(const std::string& name)
 {
@@ -19,46 +14,31 @@ bool IsExistCG(const std::string& name)
   return manager && manager->IsExistCG(name);
 }
 
-// The picture's facts into the program's variables.
-bool GetCGInfo(CHLLNativeValue& result, const CHLLArgs& args)
+// The picture's facts into the program's variables; the sizes into int or bool cells.
+bool GetCGInfo(std::string name, int32_t* width, int32_t* height, int32_t* bitsPerPixel, Ref<bool> hasColor,
+               Ref<bool> hasAlpha)
 {
-  if (args.size() < 6) return false;
   CCGManager* manager = GetGlobalManager();
   CGInfo info;
-  const bool found = manager && manager->GetCGInfo(args[0].GetString(), info);
+  const bool found = manager && manager->GetCGInfo(name, info);
   if (found) {
-    const struct {
-      int32_t* cell;
-      int32_t value;
-    } outputs[] = {
-        {args[1].GetRefInt(), info.width},
-        {args[2].GetRefInt(), info.height},
-        {args[3].GetRefInt(), info.bitsPerPixel},
-        {args[4].GetRefBool(), info.hasColor ? 1 : 0},
-        {args[5].GetRefBool(), info.hasAlpha ? 1 : 0},
-    };
-    for (const auto& out : outputs)
-      if (out.cell) *out.cell = out.value;
+    if (width) *width = info.width;
+    if (height) *height = info.height;
+    if (bitsPerPixel) *bitsPerPixel = info.bitsPerPixel;
+    hasColor.Set(info.hasColor);
+    hasAlpha.Set(info.hasAlpha);
   }
-  result.SetBool(found);
-  return true;
+  return found;
 }
 
 constexpr TableRow kCGManager[] = {
     Row<&IsExistCG>(0, "IsExistCG"),
-    Row(1, "GetCGInfo", &GetCGInfo),
+    Row<&GetCGInfo>(1, "GetCGInfo"),
 };
-static_assert(korv43vm::hll::RowsInPlace(kCGManager));
-
-CHLLNativeValue* CGManager_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kCGManager, result, index, args);
-}
-
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"CGManager", &CGManager_Dispatch}};
+static_assert(RowsInPlace(kCGManager));
 
 }  // namespace
 
-void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { RegisterTable<kCGManager>("CGManager"); }
 
 }  // namespace cgmanager

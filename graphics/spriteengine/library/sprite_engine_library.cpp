@@ -3,17 +3,12 @@
 #include <type_traits>
 
 #include "graphics/spriteengine/merrit_engine.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace spriteengine {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 // The engine's answer, or the type's empty value while there is no engine.
 template <auto Method, typename... A>
@@ -76,17 +71,10 @@ constexpr TableRow kSpriteEngine[] = {
     Row<&IsSkipSuspended>(18, "IsSkipSuspended"),
     Row<&Reserved>(19, "Reserved"),
 };
-static_assert(korv43vm::hll::RowsInPlace(kSpriteEngine));
-
-CHLLNativeValue* PellixSpriteEngine_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kSpriteEngine, result, index, args);
-}
-
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PellixSpriteEngine", &PellixSpriteEngine_Dispatch}};
+static_assert(RowsInPlace(kSpriteEngine));
 
 }  // namespace
 
-void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { RegisterTable<kSpriteEngine>("PellixSpriteEngine"); }
 
 }  // namespace spriteengine

@@ -3,20 +3,12 @@
 #include "graphics/textsurface/library/textsurface_library.h"
 
 #include "graphics/textsurface/text_surfaces.h"
-#include "vm/hll/hll_binder.h"
 #include "vm/hll/libraries/table_dispatcher.h"
-#include "vm/image/type_codes.h"
 
 namespace textsurface {
 namespace {
 
-using korv43vm::CHLLArgs;
-using korv43vm::CHLLNativeValue;
-using korv43vm::hll::DispatchTable;
-using korv43vm::hll::Row;
-using korv43vm::hll::RowsInPlace;
-using korv43vm::hll::RowsNamed;
-using korv43vm::hll::TableRow;
+using namespace korv43vm::hll::binding;
 
 template <class T>
 void SetStyle(T CTextSurfaceProperty::*field, T value)
@@ -32,34 +24,25 @@ void SetEdgeWeight(float weight) { SetStyle(&CTextSurfaceProperty::m_edgeWeight,
 void SetEdgeColor(int r, int g, int b) { SetTextEdgeColor(r, g, b); }
 
 // (text, ref int width) -> bool; the width is written even when the answer is false.
-bool TextWidth(CHLLNativeValue& result, const CHLLArgs& args)
+bool TextWidth(std::string text, Ref<int> width)
 {
-  if (args.size() < 2) return false;
   const CTextSurfaceProperty* style = GetCurrentTextStyle();
-  int width = 0;
-  const bool ok = style && GetTextWidth(*style, args[0].GetString(), width);
-  if (int32_t* out = args[1].type == korv43vm::kTypeRefInt ? args[1].GetRefInt() : nullptr) *out = width;
-  result.SetBool(ok);
-  return true;
+  int measured = 0;
+  const bool ok = style && GetTextWidth(*style, text, measured);
+  width.Set(measured);
+  return ok;
 }
 
 constexpr TableRow kTextSurfaceManager[] = {
     Row<&SetFontType>(0, "SetFontType"),     Row<&SetFontSize>(1, "SetFontSize"),
     Row<&SetFontColor>(2, "SetFontColor"),   Row<&SetBoldWeight>(3, "SetBoldWeight"),
     Row<&SetEdgeWeight>(4, "SetEdgeWeight"), Row<&SetEdgeColor>(5, "SetEdgeColor"),
-    Row(6, "GetTextWidth", &TextWidth),
+    Row<&TextWidth>(6, "GetTextWidth"),
 };
 static_assert(RowsInPlace(kTextSurfaceManager) && RowsNamed(kTextSurfaceManager, kTextSurfaceFunctions));
 
-CHLLNativeValue* TextSurfaceManager_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  return DispatchTable(kTextSurfaceManager, result, index, args);
-}
-
-constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"TextSurfaceManager", &TextSurfaceManager_Dispatch}};
-
 }  // namespace
 
-void RegisterScriptLibrary() { korv43vm::hll::RegisterLibraries(kLibraries); }
+void RegisterScriptLibrary() { RegisterTable<kTextSurfaceManager>("TextSurfaceManager"); }
 
 }  // namespace textsurface

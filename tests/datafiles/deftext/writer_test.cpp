@@ -6,8 +6,8 @@
 #include <string>
 
 #include "datafiles/deftext/exwriter.h"
-#include "datafiles/deftext/exwriter_library.h"
 #include "datafiles/deftext/text_writer.h"
+#include "datafiles/library/exwriter_library.h"
 #include "foundation/common/string_wrapper.h"
 #include "test_support.h"
 #include "tests/platform/fs/failing_writes.h"

@@ -1,7 +1,7 @@
 #include "archive_fixture.h"
 
+#include "datafiles/library/opkfactory_library.h"
 #include "datafiles/opkfactory/opkfactory.h"
-#include "datafiles/opkfactory/opkfactory_library.h"
 
 namespace opkfactory_test {
 namespace {

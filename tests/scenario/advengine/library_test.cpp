@@ -3,7 +3,7 @@
 #include <string>
 
 #include "scenario/advengine/adv_engine.h"
-#include "scenario/advengine/adv_library.h"
+#include "scenario/advengine/library/adv_library.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_binder.h"

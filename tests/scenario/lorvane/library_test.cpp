@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/lorvane/lorvane_binding.h"
+#include "scenario/lorvane/library/lorvane_binding.h"
 #include "scenario/lorvane/lorvane_engine.h"
 #include "tests/scenario/lorvane/scene_fakes.h"
 #include "tests/vm/pages/page_host_double.h"

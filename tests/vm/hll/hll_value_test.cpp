@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/vm/pages/page_host_double.h"
+#include "tests/vm/hll/record_pages.h"
 #include "vm/hll/active_machine.h"
 #include "vm/hll/hll_value.h"
 #include "vm/memory/int_stack.h"
@@ -17,34 +17,13 @@ using namespace korv43vm;
 namespace {
 
 // A page table made active for record operations, with a value stack.
-class Records : public ::testing::Test {
+class Records : public RecordPages {
 protected:
-  pages_test::HostDouble host;
-  CPageManager pages{&host};
   CValueStack stack;
-  hll::CActiveScope active{&pages, nullptr};
 
   int32_t Text(const char* s) { return pages.CreateStringPage(s); }
-  CHLLValue Rec(int32_t type, int32_t value, int32_t page = -1, int32_t slot = 0)
-  {
-    CHLLValue v;
-    v.type = type;
-    v.value = value;
-    v.page = page;
-    v.slot = slot;
-    return v;
-  }
   CHLLValue Float(float f) { return Rec(11, std::bit_cast<int32_t>(f)); }
   CHLLValue String(const char* s) { return Rec(12, 0, Text(s)); }
-  // A one-dimensional int array page holding the values.
-  int32_t IntArray(std::vector<int32_t> values)
-  {
-    int32_t n = pages.CreateArrayPage(14, -1);
-    int32_t size = int32_t(values.size());
-    pages.GetPage(n)->AllocArray(1, &size, false);
-    for (int32_t i = 0; i < size; ++i) pages.SetSlot(n, i, values[size_t(i)]);
-    return n;
-  }
 };
 
 TEST_F(Records, ConversionsFollowScanfAndPrintfRules)

@@ -1,9 +1,0 @@
-#pragma once
-// Dispatcher of the "InputString" library.
-#include "vm/hll/hll_value.h"
-
-namespace shelllibs {
-
-korv43vm::CHLLNativeValue* InputString_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
-
-}  // namespace shelllibs

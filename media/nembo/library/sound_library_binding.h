@@ -1,0 +1,7 @@
+#pragma once
+// Registers "NemboSoundEngine" with the virtual machine's library binder.
+namespace nembo::library {
+
+void RegisterScriptLibraries();
+
+}  // namespace nembo::library

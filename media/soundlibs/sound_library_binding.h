@@ -1,7 +1,0 @@
-#pragma once
-// Registers "NemboSoundEngine" with the virtual machine's library binder.
-namespace soundlibs {
-
-void RegisterScriptLibraries();
-
-}  // namespace soundlibs

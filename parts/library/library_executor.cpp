@@ -1,0 +1,109 @@
+#include "parts/library/library_executor.h"
+
+#include <bit>
+
+#include "parts/core/tree/part_view.h"
+#include "vm/image/type_codes.h"
+
+namespace parts::library {
+
+using korv43vm::CHLLArgs;
+using korv43vm::CHLLNativeValue;
+using korv43vm::CHLLValue;
+
+bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CGUIEngine* engine, const CHLLArgs& args,
+                           CHLLNativeValue& result)
+{
+  if (args.size() < row.arguments.size()) return false;
+  if (!engine) {
+    // Nothing to work on: the default, as for a target that cannot be had.
+    WriteResult(row, nullptr, result);
+    return true;
+  }
+  CLibraryCall call(row, *engine);
+  if (!row.arguments.empty()) ReadArguments(call, args);
+  const bool inRange = row.stateArgument < 0 || static_cast<uint32_t>(call.State()) <= 3u;
+  // Rows whose bodies come later still find (or make) their target, as the frame says.
+  if (inRange && (row.target == Target::Engine || FindTarget(call)) && body) body(call);
+  WriteResult(row, &call, result);
+  return true;
+}
+
+void CLibraryExecutor::ReadArguments(CLibraryCall& call, const CHLLArgs& args)
+{
+  const std::string_view letters = call.m_row.arguments;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const CHLLValue& record = args[i];
+    CLibraryCall::Value& value = call.m_values[i];
+    value.p = nullptr;  // the whole cell, so a narrower member reads as before
+    switch (letters[i]) {
+    // A record of the declared type is taken as it is; others go through the conversion.
+    case 'i': value.i = record.type == korv43vm::kTypeInt ? record.value : record.GetInt(); break;
+    case 'f':
+      value.f = record.type == korv43vm::kTypeFloat ? std::bit_cast<float>(record.value) : record.GetFloat();
+      break;
+    case 'b': value.b = record.GetBool(); break;
+    case 's':
+      value.text = static_cast<uint8_t>(call.m_texts.size());
+      call.m_texts.push_back(record.GetString());
+      break;
+    case 'I': value.p = record.GetRefInt(); break;
+    case 'F': value.p = record.GetRefFloat(); break;
+    case 'O': value.p = record.GetIString(); break;
+    case 'A': value.p = record.GetIVMArray(); break;
+    default: break;
+    }
+  }
+}
+
+bool CLibraryExecutor::FindTarget(CLibraryCall& call)
+{
+  const FunctionRow& row = call.m_row;
+  if (row.target == Target::Engine) return true;
+  const int32_t number = call.Int(0);
+  core::CGUIComponentList& table = call.Table();
+  switch (row.target) {
+  case Target::Part: call.m_part = table.GetOrCreateComponent(number); break;
+  case Target::PartTest: call.m_part = table.FindComponent(number); break;
+  case Target::SceneBTest: call.m_part = call.m_engine.GetSceneBComponent(number); break;
+  case Target::Control: {
+    core::CGUIComponent* part = table.GetOrCreateComponent(number);
+    if (!part) return false;
+    const core::CGUIView* view = part->GetView();
+    if (!view || view->GetViewType() != row.targetType) part->SetType(row.targetType, 0);
+    view = part->GetView();
+    // A control this build cannot make leaves the part as it was, and the default.
+    if (!view || view->GetViewType() != row.targetType) return false;
+    call.m_part = part;
+    break;
+  }
+  case Target::PlainView:
+  case Target::Sprite: {
+    core::CGUIView* view = call.Stack().GetPartsView(number);
+    if (!view) return false;
+    if (row.target == Target::Sprite && view->GetType(call.State()) != row.targetType &&
+        !view->SetSpriteType(row.targetType, call.State()))
+      return false;
+    call.m_part = table.FindComponent(number);
+    break;
+  }
+  case Target::Engine: break;
+  }
+  return call.m_part != nullptr;
+}
+
+void CLibraryExecutor::WriteResult(const FunctionRow& row, const CLibraryCall* call, CHLLNativeValue& result)
+{
+  const bool answered = call && call->m_answered;
+  switch (row.result) {
+  case Result::Void: result.SetVoid(); break;
+  case Result::Int: result.SetInt(answered ? call->m_int : static_cast<int32_t>(row.defaultValue)); break;
+  case Result::Float: result.SetFloat(answered ? call->m_float : row.defaultValue); break;
+  case Result::Bool: result.SetBool(answered ? call->m_int != 0 : row.defaultValue != 0.0f); break;
+  case Result::String:
+    result.SetText(call && call->m_answerText ? std::string_view(*call->m_answerText) : std::string_view());
+    break;
+  }
+}
+
+}  // namespace parts::library

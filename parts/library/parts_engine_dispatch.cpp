@@ -1,0 +1,74 @@
+#include "parts/library/parts_engine_dispatch.h"
+
+#include <array>
+
+#include "parts/controls/message_program.h"
+#include "parts/engine/parts_engine.h"
+#include "parts/library/library_bodies.h"
+#include "parts/library/library_executor.h"
+#include "vm/hll/libraries/machine_services.h"
+#include "vm/image/type_codes.h"
+
+namespace parts::library {
+
+namespace {
+
+using BodyTable = std::array<FunctionBody, kFunctionCount>;
+
+BodyTable MakeBodyTable()
+{
+  BodyTable table{};
+  for (auto family :
+       {EngineBodies(),       MessageBodies(),   GeometryBodies(),   CGBodies(),       TextBodies(),
+        ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),     SoundSceneBodies(),
+        ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(), LayerMovieBodies(),
+        GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),  TextBoxBodies(),
+        SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  ActivityBodies(), MessageWindowBodies(),
+        MultiTextBoxBodies()}) {
+    for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
+  }
+  return table;
+}
+
+// The families' lists are constant arrays, ready before this is made.
+const BodyTable kBodies = MakeBodyTable();
+
+constinit engine::CGUIEngine* boundEngine = nullptr;
+
+// The message window asks the running program, from inside the library call that updates
+// it, for its reveal speed factor (1 when the call fails) and its read-text colour.
+void InstallMessageProgram()
+{
+  controls::SMessageProgram program;
+  program.speedRate = [] {
+    const korv43vm::CHLLValue rate = korv43vm::CallGetMessageSpeedRate();
+    return rate.type == korv43vm::kTypeFloat ? rate.GetFloat() : 1.0f;
+  };
+  program.readColor = [](int32_t& r, int32_t& g, int32_t& b) { korv43vm::CallGetReadMessageTextColor(&r, &g, &b); };
+  controls::SetMessageProgram(std::move(program));
+}
+
+}  // namespace
+
+void BindPartsEngine(engine::CGUIEngine* engine) { boundEngine = engine; }
+engine::CGUIEngine* GetBoundPartsEngine() { return boundEngine; }
+
+void RegisterScriptLibraries()
+{
+  static constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PartsEngine", &PartsEngine_Dispatch}};
+  korv43vm::hll::RegisterLibraries(kLibraries);
+  InstallMessageProgram();
+}
+
+}  // namespace parts::library
+
+korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
+{
+  using namespace parts::library;
+  // One unsigned compare: negative numbers land above the table too.
+  const auto number = static_cast<uint32_t>(index);
+  if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
+      !CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], boundEngine, *args, *result))
+    result->SetInvalid();
+  return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The parts engine's script library "PartsEngine" (function numbers 0 to 668), run from the
+// function table (library_table.h) against the parts engine its owner binds to it;
+// without one every function answers its default.
+#include "vm/hll/hll_binder.h"
+
+namespace parts::engine {
+class CGUIEngine;
+}
+
+korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args);
+
+namespace parts::library {
+
+// Adds "PartsEngine" to the machine's binder. Called once at start-up, before the program
+// is bound.
+void RegisterScriptLibraries();
+
+// The engine the library's calls work on (borrowed; null: none). The engine's owner binds
+// it once made and binds null before it goes: the binder's calls carry no context.
+void BindPartsEngine(engine::CGUIEngine* engine);
+engine::CGUIEngine* GetBoundPartsEngine();
+
+}  // namespace parts::library
