@@ -196,6 +196,10 @@ bool CDetectPolygonMap::GetHeight(float x, float z, float& y) const
 bool CDetectPolygonMap::MovePoint(float r, const S3D& start, const S3D& target, S3D& end)
 {
   end = target;
+  // A move from or to somewhere that is not a number goes nowhere near the grid.
+  if (!std::isfinite(r) || !std::isfinite(start.x) || !std::isfinite(start.z) || !std::isfinite(target.x) ||
+      !std::isfinite(target.z))
+    return false;
   SCellRect rect;
   // Slide: stop r inside the nearest wall the straight move crosses.
   if (m_grid.CellsOf(std::min(start.x, target.x) - r, std::max(start.x, target.x) + r,

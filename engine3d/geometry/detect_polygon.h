@@ -60,7 +60,8 @@ public:
   bool GetHeight(float x, float z, float& y) const;
   // Moves a circle of `radius` from start towards target: it stops `radius` inside the
   // first wall it crosses and is pushed out to `radius` from walls and their corners. The
-  // end takes the ground height there; the result is whether there was ground.
+  // end takes the ground height there; the result is whether there was ground (false, the
+  // end the target, when a coordinate or the radius is not finite).
   bool MovePoint(float radius, const math3d::S3D& start, const math3d::S3D& target, math3d::S3D& end);
   // The hit of the segment a -> b with the triangles that is nearest under m (smallest
   // depth after m, e.g. the camera's view matrix).
