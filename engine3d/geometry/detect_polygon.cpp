@@ -79,6 +79,8 @@ void CDetectPolygonMap::Clear()
   m_polygons.clear();
   m_grid.Clear();
   m_isWall.clear();
+  m_wallStart.clear();
+  m_walls.clear();
   m_stamp.clear();
   m_list.clear();
   m_order.clear();
@@ -106,6 +108,13 @@ bool CDetectPolygonMap::Build(const std::vector<const CDetectPolygonList*>& list
   for (size_t i = 0; i < total; ++i) {
     const CDetectPolygon& polygon = m_polygons[i];
     m_isWall[i] = polygon.neighbor[0] < 0 || polygon.neighbor[1] < 0 || polygon.neighbor[2] < 0;
+  }
+  constexpr int kCells = CTriangleGrid::kColumns * CTriangleGrid::kRows;
+  m_wallStart.assign(kCells + 1, 0);
+  for (int cell = 0; cell < kCells; ++cell) {
+    for (const uint32_t* it = m_grid.CellBegin(cell); it != m_grid.CellEnd(cell); ++it)
+      if (m_isWall[*it]) m_walls.push_back(*it);
+    m_wallStart[size_t(cell) + 1] = uint32_t(m_walls.size());
   }
   m_stamp.assign(total, 0);
   m_stampValue = 0;
@@ -153,8 +162,10 @@ void CDetectPolygonMap::Collect(const SCellRect& rect, bool wallsOnly, bool sort
   for (int cz = rect.z0; cz <= rect.z1; ++cz)
     for (int cx = rect.x0; cx <= rect.x1; ++cx) {
       const int cell = CTriangleGrid::Index(cx, cz);
-      for (const uint32_t* it = m_grid.CellBegin(cell); it != m_grid.CellEnd(cell); ++it) {
-        if ((wallsOnly && !m_isWall[*it]) || m_stamp[*it] == m_stampValue) continue;
+      const uint32_t* begin = wallsOnly ? m_walls.data() + m_wallStart[size_t(cell)] : m_grid.CellBegin(cell);
+      const uint32_t* end = wallsOnly ? m_walls.data() + m_wallStart[size_t(cell) + 1] : m_grid.CellEnd(cell);
+      for (const uint32_t* it = begin; it != end; ++it) {
+        if (m_stamp[*it] == m_stampValue) continue;
         m_stamp[*it] = m_stampValue;
         m_collected.push_back(*it);
       }
@@ -181,7 +192,7 @@ bool CDetectPolygonMap::GetHeight(float x, float z, float& y) const
   if (cell < 0) return false;
   bool found = false;
   float best = 0.0f;
-  for (const uint32_t* it = m_grid.CellBegin(cell); it != m_grid.CellEnd(cell); ++it) {
+  for (const uint32_t* it = m_grid.OwnBegin(cell); it != m_grid.OwnEnd(cell); ++it) {
     const CDetectPolygon& polygon = m_polygons[*it];
     if (!InsideXZ(polygon.p, x, z)) continue;
     const STrianglePlane& pl = polygon.plane;

@@ -98,6 +98,10 @@ private:
   std::vector<CDetectPolygon> m_polygons;
   CTriangleGrid m_grid;
   std::vector<uint8_t> m_isWall;  // per polygon: has at least one open edge
+  // The cells' lists (with the margin) kept to the walls, for the queries that only test
+  // open edges.
+  std::vector<uint32_t> m_wallStart;
+  std::vector<uint32_t> m_walls;
   std::vector<math3d::S3D> m_path;
   std::vector<math3d::S3D> m_smoothedPath;
 

@@ -29,14 +29,21 @@ struct SOpenEntry {
   uint32_t index;
 };
 
-// Whether a comes after b: larger f, or equal f and later in the open list. A priority that
-// is not a number sorts last.
-bool After(const SOpenEntry& a, const SOpenEntry& b)
+// The priority of a triangle: cost + estimate, a value that is not a number taken as
+// infinity so that the ordering stays strict.
+float Priority(const CDetectPolygon& polygon)
 {
-  const float fa = std::isnan(a.f) ? std::numeric_limits<float>::infinity() : a.f;
-  const float fb = std::isnan(b.f) ? std::numeric_limits<float>::infinity() : b.f;
-  return fa > fb || (fa == fb && a.order > b.order);
+  const float f = polygon.cost + polygon.estimate;
+  return std::isnan(f) ? std::numeric_limits<float>::infinity() : f;
 }
+
+// Whether a comes after b: larger priority, or equal and later in the open list.
+struct SAfter {
+  bool operator()(const SOpenEntry& a, const SOpenEntry& b) const
+  {
+    return a.f > b.f || (a.f == b.f && a.order > b.order);
+  }
+};
 
 class COpenHeap {
 public:
@@ -45,30 +52,13 @@ public:
   void Push(const SOpenEntry& entry)
   {
     m_heap.push_back(entry);
-    size_t i = m_heap.size() - 1;
-    while (i > 0) {
-      const size_t parent = (i - 1) / 2;
-      if (!After(m_heap[parent], m_heap[i])) break;
-      std::swap(m_heap[parent], m_heap[i]);
-      i = parent;
-    }
+    std::push_heap(m_heap.begin(), m_heap.end(), SAfter());
   }
   SOpenEntry Pop()
   {
-    const SOpenEntry top = m_heap.front();
-    m_heap.front() = m_heap.back();
+    std::pop_heap(m_heap.begin(), m_heap.end(), SAfter());
+    const SOpenEntry top = m_heap.back();
     m_heap.pop_back();
-    size_t i = 0;
-    const size_t n = m_heap.size();
-    for (;;) {
-      const size_t l = i * 2 + 1, r = l + 1;
-      size_t first = i;
-      if (l < n && After(m_heap[first], m_heap[l])) first = l;
-      if (r < n && After(m_heap[first], m_heap[r])) first = r;
-      if (first == i) break;
-      std::swap(m_heap[first], m_heap[i]);
-      i = first;
-    }
     return top;
   }
 
@@ -84,7 +74,7 @@ int CDetectPolygonMap::TriangleAt(const S3D& point) const
 {
   const int cell = m_grid.CellOf(point.x, point.z);
   if (cell < 0) return -1;
-  for (const uint32_t* it = m_grid.CellBegin(cell); it != m_grid.CellEnd(cell); ++it)
+  for (const uint32_t* it = m_grid.OwnBegin(cell); it != m_grid.OwnEnd(cell); ++it)
     if (InsideXZ(m_polygons[*it].p, point.x, point.z)) return int(*it);
   return -1;
 }
@@ -104,7 +94,7 @@ bool CDetectPolygonMap::Search(int from, int to)
       m_order[index] = nextOrder++;
     }
     // A triangle out of view stays in the open list but is never taken from it.
-    if (polygon.usable) open.Push({polygon.cost + polygon.estimate, m_order[index], index});
+    if (polygon.usable) open.Push({Priority(polygon), m_order[index], index});
   };
 
   CDetectPolygon& first = m_polygons[size_t(from)];
@@ -116,7 +106,7 @@ bool CDetectPolygonMap::Search(int from, int to)
     const SOpenEntry entry = open.Pop();
     const uint32_t current = entry.index;
     CDetectPolygon& polygon = m_polygons[current];
-    if (m_list[current] != kOpen || m_order[current] != entry.order || entry.f != polygon.cost + polygon.estimate)
+    if (m_list[current] != kOpen || m_order[current] != entry.order || entry.f != Priority(polygon))
       continue;
     if (int(current) == to) return true;
     for (int k = 0; k < 3; ++k) {

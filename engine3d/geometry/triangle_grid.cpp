@@ -40,6 +40,8 @@ void CTriangleGrid::Clear()
 {
   m_cellStart.clear();
   m_items.clear();
+  m_ownStart.clear();
+  m_own.clear();
   minX = maxX = minZ = maxZ = 0.0f;
 }
 
@@ -89,40 +91,52 @@ bool CTriangleGrid::Build(const S3D* corners, size_t count, int margin)
   }
   minX = x0, maxX = x1, minZ = z0, maxZ = z1;
 
-  std::vector<SCellRect> rects(count);
-  uint64_t entries = 0;
+  std::vector<SCellRect> own(count), rects(count);
+  uint64_t ownEntries = 0, entries = 0;
+  const auto area = [](const SCellRect& r) {
+    return r.x1 < r.x0 || r.z1 < r.z0 ? uint64_t{0} : uint64_t(r.x1 - r.x0 + 1) * uint64_t(r.z1 - r.z0 + 1);
+  };
   for (size_t i = 0; i < count; ++i) {
     const S3D* p = corners + i * 3;
-    SCellRect& r = rects[i];
+    SCellRect& r = own[i];
     r.x0 = ClampedCell(ColumnOf(std::min({p[0].x, p[1].x, p[2].x})), kColumns);
     r.x1 = ClampedCell(ColumnOf(std::max({p[0].x, p[1].x, p[2].x})), kColumns);
     r.z0 = ClampedCell(RowOf(std::min({p[0].z, p[1].z, p[2].z})), kRows);
     r.z1 = ClampedCell(RowOf(std::max({p[0].z, p[1].z, p[2].z})), kRows);
-    r.x0 = std::max(0, r.x0 - margin);
-    r.z0 = std::max(0, r.z0 - margin);
-    r.x1 = std::min(kColumns - 1, r.x1 + margin);
-    r.z1 = std::min(kRows - 1, r.z1 + margin);
-    if (r.x1 < r.x0 || r.z1 < r.z0) continue;  // an extent whose minimum lies past its maximum (not a number)
-    entries += uint64_t(r.x1 - r.x0 + 1) * uint64_t(r.z1 - r.z0 + 1);
+    rects[i] = {std::max(0, r.x0 - margin), std::min(kColumns - 1, r.x1 + margin), std::max(0, r.z0 - margin),
+                std::min(kRows - 1, r.z1 + margin)};
+    ownEntries += area(r);
+    entries += area(rects[i]);
   }
   if (entries > kMaxGridCellEntries) {
     Clear();
     return false;
   }
-
-  m_cellStart.assign(size_t(kColumns) * kRows + 1, 0);
-  for (const SCellRect& r : rects)
-    for (int cz = r.z0; cz <= r.z1; ++cz)
-      for (int cx = r.x0; cx <= r.x1; ++cx) ++m_cellStart[size_t(Index(cx, cz)) + 1];
-  for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
-  m_items.resize(entries);
-  std::vector<uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-  for (size_t i = 0; i < count; ++i) {
-    const SCellRect& r = rects[i];
-    for (int cz = r.z0; cz <= r.z1; ++cz)
-      for (int cx = r.x0; cx <= r.x1; ++cx) m_items[fill[size_t(Index(cx, cz))]++] = uint32_t(i);
+  Fill(rects, entries, m_cellStart, m_items);
+  if (margin == 0) {
+    m_ownStart = m_cellStart;
+    m_own = m_items;
+  } else {
+    Fill(own, ownEntries, m_ownStart, m_own);
   }
   return true;
+}
+
+void CTriangleGrid::Fill(const std::vector<SCellRect>& rects, uint64_t entries, std::vector<uint32_t>& start,
+                         std::vector<uint32_t>& items)
+{
+  start.assign(size_t(kColumns) * kRows + 1, 0);
+  for (const SCellRect& r : rects)
+    for (int cz = r.z0; cz <= r.z1; ++cz)
+      for (int cx = r.x0; cx <= r.x1; ++cx) ++start[size_t(Index(cx, cz)) + 1];
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  items.resize(size_t(entries));
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const SCellRect& r = rects[i];
+    for (int cz = r.z0; cz <= r.z1; ++cz)
+      for (int cx = r.x0; cx <= r.x1; ++cx) items[fill[size_t(Index(cx, cz))]++] = uint32_t(i);
+  }
 }
 
 bool CTriangleGrid::SegmentCells(const S3D& a, const S3D& b, std::vector<int>& cells) const

@@ -43,17 +43,26 @@ public:
   // sides it crosses or runs parallel to, and the cells of its two end points.
   bool SegmentCells(const math3d::S3D& a, const math3d::S3D& b, std::vector<int>& cells) const;
 
+  // The triangles registered in a cell (with the margin), ascending.
   const uint32_t* CellBegin(int cell) const { return m_items.data() + m_cellStart[size_t(cell)]; }
   const uint32_t* CellEnd(int cell) const { return m_items.data() + m_cellStart[size_t(cell) + 1]; }
+  // Only those whose own extent covers the cell, ascending: every triangle that can contain a
+  // point of the cell, and in the same order, so point queries skip the margin's triangles.
+  const uint32_t* OwnBegin(int cell) const { return m_own.data() + m_ownStart[size_t(cell)]; }
+  const uint32_t* OwnEnd(int cell) const { return m_own.data() + m_ownStart[size_t(cell) + 1]; }
   static int Index(int cx, int cz) { return cx + cz * kColumns; }
 
   float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
 
 private:
   static float Position(float v, float lo, float hi, int count);
+  static void Fill(const std::vector<SCellRect>& rects, uint64_t entries, std::vector<uint32_t>& start,
+                   std::vector<uint32_t>& items);
 
   std::vector<uint32_t> m_cellStart;  // kColumns * kRows + 1 offsets into m_items
   std::vector<uint32_t> m_items;      // triangle indices, ascending within a cell
+  std::vector<uint32_t> m_ownStart;   // the same without the margin (shared when it is 0)
+  std::vector<uint32_t> m_own;
 };
 
 // Whether (x, z) lies inside the X-Z projection of the triangle; points on an edge count.
