@@ -121,7 +121,8 @@ public:
       }
       for (int next : m_polygons[size_t(current)].neighbor) {
         if (next < 0) continue;
-        const float g = m_cost[size_t(current)] + Squared(m_polygons[size_t(current)].center, m_polygons[size_t(next)].center);
+        const float g =
+            m_cost[size_t(current)] + Squared(m_polygons[size_t(current)].center, m_polygons[size_t(next)].center);
         if (m_state[size_t(next)] != 0 && !(g < m_cost[size_t(next)])) continue;
         m_parent[size_t(next)] = current;
         m_cost[size_t(next)] = g;
@@ -171,8 +172,10 @@ public:
       }
     for (size_t i = 0; i < polygons.size(); ++i) {
       const S3D* p = polygons[i].p;
-      const int x0 = Clamp(Column(std::min({p[0].x, p[1].x, p[2].x}))), x1 = Clamp(Column(std::max({p[0].x, p[1].x, p[2].x})));
-      const int z0 = Clamp(Row(std::min({p[0].z, p[1].z, p[2].z}))), z1 = Clamp(Row(std::max({p[0].z, p[1].z, p[2].z})));
+      const int x0 = Clamp(Column(std::min({p[0].x, p[1].x, p[2].x}))),
+                x1 = Clamp(Column(std::max({p[0].x, p[1].x, p[2].x})));
+      const int z0 = Clamp(Row(std::min({p[0].z, p[1].z, p[2].z}))),
+                z1 = Clamp(Row(std::max({p[0].z, p[1].z, p[2].z})));
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) m_cells[size_t(x + z * 128)].push_back(uint32_t(i));
     }
@@ -326,8 +329,9 @@ void CheckOutputs()
   CPeerAStar peer(map.Polygons());
   const std::vector<S3D> route = peer.Route(TriangleAt(map.Polygons(), kStart), TriangleAt(map.Polygons(), kGoal));
   const std::vector<S3D>& path = map.GetPath();
-  bench::Require(path.size() == route.size() + 2 && route.size() > 100, "path lengths: ours " +
-                 std::to_string(path.size()) + ", the peer's " + std::to_string(route.size()) + " + 2");
+  bench::Require(
+      path.size() == route.size() + 2 && route.size() > 100,
+      "path lengths: ours " + std::to_string(path.size()) + ", the peer's " + std::to_string(route.size()) + " + 2");
   for (size_t i = 0; i < route.size(); ++i)
     bench::Require(path[i + 1].x == route[i].x && path[i + 1].z == route[i].z, "route point " + std::to_string(i));
   bench::Checked("path search: the same route of " + std::to_string(route.size()) + " centroids, straightened to " +

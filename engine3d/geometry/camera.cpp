@@ -84,10 +84,7 @@ S3D ToWorld(const S3D& v, const SMatrix& axes)
   return {out.x / length, out.y / length, out.z / length};
 }
 
-SPlane PlaneThrough(const S3D& normal, const S3D& point)
-{
-  return {normal.x, normal.y, normal.z, -Dot(normal, point)};
-}
+SPlane PlaneThrough(const S3D& normal, const S3D& point) { return {normal.x, normal.y, normal.z, -Dot(normal, point)}; }
 
 }  // namespace
 

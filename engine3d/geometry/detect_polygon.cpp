@@ -213,8 +213,8 @@ bool CDetectPolygonMap::MovePoint(float r, const S3D& start, const S3D& target, 
     return false;
   SCellRect rect;
   // Slide: stop r inside the nearest wall the straight move crosses.
-  if (m_grid.CellsOf(std::min(start.x, target.x) - r, std::max(start.x, target.x) + r,
-                     std::min(start.z, target.z) - r, std::max(start.z, target.z) + r, rect)) {
+  if (m_grid.CellsOf(std::min(start.x, target.x) - r, std::max(start.x, target.x) + r, std::min(start.z, target.z) - r,
+                     std::max(start.z, target.z) + r, rect)) {
     Collect(rect, true, true);
     const float mx = target.x - start.x, mz = target.z - start.z;
     bool hit = false;

@@ -108,8 +108,7 @@ std::vector<math3d::S3D> C2DDetection::GetSmoothedPath()
   return m_builtMap ? m_builtMap->GetSmoothedPath() : std::vector<math3d::S3D>();
 }
 
-bool C2DDetection::CheckSegment(const math3d::S3D& a, const math3d::S3D& b, const math3d::SMatrix& m,
-                                math3d::S3D& hit)
+bool C2DDetection::CheckSegment(const math3d::S3D& a, const math3d::S3D& b, const math3d::SMatrix& m, math3d::S3D& hit)
 {
   thread::CCriticalLock lock(m_mapLock);
   return m_builtMap && m_builtMap->CheckSegment(a, b, m, hit);

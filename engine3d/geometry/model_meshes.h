@@ -12,8 +12,8 @@
 namespace engine3d::geometry {
 
 struct SMeshFaces {
-  bool collision = false;  // the mesh is named exactly "collision"
-  bool height = false;     // the mesh carries the height-detection mark
+  bool collision = false;                      // the mesh is named exactly "collision"
+  bool height = false;                         // the mesh carries the height-detection mark
   std::vector<std::array<uint32_t, 3>> faces;  // vertex indices of each corner
 };
 

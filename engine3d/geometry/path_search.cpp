@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "engine3d/geometry/camera.h"
-#include "engine3d/geometry/vector_ops.h"
 #include "engine3d/geometry/collision_shapes.h"
 #include "engine3d/geometry/detect_polygon.h"
+#include "engine3d/geometry/vector_ops.h"
 
 namespace engine3d::geometry {
 
@@ -106,8 +106,7 @@ bool CDetectPolygonMap::Search(int from, int to)
     const SOpenEntry entry = open.Pop();
     const uint32_t current = entry.index;
     CDetectPolygon& polygon = m_polygons[current];
-    if (m_list[current] != kOpen || m_order[current] != entry.order || entry.f != Priority(polygon))
-      continue;
+    if (m_list[current] != kOpen || m_order[current] != entry.order || entry.f != Priority(polygon)) continue;
     if (int(current) == to) return true;
     for (int k = 0; k < 3; ++k) {
       const int32_t n = polygon.neighbor[k];

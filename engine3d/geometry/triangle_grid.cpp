@@ -33,7 +33,6 @@ bool Crosses(float px, float pz, float dx, float dz, float qx, float qz, float e
   return t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f;
 }
 
-
 }  // namespace
 
 void CTriangleGrid::Clear()

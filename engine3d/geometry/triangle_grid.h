@@ -71,8 +71,8 @@ bool InsideXZ(const math3d::S3D* p, float x, float z);
 // set) unless the normal points up (n.y > 0).
 bool UpwardPlane(const math3d::S3D* p, STrianglePlane& plane);
 // Where the segment a -> b meets the triangle's plane inside the triangle.
-bool SegmentHitsTriangle(const math3d::S3D* p, const STrianglePlane& plane, const math3d::S3D& a,
-                         const math3d::S3D& b, math3d::S3D& hit);
+bool SegmentHitsTriangle(const math3d::S3D* p, const STrianglePlane& plane, const math3d::S3D& a, const math3d::S3D& b,
+                         math3d::S3D& hit);
 // The depth of a point under m: column 2 over column 3 unless that is 0 or 1.
 float DepthUnder(const math3d::S3D& p, const math3d::SMatrix& m);
 

@@ -157,8 +157,7 @@ TEST(DebugLines, SphereIsSixtyLinesOnItsCircles)
   for (const CLine& l : lines) {
     EXPECT_EQ(l.start.color, 0xff102030u);
     EXPECT_EQ(l.end.color, 0xff102030u);
-    for (const CPoint& p : {l.start, l.end})
-      EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2, p.z - 3), 2.0f, 1e-5f);
+    for (const CPoint& p : {l.start, l.end}) EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2, p.z - 3), 2.0f, 1e-5f);
   }
   // Each circle closes on itself: its first and last points meet.
   for (int circle = 0; circle < 3; ++circle) {

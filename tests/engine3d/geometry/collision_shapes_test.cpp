@@ -85,7 +85,7 @@ TEST(ClosestPointsOfSegments, MatchesBruteForceSampling)
   for (int i = 0; i < 60; ++i) {
     SCOPED_TRACE(i);
     S3D p1 = point(), q1 = point(), p2 = point(), q2 = point();
-    if (i % 10 == 0) q1 = p1;                                             // a point against a segment
+    if (i % 10 == 0) q1 = p1;  // a point against a segment
     if (i % 10 == 1) q2 = {p2.x + (q1.x - p1.x), p2.y + (q1.y - p1.y), p2.z + (q1.z - p1.z)};  // parallel
     const SClosestPoints c = ClosestPointsOfSegments(p1, q1, p2, q2);
     const float sampled = SampledDistance(p1, q1, p2, q2);

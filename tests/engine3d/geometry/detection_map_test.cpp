@@ -42,20 +42,15 @@ struct SHeightCase {
 TEST(DetectionMapHeight, TableOfFloors)
 {
   const SHeightCase cases[] = {
-      {"flat", 2.5f, 1.5f, true, 0.0f},
-      {"flat", 0.0f, 1.0f, true, 0.0f},        // on the outer edge: inside
-      {"flat", 4.0f, 1.0f, false, 0.0f},       // on maxX: cell 128
-      {"flat", 1.0f, 4.0f, false, 0.0f},       // on maxZ
-      {"flat", -0.01f, 1.0f, false, 0.0f},     // column 0 by truncation, but off the triangles
-      {"flat", -5.0f, 1.0f, false, 0.0f},      // outside the grid
-      {"flat", kNaN, 1.0f, false, 0.0f},
-      {"flat", 1.0f, kInf, false, 0.0f},
-      {"flat", -kInf, 1.0f, false, 0.0f},
-      {"stepped", 1.0f, 1.0f, true, 0.0f},
-      {"stepped", 3.0f, 1.0f, true, 1.0f},
-      {"stepped", 2.0f, 1.5f, true, 1.0f},     // both levels touch: the higher wins
-      {"holed", 1.5f, 1.5f, false, 0.0f},
-      {"holed", 1.0f, 1.5f, true, 0.0f},       // on the hole's rim
+      {"flat", 2.5f, 1.5f, true, 0.0f},    {"flat", 0.0f, 1.0f, true, 0.0f},  // on the outer edge: inside
+      {"flat", 4.0f, 1.0f, false, 0.0f},                                      // on maxX: cell 128
+      {"flat", 1.0f, 4.0f, false, 0.0f},                                      // on maxZ
+      {"flat", -0.01f, 1.0f, false, 0.0f},  // column 0 by truncation, but off the triangles
+      {"flat", -5.0f, 1.0f, false, 0.0f},   // outside the grid
+      {"flat", kNaN, 1.0f, false, 0.0f},   {"flat", 1.0f, kInf, false, 0.0f},
+      {"flat", -kInf, 1.0f, false, 0.0f},  {"stepped", 1.0f, 1.0f, true, 0.0f},
+      {"stepped", 3.0f, 1.0f, true, 1.0f}, {"stepped", 2.0f, 1.5f, true, 1.0f},  // both levels touch: the higher wins
+      {"holed", 1.5f, 1.5f, false, 0.0f},  {"holed", 1.0f, 1.5f, true, 0.0f},    // on the hole's rim
       {"holed", 2.5f, 1.5f, true, 0.0f},
   };
   const auto flat = floors::MakeMap({Flat()});
@@ -63,7 +58,9 @@ TEST(DetectionMapHeight, TableOfFloors)
   const auto holed = floors::MakeMap({Holed()});
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.floor) + " " + std::to_string(c.x) + ", " + std::to_string(c.z));
-    const CDetectPolygonMap& map = std::string(c.floor) == "flat" ? *flat : std::string(c.floor) == "stepped" ? *stepped : *holed;
+    const CDetectPolygonMap& map = std::string(c.floor) == "flat"      ? *flat
+                                   : std::string(c.floor) == "stepped" ? *stepped
+                                                                       : *holed;
     float y = -99.0f;
     EXPECT_EQ(map.GetHeight(c.x, c.z, y), c.found);
     EXPECT_FLOAT_EQ(y, c.found ? c.y : -99.0f);
@@ -208,7 +205,9 @@ TEST(DetectionMapMove, TableOfMoves)
   const auto holed = floors::MakeMap({Holed()});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CDetectPolygonMap& map = std::string(c.floor) == "flat" ? *flat : std::string(c.floor) == "stepped" ? *stepped : *holed;
+    CDetectPolygonMap& map = std::string(c.floor) == "flat"      ? *flat
+                             : std::string(c.floor) == "stepped" ? *stepped
+                                                                 : *holed;
     S3D end;
     EXPECT_EQ(map.MovePoint(c.r, c.start, c.target, end), c.ground);
     EXPECT_NEAR(end.x, c.end.x, 1e-5f);

@@ -39,7 +39,8 @@ inline CDetectPolygonList MakeList(const SFloor& f)
   CDetectPolygonList list;
   for (int cz = 0; cz < f.rows; ++cz)
     for (int cx = 0; cx < f.columns; ++cx)
-      if (!f.hole(cx, cz)) AddQuad(list, f.x0 + float(cx) * f.size, f.z0 + float(cz) * f.size, f.size, f.height(cx, cz), f.surface);
+      if (!f.hole(cx, cz))
+        AddQuad(list, f.x0 + float(cx) * f.size, f.z0 + float(cz) * f.size, f.size, f.height(cx, cz), f.surface);
   return list;
 }
 

@@ -44,8 +44,13 @@ TEST(HeightDetection, HeightsOfOverlappingFloors)
     float x, z;
     bool found;
     float y;
-  } cases[] = {{1, 1, true, 1}, {3, 1, true, 0}, {2, 2, true, 1}, {4, 1, false, 0}, {1, 4, false, 0},
-               {-0.01f, 1, false, 0}, {std::numeric_limits<float>::quiet_NaN(), 1, false, 0},
+  } cases[] = {{1, 1, true, 1},
+               {3, 1, true, 0},
+               {2, 2, true, 1},
+               {4, 1, false, 0},
+               {1, 4, false, 0},
+               {-0.01f, 1, false, 0},
+               {std::numeric_limits<float>::quiet_NaN(), 1, false, 0},
                {1, std::numeric_limits<float>::infinity(), false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
@@ -69,7 +74,8 @@ TEST(HeightDetection, HeightsOfOverlappingFloors)
 TEST(HeightDetection, TrianglesStayInTheCellsOfTheirOwnExtent)
 {
   // A small triangle beside a large one that sets the extent: no margin around it.
-  SModel model({{S3D{0, 0, 0}, S3D{0, 0, 128}, S3D{128, 0, 0}}, {S3D{64, 0, 64}, S3D{64, 0, 64.5f}, S3D{64.5f, 0, 64}}});
+  SModel model(
+      {{S3D{0, 0, 0}, S3D{0, 0, 128}, S3D{128, 0, 0}}, {S3D{64, 0, 64}, S3D{64, 0, 64.5f}, S3D{64.5f, 0, 64}}});
   CHeightDetection grid;
   ASSERT_TRUE(grid.Create(&model.model));
   const CTriangleGrid& g = grid.Grid();

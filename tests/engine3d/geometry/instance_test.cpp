@@ -77,7 +77,9 @@ TEST(Instance, WorldMatrixMatchesGlm)
     i->SetPos(p.x, p.y, p.z);
     i->baseMatrix = MakeScaleMatrix(0.5f, 0.5f, 0.5f);
     i->baseMatrix.m[3][1] = value(random);
-    const auto rotate = [](float degrees, glm::vec3 axis) { return glm::rotate(glm::mat4(1), degrees * 0.017453292f, axis); };
+    const auto rotate = [](float degrees, glm::vec3 axis) {
+      return glm::rotate(glm::mat4(1), degrees * 0.017453292f, axis);
+    };
     glm::mat4 base = glm::scale(glm::mat4(1), glm::vec3(0.5f));
     base[3][1] = i->baseMatrix.m[3][1];
     const glm::mat4 world = glm::translate(glm::mat4(1), {p.x, p.y, p.z}) * rotate(i->rotation[2], {0, 0, 1}) *
@@ -88,8 +90,8 @@ TEST(Instance, WorldMatrixMatchesGlm)
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(ours.m[r][c], world[r][c], 1e-4f) << r << "," << c;
     const SMatrix rotation = i->GetRotationMatrix();
-    const glm::mat4 glmRotation = rotate(i->rotation[2], {0, 0, 1}) * rotate(i->rotation[1], {1, 0, 0}) *
-                                  rotate(i->rotation[0], {0, 1, 0});
+    const glm::mat4 glmRotation =
+        rotate(i->rotation[2], {0, 0, 1}) * rotate(i->rotation[1], {1, 0, 0}) * rotate(i->rotation[0], {0, 1, 0});
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(rotation.m[r][c], glmRotation[r][c], 1e-5f);
   }

@@ -142,7 +142,8 @@ std::vector<int> PlainSearch(const std::vector<CDetectPolygon>& polygons, int fr
     }
     for (int n : polygons[size_t(current)].neighbor) {
       if (n < 0) continue;
-      const float g = cost[size_t(current)] + SquaredDistance(polygons[size_t(current)].center, polygons[size_t(n)].center);
+      const float g =
+          cost[size_t(current)] + SquaredDistance(polygons[size_t(current)].center, polygons[size_t(n)].center);
       const bool known = in(open, n) || in(closed, n);
       if (known && !(g < cost[size_t(n)])) continue;
       parent[size_t(n)] = current, cost[size_t(n)] = g;
