@@ -56,7 +56,9 @@ TEST(HeightDetection, HeightsOfOverlappingFloors)
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
     float y = -9;
     EXPECT_EQ(grid.GetHeight(c.x, c.z, y), c.found);
-    if (c.found) EXPECT_FLOAT_EQ(y, c.y);
+    if (c.found) {
+      EXPECT_FLOAT_EQ(y, c.y);
+    }
   }
   S3D hit;
   ASSERT_TRUE(grid.CheckSegment({1, 5, 1}, {1, -5, 1}, math3d::SMatrix(), hit));  // depth = z: both at z 1
