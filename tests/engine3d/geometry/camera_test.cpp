@@ -24,6 +24,12 @@ void ExpectSame(const SMatrix& ours, const glm::mat4& theirs, float tolerance = 
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(ours.m[i][j], theirs[i][j], tolerance) << i << "," << j;
 }
 
+void ExpectSame(const SMatrix& ours, const SMatrix& theirs, float tolerance = 1e-5f)
+{
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(ours.m[i][j], theirs.m[i][j], tolerance) << i << "," << j;
+}
+
 glm::mat4 GlmRotation(float degrees, glm::vec3 axis) { return glm::rotate(glm::mat4(1), degrees * 0.017453292f, axis); }
 
 TEST(Camera, OriginSeenFromBehind)
@@ -58,7 +64,7 @@ TEST(Camera, ViewMatrixAndAxesMatchGlm)
     camera.GetRotation().ToMatrix(fromQuaternion);
     SMatrix rotation = camera.GetViewMatrix();
     rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0;
-    ExpectSame(fromQuaternion, *reinterpret_cast<const glm::mat4*>(&rotation), 1e-5f);
+    ExpectSame(fromQuaternion, rotation, 1e-5f);
   }
 }
 
@@ -135,17 +141,17 @@ TEST(MatrixFunctions, SpecialisedProductsEqualFullProducts)
     math3d::MatrixRotationY(ry, b);
     const SMatrix rz = MakeRotationZMatrix(a);
     math3d::MatrixMultiply(full, m, rx);
-    ExpectSame(MultiplyRotationX(m, rx), *reinterpret_cast<const glm::mat4*>(&full));
+    ExpectSame(MultiplyRotationX(m, rx), full);
     math3d::MatrixMultiply(full, m, rz);
-    ExpectSame(MultiplyRotationZ(m, rz), *reinterpret_cast<const glm::mat4*>(&full));
+    ExpectSame(MultiplyRotationZ(m, rz), full);
     math3d::MatrixMultiply(full, ry, rx);
-    ExpectSame(MultiplyRotationYX(ry, rx), *reinterpret_cast<const glm::mat4*>(&full));
+    ExpectSame(MultiplyRotationYX(ry, rx), full);
     ExpectSame(rz, GlmRotation(a, {0, 0, 1}));
   }
   const SMatrix s = MakeScaleMatrix(2, 3, 4), t = MakeTranslateMatrix(5, 6, 7);
   SMatrix st;
   math3d::MatrixMultiply(st, s, t);
-  ExpectSame(CombineScaleAndTranslation(s, t), *reinterpret_cast<const glm::mat4*>(&st));
+  ExpectSame(CombineScaleAndTranslation(s, t), st);
   ExpectSame(st, glm::translate(glm::mat4(1), {5, 6, 7}) * glm::scale(glm::mat4(1), {2, 3, 4}));
 }
 

@@ -134,3 +134,31 @@ TEST(Detection2D, AFailedListKeepsThePreviousOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Detection2D, QueriesAndMovesWhileTheWorkerRebuilds)
+{
+  // Moves rebuild on this thread while the worker runs posted rebuilds of its own; queries
+  // never see a half-built map, and once the worker is idle the map is the last position's.
+  SScene scene;
+  thread::CWorkerThreadManager worker;
+  ASSERT_TRUE(worker.Start());
+  CInstance* instance = scene.Add(0, 0);
+  instance->worker = &worker;
+  ASSERT_TRUE(scene.detection.AddInstance(instance));
+  float y;
+  for (int i = 1; i <= 200; ++i) {
+    scene.detection.PostRebuild(worker);
+    instance->SetPos(float(i % 7) * 10.0f, float(i), 0);
+    ASSERT_TRUE(scene.detection.GetHeight(float(i % 7) * 10.0f + 1.0f, 1, y));
+    EXPECT_FLOAT_EQ(y, float(i));
+  }
+  worker.WaitUntilIdle();
+  ASSERT_TRUE(scene.detection.GetHeight(float(200 % 7) * 10.0f + 1.0f, 1, y));
+  EXPECT_FLOAT_EQ(y, 200.0f);
+  instance->Release();
+  worker.Stop();
+}
+
+}  // namespace
