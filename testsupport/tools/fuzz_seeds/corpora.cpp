@@ -25,6 +25,7 @@
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/adv_images.h"
+#include "testsupport/writers/oqr_writer.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
 #include "testsupport/writers/shader_archive_writer.h"
@@ -101,6 +102,7 @@ const std::vector<Corpus>& Corpora()
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", testsupport::writers::MskSeeds},
+      {"oqr_archive", testsupport::writers::OQRSeeds},
       {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
       {"part_record", testsupport::parts::PartRecordSeeds},
       {"multi_text_box_records", testsupport::parts::MultiTextBoxRecordSeeds},
