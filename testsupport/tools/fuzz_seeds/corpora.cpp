@@ -25,6 +25,7 @@
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/adv_images.h"
+#include "testsupport/writers/litp_writer.h"
 #include "testsupport/writers/oqr_writer.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
@@ -96,6 +97,7 @@ const std::vector<Corpus>& Corpora()
       {"frame_control_records", testsupport::parts::FrameControlRecordSeeds},
       {"global_group", testsupport::fakes::GlobalGroupSeeds},
       {"hud_sprites", testsupport::parts::HudSpriteSeeds},
+      {"litp_file", testsupport::writers::LitpSeeds},
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
       {"message_window_record", testsupport::parts::MessageWindowRecordSeeds},
