@@ -181,7 +181,9 @@ TEST(CombineSurface, SameCellsAsTheWholeFreeListSearched)
       common::CRect a, b;
       const bool found = linear.Find(w, h, b);
       ASSERT_EQ(combined.FindCell(w, h, a), found) << i;
-      if (found) ASSERT_EQ(Cell(&a), Cell(&b)) << i;
+      if (found) {
+        ASSERT_EQ(Cell(&a), Cell(&b)) << i;
+      }
     }
   }
 }
