@@ -92,7 +92,8 @@ void CheckOutputs()
         ISurface* s = Surfaces()[size_t(i)].get();
         const common::CRect* cell = combined.GetCell(s);
         if (!cell) continue;
-        bench::Require(cell->width >= s->GetWidth() && cell->height >= s->GetHeight(), "a cell smaller than its surface");
+        bench::Require(cell->width >= s->GetWidth() && cell->height >= s->GetHeight(),
+                       "a cell smaller than its surface");
         bench::Require(cell->x + cell->width <= combined.GetWidth() && cell->y + cell->height <= combined.GetHeight(),
                        "a cell outside its combined surface");
         bench::Require(s->HasAlpha() == combined.HasAlpha(), "a surface of another kind");

@@ -64,8 +64,8 @@ struct World {
   std::filesystem::path root;
   CBenchLoaders loaders;
   std::unique_ptr<CResourceManager> manager;
-  std::vector<std::string> names;   // the timed sequence of keys
-  std::vector<CModelData*> held;    // one reference each, kept "by an instance"
+  std::vector<std::string> names;  // the timed sequence of keys
+  std::vector<CModelData*> held;   // one reference each, kept "by an instance"
   std::unordered_map<std::string, CModelData*> map;
 
   World()
@@ -82,8 +82,9 @@ struct World {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     manager = std::make_unique<CResourceManager>(nullptr, nullptr, nullptr, nullptr);
     manager->SetModelLoaders(&loaders);
-    bench::Require(manager->Open(platform::fs::FromNative(root.string()), platform::fs::FromNative((root / "dev").string())),
-                   "the archive does not open");
+    bench::Require(
+        manager->Open(platform::fs::FromNative(root.string()), platform::fs::FromNative((root / "dev").string())),
+        "the archive does not open");
     for (int i = 0; i < kModels; ++i) {
       const std::string name = ModelName(i);
       CModelData* model = manager->GetPolyData(name, 0);

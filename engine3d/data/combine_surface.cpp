@@ -121,7 +121,10 @@ ISurface* CCombineSurface::CreateCombinedSurface(ISurfaceFactory* factory, IGrap
   return out.Detach();
 }
 
-int CCombineSurfaceList::KindOf(ISurface* surface) { return (surface->HasColor() ? 1 : 0) | (surface->HasAlpha() ? 2 : 0); }
+int CCombineSurfaceList::KindOf(ISurface* surface)
+{
+  return (surface->HasColor() ? 1 : 0) | (surface->HasAlpha() ? 2 : 0);
+}
 
 void CCombineSurfaceList::UpdateIndex(size_t i)
 {

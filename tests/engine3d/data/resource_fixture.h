@@ -157,8 +157,7 @@ protected:
   CResourceManager& Open(bool debug)
   {
     m_debug.on = debug;
-    m_manager = std::make_unique<CResourceManager>(m_factory.Get(), &m_graph,
-                                                   m_decoder.Get(), &m_debug);
+    m_manager = std::make_unique<CResourceManager>(m_factory.Get(), &m_graph, m_decoder.Get(), &m_debug);
     m_manager->SetModelLoaders(&m_loaders);
     EXPECT_TRUE(m_manager->Open(Folder("game"), Folder("dev")));
     return *m_manager;
