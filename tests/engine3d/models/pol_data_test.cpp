@@ -8,6 +8,7 @@
 
 #include "engine3d/models/pol_data.h"
 #include "foundation/common/sjis.h"
+#include "testsupport/seeds/seed_corpus.h"
 #include "testsupport/writers/pol_writer.h"
 
 namespace {
@@ -296,6 +297,21 @@ TEST(POLData, TrailingBytesAreIgnoredAndVersionFiveReadsLikeFour)
   ASSERT_TRUE(b.Load(five));
   EXPECT_EQ(a.GetFace(0, 0)->colours[0], b.GetFace(0, 0)->colours[0]);
   EXPECT_EQ(a.GetVertex(0, 2)->weights.size(), b.GetVertex(0, 2)->weights.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(POLSeeds, ReadAsMeantAndMatchTheCorpus)
+{
+  testsupport::seeds::SeedFiles files;
+  for (const auto& s : testsupport::writers::PolSeeds()) {
+    engine3d::models::CPOLData pol;
+    EXPECT_EQ(pol.Load(s.bytes), s.reads) << s.name;
+    files.emplace_back(s.name, s.bytes);
+  }
+  EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("pol_model", files), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/adv_images.h"
+#include "testsupport/writers/pol_writer.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
 #include "testsupport/writers/shader_archive_writer.h"
@@ -108,6 +109,12 @@ const std::vector<Corpus>& Corpora()
       {"parts_messages", testsupport::parts::PartsMessageSeeds},
       {"parts_save_data", testsupport::parts::SaveDataSeeds},
       {"pass_register_file", testsupport::writers::PsrSeeds},
+      {"pol_model",
+       [] {
+         SeedFiles files;
+         for (const auto& s : testsupport::writers::PolSeeds()) files.emplace_back(s.name, s.bytes);
+         return files;
+       }},
       {"program_image",
        [] {
          SeedFiles files;
