@@ -7,8 +7,11 @@
 // corner's position and render vertex indices and UV pairs. The plain loop trusts the file
 // (no bounds checks, no materials, one object); our side checks every read and count and
 // also builds materials, the mesh and its bone list. Before timing, both sides' arrays must
-// be equal. Also 10,000 triangles on our side, for the growth (10x the triangles, goal: at
-// most 12x the time). The ratios (our time / peer time) are printed after the table.
+// be equal. Both sides also at 10,000 and 1,000,000 triangles, for the growth (10x the
+// triangles, goal: at most 12x the time), measured between sizes that both lie beyond the
+// processor's caches (100,000 and 1,000,000; the 1,000,000 rows hold about 0.9 GB) and, for
+// comparison, between 10,000 (in the caches) and 100,000. The ratios are printed after the
+// table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -32,9 +36,10 @@ using namespace engine3d::models;
 
 const std::vector<uint8_t>& File(int triangles)
 {
-  static const std::vector<uint8_t> small = testsupport::writers::WritePol(testsupport::writers::GeneratedPol(10000));
-  static const std::vector<uint8_t> large = testsupport::writers::WritePol(testsupport::writers::GeneratedPol(100000));
-  return triangles == 10000 ? small : large;
+  static std::map<int, std::vector<uint8_t>> files;
+  auto& file = files[triangles];
+  if (file.empty()) file = testsupport::writers::WritePol(testsupport::writers::GeneratedPol(triangles));
+  return file;
 }
 
 // What both sides build.
@@ -74,7 +79,7 @@ public:
       int16_t ids[4];
       float weights[4];
     };
-    std::vector<Vertex> vertices(size_t(vertexCount));
+    std::vector<Vertex> vertices(static_cast<size_t>(vertexCount));
     for (auto& v : vertices) {
       v.x = F32() * 0.0254f, v.y = F32() * 0.0254f, v.z = F32() * 0.0254f;
       const int16_t n = I16();
@@ -96,7 +101,7 @@ public:
       float n[9];
       float key;
     };
-    std::vector<Face> faces(size_t(I32()));
+    std::vector<Face> faces(static_cast<size_t>(I32()));
     for (auto& f : faces) {
       for (int32_t& i : f.v) i = I32();
       for (int32_t& i : f.uvA) i = I32();
@@ -213,7 +218,7 @@ void PlainLoop(benchmark::State& state)
 
 void CheckOutputs()
 {
-  for (int triangles : {10000, 100000}) {
+  for (int triangles : {10000, 100000, 1000000}) {
     CPolyData* model;
     bench::Require(LoadModel(File(triangles), model), "the model does not load");
     bench::Require(model->GetMeshes().size() == 1 && model->GetFaceCount() == triangles,
@@ -225,13 +230,13 @@ void CheckOutputs()
     bench::RequireSame(ours, peer, "positions, bones, render vertices, corners and UVs");
     model->Release();
   }
-  bench::Checked("both sides build the same positions, render vertices and corners, 10,000 and 100,000 triangles");
+  bench::Checked("both sides build the same positions, render vertices and corners, 10,000 to 1,000,000 triangles");
 }
 
 }  // namespace
 
-BENCHMARK(PolLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoop)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -242,8 +247,12 @@ int main(int argc, char** argv)
   std::printf("\nA POL model of 100,000 triangles (%zu bytes), our time / peer time (goal 4 or less):\n",
               File(100000).size());
   reporter.PrintRatio("load / plain loop", "PolLoad/100000", "PlainLoop/100000");
-  std::printf("Growth, 100,000 triangles / 10,000 (goal 12 or less):\n");
+  std::printf("Growth with the triangle count, ours (goal 12 or less) and the peer's beside it; 10,000 triangles\n"
+              "fit the processor's caches, 100,000 and more do not:\n");
+  reporter.PrintRatio("load 1M / load 100k", "PolLoad/1000000", "PolLoad/100000");
+  reporter.PrintRatio("plain loop 1M / plain loop 100k", "PlainLoop/1000000", "PlainLoop/100000");
   reporter.PrintRatio("load 100k / load 10k", "PolLoad/100000", "PolLoad/10000");
+  reporter.PrintRatio("plain loop 100k / plain loop 10k", "PlainLoop/100000", "PlainLoop/10000");
   benchmark::Shutdown();
   return 0;
 }

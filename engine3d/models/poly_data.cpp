@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "contracts/definitions/exreader.h"
 #include "foundation/common/path_text.h"
@@ -18,40 +17,71 @@ namespace engine3d::models {
 // Finds render vertices by (normal, position, object, group) in one hash look-up, giving
 // the same first-appearance indices as a search of the table from its start: floats
 // compare as == does (0.0 equals -0.0; a NaN equals nothing, so it always gets a new
-// entry).
+// entry). Open addressing over the table's own entries: a slot holds an entry's hash and
+// index, so a probe touches the table only when the hashes agree.
 class CPolyData::RenderVertexIndex {
 public:
-  explicit RenderVertexIndex(std::vector<RenderVertex>& table) : m_table(table)
+  explicit RenderVertexIndex(std::vector<RenderVertex>& table, size_t expected = 0) : m_table(table)
   {
-    m_map.reserve(table.size());
-    for (size_t i = 0; i < table.size(); ++i) m_map.try_emplace(KeyOf(table[i]), int32_t(i));
+    Grow(std::max(expected, table.size()));
+    for (size_t i = 0; i < table.size(); ++i)
+      if (!HasNaN(table[i])) Insert(Hash(table[i]), int32_t(i));
   }
 
   int32_t Find(const RenderVertex& v)
   {
-    if (std::isnan(v.nx) || std::isnan(v.ny) || std::isnan(v.nz)) return Append(v);
-    const auto [it, added] = m_map.try_emplace(KeyOf(v), int32_t(m_table.size()));
-    if (added) m_table.push_back(v);
-    return it->second;
+    if (HasNaN(v)) return Append(v);
+    const uint32_t h = Hash(v);
+    for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+      const Slot s = m_slots[i];
+      if (s.index < 0) break;
+      if (s.hash == h && Same(m_table[size_t(s.index)], v)) return s.index;
+    }
+    const int32_t index = Append(v);
+    if (2 * (m_count + 1) > m_slots.size()) Grow(m_slots.size());
+    Insert(h, index);
+    return index;
   }
 
 private:
-  struct Key {
-    uint32_t n[3];
-    int32_t position, object, group;
-    bool operator==(const Key&) const = default;
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t index = -1;
   };
-  struct Hash {
-    size_t operator()(const Key& k) const
-    {
-      uint64_t h = 1469598103934665603ull;
-      const auto mix = [&](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
-      mix(k.n[0]), mix(k.n[1]), mix(k.n[2]), mix(uint32_t(k.position)), mix(uint32_t(k.object)), mix(uint32_t(k.group));
-      return size_t(h ^ (h >> 29));
-    }
-  };
+  static bool HasNaN(const RenderVertex& v) { return std::isnan(v.nx) || std::isnan(v.ny) || std::isnan(v.nz); }
   static uint32_t Bits(float f) { return f == 0.0f ? 0u : std::bit_cast<uint32_t>(f); }
-  static Key KeyOf(const RenderVertex& v) { return {{Bits(v.nx), Bits(v.ny), Bits(v.nz)}, v.position, v.object, v.group}; }
+  static bool Same(const RenderVertex& a, const RenderVertex& b)
+  {
+    return a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.position == b.position && a.object == b.object &&
+           a.group == b.group;
+  }
+  static uint32_t Hash(const RenderVertex& v)
+  {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    const auto mix = [&](uint32_t x) { h = (h ^ x) * 0xFF51AFD7ED558CCDull; };
+    mix(Bits(v.nx)), mix(Bits(v.ny)), mix(Bits(v.nz)), mix(uint32_t(v.position)), mix(uint32_t(v.object));
+    mix(uint32_t(v.group));
+    return uint32_t(h ^ (h >> 32));
+  }
+  void Insert(uint32_t h, int32_t index)
+  {
+    size_t i = h & m_mask;
+    while (m_slots[i].index >= 0) i = (i + 1) & m_mask;
+    m_slots[i] = {h, index};
+    ++m_count;
+  }
+  // Room for at least twice `entries` slots, every entry placed again.
+  void Grow(size_t entries)
+  {
+    size_t size = 16;
+    while (size < 2 * entries + 2) size *= 2;
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(size, Slot{});
+    m_mask = size - 1;
+    m_count = 0;
+    for (const Slot& s : old)
+      if (s.index >= 0) Insert(s.hash, s.index);
+  }
   int32_t Append(const RenderVertex& v)
   {
     m_table.push_back(v);
@@ -59,7 +89,9 @@ private:
   }
 
   std::vector<RenderVertex>& m_table;
-  std::unordered_map<Key, int32_t, Hash> m_map;
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
+  size_t m_count = 0;
 };
 
 namespace {
@@ -97,7 +129,9 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   }
   for (const auto& b : pol.GetBones()) m_bones.push_back({b.name, b.parent, b.pose});
 
-  RenderVertexIndex index(m_renderVertices);
+  size_t corners = 0;
+  for (const auto& o : pol.GetObjects()) corners += 3 * o.faces.size();
+  RenderVertexIndex index(m_renderVertices, corners);
   if (!BuildMeshes(pol, index, services.report)) return false;
   m_radius = std::sqrt(pol.GetMaxSquaredDistance());
   if (m_materials.HasNormalMap()) BuildTangents();
@@ -177,24 +211,27 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
           return mesh;
         };
         auto mesh = start();
-        std::set<int32_t> used;
-        std::vector<int32_t> added;
+        // Bone indices are below kBoneIndexCount (checked above).
+        std::vector<uint8_t> isUsed(kBoneIndexCount, 0);
+        std::vector<int32_t> used, added;
         for (const auto& face : list) {
           const auto collect = [&] {
             added.clear();
             for (const auto& c : face.corners)
               for (int32_t b : m_positions[size_t(c.position)].bones)
-                if (!used.count(b) && std::find(added.begin(), added.end(), b) == added.end()) added.push_back(b);
+                if (!isUsed[size_t(b)] && std::find(added.begin(), added.end(), b) == added.end()) added.push_back(b);
           };
           collect();
           if (used.size() + added.size() > kBoneLimit && !mesh->faces.empty()) {
             mesh->Finish(m_positions);
             m_meshes.push_back(std::move(mesh));
             mesh = start();
+            for (int32_t b : used) isUsed[size_t(b)] = 0;
             used.clear();
             collect();
           }
-          used.insert(added.begin(), added.end());
+          for (int32_t b : added) isUsed[size_t(b)] = 1;
+          used.insert(used.end(), added.begin(), added.end());
           mesh->AddFace(face);
         }
         mesh->Finish(m_positions);

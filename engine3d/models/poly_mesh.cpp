@@ -31,12 +31,19 @@ void CPolyMesh::ApplyNameFlags()
 
 void CPolyMesh::Finish(const std::vector<PolyPosition>& positions)
 {
-  std::set<int32_t> used;
+  // Flags by bone index: the positions' bones are few and small, the corners many.
+  std::vector<uint8_t> used;
   for (const auto& f : faces)
-    for (const auto& c : f.corners)
-      if (c.position >= 0 && size_t(c.position) < positions.size())
-        used.insert(positions[size_t(c.position)].bones.begin(), positions[size_t(c.position)].bones.end());
-  bones.insert(bones.end(), used.begin(), used.end());
+    for (const auto& c : f.corners) {
+      if (c.position < 0 || size_t(c.position) >= positions.size()) continue;
+      for (int32_t b : positions[size_t(c.position)].bones) {
+        if (b < 0) continue;
+        if (size_t(b) >= used.size()) used.resize(size_t(b) + 1, 0);
+        used[size_t(b)] = 1;
+      }
+    }
+  for (size_t b = 0; b < used.size(); ++b)
+    if (used[b]) bones.push_back(int32_t(b));
 }
 
 bool CPolyMesh::CanMerge(const CPolyMesh& o, size_t boneLimit) const
