@@ -1,6 +1,8 @@
 #pragma once
-// The six forms of the reference-count pair. An implementation derives from one of
+// The seven forms of the reference-count pair. An implementation derives from one of
 // these over its interface, e.g. `class CThing : public common::CPlainRefCount<IThing>`.
+#include <string>
+
 #include "foundation/common/interface.h"
 #include "foundation/thread/critical_section.h"
 
@@ -126,6 +128,81 @@ public:
 private:
   int m_refs = 1;
   IPurgeList* m_purgeList = nullptr;
+};
+
+// The owner of keyed objects it drops once it is their only holder (see CLockedCachedRefCount).
+class IKeyedPurgeList {
+public:
+  virtual void MarkUnused(const std::string& key) = 0;
+
+protected:
+  ~IKeyedPurgeList() = default;
+};
+
+// Starts at 1; every change under the object's own critical section; the release that
+// reaches 0 destroys the object (after leaving the section) and answers 0. The release
+// that leaves one holder tells the object's purge list its key after leaving the section,
+// so that the list's lock is never taken inside the object's. List and key are copied
+// while the section is held: another holder may destroy the object as soon as it is left.
+template <class Base>
+class CLockedCachedRefCount : public Base {
+public:
+  using Base::Base;
+  virtual ~CLockedCachedRefCount() = default;
+
+  int AddRef() override
+  {
+    thread::CCriticalLock lock(m_section);
+    return ++m_refs;
+  }
+  int Release() override
+  {
+    IKeyedPurgeList* list = nullptr;
+    std::string key;
+    int count;
+    {
+      thread::CCriticalLock lock(m_section);
+      count = --m_refs;
+      if (count == 1 && m_list) {
+        list = m_list;
+        key = m_key;
+      }
+    }
+    if (count <= 0) {
+      delete this;
+      return 0;
+    }
+    if (list) list->MarkUnused(key);
+    return count;
+  }
+  int RefCount()
+  {
+    thread::CCriticalLock lock(m_section);
+    return m_refs;
+  }
+  // Set once by the cache that holds the object; null clears it (the cache let go).
+  void SetPurgeList(IKeyedPurgeList* list, std::string key)
+  {
+    thread::CCriticalLock lock(m_section);
+    m_list = list;
+    m_key = std::move(key);
+  }
+  void ClearPurgeList()
+  {
+    thread::CCriticalLock lock(m_section);
+    m_list = nullptr;
+  }
+  bool HasPurgeList()
+  {
+    thread::CCriticalLock lock(m_section);
+    return m_list != nullptr;
+  }
+
+private:
+  thread::CCriticalSection m_section;
+  int m_refs = 1;
+  IKeyedPurgeList* m_list = nullptr;
+  std::string m_key;
 };
 
 // For objects their holder keeps alive whatever the count says (test fakes, probes on the

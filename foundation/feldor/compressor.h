@@ -1,6 +1,9 @@
 #pragma once
 // Compression behind interfaces created by GUID, so that a component can ask for the
 // compressor of a given level without linking the compression library itself.
+#include <cstddef>
+#include <cstdint>
+
 #include "foundation/common/interface.h"
 
 // Compresses a byte block into one complete zlib stream.
@@ -73,5 +76,13 @@ IDecompressor* CreateZlibDecompressor();
 // A new compressor of the given zlib level (-1 default, 0 stored ... 9 best) with
 // count 1; null for a level outside -1..9.
 ICompressor* CreateZlibCompressor(int level);
+
+}  // namespace feldor
+
+namespace feldor {
+
+// The standard CRC-32 (reflected polynomial 0xEDB88320, initial value and final
+// complement all ones) of a byte run, continued from `crc` (0 to start).
+uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
 
 }  // namespace feldor

@@ -108,3 +108,21 @@ IInterface* CreateZlibInterface(const GUID& guid)
 }
 
 }  // namespace feldor
+
+namespace feldor {
+
+uint32_t Crc32(const void* data, size_t size, uint32_t crc)
+{
+  auto* bytes = static_cast<const Bytef*>(data);
+  uLong value = crc;
+  // zlib takes the length as a 32-bit count.
+  while (size > 0) {
+    const uInt chunk = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+    value = crc32(value, bytes, chunk);
+    bytes += chunk;
+    size -= chunk;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace feldor

@@ -142,3 +142,13 @@ TEST(Zlib, UnknownGuidGivesNull)
   EXPECT_EQ(compressor->AddRef(), 2);
   EXPECT_EQ(compressor->Release(), 1);
 }
+
+TEST(Crc32, CheckValueEmptyInputAndContinuation)
+{
+  const std::string text = "123456789";
+  EXPECT_EQ(feldor::Crc32(text.data(), text.size()), 0xCBF43926u);
+  EXPECT_EQ(feldor::Crc32(nullptr, 0), 0u);
+  // Two halves continued give the CRC of the whole.
+  const uint32_t first = feldor::Crc32(text.data(), 4);
+  EXPECT_EQ(feldor::Crc32(text.data() + 4, text.size() - 4, first), 0xCBF43926u);
+}

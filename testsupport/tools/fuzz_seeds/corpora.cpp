@@ -25,6 +25,8 @@
 #include "testsupport/seeds/include_fixtures.h"
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/adv_images.h"
+#include "testsupport/writers/litp_writer.h"
+#include "testsupport/writers/oqr_writer.h"
 #include "testsupport/writers/pol_writer.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
@@ -96,12 +98,14 @@ const std::vector<Corpus>& Corpora()
       {"frame_control_records", testsupport::parts::FrameControlRecordSeeds},
       {"global_group", testsupport::fakes::GlobalGroupSeeds},
       {"hud_sprites", testsupport::parts::HudSpriteSeeds},
+      {"litp_file", testsupport::writers::LitpSeeds},
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
       {"message_window_record", testsupport::parts::MessageWindowRecordSeeds},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", testsupport::writers::MskSeeds},
+      {"oqr_archive", testsupport::writers::OQRSeeds},
       {"part_envelope", testsupport::parts::PartEnvelopeSeeds},
       {"part_record", testsupport::parts::PartRecordSeeds},
       {"multi_text_box_records", testsupport::parts::MultiTextBoxRecordSeeds},

@@ -1,0 +1,256 @@
+// The resource manager: where each resource comes from in and outside debug mode, the
+// caches' counts across marks, purges and clearing, images with alpha maps and aliases,
+// raw bytes and the definitions.
+#include <gtest/gtest.h>
+
+#include "engine3d/data/game_texture.h"
+#include "engine3d/data/light_param_list.h"
+#include "testsupport/writers/litp_writer.h"
+#include "tests/engine3d/data/resource_fixture.h"
+
+namespace {
+
+using namespace engine3d_data_test;
+using engine3d::data::CResourceSurface;
+
+std::string Text(IMemory* memory)
+{
+  return memory ? std::string(static_cast<const char*>(memory->GetData()), size_t(memory->GetSize())) : "null";
+}
+
+std::string ModelText(CModelData* model)
+{
+  if (!model) return "null";
+  std::string text = static_cast<CFakeModel*>(model)->bytes;
+  model->Release();
+  return text;
+}
+
+TEST_F(ResourceTest, DevelopmentFilesShadowTheArchiveOnlyInDebugMode)
+{
+  WriteArchive({{"m\\m.pol", TextBytes("archive model")},
+                {"m\\walk.mot", TextBytes("archive motion"), 0},
+                {"fx\\fx.wav", TextBytes("archive sound")}});
+  WriteDevelopment("m/m.pol", TextBytes("development model"));
+  WriteDevelopment("m/walk.mot", TextBytes("development motion"));
+  WriteDevelopment("fx/fx.wav", TextBytes("development sound"));
+  WriteDevelopment("only/only.pol", TextBytes("development only"));
+  // Beside the development folder: a name climbing out of it never reaches this.
+  std::ofstream(m_root / "secret.wav") << "secret";
+
+  struct Case {
+    bool debug;
+    const char* model;
+    const char* motion;
+    const char* sound;
+    const char* onlyDevelopment;
+  } cases[] = {
+      {false, "archive model", "archive motion", "archive sound", "null"},
+      {true, "development model", "development motion", "development sound", "development only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.debug);
+    CResourceManager& resources = Open(c.debug);
+    EXPECT_EQ(ModelText(resources.GetPolyData("m", 0)), c.model);
+    EXPECT_EQ(ModelText(resources.GetMotionData("m", "walk")), c.motion);
+    auto sound = common::CRef<IMemory>::Adopt(resources.GetRawData("fx\\fx.wav"));
+    EXPECT_EQ(Text(sound.Get()), c.sound);
+    EXPECT_EQ(ModelText(resources.GetPolyData("only", 0)), c.onlyDevelopment);
+    EXPECT_EQ(resources.IsExist("only\\only.pol"), c.debug);
+    EXPECT_FALSE(resources.IsExistFile("..\\secret.wav"));
+    EXPECT_EQ(resources.GetRawData("..\\secret.wav"), nullptr);
+    EXPECT_EQ(resources.GetRawData("/etc/hostname"), nullptr);
+  }
+  EXPECT_EQ(m_loaders.lastPath, "only\\only.pol");
+  EXPECT_TRUE(Reports().empty());  // missing resources are no errors here
+}
+
+TEST_F(ResourceTest, CachesShareMarkAtOneAndPurgeAtTheFrameEnd)
+{
+  WriteArchive({{"m\\m.pol", TextBytes("model")}});
+  CResourceManager& resources = Open(false);
+  auto& cache = resources.PolyCache();
+  CModelData* first = resources.GetPolyData("m", 0);
+  CModelData* second = resources.GetPolyData("m", 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(m_loaders.polyLoads, 1);
+  EXPECT_EQ(first->RefCount(), 3);  // two users and the cache
+  second->Release();
+  EXPECT_FALSE(cache.IsMarked("m"));
+  first->Release();  // only the cache holds it now
+  EXPECT_TRUE(cache.IsMarked("m"));
+  EXPECT_EQ(cache.GetCount(), 1u);
+
+  // Taken again in the same frame: the same object, and the purge leaves it.
+  CModelData* again = resources.GetPolyData("m", 0);
+  EXPECT_EQ(again, first);
+  resources.PurgeCaches();
+  EXPECT_EQ(cache.GetCount(), 1u);
+  EXPECT_FALSE(cache.IsMarked("m"));  // the marks are used up
+  again->Release();
+  const int live = g_liveModels;
+  resources.PurgeCaches();
+  EXPECT_EQ(cache.GetCount(), 0u);
+  EXPECT_EQ(g_liveModels, live - 1);
+  EXPECT_EQ(ModelText(resources.GetPolyData("m", 0)), "model");
+  EXPECT_EQ(m_loaders.polyLoads, 2);
+}
+
+TEST_F(ResourceTest, ClearingLeavesHeldObjectsAliveWithoutBackPointers)
+{
+  WriteArchive({{"m\\m.pol", TextBytes("model")}, {"t.png", Png(4, 4, 1, 2, 3, 255)}});
+  CResourceManager& resources = Open(false);
+  CModelData* model = resources.GetPolyData("m", 0);
+  CResourceSurface* surface = resources.GetSurface("t.png");
+  ASSERT_TRUE(model && surface);
+  const int live = g_liveModels;
+  resources.ClearCaches();
+  EXPECT_EQ(resources.PolyCache().GetCount(), 0u);
+  EXPECT_EQ(resources.SurfaceCache().GetCount(), 0u);
+  EXPECT_EQ(model->RefCount(), 1);
+  EXPECT_FALSE(model->HasPurgeList());
+  EXPECT_FALSE(surface->HasPurgeList());
+  EXPECT_EQ(surface->GetWidth(), 4);  // still usable
+  // The next request loads a fresh copy; the held one dies with its last release.
+  CModelData* fresh = resources.GetPolyData("m", 0);
+  EXPECT_NE(fresh, model);
+  model->Release();
+  EXPECT_EQ(g_liveModels, live);
+  EXPECT_FALSE(resources.PolyCache().IsMarked("m"));
+  fresh->Release();
+  surface->Release();
+}
+
+TEST_F(ResourceTest, MotionsKeyedByModelAndFailedLoadsAreNotCached)
+{
+  WriteArchive({{"a\\walk.mot", TextBytes("a walks")}, {"b\\walk.mot", TextBytes("b walks")}, {"x\\x.pol", TextBytes("broken")}});
+  CResourceManager& resources = Open(false);
+  EXPECT_EQ(ModelText(resources.GetMotionData("a", "walk")), "a walks");
+  EXPECT_EQ(ModelText(resources.GetMotionData("b", "walk")), "b walks");
+  EXPECT_EQ(resources.MotionCache().GetCount(), 2u);
+  EXPECT_TRUE(resources.MotionCache().IsMarked("a/walk"));
+  EXPECT_EQ(resources.GetPolyData("x", 0), nullptr);
+  EXPECT_EQ(resources.GetPolyData("x", 0), nullptr);
+  EXPECT_EQ(m_loaders.polyLoads, 2);  // tried again
+  EXPECT_EQ(resources.GetPolyData("absent", 0), nullptr);
+  EXPECT_EQ(resources.LoadLightParamList("absent.litp"), nullptr);
+  EXPECT_EQ(m_loaders.polyLoads, 2);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ResourceTest, ImagesKeyedByAliasAndKind)
+{
+  WriteArchive({{"t.png", Png(4, 4, 200, 2, 3, 60)},
+                {"u.png", {}, 1, "t.png"},  // an alias of t.png
+                {"map.png", Png(4, 4, 90, 0, 0, 255, 2)},
+                {"broken.png", TextBytes("not a picture")}});
+  CResourceManager& resources = Open(false);
+  EXPECT_EQ(resources.GetSurfaceCacheKey("u.png"), "t.png");
+  CResourceSurface* plain = resources.GetSurface("t.png");
+  CResourceSurface* viaAlias = resources.GetSurface("u.png");
+  CResourceSurface* normal = resources.GetNormalSurface("u.png");
+  CResourceSurface* merged = resources.GetSurfaceWithAlpha("t.png", "map.png");
+  ASSERT_TRUE(plain && normal && merged);
+  EXPECT_EQ(plain, viaAlias);
+  EXPECT_EQ(plain->RefCount(), 3);
+  EXPECT_NE(plain, normal);
+  EXPECT_EQ(resources.SurfaceCache().GetCount(), 3u);  // "t.png", "t.png:A", "t.png/map.png"
+  EXPECT_EQ(normal->GetPixelAddress(0, 0)[3], 255 - 200);
+  EXPECT_EQ(merged->GetPixelAddress(3, 3)[3], 90);  // the colour-only map's red byte
+  EXPECT_EQ(merged->GetPixelAddress(3, 3)[0], 200);
+  EXPECT_EQ(resources.GetSurface("broken.png"), nullptr);
+  EXPECT_EQ(resources.GetNormalSurfaceWithAlpha("broken.png", "map.png"), nullptr);
+  for (CResourceSurface* s : {plain, viaAlias, normal, merged}) s->Release();
+  EXPECT_EQ(Reports(), std::vector<std::string>{"【 broken.png 】\nＣＧの展開に失敗しました\n"});
+}
+
+TEST_F(ResourceTest, AlphaMapsComeFromWhereTheImageCameFrom)
+{
+  WriteArchive({{"map.png", Png(4, 4, 1, 1, 1, 1)}, {"small.png", Png(2, 2, 1, 1, 1, 1)}});
+  WriteDevelopment("image.png", Png(4, 4, 10, 20, 30, 40));
+  CResourceManager& resources = Open(true);
+  EXPECT_EQ(resources.GetSurfaceWithAlpha("image.png", "map.png"), nullptr);
+  WriteDevelopment("small.png", Png(2, 2, 1, 1, 1, 1));
+  EXPECT_EQ(resources.GetSurfaceWithAlpha("image.png", "small.png"), nullptr);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"アルファマップファイル【 map.png 】が存在しませんでした\n"
+                                                "統合されるテクスチャのサイズが一致しません。4 x 4 != 2 x 2\n"});
+}
+
+TEST_F(ResourceTest, RawBytesAreKeptAndHandedOutWithAReference)
+{
+  WriteArchive({{"s.wav", TextBytes("sound")}, {"bad.wav", TextBytes("x"), 7}});
+  CResourceManager& resources = Open(false);
+  IMemory* first = resources.GetRawData("s.wav");
+  ASSERT_TRUE(first);
+  IMemory* second = resources.GetRawData("s.wav");
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->AddRef(), 4);  // the store, two callers and this
+  first->Release();
+  EXPECT_EQ(resources.GetRawData("missing.wav"), nullptr);
+  EXPECT_EQ(resources.GetRawData("bad.wav"), nullptr);  // an entry that does not read is reported
+  resources.ClearCaches();
+  EXPECT_EQ(Text(first), "sound");  // the callers' references keep it
+  first->Release();
+  second->Release();
+  EXPECT_EQ(Reports(), std::vector<std::string>{"OQRデータ【 bad.wav 】の取得に失敗しました\n"});
+}
+
+TEST_F(ResourceTest, OpeningAndDefinitions)
+{
+  // No archive, outside debug mode: an empty definition list.
+  CResourceManager& resources = Open(false);
+  EXPECT_EQ(resources.GetDefinitionTree("m"), nullptr);
+  EXPECT_FALSE(resources.ReloadMeshExtraData("m", "a = 1"));
+
+  // An archive file that does not open fails the open.
+  std::ofstream(m_root / "game" / "Data" / "3DData.red") << "OQR";
+  CResourceManager damaged(m_factory.Get(), &m_graph, m_decoder.Get(), nullptr);
+  EXPECT_FALSE(damaged.Open(Folder("game"), Folder("dev")));
+}
+
+TEST_F(ResourceTest, RunTimeDefinitionTextsInDebugMode)
+{
+  WriteArchive({{"m\\m.pol", TextBytes("model")}, {"m\\walk.mot", TextBytes("walk")}});
+  CResourceManager& resources = Open(true);
+  // Not cached: the text is kept for the next load, and the answer is false.
+  EXPECT_FALSE(resources.ReloadMeshExtraData("m", "scale = 2"));
+  CModelData* model = resources.GetPolyData("m", 0);
+  ASSERT_TRUE(model);
+  EXPECT_NE(m_loaders.lastTree, nullptr);
+  EXPECT_TRUE(resources.ReloadMeshExtraData("m", "scale = 3"));
+  EXPECT_EQ(static_cast<CFakeModel*>(model)->rebinds, 1);
+  ASSERT_NE(resources.GetDefinitionTree("m"), nullptr);
+  EXPECT_EQ(resources.GetDefinitionTree("m")->GetInt("scale", 0), 3);
+  EXPECT_FALSE(resources.ReloadMotionExtraData("m", "run", "x = 1"));
+  CModelData* walk = resources.GetMotionData("m", "walk");
+  EXPECT_TRUE(resources.ReloadMotionExtraData("m", "walk", "x = 1"));
+  EXPECT_EQ(static_cast<CFakeModel*>(walk)->rebinds, 1);
+  walk->Release();
+  model->Release();
+}
+
+TEST_F(ResourceTest, LightParametersAndBuiltModels)
+{
+  std::vector<float> values(41, 0.5f);
+  WriteArchive({{"light.litp", testsupport::writers::LitpFile(0, values)},
+                {"old.litp", testsupport::writers::LitpFile(1, values)}});
+  CResourceManager& resources = Open(false);
+  auto* list = resources.LoadLightParamList("light.litp");
+  ASSERT_TRUE(list);
+  EXPECT_FLOAT_EQ(list->Get(7), 0.5f);
+  list->Release();
+  EXPECT_EQ(resources.LoadLightParamList("old.litp"), nullptr);
+
+  // A triangle list goes to the model loader as its model image, and is not cached.
+  CModelData* built = resources.BuildPolyData({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}},
+                                              true);
+  ASSERT_TRUE(built);
+  ASSERT_GE(m_loaders.lastBytes.size(), 4u);
+  EXPECT_EQ(std::string(m_loaders.lastBytes.begin(), m_loaders.lastBytes.begin() + 3), "POL");
+  EXPECT_EQ(resources.PolyCache().GetCount(), 0u);
+  built->Release();
+  EXPECT_EQ(resources.BuildPolyData({{0, 0, 0}}, {}, false), nullptr);
+}
+
+}  // namespace
