@@ -3,6 +3,7 @@
 // under the sanitizers.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine3d/models/poly_data.h"
@@ -12,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   using namespace engine3d::models;
   auto* model = new CPolyData("fuzz");
-  if (model->Load({data, size}, nullptr, "fuzz\\fuzz.pol", {}, true)) {
+  ModelServices services;
+  services.report = [](const std::string&) {};  // the 3D reporter would queue them all
+  if (model->Load({data, size}, nullptr, "fuzz\\fuzz.pol", services, true)) {
     CWriteVertexList list;
     for (const auto& mesh : model->GetMeshes())
       for (const auto& face : mesh->faces)

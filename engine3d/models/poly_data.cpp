@@ -7,6 +7,7 @@
 #include <set>
 
 #include "contracts/definitions/exreader.h"
+#include "engine3d/data/error_reporter.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
@@ -102,6 +103,12 @@ bool Report(const ErrorReporter& report, const std::string& message)
   return false;
 }
 
+ErrorReporter OrTheReporter(const ErrorReporter& report)
+{
+  if (report) return report;
+  return [](const std::string& message) { data::Report3DError(message); };
+}
+
 }  // namespace
 
 bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions, const std::string& polPath,
@@ -117,14 +124,15 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   m_faceCount = 0;
   m_polPath = polPath;
 
+  const ErrorReporter report = OrTheReporter(services.report);
   CPOLData pol;
-  if (!pol.Load(bytes, services.report)) return false;
+  if (!pol.Load(bytes, report)) return false;
 
   const std::string folder = common::GetFolderPart(polPath);
   const auto& materials = pol.GetMaterials();
   for (size_t i = 0; i < materials.size(); ++i) {
     auto material = CPolyMaterial::FromPOL(*materials[i]);
-    if (!material->LoadTextures(folder, services.textures, services.report)) return false;
+    if (!material->LoadTextures(folder, services.textures, report)) return false;
     m_materials.Set(int(i), std::move(material));
   }
   for (const auto& b : pol.GetBones()) m_bones.push_back({b.name, b.parent, b.pose});
@@ -132,7 +140,7 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   size_t corners = 0;
   for (const auto& o : pol.GetObjects()) corners += 3 * o.faces.size();
   RenderVertexIndex index(m_renderVertices, corners);
-  if (!BuildMeshes(pol, index, services.report)) return false;
+  if (!BuildMeshes(pol, index, report)) return false;
   m_radius = std::sqrt(pol.GetMaxSquaredDistance());
   if (m_materials.HasNormalMap()) BuildTangents();
   ApplyMeshExtraData(definitions);

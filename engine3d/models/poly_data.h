@@ -3,7 +3,8 @@
 // materials, bones, the position table with bone weights, the render vertex table
 // (distinct position, normal, object and group), the meshes ready for the drawables, the
 // tangents (when a material has a normal map) and the radius. Built once by Load, then
-// read-only for its users; reference counted, its cache told when only the cache holds it.
+// read-only for its users; counted under its own lock, its cache told when only the cache
+// holds it.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,7 +14,7 @@
 #include "engine3d/models/pol_data.h"
 #include "engine3d/models/poly_material.h"
 #include "engine3d/models/poly_mesh.h"
-#include "foundation/common/ref_forms.h"
+#include "engine3d/data/model_loaders.h"
 
 class IEXTreeReader;
 
@@ -44,7 +45,7 @@ protected:
 };
 
 // What a load uses beyond the bytes. Every member may be left empty: no textures are
-// loaded, none combined, and messages go nowhere.
+// loaded, none combined, and messages go to the 3D error reporter.
 struct ModelServices {
   IModelTextureLoader* textures = nullptr;
   ITextureCombiner* combiner = nullptr;
@@ -65,7 +66,7 @@ struct RenderVertex {
   int32_t group = 0;
 };
 
-class CPolyData : public common::CPurgeableRefCount<IInterface> {
+class CPolyData : public data::CModelData {
 public:
   static constexpr size_t kBoneLimit = 112;
   static constexpr int kFirstCombinedMaterial = 1000;
