@@ -122,7 +122,8 @@ public:
     }
 
     for (const auto& v : vertices) {
-      out.positions.insert(out.positions.end(), {v.x, v.y, v.z, v.weights[0], v.weights[1], v.weights[2], v.weights[3]});
+      out.positions.insert(out.positions.end(),
+                           {v.x, v.y, v.z, v.weights[0], v.weights[1], v.weights[2], v.weights[3]});
       for (int16_t id : v.ids) out.bones.push_back(boneById.at(uint32_t(int32_t(id))));
     }
     struct Key {
@@ -133,7 +134,8 @@ public:
     struct Hash {
       size_t operator()(const Key& k) const
       {
-        return std::hash<uint64_t>()((uint64_t(k.n[0]) << 32 | k.n[1]) ^ (uint64_t(k.n[2]) << 21) ^ uint64_t(k.position));
+        return std::hash<uint64_t>()((uint64_t(k.n[0]) << 32 | k.n[1]) ^ (uint64_t(k.n[2]) << 21) ^
+                                     uint64_t(k.position));
       }
     };
     std::unordered_map<Key, int32_t, Hash> normals;
@@ -247,8 +249,9 @@ int main(int argc, char** argv)
   std::printf("\nA POL model of 100,000 triangles (%zu bytes), our time / peer time (goal 4 or less):\n",
               File(100000).size());
   reporter.PrintRatio("load / plain loop", "PolLoad/100000", "PlainLoop/100000");
-  std::printf("Growth with the triangle count, ours (goal 12 or less) and the peer's beside it; 10,000 triangles\n"
-              "fit the processor's caches, 100,000 and more do not:\n");
+  std::printf(
+      "Growth with the triangle count, ours (goal 12 or less) and the peer's beside it; 10,000 triangles\n"
+      "fit the processor's caches, 100,000 and more do not:\n");
   reporter.PrintRatio("load 1M / load 100k", "PolLoad/1000000", "PolLoad/100000");
   reporter.PrintRatio("plain loop 1M / plain loop 100k", "PlainLoop/1000000", "PlainLoop/100000");
   reporter.PrintRatio("load 100k / load 10k", "PolLoad/100000", "PolLoad/10000");

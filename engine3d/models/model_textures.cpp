@@ -84,4 +84,9 @@ data::CModelData* LoadPolyModel(data::CResourceManager& manager, const std::stri
   return nullptr;
 }
 
+void RebindPolyModel(data::CModelData* model, IEXTreeReader* tree)
+{
+  if (model) static_cast<CPolyData*>(model)->ReapplyMeshExtraData(tree);
+}
+
 }  // namespace engine3d::models

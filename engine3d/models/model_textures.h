@@ -22,7 +22,9 @@ namespace engine3d::models {
 class CModelGameTexture : public IModelTexture {
 public:
   // Takes over the caller's reference.
-  explicit CModelGameTexture(data::CGameTexture* texture) : m_texture(common::CRef<data::CGameTexture>::Adopt(texture)) {}
+  explicit CModelGameTexture(data::CGameTexture* texture) : m_texture(common::CRef<data::CGameTexture>::Adopt(texture))
+  {
+  }
 
   const std::string& GetName() const override { return m_texture->GetName(); }
   int GetWidth() const override { return Source() ? Source()->GetWidth() : 0; }
@@ -102,5 +104,8 @@ private:
 data::CModelData* LoadPolyModel(data::CResourceManager& manager, const std::string& name,
                                 std::span<const uint8_t> bytes, IEXTreeReader* tree, const std::string& path,
                                 int loadFlag);
+
+// Definitions set again at run time: the settings of a model LoadPolyModel made.
+void RebindPolyModel(data::CModelData* model, IEXTreeReader* tree);
 
 }  // namespace engine3d::models

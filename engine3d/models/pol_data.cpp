@@ -119,11 +119,11 @@ public:
     }
     std::span<const uint8_t> alphas, extras;
     int32_t alphaCount = 0, extraCount = 0;
-    if (m_version >= 2 && (!ReadCount(m_in, alphaCount, 1, "alpha count") ||
-                           !m_in.Take(size_t(alphaCount), alphas, "alphas")))
+    if (m_version >= 2 &&
+        (!ReadCount(m_in, alphaCount, 1, "alpha count") || !m_in.Take(size_t(alphaCount), alphas, "alphas")))
       return false;
-    if (m_version >= 3 && (!ReadCount(m_in, extraCount, 1, "extra byte count") ||
-                           !m_in.Take(size_t(extraCount), extras, "extra bytes")))
+    if (m_version >= 3 &&
+        (!ReadCount(m_in, extraCount, 1, "extra byte count") || !m_in.Take(size_t(extraCount), extras, "extra bytes")))
       return false;
     o.secondUV = b > 0;
     o.thirdUV = c > 0 && extraCount > 0;
@@ -148,7 +148,8 @@ public:
         if (colours.empty()) {
           f.colours[k] = 0xFFFFFFFFu;
         } else {
-          if (colourIndex[k] < 0 || colourIndex[k] >= colourCount) return m_in.Fail("colour index", "outside the table");
+          if (colourIndex[k] < 0 || colourIndex[k] >= colourCount)
+            return m_in.Fail("colour index", "outside the table");
           f.colours[k] = colours[size_t(colourIndex[k])];
         }
         if (alphaCount > 0) {
@@ -230,7 +231,8 @@ private:
         if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
       f.sortKey = key;
     }
-    std::sort(o.faces.begin(), o.faces.end(), [](const CPOLFace& a, const CPOLFace& b) { return a.sortKey < b.sortKey; });
+    std::sort(o.faces.begin(), o.faces.end(),
+              [](const CPOLFace& a, const CPOLFace& b) { return a.sortKey < b.sortKey; });
     for (auto& v : o.vertices) {
       if (v.weights.size() < 5) continue;
       // Total order for the sort: a NaN weight counts as the smallest.
@@ -335,9 +337,10 @@ bool CPOLData::Load(std::span<const uint8_t> bytes, const ErrorReporter& report)
       for (const auto& v : o.vertices)
         if (v.weights.empty()) {
           if (report)
-            report(Format(common::SJIS("ボーンが存在するPOLデータにおいて、ボーン関連づけが存在しない頂点が含まれていました\n\n"
-                                       "オブジェクト名 = [%s]"),
-                          o.name));
+            report(Format(
+                common::SJIS("ボーンが存在するPOLデータにおいて、ボーン関連づけが存在しない頂点が含まれていました\n\n"
+                             "オブジェクト名 = [%s]"),
+                o.name));
           return false;
         }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/data/model_loaders.h"
 #include "engine3d/models/pol_data.h"
 #include "engine3d/models/poly_material.h"
 #include "engine3d/models/poly_mesh.h"
-#include "engine3d/data/model_loaders.h"
 
 class IEXTreeReader;
 

@@ -178,8 +178,7 @@ int64_t CPolyMaterialList::GetTextureMemory() const
   CollectTextures(textures);
   int64_t total = 0;
   for (const IModelTexture* t : textures)
-    if (t->GetSourceSurface())
-      total += static_cast<int64_t>(double(int64_t(t->GetWidth()) * t->GetHeight() * 4) * 1.5);
+    if (t->GetSourceSurface()) total += static_cast<int64_t>(double(int64_t(t->GetWidth()) * t->GetHeight() * 4) * 1.5);
   return total;
 }
 

@@ -5,7 +5,9 @@
 
 #include <map>
 
+// The data layer's fixture uses the texture manager without including it.
 #include "engine3d/data/game_texture.h"
+
 #include "../data/resource_fixture.h"
 #include "engine3d/data/poly_model_writer.h"
 #include "engine3d/models/model_textures.h"
@@ -42,7 +44,8 @@ TEST_F(ModelDataTest, TwoSmallTexturesShareOneCombinedTexture)
   CResourceManager& manager = Open(true);
   manager.CreateTextureManager();
   tw::PolModel pol;
-  pol.materials = {{"a", false, {{"a.png", 1}}, {}}, {"b", false, {{"b.png", 1}}, {}}, {"big", false, {{"big.png", 1}}, {}}};
+  pol.materials = {
+      {"a", false, {{"a.png", 1}}, {}}, {"b", false, {{"b.png", 1}}, {}}, {"big", false, {{"big.png", 1}}, {}}};
   pol.objects = {Inside("qa", 0), Inside("qb", 1), Inside("qbig", 2)};
   const std::vector<uint8_t> bytes = tw::WritePol(pol);
   auto* model = static_cast<CPolyData*>(LoadPolyModel(manager, "m", bytes, nullptr, "m\\m.pol", 0));

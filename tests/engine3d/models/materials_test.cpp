@@ -18,7 +18,10 @@ namespace tw = testsupport::writers;
 
 class FakeTexture : public IModelTexture {
 public:
-  FakeTexture(std::string name, int w, int h, bool alpha = false) : m_name(std::move(name)), m_w(w), m_h(h), m_alpha(alpha) {}
+  FakeTexture(std::string name, int w, int h, bool alpha = false)
+      : m_name(std::move(name)), m_w(w), m_h(h), m_alpha(alpha)
+  {
+  }
   const std::string& GetName() const override { return m_name; }
   int GetWidth() const override { return m_w; }
   int GetHeight() const override { return m_h; }
@@ -54,7 +57,10 @@ public:
     const auto it = textures.find(path);
     return it == textures.end() ? nullptr : it->second;
   }
-  void Add(const std::string& path, int w = 64, int h = 64) { textures[path] = std::make_shared<FakeTexture>(path, w, h); }
+  void Add(const std::string& path, int w = 64, int h = 64)
+  {
+    textures[path] = std::make_shared<FakeTexture>(path, w, h);
+  }
 
   std::map<std::string, ModelTextureRef> textures;
   std::map<std::string, ModelTextureRef> frames;
@@ -78,7 +84,10 @@ public:
         if (s == t.GetSourceSurface()) return true;
     return false;
   }
-  void Build() override { std::erase_if(m_lists, [](const auto& l) { return l.size() < 2; }); }
+  void Build() override
+  {
+    std::erase_if(m_lists, [](const auto& l) { return l.size() < 2; });
+  }
   int GetCount() const override { return int(m_lists.size()); }
   int GetSurfaceCount(int k) const override { return int(m_lists[size_t(k)].size()); }
   bool GetUVRect(int k, const IModelTexture& t, float& su, float& ou, float& sv, float& ov) const override
@@ -140,7 +149,8 @@ TEST(PolyMaterial, FindSpriteFlagAndTextureNames)
   CPolyMaterial* child1 = multi->Children()[1].get();
   ASSERT_TRUE(list.Set(1, std::move(multi)));
   EXPECT_FALSE(list.Set(1, std::make_unique<CPolyMaterial>("x", false, std::vector<CPolyTexture>{})));
-  ASSERT_TRUE(list.Set(1000, std::make_unique<CPolyMaterial>("Combine(0) Numof(2)", false, std::vector<CPolyTexture>{})));
+  ASSERT_TRUE(
+      list.Set(1000, std::make_unique<CPolyMaterial>("Combine(0) Numof(2)", false, std::vector<CPolyTexture>{})));
   EXPECT_EQ(list.Find(1, 1), child1);
   EXPECT_EQ(list.Find(1, 5)->GetName(), "c0");  // out of range: the first child
   EXPECT_EQ(list.Find(1000, 3)->GetName(), "Combine(0) Numof(2)");
@@ -186,7 +196,8 @@ TEST(PolyMaterial, TexturesLoadFromTheModelFolder)
     std::string message;
   } cases[] = {
       {{{"l2.png", 7}}, "ライトマップテクスチャ【 data\\m\\l2.png 】\nの読み込みに失敗しました"},
-      {{{"n.png", 8}, {"na.png", 11}}, "法線テクスチャ【 data\\m\\n.png / data\\m\\na.png 】\nの読み込みに失敗しました"},
+      {{{"n.png", 8}, {"na.png", 11}},
+       "法線テクスチャ【 data\\m\\n.png / data\\m\\na.png 】\nの読み込みに失敗しました"},
       {{{"n.png", 8}}, "法線テクスチャ【 data\\m\\n.png 】\nの読み込みに失敗しました"},
   };
   for (const auto& c : cases) {
@@ -258,7 +269,7 @@ TEST(PolyData, TangentsWhenAMaterialHasANormalMap)
   pol.materials = {{"n", false, {{"n.png", 8}}, {}}};
   tw::PolObject o = Quad("q", 0);
   o.vertices.push_back({5, 5, 5, {}});  // used by no face: the fallback
-  tw::PolFace flat;                        // all V equal: T is zero
+  tw::PolFace flat;                     // all V equal: T is zero
   flat.vertices[0] = 3, flat.vertices[1] = 3, flat.vertices[2] = 3;
   o.faces.push_back(flat);
   pol.objects = {o};

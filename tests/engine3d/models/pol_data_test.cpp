@@ -51,25 +51,22 @@ tw::PolModel Full(uint32_t version)
 
 struct Gated {
   uint32_t version;
-  bool secondUV;      // set B is read
-  bool thirdUV;       // set C and extra bytes are read
-  uint32_t colour0;   // corner 0: colour table entry 0, alpha entry 1 from version 2
+  bool secondUV;     // set B is read
+  bool thirdUV;      // set C and extra bytes are read
+  uint32_t colour0;  // corner 0: colour table entry 0, alpha entry 1 from version 2
   uint32_t colour1;
   uint8_t extra2;
-  size_t uvFloats;    // the UV table
-  float scaleU;       // texture scales from version 3
+  size_t uvFloats;  // the UV table
+  float scaleU;     // texture scales from version 3
 };
 
 TEST(POLData, FieldsFollowTheVersion)
 {
   // Float colours: 1.0, 0.5, 0.0 -> FF 7F 00 with alpha FF; 0.2, 0.4, 0.6 -> 33 66 99.
   const Gated cases[] = {
-      {0, false, false, 0xFFFF7F00u, 0xFF336699u, 0, 2, 1.0f},
-      {1, true, false, 0xFFFF7F00u, 0xFF336699u, 0, 4, 1.0f},
-      {2, true, false, 0xCD223344u, 0xAB667788u, 0, 4, 1.0f},
-      {3, true, true, 0xCD223344u, 0xAB667788u, 6, 6, 2.0f},
-      {4, true, true, 0xCD223344u, 0xAB667788u, 6, 6, 2.0f},
-      {5, true, true, 0xCD223344u, 0xAB667788u, 6, 6, 2.0f},
+      {0, false, false, 0xFFFF7F00u, 0xFF336699u, 0, 2, 1.0f}, {1, true, false, 0xFFFF7F00u, 0xFF336699u, 0, 4, 1.0f},
+      {2, true, false, 0xCD223344u, 0xAB667788u, 0, 4, 1.0f},  {3, true, true, 0xCD223344u, 0xAB667788u, 6, 6, 2.0f},
+      {4, true, true, 0xCD223344u, 0xAB667788u, 6, 6, 2.0f},   {5, true, true, 0xCD223344u, 0xAB667788u, 6, 6, 2.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
@@ -203,7 +200,8 @@ TEST(POLData, AVertexWithoutWeightsFailsWhenBonesExist)
   EXPECT_FALSE(pol.Load(tw::WritePol(m), [&](const std::string& text) { messages.push_back(text); }));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(common::ToUtf8(messages[0]),
-            "ボーンが存在するPOLデータにおいて、ボーン関連づけが存在しない頂点が含まれていました\n\nオブジェクト名 = [arm_L]");
+            "ボーンが存在するPOLデータにおいて、ボーン関連づけが存在しない頂点が含まれていました\n\nオブジェクト名 = "
+            "[arm_L]");
   m.bones.clear();  // without bones the same vertex is fine
   CPOLData plain;
   EXPECT_TRUE(plain.Load(tw::WritePol(m)));
@@ -266,8 +264,10 @@ TEST(POLData, DamagedFilesFail)
   add("face count", [](tw::PolModel& m) { m.objects[0]->faceCount = 0x7FFFFFFF; });
   add("negative face count", [](tw::PolModel& m) { m.objects[0]->faceCount = -5; });
   add("one face too many", [](tw::PolModel& m) { m.objects[0]->faceCount = 2; });
-  add("cut in the bones", [](tw::PolModel&) {}, 3);
-  add("cut in the header", [](tw::PolModel&) {}, 200);
+  add(
+      "cut in the bones", [](tw::PolModel&) {}, 3);
+  add(
+      "cut in the header", [](tw::PolModel&) {}, 200);
   add("nested word", [](tw::PolModel& m) { m.version = 1, m.objects[0]->nestedWord = 0; });
   add("deep materials", [](tw::PolModel& m) {
     tw::PolMaterial mat{"m", false, {}, {}};

@@ -112,7 +112,7 @@ TEST(PolyData, RenderVerticesAreSharedByPositionNormalObjectAndGroup)
   tw::PolModel m;
   tw::PolObject o = Triangle("t");
   tw::PolFace second = o.faces[0];
-  second.uv[0][0] = 2;  // other UVs, same positions and normals
+  second.uv[0][0] = 2;           // other UVs, same positions and normals
   second.normals[1][0] = -0.0f;  // equals 0.0
   o.faces.push_back(second);
   tw::PolFace flipped = o.faces[0];
@@ -139,9 +139,9 @@ std::vector<int32_t> LinearIndices(const CPOLData& pol)
         const auto& n = f.normals[2 - k];
         const RenderVertex v{n.x, n.y, n.z, base + f.vertices[2 - k], int32_t(oi), 0};
         size_t i = 0;
-        while (i < table.size() && !(table[i].nx == v.nx && table[i].ny == v.ny && table[i].nz == v.nz &&
-                                     table[i].position == v.position && table[i].object == v.object &&
-                                     table[i].group == v.group))
+        while (i < table.size() &&
+               !(table[i].nx == v.nx && table[i].ny == v.ny && table[i].nz == v.nz && table[i].position == v.position &&
+                 table[i].object == v.object && table[i].group == v.group))
           ++i;
         if (i == table.size()) table.push_back(v);
         indices.push_back(int32_t(i));
@@ -191,7 +191,8 @@ TEST(PolyData, BadIndicesFail)
 TEST(PolyData, MultiMaterialFacesMakeOneMeshPerSubMaterial)
 {
   tw::PolModel m;
-  m.materials = {{"plain", false, {}, {}}, {"multi", true, {}, {{"s0", false, {}, {}}, {"s1", false, {}, {}}, {"s2(sprite)", false, {}, {}}}}};
+  m.materials = {{"plain", false, {}, {}},
+                 {"multi", true, {}, {{"s0", false, {}, {}}, {"s1", false, {}, {}}, {"s2(sprite)", false, {}, {}}}}};
   tw::PolObject o = Triangle("obj", 1);
   o.faces[0].subMaterial = 2;
   tw::PolFace zero = o.faces[0];
@@ -296,8 +297,9 @@ TEST(PolyData, MeshAdditionalDataSelectsByNameOrPart)
   };
   Model partial(m, defs.Node("Partial"));
   ASSERT_TRUE(partial.ok);
-  EXPECT_EQ(shadows(*partial), (std::map<std::string, bool>{
-                                   {"body", false}, {"body_a", false}, {"upper body", false}, {"head(nolighting)", true}}));
+  EXPECT_EQ(shadows(*partial),
+            (std::map<std::string, bool>{
+                {"body", false}, {"body_a", false}, {"upper body", false}, {"head(nolighting)", true}}));
   for (const auto& mesh : partial->GetMeshes()) {
     if (mesh->name == "head(nolighting)") {
       EXPECT_TRUE(mesh->lighting);
@@ -372,8 +374,8 @@ TEST(PolyData, MeshesSortStablyAndMergeUnderTheBoneLimit)
     return o;
   };
   m.materials = {{"a", false, {}, {}}, {"b", false, {}, {}}};
-  m.objects = {fan("x", range(0, 60), 1), fan("y(alpha)", range(0, 3)), fan("p", range(0, 60)),
-               fan("q", range(50, 60)), fan("r", range(55, 60))};
+  m.objects = {fan("x", range(0, 60), 1), fan("y(alpha)", range(0, 3)), fan("p", range(0, 60)), fan("q", range(50, 60)),
+               fan("r", range(55, 60))};
   Model sorted(m);
   ASSERT_TRUE(sorted.ok);
   std::vector<std::string> order;

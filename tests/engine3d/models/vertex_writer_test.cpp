@@ -55,8 +55,8 @@ TEST(WriteVertexList, EqualCornersShareOneVertex)
   same.uv[0][0] = -0.0f + 0.25f;
   EXPECT_EQ(list.Add(CWriteVertex(&same, {1, 2})), 0);
   for (size_t i = 0; i < others.size(); ++i) EXPECT_EQ(list.Add(CWriteVertex(&others[i], {1, 2})), int32_t(i + 1));
-  EXPECT_EQ(list.Add(CWriteVertex(&base, {1})), 11);      // fewer slots
-  EXPECT_EQ(list.Add(CWriteVertex(&base, {1, 3})), 12);   // another slot
+  EXPECT_EQ(list.Add(CWriteVertex(&base, {1})), 11);     // fewer slots
+  EXPECT_EQ(list.Add(CWriteVertex(&base, {1, 3})), 12);  // another slot
   EXPECT_EQ(list.Add(CWriteVertex(&others[3], {1, 2})), 4);
   // Corners without a record read as -1 and zeros; they share one vertex.
   EXPECT_EQ(list.Add(CWriteVertex()), 13);
@@ -76,7 +76,8 @@ TEST(WriteVertexList, WritesTheModelVertexLayout)
   tw::PolModel pol;
   pol.materials = {{"m", false, {}, {}}};
   tw::PolObject o;
-  o.vertices = {{10, 20, 30, {{0, 0.1f}, {1, 0.2f}, {2, 0.3f}, {3, 0.4f}}}, {1, 1, 1, {{0, 1.0f}}}, {0, 0, 0, {{1, 1.0f}}}};
+  o.vertices = {
+      {10, 20, 30, {{0, 0.1f}, {1, 0.2f}, {2, 0.3f}, {3, 0.4f}}}, {1, 1, 1, {{0, 1.0f}}}, {0, 0, 0, {{1, 1.0f}}}};
   o.uvA = {0.5f, 0.5f};
   tw::PolFace f;
   f.normals[2][0] = 0.6f, f.normals[2][1] = 0.8f, f.normals[2][2] = 0;
