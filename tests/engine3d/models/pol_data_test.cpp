@@ -135,7 +135,9 @@ TEST(POLData, MaterialTreesOfBothLayouts)
     ASSERT_EQ(mats[1]->children.size(), 2u);
     EXPECT_EQ(mats[1]->multiMaterial, version < 4);  // the flag is stored from version 4
     EXPECT_EQ(mats[1]->children[1]->textures[0].kind, 8);
-    if (version >= 4) EXPECT_EQ(mats[2]->children[0]->children[0]->name, "g");
+    if (version >= 4) {
+      EXPECT_EQ(mats[2]->children[0]->children[0]->name, "g");
+    }
   }
 }
 
