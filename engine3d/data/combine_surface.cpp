@@ -1,18 +1,24 @@
 // Quadrant packing of surfaces into combined surfaces.
 #include "engine3d/data/combine_surface.h"
 
+#include <bit>
+
 namespace engine3d::data {
 
 CCombineSurface::CCombineSurface(int width, int height) : m_width(width), m_height(height)
 {
-  if (width > 0 && height > 0) m_free[0].push_back({0, 0, width, height});
+  if (width > 0 && height > 0) {
+    m_free[0].push_back({0, 0, width, height});
+    m_freeLevels = 1;
+  }
 }
 
-int CCombineSurface::DeepestFittingLevel(int width, int height) const
+int CCombineSurface::DeepestFittingLevel(int combinedWidth, int combinedHeight, int width, int height)
 {
-  if (width < 1 || height < 1 || width > m_width / 2 || height > m_height / 2) return -1;
+  if (width < 1 || height < 1 || width > combinedWidth / 2 || height > combinedHeight / 2) return -1;
   int level = 0;
-  while (level + 1 < kLevels && (m_width >> (level + 1)) >= width && (m_height >> (level + 1)) >= height) ++level;
+  while (level + 1 < kLevels && (combinedWidth >> (level + 1)) >= width && (combinedHeight >> (level + 1)) >= height)
+    ++level;
   return level;
 }
 
@@ -21,15 +27,17 @@ bool CCombineSurface::FindCell(int width, int height, common::CRect& cell)
   // Every free rectangle of a deeper level is both narrower and lower than those above
   // it, so the best fit is the earliest freed rectangle of the deepest level that holds
   // the surface and has one.
-  int level = DeepestFittingLevel(width, height);
+  int level = DeepestFittingLevel(m_width, m_height, width, height);
   while (level >= 0 && m_free[static_cast<size_t>(level)].empty()) --level;
   if (level < 0) return false;
   common::CRect r = m_free[static_cast<size_t>(level)].front();
   m_free[static_cast<size_t>(level)].pop_front();
+  if (m_free[static_cast<size_t>(level)].empty()) m_freeLevels &= ~(1u << level);
   while (r.width / 2 >= width && r.height / 2 >= height) {
     const int w = r.width / 2;
     const int h = r.height / 2;
     auto& below = m_free[static_cast<size_t>(++level)];
+    m_freeLevels |= 1u << level;
     below.push_back({r.x + w, r.y, w, h});
     below.push_back({r.x, r.y + h, w, h});
     below.push_back({r.x + w, r.y + h, w, h});
@@ -72,6 +80,7 @@ void CCombineSurface::Finish()
   if (powerOfTwo(right) < m_width) m_width = powerOfTwo(right);
   if (powerOfTwo(bottom) < m_height) m_height = powerOfTwo(bottom);
   for (auto& level : m_free) level.clear();
+  m_freeLevels = 0;
 }
 
 const common::CRect* CCombineSurface::GetCell(ISurface* surface) const
@@ -112,19 +121,26 @@ ISurface* CCombineSurface::CreateCombinedSurface(ISurfaceFactory* factory, IGrap
   return out.Detach();
 }
 
-int CCombineSurfaceList::KindOf(ISurface* surface) { return (surface->HasColor() ? 1 : 0) | (surface->HasAlpha() ? 2 : 0); }
+int CCombineSurfaceList::KindOf(ISurface* surface)
+{
+  return (surface->HasColor() ? 1 : 0) | (surface->HasAlpha() ? 2 : 0);
+}
 
 void CCombineSurfaceList::UpdateIndex(size_t i)
 {
   const CCombineSurface& s = *m_surfaces[i];
   const int kind = (s.HasColor() ? 1 : 0) | (s.HasAlpha() ? 2 : 0);
-  for (int level = 0; level < CCombineSurface::kLevels; ++level) {
+  if (m_indexed.size() <= i) m_indexed.resize(i + 1, 0);
+  const uint32_t now = s.GetFreeLevels();
+  for (uint32_t changed = now ^ m_indexed[i]; changed; changed &= changed - 1) {
+    const int level = std::countr_zero(changed);
     auto& room = m_room[static_cast<size_t>(kind)][static_cast<size_t>(level)];
-    if (s.HasFreeAt(level))
+    if (now & (1u << level))
       room.insert(i);
     else
       room.erase(i);
   }
+  m_indexed[i] = now;
 }
 
 bool CCombineSurfaceList::Add(ISurface* surface)
@@ -134,8 +150,8 @@ bool CCombineSurfaceList::Add(ISurface* surface)
   // Every combined surface has one size until Build, so one level bound serves them all;
   // a combined surface asked in turn would take the surface exactly when it has a free
   // rectangle at that level or above.
-  const CCombineSurface probe(m_width, m_height);
-  const int deepest = probe.DeepestFittingLevel(surface->GetWidth(), surface->GetHeight());
+  const int deepest =
+      CCombineSurface::DeepestFittingLevel(m_width, m_height, surface->GetWidth(), surface->GetHeight());
   size_t from = 0;
   while (deepest >= 0) {
     size_t first = m_surfaces.size();
@@ -167,6 +183,7 @@ void CCombineSurfaceList::Build()
     kept.push_back(std::move(s));
   }
   m_surfaces = std::move(kept);
+  m_indexed.clear();
   for (auto& kind : m_room)
     for (auto& level : kind) level.clear();
 }

@@ -4,6 +4,7 @@
 // splitting free rectangles into quadrants: a surface gets a cell whose sides are the
 // combined surface's sides halved one or more times, the smallest such cell that is free.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -47,11 +48,12 @@ public:
   size_t GetSurfaceCount() const { return m_placed.size(); }
   // The cell of a placed surface, or null.
   const common::CRect* GetCell(ISurface* surface) const;
-  // Whether a free rectangle of this depth (0 = the whole surface, 1 = a quadrant, ...)
-  // is left; the list uses it to find the first combined surface with room.
-  bool HasFreeAt(int level) const { return level < kLevels && !m_free[static_cast<size_t>(level)].empty(); }
-  // The deepest level whose rectangles still hold a w x h surface; -1 when none does.
-  int DeepestFittingLevel(int width, int height) const;
+  // Bit k set while a free rectangle of depth k (0 = the whole surface, 1 = a quadrant,
+  // ...) is left; the list uses it to find the first combined surface with room.
+  uint32_t GetFreeLevels() const { return m_freeLevels; }
+  // The deepest level of a combined surface of the given size whose rectangles hold a
+  // w x h surface; -1 when none does (a side below 1 or above half the combined side).
+  static int DeepestFittingLevel(int combinedWidth, int combinedHeight, int width, int height);
 
   static constexpr int kLevels = 32;
 
@@ -68,6 +70,7 @@ private:
   // The free rectangles by depth: every free rectangle of one depth has the same size,
   // and each queue keeps the order in which its rectangles were freed.
   std::array<std::deque<common::CRect>, kLevels> m_free;
+  uint32_t m_freeLevels = 0;
   std::vector<CRegistedSurface> m_placed;
   std::unordered_map<ISurface*, size_t> m_index;  // surface -> entry of m_placed
 };
@@ -90,12 +93,13 @@ public:
 private:
   // The kind of surface a combined surface holds: colour and alpha flags as two bits.
   static int KindOf(ISurface* surface);
-  // Records which levels of combined surface i have free rectangles.
+  // Records which levels of combined surface i have free rectangles now.
   void UpdateIndex(size_t i);
 
   int m_width;
   int m_height;
   std::vector<std::unique_ptr<CCombineSurface>> m_surfaces;
+  std::vector<uint32_t> m_indexed;  // the free levels of each combined surface as indexed
   // For each kind and level, the combined surfaces with a free rectangle there: the first
   // that can take a surface is found without asking each one in turn.
   std::array<std::array<std::set<size_t>, CCombineSurface::kLevels>, 4> m_room;

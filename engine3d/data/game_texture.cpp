@@ -89,10 +89,9 @@ CGameTexture* CGameTextureManager::Get(const std::string& image, const std::stri
     return it->second;
   }
   auto* texture = new CGameTexture(m_manager, m_level);
-  const bool loaded = alphaMap.empty()
-                          ? (normal ? texture->LoadNormal(image) : texture->Load(image))
-                          : (normal ? texture->LoadNormalWithAlpha(image, alphaMap)
-                                    : texture->LoadWithAlpha(image, alphaMap));
+  const bool loaded = alphaMap.empty() ? (normal ? texture->LoadNormal(image) : texture->Load(image))
+                                       : (normal ? texture->LoadNormalWithAlpha(image, alphaMap)
+                                                 : texture->LoadWithAlpha(image, alphaMap));
   if (!loaded) {
     texture->Release();
     return nullptr;

@@ -11,9 +11,8 @@ namespace {
 // constants: scalars 0-7, light direction 8-10, three colours 11-19, scattering terms
 // 20-22, distance 23, a second direction 24-26, two colours 27-32.
 constexpr float kDefaults[33] = {
-    1.0f,  1.0f,  0.22f, 0.3f, 0.1f, 0.2f,  0.01f, 0.3f,  -1.0f, -1.0f, 1.0f,
-    1.2f,  1.2f,  1.2f,  0.5f, 0.5f, 0.5f,  0.3f,  0.3f,  0.3f,  0.25f, 1.25f,
-    0.05f, 140.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f,  0.5f,  0.5f,
+    1.0f, 1.0f, 0.22f, 0.3f,  0.1f,  0.2f,  0.01f,  0.3f,  -1.0f, -1.0f, 1.0f, 1.2f, 1.2f, 1.2f, 0.5f, 0.5f, 0.5f,
+    0.3f, 0.3f, 0.3f,  0.25f, 1.25f, 0.05f, 140.0f, -1.0f, -1.0f, 1.0f,  1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f,
 };
 
 bool InRange(int index) { return index >= 0 && index < litp::kValueCount; }

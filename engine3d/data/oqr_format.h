@@ -26,7 +26,7 @@ inline constexpr uint32_t kBlockVersion = 0;
 
 inline constexpr size_t kHeaderSize = 12;
 inline constexpr size_t kBlockHeaderSize = 16;
-// Three ints and the zero ending the name; version 2 adds the zero ending the alias.
+// The three ints of an index record; its name (and alias) follow.
 inline constexpr size_t kRecordFixedSize = 12;
 
 enum EEntryType : int32_t { kZlibBlock = 0, kStored = 1, kStoredAlt = 2 };

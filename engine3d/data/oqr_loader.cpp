@@ -34,7 +34,8 @@ std::string Unscramble(std::string stored)
 
 // Reads the index from the first bytes of a file of `fileSize` bytes. NeedMore when the
 // bytes ran out before the index did and the file has more.
-EIndexParse ParseIndex(std::span<const uint8_t> front, uint64_t fileSize, std::map<std::string, COQRData, std::less<>>& out)
+EIndexParse ParseIndex(std::span<const uint8_t> front, uint64_t fileSize,
+                       std::map<std::string, COQRData, std::less<>>& out)
 {
   out.clear();
   const EIndexParse cutShort = front.size() < fileSize ? EIndexParse::NeedMore : EIndexParse::Refused;
@@ -156,13 +157,10 @@ IMemory* COQRLoader::Read(std::string_view name)
   if (entry && !entry->alias.empty()) entry = Find(entry->alias);
   if (!entry) return nullptr;
   switch (entry->type) {
-  case oqr::kZlibBlock:
-    return ReadZlibBlock(*entry);
+  case oqr::kZlibBlock: return ReadZlibBlock(*entry);
   case oqr::kStored:
-  case oqr::kStoredAlt:
-    return ReadStored(*entry);
-  default:
-    return nullptr;
+  case oqr::kStoredAlt: return ReadStored(*entry);
+  default: return nullptr;
   }
 }
 

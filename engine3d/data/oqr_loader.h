@@ -23,8 +23,8 @@ namespace engine3d::data {
 // One index record.
 struct COQRData {
   int32_t offset = 0;
-  int32_t size = 0;  // stored entries only
-  int32_t type = 0;  // oqr::EEntryType; any other value is unreadable
+  int32_t size = 0;   // stored entries only
+  int32_t type = 0;   // oqr::EEntryType; any other value is unreadable
   std::string alias;  // plain name of the entry whose data this one shares; "" for none
 };
 

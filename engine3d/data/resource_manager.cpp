@@ -274,7 +274,8 @@ ISurface* CResourceManager::DecodeImage(const std::string& name, bool developmen
   return surface;
 }
 
-CResourceSurface* CResourceManager::LoadSurface(ESurfaceKind kind, const std::string& image, const std::string& alphaMap)
+CResourceSurface* CResourceManager::LoadSurface(ESurfaceKind kind, const std::string& image,
+                                                const std::string& alphaMap)
 {
   const bool withAlpha = kind == ESurfaceKind::kWithAlpha || kind == ESurfaceKind::kNormalWithAlpha;
   const bool normal = kind == ESurfaceKind::kNormal || kind == ESurfaceKind::kNormalWithAlpha;
@@ -293,10 +294,10 @@ CResourceSurface* CResourceManager::LoadSurface(ESurfaceKind kind, const std::st
     if (reportDecoding && undecodable) Report3DError(Format(decodeFailed, image.c_str()));
     return nullptr;
   }
-  common::CRef<ISurface> final;
+  common::CRef<ISurface> result;
   if (!withAlpha) {
-    final = normal ? common::CRef<ISurface>::Adopt(MakeNormalSurface(m_factory.Get(), m_graph, decoded.Get()))
-                   : decoded;
+    result =
+        normal ? common::CRef<ISurface>::Adopt(MakeNormalSurface(m_factory.Get(), m_graph, decoded.Get())) : decoded;
   } else {
     // The alpha map comes from where the image came from.
     if (development && !IsExistFile(alphaMap)) {
@@ -309,18 +310,18 @@ CResourceSurface* CResourceManager::LoadSurface(ESurfaceKind kind, const std::st
       return nullptr;
     }
     if (normal) {
-      final = common::CRef<ISurface>::Adopt(MergeNormalAlphaMap(m_factory.Get(), m_graph, decoded.Get(), map.Get()));
-      if (!final && reportDecoding)
-        Report3DError(Format(common::SJIS("【 %s 】\n【 %s 】\nサーフェス統合に失敗しました"), image.c_str(),
-                             alphaMap.c_str()));
+      result = common::CRef<ISurface>::Adopt(MergeNormalAlphaMap(m_factory.Get(), m_graph, decoded.Get(), map.Get()));
+      if (!result && reportDecoding)
+        Report3DError(
+            Format(common::SJIS("【 %s 】\n【 %s 】\nサーフェス統合に失敗しました"), image.c_str(), alphaMap.c_str()));
     } else {
       std::string error;
-      final = common::CRef<ISurface>::Adopt(MergeAlphaMap(m_factory.Get(), m_graph, decoded.Get(), map.Get(), &error));
+      result = common::CRef<ISurface>::Adopt(MergeAlphaMap(m_factory.Get(), m_graph, decoded.Get(), map.Get(), &error));
       if (!error.empty()) Report3DError(error);
     }
   }
-  if (!final) return nullptr;
-  auto* surface = new CResourceSurface(final.Detach());
+  if (!result) return nullptr;
+  auto* surface = new CResourceSurface(result.Detach());
   surface->SetPurgeList(&m_surfaceCache, key);
   if (m_surfaceCache.Add(key, surface)) return surface;
   surface->Release();

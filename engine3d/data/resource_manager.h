@@ -48,9 +48,9 @@ struct CResourceData {
 };
 
 // Derived file names of a resource folder.
-std::string MakePolyFilePath(std::string_view name);                      // name\<last>.pol
+std::string MakePolyFilePath(std::string_view name);                              // name\<last>.pol
 std::string MakeMotionFilePath(std::string_view model, std::string_view motion);  // model\motion.mot
-std::string MakeParticleEffectFilePath(std::string_view name);            // name\<last>.3de
+std::string MakeParticleEffectFilePath(std::string_view name);                    // name\<last>.3de
 
 class CResourceManager {
 public:

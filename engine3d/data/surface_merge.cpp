@@ -41,7 +41,8 @@ void AlphaFromByte(ISurface* destination, ISurface* map, int step, int byte, boo
 
 ISurface* MergeWith(ISurfaceFactory* factory, IGraph* graph, ISurface* image, ISurface* map, bool inverted)
 {
-  auto merged = common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(image->GetWidth(), image->GetHeight(), 32));
+  auto merged =
+      common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(image->GetWidth(), image->GetHeight(), 32));
   if (!merged || !CopyColorChannels(graph, merged.Get(), image)) return nullptr;
   if (!(inverted ? CopyInvertedAlphaFromMap(merged.Get(), map) : CopyAlphaFromMap(merged.Get(), map))) return nullptr;
   return merged.Detach();
@@ -56,8 +57,7 @@ bool CopyColorChannels(IGraph* graph, ISurface* destination, ISurface* source)
   const int height = destination->GetHeight();
   if (!source->HasColor()) return graph && graph->FillColorAlpha(destination, 0, 0, width, height, 255, 255, 255, 255);
   switch (source->GetBitsPerPixel()) {
-  case 32:
-    return graph && graph->Copy(destination, 0, 0, source, 0, 0, width, height);
+  case 32: return graph && graph->Copy(destination, 0, 0, source, 0, 0, width, height);
   case 24:
     EachPixel(destination, source, 3, [](uint8_t* d, const uint8_t* s) {
       d[0] = s[0];
@@ -68,8 +68,7 @@ bool CopyColorChannels(IGraph* graph, ISurface* destination, ISurface* source)
   case 8:
     EachPixel(destination, source, 1, [](uint8_t* d, const uint8_t* s) { d[0] = d[1] = d[2] = s[0]; });
     return true;
-  default:
-    return true;
+  default: return true;
   }
 }
 
@@ -117,8 +116,8 @@ ISurface* MergeAlphaMap(ISurfaceFactory* factory, IGraph* graph, ISurface* image
   if (!factory || !image || !map || !image->HasColor()) return nullptr;
   if (!SameSize(image, map)) {
     if (error)
-      *error = Format(common::SJIS("統合されるテクスチャのサイズが一致しません。%d x %d != %d x %d"),
-                       image->GetWidth(), image->GetHeight(), map->GetWidth(), map->GetHeight());
+      *error = Format(common::SJIS("統合されるテクスチャのサイズが一致しません。%d x %d != %d x %d"), image->GetWidth(),
+                      image->GetHeight(), map->GetWidth(), map->GetHeight());
     return nullptr;
   }
   return MergeWith(factory, graph, image, map, false);

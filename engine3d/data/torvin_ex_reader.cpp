@@ -74,8 +74,9 @@ bool CTorvinEXReader::Reload()
   for (auto& [key, entry] : m_readers) {
     // A folder's reader is read from its file by name: a definition reader whose load
     // failed forgets its source, and the folder would stay empty after the file is mended.
-    const bool read = entry.file.empty() ? entry.reader->Reload()
-                                         : static_cast<exfile::CEXReader*>(entry.reader.Get())->LoadTextFile(entry.file);
+    const bool read = entry.file.empty()
+                          ? entry.reader->Reload()
+                          : static_cast<exfile::CEXReader*>(entry.reader.Get())->LoadTextFile(entry.file);
     if (read) continue;
     usernotice::ShowMessageBox(common::SJIS("３Ｄ外部定義ファイル（") + key + common::SJIS("）の解析に失敗しました。"));
     failed = true;

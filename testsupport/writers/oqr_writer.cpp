@@ -23,18 +23,19 @@ void WriteName(fileimage::CFileImageMaker& out, uint32_t version, const std::str
   out.WriteByte(0);
 }
 
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes)
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes, int level)
 {
   uLongf length = compressBound(static_cast<uLong>(bytes.size()));
   std::vector<uint8_t> stream(length);
-  compress2(stream.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), 6);
+  compress2(stream.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), level);
   stream.resize(length);
   return stream;
 }
 
 }  // namespace
 
-std::vector<uint8_t> OQRArchive(uint32_t version, const std::vector<OQREntry>& entries, OQRLayout* layout)
+std::vector<uint8_t> OQRArchive(uint32_t version, const std::vector<OQREntry>& entries, OQRLayout* layout,
+                                int zlibLevel)
 {
   fileimage::CFileImageMaker out;
   out.WriteText(oqr::kSignature);
@@ -57,7 +58,7 @@ std::vector<uint8_t> OQRArchive(uint32_t version, const std::vector<OQREntry>& e
     blocks.push_back(bytes.size());
     PutInt32(bytes, records[i], static_cast<int32_t>(bytes.size()));
     if (e.type == oqr::kZlibBlock) {
-      const std::vector<uint8_t> stream = Deflate(e.bytes);
+      const std::vector<uint8_t> stream = Deflate(e.bytes, zlibLevel);
       fileimage::CFileImageMaker block;
       block.WriteText(oqr::kBlockTag);
       block.WriteByte(0);

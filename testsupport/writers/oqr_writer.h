@@ -22,8 +22,10 @@ struct OQRLayout {
   std::vector<size_t> blocks;   // data of entry i (a zlib block's header for type 0)
 };
 
-// Header, index in the given order, then the data blocks in the same order.
-std::vector<uint8_t> OQRArchive(uint32_t version, const std::vector<OQREntry>& entries, OQRLayout* layout = nullptr);
+// Header, index in the given order, then the data blocks in the same order; zlib blocks
+// deflated at the given level.
+std::vector<uint8_t> OQRArchive(uint32_t version, const std::vector<OQREntry>& entries, OQRLayout* layout = nullptr,
+                                int zlibLevel = 6);
 
 // The fields of a zlib block's header, relative to the block.
 enum OQRBlockField : size_t { kOQRBlockTag = 0, kOQRBlockVersion = 4, kOQRInflatedSize = 8, kOQRStoredSize = 12 };

@@ -31,9 +31,7 @@ TEST(CombineSurface, CellsOfSingleSurfaces)
   } cases[] = {
       {512, 512, "0,0 512x512"},  // the top-left quadrant
       {100, 60, "0,0 128x128"},   // both sides halve together until one would be too small
-      {3, 200, "0,0 256x256"},
-      {1, 1, "0,0 1x1"},
-      {513, 10, "none"},  // above half the width
+      {3, 200, "0,0 256x256"},   {1, 1, "0,0 1x1"}, {513, 10, "none"},  // above half the width
       {10, 513, "none"},
   };
   for (const Case& c : cases) {
@@ -181,7 +179,9 @@ TEST(CombineSurface, SameCellsAsTheWholeFreeListSearched)
       common::CRect a, b;
       const bool found = linear.Find(w, h, b);
       ASSERT_EQ(combined.FindCell(w, h, a), found) << i;
-      if (found) ASSERT_EQ(Cell(&a), Cell(&b)) << i;
+      if (found) {
+        ASSERT_EQ(Cell(&a), Cell(&b)) << i;
+      }
     }
   }
 }

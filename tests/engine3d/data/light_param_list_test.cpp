@@ -13,10 +13,10 @@ using engine3d::data::CLightParamList;
 namespace litp = engine3d::data::litp;
 using testsupport::writers::LitpFile;
 
-constexpr float kDefaults[41] = {1.0f,  1.0f,  0.22f, 0.3f,   0.1f,  0.2f,  0.01f, 0.3f, -1.0f, -1.0f, 1.0f,
-                                 1.2f,  1.2f,  1.2f,  0.5f,   0.5f,  0.5f,  0.3f,  0.3f, 0.3f,  0.25f, 1.25f,
-                                 0.05f, 140.f, -1.0f, -1.0f,  1.0f,  1.0f,  1.0f,  1.0f, 0.5f,  0.5f,  0.5f,
-                                 0,     0,     0,     0,      0,     0,     0,     0};
+constexpr float kDefaults[41] = {1.0f,  1.0f,  0.22f, 0.3f,  0.1f, 0.2f, 0.01f, 0.3f, -1.0f, -1.0f, 1.0f,
+                                 1.2f,  1.2f,  1.2f,  0.5f,  0.5f, 0.5f, 0.3f,  0.3f, 0.3f,  0.25f, 1.25f,
+                                 0.05f, 140.f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f,  1.0f, 0.5f,  0.5f,  0.5f,
+                                 0,     0,     0,     0,     0,    0,    0,     0};
 
 std::vector<float> Numbered(float base)
 {
@@ -75,7 +75,8 @@ TEST(LightParamList, RefusedFilesKeepTheDefaultsOfWhatWasNotRead)
     list.Set(0, 99.0f);  // a load starts from the defaults
     EXPECT_FALSE(Load(list, c.bytes)) << c.what;
     for (int i = 0; i < 41; ++i)
-      EXPECT_EQ(list.Get(i), i < c.valuesRead ? 7.0f + static_cast<float>(i) * 0.5f : kDefaults[i]) << c.what << " " << i;
+      EXPECT_EQ(list.Get(i), i < c.valuesRead ? 7.0f + static_cast<float>(i) * 0.5f : kDefaults[i])
+          << c.what << " " << i;
   }
 }
 

@@ -118,8 +118,8 @@ TEST_F(OQRLoaderTest, NamesCompareWithOnlyAToZLowerCased)
     std::optional<Bytes> bytes;
   };
   const Case cases[] = {
-      {"model\\chair.pol", Bytes{1}},     {"MODEL\\CHAIR.pol", Bytes{1}},  {"TEXTURE\\WOOD.PNG", Bytes{2}},
-      {"\x83\x41\\tex.png", Bytes{3}},    {"\x83\x41\\TEX.PNG", Bytes{3}}, {"\x83\x61\\TEX.png", Bytes{4}},
+      {"model\\chair.pol", Bytes{1}},    {"MODEL\\CHAIR.pol", Bytes{1}},  {"TEXTURE\\WOOD.PNG", Bytes{2}},
+      {"\x83\x41\\tex.png", Bytes{3}},   {"\x83\x41\\TEX.PNG", Bytes{3}}, {"\x83\x61\\TEX.png", Bytes{4}},
       {"model\\chair.po", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -283,7 +283,8 @@ TEST_F(OQRLoaderTest, DamagedEntriesReadAsNull)
       {"stored offset negative", storedRecord, INT32_MIN, "stored.bin"},
       {"stored size negative", storedRecord + 4, -1, "stored.bin"},
       {"stored size huge", storedRecord + 4, 0x7FFFFFF0, "stored.bin"},
-      {"stored size one past the end", storedRecord + 4, end - static_cast<int32_t>(layout.blocks[1]) + 1, "stored.bin"},
+      {"stored size one past the end", storedRecord + 4, end - static_cast<int32_t>(layout.blocks[1]) + 1,
+       "stored.bin"},
   };
   for (const Case& c : cases) {
     Bytes bytes = good;
@@ -315,7 +316,8 @@ TEST_F(OQRLoaderTest, TwoThreadsReadAtOnce)
 {
   std::vector<OQREntry> entries;
   for (int i = 0; i < 8; ++i)
-    entries.push_back({"e" + std::to_string(i), Pattern(2000 + static_cast<size_t>(i), static_cast<uint8_t>(i)), i % 2, ""});
+    entries.push_back(
+        {"e" + std::to_string(i), Pattern(2000 + static_cast<size_t>(i), static_cast<uint8_t>(i)), i % 2, ""});
   COQRLoader loader;
   ASSERT_TRUE(loader.Open(Put(OQRArchive(2, entries))));
   auto readAll = [&](int& wrong) {
@@ -338,8 +340,8 @@ TEST_F(OQRLoaderTest, SeedsReadWithoutHarm)
   for (const auto& [name, bytes] : testsupport::writers::OQRSeeds()) {
     COQRLoader loader;
     if (!loader.Open(Put(bytes))) continue;
-    for (const char* entry : {"model\\chair.pol", "texture\\wood.png", "light\\room.litp", "model\\chair2.pol",
-                              "model\\lost.pol"})
+    for (const char* entry :
+         {"model\\chair.pol", "texture\\wood.png", "light\\room.litp", "model\\chair2.pol", "model\\lost.pol"})
       ReadBytes(loader, entry);
   }
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("oqr_archive", testsupport::writers::OQRSeeds()),

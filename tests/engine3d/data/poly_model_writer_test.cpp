@@ -33,10 +33,7 @@ struct Model {
   uint32_t bones = 99;
 };
 
-bool ReadVector(fileimage::CByteReader& in, S3D& v)
-{
-  return in.F32(v.x, "x") && in.F32(v.y, "y") && in.F32(v.z, "z");
-}
+bool ReadVector(fileimage::CByteReader& in, S3D& v) { return in.F32(v.x, "x") && in.F32(v.y, "y") && in.F32(v.z, "z"); }
 
 // Reads the image as the model loader will: every count checked against the bytes left.
 bool ReadModel(const std::vector<uint8_t>& image, Model& model)
@@ -58,8 +55,7 @@ bool ReadModel(const std::vector<uint8_t>& image, Model& model)
     if (!in.U32(count, "vertices") || !in.CheckCount(count, 14, "vertices")) return false;
     for (uint32_t i = 0; i < count; ++i) {
       uint16_t weights = 1;
-      if (!ReadVector(in, object.positions.emplace_back()) || !in.U16(weights, "weights") || weights != 0)
-        return false;
+      if (!ReadVector(in, object.positions.emplace_back()) || !in.U16(weights, "weights") || weights != 0) return false;
     }
     if (!in.U32(u, "uv count") || u != 3) return false;
     for (int i = 0; i < 6; ++i) {
@@ -170,8 +166,8 @@ TEST(PolyModelWriter, EmptyListsMismatchAndColourBytes)
   EXPECT_EQ(untouched, (std::vector<uint8_t>{1, 2, 3}));
 
   // (1, 0.5, 0, 1) is 0xFFFF7F00, stored 00 7F FF FF.
-  ASSERT_TRUE(WritePolyModelImage(Corners(3), std::vector<SFloatColor>(3, SFloatColor{1.0f, 0.5f, 0.0f, 1.0f}), false,
-                                  image));
+  ASSERT_TRUE(
+      WritePolyModelImage(Corners(3), std::vector<SFloatColor>(3, SFloatColor{1.0f, 0.5f, 0.0f, 1.0f}), false, image));
   Model model;
   ASSERT_TRUE(ReadModel(image, model));
   EXPECT_EQ(model.objects[0].colours[0], 0xFFFF7F00u);

@@ -90,6 +90,14 @@ struct FakeDebugMode final : korv43vm::IDebugMode {
   bool IsDebugMode() override { return on; }
 };
 
+// An archive entry; every field past the bytes optional.
+struct ArchiveEntry {
+  std::string name;
+  std::vector<uint8_t> bytes;
+  int32_t type = 1;
+  std::string alias = {};
+};
+
 inline std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 inline std::vector<uint8_t> Png(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int colorType = 6)
@@ -129,9 +137,11 @@ protected:
     std::filesystem::remove_all(m_root);
   }
 
-  void WriteArchive(const std::vector<OQREntry>& entries, uint32_t version = 2)
+  void WriteArchive(const std::vector<ArchiveEntry>& entries, uint32_t version = 2)
   {
-    const std::vector<uint8_t> bytes = testsupport::writers::OQRArchive(version, entries);
+    std::vector<OQREntry> records;
+    for (const ArchiveEntry& e : entries) records.push_back({e.name, e.bytes, e.type, e.alias});
+    const std::vector<uint8_t> bytes = testsupport::writers::OQRArchive(version, records);
     std::ofstream(m_root / "game" / "Data" / "3DData.red", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
@@ -147,8 +157,7 @@ protected:
   CResourceManager& Open(bool debug)
   {
     m_debug.on = debug;
-    m_manager = std::make_unique<CResourceManager>(m_factory.Get(), &m_graph,
-                                                   m_decoder.Get(), &m_debug);
+    m_manager = std::make_unique<CResourceManager>(m_factory.Get(), &m_graph, m_decoder.Get(), &m_debug);
     m_manager->SetModelLoaders(&m_loaders);
     EXPECT_TRUE(m_manager->Open(Folder("game"), Folder("dev")));
     return *m_manager;

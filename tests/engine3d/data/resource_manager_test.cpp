@@ -5,8 +5,8 @@
 
 #include "engine3d/data/game_texture.h"
 #include "engine3d/data/light_param_list.h"
-#include "testsupport/writers/litp_writer.h"
 #include "tests/engine3d/data/resource_fixture.h"
+#include "testsupport/writers/litp_writer.h"
 
 namespace {
 
@@ -124,7 +124,9 @@ TEST_F(ResourceTest, ClearingLeavesHeldObjectsAliveWithoutBackPointers)
 
 TEST_F(ResourceTest, MotionsKeyedByModelAndFailedLoadsAreNotCached)
 {
-  WriteArchive({{"a\\walk.mot", TextBytes("a walks")}, {"b\\walk.mot", TextBytes("b walks")}, {"x\\x.pol", TextBytes("broken")}});
+  WriteArchive({{"a\\walk.mot", TextBytes("a walks")},
+                {"b\\walk.mot", TextBytes("b walks")},
+                {"x\\x.pol", TextBytes("broken")}});
   CResourceManager& resources = Open(false);
   EXPECT_EQ(ModelText(resources.GetMotionData("a", "walk")), "a walks");
   EXPECT_EQ(ModelText(resources.GetMotionData("b", "walk")), "b walks");
@@ -243,8 +245,8 @@ TEST_F(ResourceTest, LightParametersAndBuiltModels)
   EXPECT_EQ(resources.LoadLightParamList("old.litp"), nullptr);
 
   // A triangle list goes to the model loader as its model image, and is not cached.
-  CModelData* built = resources.BuildPolyData({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}},
-                                              true);
+  CModelData* built =
+      resources.BuildPolyData({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, true);
   ASSERT_TRUE(built);
   ASSERT_GE(m_loaders.lastBytes.size(), 4u);
   EXPECT_EQ(std::string(m_loaders.lastBytes.begin(), m_loaders.lastBytes.begin() + 3), "POL");

@@ -49,15 +49,15 @@ TEST_F(SurfaceMerge, AlphaFromEveryKindOfMap)
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto merged = common::CRef<ISurface>::Adopt(MergeAlphaMap(factory.Get(), &graph, image.Get(), c.map.Get(), nullptr));
+    auto merged =
+        common::CRef<ISurface>::Adopt(MergeAlphaMap(factory.Get(), &graph, image.Get(), c.map.Get(), nullptr));
     ASSERT_TRUE(merged);
     EXPECT_TRUE(merged->HasAlpha());
     const uint8_t* p = merged->GetPixelAddress(1, 1);
     EXPECT_EQ(p[0], 10);
     EXPECT_EQ(p[2], 30);
     EXPECT_EQ(p[3], c.alpha);
-    auto normal =
-        common::CRef<ISurface>::Adopt(MergeNormalAlphaMap(factory.Get(), &graph, image.Get(), c.map.Get()));
+    auto normal = common::CRef<ISurface>::Adopt(MergeNormalAlphaMap(factory.Get(), &graph, image.Get(), c.map.Get()));
     ASSERT_TRUE(normal);
     EXPECT_EQ(normal->GetPixelAddress(0, 1)[3], c.invertedAlpha);
   }

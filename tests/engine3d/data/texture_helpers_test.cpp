@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/graph/graph.h"
-#include "testsupport/gpu/golden_compare.h"
 #include "tests/engine3d/data/data_fixtures.h"
+#include "testsupport/gpu/golden_compare.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ Picture ReferenceShrink(const Picture& in, int dw, int dh)
       int64_t sums[4] = {0, 0, 0, 0};
       for (int j = 0; j < in.height; ++j)
         for (int i = 0; i < in.width; ++i) {
-          const int64_t ox = std::max<int64_t>(0, std::min<int64_t>((i + 1) * dw, (x + 1) * sw) -
-                                                       std::max<int64_t>(i * dw, x * sw));
-          const int64_t oy = std::max<int64_t>(0, std::min<int64_t>((j + 1) * dh, (y + 1) * sh) -
-                                                       std::max<int64_t>(j * dh, y * sh));
+          const int64_t ox =
+              std::max<int64_t>(0, std::min<int64_t>((i + 1) * dw, (x + 1) * sw) - std::max<int64_t>(i * dw, x * sw));
+          const int64_t oy =
+              std::max<int64_t>(0, std::min<int64_t>((j + 1) * dh, (y + 1) * sh) - std::max<int64_t>(j * dh, y * sh));
           for (int c = 0; c < 4; ++c) sums[c] += ox * oy * in.At(i, j)[c];
         }
       for (int c = 0; c < 4; ++c) out.At(x, y)[c] = static_cast<uint8_t>(sums[c] / (sw * sh));

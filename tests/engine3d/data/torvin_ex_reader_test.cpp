@@ -93,17 +93,17 @@ TEST_F(TorvinEXReaderTest, EachFolderWithADefinitionFileBecomesAKey)
     int value;  // GetInt with the default -1
   };
   const Case cases[] = {
-      {".x", 1, 1},                            // the base folder's own file: the empty key
-      {"model\\chair", 6, -1},                 // a bare key is a tree
-      {"model\\chair.mesh", 7, -1},            // an inner tree of the folder's definitions
-      {"model\\chair.mesh.alpha", 1, 5},       //
-      {"model\\chair.mesh.lod.near", 1, 2},    //
-      {"model\\chair.scale", 2, 1},            // a float read as an int
-      {"model\\chair.y", 0, -1},               // the folder's second file
-      {"model\\table.w", 1, 3},                // capital extension
-      {"model\\lamp.v", 0, -1},                //
-      {"model\\sofa.x", 0, -1},                // no such folder
-      {"x", 0, -1},                            // no key "x"
+      {".x", 1, 1},                          // the base folder's own file: the empty key
+      {"model\\chair", 6, -1},               // a bare key is a tree
+      {"model\\chair.mesh", 7, -1},          // an inner tree of the folder's definitions
+      {"model\\chair.mesh.alpha", 1, 5},     //
+      {"model\\chair.mesh.lod.near", 1, 2},  //
+      {"model\\chair.scale", 2, 1},          // a float read as an int
+      {"model\\chair.y", 0, -1},             // the folder's second file
+      {"model\\table.w", 1, 3},              // capital extension
+      {"model\\lamp.v", 0, -1},              //
+      {"model\\sofa.x", 0, -1},              // no such folder
+      {"x", 0, -1},                          // no key "x"
   };
   for (const Case& c : cases) {
     EXPECT_EQ(reader->GetType(c.name), c.type) << c.name;
@@ -144,7 +144,8 @@ TEST_F(TorvinEXReaderTest, AFileThatDoesNotParseIsShownAndLeftOut)
   auto* reader = new CTorvinEXReader(Base());
   EXPECT_EQ(Keys(*reader), std::vector<std::string>{"b"});
   ASSERT_EQ(m_boxes.shown.size(), 1u);
-  EXPECT_EQ(m_boxes.shown[0].text.rfind(common::SJIS("外部定義の解析に失敗しました。"), 0), 0u) << m_boxes.shown[0].text;
+  EXPECT_EQ(m_boxes.shown[0].text.rfind(common::SJIS("外部定義の解析に失敗しました。"), 0), 0u)
+      << m_boxes.shown[0].text;
   reader->Release();
 }
 
@@ -208,7 +209,8 @@ TEST_F(TorvinEXReaderTest, NamesItDoesNotHoldFallThroughAList)
   IEXReaderList* list = exfile::CreateEXReaderList();
   list->AddFirst(new CTorvinEXReader(Base()));
   const std::string compiled = "v = 7\nmodel = 8";
-  list->AddLast(exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(compiled.data()), compiled.size()));
+  list->AddLast(
+      exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(compiled.data()), compiled.size()));
   EXPECT_EQ(list->GetInt("model.v", 0), 1);
   EXPECT_EQ(list->GetInt("v", 0), 7);
   EXPECT_EQ(list->GetInt("other.v", 5), 5);
