@@ -112,7 +112,10 @@ public:
       f.key = std::numeric_limits<float>::infinity();
       for (int32_t i : f.v) f.key = std::min(f.key, vertices[size_t(i)].y);
     }
-    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.key < b.key; });
+    // By key, equal keys in file order.
+    std::vector<std::pair<float, uint32_t>> order(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) order[i] = {faces[i].key, uint32_t(i)};
+    std::sort(order.begin(), order.end());
     std::unordered_map<uint32_t, int32_t> boneById;
     const int32_t boneCount = I32();
     for (int32_t b = 0; b < boneCount; ++b) {
@@ -139,8 +142,9 @@ public:
       }
     };
     std::unordered_map<Key, int32_t, Hash> normals;
-    for (const auto& f : faces)
+    for (const auto& [key, index] : order)
       for (int k = 0; k < 3; ++k) {
+        const Face& f = faces[index];
         const int c = 2 - k;
         const Key key{{std::bit_cast<uint32_t>(f.n[3 * c]), std::bit_cast<uint32_t>(f.n[3 * c + 1]),
                        std::bit_cast<uint32_t>(f.n[3 * c + 2])},

@@ -231,8 +231,15 @@ private:
         if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
       f.sortKey = key;
     }
-    std::sort(o.faces.begin(), o.faces.end(),
-              [](const CPOLFace& a, const CPOLFace& b) { return a.sortKey < b.sortKey; });
+    // Keys sorted beside their face numbers, then the faces moved once: faces of equal keys
+    // keep their file order.
+    std::vector<std::pair<float, uint32_t>> order(o.faces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {o.faces[i].sortKey, uint32_t(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<CPOLFace> sorted;
+    sorted.reserve(order.size());
+    for (const auto& [key, index] : order) sorted.push_back(std::move(o.faces[index]));
+    o.faces = std::move(sorted);
     for (auto& v : o.vertices) {
       if (v.weights.size() < 5) continue;
       // Total order for the sort: a NaN weight counts as the smallest.

@@ -219,6 +219,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
           return mesh;
         };
         auto mesh = start();
+        mesh->faces.reserve(list.size());
         // Bone indices are below kBoneIndexCount (checked above).
         std::vector<uint8_t> isUsed(kBoneIndexCount, 0);
         std::vector<int32_t> used, added;
