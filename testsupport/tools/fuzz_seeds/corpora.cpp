@@ -27,6 +27,7 @@
 #include "testsupport/writers/adv_images.h"
 #include "testsupport/writers/litp_writer.h"
 #include "testsupport/writers/oqr_writer.h"
+#include "testsupport/writers/pol_writer.h"
 #include "testsupport/writers/seed_dcf.h"
 #include "testsupport/writers/seed_pictures.h"
 #include "testsupport/writers/shader_archive_writer.h"
@@ -112,6 +113,12 @@ const std::vector<Corpus>& Corpora()
       {"parts_messages", testsupport::parts::PartsMessageSeeds},
       {"parts_save_data", testsupport::parts::SaveDataSeeds},
       {"pass_register_file", testsupport::writers::PsrSeeds},
+      {"pol_model",
+       [] {
+         SeedFiles files;
+         for (const auto& s : testsupport::writers::PolSeeds()) files.emplace_back(s.name, s.bytes);
+         return files;
+       }},
       {"program_image",
        [] {
          SeedFiles files;

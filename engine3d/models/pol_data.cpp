@@ -1,0 +1,387 @@
+#include "engine3d/models/pol_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "foundation/common/sjis.h"
+#include "foundation/fileimage/byte_reader.h"
+#include "foundation/format/format.h"
+
+namespace engine3d::models {
+namespace {
+
+using fileimage::CByteReader;
+
+constexpr uint32_t kObjectBody = 0;
+constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
+
+// A count that must not be negative and whose records (each at least `record` bytes)
+// must fit in what is left.
+bool ReadCount(CByteReader& in, int32_t& count, size_t record, const char* field)
+{
+  if (!in.I32(count, field)) return false;
+  if (count < 0) return in.Fail(field, "negative count");
+  return in.CheckCount(static_cast<uint64_t>(count), record, field);
+}
+
+class PolReader {
+public:
+  PolReader(CByteReader& in, uint32_t version, float& maxSquaredDistance)
+      : m_in(in), m_version(version), m_maxSquared(maxSquaredDistance)
+  {
+  }
+
+  bool Textures(std::vector<CPOLTexture>& out)
+  {
+    int32_t count;
+    if (!ReadCount(m_in, count, m_version >= 3 ? 13 : 5, "texture count")) return false;
+    out.resize(static_cast<size_t>(count));
+    for (auto& t : out) {
+      uint32_t kind;
+      if (!m_in.CString(t.name, "texture name") || !m_in.U32(kind, "texture kind")) return false;
+      t.kind = static_cast<int32_t>(kind);
+      if (m_version >= 3 && (!m_in.F32(t.scaleU, "texture scale u") || !m_in.F32(t.scaleV, "texture scale v")))
+        return false;
+    }
+    return true;
+  }
+
+  // Versions 0-3: materials with one level of sub-materials.
+  bool FlatMaterials(std::vector<std::unique_ptr<CPOLMaterial>>& out)
+  {
+    int32_t count;
+    if (!m_in.I32(count, "material count")) return false;
+    if (count > 0 && !m_in.CheckCount(uint64_t(count), 9, "material count")) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      auto m = std::make_unique<CPOLMaterial>();
+      int32_t subCount;
+      if (!m_in.CString(m->name, "material name") || !Textures(m->textures) ||
+          !m_in.I32(subCount, "sub-material count"))
+        return false;
+      m->multiMaterial = subCount != 0;
+      if (subCount > 0 && !m_in.CheckCount(uint64_t(subCount), 5, "sub-material count")) return false;
+      for (int32_t s = 0; s < subCount; ++s) {
+        auto child = std::make_unique<CPOLMaterial>();
+        if (!m_in.CString(child->name, "sub-material name") || !Textures(child->textures)) return false;
+        m->children.push_back(std::move(child));
+      }
+      out.push_back(std::move(m));
+    }
+    return true;
+  }
+
+  // Versions 4-5: material records nest to any depth up to the reader's limit.
+  bool TreeMaterials(std::vector<std::unique_ptr<CPOLMaterial>>& out, int depth)
+  {
+    int32_t count;
+    if (!m_in.I32(count, "material count")) return false;
+    if (count <= 0) return true;
+    if (depth > CPOLData::kMaxMaterialDepth) return m_in.Fail("material record", "nested too deep");
+    if (!m_in.CheckCount(uint64_t(count), 13, "material count")) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      auto m = std::make_unique<CPOLMaterial>();
+      uint32_t multi;
+      if (!m_in.CString(m->name, "material name") || !m_in.U32(multi, "multi-material flag") ||
+          !Textures(m->textures) || !TreeMaterials(m->children, depth + 1))
+        return false;
+      m->multiMaterial = multi != 0;
+      out.push_back(std::move(m));
+    }
+    return true;
+  }
+
+  bool Body(CPOLObject& o)
+  {
+    if (!m_in.CString(o.name, "object name") || !m_in.I32(o.material, "material index")) return false;
+    if (!Vertices(o)) return false;
+    int32_t a = 0, b = 0, c = 0;
+    if (!ReadCount(m_in, a, 8, "uv count a")) return false;
+    if (!UVs(o, a)) return false;
+    if (m_version >= 1 && (!ReadCount(m_in, b, 8, "uv count b") || !UVs(o, b))) return false;
+    if (m_version >= 3 && (!ReadCount(m_in, c, 8, "uv count c") || !UVs(o, c))) return false;
+
+    std::vector<uint32_t> colours;
+    int32_t colourCount;
+    if (!ReadCount(m_in, colourCount, m_version >= 2 ? 4 : 12, "colour count")) return false;
+    colours.resize(size_t(colourCount));
+    for (auto& colour : colours) {
+      if (m_version >= 2) {
+        if (!m_in.U32(colour, "colour")) return false;
+      } else {
+        math3d::SFloatColor f;
+        f.a = 1.0f;
+        if (!m_in.F32(f.r, "colour red") || !m_in.F32(f.g, "colour green") || !m_in.F32(f.b, "colour blue"))
+          return false;
+        colour = math3d::ColorToARGB(f);
+      }
+    }
+    std::span<const uint8_t> alphas, extras;
+    int32_t alphaCount = 0, extraCount = 0;
+    if (m_version >= 2 &&
+        (!ReadCount(m_in, alphaCount, 1, "alpha count") || !m_in.Take(size_t(alphaCount), alphas, "alphas")))
+      return false;
+    if (m_version >= 3 &&
+        (!ReadCount(m_in, extraCount, 1, "extra byte count") || !m_in.Take(size_t(extraCount), extras, "extra bytes")))
+      return false;
+    o.secondUV = b > 0;
+    o.thirdUV = c > 0 && extraCount > 0;
+
+    const size_t faceSize = 4 * (3 + 3 + (b > 0 ? 3 : 0) + (c > 0 ? 3 : 0) + 3 + (alphaCount > 0 ? 3 : 0) +
+                                 (extraCount > 0 ? 3 : 0) + 9 + 1);
+    int32_t faceCount;
+    if (!ReadCount(m_in, faceCount, faceSize, "face count")) return false;
+    o.faces.resize(size_t(faceCount));
+    for (auto& f : o.faces) {
+      int32_t colourIndex[3], alphaIndex[3] = {}, extraIndex[3] = {};
+      if (!Ints(f.vertices, "vertex index") || !Ints(f.uv[0], "uv index")) return false;
+      if (b > 0 && !Ints(f.uv[1], "uv index 2")) return false;
+      if (c > 0 && !Ints(f.uv[2], "uv index 3")) return false;
+      if (!Ints(colourIndex, "colour index")) return false;
+      if (alphaCount > 0 && !Ints(alphaIndex, "alpha index")) return false;
+      if (extraCount > 0 && !Ints(extraIndex, "extra byte index")) return false;
+      for (auto& n : f.normals)
+        if (!m_in.F32(n.x, "normal") || !m_in.F32(n.y, "normal") || !m_in.F32(n.z, "normal")) return false;
+      if (!m_in.I32(f.subMaterial, "sub-material index")) return false;
+      for (int k = 0; k < 3; ++k) {
+        if (colours.empty()) {
+          f.colours[k] = 0xFFFFFFFFu;
+        } else {
+          if (colourIndex[k] < 0 || colourIndex[k] >= colourCount)
+            return m_in.Fail("colour index", "outside the table");
+          f.colours[k] = colours[size_t(colourIndex[k])];
+        }
+        if (alphaCount > 0) {
+          if (alphaIndex[k] < 0 || alphaIndex[k] >= alphaCount) return m_in.Fail("alpha index", "outside the table");
+          f.colours[k] = (f.colours[k] & 0x00FFFFFFu) | uint32_t(alphas[size_t(alphaIndex[k])]) << 24;
+        }
+        if (extraCount > 0) {
+          if (extraIndex[k] < 0 || extraIndex[k] >= extraCount) return m_in.Fail("extra byte index", "outside 0..D-1");
+          f.extra[k] = extras[size_t(extraIndex[k])];
+        }
+      }
+    }
+    Finish(o);
+    return true;
+  }
+
+private:
+  bool Ints(int32_t (&out)[3], const char* field)
+  {
+    return m_in.I32(out[0], field) && m_in.I32(out[1], field) && m_in.I32(out[2], field);
+  }
+
+  bool Vertices(CPOLObject& o)
+  {
+    const bool wide = m_version < 2;  // i32 weight counts and bone ids in versions 0 and 1
+    int32_t count;
+    if (!ReadCount(m_in, count, wide ? 16 : 14, "vertex count")) return false;
+    o.vertices.resize(size_t(count));
+    for (auto& v : o.vertices) {
+      if (!m_in.F32(v.x, "position") || !m_in.F32(v.y, "position") || !m_in.F32(v.z, "position")) return false;
+      v.x *= CPOLData::kScale;
+      v.y *= CPOLData::kScale;
+      v.z *= CPOLData::kScale;
+      m_maxSquared = std::max(m_maxSquared, v.x * v.x + v.y * v.y + v.z * v.z);
+      int32_t weights;
+      if (wide) {
+        if (!ReadCount(m_in, weights, 8, "weight count")) return false;
+      } else {
+        int16_t narrow;
+        if (!m_in.I16(narrow, "weight count")) return false;
+        if (narrow < 0) return m_in.Fail("weight count", "negative count");
+        weights = narrow;
+        if (!m_in.CheckCount(uint64_t(weights), 6, "weight count")) return false;
+      }
+      v.weights.resize(size_t(weights));
+      float sum = 0;
+      for (auto& w : v.weights) {
+        if (wide) {
+          if (!m_in.I32(w.boneId, "bone id")) return false;
+        } else {
+          int16_t id;
+          if (!m_in.I16(id, "bone id")) return false;
+          w.boneId = id;
+        }
+        if (!m_in.F32(w.weight, "weight")) return false;
+        sum += w.weight;
+      }
+      if (!v.weights.empty() && (sum < 0.95f || sum > 1.05f) && sum > 0)
+        for (auto& w : v.weights) w.weight /= sum;
+    }
+    return true;
+  }
+
+  bool UVs(CPOLObject& o, int32_t count)
+  {
+    const size_t start = o.uvs.size();
+    o.uvs.resize(start + 2 * size_t(count));
+    for (size_t i = start; i < o.uvs.size(); ++i)
+      if (!m_in.F32(o.uvs[i], "uv")) return false;
+    return true;
+  }
+
+  // Faces by ascending lowest corner, and at most four weights a vertex.
+  static void Finish(CPOLObject& o)
+  {
+    for (auto& f : o.faces) {
+      float key = std::numeric_limits<float>::infinity();  // NaN positions never lower it
+      for (int32_t v : f.vertices)
+        if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
+      f.sortKey = key;
+    }
+    // Keys sorted beside their face numbers, then the faces moved once: faces of equal keys
+    // keep their file order.
+    std::vector<std::pair<float, uint32_t>> order(o.faces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {o.faces[i].sortKey, uint32_t(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<CPOLFace> sorted;
+    sorted.reserve(order.size());
+    for (const auto& [key, index] : order) sorted.push_back(std::move(o.faces[index]));
+    o.faces = std::move(sorted);
+    for (auto& v : o.vertices) {
+      if (v.weights.size() < 5) continue;
+      // Total order for the sort: a NaN weight counts as the smallest.
+      const auto value = [](const CPOLWeight& w) {
+        return std::isnan(w.weight) ? -std::numeric_limits<float>::infinity() : w.weight;
+      };
+      std::stable_sort(v.weights.begin(), v.weights.end(),
+                       [&](const CPOLWeight& a, const CPOLWeight& b) { return value(a) > value(b); });
+      v.weights.resize(4);
+      float sum = 0;
+      for (const auto& w : v.weights) sum += w.weight;
+      const float scale = 1.0f / sum;
+      for (auto& w : v.weights) w.weight *= scale;
+    }
+  }
+
+  CByteReader& m_in;
+  uint32_t m_version;
+  float& m_maxSquared;
+};
+
+// True when following parents from any bone never comes back to a bone already on the path.
+bool ParentsFormNoCycle(const std::vector<CPOLBone>& bones)
+{
+  // 0 unvisited, 1 on the current path, 2 known to reach a root.
+  std::vector<uint8_t> state(bones.size(), 0);
+  for (size_t start = 0; start < bones.size(); ++start) {
+    size_t b = start;
+    while (state[b] == 0) {
+      state[b] = 1;
+      if (bones[b].parent < 0) break;
+      b = size_t(bones[b].parent);
+    }
+    if (state[b] == 1 && bones[b].parent >= 0) return false;
+    for (size_t p = start; state[p] == 1;) {
+      state[p] = 2;
+      if (bones[p].parent < 0) break;
+      p = size_t(bones[p].parent);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CPOLData::Load(std::span<const uint8_t> bytes, const ErrorReporter& report)
+{
+  CByteReader in(bytes, "POL");
+  std::string magic;
+  uint32_t version;
+  if (!in.CString(magic, "magic") || magic != "POL" || !in.U32(version, "version") || version > kLastVersion)
+    return false;
+  m_version = int32_t(version);
+  m_maxSquaredDistance = 0;
+  m_materials.clear();
+  m_objects.clear();
+  m_bones.clear();
+
+  PolReader reader(in, version, m_maxSquaredDistance);
+  if (!(version >= 4 ? reader.TreeMaterials(m_materials, 1) : reader.FlatMaterials(m_materials))) return false;
+
+  int32_t objectCount;
+  if (!in.I32(objectCount, "object count")) return false;
+  if (objectCount > 0 && !in.CheckCount(uint64_t(objectCount), 4, "object count")) return false;
+  for (int32_t i = 0; i < objectCount; ++i) {
+    uint32_t marker;
+    if (!in.U32(marker, "object marker")) return false;
+    if (marker == kEmptySlot) continue;
+    if (marker != kObjectBody) return false;
+    CPOLObject object;
+    if (!reader.Body(object)) return false;
+    m_objects.push_back(std::move(object));
+    if (version >= 2) continue;
+    // Versions 0 and 1: a block of nested bodies, read (they count towards the radius)
+    // and dropped.
+    uint32_t word;
+    int32_t nested;
+    if (!in.U32(word, "nested block") || word != 1 || !ReadCount(in, nested, 4, "nested count")) return false;
+    for (int32_t n = 0; n < nested; ++n) {
+      CPOLObject dropped;
+      if (!in.U32(word, "nested marker") || word != 0 || !reader.Body(dropped)) return false;
+    }
+  }
+
+  int32_t boneCount;
+  if (!ReadCount(in, boneCount, 37, "bone count")) return false;
+  m_bones.resize(size_t(boneCount));
+  for (auto& b : m_bones) {
+    auto& t = b.pose.translation;
+    auto& q = b.pose.rotation;
+    if (!in.CString(b.name, "bone name") || !in.U32(b.id, "bone id") || !in.U32(b.parentId, "parent id") ||
+        !in.F32(t.x, "translation") || !in.F32(t.y, "translation") || !in.F32(t.z, "translation") ||
+        !in.F32(q.w, "rotation") || !in.F32(q.x, "rotation") || !in.F32(q.y, "rotation") || !in.F32(q.z, "rotation"))
+      return false;
+    t.x *= kScale;
+    t.y *= kScale;
+    t.z *= kScale;
+  }
+
+  if (!m_bones.empty())
+    for (const auto& o : m_objects)
+      for (const auto& v : o.vertices)
+        if (v.weights.empty()) {
+          if (report)
+            report(Format(
+                common::SJIS("ボーンが存在するPOLデータにおいて、ボーン関連づけが存在しない頂点が含まれていました\n\n"
+                             "オブジェクト名 = [%s]"),
+                o.name));
+          return false;
+        }
+
+  std::unordered_map<uint32_t, int32_t> byId;
+  for (size_t i = m_bones.size(); i-- > 0;) byId[m_bones[i].id] = int32_t(i);  // the first bone of an id wins
+  const auto find = [&](uint32_t id) {
+    const auto it = byId.find(id);
+    return it == byId.end() ? -1 : it->second;
+  };
+  for (auto& b : m_bones) b.parent = find(b.parentId);
+  if (!ParentsFormNoCycle(m_bones)) return false;
+  for (auto& o : m_objects)
+    for (auto& v : o.vertices)
+      for (auto& w : v.weights) w.bonePosition = find(uint32_t(w.boneId));
+  return true;
+}
+
+const CPOLVertex* CPOLData::GetVertex(int object, int vertex) const
+{
+  if (object < 0 || object >= GetObjectCount()) return nullptr;
+  const auto& v = m_objects[size_t(object)].vertices;
+  return vertex >= 0 && size_t(vertex) < v.size() ? &v[size_t(vertex)] : nullptr;
+}
+
+const CPOLFace* CPOLData::GetFace(int object, int face) const
+{
+  if (object < 0 || object >= GetObjectCount()) return nullptr;
+  const auto& f = m_objects[size_t(object)].faces;
+  return face >= 0 && size_t(face) < f.size() ? &f[size_t(face)] : nullptr;
+}
+
+const CPOLBone* CPOLData::GetBone(int bone) const
+{
+  return bone >= 0 && bone < GetBoneCount() ? &m_bones[size_t(bone)] : nullptr;
+}
+
+}  // namespace engine3d::models

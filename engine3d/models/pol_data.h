@@ -1,0 +1,118 @@
+#pragma once
+// CPOLData reads a whole POL model image (versions 0 to 5) from memory: the material
+// tree with its texture names, the objects (triangle meshes with per-vertex bone weights,
+// UV table, colours and per-corner normals) and the bones. Its one client is the render
+// model, which converts the result and then throws the reader away.
+//
+// Every read goes through the bounds-checked byte reader; every count is compared with
+// the bytes left before anything is sized. A load that fails leaves the reader in an
+// unspecified state; only the message of a vertex without weights is reported (through
+// the reporter given to Load), every other failure is silent.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine3d/models/sqt.h"
+
+namespace engine3d::models {
+
+// Receives the one message a failed load shows (code page 932 text).
+using ErrorReporter = std::function<void(const std::string& message)>;
+
+// Texture kinds the render model acts on; other values are kept without effect.
+enum TextureKind : int32_t {
+  kTextureColour = 1,
+  kTextureColourAlpha = 6,
+  kTextureLightMap = 7,
+  kTextureNormalMap = 8,
+  kTextureNormalAlpha = 11,
+};
+
+struct CPOLTexture {
+  std::string name;
+  int32_t kind = 0;
+  float scaleU = 1.0f;
+  float scaleV = 1.0f;
+};
+
+struct CPOLMaterial {
+  std::string name;
+  bool multiMaterial = false;
+  std::vector<CPOLTexture> textures;
+  std::vector<std::unique_ptr<CPOLMaterial>> children;
+};
+
+struct CPOLWeight {
+  int32_t boneId = 0;
+  int32_t bonePosition = -1;  // index in the bone list, -1 when no bone has the id
+  float weight = 0.0f;
+};
+
+struct CPOLVertex {
+  float x = 0, y = 0, z = 0;  // scaled
+  std::vector<CPOLWeight> weights;
+};
+
+struct CPOLFace {
+  int32_t vertices[3] = {};
+  int32_t uv[3][3] = {};  // [set][corner], absolute positions in the object's UV table
+  uint32_t colours[3] = {};
+  uint8_t extra[3] = {};
+  math3d::S3D normals[3];
+  int32_t subMaterial = 0;
+  float sortKey = 0;  // the smallest y of the three corner positions
+};
+
+struct CPOLObject {
+  std::string name;
+  int32_t material = 0;
+  std::vector<CPOLVertex> vertices;
+  std::vector<float> uvs;  // u, v pairs: set A, then B, then C
+  std::vector<CPOLFace> faces;
+  bool secondUV = false;  // B > 0
+  bool thirdUV = false;   // C > 0 and D > 0
+};
+
+struct CPOLBone {
+  std::string name;
+  uint32_t id = 0;
+  uint32_t parentId = 0;
+  CSQT pose;
+  int32_t parent = -1;  // the first bone whose id is parentId, -1 when none
+};
+
+class CPOLData {
+public:
+  static constexpr float kScale = 0.0254f;
+  static constexpr uint32_t kLastVersion = 5;
+  // Material records may nest this deep (top level 1); deeper trees are refused.
+  static constexpr int kMaxMaterialDepth = 32;
+
+  // True on success; called once on a new reader. The bytes are only borrowed.
+  bool Load(std::span<const uint8_t> bytes, const ErrorReporter& report = {});
+
+  int32_t GetVersion() const { return m_version; }
+  float GetMaxSquaredDistance() const { return m_maxSquaredDistance; }
+  const std::vector<std::unique_ptr<CPOLMaterial>>& GetMaterials() const { return m_materials; }
+  const std::vector<CPOLObject>& GetObjects() const { return m_objects; }
+  const std::vector<CPOLBone>& GetBones() const { return m_bones; }
+
+  int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  int GetBoneCount() const { return static_cast<int>(m_bones.size()); }
+  // Null for indices out of range.
+  const CPOLVertex* GetVertex(int object, int vertex) const;
+  const CPOLFace* GetFace(int object, int face) const;
+  const CPOLBone* GetBone(int bone) const;
+
+private:
+  int32_t m_version = -1;
+  float m_maxSquaredDistance = 0;
+  std::vector<std::unique_ptr<CPOLMaterial>> m_materials;
+  std::vector<CPOLObject> m_objects;
+  std::vector<CPOLBone> m_bones;
+};
+
+}  // namespace engine3d::models
