@@ -5,8 +5,9 @@
 // pixel-exact hit test. A CG from the CG manager's cache is bound shared; the first pixel
 // write makes a private copy (decided by the surface's reference count), so a cached CG is
 // never altered. Every operation answers false (changing nothing) without a drawable.
-// A surface joins the list of the sprite services in place when it is made, so that their
-// owner can let go of all its drawables before the renderer ends.
+// A surface works through the sprite services it is made with (borrowed) and joins their
+// list when it is made, so that their owner can let go of all its drawables before the
+// renderer ends.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +21,8 @@
 #include "parts/sprites/surface_area.h"
 
 namespace parts::sprites {
+
+struct SSpriteServices;
 
 // What part of the bound picture a draw state shows, in texels, after the flips.
 struct SSourceRect {
@@ -63,7 +66,7 @@ private:
 
 class CSpriteSurface {
 public:
-  CSpriteSurface();
+  explicit CSpriteSurface(const SSpriteServices& services);
   ~CSpriteSurface();
   CSpriteSurface(const CSpriteSurface&) = delete;
   CSpriteSurface& operator=(const CSpriteSurface&) = delete;
@@ -145,6 +148,7 @@ public:
   int32_t GetHeight() const;
   bool IsVisible() const { return m_visible; }
   bool IsShown() const { return m_shown; }
+  const SSpriteServices& GetServices() const { return *m_services; }
 
 private:
   bool BindLoaded(ISurface* picture);
@@ -294,10 +298,11 @@ private:
   friend class CSpriteSurfaceList;
   CSpriteSurface** m_pointedFrom = nullptr;
   CSpriteSurface* m_next = nullptr;
+  const SSpriteServices* m_services;
 };
 
 // A new surface of the same kind and size as `source` (colour and alpha, colour only,
-// alpha only); null for a source with neither.
-ISurface* CreateSurfaceLike(ISurface* source, int32_t width, int32_t height);
+// alpha only), made by the services' factory; null for a source with neither.
+ISurface* CreateSurfaceLike(const SSpriteServices& services, ISurface* source, int32_t width, int32_t height);
 
 }  // namespace parts::sprites
