@@ -65,7 +65,8 @@ protected:
         testsupport::archive::WriteArchiveV3({{{"red", testsupport::writers::WritePng(Solid(12, 10, 255, 0, 0))},
                                                {"green", testsupport::writers::WritePng(Solid(10, 8, 0, 255, 0, 160))},
                                                {"back", testsupport::writers::WritePng(Solid(40, 30, 20, 30, 40))}}})));
-    ASSERT_TRUE(cgmanager::InitGlobalManager(&m_main, [](const std::string&) {}));
+    ASSERT_TRUE(
+        cgmanager::InitGlobalManager(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
     m_services = services;

@@ -85,7 +85,8 @@ protected:
         (m_folder / "gameCG.opk").string(),
         testsupport::archive::WriteArchiveV3({{{"holed", testsupport::writers::WritePng(Holed())},
                                                {"blue", testsupport::writers::WritePng(Solid(6, 5, 0, 0, 255))}}})));
-    ASSERT_TRUE(cgmanager::InitGlobalManager(&m_main, [](const std::string&) {}));
+    ASSERT_TRUE(
+        cgmanager::InitGlobalManager(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
     m_services = services;
