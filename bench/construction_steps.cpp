@@ -41,17 +41,7 @@ constexpr int kW = 1280, kH = 720;
 constexpr int kLists = 1000, kStepsPerList = 20;
 
 // The sprites' services over the process's factory and graph, made on first use.
-const parts::sprites::SSpriteServices& Prepared()
-{
-  static const parts::sprites::SSpriteServices services = [] {
-    CreateSurfaceFactory();
-    CreateGraph();
-    parts::sprites::SSpriteServices s = testsupport::parts::ProcessSpriteServices();
-    s.report = [](const std::string&) {};
-    return s;
-  }();
-  return services;
-}
+const parts::sprites::SSpriteServices& Prepared() { return testsupport::parts::QuietProcessSpriteServices(); }
 
 ISurface* NewSurface(int w, int h) { return surfacefactory::CSurface::Create(w, h, true, true); }
 

@@ -55,18 +55,6 @@ struct CReader {
   }
 };
 
-const parts::sprites::SSpriteServices& Services()
-{
-  static const parts::sprites::SSpriteServices services = [] {
-    CreateSurfaceFactory();
-    CreateGraph();
-    parts::sprites::SSpriteServices s = testsupport::parts::ProcessSpriteServices();
-    s.report = [](const std::string&) {};
-    return s;
-  }();
-  return services;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size < 1) return 0;
   using namespace parts::construction;
   CConstructionSurfaceMaker maker;
-  auto* sprite = new CConstructionSprite(Services(), &maker);
+  auto* sprite = new CConstructionSprite(testsupport::parts::QuietProcessSpriteServices(), &maker);
   switch (data[0] % 3) {
   case 0: {
     // Read without the creators' message box for a failed parse.
