@@ -126,7 +126,7 @@ public:
   // SetDrawState for an owner that passes the same area every time, and calls
   // ForgetDrawState whenever that area changes. A picture bound here forgets the state
   // too, so the kept check reads neither area nor size: the serial and a held clipper, all
-  // in the surface's first 32 bytes.
+  // in the surface's first 40 bytes.
   void SetDrawStateOfSameArea(const core::SDrawState& state, const SArea& area)
   {
     if (!IsSerialKept(state)) SetChangedDrawState(state, area);
@@ -174,7 +174,7 @@ private:
     // What the quad was last made or found the same from: the picture's shape, the
     // transform's mirroring and serial (all the quad depends on). The shape's size and
     // area come first: with the draw values before them, the kept-state check reads the
-    // surface's first 96 bytes only.
+    // surface's first 104 bytes only.
     SQuadShape shape;
     bool valid = false;
     // No corner's eye w was other than 1: a quad moved only in the screen plane takes new
@@ -281,8 +281,10 @@ private:
   // The drawable is new or was changed outside SetDrawState: nothing kept holds.
   void ForgetDrawn();
 
-  // What every frame reads lies together at the front.
+  // What every frame reads lies together at the front (the services for the scene a draw
+  // queues into).
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
+  const SSpriteServices* m_services;
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
@@ -298,7 +300,6 @@ private:
   friend class CSpriteSurfaceList;
   CSpriteSurface** m_pointedFrom = nullptr;
   CSpriteSurface* m_next = nullptr;
-  const SSpriteServices* m_services;
 };
 
 // A new surface of the same kind and size as `source` (colour and alpha, colour only,
