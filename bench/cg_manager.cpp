@@ -87,7 +87,12 @@ struct Game {
   }
   ~Game() { std::filesystem::remove_all(folder); }
   // A fresh start-up: an empty cache.
-  void Restart() { cgmanager::InitGlobalManager(&mainSystem, {}); }
+  void Restart()
+  {
+    const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    cgmanager::InitGlobalManager(&mainSystem, {decoder.Get(), factory.Get()}, {});
+  }
 
   std::filesystem::path folder;
   BenchMainSystem mainSystem;

@@ -40,18 +40,8 @@ using namespace parts::construction;
 constexpr int kW = 1280, kH = 720;
 constexpr int kLists = 1000, kStepsPerList = 20;
 
-bool Prepared()
-{
-  static const bool done = [] {
-    CreateSurfaceFactory();
-    CreateGraph();
-    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
-    services.report = [](const std::string&) {};
-    parts::sprites::SetSpriteServices(services);
-    return true;
-  }();
-  return done;
-}
+// The sprites' services over the process's factory and graph, made on first use.
+const parts::sprites::SSpriteServices& Prepared() { return testsupport::parts::QuietProcessSpriteServices(); }
 
 ISurface* NewSurface(int w, int h) { return surfacefactory::CSurface::Create(w, h, true, true); }
 
@@ -106,10 +96,9 @@ void Pixels(benchmark::State& state, int64_t pixels = int64_t{kW} * kH)
 
 // A run whose working surface is a 1280 x 720 surface with alpha.
 struct SRunFixture {
-  CStepRun run;
+  CStepRun run{Prepared()};
   SRunFixture()
   {
-    Prepared();
     auto surface = common::CRef<ISurface>::Adopt(NewSurface(kW, kH));
     run.Surface().SetSurface(surface.Get());
   }
@@ -147,10 +136,10 @@ void CopyStep(benchmark::State& state)
 
 void BilinearStep(benchmark::State& state)
 {
-  Prepared();
+  const parts::sprites::SSpriteServices& services = Prepared();
   auto part = common::CRef<ISurface>::Adopt(NewSurface(kW / 2, kH / 2));
   for (auto _ : state) {
-    parts::sprites::CSpriteSurface holder;
+    parts::sprites::CSpriteSurface holder(services);
     holder.SetSurface(part.Get());
     benchmark::DoNotOptimize(holder.ResizeBilinear(kW, kH));
   }
@@ -229,7 +218,7 @@ struct SCache {
     for (int i = 0; i < kLists; ++i) {
       const CConstructionProcessList list = CachedList(i);
       bool failed = false;
-      held.push_back(common::CRef<ISurface>::Adopt(maker.Make(list, failed)));
+      held.push_back(common::CRef<ISurface>::Adopt(maker.Make(Prepared(), list, failed)));
       std::vector<uint8_t> flat;
       for (const CConstructionProcess& s : list.steps) {
         const auto* at = reinterpret_cast<const uint8_t*>(&s.command);
@@ -254,7 +243,7 @@ void CacheLookup(benchmark::State& state)
   const CConstructionProcessList wanted = CachedList(kLists - 1);
   for (auto _ : state) {
     bool failed = false;
-    ISurface* s = c.maker.Make(wanted, failed);
+    ISurface* s = c.maker.Make(Prepared(), wanted, failed);
     benchmark::DoNotOptimize(s);
     s->Release();
   }
@@ -337,7 +326,7 @@ void CheckOutputs()
   }
   {
     auto part = common::CRef<ISurface>::Adopt(RandomSurface(kW / 2, kH / 2, 7));
-    parts::sprites::CSpriteSurface holder;
+    parts::sprites::CSpriteSurface holder(Prepared());
     holder.SetSurface(part.Get());
     bench::Require(holder.ResizeBilinear(kW, kH), "the bilinear stretch failed");
     ISurface* ours = holder.PeekSurface();
@@ -356,7 +345,7 @@ void CheckOutputs()
   {
     SCache& c = Cache();
     bool failed = false;
-    ISurface* found = c.maker.Make(CachedList(kLists - 1), failed);
+    ISurface* found = c.maker.Make(Prepared(), CachedList(kLists - 1), failed);
     bench::Require(!failed && found == c.held.back().Get(), "cache lookup: not the cached surface of the list");
     found->Release();
     size_t scanned = 0;

@@ -33,7 +33,8 @@ struct CControlScene {
     services.graph = GetGraph();
     services.scene = gl.scene;
     services.surfaces = &surfaces;
-    parts::sprites::SetSpriteServices(services);
+    spriteServices = services;
+    host.spriteServices = &spriteServices;
     parts::sprites::InstallPlainView();
     parts::construction::InstallConstructionSprites(&maker);
     parts::controls::InstallControlViews();
@@ -52,6 +53,7 @@ struct CControlScene {
 
   // The surfaces made under this setup's services, let go of before the renderer.
   parts::sprites::CSpriteSurfaceList surfaces;
+  parts::sprites::SSpriteServices spriteServices;  // what the sprites draw through
   CGlScene gl;
   common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   parts::construction::CConstructionSurfaceMaker maker;

@@ -50,7 +50,7 @@ struct Setup {
     Step();  // the model applied once
     windowText = dynamic_cast<parts::sprites::CGUIPartsView&>(*view->GetTextPart().GetView()).GetTextSprite(1);
 
-    text = new parts::sprites::CTextSprite();
+    text = new parts::sprites::CTextSprite(scene.spriteServices);
     text->SetTagProcessing(true);
     text->SetCharProperty(font);
     text->SetTextPosition(7);

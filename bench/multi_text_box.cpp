@@ -64,7 +64,7 @@ struct Setup {
     boxText = dynamic_cast<parts::sprites::CGUIPartsView&>(*view->GetTextPart().GetView()).GetTextSprite(1);
 
     // The peer: the same text through the same area, scrolled to the end as the box is.
-    text = new parts::sprites::CTextSprite();
+    text = new parts::sprites::CTextSprite(scene.spriteServices);
     text->SetCharProperty(font);
     text->SetShowLineBreaks(true);
     text->SetText(Text());

@@ -83,7 +83,8 @@ struct EngineSetup {
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.scene = &scene;
     services.surfaces = &surfaces;
-    parts::sprites::SetSpriteServices(services);
+    spriteServices = services;
+    host.spriteServices = &spriteServices;
     parts::sprites::InstallPlainView();
     picture = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
     engine = bench::MakePartsEngine(host);
@@ -96,7 +97,7 @@ struct EngineSetup {
     scene.ClearQueue();
     surfaces.ReleaseAllDrawables();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    spriteServices = {};
   }
   void Frame()
   {
@@ -107,6 +108,7 @@ struct EngineSetup {
 
   // The surfaces made under this setup's services, let go of before the renderer.
   parts::sprites::CSpriteSurfaceList surfaces;
+  parts::sprites::SSpriteServices spriteServices;  // what the sprites draw through
   testsupport::parts::FakePartsHost host;
   spriteengine::CSceneRenderer scene;
   common::CRef<ISurface> picture;

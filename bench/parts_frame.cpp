@@ -65,7 +65,8 @@ struct Setup {
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.scene = gl.scene;
     services.surfaces = &surfaces;
-    parts::sprites::SetSpriteServices(services);
+    spriteServices = services;
+    host.spriteServices = &spriteServices;
     parts::sprites::InstallPlainView();
     for (int i = 0; i < kPictures; ++i) pictures.push_back(MakePicture(i));
     engine = bench::MakePartsEngine(host);
@@ -81,7 +82,7 @@ struct Setup {
     gl.scene->ClearQueue();
     surfaces.ReleaseAllDrawables();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    spriteServices = {};
   }
 
   // One whole frame; the engine's share and the scene's draw come back in seconds.
@@ -105,6 +106,7 @@ struct Setup {
 
   // The surfaces made under this setup's services, let go of before the renderer.
   parts::sprites::CSpriteSurfaceList surfaces;
+  parts::sprites::SSpriteServices spriteServices;  // what the sprites draw through
   bench::CGlScene gl;
   testsupport::parts::FakePartsHost host;
   std::vector<common::CRef<ISurface>> pictures;

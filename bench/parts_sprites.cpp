@@ -75,7 +75,7 @@ struct HitSetup {
       points.push_back(
           {int(minX) + int(random() % unsigned(maxX - minX)), int(minY) + int(random() % unsigned(maxY - minY))});
   }
-  parts::sprites::CSpriteSurface surface;
+  parts::sprites::CSpriteSurface surface{parts::sprites::NoSpriteServices()};
   parts::core::SDrawState state{kW, kH};
   const float corners[4][2] = {{-256, -256}, {256, -256}, {-256, 256}, {256, 256}};
   std::vector<std::array<int, 2>> points;
@@ -118,14 +118,14 @@ struct FrameSetup {
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.scene = scene;
     services.surfaces = &surfaces;
-    parts::sprites::SetSpriteServices(services);
+    spriteServices = services;
 
     for (int i = 0; i < kPictures; ++i)
       pictures.push_back(
           common::CRef<ISurface>::Adopt(SurfaceOf(testsupport::writers::RandomPicture(kSize, kSize, uint32_t(i + 1)))));
     std::mt19937 random(7);
     for (int i = 0; i < kSprites; ++i) {
-      sprites.push_back(new parts::sprites::CCGSprite());
+      sprites.push_back(new parts::sprites::CCGSprite(spriteServices));
       sprites.back()->GetSurface().SetSurface(pictures[size_t(i % kPictures)].Get());
       parts::core::SPartValues v;
       v.x = float(random() % (kW - kSize));
@@ -153,6 +153,7 @@ struct FrameSetup {
   void HandOver() { HandOver(states); }
   // The surfaces made under this setup's services, let go of before the renderer.
   parts::sprites::CSpriteSurfaceList surfaces;
+  parts::sprites::SSpriteServices spriteServices;  // what the sprites draw through
   bench::CGlScene gl{kW, kH};
   spriteengine::CSceneRenderer* scene = gl.scene;
   std::vector<common::CRef<ISurface>> pictures;

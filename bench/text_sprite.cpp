@@ -81,9 +81,9 @@ struct Setup {
     services.factory = &factory;
     services.scene = gl.scene;
     services.surfaces = &surfaces;
-    parts::sprites::SetSpriteServices(services);
+    spriteServices = services;
     for (auto* s : {&still, &revealing}) {
-      *s = new parts::sprites::CTextSprite();
+      *s = new parts::sprites::CTextSprite(spriteServices);
       (*s)->SetFontType(256);
       (*s)->AddHighlight(700, 500, 40, 80, 160);
     }
@@ -105,6 +105,7 @@ struct Setup {
   }
   // The surfaces made under this setup's services, let go of before the renderer.
   parts::sprites::CSpriteSurfaceList surfaces;
+  parts::sprites::SSpriteServices spriteServices;  // what the sprites draw through
   bench::CGlScene gl;
   CCountingFactory factory;
   parts::sprites::CTextSprite* still = nullptr;

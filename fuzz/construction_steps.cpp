@@ -55,26 +55,14 @@ struct CReader {
   }
 };
 
-bool Prepared()
-{
-  CreateSurfaceFactory();
-  CreateGraph();
-  parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
-  services.report = [](const std::string&) {};
-  parts::sprites::SetSpriteServices(services);
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const bool prepared = Prepared();
-  (void)prepared;
   if (size < 1) return 0;
   using namespace parts::construction;
   CConstructionSurfaceMaker maker;
-  auto* sprite = new CConstructionSprite(&maker);
+  auto* sprite = new CConstructionSprite(testsupport::parts::QuietProcessSpriteServices(), &maker);
   switch (data[0] % 3) {
   case 0: {
     // Read without the creators' message box for a failed parse.

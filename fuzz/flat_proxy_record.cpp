@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
-  parts::flat::CFlatProxyData proxy;
+  parts::flat::CFlatProxyData proxy{parts::sprites::NoSpriteServices()};
   fileimage::CFileImageAnalyser in(data + 1, data + size);
   proxy.Load(data[0], in);
   std::string text;

@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   case 0: {
     const std::string pattern(reinterpret_cast<const char*>(data + 1), size - 1);
     for (int32_t number : {0, -1, 2147483647, -2147483647 - 1}) parts::sprites::FormatNumberPattern(pattern, number);
-    auto* loop = new parts::sprites::CLoopCGSprite();
+    auto* loop = new parts::sprites::CLoopCGSprite(services.sprites);
     loop->SetLoopCG(pattern, 0, 3, 10);
     Exercise(*loop);
     loop->Release();
-    auto* numeral = new parts::sprites::CNumeralSprite();
+    auto* numeral = new parts::sprites::CNumeralSprite(services.sprites);
     numeral->SetCGName(pattern);
     numeral->SetNumber(-1234);
     Exercise(*numeral);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     break;
   }
   case 1: {
-    auto* loop = new parts::sprites::CLoopCGSprite();
+    auto* loop = new parts::sprites::CLoopCGSprite(services.sprites);
     loop->Load(18, in);
     Exercise(*loop);
     loop->Release();
@@ -66,15 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   case 2:
   case 3: {
     parts::sprites::CGaugeSprite* gauge =
-        data[0] % 5 == 2 ? static_cast<parts::sprites::CGaugeSprite*>(new parts::sprites::CHGaugeSprite())
-                         : new parts::sprites::CVGaugeSprite();
+        data[0] % 5 == 2
+            ? static_cast<parts::sprites::CGaugeSprite*>(new parts::sprites::CHGaugeSprite(services.sprites))
+            : new parts::sprites::CVGaugeSprite(services.sprites);
     gauge->Load(18, in);
     Exercise(*gauge);
     gauge->Release();
     break;
   }
   default: {
-    auto* numeral = new parts::sprites::CNumeralSprite();
+    auto* numeral = new parts::sprites::CNumeralSprite(services.sprites);
     numeral->Load(18, in);
     numeral->SetSurfaceArea(2, 1, 9, 9);
     Exercise(*numeral);

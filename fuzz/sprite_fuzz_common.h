@@ -44,18 +44,15 @@ public:
     static auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
     static graph::CGraph graph;
     static CBoxGlyphs glyphs(factory.Get());
-    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
-    services.factory = factory.Get();
-    services.graph = &graph;
-    services.report = [](const std::string&) {};
-    parts::sprites::SetSpriteServices(services);
+    sprites = testsupport::parts::ProcessSpriteServices();
+    sprites.factory = factory.Get();
+    sprites.graph = &graph;
+    sprites.report = [](const std::string&) {};
     parts::sprites::SetGlyphSource(&glyphs);
   }
-  ~ScopedSpriteFuzzServices()
-  {
-    parts::sprites::SetGlyphSource(nullptr);
-    parts::sprites::SetSpriteServices({});
-  }
+  ~ScopedSpriteFuzzServices() { parts::sprites::SetGlyphSource(nullptr); }
   ScopedSpriteFuzzServices(const ScopedSpriteFuzzServices&) = delete;
   ScopedSpriteFuzzServices& operator=(const ScopedSpriteFuzzServices&) = delete;
+
+  parts::sprites::SSpriteServices sprites;  // what the sprites under test draw through
 };

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
   parts::sprites::Set3DPluginLibrary(&engine3d::core::ProcessPlugins());
-  auto* holder = new parts::sprites::CLLParts(1);
+  auto* holder = new parts::sprites::CLLParts(1, nullptr);
   fileimage::CFileImageAnalyser in(data + 1, size - 1);
   holder->Load(12 + data[0] % 7, in);
   const parts::core::SDrawState state(1280, 720);

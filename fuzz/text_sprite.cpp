@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
   const ScopedSpriteFuzzServices services;
-  auto* sprite = new parts::sprites::CTextSprite();
+  auto* sprite = new parts::sprites::CTextSprite(services.sprites);
   if (data[0] & 1) {
     fileimage::CFileImageAnalyser in(data + 1, size - 1);
     sprite->Load(18, in);

@@ -82,7 +82,11 @@ void InstallGraphicsEngines()
   cg.destroy = [] { return cgmanager::DestroyGlobalManager(); };
   // The CG archive's read failure is shown in the game's own box.
   cg.init = [](IMainSystem* mainSystem) {
-    return cgmanager::InitGlobalManager(mainSystem, [](const std::string& text) { usernotice::ShowMessageBox(text); });
+    // The program's decoder and surface factory, made before the manager and gone after it.
+    const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    return cgmanager::InitGlobalManager(mainSystem, {decoder.Get(), factory.Get()},
+                                        [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine(contracts::kCGManagerRow, cg);
 }

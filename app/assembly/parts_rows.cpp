@@ -40,10 +40,17 @@ std::string SaveFolderOf(IMainSystem* mainSystem)
   return common::AddPathSeparator(std::string(user ? user : "") + (save ? save : ""));
 }
 
+// The main system the parts engine was started with; null before and after.
+IMainSystem*& PartsMainSystem()
+{
+  static IMainSystem* mainSystem = nullptr;
+  return mainSystem;
+}
+
 // The sprites' services from the program's own: the surface factory, the software graph
 // and the CG manager (made before the parts engine, gone after it), the sprite engine's
-// scene as it is at each draw, and the save folder of the main system.
-parts::sprites::SSpriteServices SpriteServices(IMainSystem* mainSystem)
+// scene as it is at each draw, and the save folder of the main system the engine started with.
+parts::sprites::SSpriteServices SpriteServices()
 {
   parts::sprites::SSpriteServices services;
   // The process's factory outlives the parts engine; the reference taken here is not kept.
@@ -55,7 +62,7 @@ parts::sprites::SSpriteServices SpriteServices(IMainSystem* mainSystem)
     spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
     return engine ? engine->GetSceneRenderer() : nullptr;
   };
-  services.saveFolder = [mainSystem] { return mainSystem ? SaveFolderOf(mainSystem) : std::string(); };
+  services.saveFolder = [] { return PartsMainSystem() ? SaveFolderOf(PartsMainSystem()) : std::string(); };
   services.surfaces = &PartsSurfaces();
   return services;
 }
@@ -78,10 +85,11 @@ bool DestroyPartsEngine()
 
 // The services the engine uses, from the program's own: this frame's input from the
 // input engine; the thumbnail's capture and encoder and the end of a run's release of
-// the drawing objects from the sprite engine.
+// the drawing objects from the sprite engine; the sprites' services.
 parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
+  services.sprites = SpriteServices();
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();
@@ -113,7 +121,6 @@ void InstallPartsEngine()
   components::EngineRow row;
   row.create = [](const components::ComponentContext&) {
     DestroyPartsEngine();
-    parts::sprites::SetSpriteServices(SpriteServices(nullptr));
     PartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
     parts::library::BindPartsEngine(PartsEngine().get());
     return true;
@@ -125,11 +132,11 @@ void InstallPartsEngine()
     engine3d::core::ProcessPlugins().Reset();
     // Pictures the program still holds let go of their textures before the renderer goes.
     PartsSurfaces().ReleaseAllDrawables();
-    parts::sprites::SetSpriteServices({});
+    PartsMainSystem() = nullptr;
     return existed;
   };
   row.init = [](IMainSystem* mainSystem) {
-    parts::sprites::SetSpriteServices(SpriteServices(mainSystem));
+    PartsMainSystem() = mainSystem;
     engine3d::core::ProcessPlugins().SetManagerSource([] {
       return static_cast<IDrawD3DPluginManager*>(static_cast<IInterface*>(components::DrawPluginManagerAddRef()));
     });

@@ -14,8 +14,6 @@
 #include "foundation/filesystem/file_path.h"
 #include "foundation/format/format.h"
 #include "graphics/cgmanager/dcf_format.h"
-#include "graphics/decodecg/decode_cg.h"
-#include "graphics/surfacefactory/surface_factory.h"
 
 namespace cgmanager {
 
@@ -31,13 +29,13 @@ void CCGManager::Clear()
   m_last.Index(false, "");
 }
 
-bool CCGManager::Init(IMainSystem* mainSystem, const MessageHandler& show)
+bool CCGManager::Init(IMainSystem* mainSystem, const SCGServices& services, const MessageHandler& show)
 {
   Clear();
   if (!mainSystem) return false;
-  m_decoder = common::CRef<IDecodeCG>::Adopt(GetDecodeCG());
+  m_decoder = common::CRef<IDecodeCG>::Share(services.decoder);
   if (!m_decoder) return false;
-  m_surfaces = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+  m_surfaces = common::CRef<ISurfaceFactory>::Share(services.factory);
   if (!m_surfaces) return false;
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;
@@ -156,10 +154,10 @@ bool CreateGlobalManager()
   return true;
 }
 
-bool InitGlobalManager(IMainSystem* mainSystem, const MessageHandler& show)
+bool InitGlobalManager(IMainSystem* mainSystem, const SCGServices& services, const MessageHandler& show)
 {
   CCGManager* manager = Global();
-  return manager && manager->Init(mainSystem, show);
+  return manager && manager->Init(mainSystem, services, show);
 }
 
 CCGManager* GetGlobalManager() { return Global(); }

@@ -5,8 +5,9 @@
 // their base; a base chain that comes back to a picture being composed, or that goes
 // deeper than kMaxComposeDepth, fails instead of recursing without end.
 //
-// Pictures handed out carry a reference for the caller. One global manager exists; it is
-// used by one thread at a time.
+// Pictures handed out carry a reference for the caller. A manager decodes through the
+// decoder and surface factory it is started with; any number may exist side by side (the
+// script library's calls reach the process's one). Each is used by one thread at a time.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,13 @@ inline constexpr int kMaxComposeDepth = 64;
 // Shows a message to the player (code page 932).
 using MessageHandler = std::function<void(const std::string& text)>;
 
+// What a manager decodes and makes pictures through (borrowed; the manager keeps a
+// reference to each while started).
+struct SCGServices {
+  IDecodeCG* decoder = nullptr;
+  ISurfaceFactory* factory = nullptr;
+};
+
 struct CGInfo {
   int width = 0;
   int height = 0;
@@ -42,10 +50,11 @@ public:
   CCGManager() = default;
   ~CCGManager() override;
 
-  // Takes the decoder, surface factory and archive factory and indexes the debug folders;
-  // false when the main system or one of the services is missing. An unreadable CG
-  // archive is shown through `show` once and is no failure; a missing one is no error.
-  bool Init(IMainSystem* mainSystem, const MessageHandler& show);
+  // Takes the decoder and surface factory, the main system's archive factory, and indexes
+  // the debug folders; false when the main system or one of the services is missing. An
+  // unreadable CG archive is shown through `show` once and is no failure; a missing one is
+  // no error.
+  bool Init(IMainSystem* mainSystem, const SCGServices& services, const MessageHandler& show);
   // Releases the cache and the services of an earlier initialisation.
   void Clear();
 
@@ -82,7 +91,7 @@ private:
 // Releases the process's manager if there is one and makes a new, empty one; true.
 bool CreateGlobalManager();
 // Wires the process's manager at engine start-up (CCGManager::Init); false without one.
-bool InitGlobalManager(IMainSystem* mainSystem, const MessageHandler& show);
+bool InitGlobalManager(IMainSystem* mainSystem, const SCGServices& services, const MessageHandler& show);
 // The process's manager (no reference added), or null.
 CCGManager* GetGlobalManager();
 // True when a manager existed and was released.

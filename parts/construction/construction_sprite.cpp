@@ -16,14 +16,14 @@ CConstructionSurfaceMaker*& InstalledMaker()
   return maker;
 }
 
-sprites::CSprite* MakeConstructionSprite(const sprites::SSpriteContext&)
+sprites::CSprite* MakeConstructionSprite(const sprites::SSpriteContext& context)
 {
-  return new CConstructionSprite(InstalledMaker());
+  return new CConstructionSprite(context.Services(), InstalledMaker());
 }
 
-bool IsExistCG(const std::string& name)
+bool IsExistCG(const sprites::SSpriteServices& services, const std::string& name)
 {
-  cgmanager::CCGManager* manager = sprites::GetSpriteCGManager();
+  cgmanager::CCGManager* manager = services.cgManager;
   return manager && manager->IsExistCG(name);
 }
 
@@ -82,7 +82,7 @@ bool CConstructionSprite::AddCreatePixelSurface(int32_t width, int32_t height)
 bool CConstructionSprite::AddCreateCGSurface(const std::string& name)
 {
   ClearProcess();
-  if (!IsExistCG(name)) return false;
+  if (!IsExistCG(m_surface.GetServices(), name)) return false;
   CConstructionProcess step;
   step.SetCreateCGSurface(name);
   return Append(step);
@@ -128,7 +128,7 @@ bool CConstructionSprite::AddRectangle(int32_t x, int32_t y, int32_t width, int3
 bool CConstructionSprite::AddCGPartCopy(const std::string& name, int32_t width, int32_t height, int32_t sourceWidth,
                                         int32_t sourceHeight)
 {
-  if (!IsExistCG(name)) return false;
+  if (!IsExistCG(m_surface.GetServices(), name)) return false;
   CConstructionProcess step;
   step.SetCGPartCopy(name, 0, 0, width, height, 0, 0, sourceWidth, sourceHeight, 1);
   return Append(step);
@@ -164,7 +164,7 @@ bool CConstructionSprite::Build()
   m_updated = true;
   if (!m_maker) return false;
   bool failed = false;
-  auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(m_list, failed));
+  auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(m_surface.GetServices(), m_list, failed));
   if (!surface) return false;
   m_surface.SetSurface(surface.Get());
   return !failed;

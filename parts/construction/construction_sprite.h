@@ -21,7 +21,10 @@ inline constexpr int32_t kConstructionSpriteKind = 22;
 class CConstructionSprite final : public common::CPlainRefCount<sprites::CSprite> {
 public:
   // The maker may be null: Build then fails and shows nothing.
-  explicit CConstructionSprite(CConstructionSurfaceMaker* maker) : m_maker(maker) {}
+  CConstructionSprite(const sprites::SSpriteServices& services, CConstructionSurfaceMaker* maker)
+      : m_maker(maker), m_surface(services)
+  {
+  }
 
   int32_t GetType() const override { return kConstructionSpriteKind; }
   bool IsUpdated() const override { return m_updated; }

@@ -17,7 +17,7 @@ bool IsSurfaceSizeAllowed(int64_t width, int64_t height)
 void CStepRun::Report(const std::string& text)
 {
   m_report = text;
-  sprites::ReportSpriteMessage(text);
+  m_surface.GetServices().Report(text);
 }
 
 StepExecutor FindStepExecutor(int32_t command)

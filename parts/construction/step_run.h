@@ -19,6 +19,9 @@ bool IsSurfaceSizeAllowed(int64_t width, int64_t height);
 
 class CStepRun {
 public:
+  // The working surface is made and drawn through the services (borrowed).
+  explicit CStepRun(const sprites::SSpriteServices& services) : m_surface(services) {}
+
   sprites::CSpriteSurface& Surface() { return m_surface; }
   bool HasSurface() const { return m_surface.PeekSurface() != nullptr; }
   bool HasAlpha() const { return HasSurface() && m_surface.PeekSurface()->HasAlpha(); }

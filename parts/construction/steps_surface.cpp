@@ -14,8 +14,8 @@ bool CreateWorkingSurface(CStepRun& run, const CConstructionProcess& step, bool 
 {
   run.Surface().ReleaseDrawable();
   const int32_t w = step.dest.width, h = step.dest.height;
-  ISurfaceFactory* factory = sprites::GetSpriteSurfaceFactory();
-  IGraph* graph = sprites::GetSpriteGraph();
+  ISurfaceFactory* factory = run.Surface().GetServices().factory;
+  IGraph* graph = run.Surface().GetServices().graph;
   common::CRef<ISurface> surface;
   if (factory && IsSurfaceSizeAllowed(w, h))
     surface = common::CRef<ISurface>::Adopt(withAlpha ? factory->CreateColorAlphaSurface(w, h, 32)
@@ -54,7 +54,7 @@ bool PasteCGPart(CStepRun& run, const CConstructionProcess& step, bool scaled, E
   const SStepDestination& d = step.dest;
   const int32_t w = scaled ? cut.width : std::max(cut.width, d.width);
   const int32_t h = scaled ? cut.height : std::max(cut.height, d.height);
-  sprites::CSpriteSurface part;
+  sprites::CSpriteSurface part(run.Surface().GetServices());
   bool ok = part.LoadCGRect(step.cgName, cut.x, cut.y, w, h);
   if (ok && scaled && (step.interpolation == 1 || step.interpolation == 2)) {
     ok = IsSurfaceSizeAllowed(d.width, d.height) &&

@@ -10,7 +10,8 @@ CConstructionSurfaceMaker::~CConstructionSurfaceMaker()
   for (const auto& entry : m_entries) entry->surface->Release();
 }
 
-ISurface* CConstructionSurfaceMaker::Make(const CConstructionProcessList& list, bool& failed)
+ISurface* CConstructionSurfaceMaker::Make(const sprites::SSpriteServices& services,
+                                          const CConstructionProcessList& list, bool& failed)
 {
   failed = false;
   if (list.steps.empty()) return nullptr;
@@ -19,14 +20,14 @@ ISurface* CConstructionSurfaceMaker::Make(const CConstructionProcessList& list, 
     hit->surface->AddRef();
     if (hit->failed) {
       failed = true;
-      sprites::ReportSpriteMessage(hit->report);
+      services.Report(hit->report);
     }
     return hit->surface;
   }
   ISurface* surface = nullptr;
   std::string report;
   {
-    CStepRun run;
+    CStepRun run(services);
     for (const CConstructionProcess& step : list.steps) {
       const StepExecutor executor = FindStepExecutor(step.command);
       if (!executor) continue;

@@ -13,6 +13,7 @@
 
 #include "contracts/graphics/surface.h"
 #include "parts/construction/construction_process.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace parts::construction {
 
@@ -26,7 +27,7 @@ public:
   // The surface with one reference for the caller, or null. `failed` is true when a step
   // failed (the surface then holds what was drawn before) or no surface resulted; an
   // empty list gives null with `failed` false.
-  ISurface* Make(const CConstructionProcessList& list, bool& failed);
+  ISurface* Make(const sprites::SSpriteServices& services, const CConstructionProcessList& list, bool& failed);
 
   size_t CacheCount() const { return m_entries.size(); }
 

@@ -33,7 +33,7 @@ void CGUIButtonView::GetSize(int32_t& width, int32_t& height) const
     return;
   }
   if (!m_model.GetStateCGName(0).empty()) {
-    GetCGSize(m_model.GetStateCGName(0), width, height);
+    GetCGSize(SpriteServices(), m_model.GetStateCGName(0), width, height);
     return;
   }
   width = m_model.GetWidth();

@@ -98,7 +98,7 @@ void CGUICheckBoxView::GetSize(int32_t& width, int32_t& height) const
   if (!flat.empty()) {
     FindFlat(flat, width, height);
   } else if (!cg.empty()) {
-    GetCGSize(cg, width, height);
+    GetCGSize(SpriteServices(), cg, width, height);
   } else {
     width = m_model.GetWidth();
     height = m_model.GetHeight();
@@ -142,7 +142,7 @@ void CGUICheckBoxView::Rebuild()
     const EPictureChoice choice = BuildStatePicture(*box, picture, text);
     int32_t w = 0, h = 0;
     // The normal CG gives the box its size (one more rebuild when it differs).
-    if (index == kNameNormal && choice == EPictureChoice::kCG && GetCGSize(*picture.cgName, w, h)) {
+    if (index == kNameNormal && choice == EPictureChoice::kCG && GetCGSize(SpriteServices(), *picture.cgName, w, h)) {
       m_model.SetSize(w, h);
     }
   }

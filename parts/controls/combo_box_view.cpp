@@ -42,7 +42,7 @@ void CGUIComboBoxView::Rebuild()
     holder.SetSpriteType(construction::kConstructionSpriteKind, 1);
     if (auto* sprite = dynamic_cast<construction::CConstructionSprite*>(holder.GetSprite(1))) {
       int32_t cgWidth = 0, cgHeight = 0;
-      if (GetCGSize(m_model.GetCGName(), cgWidth, cgHeight)) {
+      if (GetCGSize(SpriteServices(), m_model.GetCGName(), cgWidth, cgHeight)) {
         sprite->AddCreateCGSurface(m_model.GetCGName());
       } else {
         sprite->AddCreatePixelSurface(faceWidth, h);

@@ -60,9 +60,9 @@ void ClearClickReport(sprites::CGUIPartsView& view)
   view.GetHolder().SetUpdated(true);
 }
 
-bool GetCGSize(const std::string& name, int32_t& width, int32_t& height)
+bool GetCGSize(const sprites::SSpriteServices* services, const std::string& name, int32_t& width, int32_t& height)
 {
-  cgmanager::CCGManager* manager = sprites::GetSpriteCGManager();
+  cgmanager::CCGManager* manager = services ? services->cgManager : nullptr;
   cgmanager::CGInfo info;
   if (name.empty() || !manager || !manager->GetCGInfo(name, info)) return false;
   width = info.width;
@@ -77,7 +77,7 @@ EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePictu
     view.GetHolder().SetSpriteType(kFlatSpriteKind, picture.state);
     return EPictureChoice::kFlat;
   }
-  if (picture.cgName && GetCGSize(*picture.cgName, w, h)) {
+  if (picture.cgName && GetCGSize(view.GetHolder().GetServices(), *picture.cgName, w, h)) {
     if (picture.cgSprite) {
       view.SetCG(*picture.cgName, 0, picture.state);
       return EPictureChoice::kCG;

@@ -44,7 +44,7 @@ EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePictu
 // The child's click-report flag cleared (its holder marked changed when it was set): a
 // control's child never reports itself as the part clicked.
 void ClearClickReport(sprites::CGUIPartsView& view);
-// The size of a CG from the CG manager; false when it cannot be found.
-bool GetCGSize(const std::string& name, int32_t& width, int32_t& height);
+// The size of a CG from the services' CG manager; false when it cannot be found.
+bool GetCGSize(const sprites::SSpriteServices* services, const std::string& name, int32_t& width, int32_t& height);
 
 }  // namespace parts::controls

@@ -55,6 +55,8 @@ public:
   core::CEventSubject& GetSubject() { return m_subject; }
   const CComponentSet& GetChildren() const { return m_children; }
   core::CGUIComponent& GetPart() const { return m_part; }
+  // What the part's sprites draw through (null: none).
+  const sprites::SSpriteServices* SpriteServices() const { return m_part.GetHost().GetSpriteServices(); }
 
 protected:
   // The control's size (state 1).

@@ -102,7 +102,7 @@ void CGUIListBoxView::BuildBackground()
   construction::CConstructionSprite* sprite = ClearedConstruction(m_background);
   if (!sprite) return;
   int32_t w = 0, h = 0;
-  if (GetCGSize(m_model.GetCGName(), w, h)) {
+  if (GetCGSize(SpriteServices(), m_model.GetCGName(), w, h)) {
     sprite->AddCreateCGSurface(m_model.GetCGName());
   } else {
     w = common::SaturateToInt32(int64_t{m_model.GetWidth()} - kListScrollbarWidth);

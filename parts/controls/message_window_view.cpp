@@ -69,7 +69,7 @@ void CGUIMessageWindowView::GetSize(int32_t& width, int32_t& height) const
     width = m_flatWidth;
     height = m_flatHeight;
   } else if (!m_model.GetCGName().empty()) {
-    GetCGSize(m_model.GetCGName(), width, height);
+    GetCGSize(SpriteServices(), m_model.GetCGName(), width, height);
   } else {
     width = kMessageWindowWidth;
     height = kMessageWindowHeight;
@@ -115,7 +115,7 @@ void CGUIMessageWindowView::ApplyBackground(sprites::CGUIPartsView& view)
     SetFlatOf(*holder.GetSprite(1), m_model.GetFlatName());
     return;
   }
-  if (GetCGSize(m_model.GetCGName(), w, h)) {
+  if (GetCGSize(SpriteServices(), m_model.GetCGName(), w, h)) {
     view.SetCG(m_model.GetCGName(), 0, 1);
     return;
   }
@@ -163,7 +163,7 @@ void CGUIMessageWindowView::ApplyMark(sprites::CGUIPartsView& view)
       if (auto* loop = dynamic_cast<sprites::CLoopCGSprite*>(holder.GetSprite(1)))
         loop->SetLoopCG(mark.cgName, mark.loopStart, mark.loopCount, mark.loopTime);
     }
-  } else if (GetCGSize(mark.cgName, w, h)) {
+  } else if (GetCGSize(SpriteServices(), mark.cgName, w, h)) {
     view.SetCG(mark.cgName, 0, 1);
   } else if (sprites::CTextSprite* sprite = view.GetTextSprite(1)) {
     sprite->SetText(common::SJIS("▼"));

@@ -235,7 +235,7 @@ void CGUIMultiTextBoxView::Update(int32_t elapsedMs, bool skip, const core::SDra
 int32_t CGUIMultiTextBoxView::BarThickness(const std::string& barCGName, bool vertical) const
 {
   int32_t w = 0, h = 0;
-  GetCGSize(barCGName + common::SJIS("／背景"), w, h);
+  GetCGSize(SpriteServices(), barCGName + common::SJIS("／背景"), w, h);
   const int32_t size = vertical ? w : h;
   return size != 0 ? size : kDefaultBarThickness;
 }

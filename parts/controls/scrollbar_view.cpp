@@ -91,7 +91,7 @@ int32_t CGUIScrollbarView::ComputeBarLength() const
   if (m_model.GetRange() == 0) return 0;
   int32_t w = 0, h = 0;
   if (FindFlat(DeriveStateName(m_model.GetDerivedFlatName(kScrollBar), kNameNormal), w, h) ||
-      GetCGSize(DeriveStateName(m_model.GetDerivedCGName(kScrollBar), kNameNormal), w, h))
+      GetCGSize(SpriteServices(), DeriveStateName(m_model.GetDerivedCGName(kScrollBar), kNameNormal), w, h))
     return m_vertical ? h : w;
   const float share = static_cast<float>(m_model.GetTrack()) / static_cast<float>(m_model.GetTotal()) *
                       static_cast<float>(m_model.GetVisible());

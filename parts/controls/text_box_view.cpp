@@ -60,7 +60,7 @@ void CGUITextBoxView::GetSize(int32_t& width, int32_t& height) const
   width = std::max(m_model.GetWidth(), 0);
   height = std::max(m_model.GetHeight(), 0);
   int32_t cgWidth = 0, cgHeight = 0;
-  if (!m_model.GetCGName().empty() && GetCGSize(m_model.GetCGName(), cgWidth, cgHeight)) {
+  if (!m_model.GetCGName().empty() && GetCGSize(SpriteServices(), m_model.GetCGName(), cgWidth, cgHeight)) {
     width = std::max(width, cgWidth);
     height = std::max(height, cgHeight);
   }

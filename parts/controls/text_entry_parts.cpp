@@ -58,7 +58,7 @@ void BuildEntryBackground(core::CGUIComponent& background, const CTextEntryModel
     back->AddRectangle(0, 0, w, h, frame[0], frame[1], frame[2]);
   } else {
     int32_t cgWidth = 0, cgHeight = 0;
-    GetCGSize(cgName, cgWidth, cgHeight);
+    GetCGSize(background.GetHost().GetSpriteServices(), cgName, cgWidth, cgHeight);
     back->AddCreateSurface(std::max(w, cgWidth), std::max(h, cgHeight));
     back->AddCGPartCopy(cgName, cgWidth, cgHeight, cgWidth, cgHeight);
   }

@@ -16,7 +16,11 @@ namespace parts::engine {
 
 class CMainSystemPartsHost final : public core::IPartsHost {
 public:
-  CMainSystemPartsHost() = default;
+  // The sprite services are borrowed (null: none).
+  explicit CMainSystemPartsHost(const sprites::SSpriteServices* spriteServices = nullptr)
+      : m_spriteServices(spriteServices)
+  {
+  }
   ~CMainSystemPartsHost();
   CMainSystemPartsHost(const CMainSystemPartsHost&) = delete;
   CMainSystemPartsHost& operator=(const CMainSystemPartsHost&) = delete;
@@ -36,11 +40,13 @@ public:
   int32_t GetDefinitionArrayInt(const std::string& name, int32_t index, int32_t defaultValue) override;
   // The renderer's purge; nothing while the main system or its renderer is missing.
   void PurgeUnusedGraphics() override;
+  const sprites::SSpriteServices* GetSpriteServices() override { return m_spriteServices; }
 
 private:
   IMainSystem* m_mainSystem = nullptr;     // borrowed
   IMainWindow* m_window = nullptr;         // borrowed
   IEXReaderList* m_definitions = nullptr;  // one reference
+  const sprites::SSpriteServices* m_spriteServices;
 };
 
 }  // namespace parts::engine

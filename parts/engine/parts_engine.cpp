@@ -41,6 +41,7 @@ protected:
 CGUIEngine::CGUIEngine(SEngineServices services)
     : m_finalizer(std::make_unique<CFinalizer>()),
       m_services(std::move(services)),
+      m_ownHost(&m_services.sprites),
       m_host(m_services.host ? m_services.host : &m_ownHost),
       m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine() : std::make_unique<flat::CFlatEngine>()),
       m_pluginManager(std::make_unique<CDrawD3DPluginManager>()),
@@ -176,7 +177,8 @@ void CGUIEngine::UpdatePartsEngine(int32_t elapsedMs, bool skip, bool messageWin
 
 void CGUIEngine::UpdatePartsEngine(const core::SControllerFrame& frame, const core::SInputFrame& input)
 {
-  if (spriteengine::CSceneRenderer* scene = sprites::GetSpriteScene()) scene->ClearQueue();
+  if (const sprites::SSpriteServices* spriteServices = m_host->GetSpriteServices())
+    if (spriteengine::CSceneRenderer* scene = spriteServices->Scene()) scene->ClearQueue();
   m_lastInput = input;
   m_sceneB->Update(frame, input);
   m_sceneA.Update(frame, input);

@@ -31,6 +31,7 @@
 #include "parts/engine/window_text_entry.h"
 #include "parts/flat/flat_engine.h"
 #include "parts/sprites/parts_sound.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace feldor {
 class CInflateWorker;
@@ -62,6 +63,9 @@ struct SEngineServices {
   std::function<void()> releaseDrawing;
   // The text entry the controls type into; the main window's when null (borrowed).
   controls::ITextEntry* textEntry = nullptr;
+  // What the engine's sprites draw through, kept by the engine and answered by its own
+  // host (an outside `host` answers its own).
+  sprites::SSpriteServices sprites;
 };
 
 class CGUIEngine {

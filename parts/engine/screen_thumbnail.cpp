@@ -19,14 +19,15 @@ bool SaveScreenThumbnail(const SThumbnailServices& services, const std::string& 
 {
   width = std::max(width, 1);
   if (width > kMaxThumbnailWidth) return false;
-  IGraph* graph = sprites::GetSpriteGraph();
+  const sprites::SSpriteServices* sprites = services.host ? services.host->GetSpriteServices() : nullptr;
+  IGraph* graph = sprites ? sprites->graph : nullptr;
   if (!graph) {
     if (services.host) services.host->ShowMessage(common::SJIS("グラフィックライブラリの初期化に失敗しました"));
     return false;
   }
   const int32_t screenWidth = services.host ? services.host->GetClientWidth() : 0;
   const int32_t screenHeight = services.host ? services.host->GetClientHeight() : 0;
-  ISurfaceFactory* factory = sprites::GetSpriteSurfaceFactory();
+  ISurfaceFactory* factory = sprites->factory;
   if (screenWidth <= 0 || screenHeight <= 0 || !factory) return false;
 
   const auto screen = common::CRef<ISurface>::Adopt(factory->CreateColorSurface(screenWidth, screenHeight, 32));

@@ -12,7 +12,7 @@
 namespace parts::engine {
 
 struct SThumbnailServices {
-  core::IPartsHost* host = nullptr;  // the message box and the screen size
+  core::IPartsHost* host = nullptr;  // the message box, the screen size and the sprite services
   // Draws the current frame into a screen-sized surface; unset, capturing fails.
   std::function<bool(ISurface* target)> capture;
   IEncodeCG* encoder = nullptr;  // borrowed; null: encoding fails

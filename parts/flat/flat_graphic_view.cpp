@@ -29,7 +29,8 @@ void CFlatSpriteView::Bind(CFlatData* flat, const std::string& name, int32_t fra
 
 void CFlatSpriteView::AddSprite(const std::string& name)
 {
-  m_sprites.push_back(std::make_unique<sprites::CSpriteSurface>());
+  m_sprites.push_back(
+      std::make_unique<sprites::CSpriteSurface>(m_proxy ? m_proxy->GetServices() : sprites::NoSpriteServices()));
   m_names.push_back(name);
   BindPicture(m_sprites.size() - 1);
   m_sprites.back()->SetVisible(false);

@@ -53,7 +53,7 @@ void LoadPairs(IEXTreeReader* node, const char* title, Setter set)
 
 void CFlatProxyData::SetCGPair(std::string_view key, const std::string& cgName)
 {
-  cgmanager::CCGManager* manager = sprites::GetSpriteCGManager();
+  cgmanager::CCGManager* manager = m_services->cgManager;
   SCGPair pair{cgName, common::CRef<ISurface>::Adopt(manager ? manager->LoadCG(cgName) : nullptr)};
   m_cgPairs[NormalizeFlatName(key)] = std::move(pair);
 }

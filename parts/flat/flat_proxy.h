@@ -15,12 +15,14 @@
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 #include "parts/sprites/parts_sound.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace parts::flat {
 
 class CFlatProxyData {
 public:
-  CFlatProxyData() = default;
+  // The pictures are loaded through the services' CG manager (borrowed).
+  explicit CFlatProxyData(const sprites::SSpriteServices& services) : m_services(&services) {}
   virtual ~CFlatProxyData() = default;
   CFlatProxyData(const CFlatProxyData&) = delete;
   CFlatProxyData& operator=(const CFlatProxyData&) = delete;
@@ -31,6 +33,7 @@ public:
   std::string GetCGPair(std::string_view key) const;
   void RemoveCGPair(std::string_view key);
   void ClearCGPairs() { m_cgPairs.clear(); }
+  const sprites::SSpriteServices& GetServices() const { return *m_services; }
   bool HasCGPair(std::string_view key) const;
   // Not referenced for the caller; null without a pair or picture.
   ISurface* FindCG(std::string_view key) const;
@@ -73,6 +76,7 @@ private:
   std::map<std::string, SCGPair, std::less<>> m_cgPairs;
   std::map<std::string, SSoundPair, std::less<>> m_soundPairs;
   float m_playRate = 1.0f;
+  const sprites::SSpriteServices* m_services;
 };
 
 }  // namespace parts::flat

@@ -17,9 +17,9 @@ IFlatEngine*& InstalledEngine()
   return engine;
 }
 
-sprites::CSprite* MakeFlatSprite(const sprites::SSpriteContext&)
+sprites::CSprite* MakeFlatSprite(const sprites::SSpriteContext& context)
 {
-  return new CFlatSprite(InstalledEngine(), &EngineSoundPlayer());
+  return new CFlatSprite(context.Services(), InstalledEngine(), &EngineSoundPlayer());
 }
 
 }  // namespace
@@ -36,8 +36,10 @@ void InstallFlatSprites(IFlatEngine* engine)
   sprites::RegisterSpriteKind(kFlatSpriteKind, MakeFlatSprite);
 }
 
-CFlatSprite::CFlatSprite(IFlatEngine* engine, IFlatSoundPlayer* sounds)
-    : m_engine(engine), m_view(common::CRef<CFlatView>::Adopt(new CFlatView(SFlatContext{sounds, &m_proxy})))
+CFlatSprite::CFlatSprite(const sprites::SSpriteServices& services, IFlatEngine* engine, IFlatSoundPlayer* sounds)
+    : m_proxy(services),
+      m_engine(engine),
+      m_view(common::CRef<CFlatView>::Adopt(new CFlatView(SFlatContext{sounds, &m_proxy})))
 {
 }
 

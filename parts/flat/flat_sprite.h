@@ -19,7 +19,7 @@ inline constexpr int32_t kFlatSpriteKind = 24;
 class CFlatSprite final : public common::CPlainRefCount<sprites::CSprite> {
 public:
   // Both may be null: without an engine no flat can be set, without a player no sound plays.
-  CFlatSprite(IFlatEngine* engine, IFlatSoundPlayer* sounds);
+  CFlatSprite(const sprites::SSpriteServices& services, IFlatEngine* engine, IFlatSoundPlayer* sounds);
   ~CFlatSprite() override;
 
   int32_t GetType() const override { return kFlatSpriteKind; }

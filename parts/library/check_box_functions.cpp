@@ -20,10 +20,10 @@ void WithCheckBox(CLibraryCall& c, Work work)
 }
 
 // The normal CG's width or height when it exists and is not 0, else the model's.
-int32_t BoxSide(const CGUICheckBoxModel& m, bool width)
+int32_t BoxSide(const CGUICheckBoxView& v, const CGUICheckBoxModel& m, bool width)
 {
   int32_t w = 0, h = 0;
-  controls::GetCGSize(m.GetStateCGName(controls::kNameNormal), w, h);
+  controls::GetCGSize(v.GetPart().GetHost().GetSpriteServices(), m.GetStateCGName(controls::kNameNormal), w, h);
   const int32_t side = width ? w : h;
   return side != 0 ? side : width ? m.GetWidth() : m.GetHeight();
 }
@@ -38,8 +38,8 @@ int32_t BoxSide(const CGUICheckBoxModel& m, bool width)
 
 constexpr BodyRow kCheckBoxBodies[] = {
     CHECK_BOX_BODY(217, m.SetSize(c.Int(1), c.Int(2))),
-    CHECK_BOX_BODY(218, c.ReturnInt(BoxSide(m, true))),
-    CHECK_BOX_BODY(219, c.ReturnInt(BoxSide(m, false))),
+    CHECK_BOX_BODY(218, c.ReturnInt(BoxSide(v, m, true))),
+    CHECK_BOX_BODY(219, c.ReturnInt(BoxSide(v, m, false))),
     CHECK_BOX_BODY(220, m.SetEnabled(c.Bool(1))),
     CHECK_BOX_BODY(221, c.ReturnBool(m.IsEnabled())),
     CHECK_BOX_BODY(222, v.SetCheck(c.Bool(1))),

@@ -17,7 +17,7 @@ bool CCGDetectionSprite::SetCG(const std::string& name)
 {
   if (name == m_name) return true;
   m_alpha.clear();
-  CSpriteSurface picture;
+  CSpriteSurface picture(*m_services);
   if (!picture.LoadCG(name)) return false;
   m_width = picture.GetWidth();
   m_height = picture.GetHeight();

@@ -9,10 +9,13 @@
 
 namespace parts::sprites {
 
+struct SSpriteServices;
+
 inline constexpr int32_t kCGDetectionSpriteKind = 23;
 
 class CCGDetectionSprite final : public common::CPlainRefCount<CSprite> {
 public:
+  explicit CCGDetectionSprite(const SSpriteServices& services) : m_services(&services) {}
   int32_t GetType() const override { return kCGDetectionSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
@@ -47,6 +50,7 @@ private:
   int32_t m_height = 0;
   SArea m_area;
   bool m_updated = true;
+  const SSpriteServices* m_services;  // borrowed
 };
 
 }  // namespace parts::sprites

@@ -27,9 +27,9 @@ SArea ClipSurfaceArea(const SArea& area, int32_t pictureWidth, int32_t pictureHe
   return r;
 }
 
-void ReportMissingCG(const std::string& name)
+void ReportMissingCG(const SSpriteServices& services, const std::string& name)
 {
-  ReportSpriteMessage(Format(common::SJIS("ＣＧファイルが存在しませんでした。\n【%s】\n\n"), name.c_str()));
+  services.Report(Format(common::SJIS("ＣＧファイルが存在しませんでした。\n【%s】\n\n"), name.c_str()));
 }
 
 SArea CCGSprite::EffectiveArea() const
@@ -54,15 +54,15 @@ bool CCGSprite::SetCG(const std::string& name, int32_t deform)
     m_surface.LoadCG(name);
   } else if (IsSaveCGName(name)) {
     std::string path;
-    if (!ResolveSaveCGPath(name, path) || !filesystem::IsFileExist(path)) {
-      ReportMissingCG(name);
+    if (!ResolveSaveCGPath(m_surface.GetServices(), name, path) || !filesystem::IsFileExist(path)) {
+      ReportMissingCG(m_surface.GetServices(), name);
       return false;
     }
     if (!m_surface.LoadCGFileWithDeform(path, deform)) return false;
   } else {
-    cgmanager::CCGManager* manager = GetSpriteCGManager();
+    cgmanager::CCGManager* manager = m_surface.GetServices().cgManager;
     if (!manager || !manager->IsExistCG(name)) {
-      ReportMissingCG(name);
+      ReportMissingCG(m_surface.GetServices(), name);
       return false;
     }
     if (!m_surface.LoadCGWithDeform(name, deform)) return false;

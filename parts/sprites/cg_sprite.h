@@ -15,6 +15,7 @@ inline constexpr int32_t kCGSpriteKind = 15;
 // lies in one line.
 class alignas(64) CCGSprite final : public common::CPlainRefCount<CSprite> {
 public:
+  explicit CCGSprite(const SSpriteServices& services) : m_surface(services) {}
   int32_t GetType() const override { return kCGSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
@@ -66,6 +67,6 @@ private:
 SArea ClipSurfaceArea(const SArea& area, int32_t pictureWidth, int32_t pictureHeight, bool whole);
 
 // Reports a CG that was not found (code page 932 name).
-void ReportMissingCG(const std::string& name);
+void ReportMissingCG(const SSpriteServices& services, const std::string& name);
 
 }  // namespace parts::sprites

@@ -49,7 +49,7 @@ public:
   CSpriteSurface& GetSurface() { return m_surface; }
 
 protected:
-  explicit CGaugeSprite(bool vertical) : m_vertical(vertical) {}
+  CGaugeSprite(const SSpriteServices& services, bool vertical) : m_vertical(vertical), m_surface(services) {}
 
 private:
   // The bar's rectangle of the picture (whole only when width and height are both 0 or less).
@@ -69,12 +69,12 @@ private:
 
 class CHGaugeSprite final : public CGaugeSprite {
 public:
-  CHGaugeSprite() : CGaugeSprite(false) {}
+  explicit CHGaugeSprite(const SSpriteServices& services) : CGaugeSprite(services, false) {}
 };
 
 class CVGaugeSprite final : public CGaugeSprite {
 public:
-  CVGaugeSprite() : CGaugeSprite(true) {}
+  explicit CVGaugeSprite(const SSpriteServices& services) : CGaugeSprite(services, true) {}
 };
 
 }  // namespace parts::sprites

@@ -13,8 +13,6 @@ I3DPluginLibrary*& Library()
   return library;
 }
 
-void ReportLayer(const char* utf8) { ReportSpriteMessage(common::SJIS(utf8)); }
-
 }  // namespace
 
 void Set3DPluginLibrary(I3DPluginLibrary* library) { Library() = library; }
@@ -22,13 +20,15 @@ I3DPluginLibrary* Get3DPluginLibrary() { return Library(); }
 
 C3DLayerSprite::~C3DLayerSprite() { Destroy(); }
 
+void C3DLayerSprite::Report(const char* utf8) const { m_surface.GetServices().Report(common::SJIS(utf8)); }
+
 bool C3DLayerSprite::Create()
 {
   Destroy();
-  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
+  ISurfaceFactory* factory = m_surface.GetServices().factory;
   ISurface* surface = factory ? factory->CreateColorSurface(1, 1, 32) : nullptr;
   if (!surface) {
-    ReportLayer("【３Ｄレイヤパーツ】スプライトの作成に失敗しました。");
+    Report("【３Ｄレイヤパーツ】スプライトの作成に失敗しました。");
     return false;
   }
   m_surface.SetSurface(surface);
@@ -36,11 +36,11 @@ bool C3DLayerSprite::Create()
   I3DPluginLibrary* library = Library();
   const int32_t index = library ? library->CreatePlugin() : -1;
   if (index == -1) {
-    ReportLayer("【３Ｄレイヤパーツ】プラグインの作成に失敗しました。");
+    Report("【３Ｄレイヤパーツ】プラグインの作成に失敗しました。");
     return false;
   }
   if (!library->BindPluginSprite(index, m_owner)) {
-    ReportLayer("【３Ｄレイヤパーツ】プラグインのバインドに失敗しました。");
+    Report("【３Ｄレイヤパーツ】プラグインのバインドに失敗しました。");
     // Nobody else knows the index: the plug-in would stay with the library for good.
     library->DestroyPlugin(index);
     return false;
@@ -55,13 +55,13 @@ bool C3DLayerSprite::Destroy()
   if (m_index != -1) {
     I3DPluginLibrary* library = Library();
     if (!library || !library->IsPlugin(m_index)) {
-      ReportLayer("【３Ｄレイヤパーツ】プラグインのアンバインドに失敗しました\n");
+      Report("【３Ｄレイヤパーツ】プラグインのアンバインドに失敗しました\n");
       return false;
     }
     if (IDrawD3DPluginManager* manager = library->GetDrawPluginManager())
       manager->DetachPlugin(library->GetPluginPart(m_index));
     if (!library->DestroyPlugin(m_index)) {
-      ReportLayer("【３Ｄレイヤパーツ】プラグインの解放に失敗しました\n");
+      Report("【３Ｄレイヤパーツ】プラグインの解放に失敗しました\n");
       return false;
     }
     m_index = -1;

@@ -22,7 +22,7 @@ I3DPluginLibrary* Get3DPluginLibrary();
 
 class C3DLayerSprite final : public common::CPlainRefCount<CSprite> {
 public:
-  explicit C3DLayerSprite(int32_t ownerNumber) : m_owner(ownerNumber) {}
+  C3DLayerSprite(const SSpriteServices& services, int32_t ownerNumber) : m_owner(ownerNumber), m_surface(services) {}
   // Destroys the plug-in.
   ~C3DLayerSprite() override;
   C3DLayerSprite(const C3DLayerSprite&) = delete;
@@ -67,6 +67,9 @@ public:
   IDrawD3DPlugin* GetShownPlugin() const;
 
 private:
+  // Code page 932 of the text through the services' report.
+  void Report(const char* utf8) const;
+
   int32_t m_owner;
   CSpriteSurface m_surface;
   bool m_updated = true;

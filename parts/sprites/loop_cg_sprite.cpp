@@ -29,7 +29,7 @@ bool CLoopCGSprite::SetLoopCG(const std::string& pattern, int32_t start, int32_t
     m_frames.clear();
     for (int32_t i = 0; i < count; ++i) {
       const auto number = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(i));
-      auto frame = std::make_unique<CSpriteSurface>();
+      auto frame = std::make_unique<CSpriteSurface>(*m_services);
       if (!frame->LoadCG(FormatNumberPattern(pattern, number))) return false;
       m_frames.push_back(std::move(frame));
     }

@@ -17,6 +17,7 @@ inline constexpr int32_t kLoopCGSpriteKind = 16;
 
 class CLoopCGSprite final : public common::CPlainRefCount<CSprite> {
 public:
+  explicit CLoopCGSprite(const SSpriteServices& services) : m_services(&services) {}
   int32_t GetType() const override { return kLoopCGSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
@@ -68,6 +69,7 @@ private:
   int32_t m_current = 0;
   SArea m_area;
   bool m_updated = true;
+  const SSpriteServices* m_services;  // borrowed
 };
 
 }  // namespace parts::sprites

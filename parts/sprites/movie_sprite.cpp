@@ -46,13 +46,13 @@ movie::PlayerServices PlayerServicesNow()
 
 std::string GameFolder() { return Services().gameFolder ? Services().gameFolder() : std::string(); }
 
-void ReportMovie(const char* utf8) { ReportSpriteMessage(common::SJIS(utf8)); }
-
 }  // namespace
 
 void SetMovieServices(const SMovieServices& services) { Services() = services; }
 
 CMovieSprite::~CMovieSprite() { ReleaseMovie(); }
+
+void CMovieSprite::Report(const char* utf8) const { m_surface.GetServices().Report(common::SJIS(utf8)); }
 
 int32_t CMovieSprite::GetWidth() const { return m_player ? m_player->Width() : 0; }
 int32_t CMovieSprite::GetHeight() const { return m_player ? m_player->Height() : 0; }
@@ -78,13 +78,13 @@ bool CMovieSprite::CreateFrom(const std::string& fileName, const std::string& pa
     m_player.reset();
     auto player = std::make_unique<movie::CQmovPlayer>(PlayerServicesNow());
     if (!player->Open(path, soundId, soundGroup)) {
-      ReportMovie("【ムービーパーツ】プレイヤーの作成に失敗しました。");
+      Report("【ムービーパーツ】プレイヤーの作成に失敗しました。");
       ReleaseMovie();
       return false;
     }
     m_player = std::move(player);
     if (!CreateSurfaces()) {
-      ReportMovie("【ムービーパーツ】スプライトの作成に失敗しました。");
+      Report("【ムービーパーツ】スプライトの作成に失敗しました。");
       ReleaseMovie();
       return false;
     }
@@ -96,7 +96,7 @@ bool CMovieSprite::CreateFrom(const std::string& fileName, const std::string& pa
   m_g = g;
   m_b = b;
   if (!FillBackground(m_surface.PeekSurface())) {
-    ReportMovie("【ムービーパーツ】スプライトの塗りつぶしに失敗しました。");
+    Report("【ムービーパーツ】スプライトの塗りつぶしに失敗しました。");
     ReleaseMovie();
     return false;
   }
@@ -113,7 +113,7 @@ bool CMovieSprite::CreateSurfaces()
     if (frame) frame->Release();
     frame = nullptr;
   }
-  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
+  ISurfaceFactory* factory = m_surface.GetServices().factory;
   if (!factory || !m_player) return false;
   for (ISurface*& frame : m_frames) frame = factory->CreateColorSurface(m_player->Width(), m_player->Height(), 32);
   if (!m_frames[0] || !m_frames[1]) return false;
@@ -123,7 +123,7 @@ bool CMovieSprite::CreateSurfaces()
 
 bool CMovieSprite::FillBackground(ISurface* surface)
 {
-  IGraph* graph = GetSpriteGraph();
+  IGraph* graph = m_surface.GetServices().graph;
   return surface && graph && m_player &&
          graph->FillColor(surface, 0, 0, m_player->Width(), m_player->Height(), graph::ClampByte(m_r),
                           graph::ClampByte(m_g), graph::ClampByte(m_b));
@@ -184,7 +184,7 @@ bool CMovieSprite::Restore(bool created, const std::string& fileName, int32_t so
     // Stored names are not trusted to stay inside the game's folder.
     std::string path;
     if (!filesystem::MakePathInside(GameFolder(), fileName, path)) {
-      ReportMovie("【ムービーパーツ】プレイヤーの作成に失敗しました。");
+      Report("【ムービーパーツ】プレイヤーの作成に失敗しました。");
       return false;
     }
     if (!CreateFrom(fileName, path, soundId, soundGroup, r, g, b)) return false;

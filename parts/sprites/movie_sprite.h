@@ -33,7 +33,7 @@ void SetMovieServices(const SMovieServices& services);
 
 class CMovieSprite final : public common::CPlainRefCount<CSprite> {
 public:
-  CMovieSprite() = default;
+  explicit CMovieSprite(const SSpriteServices& services) : m_surface(services) {}
   ~CMovieSprite() override;
   CMovieSprite(const CMovieSprite&) = delete;
   CMovieSprite& operator=(const CMovieSprite&) = delete;
@@ -86,6 +86,8 @@ private:
   bool Restore(bool created, const std::string& fileName, int32_t soundId, int32_t soundGroup, int32_t r, int32_t g,
                int32_t b, int32_t playTime);
   void MarkShownChanged();
+  // Code page 932 of the text through the services' report.
+  void Report(const char* utf8) const;
 
   CSpriteSurface m_surface;
   ISurface* m_frames[2] = {};  // one reference each

@@ -74,7 +74,7 @@ void CNumeralSprite::Rebuild()
   for (int32_t index : BuildGlyphIndices(m_number, m_comma, m_digits)) {
     Glyph glyph;
     glyph.index = index >= 0 && index < kNumeralGlyphCount ? index : 0;
-    glyph.surface = std::make_unique<CSpriteSurface>();
+    glyph.surface = std::make_unique<CSpriteSurface>(*m_services);
     LoadGlyph(*glyph.surface, glyph.index);
     total += glyph.surface->GetWidth();
     m_maxHeight = std::max(m_maxHeight, glyph.surface->GetHeight());

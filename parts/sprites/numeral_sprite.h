@@ -32,6 +32,7 @@ std::vector<int32_t> BuildGlyphIndices(int32_t number, bool comma, int32_t digit
 
 class CNumeralSprite final : public common::CPlainRefCount<CSprite> {
 public:
+  explicit CNumeralSprite(const SSpriteServices& services) : m_services(&services) {}
   int32_t GetType() const override { return kNumeralSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
@@ -126,6 +127,7 @@ private:
   int32_t m_maxHeight = 0;
   SArea m_area;
   bool m_updated = true;
+  const SSpriteServices* m_services;  // borrowed
 };
 
 }  // namespace parts::sprites

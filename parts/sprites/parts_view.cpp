@@ -25,7 +25,9 @@ core::CGUIView* MakeView(core::CGUIComponent& part)
 void InstallPlainView() { core::SetPlainViewMaker(MakeView, sizeof(CGUIPartsView)); }
 
 CGUIPartsView::CGUIPartsView(core::CGUIComponent& part)
-    : m_part(part), m_holder(new CLLParts(part.GetNumber())), m_controller(part, *this)
+    : m_part(part),
+      m_holder(new CLLParts(part.GetNumber(), part.GetHost().GetSpriteServices())),
+      m_controller(part, *this)
 {
   m_controller.GetSubject().AddObserver(this);
   m_controller.SetSounds(this);

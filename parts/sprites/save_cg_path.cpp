@@ -7,9 +7,9 @@ namespace parts::sprites {
 
 bool IsSaveCGName(const std::string& name) { return name.rfind(kSaveCGPrefix, 0) == 0; }
 
-bool ResolveSaveCGPath(const std::string& name, std::string& path)
+bool ResolveSaveCGPath(const SSpriteServices& services, const std::string& name, std::string& path)
 {
-  const std::string folder = GetSpriteSaveFolder();
+  const std::string folder = services.SaveFolder();
   if (folder.empty() || !IsSaveCGName(name)) return false;
   const std::string rest = name.substr(sizeof(kSaveCGPrefix) - 1);
   if (rest.empty()) return false;

@@ -4,12 +4,14 @@
 
 namespace parts::sprites {
 
+struct SSpriteServices;
+
 inline constexpr char kSaveCGPrefix[] = "<save>";
 
 bool IsSaveCGName(const std::string& name);
 // The file's path: the save folder joined with the rest of the name. False for a name
 // that would leave the save folder (absolute, a drive, or climbing with ".."), and when
 // the save folder is unknown.
-bool ResolveSaveCGPath(const std::string& name, std::string& path);
+bool ResolveSaveCGPath(const SSpriteServices& services, const std::string& name, std::string& path);
 
 }  // namespace parts::sprites

@@ -51,9 +51,9 @@ int32_t KindFromText(IEXTreeReader* stateNode, int32_t formatVersion)
   return old >= 10 ? old + 4 : old;
 }
 
-CLLParts::CLLParts(int32_t ownerNumber) : m_owner(ownerNumber)
+CLLParts::CLLParts(int32_t ownerNumber, const SSpriteServices* services) : m_owner(ownerNumber), m_services(services)
 {
-  for (CSprite*& slot : m_slots) slot = MakeSprite(kFirstSpriteKind, {m_owner});
+  for (CSprite*& slot : m_slots) slot = MakeSprite(kFirstSpriteKind, {m_owner, m_services});
   NoteSlotKinds();
 }
 
@@ -80,7 +80,7 @@ bool CLLParts::SetSpriteType(int32_t kind, int32_t slot)
   if (!IsSlot(slot)) return false;
   if (m_slots[slot]->GetType() == kind) return true;
   m_slots[slot]->Release();
-  m_slots[slot] = MakeSprite(kind, {m_owner});
+  m_slots[slot] = MakeSprite(kind, {m_owner, m_services});
   NoteSlotKinds();
   m_updated = true;
   Touch();
@@ -248,7 +248,7 @@ bool CLLParts::Load(int32_t version, fileimage::CFileImageAnalyser& in)
     int32_t kind = 0;
     ok = in.ReadInt(kind);
     if (!ok) break;
-    loaded[slot] = MakeSprite(kind, {m_owner});
+    loaded[slot] = MakeSprite(kind, {m_owner, m_services});
     ok = loaded[slot]->Load(version, in);
   }
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {

@@ -23,7 +23,8 @@ class alignas(64) CLLParts final : public common::CPlainRefCount<IInterface> {
 public:
   static constexpr int32_t kSlotCount = 4;
 
-  explicit CLLParts(int32_t ownerNumber);
+  // The sprites of the slots are made with the services (borrowed; null: none).
+  CLLParts(int32_t ownerNumber, const SSpriteServices* services);
   ~CLLParts() override;
   CLLParts(const CLLParts&) = delete;
   CLLParts& operator=(const CLLParts&) = delete;
@@ -71,6 +72,9 @@ public:
 
   // Kinds 0..3; false outside. Kinds 2 (on cursor) and 3 (click) also get a sound of the
   // parts' sound set when the name is not empty; kind 1 is only stored.
+  // What the slots' sprites are made with (borrowed; null: none).
+  const SSpriteServices* GetServices() const { return m_services; }
+
   bool SetSoundName(const std::string& name, int32_t kind);
   const std::string& GetSoundName(int32_t kind) const;
   // Nothing plays without a name.
@@ -175,6 +179,7 @@ private:
   bool m_clip = true;
   CSprite* m_slots[kSlotCount] = {};  // one reference each
   int32_t m_owner;
+  const SSpriteServices* m_services;  // borrowed: what its sprites are made with
   std::string m_soundNames[kSlotCount];
   ISound* m_sounds[kSlotCount] = {};  // one reference each (kinds 2 and 3)
 };

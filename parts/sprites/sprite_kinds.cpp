@@ -11,6 +11,7 @@
 #include "parts/sprites/movie_sprite.h"
 #include "parts/sprites/numeral_sprite.h"
 #include "parts/sprites/rectangle_detection_sprite.h"
+#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/text_sprite.h"
 
 namespace parts::sprites {
@@ -41,16 +42,16 @@ private:
   bool m_updated = true;
 };
 
-CSprite* MakeCGSprite(const SSpriteContext&) { return new CCGSprite(); }
-CSprite* MakeCGDetectionSprite(const SSpriteContext&) { return new CCGDetectionSprite(); }
+CSprite* MakeCGSprite(const SSpriteContext& c) { return new CCGSprite(c.Services()); }
+CSprite* MakeCGDetectionSprite(const SSpriteContext& c) { return new CCGDetectionSprite(c.Services()); }
 CSprite* MakeRectangleDetectionSprite(const SSpriteContext&) { return new CRectangleDetectionSprite(); }
-CSprite* MakeTextSprite(const SSpriteContext&) { return new CTextSprite(); }
-CSprite* MakeLoopCGSprite(const SSpriteContext&) { return new CLoopCGSprite(); }
-CSprite* MakeHGaugeSprite(const SSpriteContext&) { return new CHGaugeSprite(); }
-CSprite* MakeVGaugeSprite(const SSpriteContext&) { return new CVGaugeSprite(); }
-CSprite* MakeNumeralSprite(const SSpriteContext&) { return new CNumeralSprite(); }
-CSprite* MakeMovieSprite(const SSpriteContext&) { return new CMovieSprite(); }
-CSprite* Make3DLayerSprite(const SSpriteContext& context) { return new C3DLayerSprite(context.ownerNumber); }
+CSprite* MakeTextSprite(const SSpriteContext& c) { return new CTextSprite(c.Services()); }
+CSprite* MakeLoopCGSprite(const SSpriteContext& c) { return new CLoopCGSprite(c.Services()); }
+CSprite* MakeHGaugeSprite(const SSpriteContext& c) { return new CHGaugeSprite(c.Services()); }
+CSprite* MakeVGaugeSprite(const SSpriteContext& c) { return new CVGaugeSprite(c.Services()); }
+CSprite* MakeNumeralSprite(const SSpriteContext& c) { return new CNumeralSprite(c.Services()); }
+CSprite* MakeMovieSprite(const SSpriteContext& c) { return new CMovieSprite(c.Services()); }
+CSprite* Make3DLayerSprite(const SSpriteContext& c) { return new C3DLayerSprite(c.Services(), c.ownerNumber); }
 
 using MakerTable = std::array<SpriteMaker, kLastSpriteKind - kFirstSpriteKind + 1>;
 
@@ -83,6 +84,8 @@ MakerTable& RegisteredMakers()
 
 }  // namespace
 
+const SSpriteServices& SSpriteContext::Services() const { return services ? *services : NoSpriteServices(); }
+
 bool RegisterSpriteKind(int32_t kind, SpriteMaker maker)
 {
   if (kind <= kFirstSpriteKind || kind > kLastSpriteKind || kind == kCGDetectionSpriteKind ||
@@ -94,7 +97,7 @@ bool RegisterSpriteKind(int32_t kind, SpriteMaker maker)
 
 CSprite* MakeSprite(int32_t kind, const SSpriteContext& context)
 {
-  if (kind < kFirstSpriteKind || kind > kLastSpriteKind) return new CCGSprite();
+  if (kind < kFirstSpriteKind || kind > kLastSpriteKind) return new CCGSprite(context.Services());
   const size_t row = size_t(kind - kFirstSpriteKind);
   const SpriteMaker maker = RegisteredMakers()[row] ? RegisteredMakers()[row] : BuiltInMakers()[row];
   return maker ? maker(context) : new CKindOnlySprite(kind);

@@ -13,9 +13,15 @@ namespace parts::sprites {
 inline constexpr int32_t kFirstSpriteKind = 15;
 inline constexpr int32_t kLastSpriteKind = 26;
 
-// What a maker gets: the owner part's number (3D layers bind to it).
+struct SSpriteServices;
+
+// What a maker gets: the owner part's number (3D layers bind to it) and the services the
+// sprite draws through (borrowed; null: none).
 struct SSpriteContext {
   int32_t ownerNumber = 0;
+  const SSpriteServices* services = nullptr;
+
+  const SSpriteServices& Services() const;
 };
 // A new sprite with count 1.
 using SpriteMaker = CSprite* (*)(const SSpriteContext& context);

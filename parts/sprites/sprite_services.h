@@ -1,9 +1,10 @@
 #pragma once
 // The graphics services the sprites draw through: the surface factory, the software pixel
 // operations, the CG manager, the sprite engine's scene and the report function, plus the
-// folder "<save>" picture names are read from. Handed in by whoever runs the sprites (the
-// program's assembly, a test); a member left unset is missing (what needs it fails), only
-// the report function has a default.
+// folder "<save>" picture names are read from. Each parts engine owns one set and hands it
+// to what it makes; a sprite keeps the set of what made it (borrowed: the set outlives its
+// sprites). A member left unset is missing (what needs it fails), only the report function
+// has a default.
 #include <functional>
 #include <string>
 
@@ -39,17 +40,18 @@ struct SSpriteServices {
   // The list the sprite surfaces made while these services are in place join (borrowed;
   // null: none), so that the owner can let go of their drawables before the renderer goes.
   CSpriteSurfaceList* surfaces = nullptr;
+
+  // The scene to draw into now: `scene`, else what `sceneSource` answers; null: none.
+  spriteengine::CSceneRenderer* Scene() const
+  {
+    if (scene) return scene;
+    return sceneSource ? sceneSource() : nullptr;
+  }
+  void Report(const std::string& text) const;
+  std::string SaveFolder() const { return saveFolder ? saveFolder() : std::string(); }
 };
 
-// Replaces the services (an empty struct: none).
-void SetSpriteServices(const SSpriteServices& services);
-
-ISurfaceFactory* GetSpriteSurfaceFactory();
-IGraph* GetSpriteGraph();
-cgmanager::CCGManager* GetSpriteCGManager();
-spriteengine::CSceneRenderer* GetSpriteScene();
-void ReportSpriteMessage(const std::string& text);
-std::string GetSpriteSaveFolder();
-CSpriteSurfaceList* GetSpriteSurfaceList();
+// The set with every member unset: what a sprite made without services draws through.
+const SSpriteServices& NoSpriteServices();
 
 }  // namespace parts::sprites

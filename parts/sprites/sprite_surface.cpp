@@ -9,9 +9,9 @@
 
 namespace parts::sprites {
 
-ISurface* CreateSurfaceLike(ISurface* source, int32_t width, int32_t height)
+ISurface* CreateSurfaceLike(const SSpriteServices& services, ISurface* source, int32_t width, int32_t height)
 {
-  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
+  ISurfaceFactory* factory = services.factory;
   if (!factory || !source) return nullptr;
   if (source->HasColor())
     return source->HasAlpha() ? factory->CreateColorAlphaSurface(width, height, source->GetBitsPerPixel())
@@ -34,9 +34,9 @@ void CSpriteSurfaceList::ReleaseAllDrawables()
   for (CSpriteSurface* s = m_head; s; s = s->m_next) s->ReleaseDrawable();
 }
 
-CSpriteSurface::CSpriteSurface()
+CSpriteSurface::CSpriteSurface(const SSpriteServices& services) : m_services(&services)
 {
-  CSpriteSurfaceList* list = GetSpriteSurfaceList();
+  CSpriteSurfaceList* list = services.surfaces;
   if (!list) return;
   m_next = list->m_head;
   if (m_next) m_next->m_pointedFrom = &m_next;
@@ -113,8 +113,8 @@ ISurface* CSpriteSurface::GetSurface()
   surface->AddRef();
   if (surface->Release() == 1) return surface;  // only the drawable holds it
   const int32_t w = surface->GetWidth(), h = surface->GetHeight();
-  auto copy = common::CRef<ISurface>::Adopt(CreateSurfaceLike(surface, w, h));
-  IGraph* graph = GetSpriteGraph();
+  auto copy = common::CRef<ISurface>::Adopt(CreateSurfaceLike(*m_services, surface, w, h));
+  IGraph* graph = m_services->graph;
   if (!copy || !graph || !graph->Copy(copy.Get(), 0, 0, surface, 0, 0, w, h)) return nullptr;
   SetDrawablePicture(copy.Get());
   return copy.Get();
@@ -135,7 +135,7 @@ bool CSpriteSurface::LoadCG(const std::string& name)
     ReleaseDrawable();
     return true;
   }
-  cgmanager::CCGManager* manager = GetSpriteCGManager();
+  cgmanager::CCGManager* manager = m_services->cgManager;
   return manager && BindLoaded(manager->LoadCG(name));
 }
 
@@ -145,7 +145,7 @@ bool CSpriteSurface::LoadCGFile(const std::string& path)
     ReleaseDrawable();
     return true;
   }
-  cgmanager::CCGManager* manager = GetSpriteCGManager();
+  cgmanager::CCGManager* manager = m_services->cgManager;
   return manager && BindLoaded(manager->LoadCGFromFile(path));
 }
 
@@ -155,8 +155,8 @@ bool CSpriteSurface::LoadCGRect(const std::string& name, int32_t x, int32_t y, i
     ReleaseDrawable();
     return true;
   }
-  cgmanager::CCGManager* manager = GetSpriteCGManager();
-  IGraph* graph = GetSpriteGraph();
+  cgmanager::CCGManager* manager = m_services->cgManager;
+  IGraph* graph = m_services->graph;
   if (!manager || !graph) return false;
   auto cg = common::CRef<ISurface>::Adopt(manager->LoadCG(name));
   if (!cg) return false;
@@ -174,7 +174,7 @@ bool CSpriteSurface::LoadCGRect(const std::string& name, int32_t x, int32_t y, i
   if (cy + ch > H) ch = H - cy;
   if (cw <= 0 || ch <= 0) return false;
   const int32_t w = static_cast<int32_t>(cw), h = static_cast<int32_t>(ch);
-  auto cut = common::CRef<ISurface>::Adopt(CreateSurfaceLike(cg.Get(), w, h));
+  auto cut = common::CRef<ISurface>::Adopt(CreateSurfaceLike(*m_services, cg.Get(), w, h));
   if (!cut || !graph->Copy(cut.Get(), 0, 0, cg.Get(), static_cast<int>(cx), static_cast<int>(cy), w, h)) return false;
   return BindLoaded(cut.Detach());
 }
@@ -208,9 +208,9 @@ bool CSpriteSurface::Mirror(bool horizontal)
   ISurface* source = PeekSurface();
   if (!source) return false;
   const int32_t w = source->GetWidth(), h = source->GetHeight();
-  auto mirrored = common::CRef<ISurface>::Adopt(CreateSurfaceLike(source, w, h));
+  auto mirrored = common::CRef<ISurface>::Adopt(CreateSurfaceLike(*m_services, source, w, h));
   if (!mirrored) return false;
-  CSurfaceGraph graph(GetSpriteGraph());
+  CSurfaceGraph graph(m_services->graph);
   if (horizontal)
     graph.FlipHorizontal(mirrored.Get(), source, w, h);
   else
@@ -227,9 +227,9 @@ bool CSpriteSurface::Resize(int32_t width, int32_t height, bool bilinear)
   if (!m_drawable || width <= 0 || height <= 0) return false;
   ISurface* source = PeekSurface();
   if (!source) return false;
-  auto resized = common::CRef<ISurface>::Adopt(CreateSurfaceLike(source, width, height));
+  auto resized = common::CRef<ISurface>::Adopt(CreateSurfaceLike(*m_services, source, width, height));
   if (!resized) return false;
-  CSurfaceGraph graph(GetSpriteGraph());
+  CSurfaceGraph graph(m_services->graph);
   const float sw = static_cast<float>(source->GetWidth()), sh = static_cast<float>(source->GetHeight());
   if (bilinear)
     graph.StretchBilinear(resized.Get(), static_cast<float>(width), static_cast<float>(height), source, sw, sh);
@@ -241,7 +241,7 @@ bool CSpriteSurface::Resize(int32_t width, int32_t height, bool bilinear)
 
 bool CSpriteSurface::CreateColorSurface(int32_t width, int32_t height)
 {
-  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
+  ISurfaceFactory* factory = m_services->factory;
   if (width <= 0 || height <= 0 || !factory) return false;
   auto surface = common::CRef<ISurface>::Adopt(factory->CreateColorSurface(width, height, 32));
   if (!surface) return false;

@@ -5,8 +5,9 @@
 // pixel-exact hit test. A CG from the CG manager's cache is bound shared; the first pixel
 // write makes a private copy (decided by the surface's reference count), so a cached CG is
 // never altered. Every operation answers false (changing nothing) without a drawable.
-// A surface joins the list of the sprite services in place when it is made, so that their
-// owner can let go of all its drawables before the renderer ends.
+// A surface works through the sprite services it is made with (borrowed) and joins their
+// list when it is made, so that their owner can let go of all its drawables before the
+// renderer ends.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +21,8 @@
 #include "parts/sprites/surface_area.h"
 
 namespace parts::sprites {
+
+struct SSpriteServices;
 
 // What part of the bound picture a draw state shows, in texels, after the flips.
 struct SSourceRect {
@@ -63,7 +66,7 @@ private:
 
 class CSpriteSurface {
 public:
-  CSpriteSurface();
+  explicit CSpriteSurface(const SSpriteServices& services);
   ~CSpriteSurface();
   CSpriteSurface(const CSpriteSurface&) = delete;
   CSpriteSurface& operator=(const CSpriteSurface&) = delete;
@@ -123,7 +126,7 @@ public:
   // SetDrawState for an owner that passes the same area every time, and calls
   // ForgetDrawState whenever that area changes. A picture bound here forgets the state
   // too, so the kept check reads neither area nor size: the serial and a held clipper, all
-  // in the surface's first 32 bytes.
+  // in the surface's first 40 bytes.
   void SetDrawStateOfSameArea(const core::SDrawState& state, const SArea& area)
   {
     if (!IsSerialKept(state)) SetChangedDrawState(state, area);
@@ -145,6 +148,7 @@ public:
   int32_t GetHeight() const;
   bool IsVisible() const { return m_visible; }
   bool IsShown() const { return m_shown; }
+  const SSpriteServices& GetServices() const { return *m_services; }
 
 private:
   bool BindLoaded(ISurface* picture);
@@ -170,7 +174,7 @@ private:
     // What the quad was last made or found the same from: the picture's shape, the
     // transform's mirroring and serial (all the quad depends on). The shape's size and
     // area come first: with the draw values before them, the kept-state check reads the
-    // surface's first 96 bytes only.
+    // surface's first 104 bytes only.
     SQuadShape shape;
     bool valid = false;
     // No corner's eye w was other than 1: a quad moved only in the screen plane takes new
@@ -277,8 +281,10 @@ private:
   // The drawable is new or was changed outside SetDrawState: nothing kept holds.
   void ForgetDrawn();
 
-  // What every frame reads lies together at the front.
+  // What every frame reads lies together at the front (the services for the scene a draw
+  // queues into).
   spriteengine::CSprite* m_drawable = nullptr;  // one reference
+  const SSpriteServices* m_services;
   bool m_visible = true;
   bool m_shown = true;    // the drawable's show flag as last set
   bool m_mipmap = false;  // kept for every drawable made after
@@ -297,7 +303,7 @@ private:
 };
 
 // A new surface of the same kind and size as `source` (colour and alpha, colour only,
-// alpha only); null for a source with neither.
-ISurface* CreateSurfaceLike(ISurface* source, int32_t width, int32_t height);
+// alpha only), made by the services' factory; null for a source with neither.
+ISurface* CreateSurfaceLike(const SSpriteServices& services, ISurface* source, int32_t width, int32_t height);
 
 }  // namespace parts::sprites

@@ -307,7 +307,7 @@ bool CSpriteSurface::SameTransform(const core::STransformStack& stack) const
 void CSpriteSurface::Draw()
 {
   if (!m_drawable || !m_shown || !m_drawable->GetSurface() || m_drawable->GetAlpha() <= 0) return;
-  spriteengine::CSceneRenderer* scene = GetSpriteScene();
+  spriteengine::CSceneRenderer* scene = m_services->Scene();
   if (scene) scene->QueueSprite(m_drawable);
 }
 

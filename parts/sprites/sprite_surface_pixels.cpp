@@ -79,14 +79,14 @@ ISurface* CSpriteSurface::PrepareRect(int32_t& x, int32_t& y, int32_t& w, int32_
 
 bool CSpriteSurface::FillColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b)
 {
-  IGraph* graph = GetSpriteGraph();
+  IGraph* graph = m_services->graph;
   ISurface* s = graph ? PrepareRect(x, y, w, h) : nullptr;
   return s && graph->FillColor(s, x, y, w, h, ClampByte(r), ClampByte(g), ClampByte(b));
 }
 
 bool CSpriteSurface::FillAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a)
 {
-  IGraph* graph = GetSpriteGraph();
+  IGraph* graph = m_services->graph;
   ISurface* s = graph ? PrepareRect(x, y, w, h) : nullptr;
   return s && graph->FillAlpha(s, x, y, w, h, a);
 }
@@ -94,7 +94,7 @@ bool CSpriteSurface::FillAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32
 bool CSpriteSurface::FillBlend(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
                                int32_t rate)
 {
-  IGraph* graph = GetSpriteGraph();
+  IGraph* graph = m_services->graph;
   ISurface* s = graph ? PrepareRect(x, y, w, h) : nullptr;
   return s && graph->BlendFillColor(s, x, y, w, h, ClampByte(r), ClampByte(g), ClampByte(b), ClampByte(rate));
 }
@@ -102,7 +102,7 @@ bool CSpriteSurface::FillBlend(int32_t x, int32_t y, int32_t w, int32_t h, int32
 bool CSpriteSurface::FillWithAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
                                    int32_t a)
 {
-  IGraph* graph = GetSpriteGraph();
+  IGraph* graph = m_services->graph;
   ISurface* s = graph ? PrepareRect(x, y, w, h) : nullptr;
   return s && graph->FillColorAlpha(s, x, y, w, h, ClampByte(r), ClampByte(g), ClampByte(b), ClampByte(a));
 }
@@ -136,7 +136,7 @@ bool CSpriteSurface::Grayscale(int32_t x, int32_t y, int32_t w, int32_t h)
 #define BRENVIK_SOURCE_OP(Name, GraphCall)                                                \
   bool CSpriteSurface::Name(int32_t x, int32_t y, ISurface* source, int32_t w, int32_t h) \
   {                                                                                       \
-    IGraph* graph = GetSpriteGraph();                                                     \
+    IGraph* graph = m_services->graph;                                                    \
     ISurface* s = graph ? PrepareRect(x, y, w, h) : nullptr;                              \
     return s && graph->GraphCall(s, x, y, source, 0, 0, w, h);                            \
   }
@@ -150,10 +150,10 @@ BRENVIK_SOURCE_OP(CopyColor, CopyColor)
 bool CSpriteSurface::ScratchCombine(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b,
                                     bool add)
 {
-  IGraph* graph = GetSpriteGraph();
+  IGraph* graph = m_services->graph;
   ISurface* s = graph ? PrepareRect(x, y, w, h) : nullptr;
   if (!s) return false;
-  CSpriteSurface scratch;
+  CSpriteSurface scratch(*m_services);
   if (!scratch.CreateColorSurface(s->GetWidth(), s->GetHeight())) return false;
   ISurface* colour = scratch.GetSurface();
   if (!colour ||

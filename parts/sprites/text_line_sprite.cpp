@@ -112,8 +112,8 @@ bool CreateBarPiece(CSpriteSurface& holder, const CCharSpriteProperty& property,
   if (width <= 0 || height <= 0) return false;
   const int64_t factor = piece == EBarPiece::Middle ? 3 : 2;
   if (width * factor > INT32_MAX) return false;
-  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
-  IGraph* graph = GetSpriteGraph();
+  ISurfaceFactory* factory = holder.GetServices().factory;
+  IGraph* graph = holder.GetServices().graph;
   if (!factory || !graph) return false;
   ISurface* bar = GetGlyphSource().CreateDash(property, int(width * factor), height);
   if (!bar) return false;
@@ -144,7 +144,7 @@ void CTextLineSprite::MakeGlyphs(const std::string& text, const CTextDecoration&
       if (!source.GetWidth(property, kBar, width)) width = 0;
       const int32_t height = CellHeight(property);
       for (size_t k = 0; k < bars; ++k) {
-        out.emplace_back();
+        out.emplace_back(*m_services);
         const EBarPiece piece = k == 0 ? EBarPiece::Left : k + 1 == bars ? EBarPiece::Right : EBarPiece::Middle;
         CreateBarPiece(out.back().surface, property, piece, width, height);
         out.back().KeepSize();
@@ -152,7 +152,7 @@ void CTextLineSprite::MakeGlyphs(const std::string& text, const CTextDecoration&
       i += bars;
       continue;
     }
-    out.emplace_back();
+    out.emplace_back(*m_services);
     if (ISurface* glyph = source.GetGlyph(property, chars[i])) {
       out.back().surface.SetSurface(glyph);
       out.back().KeepSize();
@@ -272,8 +272,8 @@ ISurface* CTextLineSprite::RectSurface(int32_t w, int32_t h, const CTextHighligh
                 b = std::clamp(highlight.b, 0, 255);
   for (const SRectSurface& k : m_rectSurfaces)
     if (k.width == w && k.height == h && k.r == r && k.g == g && k.b == b) return k.surface.Get();
-  ISurfaceFactory* factory = GetSpriteSurfaceFactory();
-  IGraph* graph = GetSpriteGraph();
+  ISurfaceFactory* factory = m_services->factory;
+  IGraph* graph = m_services->graph;
   if (w <= 0 || h <= 0 || !factory || !graph) return nullptr;
   auto surface = common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(w, h, 32));
   if (!surface) return nullptr;
@@ -286,7 +286,7 @@ void CTextLineSprite::PlaceRect(int32_t gx, int32_t gy, int32_t w, int32_t h, fl
                                 const CTextHighlightModel& highlight)
 {
   if (m_rectsUsed == m_rects.size()) {
-    m_rects.emplace_back();
+    m_rects.emplace_back(*m_services);
     m_mipmapApplied = false;
   }
   CPlacedSurface& rect = m_rects[m_rectsUsed++];

@@ -61,6 +61,8 @@ SPlacementKey MakePlacementKey(const core::SDrawState& state);
 
 // A holder and where the last placement put it.
 struct CPlacedSurface {
+  explicit CPlacedSurface(const SSpriteServices& services) : surface(services) {}
+
   CSpriteSurface surface;
   SClipResult at;
   int32_t alpha = 255;
@@ -88,7 +90,7 @@ bool CreateBarPiece(CSpriteSurface& holder, const CCharSpriteProperty& property,
 
 class CTextLineSprite {
 public:
-  CTextLineSprite() = default;
+  explicit CTextLineSprite(const SSpriteServices& services) : m_services(&services) {}
   CTextLineSprite(const CTextLineSprite&) = delete;
   CTextLineSprite& operator=(const CTextLineSprite&) = delete;
 
@@ -175,6 +177,7 @@ private:
   float Fade(float moment) const;
   void Apply(CPlacedSurface& holder, const core::SDrawState& state, core::SDrawState& scratch) const;
 
+  const SSpriteServices* m_services;  // borrowed
   std::string m_text;
   std::string m_rubyText;
   CTextDecoration m_decoration;

@@ -36,10 +36,13 @@ int64_t VerticalShift(int32_t position, int64_t rowHeight, int64_t runHeight)
 
 }  // namespace
 
-CTextSprite::CTextSprite() { m_rubyDecoration.property.fontSize = 10; }
+CTextSprite::CTextSprite(const SSpriteServices& services) : m_services(&services)
+{
+  m_rubyDecoration.property.fontSize = 10;
+}
 CTextSprite::~CTextSprite() = default;
 
-void CTextSprite::Report(const std::string& text) const { ReportSpriteMessage(text); }
+void CTextSprite::Report(const std::string& text) const { m_services->Report(text); }
 
 void CTextSprite::SetText(const std::string& text)
 {

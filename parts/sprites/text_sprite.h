@@ -23,7 +23,7 @@ inline constexpr int32_t kTextSpriteKind = 17;
 
 class CTextSprite final : public common::CPlainRefCount<CSprite> {
 public:
-  CTextSprite();
+  explicit CTextSprite(const SSpriteServices& services);
   ~CTextSprite() override;
 
   int32_t GetType() const override { return kTextSpriteKind; }
@@ -116,6 +116,7 @@ public:
 
 private:
   using Runs = std::vector<std::unique_ptr<CTextLineSprite>>;
+  const SSpriteServices* m_services;  // borrowed
   // A token of the text and the byte it starts at.
   struct SToken {
     std::string text;

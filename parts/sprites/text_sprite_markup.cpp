@@ -105,7 +105,7 @@ void CTextSprite::InterpretTokens(const std::vector<SToken>& tokens, Runs& previ
         std::as_const(*previous[at]).Decoration().Equals(decoration) &&
         std::as_const(*previous[at]).RubyDecoration().Equals(ruby))
       return std::move(previous[at]);
-    auto run = std::make_unique<CTextLineSprite>();
+    auto run = std::make_unique<CTextLineSprite>(*m_services);
     run->Decoration() = decoration;
     run->RubyDecoration() = ruby;
     return run;

@@ -2,7 +2,7 @@
 // The parts core's host for tests, fuzzers and benchmarks: a fixed game size, definitions
 // set by the test, and the message boxes and error dialogs it was asked to show kept as
 // they came (code page 932), the graphics purges it was asked for and an input method
-// whose state the test sets.
+// whose state the test sets. The sprite services are the test's to set (borrowed).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +38,7 @@ public:
     ++purges;
     if (onPurge) onPurge();
   }
+  const ::parts::sprites::SSpriteServices* GetSpriteServices() override { return spriteServices; }
 
   int32_t baseWidth = 1280;
   int32_t baseHeight = 720;
@@ -49,6 +50,7 @@ public:
   std::map<std::string, std::vector<int32_t>> arrays;
   int purges = 0;
   std::function<void()> onPurge;
+  const ::parts::sprites::SSpriteServices* spriteServices = nullptr;
 };
 
 }  // namespace testsupport::parts

@@ -21,4 +21,18 @@ inline ::parts::sprites::SSpriteServices ProcessSpriteServices(spriteengine::CSc
   return services;
 }
 
+// The services over a surface factory and software graph made for the whole process on
+// first use, reports dropped: for fuzzers and benchmarks, which run without a fixture.
+inline const ::parts::sprites::SSpriteServices& QuietProcessSpriteServices()
+{
+  static const ::parts::sprites::SSpriteServices services = [] {
+    CreateSurfaceFactory();
+    CreateGraph();
+    ::parts::sprites::SSpriteServices s = ProcessSpriteServices();
+    s.report = [](const std::string&) {};
+    return s;
+  }();
+  return services;
+}
+
 }  // namespace testsupport::parts

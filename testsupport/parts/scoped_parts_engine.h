@@ -2,13 +2,14 @@
 // A parts engine for tests, fuzzers and benchmarks, made over a fake host with input the
 // test sets (and a hook that runs inside each per-frame update, where input is read) and a
 // scripted text entry, and destroyed again at the end of the scope. Not started: no main
-// system, no flats, no sprite engine. (ScopedLibraryEngine also binds it to the script
-// library.)
+// system, no flats, no sprite engine; the sprites draw through `sprites`, which the test
+// fills. (ScopedLibraryEngine also binds it to the script library.)
 #include <functional>
 #include <memory>
 
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
+#include "parts/sprites/sprite_services.h"
 #include "testsupport/parts/fake_parts_host.h"
 #include "testsupport/parts/scripted_text_entry.h"
 
@@ -18,6 +19,7 @@ class ScopedPartsEngine {
 public:
   ScopedPartsEngine()
   {
+    host.spriteServices = &sprites;
     ::parts::engine::SEngineServices services;
     services.host = &host;
     services.textEntry = &textEntry;
@@ -37,6 +39,7 @@ public:
   ::parts::core::CGUIComponentList& Table() { return SceneA().GetTable(); }
 
   FakePartsHost host;
+  ::parts::sprites::SSpriteServices sprites;  // answered by the host
   ScriptedTextEntry textEntry;  // the text the controls are typed into
   ::parts::core::SInputFrame input;
   std::function<void()> duringUpdate;

@@ -1,9 +1,13 @@
 #pragma once
 // What the parts core asks of the rest of the system: the game's two message channels and
-// the main window's sizes. The engine hands one to its parts tables; tests hand a fake.
-// Texts are code page 932.
+// the main window's sizes, and the services the parts' sprites draw through. The engine
+// hands one to its parts tables; tests hand a fake. Texts are code page 932.
 #include <cstdint>
 #include <string>
+
+namespace parts::sprites {
+struct SSpriteServices;
+}
 
 namespace parts::core {
 
@@ -27,6 +31,9 @@ public:
   }
   // Lets the renderer free the pictures nothing uses any more (after a scene is replaced).
   virtual void PurgeUnusedGraphics() {}
+  // The services the sprites of these parts are made with (see parts/sprites/
+  // sprite_services.h; they outlive the parts); null: none, and the sprites draw nothing.
+  virtual const sprites::SSpriteServices* GetSpriteServices() { return nullptr; }
 
 protected:
   ~IPartsHost() = default;

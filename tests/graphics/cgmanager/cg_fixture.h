@@ -23,6 +23,14 @@
 
 namespace graphics_test {
 
+// The decoder and surface factory the test made for the whole process as they are now
+// (each null while not made), held for the call that starts a manager over them.
+struct ProcessCGServices {
+  common::CRef<IDecodeCG2> decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+  cgmanager::SCGServices Get() const { return {decoder.Get(), factory.Get()}; }
+};
+
 using CReports = testsupport::reports::CReportRecorder;
 
 class CGFolder : public ::testing::Test {
@@ -69,7 +77,8 @@ protected:
   }
   bool Init()
   {
-    return cgmanager::InitGlobalManager(&m_main, [this](const std::string& text) { m_shown.push_back(text); });
+    return cgmanager::InitGlobalManager(&m_main, ProcessCGServices().Get(),
+                                        [this](const std::string& text) { m_shown.push_back(text); });
   }
   cgmanager::CCGManager& Manager() { return *cgmanager::GetGlobalManager(); }
   common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }

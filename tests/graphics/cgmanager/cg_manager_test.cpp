@@ -132,7 +132,7 @@ TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
       {"no decoder", [](testsupport::fakes::EngineMainSystem&) { ReleaseDecodeCG(); }},
       {"no surface factory", [](testsupport::fakes::EngineMainSystem&) { ReleaseSurfaceFactory(); }},
   };
-  EXPECT_FALSE(cgmanager::InitGlobalManager(nullptr, {}));
+  EXPECT_FALSE(cgmanager::InitGlobalManager(nullptr, ProcessCGServices().Get(), {}));
   for (const Case& c : cases) {
     m_main.withIni = true;
     m_main.Answer(guids::IOPKFactory, GetOPKFactory());
@@ -154,6 +154,49 @@ TEST_F(CGManagerTest, FilesLoadedByPathAreDecodedButNotCached)
   EXPECT_EQ(picture->GetWidth(), 30);
   EXPECT_EQ(Manager().Cache()->Count(), 0u);
   EXPECT_FALSE(Manager().LoadCGFromFile(m_folder.string() + "/missing.png"));
+}
+
+// Counts the pictures it decodes, through the process's decoder.
+struct CountingDecoder final : common::CKeptRefCount<IDecodeCG> {
+  ICGSurface* Decode(const void* bytes, int size) override
+  {
+    ++decoded;
+    return real->Decode(bytes, size);
+  }
+  int Detect(const void* bytes, int size) override { return real->Detect(bytes, size); }
+  common::CRef<IDecodeCG2> real = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+  int decoded = 0;
+};
+
+TEST_F(CGManagerTest, ManagersSideBySideDecodeThroughTheirOwnDecoderAndKeepTheirOwnCache)
+{
+  WriteArchive({{"bg", Qnt(16)}, {"ev", Qnt(24)}});
+  CountingDecoder firstDecoder, secondDecoder;
+  const ProcessCGServices process;
+  const auto first = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager());
+  const auto second = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager());
+  ASSERT_TRUE(first->Init(&m_main, {&firstDecoder, process.factory.Get()}, {}));
+  ASSERT_TRUE(second->Init(&m_main, {&secondDecoder, process.factory.Get()}, {}));
+  struct Step {
+    cgmanager::CCGManager* manager;
+    const char* name;
+    int firstDecoded, secondDecoded;  // after the step
+  } steps[] = {
+      {first.Get(), "bg", 1, 0},  {second.Get(), "bg", 1, 1},  // not in the second's cache yet
+      {first.Get(), "bg", 1, 1},                               // from the first's cache
+      {second.Get(), "ev", 1, 2}, {first.Get(), "ev", 2, 2},
+  };
+  for (const Step& step : steps) {
+    const auto picture = common::CRef<ISurface>::Adopt(step.manager->LoadCG(step.name));
+    EXPECT_TRUE(picture) << step.name;
+    EXPECT_EQ(firstDecoder.decoded, step.firstDecoded) << step.name;
+    EXPECT_EQ(secondDecoder.decoded, step.secondDecoded) << step.name;
+  }
+  // Clearing one leaves the other started.
+  first->Clear();
+  EXPECT_FALSE(common::CRef<ISurface>::Adopt(first->LoadCG("bg")));
+  EXPECT_TRUE(common::CRef<ISurface>::Adopt(second->LoadCG("bg")));
+  second->Clear();
 }
 
 }  // namespace

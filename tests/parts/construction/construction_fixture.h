@@ -78,7 +78,7 @@ protected:
   // The list's surface from the test's maker (null when none resulted).
   common::CRef<ISurface> Make(const CConstructionProcessList& list, bool& failed)
   {
-    return common::CRef<ISurface>::Adopt(m_maker->Make(list, failed));
+    return common::CRef<ISurface>::Adopt(m_maker->Make(m_services, list, failed));
   }
   common::CRef<ISurface> Make(const CConstructionProcessList& list)
   {

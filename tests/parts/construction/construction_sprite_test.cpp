@@ -21,7 +21,7 @@ protected:
   }
   common::CRef<CConstructionSprite> New()
   {
-    return common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(m_maker.get()));
+    return common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(m_services, m_maker.get()));
   }
   static std::vector<std::string> Described(const CConstructionSprite& s)
   {
@@ -100,7 +100,7 @@ TEST_F(ConstructionSprites, BuildsThroughTheSharedCache)
   EXPECT_TRUE(a->IsUpdated());
   EXPECT_EQ(a->GetSurface().GetWidth(), 4);
 
-  auto orphan = common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(nullptr));
+  auto orphan = common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(m_services, nullptr));
   orphan->AddCreateSurface(2, 2);
   EXPECT_FALSE(orphan->Build());
   EXPECT_FALSE(orphan->IsExist());
@@ -258,7 +258,7 @@ TEST_F(ConstructionSprites, StepArraysCarryWholeSteps)
 TEST_F(ConstructionSprites, KindTwentyTwoIsAConstructionSprite)
 {
   InstallConstructionSprites(m_maker.get());
-  auto holder = common::CRef<parts::sprites::CLLParts>::Adopt(new parts::sprites::CLLParts(1));
+  auto holder = common::CRef<parts::sprites::CLLParts>::Adopt(new parts::sprites::CLLParts(1, &m_services));
   ASSERT_TRUE(holder->SetSpriteType(kConstructionSpriteKind, 1));
   auto* sprite = dynamic_cast<CConstructionSprite*>(holder->GetSprite(1));
   ASSERT_NE(sprite, nullptr);

@@ -24,7 +24,7 @@ TEST_F(ConstructionSeedLoads, TheGoodSeedsLoadAndTheBentOnesFail)
 {
   for (const auto& [name, bytes] : testsupport::parts::ConstructionSeeds()) {
     const bool good = name.rfind("good", 0) == 0;
-    auto sprite = common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(m_maker.get()));
+    auto sprite = common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(m_services, m_maker.get()));
     switch (static_cast<EConstructionInput>(bytes[0] % 3)) {
     case EConstructionInput::DefinitionText: {
       IEXReader* reader = exfile::CreateEXReaderFromTextMemory(bytes.data() + 1, bytes.size() - 1);

@@ -70,7 +70,8 @@ protected:
                   {Sjis("btn／ダウン"), WritePng(sprites_test::SolidPicture(32, 16, 70, 80, 90, 255))}});
     ASSERT_TRUE(Init());
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
+    m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     ASSERT_TRUE(CreateTextSurfaceManager());
     auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
@@ -91,7 +92,7 @@ protected:
     DestroyTextSurfaceManager();
     m_scene.ClearQueue();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     DestroyGraph();
     CGFolder::TearDown();
   }
@@ -115,6 +116,7 @@ protected:
   testsupport::fakes::FakeMainSystem m_system;  // the folders the text manager asks for
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker =
       std::make_unique<parts::construction::CConstructionSurfaceMaker>();
+  parts::sprites::SSpriteServices m_services;  // what the test's sprites draw through
   testsupport::parts::FakePartsHost m_host;
   FixedGlyphs m_glyphs;
   Recorder m_events;

@@ -13,11 +13,11 @@ using parts::controls::EPlainRoutine;
 TEST_F(ControlsTest, UpArrowFaceMatchesItsFormulas)
 {
   constexpr int W = 24, H = 24;
-  parts::construction::CConstructionSprite sprite(nullptr);
+  parts::construction::CConstructionSprite sprite(m_services, nullptr);
   sprite.AddCreateSurface(W, H);
   CGUIPlainCG(200, 200, 200, EPlainRoutine::kUpArrowNormal).AddStepsTo(sprite, W, H);
   bool failed = true;
-  auto face = common::CRef<ISurface>::Adopt(m_maker->Make(sprite.GetProcessList(), failed));
+  auto face = common::CRef<ISurface>::Adopt(m_maker->Make(m_services, sprite.GetProcessList(), failed));
   ASSERT_TRUE(face);
   EXPECT_FALSE(failed);
 

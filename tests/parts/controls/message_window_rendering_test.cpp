@@ -145,11 +145,11 @@ TEST_F(MessageWindowRendering, MarkedUpTextRevealsOverTheTintedDefaultPicture)
   };
   const auto expected = [&](int32_t elapsed, int tint) {
     CReferenceTarget target(kWidth, kHeight);
-    parts::construction::CConstructionSprite face(nullptr);
+    parts::construction::CConstructionSprite face(m_services, nullptr);
     face.AddCreatePixelSurface(1024, 256);
     parts::controls::CGUIPlainCG(200, 200, 200, parts::controls::EPlainRoutine::kNormal).AddStepsTo(face, 1024, 256);
     bool failed = true;
-    auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(face.GetProcessList(), failed));
+    auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(m_services, face.GetProcessList(), failed));
     EXPECT_TRUE(surface);
     const Picture background = surface ? graphics_test::ToPicture(surface.Get()) : Picture(0, 0);
     ReferenceSprite b{&background, 0, 0};

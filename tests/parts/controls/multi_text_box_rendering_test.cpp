@@ -38,7 +38,7 @@ protected:
     EXPECT_NE(sprite, nullptr);
     if (!sprite) return Picture(0, 0);
     bool failed = true;
-    auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(sprite->GetProcessList(), failed));
+    auto surface = common::CRef<ISurface>::Adopt(m_maker->Make(m_services, sprite->GetProcessList(), failed));
     EXPECT_TRUE(surface);
     return surface ? graphics_test::ToPicture(surface.Get()) : Picture(0, 0);
   }

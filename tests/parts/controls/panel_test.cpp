@@ -93,7 +93,7 @@ TEST_F(Panel, FadedPanelPixels)
   m.SetAlphaGradient(CGUIPanelModel::kRight, kRight);
   Frame(*part.Get());
   bool failed = true;
-  auto picture = common::CRef<ISurface>::Adopt(m_maker->Make(Background()->GetProcessList(), failed));
+  auto picture = common::CRef<ISurface>::Adopt(m_maker->Make(m_services, Background()->GetProcessList(), failed));
   ASSERT_TRUE(picture);
   EXPECT_FALSE(failed);
   // Each band multiplies the alpha by a1 + i (a2 - a1) / n, from 0 at the panel's edge.

@@ -8,6 +8,7 @@
 
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/plain_cg.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace pc = parts::construction;
 
 std::vector<CConstructionProcess> Steps(EPlainRoutine routine, int w, int h, int r = 200, int g = 200, int b = 200)
 {
-  CConstructionSprite sprite(nullptr);
+  CConstructionSprite sprite(parts::sprites::NoSpriteServices(), nullptr);
   CGUIPlainCG(r, g, b, routine).AddStepsTo(sprite, w, h);
   return sprite.GetProcessList().steps;
 }
@@ -179,7 +180,7 @@ TEST(PlainCG, RoutineChangesMarkTheObjectColoursDoNot)
   EXPECT_FALSE(plain.IsChanged());
   plain.SetRoutine(EPlainRoutine::kNormal);
   EXPECT_TRUE(plain.IsChanged());
-  CConstructionSprite sprite(nullptr);
+  CConstructionSprite sprite(parts::sprites::NoSpriteServices(), nullptr);
   plain.AddStepsTo(sprite, 10, 10);
   EXPECT_FALSE(plain.IsChanged());
   plain.SetRoutine(EPlainRoutine::kNormal);

@@ -52,7 +52,8 @@ protected:
     services.graph = GetGraph();
     services.scene = m_scene;
     services.surfaces = &m_surfaces;
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
+    m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
     parts::construction::InstallConstructionSprites(m_maker.get());
@@ -68,7 +69,7 @@ protected:
     parts::construction::InstallConstructionSprites(nullptr);
     m_maker.reset();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     DestroyTextSurfaceManager();
     m_factory.Reset();
     ReleaseSurfaceFactory();
@@ -105,6 +106,7 @@ protected:
   bool m_ready = false;
   common::CRef<ISurfaceFactory> m_factory;
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
+  parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   common::CRef<parts::core::CGUIComponent> m_part;

@@ -55,6 +55,7 @@ protected:
   }
   void MakeEngine(bool flatStarts = true, bool motionsLoad = true)
   {
+    host.spriteServices = &m_services;
     parts::engine::SEngineServices services;
     services.host = &host;
     services.textEntry = &textEntry;

@@ -65,10 +65,12 @@ protected:
         testsupport::archive::WriteArchiveV3({{{"red", testsupport::writers::WritePng(Solid(12, 10, 255, 0, 0))},
                                                {"green", testsupport::writers::WritePng(Solid(10, 8, 0, 255, 0, 160))},
                                                {"back", testsupport::writers::WritePng(Solid(40, 30, 20, 30, 40))}}})));
-    ASSERT_TRUE(cgmanager::InitGlobalManager(&m_main, [](const std::string&) {}));
+    ASSERT_TRUE(
+        cgmanager::InitGlobalManager(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
+    m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     m_host.baseWidth = m_host.clientWidth = kViewWidth;
     m_host.baseHeight = m_host.clientHeight = kViewHeight;
@@ -84,7 +86,7 @@ protected:
     m_surfaces.ReleaseAllDrawables();
     SceneTest::TearDown();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     cgmanager::DestroyGlobalManager();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
@@ -102,6 +104,7 @@ protected:
 
   std::filesystem::path m_folder;
   testsupport::fakes::EngineMainSystem m_main;
+  parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   parts_test::FakeHost m_host;
   std::unique_ptr<parts::engine::CGUIEngine> m_engine;

@@ -194,9 +194,9 @@ TEST_F(EngineTest, TheDrawingPluginManagerAnswersItsOwnIdentifierOnly)
 
 TEST_F(EngineTest, ConstructionPartsBuildThroughTheEnginesMakerWhileItLives)
 {
-  auto build = [] {
+  auto build = [this] {
     auto* sprite = static_cast<parts::construction::CConstructionSprite*>(
-        parts::sprites::MakeSprite(parts::construction::kConstructionSpriteKind, {}));
+        parts::sprites::MakeSprite(parts::construction::kConstructionSpriteKind, {0, &m_services}));
     const bool built = sprite && sprite->AddCreateSurface(4, 3) && sprite->AddFill(4, 3, 10, 20, 30) && sprite->Build();
     if (sprite) sprite->Release();
     return built;

@@ -25,8 +25,9 @@ constexpr int32_t kInput = 100000, kRoot = 100001;
 // One scene with its own host and frame values: the parts 1 (holding 2, holding 3), 4 and 5
 // under one controller.
 struct World {
-  World()
+  explicit World(const parts::sprites::SSpriteServices* services)
   {
+    host.spriteServices = services;
     scene.GetControllers().PushControllerAt(kInput, kRoot, -1);
     Place(1, "hole", 100, 50, 3);
     Place(2, "red", 10, 20, 0);
@@ -176,7 +177,7 @@ protected:
 
 TEST_F(KeptFrames, EveryChangedInputGivesWhatAFreshSceneGives)
 {
-  World kept;
+  World kept{&m_services};
   Frames(kept);
   const std::vector<Case>& cases = Cases();
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -185,7 +186,7 @@ TEST_F(KeptFrames, EveryChangedInputGivesWhatAFreshSceneGives)
     const std::vector<std::string> got = Frames(kept);
     std::vector<std::string> want;
     {
-      World fresh;
+      World fresh{&m_services};
       for (size_t j = 0; j <= i; ++j) cases[j].change(fresh);
       want = Frames(fresh);
     }
@@ -198,7 +199,7 @@ TEST_F(KeptFrames, EveryChangedInputGivesWhatAFreshSceneGives)
 // Every part's holder ends the frame with its updated flag cleared, shown or not.
 TEST_F(KeptFrames, AFrameClearsTheUpdatedFlagOfShownAndHiddenParts)
 {
-  World w;
+  World w{&m_services};
   w.Set(2, &SModelData::show, false);
   w.Set(4, &SModelData::alpha, 0);
   Frames(w);

@@ -1,10 +1,17 @@
 // Two parts engines in one process, each built from its own services: the parts, the
-// input, the clicks and the controllers' update state of one never reach the other.
+// input, the clicks, the controllers' update state and the sprites' CG manager and reports
+// of one never reach the other.
 #include <gtest/gtest.h>
 
+#include "contracts/mainsystem/guids.h"
+#include "datafiles/opkfactory/opkfactory.h"
+#include "graphics/cgmanager/cg_manager.h"
 #include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
+#include "parts/sprites/parts_view.h"
 #include "tests/parts/engine/engine_fixture.h"
+#include "testsupport/fakes/engine_main_system.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -16,6 +23,23 @@ protected:
   void SetUp() override
   {
     EngineTest::SetUp();
+    // The other engine's CG manager reads its own archive "otherCG.opk" through its own
+    // archive factory: "red" of another size there, the same "hole", a picture only it has
+    // and none of "wide".
+    ASSERT_TRUE(testsupport::archive::WriteBytes(
+        (m_folder / "otherCG.opk").string(),
+        testsupport::archive::WriteArchiveV3(
+            {{{"red", testsupport::writers::WritePng(sprites_test::SolidPicture(5, 9, 0, 0, 255, 255))},
+              {"hole", testsupport::writers::WritePng(sprites_test::HolePicture())},
+              {"theirs", testsupport::writers::WritePng(sprites_test::SolidPicture(3, 3, 1, 2, 3, 255))}}})));
+    otherMain.codeName = "other.wex";
+    otherMain.Answer(guids::IOPKFactory, otherArchives.Get());
+    ASSERT_TRUE(otherManager->Init(&otherMain, graphics_test::ProcessCGServices().Get(), nullptr));
+    otherSprites = testsupport::parts::ProcessSpriteServices(&m_scene);
+    otherSprites.cgManager = otherManager.Get();
+    otherSprites.report = [this](const std::string& text) { otherReports.push_back(common::ToUtf8(text)); };
+    otherHost.spriteServices = &otherSprites;
+
     parts::engine::SEngineServices services;
     services.host = &otherHost;
     services.textEntry = &otherEntry;
@@ -28,7 +52,20 @@ protected:
   void TearDown() override
   {
     other.reset();
+    otherManager->Clear();
     EngineTest::TearDown();
+  }
+  // An engine that answers its parts through its own host, the sprite services handed in.
+  static std::unique_ptr<parts::engine::CGUIEngine> EngineWithOwnHost(const parts::sprites::SSpriteServices& sprites,
+                                                                      testsupport::parts::ScriptedTextEntry& entry)
+  {
+    parts::engine::SEngineServices services;
+    services.textEntry = &entry;
+    services.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
+    services.loadMotions = [](auto&) { return true; };
+    services.startActivities = [](parts::core::CActivityEngine&) { return true; };
+    services.sprites = sprites;
+    return std::make_unique<parts::engine::CGUIEngine>(std::move(services));
   }
   // One frame of the other engine, its input read through its services.
   void OtherFrame(const parts::core::SInputFrame& input)
@@ -37,6 +74,13 @@ protected:
     other->UpdatePartsEngine(16, false, false, 1.0f, 1.0f);
   }
 
+  testsupport::fakes::EngineMainSystem otherMain;
+  common::CRef<opkfactory::COPKFactory> otherArchives =
+      common::CRef<opkfactory::COPKFactory>::Adopt(new opkfactory::COPKFactory());
+  common::CRef<cgmanager::CCGManager> otherManager =
+      common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager());
+  parts::sprites::SSpriteServices otherSprites;
+  std::vector<std::string> otherReports;
   parts_test::FakeHost otherHost;
   testsupport::parts::ScriptedTextEntry otherEntry;
   parts::core::SInputFrame otherInput;
@@ -116,6 +160,46 @@ TEST_F(SideBySide, TheUpdatingInputIsThatOfTheStackBeingUpdated)
   }
   EXPECT_FALSE(mine.GetTable().IsUpdatingControllers());
   EXPECT_FALSE(theirs.GetTable().IsUpdatingControllers());
+}
+
+TEST_F(SideBySide, EachEnginesSpritesLoadThroughItsOwnCGManager)
+{
+  testsupport::parts::ScriptedTextEntry entryA, entryB;
+  // Engines answering through outside hosts (the fixture's), and engines that keep the
+  // sprite services handed in and answer them through their own hosts.
+  std::unique_ptr<parts::engine::CGUIEngine> ownA = EngineWithOwnHost(m_services, entryA);
+  std::unique_ptr<parts::engine::CGUIEngine> ownB = EngineWithOwnHost(otherSprites, entryB);
+  struct Row {
+    const char* name;
+    parts::engine::CGUIEngine* engine;
+    int32_t redWidth, redHeight;
+    bool hasTheirs;
+    std::vector<std::string>* reports;
+  };
+  const Row rows[] = {{"outside host, first", partsEngine.get(), 8, 4, false, &m_sprite_reports},
+                      {"outside host, second", other.get(), 5, 9, true, &otherReports},
+                      {"own host, first", ownA.get(), 8, 4, false, &m_sprite_reports},
+                      {"own host, second", ownB.get(), 5, 9, true, &otherReports}};
+  for (const Row& row : rows) {
+    m_sprite_reports.clear();
+    otherReports.clear();
+    auto* view =
+        dynamic_cast<parts::sprites::CGUIPartsView*>(row.engine->GetSceneA().GetOrCreateComponent(3)->GetView());
+    ASSERT_NE(view, nullptr) << row.name;
+    ASSERT_TRUE(view->SetCG("red", 0, 1)) << row.name;
+    EXPECT_EQ(view->GetWidth(1), row.redWidth) << row.name;
+    EXPECT_EQ(view->GetHeight(1), row.redHeight) << row.name;
+    EXPECT_EQ(view->SetCG("theirs", 0, 2), row.hasTheirs) << row.name;
+    EXPECT_EQ(view->SetCG("wide", 0, 3), !row.hasTheirs) << row.name;
+    // The one missing picture is reported through the engine's own services only.
+    const std::string missing = row.hasTheirs ? "wide" : "theirs";
+    EXPECT_EQ(*row.reports, std::vector<std::string>{"ＣＧファイルが存在しませんでした。\n【" + missing + "】\n\n"})
+        << row.name;
+    const std::vector<std::string>& elsewhere = row.reports == &otherReports ? m_sprite_reports : otherReports;
+    EXPECT_TRUE(elsewhere.empty()) << row.name;
+  }
+  ownA.reset();
+  ownB.reset();
 }
 
 }  // namespace

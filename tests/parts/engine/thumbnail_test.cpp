@@ -44,6 +44,7 @@ protected:
     SpritesTest::SetUp();
     host.clientWidth = 800;
     host.clientHeight = 600;
+    host.spriteServices = &m_services;
     services.host = &host;
     services.capture = &CaptureHalves;
     services.encoder = encoder;
@@ -65,7 +66,7 @@ protected:
     Read r;
     if (!filesystem::ReadWholeFile(Path(name), bytes)) return r;
     decodecg::DecodedPicture picture;
-    decodecg::CDecodeQNT decoder(*parts::sprites::GetSpriteSurfaceFactory());
+    decodecg::CDecodeQNT decoder(*m_services.factory);
     if (!decoder.Decode(bytes, picture)) return r;
     ISurface* s = picture.surface.Get();
     r.width = s->GetWidth();
@@ -144,7 +145,7 @@ TEST_F(Thumbnail, WithoutPixelOperationsItSaysSo)
   parts::sprites::SSpriteServices without = testsupport::parts::ProcessSpriteServices(&m_scene);
   without.graph = nullptr;
   without.surfaces = &m_surfaces;
-  parts::sprites::SetSpriteServices(without);
+  host.spriteServices = &without;
   EXPECT_FALSE(parts::engine::SaveScreenThumbnail(services, Path("thumb.qnt"), 40));
   EXPECT_EQ(host.Messages(), (Texts{"グラフィックライブラリの初期化に失敗しました"}));
   EXPECT_FALSE(std::filesystem::exists(m_folder / "thumb.qnt"));

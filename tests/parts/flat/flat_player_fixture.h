@@ -102,7 +102,7 @@ protected:
   parts::flat::SFlatContext Context() { return {&m_sounds, &m_proxy}; }
 
   RecordedSounds m_sounds;
-  parts::flat::CFlatProxyData m_proxy;
+  parts::flat::CFlatProxyData m_proxy{parts::sprites::NoSpriteServices()};
 };
 
 }  // namespace flat_test

@@ -24,7 +24,7 @@ std::vector<std::pair<std::string, std::string>> CGPairs(const CFlatProxyData& p
 
 TEST(FlatProxy, PairsAreKeyedByTheLookupFormAndAMissingCGLeavesNoPicture)
 {
-  CFlatProxyData p;
+  CFlatProxyData p{parts::sprites::NoSpriteServices()};
   EXPECT_FLOAT_EQ(p.GetPlayRate(), 1.0f);
   p.SetCGPair("fx/a.png", "nothing here");
   EXPECT_TRUE(p.HasCGPair("fx\\a.png"));
@@ -51,7 +51,7 @@ TEST(FlatProxy, PairsAreKeyedByTheLookupFormAndAMissingCGLeavesNoPicture)
 
 TEST(FlatProxy, TheSaveRecordReadsBack)
 {
-  CFlatProxyData p;
+  CFlatProxyData p{parts::sprites::NoSpriteServices()};
   p.SetCGPair("b", "cg b");
   p.SetCGPair("a", "cg a");
   p.SetSoundPair("s", "voice");
@@ -64,7 +64,7 @@ TEST(FlatProxy, TheSaveRecordReadsBack)
   expected.playRate = 0.25f;
   EXPECT_EQ(out.GetBytes(), tf::WriteProxyRecord(expected, 4));
 
-  CFlatProxyData q;
+  CFlatProxyData q{parts::sprites::NoSpriteServices()};
   q.SetCGPair("old", "gone");
   fileimage::CFileImageAnalyser in(out.GetData(), out.GetSize());
   ASSERT_TRUE(q.Load(4, in));
@@ -105,7 +105,7 @@ TEST(FlatProxy, OlderAndDamagedRecords)
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> bytes = tf::WriteProxyRecord(c.record, c.version);
     bytes.resize(bytes.size() - c.cut);
-    CFlatProxyData p;
+    CFlatProxyData p{parts::sprites::NoSpriteServices()};
     fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
     EXPECT_EQ(p.Load(c.version, in), c.ok);
     EXPECT_EQ(p.GetSoundPair("s"), c.sound);
@@ -115,7 +115,7 @@ TEST(FlatProxy, OlderAndDamagedRecords)
 
 TEST(FlatProxy, TheDumpReadsBackAsDefinitionKeys)
 {
-  CFlatProxyData p;
+  CFlatProxyData p{parts::sprites::NoSpriteServices()};
   p.SetCGPair("a\\\"q\"", "cg");
   p.SetSoundPair("s", "voice");
   p.SetPlayRate(0.5f);
@@ -129,7 +129,7 @@ TEST(FlatProxy, TheDumpReadsBackAsDefinitionKeys)
       common::ToSjis("P\r\n") + text + common::ToSjis("Q\r\n*\tＣＧ名ペアリスト\r\n*\t*\tx = [\"k\"]\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
-  CFlatProxyData back;
+  CFlatProxyData back{parts::sprites::NoSpriteServices()};
   ASSERT_TRUE(back.LoadEX(reader->GetTree("P")));
   EXPECT_EQ(back.GetCGPair("a\\\"q\""), "cg");
   EXPECT_EQ(back.GetSoundPair("s"), "voice");
@@ -139,7 +139,7 @@ TEST(FlatProxy, TheDumpReadsBackAsDefinitionKeys)
   EXPECT_EQ(again, text);
 
   // Without "FPS" the rate is 0 (the clock stands still); a pair without a name keeps "".
-  CFlatProxyData q;
+  CFlatProxyData q{parts::sprites::NoSpriteServices()};
   ASSERT_TRUE(q.LoadEX(reader->GetTree("Q")));
   EXPECT_FLOAT_EQ(q.GetPlayRate(), 0.0f);
   EXPECT_TRUE(q.HasCGPair("k"));
@@ -153,7 +153,7 @@ TEST(FlatProxySeeds, TheCommittedSeedsAreTheWritersRecords)
 {
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("flat_proxy_record", tf::FlatProxySeeds()), std::vector<std::string>{});
   for (const auto& [name, bytes] : tf::FlatProxySeeds()) {
-    CFlatProxyData p;
+    CFlatProxyData p{parts::sprites::NoSpriteServices()};
     fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.data() + bytes.size());
     EXPECT_EQ(p.Load(bytes[0], in), name.rfind("bad", 0) != 0) << name;
   }

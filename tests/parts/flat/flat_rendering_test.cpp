@@ -105,7 +105,8 @@ protected:
     m_flats.bytes = TwoFrameFlat();
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
+    m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     parts::flat::InstallFlatSprites(&m_flats);
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
@@ -118,7 +119,7 @@ protected:
     m_table.reset();
     parts::flat::InstallFlatSprites(nullptr);
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     m_decoder.Reset();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
@@ -138,6 +139,7 @@ protected:
 
   common::CRef<IDecodeCG2> m_decoder;
   OneFlat m_flats;
+  parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;

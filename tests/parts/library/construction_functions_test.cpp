@@ -260,7 +260,7 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
 {
   ASSERT_TRUE(CreateSurfaceFactory());
   ASSERT_TRUE(CreateGraph());
-  parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
+  engine.sprites = testsupport::parts::ProcessSpriteServices();
   const int32_t empty = p.Call(645, {Int(8), Int(3)});  // nothing to build: true
   const int32_t noPart = p.Call(645, {Int(-8), Int(3)});
   // Step "create a surface" of 4 x 3 (its destination width and height).
@@ -277,7 +277,7 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
   const int32_t width = p.Call(100, {Int(8), Int(3)});
   const int32_t height = p.Call(101, {Int(8), Int(3)});
   const bool ran = p.Run(run);
-  parts::sprites::SetSpriteServices({});
+  engine.sprites = {};
   DestroyGraph();
   ReleaseSurfaceFactory();
   ASSERT_TRUE(ran);

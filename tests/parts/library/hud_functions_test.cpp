@@ -43,15 +43,14 @@ protected:
     for (int i = 1; i <= 3; ++i) pictures.push_back({"f0" + std::to_string(i), WritePng(Solid(4, 4, uint8_t(i)))});
     WriteArchive(pictures);
     ASSERT_TRUE(Init());
-    parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
     parts::sprites::InstallPlainView();
     engine = std::make_unique<ScopedLibraryEngine>();
+    engine->sprites = testsupport::parts::ProcessSpriteServices();
   }
   void TearDown() override
   {
     engine.reset();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
     CGFolder::TearDown();
   }
 

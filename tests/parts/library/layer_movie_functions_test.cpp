@@ -32,7 +32,7 @@ protected:
     parts::sprites::InstallPlainView();
     ASSERT_TRUE(CreateSurfaceFactory());
     ASSERT_TRUE(CreateGraph());
-    parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
+    engine.sprites = testsupport::parts::ProcessSpriteServices();
     IInterface* manager = engine.Engine().GetDrawD3DPluginManager(guids::IDrawD3DPluginManager);
     library.manager = static_cast<parts::engine::CDrawD3DPluginManager*>(manager);
     manager->Release();
@@ -50,7 +50,7 @@ protected:
     engine.Engine().GetSceneA().GetTable().DeleteAll();
     parts::sprites::SetMovieServices({});
     parts::sprites::Set3DPluginLibrary(nullptr);
-    parts::sprites::SetSpriteServices({});
+    engine.sprites = {};
     DestroyGraph();
     ReleaseSurfaceFactory();
     parts::core::SetPlainViewMaker(nullptr);

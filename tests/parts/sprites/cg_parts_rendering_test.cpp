@@ -85,10 +85,12 @@ protected:
         (m_folder / "gameCG.opk").string(),
         testsupport::archive::WriteArchiveV3({{{"holed", testsupport::writers::WritePng(Holed())},
                                                {"blue", testsupport::writers::WritePng(Solid(6, 5, 0, 0, 255))}}})));
-    ASSERT_TRUE(cgmanager::InitGlobalManager(&m_main, [](const std::string&) {}));
+    ASSERT_TRUE(
+        cgmanager::InitGlobalManager(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
+    m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
   }
@@ -101,7 +103,7 @@ protected:
     SceneTest::TearDown();
     m_table.reset();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     cgmanager::DestroyGlobalManager();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
@@ -116,6 +118,7 @@ protected:
 
   std::filesystem::path m_folder;
   testsupport::fakes::EngineMainSystem m_main;
+  parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;

@@ -22,7 +22,10 @@ class CGSprites : public SpritesTest {
 protected:
   template <class T>
   struct Owned {
-    T* p = new T();
+    explicit Owned(const parts::sprites::SSpriteServices& services) : p(new T(services)) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* p;
     ~Owned() { p->Release(); }
     T* operator->() { return p; }
   };
@@ -34,7 +37,7 @@ protected:
 
 TEST_F(CGSprites, ReloadsOnlyForANewNameOrDeform)
 {
-  Owned<CCGSprite> s;
+  Owned<CCGSprite> s{m_services};
   ASSERT_TRUE(s->SetCG("hole", 0));
   const void* first = s->GetDrawable();
   s->ClearUpdated();
@@ -72,7 +75,7 @@ TEST_F(CGSprites, SaveNamesReadTheSaveFolderAndNeverLeaveIt)
   ASSERT_TRUE(testsupport::archive::WriteBytes((m_folder / "outside.png").string(),
                                                testsupport::writers::WritePng(SolidPicture(7, 7, 1, 2, 3, 255))));
   m_saveFolder = filesystem::FromNative(save.string());
-  Owned<CCGSprite> s;
+  Owned<CCGSprite> s{m_services};
   ASSERT_TRUE(s->SetCG("<save>shot.png", 0));
   EXPECT_EQ(s->GetWidth(), 5);
   EXPECT_FALSE(s->SetCG("<save>gone.png", 0));
@@ -86,8 +89,8 @@ TEST_F(CGSprites, SaveNamesReadTheSaveFolderAndNeverLeaveIt)
 
 TEST_F(CGSprites, AreaRulesDifferBetweenTheKinds)
 {
-  Owned<CCGSprite> s;
-  Owned<CCGDetectionSprite> d;
+  Owned<CCGSprite> s{m_services};
+  Owned<CCGDetectionSprite> d{m_services};
   ASSERT_TRUE(s->SetCG("hole", 0));
   ASSERT_TRUE(d->SetCG("hole"));
   struct Case {
@@ -114,7 +117,7 @@ TEST_F(CGSprites, AreaRulesDifferBetweenTheKinds)
 
 TEST_F(CGSprites, HitAreaReadsItsAlphaMapFromTheTopLeft)
 {
-  Owned<CCGDetectionSprite> d;
+  Owned<CCGDetectionSprite> d{m_services};
   ASSERT_TRUE(d->SetCG("hole"));
   const parts::core::SDrawState at = StateAt(100, 100);
   EXPECT_TRUE(d->HitTest(110, 110, at, false));
@@ -133,7 +136,7 @@ TEST_F(CGSprites, HitAreaReadsItsAlphaMapFromTheTopLeft)
     for (int x = 20; x < 180; x += 3) ASSERT_FALSE(d->HitTest(x, y, mirrored, false));
 
   // Without alpha there is no map: never hit.
-  Owned<CCGDetectionSprite> opaque;
+  Owned<CCGDetectionSprite> opaque{m_services};
   ASSERT_TRUE(opaque->SetCG("opaque"));
   EXPECT_EQ(opaque->GetWidth(), 16);
   EXPECT_FALSE(opaque->HitTest(105, 105, at, false));
@@ -144,7 +147,7 @@ TEST_F(CGSprites, HitAreaReadsItsAlphaMapFromTheTopLeft)
 
 TEST_F(CGSprites, RecordsAndDefinitionText)
 {
-  Owned<CCGSprite> s;
+  Owned<CCGSprite> s{m_services};
   ASSERT_TRUE(s->SetCG("hole", 2));
   s->SetSurfaceArea(1, 2, 3, 4);
   fileimage::CFileImageMaker out;
@@ -157,7 +160,7 @@ TEST_F(CGSprites, RecordsAndDefinitionText)
   EXPECT_EQ(common::ToUtf8(text), "PＣＧ名 = \"hole\"\r\nP変形 = 2\r\nPサーフェイスエリア = [1, 2, 3, 4]\r\n");
 
   // The hit area loads whatever its CG answers.
-  Owned<CCGDetectionSprite> d;
+  Owned<CCGDetectionSprite> d{m_services};
   const std::vector<uint8_t> area = {'n', 'o', 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0};
   fileimage::CFileImageAnalyser in(area.data(), area.size());
   EXPECT_TRUE(d->Load(18, in));
@@ -170,7 +173,7 @@ TEST_F(CGSprites, RecordsAndDefinitionText)
       "\"no\"\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
-  Owned<CCGSprite> loaded;
+  Owned<CCGSprite> loaded{m_services};
   loaded->SetSurfaceArea(9, 9, 9, 9);
   EXPECT_TRUE(loaded->LoadEX(4, reader->GetTree("R")));
   EXPECT_EQ(loaded->GetCGName(), "red");
@@ -203,14 +206,14 @@ TEST_F(CGSprites, OwnChangesReachTheDrawableUnderAKeptState)
       },
       [](CCGSprite& s) { ASSERT_TRUE(s.GetSurface().ResizeNearest(20, 6)); },
   };
-  Owned<CCGSprite> kept;
+  Owned<CCGSprite> kept{m_services};
   ASSERT_TRUE(kept->SetCG("hole", 0));
   kept->SetDrawState(state);
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     steps[i](*kept.p);
     kept->SetDrawState(state);
-    Owned<CCGSprite> fresh;
+    Owned<CCGSprite> fresh{m_services};
     ASSERT_TRUE(fresh->SetCG("hole", 0));
     for (size_t j = 0; j <= i; ++j) steps[j](*fresh.p);
     fresh->SetDrawState(state);

@@ -21,7 +21,7 @@ class SpriteHolderSeedLoads : public SpritesTest {};
 TEST_F(SpriteHolderSeedLoads, TheGoodSeedsLoadAndTheBentOnesFail)
 {
   for (const auto& [name, bytes] : testsupport::parts::SpriteHolderSeeds()) {
-    auto* holder = new parts::sprites::CLLParts(1);
+    auto* holder = new parts::sprites::CLLParts(1, &m_services);
     fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.size() - 1);
     EXPECT_EQ(holder->Load(12 + bytes[0] % 7, in), name.rfind("good", 0) == 0) << name;
     holder->Release();
@@ -38,7 +38,7 @@ TEST_F(SpriteHolderSeedLoads, TheGoodTextRecordsLoadAndTheBentOnesFail)
 {
   for (const auto& [name, bytes] : testsupport::parts::TextSpriteSeeds()) {
     if (!(bytes[0] & 1)) continue;  // markup text
-    auto* sprite = new parts::sprites::CTextSprite();
+    auto* sprite = new parts::sprites::CTextSprite(m_services);
     fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.size() - 1);
     EXPECT_EQ(sprite->Load(18, in), name.rfind("good", 0) == 0) << name;
     sprite->Release();

@@ -21,7 +21,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST_F(Gauges, HorizontalBarShowsItsFractionFromTheLeft)
 {
-  Owned<CHGaugeSprite> g;
+  Owned<CHGaugeSprite> g{m_services};
   ASSERT_TRUE(g->SetCG("bar"));  // 200 x 10
   const parts::core::SDrawState at = StateAt(100, 50);
   const struct {
@@ -53,7 +53,7 @@ TEST_F(Gauges, HorizontalBarShowsItsFractionFromTheLeft)
 
 TEST_F(Gauges, VerticalBarKeepsItsBottomPart)
 {
-  Owned<CVGaugeSprite> g;
+  Owned<CVGaugeSprite> g{m_services};
   ASSERT_TRUE(g->SetCG("vbar"));  // 10 x 100
   g->SetRate(1, 3);
   const parts::core::SDrawState at = StateAt(100, 50);
@@ -81,7 +81,7 @@ TEST_F(Gauges, VerticalBarKeepsItsBottomPart)
 
 TEST_F(Gauges, SettersMarkOnlyChanges)
 {
-  Owned<CHGaugeSprite> g;
+  Owned<CHGaugeSprite> g{m_services};
   EXPECT_EQ(g->GetNumerator(), 100.0f);
   EXPECT_EQ(g->GetDenominator(), 100.0f);
   ASSERT_TRUE(g->SetCG("bar"));
@@ -101,7 +101,7 @@ TEST_F(Gauges, SettersMarkOnlyChanges)
 
 TEST_F(Gauges, RecordDumpAndDefinitionText)
 {
-  Owned<CVGaugeSprite> g;
+  Owned<CVGaugeSprite> g{m_services};
   ASSERT_TRUE(g->SetCG("vbar"));
   g->SetRate(1.5f, 3.0f);
   g->SetSurfaceArea(1, 2, 3, 4);
@@ -110,7 +110,7 @@ TEST_F(Gauges, RecordDumpAndDefinitionText)
   const std::vector<uint8_t> expected = {'v', 'b', 'a', 'r', 0, 0, 0, 0xC0, 0x3F, 0, 0, 0x40, 0x40, 1, 0,
                                          0,   0,   2,   0,   0, 0, 3, 0,    0,    0, 4, 0,    0,    0};
   EXPECT_EQ(out.GetBytes(), expected);
-  Owned<CHGaugeSprite> loaded;
+  Owned<CHGaugeSprite> loaded{m_services};
   fileimage::CFileImageAnalyser in(expected.data(), expected.size());
   ASSERT_TRUE(loaded->Load(18, in));
   EXPECT_EQ(loaded->GetCG(), "vbar");
@@ -136,7 +136,7 @@ TEST_F(Gauges, RecordDumpAndDefinitionText)
       common::ToSjis("G\r\n*\tＣＧ名 = \"bar\"\r\n*\t分子 = 20.0\r\nH\r\n*\tＣＧ名 = \"none\"\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
-  Owned<CHGaugeSprite> fromText;
+  Owned<CHGaugeSprite> fromText{m_services};
   ASSERT_TRUE(fromText->LoadEX(4, reader->GetTree("G")));
   EXPECT_EQ(fromText->GetDenominator(), 0.0f);
   EXPECT_EQ(fromText->GetNumerator(), 20.0f);

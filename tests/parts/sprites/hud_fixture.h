@@ -67,7 +67,10 @@ protected:
 
   template <class T>
   struct Owned {
-    T* p = new T();
+    explicit Owned(const parts::sprites::SSpriteServices& services) : p(new T(services)) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* p;
     ~Owned() { p->Release(); }
     T* operator->() { return p; }
     T& operator*() { return *p; }

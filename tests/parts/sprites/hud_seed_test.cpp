@@ -24,10 +24,10 @@ TEST_F(HudSeedLoads, TheGoodRecordsLoadAndTheBentOnesFail)
   for (const auto& [name, bytes] : testsupport::parts::HudSpriteSeeds()) {
     parts::sprites::CSprite* sprite = nullptr;
     switch (bytes[0]) {
-    case 1: sprite = new parts::sprites::CLoopCGSprite(); break;
-    case 2: sprite = new parts::sprites::CHGaugeSprite(); break;
-    case 3: sprite = new parts::sprites::CVGaugeSprite(); break;
-    case 4: sprite = new parts::sprites::CNumeralSprite(); break;
+    case 1: sprite = new parts::sprites::CLoopCGSprite(m_services); break;
+    case 2: sprite = new parts::sprites::CHGaugeSprite(m_services); break;
+    case 3: sprite = new parts::sprites::CVGaugeSprite(m_services); break;
+    case 4: sprite = new parts::sprites::CNumeralSprite(m_services); break;
     default: continue;  // a pattern
     }
     fileimage::CFileImageAnalyser in(bytes.data() + 1, bytes.size() - 1);

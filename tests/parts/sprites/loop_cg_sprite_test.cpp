@@ -15,7 +15,7 @@ class LoopCG : public HudSprites {};
 
 TEST_F(LoopCG, FramesAreTheNumberedCGsOfThePattern)
 {
-  Owned<CLoopCGSprite> s;
+  Owned<CLoopCGSprite> s{m_services};
   ASSERT_TRUE(s->SetLoopCG("loop%02d", 1, 3, 100));
   ASSERT_EQ(s->GetFrameCount(), 3);
   for (int i = 0; i < 3; ++i) {
@@ -50,7 +50,7 @@ TEST_F(LoopCG, FramesAreTheNumberedCGsOfThePattern)
 
 TEST_F(LoopCG, AMissingFrameKeepsTheFramesBeforeItAndTheOldLoop)
 {
-  Owned<CLoopCGSprite> s;
+  Owned<CLoopCGSprite> s{m_services};
   ASSERT_TRUE(s->SetLoopCG("loop%02d", 1, 3, 100));
   EXPECT_FALSE(s->SetLoopCG("gap%d", 0, 5, 50));
   EXPECT_EQ(s->GetFrameCount(), 2);
@@ -70,7 +70,7 @@ TEST_F(LoopCG, AMissingFrameKeepsTheFramesBeforeItAndTheOldLoop)
 
 TEST_F(LoopCG, TimeStepsWrapsAndRestarts)
 {
-  Owned<CLoopCGSprite> s;
+  Owned<CLoopCGSprite> s{m_services};
   ASSERT_TRUE(s->SetLoopCG("loop%02d", 1, 3, 100));
   const struct {
     int32_t add;  // -1000: ResetTime
@@ -106,7 +106,7 @@ TEST_F(LoopCG, TimeStepsWrapsAndRestarts)
 
 TEST_F(LoopCG, OnlyTheCurrentFrameIsShownQueuedAndHit)
 {
-  Owned<CLoopCGSprite> s;
+  Owned<CLoopCGSprite> s{m_services};
   ASSERT_TRUE(s->SetLoopCG("loop%02d", 1, 3, 100));
   s->AddTime(0);
   s->AddTime(100);  // frame 1: 12 x 6
@@ -133,7 +133,7 @@ TEST_F(LoopCG, OnlyTheCurrentFrameIsShownQueuedAndHit)
 
 TEST_F(LoopCG, RecordDumpAndDefinitionText)
 {
-  Owned<CLoopCGSprite> s;
+  Owned<CLoopCGSprite> s{m_services};
   ASSERT_TRUE(s->SetLoopCG("loop%02d", 2, 2, 40));
   s->SetSurfaceArea(1, 2, 3, 4);
   s->ClearUpdated();
@@ -145,13 +145,13 @@ TEST_F(LoopCG, RecordDumpAndDefinitionText)
                                          0,   0,   1,   0,   0,   0,   2,   0,   0, 0, 3, 0, 0, 0, 4, 0, 0, 0};
   EXPECT_EQ(out.GetBytes(), expected);
 
-  Owned<CLoopCGSprite> loaded;
+  Owned<CLoopCGSprite> loaded{m_services};
   fileimage::CFileImageAnalyser in(expected.data(), expected.size());
   ASSERT_TRUE(loaded->Load(18, in));
   EXPECT_EQ(loaded->GetFrameCount(), 2);
   EXPECT_EQ(loaded->GetSurfaceArea(), (parts::sprites::SArea{1, 2, 3, 4}));
   fileimage::CFileImageAnalyser cut(expected.data(), expected.size() - 1);
-  Owned<CLoopCGSprite> short_;
+  Owned<CLoopCGSprite> short_{m_services};
   EXPECT_FALSE(short_->Load(18, cut));
   EXPECT_EQ(short_->GetFrameCount(), 0);
 
@@ -167,7 +167,7 @@ TEST_F(LoopCG, RecordDumpAndDefinitionText)
       "M\r\n*\tＣＧ名 = \"gap%d\"\r\n*\t枚数 = 4\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
-  Owned<CLoopCGSprite> fromText;
+  Owned<CLoopCGSprite> fromText{m_services};
   fromText->SetSurfaceArea(5, 5, 5, 5);
   EXPECT_TRUE(fromText->LoadEX(4, reader->GetTree("L")));
   EXPECT_EQ(fromText->GetFrameCount(), 3);

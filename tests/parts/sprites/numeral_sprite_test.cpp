@@ -23,10 +23,11 @@ using parts::sprites::CNumeralSprite;
 // texts kept.
 class CountingGlyphs final : public parts::sprites::IGlyphSource {
 public:
+  explicit CountingGlyphs(ISurfaceFactory* factory) : factory(factory) {}
   ISurface* GetGlyph(const CCharSpriteProperty& p, std::string_view c) override
   {
     asked.emplace_back(c);
-    return parts::sprites::GetSpriteSurfaceFactory()->CreateColorAlphaSurface(int(c.size()) * 7, p.fontSize, 32);
+    return factory->CreateColorAlphaSurface(int(c.size()) * 7, p.fontSize, 32);
   }
   bool GetWidth(const CCharSpriteProperty&, std::string_view c, int& width) override
   {
@@ -34,6 +35,7 @@ public:
     return true;
   }
   ISurface* CreateDash(const CCharSpriteProperty&, int, int) override { return nullptr; }
+  ISurfaceFactory* factory;
   std::vector<std::string> asked;
 };
 
@@ -82,7 +84,7 @@ TEST(NumeralGlyphs, DigitsCommasPaddingAndSign)
 
 TEST_F(Numerals, DigitPicturesPaddingAndPlaces)
 {
-  Owned<CNumeralSprite> s;
+  Owned<CNumeralSprite> s{m_services};
   EXPECT_TRUE(s->GetZeroPadding()) << "a new numeral shows its zeros";
   s->SetCGName("num%02d");
   s->SetDigits(5);
@@ -124,7 +126,7 @@ TEST_F(Numerals, DigitPicturesPaddingAndPlaces)
 
 TEST_F(Numerals, StripGlyphsAreCutAtTheSumOfTheWidthsBeforeThem)
 {
-  Owned<CNumeralSprite> s;
+  Owned<CNumeralSprite> s{m_services};
   std::vector<int32_t> widths;
   for (int g = 0; g < 12; ++g) widths.push_back(StripWidth(g));
   s->SetCG("strip", widths);
@@ -150,9 +152,9 @@ TEST_F(Numerals, StripGlyphsAreCutAtTheSumOfTheWidthsBeforeThem)
 
 TEST_F(Numerals, FontGlyphsUseTheHalfOrFullWidthTexts)
 {
-  CountingGlyphs glyphs;
+  CountingGlyphs glyphs{m_services.factory};
   parts::sprites::SetGlyphSource(&glyphs);
-  Owned<CNumeralSprite> s;
+  Owned<CNumeralSprite> s{m_services};
   s->SetNumber(-1234);
   s->SetComma(true);
   glyphs.asked.clear();
@@ -180,7 +182,7 @@ TEST_F(Numerals, FontGlyphsUseTheHalfOrFullWidthTexts)
 
 TEST_F(Numerals, TheAreaClipsTheRowOnTheRightAndAtTheBottom)
 {
-  Owned<CNumeralSprite> s;
+  Owned<CNumeralSprite> s{m_services};
   s->SetCGName("num%02d");
   s->SetNumber(123);  // three 10 x 12 glyphs
   const parts::core::SDrawState at = StateAt(100, 50);
@@ -221,7 +223,7 @@ TEST_F(Numerals, TheAreaClipsTheRowOnTheRightAndAtTheBottom)
 
 TEST_F(Numerals, OnlyTheNumberRebuildsWhenNothingChanges)
 {
-  Owned<CNumeralSprite> s;
+  Owned<CNumeralSprite> s{m_services};
   s->SetCGName("num%02d");
   s->SetNumber(7);
   const struct {
@@ -250,7 +252,7 @@ TEST_F(Numerals, OnlyTheNumberRebuildsWhenNothingChanges)
 
 TEST_F(Numerals, RecordDumpAndDefinitionText)
 {
-  Owned<CNumeralSprite> s;
+  Owned<CNumeralSprite> s{m_services};
   s->SetCG("strip", {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
   s->SetNumber(-2048);
   s->SetComma(true);
@@ -272,7 +274,7 @@ TEST_F(Numerals, RecordDumpAndDefinitionText)
   fields.area[0] = 1, fields.area[1] = 2, fields.area[2] = 300, fields.area[3] = 40;
   EXPECT_EQ(out.GetBytes(), testsupport::parts::NumeralRecord(fields));
 
-  Owned<CNumeralSprite> loaded;
+  Owned<CNumeralSprite> loaded{m_services};
   fileimage::CFileImageAnalyser in(out.GetBytes().data(), out.GetBytes().size());
   ASSERT_TRUE(loaded->Load(18, in));
   EXPECT_EQ(Indices(*loaded), (std::vector<int32_t>{10, 0, 0, 2, 11, 0, 4, 8}));
@@ -284,7 +286,7 @@ TEST_F(Numerals, RecordDumpAndDefinitionText)
     testsupport::parts::NumeralFields f = fields;
     change(f);
     const std::vector<uint8_t> bytes = testsupport::parts::NumeralRecord(f);
-    Owned<CNumeralSprite> n;
+    Owned<CNumeralSprite> n{m_services};
     fileimage::CFileImageAnalyser r(bytes.data(), bytes.size());
     return n->Load(18, r);
   };
@@ -293,7 +295,7 @@ TEST_F(Numerals, RecordDumpAndDefinitionText)
   EXPECT_FALSE(bent([](auto& f) { f.widthCount = 0x7FFFFFFF; }));
   EXPECT_TRUE(bent([](auto& f) { f.widths = {1, 2, 3}; }));
   fileimage::CFileImageAnalyser cut(out.GetBytes().data(), out.GetBytes().size() - 1);
-  EXPECT_FALSE(Owned<CNumeralSprite>()->Load(18, cut));
+  EXPECT_FALSE(Owned<CNumeralSprite>(m_services)->Load(18, cut));
 
   std::string text;
   ASSERT_TRUE(s->Dump("", text));
@@ -309,7 +311,7 @@ TEST_F(Numerals, RecordDumpAndDefinitionText)
       common::ToSjis("N\r\n*\tＣＧ名 = \"num%02d\"\r\n*\t数値 = 42\r\n*\t桁数 = 4\r\n*\tコンマ表示 = 2\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
-  Owned<CNumeralSprite> fromText;
+  Owned<CNumeralSprite> fromText{m_services};
   ASSERT_TRUE(fromText->LoadEX(4, reader->GetTree("N")));
   EXPECT_EQ(Indices(*fromText), (std::vector<int32_t>{0, 0, 4, 2})) << "comma only for 1";
   EXPECT_FALSE(fromText->GetZeroPadding());

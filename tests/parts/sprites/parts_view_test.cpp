@@ -24,6 +24,7 @@ protected:
   void SetUp() override
   {
     SpritesTest::SetUp();
+    m_host.spriteServices = &m_services;
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
   }
   void TearDown() override

@@ -34,7 +34,7 @@ protected:
   }
   static CCGSprite& CG(CLLParts& h, int slot) { return *static_cast<CCGSprite*>(h.GetSprite(slot)); }
 
-  CLLParts* m_holder = new CLLParts(7);
+  CLLParts* m_holder = new CLLParts(7, &m_services);
   ~SpriteHolder() override { m_holder->Release(); }
 };
 
@@ -53,7 +53,7 @@ TEST_F(SpriteHolder, EmptyStatesFallBackWhileTheClipFlagIsSet)
       {false, true, true, 2, 1},  {false, false, false, 3, 3},
   };
   for (const Case& c : cases) {
-    CLLParts* fresh = new CLLParts(1);
+    CLLParts* fresh = new CLLParts(1, &m_services);
     if (c.slot2) {
       ASSERT_TRUE(CG(*fresh, 2).SetCG("red", 0));
     }
@@ -160,7 +160,7 @@ TEST_F(SpriteHolder, RecordRoundTripsAndABadOneChangesNothing)
   ASSERT_TRUE(m_holder->Save(out));
   const std::vector<uint8_t> bytes = out.GetBytes();
 
-  CLLParts* copy = new CLLParts(7);
+  CLLParts* copy = new CLLParts(7, &m_services);
   fileimage::CFileImageAnalyser in(bytes.data(), bytes.size());
   ASSERT_TRUE(copy->Load(18, in));
   EXPECT_TRUE(in.IsEnd());
@@ -217,7 +217,7 @@ TEST_F(SpriteHolder, DefinitionTextNamesKindsOrOldNumbers)
     IEXReader* reader =
         exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
     ASSERT_NE(reader, nullptr);
-    CLLParts* h = new CLLParts(1);
+    CLLParts* h = new CLLParts(1, &m_services);
     EXPECT_TRUE(h->LoadStatesEX(c.version, c.version, reader->GetTree("R"))) << c.body;
     EXPECT_EQ(h->GetKind(1), c.kind1) << c.body;
     EXPECT_EQ(h->GetClip(), c.clip) << c.body;

@@ -22,7 +22,7 @@ class SpriteSurface : public SpritesTest {};
 
 TEST_F(SpriteSurface, LoadsReleasesAndCutsPictures)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   EXPECT_FALSE(s.LoadCG("missing"));
   EXPECT_FALSE(s.HasDrawable());
   ASSERT_TRUE(s.LoadCG("hole"));
@@ -49,7 +49,7 @@ TEST_F(SpriteSurface, LoadsReleasesAndCutsPictures)
 TEST_F(SpriteSurface, DeformsMirrorOrAreRefusedWithThePictureShown)
 {
   const Picture hole = HolePicture();
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCGWithDeform("hole", 1));
   EXPECT_EQ(Pixel(s, 0, 5)[0], hole.At(kHole - 1, 5)[0]);
   EXPECT_EQ(Pixel(s, 0, 5)[3], 0);  // the transparent quadrant is now on the left
@@ -71,7 +71,7 @@ TEST_F(SpriteSurface, MirroringKeepsAnAlphaOnlyPicture)
   auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
   auto alphaOnly = common::CRef<ISurface>::Adopt(factory->CreateAlphaSurface(4, 2));
   alphaOnly->GetPixelAddress(0, 0)[3] = 200;
-  auto mirrored = common::CRef<ISurface>::Adopt(parts::sprites::CreateSurfaceLike(alphaOnly.Get(), 4, 2));
+  auto mirrored = common::CRef<ISurface>::Adopt(parts::sprites::CreateSurfaceLike(m_services, alphaOnly.Get(), 4, 2));
   ASSERT_TRUE(mirrored);
   EXPECT_FALSE(mirrored->HasColor());
   EXPECT_TRUE(mirrored->HasAlpha());
@@ -79,7 +79,7 @@ TEST_F(SpriteSurface, MirroringKeepsAnAlphaOnlyPicture)
 
 TEST_F(SpriteSurface, WritesGoToAPrivateCopyOfACachedPicture)
 {
-  CSpriteSurface a, b;
+  CSpriteSurface a(m_services), b(m_services);
   ASSERT_TRUE(a.LoadCG("hole"));
   ASSERT_TRUE(b.LoadCG("hole"));
   EXPECT_EQ(a.PeekSurface(), b.PeekSurface());
@@ -100,7 +100,7 @@ TEST_F(SpriteSurface, WritesGoToAPrivateCopyOfACachedPicture)
 
 TEST_F(SpriteSurface, RectanglesAreNormalisedAndClipped)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   EXPECT_TRUE(s.IsRectUnusable(0, 0, 1, 1));  // no drawable
   ASSERT_TRUE(s.LoadCG("hole"));
   struct Case {
@@ -156,7 +156,7 @@ TEST_F(SpriteSurface, PixelOperationsThroughTheSoftwareGraph)
   };
   const Picture start = SolidPicture(8, 8, 10, 20, 30, 255);
   for (const Case& c : cases) {
-    CSpriteSurface s;
+    CSpriteSurface s(m_services);
     s.SetSurface(graphics_test::FromPicture(start).Get());
     ASSERT_TRUE(c.op(s)) << c.name;
     const uint8_t* p = Pixel(s, 1, 1);
@@ -171,7 +171,7 @@ TEST_F(SpriteSurface, SourcesAreReadFromTheirCornerWhateverTheClipping)
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) pattern.At(x, y)[0] = uint8_t(10 * x + y), pattern.At(x, y)[3] = 255;
   auto source = graphics_test::FromPicture(pattern);
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   s.SetSurface(graphics_test::FromPicture(SolidPicture(8, 8, 0, 0, 0, 255)).Get());
   // The rectangle at (-2, -2) is clipped to (0, 0, 2, 2); the source still starts at (0, 0).
   ASSERT_TRUE(s.Copy(-2, -2, source.Get(), 4, 4));
@@ -182,7 +182,7 @@ TEST_F(SpriteSurface, SourcesAreReadFromTheirCornerWhateverTheClipping)
 TEST_F(SpriteSurface, LinesAreClippedAndSteppedInFixedPoint)
 {
   const int W = 20, H = 10;
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   s.SetSurface(graphics_test::FromPicture(SolidPicture(W, H, 0, 0, 0, 0)).Get());
   ASSERT_TRUE(s.DrawLine(-5, 3, W + 20, 3, 9, 300, -2));
   for (int x = 0; x < W; ++x) {
@@ -201,7 +201,7 @@ TEST_F(SpriteSurface, LinesAreClippedAndSteppedInFixedPoint)
 
 TEST_F(SpriteSurface, ResizesKeepTheKind)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("hole"));
   EXPECT_FALSE(s.ResizeNearest(0, 10));
   ASSERT_TRUE(s.ResizeNearest(32, 16));
@@ -214,7 +214,7 @@ TEST_F(SpriteSurface, ResizesKeepTheKind)
 
 TEST_F(SpriteSurface, DrawStateShowsAndQueuesOnlyWhatIsVisible)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   parts::core::SDrawState state = StateAt(100, 50);
   s.SetDrawState(state);  // no drawable: nothing
   s.Draw();
@@ -250,7 +250,7 @@ TEST_F(SpriteSurface, DrawStateShowsAndQueuesOnlyWhatIsVisible)
 
 TEST_F(SpriteSurface, OriginModesAndFlipsPlaceTheQuad)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("wide"));  // 101 x 3
   parts::core::SPartValues v;
   v.originMode = 5;
@@ -270,7 +270,7 @@ TEST_F(SpriteSurface, OriginModesAndFlipsPlaceTheQuad)
 // transform alone (origin mode, area, the picture's size) and stays when nothing changed.
 TEST_F(SpriteSurface, TheQuadFollowsChangesUnderAnUnchangedTransform)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("hole"));  // 64 x 64
   parts::core::SDrawState state = StateAt(100, 50);
   const auto left = [&] {
@@ -297,7 +297,7 @@ TEST_F(SpriteSurface, TheQuadFollowsChangesUnderAnUnchangedTransform)
 // Points on a grid around the part, tested with and without the pixel test.
 TEST_F(SpriteSurface, HitTestCoversTheProjectedQuadLikeTheCoreRectangleTest)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("hole"));
   struct Case {
     const char* name;
@@ -334,7 +334,7 @@ TEST_F(SpriteSurface, HitTestCoversTheProjectedQuadLikeTheCoreRectangleTest)
 
 TEST_F(SpriteSurface, PixelTestReadsTheTexelUnderThePoint)
 {
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("hole"));
   const parts::core::SDrawState upright = StateAt(100, 50);
   EXPECT_TRUE(s.HitTest(110, 60, upright, true));
@@ -368,7 +368,7 @@ TEST_F(SpriteSurface, PixelTestIsPerspectiveCorrect)
 {
   // A strongly turned, magnified quad: texel centres projected forward must read back
   // on their own side of the transparent quadrant's edge (u = 32).
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("hole"));
   parts::core::SPartValues v;
   v.magnificationX = v.magnificationY = 8.0f;
@@ -389,7 +389,7 @@ TEST_F(SpriteSurface, PixelTestIsPerspectiveCorrect)
 // tests of an unchanged state) answers as a fresh surface does for each.
 TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
 {
-  CSpriteSurface kept;
+  CSpriteSurface kept(m_services);
   ASSERT_TRUE(kept.LoadCG("hole"));
   parts::core::SPartValues turned, flipped, centred;
   turned.rotationY = 35;
@@ -412,7 +412,7 @@ TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
       {"new picture", StateAt(150, 100, centred), "red"},
   };
   for (const auto& step : steps) {
-    CSpriteSurface fresh;
+    CSpriteSurface fresh(m_services);
     ASSERT_TRUE(fresh.LoadCG(step.picture));
     if (std::string(step.picture) != "hole") {
       ASSERT_TRUE(kept.LoadCG(step.picture));
@@ -431,7 +431,7 @@ TEST_F(SpriteSurface, KeptHitCornersAnswerAsFreshOnes)
 // each state, bit for bit.
 TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
 {
-  CSpriteSurface kept, clipper;
+  CSpriteSurface kept(m_services), clipper(m_services);
   ASSERT_TRUE(kept.LoadCG("hole"));
   ASSERT_TRUE(clipper.LoadCG("red"));
   parts::core::SPartValues turned, flipped, centred;
@@ -526,7 +526,7 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
       {"new picture", StateAt(101, 80), "red"},
   };
   for (const auto& step : steps) {
-    CSpriteSurface fresh;
+    CSpriteSurface fresh(m_services);
     ASSERT_TRUE(fresh.LoadCG(step.picture));
     if (std::string(step.picture) != "hole") {
       ASSERT_TRUE(kept.LoadCG(step.picture));
@@ -555,25 +555,22 @@ TEST_F(SpriteSurface, KeptDrawStateDrawsAsAFreshOne)
 
 TEST_F(SpriteSurface, AllDrawablesOfItsServicesGoBeforeTheRenderer)
 {
-  CSpriteSurface a, b;
+  CSpriteSurface a(m_services), b(m_services);
   ASSERT_TRUE(a.LoadCG("hole"));
   ASSERT_TRUE(b.LoadCG("red"));
   // A surface made under other services joins their list, not the test's.
   parts::sprites::SSpriteServices others = testsupport::parts::ProcessSpriteServices(&m_scene);
   parts::sprites::CSpriteSurfaceList otherList;
   others.surfaces = &otherList;
-  parts::sprites::SetSpriteServices(others);
-  CSpriteSurface c;
+  CSpriteSurface c(others);
   ASSERT_TRUE(c.LoadCG("red"));
-  auto outliving = std::make_unique<CSpriteSurface>();
+  parts::sprites::SSpriteServices gone = others;
+  std::unique_ptr<CSpriteSurface> outliving;
   {
-    parts::sprites::SSpriteServices gone = others;
     parts::sprites::CSpriteSurfaceList goneList;
     gone.surfaces = &goneList;
-    parts::sprites::SetSpriteServices(gone);
-    outliving = std::make_unique<CSpriteSurface>();
+    outliving = std::make_unique<CSpriteSurface>(gone);
     ASSERT_TRUE(outliving->LoadCG("red"));
-    parts::sprites::SetSpriteServices(others);
   }
   m_surfaces.ReleaseAllDrawables();
   EXPECT_FALSE(a.HasDrawable());

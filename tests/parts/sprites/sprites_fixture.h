@@ -109,14 +109,14 @@ protected:
     services.report = [this](const std::string& text) { m_sprite_reports.push_back(common::ToUtf8(text)); };
     services.saveFolder = [this] { return m_saveFolder; };
     services.surfaces = &m_surfaces;
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
     parts::sprites::InstallPlainView();
   }
   void TearDown() override
   {
     m_scene.ClearQueue();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     DestroyGraph();
     CGFolder::TearDown();
   }
@@ -136,6 +136,7 @@ protected:
   }
 
   spriteengine::CSceneRenderer m_scene;
+  parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   std::vector<std::string> m_sprite_reports;
   std::string m_saveFolder;

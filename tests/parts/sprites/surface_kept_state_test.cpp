@@ -50,13 +50,13 @@ TEST_F(SurfaceKeptState, KeptPathCheckStopsAtAStaleKeptState)
   v.x = 100;
   state.UpdateFrom(root, v, false);
   const auto staleArea = [&] {
-    CSpriteSurface s;
+    CSpriteSurface s(m_services);
     if (!s.LoadCG("hole")) return;
     s.SetDrawStateOfSameArea(state, SArea{});
     s.SetDrawStateOfSameArea(state, SArea{0, 0, 16, 8});  // no ForgetDrawState between
   };
   EXPECT_DEATH(staleArea(), "sprite surface's drawn state and quad");
-  CSpriteSurface s;
+  CSpriteSurface s(m_services);
   ASSERT_TRUE(s.LoadCG("hole"));
   s.SetDrawStateOfSameArea(state, SArea{});
   state.SetAlpha(10);
@@ -90,7 +90,7 @@ void SurfaceKeptState::CheckOwnChanges(bool show, bool sameArea)
   const auto set = [&](CSpriteSurface& s, const SArea& area) {
     sameArea ? s.SetDrawStateOfSameArea(state, area) : s.SetDrawState(state, area);
   };
-  CSpriteSurface kept;
+  CSpriteSurface kept(m_services);
   ASSERT_TRUE(kept.LoadCG("hole"));
   SArea area;
   set(kept, area);
@@ -100,7 +100,7 @@ void SurfaceKeptState::CheckOwnChanges(bool show, bool sameArea)
     steps[i].change(kept, area);
     if (sameArea && std::memcmp(&before, &area, sizeof area) != 0) kept.ForgetDrawState();
     set(kept, area);
-    CSpriteSurface fresh;
+    CSpriteSurface fresh(m_services);
     ASSERT_TRUE(fresh.LoadCG("hole"));
     SArea freshArea;
     for (size_t j = 0; j <= i; ++j) steps[j].change(fresh, freshArea);

@@ -94,7 +94,7 @@ TEST_F(TextEditParity, EveryEditEqualsTheSameTextBuiltAtOnce)
   };
   const std::vector<std::string> edits = Edits();
   for (const auto& setting : settings) {
-    OwnedText played;
+    OwnedText played{m_services};
     setting.set(*played);
     for (size_t step = 0; step < edits.size(); ++step) {
       const parts::core::SDrawState state = StateAt(10, 20);
@@ -103,7 +103,7 @@ TEST_F(TextEditParity, EveryEditEqualsTheSameTextBuiltAtOnce)
       played->SetText(edits[step]);
       played->SetSurfaceArea(left, 16, 24, 24);
       played->AddTime(45);
-      OwnedText fresh;
+      OwnedText fresh{m_services};
       setting.set(*fresh);
       fresh->SetText(edits[step]);
       fresh->SetSurfaceArea(left, 16, 24, 24);
@@ -117,7 +117,7 @@ TEST_F(TextEditParity, EveryEditEqualsTheSameTextBuiltAtOnce)
 
 TEST_F(TextEditParity, AnEditBuildsOnlyTheLinesItChanged)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetText("abc\ndef\nghi");
   const struct {
     const char* text;

@@ -85,14 +85,14 @@ protected:
     services.graph = &m_graph;
     services.scene = &m_scene;
     services.report = [this](const std::string& text) { m_reports.push_back(common::ToUtf8(text)); };
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
     parts::sprites::SetGlyphSource(&m_glyphs);
   }
   void TearDown() override
   {
     m_scene.ClearQueue();
     parts::sprites::SetGlyphSource(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
   }
 
   // A 1280 x 720 game's state with the part at (x, y).
@@ -132,13 +132,17 @@ protected:
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   graph::CGraph m_graph;
   spriteengine::CSceneRenderer m_scene;
+  parts::sprites::SSpriteServices m_services;  // what the test's sprites draw through
   FakeGlyphs m_glyphs{m_factory.Get()};
   std::vector<std::string> m_reports;
 };
 
 // A counted sprite released at the end of the test.
 struct OwnedText {
-  CTextSprite* p = new CTextSprite();
+  explicit OwnedText(const parts::sprites::SSpriteServices& services) : p(new CTextSprite(services)) {}
+  OwnedText(const OwnedText&) = delete;
+  OwnedText& operator=(const OwnedText&) = delete;
+  CTextSprite* p;
   ~OwnedText() { p->Release(); }
   CTextSprite* operator->() { return p; }
   CTextSprite& operator*() { return *p; }

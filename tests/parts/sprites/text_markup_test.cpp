@@ -24,7 +24,7 @@ protected:
   }
   const CTextLineSprite& Run(size_t i) { return m_sprite->Run(i); }
 
-  OwnedText m_sprite;
+  OwnedText m_sprite{m_services};
 };
 
 std::vector<std::string> Tokens(const std::string& text, bool tags, int* reports = nullptr)

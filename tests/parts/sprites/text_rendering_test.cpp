@@ -49,7 +49,8 @@ protected:
     services.graph = &m_graph;
     services.scene = m_scene;
     services.surfaces = &m_surfaces;
-    parts::sprites::SetSpriteServices(services);
+    m_services = services;
+    m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
   }
@@ -60,7 +61,7 @@ protected:
     SceneTest::TearDown();
     m_table.reset();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
+    m_services = {};
     DestroyTextSurfaceManager();
     std::filesystem::remove_all(m_folder);
   }
@@ -84,6 +85,7 @@ protected:
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   graph::CGraph m_graph;
   std::filesystem::path m_folder;
+  parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
   std::unique_ptr<parts::core::CGUIComponentList> m_table;

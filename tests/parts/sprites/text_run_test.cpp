@@ -54,7 +54,7 @@ TEST_F(TextRun, CharactersFollowTheDisplayLeadBytes)
 TEST_F(TextRun, BarsOfTwoOrMoreJoinIntoOneStroke)
 {
   const std::string bar = "\x81\x5C";
-  CTextLineSprite joined;
+  CTextLineSprite joined(m_services);
   Build(joined, bar + bar + bar + bar, 0);
   ASSERT_EQ(joined.GlyphCount(), 4u);
   EXPECT_EQ(joined.CharCount(), 4);
@@ -69,7 +69,7 @@ TEST_F(TextRun, BarsOfTwoOrMoreJoinIntoOneStroke)
   }
 
   m_glyphs.dashes.clear();
-  CTextLineSprite single, off;
+  CTextLineSprite single(m_services), off(m_services);
   Build(single, "a" + bar + "b" + bar, 0);
   Build(off, bar + bar + bar, 0, false);
   EXPECT_TRUE(m_glyphs.dashes.empty());
@@ -80,7 +80,7 @@ TEST_F(TextRun, BarsOfTwoOrMoreJoinIntoOneStroke)
 
 TEST_F(TextRun, GlyphsFadeInOneAfterAnother)
 {
-  CTextLineSprite run;
+  CTextLineSprite run(m_services);
   Build(run, "abcd", 100);
   EXPECT_EQ(run.GetEndTime(), 400);
   Place(run, 150);
@@ -98,12 +98,12 @@ TEST_F(TextRun, GlyphsFadeInOneAfterAnother)
   EXPECT_EQ(run.GetMsPerChar(), 0);
 
   // The part's alpha scales the fade.
-  CTextLineSprite faded;
+  CTextLineSprite faded(m_services);
   Build(faded, "a", 100);
   m_state.SetAlpha(128);
   Place(faded, 100);
   EXPECT_EQ(Alpha(faded.Glyph(0)), 63);  // 127 x 128 / 255
-  CTextLineSprite empty;
+  CTextLineSprite empty(m_services);
   Build(empty, "", 100);
   Place(empty, 0);
   EXPECT_EQ(empty.GetMsPerChar(), 0);
@@ -111,7 +111,7 @@ TEST_F(TextRun, GlyphsFadeInOneAfterAnother)
 
 TEST_F(TextRun, RubyIsCentredAboveAndRevealedOverTheBaseTime)
 {
-  CTextLineSprite run;
+  CTextLineSprite run(m_services);
   run.RubyDecoration().property.fontSize = 10;
   Build(run, S("漢字"), 100, true, "abc");
   ASSERT_EQ(run.RubyCount(), 3u);
@@ -158,7 +158,7 @@ TEST_F(TextRun, ClippingToTheWindow)
   EXPECT_EQ(ClipToWindow(-5, 2, 10, 10, {-4, -3, 30, 20}, -4, -3).y, 2);
 
   // A glyph the window hides is neither drawn nor hit.
-  CTextLineSprite run;
+  CTextLineSprite run(m_services);
   Build(run, "ab", 0);
   Place(run, 0, {0, 0, 8, 16});
   EXPECT_TRUE(run.Glyph(0).at.visible);
@@ -171,7 +171,7 @@ TEST_F(TextRun, ClippingToTheWindow)
 
 TEST_F(TextRun, HighlightsLieBehindTheirCharactersAndKeepTheirSurfaces)
 {
-  CTextLineSprite run;
+  CTextLineSprite run(m_services);
   run.Decoration().charSpacing = 2;
   Build(run, "abcd", 0);
   run.AddHighlight(parts::sprites::MakeHighlight(1, 2, 10, 20, 300));
@@ -203,7 +203,7 @@ TEST_F(TextRun, HighlightsLieBehindTheirCharactersAndKeepTheirSurfaces)
   EXPECT_EQ(run.RectCount(), 0u);
 
   // A rectangle past any screen's size is cut to the largest side.
-  CTextLineSprite wide;
+  CTextLineSprite wide(m_services);
   wide.Decoration().charSpacing = 100000;
   Build(wide, "ab", 0);
   wide.AddHighlight(parts::sprites::MakeHighlight(0, 1, 1, 1, 1));
@@ -215,7 +215,7 @@ TEST_F(TextRun, HighlightsLieBehindTheirCharactersAndKeepTheirSurfaces)
 
 TEST_F(TextRun, ACharacterWithoutAPictureIsEmpty)
 {
-  CTextLineSprite run;
+  CTextLineSprite run(m_services);
   Build(run, "a?b", 0);
   ASSERT_EQ(run.GlyphCount(), 3u);
   EXPECT_FALSE(run.Glyph(1).surface.HasDrawable());
@@ -226,7 +226,7 @@ TEST_F(TextRun, ACharacterWithoutAPictureIsEmpty)
 
 TEST_F(TextRun, SetTextRebuildsOnlyOnAChange)
 {
-  CTextLineSprite run;
+  CTextLineSprite run(m_services);
   int32_t clock = 50;
   run.SetText("ab", "", true, 10, clock);
   EXPECT_EQ(clock, 70);
@@ -239,7 +239,7 @@ TEST_F(TextRun, SetTextRebuildsOnlyOnAChange)
   EXPECT_EQ(m_glyphs.glyphs, made + 2);
   EXPECT_EQ(run.GetStartTime(), 50);
   // A line break has no glyphs and does not move the clock.
-  CTextLineSprite lineBreak;
+  CTextLineSprite lineBreak(m_services);
   for (int i = 0; i < 2; ++i) lineBreak.SetText("\n", "x", true, 10, clock);
   EXPECT_TRUE(lineBreak.IsLineBreak());
   EXPECT_EQ(lineBreak.GlyphCount(), 0u);

@@ -31,7 +31,7 @@ TEST_F(TextSprite, IsKind17)
 
 TEST_F(TextSprite, LinesBecomeRunsInRowsRevealedOneAfterAnother)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetMsPerChar(100);
   s->SetText("ab\ncd");
   ASSERT_EQ(s->RunCount(), 3u);
@@ -57,7 +57,7 @@ TEST_F(TextSprite, PositionsShiftRowsAgainstTheWidest)
     int position, secondRowX;
   };
   for (const Case c : {Case{9, 40}, Case{8, 20}, Case{7, 0}, Case{0, 0}}) {
-    OwnedText s;
+    OwnedText s{m_services};
     s->SetText(text);
     s->SetTextPosition(c.position);
     Layout(*s);
@@ -65,7 +65,7 @@ TEST_F(TextSprite, PositionsShiftRowsAgainstTheWidest)
     EXPECT_EQ(G(*s, 2, 0).at.x, c.secondRowX) << c.position;
   }
   // The origin mode moves the whole text: mode 5 centres it on the part's point.
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetText(text);
   m_state.SetOriginMode(5);
   Layout(*s);
@@ -75,7 +75,7 @@ TEST_F(TextSprite, PositionsShiftRowsAgainstTheWidest)
 
 TEST_F(TextSprite, LineBreaksShownAsSpacesAndATrailingLineFeed)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetShowLineBreaks(true);
   s->SetText("a\n\nb");
   std::vector<std::string> texts;
@@ -85,7 +85,7 @@ TEST_F(TextSprite, LineBreaksShownAsSpacesAndATrailingLineFeed)
   Layout(*s);
   EXPECT_EQ(G(*s, 5, 0).at.y, 32);
 
-  OwnedText trailing;
+  OwnedText trailing{m_services};
   trailing->SetLineSpacing(3);
   trailing->SetText("a\n");
   EXPECT_EQ(trailing->GetTextExtent().height, 16 + 3 + 16);
@@ -93,7 +93,7 @@ TEST_F(TextSprite, LineBreaksShownAsSpacesAndATrailingLineFeed)
 
 TEST_F(TextSprite, TheSurfaceAreaIsAWindowOntoTheText)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetFontSize(20);  // 10 x 20 per character
   const std::string row(30, 'a');
   s->SetText(row + "\n" + row + "\n" + row + "\n" + row);
@@ -134,7 +134,7 @@ TEST_F(TextSprite, TheSurfaceAreaIsAWindowOntoTheText)
 
 TEST_F(TextSprite, HighlightsAreSharedOutToTheRuns)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetText("ab\ncdef");
   s->AddHighlight(2, 3, 1, 2, 3);
   Layout(*s);
@@ -155,7 +155,7 @@ TEST_F(TextSprite, HighlightsAreSharedOutToTheRuns)
 
 TEST_F(TextSprite, AppendedTextFollowsWhatIsAlreadyShown)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetMsPerChar(100);
   s->SetText("ab");
   s->AddTime(250);
@@ -177,7 +177,7 @@ TEST_F(TextSprite, AppendedTextFollowsWhatIsAlreadyShown)
 
 TEST_F(TextSprite, SettersChangeOnlyWhenTheValueDiffers)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetText("ab");
   s->ClearUpdated();
   const int made = m_glyphs.glyphs;
@@ -219,7 +219,7 @@ TEST_F(TextSprite, SettersChangeOnlyWhenTheValueDiffers)
 
 TEST_F(TextSprite, ANewTextBuildsOnlyTheRunsItChanged)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetText("ab\ncd");
   int made = m_glyphs.glyphs;
   s->SetText("ab\ncde");
@@ -265,7 +265,7 @@ TEST_F(TextSprite, RepeatedFramesQueueWhatOneFreshLayoutQueues)
        }},
   };
   for (const auto& c : cases) {
-    OwnedText played, fresh;
+    OwnedText played{m_services}, fresh{m_services};
     parts::core::SDrawState state = StateAt(10, 20);
     for (CTextSprite* s : {played.p, fresh.p}) {
       s->SetText("ab\ncdef");
@@ -283,7 +283,7 @@ TEST_F(TextSprite, RepeatedFramesQueueWhatOneFreshLayoutQueues)
 
 TEST_F(TextSprite, HitTestUsesTheVisibleRectangleOrThePixels)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetText("a?b");  // the middle character has no picture
   s->SetDrawState(m_state);
   EXPECT_TRUE(s->HitTest(10, 4, m_state, false));
@@ -296,7 +296,7 @@ TEST_F(TextSprite, HitTestUsesTheVisibleRectangleOrThePixels)
 
 TEST_F(TextSprite, TheRecordRoundTripsAndAShortOneChangesNothing)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->SetCharProperty(CCharSpriteProperty(1, 20, 10, 20, 30, 1.5f, 2, 4, 5, 6));
   s->SetLineSpacing(3);
   s->SetShowLineBreaks(true);
@@ -312,7 +312,7 @@ TEST_F(TextSprite, TheRecordRoundTripsAndAShortOneChangesNothing)
   ASSERT_TRUE(s->Save(out));
   ASSERT_EQ(out.GetSize(), 48u * 2 + 1 + 4 * 3 + 16 + 4 + 20 + 8 + 2);
 
-  OwnedText loaded;
+  OwnedText loaded{m_services};
   fileimage::CFileImageAnalyser in(out.GetData(), out.GetSize());
   ASSERT_TRUE(loaded->Load(0, in));
   fileimage::CFileImageMaker again;
@@ -321,7 +321,7 @@ TEST_F(TextSprite, TheRecordRoundTripsAndAShortOneChangesNothing)
   EXPECT_EQ(loaded->RunCount(), s->RunCount());
   EXPECT_TRUE(loaded->IsUpdated());
 
-  OwnedText kept;
+  OwnedText kept{m_services};
   kept->SetText("keep");
   for (size_t cut : {size_t(10), out.GetSize() - 1, size_t(48 * 2 + 1 + 12 + 16 + 4 + 3)}) {
     fileimage::CFileImageAnalyser shortIn(out.GetData(), cut);
@@ -338,7 +338,7 @@ TEST_F(TextSprite, TheRecordRoundTripsAndAShortOneChangesNothing)
 
 TEST_F(TextSprite, DumpAndDefinitionText)
 {
-  OwnedText s;
+  OwnedText s{m_services};
   s->AddHighlight(1, 2, 3, 4, 5);
   const std::string longText = std::string(20000, 'x') + "\"\\\n";
   s->SetText(longText);
@@ -359,7 +359,7 @@ TEST_F(TextSprite, DumpAndDefinitionText)
   // The dump reads back; keys a definition leaves out read 0 (position 0, dash join off).
   const std::string body = common::ToSjis("A\r\n") + [&] {
     std::string lines;
-    OwnedText small;
+    OwnedText small{m_services};
     small->AddHighlight(1, 2, 3, 4, 5);
     small->SetText("a\"b\\c\nd");
     small->SetTextPosition(9);
@@ -368,7 +368,7 @@ TEST_F(TextSprite, DumpAndDefinitionText)
   }() + common::ToSjis("B\r\n*\tテキスト = \"ab\"\r\n");
   IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   ASSERT_NE(reader, nullptr);
-  OwnedText a;
+  OwnedText a{m_services};
   a->AddHighlight(9, 9, 9, 9, 9);
   EXPECT_TRUE(a->LoadEX(4, reader->GetTree("A")));
   EXPECT_EQ(a->GetText(), "a\"b\\c\nd");
@@ -376,7 +376,7 @@ TEST_F(TextSprite, DumpAndDefinitionText)
   EXPECT_TRUE(a->GetDashJoin());
   EXPECT_EQ(a->GetHighlights(), (std::vector<parts::sprites::CTextHighlightModel>{{1, 2, 2, 3, 4, 5}}));
   EXPECT_EQ(a->GetRubyDecoration().property.fontSize, 10);
-  OwnedText b;
+  OwnedText b{m_services};
   EXPECT_TRUE(b->LoadEX(4, reader->GetTree("B")));
   EXPECT_EQ(b->GetTextPosition(), 0);
   EXPECT_FALSE(b->GetDashJoin());
