@@ -261,7 +261,9 @@ bool CCassorModel::WorldToScreen(const S3D& point, int32_t& x, int32_t& y) const
   if (clip.x < -1.0f || clip.x >= 1.0f || clip.y < -1.0f || clip.y >= 1.0f) return false;
   const int32_t width = s.viewport[2];
   const int32_t height = s.viewport[3];
-  const auto clamp = [](int32_t value, int32_t size) { return value < 0 ? 0 : value >= size ? std::max(size - 1, 0) : value; };
+  const auto clamp = [](int32_t value, int32_t size) {
+    return value < 0 ? 0 : value >= size ? std::max(size - 1, 0) : value;
+  };
   x = clamp(static_cast<int32_t>((clip.x + 1.0f) * 0.5f * static_cast<float>(width)), width);
   y = clamp(static_cast<int32_t>((0.5f - clip.y * 0.5f) * static_cast<float>(height)), height);
   return true;

@@ -87,8 +87,7 @@ public:
   bool PickInstanceSurface(int32_t number, int32_t x, int32_t y, math3d::S3D& out) const;
   // The first handle sphere the ray through the pixel meets: the path's object index,
   // its key index and the handle (0 centre, 1 x, 2 y, 3 z).
-  bool PickEmitterHandle(int32_t number, int32_t x, int32_t y, int32_t& object, int32_t& key,
-                         int32_t& handle) const;
+  bool PickEmitterHandle(int32_t number, int32_t x, int32_t y, int32_t& object, int32_t& key, int32_t& handle) const;
 
   // The projection rebuilt from its own fields.
   void SetProjection(float nearZ, int32_t width, int32_t height, float farZ, float fieldOfView)

@@ -72,8 +72,16 @@ class CDrawParam final : public IDrawParam {
 public:
   // One per texture field, in the order texture, second texture, normal map, second
   // normal map, reserved 1, reserved 2, light map.
-  enum Sampler { kTextureSampler, kSecondTextureSampler, kNormalMapSampler, kSecondNormalMapSampler,
-                 kReserved1Sampler, kReserved2Sampler, kLightMapSampler, kSamplerCount };
+  enum Sampler {
+    kTextureSampler,
+    kSecondTextureSampler,
+    kNormalMapSampler,
+    kSecondNormalMapSampler,
+    kReserved1Sampler,
+    kReserved2Sampler,
+    kLightMapSampler,
+    kSamplerCount
+  };
 
   void SetWorldMatrix(const math3d::SMatrix& matrix) { world = matrix; }
 

@@ -79,9 +79,8 @@ CViewPyramid::CViewPyramid(const SCameraPose& camera, const CProjection& project
   CameraOrientation(camera, r);
   const float k = 1.0f / std::tan(projection.fieldOfView * 0.008726646f);
   const float s = std::sqrt(k * k + 1.0f);
-  const float q = projection.height != 0
-                      ? static_cast<float>(projection.width) / static_cast<float>(projection.height) * k
-                      : 0.0f;
+  const float q =
+      projection.height != 0 ? static_cast<float>(projection.width) / static_cast<float>(projection.height) * k : 0.0f;
   const float sq = std::sqrt(q * q + 1.0f);
   const S3D& p = camera.position;
   planes[0] = PlaneFrom(k / s, 0, 1 / s, r, p);

@@ -59,7 +59,6 @@ public:
 
 // The point where the segment start → end meets the plane; false when it is parallel or
 // the meeting lies outside the segment.
-bool SegmentPlaneIntersect(const SPlane& plane, const math3d::S3D& start, const math3d::S3D& end,
-                           math3d::S3D& out);
+bool SegmentPlaneIntersect(const SPlane& plane, const math3d::S3D& start, const math3d::S3D& end, math3d::S3D& out);
 
 }  // namespace engine3d::renderer

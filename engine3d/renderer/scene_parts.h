@@ -70,6 +70,8 @@ class ILightParams : public IStateSection {
 public:
   virtual ~ILightParams() = default;
   virtual void SetDefaults() = 0;
+  // Light value 0 to 40.
+  virtual float GetValue(int32_t index) const = 0;
 };
 
 // The per-frame view of a scene: made while drawing is on, dropped while suspended.

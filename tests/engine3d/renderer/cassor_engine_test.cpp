@@ -37,7 +37,8 @@ TEST_F(EngineTest, FrameClockStaysWithinOneToHundredMilliseconds)
   };
   // First frame, a normal step, an unchanged clock, a jump of 5 s, a clock that went back,
   // exactly 100 and 101.
-  const SStep steps[] = {{1000, 1}, {1016, 16}, {1016, 1}, {6016, 100}, {6000, 100}, {6100, 100}, {6201, 100}, {6202, 1}};
+  const SStep steps[] = {{1000, 1},   {1016, 16},  {1016, 1},   {6016, 100},
+                         {6000, 100}, {6100, 100}, {6201, 100}, {6202, 1}};
   for (const SStep& step : steps) {
     clock.now = step.clock;
     ASSERT_TRUE(engine.BuildModel());

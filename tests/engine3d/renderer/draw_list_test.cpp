@@ -11,7 +11,10 @@ namespace {
 
 class CFakeDrawable final : public CDrawInstance {
 public:
-  CFakeDrawable(std::string n, bool t, float d, uint32_t k0, uint32_t k1) : name(std::move(n)), transparent(t), depth(d), key0(k0), key1(k1) {}
+  CFakeDrawable(std::string n, bool t, float d, uint32_t k0, uint32_t k1)
+      : name(std::move(n)), transparent(t), depth(d), key0(k0), key1(k1)
+  {
+  }
   bool Draw(int32_t pass, CRenderer*, IGraphEngine*) override
   {
     passes.push_back(pass);
@@ -61,8 +64,11 @@ TEST(DrawListTest, DrawOrder)
        {{"keyed", false, 0, 0, 4}, {"unkeyed", false, 0, 3, 0}, {"lines", false, kNoDepth, 0, 0}},
        "unkeyed lines keyed"},
       {"round shadows and effects after every other transparent drawable, in collection order",
-       {{"shadow", true, kDrawLastDepth, 0, 0}, {"mesh", true, -100, 0, 0}, {"effect", true, kDrawLastDepth, 0, 0},
-        {"sphere", true, 0, 0, 0}, {"billboard", true, -1e30f, 0, 1}},
+       {{"shadow", true, kDrawLastDepth, 0, 0},
+        {"mesh", true, -100, 0, 0},
+        {"effect", true, kDrawLastDepth, 0, 0},
+        {"sphere", true, 0, 0, 0},
+        {"billboard", true, -1e30f, 0, 1}},
        "sphere mesh billboard shadow effect"},
       {"an empty list", {}, ""},
   };
@@ -122,10 +128,10 @@ TEST(DrawListTest, DrawParamDefaults)
   EXPECT_FALSE(i.IsSkinned() || i.IsShadowReceiver() || i.IsDepthMapPass() || i.IsSkyDome() || i.HasTexture() ||
                i.IsNormalMapping() || i.IsEnvMapping() || i.IsSoftFogEdge() || i.IsEdge() || i.IsZOffset() ||
                i.HasShaderValue());
-  const float expected[][2] = {{i.GetMulColorR(), 1}, {i.GetMulColorA(), 1}, {i.GetAddColorG(), 0}, {i.GetAlpha(), 1},
-                               {i.GetParallax1(), 0.1f}, {i.GetParallax2(), 0.1f}, {i.GetTextureParam1(), 1},
-                               {i.GetSecondTextureParam2(), 1}, {i.GetSpecularR(), 1}, {i.GetSpecularA(), 0},
-                               {i.GetSpecularStrength(), 0}, {i.GetUVScrollV(), 0}};
+  const float expected[][2] = {{i.GetMulColorR(), 1},     {i.GetMulColorA(), 1},           {i.GetAddColorG(), 0},
+                               {i.GetAlpha(), 1},         {i.GetParallax1(), 0.1f},        {i.GetParallax2(), 0.1f},
+                               {i.GetTextureParam1(), 1}, {i.GetSecondTextureParam2(), 1}, {i.GetSpecularR(), 1},
+                               {i.GetSpecularA(), 0},     {i.GetSpecularStrength(), 0},    {i.GetUVScrollV(), 0}};
   for (const auto& e : expected) EXPECT_EQ(e[0], e[1]);
   CDrawParam q;
   q.shaderValue = 0.5f;

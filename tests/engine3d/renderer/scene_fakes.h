@@ -89,6 +89,7 @@ public:
     return std::make_unique<SPending>(this, read);
   }
   void SetDefaults() override { value = 1.0f; }
+  float GetValue(int32_t index) const override { return value + static_cast<float>(index); }
 
   float value = 0.0f;
 };
@@ -104,7 +105,10 @@ struct SViewLog {
 
 class CFakeView final : public ISceneView {
 public:
-  CFakeView(SViewLog& log, bool buildOk, bool drawOk, bool loading) : m_log(log), m_buildOk(buildOk), m_drawOk(drawOk), m_loading(loading) {}
+  CFakeView(SViewLog& log, bool buildOk, bool drawOk, bool loading)
+      : m_log(log), m_buildOk(buildOk), m_drawOk(drawOk), m_loading(loading)
+  {
+  }
   ~CFakeView() override { ++m_log.dropped; }
   bool Build(uint32_t elapsedMs) override
   {

@@ -89,9 +89,9 @@ TEST(ProjectionTest, SegmentPlaneIntersect)
   S3D hit;
   ASSERT_TRUE(SegmentPlaneIntersect(ground, {1, 0, 2}, {1, -10, 2}, hit));
   EXPECT_FLOAT_EQ(hit.y, -5.0f);
-  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {0, -4, 0}, hit));   // stops short
-  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {0, 10, 0}, hit));   // away from it
-  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {10, 0, 3}, hit));   // parallel
+  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {0, -4, 0}, hit));  // stops short
+  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {0, 10, 0}, hit));  // away from it
+  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {10, 0, 3}, hit));  // parallel
 }
 
 class ScenePickTest : public ::testing::Test {
@@ -141,12 +141,12 @@ TEST_F(ScenePickTest, WorldToScreenRefusesWhatLiesOutside)
   model.SetProjection(1, 800, 600, 100, 90);
   int32_t x = 0;
   int32_t y = 0;
-  EXPECT_FALSE(model.WorldToScreen({0, 0, -20}, x, y));     // behind the camera
-  EXPECT_FALSE(model.WorldToScreen({20, 0, 20}, x, y));     // on the right clip edge
+  EXPECT_FALSE(model.WorldToScreen({0, 0, -20}, x, y));  // behind the camera
+  EXPECT_FALSE(model.WorldToScreen({20, 0, 20}, x, y));  // on the right clip edge
   ASSERT_TRUE(model.WorldToScreen({19.95f, 0, 20}, x, y));
   EXPECT_EQ(x, 799);
   EXPECT_EQ(y, 300);
-  EXPECT_FALSE(model.WorldToScreen({-20, 15, 20}, x, y));  // on the upper clip edge
+  EXPECT_FALSE(model.WorldToScreen({-20, 15, 20}, x, y));    // on the upper clip edge
   ASSERT_TRUE(model.WorldToScreen({-20, 14.9f, 20}, x, y));  // the left edge, just below the top
   EXPECT_EQ(x, 0);
   EXPECT_LE(y, 2);
@@ -187,8 +187,7 @@ TEST_F(ScenePickTest, PickEmitterHandleTakesShownPathsAtTheCurrentFrame)
   list.paths.time = 2.7f;
   // Object 0 would be hit but shows no path; in object 1 the last key is at another frame,
   // so key 1 is met first, by its x handle.
-  list.paths.objects = {{false, {{2, {0, 0, 30}}}},
-                        {true, {{2, {5, 5, 30}}, {2, {-0.75f, 0, 30}}, {3, {0, 0, 30}}}}};
+  list.paths.objects = {{false, {{2, {0, 0, 30}}}}, {true, {{2, {5, 5, 30}}, {2, {-0.75f, 0, 30}}, {3, {0, 0, 30}}}}};
   int32_t object = -1;
   int32_t key = -1;
   int32_t handle = -1;
