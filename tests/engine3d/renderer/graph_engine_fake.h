@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "contracts/graphics/graph_engine.h"
+#include "contracts/graphics/shader_param.h"
 
 namespace engine3d::renderer::fakes {
 
@@ -90,6 +91,13 @@ public:
   void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
   bool SetBicubicShader(int, int, int, int) override { return true; }
   void ResetCurrentShader() override { log.push_back("reset shader"); }
+  bool Set3DShader(const IRenderParam*, const IDrawParam*, const IShaderParam* shader) override
+  {
+    log.push_back("shader " + std::to_string(shader->GetKind()));
+    return shaderSelects;
+  }
+  bool CanUseAnisotropicFilter() override { return anisotropic; }
+  unsigned GetMaxAnisotropy() override { return maxAnisotropy; }
 
   std::vector<std::string> log;
   int references = 1;
@@ -97,6 +105,9 @@ public:
   bool texturesCreate = true;
   int multiSampleLevel = 0;
   bool filterShaders = true;
+  bool shaderSelects = true;
+  bool anisotropic = true;
+  unsigned maxAnisotropy = 8;
 };
 
 }  // namespace engine3d::renderer::fakes
