@@ -46,13 +46,21 @@ TEST(ProjectionTest, MatrixTermsFollowTheFieldOfView)
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
         const bool named = (i == j) || (i == 2 && j == 3) || (i == 3 && j == 2);
-        if (!named) EXPECT_EQ(m[i][j], 0.0f) << i << j;
+        if (!named) {
+          EXPECT_EQ(m[i][j], 0.0f) << i << j;
+        }
         EXPECT_TRUE(std::isfinite(m[i][j])) << i << j;
       }
     }
-    if (!std::isnan(c.nearHalfWidth)) EXPECT_NEAR(p.nearHalfWidth, c.nearHalfWidth, 1e-4f);
-    if (!std::isnan(c.nearHalfHeight)) EXPECT_NEAR(p.nearHalfHeight, c.nearHalfHeight, 1e-4f);
-    if (!std::isnan(c.farHalfWidth)) EXPECT_NEAR(p.farHalfWidth, c.farHalfWidth, 1e-3f);
+    if (!std::isnan(c.nearHalfWidth)) {
+      EXPECT_NEAR(p.nearHalfWidth, c.nearHalfWidth, 1e-4f);
+    }
+    if (!std::isnan(c.nearHalfHeight)) {
+      EXPECT_NEAR(p.nearHalfHeight, c.nearHalfHeight, 1e-4f);
+    }
+    if (!std::isnan(c.farHalfWidth)) {
+      EXPECT_NEAR(p.farHalfWidth, c.farHalfWidth, 1e-3f);
+    }
     EXPECT_EQ(p.width, c.width);
     EXPECT_EQ(p.height, c.height);
     EXPECT_EQ(p.fieldOfView, c.fov);
