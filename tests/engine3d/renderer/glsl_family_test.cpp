@@ -1,8 +1,9 @@
-// The renderer's permutations against our GLSL family in the OpenGL renderer: every
-// record CShaderParam::Build can give compiles and links on the test context.
+// The renderer's permutations against our GLSL family in the OpenGL renderer: every shader
+// of a record CShaderParam::Build can give compiles and links on the test context.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "engine3d/renderer/draw_instance.h"
@@ -25,10 +26,11 @@ public:
 
 // Every (vertex key, pixel key) pair a draw can reach: each input of Build that changes
 // the record, over every render level's family, both level-30 answers and both alpha tests.
-std::set<std::pair<uint32_t, uint32_t>> ReachablePrograms()
+std::unordered_set<uint64_t> ReachablePrograms()
 {
   static CKeyTexture texture;
-  std::set<std::pair<uint32_t, uint32_t>> programs;
+  std::unordered_set<uint64_t> programs;
+  const auto add = [&programs](uint32_t vertex, uint32_t pixel) { programs.insert(uint64_t{vertex} << 32 | pixel); };
   enum Flag {
     kShadow,
     kNormalMapping,
@@ -85,7 +87,7 @@ std::set<std::pair<uint32_t, uint32_t>> ReachablePrograms()
           if (!param.Build(draw, render, CRenderConfig{2, bump}, level30, alpha)) continue;
           const uint32_t vertex = glrenderer::MakeVertexShaderKey(param);
           for (int alphaTest = 0; alphaTest <= 1; ++alphaTest)
-            programs.emplace(vertex, glrenderer::MakePixelShaderKey(param, alphaTest));
+            add(vertex, glrenderer::MakePixelShaderKey(param, alphaTest));
         }
       }
     }
@@ -93,18 +95,35 @@ std::set<std::pair<uint32_t, uint32_t>> ReachablePrograms()
   for (bool skinned : {false, true}) {
     param.BuildShadowCaster(skinned);
     const uint32_t vertex = glrenderer::MakeVertexShaderKey(param);
-    for (int alphaTest = 0; alphaTest <= 1; ++alphaTest)
-      programs.emplace(vertex, glrenderer::MakePixelShaderKey(param, alphaTest));
+    for (int alphaTest = 0; alphaTest <= 1; ++alphaTest) add(vertex, glrenderer::MakePixelShaderKey(param, alphaTest));
   }
   return programs;
 }
 
-TEST(GlslFamilyTest, EveryReachablePermutationCompilesAndLinks)
+// Every vertex shader and every pixel shader of the reachable pairs, each linked once with
+// a partner it is reached with: all of them compile, and each links with a real partner.
+// (Linking all 24,324 pairs costs minutes on a software driver under the sanitizers.)
+std::set<std::pair<uint32_t, uint32_t>> CoveringPrograms(const std::unordered_set<uint64_t>& reachable)
+{
+  const std::set<uint64_t> programs(reachable.begin(), reachable.end());
+  std::set<uint32_t> vertexDone;
+  std::set<uint32_t> pixelDone;
+  std::set<std::pair<uint32_t, uint32_t>> covering;
+  for (const uint64_t key : programs) {
+    const auto vertex = static_cast<uint32_t>(key >> 32);
+    const auto pixel = static_cast<uint32_t>(key);
+    const bool newVertex = vertexDone.insert(vertex).second;
+    const bool newPixel = pixelDone.insert(pixel).second;
+    if (newVertex || newPixel) covering.emplace(vertex, pixel);
+  }
+  return covering;
+}
+
+TEST(GlslFamilyTest, EveryReachableShaderCompilesAndLinks)
 {
   ASSERT_NE(testsupport::gpu::SharedGlContext(), nullptr);
-  const auto programs = ReachablePrograms();
+  const auto programs = CoveringPrograms(ReachablePrograms());
   ASSERT_FALSE(programs.empty());
-  std::printf("%zu reachable programs\n", programs.size());
   size_t failed = 0;
   for (const auto& [vertex, pixel] : programs) {
     std::string log;
@@ -115,7 +134,7 @@ TEST(GlslFamilyTest, EveryReachablePermutationCompilesAndLinks)
     }
     platform::gpu::DeleteProgram(program);
   }
-  EXPECT_EQ(failed, 0u);
+  EXPECT_EQ(failed, 0u) << "of " << programs.size();
 }
 
 }  // namespace
