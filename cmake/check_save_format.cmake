@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 set(version_headers
   parts/core/tree/save_versions.h
   engine3d/core/layer_state_versions.h
+  engine3d/renderer/engine_state_versions.h
   scenario/lorvane/image_versions.h)
 set(source_folders parts engine3d scenario)
 

@@ -8,6 +8,10 @@
 
 #include "foundation/common/interface.h"
 
+class IRenderParam;
+class IDrawParam;
+class IShaderParam;
+
 class ITexture : public IInterface {
 public:
   // Binds the texture to a sampler stage; `filter` selects point (0) or linear (1).
@@ -101,5 +105,16 @@ public:
   // Frees the objects that only the renderer's own lists still hold (textures of surfaces
   // that are gone, say); a renderer that keeps no such lists has nothing to free.
   virtual void PurgeUnused() {}
+  // The 3D renderer's draws: selects the shaders of the record and uploads the constants
+  // from the frame's and the draw's parameters; false when the shaders cannot be had. A
+  // renderer without 3D shaders answers false.
+  virtual bool Set3DShader(const IRenderParam* /*render*/, const IDrawParam* /*draw*/, const IShaderParam* /*shader*/)
+  {
+    return false;
+  }
+  // Anisotropic texture filtering and its largest degree, which the 3D renderer's texture
+  // filter levels 2 to 4 fall back to.
+  virtual bool CanUseAnisotropicFilter() { return false; }
+  virtual unsigned GetMaxAnisotropy() { return 1; }
   virtual ~IGraphEngine() = default;
 };

@@ -135,7 +135,7 @@ public:
   bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight) override;
   void ResetCurrentShader() override { ResetShaderManagerShader(); }
   // The 3D draws and screen filters, through the 3D shader manager (made on first use).
-  bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader);
+  bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader) override;
   bool SetBlurShader(bool gauss, bool wide, int taps, bool horizontal, int width, int height);
   bool SetDepthOfFieldShader(float p1, float p2, float p3, float p4, float width, float height);
   bool SetSSAOShader(float fieldOfView, int a, int b, float s1, float s2, float s3, float turns, float inner,

@@ -1,0 +1,113 @@
+#pragma once
+// A graph engine that draws nothing and records what the renderer asks of it, in order.
+#include <string>
+#include <vector>
+
+#include "contracts/graphics/graph_engine.h"
+#include "contracts/graphics/shader_param.h"
+
+namespace engine3d::renderer::fakes {
+
+class CRecordingTexture final : public IRenderTexture {
+public:
+  explicit CRecordingTexture(std::vector<std::string>& log, bool makes) : m_log(log), m_makes(makes) {}
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    if (--m_count > 0) return m_count;
+    m_log.push_back("texture released");
+    delete this;
+    return 0;
+  }
+  bool Bind(int stage, int filter, int, int enable) override
+  {
+    m_log.push_back("bind " + std::to_string(stage) + " " + std::to_string(filter) + " " + std::to_string(enable));
+    return true;
+  }
+  int GetWidth() override { return m_width; }
+  int GetHeight() override { return m_height; }
+  bool Create(int width, int height, int levels, int format, int multiSampleLevel) override
+  {
+    m_log.push_back("create " + std::to_string(width) + "x" + std::to_string(height) + " levels " +
+                    std::to_string(levels) + " format " + std::to_string(format) + " msaa " +
+                    std::to_string(multiSampleLevel));
+    m_width = width;
+    m_height = height;
+    return m_makes;
+  }
+  bool BeginDraw() override
+  {
+    m_log.push_back("begin draw");
+    return true;
+  }
+  bool EndDraw() override
+  {
+    m_log.push_back("end draw");
+    return true;
+  }
+
+private:
+  std::vector<std::string>& m_log;
+  bool m_makes;
+  int m_count = 1;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+class CRecordingGraphEngine final : public IGraphEngine {
+public:
+  int AddRef() override { return ++references; }
+  int Release() override { return --references; }
+  void ReleaseDevice() override {}
+  bool CreateDevice() override { return true; }
+  bool HasDevice() override { return true; }
+  void SetBackBufferSize(int, int) override {}
+  bool IsDeviceLost() override { return false; }
+  bool ReleaseForReset() override { return true; }
+  bool RestoreAfterReset() override { return true; }
+  bool HasEnabledPlugin() override { return false; }
+  void ReleasePluginObjects() override {}
+  void ClearPlugins() override {}
+  IRenderTexture* CreateRenderTexture() override
+  {
+    log.push_back("new render texture");
+    return texturesMade ? new CRecordingTexture(log, texturesCreate) : nullptr;
+  }
+  IVertexBuffer* CreateVertexBuffer() override { return nullptr; }
+  IViewport* CreateViewport() override { return nullptr; }
+  void ClearTarget(uint32_t) override { log.push_back("clear"); }
+  bool BeginFrame() override { return true; }
+  bool SetBackBufferTarget() override { return true; }
+  bool DrawPlugins() override { return true; }
+  bool EndFrame() override { return true; }
+  bool Present() override { return true; }
+  int GetMultiSampleLevel() override { return multiSampleLevel; }
+  bool CanUseFilterShaders() override { return filterShaders; }
+  bool UsesHalfPixelOffset() override { return false; }
+  void ResetRenderState() override {}
+  bool SetTransformedSpriteShader(float, float, float, float, float, float) override { return true; }
+  void SetBlendMode(int index) override { log.push_back("blend " + std::to_string(index)); }
+  void SetDepthEnable(bool on) override { log.push_back(on ? "depth on" : "depth off"); }
+  void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
+  bool SetBicubicShader(int, int, int, int) override { return true; }
+  void ResetCurrentShader() override { log.push_back("reset shader"); }
+  bool Set3DShader(const IRenderParam*, const IDrawParam*, const IShaderParam* shader) override
+  {
+    log.push_back("shader " + std::to_string(shader->GetKind()));
+    return shaderSelects;
+  }
+  bool CanUseAnisotropicFilter() override { return anisotropic; }
+  unsigned GetMaxAnisotropy() override { return maxAnisotropy; }
+
+  std::vector<std::string> log;
+  int references = 1;
+  bool texturesMade = true;
+  bool texturesCreate = true;
+  int multiSampleLevel = 0;
+  bool filterShaders = true;
+  bool shaderSelects = true;
+  bool anisotropic = true;
+  unsigned maxAnisotropy = 8;
+};
+
+}  // namespace engine3d::renderer::fakes
