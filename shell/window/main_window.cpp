@@ -245,7 +245,12 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::kMsgMouseWheel: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
   case kEndOfGameMessage: EndOfGame(); return 0;
-  default: return desktop::DefaultWindowHandling(window, message, wParam, lParam);
+  default:
+    if (message >= kFirstPrivateMessage) {
+      m_host.DispatchDebugMessage(reinterpret_cast<uintptr_t>(window), message, static_cast<uintptr_t>(wParam),
+                                  static_cast<intptr_t>(lParam));
+    }
+    return desktop::DefaultWindowHandling(window, message, wParam, lParam);
   }
 }
 

@@ -284,7 +284,10 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
     std::string err;
   } const cases[] = {
       {"no debug file", "", 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\n"},
-      {"debug file", debugFile(functionCount), 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
+      // Debug mode looks for the tools' support library, which this game folder lacks.
+      {"debug file", debugFile(functionCount), 0,
+       "[message box] Test | VaRudava.dllの読み込みに失敗しました\n" + errorLine +
+           "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
       // The machine refuses a file that does not describe this program.
       {"debug file of another program", debugFile(functionCount - 1), 1,
        "[message box] Test | VMの初期化に失敗しました\n"},
@@ -295,7 +298,8 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
     WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
     game.Write("code.wex", std::string(image.begin(), image.end()));
     if (!c.debugFile.empty()) game.Write("code.DebugA", c.debugFile);
-    Outcome o = RunBrenvik(game, "", "continue");
+    // In debug mode the support library's box takes the first answer.
+    Outcome o = RunBrenvik(game, "", c.debugFile.empty() ? "continue" : "ok,continue");
     EXPECT_EQ(o.exitCode, c.exitCode);
     EXPECT_EQ(o.err, c.err);
   }
