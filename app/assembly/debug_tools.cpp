@@ -67,6 +67,7 @@ void InstallDebugTools()
   hooks.dispatch = [](uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Host().DispatchWindowMessage(window, message, wParam, lParam);
   };
+  hooks.pump = [] { Host().PumpBridges(); };
   components::InstallDebugPluginHost(hooks);
 }
 

@@ -197,7 +197,8 @@ bool CDebugPlugin::AddBuiltInPlugin(const char* name, uintptr_t window)
   SEntry& entry = m_entries[row];
   entry.plugin = made.plugin;
   if (IsViewerBridge(name) && made.bridge) {
-    IViewerBridge* bridge = made.bridge;
+    IBridgeMessages* bridge = made.bridge;
+    entry.bridge = bridge;
     entry.handler = [bridge](uintptr_t, uint32_t message, uintptr_t, intptr_t lParam) {
       bridge->OnWindowMessage(message, static_cast<int64_t>(lParam));
     };
@@ -266,6 +267,13 @@ void CDebugPlugin::DispatchWindowMessage(uintptr_t window, uint32_t message, uin
     // A copy: the handler may reach back into the host.
     Handler handler = m_entries[i].handler;
     if (m_entries[i].plugin && handler) handler(window, message, wParam, lParam);
+  }
+}
+
+void CDebugPlugin::PumpBridges()
+{
+  for (SEntry& entry : m_entries) {
+    if (entry.plugin && entry.bridge) entry.bridge->Pump();
   }
 }
 

@@ -33,7 +33,7 @@ public:
   // viewer bridge also gives its message face.
   struct SBuiltIn {
     IHelvoDebugPlugin* plugin = nullptr;
-    IViewerBridge* bridge = nullptr;
+    IBridgeMessages* bridge = nullptr;
   };
   using BuiltInMaker = std::function<SBuiltIn(uintptr_t window)>;
 
@@ -70,6 +70,8 @@ public:
   // For every row holding a tool and a message handler; messages outside
   // 0x400 .. 0x7FFE are not forwarded. The message is never consumed.
   void DispatchWindowMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // A turn for every bridge row holding a tool (once per pass of the message pump).
+  void PumpBridges();
   // "" for an index outside 0..9 or a free row.
   std::string GetPluginCaption(int index) const;
   // The caption of each row handed out so far, in row order.
@@ -87,6 +89,7 @@ private:
   struct SEntry {
     IHelvoDebugPlugin* plugin = nullptr;
     Handler handler;
+    IBridgeMessages* bridge = nullptr;
   };
 
   // The row for a new tool, counted even when the tool then fails; -1 when all are taken.

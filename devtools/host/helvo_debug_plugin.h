@@ -26,13 +26,16 @@ protected:
   ~IHelvoDebugPlugin() = default;
 };
 
-// What a viewer bridge takes of the game window's private messages (0x400 .. 0x7FFE).
-class IViewerBridge {
+// What a viewer bridge takes of the host: the game window's private messages
+// (0x400 .. 0x7FFE), and a turn once per pass of the game's message pump to read what its
+// viewer sent.
+class IBridgeMessages {
 public:
   virtual void OnWindowMessage(uint32_t message, int64_t lParam) = 0;
+  virtual void Pump() {}
 
 protected:
-  ~IViewerBridge() = default;
+  ~IBridgeMessages() = default;
 };
 
 // A registered query function; callers cast it back to the signature its name promises.

@@ -51,6 +51,8 @@ struct DebugPluginHooks {
   void (*show)(int row) = nullptr;
   // A private message of the game window (0x400 and above) it did not handle itself.
   void (*dispatch)(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) = nullptr;
+  // Once per pass of the game window's message pump.
+  void (*pump)() = nullptr;
 };
 // Every hook null removes the host.
 void InstallDebugPluginHost(const DebugPluginHooks& hooks);

@@ -154,5 +154,9 @@ void DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, 
 {
   if (g_debugPluginHooks.dispatch) g_debugPluginHooks.dispatch(window, message, wParam, lParam);
 }
+void PumpDebugPlugins()
+{
+  if (g_debugPluginHooks.pump) g_debugPluginHooks.pump();
+}
 
 }  // namespace components

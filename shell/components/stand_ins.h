@@ -68,5 +68,6 @@ void* AskDebugPlugins(const GUID& guid);
 std::vector<std::string> DebugPluginCaptions();
 void ShowDebugPlugin(int row);
 void DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void PumpDebugPlugins();
 
 }  // namespace components

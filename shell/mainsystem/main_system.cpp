@@ -312,6 +312,11 @@ std::string CMainSystem::GetVersionString()
 
 void CMainSystem::ShowDebugPlugin(int index) { components::ShowDebugPlugin(index); }
 
+void CMainSystem::PumpDebugTools()
+{
+  if (m_debugMode) components::PumpDebugPlugins();
+}
+
 void CMainSystem::DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
   components::DispatchDebugMessage(window, message, wParam, lParam);

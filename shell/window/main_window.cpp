@@ -147,6 +147,8 @@ bool CMainWindow::PumpMessages()
   // A termination signal closes the game without the confirmation a player's close gets:
   // whoever sent it has already decided.
   if (m_alive && platform::system::TakeTerminationRequest()) Shutdown();
+  // The viewers' requests are answered as the window's own messages are.
+  m_host.PumpDebugTools();
   pw::Message m;
   while (pw::PeekMessage(m)) {
     if (m.id == pw::kMsgQuit) {

@@ -17,7 +17,7 @@ using korv40::IHelvoDebugPlugin;
 std::vector<std::string> g_events;
 
 // A built-in tool; a bridge also records the messages it is handed.
-class CFakeTool final : public IHelvoDebugPlugin, public korv40::IViewerBridge {
+class CFakeTool final : public IHelvoDebugPlugin, public korv40::IBridgeMessages {
 public:
   CFakeTool(std::string name, bool initResult) : m_name(std::move(name)), m_init(initResult) {}
   int AddRef() override { return ++m_refs; }
@@ -41,6 +41,7 @@ public:
   }
   const char* GetMenuCaption() override { return m_name.c_str(); }
   void* GetInterface(const GUID* guid) override { return guid->Data1 == m_answers ? this : nullptr; }
+  void Pump() override { g_events.push_back("Pump " + m_name); }
   void OnWindowMessage(uint32_t message, int64_t lParam) override
   {
     g_events.push_back(m_name + " " + std::to_string(message) + " " + std::to_string(lParam));
@@ -155,12 +156,17 @@ TEST_F(DebugPluginTest, EachFailureIsToldOnceAndEndsLoading)
       EXPECT_EQ(captions.size(), c.captions);
       // The failed row stays counted: its caption is empty.
       if (c.nullPlugin == "ZdParts") {
+        ASSERT_EQ(captions.size(), 7u);
         EXPECT_EQ(captions[5], "caption ZdLogViewer");
         EXPECT_EQ(captions[6], "");
       }
-      if (!c.everyBuiltIn) EXPECT_EQ(captions[1], "");
+      if (!c.everyBuiltIn) {
+        EXPECT_EQ(captions[1], "");
+      }
       EXPECT_EQ(m_state->registered.size(), c.registered);
-      if (c.registered) EXPECT_EQ(m_state->registered.back(), "Parts_GetSpriteSurface");
+      if (c.registered) {
+        EXPECT_EQ(m_state->registered.back(), "Parts_GetSpriteSurface");
+      }
     }
   }
 }
@@ -196,6 +202,9 @@ TEST_F(DebugPluginTest, MessagesReachTheThreeBridgesOnly)
                     : std::vector<std::string>{};
     EXPECT_EQ(g_events, expected) << c.message;
   }
+  g_events.clear();
+  host.PumpBridges();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"Pump ZdNewParts", "Pump ZdNewLogViewer", "Pump ZdNewSound"}));
 }
 
 TEST_F(DebugPluginTest, MenuCommandsShowRowsAndTheInterfaceChainAsksInRowOrder)

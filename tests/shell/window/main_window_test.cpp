@@ -40,6 +40,7 @@ public:
   std::string GetUserFolder() override { return userFolder; }
   std::string GetSaveFolderName() override { return "SaveData"; }
   void ShowDebugPlugin(int index) override { shownPlugins.push_back(index); }
+  void PumpDebugTools() override { ++debugPumps; }
   void DispatchDebugMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_t lParam) override
   {
     debugMessages.push_back({message, wParam, lParam});
@@ -52,6 +53,7 @@ public:
     bool operator==(const DebugMessage&) const = default;
   };
   std::vector<int> shownPlugins;
+  int debugPumps = 0;
   std::vector<DebugMessage> debugMessages;
   bool resetRequested = false;
   int resets = 0;
@@ -457,6 +459,9 @@ TEST_F(MainWindowTest, TheDebugToolsGetTheUnhandledPrivateMessagesAndTheirMenuCo
   w.OnCommand(korv40::kCmdDebugPluginLast);
   w.OnCommand(korv40::kCmdDebugPluginLast + 1);
   EXPECT_EQ(host.shownPlugins, (std::vector<int>{2, 9}));
+  const int pumps = host.debugPumps;
+  w.PumpMessages();
+  EXPECT_EQ(host.debugPumps, pumps + 1);
 }
 
 }  // namespace
