@@ -149,10 +149,13 @@ void CToolWindow::Draw()
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
   ImGui::Begin("rows", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-  ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(m_shown.size()));
-  while (clipper.Step()) {
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) ImGui::TextUnformatted(m_shown[size_t(i)].c_str());
+  {
+    // The clipper ends in its destructor, which needs this window's context current.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(m_shown.size()));
+    while (clipper.Step()) {
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) ImGui::TextUnformatted(m_shown[size_t(i)].c_str());
+    }
   }
   ImGui::End();
   ImGui::Render();
