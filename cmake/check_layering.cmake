@@ -21,6 +21,7 @@ set(layers
   "parts/engine"
   "parts scenario engine3d"
   "shell"
+  "devtools"
   "app")
 # The folders inside graphics/, lowest first, under the same rule: the surfaces, the
 # software pixel operations and the shader archive reader; the picture decoders and the

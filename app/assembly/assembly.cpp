@@ -1,6 +1,7 @@
 #include "app/assembly/assembly.h"
 
 #include "app/assembly/adv_message_rows.h"
+#include "app/assembly/debug_tools.h"
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
 #include "app/assembly/parts_rows.h"
@@ -48,6 +49,7 @@ void InstallComponents()
   InstallPartsEngine();
   InstallADVMessageEngine();
   InstallScenarioEngine();
+  InstallDebugTools();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }

@@ -1,9 +1,11 @@
 #include "foundation/report/report.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/system/ide_link.h"
 #include "platform/text/encoding.h"
 #include "platform/text/line_escape.h"
 
@@ -56,6 +58,12 @@ std::string DebuggerLine(const char* text)
 
 void SendOutputToIDE(const char* text)
 {
+  // An environment that names its socket takes each text with its terminating 0 byte.
+  if (const char* socket = std::getenv("BRENVIK_IDE_SOCKET"); socket && *socket) {
+    const char* t = text ? text : "";
+    platform::system::SendToIde(socket, t, std::strlen(t) + 1);
+    return;
+  }
   auto* ide = static_cast<IIDEWnd*>(report::Lookup(IID_IIDEWnd));
   if (!ide) return;
   uintptr_t window = ide->Get();

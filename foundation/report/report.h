@@ -1,7 +1,7 @@
 #pragma once
 // The report function: the one place where the runtime writes diagnostic text. Each
 // call reaches, in order, the development environment (only when the runtime was started
-// with a window handle), the debugger output (standard error, one "[debug] " line per
+// with a window handle, or BRENVIK_IDE_SOCKET names the environment's socket), the debugger output (standard error, one "[debug] " line per
 // message) and the log viewer's sink when that component exists. Every receiver that is
 // missing is skipped silently; nothing is reported back to the caller.
 //
@@ -44,7 +44,8 @@ protected:
 void DebugPrint(const char* text);
 // DebugPrint of the text followed by "\n".
 void DebugPrintLine(const char* text);
-// The development-environment receiver alone.
+// The development-environment receiver alone: the environment listening at the socket
+// that BRENVIK_IDE_SOCKET names when it is set, else the window the command line named.
 void SendOutputToIDE(const char* text);
 
 namespace report {

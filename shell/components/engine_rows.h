@@ -4,6 +4,7 @@
 // engine_row_names.h) before the main system starts; every hook left null keeps the
 // stand-in's behaviour for that hook. The shell calls the hooks and never includes an
 // engine header.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,23 @@ const EngineRow* InstalledEngine(std::string_view rowName);
 const std::vector<std::string>& UnknownEngineRows();
 // Removes every installed engine and forgets the unknown names (tests).
 void UninstallEngines();
+
+// The debug plug-in host of debug mode, installed by the executable's assembly; while a
+// hook is null the shell goes without it (no tools, no menu, no answers).
+struct DebugPluginHooks {
+  // Loads the tools for the game window (at start and after every reset).
+  bool (*load)(uintptr_t window) = nullptr;
+  void (*release)() = nullptr;
+  void* (*ask)(const GUID& guid) = nullptr;
+  // The menu captions of the rows handed out, in row order.
+  std::vector<std::string> (*captions)() = nullptr;
+  void (*show)(int row) = nullptr;
+  // A private message of the game window (0x400 and above) it did not handle itself.
+  void (*dispatch)(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) = nullptr;
+  // Once per pass of the game window's message pump.
+  void (*pump)() = nullptr;
+};
+// Every hook null removes the host.
+void InstallDebugPluginHost(const DebugPluginHooks& hooks);
 
 }  // namespace components

@@ -127,8 +127,36 @@ void TellSoundWindowActive(bool active)
   if (auto tell = Installed(contracts::kSoundEngineRow, &EngineRow::windowActive)) tell(active);
 }
 
-void LoadDebugPlugins() {}
-void ReleaseDebugPlugins() {}
-void* AskDebugPlugins(const GUID&) { return nullptr; }
+namespace {
+DebugPluginHooks g_debugPluginHooks;
+}  // namespace
+
+void InstallDebugPluginHost(const DebugPluginHooks& hooks) { g_debugPluginHooks = hooks; }
+
+void LoadDebugPlugins(uintptr_t window)
+{
+  if (g_debugPluginHooks.load) g_debugPluginHooks.load(window);
+}
+void ReleaseDebugPlugins()
+{
+  if (g_debugPluginHooks.release) g_debugPluginHooks.release();
+}
+void* AskDebugPlugins(const GUID& guid) { return g_debugPluginHooks.ask ? g_debugPluginHooks.ask(guid) : nullptr; }
+std::vector<std::string> DebugPluginCaptions()
+{
+  return g_debugPluginHooks.captions ? g_debugPluginHooks.captions() : std::vector<std::string>{};
+}
+void ShowDebugPlugin(int row)
+{
+  if (g_debugPluginHooks.show) g_debugPluginHooks.show(row);
+}
+void DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+  if (g_debugPluginHooks.dispatch) g_debugPluginHooks.dispatch(window, message, wParam, lParam);
+}
+void PumpDebugPlugins()
+{
+  if (g_debugPluginHooks.pump) g_debugPluginHooks.pump();
+}
 
 }  // namespace components

@@ -5,6 +5,7 @@
 // answers null) and whose start-up steps succeed.
 //
 // Tests can make a creator or a start-up step fail by its name.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +60,14 @@ void* ModelEngine();
 // Tells the sound engine, when one exists, whether the game window is active.
 void TellSoundWindowActive(bool active);
 
-// The debug plug-in host (no plug-in exists yet).
-void LoadDebugPlugins();
+// The debug plug-in host, through the hooks the executable installed (nothing without).
+void LoadDebugPlugins(uintptr_t window);
 void ReleaseDebugPlugins();
 // The first plug-in's answer for a GUID the main system does not hold.
 void* AskDebugPlugins(const GUID& guid);
+std::vector<std::string> DebugPluginCaptions();
+void ShowDebugPlugin(int row);
+void DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void PumpDebugPlugins();
 
 }  // namespace components

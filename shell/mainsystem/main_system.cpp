@@ -167,7 +167,11 @@ bool CMainSystem::InitComponents(bool first)
       m_window->SetTitle(std::string(m_ini.GetGameName()) + " [ " + GetVersionString() + " ]");
     }
   }
-  if (m_debugMode) components::LoadDebugPlugins();
+  if (m_debugMode) {
+    components::LoadDebugPlugins(m_window->DebugWindowHandle());
+    // Whatever loading answered: the rows handed out so far make the menu.
+    if (first) m_window->AddDebugPluginMenu(components::DebugPluginCaptions());
+  }
   return true;
 }
 
@@ -304,6 +308,18 @@ std::string CMainSystem::GetVersionString()
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%d.%02d", v / 100, v % 100);
   return buffer;
+}
+
+void CMainSystem::ShowDebugPlugin(int index) { components::ShowDebugPlugin(index); }
+
+void CMainSystem::PumpDebugTools()
+{
+  if (m_debugMode) components::PumpDebugPlugins();
+}
+
+void CMainSystem::DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+  components::DispatchDebugMessage(window, message, wParam, lParam);
 }
 
 void* CMainSystem::GetInterface(const GUID* guid)

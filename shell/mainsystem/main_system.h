@@ -66,6 +66,9 @@ public:
   std::string GetUserFolder() override { return m_path.GetUserFolder(); }
   std::string GetSaveFolderName() override { return m_ini.GetSaveFolder(); }
   bool UseJoypad() override { return m_ini.GetUseJoypad(); }
+  void ShowDebugPlugin(int index) override;
+  void PumpDebugTools() override;
+  void DispatchDebugMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
   const std::string& DevelopmentFolder() const { return m_developmentFolder; }
   uintptr_t IDEWindow() { return m_ideWnd.Get(); }
   const startup::CIniFile& Ini() const { return m_ini; }

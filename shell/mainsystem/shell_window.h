@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/common/interface.h"
 
@@ -34,6 +35,10 @@ public:
   virtual void SwitchToFullScreen() = 0;
   // The window-owned rows of the main system's table; null for what it does not have.
   virtual void* GetInterface(const GUID& guid) = 0;
+  // The window as the debug tools know it (0 before it exists).
+  virtual uintptr_t DebugWindowHandle() const { return 0; }
+  // Adds the debug plug-in menu with these items (none for an empty list).
+  virtual bool AddDebugPluginMenu(const std::vector<std::string>& /*captions*/) { return true; }
   virtual ~IShellWindow() = default;
 };
 

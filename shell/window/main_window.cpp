@@ -147,6 +147,8 @@ bool CMainWindow::PumpMessages()
   // A termination signal closes the game without the confirmation a player's close gets:
   // whoever sent it has already decided.
   if (m_alive && platform::system::TakeTerminationRequest()) Shutdown();
+  // The viewers' requests are answered as the window's own messages are.
+  m_host.PumpDebugTools();
   pw::Message m;
   while (pw::PeekMessage(m)) {
     if (m.id == pw::kMsgQuit) {
@@ -245,7 +247,12 @@ LRESULT CMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   case pw::kMsgMouseWheel: OnWheel(static_cast<int16_t>(HighWord(wParam))); return 0;
   case kEndOfGameMessage: EndOfGame(); return 0;
-  default: return desktop::DefaultWindowHandling(window, message, wParam, lParam);
+  default:
+    if (message >= kFirstPrivateMessage) {
+      m_host.DispatchDebugMessage(reinterpret_cast<uintptr_t>(window), message, static_cast<uintptr_t>(wParam),
+                                  static_cast<intptr_t>(lParam));
+    }
+    return desktop::DefaultWindowHandling(window, message, wParam, lParam);
   }
 }
 

@@ -46,6 +46,8 @@ enum : int {
   kCmdDebugPluginLast = 40129,
 };
 inline constexpr uint32_t kEndOfGameMessage = 0x7FFF;
+// Messages from here up that the window does not handle go to the debug tools.
+inline constexpr uint32_t kFirstPrivateMessage = 0x400;
 
 // Runs the screenshot save dialog: in with the suggested path, out with the chosen one and
 // the filter index; false when cancelled.
@@ -80,6 +82,7 @@ public:
   bool WantsFullScreenAtStart() override { return m_setting.fullScreenAtStart; }
   void SwitchToFullScreen() override { EnterFullScreen(); }
   void* GetInterface(const GUID& guid) override;
+  uintptr_t DebugWindowHandle() const override { return reinterpret_cast<uintptr_t>(Handle()); }
 
   desktop::LRESULT WindowProc(desktop::HWND window, desktop::UINT message, desktop::WPARAM wParam,
                               desktop::LPARAM lParam) override;
@@ -101,7 +104,7 @@ public:
   void OpenManual();
   std::string GetManualPath();
   bool HasManual();
-  bool AddDebugPluginMenu(const std::vector<std::string>& captions);
+  bool AddDebugPluginMenu(const std::vector<std::string>& captions) override;
   // Shows the window's menu as a popup (the menu bar and the system menu's item).
   void ShowMenuPopup();
 

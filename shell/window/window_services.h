@@ -23,6 +23,13 @@ public:
   virtual std::string GetUserFolder() = 0;
   virtual std::string GetSaveFolderName() = 0;
   virtual void ShowDebugPlugin(int /*index*/) {}
+  // A private message (0x400 and above) the window did not handle, for the debug tools.
+  virtual void DispatchDebugMessage(uintptr_t /*window*/, uint32_t /*message*/, uintptr_t /*wParam*/,
+                                    intptr_t /*lParam*/)
+  {
+  }
+  // A turn for the debug tools at every pass of the message pump.
+  virtual void PumpDebugTools() {}
   // The start-up file's choice to read game pads.
   virtual bool UseJoypad() { return true; }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -284,7 +286,10 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
     std::string err;
   } const cases[] = {
       {"no debug file", "", 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\n"},
-      {"debug file", debugFile(functionCount), 0, errorLine + "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
+      // Debug mode looks for the tools' support library, which this game folder lacks.
+      {"debug file", debugFile(functionCount), 0,
+       "[message box] Test | VaRudava.dllの読み込みに失敗しました\n" + errorLine +
+           "\\n\\n関数呼び出しｽﾀｯｸ\\nmain\\nPoint::Draw\n"},
       // The machine refuses a file that does not describe this program.
       {"debug file of another program", debugFile(functionCount - 1), 1,
        "[message box] Test | VMの初期化に失敗しました\n"},
@@ -295,8 +300,51 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
     WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
     game.Write("code.wex", std::string(image.begin(), image.end()));
     if (!c.debugFile.empty()) game.Write("code.DebugA", c.debugFile);
-    Outcome o = RunBrenvik(game, "", "continue");
+    // In debug mode the support library's box takes the first answer.
+    Outcome o = RunBrenvik(game, "", c.debugFile.empty() ? "continue" : "ok,continue");
     EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Debug mode loads the tools' support library from the game's own Zd folder (never from a
+// search path); the program's own tools not being there yet, loading stops at the first.
+TEST(BrenvikProcess, DebugModeLoadsTheSupportLibraryFromTheGameFolder)
+{
+  testsupport::wex::Assembler assembler;
+  testsupport::wex::AssembleListing(assembler, "function main int()\nPUSH 0\nCALLSYS 0\nPUSH 0\nRETURN\nend\n");
+  const testsupport::wex::Bytes image = assembler.BuildFile();
+  testsupport::debuginfo::DebugInfo info;
+  info.functions.resize(size_t(assembler.FunctionNumber("message::detail::GetReadMessageTextColor") + 1));
+  const auto debugBytes = testsupport::debuginfo::WriteDebugFile(info);
+  std::string library;
+  {
+    std::ifstream in(BRENVIK_SUPPORT_LIBRARY, std::ios::binary);
+    library.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(library.empty());
+  struct Case {
+    const char* name;
+    std::string library;  // empty: none
+    std::string err;
+  } const cases[] = {
+      {"the support library", library, "[message box] Test | 【 ZdAnalysis 】のCreatePlugin関数が失敗しました\n"},
+      {"no library", "", "[message box] Test | VaRudava.dllの読み込みに失敗しました\n"},
+      {"a file that is no library", "not a library", "[message box] Test | VaRudava.dllの読み込みに失敗しました\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder game;
+    WriteIni(game, "GameName = \"Test\"\nBootName = \"" + UniqueBootName(game) + "\"\n");
+    game.Write("code.wex", std::string(image.begin(), image.end()));
+    game.Write("code.DebugA", std::string(debugBytes.begin(), debugBytes.end()));
+    if (!c.library.empty()) game.Write("Zd/VaRudava.so", c.library);
+    Outcome o = RunBrenvik(game);
+    EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.err, c.err);
   }
 }

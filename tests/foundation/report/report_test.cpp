@@ -90,3 +90,67 @@ TEST_F(Report, TheDevelopmentEnvironmentGetsTextOnlyWithAWindow)
 }
 
 }  // namespace
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/system/ide_link.h"
+
+namespace {
+
+// With BRENVIK_IDE_SOCKET set the environment at that socket gets the text, whatever the
+// command line said; the other receivers still get it.
+TEST_F(Report, AnEnvironmentNamedBySocketGetsEveryText)
+{
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("report_ide_" + std::to_string(getpid()))).string();
+  std::filesystem::remove(path);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  int received = 0;
+  std::thread environment([&] {
+    const int s = accept(listener, nullptr, nullptr);
+    uint8_t record[12];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    iovec io{record, sizeof record};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (recvmsg(s, &message, 0) == 12 && CMSG_FIRSTHDR(&message)) {
+      int fd = -1;
+      std::memcpy(&fd, CMSG_DATA(CMSG_FIRSTHDR(&message)), sizeof fd);
+      close(fd);
+      ++received;
+      send(s, record, sizeof record, MSG_NOSIGNAL);
+    }
+    close(s);
+  });
+  setenv("BRENVIK_IDE_SOCKET", path.c_str(), 1);
+  g_hasMainSystem = true;
+  g_ide.window = 0;
+  testing::internal::CaptureStderr();
+  DebugPrint("to the environment\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("BRENVIK_IDE_SOCKET");
+  environment.join();
+  platform::system::CloseIdeLink();
+  close(listener);
+  std::filesystem::remove(path);
+  EXPECT_EQ(received, 1);
+  EXPECT_TRUE(g_ideMessages.empty()) << "the socket takes the place of the window";
+  EXPECT_EQ(err, "[debug] to the environment\n");
+}
+
+}  // namespace

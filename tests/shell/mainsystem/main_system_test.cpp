@@ -6,11 +6,13 @@
 #include "platform/system/instance_lock.h"
 #include "services/registry/interface_registry.h"
 #include "shell/components/component_order.h"
+#include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
 #include "shell/mainsystem/cmdline.h"
 #include "shell/mainsystem/machine_factory.h"
 #include "shell/mainsystem/main_system.h"
 #include "shell/mainsystem/process_values.h"
+#include "shell/window/main_window.h"
 #include "tests/shell/support/installed_data_files.h"
 #include "tests/shell/support/shell_test_support.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
@@ -168,6 +170,57 @@ TEST_F(MainSystemTest, TheDebugInformationFileSwitchesDebugMode)
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->GetFunctionCount(), 1);
   main.Shutdown();
+}
+
+// What the main system asked of the debug plug-in host.
+struct DebugHostCalls {
+  static inline std::vector<std::string> calls;
+  static inline int answer = 0;
+};
+
+TEST_F(MainSystemTest, DebugModeLoadsTheToolsAtEveryStartAndBuildsTheirMenuOnce)
+{
+  components::DebugPluginHooks hooks;
+  hooks.load = [](uintptr_t window) {
+    DebugHostCalls::calls.push_back(window ? "load" : "load without window");
+    return false;
+  };
+  hooks.release = [] { DebugHostCalls::calls.push_back("release"); };
+  hooks.captions = [] {
+    DebugHostCalls::calls.push_back("captions");
+    return std::vector<std::string>{"A", ""};
+  };
+  hooks.ask = [](const GUID& guid) -> void* { return guid.Data1 == 0x1234 ? &DebugHostCalls::answer : nullptr; };
+  components::InstallDebugPluginHost(hooks);
+  DebugHostCalls::calls.clear();
+  {
+    CMainSystem main;
+    ASSERT_TRUE(main.Init(0, ""));
+    main.Run();
+  }
+  // Outside debug mode nothing is loaded; the release at the end of a run finds nothing.
+  EXPECT_EQ(DebugHostCalls::calls, std::vector<std::string>{"release"});
+  DebugHostCalls::calls.clear();
+
+  testsupport::debuginfo::DebugInfo info;
+  info.functions.emplace_back().name = "main";
+  const auto bytes = testsupport::debuginfo::WriteDebugFile(info);
+  folder.Write("game/code.DebugA", std::string(bytes.begin(), bytes.end()));
+  FakeMachine::resetsLeft = 1;
+  {
+    CMainSystem main;
+    ASSERT_TRUE(main.Init(0, ""));
+    ASSERT_TRUE(main.IsDebugMode());
+    auto& window = dynamic_cast<korv40::CMainWindow&>(main.Window());
+    ASSERT_EQ(window.MainMenu()->items.size(), 4u) << "the debug menu is the fourth item of the popup";
+    EXPECT_EQ(window.MainMenu()->items[3].subMenu->items.size(), 2u);
+    GUID toolFace{0x1234, 0, 0, {}};
+    EXPECT_EQ(main.GetInterface(&toolFace), &DebugHostCalls::answer);
+    main.Run();
+  }
+  EXPECT_EQ(DebugHostCalls::calls,
+            (std::vector<std::string>{"load", "captions", "release", "load", "release"}));
+  components::InstallDebugPluginHost({});
 }
 
 TEST_F(MainSystemTest, ADamagedDebugInformationFileStopsStartUpSilently)

@@ -39,7 +39,22 @@ public:
   std::string GetGameFolder() override { return gameFolder; }
   std::string GetUserFolder() override { return userFolder; }
   std::string GetSaveFolderName() override { return "SaveData"; }
+  void ShowDebugPlugin(int index) override { shownPlugins.push_back(index); }
+  void PumpDebugTools() override { ++debugPumps; }
+  void DispatchDebugMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_t lParam) override
+  {
+    debugMessages.push_back({message, wParam, lParam});
+  }
 
+  struct DebugMessage {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+    bool operator==(const DebugMessage&) const = default;
+  };
+  std::vector<int> shownPlugins;
+  int debugPumps = 0;
+  std::vector<DebugMessage> debugMessages;
   bool resetRequested = false;
   int resets = 0;
   int callbackReleases = 0;
@@ -424,6 +439,29 @@ TEST_F(MainWindowTest, TheMenuGreysTheMissingManualAndAddsTheDebugMenuOnce)
   Drain(w);
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1].text, "Game\r\n\r\nVersion 1.00");
+}
+
+TEST_F(MainWindowTest, TheDebugToolsGetTheUnhandledPrivateMessagesAndTheirMenuCommands)
+{
+  CMainWindow w(host);
+  Create(w);
+  host.debugMessages.clear();
+  for (uint32_t message : {0x3FFu, 0x400u, 0x7FFEu, 0x500u}) w.Handle()->Send(message, 3, 99);
+  using M = FakeHost::DebugMessage;
+  EXPECT_EQ(host.debugMessages, (std::vector<M>{{0x400, 3, 99}, {0x7FFE, 3, 99}, {0x500, 3, 99}}));
+
+  // The popup's item of the third tool shows row 2; an id past the rows handed out does
+  // not reach the host as another row.
+  ASSERT_TRUE(w.AddDebugPluginMenu({"Tool A", "Tool B", "Tool C"}));
+  boxes.answers = {"tool c"};
+  ASSERT_TRUE(pw::InjectKey(*w.Handle(), pw::VK_F1 + 9, true, 0));
+  Drain(w);
+  w.OnCommand(korv40::kCmdDebugPluginLast);
+  w.OnCommand(korv40::kCmdDebugPluginLast + 1);
+  EXPECT_EQ(host.shownPlugins, (std::vector<int>{2, 9}));
+  const int pumps = host.debugPumps;
+  w.PumpMessages();
+  EXPECT_EQ(host.debugPumps, pumps + 1);
 }
 
 }  // namespace
