@@ -45,7 +45,7 @@ bool Load(uintptr_t window)
   host.Ports().gameFolder = path && path->GetGameFolder() ? path->GetGameFolder() : "";
   // The built-in tools (the source debugger, the variable viewer and the three viewer
   // bridges) add their makers to host.Ports().builtIns here as they are built; a tool
-  // without one is told as a tool that could not be made.
+  // without one keeps an empty row.
   return host.LoadPlugins(window);
 }
 

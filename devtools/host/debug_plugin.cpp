@@ -183,12 +183,9 @@ bool CDebugPlugin::AddBuiltInPlugin(const char* name, uintptr_t window)
   const int row = TakeRow();
   if (row < 0) return false;
   const auto maker = m_ports.builtIns.find(name);
-  if (maker == m_ports.builtIns.end() || !maker->second) {
-    // Only the five names above are asked for: a missing maker is a missing instance.
-    Tell(Format(common::SJIS("【 %s 】のCreatePlugin関数が失敗しました"),
-                name));
-    return false;
-  }
+  // A tool this program does not make (yet) keeps its row empty, with no caption, and the
+  // tools after it still load.
+  if (maker == m_ports.builtIns.end() || !maker->second) return true;
   const SBuiltIn made = maker->second(window);
   if (!made.plugin) {
     Tell(Format(common::SJIS("【 %s 】のCreatePlugin関数が失敗しました"), name));

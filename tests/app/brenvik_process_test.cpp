@@ -312,7 +312,8 @@ TEST(BrenvikProcess, TheErrorLineShowsTheCallStackInDebugMode)
 namespace {
 
 // Debug mode loads the tools' support library from the game's own Zd folder (never from a
-// search path); the program's own tools not being there yet, loading stops at the first.
+// search path); the library's own tools load after the program's, of which those not built
+// yet keep empty rows.
 TEST(BrenvikProcess, DebugModeLoadsTheSupportLibraryFromTheGameFolder)
 {
   testsupport::wex::Assembler assembler;
@@ -332,7 +333,7 @@ TEST(BrenvikProcess, DebugModeLoadsTheSupportLibraryFromTheGameFolder)
     std::string library;  // empty: none
     std::string err;
   } const cases[] = {
-      {"the support library", library, "[message box] Test | 【 ZdAnalysis 】のCreatePlugin関数が失敗しました\n"},
+      {"the support library", library, ""},
       {"no library", "", "[message box] Test | VaRudava.dllの読み込みに失敗しました\n"},
       {"a file that is no library", "not a library", "[message box] Test | VaRudava.dllの読み込みに失敗しました\n"},
   };
