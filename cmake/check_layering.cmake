@@ -20,6 +20,7 @@ set(layers
   "parts/flat parts/controls"
   "parts/engine"
   "parts scenario engine3d"
+  "devtools"
   "shell"
   "app")
 # The folders inside graphics/, lowest first, under the same rule: the surfaces, the
