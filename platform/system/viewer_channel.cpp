@@ -187,6 +187,11 @@ bool ViewerChannel::Send(uint32_t message, int64_t parameter, std::span<const ui
     do n = sendmsg(m_socket, &header, MSG_DONTWAIT | MSG_NOSIGNAL);
     while (n < 0 && errno == EINTR);
     sent = n == static_cast<ssize_t>(sizeof bytes);
+    if (n > 0 && !sent) {
+      // Part of a message went out: the stream no longer splits into messages.
+      close(m_socket);
+      m_socket = -1;
+    }
   }
   if (blockFile >= 0) close(blockFile);
   return sent;
