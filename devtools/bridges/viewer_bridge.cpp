@@ -41,7 +41,7 @@ void CViewerBridge::Forward(uint32_t message, int64_t parameter)
     if (request.message != message) continue;
     fileimage::CFileImageMaker image;
     // Before the viewer's hello the answer has nowhere to go.
-    if (request.write(parameter, image) && m_known) m_channel.Send(message, 0, image.GetBytes());
+    if (request.write(parameter, image) && m_known) m_channel.SendBlock(message, 0, image.GetBytes());
     return;
   }
 }

@@ -158,11 +158,12 @@ bool ViewerChannel::Poll(std::vector<SViewerMessage>& out)
   }
 }
 
-bool ViewerChannel::Send(uint32_t message, int64_t parameter, std::span<const uint8_t> block, int timeoutMs)
+bool ViewerChannel::SendWith(uint32_t message, int64_t parameter, const std::span<const uint8_t>* block,
+                             int timeoutMs)
 {
   if (m_socket < 0) return false;
   int blockFile = -1;
-  if (!block.empty() && (blockFile = MakeBlock(block)) < 0) return false;
+  if (block && (blockFile = MakeBlock(*block)) < 0) return false;
   uint8_t bytes[kViewerMessageBytes];
   Encode({message, parameter}, bytes);
   iovec io{bytes, sizeof bytes};

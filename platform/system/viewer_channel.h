@@ -38,11 +38,18 @@ public:
   // Accepts the started program's connection when one waits, and appends every complete
   // message that arrived. False once the viewer has gone (its end closed).
   bool Poll(std::vector<SViewerMessage>& out);
-  // Sends a message, with a block when one is given; false (the message dropped) without a
-  // connected viewer, when the block cannot be made or when the viewer does not take it
-  // within the timeout.
-  bool Send(uint32_t message, int64_t parameter, std::span<const uint8_t> block = {},
-            int timeoutMs = kViewerReplyTimeoutMs);
+  // Sends a message; false (the message dropped) without a connected viewer or when the
+  // viewer does not take it within the timeout.
+  bool Send(uint32_t message, int64_t parameter, int timeoutMs = kViewerReplyTimeoutMs)
+  {
+    return SendWith(message, parameter, nullptr, timeoutMs);
+  }
+  // The same with a block (an empty one too); false also when the block cannot be made.
+  bool SendBlock(uint32_t message, int64_t parameter, std::span<const uint8_t> block,
+                 int timeoutMs = kViewerReplyTimeoutMs)
+  {
+    return SendWith(message, parameter, &block, timeoutMs);
+  }
   bool IsConnected() const { return m_socket >= 0; }
   bool IsStarted() const { return m_listener >= 0 || m_socket >= 0; }
   // Closes the sockets and removes the socket file and its folder.
@@ -60,6 +67,8 @@ public:
   static int Connect(const std::string& path);
 
 private:
+  bool SendWith(uint32_t message, int64_t parameter, const std::span<const uint8_t>* block, int timeoutMs);
+
   int m_listener = -1;
   int m_socket = -1;
   uint32_t m_peer = 0;

@@ -161,7 +161,7 @@ TEST(ViewerBridge, AReplyNotTakenInTimeIsDropped)
   ASSERT_TRUE(channel.IsConnected());
   // The viewer reads nothing: the socket fills up and a send gives up after its timeout.
   bool dropped = false;
-  for (int i = 0; i < 100000 && !dropped; ++i) dropped = !channel.Send(0x501, i, {}, 20);
+  for (int i = 0; i < 100000 && !dropped; ++i) dropped = !channel.Send(0x501, i, 20);
   EXPECT_TRUE(dropped);
   // Still connected: what the viewer reads later is whole messages.
   SViewerMessage m;
@@ -169,6 +169,31 @@ TEST(ViewerBridge, AReplyNotTakenInTimeIsDropped)
   ASSERT_TRUE(ViewerChannel::Receive(pair.viewer, m, block, 16));
   EXPECT_EQ(m.message, 0x501u);
   EXPECT_EQ(m.parameter, 0);
+}
+
+TEST(ViewerBridge, AnEmptyImageStillComesAsABlock)
+{
+  SocketPair pair;
+  ViewerChannel channel;
+  channel.Adopt(pair.bridge, static_cast<uint32_t>(getpid()));
+  ASSERT_TRUE(channel.SendBlock(0x602, 0, {}));
+  uint8_t bytes[12];
+  iovec io{bytes, sizeof bytes};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr header{};
+  header.msg_iov = &io;
+  header.msg_iovlen = 1;
+  header.msg_control = control;
+  header.msg_controllen = sizeof control;
+  ASSERT_EQ(recvmsg(pair.viewer, &header, 0), 12);
+  cmsghdr* c = CMSG_FIRSTHDR(&header);
+  ASSERT_NE(c, nullptr);
+  int block = -1;
+  std::memcpy(&block, CMSG_DATA(c), sizeof block);
+  uint8_t prefix[8] = {};
+  EXPECT_EQ(pread(block, prefix, sizeof prefix, 0), 4);
+  EXPECT_EQ(std::vector<uint8_t>(prefix, prefix + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+  close(block);
 }
 
 TEST(ViewerBridge, AFailedStartIsReportedOnce)
