@@ -94,7 +94,8 @@ bool WriteSoundImage(fileimage::CFileImageMaker& out)
   const int count = std::max(Sound_GetNumofSound(), 0);
   out.WriteUInt(static_cast<uint32_t>(count));
   for (int row = 0; row < count; ++row) {
-    const SGroupChain path = CollectSoundGroupPath(Sound_GetGroup(row), [](int32_t g) { return Sound_GetParentGroup(g); });
+    const SGroupChain path =
+        CollectSoundGroupPath(Sound_GetGroup(row), [](int32_t g) { return Sound_GetParentGroup(g); });
     out.WriteBool(Sound_IsLowLevel(row));
     out.WriteInt(Sound_GetID(row));
     out.WriteString(Sound_GetSoundName(row));
@@ -131,10 +132,12 @@ std::unique_ptr<IViewerBridge> MakePartsBridge(const std::string& gameFolder)
 
 std::unique_ptr<IViewerBridge> MakeSoundBridge(const std::string& gameFolder)
 {
-  return std::make_unique<CViewerBridge>(SBridgeSetup{gameFolder + "/Zd/ZdNewSound", "ZdSound.exe", 0x700, 0x701,
-                                                      {{0x702, [](int64_t, fileimage::CFileImageMaker& out) {
-                                                          return WriteSoundImage(out);
-                                                        }}}});
+  return std::make_unique<CViewerBridge>(
+      SBridgeSetup{gameFolder + "/Zd/ZdNewSound",
+                   "ZdSound.exe",
+                   0x700,
+                   0x701,
+                   {{0x702, [](int64_t, fileimage::CFileImageMaker& out) { return WriteSoundImage(out); }}}});
 }
 
 }  // namespace bridges

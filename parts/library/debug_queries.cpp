@@ -206,7 +206,7 @@ bool DrawableBool(int32_t part, int32_t n, int32_t state)
                      if (const spriteengine::CSprite* d = NthDrawable(c)) c.ReturnBool(Read(*d));
                    },
                    {part, n, state})
-      .i != 0;
+             .i != 0;
 }
 
 int32_t GetSpriteNumber(int32_t part, int32_t n, int32_t state)
@@ -296,7 +296,8 @@ void ReadDecoratedFont(CLibraryCall& c, int32_t index)
 void ReadConstructionStep(CLibraryCall& c, int32_t index)
 {
   // Outside the list the step a default construction gives.
-  if (auto* sprite = SlotSprite<construction::CConstructionSprite>(c)) c.ReturnText(sprite->GetProcess(index).ToString());
+  if (auto* sprite = SlotSprite<construction::CConstructionSprite>(c))
+    c.ReturnText(sprite->GetProcess(index).ToString());
 }
 
 const char* GetPartsFont(int32_t part, int32_t state)
@@ -444,7 +445,8 @@ bool RegisterDebugQueries()
 ISurface* FindDebugSurface(int32_t handle)
 {
   const std::vector<ISurface*>& handles = SurfaceHandles();
-  return handle > 0 && static_cast<size_t>(handle) <= handles.size() ? handles[static_cast<size_t>(handle - 1)] : nullptr;
+  return handle > 0 && static_cast<size_t>(handle) <= handles.size() ? handles[static_cast<size_t>(handle - 1)]
+                                                                     : nullptr;
 }
 
 void ReleaseDebugSurfaceHandles()

@@ -1,5 +1,7 @@
 #include "platform/system/viewer_channel.h"
 
+#include "platform/system/process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -51,8 +53,10 @@ int MakeBlock(std::span<const uint8_t> block)
   size_t done = 0;
   while (ok && done < block.size()) {
     const ssize_t n = write(fd, block.data() + done, block.size() - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   if (!ok) {
     close(fd);
@@ -121,8 +125,10 @@ void ViewerChannel::Adopt(int connectedSocket, uint32_t expectedPeer)
 {
   Close();
   m_peer = expectedPeer;
-  if (PeerIs(connectedSocket, expectedPeer)) m_socket = connectedSocket;
-  else close(connectedSocket);
+  if (PeerIs(connectedSocket, expectedPeer))
+    m_socket = connectedSocket;
+  else
+    close(connectedSocket);
 }
 
 bool ViewerChannel::Poll(std::vector<SViewerMessage>& out)
@@ -131,10 +137,16 @@ bool ViewerChannel::Poll(std::vector<SViewerMessage>& out)
     const int s = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (s < 0) break;
     // Only the started program; another connection is closed unread.
-    if (m_socket < 0 && PeerIs(s, m_peer)) m_socket = s;
-    else close(s);
+    if (m_socket < 0 && PeerIs(s, m_peer))
+      m_socket = s;
+    else
+      close(s);
   }
-  if (m_socket < 0) return m_listener >= 0;
+  if (m_socket < 0) {
+    // A program that ended without connecting will not: the channel can start another.
+    if (m_listener >= 0 && QueryProcess(m_peer) == ProcessState::Ended) Close();
+    return m_listener >= 0;
+  }
   for (;;) {
     uint8_t buffer[256];
     const ssize_t n = recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -158,8 +170,7 @@ bool ViewerChannel::Poll(std::vector<SViewerMessage>& out)
   }
 }
 
-bool ViewerChannel::SendWith(uint32_t message, int64_t parameter, const std::span<const uint8_t>* block,
-                             int timeoutMs)
+bool ViewerChannel::SendWith(uint32_t message, int64_t parameter, const std::span<const uint8_t>* block, int timeoutMs)
 {
   if (m_socket < 0) return false;
   int blockFile = -1;
@@ -239,18 +250,21 @@ bool ViewerChannel::Receive(int socket, SViewerMessage& message, std::vector<uin
   bool ok = got == sizeof bytes;
   if (ok) message = Decode(bytes);
   if (blockFile >= 0) {
-    struct stat info{};
+    struct stat info {};
     uint8_t prefix[4];
     ok = ok && fstat(blockFile, &info) == 0 && info.st_size >= 4 && pread(blockFile, prefix, 4, 0) == 4;
-    const uint32_t size = ok ? (prefix[0] | prefix[1] << 8 | prefix[2] << 16 | static_cast<uint32_t>(prefix[3]) << 24) : 0;
+    const uint32_t size =
+        ok ? (prefix[0] | prefix[1] << 8 | prefix[2] << 16 | static_cast<uint32_t>(prefix[3]) << 24) : 0;
     ok = ok && size <= maxBlock && static_cast<uint64_t>(size) + 4 <= static_cast<uint64_t>(info.st_size);
     if (ok) {
       block.resize(size);
       size_t done = 0;
       while (ok && done < size) {
         const ssize_t n = pread(blockFile, block.data() + done, size - done, static_cast<off_t>(4 + done));
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+          ok = false;
+        else
+          done += static_cast<size_t>(n);
       }
     }
     close(blockFile);

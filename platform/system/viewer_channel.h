@@ -36,7 +36,8 @@ public:
   // the process id its peer must have.
   void Adopt(int connectedSocket, uint32_t expectedPeer);
   // Accepts the started program's connection when one waits, and appends every complete
-  // message that arrived. False once the viewer has gone (its end closed).
+  // message that arrived. False (the channel closed) once the viewer has gone: its end
+  // closed, or its program ended without connecting.
   bool Poll(std::vector<SViewerMessage>& out);
   // Sends a message; false (the message dropped) without a connected viewer or when the
   // viewer does not take it within the timeout.

@@ -75,8 +75,10 @@ int RunViewer(int argc, char** argv, const SViewerProgram& program)
         running = false;
         break;
       }
-      if (message.message == program.goodbye) running = false;
-      else if (program.onMessage) program.onMessage(message.message, block);
+      if (message.message == program.goodbye)
+        running = false;
+      else if (program.onMessage)
+        program.onMessage(message.message, block);
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -87,7 +87,7 @@ TEST(ViewerBridge, AnswersOnlyAKnownViewerWithItsBlock)
   ASSERT_EQ(c->cmsg_type, SCM_RIGHTS);
   int block = -1;
   std::memcpy(&block, CMSG_DATA(c), sizeof block);
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(fstat(block, &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   uint8_t content[6] = {};
@@ -228,6 +228,21 @@ TEST(ViewerBridge, StartsTheProgramWithTheSocketPath)
   rmdir(folder);
 }
 
+TEST(ViewerBridge, AProgramThatEndsWithoutConnectingClosesTheChannel)
+{
+  ViewerChannel channel;
+  ASSERT_TRUE(channel.Start("/bin/true"));
+  std::vector<SViewerMessage> messages;
+  bool open = true;
+  for (int i = 0; i < 500 && open; ++i) {
+    open = channel.Poll(messages);
+    if (open) usleep(10000);
+  }
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(channel.IsStarted());
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST(SoundGroupPath, Chains)
 {
   struct Case {
@@ -238,12 +253,9 @@ TEST(SoundGroupPath, Chains)
     int32_t top;
   };
   const Case cases[] = {
-      {"7 -> 3 -> 0", 7, {{7, 3}, {3, 0}}, {7, 3, 0, 0}, 3},
-      {"no parents", 2, {}, {2, 0}, 2},
-      {"cycle 8 -> 9 -> 8", 8, {{8, 9}, {9, 8}}, {8, 9, 0}, 8},
-      {"group 0 alone", 0, {}, {0, 0}, 0},
-      {"group 0 with a parent", 0, {{0, 4}}, {0}, 0},
-      {"above 5 all the way", 9, {{9, 8}}, {9, 8, 0}, 9},
+      {"7 -> 3 -> 0", 7, {{7, 3}, {3, 0}}, {7, 3, 0, 0}, 3},    {"no parents", 2, {}, {2, 0}, 2},
+      {"cycle 8 -> 9 -> 8", 8, {{8, 9}, {9, 8}}, {8, 9, 0}, 8}, {"group 0 alone", 0, {}, {0, 0}, 0},
+      {"group 0 with a parent", 0, {{0, 4}}, {0}, 0},           {"above 5 all the way", 9, {{9, 8}}, {9, 8, 0}, 9},
   };
   for (const Case& c : cases) {
     const bridges::SGroupChain path = bridges::CollectSoundGroupPath(c.group, [&](int32_t g) {
