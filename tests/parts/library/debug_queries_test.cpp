@@ -255,6 +255,15 @@ TEST_F(DebugQueries, PartsNumbersAndDrawables)
   EXPECT_EQ(parts::library::FindDebugSurface(handle), nullptr);
 }
 
+TEST_F(DebugQueries, AControlListsTheSpritesOfItsPartsWhateverTheState)
+{
+  Library(196, {I(10), I(40), I(20)});  // a button
+  const auto count = Find<int(int, int)>("Parts_GetNumofSprite");
+  const int n = count(10, 1);
+  EXPECT_GT(n, 0);
+  for (int state : {0, 2, 3, 9, -1}) EXPECT_EQ(count(10, state), n) << state;
+}
+
 TEST_F(DebugQueries, LoopCGNamesAndTheSharedText)
 {
   auto* loop = dynamic_cast<parts::sprites::CLoopCGSprite*>(MakeSlot(4, 16, 1));
