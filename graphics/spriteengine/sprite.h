@@ -133,9 +133,6 @@ public:
   const std::array<SpriteCorner, 4>& GetCorners() const { return m_corners; }
   CSprite* GetAlphaClipper() const { return m_clipper; }
   const std::array<ScreenTerm, 4>& GetScreenTerms() const { return m_screen; }
-  // The view size of the last SetDrawParams (0 before any).
-  int GetViewWidth() const { return m_viewWidth; }
-  int GetViewHeight() const { return m_viewHeight; }
   IDrawD3DPlugin* Get3DLayerPlugin() const { return m_plugin; }
   // The texture cache's shared texture of the surface, once prepared.
   glrenderer::CTexture* GetTexture() const { return m_texture; }

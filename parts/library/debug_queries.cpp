@@ -223,16 +223,10 @@ int32_t GetSpriteNumber(int32_t part, int32_t n, int32_t state)
 }
 
 int32_t ReadSurface(const spriteengine::CSprite& d) { return HandleOf(d.GetSurface()); }
-// The screen position of the drawable's first corner (the top-left one as drawn), truncated
-// toward zero.
-int32_t ReadX(const spriteengine::CSprite& d)
-{
-  return static_cast<int32_t>(std::trunc(d.GetScreenTerms()[0].px + static_cast<float>(d.GetViewWidth()) / 2.0f));
-}
-int32_t ReadY(const spriteengine::CSprite& d)
-{
-  return static_cast<int32_t>(std::trunc(d.GetScreenTerms()[0].py + static_cast<float>(d.GetViewHeight()) / 2.0f));
-}
+// The screen position of the drawable's first corner (the top-left one as drawn), in the
+// pixels of the game's view, truncated toward zero.
+int32_t ReadX(const spriteengine::CSprite& d) { return static_cast<int32_t>(std::trunc(d.GetScreenTerms()[0].px)); }
+int32_t ReadY(const spriteengine::CSprite& d) { return static_cast<int32_t>(std::trunc(d.GetScreenTerms()[0].py)); }
 int32_t ReadZ(const spriteengine::CSprite& d) { return d.GetZ(); }
 int32_t ReadWidth(const spriteengine::CSprite& d) { return d.GetWidth(); }
 int32_t ReadHeight(const spriteengine::CSprite& d) { return d.GetHeight(); }

@@ -255,6 +255,20 @@ TEST_F(DebugQueries, PartsNumbersAndDrawables)
   EXPECT_EQ(parts::library::FindDebugSurface(handle), nullptr);
 }
 
+TEST_F(DebugQueries, ADrawnSpritesScreenPosition)
+{
+  auto* cg = dynamic_cast<parts::sprites::CCGSprite*>(MakeSlot(5, 15, 1));
+  ASSERT_TRUE(cg && cg->SetCG("bar", 0));
+  Library(79, {I(5), F(10.75f), F(20.5f)});
+  Library(80, {I(5), I(4)});
+  EXPECT_EQ(Find<int(int, int, int)>("Parts_GetSpriteX")(5, 0, 1), 0);  // not drawn yet
+  engine->Engine().UpdatePartsEngine(parts::core::SControllerFrame{}, parts::core::SInputFrame{});
+  EXPECT_EQ(Find<int(int, int, int)>("Parts_GetSpriteX")(5, 0, 1), 10);
+  EXPECT_EQ(Find<int(int, int, int)>("Parts_GetSpriteY")(5, 0, 1), 20);
+  // The parts draw in sorted order and leave the drawable's own Z at 0.
+  EXPECT_EQ(Find<int(int, int, int)>("Parts_GetSpriteZ")(5, 0, 1), 0);
+}
+
 TEST_F(DebugQueries, AControlListsTheSpritesOfItsPartsWhateverTheState)
 {
   Library(196, {I(10), I(40), I(20)});  // a button
