@@ -20,8 +20,8 @@ set(layers
   "parts/flat parts/controls"
   "parts/engine"
   "parts scenario engine3d"
-  "shell"
   "devtools"
+  "shell"
   "app")
 # The folders inside graphics/, lowest first, under the same rule: the surfaces, the
 # software pixel operations and the shader archive reader; the picture decoders and the

@@ -17,22 +17,6 @@ void CollectSlot(const sprites::CGUIPartsView& view, int32_t state, std::vector<
   if (sprites::CSprite* sprite = view.GetHolder().GetSprite(state)) sprite->GetSurfaces(list);
 }
 
-// A plain part hands over the sprites of the state; a control those of states 1 to 3 of
-// every part it made, whatever the state.
-void CollectSprites(core::CGUIView& view, int32_t state, std::vector<sprites::CSpriteSurface*>& list)
-{
-  if (const auto* plain = dynamic_cast<const sprites::CGUIPartsView*>(&view)) {
-    CollectSlot(*plain, state, list);
-    return;
-  }
-  std::vector<core::CPartsController*> controllers;
-  view.GetControllers(controllers);
-  for (core::CPartsController* controller : controllers) {
-    const auto* child = dynamic_cast<const sprites::CGUIPartsView*>(&controller->GetView());
-    for (int32_t s = 1; child && s <= 3; ++s) CollectSlot(*child, s, list);
-  }
-}
-
 // Flag byte 1, width, height and the rows top first, width x 4 bytes each. A picture that
 // is not 4 bytes a pixel (none the parts make) is written as an empty entry rather than
 // read past its rows.
@@ -54,6 +38,22 @@ void WritePicture(fileimage::CFileImageMaker& out, const sprites::CSpriteSurface
 
 }  // namespace
 
+// A plain part hands over the sprites of the state; a control those of states 1 to 3 of
+// every part it made, whatever the state.
+void CollectDebugSurfaces(core::CGUIView& view, int32_t state, std::vector<sprites::CSpriteSurface*>& list)
+{
+  if (const auto* plain = dynamic_cast<const sprites::CGUIPartsView*>(&view)) {
+    CollectSlot(*plain, state, list);
+    return;
+  }
+  std::vector<core::CPartsController*> controllers;
+  view.GetControllers(controllers);
+  for (core::CPartsController* controller : controllers) {
+    const auto* child = dynamic_cast<const sprites::CGUIPartsView*>(&controller->GetView());
+    for (int32_t s = 1; child && s <= 3; ++s) CollectSlot(*child, s, list);
+  }
+}
+
 bool CGUIEngine::DumpPartsState(fileimage::CFileImageMaker& out) const
 {
   return core::WriteSceneStream(m_sceneA, nullptr, out);
@@ -68,7 +68,7 @@ bool CGUIEngine::DumpPartsSprites(int32_t number, fileimage::CFileImageMaker& ou
   const bool plain = view && view->GetType(1) > 13;
   for (int32_t state = 1; state <= 3; ++state) {
     std::vector<sprites::CSpriteSurface*> surfaces;
-    if (view && (plain || state == 1)) CollectSprites(*view, state, surfaces);
+    if (view && (plain || state == 1)) CollectDebugSurfaces(*view, state, surfaces);
     out.WriteInt(static_cast<int32_t>(surfaces.size()));
     for (const sprites::CSpriteSurface* surface : surfaces) WritePicture(out, surface);
   }

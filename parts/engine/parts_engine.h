@@ -37,9 +37,18 @@ namespace feldor {
 class CInflateWorker;
 }
 
+namespace parts::sprites {
+class CSpriteSurface;
+}
+
 namespace parts::engine {
 
 class CDrawD3DPluginManager;
+
+// The surface holders the development tools see of a part's view, empty ones included: a
+// plain part's of the sprite in the state slot (none outside 0-3), a control's of states
+// 1 to 3 of every part it made, whatever the state.
+void CollectDebugSurfaces(core::CGUIView& view, int32_t state, std::vector<sprites::CSpriteSurface*>& list);
 
 // What the engine asks of its surroundings, handed in by its owner. A null host takes the
 // one built over the main system given to Init (message boxes, window sizes, definitions).

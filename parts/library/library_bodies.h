@@ -7,6 +7,9 @@
 
 namespace parts::library {
 
+// The body of a function number; null for a number without one or outside the table.
+FunctionBody FindBody(int32_t number);
+
 // 0-22 and 177: parts, automatic numbers, the controller stack, the frame, input nesting.
 std::span<const BodyRow> EngineBodies();
 // 23-57: the activities of scene A.

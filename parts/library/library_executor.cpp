@@ -21,12 +21,45 @@ bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CG
     return true;
   }
   CLibraryCall call(row, *engine);
+  Execute(call, body, args);
+  WriteResult(row, &call, result);
+  return true;
+}
+
+bool CLibraryExecutor::Execute(CLibraryCall& call, FunctionBody body, const CHLLArgs& args)
+{
+  const FunctionRow& row = call.m_row;
   if (!row.arguments.empty()) ReadArguments(call, args);
   const bool inRange = row.stateArgument < 0 || static_cast<uint32_t>(call.State()) <= 3u;
   // Rows whose bodies come later still find (or make) their target, as the frame says.
-  if (inRange && (row.target == Target::Engine || FindTarget(call)) && body) body(call);
-  WriteResult(row, &call, result);
+  if (!inRange || (row.target != Target::Engine && !FindTarget(call))) return false;
+  if (body) body(call);
   return true;
+}
+
+void CLibraryExecutor::RunDirect(const FunctionRow& row, FunctionBody body, engine::CGUIEngine* engine,
+                                 std::span<const int32_t> ints, SDirectAnswer& answer)
+{
+  answer = {};
+  const auto byDefault = [&] {
+    answer.i = static_cast<int32_t>(row.defaultValue);
+    answer.f = row.defaultValue;
+  };
+  if (ints.size() < row.arguments.size() || !engine) {
+    byDefault();
+    return;
+  }
+  CHLLArgs args(row.arguments.size());
+  for (size_t i = 0; i < args.size(); ++i) args[i].SetInt(ints[i]);
+  CLibraryCall call(row, *engine);
+  Execute(call, body, args);
+  if (!call.m_answered) {
+    byDefault();
+    return;
+  }
+  answer.i = call.m_int;
+  answer.f = call.m_float;
+  if (call.m_answerText) answer.text = *call.m_answerText;
 }
 
 void CLibraryExecutor::ReadArguments(CLibraryCall& call, const CHLLArgs& args)

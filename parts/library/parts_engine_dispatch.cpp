@@ -50,6 +50,12 @@ void InstallMessageProgram()
 
 }  // namespace
 
+FunctionBody FindBody(int32_t number)
+{
+  const auto index = static_cast<uint32_t>(number);
+  return index < static_cast<uint32_t>(kFunctionCount) ? kBodies[index] : nullptr;
+}
+
 void BindPartsEngine(engine::CGUIEngine* engine) { boundEngine = engine; }
 engine::CGUIEngine* GetBoundPartsEngine() { return boundEngine; }
 
