@@ -2,6 +2,7 @@
 // "key = form" items in any order. Every fault is reported through the 3D error reporter.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/particles/particle_effect.h"
@@ -105,7 +106,34 @@ const ItemTable& Items()
   return table;
 }
 
+using WordList = std::vector<std::string>;
+
+// The CP932 forms of enumeration words, converted once.
+WordList Words(std::initializer_list<const char*> utf8)
+{
+  WordList words;
+  for (const char* word : utf8) words.emplace_back(common::ToSjis(word));
+  return words;
+}
+
 bool ReportToken(const char* format, std::string_view token) { return Report3DError(Format(common::SJIS(format), token)); }
+
+// The words of the enumerations, in code order.
+struct SEnumerationWords {
+  WordList kinds = Words({"ビルボード", "ポリゴンオブジェクト", "カメラ", "カメラ振動"});
+  WordList moveTypes = Words({"直線", "ベジェ"});
+  WordList spawnTypes = Words({"標準", "球", "水平面"});
+  WordList blendTypes = Words({"標準", "加算", "乗算", "スクリーン"});
+  WordList frameRefs = Words({"エフェクト", "ターゲット"});
+  WordList directionTypes = Words({"ランダム", "指定方向", "エミッタ方向", "エミッタ逆方向", "エミッタ座標系", "任意平面", "生成方向"});
+  WordList postureTypes = Words({"なし", "カメラ", "0", "移動方向", "1", "移動＆飛行方向", "ターゲット", "飛行＆エミッタ移動方向"});
+};
+
+const SEnumerationWords& EnumerationWords()
+{
+  static const SEnumerationWords words;
+  return words;
+}
 
 // The reading of one object's items, over the tokenizer of the whole text.
 class CObjectReader {
@@ -126,36 +154,34 @@ public:
     return m_tokens.GetToken(text, kind);
   }
 
-  // A word of `words` (UTF-8 forms): its index, or -1 with the token in `text`.
-  bool Word(std::initializer_list<const char*> words, int& index, std::string& text)
+  // A word of `words`: its index, or -1 with the token in `text`.
+  bool Word(const WordList& words, int& index, std::string& text)
   {
     if (!Any(text)) return false;
     index = -1;
-    int i = 0;
-    for (const char* word : words) {
-      if (text == common::SJIS(word)) {
-        index = i;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (text == words[i]) {
+        index = static_cast<int>(i);
         break;
       }
-      ++i;
     }
     return true;
   }
 
   // A word that must be one of `words`, or the object fails with `message`.
-  bool Enumeration(std::initializer_list<const char*> words, const char* message, int32_t& out)
+  bool Enumeration(const WordList& words, const char* message, int32_t& out)
   {
     int index = -1;
-    std::string text;
-    if (!Word(words, index, text)) return false;
-    if (index < 0) return ReportToken(message, text);
+    if (!Word(words, index, m_word)) return false;
+    if (index < 0) return ReportToken(message, m_word);
     out = index;
     return true;
   }
 
   bool Interpolation(int32_t& out)
   {
-    return Enumeration({"なし", "線形", "球面線形"}, "解析不能な補間タイプ【 %s 】が現れました", out);
+    static const WordList kWords = Words({"なし", "線形", "球面線形"});
+    return Enumeration(kWords, "解析不能な補間タイプ【 %s 】が現れました", out);
   }
 
   bool Ranged(CParamWithRandRange& param)
@@ -236,10 +262,12 @@ public:
 private:
   CTokenFile& m_tokens;
   CEmitter& m_object;
+  std::string m_word;  // the last enumeration word, its buffer kept
 };
 
 bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, const std::string& folder)
 {
+  const SEnumerationWords& words = EnumerationWords();
   CEmitter& o = m_object;
   std::string text;
   float ignoredA = 0.0f;
@@ -247,11 +275,11 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
   int32_t ignoredInt = 0;
   switch (entry.item) {
     case Item::Kind:
-      return Enumeration({"ビルボード", "ポリゴンオブジェクト", "カメラ", "カメラ振動"}, "解析不能な種類【 %s 】が現れました", o.kind);
+      return Enumeration(words.kinds, "解析不能な種類【 %s 】が現れました", o.kind);
     case Item::MoveType:
-      return Enumeration({"直線", "ベジェ"}, "解析不能な移動タイプ【 %s 】が現れました", o.moveType);
+      return Enumeration(words.moveTypes, "解析不能な移動タイプ【 %s 】が現れました", o.moveType);
     case Item::SpawnType:
-      return Enumeration({"標準", "球", "水平面"}, "解析不能な生成位置タイプ【 %s 】が現れました", o.spawnType);
+      return Enumeration(words.spawnTypes, "解析不能な生成位置タイプ【 %s 】が現れました", o.spawnType);
     case Item::SpawnDistance:
       return m_tokens.GetFloat(o.spawnDistance);
     case Item::Position:
@@ -282,14 +310,14 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
       return true;
     }
     case Item::BlendType:
-      return Enumeration({"標準", "加算", "乗算", "スクリーン"}, "解釈不能なブレンドタイプ【 %s 】です", o.blendType);
+      return Enumeration(words.blendTypes, "解釈不能なブレンドタイプ【 %s 】です", o.blendType);
     case Item::Polygon:
       if (!Any(text)) return false;
       o.polygonName = text;
       return true;
     case Item::FrameRef: {
       int index = -1;
-      if (!Word({"エフェクト", "ターゲット"}, index, text)) return false;
+      if (!Word(words.frameRefs, index, text)) return false;
       if (index == 0) {
         o.frameRef = kFrameRefEffect;
         return true;
@@ -335,7 +363,7 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
       return m_tokens.GetFloat(o.airResistance);
     case Item::DirectionType: {
       int index = -1;
-      if (!Word({"ランダム", "指定方向", "エミッタ方向", "エミッタ逆方向", "エミッタ座標系", "任意平面", "生成方向"}, index, text)) return false;
+      if (!Word(words.directionTypes, index, text)) return false;
       if (index < 0) {
         ReportToken("解釈不能な方向タイプ【 %s 】です", text);
       } else {
@@ -351,7 +379,7 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
     case Item::PostureType: {
       static constexpr int32_t kCodes[] = {0, 1, 1, 2, 2, 3, 4, 5};
       int index = -1;
-      if (!Word({"なし", "カメラ", "0", "移動方向", "1", "移動＆飛行方向", "ターゲット", "飛行＆エミッタ移動方向"}, index, text)) return false;
+      if (!Word(words.postureTypes, index, text)) return false;
       if (index < 0) {
         ReportToken("解釈不能な方向タイプ【 %s 】です", text);
       } else {

@@ -6,6 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
+#include "platform/text/encoding.h"
 
 namespace engine3d::particles {
 
@@ -14,8 +15,14 @@ namespace {
 const char* S(const char* utf8) { return common::SJIS(utf8); }
 
 // The format has no escapes: a quoted text holding a quote or a line break would not
-// read back as one token.
-bool Quotable(std::string_view text) { return text.find_first_of("\"\r\n") == std::string_view::npos; }
+// read back as one token, nor one whose last lead byte would pair with the closing quote.
+bool Quotable(std::string_view text)
+{
+  if (text.find_first_of("\"\r\n") != std::string_view::npos) return false;
+  size_t i = 0;
+  while (i < text.size()) i += platform::text::IsSjisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  return i == text.size();
+}
 
 class CTextOut {
 public:

@@ -62,11 +62,15 @@ void CEmitter::LoadTextureAnimation(std::string_view textureName, std::string_vi
   if (listed.empty()) return;
   std::unordered_set<std::string> present;
   for (const std::string& file : listed) present.insert(LowerAscii(file));
-  static constexpr const char* kExtensions[] = {"png", "bmp", "tga"};
+  static constexpr const char* kExtensions[] = {".png", ".bmp", ".tga"};
+  const std::string lowerName = LowerAscii(textureName);
   for (int i = 1; i < kTextureCount; ++i) {
+    // "<name>_NN"
+    const char number[] = {'_', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+    const std::string_view suffix(number, sizeof number);
     for (const char* extension : kExtensions) {
-      if (present.count(LowerAscii(Format("%s_%02d.%s", textureName, i, extension)))) {
-        textures[static_cast<size_t>(i)] = Format("%s_%02d", textureName, i);
+      if (present.count(lowerName + std::string(suffix) + extension)) {
+        textures[static_cast<size_t>(i)] = std::string(textureName) + std::string(suffix);
         break;
       }
     }

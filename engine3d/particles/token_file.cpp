@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "foundation/format/string_functions.h"
 #include "platform/text/encoding.h"
 
 namespace engine3d::particles {
@@ -66,7 +65,7 @@ bool CTokenFile::SkipBlanks()
       break;
     }
   }
-  m_reader.Seek(p, "blanks");
+  m_reader.Skip(p - m_reader.Position(), "blanks");
   return p < n;
 }
 
@@ -93,7 +92,15 @@ size_t CTokenFile::WordLength(size_t from, bool& error) const
 
 bool CTokenFile::GetToken(std::string& text, int& kind)
 {
-  text.clear();
+  std::string_view view;
+  const bool ok = Next(view, kind);
+  text.assign(view);
+  return ok;
+}
+
+bool CTokenFile::Next(std::string_view& text, int& kind)
+{
+  text = {};
   for (;;) {
     if (!SkipBlanks()) {
       kind = kEnd;
@@ -154,7 +161,7 @@ bool CTokenFile::GetToken(std::string& text, int& kind)
       m_reader.Skip(1, "quote");
       m_reader.Take(inner, bytes, "string");
       m_reader.Skip(1, "quote");
-      text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       kind = kString;
       return true;
     } else if (IsSymbol(c)) {
@@ -165,50 +172,94 @@ bool CTokenFile::GetToken(std::string& text, int& kind)
     }
     std::span<const uint8_t> bytes;
     m_reader.Take(length, bytes, "token");
-    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
   }
 }
 
 bool CTokenFile::MatchNext(std::string_view text)
 {
-  std::string token;
   int kind = kError;
   const size_t start = m_reader.Position();
-  if (GetToken(token, kind) && token == text) return true;
+  std::string_view token;
+  // Most texts matched are one symbol: compare that without a call.
+  if (Next(token, kind) && token.size() == text.size() && (text.size() == 1 ? token[0] == text[0] : token == text)) return true;
   m_reader.Seek(start, "rewind");
   return false;
 }
 
+// "%d" over an integer token ('-' and digits): false for a lone minus sign; beyond 32
+// bits the value wraps.
+static bool ScanInt(std::string_view token, int32_t& value)
+{
+  size_t i = 0;
+  const bool negative = !token.empty() && token[0] == '-';
+  if (negative) i = 1;
+  if (i == token.size()) return false;
+  uint32_t magnitude = 0;
+  for (; i < token.size(); ++i) magnitude = magnitude * 10u + static_cast<uint32_t>(token[i] - '0');
+  value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+  return true;
+}
+
+// A real token whose digits, trailing zeros after the point dropped, make an integer m of at
+// most 2^24 with k <= 10 digits after the point: m and 10^k are exact floats, so one
+// division gives the correctly rounded value, the same as the full scan. False for any
+// other token.
+static bool ScanShortReal(std::string_view token, float& value)
+{
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  size_t i = token.empty() || token[0] != '-' ? 0 : 1;
+  const bool negative = i == 1;
+  uint64_t m = 0;
+  int decimals = -1;
+  int digits = 0;
+  for (; i < token.size(); ++i) {
+    if (token[i] == '.') {
+      decimals = 0;
+      continue;
+    }
+    if (++digits > 18) return false;
+    m = m * 10u + static_cast<uint64_t>(token[i] - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (digits == 0) return false;
+  if (decimals < 0) decimals = 0;
+  while (decimals > 0 && m % 10u == 0) {
+    m /= 10u;
+    --decimals;
+  }
+  if (m > (uint64_t{1} << 24) || decimals > 10) return false;
+  const float magnitude = static_cast<float>(m) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 bool CTokenFile::GetInt(int32_t& value)
 {
-  std::string token;
   int kind = kError;
-  if (!GetToken(token, kind) || kind != kInteger) return false;
-  int scanned = 0;
-  if (!StringToInt(token, scanned)) return false;
-  value = scanned;
-  return true;
+  std::string_view token;
+  if (!Next(token, kind) || kind != kInteger) return false;
+  return ScanInt(token, value);
 }
 
 bool CTokenFile::GetFloat(float& value)
 {
-  std::string token;
   int kind = kError;
-  if (!GetToken(token, kind)) return false;
+  std::string_view token;
+  if (!Next(token, kind)) return false;
   if (kind == kInteger) {
-    int scanned = 0;
-    if (!StringToInt(token, scanned)) return false;
+    int32_t scanned = 0;
+    if (!ScanInt(token, scanned)) return false;
     value = static_cast<float>(scanned);
     return true;
   }
   if (kind != kReal) return false;
+  if (ScanShortReal(token, value)) return true;
   // The decimal form without a locale: a comma decimal point must not change the files.
-  const char* first = token.data();
-  const char* last = first + token.size();
   float scanned = 0.0f;
-  const auto [end, error] = std::from_chars(first, last, scanned, std::chars_format::fixed);
-  if (error != std::errc() || end == first) return false;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), scanned, std::chars_format::fixed);
+  if (error != std::errc() || end == token.data()) return false;
   value = scanned;
   return true;
 }

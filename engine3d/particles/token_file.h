@@ -40,6 +40,8 @@ public:
   size_t Position() const { return m_reader.Position(); }
 
 private:
+  // The next token as a view of the caller's bytes.
+  bool Next(std::string_view& text, int& kind);
   // Skips blanks and "//" comments; false at the end of the text.
   bool SkipBlanks();
   // Bytes from `from` (a position) that a run of word characters covers; sets `error` on

@@ -253,6 +253,7 @@ TEST_F(EffectWriterTest, RefusedSavesLeaveTheFileAsItWas)
       {"quote in the polygon name", [](CEmitter& o) { o.polygonName = "\""; }},
       {"quote in a texture name", [](CEmitter& o) { o.textures[31] = "x\"y"; }},
       {"carriage return in a texture name", [](CEmitter& o) { o.textures[0] = "x\r"; }},
+      {"lead byte before the closing quote", [](CEmitter& o) { o.polygonName = "rock\x83"; }},
       {"no damage entries", [](CEmitter& o) { o.damage.clear(); }},
   };
   const std::string path = PathOf("kept.3de");
