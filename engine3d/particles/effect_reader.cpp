@@ -28,7 +28,12 @@ struct SItem {
   CParamWithRandRange CEmitter::*ranged = nullptr;
 };
 
-using ItemTable = std::unordered_map<std::string, SItem>;
+// Looked up by the token's view, without a copy.
+struct SKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+using ItemTable = std::unordered_map<std::string, SItem, SKeyHash, std::equal_to<>>;
 
 const ItemTable& Items()
 {
@@ -140,9 +145,11 @@ class CObjectReader {
 public:
   CObjectReader(CTokenFile& tokens, CEmitter& object) : m_tokens(tokens), m_object(object) {}
 
-  bool Expect(const char* text)
+  // The expected texts are literals: their length is known without a scan.
+  template <size_t N>
+  bool Expect(const char (&text)[N])
   {
-    if (m_tokens.MatchNext(text)) return true;
+    if (m_tokens.MatchNext(std::string_view(text, N - 1))) return true;
     return ReportToken("トークン【 %s 】がありません", text);
   }
   bool Comma() { return Expect(","); }
@@ -430,13 +437,14 @@ bool CParticleEffect::LoadObject(CTokenFile& tokens, const IEffectFileIndex* fil
   if (!reader.Expect("=") || !reader.Expect("{")) return false;
   const ItemTable& items = Items();
   for (;;) {
-    if (!tokens.GetToken(token, kind)) return false;
-    if (token == "}") {
+    std::string_view key;
+    if (!tokens.GetTokenView(key, kind)) return false;
+    if (key == "}") {
       objects.push_back(std::move(object));
       return true;
     }
-    const auto found = items.find(token);
-    if (found == items.end()) return ReportToken("解析不能なオブジェクトトークン【 %s 】が現れました", token);
+    const auto found = items.find(key);
+    if (found == items.end()) return ReportToken("解析不能なオブジェクトトークン【 %s 】が現れました", key);
     if (!reader.Expect("=") || !reader.Value(found->second, files, name)) return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "engine3d/particles/token_file.h"
 
+#include <array>
 #include <charconv>
 
 #include "platform/text/encoding.h"
@@ -8,18 +9,47 @@ namespace engine3d::particles {
 
 namespace {
 
-bool IsTokenLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsTokenDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsTokenBlank(uint8_t c) { return c <= 0x20 || c == 0x7F; }
-bool IsLead(uint8_t c) { return platform::text::IsSjisLeadByte(c); }
-bool IsSymbol(uint8_t c)
+// What a byte can start or continue.
+enum ByteClass : uint8_t { kOther, kBlank, kLetter, kDigit, kLeadByte, kSymbolByte, kMinus, kQuote, kSemicolon, kSlash };
+
+constexpr std::array<uint8_t, 256> MakeClasses()
 {
-  switch (c) {
-    case '(': case ')': case '*': case '+': case ',': case '/': case '=': case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    uint8_t k = kOther;
+    if (c <= 0x20 || c == 0x7F) k = kBlank;
+    else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) k = kLetter;
+    else if (c >= '0' && c <= '9') k = kDigit;
+    else if (platform::text::IsSjisLeadByte(static_cast<unsigned char>(c))) k = kLeadByte;
+    else if (c == '-') k = kMinus;
+    else if (c == '"') k = kQuote;
+    else if (c == ';') k = kSemicolon;
+    else if (c == '/') k = kSlash;
+    else if (c == '(' || c == ')' || c == '*' || c == '+' || c == ',' || c == '=' || c == '[' || c == ']' || c == '{' || c == '}') k = kSymbolByte;
+    classes[static_cast<size_t>(c)] = k;
   }
+  return classes;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+uint8_t ClassOf(uint8_t c) { return kClasses[c]; }
+
+// The position after the rest of a comment line: up to and including the next line feed,
+// double-byte characters taken as pairs (a pair cut by the end stops at the end); n when
+// there is no line feed (found = false).
+size_t SkipLine(const uint8_t* data, size_t n, size_t p, bool& found)
+{
+  found = false;
+  while (p < n) {
+    const uint8_t c = data[p];
+    if (c == '\n') {
+      found = true;
+      return p + 1;
+    }
+    p += ClassOf(c) == kLeadByte && n - p >= 2 ? 2 : 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -31,65 +61,6 @@ bool CTokenFile::Fail(int& kind, size_t position)
   return false;
 }
 
-// The line after a comment start: up to and including the next line feed, double-byte
-// characters taken as pairs (a pair cut by the end stops at the end). Returns the position
-// after the line feed, or Size() when there is none (found = false).
-static size_t SkipLine(const fileimage::CByteReader& reader, size_t p, bool& found)
-{
-  const std::span<const uint8_t> bytes = reader.Bytes();
-  const size_t n = bytes.size();
-  found = false;
-  while (p < n) {
-    const uint8_t c = bytes[p];
-    if (c == '\n') {
-      found = true;
-      return p + 1;
-    }
-    p += IsLead(c) && n - p >= 2 ? 2 : 1;
-  }
-  return n;
-}
-
-bool CTokenFile::SkipBlanks()
-{
-  size_t p = m_reader.Position();
-  const size_t n = Size();
-  while (p < n) {
-    const uint8_t c = At(p);
-    if (IsTokenBlank(c)) {
-      ++p;
-    } else if (c == '/' && n - p >= 2 && At(p + 1) == '/') {
-      bool found = false;
-      p = SkipLine(m_reader, p + 2, found);
-    } else {
-      break;
-    }
-  }
-  m_reader.Skip(p - m_reader.Position(), "blanks");
-  return p < n;
-}
-
-size_t CTokenFile::WordLength(size_t from, bool& error) const
-{
-  const size_t n = Size();
-  size_t p = from;
-  while (p < n) {
-    const uint8_t c = At(p);
-    if (IsLead(c)) {
-      if (n - p < 2) {
-        error = true;
-        return p - from;
-      }
-      p += 2;
-    } else if (IsTokenLetter(c) || IsTokenDigit(c)) {
-      ++p;
-    } else {
-      break;
-    }
-  }
-  return p - from;
-}
-
 bool CTokenFile::GetToken(std::string& text, int& kind)
 {
   std::string_view view;
@@ -98,80 +69,102 @@ bool CTokenFile::GetToken(std::string& text, int& kind)
   return ok;
 }
 
+// One forward scan over the reader's bytes: every index is compared with the end before it
+// is read, and the reader is moved over what was scanned.
 bool CTokenFile::Next(std::string_view& text, int& kind)
 {
   text = {};
+  const uint8_t* const data = m_reader.Bytes().data();
+  const size_t n = m_reader.Size();
+  size_t p = m_reader.Position();
   for (;;) {
-    if (!SkipBlanks()) {
+    // Blanks and "//" comments.
+    while (p < n) {
+      const uint8_t k = ClassOf(data[p]);
+      if (k == kBlank) {
+        ++p;
+      } else if (k == kSlash && n - p >= 2 && data[p + 1] == '/') {
+        bool found = false;
+        p = SkipLine(data, n, p + 2, found);
+      } else {
+        break;
+      }
+    }
+    if (p >= n) {
+      m_reader.Seek(n, "blanks");
       kind = kEnd;
       return false;
     }
-    const size_t start = m_reader.Position();
-    const size_t n = Size();
-    const uint8_t c = At(start);
-    if (c == ';') {
-      bool found = false;
-      const size_t after = SkipLine(m_reader, start + 1, found);
-      m_reader.Seek(after, "comment");
-      if (!found) {
-        kind = kError;
-        return false;
+    const size_t start = p;
+    switch (ClassOf(data[p])) {
+      case kSemicolon: {
+        bool found = false;
+        p = SkipLine(data, n, p + 1, found);
+        if (!found) return Fail(kind, n);
+        continue;
       }
-      continue;
-    }
-    size_t length = 0;
-    if (IsTokenLetter(c) || IsLead(c)) {
-      bool error = false;
-      length = WordLength(start, error);
-      if (error || length > kMaxToken) return Fail(kind, start);
-      kind = kWord;
-    } else if (IsTokenDigit(c) || c == '-') {
-      bool dot = false;
-      size_t p = start + 1;
-      while (p < n) {
-        const uint8_t d = At(p);
-        if (d == '.' && !dot) {
-          dot = true;
-        } else if (!IsTokenDigit(d)) {
-          break;
+      case kLetter:
+      case kLeadByte:
+        while (p < n) {
+          const uint8_t k = ClassOf(data[p]);
+          if (k == kLeadByte) {
+            if (n - p < 2) return Fail(kind, start);  // the pair would reach past the end
+            p += 2;
+          } else if (k == kLetter || k == kDigit) {
+            ++p;
+          } else {
+            break;
+          }
         }
+        kind = kWord;
+        break;
+      case kDigit:
+      case kMinus: {
+        bool dot = false;
+        for (++p; p < n; ++p) {
+          const uint8_t c = data[p];
+          if (c == '.' && !dot) {
+            dot = true;
+          } else if (ClassOf(c) != kDigit) {
+            break;
+          }
+        }
+        kind = dot ? kReal : kInteger;
+        break;
+      }
+      case kQuote: {
         ++p;
-      }
-      length = p - start;
-      if (length > kMaxToken) return Fail(kind, start);
-      kind = dot ? kReal : kInteger;
-    } else if (c == '"') {
-      size_t p = start + 1;
-      while (p < n && At(p) != '"') {
-        if (IsLead(At(p))) {
-          if (n - p < 2) break;  // the pair would reach past the end: unterminated
-          p += 2;
-        } else {
-          ++p;
+        while (p < n && data[p] != '"') {
+          if (ClassOf(data[p]) == kLeadByte) {
+            if (n - p < 2) break;  // the pair would reach past the end: unterminated
+            p += 2;
+          } else {
+            ++p;
+          }
         }
+        if (p >= n || data[p] != '"') return Fail(kind, n);
+        const size_t inner = p - (start + 1);
+        if (inner > kMaxToken) return Fail(kind, start);
+        std::span<const uint8_t> bytes;
+        m_reader.Skip(start + 1 - m_reader.Position(), "quote");
+        m_reader.Take(inner, bytes, "string");
+        m_reader.Skip(1, "quote");
+        text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        kind = kString;
+        return true;
       }
-      if (p >= n || At(p) != '"') {
-        m_reader.Seek(n, "string");
-        kind = kError;
-        return false;
-      }
-      const size_t inner = p - (start + 1);
-      if (inner > kMaxToken) return Fail(kind, start);
-      std::span<const uint8_t> bytes;
-      m_reader.Skip(1, "quote");
-      m_reader.Take(inner, bytes, "string");
-      m_reader.Skip(1, "quote");
-      text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      kind = kString;
-      return true;
-    } else if (IsSymbol(c)) {
-      length = 1;
-      kind = kSymbol;
-    } else {
-      return Fail(kind, start);
+      case kSymbolByte:
+      case kSlash:
+        ++p;
+        kind = kSymbol;
+        break;
+      default:
+        return Fail(kind, start);
     }
+    if (p - start > kMaxToken) return Fail(kind, start);
     std::span<const uint8_t> bytes;
-    m_reader.Take(length, bytes, "token");
+    m_reader.Skip(start - m_reader.Position(), "blanks");
+    m_reader.Take(p - start, bytes, "token");
     text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
   }
@@ -209,28 +202,30 @@ static bool ScanInt(std::string_view token, int32_t& value)
 static bool ScanShortReal(std::string_view token, float& value)
 {
   static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  size_t i = token.empty() || token[0] != '-' ? 0 : 1;
-  const bool negative = i == 1;
-  uint64_t m = 0;
-  int decimals = -1;
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  uint64_t m = 0;  // wraps only past 19 digits, which are refused below
   int digits = 0;
-  for (; i < token.size(); ++i) {
-    if (token[i] == '.') {
-      decimals = 0;
-      continue;
+  for (; p < end && *p != '.'; ++p, ++digits) m = m * 10u + static_cast<uint64_t>(*p - '0');
+  if (p == end) return false;
+  ++p;  // the point
+  // m and its count of decimals after the last non-zero decimal digit.
+  uint64_t kept = m;
+  int keptDecimals = 0;
+  int decimals = 0;
+  for (; p < end; ++p) {
+    m = m * 10u + static_cast<uint64_t>(*p - '0');
+    ++decimals;
+    if (*p != '0') {
+      kept = m;
+      keptDecimals = decimals;
     }
-    if (++digits > 18) return false;
-    m = m * 10u + static_cast<uint64_t>(token[i] - '0');
-    if (decimals >= 0) ++decimals;
   }
-  if (digits == 0) return false;
-  if (decimals < 0) decimals = 0;
-  while (decimals > 0 && m % 10u == 0) {
-    m /= 10u;
-    --decimals;
-  }
-  if (m > (uint64_t{1} << 24) || decimals > 10) return false;
-  const float magnitude = static_cast<float>(m) / kPowers[decimals];
+  digits += decimals;
+  if (digits == 0 || digits > 18 || kept > (uint64_t{1} << 24) || keptDecimals > 10) return false;
+  const float magnitude = static_cast<float>(kept) / kPowers[keptDecimals];
   value = negative ? -magnitude : magnitude;
   return true;
 }

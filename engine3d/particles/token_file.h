@@ -29,6 +29,8 @@ public:
   // position stays on the offending byte (an unterminated string moves to the end), so
   // later reads fail the same way.
   bool GetToken(std::string& text, int& kind);
+  // The same with the text as a view of the caller's bytes.
+  bool GetTokenView(std::string_view& text, int& kind) { return Next(text, kind); }
   // Reads a token and keeps it consumed when its text equals `text` (whatever its kind);
   // otherwise puts the position back where the read began.
   bool MatchNext(std::string_view text);
@@ -42,13 +44,6 @@ public:
 private:
   // The next token as a view of the caller's bytes.
   bool Next(std::string_view& text, int& kind);
-  // Skips blanks and "//" comments; false at the end of the text.
-  bool SkipBlanks();
-  // Bytes from `from` (a position) that a run of word characters covers; sets `error` on
-  // a lead byte without its second byte.
-  size_t WordLength(size_t from, bool& error) const;
-  uint8_t At(size_t position) const { return m_reader.Bytes()[position]; }
-  size_t Size() const { return m_reader.Size(); }
   bool Fail(int& kind, size_t position);
 
   fileimage::CByteReader m_reader;

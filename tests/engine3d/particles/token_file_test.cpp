@@ -2,6 +2,9 @@
 // rewind of MatchNext, and the limits (a token that does not fit, a lead byte at the end).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,33 @@ TEST(TokenFileTest, NumberScans)
     EXPECT_EQ(b.GetFloat(f), row.floatOk) << row.text;
     if (row.floatOk) EXPECT_FLOAT_EQ(f, row.floatValue) << row.text;
     EXPECT_TRUE(b.MatchNext("next")) << row.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every real the writer can print ("%f") reads back as the full decimal scan reads it.
+TEST(TokenFileTest, RealsScanAsTheFullDecimalScan)
+{
+  std::vector<std::string> texts = {"0.1", "-0.0", "16777216.5", "16777217.0", "0.0000001", "123456789.123456", "1.",
+                                    "99999999999999999999.5", "0.333333", "-2.675000", "8388608.25", "0.00000000001"};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float v = static_cast<float>(static_cast<int32_t>(seed)) / static_cast<float>(1u << (seed % 31));
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(v));
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    float expected = 0.0f;
+    std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+    CTokenFile tokens(text.data(), text.size());
+    float value = 1.0f;
+    ASSERT_TRUE(tokens.GetFloat(value)) << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(expected)) << text;
   }
 }
 
