@@ -175,7 +175,9 @@ TEST(KeyListEditingTest, InsertKeyAtFrameTable)
     InsertKeyAtFrame(track, row.frame);
     EXPECT_EQ(Dump(track), row.after) << row.what;
     for (const auto& key : track) {
-      if (key.frame == row.frame && key.mark != 0) EXPECT_EQ(key.mark, -1) << row.what;
+      if (key.frame == row.frame && key.mark != 0) {
+        EXPECT_EQ(key.mark, -1) << row.what;
+      }
     }
   }
   // Held segment after the insertion: 2.0 up to 15, then 3.0 up to 20.

@@ -178,12 +178,16 @@ TEST(TokenFileTest, NumberScans)
     CTokenFile a(text.data(), text.size());
     int32_t i = 0;
     EXPECT_EQ(a.GetInt(i), row.intOk) << row.text;
-    if (row.intOk) EXPECT_EQ(i, row.intValue) << row.text;
+    if (row.intOk) {
+      EXPECT_EQ(i, row.intValue) << row.text;
+    }
     EXPECT_TRUE(a.MatchNext("next")) << row.text;  // consumed either way
     CTokenFile b(text.data(), text.size());
     float f = 0.0f;
     EXPECT_EQ(b.GetFloat(f), row.floatOk) << row.text;
-    if (row.floatOk) EXPECT_FLOAT_EQ(f, row.floatValue) << row.text;
+    if (row.floatOk) {
+      EXPECT_FLOAT_EQ(f, row.floatValue) << row.text;
+    }
     EXPECT_TRUE(b.MatchNext("next")) << row.text;
   }
 }
