@@ -66,9 +66,9 @@ protected:
     for (int i = 1; i <= 3; ++i) pictures.push_back({"f0" + std::to_string(i), WritePng(Filled(4, 4))});
     WriteArchive(pictures);
     ASSERT_TRUE(Init());
-    parts::sprites::SetSpriteServices(testsupport::parts::ProcessSpriteServices());
     parts::sprites::InstallPlainView();
     engine = std::make_unique<testsupport::parts::ScopedLibraryEngine>();
+    engine->sprites = testsupport::parts::ProcessSpriteServices();
     debugqueries::UnregisterAll();
     ASSERT_TRUE(parts::library::RegisterDebugQueries());
   }
@@ -78,7 +78,6 @@ protected:
     debugqueries::UnregisterAll();
     engine.reset();
     parts::core::SetPlainViewMaker(nullptr);
-    parts::sprites::SetSpriteServices({});
     CGFolder::TearDown();
   }
 
