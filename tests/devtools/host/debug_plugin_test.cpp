@@ -120,6 +120,19 @@ TEST_F(DebugPluginTest, FullLoadGivesEightToolsAndEveryQueryInTableOrder)
   EXPECT_EQ(host.GetPluginCaption(10), "");
 }
 
+// A built-in tool the program does not make keeps an empty row; the rest load.
+TEST_F(DebugPluginTest, ABuiltInWithoutAMakerKeepsAnEmptyRow)
+{
+  CDebugPlugin host(Ports("full", false));
+  EXPECT_TRUE(host.LoadPlugins(77));
+  EXPECT_TRUE(m_told.empty());
+  const std::vector<std::string> captions = host.GetPluginCaptions();
+  ASSERT_EQ(captions.size(), 8u);
+  EXPECT_EQ(captions[1], "");
+  EXPECT_EQ(captions[7], "caption ZdSound");
+  EXPECT_EQ(m_state->registered.size(), 93u);
+}
+
 TEST_F(DebugPluginTest, EachFailureIsToldOnceAndEndsLoading)
 {
   struct Case {
@@ -137,7 +150,6 @@ TEST_F(DebugPluginTest, EachFailureIsToldOnceAndEndsLoading)
       {"full", "ZdParts", "", "", 0, true, "【 ZdParts 】のCreatePlugin関数が失敗しました", 7, 0},
       {"full", "", "ZdSound", "", 0, true, "【 ZdSound 】の初期化に失敗しました", 8, 0},
       {"full", "", "", "ZdNewLogViewer", 0, true, "【 ZdNewLogViewer 】の初期化に失敗しました", 4, 0},
-      {"full", "", "", "", 0, false, "【 ZdVariable 】のCreatePlugin関数が失敗しました", 2, 0},
       {"full", "", "", "", 10, true, "VaRudava.dllに対する【Parts_GetSpriteX】関数登録に失敗しました", 8, 9},
   };
   for (const Case& c : cases) {
@@ -159,9 +171,6 @@ TEST_F(DebugPluginTest, EachFailureIsToldOnceAndEndsLoading)
         ASSERT_EQ(captions.size(), 7u);
         EXPECT_EQ(captions[5], "caption ZdLogViewer");
         EXPECT_EQ(captions[6], "");
-      }
-      if (!c.everyBuiltIn) {
-        EXPECT_EQ(captions[1], "");
       }
       EXPECT_EQ(m_state->registered.size(), c.registered);
       if (c.registered) {
