@@ -1,10 +1,16 @@
 #include "app/assembly/debug_tools.h"
 
+#include <memory>
+#include <string>
+
 #include "app/library/log_install_libraries.h"
 #include "contracts/folders/folder_interfaces.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/window/window_faces.h"
+#include "devtools/bridges/viewer_bridge.h"
 #include "devtools/host/debug_plugin.h"
+#include "devtools/host/zd_log.h"
+#include "parts/library/debug_queries.h"
 #include "services/debugqueries/debug_queries.h"
 #include "services/registry/interface_registry.h"
 #include "shell/components/engine_rows.h"
@@ -31,6 +37,65 @@ int System_GetViewHeight()
   return window ? window->GetBaseHeight() : 0;
 }
 
+// A viewer bridge as a tool of the host: its menu row, and the window messages and pump
+// turns the host hands the bridge rows. The log viewer's tool also owns the output log,
+// which it answers for the log's interface and writes the viewer's image from.
+class CBridgeTool final : public korv40::IHelvoDebugPlugin, public korv40::IBridgeMessages {
+public:
+  explicit CBridgeTool(korv40::CZdLog* log = nullptr) : m_log(log) {}
+  void Attach(std::unique_ptr<bridges::IViewerBridge> bridge) { m_bridge = std::move(bridge); }
+
+  int AddRef() override { return ++m_refs; }
+  int Release() override
+  {
+    if (--m_refs > 0) return m_refs;
+    delete this;
+    return 0;
+  }
+  bool Init() override { return m_bridge != nullptr; }
+  bool Show() override { return m_bridge->Show(); }
+  bool Close() override { return m_bridge->Close(); }
+  const char* GetMenuCaption() override { return m_bridge->GetMenuCaption(); }
+  void* GetInterface(const GUID* guid) override
+  {
+    return m_log && guid && *guid == IID_IOutputLog ? static_cast<IOutputLog*>(m_log) : nullptr;
+  }
+  void OnWindowMessage(uint32_t message, int64_t lParam) override { m_bridge->Forward(message, lParam); }
+  void Pump() override { m_bridge->Pump(); }
+
+private:
+  ~CBridgeTool()
+  {
+    if (m_log) m_log->Release();
+  }
+
+  int m_refs = 1;
+  korv40::CZdLog* m_log;
+  std::unique_ptr<bridges::IViewerBridge> m_bridge;
+};
+
+korv40::CDebugPlugin::SBuiltIn BridgeTool(std::unique_ptr<bridges::IViewerBridge> bridge, korv40::CZdLog* log = nullptr)
+{
+  auto* tool = new CBridgeTool(log);
+  tool->Attach(std::move(bridge));
+  return {tool, tool};
+}
+
+void InstallBridgeMakers(korv40::CDebugPlugin::SPorts& ports, const std::string& gameFolder)
+{
+  ports.builtIns["ZdNewParts"] = [gameFolder](uintptr_t) { return BridgeTool(bridges::MakePartsBridge(gameFolder)); };
+  ports.builtIns["ZdNewSound"] = [gameFolder](uintptr_t) { return BridgeTool(bridges::MakeSoundBridge(gameFolder)); };
+  ports.builtIns["ZdNewLogViewer"] = [gameFolder](uintptr_t) {
+    auto* log = new korv40::CZdLog;
+    auto writeLog = [log](int64_t, fileimage::CFileImageMaker& out) {
+      const std::vector<uint8_t> image = log->WriteImage();
+      out.WriteBytes(image.data(), static_cast<int>(image.size()));
+      return true;
+    };
+    return BridgeTool(bridges::MakeLogBridge(gameFolder, writeLog), log);
+  };
+}
+
 // The program's one host, made at the first load and kept to the end of the run.
 korv40::CDebugPlugin& Host()
 {
@@ -43,9 +108,9 @@ bool Load(uintptr_t window)
   korv40::CDebugPlugin& host = Host();
   auto* path = MainSystemFace<IKorv4xPath>(guids::IKorv4xPath);
   host.Ports().gameFolder = path && path->GetGameFolder() ? path->GetGameFolder() : "";
-  // The built-in tools (the source debugger, the variable viewer and the three viewer
-  // bridges) add their makers to host.Ports().builtIns here as they are built; a tool
-  // without one keeps an empty row.
+  // The source debugger and the variable viewer add their makers here as they are built; a
+  // tool without one keeps an empty row.
+  InstallBridgeMakers(host.Ports(), host.Ports().gameFolder);
   return host.LoadPlugins(window);
 }
 
@@ -57,6 +122,7 @@ void InstallDebugTools()
   Register("System_GetViewWidth", &System_GetViewWidth);
   Register("System_GetViewHeight", &System_GetViewHeight);
   Register("Log_GetSaveFolderName", &shelllibs::Log_GetSaveFolderName);
+  parts::library::RegisterDebugQueries();
 
   components::DebugPluginHooks hooks;
   hooks.load = &Load;
