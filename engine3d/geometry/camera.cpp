@@ -43,28 +43,26 @@ SMatrix CCamera::GetAxes() const
 void CProjection::Set(float n, int w, int h, float f, float v)
 {
   const double t = std::tan(double(v) * 0.5 * 3.14159265358979323846 / 180.0);
-  const float range = f - n;
+  const double range = double(f) - double(n);
   matrix = SMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   if (v > 0) {
     matrix.m[0][0] = t != 0 ? float(1.0 / t) : 0.0f;
     matrix.m[1][1] = t != 0 && h != 0 ? float(double(w) / (double(h) * t)) : 0.0f;
-    matrix.m[2][2] = range != 0 ? f / range : 0.0f;
+    matrix.m[2][2] = range != 0 ? float(double(f) / range) : 0.0f;
     matrix.m[2][3] = 1.0f;
-    matrix.m[3][2] = range != 0 ? -n * f / range : 0.0f;
-    matrix.m[3][3] = 0.0f;
+    matrix.m[3][2] = range != 0 ? float(-double(n) * double(f) / range) : 0.0f;
   } else {
     matrix.m[0][0] = -v;
-    matrix.m[1][1] = h != 0 ? -v * float(w) / float(h) : 0.0f;
-    matrix.m[2][2] = range != 0 ? 1.0f / range : 0.0f;
-    matrix.m[3][2] = range != 0 ? -n / range : 0.0f;
-    matrix.m[2][3] = 0.0f;
+    matrix.m[1][1] = h != 0 ? float(-double(v) * double(w) / double(h)) : 0.0f;
+    matrix.m[2][2] = range != 0 ? float(1.0 / range) : 0.0f;
+    matrix.m[3][2] = range != 0 ? float(-double(n) / range) : 0.0f;
     matrix.m[3][3] = 1.0f;
   }
   width = w;
   height = h;
   nearZ = n;
   farZ = f;
-  fov = v;
+  fieldOfView = v;
   nearHalfWidth = float(t * n);
   farHalfWidth = float(t * f);
   nearHalfHeight = w != 0 ? float(t * n * h / w) : 0.0f;
@@ -92,7 +90,7 @@ CViewPyramid::CViewPyramid(const CCamera& camera, const CProjection& projection)
 {
   const SMatrix axes = camera.GetAxes();
   const S3D& p = camera.position;
-  const float k = 1.0f / std::tan(projection.fov * 0.008726646f);
+  const float k = 1.0f / std::tan(projection.fieldOfView * 0.008726646f);
   const float s = std::sqrt(k * k + 1.0f);
   const float q = projection.height != 0 ? float(projection.width) / float(projection.height) * k : 0.0f;
   const float sq = std::sqrt(q * q + 1.0f);
@@ -111,6 +109,17 @@ bool CViewPyramid::ContainsPoint(const S3D& p) const
 {
   for (const SPlane& plane : planes)
     if (!(plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d >= 0)) return false;
+  return true;
+}
+
+bool SegmentPlaneIntersect(const SPlane& plane, const S3D& start, const S3D& end, S3D& out)
+{
+  const S3D delta{end.x - start.x, end.y - start.y, end.z - start.z};
+  const float g = plane.a * delta.x + plane.b * delta.y + plane.c * delta.z;
+  if (g == 0.0f) return false;
+  const float t = (-plane.d - (plane.a * start.x + plane.b * start.y + plane.c * start.z)) / g;
+  if (!(t >= 0.0f && t <= 1.0f)) return false;
+  out = S3D{start.x + delta.x * t, start.y + delta.y * t, start.z + delta.z * t};
   return true;
 }
 

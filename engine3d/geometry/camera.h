@@ -20,20 +20,23 @@ public:
   float pitch = 0.0f;  // degrees, about X
 };
 
-// The projection matrix and the values it was made from.
+// The projection matrix and the values it was made from; depth runs 0..1 after it. A fresh
+// projection is the default one: near 10, 800 x 600, far 70, 45 degrees.
 class CProjection {
 public:
+  CProjection() { Set(10.0f, 800, 600, 70.0f, 45.0f); }
+
   // Perspective for a field of view above 0 (horizontal, degrees), else orthographic with
-  // -fov as the horizontal scale. Zero depth range or height give zero terms, never a
-  // division by zero.
-  void Set(float nearZ, int width, int height, float farZ, float fov);
+  // -fieldOfView as the horizontal scale; the terms are worked out in double precision.
+  // Zero depth range or height give zero terms, never a division by zero.
+  void Set(float nearZ, int width, int height, float farZ, float fieldOfView);
 
   math3d::SMatrix matrix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   int width = 0;
   int height = 0;
   float nearZ = 0.0f;
   float farZ = 0.0f;
-  float fov = 0.0f;
+  float fieldOfView = 0.0f;
   float nearHalfWidth = 0.0f;
   float nearHalfHeight = 0.0f;
   float farHalfWidth = 0.0f;
@@ -54,5 +57,9 @@ public:
 
   SPlane planes[6];
 };
+
+// The point where the segment start -> end meets the plane; false when it is parallel to
+// the plane or the meeting lies outside the segment.
+bool SegmentPlaneIntersect(const SPlane& plane, const math3d::S3D& start, const math3d::S3D& end, math3d::S3D& out);
 
 }  // namespace engine3d::geometry

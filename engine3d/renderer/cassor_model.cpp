@@ -218,9 +218,7 @@ namespace {
 // View × projection of the model's camera and projection.
 void ViewProjection(const SSceneSettings& s, SMatrix& out)
 {
-  SMatrix view;
-  CameraViewMatrix(s.camera, view);
-  math3d::MatrixMultiply(out, view, s.projection.matrix);
+  math3d::MatrixMultiply(out, s.camera.GetViewMatrix(), s.projection.matrix);
 }
 
 // (x, y, z, 1) × M with the divide by w (none when w is 0).
@@ -253,7 +251,7 @@ bool CCassorModel::ScreenToRay(int32_t x, int32_t y, S3D& nearPoint, S3D& farPoi
 bool CCassorModel::WorldToScreen(const S3D& point, int32_t& x, int32_t& y) const
 {
   const SSceneSettings& s = m_settings;
-  if (!CViewPyramid(s.camera, s.projection).ContainsPoint(point)) return false;
+  if (!geometry::CViewPyramid(s.camera, s.projection).ContainsPoint(point)) return false;
   SMatrix viewProjection;
   ViewProjection(s, viewProjection);
   S3D clip;
@@ -274,9 +272,9 @@ bool CCassorModel::PickPlane(int32_t x, int32_t y, const S3D& planePoint, const 
   S3D nearPoint;
   S3D farPoint;
   if (!ScreenToRay(x, y, nearPoint, farPoint)) return false;
-  const SPlane plane{planeNormal.x, planeNormal.y, planeNormal.z,
+  const geometry::SPlane plane{planeNormal.x, planeNormal.y, planeNormal.z,
                      -(planePoint.x * planeNormal.x + planePoint.y * planeNormal.y + planePoint.z * planeNormal.z)};
-  return SegmentPlaneIntersect(plane, nearPoint, farPoint, out);
+  return geometry::SegmentPlaneIntersect(plane, nearPoint, farPoint, out);
 }
 
 bool CCassorModel::PickInstanceSurface(int32_t number, int32_t x, int32_t y, S3D& out) const
@@ -284,9 +282,7 @@ bool CCassorModel::PickInstanceSurface(int32_t number, int32_t x, int32_t y, S3D
   S3D nearPoint;
   S3D farPoint;
   if (!ScreenToRay(x, y, nearPoint, farPoint)) return false;
-  SMatrix view;
-  CameraViewMatrix(m_settings.camera, view);
-  return m_instances->CheckSurfaceSegment(number, nearPoint, farPoint, view, out);
+  return m_instances->CheckSurfaceSegment(number, nearPoint, farPoint, m_settings.camera.GetViewMatrix(), out);
 }
 
 bool CCassorModel::PickEmitterHandle(int32_t number, int32_t x, int32_t y, int32_t& object, int32_t& key,

@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine3d/renderer/projection.h"
+#include "engine3d/geometry/camera.h"
 #include "engine3d/renderer/scene_parts.h"
 
 namespace engine3d::renderer {
 
 // Every value member of the model, in the order of its state record.
 struct SSceneSettings {
-  SCameraPose camera;
+  geometry::CCamera camera;
   bool depthOfField = false;
   std::array<float, 3> depthOfFieldValues{0, 0, 0};
   int32_t shadowMode = 0;
@@ -36,7 +36,7 @@ struct SSceneSettings {
   int32_t fogMode = 0;
   // Render values 1 to 13 at indices 1 to 13 (index 0 unused: render value 0 stands above).
   std::array<float, 14> renderValues{0, 1, 10, 1, 1, 1, 1, 1, 0.02f, 0, 0, 0, 0, 0};
-  CProjection projection;
+  geometry::CProjection projection;
   std::array<int32_t, 4> viewport{0, 0, 800, 600};
   int32_t drawMode = 0;  // 0 none, 1 basic, 2 and 3 higher render levels
   // Key 0 edge outline, key 1 lighting, key 2 depth of field (above 0 = on).

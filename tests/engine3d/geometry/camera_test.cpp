@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "engine3d/geometry/camera.h"
@@ -85,6 +87,78 @@ TEST(Projection, PerspectiveMatchesGlmAndOrthographicScales)
   p.Set(5, 800, 0, 5, 60);  // no depth range, no height: zero terms
   EXPECT_FLOAT_EQ(p.matrix.m[2][2], 0.0f);
   EXPECT_FLOAT_EQ(p.matrix.m[1][1], 0.0f);
+}
+
+TEST(Projection, MatrixTermsFollowTheFieldOfView)
+{
+  struct SCase {
+    const char* name;
+    float nearZ;
+    int32_t width, height;
+    float farZ, fov;
+    float m00, m11, m22, m23, m32, m33;
+    float nearHalfWidth, nearHalfHeight, farHalfWidth;
+  };
+  const float nan = std::nanf("");  // not checked
+  const SCase cases[] = {
+      {"orthographic", 10, 800, 600, 70, -20, 20, 26.666666f, 1.0f / 60, 0, -10.0f / 60, 1, nan, nan, nan},
+      {"right angle", 1, 800, 600, 101, 90, 1, 1.3333333f, 1.01f, 1, -1.01f, 0, 1, 0.75f, 101},
+      {"default", 10, 800, 600, 70, 45, 2.4142137f, 3.2189515f, 70.0f / 60, 1, -700.0f / 60, 0, 4.1421356f, 3.1066017f,
+       28.994949f},
+      {"zero height", 10, 800, 0, 70, 45, 2.4142137f, 0, 70.0f / 60, 1, -700.0f / 60, 0, 4.1421356f, 0, nan},
+      {"zero height orthographic", 10, 800, 0, 70, -5, 5, 0, 1.0f / 60, 0, -10.0f / 60, 1, nan, nan, nan},
+      {"zero depth", 5, 800, 600, 5, 90, 1, 1.3333333f, 0, 1, 0, 0, nan, nan, nan},
+      {"zero width", 1, 0, 600, 101, 90, 1, 0, 1.01f, 1, -1.01f, 0, 1, 0, 101},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CProjection p;
+    p.Set(c.nearZ, c.width, c.height, c.farZ, c.fov);
+    const auto& m = p.matrix.m;
+    EXPECT_NEAR(m[0][0], c.m00, 1e-5f);
+    EXPECT_NEAR(m[1][1], c.m11, 1e-5f);
+    EXPECT_NEAR(m[2][2], c.m22, 1e-5f);
+    EXPECT_EQ(m[2][3], c.m23);
+    EXPECT_NEAR(m[3][2], c.m32, 1e-5f);
+    EXPECT_EQ(m[3][3], c.m33);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const bool named = (i == j) || (i == 2 && j == 3) || (i == 3 && j == 2);
+        if (!named) {
+          EXPECT_EQ(m[i][j], 0.0f) << i << j;
+        }
+        EXPECT_TRUE(std::isfinite(m[i][j])) << i << j;
+      }
+    }
+    if (!std::isnan(c.nearHalfWidth)) {
+      EXPECT_NEAR(p.nearHalfWidth, c.nearHalfWidth, 1e-4f);
+    }
+    if (!std::isnan(c.nearHalfHeight)) {
+      EXPECT_NEAR(p.nearHalfHeight, c.nearHalfHeight, 1e-4f);
+    }
+    if (!std::isnan(c.farHalfWidth)) {
+      EXPECT_NEAR(p.farHalfWidth, c.farHalfWidth, 1e-3f);
+    }
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(p.fieldOfView, c.fov);
+  }
+  // A fresh projection is the default one.
+  CProjection fresh;
+  EXPECT_EQ(fresh.nearZ, 10.0f);
+  EXPECT_EQ(fresh.farZ, 70.0f);
+  EXPECT_EQ(fresh.fieldOfView, 45.0f);
+}
+
+TEST(Projection, SegmentPlaneIntersect)
+{
+  const SPlane ground{0, 1, 0, 5};  // y = -5
+  S3D hit;
+  ASSERT_TRUE(SegmentPlaneIntersect(ground, {1, 0, 2}, {1, -10, 2}, hit));
+  EXPECT_FLOAT_EQ(hit.y, -5.0f);
+  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {0, -4, 0}, hit));  // stops short
+  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {0, 10, 0}, hit));  // away from it
+  EXPECT_FALSE(SegmentPlaneIntersect(ground, {0, 0, 0}, {10, 0, 3}, hit));  // parallel
 }
 
 TEST(ViewPyramid, AgreesWithGlmClipSpace)
