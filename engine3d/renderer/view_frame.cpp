@@ -199,18 +199,25 @@ bool CViewFrame::Draw(CCassorModel& model, CRenderer& renderer, CDrawInstanceLis
     return m_owner.Report3DError("シャドウマップのビルドに失敗しました");
   renderer.Config().renderLevel = m_renderLevel;
   renderer.Config().bumpMode = settings.renderOptions[1];
+  // What this view adds to the frame's parameters; the Z map is offered to the draws only
+  // once it has been drawn.
+  CRenderParam& param = renderer.Param();
+  param.shadowMapsActive = m_shadowMapsActive;
+  param.shadowFlag = 0;
+  param.edgePass = false;
+  param.zMap = nullptr;
 
   if (m_zMap.IsCreated()) {
     if (!m_zMap.BeginDraw()) return false;
     m_graph.ClearTarget(0);
-    renderer.Param().zMap = m_zMap.GetTexture();
-    renderer.Param().zMapWidth = m_zMap.GetWidth();
-    renderer.Param().zMapHeight = m_zMap.GetHeight();
     if (!list.DrawAll(3, &renderer, &m_graph)) {
       m_zMap.EndDraw();
       return m_owner.Report3DError("インスタンスビューのＺマップ描画に失敗しました");
     }
     if (!m_zMap.EndDraw()) return false;
+    param.zMap = m_zMap.GetTexture();
+    param.zMapWidth = m_zMap.GetWidth();
+    param.zMapHeight = m_zMap.GetHeight();
   }
   if (m_aoFrame && !m_passes.RenderAO(m_zMap.GetTexture())) return false;
   if (!RunPasses(model, renderer, list)) return false;

@@ -282,6 +282,10 @@ TEST(ViewFrameTest, PassSequenceForSwitchCombinations)
     CDrawInstanceList list;
     EXPECT_EQ(frame.Draw(f.model, f.renderer, list), c.expected.size() > 1) << c.name;
     EXPECT_EQ(f.log, c.expected) << c.name;
+    // The frame's parameters carry what the view made.
+    EXPECT_EQ(f.renderer.Param().shadowMapsActive, frame.IsShadowMapActive()) << c.name;
+    EXPECT_EQ(f.renderer.Param().zMap != nullptr, frame.GetZMap().IsCreated() && c.expected.size() > 1) << c.name;
+    EXPECT_FALSE(f.renderer.Param().edgePass) << c.name;
   }
 }
 
