@@ -54,6 +54,37 @@ private:
   int m_height = 0;
 };
 
+class CRecordingViewport final : public IViewport {
+public:
+  explicit CRecordingViewport(std::vector<std::string>& log) : m_log(log) {}
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    if (--m_count > 0) return m_count;
+    delete this;
+    return 0;
+  }
+  bool Apply() override
+  {
+    m_log.push_back("viewport apply");
+    return true;
+  }
+  bool Restore() override
+  {
+    m_log.push_back("viewport restore");
+    return true;
+  }
+  void Set(float x, float y, float width, float height, float, float) override
+  {
+    m_log.push_back("viewport " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) +
+                    " " + std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)));
+  }
+
+private:
+  std::vector<std::string>& m_log;
+  int m_count = 1;
+};
+
 class CRecordingGraphEngine final : public IGraphEngine {
 public:
   int AddRef() override { return ++references; }
@@ -74,7 +105,7 @@ public:
     return texturesMade ? new CRecordingTexture(log, texturesCreate) : nullptr;
   }
   IVertexBuffer* CreateVertexBuffer() override { return nullptr; }
-  IViewport* CreateViewport() override { return nullptr; }
+  IViewport* CreateViewport() override { return viewportsMade ? new CRecordingViewport(log) : nullptr; }
   void ClearTarget(uint32_t) override { log.push_back("clear"); }
   bool BeginFrame() override { return true; }
   bool SetBackBufferTarget() override { return true; }
@@ -84,7 +115,7 @@ public:
   int GetMultiSampleLevel() override { return multiSampleLevel; }
   bool CanUseFilterShaders() override { return filterShaders; }
   bool UsesHalfPixelOffset() override { return false; }
-  void ResetRenderState() override {}
+  void ResetRenderState() override { log.push_back("reset state"); }
   bool SetTransformedSpriteShader(float, float, float, float, float, float) override { return true; }
   void SetBlendMode(int index) override { log.push_back("blend " + std::to_string(index)); }
   void SetDepthEnable(bool on) override { log.push_back(on ? "depth on" : "depth off"); }
@@ -102,6 +133,7 @@ public:
   std::vector<std::string> log;
   int references = 1;
   bool texturesMade = true;
+  bool viewportsMade = false;
   bool texturesCreate = true;
   int multiSampleLevel = 0;
   bool filterShaders = true;
