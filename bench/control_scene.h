@@ -33,10 +33,11 @@ struct CControlScene {
     services.graph = GetGraph();
     services.scene = gl.scene;
     services.surfaces = &surfaces;
+    services.constructionMaker = &maker;
     spriteServices = services;
     host.spriteServices = &spriteServices;
     parts::sprites::InstallPlainView();
-    parts::construction::InstallConstructionSprites(&maker);
+    parts::construction::InstallConstructionSprites();
     parts::controls::InstallControlViews();
   }
 

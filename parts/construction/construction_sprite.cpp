@@ -10,15 +10,9 @@
 namespace parts::construction {
 namespace {
 
-CConstructionSurfaceMaker*& InstalledMaker()
-{
-  static CConstructionSurfaceMaker* maker = nullptr;
-  return maker;
-}
-
 sprites::CSprite* MakeConstructionSprite(const sprites::SSpriteContext& context)
 {
-  return new CConstructionSprite(context.Services(), InstalledMaker());
+  return new CConstructionSprite(context.Services(), context.Services().constructionMaker);
 }
 
 bool IsExistCG(const sprites::SSpriteServices& services, const std::string& name)
@@ -29,11 +23,7 @@ bool IsExistCG(const sprites::SSpriteServices& services, const std::string& name
 
 }  // namespace
 
-void InstallConstructionSprites(CConstructionSurfaceMaker* maker)
-{
-  InstalledMaker() = maker;
-  sprites::RegisterSpriteKind(kConstructionSpriteKind, MakeConstructionSprite);
-}
+void InstallConstructionSprites() { sprites::RegisterSpriteKind(kConstructionSpriteKind, MakeConstructionSprite); }
 
 int32_t CConstructionSprite::GetWidth() const
 {

@@ -89,8 +89,7 @@ private:
   bool m_updated = true;
 };
 
-// Makes kind 22 a construction sprite built by `maker` (the parts engine's, living as long
-// as the engine's parts); null goes back to sprites without a maker.
-void InstallConstructionSprites(CConstructionSurfaceMaker* maker);
+// Makes kind 22 a construction sprite, built by the maker of the services it is made with.
+void InstallConstructionSprites();
 
 }  // namespace parts::construction

@@ -50,7 +50,11 @@ CGUIEngine::CGUIEngine(SEngineServices services)
 {
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
-  construction::InstallConstructionSprites(&m_constructionMaker);
+  // The sprites made through the engine's own services build with its maker and play
+  // its flats; an outside host's services name them themselves.
+  m_services.sprites.constructionMaker = &m_constructionMaker;
+  m_services.sprites.flatEngine = m_flatEngine.get();
+  construction::InstallConstructionSprites();
   controls::InstallControlViews();
   controls::SControlServices controlServices;
   controlServices.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
@@ -72,18 +76,15 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     return flat && flat->SetFlat(name);
   };
   controls::SetControlServices(std::move(controlServices));
-  flat::InstallFlatSprites(m_flatEngine.get());
+  flat::InstallFlatSprites();
 }
 
 CGUIEngine::~CGUIEngine()
 {
   m_finalizer->engine = nullptr;
-  // Sprites made from now on have no maker; those of the scenes keep it until they go.
-  construction::InstallConstructionSprites(nullptr);
   controls::SetControlServices({});
   // The 3D layers that go from here on find no parts to detach their plug-ins from.
   m_pluginManager->SetEngine(nullptr);
-  flat::InstallFlatSprites(nullptr);
   m_sceneB.reset();
   m_motions.clear();
   // Then scene A, the plug-in manager, the construction maker, the sound manager (sets 2

@@ -91,6 +91,7 @@ public:
   core::CGUIScene& GetSceneB() { return *m_sceneB; }
   core::IPartsHost& GetHost() const { return *m_host; }
   flat::IFlatEngine& GetFlatEngine() { return *m_flatEngine; }
+  construction::CConstructionSurfaceMaker& GetConstructionMaker() { return m_constructionMaker; }
   core::CActivityEngine& GetActivityEngine() { return m_activityEngine; }
   sprites::CSoundManager& GetSoundManager() { return m_soundManager; }
   // With a reference added for the caller; null for another identifier.

@@ -11,15 +11,9 @@ public:
   void Play(sprites::ISound& sound) override { sound.Play(); }
 };
 
-IFlatEngine*& InstalledEngine()
-{
-  static IFlatEngine* engine = nullptr;
-  return engine;
-}
-
 sprites::CSprite* MakeFlatSprite(const sprites::SSpriteContext& context)
 {
-  return new CFlatSprite(context.Services(), InstalledEngine(), &EngineSoundPlayer());
+  return new CFlatSprite(context.Services(), context.Services().flatEngine, &EngineSoundPlayer());
 }
 
 }  // namespace
@@ -30,11 +24,7 @@ IFlatSoundPlayer& EngineSoundPlayer()
   return player;
 }
 
-void InstallFlatSprites(IFlatEngine* engine)
-{
-  InstalledEngine() = engine;
-  sprites::RegisterSpriteKind(kFlatSpriteKind, MakeFlatSprite);
-}
+void InstallFlatSprites() { sprites::RegisterSpriteKind(kFlatSpriteKind, MakeFlatSprite); }
 
 CFlatSprite::CFlatSprite(const sprites::SSpriteServices& services, IFlatEngine* engine, IFlatSoundPlayer* sounds)
     : m_proxy(services),

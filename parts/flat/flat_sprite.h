@@ -71,8 +71,8 @@ private:
 // The player of the flat sprites of kind 24: each sound plays in the sound engine's flat set.
 IFlatSoundPlayer& EngineSoundPlayer();
 
-// Makes kind 24 a flat sprite of the engine, playing its sounds through the sound engine
-// (null: sprites without an engine).
-void InstallFlatSprites(IFlatEngine* engine);
+// Makes kind 24 a flat sprite of the flat engine of the services it is made with, playing
+// its sounds through the sound engine.
+void InstallFlatSprites();
 
 }  // namespace parts::flat

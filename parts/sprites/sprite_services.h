@@ -17,6 +17,12 @@ class CCGManager;
 namespace spriteengine {
 class CSceneRenderer;
 }
+namespace parts::construction {
+class CConstructionSurfaceMaker;
+}
+namespace parts::flat {
+class IFlatEngine;
+}
 
 namespace parts::sprites {
 
@@ -40,6 +46,11 @@ struct SSpriteServices {
   // The list the sprite surfaces made while these services are in place join (borrowed;
   // null: none), so that the owner can let go of their drawables before the renderer goes.
   CSpriteSurfaceList* surfaces = nullptr;
+  // What the construction sprites (kind 22) build their pictures with and what the flat
+  // sprites play their parts with: the parts engine's own (borrowed; null: none, then
+  // those sprites build and play nothing).
+  construction::CConstructionSurfaceMaker* constructionMaker = nullptr;
+  flat::IFlatEngine* flatEngine = nullptr;
 
   // The scene to draw into now: `scene`, else what `sceneSource` answers; null: none.
   spriteengine::CSceneRenderer* Scene() const

@@ -28,6 +28,9 @@ public:
       return input;
     };
     m_engine = std::make_unique<::parts::engine::CGUIEngine>(std::move(services));
+    // The outside host's sprites build with the engine's maker and play its flats.
+    sprites.constructionMaker = &m_engine->GetConstructionMaker();
+    sprites.flatEngine = &m_engine->GetFlatEngine();
   }
   ~ScopedPartsEngine() = default;
   ScopedPartsEngine(const ScopedPartsEngine&) = delete;
@@ -40,7 +43,7 @@ public:
 
   FakePartsHost host;
   ::parts::sprites::SSpriteServices sprites;  // answered by the host
-  ScriptedTextEntry textEntry;  // the text the controls are typed into
+  ScriptedTextEntry textEntry;                // the text the controls are typed into
   ::parts::core::SInputFrame input;
   std::function<void()> duringUpdate;
 

@@ -14,11 +14,6 @@ using namespace parts::construction;
 
 class ConstructionSprites : public ConstructionTest {
 protected:
-  void TearDown() override
-  {
-    InstallConstructionSprites(nullptr);
-    ConstructionTest::TearDown();
-  }
   common::CRef<CConstructionSprite> New()
   {
     return common::CRef<CConstructionSprite>::Adopt(new CConstructionSprite(m_services, m_maker.get()));
@@ -257,7 +252,8 @@ TEST_F(ConstructionSprites, StepArraysCarryWholeSteps)
 
 TEST_F(ConstructionSprites, KindTwentyTwoIsAConstructionSprite)
 {
-  InstallConstructionSprites(m_maker.get());
+  InstallConstructionSprites();
+  m_services.constructionMaker = m_maker.get();
   auto holder = common::CRef<parts::sprites::CLLParts>::Adopt(new parts::sprites::CLLParts(1, &m_services));
   ASSERT_TRUE(holder->SetSpriteType(kConstructionSpriteKind, 1));
   auto* sprite = dynamic_cast<CConstructionSprite*>(holder->GetSprite(1));

@@ -70,6 +70,7 @@ protected:
                   {Sjis("btn／ダウン"), WritePng(sprites_test::SolidPicture(32, 16, 70, 80, 90, 255))}});
     ASSERT_TRUE(Init());
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
+    services.constructionMaker = m_maker.get();
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
@@ -78,7 +79,7 @@ protected:
     auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
     auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
     ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), GetGraph()));
-    parts::construction::InstallConstructionSprites(m_maker.get());
+    parts::construction::InstallConstructionSprites();
     parts::controls::InstallControlViews();
     parts::sprites::SetGlyphSource(&m_glyphs);
   }
@@ -87,7 +88,6 @@ protected:
     parts::sprites::SetGlyphSource(nullptr);
     parts::controls::SetControlServices({});
     parts::controls::RemoveControlViews();
-    parts::construction::InstallConstructionSprites(nullptr);
     m_maker.reset();
     DestroyTextSurfaceManager();
     m_scene.ClearQueue();

@@ -52,11 +52,12 @@ protected:
     services.graph = GetGraph();
     services.scene = m_scene;
     services.surfaces = &m_surfaces;
+    m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
+    services.constructionMaker = m_maker.get();
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
-    m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
-    parts::construction::InstallConstructionSprites(m_maker.get());
+    parts::construction::InstallConstructionSprites();
     parts::controls::InstallControlViews();
   }
   void TearDown() override
@@ -66,7 +67,6 @@ protected:
     m_scene->ClearQueue();
     m_surfaces.ReleaseAllDrawables();
     parts::controls::RemoveControlViews();
-    parts::construction::InstallConstructionSprites(nullptr);
     m_maker.reset();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};

@@ -19,9 +19,14 @@ struct FakeFlatEngine final : parts::flat::IFlatEngine {
   bool initResult = true;
   bool Init(IMainSystem*) override { return initResult; }
   void Close() override {}
-  parts::flat::CFlatData* GetFlatData(std::string_view) override { return nullptr; }
+  parts::flat::CFlatData* GetFlatData(std::string_view name) override
+  {
+    asked.emplace_back(name);
+    return nullptr;
+  }
   bool Exists(std::string_view) override { return false; }
   void PurgeCache() override {}
+  std::vector<std::string> asked;  // the names looked up, in order
 };
 
 // Answers only the callback list (unless told not to).
@@ -69,6 +74,9 @@ protected:
     // The engine before goes first: an engine's end lets go of what it installed.
     partsEngine.reset();
     partsEngine = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
+    // The outside host's sprites build with the engine's maker and play its flats.
+    m_services.constructionMaker = &partsEngine->GetConstructionMaker();
+    m_services.flatEngine = &partsEngine->GetFlatEngine();
   }
   parts::engine::CGUIEngine& Engine() { return *partsEngine; }
   std::unique_ptr<parts::engine::CGUIEngine> partsEngine;

@@ -24,6 +24,8 @@ protected:
     services.startActivities = [](parts::core::CActivityEngine&) { return true; };
     partsEngine.reset();
     partsEngine = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
+    m_services.constructionMaker = &partsEngine->GetConstructionMaker();
+    m_services.flatEngine = &partsEngine->GetFlatEngine();
     return Engine().Init(&main);
   }
 

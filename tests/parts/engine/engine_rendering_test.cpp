@@ -78,6 +78,8 @@ protected:
     engine.host = &m_host;
     engine.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
     m_engine = std::make_unique<parts::engine::CGUIEngine>(std::move(engine));
+    m_services.constructionMaker = &m_engine->GetConstructionMaker();
+    m_services.flatEngine = &m_engine->GetFlatEngine();
   }
   void TearDown() override
   {

@@ -192,7 +192,7 @@ TEST_F(EngineTest, TheDrawingPluginManagerAnswersItsOwnIdentifierOnly)
   EXPECT_EQ(manager->Release(), 1) << "the engine keeps its own reference";
 }
 
-TEST_F(EngineTest, ConstructionPartsBuildThroughTheEnginesMakerWhileItLives)
+TEST_F(EngineTest, ConstructionPartsBuildThroughTheMakerOfTheirServices)
 {
   auto build = [this] {
     auto* sprite = static_cast<parts::construction::CConstructionSprite*>(
@@ -202,8 +202,8 @@ TEST_F(EngineTest, ConstructionPartsBuildThroughTheEnginesMakerWhileItLives)
     return built;
   };
   EXPECT_TRUE(build());
-  partsEngine.reset();
-  EXPECT_FALSE(build()) << "no maker once the engine is gone";
+  m_services.constructionMaker = nullptr;
+  EXPECT_FALSE(build()) << "services without a maker build nothing";
 }
 
 }  // namespace

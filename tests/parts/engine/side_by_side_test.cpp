@@ -6,8 +6,10 @@
 #include "contracts/mainsystem/guids.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "graphics/cgmanager/cg_manager.h"
+#include "parts/construction/construction_sprite.h"
 #include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
+#include "parts/flat/flat_sprite.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/fakes/engine_main_system.h"
@@ -48,6 +50,8 @@ protected:
     services.startActivities = [](parts::core::CActivityEngine&) { return true; };
     services.readInput = [this] { return otherInput; };
     other = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
+    otherSprites.constructionMaker = &other->GetConstructionMaker();
+    otherSprites.flatEngine = &other->GetFlatEngine();
   }
   void TearDown() override
   {
@@ -197,6 +201,51 @@ TEST_F(SideBySide, EachEnginesSpritesLoadThroughItsOwnCGManager)
         << row.name;
     const std::vector<std::string>& elsewhere = row.reports == &otherReports ? m_sprite_reports : otherReports;
     EXPECT_TRUE(elsewhere.empty()) << row.name;
+  }
+  ownA.reset();
+  ownB.reset();
+}
+
+TEST_F(SideBySide, EachEnginesConstructionAndFlatSpritesUseItsOwnMakerAndFlatEngine)
+{
+  testsupport::parts::ScriptedTextEntry entryA, entryB;
+  std::unique_ptr<parts::engine::CGUIEngine> ownA = EngineWithOwnHost(m_services, entryA);
+  std::unique_ptr<parts::engine::CGUIEngine> ownB = EngineWithOwnHost(otherSprites, entryB);
+  const struct Row {
+    const char* name;
+    parts::engine::CGUIEngine* engine;
+  } rows[] = {{"outside host, first", partsEngine.get()},
+              {"outside host, second", other.get()},
+              {"own host, first", ownA.get()},
+              {"own host, second", ownB.get()}};
+  const auto flats = [](const Row& row) {
+    return &static_cast<engine_test::FakeFlatEngine&>(row.engine->GetFlatEngine()).asked;
+  };
+  const std::vector<std::string> none;
+  for (const Row& row : rows) {
+    std::vector<size_t> cached;
+    for (const Row& r : rows) {
+      cached.push_back(r.engine->GetConstructionMaker().CacheCount());
+      flats(r)->clear();
+    }
+    parts::core::CGUIComponent& part = *row.engine->GetSceneA().GetOrCreateComponent(4);
+    auto* view = dynamic_cast<parts::sprites::CGUIPartsView*>(part.GetView());
+    ASSERT_NE(view, nullptr) << row.name;
+    ASSERT_TRUE(view->SetSpriteType(parts::construction::kConstructionSpriteKind, 1)) << row.name;
+    auto* built = dynamic_cast<parts::construction::CConstructionSprite*>(view->GetHolder().GetSprite(1));
+    ASSERT_NE(built, nullptr) << row.name;
+    EXPECT_TRUE(built->AddCreateSurface(6, 2) && built->AddFill(6, 2, 1, 2, 3) && built->Build()) << row.name;
+    ASSERT_TRUE(view->SetSpriteType(parts::flat::kFlatSpriteKind, 2)) << row.name;
+    auto* flat = dynamic_cast<parts::flat::CFlatSprite*>(view->GetHolder().GetSprite(2));
+    ASSERT_NE(flat, nullptr) << row.name;
+    EXPECT_FALSE(flat->SetFlat("walk")) << row.name;
+    // Only the engine the part is of built the picture and looked the flat up.
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      const bool mine = rows[i].engine == row.engine;
+      EXPECT_EQ(rows[i].engine->GetConstructionMaker().CacheCount(), cached[i] + (mine ? 1 : 0))
+          << row.name << " / " << rows[i].name;
+      EXPECT_EQ(*flats(rows[i]), mine ? std::vector<std::string>{"walk"} : none) << row.name << " / " << rows[i].name;
+    }
   }
   ownA.reset();
   ownB.reset();

@@ -105,10 +105,11 @@ protected:
     m_flats.bytes = TwoFrameFlat();
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
+    services.flatEngine = &m_flats;
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
-    parts::flat::InstallFlatSprites(&m_flats);
+    parts::flat::InstallFlatSprites();
     m_table = std::make_unique<parts::core::CGUIComponentList>(m_host);
   }
   void TearDown() override
@@ -117,7 +118,6 @@ protected:
     m_surfaces.ReleaseAllDrawables();
     SceneTest::TearDown();
     m_table.reset();
-    parts::flat::InstallFlatSprites(nullptr);
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
     m_decoder.Reset();

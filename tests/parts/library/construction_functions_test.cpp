@@ -261,6 +261,7 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
   ASSERT_TRUE(CreateSurfaceFactory());
   ASSERT_TRUE(CreateGraph());
   engine.sprites = testsupport::parts::ProcessSpriteServices();
+  engine.sprites.constructionMaker = &engine.Engine().GetConstructionMaker();
   const int32_t empty = p.Call(645, {Int(8), Int(3)});  // nothing to build: true
   const int32_t noPart = p.Call(645, {Int(-8), Int(3)});
   // Step "create a surface" of 4 x 3 (its destination width and height).

@@ -73,11 +73,11 @@ protected:
     m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
     flats.decoder = m_decoder.Get();
     flats.files["anim"] = AnimFlat();
-    parts::flat::InstallFlatSprites(&flats);
+    parts::flat::InstallFlatSprites();
+    engine.sprites.flatEngine = &flats;
   }
   ~FlatFunctions() override
   {
-    parts::flat::InstallFlatSprites(nullptr);
     parts::core::SetPlainViewMaker(nullptr);
     m_decoder.Reset();
     ReleaseDecodeCG();
