@@ -3,9 +3,11 @@
 // class shape, three instances in the resource manager. The cache holds one reference per
 // entry. An object whose count falls to 1 (only the cache holds it) marks its key unused;
 // the next purge, once per frame step, drops it unless somebody took it again meanwhile.
+// Each purge uses the marks up and starts a new round of them: an object marks its key
+// once a round, however often it is taken and let go within a frame.
 //
 // Locks: the cache's own section guards the map and the unused set; an object's count is
-// read under the object's own section, always inside the cache's (cache, then object).
+// read under the object's own lock, always inside the cache's (cache, then object).
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +55,7 @@ public:
     thread::CCriticalLock lock(m_section);
     std::unordered_set<std::string> marked;
     marked.swap(m_unused);
+    NextRound();
     for (const std::string& key : marked) {
       auto it = m_map.find(key);
       if (it == m_map.end() || it->second->RefCount() != 1) continue;

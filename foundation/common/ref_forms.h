@@ -1,6 +1,9 @@
 #pragma once
 // The seven forms of the reference-count pair. An implementation derives from one of
 // these over its interface, e.g. `class CThing : public common::CPlainRefCount<IThing>`.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "foundation/common/interface.h"
@@ -131,19 +134,28 @@ private:
 };
 
 // The owner of keyed objects it drops once it is their only holder (see CLockedCachedRefCount).
+// Its marks are used up in rounds: the owner calls NextRound as it takes the marks, so
+// that an object that has marked its key in the current round need not mark it again.
 class IKeyedPurgeList {
 public:
   virtual void MarkUnused(const std::string& key) = 0;
+  uint64_t Round() const { return m_round.load(); }
 
 protected:
   ~IKeyedPurgeList() = default;
+  void NextRound() { m_round.fetch_add(1); }
+
+private:
+  std::atomic<uint64_t> m_round{0};
 };
 
-// Starts at 1; every change under the object's own critical section; the release that
-// reaches 0 destroys the object (after leaving the section) and answers 0. The release
-// that leaves one holder tells the object's purge list its key after leaving the section,
-// so that the list's lock is never taken inside the object's. List and key are copied
-// while the section is held: another holder may destroy the object as soon as it is left.
+// Starts at 1; every change under the object's own lock; the release that reaches 0
+// destroys the object (after leaving the lock) and answers 0. The release that leaves one
+// holder tells the object's purge list its key after leaving the lock, so that the list's
+// lock is never taken inside the object's; it does not tell it again while the list's
+// round of marks is the one it marked in (the key is still marked). List and key are
+// copied while the lock is held: another holder may destroy the object as soon as it is
+// left. The lock is a light one: it guards a few instructions and is never re-entered.
 template <class Base>
 class CLockedCachedRefCount : public Base {
 public:
@@ -152,7 +164,7 @@ public:
 
   int AddRef() override
   {
-    thread::CCriticalLock lock(m_section);
+    std::lock_guard lock(m_section);
     return ++m_refs;
   }
   int Release() override
@@ -161,11 +173,15 @@ public:
     std::string key;
     int count;
     {
-      thread::CCriticalLock lock(m_section);
+      std::lock_guard lock(m_section);
       count = --m_refs;
       if (count == 1 && m_list) {
-        list = m_list;
-        key = m_key;
+        const uint64_t round = m_list->Round();
+        if (round != m_markedRound) {
+          m_markedRound = round;
+          list = m_list;
+          key = m_key;
+        }
       }
     }
     if (count <= 0) {
@@ -177,31 +193,35 @@ public:
   }
   int RefCount()
   {
-    thread::CCriticalLock lock(m_section);
+    std::lock_guard lock(m_section);
     return m_refs;
   }
   // Set once by the cache that holds the object; null clears it (the cache let go).
   void SetPurgeList(IKeyedPurgeList* list, std::string key)
   {
-    thread::CCriticalLock lock(m_section);
+    std::lock_guard lock(m_section);
     m_list = list;
     m_key = std::move(key);
+    m_markedRound = kNoRound;
   }
   void ClearPurgeList()
   {
-    thread::CCriticalLock lock(m_section);
+    std::lock_guard lock(m_section);
     m_list = nullptr;
   }
   bool HasPurgeList()
   {
-    thread::CCriticalLock lock(m_section);
+    std::lock_guard lock(m_section);
     return m_list != nullptr;
   }
 
 private:
-  thread::CCriticalSection m_section;
+  static constexpr uint64_t kNoRound = ~uint64_t(0);
+
+  thread::CLightSection m_section;
   int m_refs = 1;
   IKeyedPurgeList* m_list = nullptr;
+  uint64_t m_markedRound = kNoRound;
   std::string m_key;
 };
 

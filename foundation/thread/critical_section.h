@@ -1,7 +1,9 @@
 #pragma once
 // Re-entrant critical section, its scope guard, a counter guarded by its own section
-// and a value guarded by its own section.
+// and a value guarded by its own section; a small lock for very short sections.
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace thread {
 
@@ -51,6 +53,30 @@ public:
 private:
   bool m_held = false;
   CCriticalSection* m_section;
+};
+
+// A lock for sections of a few instructions that is cheap to take when nobody else holds
+// it: one atomic exchange, no call into the system. Not re-entrant; a waiter spins a
+// little, then yields its time slice. Lockable, so std::lock_guard scopes it.
+class CLightSection {
+public:
+  CLightSection() = default;
+  CLightSection(const CLightSection&) = delete;
+  CLightSection& operator=(const CLightSection&) = delete;
+
+  void lock()
+  {
+    while (m_held.exchange(true, std::memory_order_acquire)) {
+      for (int spin = 0; m_held.load(std::memory_order_relaxed); ++spin) {
+        if (spin >= 64) std::this_thread::yield();
+      }
+    }
+  }
+  bool try_lock() { return !m_held.exchange(true, std::memory_order_acquire); }
+  void unlock() { m_held.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> m_held{false};
 };
 
 // The count of objects with the locked reference-count form: starts at 1; each change

@@ -97,6 +97,47 @@ TEST_F(ResourceTest, CachesShareMarkAtOneAndPurgeAtTheFrameEnd)
   EXPECT_EQ(m_loaders.polyLoads, 2);
 }
 
+// An object marks its key once per round of marks; each purge starts a new round, so a
+// release to one holder after a purge marks the key again, and the purge after that drops
+// it. Marks of a key that is no longer cached (a built model's) come back as well.
+TEST_F(ResourceTest, MarksComeBackAfterEachPurge)
+{
+  WriteArchive({{"m\\m.pol", TextBytes("model")}});
+  CResourceManager& resources = Open(false);
+  auto& cache = resources.PolyCache();
+  CModelData* model = resources.GetPolyData("m", 0);
+  ASSERT_TRUE(model);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    model->Release();  // marks
+    EXPECT_TRUE(cache.IsMarked("m"));
+    EXPECT_EQ(resources.GetPolyData("m", 0), model);
+    model->Release();  // marked already in this round
+    EXPECT_TRUE(cache.IsMarked("m"));
+    EXPECT_EQ(resources.GetPolyData("m", 0), model);
+    resources.PurgeCaches();  // held: stays, the mark is used up
+    EXPECT_FALSE(cache.IsMarked("m"));
+    EXPECT_EQ(cache.GetCount(), 1u);
+  }
+  model->Release();
+  EXPECT_TRUE(cache.IsMarked("m"));
+  const int live = g_liveModels;
+  resources.PurgeCaches();
+  EXPECT_EQ(cache.GetCount(), 0u);
+  EXPECT_EQ(g_liveModels, live - 1);
+
+  CModelData* built = resources.BuildPolyData({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, false);
+  ASSERT_TRUE(built);
+  for (int round = 0; round < 2; ++round) {
+    built->AddRef();
+    built->Release();
+    EXPECT_TRUE(cache.IsMarked(""));
+    resources.PurgeCaches();
+    EXPECT_FALSE(cache.IsMarked(""));
+  }
+  built->Release();
+}
+
 TEST_F(ResourceTest, ClearingLeavesHeldObjectsAliveWithoutBackPointers)
 {
   WriteArchive({{"m\\m.pol", TextBytes("model")}, {"t.png", Png(4, 4, 1, 2, 3, 255)}});

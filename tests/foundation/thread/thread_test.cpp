@@ -98,6 +98,30 @@ TEST(CriticalObject, GuardsItsValueAcrossThreads)
   EXPECT_EQ(counter.GetCount(), 8001);
 }
 
+// The light lock excludes: a plain (non-atomic) total added to by several threads under
+// it comes out exact, and a try while it is held fails.
+TEST(LightSection, ExcludesAcrossThreads)
+{
+  thread::CLightSection section;
+  long total = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        std::lock_guard lock(section);
+        total += 1;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(total, 80000);
+  section.lock();
+  EXPECT_FALSE(section.try_lock());
+  section.unlock();
+  EXPECT_TRUE(section.try_lock());
+  section.unlock();
+}
+
 TEST(Event, AutoResetAndFirstListedWins)
 {
   thread::CEvent a, b;
