@@ -42,7 +42,7 @@ std::string Describe(const CShaderParam& p)
   value(p.debug, "dbg");
   flag(p.vertexOperation, "vop");
   flag(p.envMapping, "env");
-  flag(p.specular, "spec");
+  flag(p.specular, "specular");
   flag(p.skyDome, "sky");
   flag(p.zOffset, "zoff");
   flag(p.grayscale, "gray");
@@ -118,7 +118,7 @@ TEST(ShaderPermutationTest, BuildAppliesEveryPrecedenceRule)
          d.specularStrength = 2;
          r.specularSwitch = 1;
        },
-       true, false, "L30 light tex spec"},
+       true, false, "L30 light tex specular"},
       {"specular without the switch",
        [t](CDrawParam& d, CRenderParam&, CRenderConfig&) {
          d.texture = t;
@@ -173,7 +173,7 @@ TEST(ShaderPermutationTest, BuildAppliesEveryPrecedenceRule)
       {"debug 2 keeps only lighting", everything(2), true, false, "L20 light dbg=2"},
       {"debug 3 (the soft fog edge took the bump mode before it went)", everything(3), true, false,
        "L20 light tex dbg=3"},
-      {"everything at debug 0", everything(0), true, false, "L30 fog lmap light sfe tex env spec"},
+      {"everything at debug 0", everything(0), true, false, "L30 fog lmap light sfe tex env specular"},
       {"lighting off: fog, specular and bump off",
        [t](CDrawParam& d, CRenderParam& r, CRenderConfig& c) {
          d.lighting = false;

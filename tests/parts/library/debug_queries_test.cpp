@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contracts/graphics/surface.h"
+#include "devtools/host/debug_plugin.h"
 #include "parts/core/tree/controller_stack.h"
 #include "parts/core/tree/plain_view_maker.h"
 #include "parts/library/debug_queries.h"
@@ -92,88 +93,13 @@ protected:
   std::unique_ptr<testsupport::parts::ScopedLibraryEngine> engine;
 };
 
+// The parts' queries are the debug plug-in host's rows 3 to 81, in the same order.
 TEST_F(DebugQueries, NamesAreRegisteredInTheViewersOrder)
 {
-  const std::vector<std::string> expected = {"Parts_UpdatePartsNumberList",
-                                             "Parts_GetNumofParts",
-                                             "Parts_GetPartsNumber",
-                                             "Parts_GetNumofSprite",
-                                             "Parts_GetSpriteNumber",
-                                             "Parts_GetSpriteSurface",
-                                             "Parts_GetSpriteX",
-                                             "Parts_GetSpriteY",
-                                             "Parts_GetSpriteZ",
-                                             "Parts_GetSpriteWidth",
-                                             "Parts_GetSpriteHeight",
-                                             "Parts_GetSpriteAlpha",
-                                             "Parts_GetSpriteFilterType",
-                                             "Parts_IsSpriteShow",
-                                             "Parts_ExistsSpriteAMap",
-                                             "Parts_IsExist",
-                                             "Parts_GetControllerID",
-                                             "Parts_GetControllerLength",
-                                             "Parts_GetComponentType",
-                                             "Parts_GetComponentPosX",
-                                             "Parts_GetComponentPosY",
-                                             "Parts_GetComponentPosZ",
-                                             "Parts_GetComponentOriginPosMode",
-                                             "Parts_GetPartsWidth",
-                                             "Parts_GetPartsHeight",
-                                             "Parts_IsComponentShow",
-                                             "Parts_IsComponentMessageWindowShowLink",
-                                             "Parts_GetComponentAlpha",
-                                             "Parts_GetComponentAddColorR",
-                                             "Parts_GetComponentAddColorG",
-                                             "Parts_GetComponentAddColorB",
-                                             "Parts_GetComponentMulColorR",
-                                             "Parts_GetComponentMulColorG",
-                                             "Parts_GetComponentMulColorB",
-                                             "Parts_GetComponentDrawFilter",
-                                             "Parts_GetComponentMagX",
-                                             "Parts_GetComponentMagY",
-                                             "Parts_GetComponentRotateX",
-                                             "Parts_GetComponentRotateY",
-                                             "Parts_GetComponentRotateZ",
-                                             "Parts_GetComponentAlphaClipper",
-                                             "Parts_GetOnCursorShowLinkPartsNumber",
-                                             "Parts_GetComponentSpeedupRateByMessageSkip",
-                                             "Parts_NumofChild",
-                                             "Parts_GetChild",
-                                             "Parts_GetPartsPassCursor",
-                                             "Parts_GetPartsClickable",
-                                             "Parts_GetSoundName",
-                                             "Parts_IsPartsPixelDecide",
-                                             "Parts_GetPartsCGName",
-                                             "Parts_GetPartsCGDeform",
-                                             "Parts_NumofLoopCGCGList",
-                                             "Parts_GetLoopCGCGName",
-                                             "Parts_GetLoopCGTimeParCG",
-                                             "Parts_GetPartsDecoratedText",
-                                             "Parts_GetPartsDecoratedTextFont",
-                                             "Parts_GetPartsFont",
-                                             "Parts_GetTextCharSpace",
-                                             "Parts_GetTextLineSpace",
-                                             "Parts_GetHGaugeCG",
-                                             "Parts_GetHGaugeNumerator",
-                                             "Parts_GetHGaugeDenominator",
-                                             "Parts_GetVGaugeCG",
-                                             "Parts_GetVGaugeNumerator",
-                                             "Parts_GetVGaugeDenominator",
-                                             "Parts_GetNumeralCGName",
-                                             "Parts_GetNumeralCGNumberWidth",
-                                             "Parts_GetNumeralNumber",
-                                             "Parts_IsNumeralShowComma",
-                                             "Parts_GetNumeralSpace",
-                                             "Parts_GetNumeralCGType",
-                                             "Parts_GetPartsCGDetectionCGName",
-                                             "Parts_GetPartsFlatName",
-                                             "Parts_IsPartsFlatEnd",
-                                             "Parts_IsPartsFlatStop",
-                                             "Parts_GetPartsFlatCurrentFrameNumber",
-                                             "Parts_GetPartsFlatEndFrame",
-                                             "Parts_GetPartsConstructionProcessCount",
-                                             "Parts_GetPartsConstructionProcess"};
+  const std::vector<std::string> expected(korv40::kDebugQueryNames.begin() + 3, korv40::kDebugQueryNames.begin() + 82);
   ASSERT_EQ(expected.size(), 79u);
+  EXPECT_EQ(expected.front(), "Parts_UpdatePartsNumberList");
+  EXPECT_EQ(expected.back(), "Parts_GetPartsConstructionProcess");
   EXPECT_EQ(debugqueries::RegisteredNames(), expected);
   EXPECT_EQ(parts::library::DebugQueryNames().size(), 79u);
 }
