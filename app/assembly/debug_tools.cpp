@@ -10,6 +10,7 @@
 #include "devtools/bridges/viewer_bridge.h"
 #include "devtools/host/debug_plugin.h"
 #include "devtools/host/zd_log.h"
+#include "foundation/common/ref_forms.h"
 #include "parts/library/debug_queries.h"
 #include "services/debugqueries/debug_queries.h"
 #include "services/registry/interface_registry.h"
@@ -40,18 +41,11 @@ int System_GetViewHeight()
 // A viewer bridge as a tool of the host: its menu row, and the window messages and pump
 // turns the host hands the bridge rows. The log viewer's tool also owns the output log,
 // which it answers for the log's interface and writes the viewer's image from.
-class CBridgeTool final : public korv40::IHelvoDebugPlugin, public korv40::IBridgeMessages {
+class CBridgeTool final : public common::CPlainRefCount<korv40::IHelvoDebugPlugin>, public korv40::IBridgeMessages {
 public:
   explicit CBridgeTool(korv40::CZdLog* log = nullptr) : m_log(log) {}
   void Attach(std::unique_ptr<bridges::IViewerBridge> bridge) { m_bridge = std::move(bridge); }
 
-  int AddRef() override { return ++m_refs; }
-  int Release() override
-  {
-    if (--m_refs > 0) return m_refs;
-    delete this;
-    return 0;
-  }
   bool Init() override { return m_bridge != nullptr; }
   bool Show() override { return m_bridge->Show(); }
   bool Close() override { return m_bridge->Close(); }
@@ -69,7 +63,6 @@ private:
     if (m_log) m_log->Release();
   }
 
-  int m_refs = 1;
   korv40::CZdLog* m_log;
   std::unique_ptr<bridges::IViewerBridge> m_bridge;
 };

@@ -43,13 +43,6 @@ CZdLog::~CZdLog()
   }
 }
 
-int CZdLog::Release()
-{
-  const int refs = --m_refs;
-  if (refs == 0) delete this;
-  return refs;
-}
-
 int CZdLog::Create(const char* name)
 {
   m_logs.push_back(SLog{name ? name : "", "", ""});

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/common/ref_forms.h"
 #include "foundation/report/report.h"
 
 namespace korv40 {
 
-class CZdLog final : public IOutputLog {
+class CZdLog final : public common::CPlainRefCount<IOutputLog> {
 public:
   // The log folder (the per-user folder followed directly by "LOG", code page 932) or ""
   // while it cannot be known yet. Defaults to the registered "Log_GetSaveFolderName" query.
@@ -19,8 +20,6 @@ public:
   CZdLog();
   explicit CZdLog(FolderSource folder);
 
-  int AddRef() override { return ++m_refs; }
-  int Release() override;
   // Appends {name, no save file, no text}; the new log's index.
   int Create(const char* name) override;
   // Stores the text with CR LF line ends: "\n" becomes "\r\n", then "\r\r" becomes "\r".
@@ -52,7 +51,6 @@ private:
   ~CZdLog();
   bool Has(int index) const { return index >= 0 && index < static_cast<int>(m_logs.size()); }
 
-  int m_refs = 1;
   std::vector<SLog> m_logs;
   int m_defaultLog = 0;
   FolderSource m_folderSource;

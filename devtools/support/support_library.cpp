@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devtools/host/helvo_debug_plugin.h"
+#include "foundation/common/ref_forms.h"
 #include "devtools/support/tool_rows.h"
 #include "devtools/support/tool_window.h"
 
@@ -41,16 +42,9 @@ const SToolKind kTools[] = {
     {"ZdSound", "Sound", &SoundToolRows},
 };
 
-class CTool final : public korv40::IHelvoDebugPlugin {
+class CTool final : public common::CPlainRefCount<korv40::IHelvoDebugPlugin> {
 public:
   explicit CTool(const SToolKind& kind) : m_kind(kind), m_window([this] { return m_kind.rows(&FindRegistered); }) {}
-  int AddRef() override { return ++m_refs; }
-  int Release() override
-  {
-    const int refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-  }
   bool Init() override { return true; }
   // Without a desktop there is no window to open; the tool still counts as shown.
   bool Show() override
@@ -68,7 +62,6 @@ public:
 
 private:
   ~CTool() = default;
-  int m_refs = 1;
   const SToolKind& m_kind;
   CToolWindow m_window;
 };
