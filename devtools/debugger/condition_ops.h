@@ -1,0 +1,30 @@
+#pragma once
+// The operators of the condition language over evaluated operands. They read the
+// operands' type codes, not their validity: every impossible combination, an integer
+// division or remainder by 0 and the most negative int divided by -1 give the invalid
+// result. Int arithmetic wraps around at 32 bits; float arithmetic is single precision.
+#include "devtools/debugger/token_result.h"
+
+namespace zdanalysis {
+
+enum class EBinaryOp {
+  Add, Subtract, Multiply, Divide, Modulus, LeftShift, RightShift,
+  Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual,
+  BitAnd, BitXor, BitOr, LogicalAnd, LogicalOr,
+};
+
+enum class EUnaryOp { Plus, Negate, LogicalNot, Complement };
+
+CTokenResult ApplyBinary(EBinaryOp op, const CTokenResult& left, const CTokenResult& right);
+CTokenResult ApplyUnary(EUnaryOp op, const CTokenResult& operand);
+// Casts to 10 int, 11 float, 12 string or 47 bool.
+CTokenResult ApplyCast(int targetCode, const CTokenResult& operand);
+// "===" (same = true) and "!==" once both sides are known; the left side must already be
+// of a reference type (the caller evaluates the right side only then).
+CTokenResult CompareReferences(bool same, const CTokenResult& left, const CTokenResult& right);
+// A copy of the member named `name` of a struct (or reference to one).
+CTokenResult MemberOf(const CTokenResult& left, const std::string& name);
+// A copy of element `index` of an array (or reference to one).
+CTokenResult ElementOf(const CTokenResult& left, const CTokenResult& index);
+
+}  // namespace zdanalysis

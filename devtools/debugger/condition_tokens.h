@@ -1,0 +1,49 @@
+#pragma once
+// The nodes of a parsed condition. Each newly read token is merged into the tree by
+// Append on the root; priorities decide the shape (a lower number binds tighter, equal
+// priorities group to the left). An empty operand slot evaluates as invalid.
+#include <memory>
+#include <string>
+
+#include "devtools/debugger/condition_ops.h"
+#include "devtools/debugger/debug_vm.h"
+#include "devtools/debugger/token_result.h"
+
+namespace zdanalysis {
+
+class IToken;
+using TokenPtr = std::unique_ptr<IToken>;
+
+class IToken {
+public:
+  virtual ~IToken() = default;
+  // Merges `token` into the tree whose root is `self` (this node); the new root, or null
+  // when the two cannot be merged (both are destroyed then).
+  virtual TokenPtr Append(TokenPtr self, TokenPtr token) = 0;
+  virtual int Priority() const = 0;
+  // A null context reads no variable (a name then gives an invalid result keeping it).
+  virtual void Evaluate(CTokenResult& out, const CDebugVM* context) const = 0;
+  // Prefix operators and casts keep the parser expecting an operand; a subscript keeps it
+  // expecting an operator.
+  virtual bool IsPrefix() const { return false; }
+  virtual bool IsSubscript() const { return false; }
+};
+
+TokenPtr MakeIntLiteral(int32_t value);
+TokenPtr MakeFloatLiteral(float value);
+TokenPtr MakeStringLiteral(std::string value);
+TokenPtr MakeBoolLiteral(bool value);
+TokenPtr MakeNullLiteral();
+TokenPtr MakeVariable(std::string name);
+TokenPtr MakeParenthesis(TokenPtr inner);
+TokenPtr MakeUnary(EUnaryOp op);
+// 10 int, 11 float, 12 string, 47 bool.
+TokenPtr MakeCast(int targetCode);
+TokenPtr MakeBinary(EBinaryOp op);
+// "===" (same) or "!==".
+TokenPtr MakeRefCompare(bool same);
+TokenPtr MakeDot();
+TokenPtr MakeSubscript(TokenPtr index);
+TokenPtr MakeConditional(TokenPtr thenTree);
+
+}  // namespace zdanalysis

@@ -1,0 +1,44 @@
+#pragma once
+// Reading the paused program's variables into condition values: a name is found as a
+// local of the innermost frame that has it, then as a member of that frame's object,
+// then (after every frame) as a global. Structs and arrays are read with their members
+// and elements down to four levels below the variable; every slot and string read stays
+// inside its page's memory. Reading never changes the machine.
+#include <string>
+
+#include "devtools/debugger/debug_vm.h"
+#include "devtools/debugger/token_result.h"
+
+class IDebugFileVarSource;
+
+namespace zdanalysis {
+
+// Structs and arrays are read at most this many levels below the variable.
+inline constexpr int kMaxReadDepth = 4;
+
+// A variable reference of a source text, as the debug-information file describes it.
+struct SVarSourceRecord {
+  int kind = -1;  // 0 global, 1 local, 2 constant, 3 member
+  int startColumn = 0, line = 0, endColumn = 0;
+  int typeCode = -1;
+  std::string name;
+  int index = -1;  // global index or variable index
+  int function = -1;
+  int dims = 0;
+  std::string structName;
+  int intValue = 0;
+  float floatValue = 0.0f;
+  std::string text;
+};
+
+// The record's fields by their letters in the file: A kind, B..D start column, line and
+// end column, E the global or variable index, F the function, G the dimension value, the
+// type name the struct name, I, J and K the constant's int, float and text.
+SVarSourceRecord ToVarSourceRecord(IDebugFileVarSource& source);
+
+// The variable of that name, or an invalid result; the name is kept in either case.
+CTokenResult ResolveVariable(const std::string& name, const CDebugVM* context);
+// The variable a source reference names (constants from the record itself).
+CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context);
+
+}  // namespace zdanalysis
