@@ -71,10 +71,11 @@ bool WaitFor(int s, short events, int timeoutMs)
   return poll(&p, 1, timeoutMs) == 1 && (p.revents & events);
 }
 
-bool SendRecord(int s, int block, int timeoutMs)
+bool SendRecord(int s, int block, unsigned messageId, int64_t parameter, int timeoutMs)
 {
   uint8_t record[12] = {};
-  for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(kIdeOutputMessage >> (8 * i));
+  for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(messageId >> (8 * i));
+  for (int i = 0; i < 8; ++i) record[4 + i] = static_cast<uint8_t>(static_cast<uint64_t>(parameter) >> (8 * i));
   iovec io{record, sizeof record};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
   msghdr message{};
@@ -108,6 +109,12 @@ bool ReadAnswer(int s, int timeoutMs)
 
 bool SendToIde(const std::string& socketPath, const void* bytes, size_t size, int timeoutMs)
 {
+  return SendToIde(socketPath, kIdeOutputMessage, 0, bytes, size, timeoutMs);
+}
+
+bool SendToIde(const std::string& socketPath, unsigned message, int64_t parameter, const void* bytes, size_t size,
+               int timeoutMs)
+{
   std::lock_guard<std::mutex> hold(g_lock);
   if (g_socket >= 0 && g_path != socketPath) CloseLocked();
   if (g_socket < 0) {
@@ -117,7 +124,7 @@ bool SendToIde(const std::string& socketPath, const void* bytes, size_t size, in
   }
   const int block = MakeBlock(bytes, size);
   if (block < 0) return false;
-  const bool sent = SendRecord(g_socket, block, timeoutMs) && ReadAnswer(g_socket, timeoutMs);
+  const bool sent = SendRecord(g_socket, block, message, parameter, timeoutMs) && ReadAnswer(g_socket, timeoutMs);
   close(block);
   // A message half taken or an answer not read leaves the stream out of step.
   if (!sent) CloseLocked();

@@ -112,6 +112,20 @@ TEST(IdeLink, EachTextTravelsAsAPrivateBlockBehindItsLength)
   platform::system::CloseIdeLink();
 }
 
+TEST(IdeLink, ARequestCarriesItsOwnMessageAndParameter)
+{
+  const std::string path = SocketPath("m");
+  FakeEnvironment ide(path);
+  ide.Serve(1, true);
+  EXPECT_TRUE(platform::system::SendToIde(path, 0x401, 0x123456789LL, "f", 2));
+  ide.Join();
+  ASSERT_EQ(ide.texts.size(), 1u);
+  EXPECT_EQ(ide.texts[0].message, 0x401u);
+  EXPECT_EQ(ide.texts[0].parameter, 0x123456789LL);
+  EXPECT_EQ(ide.texts[0].block, (std::vector<uint8_t>{2, 0, 0, 0, 'f', 0}));
+  platform::system::CloseIdeLink();
+}
+
 TEST(IdeLink, NoListenerOrNoAnswerDropsTheTextWithoutWaitingLonger)
 {
   EXPECT_FALSE(platform::system::SendToIde(SocketPath("none"), "x", 2, 50));
