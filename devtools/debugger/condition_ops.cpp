@@ -196,14 +196,30 @@ CTokenResult MemberOf(const CTokenResult& l, const std::string& name)
   return CTokenResult::Invalid();
 }
 
+namespace {
+
+bool IsIndex(const CTokenResult& index)
+{
+  const int c = index.type.code;
+  return c == code::kInt || c == code::kVarInt || c == code::kRefInt;
+}
+
+}  // namespace
+
 CTokenResult ElementOf(const CTokenResult& l, const CTokenResult& index)
 {
-  if (!IsArrayCode(l.type.code)) return CTokenResult::Invalid();
-  const int c = index.type.code;
-  if (c != code::kInt && c != code::kVarInt && c != code::kRefInt) return CTokenResult::Invalid();
+  if (!IsArrayCode(l.type.code) || !IsIndex(index)) return CTokenResult::Invalid();
   const int32_t i = index.GetInt();
   if (i < 0 || size_t(i) >= l.children.size()) return CTokenResult::Invalid();
   return l.children[size_t(i)];
+}
+
+CTokenResult ElementOf(const CTokenResult& l, const CTokenResult& index, const std::function<CTokenResult(int32_t)>& read)
+{
+  if (!IsArrayCode(l.type.code) || !IsIndex(index)) return CTokenResult::Invalid();
+  const int32_t i = index.GetInt();
+  if (i < 0) return CTokenResult::Invalid();
+  return read(i);
 }
 
 }  // namespace zdanalysis

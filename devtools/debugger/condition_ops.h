@@ -3,6 +3,8 @@
 // operands' type codes, not their validity: every impossible combination, an integer
 // division or remainder by 0 and the most negative int divided by -1 give the invalid
 // result. Int arithmetic wraps around at 32 bits; float arithmetic is single precision.
+#include <functional>
+
 #include "devtools/debugger/token_result.h"
 
 namespace zdanalysis {
@@ -26,5 +28,9 @@ CTokenResult CompareReferences(bool same, const CTokenResult& left, const CToken
 CTokenResult MemberOf(const CTokenResult& left, const std::string& name);
 // A copy of element `index` of an array (or reference to one).
 CTokenResult ElementOf(const CTokenResult& left, const CTokenResult& index);
+// The same for an array whose elements are read on demand: `read` gives element i of the
+// array, invalid outside it.
+CTokenResult ElementOf(const CTokenResult& left, const CTokenResult& index,
+                       const std::function<CTokenResult(int32_t)>& read);
 
 }  // namespace zdanalysis

@@ -63,6 +63,7 @@ class CVariableToken final : public CLeafToken {
 public:
   explicit CVariableToken(std::string name) : m_name(std::move(name)) {}
   void Evaluate(CTokenResult& out, const CDebugVM* context) const override { out = ResolveVariable(m_name, context); }
+  const std::string* VariableName() const override { return &m_name; }
 
 private:
   std::string m_name;
@@ -284,9 +285,18 @@ public:
     out.Reset();
     if (!m_left || !m_index) return;
     CTokenResult l, i;
-    m_left->Evaluate(l, context);
+    // An array variable is not read whole for one element.
+    if (const std::string* name = m_left->VariableName()) {
+      l = ResolveVariableShallow(*name, context);
+    } else {
+      m_left->Evaluate(l, context);
+    }
     m_index->Evaluate(i, context);
-    out = ElementOf(l, i);
+    if (l.elementsPending) {
+      out = ElementOf(l, i, [&](int32_t e) { return ReadArrayElement(l, e, context); });
+    } else {
+      out = ElementOf(l, i);
+    }
   }
 
 private:

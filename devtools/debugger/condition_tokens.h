@@ -27,6 +27,8 @@ public:
   // expecting an operator.
   virtual bool IsPrefix() const { return false; }
   virtual bool IsSubscript() const { return false; }
+  // The name of a variable token; null for every other token.
+  virtual const std::string* VariableName() const { return nullptr; }
 };
 
 TokenPtr MakeIntLiteral(int32_t value);

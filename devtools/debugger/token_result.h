@@ -28,6 +28,9 @@ struct CTokenResult {
   std::string text;
   std::vector<CTokenResult> children;
   bool valid = false;
+  // An array read without its elements (ResolveVariableShallow): `children` is empty and
+  // ReadArrayElement reads one element on demand.
+  bool elementsPending = false;
 
   static CTokenResult Invalid() { return {}; }
   static CTokenResult Int(int32_t v);

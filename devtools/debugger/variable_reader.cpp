@@ -31,7 +31,10 @@ struct SPageSlots {
 
 class CReader {
 public:
-  explicit CReader(const CDebugVM& vm) : m_pages(*vm.pages), m_names(*vm.names) {}
+  // `shallow`: an array at the variable's own level is not expanded.
+  explicit CReader(const CDebugVM& vm, bool shallow = false) : m_pages(*vm.pages), m_names(*vm.names), m_shallow(shallow)
+  {
+  }
 
   SPageSlots Slots(int page)
   {
@@ -105,6 +108,12 @@ public:
         if (IsArrayCode(c)) {
           r.page = slot;
           r.type.dims = m_pages.GetRemainingDimensions(slot);
+          if (m_shallow && d == 0) {
+            r.children.clear();
+            r.valid = Slots(slot).Valid();
+            r.elementsPending = r.valid;
+            return r.valid;
+          }
           r.valid = ReadArray(r, slot, d);
           return r.valid;
         }
@@ -161,21 +170,24 @@ public:
     if (!slots.Valid()) return false;
     const int n = slots.size / 4;
     r.children.resize(size_t(n));
-    for (int e = 0; e < n; ++e) {
-      CTokenResult& child = r.children[size_t(e)];
-      child.type.code = ToValueType(r.type.code);
-      child.type.dims = r.type.dims - 1;
-      child.type.structName = r.type.structName;
-      const int32_t slot = slots.Int(e);
-      if (child.type.dims < 0) {
-        ReadLeaf(child, slot, page, e, d);
-      } else {
-        child.page = slot;
-        child.type.dims = m_pages.GetRemainingDimensions(slot);
-        child.valid = ReadArray(child, slot, d + 1);
-      }
-    }
+    for (int e = 0; e < n; ++e) ReadElement(r.type, slots, page, e, d, r.children[size_t(e)]);
     return true;
+  }
+
+  // Element e of an array of type `array` read at depth d.
+  void ReadElement(const STypeDesc& array, const SPageSlots& slots, int page, int e, int d, CTokenResult& child)
+  {
+    child.type.code = ToValueType(array.code);
+    child.type.dims = array.dims - 1;
+    child.type.structName = array.structName;
+    const int32_t slot = slots.Int(e);
+    if (child.type.dims < 0) {
+      ReadLeaf(child, slot, page, e, d);
+    } else {
+      child.page = slot;
+      child.type.dims = m_pages.GetRemainingDimensions(slot);
+      child.valid = ReadArray(child, slot, d + 1);
+    }
   }
 
   // An element of a one-dimensional array, as a value of the element type.
@@ -250,6 +262,7 @@ public:
 private:
   korv43vm::IVMDebugPage3& m_pages;
   korv43vm::IVMDebugWexFile& m_names;
+  bool m_shallow;
 };
 
 bool SameName(const char* a, const std::string& b) { return a && b == a; }
@@ -267,6 +280,10 @@ void KeepDeclaredType(CTokenResult& r, int type)
 
 bool Usable(const CDebugVM* context) { return context && context->pages && context->names; }
 
+}  // namespace
+
+namespace {
+CTokenResult Resolve(const std::string& name, const CDebugVM* context, bool shallow);
 }  // namespace
 
 SVarSourceRecord ToVarSourceRecord(IDebugFileVarSource& s)
@@ -288,12 +305,32 @@ SVarSourceRecord ToVarSourceRecord(IDebugFileVarSource& s)
   return r;
 }
 
-CTokenResult ResolveVariable(const std::string& name, const CDebugVM* context)
+CTokenResult ResolveVariable(const std::string& name, const CDebugVM* context) { return Resolve(name, context, false); }
+
+CTokenResult ResolveVariableShallow(const std::string& name, const CDebugVM* context)
+{
+  return Resolve(name, context, true);
+}
+
+CTokenResult ReadArrayElement(const CTokenResult& array, int32_t i, const CDebugVM* context)
+{
+  if (!array.elementsPending || !Usable(context)) return CTokenResult::Invalid();
+  CReader reader(*context);
+  const SPageSlots slots = reader.Slots(array.page);
+  if (!slots.Valid() || !slots.Has(i)) return CTokenResult::Invalid();
+  CTokenResult element;
+  reader.ReadElement(array.type, slots, array.page, i, 0, element);
+  return element;
+}
+
+namespace {
+
+CTokenResult Resolve(const std::string& name, const CDebugVM* context, bool shallow)
 {
   CTokenResult r;
   r.name = name;
   if (!Usable(context)) return r;
-  CReader reader(*context);
+  CReader reader(*context, shallow);
   auto& pages = reader.Pages();
   auto& names = reader.Names();
   auto attempt = [&](int type, int kind, auto&& read) {
@@ -330,6 +367,8 @@ CTokenResult ResolveVariable(const std::string& name, const CDebugVM* context)
   }
   return r;
 }
+
+}  // namespace
 
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context)
 {

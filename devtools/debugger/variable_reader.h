@@ -38,6 +38,11 @@ SVarSourceRecord ToVarSourceRecord(IDebugFileVarSource& source);
 
 // The variable of that name, or an invalid result; the name is kept in either case.
 CTokenResult ResolveVariable(const std::string& name, const CDebugVM* context);
+// The same, except that an array variable's elements are not read: the result has
+// elementsPending set, and ReadArrayElement gives element i exactly as the full read would.
+CTokenResult ResolveVariableShallow(const std::string& name, const CDebugVM* context);
+// Element i of an array from ResolveVariableShallow; invalid outside the array.
+CTokenResult ReadArrayElement(const CTokenResult& array, int32_t i, const CDebugVM* context);
 // The variable a source reference names (constants from the record itself).
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context);
 

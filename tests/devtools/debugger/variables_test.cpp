@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "devtools/debugger/condition_parser.h"
 #include "devtools/debugger/type_codes.h"
 #include "devtools/debugger/value_text.h"
 #include "devtools/debugger/variable_reader.h"
@@ -258,6 +259,43 @@ TEST_F(Variables, SourceRecordsReadVariablesAndConstants)
   EXPECT_FALSE(ReadVarSource(constant, &context).valid);
   local.index = 5;
   EXPECT_FALSE(ReadVarSource(local, &context).valid) << "a slot outside the frame page";
+}
+
+}  // namespace
+
+namespace {
+
+std::string Evaluated(const std::string& text, const CDebugVM& context)
+{
+  zdanalysis::TokenPtr root = zdanalysis::ParseCondition(text);
+  if (!root) return "<parse fails>";
+  CTokenResult r;
+  root->Evaluate(r, &context);
+  return std::to_string(r.type.code) + "/" + std::to_string(r.page) + "/" + std::to_string(r.index) + "/" +
+         ValueText(r, 4, 0);
+}
+
+TEST_F(Variables, ElementsReadOnDemandMatchTheFullRead)
+{
+  m.structNames = {"S", "P"};
+  m.structMembers = {{{"v", 10}, {"w", 10}}, {{"q", 10}, {"r", 18}, {"", 0}}};
+  const int row0 = m.AddArray({1, 2});
+  const int row1 = m.AddArray({3});
+  const int p0 = m.AddPage(4, {5, row0, 1}, 1);
+  m.globals = {{"ints", 14}, {"grid", 14}, {"objs", 17}, {"strs", 16}, {"none", 14}};
+  m.globalPage = m.AddPage(0, {m.AddArray({7, 8, 9}), m.AddArray({row0, row1, 4444}, 1), m.AddArray({p0, 4444}),
+                               m.AddArray({m.AddString("a"), 4444}), 4444});
+  m.frames = {m.AddFrame(0, {m.AddArray({10, 11}), 0})};
+  m.functionVars = {{{"n", 14}, {"v", 10}}};
+  for (const char* name : {"ints", "grid", "objs", "strs", "none", "n", "missing"}) {
+    for (int i = -1; i <= 3; ++i) {
+      const std::string index = "[" + std::to_string(i) + "]";
+      const std::string lazy = Evaluated(std::string(name) + index, context);
+      EXPECT_EQ(lazy, Evaluated(std::string("(") + name + ")" + index, context)) << name << index;
+    }
+  }
+  EXPECT_EQ(Evaluated("ints[2]", context).substr(0, 3), "10/");
+  EXPECT_EQ(Evaluated("grid[0][1] + objs[0].q", context), "2/-1/-1/7");
 }
 
 }  // namespace
