@@ -108,12 +108,18 @@ SHit CBreakPointList::FindHit(uint32_t address, const CDebugVM* context)
 {
   if (m_hashStale) {
     m_enabledAt.clear();
+    m_filter.fill(0);
     for (const auto& p : m_points) {
-      if (p->Enabled()) ++m_enabledAt[p->Address()];
+      if (!p->Enabled()) continue;
+      ++m_enabledAt[p->Address()];
+      const uint32_t bit = p->Address() % kFilterBits;
+      m_filter[bit / 64] |= uint64_t(1) << (bit % 64);
     }
     m_hashStale = false;
   }
   SHit result;
+  const uint32_t bit = address % kFilterBits;
+  if (!(m_filter[bit / 64] >> (bit % 64) & 1u)) return result;
   if (m_enabledAt.find(address) == m_enabledAt.end()) return result;
   for (const auto& p : m_points) {
     if (!p->Enabled() || p->Address() != address) continue;

@@ -3,6 +3,7 @@
 // flag and an optional condition (mode 1 stops while it is true, mode 2 when its value
 // text changes), the list that decides a hit for the trace callback, and the model of the
 // condition dialog.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,7 +81,8 @@ struct SHit {
 };
 
 // The breakpoints in insertion order, with a selection (-1 none). The addresses of the
-// enabled ones are kept in a hash, so a trace at an address without one costs one look-up.
+// enabled ones are kept in a bit filter and a hash, so a trace at an address without one
+// mostly costs one bit test.
 class CBreakPointList {
 public:
   explicit CBreakPointList(CBreakPoint::SourceNames names = {}) : m_names(std::move(names)) {}
@@ -115,6 +117,8 @@ private:
   std::vector<std::unique_ptr<CBreakPoint>> m_points;
   CBreakPoint::SourceNames m_names;
   int m_selected = -1;
+  static constexpr uint32_t kFilterBits = 4096;
+  std::array<uint64_t, kFilterBits / 64> m_filter{};
   std::unordered_map<uint32_t, int> m_enabledAt;
   bool m_hashStale = true;
 };
