@@ -8,6 +8,13 @@
 namespace zdanalysis {
 namespace {
 
+// Brackets inside brackets, and prefix operators in a row, beyond these counts fail the
+// parse: each level is a level of recursion while parsing and evaluating.
+constexpr int kMaxNesting = 64;
+constexpr int kMaxPrefixRun = 64;
+
+size_t ParseAt(TokenPtr& root, std::string_view text, char terminator, int nesting);
+
 bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool IsDelimiter(char c) { return IsBlank(c) || (c != 0 && std::strchr("%&()*+,-./;<=>[]^{|}~", c) != nullptr); }
@@ -123,10 +130,11 @@ SToken ReadString(std::string_view t)
   return {};
 }
 
-SToken ReadBracket(std::string_view t, char terminator, TokenPtr (*make)(TokenPtr))
+SToken ReadBracket(std::string_view t, char terminator, TokenPtr (*make)(TokenPtr), int nesting)
 {
+  if (nesting >= kMaxNesting) return {};
   TokenPtr inner;
-  const size_t n = ParseConditionExpression(inner, t.substr(1), terminator);
+  const size_t n = ParseAt(inner, t.substr(1), terminator, nesting + 1);
   if (n == 0 || !inner) return {};
   return {make(std::move(inner)), n + 2};
 }
@@ -146,7 +154,7 @@ SToken ReadName(std::string_view t)
   return {MakeVariable(std::string(name)), i};
 }
 
-SToken ReadOperand(std::string_view t)
+SToken ReadOperand(std::string_view t, int nesting)
 {
   switch (t[0]) {
     case '!': return {MakeUnary(EUnaryOp::LogicalNot), 1};
@@ -155,14 +163,14 @@ SToken ReadOperand(std::string_view t)
     case '~': return {MakeUnary(EUnaryOp::Complement), 1};
     case '"': return ReadString(t);
     case '\'': return ReadCharacter(t);
-    case '(': return ReadBracket(t, ')', MakeParenthesis);
+    case '(': return ReadBracket(t, ')', MakeParenthesis, nesting);
     default: break;
   }
   if (t[0] >= '0' && t[0] <= '9') return ReadNumber(t);
   return ReadName(t);
 }
 
-SToken ReadOperator(std::string_view t)
+SToken ReadOperator(std::string_view t, int nesting)
 {
   auto next = [&](size_t i) { return i < t.size() ? t[i] : '\0'; };
   switch (t[0]) {
@@ -195,19 +203,18 @@ SToken ReadOperator(std::string_view t)
       if (next(1) == '|') return {MakeBinary(EBinaryOp::LogicalOr), 2};
       return {MakeBinary(EBinaryOp::BitOr), 1};
     case '^': return {MakeBinary(EBinaryOp::BitXor), 1};
-    case '[': return ReadBracket(t, ']', MakeSubscript);
-    case '?': return ReadBracket(t, ':', MakeConditional);
+    case '[': return ReadBracket(t, ']', MakeSubscript, nesting);
+    case '?': return ReadBracket(t, ':', MakeConditional, nesting);
     default: return {};
   }
 }
 
-}  // namespace
-
-size_t ParseConditionExpression(TokenPtr& root, std::string_view text, char terminator)
+size_t ParseAt(TokenPtr& root, std::string_view text, char terminator, int nesting)
 {
   root.reset();
   TokenPtr tree;
   bool operand = true;
+  int prefixRun = 0;
   size_t p = 0;
   while (p < text.size()) {
     const char c = text[p];
@@ -216,9 +223,11 @@ size_t ParseConditionExpression(TokenPtr& root, std::string_view text, char term
       ++p;
       continue;
     }
-    SToken read = operand ? ReadOperand(text.substr(p)) : ReadOperator(text.substr(p));
+    SToken read = operand ? ReadOperand(text.substr(p), nesting) : ReadOperator(text.substr(p), nesting);
     if (!read.token) return 0;
     const bool prefix = read.token->IsPrefix(), subscript = read.token->IsSubscript();
+    prefixRun = prefix ? prefixRun + 1 : 0;
+    if (prefixRun > kMaxPrefixRun) return 0;
     if (!tree) {
       tree = std::move(read.token);
     } else {
@@ -231,6 +240,13 @@ size_t ParseConditionExpression(TokenPtr& root, std::string_view text, char term
   }
   root = std::move(tree);
   return p;
+}
+
+}  // namespace
+
+size_t ParseConditionExpression(TokenPtr& root, std::string_view text, char terminator)
+{
+  return ParseAt(root, text, terminator, 0);
 }
 
 TokenPtr ParseCondition(std::string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 // The parser of breakpoint conditions: bytes of code page 932 text up to a terminator
-// byte (or the end), merged token by token into one tree.
+// byte (or the end), merged token by token into one tree. Brackets nested more than 64
+// deep, or more than 64 prefix operators in a row, fail the parse.
 #include <string_view>
 
 #include "devtools/debugger/condition_tokens.h"

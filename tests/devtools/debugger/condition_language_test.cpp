@@ -218,6 +218,28 @@ TEST_F(ConditionLanguage, ParseReportsTheBytesItConsumed)
   }
 }
 
+TEST_F(ConditionLanguage, DeepNestingFailsInsteadOfExhaustingTheStack)
+{
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {std::string(64, '(') + "1" + std::string(64, ')'), "2:1"},
+      {std::string(65, '(') + "1", kFails},
+      {std::string(16000, '('), kFails},
+      {[] {
+         std::string t = "a";
+         for (int i = 0; i < 70; ++i) t += "[a";
+         return t;
+       }(),
+       kFails},
+      {std::string(64, '~') + "0", "2:0"},
+      {std::string(65, '-') + "1", kFails},
+      {std::string(16000, '!') + "1", kFails},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Outcome(c.text, &context), c.expected) << c.text.substr(0, 8);
+}
+
 TEST_F(ConditionLanguage, AnIntegerOverflowingFloatCastIsClampedNotUndefined)
 {
   EXPECT_EQ(Outcome("int (3000000.0 * 1000)", &context), "2:2147483647");

@@ -1,0 +1,1 @@
+brenvik_add_fuzzer(breakpoint_condition SOURCE ${CMAKE_CURRENT_LIST_DIR}/breakpoint_condition.cpp LINKS devtools_debugger)
