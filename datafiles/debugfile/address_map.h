@@ -22,6 +22,10 @@ public:
 
 private:
   std::vector<uint32_t> m_addresses;
+  // The lines with code and their addresses, in line order; when those addresses never
+  // fall, FindLine searches them by halves (the same answer as the walk in line order).
+  std::vector<uint32_t> m_codeLines, m_codeAddresses;
+  bool m_ordered = true;
   uint32_t m_lowest = kNoCode;
   uint32_t m_highest = 0;
 };

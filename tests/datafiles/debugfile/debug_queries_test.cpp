@@ -39,6 +39,22 @@ TEST(DebugQueries, FindSourceLineTakesTheLineWhoseCodeHoldsTheAddress)
   }
 }
 
+TEST(DebugQueries, LinesSharingAnAddressGiveItToTheLastOfThem)
+{
+  debugfile::CDebugFile file;
+  Load(file, {{100, 100, kNoCode, 120, 120, 130}});
+  struct Case {
+    uint32_t address;
+    int line;
+  } const cases[] = {{99, -1}, {100, 1}, {119, 1}, {120, 4}, {129, 4}, {130, -1}};
+  for (const Case& c : cases) {
+    int source = 7, line = 7;
+    file.FindSourceLine(source, line, c.address);
+    EXPECT_EQ(line, c.line) << c.address;
+    EXPECT_EQ(source, c.line < 0 ? -1 : 0) << c.address;
+  }
+}
+
 TEST(DebugQueries, TheLastLineWithCodeAloneMatchesNothing)
 {
   debugfile::CDebugFile file;
