@@ -297,7 +297,13 @@ TEST_F(DebuggerApp, ExportWritesEverySourceAndRefusesNamesOutsideTheFolder)
   EXPECT_TRUE(std::filesystem::exists(root / "out" / "main.txt"));
   EXPECT_FALSE(std::filesystem::exists(root / "out" / "empty.txt")) << "a source without text is skipped";
 
-  for (const char* bad : {"../escape.txt", "/tmp/absolute.txt", "sub/../../escape.txt"}) {
+  file.names[1] = "win\\style.txt";  // the debug file's own separator
+  informed.clear();
+  app->OnCommand(kCmdExportSources);
+  EXPECT_EQ(informed.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(root / "out" / "win" / "style.txt"));
+
+  for (const char* bad : {"../escape.txt", "/tmp/absolute.txt", "sub/../../escape.txt", "..\\escape.txt", "C:\\x.txt"}) {
     file.names[1] = bad;
     told.clear();
     app->OnCommand(kCmdExportSources);
