@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "devtools/debugger/app.h"
+#include "devtools/debugger/condition_parser.h"
+#include "devtools/debugger/value_text.h"
+#include "devtools/debugger/variable_reader.h"
+#include "foundation/common/sjis.h"
 #include "devtools/debugger/debugger_state.h"
 #include "fake_debugger_host.h"
 #include "testsupport/fakes/machine_runner.h"
@@ -215,6 +219,94 @@ TEST_F(SteppingARealProgram, ABreakPointStopsBeforeItsInstructionRuns)
   EXPECT_EQ(stops[1], int(line.start));
   EXPECT_EQ(valueAtStop, "0");
   EXPECT_EQ(finalR, 7);
+}
+
+}  // namespace
+
+namespace {
+
+const char kMethodProgram[] = R"(
+  global obj: S
+  global r: int
+  struct S
+    x: int
+  end
+  function S@Get int()
+    local k: int
+    PUSH_LOCAL_PAGE
+    PUSH k
+    PUSH 3
+    ASSIGN
+    POP
+    PUSH 7
+    RETURN
+  end
+  function main int()
+    PUSH_GLOBAL_PAGE
+    PUSH r
+    PUSH_GLOBAL_PAGE
+    PUSH obj
+    REF
+    CALLMETHOD S@Get
+    ASSIGN
+    POP
+    PUSH 0
+    RETURN
+  end
+)";
+
+// Evaluates the conditions once, at the method's RETURN (its last instruction).
+class CConditionProbe : public korv43vm::IVMTraceCallback {
+public:
+  CConditionProbe(const CDebugVM& vm, std::vector<std::string> conditions) : m_vm(vm), m_conditions(std::move(conditions))
+  {
+  }
+  void OnTrace(int) override
+  {
+    if (!values.empty() || m_vm.pages->GetCallDepth() != 3) return;
+    CTokenResult k = ResolveVariable("k", &m_vm);
+    if (!k.valid || k.intValue != 3) return;
+    for (const std::string& c : m_conditions) {
+      TokenPtr root = ParseCondition(c);
+      CTokenResult r;
+      if (root) root->Evaluate(r, &m_vm);
+      values.push_back(r.valid ? r.ToText() : "<invalid>");
+    }
+    described = DescribeVariable(ResolveVariable("obj", &m_vm));
+  }
+  std::vector<std::string> values;
+  std::string described;
+
+private:
+  const CDebugVM& m_vm;
+  std::vector<std::string> m_conditions;
+};
+
+TEST(DebuggerOnTheMachine, ConditionsReadLocalsMembersAndGlobalsOfTheRunningProgram)
+{
+  MachineRunner probe;
+  probe.SetProgram(kMethodProgram);
+  ASSERT_TRUE(probe.Init());
+  MachineRunner run;
+  run.SetProgram(kMethodProgram);
+  run.main.debugMode = true;
+  run.main.debugFunctionCount = int(probe.Machine().Program().functions->size());
+  run.main.pumpsBeforeQuit = 1;
+  ASSERT_TRUE(run.Init());
+  ASSERT_TRUE(run.Machine().Pages().SetSlot(run.Global(0), 0, 5));  // obj.x
+  CFakeDebugFile file;
+  CFakeHost host;
+  host.vm = &run.Machine();
+  host.file = &file;
+  CDebugVM vm;
+  ASSERT_TRUE(vm.Bind(&host));
+  CConditionProbe conditions(vm, {"k", "x", "obj.x", "r", "x == 5 && k == 3", "obj.x + k", "missing", "obj"});
+  vm.trace->SetTraceCallback(&conditions);
+  run.Machine().Run();
+  vm.trace->SetTraceCallback(nullptr);
+  EXPECT_EQ(conditions.values, (std::vector<std::string>{"3", "5", "5", "0", "true", "8", "<invalid>", ""}));
+  EXPECT_EQ(conditions.described, std::string(common::SJIS("ｸﾞﾛｰﾊﾞﾙ")) + " S obj = {\nint x : 5\n}");
+  EXPECT_EQ(run.Global(1), 7);
 }
 
 }  // namespace
