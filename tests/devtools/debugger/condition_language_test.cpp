@@ -32,13 +32,15 @@ class ConditionLanguage : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    m.structNames = {"S"};
-    m.structMembers = {{{"v", 10}}};
+    m.structNames = {"S", "T"};
+    m.structMembers = {{{"v", 10}}, {{"b", 17}}};
     const int array = m.AddArray({0, 1, 2, 3, 4, 3});
     const int str = m.AddString("str");
     const int obj = m.AddPage(4, {7}, 0);
-    m.globals = {{"a", 14}, {"x", 10}, {"s", 12}, {"f", 11}, {"r", 18}, {"", 0}, {"rnull", 18}, {"", 0}, {"sp", 13}};
-    m.globalPage = m.AddPage(0, {array, 5, str, CFakeMachine::Bits(2.5f), 0, 1, 999, 0, obj});
+    const int holder = m.AddPage(4, {m.AddArray({m.AddPage(4, {10}, 0), m.AddPage(4, {11}, 0), m.AddPage(4, {12}, 0)})}, 1);
+    m.globals = {{"a", 14}, {"x", 10},     {"s", 12}, {"f", 11}, {"r", 18},
+                 {"", 0},   {"rnull", 18}, {"", 0},   {"sp", 13}, {"t", 13}};
+    m.globalPage = m.AddPage(0, {array, 5, str, CFakeMachine::Bits(2.5f), 0, 1, 999, 0, obj, holder});
     // r refers to slot 1 of the global page (x).
     m.Page(m.globalPage).memory.bytes[16] = uint8_t(m.globalPage);
     context.Set(nullptr, nullptr, &m, &m);
@@ -162,6 +164,9 @@ TEST_F(ConditionLanguage, ExpressionsGiveTheirValues)
       {"a[1.0]", kInvalid},
       {"x[0]", kInvalid},
       {"sp.v", "10:7"},
+      {"-sp.v", "2:-7"},  // prefix operators bind looser than the dot
+      {"t.b[2].v", "10:12"},
+      {"t.b[2].v - t.b[0].v", "2:2"},
       {"sp.w", kInvalid},
       {"sp.(v)", "10:7"},  // the parenthesis passes the name through
       {"sp.1", kInvalid},
