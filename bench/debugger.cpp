@@ -36,7 +36,8 @@ loop:
   PUSH_LOCAL_PAGE
   PUSH i
   REF
-  PUSH )" + std::to_string(kIterations) + R"(
+  PUSH )" + std::to_string(kIterations) +
+                          R"(
   LT
   JUMPZ @done
   PUSH_GLOBAL_PAGE
@@ -93,7 +94,8 @@ int RunLoop(int breakPoints, bool withDebugger, double& seconds, bool emptyTrace
     }
   }
   CEmptyTrace empty;
-  auto* setter = static_cast<korv43vm::IVMSetTraceCallback*>(run.Machine().GetInterface(&korv43vm::iid::kSetTraceCallback));
+  auto* setter =
+      static_cast<korv43vm::IVMSetTraceCallback*>(run.Machine().GetInterface(&korv43vm::iid::kSetTraceCallback));
   if (emptyTrace) setter->SetTraceCallback(&empty);
   // The program has ended once r holds its final value: the pump then ends the run.
   run.main.onPump = [&](testsupport::fakes::FakeMainSystem& main) {

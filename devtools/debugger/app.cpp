@@ -130,32 +130,32 @@ void CApp::Stop()
 void CApp::OnTrace(int offset)
 {
   switch (m_mode) {
-    case 0:
-      if (m_breakPoints.FindHit(uint32_t(offset), &m_vm).hit) Stop();
-      return;
-    case 1:
-    case 2: {
+  case 0:
+    if (m_breakPoints.FindHit(uint32_t(offset), &m_vm).hit) Stop();
+    return;
+  case 1:
+  case 2: {
+    int source, line;
+    FindLine(offset, source, line);
+    if (source != -1 && line != -1 && (source != m_savedSource || line != m_savedLine)) Stop();
+    return;
+  }
+  case 3:
+    if (CallDepth() < m_savedDepth) Stop();
+    return;
+  case 4:
+  case 5: {
+    const int depth = CallDepth();
+    if (depth < m_savedDepth) {
+      Stop();
+    } else if (depth == m_savedDepth) {
       int source, line;
       FindLine(offset, source, line);
-      if (source != -1 && line != -1 && (source != m_savedSource || line != m_savedLine)) Stop();
-      return;
+      if (source != -1 && line != -1 && line != m_savedLine) Stop();
     }
-    case 3:
-      if (CallDepth() < m_savedDepth) Stop();
-      return;
-    case 4:
-    case 5: {
-      const int depth = CallDepth();
-      if (depth < m_savedDepth) {
-        Stop();
-      } else if (depth == m_savedDepth) {
-        int source, line;
-        FindLine(offset, source, line);
-        if (source != -1 && line != -1 && line != m_savedLine) Stop();
-      }
-      return;
-    }
-    default: return;
+    return;
+  }
+  default: return;
   }
 }
 
@@ -181,73 +181,73 @@ int CApp::OnCommand(int id)
 {
   SDebuggerState& state = DebuggerState();
   switch (id & 0xFFFF) {
-    case kCmdExportSources:
-      if (ExportSources()) {
-        if (m_ports.inform) {
-          m_ports.inform(common::SJIS("ソースコードを出力しました"));
-        } else {
-          usernotice::ShowMessageBoxOk(common::SJIS("ソースコードを出力しました"));
-        }
-      } else if (m_ports.tell) {
-        m_ports.tell(common::SJIS("ソースコードの出力に失敗しました"));
+  case kCmdExportSources:
+    if (ExportSources()) {
+      if (m_ports.inform) {
+        m_ports.inform(common::SJIS("ソースコードを出力しました"));
       } else {
-        usernotice::ShowMessageBox(common::SJIS("ソースコードの出力に失敗しました"));
+        usernotice::ShowMessageBoxOk(common::SJIS("ソースコードを出力しました"));
       }
-      break;
-    case kCmdClose: m_window->Destroy(); break;
-    case kCmdPause:
-      UpdateTitle(true);
-      if (!state.paused) {
-        if (m_vm.debug) m_vm.debug->Break();
-        state.paused = true;
-      }
-      m_mode = 0;
-      m_window->SetPaused(true);
-      break;
-    case kCmdResume:
-      UpdateTitle(true);
-      ResumeIfPaused();
-      m_mode = 0;
-      m_window->SetPaused(false);
-      break;
-    case kCmdStep:
-      if (state.paused && m_vm.debug) m_vm.debug->Step();
-      UpdateTitle(true);
-      break;
-    case kCmdLineStep: StartLineRun(1, true, false); break;
-    case kCmdLineStepNoSystem: StartLineRun(2, true, false); break;
-    case kCmdRunToEnd: StartLineRun(3, false, true); break;
-    case kCmdNextLine: StartLineRun(4, true, true); break;
-    case kCmdNextLineNoSystem: StartLineRun(5, true, true); break;
-    case kCmdToggleBreakPoint:
-    case kCmdRunToCursor: {
-      uint32_t address = 0;
-      const bool has = m_breakPoints.Has(state.cursorSource, state.cursorLine);
-      const bool toggle = id == kCmdToggleBreakPoint || !has;
-      if (toggle && state.cursorSource >= 0 && m_debugFile &&
-          m_debugFile->GetLineAddress(state.cursorSource, state.cursorLine, address)) {
-        m_breakPoints.Toggle(state.cursorSource, state.cursorLine, address);
-      }
-      if (id == kCmdRunToCursor) OnCommand(kCmdResume);
-      break;
+    } else if (m_ports.tell) {
+      m_ports.tell(common::SJIS("ソースコードの出力に失敗しました"));
+    } else {
+      usernotice::ShowMessageBox(common::SJIS("ソースコードの出力に失敗しました"));
     }
-    case kCmdDeleteAllBreakPoints: m_breakPoints.DeleteAll(); break;
-    case kCmdToggleEnabled: m_breakPoints.ToggleSelectedEnabled(); break;
-    case kCmdEditCondition: EditSelectedCondition(); break;
-    case kCmdDeleteBreakPoint: m_breakPoints.DeleteSelected(); break;
-    case kCmdFontLarge: m_window->SetFontSize(20); break;
-    case kCmdFontMedium: m_window->SetFontSize(16); break;
-    case kCmdFontSmall: m_window->SetFontSize(12); break;
-    case kCmdToggleSourceShown: {
-      const int s = state.workspaceSource;
-      if (s >= 0 && size_t(s) < state.sourceFlags.size()) {
-        state.sourceFlags[size_t(s)] = state.sourceFlags[size_t(s)] ? 0 : 1;
-        m_window->RepaintSources();
-      }
-      break;
+    break;
+  case kCmdClose: m_window->Destroy(); break;
+  case kCmdPause:
+    UpdateTitle(true);
+    if (!state.paused) {
+      if (m_vm.debug) m_vm.debug->Break();
+      state.paused = true;
     }
-    case kCmdOpenInIde: OpenSourceInIDE(); break;
-    default: break;
+    m_mode = 0;
+    m_window->SetPaused(true);
+    break;
+  case kCmdResume:
+    UpdateTitle(true);
+    ResumeIfPaused();
+    m_mode = 0;
+    m_window->SetPaused(false);
+    break;
+  case kCmdStep:
+    if (state.paused && m_vm.debug) m_vm.debug->Step();
+    UpdateTitle(true);
+    break;
+  case kCmdLineStep: StartLineRun(1, true, false); break;
+  case kCmdLineStepNoSystem: StartLineRun(2, true, false); break;
+  case kCmdRunToEnd: StartLineRun(3, false, true); break;
+  case kCmdNextLine: StartLineRun(4, true, true); break;
+  case kCmdNextLineNoSystem: StartLineRun(5, true, true); break;
+  case kCmdToggleBreakPoint:
+  case kCmdRunToCursor: {
+    uint32_t address = 0;
+    const bool has = m_breakPoints.Has(state.cursorSource, state.cursorLine);
+    const bool toggle = id == kCmdToggleBreakPoint || !has;
+    if (toggle && state.cursorSource >= 0 && m_debugFile &&
+        m_debugFile->GetLineAddress(state.cursorSource, state.cursorLine, address)) {
+      m_breakPoints.Toggle(state.cursorSource, state.cursorLine, address);
+    }
+    if (id == kCmdRunToCursor) OnCommand(kCmdResume);
+    break;
+  }
+  case kCmdDeleteAllBreakPoints: m_breakPoints.DeleteAll(); break;
+  case kCmdToggleEnabled: m_breakPoints.ToggleSelectedEnabled(); break;
+  case kCmdEditCondition: EditSelectedCondition(); break;
+  case kCmdDeleteBreakPoint: m_breakPoints.DeleteSelected(); break;
+  case kCmdFontLarge: m_window->SetFontSize(20); break;
+  case kCmdFontMedium: m_window->SetFontSize(16); break;
+  case kCmdFontSmall: m_window->SetFontSize(12); break;
+  case kCmdToggleSourceShown: {
+    const int s = state.workspaceSource;
+    if (s >= 0 && size_t(s) < state.sourceFlags.size()) {
+      state.sourceFlags[size_t(s)] = state.sourceFlags[size_t(s)] ? 0 : 1;
+      m_window->RepaintSources();
+    }
+    break;
+  }
+  case kCmdOpenInIde: OpenSourceInIDE(); break;
+  default: break;
   }
   return 0;
 }

@@ -74,13 +74,13 @@ bool CBreakPoint::IsHit(const CDebugVM* context)
   std::string text;
   if (!m_analyser.EvaluateToText(context, text)) return false;
   switch (m_mode) {
-    case kConditionTrue: return m_analyser.EvaluateToBool(context);
-    case kConditionChanged:
-      if (text == m_lastValue) return false;
-      m_lastValue = text;
-      return true;
-    case kConditionNone: return true;
-    default: return false;
+  case kConditionTrue: return m_analyser.EvaluateToBool(context);
+  case kConditionChanged:
+    if (text == m_lastValue) return false;
+    m_lastValue = text;
+    return true;
+  case kConditionNone: return true;
+  default: return false;
   }
 }
 
@@ -183,24 +183,24 @@ void CDialogBPConfig::OnInitDialog()
 void CDialogBPConfig::OnCommand(int id)
 {
   switch (id) {
-    case kOk:
-      text = edit.substr(0, std::min(edit.size(), kTextLimit));
-      if (text.empty() || !checked) {
-        mode = kConditionNone;
-      } else {
-        mode = radioTrue ? kConditionTrue : kConditionChanged;
-      }
-      result = 1;
-      ended = true;
-      break;
-    case kCancel:
-      text.clear();
+  case kOk:
+    text = edit.substr(0, std::min(edit.size(), kTextLimit));
+    if (text.empty() || !checked) {
       mode = kConditionNone;
-      result = 0;
-      ended = true;
-      break;
-    case kCheck: controlsEnabled = checked; break;
-    default: break;
+    } else {
+      mode = radioTrue ? kConditionTrue : kConditionChanged;
+    }
+    result = 1;
+    ended = true;
+    break;
+  case kCancel:
+    text.clear();
+    mode = kConditionNone;
+    result = 0;
+    ended = true;
+    break;
+  case kCheck: controlsEnabled = checked; break;
+  default: break;
   }
 }
 

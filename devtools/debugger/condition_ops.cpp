@@ -14,7 +14,8 @@ enum class ERule { None, Float, Int };
 
 ERule NumericRule(const CTokenResult& l, const CTokenResult& r)
 {
-  if ((l.IsFloat() && r.type.code != -1 && IsNumericClass(r.type.code)) || (r.IsFloat() && IsNumericClass(l.type.code))) {
+  if ((l.IsFloat() && r.type.code != -1 && IsNumericClass(r.type.code)) ||
+      (r.IsFloat() && IsNumericClass(l.type.code))) {
     return ERule::Float;
   }
   if (l.IsInt() && r.IsInt()) return ERule::Int;
@@ -27,19 +28,19 @@ CTokenResult IntArithmetic(EBinaryOp op, int32_t a, int32_t b)
 {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   switch (op) {
-    case EBinaryOp::Add: return CTokenResult::Int(Wrap(int64_t(a) + b));
-    case EBinaryOp::Subtract: return CTokenResult::Int(Wrap(int64_t(a) - b));
-    case EBinaryOp::Multiply: return CTokenResult::Int(Wrap(int64_t(a) * b));
-    case EBinaryOp::Divide:
-    case EBinaryOp::Modulus:
-      if (b == 0 || (a == kMin && b == -1)) return CTokenResult::Invalid();
-      return CTokenResult::Int(op == EBinaryOp::Divide ? a / b : a % b);
-    case EBinaryOp::LeftShift: return CTokenResult::Int(Wrap(int64_t(uint32_t(a) << (uint32_t(b) & 31u))));
-    case EBinaryOp::RightShift: return CTokenResult::Int(a >> (uint32_t(b) & 31u));
-    case EBinaryOp::BitAnd: return CTokenResult::Int(a & b);
-    case EBinaryOp::BitXor: return CTokenResult::Int(a ^ b);
-    case EBinaryOp::BitOr: return CTokenResult::Int(a | b);
-    default: return CTokenResult::Invalid();
+  case EBinaryOp::Add: return CTokenResult::Int(Wrap(int64_t(a) + b));
+  case EBinaryOp::Subtract: return CTokenResult::Int(Wrap(int64_t(a) - b));
+  case EBinaryOp::Multiply: return CTokenResult::Int(Wrap(int64_t(a) * b));
+  case EBinaryOp::Divide:
+  case EBinaryOp::Modulus:
+    if (b == 0 || (a == kMin && b == -1)) return CTokenResult::Invalid();
+    return CTokenResult::Int(op == EBinaryOp::Divide ? a / b : a % b);
+  case EBinaryOp::LeftShift: return CTokenResult::Int(Wrap(int64_t(uint32_t(a) << (uint32_t(b) & 31u))));
+  case EBinaryOp::RightShift: return CTokenResult::Int(a >> (uint32_t(b) & 31u));
+  case EBinaryOp::BitAnd: return CTokenResult::Int(a & b);
+  case EBinaryOp::BitXor: return CTokenResult::Int(a ^ b);
+  case EBinaryOp::BitOr: return CTokenResult::Int(a | b);
+  default: return CTokenResult::Invalid();
   }
 }
 
@@ -47,13 +48,13 @@ template <class T>
 CTokenResult Compare(EBinaryOp op, const T& a, const T& b)
 {
   switch (op) {
-    case EBinaryOp::Less: return CTokenResult::Bool(a < b);
-    case EBinaryOp::LessEqual: return CTokenResult::Bool(a <= b);
-    case EBinaryOp::Greater: return CTokenResult::Bool(a > b);
-    case EBinaryOp::GreaterEqual: return CTokenResult::Bool(a >= b);
-    case EBinaryOp::Equal: return CTokenResult::Bool(a == b);
-    case EBinaryOp::NotEqual: return CTokenResult::Bool(a != b);
-    default: return CTokenResult::Invalid();
+  case EBinaryOp::Less: return CTokenResult::Bool(a < b);
+  case EBinaryOp::LessEqual: return CTokenResult::Bool(a <= b);
+  case EBinaryOp::Greater: return CTokenResult::Bool(a > b);
+  case EBinaryOp::GreaterEqual: return CTokenResult::Bool(a >= b);
+  case EBinaryOp::Equal: return CTokenResult::Bool(a == b);
+  case EBinaryOp::NotEqual: return CTokenResult::Bool(a != b);
+  default: return CTokenResult::Invalid();
   }
 }
 
@@ -110,11 +111,11 @@ CTokenResult ApplyBinary(EBinaryOp op, const CTokenResult& l, const CTokenResult
   if (rule == ERule::Float) {
     const float a = l.GetFloat(), b = r.GetFloat();
     switch (op) {
-      case EBinaryOp::Add: return CTokenResult::Float(a + b);
-      case EBinaryOp::Subtract: return CTokenResult::Float(a - b);
-      case EBinaryOp::Multiply: return CTokenResult::Float(a * b);
-      case EBinaryOp::Divide: return CTokenResult::Float(a / b);
-      default: return Compare(op, a, b);
+    case EBinaryOp::Add: return CTokenResult::Float(a + b);
+    case EBinaryOp::Subtract: return CTokenResult::Float(a - b);
+    case EBinaryOp::Multiply: return CTokenResult::Float(a * b);
+    case EBinaryOp::Divide: return CTokenResult::Float(a / b);
+    default: return Compare(op, a, b);
     }
   }
   const int32_t a = l.GetInt(), b = r.GetInt();
@@ -125,21 +126,21 @@ CTokenResult ApplyBinary(EBinaryOp op, const CTokenResult& l, const CTokenResult
 CTokenResult ApplyUnary(EUnaryOp op, const CTokenResult& x)
 {
   switch (op) {
-    case EUnaryOp::Plus:
-      if (x.IsFloat()) return CTokenResult::Float(x.floatValue);
-      if (x.IsInt()) return CTokenResult::Int(x.intValue);
-      break;
-    case EUnaryOp::Negate:
-      if (x.IsFloat()) return CTokenResult::Float(-x.floatValue);
-      if (x.IsInt()) return CTokenResult::Int(Wrap(-int64_t(x.intValue)));
-      break;
-    case EUnaryOp::LogicalNot:
-      if (x.IsFloat()) return CTokenResult::Bool(x.floatValue == 0.0f);
-      if (x.IsInt()) return CTokenResult::Bool(x.intValue == 0);
-      break;
-    case EUnaryOp::Complement:
-      if (x.IsInt()) return CTokenResult::Int(~x.intValue);
-      break;
+  case EUnaryOp::Plus:
+    if (x.IsFloat()) return CTokenResult::Float(x.floatValue);
+    if (x.IsInt()) return CTokenResult::Int(x.intValue);
+    break;
+  case EUnaryOp::Negate:
+    if (x.IsFloat()) return CTokenResult::Float(-x.floatValue);
+    if (x.IsInt()) return CTokenResult::Int(Wrap(-int64_t(x.intValue)));
+    break;
+  case EUnaryOp::LogicalNot:
+    if (x.IsFloat()) return CTokenResult::Bool(x.floatValue == 0.0f);
+    if (x.IsInt()) return CTokenResult::Bool(x.intValue == 0);
+    break;
+  case EUnaryOp::Complement:
+    if (x.IsInt()) return CTokenResult::Int(~x.intValue);
+    break;
   }
   return CTokenResult::Invalid();
 }
@@ -147,19 +148,19 @@ CTokenResult ApplyUnary(EUnaryOp op, const CTokenResult& x)
 CTokenResult ApplyCast(int target, const CTokenResult& x)
 {
   switch (target) {
-    case code::kVarInt:
-      if (x.IsInt() || x.IsFloat()) return CTokenResult::Int(x.GetInt());
-      break;
-    case code::kVarFloat:
-      if ((x.IsInt() && !x.IsBool()) || x.IsFloat()) return CTokenResult::Float(x.GetFloat());
-      break;
-    case code::kVarString:
-      if (x.IsInt() || x.IsFloat() || x.IsString()) return CTokenResult::String(x.ToText());
-      break;
-    case code::kVarBool:
-      if (x.IsInt()) return CTokenResult::Bool(x.GetInt() != 0);
-      break;
-    default: break;
+  case code::kVarInt:
+    if (x.IsInt() || x.IsFloat()) return CTokenResult::Int(x.GetInt());
+    break;
+  case code::kVarFloat:
+    if ((x.IsInt() && !x.IsBool()) || x.IsFloat()) return CTokenResult::Float(x.GetFloat());
+    break;
+  case code::kVarString:
+    if (x.IsInt() || x.IsFloat() || x.IsString()) return CTokenResult::String(x.ToText());
+    break;
+  case code::kVarBool:
+    if (x.IsInt()) return CTokenResult::Bool(x.GetInt() != 0);
+    break;
+  default: break;
   }
   return CTokenResult::Invalid();
 }
@@ -214,7 +215,8 @@ CTokenResult ElementOf(const CTokenResult& l, const CTokenResult& index)
   return l.children[size_t(i)];
 }
 
-CTokenResult ElementOf(const CTokenResult& l, const CTokenResult& index, const std::function<CTokenResult(int32_t)>& read)
+CTokenResult ElementOf(const CTokenResult& l, const CTokenResult& index,
+                       const std::function<CTokenResult(int32_t)>& read)
 {
   if (!IsArrayCode(l.type.code) || !IsIndex(index)) return CTokenResult::Invalid();
   const int32_t i = index.GetInt();

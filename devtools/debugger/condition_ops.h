@@ -10,9 +10,24 @@
 namespace zdanalysis {
 
 enum class EBinaryOp {
-  Add, Subtract, Multiply, Divide, Modulus, LeftShift, RightShift,
-  Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual,
-  BitAnd, BitXor, BitOr, LogicalAnd, LogicalOr,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Modulus,
+  LeftShift,
+  RightShift,
+  Less,
+  LessEqual,
+  Greater,
+  GreaterEqual,
+  Equal,
+  NotEqual,
+  BitAnd,
+  BitXor,
+  BitOr,
+  LogicalAnd,
+  LogicalOr,
 };
 
 enum class EUnaryOp { Plus, Negate, LogicalNot, Complement };

@@ -35,13 +35,13 @@ SEscape ReadEscape(std::string_view t)
 {
   if (t.size() >= 2) {
     switch (t[1]) {
-      case '"': return {'"', 2, true};
-      case '\'': return {'\'', 2, true};
-      case '\\': return {'\\', 2, true};
-      case 'n': return {'\n', 2, true};
-      case 'r': return {'\r', 2, true};
-      case 't': return {'\t', 2, true};
-      default: break;
+    case '"': return {'"', 2, true};
+    case '\'': return {'\'', 2, true};
+    case '\\': return {'\\', 2, true};
+    case 'n': return {'\n', 2, true};
+    case 'r': return {'\r', 2, true};
+    case 't': return {'\t', 2, true};
+    default: break;
     }
   }
   return {'\\', 1, false};
@@ -157,14 +157,14 @@ SToken ReadName(std::string_view t)
 SToken ReadOperand(std::string_view t, int nesting)
 {
   switch (t[0]) {
-    case '!': return {MakeUnary(EUnaryOp::LogicalNot), 1};
-    case '+': return {MakeUnary(EUnaryOp::Plus), 1};
-    case '-': return {MakeUnary(EUnaryOp::Negate), 1};
-    case '~': return {MakeUnary(EUnaryOp::Complement), 1};
-    case '"': return ReadString(t);
-    case '\'': return ReadCharacter(t);
-    case '(': return ReadBracket(t, ')', MakeParenthesis, nesting);
-    default: break;
+  case '!': return {MakeUnary(EUnaryOp::LogicalNot), 1};
+  case '+': return {MakeUnary(EUnaryOp::Plus), 1};
+  case '-': return {MakeUnary(EUnaryOp::Negate), 1};
+  case '~': return {MakeUnary(EUnaryOp::Complement), 1};
+  case '"': return ReadString(t);
+  case '\'': return ReadCharacter(t);
+  case '(': return ReadBracket(t, ')', MakeParenthesis, nesting);
+  default: break;
   }
   if (t[0] >= '0' && t[0] <= '9') return ReadNumber(t);
   return ReadName(t);
@@ -174,38 +174,38 @@ SToken ReadOperator(std::string_view t, int nesting)
 {
   auto next = [&](size_t i) { return i < t.size() ? t[i] : '\0'; };
   switch (t[0]) {
-    case '.': return {MakeDot(), 1};
-    case '+': return {MakeBinary(EBinaryOp::Add), 1};
-    case '-': return {MakeBinary(EBinaryOp::Subtract), 1};
-    case '*': return {MakeBinary(EBinaryOp::Multiply), 1};
-    case '/': return {MakeBinary(EBinaryOp::Divide), 1};
-    case '%': return {MakeBinary(EBinaryOp::Modulus), 1};
-    case '=':
-      if (next(1) != '=') return {};
-      if (next(2) == '=') return {MakeRefCompare(true), 3};
-      return {MakeBinary(EBinaryOp::Equal), 2};
-    case '!':
-      if (next(1) != '=') return {};
-      if (next(2) == '=') return {MakeRefCompare(false), 3};
-      return {MakeBinary(EBinaryOp::NotEqual), 2};
-    case '<':
-      if (next(1) == '<') return {MakeBinary(EBinaryOp::LeftShift), 2};
-      if (next(1) == '=') return {MakeBinary(EBinaryOp::LessEqual), 2};
-      return {MakeBinary(EBinaryOp::Less), 1};
-    case '>':
-      if (next(1) == '>') return {MakeBinary(EBinaryOp::RightShift), 2};
-      if (next(1) == '=') return {MakeBinary(EBinaryOp::GreaterEqual), 2};
-      return {MakeBinary(EBinaryOp::Greater), 1};
-    case '&':
-      if (next(1) == '&') return {MakeBinary(EBinaryOp::LogicalAnd), 2};
-      return {MakeBinary(EBinaryOp::BitAnd), 1};
-    case '|':
-      if (next(1) == '|') return {MakeBinary(EBinaryOp::LogicalOr), 2};
-      return {MakeBinary(EBinaryOp::BitOr), 1};
-    case '^': return {MakeBinary(EBinaryOp::BitXor), 1};
-    case '[': return ReadBracket(t, ']', MakeSubscript, nesting);
-    case '?': return ReadBracket(t, ':', MakeConditional, nesting);
-    default: return {};
+  case '.': return {MakeDot(), 1};
+  case '+': return {MakeBinary(EBinaryOp::Add), 1};
+  case '-': return {MakeBinary(EBinaryOp::Subtract), 1};
+  case '*': return {MakeBinary(EBinaryOp::Multiply), 1};
+  case '/': return {MakeBinary(EBinaryOp::Divide), 1};
+  case '%': return {MakeBinary(EBinaryOp::Modulus), 1};
+  case '=':
+    if (next(1) != '=') return {};
+    if (next(2) == '=') return {MakeRefCompare(true), 3};
+    return {MakeBinary(EBinaryOp::Equal), 2};
+  case '!':
+    if (next(1) != '=') return {};
+    if (next(2) == '=') return {MakeRefCompare(false), 3};
+    return {MakeBinary(EBinaryOp::NotEqual), 2};
+  case '<':
+    if (next(1) == '<') return {MakeBinary(EBinaryOp::LeftShift), 2};
+    if (next(1) == '=') return {MakeBinary(EBinaryOp::LessEqual), 2};
+    return {MakeBinary(EBinaryOp::Less), 1};
+  case '>':
+    if (next(1) == '>') return {MakeBinary(EBinaryOp::RightShift), 2};
+    if (next(1) == '=') return {MakeBinary(EBinaryOp::GreaterEqual), 2};
+    return {MakeBinary(EBinaryOp::Greater), 1};
+  case '&':
+    if (next(1) == '&') return {MakeBinary(EBinaryOp::LogicalAnd), 2};
+    return {MakeBinary(EBinaryOp::BitAnd), 1};
+  case '|':
+    if (next(1) == '|') return {MakeBinary(EBinaryOp::LogicalOr), 2};
+    return {MakeBinary(EBinaryOp::BitOr), 1};
+  case '^': return {MakeBinary(EBinaryOp::BitXor), 1};
+  case '[': return ReadBracket(t, ']', MakeSubscript, nesting);
+  case '?': return ReadBracket(t, ':', MakeConditional, nesting);
+  default: return {};
   }
 }
 

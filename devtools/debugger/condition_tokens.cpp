@@ -14,24 +14,24 @@ constexpr int kConditionalPriority = 150;
 int BinaryPriority(EBinaryOp op)
 {
   switch (op) {
-    case EBinaryOp::Multiply:
-    case EBinaryOp::Divide:
-    case EBinaryOp::Modulus: return 50;
-    case EBinaryOp::Add:
-    case EBinaryOp::Subtract: return 60;
-    case EBinaryOp::LeftShift:
-    case EBinaryOp::RightShift: return 70;
-    case EBinaryOp::Less:
-    case EBinaryOp::LessEqual:
-    case EBinaryOp::Greater:
-    case EBinaryOp::GreaterEqual: return 80;
-    case EBinaryOp::Equal:
-    case EBinaryOp::NotEqual: return 90;
-    case EBinaryOp::BitAnd: return 100;
-    case EBinaryOp::BitXor: return 110;
-    case EBinaryOp::BitOr: return 120;
-    case EBinaryOp::LogicalAnd: return 130;
-    case EBinaryOp::LogicalOr: return 140;
+  case EBinaryOp::Multiply:
+  case EBinaryOp::Divide:
+  case EBinaryOp::Modulus: return 50;
+  case EBinaryOp::Add:
+  case EBinaryOp::Subtract: return 60;
+  case EBinaryOp::LeftShift:
+  case EBinaryOp::RightShift: return 70;
+  case EBinaryOp::Less:
+  case EBinaryOp::LessEqual:
+  case EBinaryOp::Greater:
+  case EBinaryOp::GreaterEqual: return 80;
+  case EBinaryOp::Equal:
+  case EBinaryOp::NotEqual: return 90;
+  case EBinaryOp::BitAnd: return 100;
+  case EBinaryOp::BitXor: return 110;
+  case EBinaryOp::BitOr: return 120;
+  case EBinaryOp::LogicalAnd: return 130;
+  case EBinaryOp::LogicalOr: return 140;
   }
   return 0;
 }

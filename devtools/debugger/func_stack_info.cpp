@@ -23,13 +23,13 @@ std::string FunctionDisplayName(const std::string& name)
     const std::string className = out;
     if (i + 1 >= name.size()) return out + "::";
     switch (name[i + 1]) {
-      case '0': return out + "::" + className;
-      case '1': return out + "::~" + className;
-      case '2': return out + "::!" + className;
-      default:
-        out += "::";
-        ++i;
-        break;
+    case '0': return out + "::" + className;
+    case '1': return out + "::~" + className;
+    case '2': return out + "::!" + className;
+    default:
+      out += "::";
+      ++i;
+      break;
     }
   }
   return out;

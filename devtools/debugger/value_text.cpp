@@ -53,39 +53,39 @@ std::string TypeText(const STypeDesc& t)
   const std::string name = t.structName.empty() ? std::string("struct") : t.structName;
   const std::string suffix = t.dims >= 2 ? Format("@%d", t.dims) : std::string();
   switch (t.code) {
-    case 0: return "void";
-    case 2:
-    case 10: return "int";
-    case 3:
-    case 11: return "float";
-    case 4:
-    case 12: return "string";
-    case 47:
-    case 48: return "bool";
-    case 5:
-    case 13:
-    case 63: return name;
-    case 14: return "array@int" + suffix;
-    case 15: return "array@float" + suffix;
-    case 16: return "array@string" + suffix;
-    case 50: return "array@bool" + suffix;
-    case 17: return "array@" + name + suffix;
-    case 18: return "ref int";
-    case 19: return "ref float";
-    case 20: return "ref string";
-    case 51: return "ref bool";
-    case 21:
-    case 67: return "ref " + name;
-    case 22: return "ref array@int";
-    case 23: return "ref array@float";
-    case 24: return "ref array@string";
-    case 52: return "ref array@bool";
-    case 25:
-    case 68: return "ref array@" + name;
-    case 66: return "array@" + name;
-    case 26: return "IMainSystem";
-    case 34: return "this";
-    default: return "???";
+  case 0: return "void";
+  case 2:
+  case 10: return "int";
+  case 3:
+  case 11: return "float";
+  case 4:
+  case 12: return "string";
+  case 47:
+  case 48: return "bool";
+  case 5:
+  case 13:
+  case 63: return name;
+  case 14: return "array@int" + suffix;
+  case 15: return "array@float" + suffix;
+  case 16: return "array@string" + suffix;
+  case 50: return "array@bool" + suffix;
+  case 17: return "array@" + name + suffix;
+  case 18: return "ref int";
+  case 19: return "ref float";
+  case 20: return "ref string";
+  case 51: return "ref bool";
+  case 21:
+  case 67: return "ref " + name;
+  case 22: return "ref array@int";
+  case 23: return "ref array@float";
+  case 24: return "ref array@string";
+  case 52: return "ref array@bool";
+  case 25:
+  case 68: return "ref array@" + name;
+  case 66: return "array@" + name;
+  case 26: return "IMainSystem";
+  case 34: return "this";
+  default: return "???";
   }
 }
 
@@ -100,26 +100,26 @@ std::string ValueText(const CTokenResult& v, int a, int b)
     prefix = Format("Pointer(%d) -> ", v.page);
   }
   switch (c) {
-    case 2:
-    case 10:
-    case 18: return prefix + Format("%d", v.intValue);
-    case 3:
-    case 11:
-    case 19: return prefix + Format("%f", double(v.floatValue));
-    case 4:
-    case 12:
-    case 20: return prefix + "\"" + v.text + "\"";
-    case 5:
-    case 13:
-    case 21: return prefix + (a < b ? std::string("{...}") : StructText(v.children, a, b));
-    case 47:
-    case 48:
-    case 51: return prefix + (v.intValue != 0 ? "true" : "false");
-    case 63:
-    case 67: return prefix + (v.intValue < 0 ? std::string("[]") : Format("[%d]", v.intValue));
-    default:
-      if (IsArrayCode(c)) return prefix + (a < b ? std::string("{...}") : ArrayText(v.children, a, b));
-      return prefix + "?";
+  case 2:
+  case 10:
+  case 18: return prefix + Format("%d", v.intValue);
+  case 3:
+  case 11:
+  case 19: return prefix + Format("%f", double(v.floatValue));
+  case 4:
+  case 12:
+  case 20: return prefix + "\"" + v.text + "\"";
+  case 5:
+  case 13:
+  case 21: return prefix + (a < b ? std::string("{...}") : StructText(v.children, a, b));
+  case 47:
+  case 48:
+  case 51: return prefix + (v.intValue != 0 ? "true" : "false");
+  case 63:
+  case 67: return prefix + (v.intValue < 0 ? std::string("[]") : Format("[%d]", v.intValue));
+  default:
+    if (IsArrayCode(c)) return prefix + (a < b ? std::string("{...}") : ArrayText(v.children, a, b));
+    return prefix + "?";
   }
 }
 

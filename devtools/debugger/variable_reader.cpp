@@ -32,7 +32,8 @@ struct SPageSlots {
 class CReader {
 public:
   // `shallow`: an array at the variable's own level is not expanded.
-  explicit CReader(const CDebugVM& vm, bool shallow = false) : m_pages(*vm.pages), m_names(*vm.names), m_shallow(shallow)
+  explicit CReader(const CDebugVM& vm, bool shallow = false)
+      : m_pages(*vm.pages), m_names(*vm.names), m_shallow(shallow)
   {
   }
 
@@ -68,56 +69,56 @@ public:
   {
     const int c = r.type.code;
     switch (c) {
-      case code::kVarInt:
-      case code::kVarBool:
-        r.page = container_page;
-        r.index = i;
-        r.intValue = slot;
-        r.valid = true;
-        return true;
-      case code::kVarFloat:
-        r.page = container_page;
-        r.index = i;
-        std::memcpy(&r.floatValue, &slot, 4);
-        r.valid = true;
-        return true;
-      case code::kVarString:
-      case code::kRefString:
+    case code::kVarInt:
+    case code::kVarBool:
+      r.page = container_page;
+      r.index = i;
+      r.intValue = slot;
+      r.valid = true;
+      return true;
+    case code::kVarFloat:
+      r.page = container_page;
+      r.index = i;
+      std::memcpy(&r.floatValue, &slot, 4);
+      r.valid = true;
+      return true;
+    case code::kVarString:
+    case code::kRefString:
+      r.page = slot;
+      r.valid = Text(slot, r.text);
+      return r.valid;
+    case code::kVarStruct:
+    case code::kRefStruct:
+      r.page = slot;
+      r.valid = ReadStruct(r, slot, d);
+      return r.valid;
+    case code::kRefInt:
+    case code::kRefFloat:
+    case code::kRefBool: {
+      r.page = slot;
+      if (!container.Has(i + 1)) return false;
+      r.index = container.Int(i + 1);
+      return ReadReferencedSlot(r);
+    }
+    case code::kDelegate:
+      r.page = slot;
+      r.intValue = DelegateCount(slot);
+      r.valid = true;
+      return true;
+    default:
+      if (IsArrayCode(c)) {
         r.page = slot;
-        r.valid = Text(slot, r.text);
-        return r.valid;
-      case code::kVarStruct:
-      case code::kRefStruct:
-        r.page = slot;
-        r.valid = ReadStruct(r, slot, d);
-        return r.valid;
-      case code::kRefInt:
-      case code::kRefFloat:
-      case code::kRefBool: {
-        r.page = slot;
-        if (!container.Has(i + 1)) return false;
-        r.index = container.Int(i + 1);
-        return ReadReferencedSlot(r);
-      }
-      case code::kDelegate:
-        r.page = slot;
-        r.intValue = DelegateCount(slot);
-        r.valid = true;
-        return true;
-      default:
-        if (IsArrayCode(c)) {
-          r.page = slot;
-          r.type.dims = m_pages.GetRemainingDimensions(slot);
-          if (m_shallow && d == 0) {
-            r.children.clear();
-            r.valid = Slots(slot).Valid();
-            r.elementsPending = r.valid;
-            return r.valid;
-          }
-          r.valid = ReadArray(r, slot, d);
+        r.type.dims = m_pages.GetRemainingDimensions(slot);
+        if (m_shallow && d == 0) {
+          r.children.clear();
+          r.valid = Slots(slot).Valid();
+          r.elementsPending = r.valid;
           return r.valid;
         }
-        return false;
+        r.valid = ReadArray(r, slot, d);
+        return r.valid;
+      }
+      return false;
     }
   }
 
@@ -195,12 +196,12 @@ public:
   {
     child.type.dims = 0;
     switch (child.type.code) {
-      case code::kArrayInt: child.type.code = code::kVarInt; break;
-      case code::kArrayFloat: child.type.code = code::kVarFloat; break;
-      case code::kArrayString: child.type.code = code::kVarString; break;
-      case code::kArrayStruct: child.type.code = code::kVarStruct; break;
-      case code::kArrayBool: child.type.code = code::kVarBool; break;
-      default: child.type.code = -1; return;
+    case code::kArrayInt: child.type.code = code::kVarInt; break;
+    case code::kArrayFloat: child.type.code = code::kVarFloat; break;
+    case code::kArrayString: child.type.code = code::kVarString; break;
+    case code::kArrayStruct: child.type.code = code::kVarStruct; break;
+    case code::kArrayBool: child.type.code = code::kVarBool; break;
+    default: child.type.code = -1; return;
     }
     if (child.type.code == code::kVarStruct) {
       child.page = slot;
@@ -380,32 +381,32 @@ CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* conte
   r.type.structName = record.structName;
   if (!context) return r;
   switch (record.kind) {
-    case 0:
-    case 1:
-    case 3: {
-      if (!Usable(context)) return r;
-      CReader reader(*context);
-      if (record.kind == 0) {
-        reader.ReadGlobal(r, record.index);
-      } else {
-        reader.ReadFrameSlot(r, record.function, record.index, record.kind == 3);
-      }
-      return r;
+  case 0:
+  case 1:
+  case 3: {
+    if (!Usable(context)) return r;
+    CReader reader(*context);
+    if (record.kind == 0) {
+      reader.ReadGlobal(r, record.index);
+    } else {
+      reader.ReadFrameSlot(r, record.function, record.index, record.kind == 3);
     }
-    case 2: {
-      CTokenResult value;
-      switch (record.typeCode) {
-        case code::kVarInt: value = CTokenResult::Int(record.intValue); break;
-        case code::kVarFloat: value = CTokenResult::Float(record.floatValue); break;
-        case code::kVarString: value = CTokenResult::String(record.text); break;
-        case code::kVarBool: value = CTokenResult::Bool(record.intValue != 0); break;
-        default: return r;
-      }
-      value.name = r.name;
-      value.kind = 2;
-      return value;
-    }
+    return r;
+  }
+  case 2: {
+    CTokenResult value;
+    switch (record.typeCode) {
+    case code::kVarInt: value = CTokenResult::Int(record.intValue); break;
+    case code::kVarFloat: value = CTokenResult::Float(record.floatValue); break;
+    case code::kVarString: value = CTokenResult::String(record.text); break;
+    case code::kVarBool: value = CTokenResult::Bool(record.intValue != 0); break;
     default: return r;
+    }
+    value.name = r.name;
+    value.kind = 2;
+    return value;
+  }
+  default: return r;
   }
 }
 

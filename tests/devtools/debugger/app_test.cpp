@@ -162,7 +162,10 @@ TEST_F(DebuggerApp, StepModes)
       {"line step ignoring System", 0, 2, kCmdLineStepNoSystem, {{4, 2, false}, {30, 2, true}}},
       {"run to function end", 12, 3, kCmdRunToEnd, {{13, 3, false}, {0, 4, false}, {14, 3, false}, {22, 2, true}}},
       {"next line leaves a recursive call", 12, 4, kCmdNextLine, {{14, 4, false}, {12, 3, true}}},
-      {"next line runs through deeper calls", 12, 2, kCmdNextLine,
+      {"next line runs through deeper calls",
+       12,
+       2,
+       kCmdNextLine,
        {{13, 2, false}, {0, 3, false}, {25, 3, false}, {32, 2, false}, {55, 2, false}, {22, 2, true}}},
       {"next line ignoring System", 0, 2, kCmdNextLineNoSystem, {{1, 2, false}, {31, 2, true}}},
   };
@@ -284,7 +287,8 @@ TEST_F(DebuggerApp, TheFunctionStackListsCallersOutermostFirst)
 TEST_F(DebuggerApp, ExportWritesEverySourceAndRefusesNamesOutsideTheFolder)
 {
   Open();
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("dbg_export_" + std::to_string(getpid()));
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("dbg_export_" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "out");
   exportFolder = (root / "out").string();
@@ -303,7 +307,8 @@ TEST_F(DebuggerApp, ExportWritesEverySourceAndRefusesNamesOutsideTheFolder)
   EXPECT_EQ(informed.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(root / "out" / "win" / "style.txt"));
 
-  for (const char* bad : {"../escape.txt", "/tmp/absolute.txt", "sub/../../escape.txt", "..\\escape.txt", "C:\\x.txt"}) {
+  for (const char* bad :
+       {"../escape.txt", "/tmp/absolute.txt", "sub/../../escape.txt", "..\\escape.txt", "C:\\x.txt"}) {
     file.names[1] = bad;
     told.clear();
     app->OnCommand(kCmdExportSources);

@@ -37,8 +37,9 @@ protected:
     const int array = m.AddArray({0, 1, 2, 3, 4, 3});
     const int str = m.AddString("str");
     const int obj = m.AddPage(4, {7}, 0);
-    const int holder = m.AddPage(4, {m.AddArray({m.AddPage(4, {10}, 0), m.AddPage(4, {11}, 0), m.AddPage(4, {12}, 0)})}, 1);
-    m.globals = {{"a", 14}, {"x", 10},     {"s", 12}, {"f", 11}, {"r", 18},
+    const int holder =
+        m.AddPage(4, {m.AddArray({m.AddPage(4, {10}, 0), m.AddPage(4, {11}, 0), m.AddPage(4, {12}, 0)})}, 1);
+    m.globals = {{"a", 14}, {"x", 10},     {"s", 12}, {"f", 11},  {"r", 18},
                  {"", 0},   {"rnull", 18}, {"", 0},   {"sp", 13}, {"t", 13}};
     m.globalPage = m.AddPage(0, {array, 5, str, CFakeMachine::Bits(2.5f), 0, 1, 999, 0, obj, holder});
     // r refers to slot 1 of the global page (x).
@@ -209,13 +210,9 @@ TEST_F(ConditionLanguage, ParseReportsTheBytesItConsumed)
     char terminator;
     size_t consumed;
   } cases[] = {
-      {"a + b", '\0', 5},
-      {"a ) rest", ')', 2},
-      {"(a", '\0', 3},  // a missing ")" at the very end runs one past the text
-      {"a[1", '\0', 4},
-      {"x ? 1", '\0', 6},
-      {"a!=1", '\0', 0},
-      {"   ", '\0', 3},
+      {"a + b", '\0', 5}, {"a ) rest", ')', 2}, {"(a", '\0', 3},  // a missing ")" at the very end runs one past the
+                                                                  // text
+      {"a[1", '\0', 4},   {"x ? 1", '\0', 6},   {"a!=1", '\0', 0}, {"   ", '\0', 3},
   };
   for (const Case& c : cases) {
     TokenPtr root;

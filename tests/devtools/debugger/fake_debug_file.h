@@ -61,7 +61,10 @@ public:
   IDebugFileFunction* FindFunction(const char*) override { return nullptr; }
   IDebugFileFunction* GetFunction(int) override { return nullptr; }
   int GetSourceCount() override { return int(names.size()); }
-  const char* GetSourceName(int i) override { return i >= 0 && size_t(i) < names.size() ? names[size_t(i)].c_str() : nullptr; }
+  const char* GetSourceName(int i) override
+  {
+    return i >= 0 && size_t(i) < names.size() ? names[size_t(i)].c_str() : nullptr;
+  }
   IMemory* GetSourceText(int i) override
   {
     if (i < 0 || size_t(i) >= texts.size() || texts[size_t(i)].bytes.empty()) return nullptr;

@@ -34,7 +34,7 @@ public:
 };
 
 struct SFakePage {
-  int kind = -1;  // 0 global, 1 local, 2 string, 3 array, 4 struct, 5 delegate
+  int kind = -1;        // 0 global, 1 local, 2 string, 3 array, 4 struct, 5 delegate
   int typeNumber = -1;  // function of a frame, struct number of a struct
   int dims = 0;
   int owner = -1;
@@ -126,9 +126,18 @@ public:
   int GetStructPageAt(int) override { return -1; }
 
   // IVMDebugWexFile
-  const char* GetFunctionName(int f) override { return InRange(functionNames, f) ? functionNames[size_t(f)].c_str() : nullptr; }
-  const char* GetStructName(int s) override { return InRange(structNames, s) ? structNames[size_t(s)].c_str() : nullptr; }
-  int GetFunctionVarCount(int f) override { return InRange(functionVars, f) ? int(functionVars[size_t(f)].size()) : -1; }
+  const char* GetFunctionName(int f) override
+  {
+    return InRange(functionNames, f) ? functionNames[size_t(f)].c_str() : nullptr;
+  }
+  const char* GetStructName(int s) override
+  {
+    return InRange(structNames, s) ? structNames[size_t(s)].c_str() : nullptr;
+  }
+  int GetFunctionVarCount(int f) override
+  {
+    return InRange(functionVars, f) ? int(functionVars[size_t(f)].size()) : -1;
+  }
   int GetFunctionVarType(int f, int v) override { return Var(functionVars, f, v) ? Var(functionVars, f, v)->type : -1; }
   const char* GetFunctionVarName(int f, int v) override
   {
@@ -137,8 +146,14 @@ public:
   int GetGlobalCount() override { return int(globals.size()); }
   int GetGlobalType(int g) override { return InRange(globals, g) ? globals[size_t(g)].type : -1; }
   const char* GetGlobalName(int g) override { return InRange(globals, g) ? globals[size_t(g)].name.c_str() : nullptr; }
-  int GetStructMemberCount(int s) override { return InRange(structMembers, s) ? int(structMembers[size_t(s)].size()) : 0; }
-  int GetStructMemberType(int s, int m) override { return Var(structMembers, s, m) ? Var(structMembers, s, m)->type : -1; }
+  int GetStructMemberCount(int s) override
+  {
+    return InRange(structMembers, s) ? int(structMembers[size_t(s)].size()) : 0;
+  }
+  int GetStructMemberType(int s, int m) override
+  {
+    return Var(structMembers, s, m) ? Var(structMembers, s, m)->type : -1;
+  }
   const char* GetStructMemberName(int s, int m) override
   {
     const SFakeVar* v = Var(structMembers, s, m);

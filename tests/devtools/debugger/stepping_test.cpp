@@ -9,11 +9,11 @@
 
 #include "devtools/debugger/app.h"
 #include "devtools/debugger/condition_parser.h"
+#include "devtools/debugger/debugger_state.h"
 #include "devtools/debugger/value_text.h"
 #include "devtools/debugger/variable_reader.h"
-#include "foundation/common/sjis.h"
-#include "devtools/debugger/debugger_state.h"
 #include "fake_debugger_host.h"
+#include "foundation/common/sjis.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/machine/machine.h"
 
@@ -258,7 +258,8 @@ const char kMethodProgram[] = R"(
 // Evaluates the conditions once, at the method's RETURN (its last instruction).
 class CConditionProbe : public korv43vm::IVMTraceCallback {
 public:
-  CConditionProbe(const CDebugVM& vm, std::vector<std::string> conditions) : m_vm(vm), m_conditions(std::move(conditions))
+  CConditionProbe(const CDebugVM& vm, std::vector<std::string> conditions)
+      : m_vm(vm), m_conditions(std::move(conditions))
   {
   }
   void OnTrace(int) override

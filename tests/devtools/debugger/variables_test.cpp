@@ -28,7 +28,10 @@ protected:
     m.globalPage = m.AddPage(0, {100, 101, 102});
     context.Set(nullptr, nullptr, &m, &m);
   }
-  std::string Value(const std::string& name, int maxDepth = 4) { return ValueText(ResolveVariable(name, &context), maxDepth, 0); }
+  std::string Value(const std::string& name, int maxDepth = 4)
+  {
+    return ValueText(ResolveVariable(name, &context), maxDepth, 0);
+  }
   CFakeMachine m;
   CDebugVM context;
 };
@@ -118,13 +121,14 @@ TEST_F(Variables, ReferencesStringsDelegatesAndArrays)
   const int grid = m.AddArray({row0, row1}, 1);
   const int delegate = m.AddPage(5, {0, 0, 0, 0, 0, 0});
   const int floats = m.AddArray({CFakeMachine::Bits(0.5f)});
-  m.globals = {{"r", 18}, {"", 0},   {"rnull", 18}, {"", 0},   {"s", 12},   {"raw", 12}, {"grid", 14},
+  m.globals = {{"r", 18}, {"", 0},    {"rnull", 18}, {"", 0},   {"s", 12},  {"raw", 12}, {"grid", 14},
                {"d", 63}, {"fl", 15}, {"empty", 13}, {"b", 47}, {"rs", 20}, {"strs", 16}};
   const int emptyStruct = m.AddPage(4, {}, 2);
   m.structNames.push_back("E");
   m.structMembers.push_back({});
   const int strs = m.AddArray({str, 9999});
-  m.globalPage = m.AddPage(0, {target, 1, 9999, 0, str, unterminated, grid, delegate, floats, emptyStruct, 1, str, strs});
+  m.globalPage =
+      m.AddPage(0, {target, 1, 9999, 0, str, unterminated, grid, delegate, floats, emptyStruct, 1, str, strs});
   struct Case {
     const char* name;
     std::string value;
@@ -215,17 +219,13 @@ TEST_F(Variables, TypeTexts)
     STypeDesc type;
     const char* text;
   } cases[] = {
-      {{0, 0, ""}, "void"},         {{2, 0, ""}, "int"},
-      {{11, 0, ""}, "float"},       {{4, 0, ""}, "string"},
-      {{48, 0, ""}, "bool"},        {{13, 0, "S"}, "S"},
-      {{5, 0, ""}, "struct"},       {{14, 1, ""}, "array@int"},
-      {{15, 2, ""}, "array@float@2"}, {{17, 3, "S"}, "array@S@3"},
-      {{50, 0, ""}, "array@bool"},  {{18, 0, ""}, "ref int"},
-      {{51, 0, ""}, "ref bool"},    {{21, 0, "S"}, "ref S"},
-      {{67, 0, "D"}, "ref D"},      {{22, 0, ""}, "ref array@int"},
-      {{25, 0, "S"}, "ref array@S"}, {{66, 0, "S"}, "array@S"},
-      {{26, 0, ""}, "IMainSystem"}, {{34, 0, ""}, "this"},
-      {{99, 0, ""}, "???"},
+      {{0, 0, ""}, "void"},           {{2, 0, ""}, "int"},           {{11, 0, ""}, "float"},
+      {{4, 0, ""}, "string"},         {{48, 0, ""}, "bool"},         {{13, 0, "S"}, "S"},
+      {{5, 0, ""}, "struct"},         {{14, 1, ""}, "array@int"},    {{15, 2, ""}, "array@float@2"},
+      {{17, 3, "S"}, "array@S@3"},    {{50, 0, ""}, "array@bool"},   {{18, 0, ""}, "ref int"},
+      {{51, 0, ""}, "ref bool"},      {{21, 0, "S"}, "ref S"},       {{67, 0, "D"}, "ref D"},
+      {{22, 0, ""}, "ref array@int"}, {{25, 0, "S"}, "ref array@S"}, {{66, 0, "S"}, "array@S"},
+      {{26, 0, ""}, "IMainSystem"},   {{34, 0, ""}, "this"},         {{99, 0, ""}, "???"},
   };
   for (const Case& c : cases) EXPECT_EQ(TypeText(c.type), c.text) << c.type.code;
 }
