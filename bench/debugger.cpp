@@ -222,7 +222,7 @@ int main(int argc, char** argv)
   std::printf("The same against the machine tracing into a callback that does nothing:\n");
   reporter.PrintRatio("0 breakpoints / empty trace", "BM_RunWithDebugger/0", "BM_RunWithEmptyTrace");
   reporter.PrintRatio("100 breakpoints / empty trace", "BM_RunWithDebugger/100", "BM_RunWithEmptyTrace");
-  std::printf("The condition a[5] == 3 at a hit (mode 1 evaluates it twice) against a direct slot read:\n");
+  std::printf("The condition a[5] == 3 at a hit against a direct slot read:\n");
   reporter.PrintRatio("condition / direct read", "BM_ConditionAtHit", "BM_DirectSlotRead");
   reporter.PrintRatio("whole array read / direct read", "BM_ConditionReadingTheWholeArray", "BM_DirectSlotRead");
   benchmark::Shutdown();

@@ -8,25 +8,32 @@
 
 namespace zdanalysis {
 
-bool CTokenAnalyser::EvaluateToText(const CDebugVM* context, std::string& out) const
+bool CTokenAnalyser::Evaluate(const CDebugVM* context, CTokenResult& out) const
 {
   if (!m_root) return false;
+  m_root->Evaluate(out, context);
+  return out.valid;
+}
+
+bool CTokenAnalyser::IsTrue(const CTokenResult& r)
+{
+  if (r.IsInt()) return r.intValue != 0;
+  if (r.IsFloat()) return r.floatValue != 0.0f;
+  return true;
+}
+
+bool CTokenAnalyser::EvaluateToText(const CDebugVM* context, std::string& out) const
+{
   CTokenResult r;
-  m_root->Evaluate(r, context);
-  if (!r.valid) return false;
+  if (!Evaluate(context, r)) return false;
   out = r.ToText();
   return true;
 }
 
 bool CTokenAnalyser::EvaluateToBool(const CDebugVM* context) const
 {
-  if (!m_root) return false;
   CTokenResult r;
-  m_root->Evaluate(r, context);
-  if (!r.valid) return false;
-  if (r.IsInt()) return r.intValue != 0;
-  if (r.IsFloat()) return r.floatValue != 0.0f;
-  return true;
+  return Evaluate(context, r) && IsTrue(r);
 }
 
 CBreakPoint::CBreakPoint(int source, int line, uint32_t address, SourceNames names)
@@ -71,14 +78,18 @@ bool CBreakPoint::CheckValidity(const CDebugVM* context)
 bool CBreakPoint::IsHit(const CDebugVM* context)
 {
   if (m_invalid) return false;
-  std::string text;
-  if (!m_analyser.EvaluateToText(context, text)) return false;
+  // One evaluation serves the text and the truth: reading the paused program changes
+  // nothing, so a second one would give the same value.
+  CTokenResult value;
+  if (!m_analyser.Evaluate(context, value)) return false;
   switch (m_mode) {
-  case kConditionTrue: return m_analyser.EvaluateToBool(context);
-  case kConditionChanged:
+  case kConditionTrue: return CTokenAnalyser::IsTrue(value);
+  case kConditionChanged: {
+    std::string text = value.ToText();
     if (text == m_lastValue) return false;
-    m_lastValue = text;
+    m_lastValue = std::move(text);
     return true;
+  }
   case kConditionNone: return true;
   default: return false;
   }

@@ -26,6 +26,10 @@ public:
   // False without a tree or for an invalid value; numbers are true when not zero, any
   // other valid value is true.
   bool EvaluateToBool(const CDebugVM* context) const;
+  // The value itself; false without a tree or for an invalid value.
+  bool Evaluate(const CDebugVM* context, CTokenResult& out) const;
+  // The truth of a valid value, as EvaluateToBool gives it.
+  static bool IsTrue(const CTokenResult& value);
 
 private:
   TokenPtr m_root;
