@@ -34,7 +34,7 @@ CApp::CApp(SAppPorts ports)
     : m_ports(std::move(ports)), m_breakPoints([](int source) { return DebuggerState().GetSourceFileName(source); })
 {
   m_window = m_ports.window ? std::move(m_ports.window) : std::make_unique<CHeadlessAppWindow>();
-  m_breakPoints.onRepaint = [] {};
+  m_breakPoints.onRepaint = [this] { m_window->RepaintBreakPoints(); };
 }
 
 CApp::~CApp()

@@ -30,6 +30,8 @@ public:
   virtual void SetFontSize(int size) = 0;
   // The source views draw again (a source was shown or hidden).
   virtual void RepaintSources() = 0;
+  // The breakpoint list draws again (its texts changed).
+  virtual void RepaintBreakPoints() = 0;
 };
 
 // Fills the source-name table of the debugger state from the file (empty without one).
@@ -47,6 +49,7 @@ public:
   void ShowStack(const CFuncStackInfo& stack, bool follow) override;
   void SetFontSize(int size) override { fontSize = size; }
   void RepaintSources() override { ++sourceRepaints; }
+  void RepaintBreakPoints() override { ++breakPointRepaints; }
 
   IDebugFile* debugFile = nullptr;
   bool exists = false;
@@ -57,6 +60,7 @@ public:
   int shows = 0, follows = 0;
   int fontSize = 16;
   int sourceRepaints = 0;
+  int breakPointRepaints = 0;
 };
 
 }  // namespace zdanalysis

@@ -256,8 +256,10 @@ TEST_F(DebuggerApp, BreakPointCommands)
   app->OnCommand(kCmdEditCondition);
   EXPECT_EQ(app->BreakPoints().At(0).ConditionText(), "1 == 2") << "cancel changes nothing";
 
+  const int repaints = win->breakPointRepaints;
   app->OnCommand(kCmdToggleEnabled);
   EXPECT_FALSE(app->BreakPoints().At(0).Enabled());
+  EXPECT_EQ(win->breakPointRepaints, repaints + 1);
   app->OnCommand(kCmdDeleteBreakPoint);
   EXPECT_EQ(app->BreakPoints().Count(), 0);
 
