@@ -6,7 +6,7 @@
 // 2. The condition `a[5] == 3` over a global array of 1,000,000 elements evaluated as a
 //    breakpoint does at a hit, against reading the element's slot directly (and against the
 //    same condition with the array read whole, which `(a)[5]` forces).
-// A third row of part 1 traces into a callback that does nothing: the machine's own share.
+// A third row of the first measure traces into a callback that does nothing: the machine's own share.
 // Both sides must give the same result before anything is timed.
 #include <benchmark/benchmark.h>
 
