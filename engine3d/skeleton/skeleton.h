@@ -35,7 +35,7 @@ public:
   static constexpr int kSolverPasses = 5;
   static constexpr float kSolverTolerance = 1e-5f;
   static constexpr size_t kBoneRecordSize = 40;
-  static constexpr size_t kMinShapeRecordSize = 44;
+  static constexpr size_t kMinShapeRecordSize = 40;
 
   // Builds the bones of the model (null: fails; none: an empty skeleton), then reads the
   // model's ".bone" file through the manager (absent or empty: defaults). False for an

@@ -2,6 +2,7 @@
 // and written back there, and motions served to their handles by the same manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "engine3d/data/game_texture.h"
 
 #include "../data/resource_fixture.h"
+#include "engine3d/skeleton/instance_motion.h"
 #include "engine3d/skeleton/motion.h"
 #include "engine3d/skeleton/skeleton.h"
 #include "tests/engine3d/skeleton/skeleton_fixture.h"
@@ -72,6 +74,11 @@ TEST_F(BoneFileTest, ValuesAndShapesAreReadAndAbsentOrEmptyFilesKeepDefaults)
   EXPECT_EQ(s.bone, 2);
   EXPECT_EQ(s.indices, (std::vector<int>{1, 3}));
   EXPECT_EQ(skeleton.Shapes().shapes[1].shape.type, 1);
+
+  tw::BoneFile bare = ThreeBones();
+  bare.shapes = {{0, {}, {}, 1.0f, 0, {}}};  // one shape of the smallest record, ending the file
+  ASSERT_TRUE(skeleton.ReadBoneFileBytes(tw::WriteBoneFile(bare)));
+  EXPECT_EQ(skeleton.Shapes().shapes.size(), 1u);
 }
 
 TEST_F(BoneFileTest, DamagedFilesFailTheBuild)
@@ -184,6 +191,79 @@ TEST_F(BoneFileTest, MotionHandlesTakeSharedMotionsFromTheManager)
   manager.PurgeCaches();
   EXPECT_EQ(manager.MotionCache().GetCount(), 0u);
   second->Release();
+}
+
+TEST_F(BoneFileTest, InstancesArePosedFromTheirMotionsAndSkeleton)
+{
+  auto& manager = Open(true);
+  MotionLoaders loaders;
+  manager.SetModelLoaders(&loaders);
+  WriteDevelopment("hero/walk.mot", tw::WriteMot(tw::ChainMot(3, 6, 10.0f)));
+  WriteDevelopment("hero/run.mot", tw::WriteMot(tw::ChainMot(3, 6, -25.0f)));
+  WriteDevelopment("hero/short.mot", tw::WriteMot(tw::ChainMot(2, 6, 5.0f)));
+  const auto handle = [&](const char* motion) {
+    auto* m = new engine3d::skeleton::CMotion(&manager);
+    EXPECT_TRUE(m->SetMotion("hero", motion));
+    return m;
+  };
+  auto* instance = new engine3d::geometry::CInstance(nullptr, nullptr);
+  instance->type = engine3d::geometry::CInstance::kMotion;
+  instance->name = "hero";
+  auto* walk = handle("walk");
+  instance->motion = walk;
+  instance->motionState.frame = 2.0f;  // on a key: the poses stay unit quaternions
+  CSkeleton skeleton;
+  ASSERT_TRUE(skeleton.CreateBones({-1, 0, 1}));
+  instance->poseMotion = [&](engine3d::geometry::CInstance& i, float ms) {
+    engine3d::skeleton::PoseInstanceMotion(i, skeleton, ms);
+  };
+  const auto near = [](const std::vector<math3d::SMatrix>& a, const std::vector<math3d::SMatrix>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          if (std::fabs(a[k].m[r][c] - b[k].m[r][c]) > 1e-5f) return false;
+    return true;
+  };
+
+  // One motion: the skeleton, first posed at frame 0, steps with the pose at the frame.
+  instance->UpdateMotion(33.0f);
+  EXPECT_TRUE(skeleton.IsPoseSet());
+  std::vector<math3d::SMatrix> alone;
+  walk->GetData()->GetBlendedBoneMatrices(2.0f, 2.0f, *walk->GetData(), 0.0f, alone);
+  EXPECT_TRUE(near(instance->boneMatrices, alone));
+
+  // Blended with a motion of as many bones: the blend of the two.
+  instance->nextMotion = handle("run");
+  instance->nextMotionState.frame = 4.0f;
+  instance->blendEnabled = 1;
+  instance->blendRate = 0.5f;
+  instance->UpdateMotion(33.0f);
+  std::vector<math3d::SMatrix> blended;
+  walk->GetData()->GetBlendedBoneMatrices(
+      2.0f, 4.0f, *static_cast<engine3d::skeleton::CMotion*>(instance->nextMotion)->GetData(), 0.5f, blended);
+  EXPECT_EQ(instance->boneMatrices.size(), 3u);
+  EXPECT_TRUE(near(instance->boneMatrices, blended));
+  EXPECT_FALSE(near(blended, alone));
+
+  // With another bone count the current motion alone drives the bones.
+  instance->ClearNextMotion();
+  instance->nextMotion = handle("short");
+  instance->UpdateMotion(33.0f);
+  EXPECT_TRUE(near(instance->boneMatrices, alone));
+
+  math3d::S3D angles{7, 7, 7};
+  EXPECT_FALSE(engine3d::skeleton::GetBoneRotation(skeleton, 3, angles));
+  EXPECT_EQ(angles.x, 7.0f);
+  ASSERT_TRUE(engine3d::skeleton::GetBoneRotation(skeleton, 2, angles));
+  // ChainMot turns bone 2 by three times 10 degrees a frame about Y: 60 degrees at 2.
+  EXPECT_NEAR(angles.y, 60.0f, 1e-3f);
+
+  EXPECT_TRUE(engine3d::skeleton::HasMotion(*instance, manager, "walk"));
+  EXPECT_FALSE(engine3d::skeleton::HasMotion(*instance, manager, "fly"));
+  instance->name.clear();
+  EXPECT_FALSE(engine3d::skeleton::HasMotion(*instance, manager, "walk"));
+  instance->Release();
 }
 
 }  // namespace
