@@ -6,6 +6,7 @@
 #include "contracts/definitions/exreader.h"
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/skeleton/motion_data.h"
+#include "engine3d/skeleton/motion_keys.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
 
@@ -36,14 +37,25 @@ bool ScanFrameNumber(const char* text, int32_t& out)
   return true;
 }
 
-template <class T>
-void AddKey(KeyTrack<T>& track, int32_t frame, int32_t interpolation, const T& value)
+void AddKey(KeyTrack<CFrameMulColor>& track, int32_t frame, int32_t interpolation, const CFrameMulColor& value)
 {
-  TrackKey<T> key;
+  track.push_back(InitMulColorKey(frame, interpolation, value));
+}
+void AddKey(KeyTrack<CFrameAddColor>& track, int32_t frame, int32_t interpolation, const CFrameAddColor& value)
+{
+  track.push_back(InitAddColorKey(frame, interpolation, value));
+}
+void AddKey(KeyTrack<CFrameMulAlpha>& track, int32_t frame, int32_t interpolation, const CFrameMulAlpha& value)
+{
+  track.push_back(InitMulAlphaKey(frame, interpolation, value.value));
+}
+// Texture frames are held: a key of the step code.
+void AddKey(KeyTrack<CFrameIndex>& track, int32_t frame, int32_t interpolation, const CFrameIndex& value)
+{
+  TrackKey<CFrameIndex> key;
   key.frame = frame;
   key.interpolation = interpolation;
   key.value = value;
-  key.mark = -1;
   track.push_back(key);
 }
 

@@ -9,6 +9,7 @@
 #include "datafiles/definitions/reader.h"
 #include "engine3d/skeleton/motion_colors.h"
 #include "engine3d/skeleton/motion_data.h"
+#include "engine3d/skeleton/motion_keys.h"
 #include "foundation/common/sjis.h"
 #include "testsupport/writers/mot_writer.h"
 
@@ -194,6 +195,23 @@ TEST(MotionTracks, MeshesTakeTheirOwnTrackOrTheBaseValue)
   const MotionColors none = ApplyObjectTracks(nullptr, 6.0f, instance);
   EXPECT_FLOAT_EQ(none.alpha, 0.5f);
   l.motion->Release();
+}
+
+TEST(MotionTracks, KeyConstructorsFillEveryFieldWithNoMark)
+{
+  const auto alpha = InitMulAlphaKey(12, 2, 0.25f);
+  EXPECT_EQ(alpha.frame, 12);
+  EXPECT_EQ(alpha.interpolation, 2);
+  EXPECT_EQ(alpha.value.value, 0.25f);
+  EXPECT_EQ(alpha.mark, -1);
+  const auto add = InitAddColorKey(-3, 0, {0.1f, 0.2f, 0.3f, 0.4f});
+  EXPECT_EQ(add.frame, -3);
+  EXPECT_EQ(add.value, (engine3d::data::CFrameAddColor{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(add.mark, -1);
+  const auto mul = InitMulColorKey(7, 1, {0.5f, 0.5f, 0.5f, 0});
+  EXPECT_EQ(mul.interpolation, 1);
+  EXPECT_EQ(mul.value.a, 0.0f);
+  EXPECT_EQ(mul.mark, -1);
 }
 
 }  // namespace
