@@ -29,14 +29,17 @@ void CBoneList::Clear()
 
 void CBoneList::UpdateTransforms()
 {
-  for (const int32_t index : m_order) {
-    const CBone& bone = m_bones[size_t(index)];
-    const math3d::CDualQuaternion local = bone.local.ToDualQuaternion();
-    if (bone.parent < 0)
-      m_transforms[size_t(index)] = local;
-    else
-      local.Multiply(m_transforms[size_t(bone.parent)], m_transforms[size_t(index)]);
-  }
+  for (const int32_t index : m_order) UpdateTransform(index);
+}
+
+void CBoneList::UpdateTransform(int i)
+{
+  const CBone& bone = m_bones[size_t(i)];
+  const math3d::CDualQuaternion local = bone.local.ToDualQuaternion();
+  if (bone.parent < 0)
+    m_transforms[size_t(i)] = local;
+  else
+    local.Multiply(m_transforms[size_t(bone.parent)], m_transforms[size_t(i)]);
 }
 
 math3d::CDualQuaternion CBoneList::GetDualQuaternion(int i) const

@@ -38,6 +38,8 @@ public:
   // Every bone's model-space transform, parents first: a root's is its local pose, any
   // other's its local pose followed by its parent's transform.
   void UpdateTransforms();
+  // Bone i's transform alone, from its local pose and its parent's stored transform.
+  void UpdateTransform(int i);
 
   int GetCount() const { return static_cast<int>(m_bones.size()); }
   CBone& operator[](size_t i) { return m_bones[i]; }

@@ -89,6 +89,7 @@ private:
   std::string m_folder;  // the development folder the file is written to
   bool m_hasPhysics = false;
   bool m_poseSet = false;
+  std::vector<int> m_chain;  // the solver's bone and ancestors, kept to spare allocations
 };
 
 }  // namespace engine3d::skeleton

@@ -2,12 +2,14 @@
 // collisions of neighbouring shapes.
 //
 // Two choices the solver makes: every rotation it applies is followed by a fresh
-// computation of the model-space transforms, so that the positions it measures (and the
+// computation of the model-space transforms from the turned bone down to the moved one,
+// and all of them once the move ends, so that the positions it measures (and the
 // collision test and velocities after it) follow the rotations just made; and directions
 // are taken into an ancestor's frame by the inverse of its model-space rotation alone
 // (a direction has no position for a translation to move).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine3d/skeleton/skeleton.h"
 
@@ -89,9 +91,14 @@ void CSkeleton::MoveBone(int i, const S3D& displacement)
   const S3D target{moved.previousPosition.x + displacement.x, moved.previousPosition.y + displacement.y,
                    moved.previousPosition.z + displacement.z};
   const auto reached = [&] { return math3d::Distance(GetBonePosition(i), target) <= kSolverTolerance; };
-  for (int pass = 0; pass < kSolverPasses; ++pass) {
-    if (reached()) return;
-    for (int a = moved.parent; a >= 0 && m_bones[size_t(a)].physics; a = m_bones[size_t(a)].parent) {
+  // The moved bone, then its physics ancestors upwards.
+  std::vector<int>& chain = m_chain;
+  chain.assign(1, i);
+  for (int a = moved.parent; a >= 0 && m_bones[size_t(a)].physics; a = m_bones[size_t(a)].parent) chain.push_back(a);
+  bool turned = false;
+  for (int pass = 0; pass < kSolverPasses && !reached(); ++pass) {
+    for (size_t link = 1; link < chain.size(); ++link) {
+      const int a = chain[link];
       CBone& ancestor = m_bones[size_t(a)];
       const S3D pivot = GetBonePosition(a);
       const SQuaternion& frame = m_bones.GetTransforms()[size_t(a)].m_real;
@@ -109,10 +116,12 @@ void CSkeleton::MoveBone(int i, const S3D& displacement)
       angles.y = std::clamp(angles.y, ancestor.minAngle.y, std::max(ancestor.minAngle.y, ancestor.maxAngle.y));
       angles.z = std::clamp(angles.z, ancestor.minAngle.z, std::max(ancestor.minAngle.z, ancestor.maxAngle.z));
       math3d::EulerToQuaternion(angles, ancestor.local.rotation);
-      m_bones.UpdateTransforms();
+      for (size_t down = link + 1; down-- > 0;) m_bones.UpdateTransform(chain[down]);
+      turned = true;
       if (reached()) break;
     }
   }
+  if (turned) m_bones.UpdateTransforms();
 }
 
 }  // namespace engine3d::skeleton

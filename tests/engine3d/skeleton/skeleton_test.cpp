@@ -130,6 +130,10 @@ TEST(Skeleton, APhysicsChainSettlesHangingUnderGravity)
   CSkeleton skeleton = Chain(3, pose);
   ASSERT_TRUE(skeleton.HasPhysics());
   ExpectNear(skeleton.GetBonePosition(3), {2, 0, 0}, 1e-6f, "start");
+  skeleton.MoveBone(0, {0, -1, 0});  // no physics on the root
+  skeleton.MoveBone(4, {0, -1, 0});  // no such bone
+  skeleton.MoveBone(-1, {0, -1, 0});
+  ExpectNear(skeleton.GetBonePosition(3), {2, 0, 0}, 0, "nothing moved");
   for (int frame = 0; frame < 600; ++frame) skeleton.Update(1.0f / 30.0f, pose);
   ExpectNear(skeleton.GetBonePosition(1), {0, 0, 0}, 1e-5f, "the first physics bone has no physics parent");
   ExpectNear(skeleton.GetBonePosition(2), {0, -1, 0}, 0.02f, "middle");
