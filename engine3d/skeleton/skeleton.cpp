@@ -143,12 +143,12 @@ bool CSkeleton::ReadBoneFileBytes(std::span<const uint8_t> bytes)
         !in.I32(shape.bone, "shape bone") || !in.U32(n, "list count") || !in.CheckCount(n, 4, "list count"))
       return false;
     shape.shape.type = int(kind);
-    for (uint32_t k = 0; k < n; ++k) {
-      int32_t entry;
+    shape.indices.resize(n);
+    for (int& entry : shape.indices)
       if (!in.I32(entry, "list entry")) return false;
-      const auto at = std::lower_bound(shape.indices.begin(), shape.indices.end(), entry);
-      if (at == shape.indices.end() || *at != entry) shape.indices.insert(at, entry);
-    }
+    // Kept ascending, each entry once.
+    std::sort(shape.indices.begin(), shape.indices.end());
+    shape.indices.erase(std::unique(shape.indices.begin(), shape.indices.end()), shape.indices.end());
     m_shapes.Add(shape);
   }
   return true;

@@ -2,11 +2,13 @@
 // physics (gravity with damping, the chain solver, angle limits, neighbouring shapes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine3d/skeleton/skeleton.h"
 #include "tests/engine3d/skeleton/skeleton_fixture.h"
+#include "testsupport/writers/mot_writer.h"
 
 namespace {
 
@@ -215,6 +217,25 @@ TEST(Skeleton, AHitPushesTheFirstShapesBoneAndSlowsIt)
   EXPECT_TRUE(skeleton.Bones()[0].collided);
   // The velocity of the move, kept at the collision factor.
   EXPECT_NEAR(skeleton.Bones()[2].velocity.y, -0.447214f * 30.0f * 0.2f, 1e-3f);
+}
+
+TEST(Skeleton, ShapeListsReadAscendingWithEachEntryOnceWhateverTheirLength)
+{
+  tw::BoneFile file;
+  file.bones.resize(2);
+  tw::BoneFileShape shape;
+  for (int32_t k = 400000; k > 0; --k) shape.list.push_back(k / 2);  // descending, every entry twice
+  file.shapes = {shape, {0, {}, {}, 1.0f, 1, {3, 1, 3, -7}}};
+  CSkeleton skeleton;
+  ASSERT_TRUE(skeleton.CreateBones({-1, 0}));
+  ASSERT_TRUE(skeleton.ReadBoneFileBytes(tw::WriteBoneFile(file)));
+  ASSERT_EQ(skeleton.Shapes().shapes.size(), 2u);
+  const auto& longList = skeleton.Shapes().shapes[0].indices;
+  ASSERT_EQ(longList.size(), 200001u);
+  EXPECT_TRUE(std::is_sorted(longList.begin(), longList.end()));
+  EXPECT_EQ(longList.front(), 0);
+  EXPECT_EQ(longList.back(), 200000);
+  EXPECT_EQ(skeleton.Shapes().shapes[1].indices, (std::vector<int>{-7, 1, 3}));
 }
 
 }  // namespace
