@@ -26,6 +26,7 @@
 #include "testsupport/wex/seed_images.h"
 #include "testsupport/writers/adv_images.h"
 #include "testsupport/writers/litp_writer.h"
+#include "testsupport/writers/mot_writer.h"
 #include "testsupport/writers/oqr_writer.h"
 #include "testsupport/writers/pol_writer.h"
 #include "testsupport/writers/seed_dcf.h"
@@ -54,6 +55,13 @@ SeedFiles Pictures()
   return files;
 }
 
+SeedFiles MotionSeedFiles(const std::vector<testsupport::writers::SeedFile>& seeds)
+{
+  SeedFiles files;
+  for (const auto& s : seeds) files.emplace_back(s.name, s.bytes);
+  return files;
+}
+
 SeedFiles FromIncludeFolder(const testsupport::seeds::IncludeFolder& folder)
 {
   SeedFiles files;
@@ -75,6 +83,7 @@ const std::vector<Corpus>& Corpora()
       {"archive_entries", [] { return testsupport::archive::ArchiveEntrySeeds(); }},
       {"archive_v2", [] { return testsupport::archive::ArchiveSeeds(2); }},
       {"archive_v3", [] { return testsupport::archive::ArchiveSeeds(3); }},
+      {"bone_file", [] { return MotionSeedFiles(testsupport::writers::BoneFileSeeds()); }},
       {"common_save_data", testsupport::writers::CsdSeeds},
       {"construction_steps", testsupport::parts::ConstructionSeeds},
       {"control_records", testsupport::parts::ControlRecordSeeds},
@@ -102,6 +111,7 @@ const std::vector<Corpus>& Corpora()
       {"machine_code", MachineCodeSeeds},
       {"message_log", testsupport::writers::LogImageSeeds},
       {"message_window_record", testsupport::parts::MessageWindowRecordSeeds},
+      {"motion_file", [] { return MotionSeedFiles(testsupport::writers::MotSeeds()); }},
       {"movie_container", [] { return SeedFiles(testsupport::movie::SeedMovies()); }},
       {"movie_picture", [] { return SeedFiles(testsupport::movie::SeedPictures()); }},
       {"msg_skip_file", testsupport::writers::MskSeeds},
