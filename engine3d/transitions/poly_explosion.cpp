@@ -131,8 +131,8 @@ bool CTransitionPolyExplosion::Draw(ITransitionDevice* device, ITexture* source,
     device->SetDepthWrite(true);
     device->SetBlendMode(0);
     device->SetRasterizerState(0);
-    const bool drawn = m_piecesBuffer.Get()->Bind() &&
-                       device->DrawTriangles(m_piecesBuffer.Get(), 0, m_piecesBuffer.GetCount() / 3);
+    const bool drawn =
+        m_piecesBuffer.Get()->Bind() && device->DrawTriangles(m_piecesBuffer.Get(), 0, m_piecesBuffer.GetCount() / 3);
     device->SetRasterizerState(2);
     return drawn;
   });

@@ -110,9 +110,9 @@ TEST_F(TransitionFramesTest, CardFlipFrames)
     float angle;
     bool newPicture;
   } cases[] = {
-      {25, 0.0f, 0.0f, false},  {25, 0.25f, 45.0f, false}, {25, 0.5f, -90.0f, true}, {25, 0.75f, -45.0f, true},
-      {25, 1.0f, 0.0f, true},   {26, 0.25f, -45.0f, false}, {26, 0.75f, 45.0f, true}, {26, 0.5f, -90.0f, true},
-      {28, 0.25f, -45.0f, false}, {28, 1.0f, 0.0f, true},   {29, 0.4f, 72.0f, false}, {29, 0.6f, -72.0f, true},
+      {25, 0.0f, 0.0f, false},    {25, 0.25f, 45.0f, false},  {25, 0.5f, -90.0f, true}, {25, 0.75f, -45.0f, true},
+      {25, 1.0f, 0.0f, true},     {26, 0.25f, -45.0f, false}, {26, 0.75f, 45.0f, true}, {26, 0.5f, -90.0f, true},
+      {28, 0.25f, -45.0f, false}, {28, 1.0f, 0.0f, true},     {29, 0.4f, 72.0f, false}, {29, 0.6f, -72.0f, true},
   };
   const math3d::SMatrix projection = engine3d::transitions::TransitionProjection(10, 100);
   for (const auto& c : cases) {
@@ -267,15 +267,21 @@ TEST_F(TransitionFramesTest, ExplosionFrames)
   for (const float p : {0.0f, 0.5f, 1.0f}) {
     SCOPED_TRACE(p);
     ASSERT_TRUE(DrawAt(p));
-    const std::vector<std::string> expected{
-        "clear FF000000 1.0", "bind " + std::to_string(kSourceId) + " 0 0 0 1",
-        "depth off",          "depth write off",
-        "2d opaque",          "strip 4",
-        "3d shader",          "bind " + std::to_string(kDestinationId) + " 0 1 0 1",
-        "depth on",           "depth write on",
-        "blend 0",            "rasterizer 0",
-        "list 0 128",         "rasterizer 2",
-        "reset shader"};
+    const std::vector<std::string> expected{"clear FF000000 1.0",
+                                            "bind " + std::to_string(kSourceId) + " 0 0 0 1",
+                                            "depth off",
+                                            "depth write off",
+                                            "2d opaque",
+                                            "strip 4",
+                                            "3d shader",
+                                            "bind " + std::to_string(kDestinationId) + " 0 1 0 1",
+                                            "depth on",
+                                            "depth write on",
+                                            "blend 0",
+                                            "rasterizer 0",
+                                            "list 0 128",
+                                            "rasterizer 2",
+                                            "reset shader"};
     EXPECT_EQ(m_device.log, expected);
     ASSERT_EQ(m_device.requests.size(), 1u);
     EXPECT_EQ(m_device.requests[0].nearZ, 1.0f);
@@ -298,8 +304,7 @@ TEST_F(TransitionFramesTest, ExplosionFrames)
         EXPECT_EQ(out.v, corner.v);
         const float dx = out.x - piece.centroidX, dy = out.y - piece.centroidY, dz = out.z - cz;
         // Turning about the centroid keeps every corner's distance to it.
-        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz),
-                    std::hypot(corner.relative.x, corner.relative.y), 1e-2f);
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), std::hypot(corner.relative.x, corner.relative.y), 1e-2f);
         if (p == 0.0f) {
           // In place: the old picture is whole.
           EXPECT_NEAR(out.x, piece.centroidX + corner.relative.x, 1e-3f);
@@ -321,11 +326,14 @@ TEST_F(TransitionFramesTest, FailuresAreReported)
     bool starts;
     const char* lastStep;  // of the failed frame
   } cases[] = {
-      {25, &CRecordingDevice::failBuffer, false, ""},      {34, &CRecordingDevice::failBuffer, false, ""},
-      {25, &CRecordingDevice::failCreate, false, ""},      {34, &CRecordingDevice::failCreate, false, ""},
+      {25, &CRecordingDevice::failBuffer, false, ""},
+      {34, &CRecordingDevice::failBuffer, false, ""},
+      {25, &CRecordingDevice::failCreate, false, ""},
+      {34, &CRecordingDevice::failCreate, false, ""},
       {25, &CRecordingDevice::failLock, true, "clear FF000000 1.0"},
       {34, &CRecordingDevice::failLock, false, ""},  // the background is filled at the start
-      {26, &CRecordingDevice::failShader, true, "3d shader"}, {34, &CRecordingDevice::failShader, true, "3d shader"},
+      {26, &CRecordingDevice::failShader, true, "3d shader"},
+      {34, &CRecordingDevice::failShader, true, "3d shader"},
       {29, &CRecordingDevice::failBind, true, "reset shader"},
       {34, &CRecordingDevice::failBind, true, "bind 1 0 0 0 1"},
   };
