@@ -60,15 +60,14 @@ struct MeshDrawInput {
   int height = 0;
 };
 
-// The shared draw: the 3D renderer's records for a textured, unlit draw of `in.picture`
-// with the given planes, projection and viewport; the shader selected for them; the
-// picture bound on stage 0 with linear filtering and clamping; then `drawBody` (depth,
-// states and the draw itself) and the shader reset. False when the records give no
-// shader, the shader cannot be selected, the picture cannot be bound or the body fails.
-template <class DrawBody>
-bool DrawTexturedMesh(ITransitionDevice* device, const MeshDrawInput& in, DrawBody&& drawBody);
+// The records of a textured, unlit 3D draw of `in.picture` with the given planes,
+// projection and viewport, and the device's shader selected for them; false when the
+// records give no shader or the device selects none.
 bool SelectMeshShader(ITransitionDevice* device, const MeshDrawInput& in);
 
+// The shared draw: the shader selected, the picture bound on stage 0 with linear
+// filtering and clamping, then `drawBody` (depth, states and the draw itself) and the
+// shader reset. False at the first step that fails.
 template <class DrawBody>
 bool DrawTexturedMesh(ITransitionDevice* device, const MeshDrawInput& in, DrawBody&& drawBody)
 {
