@@ -288,7 +288,9 @@ TEST_F(GoldenFramesTest, CardFlip)
     EXPECT_LT(unsure, kW * kH / 10) << "outlines only";
     const std::string name = "card_flip_" + std::to_string(c.type) + "_" + std::to_string(int(c.progress * 100));
     EXPECT_TRUE(SameFrame(name, actual, expected));
-    if (c.progress == 0.0f || c.progress == 1.0f) EXPECT_TRUE(SameFrame(name + "_whole", actual, picture));
+    if (c.progress == 0.0f || c.progress == 1.0f) {
+      EXPECT_TRUE(SameFrame(name + "_whole", actual, picture));
+    }
     EXPECT_TRUE(m_transition->End());
   }
 }
@@ -315,7 +317,9 @@ TEST_F(GoldenFramesTest, Explosion)
     // Many small pieces have long outlines; in place only the view's border is unsure.
     EXPECT_LT(unsure, kW * kH / (progress == 0.0f ? 20 : 3)) << "outlines only";
     // In place, the pieces leave no crack: the old picture is whole.
-    if (progress == 0.0f) EXPECT_TRUE(SameFrame("explosion_whole", actual, m_pictures[0]));
+    if (progress == 0.0f) {
+      EXPECT_TRUE(SameFrame("explosion_whole", actual, m_pictures[0]));
+    }
     EXPECT_TRUE(SameFrame("explosion_" + std::to_string(int(progress * 100)), actual, expected));
   }
   EXPECT_TRUE(m_transition->End());

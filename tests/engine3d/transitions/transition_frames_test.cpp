@@ -313,7 +313,9 @@ TEST_F(TransitionFramesTest, ExplosionFrames)
         }
       }
       // By the end every piece has passed the near plane.
-      if (p == 1.0f) EXPECT_LT(cz, 1.0f);
+      if (p == 1.0f) {
+        EXPECT_LT(cz, 1.0f);
+      }
     }
   }
 }
