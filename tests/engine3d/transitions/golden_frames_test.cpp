@@ -301,7 +301,7 @@ TEST_F(GoldenFramesTest, Explosion)
   const auto* boom =
       dynamic_cast<const CTransitionPolyExplosion*>(static_cast<viewtrans::CTransition*>(m_transition)->GetEffect());
   ASSERT_TRUE(boom);
-  for (const float progress : {0.0f, 0.2f, 0.45f, 0.7f}) {
+  for (const float progress : {0.0f, 0.2f, 0.45f, 0.7f, 1.0f}) {
     SCOPED_TRACE(progress);
     const Picture actual = Frame(progress);
     const Picture& newPicture = m_pictures[1];
@@ -316,9 +316,13 @@ TEST_F(GoldenFramesTest, Explosion)
         &unsure);
     // Many small pieces have long outlines; in place only the view's border is unsure.
     EXPECT_LT(unsure, kW * kH / (progress == 0.0f ? 20 : 3)) << "outlines only";
-    // In place, the pieces leave no crack: the old picture is whole.
+    // In place the pieces leave no crack: the old picture is whole.
     if (progress == 0.0f) {
       EXPECT_TRUE(SameFrame("explosion_whole", actual, m_pictures[0]));
+    }
+    // At the end every piece has passed the eye: the new picture is whole.
+    if (progress == 1.0f) {
+      EXPECT_TRUE(SameFrame("explosion_end", actual, m_pictures[1]));
     }
     EXPECT_TRUE(SameFrame("explosion_" + std::to_string(int(progress * 100)), actual, expected));
   }
