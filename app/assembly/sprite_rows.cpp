@@ -3,6 +3,7 @@
 #include "app/assembly/parts_rows.h"
 #include "app/assembly/screen_capture.h"
 #include "contracts/components/engine_row_names.h"
+#include "engine3d/transitions/registration.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "parts/sprites/sprite_surface.h"
 #include "services/usernotice/message_boxes.h"
@@ -12,6 +13,8 @@ namespace assembly {
 
 void InstallSpriteEngine()
 {
+  // The card flip and the explosion draw through the 3D renderer's records.
+  engine3d::transitions::RegisterTransitions();
   components::EngineRow row;
   row.create = [](const components::ComponentContext& context) {
     spriteengine::MerritServices services;

@@ -45,6 +45,17 @@ public:
     return false;
   }
 
+  // The 3D path of the effects that draw real geometry: the 3D renderer's shader for a
+  // draw's records, the rasterizer (0 no culling, 2 the default) and blend states by index.
+  // A device without it answers false, and those effects fail to draw.
+  virtual bool Set3DShader(const IRenderParam* /*render*/, const IDrawParam* /*draw*/, const IShaderParam* /*shader*/)
+  {
+    return false;
+  }
+  virtual void ResetCurrentShader() {}
+  virtual bool SetRasterizerState(int /*index*/) { return false; }
+  virtual bool SetBlendMode(int /*index*/) { return false; }
+
 protected:
   ~ITransitionDevice() = default;
 };

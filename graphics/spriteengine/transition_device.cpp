@@ -69,4 +69,16 @@ bool CEngineTransitionDevice::DrawRowLayers(const TransitionRowLayers& layers, I
   return drawn;
 }
 
+bool CEngineTransitionDevice::Set3DShader(const IRenderParam* render, const IDrawParam* draw,
+                                          const IShaderParam* shader)
+{
+  return m_engine->Set3DShader(render, draw, shader);
+}
+
+void CEngineTransitionDevice::ResetCurrentShader() { m_engine->ResetCurrentShader(); }
+
+bool CEngineTransitionDevice::SetRasterizerState(int index) { return m_engine->SetRasterizerState(index); }
+
+bool CEngineTransitionDevice::SetBlendMode(int index) { return m_engine->SelectBlendMode(index); }
+
 }  // namespace spriteengine

@@ -38,6 +38,10 @@ public:
                                   uint32_t mulColor) override;
   bool DrawTriangles(IVertexBuffer* buffer, int first, int count) override;
   bool DrawRowLayers(const TransitionRowLayers& layers, ITexture* oldPicture, ITexture* newPicture) override;
+  bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader) override;
+  void ResetCurrentShader() override;
+  bool SetRasterizerState(int index) override;
+  bool SetBlendMode(int index) override;
 
 private:
   glrenderer::CGraphEngine* m_engine;

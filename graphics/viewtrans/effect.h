@@ -56,6 +56,15 @@ private:
 };
 
 // The effect of a type number, or null for a number without one (0, 53, out of 1..60).
+// A number with a registered maker gets its effect; the 3D numbers without one fall back
+// to the plain cross fade.
 std::unique_ptr<CTransitionType> CreateTransitionType(int type);
+
+// Effects built by a library above this one (the 3D effects draw through the 3D renderer's
+// records) come in through makers registered per type number, once at start-up on the
+// entry thread. Replaces any earlier maker; null removes it. False for a number that
+// has no effect (0, 53, out of 1..60).
+using TransitionTypeMaker = std::unique_ptr<CTransitionType> (*)();
+bool RegisterTransitionType(int type, TransitionTypeMaker maker);
 
 }  // namespace viewtrans

@@ -1,5 +1,4 @@
 #include <array>
-#include <functional>
 
 #include "graphics/viewtrans/effect.h"
 #include "graphics/viewtrans/flat_effects.h"
@@ -59,16 +58,33 @@ constexpr TypeRow kTypes[] = {
     {60, MakeWavy<16, false>},
 };
 
-// The card flip (25, 26, 28, 29) and the explosion (34) draw in 3D and are not built yet;
-// until they are, their numbers fall back to the plain cross fade rather than failing.
+// The card flip (25, 26, 28, 29) and the explosion (34) draw in 3D and are registered by
+// the 3D engine; where they are not, their numbers fall back to the plain cross fade
+// rather than failing.
 constexpr int kNone = 53;
 constexpr int kLastType = 60;
 
+bool HasEffect(int type) { return type >= 1 && type <= kLastType && type != kNone; }
+
+std::array<TransitionTypeMaker, kLastType + 1>& Registered()
+{
+  static std::array<TransitionTypeMaker, kLastType + 1> makers{};
+  return makers;
+}
+
 }  // namespace
+
+bool RegisterTransitionType(int type, TransitionTypeMaker maker)
+{
+  if (!HasEffect(type)) return false;
+  Registered()[type] = maker;
+  return true;
+}
 
 std::unique_ptr<CTransitionType> CreateTransitionType(int type)
 {
-  if (type < 1 || type > kLastType || type == kNone) return nullptr;
+  if (!HasEffect(type)) return nullptr;
+  if (const TransitionTypeMaker make = Registered()[type]) return make();
   for (const TypeRow& row : kTypes)
     if (row.type == type) return row.make();
   return std::make_unique<CTransitionCrossFade>();

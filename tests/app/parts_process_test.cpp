@@ -4,6 +4,7 @@
 // the CPU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "graphics/graph/graph.h"
@@ -33,6 +34,9 @@ constexpr int kWidth = 64, kHeight = 48;
 // program's globals.
 constexpr const char* kFrameDeclarations = R"(library PellixSpriteEngine
   int Update()
+  float GetFPS()
+  bool StartTransition(int)
+  bool UpdateTransition(float)
 end
 global pixels: int[]
 global captured: bool
@@ -61,8 +65,10 @@ std::string Parts(int number, const std::string& pushes)
 }
 std::string Int(int v) { return "  PUSH " + std::to_string(v) + "\n"; }
 
-// `more` runs after the CG parts are made, before the first frame.
-std::string Program(const std::vector<CGPart>& cgParts, const std::string& more = "")
+// `more` runs after the CG parts are made, before the first frame; `afterFrames` after the
+// frames, before the capture.
+std::string Program(const std::vector<CGPart>& cgParts, const std::string& more = "",
+                    const std::string& afterFrames = "")
 {
   std::string listing = testsupport::parts::PartsEngineDeclarations() + kSystemServiceDeclarations +
                         kFrameDeclarations + "function main int()\n";
@@ -82,6 +88,7 @@ std::string Program(const std::vector<CGPart>& cgParts, const std::string& more 
     listing += Parts(13, Int(16) + Int(0) + Int(0) + "  F_PUSH 1.0\n  F_PUSH 1.0\n");
     listing += "  CALLHLL PellixSpriteEngine Update\n  POP\n";
   }
+  listing += afterFrames;
   listing += "  PUSH_GLOBAL_PAGE\n  PUSH captured\n  PUSH_GLOBAL_PAGE\n  PUSH pixels\n  REF\n";
   listing += "  CALLHLL SystemService CaptureScreenToArray\n  ASSIGN\n  POP\n";
   listing += "  PUSH_GLOBAL_PAGE\n  PUSH stride\n  CALLHLL SystemService GetClientWidth\n  ASSIGN\n  POP\n";
@@ -263,6 +270,42 @@ TEST(PartsProcess, AnInvalidPartNumberShowsTheMachinesErrorDialog)
     const Outcome o = RunBrenvik(game, "", c.answers);
     EXPECT_EQ(o.exitCode, c.exitCode);
     EXPECT_EQ(o.err, c.err);
+  }
+}
+
+// A transition started by the program reaches the screen through the executable's own
+// effects: half-way the card flip stands edge-on and leaves the screen black, where the
+// plain cross fade still shows a picture; at the end the card lies flat and shows the new
+// picture as it is.
+TEST(PartsProcess, TheCardFlipOfAProgramTurnsTheScreen)
+{
+  const std::vector<CGPart> cgParts = {
+      {2, "back", Opaque(testsupport::writers::GradientPicture(kWidth, kHeight)), 0, 0, 10, 255}};
+  enum class Shows { Black, NewPicture, NotBlack };
+  const struct {
+    int type;
+    const char* progress;
+    Shows shows;
+  } cases[] = {{25, "0.5", Shows::Black}, {25, "1.0", Shows::NewPicture}, {1, "0.5", Shows::NotBlack}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.progress);
+    const std::string transition = Int(c.type) + "  CALLHLL PellixSpriteEngine StartTransition\n  POP\n" + "  F_PUSH " +
+                                   c.progress + "\n  CALLHLL PellixSpriteEngine UpdateTransition\n  POP\n";
+    TempFolder game;
+    WriteGame(game, Program(cgParts, "", transition));
+    WriteCGArchive(game, cgParts);
+    const Picture screen = RunAndCapture(game);
+    ASSERT_EQ(screen.width, kWidth);
+    CReferenceTarget expected(kWidth, kHeight);
+    if (c.shows == Shows::NotBlack) {
+      int brightest = 0;
+      for (size_t i = 0; i < screen.rgba.size(); ++i)
+        brightest = std::max(brightest, i % 4 == 3 ? 0 : int(screen.rgba[i]));
+      EXPECT_GT(brightest, 60);
+      continue;
+    }
+    if (c.shows == Shows::NewPicture) expected.Draw({&cgParts[0].picture, 0, 0, 0, 255});
+    EXPECT_TRUE(SameAsCpu("parts_process_transition", screen, expected));
   }
 }
 
