@@ -8,7 +8,8 @@ namespace {
 using math3d::S3D;
 using math3d::SMatrix;
 
-S3D RowOf(const SMatrix& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+// The camera's axes in world space are the columns of the view's rotation.
+S3D ColumnOf(const SMatrix& m, int column) { return {m.m[0][column], m.m[1][column], m.m[2][column]}; }
 
 // A debug switch, 0 when the debug mode is too short to hold it.
 int32_t Switch(const std::array<int32_t, 6>& mode, size_t index) { return index < mode.size() ? mode[index] : 0; }
@@ -85,9 +86,9 @@ void CCassorView::TakeCamera()
   const math3d::SQuaternion inverse{-pose.rotation.x, -pose.rotation.y, -pose.rotation.z, pose.rotation.w};
   SMatrix r;
   inverse.ToMatrix(r);
-  m_up = RowOf(r, 1);
-  m_right = RowOf(r, 0);
-  m_cameraForward = RowOf(r, 2);
+  m_up = ColumnOf(r, 1);
+  m_right = ColumnOf(r, 0);
+  m_cameraForward = ColumnOf(r, 2);
   m_cameraPosition = pose.translation;
   m_view = geometry::MakeTranslateMatrix(-pose.translation.x, -pose.translation.y, -pose.translation.z);
   m_view.Multiply(r);
