@@ -97,6 +97,12 @@ bool C3DLayerSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
   return true;
 }
 
+void C3DLayerSprite::Draw()
+{
+  if (spriteengine::CSprite* drawable = m_surface.GetDrawable()) drawable->BuildPlugin();
+  m_surface.Draw();
+}
+
 bool C3DLayerSprite::AttachPlugin(IDrawD3DPlugin* plugin)
 {
   spriteengine::CSprite* drawable = m_surface.GetDrawable();

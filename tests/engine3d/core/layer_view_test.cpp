@@ -1,0 +1,354 @@
+// A 3D layer part shows its scene: a part of the parts engine with a 3D layer gets a
+// plug-in of the 3D plug-in library, whose renderer builds and draws the view of a
+// generated model while the sprite scene composes the frame on llvmpipe. The screen read
+// back shows the model's silhouette where its projection puts it, in its unlit colour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine3d/core/plugin_library.h"
+#include "engine3d/models/vertex_writer.h"
+#include "engine3d/renderer/cassor_view.h"
+#include "engine3d/renderer/gl_view_device.h"
+#include "engine3d/renderer/line_list_view.h"
+#include "engine3d/renderer/renderer.h"
+#include "graphics/surfacefactory/surface_factory.h"
+#include "parts/engine/draw_plugin_manager.h"
+#include "parts/engine/parts_engine.h"
+#include "parts/sprites/layer_3d_sprite.h"
+#include "parts/sprites/parts_view.h"
+#include "tests/engine3d/renderer/scene_fakes.h"
+#include "tests/graphics/spriteengine/scene_fixture.h"
+#include "tests/parts/engine/engine_fixture.h"
+#include "testsupport/parts/process_sprite_services.h"
+
+namespace {
+
+using namespace engine3d::renderer;
+using math3d::S3D;
+using spriteengine_test::kViewHeight;
+using spriteengine_test::kViewWidth;
+
+// The model's unlit colour: white vertices times the multiply colour plus the add colour.
+constexpr uint32_t kVertexColour = 0xFFFFFFFFu;
+constexpr float kMulColour[4] = {120.0f / 255.0f, 60.0f / 255.0f, 200.0f / 255.0f, 1.0f};
+constexpr float kAddColour[4] = {20.0f / 255.0f, 40.0f / 255.0f, 0.0f, 0.0f};
+constexpr uint8_t kUnlitRGB[3] = {140, 100, 200};
+
+// A box of half extents (1, 0.75, 0.5), turned about Y and X, in the model vertex layout:
+// twelve triangles, one colour.
+struct SBox {
+  math3d::SMatrix world;
+  std::vector<S3D> corners;
+  std::vector<uint8_t> vertices;
+};
+
+SBox MakeBox()
+{
+  SBox box;
+  math3d::SMatrix ry, rx;
+  math3d::MatrixRotationY(ry, 35.0f);
+  math3d::MatrixRotationX(rx, 20.0f);
+  math3d::MatrixMultiply(box.world, ry, rx);
+  box.world.m[3][0] = 0.3f;  // moved right a little
+  for (int i = 0; i < 8; ++i)
+    box.corners.push_back({(i & 1) ? 1.0f : -1.0f, (i & 2) ? 0.75f : -0.75f, (i & 4) ? 0.5f : -0.5f});
+  // The six faces as corner quads.
+  const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}};
+  namespace mv = engine3d::models::model_vertex;
+  auto put = [&box](const S3D& p) {
+    uint8_t vertex[mv::kSize] = {};
+    const float xyz[3] = {p.x, p.y, p.z};
+    std::memcpy(vertex + mv::kPosition, xyz, sizeof xyz);
+    std::memcpy(vertex + mv::kColour, &kVertexColour, 4);
+    const uint32_t second = 0xFFFFFFFFu;
+    std::memcpy(vertex + mv::kSecondColour, &second, 4);
+    const float weights[4] = {1, 0, 0, 0};
+    std::memcpy(vertex + mv::kWeights, weights, sizeof weights);
+    box.vertices.insert(box.vertices.end(), vertex, vertex + mv::kSize);
+  };
+  for (const auto& f : faces)
+    for (int corner : {f[0], f[1], f[2], f[0], f[2], f[3]}) put(box.corners[static_cast<size_t>(corner)]);
+  return box;
+}
+
+// The generated model as a drawable of the opaque pass, unlit.
+class CBoxDrawable final : public CDrawInstance {
+public:
+  CBoxDrawable(glrenderer::CGraphEngine& engine, const SBox& box) : m_box(box)
+  {
+    m_buffer = static_cast<glrenderer::CVertexBuffer*>(engine.CreateVertexBuffer());
+    m_made = m_buffer->CreateStatic(static_cast<int>(box.vertices.size() / engine3d::models::model_vertex::kSize),
+                                    kModelVertexElements, kModelVertexElementCount, box.vertices.data());
+  }
+  ~CBoxDrawable() override { m_buffer->Release(); }
+  bool Draw(int32_t pass, CRenderer* renderer, IGraphEngine* graph) override
+  {
+    if (pass != kPassOpaque) return true;
+    ++draws;
+    CDrawParam draw;
+    draw.world = m_box.world;
+    draw.lighting = false;
+    std::copy(std::begin(kMulColour), std::end(kMulColour), draw.mulColor);
+    std::copy(std::begin(kAddColour), std::end(kAddColour), draw.addColor);
+    graph->SetDepthEnable(true);
+    graph->SetDepthWrite(true);
+    graph->SetBlendMode(0);
+    return m_made && m_buffer->Bind() && renderer->ApplyShader(draw) && m_buffer->DrawTriangles(0, 12);
+  }
+  bool IsTransparent() const override { return false; }
+  float GetDepth() const override { return 0.0f; }
+  uint32_t GetSortKey(int32_t) const override { return 0; }
+
+  int draws = 0;
+
+private:
+  const SBox& m_box;
+  glrenderer::CVertexBuffer* m_buffer = nullptr;
+  bool m_made = false;
+};
+
+// The 3D engine core's side for one scene: a single instance view holding the box.
+class CBoxScene final : public IViewScene {
+public:
+  explicit CBoxScene(CDrawInstance& box) : m_box(box) {}
+  bool SetTextureReduction(int32_t) override { return true; }
+  bool BuildViews(IInstanceList&, const std::array<int32_t, 6>&, CSurfaceTextureManager&, IGraphEngine&) override
+  {
+    ++builds;
+    return true;
+  }
+  bool BuildParticleCamera(const engine3d::models::CSQT&) override { return true; }
+  bool UpdateViews(const SViewUpdate&) override { return true; }
+  void CollectBoundingVolumes(engine3d::models::CSphereVolumeList&) override {}
+  void PrepareDrawOptions() override {}
+  void CollectDrawables(CDrawInstanceList& list) override { list.Add(&m_box); }
+  bool IsLoading() override { return false; }
+  bool MatchesInstances(IInstanceList&, int32_t) override { return true; }
+  void SetThreadLoading(bool) override {}
+  void ClearViews() override {}
+  bool GetDetectionLines(std::vector<engine3d::geometry::CLine>&) override { return true; }
+
+  int builds = 0;
+
+private:
+  CDrawInstance& m_box;
+};
+
+// The owner of the layer's renderer: messages recorded, views on the GL device.
+class CLayerOwner final : public ISceneOwner {
+public:
+  CLayerOwner(glrenderer::CGraphEngine& engine, IViewScene& scene) : m_device(engine), m_scene(scene) {}
+  bool Report3DError(const char* text) override
+  {
+    errors.emplace_back(text);
+    return false;
+  }
+  void SetErrorQueueing(bool) override {}
+  void Flush3DErrors() override {}
+  void WaitUntilIdle() override {}
+  std::unique_ptr<IInstanceList> MakeInstanceList() override { return std::make_unique<fakes::CFakeInstances>(); }
+  std::unique_ptr<ILightParams> MakeLightParams() override { return std::make_unique<fakes::CFakeLights>(); }
+  std::unique_ptr<ISceneView> MakeView(CCassorModel& model, bool) override
+  {
+    auto view = std::make_unique<CCassorView>(*this, m_scene, m_effects, SViewDevices{&m_device, &m_device});
+    if (!view->Init(model, graph)) return nullptr;
+    views.push_back(view.get());
+    return view;
+  }
+
+  IGraphEngine* graph = nullptr;
+  std::vector<std::string> errors;
+  std::vector<CCassorView*> views;
+
+private:
+  CGLViewDevice m_device;
+  IViewScene& m_scene;
+  CNoViewEffects m_effects;
+};
+
+// Points of a convex polygon around their centre, and how far a point lies inside it
+// (negative outside), in pixels.
+std::vector<S3D> ConvexHull(std::vector<S3D> points)
+{
+  std::sort(points.begin(), points.end(), [](const S3D& a, const S3D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](const S3D& o, const S3D& a, const S3D& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<S3D> hull(2 * points.size());
+  size_t k = 0;
+  for (const S3D& p : points) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+float InsideBy(const std::vector<S3D>& hull, float x, float y)
+{
+  float least = 1e30f;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const S3D& a = hull[i];
+    const S3D& b = hull[(i + 1) % hull.size()];
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float distance = (ex * (y - a.y) - ey * (x - a.x)) / std::sqrt(ex * ex + ey * ey);
+    least = std::min(least, distance);
+  }
+  return least;
+}
+
+class LayerViewTest : public spriteengine_test::SceneTest {
+protected:
+  void SetUp() override
+  {
+    SceneTest::SetUp();
+    CreateSurfaceFactory();
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
+    services.surfaces = &m_surfaces;
+    m_services = services;
+    m_host.spriteServices = &m_services;
+    parts::sprites::InstallPlainView();
+    m_host.baseWidth = kViewWidth;
+    m_host.baseHeight = kViewHeight;
+    parts::engine::SEngineServices engine;
+    engine.host = &m_host;
+    engine.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
+    m_parts = std::make_unique<parts::engine::CGUIEngine>(std::move(engine));
+    m_services.constructionMaker = &m_parts->GetConstructionMaker();
+    m_services.flatEngine = &m_parts->GetFlatEngine();
+
+    m_plugins.SetManagerSource([this] {
+      return static_cast<IDrawD3DPluginManager*>(static_cast<parts::engine::CDrawD3DPluginManager*>(
+          m_parts->GetDrawD3DPluginManager(guids::IDrawD3DPluginManager)));
+    });
+    parts::sprites::Set3DPluginLibrary(&m_plugins);
+  }
+  void TearDown() override
+  {
+    DropLayers();
+    parts::sprites::Set3DPluginLibrary(nullptr);
+    SceneTest::TearDown();
+    parts::core::SetPlainViewMaker(nullptr);
+    m_services = {};
+    ReleaseSurfaceFactory();
+  }
+
+  // The parts and their layers' plug-ins go, and with them every renderer: before what the
+  // renderers draw goes.
+  void DropLayers()
+  {
+    m_scene->ClearQueue();
+    m_parts.reset();
+    m_plugins.DestroyAll();
+    m_surfaces.ReleaseAllDrawables();
+  }
+
+  parts::sprites::SSpriteServices m_services;
+  parts::sprites::CSpriteSurfaceList m_surfaces;
+  testsupport::parts::FakePartsHost m_host;
+  std::unique_ptr<parts::engine::CGUIEngine> m_parts;
+  engine3d::core::CScene3DPlugins m_plugins;
+};
+
+TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProjectionPutsIt)
+{
+  const SBox box = MakeBox();
+  CBoxDrawable drawable(*m_engine, box);
+  CBoxScene scene(drawable);
+  CLayerOwner owner(*m_engine, scene);
+  owner.graph = m_engine;
+  fakes::CFakeClock clock;
+  clock.now = 1000;
+  m_plugins.SetRendererMaker([&] {
+    auto renderer = std::make_unique<CPlugin>(owner);
+    CCassorEngine& engine = renderer->Engine();
+    if (!engine.Init(m_engine, &clock)) return std::unique_ptr<CPlugin>();
+    // The scene: a camera 5 units in front of the box, a 60 degree view of the whole screen.
+    SSceneSettings& s = engine.Model().Settings();
+    s.camera.position = {0.0f, 0.0f, -5.0f};
+    s.viewport = {0, 0, kViewWidth, kViewHeight};
+    engine.Model().SetProjection(1.0f, kViewWidth, kViewHeight, 100.0f, 60.0f);
+    engine.SetDrawMode(2);
+    return renderer;
+  });
+
+  // Part 4 of scene A shows a 3D layer in state 1.
+  parts::core::CGUIComponent& part = *m_parts->GetSceneA().GetOrCreateComponent(4);
+  auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
+  parts::sprites::C3DLayerSprite* layer = view.Get3DLayerSprite(1);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->Create());
+  engine3d::core::CLayerPlugin* plugin = m_plugins.GetPlugin(layer->GetPluginIndex());
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_TRUE(plugin->renderer);
+  EXPECT_EQ(layer->GetShownPlugin(), plugin) << "bound to the part through the manager";
+
+  parts::core::SControllerFrame frame;
+  frame.elapsedMs = 16;
+  m_parts->UpdatePartsEngine(frame, {});
+  EXPECT_EQ(scene.builds, 1) << "the layer's view is built while the part is drawn";
+  const graphics_test::Picture screen = Capture(kViewWidth, kViewHeight);
+  EXPECT_EQ(drawable.draws, 1);
+  EXPECT_TRUE(owner.errors.empty()) << owner.errors.front();
+  EXPECT_TRUE(MessageTexts().empty());
+  ASSERT_EQ(owner.views.size(), 1u);
+  EXPECT_EQ(owner.views[0]->GetRenderLevel(), 2);
+
+  // The silhouette from the scene model's own projection of the eight corners.
+  const CCassorModel& model = plugin->renderer->Engine().Model();
+  std::vector<S3D> projected;
+  for (const S3D& corner : box.corners) {
+    S3D world;
+    math3d::TransformCoord(corner, box.world, world);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(model.WorldToScreen(world, x, y));
+    // WorldToScreen truncates to the pixel; the hull wants the exact point.
+    S3D clip;
+    math3d::SMatrix viewProjection;
+    math3d::MatrixMultiply(viewProjection, model.Settings().camera.GetViewMatrix(),
+                           model.Settings().projection.matrix);
+    math3d::TransformCoord(world, viewProjection, clip);
+    const float px = (clip.x + 1.0f) * 0.5f * kViewWidth, py = (0.5f - clip.y * 0.5f) * kViewHeight;
+    EXPECT_EQ(x, static_cast<int32_t>(px));
+    EXPECT_EQ(y, static_cast<int32_t>(py));
+    projected.push_back({px, py, 0.0f});
+  }
+  const std::vector<S3D> hull = ConvexHull(projected);
+  ASSERT_GE(hull.size(), 4u);
+
+  const uint8_t* want = kUnlitRGB;
+  int inside = 0, outside = 0, wrongInside = 0, wrongOutside = 0;
+  for (int y = 0; y < kViewHeight; ++y) {
+    for (int x = 0; x < kViewWidth; ++x) {
+      const float depth = InsideBy(hull, float(x) + 0.5f, float(y) + 0.5f);
+      const uint8_t* pixel = screen.At(x, y);
+      if (depth > 1.5f) {
+        ++inside;
+        bool exact = true;
+        for (int c = 0; c < 3; ++c) exact = exact && std::abs(int(pixel[c]) - int(want[c])) <= 1;
+        if (!exact && ++wrongInside <= 3)
+          ADD_FAILURE() << "inside at " << x << "," << y << ": " << int(pixel[0]) << " " << int(pixel[1]) << " "
+                        << int(pixel[2]);
+      } else if (depth < -1.5f) {
+        ++outside;
+        if ((pixel[0] | pixel[1] | pixel[2]) != 0 && ++wrongOutside <= 3)
+          ADD_FAILURE() << "outside at " << x << "," << y << ": " << int(pixel[0]) << " " << int(pixel[1]) << " "
+                        << int(pixel[2]);
+      }
+    }
+  }
+  EXPECT_GT(inside, 100) << "the box covers a good part of the screen";
+  EXPECT_GT(outside, 100);
+  EXPECT_EQ(wrongInside, 0);
+  EXPECT_EQ(wrongOutside, 0);
+  DropLayers();
+}
+
+}  // namespace
