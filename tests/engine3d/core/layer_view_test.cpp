@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -136,6 +137,8 @@ protected:
     ReleaseSurfaceFactory();
   }
 
+  void DrawAndCheck(const std::array<int32_t, 4>& viewport);
+
   // The parts and their layers' plug-ins go, and with them every renderer: before what the
   // renderers draw goes.
   void DropLayers()
@@ -153,7 +156,9 @@ protected:
   engine3d::core::CScene3DPlugins m_plugins;
 };
 
-TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProjectionPutsIt)
+// Draws the box in a 3D layer whose view covers the viewport (x, y, width, height) of the
+// screen and checks the pixels of the screen read back.
+void LayerViewTest::DrawAndCheck(const std::array<int32_t, 4>& viewport)
 {
   const SBox box = MakeBox();
   CBoxDrawable drawable(*m_engine, box);
@@ -169,8 +174,8 @@ TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProje
     // The scene: a camera 5 units in front of the box, a 60 degree view of the whole screen.
     SSceneSettings& s = engine.Model().Settings();
     s.camera.position = {0.0f, 0.0f, -5.0f};
-    s.viewport = {0, 0, kViewWidth, kViewHeight};
-    engine.Model().SetProjection(1.0f, kViewWidth, kViewHeight, 100.0f, 60.0f);
+    s.viewport = viewport;
+    engine.Model().SetProjection(1.0f, viewport[2], viewport[3], 100.0f, 60.0f);
     engine.SetDrawMode(2);
     return renderer;
   });
@@ -211,10 +216,11 @@ TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProje
     math3d::MatrixMultiply(viewProjection, model.Settings().camera.GetViewMatrix(),
                            model.Settings().projection.matrix);
     math3d::TransformCoord(world, viewProjection, clip);
-    const float px = (clip.x + 1.0f) * 0.5f * kViewWidth, py = (0.5f - clip.y * 0.5f) * kViewHeight;
+    const float px = (clip.x + 1.0f) * 0.5f * float(viewport[2]), py = (0.5f - clip.y * 0.5f) * float(viewport[3]);
     EXPECT_EQ(x, static_cast<int32_t>(px));
     EXPECT_EQ(y, static_cast<int32_t>(py));
-    projected.push_back({px, py, 0.0f});
+    // On the screen, the viewport's corner is where the view starts.
+    projected.push_back({px + float(viewport[0]), py + float(viewport[1]), 0.0f});
   }
   const std::vector<S3D> hull = ConvexHull(projected);
   ASSERT_GE(hull.size(), 4u);
@@ -240,11 +246,21 @@ TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProje
       }
     }
   }
-  EXPECT_GT(inside, 100) << "the box covers a good part of the screen";
+  EXPECT_GT(inside, 20) << "the box covers a good part of the view";
   EXPECT_GT(outside, 100);
   EXPECT_EQ(wrongInside, 0);
   EXPECT_EQ(wrongOutside, 0);
   DropLayers();
+}
+
+TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProjectionPutsIt)
+{
+  DrawAndCheck({0, 0, kViewWidth, kViewHeight});
+}
+
+TEST_F(LayerViewTest, AViewportInsideTheScreenTakesTheModelWithIt)
+{
+  DrawAndCheck({9, 4, 26, 20});
 }
 
 }  // namespace
