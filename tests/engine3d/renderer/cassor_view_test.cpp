@@ -10,6 +10,7 @@ namespace engine3d::renderer {
 namespace {
 
 using fakes::CLoggingDevice;
+using fakes::AllCaps;
 using fakes::CLoggingDrawable;
 using fakes::Log;
 
@@ -109,7 +110,7 @@ private:
   Log& m_log;
 };
 
-class CStubSurface final : public common::CKeptRefCount<ISurface> {
+class CViewStubSurface final : public common::CKeptRefCount<ISurface> {
 public:
   uint8_t* GetPixelAddress(int, int) override { return nullptr; }
   uint8_t* GetAlphaAddress(int, int) override { return nullptr; }
@@ -122,7 +123,7 @@ public:
   bool HasAlpha() override { return false; }
 };
 
-class CDeviceTexture final : public common::CPlainRefCount<ITexture> {
+class CViewDeviceTexture final : public common::CPlainRefCount<ITexture> {
 public:
   bool Bind(int, int, int, int) override { return true; }
 };
@@ -132,20 +133,12 @@ public:
   ITexture* MakeSurfaceTexture(ISurface&) override
   {
     ++made;
-    return makes ? new CDeviceTexture : nullptr;
+    return makes ? new CViewDeviceTexture : nullptr;
   }
   bool IsTextureCreated(ITexture&) override { return true; }
   int made = 0;
   bool makes = true;
 };
-
-SViewCaps AllCaps()
-{
-  SViewCaps caps;
-  caps.shaderLevel2 = caps.shaderLevel3 = caps.shaderLevel4 = caps.caps35 = caps.filterShaders = true;
-  caps.caps40 = caps.caps41 = caps.caps42 = caps.caps43 = true;
-  return caps;
-}
 
 struct SViewFixture {
   SViewFixture()
@@ -263,7 +256,7 @@ TEST(CassorViewTest, FailingBuildStepsReportTheirMessage)
       {"detection lines", nullptr},
   };
   for (const SCase& c : cases) {
-    CStubSurface surface;  // outlives the view that holds it
+    CViewStubSurface surface;  // outlives the view that holds it
     SViewFixture f;
     SSceneSettings& s = f.model.Settings();
     s.shadowMode = 1;
@@ -294,7 +287,7 @@ TEST(CassorViewTest, SurfaceTexturesAreMadeOnePerFrameWhileThreadLoadingUnlessRe
     int madeAfterFirstBuild;
   };
   for (const SCase& c : {SCase{true, false, 1}, SCase{false, false, 3}, SCase{true, true, 3}}) {
-    CStubSurface a, b, d;  // outlive the view that holds them
+    CViewStubSurface a, b, d;  // outlive the view that holds them
     SViewFixture f;
     f.scene.pendingSurfaces = {&a, &b, &d};
     CCassorView& view = f.Bound();

@@ -53,4 +53,13 @@ private:
   Log& m_log;
 };
 
+// A device that has every level and effect.
+inline SViewCaps AllCaps()
+{
+  SViewCaps caps;
+  caps.shaderLevel2 = caps.shaderLevel3 = caps.shaderLevel4 = caps.caps35 = caps.filterShaders = true;
+  caps.caps40 = caps.caps41 = caps.caps42 = caps.caps43 = true;
+  return caps;
+}
+
 }  // namespace engine3d::renderer::fakes

@@ -10,6 +10,7 @@ namespace engine3d::renderer {
 namespace {
 
 using fakes::CLoggingDevice;
+using fakes::AllCaps;
 using fakes::CLoggingDrawable;
 using Log = std::vector<std::string>;
 
@@ -58,14 +59,6 @@ private:
   Log& m_log;
   CDrawInstance* m_drawable;
 };
-
-SViewCaps AllCaps()
-{
-  SViewCaps caps;
-  caps.shaderLevel2 = caps.shaderLevel3 = caps.shaderLevel4 = caps.caps35 = caps.filterShaders = true;
-  caps.caps40 = caps.caps41 = caps.caps42 = caps.caps43 = true;
-  return caps;
-}
 
 TEST(ViewFrameTest, RenderLevelFromDrawModeAndDevice)
 {
