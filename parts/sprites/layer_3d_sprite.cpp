@@ -99,7 +99,8 @@ bool C3DLayerSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
 
 void C3DLayerSprite::Draw()
 {
-  if (spriteengine::CSprite* drawable = m_surface.GetDrawable()) drawable->BuildPlugin();
+  // Only a layer that is queued composes its view.
+  if (m_surface.IsDrawn()) m_surface.GetDrawable()->BuildPlugin();
   m_surface.Draw();
 }
 

@@ -250,6 +250,13 @@ void LayerViewTest::DrawAndCheck(const std::array<int32_t, 4>& viewport)
   EXPECT_GT(outside, 100);
   EXPECT_EQ(wrongInside, 0);
   EXPECT_EQ(wrongOutside, 0);
+
+  // A layer that is not queued (its part fully transparent) builds no view.
+  m_scene->ClearQueue();
+  part.GetModel().SetAlpha(0);
+  m_parts->UpdatePartsEngine(frame, {});
+  EXPECT_TRUE(m_scene->GetQueue().empty());
+  EXPECT_EQ(scene.builds, 1);
   DropLayers();
 }
 
