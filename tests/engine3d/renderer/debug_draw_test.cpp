@@ -210,7 +210,9 @@ TEST(DebugDrawTest, NormalsArePosedRedToGreenLinesOfFixedLength)
     EXPECT_NEAR(along.x, expected[i].direction.x * kDebugNormalLength, 1e-6f) << i;
     EXPECT_NEAR(along.y, expected[i].direction.y * kDebugNormalLength, 1e-6f) << i;
     EXPECT_NEAR(along.z, expected[i].direction.z * kDebugNormalLength, 1e-6f) << i;
-    if (i < 2) EXPECT_NEAR(Length(along), kDebugNormalLength, 1e-6f) << i;
+    if (i < 2) {
+      EXPECT_NEAR(Length(along), kDebugNormalLength, 1e-6f) << i;
+    }
     EXPECT_EQ(At<uint32_t>(bytes, 2 * i, mv::kColour), 0xFFFF0000u) << i;
     EXPECT_EQ(At<uint32_t>(bytes, 2 * i + 1, mv::kColour), 0xFF00FF00u) << i;
     EXPECT_EQ(At<uint32_t>(bytes, 2 * i + 1, mv::kSecondColour), 0xFFFFFFFFu) << i;
