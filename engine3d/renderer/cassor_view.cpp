@@ -139,10 +139,7 @@ bool CCassorView::Build(uint32_t elapsedMs)
   return m_frame->UpdateResources(settings) && UpdateDebugLines();
 }
 
-void CCassorView::FillRenderParam()
-{
-  m_renderer.Param().Fill(*m_model, m_view, m_projection, &m_model->Lights());
-}
+void CCassorView::FillRenderParam() { m_renderer.Param().Fill(*m_model, m_view, m_projection, &m_model->Lights()); }
 
 bool CCassorView::Draw()
 {

@@ -91,8 +91,7 @@ bool CDebugNormal::Write(const std::vector<SMatrix>& bones, const std::vector<mo
   for (const models::RenderVertex& vertex : vertices) {
     S3D position, normal;
     if (vertex.position >= 0 && static_cast<size_t>(vertex.position) < positions.size())
-      Pose(bones, positions[static_cast<size_t>(vertex.position)], {vertex.nx, vertex.ny, vertex.nz}, position,
-           normal);
+      Pose(bones, positions[static_cast<size_t>(vertex.position)], {vertex.nx, vertex.ny, vertex.nz}, position, normal);
     const S3D tip{position.x + normal.x * kDebugNormalLength, position.y + normal.y * kDebugNormalLength,
                   position.z + normal.z * kDebugNormalLength};
     WriteDebugVertex(out, position, 0xFFFF0000u);

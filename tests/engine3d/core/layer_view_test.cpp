@@ -72,8 +72,11 @@ private:
 // (negative outside), in pixels.
 std::vector<S3D> ConvexHull(std::vector<S3D> points)
 {
-  std::sort(points.begin(), points.end(), [](const S3D& a, const S3D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](const S3D& o, const S3D& a, const S3D& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::sort(points.begin(), points.end(),
+            [](const S3D& a, const S3D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](const S3D& o, const S3D& a, const S3D& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<S3D> hull(2 * points.size());
   size_t k = 0;
   for (const S3D& p : points) {
@@ -213,8 +216,7 @@ void LayerViewTest::DrawAndCheck(const std::array<int32_t, 4>& viewport)
     // WorldToScreen truncates to the pixel; the hull wants the exact point.
     S3D clip;
     math3d::SMatrix viewProjection;
-    math3d::MatrixMultiply(viewProjection, model.Settings().camera.GetViewMatrix(),
-                           model.Settings().projection.matrix);
+    math3d::MatrixMultiply(viewProjection, model.Settings().camera.GetViewMatrix(), model.Settings().projection.matrix);
     math3d::TransformCoord(world, viewProjection, clip);
     const float px = (clip.x + 1.0f) * 0.5f * float(viewport[2]), py = (0.5f - clip.y * 0.5f) * float(viewport[3]);
     EXPECT_EQ(x, static_cast<int32_t>(px));
@@ -265,9 +267,6 @@ TEST_F(LayerViewTest, AGeneratedModelInA3DLayerPartReachesTheScreenWhereItsProje
   DrawAndCheck({0, 0, kViewWidth, kViewHeight});
 }
 
-TEST_F(LayerViewTest, AViewportInsideTheScreenTakesTheModelWithIt)
-{
-  DrawAndCheck({9, 4, 26, 20});
-}
+TEST_F(LayerViewTest, AViewportInsideTheScreenTakesTheModelWithIt) { DrawAndCheck({9, 4, 26, 20}); }
 
 }  // namespace

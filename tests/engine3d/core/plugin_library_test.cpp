@@ -102,7 +102,8 @@ TEST(Scene3DPlugins, PluginsBuildAndDrawThroughTheirRenderers)
 
   bool gives = false;
   library.SetRendererMaker([&] {
-    return gives ? std::make_unique<engine3d::renderer::CPlugin>(owner) : std::unique_ptr<engine3d::renderer::CPlugin>();
+    return gives ? std::make_unique<engine3d::renderer::CPlugin>(owner)
+                 : std::unique_ptr<engine3d::renderer::CPlugin>();
   });
   EXPECT_EQ(library.CreatePlugin(), -1);
   EXPECT_EQ(library.GetListSize(), 1u) << "nothing was added";

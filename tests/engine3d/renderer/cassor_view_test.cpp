@@ -9,8 +9,8 @@
 namespace engine3d::renderer {
 namespace {
 
-using fakes::CLoggingDevice;
 using fakes::AllCaps;
+using fakes::CLoggingDevice;
 using fakes::CLoggingDrawable;
 using fakes::Log;
 
@@ -329,9 +329,8 @@ TEST(CassorViewTest, DrawCollectsFillsTheParametersAndRunsThePasses)
   ASSERT_TRUE(view.Build(16));
   f.log.clear();
   ASSERT_TRUE(view.Draw());
-  const Log expected = {"blend 0",  "prepare", "collect",   "viewport 10 20 300x200", "viewport apply",
-                        "pass 0",   "reset shader", "colour off", "pass 2", "colour on", "pass 4", "pass 5",
-                        "pass 6",
+  const Log expected = {"blend 0", "prepare", "collect", "viewport 10 20 300x200", "viewport apply", "pass 0",
+                        "reset shader", "colour off", "pass 2", "colour on", "pass 4", "pass 5", "pass 6",
                         // the detection lines in the overlay
                         "depth off", "depth write off", "blend 0", "bind vertices", "shader 20", "draw lines 1",
                         "reset shader", "viewport restore", "reset state"};
@@ -356,8 +355,8 @@ TEST(CassorViewTest, BasicDrawModeStillDrawsItsDrawables)
   f.device.caps = SViewCaps{};
   CLineListView lines;
   const float white[4] = {1, 1, 1, 1};
-  ASSERT_TRUE(lines.SetLines({geometry::MakeLine({0, 0, 0}, 0xFFFFFFFFu, {0, 1, 0}, 0xFFFFFFFFu)}, white, true, true,
-                             f.graph));
+  ASSERT_TRUE(
+      lines.SetLines({geometry::MakeLine({0, 0, 0}, 0xFFFFFFFFu, {0, 1, 0}, 0xFFFFFFFFu)}, white, true, true, f.graph));
   f.scene.drawables = {&lines};
   CCassorView& view = f.Bound();
   ASSERT_TRUE(view.Build(16));

@@ -86,7 +86,8 @@ TEST(DebugDrawTest, LineVerticesCarryTheTintedPointColours)
   const float grey[4] = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
   ASSERT_TRUE(lines.SetLines(input, grey, true, false, f.graph));
   ASSERT_NE(f.graph.lastVertexBuffer, nullptr);
-  EXPECT_EQ(f.graph.log, (fakes::Log{"new vertex buffer", "vertex buffer 4 of 1 2 3 4 5 6 7 8 9 10", "lock", "unlock"}));
+  EXPECT_EQ(f.graph.log,
+            (fakes::Log{"new vertex buffer", "vertex buffer 4 of 1 2 3 4 5 6 7 8 9 10", "lock", "unlock"}));
   const std::vector<uint8_t>& bytes = f.graph.lastVertexBuffer->bytes;
   const uint32_t tint = math3d::ColorToARGB({grey[0], grey[1], grey[2], grey[3]});
   const uint32_t colours[] = {MulColor(tint, 0x80FF0000u), MulColor(tint, 0xFFFFFFFFu), MulColor(tint, 0xFF00FF00u), 0};
@@ -198,8 +199,7 @@ TEST(DebugDrawTest, NormalsArePosedRedToGreenLinesOfFixedLength)
   // Vertex 1: (0, 1, 0) goes to (1, 10, 0)/2 + (-1, 0, 0)/2; its normal (1, 0, 0) turns
   // to (1, 0, 0) and (0, 1, 0), weighted and made unit.
   const float h = std::sqrt(0.5f);
-  const SExpected expected[] = {
-      {{11, 0, 0}, {0, 0, 1}}, {{0, 5, 0}, {h, h, 0}}, {{0, 0, 2}, {0, 0, 0}}};
+  const SExpected expected[] = {{{11, 0, 0}, {0, 0, 1}}, {{0, 5, 0}, {h, h, 0}}, {{0, 0, 2}, {0, 0, 0}}};
   for (size_t i = 0; i < 3; ++i) {
     const math3d::S3D root = PositionAt(bytes, 2 * i);
     const math3d::S3D tip = PositionAt(bytes, 2 * i + 1);
@@ -223,8 +223,7 @@ TEST(DebugDrawTest, NormalsArePosedRedToGreenLinesOfFixedLength)
   f.graph.log.clear();
   const math3d::SMatrix world(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1);
   ASSERT_TRUE(normals.Draw(f.renderer, f.graph, world));
-  EXPECT_EQ(f.graph.log,
-            (fakes::Log{"depth on", "depth write on", "bind vertices", "shader 20", "draw lines 3"}));
+  EXPECT_EQ(f.graph.log, (fakes::Log{"depth on", "depth write on", "bind vertices", "shader 20", "draw lines 3"}));
   EXPECT_FALSE(f.graph.lastLighting);
   EXPECT_EQ(f.graph.lastWorld.m[3][2], 7.0f);
   EXPECT_EQ(f.graph.lastAddColor, (std::array<float, 4>{1, 1, 1, 1}));

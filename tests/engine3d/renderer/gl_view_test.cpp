@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "box_scene.h"
 #include "engine3d/renderer/cassor_view.h"
 #include "engine3d/renderer/gl_view_device.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "scene_fakes.h"
 #include "testsupport/gpu/shared_context.h"
-#include "box_scene.h"
 
 namespace engine3d::renderer {
 namespace {

@@ -203,7 +203,7 @@ public:
   int references = 1;
   bool vertexBuffersMade = true;
   CRecordingVertexBuffer* lastVertexBuffer = nullptr;  // not owned
-  const IDrawParam* lastDraw = nullptr;               // valid only during the draw
+  const IDrawParam* lastDraw = nullptr;                // valid only during the draw
   bool lastLighting = true;
   math3d::SMatrix lastWorld;
   std::array<float, 4> lastAddColor{};

@@ -9,8 +9,8 @@
 namespace engine3d::renderer {
 namespace {
 
-using fakes::CLoggingDevice;
 using fakes::AllCaps;
+using fakes::CLoggingDevice;
 using fakes::CLoggingDrawable;
 using Log = std::vector<std::string>;
 
