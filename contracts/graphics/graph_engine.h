@@ -46,6 +46,9 @@ public:
   virtual int GetVertexCount() = 0;
   virtual bool Bind() = 0;
   virtual bool DrawTriangleStrip() = 0;
+  // Every vertex as a list of lines (pairs of vertices); a buffer that cannot draw lines
+  // answers false.
+  virtual bool DrawLines() { return false; }
   virtual ~IVertexBuffer() = default;
 };
 

@@ -1,12 +1,17 @@
 #pragma once
 // A graph engine that draws nothing and records what the renderer asks of it, in order.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "contracts/graphics/graph_engine.h"
+#include "contracts/graphics/render_param.h"
 #include "contracts/graphics/shader_param.h"
 
 namespace engine3d::renderer::fakes {
+
+using Log = std::vector<std::string>;
 
 class CRecordingTexture final : public IRenderTexture {
 public:
@@ -85,6 +90,58 @@ private:
   int m_count = 1;
 };
 
+// Keeps what was written to it and notes its calls.
+class CRecordingVertexBuffer final : public IVertexBuffer {
+public:
+  explicit CRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    if (--m_count > 0) return m_count;
+    m_log.push_back("vertex buffer released");
+    delete this;
+    return 0;
+  }
+  bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
+  {
+    std::string codes;
+    for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
+    m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
+    bytes.assign(static_cast<size_t>(vertexCount) * 88, 0xCD);
+    vertices = vertexCount;
+    return true;
+  }
+  void* Lock() override
+  {
+    m_log.push_back("lock");
+    return bytes.data();
+  }
+  bool Unlock() override
+  {
+    m_log.push_back("unlock");
+    return true;
+  }
+  int GetVertexCount() override { return vertices; }
+  bool Bind() override
+  {
+    m_log.push_back("bind vertices");
+    return true;
+  }
+  bool DrawTriangleStrip() override { return false; }
+  bool DrawLines() override
+  {
+    m_log.push_back("draw lines " + std::to_string(vertices / 2));
+    return true;
+  }
+
+  std::vector<uint8_t> bytes;
+  int vertices = 0;
+
+private:
+  std::vector<std::string>& m_log;
+  int m_count = 1;
+};
+
 class CRecordingGraphEngine final : public IGraphEngine {
 public:
   int AddRef() override { return ++references; }
@@ -104,7 +161,13 @@ public:
     log.push_back("new render texture");
     return texturesMade ? new CRecordingTexture(log, texturesCreate) : nullptr;
   }
-  IVertexBuffer* CreateVertexBuffer() override { return nullptr; }
+  IVertexBuffer* CreateVertexBuffer() override
+  {
+    if (!vertexBuffersMade) return nullptr;
+    log.push_back("new vertex buffer");
+    lastVertexBuffer = new CRecordingVertexBuffer(log);
+    return lastVertexBuffer;
+  }
   IViewport* CreateViewport() override { return viewportsMade ? new CRecordingViewport(log) : nullptr; }
   void ClearTarget(uint32_t) override { log.push_back("clear"); }
   bool BeginFrame() override { return true; }
@@ -122,9 +185,15 @@ public:
   void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
   bool SetBicubicShader(int, int, int, int) override { return true; }
   void ResetCurrentShader() override { log.push_back("reset shader"); }
-  bool Set3DShader(const IRenderParam*, const IDrawParam*, const IShaderParam* shader) override
+  bool Set3DShader(const IRenderParam*, const IDrawParam* draw, const IShaderParam* shader) override
   {
     log.push_back("shader " + std::to_string(shader->GetKind()));
+    lastDraw = draw;
+    if (draw) {
+      lastLighting = draw->IsLighting();
+      lastWorld = *draw->GetWorldMatrix();
+      lastAddColor = {draw->GetAddColorR(), draw->GetAddColorG(), draw->GetAddColorB(), draw->GetAddColorA()};
+    }
     return shaderSelects;
   }
   bool CanUseAnisotropicFilter() override { return anisotropic; }
@@ -132,6 +201,12 @@ public:
 
   std::vector<std::string> log;
   int references = 1;
+  bool vertexBuffersMade = true;
+  CRecordingVertexBuffer* lastVertexBuffer = nullptr;  // not owned
+  const IDrawParam* lastDraw = nullptr;                // valid only during the draw
+  bool lastLighting = true;
+  math3d::SMatrix lastWorld;
+  std::array<float, 4> lastAddColor{};
   bool texturesMade = true;
   bool viewportsMade = false;
   bool texturesCreate = true;
