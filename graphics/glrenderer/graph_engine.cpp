@@ -114,6 +114,9 @@ bool CGraphEngine::CreateDeviceObjects()
   }
   if (!m_device.Create(context, m_settings.backBufferWidth, m_settings.backBufferHeight, samples, vsync == 1))
     return false;
+  // Draws whose buffers carry no vertex colours (locations 3 and 4) take them as white.
+  gpu::SetAttributeDefault(3, 1.0f, 1.0f, 1.0f, 1.0f);
+  gpu::SetAttributeDefault(4, 1.0f, 1.0f, 1.0f, 1.0f);
   // Slot k samples unit SpriteSlotUnit(k); the last slot's unit must be one the device has.
   const int units = std::min(gpu::MaxTextureUnits(), kStages);
   m_deviceTextureSlots = std::clamp(units - SpriteSlotUnit(1) + 1, 1, kMaxSpriteTextureSlots);
