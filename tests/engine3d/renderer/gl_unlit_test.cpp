@@ -62,8 +62,8 @@ TEST_F(GlSceneTest, UnlitDrawsAreVertexColourTimesTextureTimesMultiplyPlusAdd)
       for (int x = 0; x < 8; ++x) {
         const SColour v = FromArgb(colours[y / 2][x / 2]);
         const uint8_t* t = texels.At(x / 2, y / 2);
-        const SColour tex = c.textured ? SColour{t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f}
-                                       : SColour{1, 1, 1, 1};
+        const SColour tex =
+            c.textured ? SColour{t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f} : SColour{1, 1, 1, 1};
         Put(expected, x, y,
             {v.r * tex.r * c.mul[0] + c.add[0], v.g * tex.g * c.mul[1] + c.add[1], v.b * tex.b * c.mul[2] + c.add[2],
              v.a * tex.a * c.alpha});
