@@ -475,7 +475,9 @@ bool CGraphEngine::SetColorWriteEnable(bool on)
 bool CGraphEngine::SetRasterizerState(int index)
 {
   if (index < 0 || index > 2 || !m_device.HasDevice()) return false;
-  return index == 2 || m_device.SelectRasterizerState(index);
+  // 2 is the device default (back faces culled, clockwise front): selecting it puts the
+  // default back after state 0 or 1.
+  return m_device.SelectRasterizerState(index);
 }
 
 // ---- bookkeeping ----

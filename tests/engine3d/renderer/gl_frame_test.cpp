@@ -16,6 +16,7 @@ using namespace gltest;
 
 constexpr uint32_t kFrontArgb = 0xFFE04020u;
 constexpr uint32_t kBackArgb = 0xFF30C0A0u;
+constexpr uint32_t kCornerArgb = 0xFF2020F0u;
 constexpr float kFrontDepth = 0.3f;  // view depths
 constexpr float kBackDepth = 2.5f;
 
@@ -117,8 +118,9 @@ struct SFrameScene {
 
 // A frame without post effects draws straight into the viewport of the model, which sits
 // inside a larger target: outside it the target keeps its clear colour; inside, the front
-// triangle covers the back quad wherever it lies, whichever pixel's centre is clear of
-// the edge.
+// triangle covers the back quad wherever it lies. With the edge pass on (drawn with front
+// faces culled), a transparent quad drawn after it still shows: the edge pass puts the
+// default culling back.
 TEST_F(GlSceneTest, FrameIntoTheViewportKeepsTheNearerMesh)
 {
   constexpr int kW = 24, kH = 20;
@@ -129,6 +131,13 @@ TEST_F(GlSceneTest, FrameIntoTheViewportKeepsTheNearerMesh)
   CCassorModel model(scene.owner);
   model.Settings().viewport = {kX, kY, kVw, kVh};
   model.Settings().drawMode = 2;
+  model.Settings().effectSwitches[0] = 1;
+  SMeshBuilder corner;  // clip x 0.5..1, y -0.5..-1: viewport pixels 12..15 in both
+  corner.Quad(0.5f, -0.5f, 1.0f, -1.0f, 0.1f, kCornerArgb);
+  SMeshLook see;
+  see.transparent = true;
+  CMeshDrawable cornerMesh(*engine, corner, see);
+  scene.passes->drawables.push_back(&cornerMesh);
   CViewFrame frame(*engine, device, *scene.passes, scene.owner);
   frame.SetRenderLevel(model.Settings());
   ASSERT_TRUE(frame.UpdateResources(model.Settings()));
@@ -142,7 +151,8 @@ TEST_F(GlSceneTest, FrameIntoTheViewportKeepsTheNearerMesh)
       const bool inside = x >= kX && x < kX + kVw && y >= kY && y < kY + kVh;
       if (!inside) continue;  // transparent black
       const bool front = SFrameScene::FrontEdgeDistance(x - kX, y - kY, kVw, kVh) > 0;
-      Put(expected, x, y, FromArgb(front ? kFrontArgb : kBackArgb));
+      const bool inCorner = x >= kX + 12 && y >= kY + 12;
+      Put(expected, x, y, FromArgb(inCorner ? kCornerArgb : front ? kFrontArgb : kBackArgb));
     }
   EXPECT_TRUE(SamePicture("frame_viewport", actual, expected));
   EXPECT_EQ(scene.passes->dofApplied, 0);

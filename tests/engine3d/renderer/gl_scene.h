@@ -86,9 +86,11 @@ struct SMeshLook {
   std::array<float, 4> add{0, 0, 0, 0};
   float alpha = 1.0f;
   math3d::SMatrix world;
+  bool transparent = false;  // drawn in pass 4 instead of passes 0 and 3
 };
 
-// A static mesh drawn in the opaque pass and the Z-map pass, unlit, blend 0, depth on.
+// A static mesh drawn in the opaque pass and the Z-map pass (or, transparent, in pass 4),
+// unlit, blend 0, depth on.
 class CMeshDrawable final : public CDrawInstance {
 public:
   CMeshDrawable(glrenderer::CGraphEngine& engine, const SMeshBuilder& mesh, const SMeshLook& look) : m_look(look)
@@ -110,7 +112,8 @@ public:
   bool IsReady() const { return m_ok; }
   bool Draw(int32_t pass, CRenderer* renderer, IGraphEngine* graph) override
   {
-    if (pass != kPassOpaque && pass != kPassDepthMap) return true;
+    const bool drawn = m_look.transparent ? pass == kPassTransparent : pass == kPassOpaque || pass == kPassDepthMap;
+    if (!drawn) return true;
     CDrawParam param;
     param.world = m_look.world;
     param.lighting = false;
@@ -125,7 +128,7 @@ public:
     return renderer->ApplyShader(param) && m_vertices->Bind() && m_indices->Bind() &&
            m_vertices->DrawIndexedTriangles(0, 0, 0, 0, m_triangles);
   }
-  bool IsTransparent() const override { return false; }
+  bool IsTransparent() const override { return m_look.transparent; }
   float GetDepth() const override { return 0.0f; }
   uint32_t GetSortKey(int32_t) const override { return 0; }
 
