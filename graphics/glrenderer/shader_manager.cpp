@@ -48,8 +48,8 @@ void CShaderManager::Clear()
 {
   ResetCurrentShader();
   for (auto& buffer : m_buffers) buffer.reset();
-  for (auto& entry : m_programs) platform::gpu::DeleteProgram(entry.second);
-  m_programs.clear();
+  m_programs.ForEachProgram([](uint32_t program) { platform::gpu::DeleteProgram(program); });
+  m_programs.Clear();
 }
 
 void CShaderManager::ResetCurrentShader()
@@ -63,8 +63,7 @@ void CShaderManager::ResetCurrentShader()
 
 uint32_t CShaderManager::GetProgram(uint32_t vertexKey, uint32_t pixelKey)
 {
-  const uint64_t pair = (uint64_t(vertexKey) << 32) | pixelKey;
-  if (auto it = m_programs.find(pair); it != m_programs.end()) return it->second;
+  if (const uint32_t found = FindProgram(vertexKey, pixelKey)) return found;
   if (VertexSource3D(vertexKey).empty()) {
     Message(KeyMessage("頂点シェーダ【 0x%08x 】の作成に失敗しました", vertexKey).c_str());
     return 0;
@@ -80,7 +79,7 @@ uint32_t CShaderManager::GetProgram(uint32_t vertexKey, uint32_t pixelKey)
     Message("ピクセルシェーダの作成に失敗しました");
     return 0;
   }
-  m_programs.emplace(pair, program);
+  m_programs.Insert(CProgramTable::Pair(vertexKey, pixelKey), program);
   return program;
 }
 
