@@ -40,6 +40,7 @@ bool CShaderManager::Init()
   for (int i = 0; i < kBuffers; ++i) {
     m_buffers[i] = std::make_unique<CConstantBuffer>(m_device);
     if (!m_buffers[i]->Create(kBufferBytes[i])) return false;
+    m_images.emplace_back(kBufferBytes[i]);
   }
   return true;
 }
@@ -48,6 +49,7 @@ void CShaderManager::Clear()
 {
   ResetCurrentShader();
   for (auto& buffer : m_buffers) buffer.reset();
+  m_images.clear();
   m_programs.ForEachProgram([](uint32_t program) { platform::gpu::DeleteProgram(program); });
   m_programs.Clear();
 }
@@ -95,7 +97,7 @@ bool CShaderManager::Start(const IShaderParam& shader, int alphaTestMode)
   return true;
 }
 
-bool CShaderManager::Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData)
+bool CShaderManager::Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData, int vertexBytes)
 {
   if (!m_buffers[vertex] || !m_buffers[pixel]) return false;
   // Another family may have bound its program in between: ours goes back first.
@@ -103,8 +105,10 @@ bool CShaderManager::Upload(Buffer vertex, const void* vertexData, Buffer pixel,
     Message("シェーダの開始に失敗しました");
     return false;
   }
-  return m_buffers[vertex]->Update(vertexData) && m_buffers[pixel]->Update(pixelData) &&
-         m_buffers[vertex]->BindToVertexStage() && m_buffers[pixel]->BindToPixelStage();
+  const bool vertexDone =
+      vertexBytes > 0 ? m_buffers[vertex]->Update(vertexData, vertexBytes) : m_buffers[vertex]->Update(vertexData);
+  return vertexDone && m_buffers[pixel]->Update(pixelData) && m_buffers[vertex]->BindToVertexStage() &&
+         m_buffers[pixel]->BindToPixelStage();
 }
 
 bool CShaderManager::Set3DShader(const IRenderParam& render, const IDrawParam& draw, const IShaderParam& shader,
@@ -117,14 +121,22 @@ bool CShaderManager::Set3DShader(const IRenderParam& render, const IDrawParam& d
     m_current.SetFrom(shader);
     m_current.SetAlphaTestMode(mode);
   }
-  if (shader.GetMode() == 1) {
-    CConstantImage vertex(kShadowVertexBytes), pixel(kShadowPixelBytes);
+  if (m_images.size() != kBuffers) return false;
+  // Every register before the palette is written by each fill; the palette goes up only
+  // with skinning, zeroed first as a fresh buffer would be.
+  const bool skinned = shader.GetVertexOperation();
+  const bool shadow = shader.GetMode() == 1;
+  CConstantImage& vertex = m_images[shadow ? kShadowVertex : kRendererVertex];
+  CConstantImage& pixel = m_images[shadow ? kShadowPixel : kRendererPixel];
+  const int palette = shadow ? kShadowPaletteRegister : kRendererPaletteRegister;
+  if (skinned) vertex.ZeroFrom(palette);
+  const int vertexBytes = skinned ? 0 : palette * 16;
+  if (shadow) {
     if (!FillShadowConstants(render, draw, shader, alphaTestReference, &vertex, &pixel)) return false;
-    return Upload(kShadowVertex, vertex.Data(), kShadowPixel, pixel.Data());
+    return Upload(kShadowVertex, vertex.Data(), kShadowPixel, pixel.Data(), vertexBytes);
   }
-  CConstantImage vertex(kRendererVertexBytes), pixel(kRendererPixelBytes);
   if (!FillRendererConstants(render, draw, shader, alphaTestReference, specularPower, &vertex, &pixel)) return false;
-  return Upload(kRendererVertex, vertex.Data(), kRendererPixel, pixel.Data());
+  return Upload(kRendererVertex, vertex.Data(), kRendererPixel, pixel.Data(), vertexBytes);
 }
 
 bool CShaderManager::StartFilter(const CShaderParam& preset)

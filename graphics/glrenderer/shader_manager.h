@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contracts/graphics/render_param.h"
 #include "contracts/graphics/shader_param.h"
 #include "graphics/glrenderer/buffers.h"
 #include "graphics/glrenderer/program_table.h"
+#include "graphics/glrenderer/shader_constants_3d.h"
 #include "graphics/glrenderer/shader_param.h"
 
 namespace glrenderer {
@@ -66,7 +68,8 @@ private:
   bool Start(const IShaderParam& shader, int alphaTestMode);
   uint32_t GetProgram(uint32_t vertexKey, uint32_t pixelKey);
   bool StartFilter(const CShaderParam& preset);
-  bool Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData);
+  // The first `vertexBytes` of the vertex data (all of it when 0) and all the pixel data.
+  bool Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData, int vertexBytes = 0);
   void Message(const char* text);
 
   CRenderDevice* m_device;
@@ -77,6 +80,8 @@ private:
   uint32_t m_program = 0;
   CProgramTable m_programs;
   std::unique_ptr<CConstantBuffer> m_buffers[kBuffers];
+  // The 3D draws' constant images, kept from draw to draw (the filters make their own).
+  std::vector<CConstantImage> m_images;
 };
 
 }  // namespace glrenderer
