@@ -207,7 +207,9 @@ protected:
   }
   void TearDown() override
   {
-    if (engine) EXPECT_EQ(engine->Release(), 0);
+    if (engine) {
+      EXPECT_EQ(engine->Release(), 0);
+    }
     engine = nullptr;
     DestroyGraph();
   }
