@@ -1,6 +1,6 @@
 // Frames of the 3D view drawn by the OpenGL graphics engine and read back: the pass
 // sequence on a real device, the viewport, depth between meshes, the multisampled scene
-// target resolved before depth of field samples it, and the half-float Z map.
+// target resolved before depth of field samples it, and the half-float Z and shadow maps.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -233,6 +233,41 @@ TEST_F(GlSceneTest, DepthOfFieldSamplesTheResolvedSceneAndAHalfFloatZMap)
   ASSERT_TRUE(zMap->CopyToFloats(&depths));
   for (size_t i = 0; i < depths.size(); i += 4) EXPECT_NEAR(depths[i], kBackDepth, 1e-3) << i / 4;
   EXPECT_TRUE(scene.owner.shown.empty());
+  EXPECT_TRUE(messages.empty());
+}
+
+// Shadow maps are two-channel half floats: the caster pass writes the light-space depth and
+// its square, which keep their precision there (an 8-bit target would round 0.3 to 0.298).
+TEST_F(GlSceneTest, ShadowCastersWriteDepthMomentsIntoAHalfFloatTarget)
+{
+  MakeEngine(8, 8, 0);
+  SMeshBuilder wall;
+  wall.Quad(-1, 1, 1, -1, 3.0f, 0xFFFFFFFFu);  // clip depth 0.3 through the projection
+  CMeshDrawable mesh(*engine, wall, SMeshLook{});
+  ASSERT_TRUE(mesh.IsReady());
+  fakes::CFakeOwner owner;
+  CRenderTarget map;
+  ASSERT_TRUE(map.Create(8, 8, kFormatRG16Float, 0, 1, *engine, owner));
+  CRenderParam render;
+  render.projectionMatrix = math3d::SMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1);
+  CDrawParam draw;
+  CShaderParam caster;
+  ASSERT_TRUE(caster.BuildShadowCaster(false));
+  ASSERT_TRUE(engine->BeginFrame());
+  ASSERT_TRUE(engine->SetBackBufferTarget() && map.BeginDraw() && engine->ClearTargetAndDepth(0xFFFFFFFFu, 1.0f));
+  engine->SelectDepthEnable(true);
+  engine->SelectDepthWrite(true);
+  EXPECT_TRUE(engine->Set3DShader(&render, &draw, &caster) && mesh.DrawBuffers());
+  ASSERT_TRUE(map.EndDraw());
+  ASSERT_TRUE(engine->EndFrame());
+
+  std::vector<float> texels;
+  ASSERT_TRUE(static_cast<glrenderer::CRenderTarget*>(map.GetTexture())->CopyToFloats(&texels));
+  ASSERT_EQ(texels.size(), 8u * 8u * 4u);
+  for (size_t i = 0; i < texels.size(); i += 4) {
+    EXPECT_NEAR(texels[i], 0.3f, 2e-4) << i / 4;
+    EXPECT_NEAR(texels[i + 1], 0.09f, 1e-4) << i / 4;
+  }
   EXPECT_TRUE(messages.empty());
 }
 

@@ -125,8 +125,12 @@ public:
     graph->SetBlendMode(0);
     graph->SetDepthEnable(true);
     graph->SetDepthWrite(true);
-    return renderer->ApplyShader(param) && m_vertices->Bind() && m_indices->Bind() &&
-           m_vertices->DrawIndexedTriangles(0, 0, 0, 0, m_triangles);
+    return renderer->ApplyShader(param) && DrawBuffers();
+  }
+  // The triangles alone, with whatever shader is set.
+  bool DrawBuffers()
+  {
+    return m_vertices->Bind() && m_indices->Bind() && m_vertices->DrawIndexedTriangles(0, 0, 0, 0, m_triangles);
   }
   bool IsTransparent() const override { return m_look.transparent; }
   float GetDepth() const override { return 0.0f; }
