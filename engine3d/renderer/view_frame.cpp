@@ -128,7 +128,7 @@ bool CViewFrame::UpdateResources(const SSceneSettings& settings)
     const int32_t samples = m_device.IsMultiSampleSupported(level) ? level : 0;
     if (!m_sceneTarget.IsCreated() || m_sceneTarget.GetWidth() != w || m_sceneTarget.GetHeight() != h ||
         m_sceneTarget.GetMultiSampleLevel() != samples) {
-      if (!m_sceneTarget.Create(w, h, kFormatRGBA8, samples, 0, m_graph, m_owner)) return false;
+      if (!m_sceneTarget.Create(w, h, kFormatRGBA8, samples, 1, m_graph, m_owner)) return false;
     }
   } else {
     m_sceneTarget.Release();
@@ -152,7 +152,7 @@ bool CViewFrame::UpdateResources(const SSceneSettings& settings)
 
   if (wants.zMap) {
     if (!m_zMap.IsCreated() || m_zMap.GetWidth() != w || m_zMap.GetHeight() != h) {
-      if (!m_zMap.Create(w, h, kFormatRGBA16Float, 0, 0, m_graph, m_owner)) return false;
+      if (!m_zMap.Create(w, h, kFormatRGBA16Float, 0, 1, m_graph, m_owner)) return false;
     }
   } else {
     m_zMap.Release();
@@ -231,7 +231,7 @@ bool CViewFrame::CountRenderedColours(CCassorModel& model, CRenderer& renderer, 
   const int32_t width = model.Settings().viewport[2];
   const int32_t height = model.Settings().viewport[3];
   CRenderTarget target;
-  if (!target.Create(width, height, kFormatRGBA8, 0, 0, m_graph, m_owner)) return false;
+  if (!target.Create(width, height, kFormatRGBA8, 0, 1, m_graph, m_owner)) return false;
   if (!m_graph.SetBackBufferTarget() || !target.BeginDraw()) return false;
   m_graph.ClearTargetAndDepth(0, 1.0f);
   const bool drawn = Draw(model, renderer, list);

@@ -186,6 +186,8 @@ TEST_F(GlSceneTest, DepthOfFieldSamplesTheResolvedSceneAndAHalfFloatZMap)
   ASSERT_TRUE(frame.GetZMap().IsCreated());
   auto* sceneTarget = static_cast<glrenderer::CRenderTarget*>(frame.GetSceneTarget().GetTexture());
   auto* zMap = static_cast<glrenderer::CRenderTarget*>(frame.GetZMap().GetTexture());
+  EXPECT_EQ(frame.GetSceneTarget().GetLastArgument(), 1);
+  EXPECT_EQ(frame.GetZMap().GetLastArgument(), 1);
   EXPECT_GT(sceneTarget->GetSampleCount(), 1);
   EXPECT_EQ(zMap->GetSampleCount(), 1);
 
