@@ -1,12 +1,15 @@
 // links: engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory platform_gpu testsupport
 // pkg-config: epoxy
 // CPU time of a 3D frame of 1,000 static meshes (one textured quad each, 8 textures) with
-// the Z map, the edge pass and depth of field on, on a hidden 320 x 200 GL context: the
+// shadow maps, the Z map, the edge pass and depth of field on, on a hidden 320 x 200 GL
+// context: the
 // view's frame (draw list, stable sort, per draw the permutation record, its program
 // look-up, constant packing, texture binding) through the OpenGL graphics engine, against
 // a plain loop issuing the same draws with the same state changes and constant uploads
-// (the constants packed once beforehand, one vertex array per mesh). Shadow maps and
-// ambient occlusion are off: their passes belong to other parts of the view.
+// (the constants packed once beforehand, one vertex array per mesh). The shadow map is one
+// 128 x 128 split drawn by a stand-in of the shadow-map pass (every mesh through the
+// caster shader), which the meshes receive; ambient occlusion is off (its passes draw no
+// meshes).
 //
 // Both sides draw into framebuffers of their own and are timed by the CPU time of the
 // calling thread up to the frame's last call; the GL then finishes outside the timing.
@@ -132,6 +135,7 @@ void MeshQuad(int i, SVertex out[4])
 void MeshLook(int i, ITexture* texture, CDrawParam& p)
 {
   p.lighting = false;
+  p.shadowReceiver = true;
   p.texture = texture;
   p.edge = true;
   p.mulColor[0] = 0.5f + float(i % 7) / 14.0f;
@@ -140,7 +144,20 @@ void MeshLook(int i, ITexture* texture, CDrawParam& p)
   p.addColor[2] = float(i % 4) / 16.0f;
 }
 
-// A static mesh of the scene: drawn in the Z-map, opaque and edge passes.
+const math3d::SMatrix kProjection(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1);
+constexpr int kShadowSizeLevel = 5;  // 4096 >> 5 = 128 texels a side
+constexpr int kShadowSide = 4096 >> kShadowSizeLevel;
+
+// What the light sees: the scene's projection from the camera's place.
+CRenderParam LightRender()
+{
+  CRenderParam light;
+  light.projectionMatrix = kProjection;
+  return light;
+}
+
+// A static mesh of the scene: drawn in the Z-map, opaque and edge passes, and as a shadow
+// caster.
 class CStaticMesh final : public CDrawInstance {
 public:
   CStaticMesh(glrenderer::CGraphEngine& engine, int index, ITexture* texture, uint32_t textureKey)
@@ -169,6 +186,19 @@ public:
     graph->SetDepthEnable(true);
     graph->SetDepthWrite(true);
     return renderer->ApplyShader(param) && m_vertices->Bind() && m_indices->Bind() &&
+           m_vertices->DrawIndexedTriangles(0, 0, 0, 0, 2);
+  }
+  // The mesh into the shadow map being drawn, through the caster shader.
+  bool DrawCaster(IGraphEngine& graph, const IRenderParam& light)
+  {
+    CDrawParam param;
+    MeshLook(m_index, m_texture, param);
+    CShaderParam caster;
+    caster.BuildShadowCaster(false);
+    graph.SetBlendMode(0);
+    graph.SetDepthEnable(true);
+    graph.SetDepthWrite(true);
+    return graph.Set3DShader(&light, &param, &caster) && m_vertices->Bind() && m_indices->Bind() &&
            m_vertices->DrawIndexedTriangles(0, 0, 0, 0, 2);
   }
   bool IsTransparent() const override { return false; }
@@ -220,12 +250,39 @@ public:
     const int codes[] = {0, 4, 6};
     bench::Require(m_quad->CreateStatic(4, codes, 3, quad), "the copy quad");
   }
-  ~CBenchPasses() { m_quad->Release(); }
-  bool CreateShadowMaps(int32_t) override { return false; }
-  void ReleaseShadowMaps() override {}
-  bool RefreshShadowMaps() override { return true; }
-  bool DrawShadowMaps(const CDrawInstanceList&) override { return false; }
-  bool BindShadowMap(int32_t, math3d::SMatrix&, float&) override { return false; }
+  ~CBenchPasses()
+  {
+    m_quad->Release();
+    ReleaseShadowMaps();
+  }
+  // One split: a two-channel half-float map.
+  bool CreateShadowMaps(int32_t level) override
+  {
+    ReleaseShadowMaps();
+    m_shadowMap = m_engine.CreateRenderTarget();
+    const int side = 4096 >> level;
+    return m_shadowMap->Create(side, side, 1, 3, 0);
+  }
+  void ReleaseShadowMaps() override
+  {
+    if (m_shadowMap) m_shadowMap->Release();
+    m_shadowMap = nullptr;
+  }
+  bool RefreshShadowMaps() override { return m_shadowMap != nullptr; }
+  bool DrawShadowMaps(const CDrawInstanceList& list) override
+  {
+    if (!m_shadowMap || !m_shadowMap->BeginDraw()) return false;
+    bool ok = m_engine.ClearTargetAndDepth(0xFFFFFFFFu, 1.0f);
+    for (size_t i = 0; ok && i < list.GetSize(); ++i)
+      ok = static_cast<CStaticMesh*>(list.Get(i))->DrawCaster(m_engine, m_light);
+    return m_shadowMap->EndDraw() && ok;
+  }
+  bool BindShadowMap(int32_t stage, math3d::SMatrix& matrix, float& boundary) override
+  {
+    matrix = kProjection;
+    boundary = 1.0f;
+    return m_shadowMap && m_shadowMap->Bind(stage, 1, 0, 1);
+  }
   bool DrawShadowDebugSprites() override { return true; }
   bool CreateDOFFrame(int32_t, int32_t) override { return true; }
   void ReleaseDOFFrame() override {}
@@ -246,11 +303,14 @@ public:
     for (CDrawInstance* d : m_meshes) list.Add(d);
   }
   bool DrawDebugLines(CRenderer&) override { return true; }
+  glrenderer::CRenderTarget* ShadowMap() const { return m_shadowMap; }
 
 private:
   glrenderer::CGraphEngine& m_engine;
   std::vector<CDrawInstance*> m_meshes;
   glrenderer::CVertexBuffer* m_quad = nullptr;
+  glrenderer::CRenderTarget* m_shadowMap = nullptr;
+  const CRenderParam m_light = LightRender();
 };
 
 class CBenchOwner final : public ISceneOwner {
@@ -268,21 +328,20 @@ public:
   std::unique_ptr<ISceneView> MakeView(CCassorModel&, bool) override { return nullptr; }
 };
 
-const math3d::SMatrix kProjection(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1);
-
 // A framebuffer of the peer: colour texture of the format and a depth buffer.
 struct SPeerTarget {
   GLuint framebuffer = 0, texture = 0, depth = 0;
-  void Make(GLenum format, GLenum type)
+  void Make(GLenum format, GLenum type, int width = kW, int height = kH)
   {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), kW, kH, 0, GL_RGBA, type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format == GL_RG16F ? GL_RG : GL_RGBA, type,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kW, kH);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -294,6 +353,7 @@ struct SPeerTarget {
 // caches of what is bound stay true.
 struct SGlState {
   GLint program, vertexArray, arrayBuffer, uniformBuffer, uniformPoints[2], activeTexture, texture0, sampler0;
+  GLint texture5, sampler5;
   GLint drawFramebuffer, readFramebuffer, viewport[4], depthFunc, cullMode, frontFace;
   GLboolean depthTest, depthMask, cull, blend, colourMask[4];
   GLfloat clearColour[4], clearDepth;
@@ -308,6 +368,9 @@ struct SGlState {
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture0);
     glGetIntegerv(GL_SAMPLER_BINDING, &sampler0);
+    glActiveTexture(GL_TEXTURE5);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture5);
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler5);
     glActiveTexture(GLenum(activeTexture));
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
@@ -334,6 +397,9 @@ struct SGlState {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, GLuint(texture0));
     glBindSampler(0, GLuint(sampler0));
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture5));
+    glBindSampler(5, GLuint(sampler5));
     glActiveTexture(GLenum(activeTexture));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
@@ -353,6 +419,7 @@ struct SGlState {
 
 // What an unskinned draw uploads of its vertex constants: the registers before the palette.
 constexpr int kUnskinnedVertexBytes = glrenderer::constants3d::kRendererPaletteRegister * 16;
+constexpr int kCasterVertexBytes = glrenderer::constants3d::kShadowPaletteRegister * 16;
 
 // The three passes the meshes draw in, in the frame's order.
 constexpr int32_t kMeshPasses[] = {kPassDepthMap, kPassOpaque, kPassEdge};
@@ -373,7 +440,11 @@ struct World {
   glrenderer::CRenderTarget* output = nullptr;
 
   // The peer.
-  SPeerTarget zMap, scene, result;
+  SPeerTarget shadowMap, zMap, scene, result;
+  GLuint shadowSampler = 0, casterProgram = 0;
+  GLuint casterConstants[2] = {0, 0};
+  std::vector<std::vector<uint8_t>> casterVs, casterPs;    // per mesh
+  std::vector<uint8_t> sendCasterVertex, sendCasterPixel;  // per draw of the caster pass
   std::vector<GLuint> vertexArrays, buffers, peerTextures;
   GLuint sampler = 0;
   GLuint constants[2] = {0, 0};
@@ -424,6 +495,8 @@ struct World {
     settings.effectSwitches[2] = 1;  // depth of field
     settings.depthOfField = true;
     settings.renderOptions[8] = 1;  // soft fog edge: the Z map
+    settings.shadowMode = 1;
+    settings.shadowMapLevel = kShadowSizeLevel;
     frame = std::make_unique<CViewFrame>(*engine, *device, *passes, owner);
     frame->SetRenderLevel(settings);
     bench::Require(renderer.CreateShader(*engine), "the renderer's shader selection");
@@ -436,6 +509,7 @@ struct World {
   void MakePeer()
   {
     const SGlState engineState;
+    shadowMap.Make(GL_RG16F, GL_FLOAT, kShadowSide, kShadowSide);
     zMap.Make(GL_RGBA16F, GL_FLOAT);
     scene.Make(GL_RGBA8, GL_UNSIGNED_BYTE);
     result.Make(GL_RGBA8, GL_UNSIGNED_BYTE);
@@ -453,6 +527,16 @@ struct World {
     glGenSamplers(1, &sampler);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &shadowSampler);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenBuffers(2, casterConstants);
+    glBindBuffer(GL_UNIFORM_BUFFER, casterConstants[0]);
+    glBufferData(GL_UNIFORM_BUFFER, glrenderer::constants3d::kShadowVertexBytes, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, casterConstants[1]);
+    glBufferData(GL_UNIFORM_BUFFER, glrenderer::constants3d::kShadowPixelBytes, nullptr, GL_STATIC_DRAW);
     glGenBuffers(2, constants);
     glBindBuffer(GL_UNIFORM_BUFFER, constants[0]);
     glBufferData(GL_UNIFORM_BUFFER, glrenderer::constants3d::kRendererVertexBytes, nullptr, GL_STATIC_DRAW);
@@ -495,6 +579,51 @@ struct World {
     render.Fill(*model, math3d::SMatrix(), kProjection, nullptr);
     render.zMapWidth = kW;
     render.zMapHeight = kH;
+    render.shadowMapsActive = true;
+    render.shadows[0] = CRenderShadowParam(0.0f, kProjection, {0, -1, 0}, 1.0f);
+
+    // The caster pass.
+    const CRenderParam light = LightRender();
+    CShaderParam caster;
+    caster.BuildShadowCaster(false);
+    {
+      std::string log;
+      casterProgram = glrenderer::CreateProgram3D(glrenderer::MakeVertexShaderKey(caster),
+                                                  glrenderer::MakePixelShaderKey(caster, 0), &log);
+      bench::Require(casterProgram != 0, "the peer's caster program: " + log);
+    }
+    for (int i = 0; i < kMeshes; ++i) {
+      CDrawParam draw;
+      MeshLook(i, textures[size_t(i % kTextures)], draw);
+      glrenderer::CConstantImage v(glrenderer::constants3d::kShadowVertexBytes);
+      glrenderer::CConstantImage f(glrenderer::constants3d::kShadowPixelBytes);
+      bench::Require(glrenderer::FillShadowConstants(light, draw, caster, 0.0f, &v, &f), "caster constants");
+      const auto* vb = static_cast<const uint8_t*>(v.Data());
+      const auto* fb = static_cast<const uint8_t*>(f.Data());
+      casterVs.emplace_back(vb, vb + kCasterVertexBytes);
+      casterPs.emplace_back(fb, fb + glrenderer::constants3d::kShadowPixelBytes);
+    }
+    sendCasterVertex.assign(kMeshes, 0);
+    sendCasterPixel.assign(kMeshes, 0);
+    {
+      const std::vector<uint8_t>* heldVertex = nullptr;
+      const std::vector<uint8_t>* heldPixel = nullptr;
+      for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < kMeshes; ++k) {
+          const size_t at = size_t(order[size_t(k)]);
+          const bool vertex = !heldVertex || *heldVertex != casterVs[at];
+          const bool pixel = !heldPixel || *heldPixel != casterPs[at];
+          sendCasterVertex[size_t(k)] = vertex;
+          sendCasterPixel[size_t(k)] = pixel;
+          if (vertex) heldVertex = &casterVs[at];
+          if (pixel) heldPixel = &casterPs[at];
+        }
+      // What a frame before leaves in the buffers.
+      glBindBuffer(GL_UNIFORM_BUFFER, casterConstants[0]);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, kCasterVertexBytes, heldVertex->data());
+      glBindBuffer(GL_UNIFORM_BUFFER, casterConstants[1]);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, glrenderer::constants3d::kShadowPixelBytes, heldPixel->data());
+    }
     vs.resize(3 * kMeshes);
     ps.resize(3 * kMeshes);
     for (int p = 0; p < 3; ++p) {
@@ -520,7 +649,7 @@ struct World {
         ps[size_t(p * kMeshes + i)].assign(fb, fb + glrenderer::constants3d::kRendererPixelBytes);
       }
     }
-    // The uploads of a frame that follows another.
+    // The uploads of a frame that follows another, and what that other frame left.
     sendVertex.assign(3 * kMeshes, 0);
     sendPixel.assign(3 * kMeshes, 0);
     const std::vector<uint8_t>* heldVertex = nullptr;
@@ -536,6 +665,10 @@ struct World {
           if (vertex) heldVertex = &vs[at];
           if (pixel) heldPixel = &ps[at];
         }
+    glBindBuffer(GL_UNIFORM_BUFFER, constants[0]);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, kUnskinnedVertexBytes, heldVertex->data());
+    glBindBuffer(GL_UNIFORM_BUFFER, constants[1]);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, glrenderer::constants3d::kRendererPixelBytes, heldPixel->data());
     engineState.Restore();
   }
 };
@@ -589,14 +722,36 @@ void PeerPass(World& w, int p)
   }
 }
 
-// What the view's frame does on the GL, in one plain loop: Z map, scene target, opaque
-// pass, edge pass with front faces culled, the depth prime's colour mask, the copy.
+// The shadow split: every mesh through the caster program, uploads as the engine sends them.
+void PeerCasterPass(World& w)
+{
+  glBindFramebuffer(GL_FRAMEBUFFER, w.shadowMap.framebuffer);
+  glViewport(0, 0, kShadowSide, kShadowSide);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, w.casterConstants[0]);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 1, w.casterConstants[1]);
+  glUseProgram(w.casterProgram);
+  for (int k = 0; k < kMeshes; ++k) {
+    const int i = w.order[size_t(k)];
+    if (w.sendCasterVertex[size_t(k)]) {
+      glBindBuffer(GL_UNIFORM_BUFFER, w.casterConstants[0]);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, kCasterVertexBytes, w.casterVs[size_t(i)].data());
+    }
+    if (w.sendCasterPixel[size_t(k)]) {
+      glBindBuffer(GL_UNIFORM_BUFFER, w.casterConstants[1]);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, glrenderer::constants3d::kShadowPixelBytes, w.casterPs[size_t(i)].data());
+    }
+    glBindVertexArray(w.vertexArrays[size_t(i)]);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+  }
+}
+
+// What the view's frame does on the GL, in one plain loop: the shadow split, Z map, scene
+// target, shadow map bound at unit 5, opaque pass, edge pass with front faces culled, the
+// depth prime's colour mask, the copy.
 void PeerFrame(World& w)
 {
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, w.constants[0]);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 1, w.constants[1]);
-  glBindSampler(0, w.sampler);
-  glViewport(0, 0, kW, kH);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -604,13 +759,21 @@ void PeerFrame(World& w)
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);  // clockwise on our y-down screens
-  glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
+  PeerCasterPass(w);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, w.constants[0]);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 1, w.constants[1]);
+  glBindSampler(0, w.sampler);
+  glViewport(0, 0, kW, kH);
+  glClearColor(0, 0, 0, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, w.zMap.framebuffer);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   PeerPass(w, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, w.scene.framebuffer);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE5);
+  glBindTexture(GL_TEXTURE_2D, w.shadowMap.texture);
+  glBindSampler(5, w.shadowSampler);
   PeerPass(w, 1);
   glFrontFace(GL_CW);
   PeerPass(w, 2);
@@ -665,6 +828,9 @@ void CheckOutputs()
   std::vector<uint8_t> ours(size_t(kW) * kH * 4);
   auto* surface = surfacefactory::CSurface::Create(kW, kH, true, true);
   bench::Require(w.output->CopyToSurface(surface), "our frame reads back");
+  bench::Require(w.frame->IsShadowMapActive() && w.passes->ShadowMap(), "our frame draws a shadow map");
+  std::vector<float> ourShadow;
+  bench::Require(w.passes->ShadowMap()->CopyToFloats(&ourShadow), "our shadow map reads back");
   for (int y = 0; y < kH; ++y) std::memcpy(&ours[size_t(y) * kW * 4], surface->GetPixelAddress(0, y), size_t(kW) * 4);
   surface->Release();
 
@@ -675,6 +841,10 @@ void CheckOutputs()
     glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, w.result.framebuffer);
     glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, peer.data());
+    std::vector<float> peerShadow(size_t(kShadowSide) * kShadowSide * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.shadowMap.framebuffer);
+    glReadPixels(0, 0, kShadowSide, kShadowSide, GL_RGBA, GL_FLOAT, peerShadow.data());
+    bench::RequireSame(ourShadow == peerShadow, true, "the two shadow maps");
     bench::Require(glGetError() == GL_NO_ERROR, "no GL error in the peer's frame");
     engineState.Restore();
   }
@@ -684,7 +854,7 @@ void CheckOutputs()
   std::printf("frame: %zu of %d pixels black, %zu bytes differ\n", blank, kW * kH, differ);
   bench::Require(blank < size_t(kW * kH / 100), "the meshes cover the frame");
   bench::RequireSame(differ, size_t(0), "bytes that differ between the two frames");
-  bench::Checked("both sides draw the same 320 x 200 frame of 1,000 meshes, byte for byte");
+  bench::Checked("both sides draw the same shadow map, and the same 320 x 200 frame of 1,000 meshes byte for byte");
 
   // Allocations of a frame once both sides are warm.
   for (int i = 0; i < 3; ++i) bench::Require(OurFrame(w), "our frame draws");
