@@ -89,6 +89,9 @@ public:
   virtual IVertexBuffer* CreateVertexBuffer() = 0;
   virtual IViewport* CreateViewport() = 0;
   virtual void ClearTarget(uint32_t argb) = 0;
+  // ClearTarget, then the depth buffer of the current target to 1.0 (`depth` is not used);
+  // false without a current target.
+  virtual bool ClearTargetAndDepth(uint32_t argb, float depth) = 0;
   virtual bool BeginFrame() = 0;
   virtual bool SetBackBufferTarget() = 0;
   virtual bool DrawPlugins() = 0;

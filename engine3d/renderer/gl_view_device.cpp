@@ -48,8 +48,6 @@ void CGLViewDevice::SetRasterizerState(int32_t state) { m_engine.SetRasterizerSt
 
 void CGLViewDevice::SetColorWrites(bool on) { m_engine.SetColorWriteEnable(on); }
 
-void CGLViewDevice::ClearColourAndDepth(IGraphEngine&, uint32_t argb) { m_engine.ClearTargetAndDepth(argb, 1.0f); }
-
 bool CGLViewDevice::ReadTarget(IRenderTexture& target, std::vector<uint8_t>& pixels, int32_t& pitch)
 {
   auto* own = dynamic_cast<glrenderer::CRenderTarget*>(&target);

@@ -24,7 +24,6 @@ public:
   bool IsMultiSampleSupported(int32_t level) override { return level >= 0 && level <= 4; }
   void SetRasterizerState(int32_t state) override;
   void SetColorWrites(bool on) override;
-  void ClearColourAndDepth(IGraphEngine& graph, uint32_t argb) override;
   // False for a target that is not one of the engine's.
   bool ReadTarget(IRenderTexture& target, std::vector<uint8_t>& pixels, int32_t& pitch) override;
 

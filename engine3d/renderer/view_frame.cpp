@@ -128,7 +128,7 @@ bool CViewFrame::UpdateResources(const SSceneSettings& settings)
     const int32_t samples = m_device.IsMultiSampleSupported(level) ? level : 0;
     if (!m_sceneTarget.IsCreated() || m_sceneTarget.GetWidth() != w || m_sceneTarget.GetHeight() != h ||
         m_sceneTarget.GetMultiSampleLevel() != samples) {
-      if (!m_sceneTarget.Create(w, h, kFormatRGBA8, samples, 0, m_graph, m_owner)) return false;
+      if (!m_sceneTarget.Create(w, h, kFormatRGBA8, samples, 1, m_graph, m_owner)) return false;
     }
   } else {
     m_sceneTarget.Release();
@@ -152,7 +152,7 @@ bool CViewFrame::UpdateResources(const SSceneSettings& settings)
 
   if (wants.zMap) {
     if (!m_zMap.IsCreated() || m_zMap.GetWidth() != w || m_zMap.GetHeight() != h) {
-      if (!m_zMap.Create(w, h, kFormatRGBA16Float, 0, 0, m_graph, m_owner)) return false;
+      if (!m_zMap.Create(w, h, kFormatRGBA16Float, 0, 1, m_graph, m_owner)) return false;
     }
   } else {
     m_zMap.Release();
@@ -209,7 +209,7 @@ bool CViewFrame::Draw(CCassorModel& model, CRenderer& renderer, CDrawInstanceLis
 
   if (m_zMap.IsCreated()) {
     if (!m_zMap.BeginDraw()) return false;
-    m_device.ClearColourAndDepth(m_graph, 0);
+    m_graph.ClearTargetAndDepth(0, 1.0f);
     if (!list.DrawAll(3, &renderer, &m_graph)) {
       m_zMap.EndDraw();
       return m_owner.Report3DError("インスタンスビューのＺマップ描画に失敗しました");
@@ -231,9 +231,9 @@ bool CViewFrame::CountRenderedColours(CCassorModel& model, CRenderer& renderer, 
   const int32_t width = model.Settings().viewport[2];
   const int32_t height = model.Settings().viewport[3];
   CRenderTarget target;
-  if (!target.Create(width, height, kFormatRGBA8, 0, 0, m_graph, m_owner)) return false;
+  if (!target.Create(width, height, kFormatRGBA8, 0, 1, m_graph, m_owner)) return false;
   if (!m_graph.SetBackBufferTarget() || !target.BeginDraw()) return false;
-  m_device.ClearColourAndDepth(m_graph, 0);
+  m_graph.ClearTargetAndDepth(0, 1.0f);
   const bool drawn = Draw(model, renderer, list);
   const bool ended = target.EndDraw();
   if (!drawn || !ended || !m_graph.EndFrame()) return false;
@@ -249,7 +249,7 @@ bool CViewFrame::RunPasses(CCassorModel& model, CRenderer& renderer, CDrawInstan
   const bool dofInUse = m_sceneTarget.IsCreated() && EffectSwitch(settings, 2) > 0 && settings.depthOfField;
   if (dofInUse) {
     if (!m_sceneTarget.BeginDraw()) return false;
-    m_device.ClearColourAndDepth(m_graph, 0);
+    m_graph.ClearTargetAndDepth(0, 1.0f);
   } else if (!SwitchViewport(settings)) {
     return false;
   }
@@ -276,7 +276,8 @@ bool CViewFrame::RunPasses(CCassorModel& model, CRenderer& renderer, CDrawInstan
 
   m_graph.ResetCurrentShader();
   const int32_t debug5 = DebugSwitch(settings, 5);
-  if (m_aoFrame && !m_passes.ComposeAO(TintByte(settings, 0), TintByte(settings, 1), TintByte(settings, 2), debug5 == 4))
+  if (m_aoFrame &&
+      !m_passes.ComposeAO(TintByte(settings, 0), TintByte(settings, 1), TintByte(settings, 2), debug5 == 4))
     return false;
 
   if (debug5 != 4) {

@@ -1,5 +1,6 @@
 #include "graphics/glrenderer/buffers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/glrenderer/input_layout.h"
@@ -248,6 +249,7 @@ void CConstantBuffer::Release()
   m_buffer = 0;
   m_size = 0;
   m_contents.clear();
+  m_knownBytes = 0;
 }
 
 bool CConstantBuffer::BindAt(int point)
@@ -263,14 +265,17 @@ bool CConstantBuffer::BindToVertexStage() { return BindAt(0); }
 
 bool CConstantBuffer::BindToPixelStage() { return BindAt(1); }
 
-bool CConstantBuffer::Update(const void* data)
+bool CConstantBuffer::Update(const void* data, int byteCount)
 {
-  if (!m_buffer || !data) return false;
+  if (!m_buffer || !data || byteCount < 1 || byteCount > m_size) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  const size_t size = static_cast<size_t>(m_size);
-  if (m_contents.size() == size && std::memcmp(m_contents.data(), bytes, size) == 0) return true;
+  const size_t size = static_cast<size_t>(byteCount);
+  if (size <= m_knownBytes && std::memcmp(m_contents.data(), bytes, size) == 0) return true;
   gpu::UpdateBuffer(gpu::BufferKind::Uniform, m_buffer, size, data);
-  m_contents.assign(bytes, bytes + size);
+  if (m_contents.size() != static_cast<size_t>(m_size)) m_contents.assign(static_cast<size_t>(m_size), 0);
+  std::memcpy(m_contents.data(), bytes, size);
+  // Uploads start at byte 0: the known part grows to the longest one.
+  m_knownBytes = std::max(m_knownBytes, size);
   return true;
 }
 

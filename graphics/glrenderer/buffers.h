@@ -104,7 +104,9 @@ public:
   // The whole buffer from `data` (byteSize bytes). Contents equal to the last upload are
   // not sent again: a draw per sprite would otherwise rewrite a buffer the previous draw
   // still reads.
-  bool Update(const void* data);
+  bool Update(const void* data) { return Update(data, m_size); }
+  // The first `bytes` bytes only (at most the buffer's size); the rest keeps what it held.
+  bool Update(const void* data, int bytes);
   int GetSize() const { return m_size; }
 
 private:
@@ -113,7 +115,8 @@ private:
   CRenderDevice* m_device;
   uint32_t m_buffer = 0;
   int m_size = 0;
-  std::vector<uint8_t> m_contents;  // the last upload; empty before the first
+  std::vector<uint8_t> m_contents;  // what the buffer holds, as far as uploaded
+  size_t m_knownBytes = 0;          // the leading bytes of m_contents the buffer is known to hold
 };
 
 }  // namespace glrenderer

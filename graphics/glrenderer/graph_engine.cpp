@@ -114,6 +114,9 @@ bool CGraphEngine::CreateDeviceObjects()
   }
   if (!m_device.Create(context, m_settings.backBufferWidth, m_settings.backBufferHeight, samples, vsync == 1))
     return false;
+  // Draws whose buffers carry no vertex colours (locations 3 and 4) take them as white.
+  gpu::SetAttributeDefault(3, 1.0f, 1.0f, 1.0f, 1.0f);
+  gpu::SetAttributeDefault(4, 1.0f, 1.0f, 1.0f, 1.0f);
   // Slot k samples unit SpriteSlotUnit(k); the last slot's unit must be one the device has.
   const int units = std::min(gpu::MaxTextureUnits(), kStages);
   m_deviceTextureSlots = std::clamp(units - SpriteSlotUnit(1) + 1, 1, kMaxSpriteTextureSlots);
@@ -472,7 +475,9 @@ bool CGraphEngine::SetColorWriteEnable(bool on)
 bool CGraphEngine::SetRasterizerState(int index)
 {
   if (index < 0 || index > 2 || !m_device.HasDevice()) return false;
-  return index == 2 || m_device.SelectRasterizerState(index);
+  // 2 is the device default (back faces culled, clockwise front): selecting it puts the
+  // default back after state 0 or 1.
+  return m_device.SelectRasterizerState(index);
 }
 
 // ---- bookkeeping ----

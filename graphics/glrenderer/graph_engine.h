@@ -94,7 +94,7 @@ public:
   void ClearTarget(uint32_t argb) override { Clear(argb); }
   bool Clear(uint32_t argb);
   // Clears colour and, ignoring `depth`, the depth buffer to 1.0.
-  bool ClearTargetAndDepth(uint32_t argb, float depth);
+  bool ClearTargetAndDepth(uint32_t argb, float depth) override;
   bool BeginFrame() override;
   bool SetBackBufferTarget() override;
   bool DrawPlugins() override;

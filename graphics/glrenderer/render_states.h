@@ -81,8 +81,7 @@ public:
     m_states.clear();
     m_current = -1;
   }
-  // Index 2 is the device default (cull back, front clockwise): it has no state object
-  // and goes back to the defaults only when another state is bound.
+  // Index 2 is the device default (cull back, front clockwise), which the table starts in.
   bool Select(int index);
   const std::vector<CRasterizerState>& GetStates() const { return m_states; }
 

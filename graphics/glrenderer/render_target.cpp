@@ -90,6 +90,13 @@ bool CRenderTarget::CopyToSurface(ISurface* surface)
                          surface->GetPitch());
 }
 
+bool CRenderTarget::CopyToFloats(std::vector<float>* texels)
+{
+  if (!m_objects.texture || !texels) return false;
+  texels->resize(size_t(m_width) * size_t(m_height) * 4);
+  return gpu::ReadTargetFloats(m_objects.resolveFramebuffer, m_width, m_height, texels->data());
+}
+
 void CRenderTarget::ReleaseForReset() { ReleaseObjects(); }
 
 bool CRenderTarget::RestoreAfterReset()

@@ -3,6 +3,7 @@
 // drawn through multisampled buffers when asked and resolved at EndDraw. Its creation
 // values are kept so that it can be made again after a reset.
 #include <cstdint>
+#include <vector>
 
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/graphics/surface.h"
@@ -41,6 +42,8 @@ public:
   bool EndDraw() override;
   // Rows of width x 4 bytes into a surface of the same size.
   bool CopyToSurface(ISurface* surface);
+  // Every texel as four floats (R, G, B, A), top row first, as the format stores them.
+  bool CopyToFloats(std::vector<float>* texels);
 
   void ReleaseForReset();
   bool RestoreAfterReset();

@@ -1,5 +1,6 @@
 #include "graphics/glrenderer/shader_constants_3d.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glrenderer {
@@ -31,6 +32,12 @@ void SetNormalized(CConstantImage* image, int reg, float x, float y, float z, fl
 }
 
 }  // namespace
+
+void CConstantImage::ZeroFrom(int reg)
+{
+  const size_t first = std::min(m_floats.size(), size_t(std::max(reg, 0)) * 4);
+  std::fill(m_floats.begin() + std::ptrdiff_t(first), m_floats.end(), 0.0f);
+}
 
 void CConstantImage::Set(int reg, float x, float y, float z, float w)
 {

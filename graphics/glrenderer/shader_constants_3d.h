@@ -32,6 +32,8 @@ public:
   const float* Register(int reg) const { return &m_floats[size_t(reg) * 4]; }
   int GetRegisterCount() const { return int(m_floats.size() / 4); }
   const void* Data() const { return m_floats.data(); }
+  // Zeroes the registers from `reg` on (an image kept from draw to draw).
+  void ZeroFrom(int reg);
 
 private:
   std::vector<float> m_floats;

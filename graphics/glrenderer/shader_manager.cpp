@@ -40,6 +40,7 @@ bool CShaderManager::Init()
   for (int i = 0; i < kBuffers; ++i) {
     m_buffers[i] = std::make_unique<CConstantBuffer>(m_device);
     if (!m_buffers[i]->Create(kBufferBytes[i])) return false;
+    m_images.emplace_back(kBufferBytes[i]);
   }
   return true;
 }
@@ -48,8 +49,9 @@ void CShaderManager::Clear()
 {
   ResetCurrentShader();
   for (auto& buffer : m_buffers) buffer.reset();
-  for (auto& entry : m_programs) platform::gpu::DeleteProgram(entry.second);
-  m_programs.clear();
+  m_images.clear();
+  m_programs.ForEachProgram([](uint32_t program) { platform::gpu::DeleteProgram(program); });
+  m_programs.Clear();
 }
 
 void CShaderManager::ResetCurrentShader()
@@ -63,8 +65,7 @@ void CShaderManager::ResetCurrentShader()
 
 uint32_t CShaderManager::GetProgram(uint32_t vertexKey, uint32_t pixelKey)
 {
-  const uint64_t pair = (uint64_t(vertexKey) << 32) | pixelKey;
-  if (auto it = m_programs.find(pair); it != m_programs.end()) return it->second;
+  if (const uint32_t found = FindProgram(vertexKey, pixelKey)) return found;
   if (VertexSource3D(vertexKey).empty()) {
     Message(KeyMessage("頂点シェーダ【 0x%08x 】の作成に失敗しました", vertexKey).c_str());
     return 0;
@@ -80,7 +81,7 @@ uint32_t CShaderManager::GetProgram(uint32_t vertexKey, uint32_t pixelKey)
     Message("ピクセルシェーダの作成に失敗しました");
     return 0;
   }
-  m_programs.emplace(pair, program);
+  m_programs.Insert(CProgramTable::Pair(vertexKey, pixelKey), program);
   return program;
 }
 
@@ -96,7 +97,7 @@ bool CShaderManager::Start(const IShaderParam& shader, int alphaTestMode)
   return true;
 }
 
-bool CShaderManager::Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData)
+bool CShaderManager::Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData, int vertexBytes)
 {
   if (!m_buffers[vertex] || !m_buffers[pixel]) return false;
   // Another family may have bound its program in between: ours goes back first.
@@ -104,8 +105,10 @@ bool CShaderManager::Upload(Buffer vertex, const void* vertexData, Buffer pixel,
     Message("シェーダの開始に失敗しました");
     return false;
   }
-  return m_buffers[vertex]->Update(vertexData) && m_buffers[pixel]->Update(pixelData) &&
-         m_buffers[vertex]->BindToVertexStage() && m_buffers[pixel]->BindToPixelStage();
+  const bool vertexDone =
+      vertexBytes > 0 ? m_buffers[vertex]->Update(vertexData, vertexBytes) : m_buffers[vertex]->Update(vertexData);
+  return vertexDone && m_buffers[pixel]->Update(pixelData) && m_buffers[vertex]->BindToVertexStage() &&
+         m_buffers[pixel]->BindToPixelStage();
 }
 
 bool CShaderManager::Set3DShader(const IRenderParam& render, const IDrawParam& draw, const IShaderParam& shader,
@@ -118,14 +121,22 @@ bool CShaderManager::Set3DShader(const IRenderParam& render, const IDrawParam& d
     m_current.SetFrom(shader);
     m_current.SetAlphaTestMode(mode);
   }
-  if (shader.GetMode() == 1) {
-    CConstantImage vertex(kShadowVertexBytes), pixel(kShadowPixelBytes);
+  if (m_images.size() != kBuffers) return false;
+  // Every register before the palette is written by each fill; the palette goes up only
+  // with skinning, zeroed first as a fresh buffer would be.
+  const bool skinned = shader.GetVertexOperation();
+  const bool shadow = shader.GetMode() == 1;
+  CConstantImage& vertex = m_images[shadow ? kShadowVertex : kRendererVertex];
+  CConstantImage& pixel = m_images[shadow ? kShadowPixel : kRendererPixel];
+  const int palette = shadow ? kShadowPaletteRegister : kRendererPaletteRegister;
+  if (skinned) vertex.ZeroFrom(palette);
+  const int vertexBytes = skinned ? 0 : palette * 16;
+  if (shadow) {
     if (!FillShadowConstants(render, draw, shader, alphaTestReference, &vertex, &pixel)) return false;
-    return Upload(kShadowVertex, vertex.Data(), kShadowPixel, pixel.Data());
+    return Upload(kShadowVertex, vertex.Data(), kShadowPixel, pixel.Data(), vertexBytes);
   }
-  CConstantImage vertex(kRendererVertexBytes), pixel(kRendererPixelBytes);
   if (!FillRendererConstants(render, draw, shader, alphaTestReference, specularPower, &vertex, &pixel)) return false;
-  return Upload(kRendererVertex, vertex.Data(), kRendererPixel, pixel.Data());
+  return Upload(kRendererVertex, vertex.Data(), kRendererPixel, pixel.Data(), vertexBytes);
 }
 
 bool CShaderManager::StartFilter(const CShaderParam& preset)

@@ -8,13 +8,15 @@
 // and development sources of other renderers are not read: their code cannot run here.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contracts/graphics/render_param.h"
 #include "contracts/graphics/shader_param.h"
 #include "graphics/glrenderer/buffers.h"
+#include "graphics/glrenderer/program_table.h"
+#include "graphics/glrenderer/shader_constants_3d.h"
 #include "graphics/glrenderer/shader_param.h"
 
 namespace glrenderer {
@@ -53,7 +55,12 @@ public:
   const CShaderParam& GetCurrentRecord() const { return m_current; }
   uint32_t GetCurrentVertexKey() const { return m_vertexKey; }
   uint32_t GetCurrentPixelKey() const { return m_pixelKey; }
-  size_t GetProgramCount() const { return m_programs.size(); }
+  size_t GetProgramCount() const { return m_programs.Size(); }
+  // The program linked before for the pair, or 0: no source is made, compiled or hashed.
+  uint32_t FindProgram(uint32_t vertexKey, uint32_t pixelKey) const
+  {
+    return m_programs.Find(CProgramTable::Pair(vertexKey, pixelKey));
+  }
 
 private:
   enum Buffer { kRendererVertex, kRendererPixel, kShadowVertex, kShadowPixel, kFilterVertex, kFilterPixel, kBuffers };
@@ -61,7 +68,8 @@ private:
   bool Start(const IShaderParam& shader, int alphaTestMode);
   uint32_t GetProgram(uint32_t vertexKey, uint32_t pixelKey);
   bool StartFilter(const CShaderParam& preset);
-  bool Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData);
+  // The first `vertexBytes` of the vertex data (all of it when 0) and all the pixel data.
+  bool Upload(Buffer vertex, const void* vertexData, Buffer pixel, const void* pixelData, int vertexBytes = 0);
   void Message(const char* text);
 
   CRenderDevice* m_device;
@@ -70,8 +78,10 @@ private:
   uint32_t m_vertexKey = 0;
   uint32_t m_pixelKey = 0;
   uint32_t m_program = 0;
-  std::map<uint64_t, uint32_t> m_programs;
+  CProgramTable m_programs;
   std::unique_ptr<CConstantBuffer> m_buffers[kBuffers];
+  // The 3D draws' constant images, kept from draw to draw (the filters make their own).
+  std::vector<CConstantImage> m_images;
 };
 
 }  // namespace glrenderer

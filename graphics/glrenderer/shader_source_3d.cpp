@@ -33,10 +33,13 @@ void Skin(inout vec3 p, inout vec3 n)
 }
 )";
 
-// Renderer vertex stage. Fog is the daylight scattering of the light values: light is
+// Renderer vertex stage. The vertex colour is a model vertex's ARGB word, which reaches
+// the shader in memory order (B, G, R, A) and is turned back here; buffers without one
+// read white (the engine sets that default). Fog is the daylight scattering of the light values: light is
 // lost along the view distance s by exp(-(bR + bM) s) and gained by in-scattering with a
 // Rayleigh term (1 + cos^2) and a Henyey-Greenstein Mie term, scaled by the sun colour.
 // The sky dome sits on the far plane; a Z offset pulls the draw slightly towards the eye.
+// The Z-map pass hands on the view depth.
 const char* const kRendererVertex = R"(
 layout(std140) uniform VertexConstants {
   mat4 World;
@@ -59,6 +62,7 @@ layout(std140) uniform VertexConstants {
 };
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
+layout(location = 3) in vec4 vertexColor;
 layout(location = 5) in vec2 texcoord0;
 layout(location = 6) in vec2 texcoord1;
 out vec2 uv;
@@ -69,6 +73,7 @@ out vec4 tint;
 out vec4 addition;
 out vec4 inScatter;
 out vec4 shadowCoord;
+out float viewDepth;
 #if VERTEX_OPERATION
 SKINNING
 #endif
@@ -84,8 +89,12 @@ void main()
   worldNormal = (vec4(n, 0.0) * World).xyz;
   uv = texcoord0 + UVScroll.xy;
   uv2 = texcoord1;
-  tint = MulColor;
+  tint = MulColor * vertexColor.bgra;
   addition = AddColor;
+  viewDepth = 0.0;
+#if Z
+  viewDepth = (vec4(p, 1.0) * WorldView).z;
+#endif
   inScatter = vec4(0.0, 0.0, 0.0, 1.0);
 #if FOG
   vec3 eye = (vec4(p, 1.0) * WorldView).xyz;
@@ -111,10 +120,12 @@ void main()
 }
 )";
 
-// Renderer pixel stage: texture times the multiply colour, lit by one directional light
+// Renderer pixel stage: texture times the vertex and multiply colours, lit by one directional light
 // (ambient + diffuse * N.L, plus the specular table at N.H with exponent strength when
 // asked), light map and shadow multiply the light, then the add colour, the scattering,
-// grayscale, and the alpha test (keeps alpha above the reference).
+// grayscale, and the alpha test (keeps alpha above the reference). The Z-map pass writes
+// the view depth into red and 1 into alpha (a cleared texel, alpha 0, holds no depth);
+// its target is half float, so depths beyond 1 keep their value.
 const char* const kRendererPixel = R"(
 layout(std140) uniform PixelConstants {
   vec4 LightDirection;
@@ -142,6 +153,7 @@ in vec4 tint;
 in vec4 addition;
 in vec4 inScatter;
 in vec4 shadowCoord;
+in float viewDepth;
 out vec4 color;
 void main()
 {
@@ -176,7 +188,11 @@ void main()
 #if GRAYSCALE
   c = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
 #endif
+#if Z
+  color = vec4(viewDepth, 0.0, 0.0, 1.0);
+#else
   color = vec4(c, a);
+#endif
 }
 )";
 
@@ -264,6 +280,7 @@ std::string VertexSource3D(uint32_t key)
     s += GlslDefine("SHADOW_MODE", Has(key, kShadowMode));
     s += GlslDefine("SKY_DOME", Has(key, kSkyDome));
     s += GlslDefine("Z_OFFSET", Has(key, kZOffset));
+    s += GlslDefine("Z", Has(key, kZ));
     s += WithSkinning(kRendererVertex);
     return s;
   default: return {};
@@ -292,6 +309,7 @@ std::string PixelSource3D(uint32_t key)
     s += GlslDefine("SPECULAR", Has(key, kSpecularMode));
     s += GlslDefine("GRAYSCALE", Has(key, kGrayscale));
     s += GlslDefine("ALPHA_TEST", Has(key, kAlphaTest));
+    s += GlslDefine("Z", Has(key, kZ));
     s += kRendererPixel;
     return s;
   default: return {};

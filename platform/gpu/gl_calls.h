@@ -110,6 +110,9 @@ void BindFramebuffer(uint32_t id);
 // Rows of width x 4 bytes (R, G, B, A) from the colour texture's framebuffer, first
 // memory row first; `pitch` apart in `dst`.
 bool ReadTarget(uint32_t framebuffer, int width, int height, uint8_t* dst, int pitch);
+// The same as four floats a pixel (R, G, B, A), rows `width` x 4 floats apart, as a float
+// target stores them (no clamping to 0..1).
+bool ReadTargetFloats(uint32_t framebuffer, int width, int height, float* dst);
 // Copies `fromFb` into `toFb` (0 = the window) at the same size, turned upside down when
 // `flip` is set.
 void BlitFramebuffer(uint32_t fromFb, uint32_t toFb, int width, int height, bool flip);

@@ -141,6 +141,13 @@ void ApplyVertexLayout(const VertexAttribute* attributes, int count, int stride)
   CheckGl("ApplyVertexLayout");
 }
 
+void SetAttributeDefault(int location, float x, float y, float z, float w)
+{
+  if (location < 0 || location >= kMaxAttributeLocations) return;
+  glVertexAttrib4f(static_cast<GLuint>(location), x, y, z, w);
+  CheckGl("SetAttributeDefault");
+}
+
 void DrawArrays(Primitive primitive, int first, int count)
 {
   CallCounted(Call::Draw);

@@ -32,6 +32,9 @@ struct VertexAttribute {
 constexpr int kMaxAttributeLocations = 11;
 // Points the listed locations at the bound vertex buffer and turns all others off.
 void ApplyVertexLayout(const VertexAttribute* attributes, int count, int stride);
+// The value a shader reads at `location` while no buffer feeds it (context state: set it
+// once per context).
+void SetAttributeDefault(int location, float x, float y, float z, float w);
 
 enum class Primitive { Triangles, TriangleStrip, Lines };
 void DrawArrays(Primitive primitive, int first, int count);

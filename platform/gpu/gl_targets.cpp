@@ -128,6 +128,23 @@ bool ReadTarget(uint32_t framebuffer, int width, int height, uint8_t* dst, int p
   return true;
 }
 
+bool ReadTargetFloats(uint32_t framebuffer, int width, int height, float* dst)
+{
+  if (width < 1 || height < 1 || !dst) return false;
+  CallCounted(Call::ReadPixels);
+  DrainErrors();
+  GLint old = GetInt(GL_READ_FRAMEBUFFER_BINDING);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, dst);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, old);
+  if (glGetError() != GL_NO_ERROR) {
+    DrainErrors();
+    return false;
+  }
+  return true;
+}
+
 void BlitFramebuffer(uint32_t fromFb, uint32_t toFb, int width, int height, bool flip)
 {
   GLint oldRead = GetInt(GL_READ_FRAMEBUFFER_BINDING);

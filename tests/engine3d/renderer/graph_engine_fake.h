@@ -170,6 +170,11 @@ public:
   }
   IViewport* CreateViewport() override { return viewportsMade ? new CRecordingViewport(log) : nullptr; }
   void ClearTarget(uint32_t) override { log.push_back("clear"); }
+  bool ClearTargetAndDepth(uint32_t, float) override
+  {
+    log.push_back("clear with depth");
+    return true;
+  }
   bool BeginFrame() override { return true; }
   bool SetBackBufferTarget() override { return true; }
   bool DrawPlugins() override { return true; }

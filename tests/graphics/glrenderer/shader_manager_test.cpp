@@ -282,6 +282,24 @@ TEST_F(ShaderManagerTest, SkinnedDrawsFollowTheirBones)
     return x >= 0 && x < 2 && y < 4 ? Color{0.4f, 0.2f, 1, 1} : Color{0, 0, 0, 0};
   });
   EXPECT_TRUE(Same("skinned", actual, expected));
+
+  // Unskinned, the quad stays in the upper right quarter; skinned again, it moves as before:
+  // an unskinned draw sends only the registers before the palette, which the next skinned
+  // draw sends again in full.
+  shader.Edit().vertexOperation = false;
+  const Picture still = Render(8, 8, [&] {
+    return m_engine->Set3DShader(&render, &draw, &shader) && quad->Bind() && indices->Bind() &&
+           quad->DrawIndexedTriangles(0, 0, 0, 0, 2);
+  });
+  EXPECT_TRUE(Same("unskinned", still, Expected(8, 8, [](int x, int y) {
+                     return x >= 4 && y >= 2 && y < 4 ? Color{0.4f, 0.2f, 1, 1} : Color{0, 0, 0, 0};
+                   })));
+  shader.Edit().vertexOperation = true;
+  const Picture again = Render(8, 8, [&] {
+    return m_engine->Set3DShader(&render, &draw, &shader) && quad->Bind() && indices->Bind() &&
+           quad->DrawIndexedTriangles(0, 0, 0, 0, 2);
+  });
+  EXPECT_TRUE(Same("skinned_again", again, expected));
   quad->Release();
   indices->Release();
 }

@@ -125,6 +125,11 @@ public:
   IVertexBuffer* CreateVertexBuffer() override { return new RecordingVertexBuffer(log, quad); }
   IViewport* CreateViewport() override { return new RecordingViewport(log); }
   void ClearTarget(uint32_t) override { log.push_back("ClearTarget"); }
+  bool ClearTargetAndDepth(uint32_t, float) override
+  {
+    log.push_back("ClearTargetAndDepth");
+    return true;
+  }
   void PurgeUnused() override { log.push_back("PurgeUnused"); }
   bool BeginFrame() override
   {
