@@ -1,6 +1,7 @@
 #include "graphics/glrenderer/shader_source_3d.h"
 
 #include "graphics/glrenderer/filter_shader_source.h"
+#include "graphics/glrenderer/post_shader_source.h"
 #include "graphics/glrenderer/shader_keys_3d.h"
 #include "platform/gpu/gl_draw.h"
 
@@ -69,6 +70,7 @@ out vec4 tint;
 out vec4 addition;
 out vec4 inScatter;
 out vec4 shadowCoord;
+out float viewDepth;
 #if VERTEX_OPERATION
 SKINNING
 #endif
@@ -80,6 +82,7 @@ void main()
   Skin(p, n);
 #endif
   vec4 clip = vec4(p, 1.0) * WorldViewProjection;
+  viewDepth = (vec4(p, 1.0) * WorldView).z;
   worldPosition = (vec4(p, 1.0) * World).xyz;
   worldNormal = (vec4(n, 0.0) * World).xyz;
   uv = texcoord0 + UVScroll.xy;
@@ -142,9 +145,17 @@ in vec4 tint;
 in vec4 addition;
 in vec4 inScatter;
 in vec4 shadowCoord;
+in float viewDepth;
 out vec4 color;
+#if SHADOW_MODE
+SHADOW_RECEIVER
+#endif
 void main()
 {
+#if Z_MAP
+  color = vec4(viewDepth / max(CameraFar.w, 1e-6), 0.0, 0.0, 1.0);
+  return;
+#endif
   vec4 base = vec4(1.0);
 #if TEXTURE
   base = texture(DecaleMap, uv);
@@ -161,9 +172,7 @@ void main()
   light *= texture(LightMap, uv2).rgb;
 #endif
 #if SHADOW_MODE
-  vec3 sc = shadowCoord.xyz / max(shadowCoord.w, 1e-6);
-  vec2 st = vec2(sc.x * 0.5 + 0.5, 0.5 - sc.y * 0.5);
-  if (sc.z > texture(ShadowMap, st).r + 0.001) light = Ambient.rgb;
+  light = Ambient.rgb + (light - Ambient.rgb) * ShadowLight(shadowCoord);
 #endif
   c *= light;
 #if SPECULAR
@@ -232,6 +241,14 @@ std::string WithSkinning(const char* body)
   return s;
 }
 
+std::string WithShadowReceiver(const char* body)
+{
+  std::string s = body;
+  const std::string marker = "SHADOW_RECEIVER";
+  if (auto at = s.find(marker); at != std::string::npos) s.replace(at, marker.size(), kShadowReceiverGlsl);
+  return s;
+}
+
 std::string Head() { return "#version 330 core\n"; }
 
 }  // namespace
@@ -292,7 +309,8 @@ std::string PixelSource3D(uint32_t key)
     s += GlslDefine("SPECULAR", Has(key, kSpecularMode));
     s += GlslDefine("GRAYSCALE", Has(key, kGrayscale));
     s += GlslDefine("ALPHA_TEST", Has(key, kAlphaTest));
-    s += kRendererPixel;
+    s += GlslDefine("Z_MAP", Has(key, kZ));
+    s += WithShadowReceiver(kRendererPixel);
     return s;
   default: return {};
   }
