@@ -1,9 +1,11 @@
 #pragma once
 // A graph engine that draws nothing and records what the renderer asks of it, in order.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "contracts/graphics/graph_engine.h"
+#include "contracts/graphics/render_param.h"
 #include "contracts/graphics/shader_param.h"
 
 namespace engine3d::renderer::fakes {
@@ -85,6 +87,48 @@ private:
   int m_count = 1;
 };
 
+// A dynamic vertex buffer that keeps what was written into it.
+class CRecordingVertexBuffer final : public IVertexBuffer {
+public:
+  explicit CRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    if (--m_count > 0) return m_count;
+    delete this;
+    return 0;
+  }
+  bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
+  {
+    std::string text = "vertex buffer " + std::to_string(vertexCount) + " elements";
+    for (int i = 0; i < elementCount; ++i) text += " " + std::to_string(elements[i]);
+    m_log.push_back(text);
+    vertices = vertexCount;
+    stride = 0;
+    static constexpr int kBytes[] = {16, 12, 12, 12, 4, 4, 8, 8, 8, 4, 16, 16};
+    for (int i = 0; i < elementCount; ++i) stride += kBytes[elements[i]];
+    bytes.assign(static_cast<size_t>(vertexCount * stride), 0);
+    return true;
+  }
+  void* Lock() override { return bytes.data(); }
+  bool Unlock() override { return true; }
+  int GetVertexCount() override { return vertices; }
+  bool Bind() override { return true; }
+  bool DrawTriangleStrip() override
+  {
+    m_log.push_back("draw strip");
+    return true;
+  }
+
+  std::vector<uint8_t> bytes;
+  int vertices = 0;
+  int stride = 0;
+
+private:
+  std::vector<std::string>& m_log;
+  int m_count = 1;
+};
+
 class CRecordingGraphEngine final : public IGraphEngine {
 public:
   int AddRef() override { return ++references; }
@@ -104,7 +148,12 @@ public:
     log.push_back("new render texture");
     return texturesMade ? new CRecordingTexture(log, texturesCreate) : nullptr;
   }
-  IVertexBuffer* CreateVertexBuffer() override { return nullptr; }
+  IVertexBuffer* CreateVertexBuffer() override
+  {
+    if (!vertexBuffersMade) return nullptr;
+    lastVertexBuffer = new CRecordingVertexBuffer(log);
+    return lastVertexBuffer;
+  }
   IViewport* CreateViewport() override { return viewportsMade ? new CRecordingViewport(log) : nullptr; }
   void ClearTarget(uint32_t) override { log.push_back("clear"); }
   bool BeginFrame() override { return true; }
@@ -114,7 +163,7 @@ public:
   bool Present() override { return true; }
   int GetMultiSampleLevel() override { return multiSampleLevel; }
   bool CanUseFilterShaders() override { return filterShaders; }
-  bool UsesHalfPixelOffset() override { return false; }
+  bool UsesHalfPixelOffset() override { return halfPixelOffset; }
   void ResetRenderState() override { log.push_back("reset state"); }
   bool SetTransformedSpriteShader(float, float, float, float, float, float) override { return true; }
   void SetBlendMode(int index) override { log.push_back("blend " + std::to_string(index)); }
@@ -122,9 +171,14 @@ public:
   void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
   bool SetBicubicShader(int, int, int, int) override { return true; }
   void ResetCurrentShader() override { log.push_back("reset shader"); }
-  bool Set3DShader(const IRenderParam*, const IDrawParam*, const IShaderParam* shader) override
+  bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader) override
   {
     log.push_back("shader " + std::to_string(shader->GetKind()));
+    if (render && render->GetViewMatrix()) lastView = *render->GetViewMatrix();
+    if (render && render->GetProjectionMatrix()) lastProjection = *render->GetProjectionMatrix();
+    if (draw && draw->GetWorldMatrix()) lastWorld = *draw->GetWorldMatrix();
+    lastSkinned = draw && draw->IsSkinned();
+    lastMode = shader->GetMode();
     return shaderSelects;
   }
   bool CanUseAnisotropicFilter() override { return anisotropic; }
@@ -134,6 +188,13 @@ public:
   int references = 1;
   bool texturesMade = true;
   bool viewportsMade = false;
+  bool vertexBuffersMade = false;
+  CRecordingVertexBuffer* lastVertexBuffer = nullptr;  // not counted
+  bool halfPixelOffset = false;
+  // What the last Set3DShader was given.
+  math3d::SMatrix lastView, lastProjection, lastWorld;
+  bool lastSkinned = false;
+  int lastMode = -1;
   bool texturesCreate = true;
   int multiSampleLevel = 0;
   bool filterShaders = true;
