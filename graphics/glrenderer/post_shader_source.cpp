@@ -9,7 +9,7 @@ float ShadowLight(vec4 coord)
 {
   if (coord.w <= 0.0) return 1.0;
   vec3 p = coord.xyz / coord.w;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z >= 1.0) return 1.0;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
   vec2 moments = texture(ShadowMap, p.xy).rg;
   if (p.z <= moments.x) return 1.0;
   float variance = max(moments.y - moments.x * moments.x, 0.0001);
