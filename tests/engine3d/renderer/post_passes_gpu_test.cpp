@@ -163,7 +163,9 @@ TEST_F(PostPassesGpuTest, BlurKeepsConstantsAndSpreadsLinesOverItsWidth)
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) std::memcpy(expected.At(x, y), constant.At(0, 0), 4);
     EXPECT_TRUE(Same(std::string("blur_constant_") + c.name, constant, expected));
-    if (c.setup.format == kFormatRGBA8) EXPECT_TRUE(Same(std::string("blur_source_") + c.name, constant, Read(source)));
+    if (c.setup.format == kFormatRGBA8) {
+      EXPECT_TRUE(Same(std::string("blur_source_") + c.name, constant, Read(source)));
+    }
 
     for (bool column : {true, false}) {
       Picture line(kW, kH);
@@ -180,7 +182,9 @@ TEST_F(PostPassesGpuTest, BlurKeepsConstantsAndSpreadsLinesOverItsWidth)
       for (int i = 0; i < (column ? kW : kH); ++i) {
         const uint8_t* p = column ? spread.At(i, 10) : spread.At(10, i);
         if (p[0] > 0) ++lit;
-        if (c.setup.switch2 && p[0] > 0) EXPECT_NEAR(p[0], 255.0 / c.spread, 1.0) << i;
+        if (c.setup.switch2 && p[0] > 0) {
+          EXPECT_NEAR(p[0], 255.0 / c.spread, 1.0) << i;
+        }
       }
       EXPECT_EQ(lit, c.spread) << (column ? "column" : "row");
       for (int j = 0; j < (column ? kH : kW); ++j) {
