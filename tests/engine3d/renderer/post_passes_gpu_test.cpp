@@ -281,6 +281,36 @@ TEST_F(PostPassesGpuTest, AFlatWallGetsNoOcclusion)
   EXPECT_EQ(stepped.At(50, 24)[0], 255);
 }
 
+// The Z-map pass writes view depth / far with alpha 1 where it draws; the rest keeps the
+// clear (0), which the post passes read as "nothing drawn".
+TEST_F(PostPassesGpuTest, TheZMapHoldsViewDepthOverFar)
+{
+  IVertexBuffer* wall = ModelQuad(0.5f, 5.0f);
+  IIndexBuffer* indices = QuadIndices();
+  CRenderParam render;
+  render.farZ = 10.0f;
+  render.projectionMatrix = math3d::SMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1);
+  CDrawParam draw;
+  draw.depthMapPass = true;
+  CShaderParam shader;
+  ASSERT_TRUE(shader.Build(draw, render, CRenderConfig{2, 0}, false, false));
+  ASSERT_TRUE(shader.GetZ());
+  IRenderTexture* zMap = Target(kW, kH, kFormatRGBA16Float);
+  ASSERT_TRUE(zMap->BeginDraw());
+  EXPECT_TRUE(m_engine->ClearTargetAndDepth(0, 1.0f));
+  m_engine->SetBlendMode(0);
+  EXPECT_TRUE(m_engine->Set3DShader(&render, &draw, &shader));
+  EXPECT_TRUE(m_device->DrawIndexedTriangles(*wall, *indices, 2));
+  EXPECT_TRUE(zMap->EndDraw());
+  m_engine->ResetCurrentShader();
+  const Picture picture = Read(zMap);
+  const uint8_t* centre = picture.At(kW / 2, kH / 2);
+  EXPECT_NEAR(centre[0] + centre[2], 128, 1);  // 0.5 in red, whichever end red is stored at
+  EXPECT_EQ(centre[3], 255);
+  const uint8_t* corner = picture.At(1, 1);
+  EXPECT_EQ(corner[0] + corner[1] + corner[2] + corner[3], 0);
+}
+
 // A receiver behind a caster, lit along the view, is darker under the caster than
 // beside it.
 TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
