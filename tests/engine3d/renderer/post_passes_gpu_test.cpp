@@ -312,7 +312,7 @@ TEST_F(PostPassesGpuTest, TheZMapHoldsViewDepthOverFar)
 }
 
 // A receiver behind a caster, lit along the view, is darker under the caster than
-// beside it.
+// beside it; a textured caster is cut out by the alpha test where its texture is clear.
 TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
 {
   CSplitShadowMap maps(*m_engine, *m_device, m_owner);
@@ -327,11 +327,7 @@ TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
   IVertexBuffer* receiver = ModelQuad(1.0f, 0.5f);
   IIndexBuffer* indices = QuadIndices();
   ASSERT_TRUE(maps.SetupSplit(0, 0, casters, 0.0f, 1.0f));
-  ASSERT_TRUE(maps.BeginSplit(0));
   CShadowMap& map = *maps.GetMap(0);
-  EXPECT_TRUE(map.SetupCasterShader(math3d::SMatrix(), false, nullptr, nullptr, nullptr));
-  EXPECT_TRUE(m_device->DrawIndexedTriangles(*caster, *indices, 2));
-  ASSERT_TRUE(maps.EndSplit(0));
 
   CLightValues lights;
   lights.values[10] = 1.0f;  // light along +z: the receiver faces it
@@ -342,27 +338,50 @@ TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
   render.farZ = 1.0f;
   render.shadowMapsActive = true;
   render.shadows[0].matrix = maps.GetShadowMatrix();
-  CDrawParam draw;
-  draw.shadowReceiver = true;
+  CDrawParam receiverDraw;
+  receiverDraw.shadowReceiver = true;
   CShaderParam shader;
-  ASSERT_TRUE(shader.Build(draw, render, CRenderConfig{2, 0}, false, false));
+  ASSERT_TRUE(shader.Build(receiverDraw, render, CRenderConfig{2, 0}, false, false));
   ASSERT_TRUE(shader.GetShadowMode());
 
+  const auto textureOf = [&](uint8_t alpha) {
+    Picture p(2, 2);
+    for (size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = p.rgba[i + 1] = p.rgba[i + 2] = 255, p.rgba[i + 3] = alpha;
+    auto surface = graphics_test::FromPicture(p);
+    ITexture* texture = m_engine->GetCachedTexture(surface.Get(), false);
+    m_objects.push_back(texture);
+    return texture;
+  };
+  struct Case {
+    const char* name;
+    ITexture* texture;
+    int centre;  // the ambient light alone under a caster, full light without one
+  } cases[] = {{"untextured", nullptr, 51}, {"opaque", textureOf(255), 51}, {"cut out", textureOf(100), 255}};
   IRenderTexture* output = Target(kW, kW);
-  ASSERT_TRUE(output->BeginDraw());
-  EXPECT_TRUE(m_engine->ClearTargetAndDepth(0xFF000000u, 1.0f));
-  m_engine->SetDepthEnable(false);
-  m_engine->SetBlendMode(0);
-  EXPECT_TRUE(m_engine->Set3DShader(&render, &draw, &shader));
-  EXPECT_TRUE(map.GetBlurredTexture()->Bind(kShadowMapStage, 1, 0, 1));
-  EXPECT_TRUE(m_device->DrawIndexedTriangles(*receiver, *indices, 2));
-  EXPECT_TRUE(output->EndDraw());
-  m_device->UnbindStage(kShadowMapStage);
-  m_engine->ResetCurrentShader();
-  const Picture picture = Read(output);
-  const int lit = picture.At(3, 3)[0], shadowed = picture.At(32, 32)[0];
-  EXPECT_NEAR(lit, 255, 1);
-  EXPECT_NEAR(shadowed, 51, 3);  // the ambient light alone
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(maps.BeginSplit(0));
+    CDrawParam casterDraw;
+    casterDraw.texture = c.texture;
+    EXPECT_TRUE(map.SetupCasterShader(math3d::SMatrix(), false, nullptr, nullptr, &casterDraw));
+    EXPECT_TRUE(m_device->DrawIndexedTriangles(*caster, *indices, 2));
+    m_device->SetAlphaTest(0, 0);
+    ASSERT_TRUE(maps.EndSplit(0));
+
+    ASSERT_TRUE(output->BeginDraw());
+    EXPECT_TRUE(m_engine->ClearTargetAndDepth(0xFF000000u, 1.0f));
+    m_engine->SetDepthEnable(false);
+    m_engine->SetBlendMode(0);
+    EXPECT_TRUE(m_engine->Set3DShader(&render, &receiverDraw, &shader));
+    EXPECT_TRUE(map.GetBlurredTexture()->Bind(kShadowMapStage, 1, 0, 1));
+    EXPECT_TRUE(m_device->DrawIndexedTriangles(*receiver, *indices, 2));
+    EXPECT_TRUE(output->EndDraw());
+    m_device->UnbindStage(kShadowMapStage);
+    m_engine->ResetCurrentShader();
+    const Picture picture = Read(output);
+    EXPECT_NEAR(picture.At(3, 3)[0], 255, 1);
+    EXPECT_NEAR(picture.At(32, 32)[0], c.centre, 3);
+  }
   EXPECT_TRUE(m_owner.shown.empty());
 }
 
