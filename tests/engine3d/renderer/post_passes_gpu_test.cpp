@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine3d/models/vertex_writer.h"
@@ -105,15 +106,15 @@ protected:
     EXPECT_TRUE(static_cast<glrenderer::CRenderTarget*>(target)->CopyToSurface(out.Get()));
     return graphics_test::ToPicture(out.Get());
   }
-  // A model-vertex quad facing -z at depth z, (x, y) from -r to r, with its indices.
-  IVertexBuffer* ModelQuad(float r, float z)
+  // A model-vertex quad facing -z at depth z, (x, y) from -r to r around (cx, cy).
+  IVertexBuffer* ModelQuad(float r, float z, float cx = 0.0f, float cy = 0.0f)
   {
     namespace mv = models::model_vertex;
     std::vector<uint8_t> bytes(4 * mv::kSize, 0);
     const float corners[4][2] = {{-r, r}, {r, r}, {-r, -r}, {r, -r}};
     for (int i = 0; i < 4; ++i) {
       uint8_t* at = bytes.data() + i * mv::kSize;
-      const float p[3] = {corners[i][0], corners[i][1], z}, n[3] = {0, 0, -1}, w[4] = {1, 0, 0, 0};
+      const float p[3] = {cx + corners[i][0], cy + corners[i][1], z}, n[3] = {0, 0, -1}, w[4] = {1, 0, 0, 0};
       const uint32_t colours[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
       std::memcpy(at + mv::kPosition, p, sizeof p);
       std::memcpy(at + mv::kNormal, n, sizeof n);
@@ -322,8 +323,10 @@ TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
   camera.lightDirection = {0, 0, 1};
   maps.SetCamera(camera);
   models::CSphereVolumeList casters;
-  casters.Add({0, 0, 0.2f, 0.43f});
-  IVertexBuffer* caster = ModelQuad(0.3f, 0.2f);
+  // The caster over the top right quarter of the view (clip x and y above 0), so that a
+  // map read mirrored in either axis misses it.
+  casters.Add({0.4f, 0.4f, 0.2f, 0.3f});
+  IVertexBuffer* caster = ModelQuad(0.2f, 0.2f, 0.4f, 0.4f);
   IVertexBuffer* receiver = ModelQuad(1.0f, 0.5f);
   IIndexBuffer* indices = QuadIndices();
   ASSERT_TRUE(maps.SetupSplit(0, 0, casters, 0.0f, 1.0f));
@@ -379,8 +382,10 @@ TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
     m_device->UnbindStage(kShadowMapStage);
     m_engine->ResetCurrentShader();
     const Picture picture = Read(output);
-    EXPECT_NEAR(picture.At(3, 3)[0], 255, 1);
-    EXPECT_NEAR(picture.At(32, 32)[0], c.centre, 3);
+    // Pixel rows run downwards: clip (0.4, 0.4) is pixel (44.8, 19.2).
+    EXPECT_NEAR(picture.At(45, 19)[0], c.centre, 3);
+    for (const auto& [x, y] : {std::pair{19, 19}, std::pair{45, 45}, std::pair{19, 45}, std::pair{3, 60}})
+      EXPECT_NEAR(picture.At(x, y)[0], 255, 1) << x << ", " << y;
   }
   EXPECT_TRUE(m_owner.shown.empty());
 }
