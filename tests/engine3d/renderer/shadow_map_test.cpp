@@ -285,9 +285,9 @@ TEST(ShadowBoundaryTest, IndexPastTheListTakesTheLast)
   EXPECT_EQ(SplitBoundary(settings, 1), 0.0f);
 }
 
-class CKeyTexture final : public ITexture {
+class CLoggedCasterTexture final : public ITexture {
 public:
-  explicit CKeyTexture(Log& log) : m_log(log) {}
+  explicit CLoggedCasterTexture(Log& log) : m_log(log) {}
   int AddRef() override { return 1; }
   int Release() override { return 1; }
   bool Bind(int stage, int filter, int, int enable) override
@@ -321,7 +321,7 @@ TEST_F(ShadowFixture, CasterShaderRoundShadowAndDebugSprite)
   } cases[] = {{false, false, {"alpha test 0 0", "shader 20"}},
                {false, true, {"alpha test 0 0", "shader 20"}},
                {true, false, {"alpha test 1 192", "texture bind 0 0 1", "shader 20"}}};
-  CKeyTexture texture(graph.log);
+  CLoggedCasterTexture texture(graph.log);
   for (const Case& c : cases) {
     CDrawParam draw;
     draw.texture = c.textured ? &texture : nullptr;
