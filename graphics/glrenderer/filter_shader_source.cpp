@@ -1,5 +1,6 @@
 #include "graphics/glrenderer/filter_shader_source.h"
 
+#include "graphics/glrenderer/post_shader_source.h"
 #include "graphics/glrenderer/shader_keys_3d.h"
 #include "graphics/glrenderer/shader_source_3d.h"
 #include "platform/gpu/gl_draw.h"
@@ -60,39 +61,6 @@ void main()
 }
 )";
 
-// Depth of field: the sharp picture (unit 0) turns into the blurred one (unit 1) with
-// the circle of confusion of the depth (unit 2, red) around the focus distance: coc =
-// |d - focus| / d * scale pixels, fully blurred from one pixel on.
-const char* const kDepthOfFieldPixel = R"(
-void main()
-{
-  float d = texture(NormalMap, uv).r;
-  float coc = abs(d - Registers[0].x) / max(d, 1e-6) * Registers[0].z;
-  color = mix(texture(DecaleMap, uv), texture(LightMap, uv), clamp(coc, 0.0, 1.0));
-}
-)";
-
-// Ambient occlusion from the depth picture (unit 0, red, view depth): each of the 24
-// kernel taps (whole pixels, edges clamped) occludes when it lies nearer than the centre
-// by more than the bias and, scaled to the depth range, by less than the range; the
-// result darkens by strength * occluders / 24.
-const char* const kSSAOPixel = R"(
-void main()
-{
-  ivec2 size = textureSize(DecaleMap, 0);
-  ivec2 at = ivec2(floor(uv * vec2(size)));
-  float centre = texelFetch(DecaleMap, clamp(at, ivec2(0), size - 1), 0).r;
-  float occluders = 0.0;
-  for (int i = 0; i < 24; ++i) {
-    ivec2 q = clamp(at + ivec2(floor(Registers[3 + i].xy + 0.5)), ivec2(0), size - 1);
-    float delta = (centre - texelFetch(DecaleMap, q, 0).r) * Registers[0].y;
-    if (delta > Registers[0].x && delta < Registers[1].x) occluders += 1.0;
-  }
-  float ao = clamp(1.0 - Registers[1].y * occluders / 24.0, 0.0, 1.0);
-  color = vec4(ao, ao, ao, 1.0);
-}
-)";
-
 // Bicubic scaling with the registers' 16 tap offsets around the texel below the sample,
 // weighted by the Catmull-Rom cubic (a = -0.5); the sampler's clamp keeps taps inside.
 const char* const kBicubicPixel = R"(
@@ -137,9 +105,9 @@ std::string FilterPixelSource(uint32_t number)
     s += GlslDefine("WIDE", wide);
     body = kBlurPixel;
   } else if (number == uint32_t(FilterShader::DepthOfField)) {
-    body = kDepthOfFieldPixel;
+    body = kDepthOfFieldPixelGlsl;
   } else if (number == uint32_t(FilterShader::SSAO)) {
-    body = kSSAOPixel;
+    body = kOcclusionPixelGlsl;
   } else if (number == uint32_t(FilterShader::Bicubic)) {
     body = kBicubicPixel;
   } else {

@@ -1,6 +1,7 @@
 #include "graphics/glrenderer/shader_source_3d.h"
 
 #include "graphics/glrenderer/filter_shader_source.h"
+#include "graphics/glrenderer/post_shader_source.h"
 #include "graphics/glrenderer/shader_keys_3d.h"
 #include "platform/gpu/gl_draw.h"
 
@@ -85,16 +86,13 @@ void main()
   Skin(p, n);
 #endif
   vec4 clip = vec4(p, 1.0) * WorldViewProjection;
+  viewDepth = (vec4(p, 1.0) * WorldView).z;
   worldPosition = (vec4(p, 1.0) * World).xyz;
   worldNormal = (vec4(n, 0.0) * World).xyz;
   uv = texcoord0 + UVScroll.xy;
   uv2 = texcoord1;
   tint = MulColor * vertexColor.bgra;
   addition = AddColor;
-  viewDepth = 0.0;
-#if Z
-  viewDepth = (vec4(p, 1.0) * WorldView).z;
-#endif
   inScatter = vec4(0.0, 0.0, 0.0, 1.0);
 #if FOG
   vec3 eye = (vec4(p, 1.0) * WorldView).xyz;
@@ -124,8 +122,8 @@ void main()
 // (ambient + diffuse * N.L, plus the specular table at N.H with exponent strength when
 // asked), light map and shadow multiply the light, then the add colour, the scattering,
 // grayscale, and the alpha test (keeps alpha above the reference). The Z-map pass writes
-// the view depth into red and 1 into alpha (a cleared texel, alpha 0, holds no depth);
-// its target is half float, so depths beyond 1 keep their value.
+// the view depth over the far distance into red and 1 into alpha (a cleared texel, alpha 0,
+// holds no depth).
 const char* const kRendererPixel = R"(
 layout(std140) uniform PixelConstants {
   vec4 LightDirection;
@@ -155,8 +153,15 @@ in vec4 inScatter;
 in vec4 shadowCoord;
 in float viewDepth;
 out vec4 color;
+#if SHADOW_MODE
+SHADOW_RECEIVER
+#endif
 void main()
 {
+#if Z_MAP
+  color = vec4(viewDepth / max(CameraFar.w, 1e-6), 0.0, 0.0, 1.0);
+  return;
+#endif
   vec4 base = vec4(1.0);
 #if TEXTURE
   base = texture(DecaleMap, uv);
@@ -173,9 +178,7 @@ void main()
   light *= texture(LightMap, uv2).rgb;
 #endif
 #if SHADOW_MODE
-  vec3 sc = shadowCoord.xyz / max(shadowCoord.w, 1e-6);
-  vec2 st = vec2(sc.x * 0.5 + 0.5, 0.5 - sc.y * 0.5);
-  if (sc.z > texture(ShadowMap, st).r + 0.001) light = Ambient.rgb;
+  light = Ambient.rgb + (light - Ambient.rgb) * ShadowLight(shadowCoord);
 #endif
   c *= light;
 #if SPECULAR
@@ -188,11 +191,7 @@ void main()
 #if GRAYSCALE
   c = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
 #endif
-#if Z
-  color = vec4(viewDepth, 0.0, 0.0, 1.0);
-#else
   color = vec4(c, a);
-#endif
 }
 )";
 
@@ -245,6 +244,14 @@ std::string WithSkinning(const char* body)
   std::string s = body;
   const std::string marker = "SKINNING";
   if (auto at = s.find(marker); at != std::string::npos) s.replace(at, marker.size(), kSkinning);
+  return s;
+}
+
+std::string WithShadowReceiver(const char* body)
+{
+  std::string s = body;
+  const std::string marker = "SHADOW_RECEIVER";
+  if (auto at = s.find(marker); at != std::string::npos) s.replace(at, marker.size(), kShadowReceiverGlsl);
   return s;
 }
 
@@ -309,8 +316,8 @@ std::string PixelSource3D(uint32_t key)
     s += GlslDefine("SPECULAR", Has(key, kSpecularMode));
     s += GlslDefine("GRAYSCALE", Has(key, kGrayscale));
     s += GlslDefine("ALPHA_TEST", Has(key, kAlphaTest));
-    s += GlslDefine("Z", Has(key, kZ));
-    s += kRendererPixel;
+    s += GlslDefine("Z_MAP", Has(key, kZ));
+    s += WithShadowReceiver(kRendererPixel);
     return s;
   default: return {};
   }

@@ -90,15 +90,16 @@ private:
   int m_count = 1;
 };
 
-// Keeps what was written to it and notes its calls.
+// Keeps what was written to it and notes its calls; a quiet buffer notes only its creation
+// and its draws.
 class CRecordingVertexBuffer final : public IVertexBuffer {
 public:
-  explicit CRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
+  CRecordingVertexBuffer(std::vector<std::string>& log, bool quiet = false) : m_log(log), m_quiet(quiet) {}
   int AddRef() override { return ++m_count; }
   int Release() override
   {
     if (--m_count > 0) return m_count;
-    m_log.push_back("vertex buffer released");
+    if (!m_quiet) m_log.push_back("vertex buffer released");
     delete this;
     return 0;
   }
@@ -107,27 +108,34 @@ public:
     std::string codes;
     for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
     m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
-    bytes.assign(static_cast<size_t>(vertexCount) * 88, 0xCD);
+    static constexpr int kBytes[] = {16, 12, 12, 12, 4, 4, 8, 8, 8, 4, 16, 16};
+    stride = 0;
+    for (int i = 0; i < elementCount; ++i) stride += kBytes[elements[i]];
+    bytes.assign(static_cast<size_t>(vertexCount) * stride, 0xCD);
     vertices = vertexCount;
     return true;
   }
   void* Lock() override
   {
-    m_log.push_back("lock");
+    if (!m_quiet) m_log.push_back("lock");
     return bytes.data();
   }
   bool Unlock() override
   {
-    m_log.push_back("unlock");
+    if (!m_quiet) m_log.push_back("unlock");
     return true;
   }
   int GetVertexCount() override { return vertices; }
   bool Bind() override
   {
-    m_log.push_back("bind vertices");
+    if (!m_quiet) m_log.push_back("bind vertices");
     return true;
   }
-  bool DrawTriangleStrip() override { return false; }
+  bool DrawTriangleStrip() override
+  {
+    m_log.push_back("draw strip");
+    return true;
+  }
   bool DrawLines() override
   {
     m_log.push_back("draw lines " + std::to_string(vertices / 2));
@@ -136,9 +144,11 @@ public:
 
   std::vector<uint8_t> bytes;
   int vertices = 0;
+  int stride = 0;
 
 private:
   std::vector<std::string>& m_log;
+  bool m_quiet;
   int m_count = 1;
 };
 
@@ -164,8 +174,8 @@ public:
   IVertexBuffer* CreateVertexBuffer() override
   {
     if (!vertexBuffersMade) return nullptr;
-    log.push_back("new vertex buffer");
-    lastVertexBuffer = new CRecordingVertexBuffer(log);
+    if (!quietBuffers) log.push_back("new vertex buffer");
+    lastVertexBuffer = new CRecordingVertexBuffer(log, quietBuffers);
     return lastVertexBuffer;
   }
   IViewport* CreateViewport() override { return viewportsMade ? new CRecordingViewport(log) : nullptr; }
@@ -182,7 +192,7 @@ public:
   bool Present() override { return true; }
   int GetMultiSampleLevel() override { return multiSampleLevel; }
   bool CanUseFilterShaders() override { return filterShaders; }
-  bool UsesHalfPixelOffset() override { return false; }
+  bool UsesHalfPixelOffset() override { return halfPixelOffset; }
   void ResetRenderState() override { log.push_back("reset state"); }
   bool SetTransformedSpriteShader(float, float, float, float, float, float) override { return true; }
   void SetBlendMode(int index) override { log.push_back("blend " + std::to_string(index)); }
@@ -190,15 +200,19 @@ public:
   void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
   bool SetBicubicShader(int, int, int, int) override { return true; }
   void ResetCurrentShader() override { log.push_back("reset shader"); }
-  bool Set3DShader(const IRenderParam*, const IDrawParam* draw, const IShaderParam* shader) override
+  bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader) override
   {
     log.push_back("shader " + std::to_string(shader->GetKind()));
     lastDraw = draw;
+    if (render && render->GetViewMatrix()) lastView = *render->GetViewMatrix();
+    if (render && render->GetProjectionMatrix()) lastProjection = *render->GetProjectionMatrix();
     if (draw) {
       lastLighting = draw->IsLighting();
-      lastWorld = *draw->GetWorldMatrix();
+      if (draw->GetWorldMatrix()) lastWorld = *draw->GetWorldMatrix();
       lastAddColor = {draw->GetAddColorR(), draw->GetAddColorG(), draw->GetAddColorB(), draw->GetAddColorA()};
     }
+    lastSkinned = draw && draw->IsSkinned();
+    lastMode = shader->GetMode();
     return shaderSelects;
   }
   bool CanUseAnisotropicFilter() override { return anisotropic; }
@@ -207,13 +221,18 @@ public:
   std::vector<std::string> log;
   int references = 1;
   bool vertexBuffersMade = true;
+  bool quietBuffers = false;  // buffers note only their creation and draws
   CRecordingVertexBuffer* lastVertexBuffer = nullptr;  // not owned
-  const IDrawParam* lastDraw = nullptr;                // valid only during the draw
-  bool lastLighting = true;
-  math3d::SMatrix lastWorld;
-  std::array<float, 4> lastAddColor{};
   bool texturesMade = true;
   bool viewportsMade = false;
+  bool halfPixelOffset = false;
+  // What the last Set3DShader was given (the draw is valid only during the draw).
+  const IDrawParam* lastDraw = nullptr;
+  math3d::SMatrix lastView, lastProjection, lastWorld;
+  std::array<float, 4> lastAddColor{};
+  bool lastLighting = true;
+  bool lastSkinned = false;
+  int lastMode = -1;
   bool texturesCreate = true;
   int multiSampleLevel = 0;
   bool filterShaders = true;

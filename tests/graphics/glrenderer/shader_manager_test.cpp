@@ -438,8 +438,13 @@ TEST_F(ShaderManagerTest, DepthOfFieldAndOcclusionMatchTheirReferences)
   const Picture blurred = testsupport::writers::RandomPicture(kW, kH, 4);
   Picture depth = testsupport::writers::RandomPicture(kW, kH, 5);
   // Three depth levels whose differences stay clear of the occlusion thresholds.
+  // Every pixel drawn (alpha above 0), but one that was not (the Z map's clear).
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) depth.At(x, y)[0] = uint8_t(std::array<int, 3>{50, 120, 200}[depth.At(x, y)[1] % 3]);
+    for (int x = 0; x < kW; ++x) {
+      depth.At(x, y)[0] = uint8_t(std::array<int, 3>{50, 120, 200}[depth.At(x, y)[1] % 3]);
+      depth.At(x, y)[3] = 255;
+    }
+  depth.At(2, 3)[0] = depth.At(2, 3)[3] = 0;
   ITexture* sharpTexture = TextureOf(sharp);
   ITexture* blurredTexture = TextureOf(blurred);
   ITexture* depthTexture = TextureOf(depth);
@@ -453,8 +458,10 @@ TEST_F(ShaderManagerTest, DepthOfFieldAndOcclusionMatchTheirReferences)
   });
   EXPECT_TRUE(
       Same("depth_of_field", dof, Expected(kW, kH, [&](int x, int y) {
+             // View depth from depth / far (far 0.5), nothing drawn as far; focus 1.
              const float d = depth.At(x, y)[0] / 255.0f;
-             const float t = std::clamp(std::abs(d - 0.5f) / d * v, 0.0f, 1.0f);
+             const float z = (d > 0.0f ? d : 1.0f) * 0.5f;
+             const float t = std::clamp(std::abs(z - 1.0f) / z * v, 0.0f, 1.0f);
              const Color a = Texel(sharp, x, y), b = Texel(blurred, x, y);
              return Color{a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b), a.a + t * (b.a - a.a)};
            })));
@@ -466,16 +473,18 @@ TEST_F(ShaderManagerTest, DepthOfFieldAndOcclusionMatchTheirReferences)
   CConstantImage kernel(constants3d::kFilterPixelBytes);
   FillSSAOConstants(60, 4, 3, 0.5f, 1.0f, 0.02f, 1, 1, 3, 0, 1, &kernel);
   EXPECT_TRUE(Same("ambient_occlusion", ao, Expected(kW, kH, [&](int x, int y) {
-                     const float centre = depth.At(x, y)[0] / 255.0f;
+                     // White with the occlusion as alpha; undrawn pixels neither occlude
+                     // nor are occluded.
+                     const Color centre = Texel(depth, x, y);
                      int occluders = 0;
-                     for (int i = 0; i < 24; ++i) {
+                     for (int i = 0; i < 24 && centre.a > 0.0f; ++i) {
                        const float* k = kernel.Register(3 + i);
                        const int qx = x + int(std::floor(k[0] + 0.5f)), qy = y + int(std::floor(k[1] + 0.5f));
-                       const float delta = centre - Texel(depth, qx, qy).r;
-                       if (delta > 0.02f && delta < 0.5f) ++occluders;
+                       const Color q = Texel(depth, qx, qy);
+                       const float delta = centre.r - q.r;
+                       if (q.a > 0.0f && delta > 0.02f && delta < 0.5f) ++occluders;
                      }
-                     const float a = std::clamp(1.0f - float(occluders) / 24.0f, 0.0f, 1.0f);
-                     return Color{a, a, a, 1};
+                     return Color{1, 1, 1, std::clamp(float(occluders) / 24.0f, 0.0f, 1.0f)};
                    })));
   sharpTexture->Release();
   blurredTexture->Release();

@@ -1,0 +1,128 @@
+#pragma once
+// The post passes' device seam as a recorder writing into a recording graph engine's
+// log, with index buffers that keep their indices.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine3d/renderer/post_device.h"
+
+namespace engine3d::renderer::fakes {
+
+class CRecordingIndexBuffer final : public IIndexBuffer {
+public:
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    if (--m_count > 0) return m_count;
+    delete this;
+    return 0;
+  }
+  bool CreateDynamic(int indexCount, bool indices32) override
+  {
+    indices.assign(static_cast<size_t>(indexCount) * (indices32 ? 2 : 1), 0);
+    count = indexCount;
+    return true;
+  }
+  bool CreateStatic(int indexCount, bool indices32, const void*) override { return CreateDynamic(indexCount, indices32); }
+  void Destroy() override { indices.clear(); }
+  bool IsFilled() override { return filled; }
+  void* Lock() override { return indices.data(); }
+  bool Unlock() override
+  {
+    filled = true;
+    return true;
+  }
+  bool IsCreated() override { return count > 0; }
+  int GetCount() override { return count; }
+  bool Is16Bit() override { return true; }
+  bool Bind() override { return true; }
+
+  std::vector<uint16_t> indices;
+  int count = 0;
+  bool filled = false;
+
+private:
+  int m_count = 1;
+};
+
+class CRecordingPostDevice final : public IPostDevice {
+public:
+  explicit CRecordingPostDevice(std::vector<std::string>& log) : m_log(log) {}
+
+  bool SetBlurShader(int32_t switch1, int32_t switch2, int32_t taps, int32_t direction, int32_t width,
+                     int32_t height) override
+  {
+    m_log.push_back("blur shader " + std::to_string(switch1) + " " + std::to_string(switch2) + " " +
+                    std::to_string(taps) + " " + std::to_string(direction) + " " + std::to_string(width) + "x" +
+                    std::to_string(height));
+    return filters;
+  }
+  bool SetDepthOfFieldShader(float farZ, float value1, float value2, float value3, float width, float height) override
+  {
+    m_log.push_back("dof shader " + Number(farZ) + " " + Number(value1) + " " + Number(value2) + " " +
+                    Number(value3) + " " + Number(width) + "x" + Number(height));
+    return filters;
+  }
+  bool SetSSAOShader(const SOcclusionShaderArgs& args) override
+  {
+    lastOcclusion = args;
+    m_log.push_back("ssao shader");
+    return filters;
+  }
+  bool SetTransformedSpriteColour(bool texture, bool vertexColour, bool vertexAlpha, bool textureAlpha,
+                                  uint32_t colour) override
+  {
+    char text[64];
+    std::snprintf(text, sizeof text, "transformed %d%d%d%d %08X", texture, vertexColour, vertexAlpha, textureAlpha,
+                  colour);
+    m_log.push_back(text);
+    return true;
+  }
+  bool ClearTargetAndDepth(uint32_t argb, float depth) override
+  {
+    char text[64];
+    std::snprintf(text, sizeof text, "clear %08X depth %g", argb, depth);
+    m_log.push_back(text);
+    return true;
+  }
+  bool SetAlphaTest(int32_t mode, int32_t reference) override
+  {
+    m_log.push_back("alpha test " + std::to_string(mode) + " " + std::to_string(reference));
+    return true;
+  }
+  int32_t GetViewWidth() override { return viewWidth; }
+  int32_t GetViewHeight() override { return viewHeight; }
+  IIndexBuffer* CreateIndexBuffer() override
+  {
+    lastIndexBuffer = new CRecordingIndexBuffer();
+    return lastIndexBuffer;
+  }
+  bool DrawIndexedTriangles(IVertexBuffer&, IIndexBuffer&, int32_t triangles) override
+  {
+    m_log.push_back("draw triangles " + std::to_string(triangles));
+    return true;
+  }
+  void UnbindStage(int32_t stage) override { m_log.push_back("unbind " + std::to_string(stage)); }
+  bool HasContents(IVertexBuffer&) override { return contentsKept; }
+
+  static std::string Number(float v)
+  {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+
+  bool filters = true;
+  bool contentsKept = true;
+  int32_t viewWidth = 640;
+  int32_t viewHeight = 480;
+  SOcclusionShaderArgs lastOcclusion;
+  CRecordingIndexBuffer* lastIndexBuffer = nullptr;  // not counted
+
+private:
+  std::vector<std::string>& m_log;
+};
+
+}  // namespace engine3d::renderer::fakes
