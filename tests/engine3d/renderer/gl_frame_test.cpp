@@ -19,6 +19,7 @@ constexpr uint32_t kBackArgb = 0xFF30C0A0u;
 constexpr uint32_t kCornerArgb = 0xFF2020F0u;
 constexpr float kFrontDepth = 0.3f;  // view depths
 constexpr float kBackDepth = 2.5f;
+constexpr float kFar = 10.0f;  // the Z map holds view depth / far
 
 // The view's passes for these scenes: the meshes, and depth of field as a 1:1 copy of the
 // (resolved) scene picture into the frame's target, with the Z map it was given kept.
@@ -97,6 +98,7 @@ struct SFrameScene {
     passes = std::make_unique<CCopyPasses>(engine, std::vector<CDrawInstance*>{frontMesh.get(), backMesh.get()});
     EXPECT_TRUE(renderer.CreateShader(engine));
     renderer.Param().projectionMatrix = math3d::SMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1);
+    renderer.Param().farZ = kFar;
     renderer.Param().textureFilterLevel = 0;
   }
 
@@ -163,8 +165,8 @@ TEST_F(GlSceneTest, FrameIntoTheViewportKeepsTheNearerMesh)
 // With depth of field the scene draws into a multisampled RGBA8 target (renderer option 0
 // asks for 4 samples) that is resolved before the depth-of-field pass samples it: pixels
 // clear of the edge show their mesh exactly, pixels the edge crosses a blend of the two
-// (a single-sample picture has none). The Z map drawn before holds view depths as half
-// floats: 2.5 stays 2.5 where an 8-bit target would keep 1. A second frame without the
+// (a single-sample picture has none). The Z map drawn before holds view depth / far as
+// half floats: 0.03 within 1e-4, where an 8-bit target would round it to 0.031. A second frame without the
 // front mesh shows the back one everywhere: both targets start each frame with their
 // depth cleared.
 TEST_F(GlSceneTest, DepthOfFieldSamplesTheResolvedSceneAndAHalfFloatZMap)
@@ -222,7 +224,7 @@ TEST_F(GlSceneTest, DepthOfFieldSamplesTheResolvedSceneAndAHalfFloatZMap)
       const double d = SFrameScene::FrontEdgeDistance(x, y, kW, kH);
       if (std::abs(d) < 0.2) continue;
       const float* texel = &depths[(size_t(y) * kW + x) * 4];
-      EXPECT_NEAR(texel[0], d > 0 ? kFrontDepth : kBackDepth, 1e-3) << x << "," << y;
+      EXPECT_NEAR(texel[0], (d > 0 ? kFrontDepth : kBackDepth) / kFar, 1e-4) << x << "," << y;
       EXPECT_EQ(texel[3], 1.0f) << x << "," << y;
     }
 
@@ -233,7 +235,7 @@ TEST_F(GlSceneTest, DepthOfFieldSamplesTheResolvedSceneAndAHalfFloatZMap)
     for (int x = 0; x < kW; ++x) Put(allBack, x, y, back);
   EXPECT_TRUE(SamePicture("frame_dof_second", second, allBack));
   ASSERT_TRUE(zMap->CopyToFloats(&depths));
-  for (size_t i = 0; i < depths.size(); i += 4) EXPECT_NEAR(depths[i], kBackDepth, 1e-3) << i / 4;
+  for (size_t i = 0; i < depths.size(); i += 4) EXPECT_NEAR(depths[i], kBackDepth / kFar, 1e-4) << i / 4;
   EXPECT_TRUE(scene.owner.shown.empty());
   EXPECT_TRUE(messages.empty());
 }
