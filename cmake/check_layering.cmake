@@ -44,12 +44,13 @@ set(parts_core_layers
   "scene")
 # The folders inside engine3d/, lowest first: the data layer (archive, resource manager and
 # caches, textures, light parameters); the geometry and the models built on it; the
-# renderer; the particle effects; the application object with its plug-in library; the
-# script library.
+# renderer; the drawables that turn models into draws; the particle effects; the
+# application object with its plug-in library; the script library.
 set(engine3d_layers
   "data"
   "geometry models"
   "renderer"
+  "drawables"
   "particles"
   "core"
   "library")
