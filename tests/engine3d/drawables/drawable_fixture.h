@@ -25,6 +25,7 @@ namespace drawables_test {
 namespace tw = testsupport::writers;
 using engine3d::renderer::fakes::CRecordingGraphEngine;
 using engine3d::renderer::fakes::CRecordingTexture;
+using engine3d::renderer::fakes::SDrawSeen;
 
 class CStubSurface final : public common::CPlainRefCount<ISurface> {
 public:
@@ -48,10 +49,13 @@ private:
 // first texture of a list.
 class CTextureLoader final : public engine3d::models::IModelTextureLoader {
 public:
+  explicit CTextureLoader(std::map<std::string, int> frameCounts = {}) : frames(std::move(frameCounts)) {}
   bool LoadList(const std::string& path, const std::string&, std::vector<engine3d::models::ModelTextureRef>& out) override
   {
     out = {Make(path)};
-    for (int i = 1; i < frames[path]; ++i) out.push_back(Make(path + "[" + std::to_string(i) + "]"));
+    for (const auto& [file, count] : frames)
+      if (path.ends_with(file))
+        for (int i = 1; i < count; ++i) out.push_back(Make(path + "[" + std::to_string(i) + "]"));
     return true;
   }
   engine3d::models::ModelTextureRef GetTexture(const std::string& path) override { return Make(path); }
@@ -59,7 +63,7 @@ public:
   {
     return Make(path);
   }
-  std::map<std::string, int> frames;  // path -> frame count
+  std::map<std::string, int> frames;  // file name -> frame count
 
 private:
   static engine3d::models::ModelTextureRef Make(const std::string& path)
