@@ -27,10 +27,16 @@ bool CPolyObject::Create(models::CPolyData* model, bool computeBounds, renderer:
   Clear();
   if (!model) return false;
   m_textureDevice = textureDevice;
-  if (!m_materials.Create(*model, textures))
+  // A failed build leaves the object empty: its meshes would point into a model it holds
+  // no reference to.
+  if (!m_materials.Create(*model, textures)) {
+    Clear();
     return data::Report3DError(common::SJIS("マテリアルリストの作成に失敗しました"));
-  if (!m_meshes.Create(*model, m_materials, false, computeBounds))
+  }
+  if (!m_meshes.Create(*model, m_materials, false, computeBounds)) {
+    Clear();
     return data::Report3DError(common::SJIS("メッシュリストの作成に失敗しました"));
+  }
   m_usesSecondUV = m_meshes.UsesSecondUV();
   m_usesNormalMaps = m_materials.HasNormalMap();
   m_usesTwoMaterials = m_meshes.UsesTwoMaterials();

@@ -128,7 +128,9 @@ TEST(PolyObject, OneIndexedDrawPerMeshAndPassWithItsParameters)
     expected.insert(expected.end(), {"colour on", "blend 1", "depth write off", "draw indexed 6 3 6 1"});
     EXPECT_EQ(rig.StateAndDraws(), expected) << prime;
     ASSERT_EQ(rig.graph.draws.size(), prime ? 2u : 1u);
-    if (prime) EXPECT_FALSE(rig.graph.draws[0].lighting);
+    if (prime) {
+      EXPECT_FALSE(rig.graph.draws[0].lighting);
+    }
     EXPECT_TRUE(rig.graph.draws.back().lighting);
     EXPECT_EQ(rig.graph.draws.back().texture, rig.Texture(1));
     EXPECT_EQ(rig.graph.draws.back().mulColor[0], mul[0]);
@@ -356,6 +358,36 @@ TEST(PolyObject, ShadowCastersUseTheMapFromMode3AndTheDiscBelow)
   EXPECT_TRUE(quiet.object.DrawShadowCaster(target, quiet.graph, 3));
   EXPECT_TRUE(target.log.empty());
   EXPECT_TRUE(quiet.graph.log.empty());
+}
+
+}  // namespace
+}  // namespace drawables_test
+
+namespace drawables_test {
+namespace {
+
+using PolyObjectReports = CReportsTest;
+
+TEST_F(PolyObjectReports, AFailedBuildLeavesAnEmptyObjectAndSaysWhy)
+{
+  // No surface texture manager: the materials cannot be made.
+  {
+    CObjectRig rig(TwoMaterials());
+    ASSERT_TRUE(rig.loaded.ok);
+    EXPECT_FALSE(rig.object.Create(rig.loaded.model, false, nullptr));
+    EXPECT_EQ(Messages(), "マテリアルリストの作成に失敗しました\n");
+    EXPECT_EQ(rig.object.GetModel(), nullptr);
+  }
+  // A mesh without material: named, then the list's failure.
+  {
+    CObjectRig rig(TwoMaterials());
+    ASSERT_TRUE(rig.loaded.ok);
+    rig.loaded.Mesh("glass(alpha)")->material = 7;
+    EXPECT_FALSE(rig.object.Create(rig.loaded.model, false, &rig.textures));
+    EXPECT_EQ(Messages(), "メッシュ【 glass(alpha) 】にマテリアルが存在しません\nメッシュリストの作成に失敗しました\n");
+    EXPECT_EQ(rig.object.GetModel(), nullptr);
+    EXPECT_EQ(rig.object.Meshes().GetSize(), 0u);
+  }
 }
 
 }  // namespace
