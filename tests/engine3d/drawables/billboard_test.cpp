@@ -2,11 +2,13 @@
 // recording graph engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine3d/drawables/billboard.h"
 #include "engine3d/models/vertex_writer.h"
 #include "engine3d/renderer/renderer.h"
+#include "tests/engine3d/data/resource_fixture.h"
 #include "tests/engine3d/drawables/drawable_fixture.h"
 
 namespace drawables_test {
@@ -161,6 +163,35 @@ TEST_F(BillboardReports, ADeviceTextureThatCannotBeMadeIsReportedWithItsSize)
             "テクスチャの生成に失敗しました\nピクセルサイズ = (512 x 512)\nビデオカードメモリが足りないか、"
             "ビデオカードがこのサイズのテクスチャに\n対応していない可能性があります\n");
   EXPECT_FALSE(rig.billboard.CreateTexturesFrom(rig.graph, {nullptr}));  // no source surface
+}
+
+}  // namespace
+}  // namespace drawables_test
+
+namespace drawables_test {
+namespace {
+
+using BillboardFrames = engine3d_data_test::ResourceTest;
+
+TEST_F(BillboardFrames, LoadAsManyFramesAsAskedAndMakeTheirDeviceTextures)
+{
+  const auto png = engine3d_data_test::Png(2, 2, 10, 20, 30, 40);
+  WriteArchive({{"fx\\spark\\spark.png", png}, {"fx\\spark\\spark[1].png", png}, {"fx\\spark\\spark[2].png", png}});
+  engine3d_data_test::CResourceManager& resources = Open(false);
+  CBillboard billboard;
+  billboard.textureManager = resources.CreateTextureManager();
+  ASSERT_TRUE(billboard.Load("fx\\spark", 1));
+  EXPECT_EQ(billboard.GetFrameCount(), 1);
+  ASSERT_TRUE(billboard.Load("fx\\spark", 3));
+  EXPECT_EQ(billboard.GetFrameCount(), 3);
+  EXPECT_EQ(billboard.GetName(), "fx\\spark");
+  CRecordingGraphEngine graph;
+  ASSERT_TRUE(billboard.CreateTextures(graph));
+  EXPECT_EQ(std::count(graph.log.begin(), graph.log.end(), "cached texture"), 3);
+  EXPECT_FALSE(billboard.Load("fx\\spark", 4));  // no fourth frame
+  billboard.Clear();
+  EXPECT_EQ(billboard.GetFrameCount(), 0);
+  EXPECT_EQ(billboard.currentFrame, -1);
 }
 
 }  // namespace
