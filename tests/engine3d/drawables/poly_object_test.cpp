@@ -2,6 +2,7 @@
 // with their parameters and device state, index widths, readiness, and shadow casting.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -388,6 +389,67 @@ TEST_F(PolyObjectReports, AFailedBuildLeavesAnEmptyObjectAndSaysWhy)
     EXPECT_EQ(rig.object.GetModel(), nullptr);
     EXPECT_EQ(rig.object.Meshes().GetSize(), 0u);
   }
+}
+
+}  // namespace
+}  // namespace drawables_test
+
+namespace drawables_test {
+namespace {
+
+TEST(PolyObject, MultiAndTwoMaterialMeshesDrawTheirSubMaterials)
+{
+  tw::PolModel pol;
+  tw::PolMaterial pair = Material("pair", false, {Material("x"), Material("y")});
+  pair.children[0].textures[0].scaleU = 2, pair.children[0].textures[0].scaleV = 3;
+  pair.children[1].textures[0].scaleU = 4, pair.children[1].textures[0].scaleV = 5;
+  pol.materials = {Material("multi", true, {Material("a"), Material("b")}), pair};
+  tw::PolObject multi = Triangles("multi", 0, 2);
+  multi.faces[1].subMaterial = 1;  // one mesh per sub-material
+  tw::PolObject two = Triangles("two", 1, 1, 2);
+  two.uvC = {0.5f, 0.5f};
+  for (int k = 0; k < 3; ++k) two.faces[0].uv[2][k] = 3;  // set C follows set A's three pairs
+  two.extras = {200};
+  pol.objects = {multi, two};
+  CObjectRig rig(pol);
+  ASSERT_TRUE(rig.Make());
+  ASSERT_EQ(rig.object.Meshes().GetSize(), 3u);
+  EXPECT_TRUE(rig.object.UsesTwoMaterials());
+  ASSERT_TRUE(rig.object.Draw(0, &rig.renderer, &rig.graph));
+  ASSERT_EQ(rig.graph.draws.size(), 3u);
+
+  const CMaterial& container = *rig.object.Materials().Find(0);
+  const CMaterial& twoContainer = *rig.object.Materials().Find(1);
+  std::set<ITexture*> multiTextures;
+  for (const SDrawSeen& d : rig.graph.draws) {
+    if (d.secondTexture) {
+      EXPECT_EQ(d.texture, twoContainer.GetSubMaterials()[0]->GetDeviceTexture(0));
+      EXPECT_EQ(d.secondTexture, twoContainer.GetSubMaterials()[1]->GetDeviceTexture(0));
+      EXPECT_EQ(d.textureParam[0], 2.0f);
+      EXPECT_EQ(d.textureParam[1], 3.0f);
+      EXPECT_EQ(d.secondTextureParam[0], 4.0f);
+      EXPECT_EQ(d.secondTextureParam[1], 5.0f);
+    } else {
+      multiTextures.insert(d.texture);
+      EXPECT_EQ(d.secondTextureParam[0], 1.0f);
+    }
+  }
+  EXPECT_EQ(multiTextures, (std::set<ITexture*>{container.GetSubMaterials()[0]->GetDeviceTexture(0),
+                                                 container.GetSubMaterials()[1]->GetDeviceTexture(0)}));
+  // The two-material mesh's corners carry the third UV and the extra byte.
+  const auto& bytes = static_cast<engine3d::renderer::fakes::CRecordingVertexBuffer*>(rig.object.GetVertexBuffer())->bytes;
+  bool seen = false;
+  for (size_t v = 0; v + 88 <= bytes.size(); v += 88) {
+    float uv3[2];
+    uint32_t second;
+    std::memcpy(uv3, &bytes[v + 60], 8);
+    std::memcpy(&second, &bytes[v + 40], 4);
+    if (uv3[0] == 0.5f) {
+      seen = true;
+      EXPECT_EQ(second, 200u << 24);
+    }
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
