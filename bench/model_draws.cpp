@@ -81,7 +81,8 @@ constexpr int kW = 1280, kH = 720, kMeshes = 12, kInstances = 1000, kColumns = 4
 // Every colour texture of the model: a 16 x 16 surface of its own.
 class CSurfaceLoader final : public engine3d::models::IModelTextureLoader {
 public:
-  bool LoadList(const std::string& path, const std::string&, std::vector<engine3d::models::ModelTextureRef>& out) override
+  bool LoadList(const std::string& path, const std::string&,
+                std::vector<engine3d::models::ModelTextureRef>& out) override
   {
     out = {Make(path)};
     return true;
@@ -204,8 +205,12 @@ struct Setup {
     for (auto& object : objects)
       for (size_t m = 0; m < object->Meshes().GetSize(); ++m) {
         const auto& mesh = object->Meshes().Get(m);
-        SPeerDraw d{object->GetIndexBuffer(), object->GetVertexBuffer(), {}, mesh.Pack().GetLowestVertex(),
-                    mesh.Pack().GetVertexRange(), mesh.Pack().GetFirstIndex(),
+        SPeerDraw d{object->GetIndexBuffer(),
+                    object->GetVertexBuffer(),
+                    {},
+                    mesh.Pack().GetLowestVertex(),
+                    mesh.Pack().GetVertexRange(),
+                    mesh.Pack().GetFirstIndex(),
                     int32_t(mesh.Pack().GetFaces().size())};
         d.param.SetWorldMatrix(object->GetWorldMatrix());
         d.param.texture = mesh.GetMaterial()->GetDeviceTexture(0);
@@ -328,8 +333,9 @@ int main(int argc, char** argv)
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n1,000 instances of a 12-mesh model in the opaque pass, main-thread CPU time a frame, ours / peer "
-              "(goal 1.5 or less):\n");
+  std::printf(
+      "\n1,000 instances of a 12-mesh model in the opaque pass, main-thread CPU time a frame, ours / peer "
+      "(goal 1.5 or less):\n");
   reporter.PrintRatio("drawables / direct draws", "Drawables", "DirectDraws", BestTimeReporter::Cpu);
   benchmark::Shutdown();
   return 0;

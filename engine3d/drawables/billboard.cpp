@@ -75,10 +75,10 @@ bool CBillboard::CreateTexturesFrom(IGraphEngine& graph, const std::vector<ISurf
     if (!source) return false;
     auto texture = common::CRef<ITexture>::Adopt(graph.GetCachedTexture(source));
     if (!texture)
-      return data::Report3DError(
-          Format(common::SJIS("テクスチャの生成に失敗しました\nピクセルサイズ = (%d x %d)\nビデオカードメモリが足りないか、"
-                              "ビデオカードがこのサイズのテクスチャに\n対応していない可能性があります"),
-                 source->GetWidth(), source->GetHeight()));
+      return data::Report3DError(Format(
+          common::SJIS("テクスチャの生成に失敗しました\nピクセルサイズ = (%d x %d)\nビデオカードメモリが足りないか、"
+                       "ビデオカードがこのサイズのテクスチャに\n対応していない可能性があります"),
+          source->GetWidth(), source->GetHeight()));
     m_deviceTextures.push_back(std::move(texture));
     m_sortKeys.push_back(renderer::NewTextureSortKey());
   }
@@ -132,8 +132,7 @@ uint32_t CBillboard::GetSortKey(int32_t which) const
 bool CBillboard::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph)
 {
   if (pass != renderer::kPassTransparent) return true;
-  if (currentFrame < 0 || currentFrame >= m_frameCount || !m_vertexBuffer || !m_vertexBuffer->IsCreated())
-    return true;
+  if (currentFrame < 0 || currentFrame >= m_frameCount || !m_vertexBuffer || !m_vertexBuffer->IsCreated()) return true;
   if (size_t(currentFrame) >= m_deviceTextures.size() || !graph || !renderer) return false;
   ITexture* texture = m_deviceTextures[size_t(currentFrame)].Get();
   renderer::CDrawParam param;

@@ -101,8 +101,8 @@ bool CPolyObject::HasDrawableBuffers() const
   return m_vertexBuffer && m_vertexBuffer->IsCreated() && m_vertexBuffer->IsFilled();
 }
 
-bool CPolyObject::Update(const math3d::SMatrix& a, const math3d::SMatrix& b, float elapsedMs,
-                         float extraShadowRadius, int32_t shadowMode)
+bool CPolyObject::Update(const math3d::SMatrix& a, const math3d::SMatrix& b, float elapsedMs, float extraShadowRadius,
+                         int32_t shadowMode)
 {
   if (!ready || !m_vertexBuffer || !m_vertexBuffer->IsCreated()) return true;
   for (size_t i = 0; i < m_meshes.GetSize(); ++i) m_meshes.Get(i).UpdateUVScroll(elapsedMs);

@@ -63,14 +63,14 @@ bool MeshPassFilter(int32_t pass, bool transparent, float alpha, const models::C
 {
   const bool additive = source && source->blendMode == 1;
   switch (pass) {
-    case renderer::kPassOpaque:
-    case renderer::kPassDepthMap: return !transparent;
-    case renderer::kPassEdge: return edgeEnable && !transparent;
-    case renderer::kPassDepthPrime: return transparent && alpha > 0.0f && transparentDepth;
-    case renderer::kPassTransparent: return transparent && alpha > 0.0f && !additive;
-    case renderer::kPassAdditive: return transparent && alpha > 0.0f && additive;
-    case renderer::kPassOverlay: return false;
-    default: return !transparent;
+  case renderer::kPassOpaque:
+  case renderer::kPassDepthMap: return !transparent;
+  case renderer::kPassEdge: return edgeEnable && !transparent;
+  case renderer::kPassDepthPrime: return transparent && alpha > 0.0f && transparentDepth;
+  case renderer::kPassTransparent: return transparent && alpha > 0.0f && !additive;
+  case renderer::kPassAdditive: return transparent && alpha > 0.0f && additive;
+  case renderer::kPassOverlay: return false;
+  default: return !transparent;
   }
 }
 
@@ -114,7 +114,8 @@ bool CMesh::IsTransparent() const { return IsMeshTransparent(m_source, alpha); }
 uint32_t CMesh::GetSortKey(int32_t which) const
 {
   if (!m_material) return 0;
-  const renderer::CSurfaceTexture* texture = which != 0 ? m_material->GetTexture(textureFrame) : m_material->GetLightMap();
+  const renderer::CSurfaceTexture* texture =
+      which != 0 ? m_material->GetTexture(textureFrame) : m_material->GetLightMap();
   return texture ? texture->GetSortKey() : 0;
 }
 
@@ -132,8 +133,7 @@ bool CMesh::IsDrawnInPass(int32_t pass) const
 
 bool CMesh::IsOpaqueShadowCaster() const
 {
-  return !m_pack.GetFaces().empty() && m_source && m_source->castsShadows && !m_source->alphaBlending &&
-         alpha == 1.0f;
+  return !m_pack.GetFaces().empty() && m_source && m_source->castsShadows && !m_source->alphaBlending && alpha == 1.0f;
 }
 
 void CMesh::UpdateUVScroll(float elapsedMs)
@@ -191,8 +191,7 @@ bool CMesh::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* grap
     }
   }
   graph->SetDepthEnable(true);
-  graph->SetDepthWrite(m_source->depthWrite && pass != renderer::kPassTransparent &&
-                       pass != renderer::kPassAdditive);
+  graph->SetDepthWrite(m_source->depthWrite && pass != renderer::kPassTransparent && pass != renderer::kPassAdditive);
 
   if (options.world) param.SetWorldMatrix(*options.world);
   if (m_skinned && options.matrices) {
@@ -231,8 +230,8 @@ bool CMesh::DrawShadowMap(renderer::IShadowCasterTarget& shadowMap, IGraphEngine
   if (m_material) param.texture = m_material->GetDeviceTexture(textureFrame);
   const math3d::SMatrix identity;
   const bool drawn = options.vertices &&
-                     shadowMap.SetupCasterShader(options.world ? *options.world : identity, m_skinned,
-                                                 options.matrices, &m_pack.GetMatrixIndexList(), &param) &&
+                     shadowMap.SetupCasterShader(options.world ? *options.world : identity, m_skinned, options.matrices,
+                                                 &m_pack.GetMatrixIndexList(), &param) &&
                      m_pack.DrawTriangles(*options.vertices);
   graph.ResetCurrentShader();
   graph.SetAlphaTest(0, 0);
@@ -247,8 +246,7 @@ void CMeshList::Clear()
   m_meshes.clear();
 }
 
-bool CMeshList::Create(const models::CPolyData& model, const CMaterialList& materials, bool skinned,
-                       bool computeBounds)
+bool CMeshList::Create(const models::CPolyData& model, const CMaterialList& materials, bool skinned, bool computeBounds)
 {
   Clear();
   int32_t indexCounter = 0;

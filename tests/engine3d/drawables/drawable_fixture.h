@@ -17,8 +17,8 @@
 #include "foundation/common/ref_forms.h"
 #include "foundation/common/sjis.h"
 #include "platform/window/message_box.h"
-#include "testsupport/writers/pol_writer.h"
 #include "tests/engine3d/renderer/graph_engine_fake.h"
+#include "testsupport/writers/pol_writer.h"
 
 namespace drawables_test {
 
@@ -50,7 +50,8 @@ private:
 class CTextureLoader final : public engine3d::models::IModelTextureLoader {
 public:
   explicit CTextureLoader(std::map<std::string, int> frameCounts = {}) : frames(std::move(frameCounts)) {}
-  bool LoadList(const std::string& path, const std::string&, std::vector<engine3d::models::ModelTextureRef>& out) override
+  bool LoadList(const std::string& path, const std::string&,
+                std::vector<engine3d::models::ModelTextureRef>& out) override
   {
     out = {Make(path)};
     for (const auto& [file, count] : frames)

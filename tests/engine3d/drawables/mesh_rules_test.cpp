@@ -81,7 +81,7 @@ TEST(MeshUVScroll, OffsetsWrapIntoTheUnitRange)
 
   CPolyData* model = new CPolyData("m");
   CPolyMesh source(0, 0, false, false, false);
-  source.uvScroll[0] = 1.25f;   // per second
+  source.uvScroll[0] = 1.25f;  // per second
   source.uvScroll[1] = -0.25f;
   CMaterial material;
   CMesh mesh;
@@ -107,10 +107,8 @@ struct SChoiceCase {
 TEST(MeshMaterialChoice, MultiAndTwoMaterialRules)
 {
   tw::PolModel pol;
-  pol.materials = {Material("plain"),
-                   Material("multi", true, {Material("a"), Material("b"), Material("c")}),
-                   Material("lonely", true),
-                   Material("pair", false, {Material("x"), Material("y")}),
+  pol.materials = {Material("plain"), Material("multi", true, {Material("a"), Material("b"), Material("c")}),
+                   Material("lonely", true), Material("pair", false, {Material("x"), Material("y")}),
                    Material("single", true, {Material("s")})};
   CTextureLoader loader;
   CLoadedModel loaded(pol, &loader);

@@ -15,9 +15,9 @@
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface.h"
 #include "platform/gpu/gl_calls.h"
+#include "tests/engine3d/drawables/drawable_fixture.h"
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/gpu/shared_context.h"
-#include "tests/engine3d/drawables/drawable_fixture.h"
 
 namespace drawables_test {
 namespace {
@@ -40,7 +40,8 @@ ISurface* Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool alpha)
 // "red.png" opaque red, "blue.png" blue at alpha 128.
 class CColourLoader final : public engine3d::models::IModelTextureLoader {
 public:
-  bool LoadList(const std::string& path, const std::string&, std::vector<engine3d::models::ModelTextureRef>& out) override
+  bool LoadList(const std::string& path, const std::string&,
+                std::vector<engine3d::models::ModelTextureRef>& out) override
   {
     out = {GetTexture(path)};
     return true;
@@ -141,7 +142,8 @@ TEST(ModelPicture, TransparentMeshOverOpaqueAndABillboard)
     ASSERT_TRUE(engine->SetRasterizerState(0));
     for (int32_t pass : {0, 4, 5}) EXPECT_TRUE(list.DrawAll(pass, &renderer, engine)) << pass;
     ASSERT_TRUE(target->EndDraw());
-    common::CRef<ISurface> shot = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
+    common::CRef<ISurface> shot =
+        common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kSize, kSize, true, true));
     ASSERT_TRUE(target->CopyToSurface(shot.Get()));
     target->Release();
 

@@ -435,9 +435,10 @@ TEST(PolyObject, MultiAndTwoMaterialMeshesDrawTheirSubMaterials)
     }
   }
   EXPECT_EQ(multiTextures, (std::set<ITexture*>{container.GetSubMaterials()[0]->GetDeviceTexture(0),
-                                                 container.GetSubMaterials()[1]->GetDeviceTexture(0)}));
+                                                container.GetSubMaterials()[1]->GetDeviceTexture(0)}));
   // The two-material mesh's corners carry the third UV and the extra byte.
-  const auto& bytes = static_cast<engine3d::renderer::fakes::CRecordingVertexBuffer*>(rig.object.GetVertexBuffer())->bytes;
+  const auto& bytes =
+      static_cast<engine3d::renderer::fakes::CRecordingVertexBuffer*>(rig.object.GetVertexBuffer())->bytes;
   bool seen = false;
   for (size_t v = 0; v + 88 <= bytes.size(); v += 88) {
     float uv3[2];

@@ -243,10 +243,7 @@ public:
     log.push_back("new render texture");
     return texturesMade ? new CRecordingTexture(log, texturesCreate) : nullptr;
   }
-  IVertexBuffer* CreateVertexBuffer() override
-  {
-    return vertexBuffersMade ? new CRecordingVertexBuffer(log) : nullptr;
-  }
+  IVertexBuffer* CreateVertexBuffer() override { return vertexBuffersMade ? new CRecordingVertexBuffer(log) : nullptr; }
   IIndexBuffer* CreateIndexBuffer() override { return indexBuffersMade ? new CRecordingIndexBuffer(log) : nullptr; }
   bool SetAlphaTest(int mode, int reference) override
   {
