@@ -2,6 +2,7 @@
 // A graph engine that draws nothing and records what the renderer asks of it, in order.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,11 @@ private:
   int m_height = 0;
 };
 
+// An index buffer that keeps its indices (widened to 32 bits) whether they were given at
+// creation or written through Lock; with a log it notes its creation and binds.
 class CRecordingIndexBuffer final : public IIndexBuffer {
 public:
-  explicit CRecordingIndexBuffer(std::vector<std::string>& log) : m_log(log) {}
+  explicit CRecordingIndexBuffer(std::vector<std::string>* log = nullptr) : m_log(log) {}
   int AddRef() override { return ++m_count; }
   int Release() override
   {
@@ -73,34 +76,63 @@ public:
     delete this;
     return 0;
   }
-  bool CreateDynamic(int, bool) override { return false; }
+  bool CreateDynamic(int indexCount, bool indices32) override
+  {
+    wide = indices32;
+    count = indexCount;
+    m_locked.assign(static_cast<size_t>(indexCount) * (indices32 ? 4 : 2), 0);
+    return true;
+  }
   bool CreateStatic(int indexCount, bool indices32, const void* data) override
   {
-    m_log.push_back(std::string("index buffer ") + (indices32 ? "32" : "16") + " " + std::to_string(indexCount));
+    if (m_log) m_log->push_back(std::string("index buffer ") + (indices32 ? "32" : "16") + " " + std::to_string(indexCount));
     wide = indices32;
+    count = indexCount;
     indices.resize(size_t(indexCount));
     for (size_t i = 0; i < indices.size(); ++i)
       indices[i] = indices32 ? static_cast<const uint32_t*>(data)[i] : static_cast<const uint16_t*>(data)[i];
+    filled = true;
     return true;
   }
-  void Destroy() override { indices.clear(); }
-  bool IsFilled() override { return !indices.empty(); }
-  void* Lock() override { return nullptr; }
-  bool Unlock() override { return false; }
-  bool IsCreated() override { return !indices.empty(); }
-  int GetCount() override { return int(indices.size()); }
+  void Destroy() override
+  {
+    indices.clear();
+    count = 0;
+  }
+  bool IsFilled() override { return filled; }
+  void* Lock() override { return m_locked.empty() ? nullptr : m_locked.data(); }
+  bool Unlock() override
+  {
+    if (m_locked.empty()) return false;
+    indices.resize(size_t(count));
+    for (size_t i = 0; i < indices.size(); ++i) {
+      uint32_t v = 0;
+      if (wide)
+        std::memcpy(&v, &m_locked[i * 4], 4);
+      else
+        v = uint32_t(m_locked[i * 2]) | uint32_t(m_locked[i * 2 + 1]) << 8;
+      indices[i] = v;
+    }
+    filled = true;
+    return true;
+  }
+  bool IsCreated() override { return count > 0; }
+  int GetCount() override { return count; }
   bool Is16Bit() override { return !wide; }
   bool Bind() override
   {
-    m_log.push_back("bind indices");
+    if (m_log) m_log->push_back("bind indices");
     return true;
   }
 
   std::vector<uint32_t> indices;
+  int count = 0;
   bool wide = false;
+  bool filled = false;
 
 private:
-  std::vector<std::string>& m_log;
+  std::vector<std::string>* m_log;
+  std::vector<uint8_t> m_locked;
   int m_count = 1;
 };
 
@@ -274,7 +306,7 @@ public:
     lastVertexBuffer = new CRecordingVertexBuffer(log, quietBuffers);
     return lastVertexBuffer;
   }
-  IIndexBuffer* CreateIndexBuffer() override { return indexBuffersMade ? new CRecordingIndexBuffer(log) : nullptr; }
+  IIndexBuffer* CreateIndexBuffer() override { return indexBuffersMade ? new CRecordingIndexBuffer(&log) : nullptr; }
   bool SetAlphaTest(int mode, int reference) override
   {
     log.push_back("alpha test " + std::to_string(mode) + " " + std::to_string(reference));

@@ -7,45 +7,9 @@
 #include <vector>
 
 #include "engine3d/renderer/post_device.h"
+#include "graph_engine_fake.h"
 
 namespace engine3d::renderer::fakes {
-
-class CRecordingIndexBuffer final : public IIndexBuffer {
-public:
-  int AddRef() override { return ++m_count; }
-  int Release() override
-  {
-    if (--m_count > 0) return m_count;
-    delete this;
-    return 0;
-  }
-  bool CreateDynamic(int indexCount, bool indices32) override
-  {
-    indices.assign(static_cast<size_t>(indexCount) * (indices32 ? 2 : 1), 0);
-    count = indexCount;
-    return true;
-  }
-  bool CreateStatic(int indexCount, bool indices32, const void*) override { return CreateDynamic(indexCount, indices32); }
-  void Destroy() override { indices.clear(); }
-  bool IsFilled() override { return filled; }
-  void* Lock() override { return indices.data(); }
-  bool Unlock() override
-  {
-    filled = true;
-    return true;
-  }
-  bool IsCreated() override { return count > 0; }
-  int GetCount() override { return count; }
-  bool Is16Bit() override { return true; }
-  bool Bind() override { return true; }
-
-  std::vector<uint16_t> indices;
-  int count = 0;
-  bool filled = false;
-
-private:
-  int m_count = 1;
-};
 
 class CRecordingPostDevice final : public IPostDevice {
 public:

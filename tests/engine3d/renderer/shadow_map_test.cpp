@@ -91,12 +91,12 @@ TEST_F(ShadowFixture, CreationMakesTheMapItsBlurDiscAndSprite)
   // The disc: 33 model vertices (the unit circle turned about Y, then the centre), all
   // white, and the fan of 32 triangles closing on vertex 0.
   ASSERT_NE(device.lastIndexBuffer, nullptr);
-  const std::vector<uint16_t>& indices = device.lastIndexBuffer->indices;
+  const std::vector<uint32_t>& indices = device.lastIndexBuffer->indices;
   ASSERT_EQ(indices.size(), 96u);
   for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(indices[3 * i], i);
-    EXPECT_EQ(indices[3 * i + 1], (i + 1) % 32);
-    EXPECT_EQ(indices[3 * i + 2], 32);
+    EXPECT_EQ(indices[3 * i], uint32_t(i));
+    EXPECT_EQ(indices[3 * i + 1], uint32_t((i + 1) % 32));
+    EXPECT_EQ(indices[3 * i + 2], 32u);
   }
   auto* disc = static_cast<fakes::CRecordingVertexBuffer*>(map.GetDiscVertices());
   ASSERT_EQ(disc->stride, 88);
