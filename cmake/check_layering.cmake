@@ -44,13 +44,15 @@ set(parts_core_layers
   "scene")
 # The folders inside engine3d/, lowest first: the data layer (archive, resource manager and
 # caches, textures, light parameters); the geometry and the models built on it; the
-# skeletons and motions over both; the renderer; the particle effects; the application
-# object with its plug-in library; the script library.
+# skeletons and motions over both; the renderer; the drawables that turn models into
+# draws; the particle effects; the application object with its plug-in library; the
+# script library.
 set(engine3d_layers
   "data"
   "geometry models"
   "skeleton"
   "renderer"
+  "drawables"
   "particles"
   "core"
   "library")

@@ -11,11 +11,14 @@
 class IRenderParam;
 class IDrawParam;
 class IShaderParam;
+class ISurface;
 
 class ITexture : public IInterface {
 public:
   // Binds the texture to a sampler stage; `filter` selects point (0) or linear (1).
   virtual bool Bind(int stage, int filter, int reserved, int enable) = 0;
+  // Whether the picture has an alpha channel; false for a texture that cannot tell.
+  virtual bool HasAlpha() const { return false; }
   virtual ~ITexture() = default;
 };
 
@@ -46,6 +49,17 @@ public:
   virtual int GetVertexCount() = 0;
   virtual bool Bind() = 0;
   virtual bool DrawTriangleStrip() = 0;
+  // The 3D drawables' model buffers: a static buffer keeps a copy of `data` to rebuild it
+  // after a reset; indexed triangles come from the index buffer bound last (the first three
+  // values are the drawn vertex range, which a renderer may ignore). A renderer without
+  // them answers false.
+  virtual bool CreateStatic(int vertexCount, const int* elements, int elementCount, const void* data) { return false; }
+  virtual bool IsCreated() const { return false; }
+  virtual bool IsFilled() const { return false; }
+  virtual bool DrawIndexedTriangles(int lowestVertex, int vertexRange, int reserved, int firstIndex, int triangleCount)
+  {
+    return false;
+  }
   virtual ~IVertexBuffer() = default;
 };
 
@@ -116,5 +130,13 @@ public:
   // filter levels 2 to 4 fall back to.
   virtual bool CanUseAnisotropicFilter() { return false; }
   virtual unsigned GetMaxAnisotropy() { return 1; }
+  // What the 3D drawables need besides: index buffers (one reference for the caller), the
+  // alpha test (mode 0 off, 1 on; reference 0..255), colour writes, and the shared mipmapped
+  // texture of a surface (one reference for the caller). A renderer without them answers
+  // null or false.
+  virtual IIndexBuffer* CreateIndexBuffer() { return nullptr; }
+  virtual bool SetAlphaTest(int mode, int reference) { return false; }
+  virtual bool SetColorWriteEnable(bool on) { return false; }
+  virtual ITexture* GetCachedTexture(ISurface* surface) { return nullptr; }
   virtual ~IGraphEngine() = default;
 };

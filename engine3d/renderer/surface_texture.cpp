@@ -1,6 +1,16 @@
 #include "engine3d/renderer/surface_texture.h"
 
+#include <atomic>
+
 namespace engine3d::renderer {
+
+uint32_t NewTextureSortKey()
+{
+  static std::atomic<uint32_t> next{0};
+  uint32_t key = ++next;
+  while (key == 0) key = ++next;  // after a wrap
+  return key;
+}
 
 CSurfaceTextureList::~CSurfaceTextureList()
 {

@@ -3,6 +3,7 @@
 // however many materials use it. Materials are made on the worker thread while the view
 // makes the device textures on the main thread, so the manager's map and each surface
 // texture's count are locked; lock order: the manager's, then a surface texture's.
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,10 @@ protected:
   ~ISurfaceTextureDevice() = default;
 };
 
+// A new process-wide key for a drawable's device texture (never 0): draw lists group
+// drawables by such keys, never by addresses.
+uint32_t NewTextureSortKey();
+
 // One surface's device texture, shared by reference count; none until the view makes it.
 class CSurfaceTexture final : public common::CLockedRefCount<IInterface> {
 public:
@@ -35,7 +40,13 @@ public:
   }
   bool IsReady(ISurfaceTextureDevice& device) const { return texture && device.IsTextureCreated(*texture); }
 
+  // The draw-list key of the device texture: 0 while there is none.
+  uint32_t GetSortKey() const { return texture ? m_key : 0; }
+
   ITexture* texture = nullptr;  // one reference
+
+private:
+  const uint32_t m_key = NewTextureSortKey();
 };
 
 // The colour textures of one material, one per texture frame; releases them when it goes.

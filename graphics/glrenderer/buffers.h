@@ -20,18 +20,18 @@ public:
   CVertexBuffer& operator=(const CVertexBuffer&) = delete;
 
   bool CreateDynamic(int vertexCount, const int* codes, int codeCount, int flag) override;
-  bool CreateStatic(int vertexCount, const int* codes, int codeCount, const void* data);
+  bool CreateStatic(int vertexCount, const int* codes, int codeCount, const void* data) override;
   void Destroy();
-  bool IsCreated() const { return m_buffer != 0; }
+  bool IsCreated() const override { return m_buffer != 0; }
   void* Lock() override;
   bool Unlock() override;
   int GetVertexCount() override { return m_count; }
   int GetStride() const { return m_count > 0 ? m_byteSize / m_count : 0; }
-  bool IsFilled() const { return m_filled; }
+  bool IsFilled() const override { return m_filled; }
   // Binds the buffer with its element layout unless it is bound already.
   bool Bind() override;
   bool DrawTriangles(int firstVertex, int triangleCount);
-  bool DrawIndexedTriangles(int, int, int, int firstIndex, int triangleCount);
+  bool DrawIndexedTriangles(int, int, int, int firstIndex, int triangleCount) override;
   bool DrawTriangleStrip() override;
   bool DrawLines();
 

@@ -84,11 +84,12 @@ public:
   CRenderTarget* CreateRenderTarget() { return m_renderTargets.Add(new CRenderTarget(&m_device)); }
   IVertexBuffer* CreateVertexBuffer() override { return m_vertexBuffers.Add(new CVertexBuffer(&m_device)); }
   IViewport* CreateViewport() override { return m_viewports.Add(new CViewport(&m_device)); }
-  IIndexBuffer* CreateIndexBuffer() { return m_indexBuffers.Add(new CIndexBuffer(&m_device)); }
+  IIndexBuffer* CreateIndexBuffer() override { return m_indexBuffers.Add(new CIndexBuffer(&m_device)); }
   CTexture* CreateTexture() { return m_textures.Add(new CTexture(&m_device)); }
   // The texture cache's shared texture of the surface, with one reference for the caller;
   // made again from the surface's pixels with `reload`.
   CTexture* GetCachedTexture(ISurface* surface, bool mipmap, bool reload = false);
+  ITexture* GetCachedTexture(ISurface* surface) override { return GetCachedTexture(surface, true); }
 
   // Frame.
   void ClearTarget(uint32_t argb) override { Clear(argb); }
@@ -125,12 +126,12 @@ public:
                                   float backBufferSize, float mulColor) override;
   void SetBlendMode(int index) override { SelectBlendMode(index); }
   bool SelectBlendMode(int index);
-  bool SetAlphaTest(int mode, int reference);
+  bool SetAlphaTest(int mode, int reference) override;
   void SetDepthEnable(bool on) override { SelectDepthEnable(on); }
   bool SelectDepthEnable(bool on);
   void SetDepthWrite(bool on) override { SelectDepthWrite(on); }
   bool SelectDepthWrite(bool on);
-  bool SetColorWriteEnable(bool on);
+  bool SetColorWriteEnable(bool on) override;
   bool SetRasterizerState(int index);
   bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight) override;
   void ResetCurrentShader() override { ResetShaderManagerShader(); }

@@ -33,7 +33,7 @@ public:
   int GetSampleCount() const { return m_objects.samples; }
   int GetMemoryEstimate() const { return m_memory; }
   bool HasColor() const { return m_hasColor; }
-  bool HasAlpha() const { return m_hasAlpha; }
+  bool HasAlpha() const override { return m_hasAlpha; }
 
   bool Bind(int stage, int filter, int ignored, int clamp) override;
   bool Unbind(int stage);

@@ -24,7 +24,7 @@ public:
   void Destroy();
   bool IsCreated() const { return m_texture != 0; }
   bool HasColor() const { return m_hasColor; }
-  bool HasAlpha() const { return m_hasAlpha; }
+  bool HasAlpha() const override { return m_hasAlpha; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   bool HasMipmaps() const { return m_mipmap; }

@@ -1,0 +1,90 @@
+#pragma once
+// CPolyObject, the drawable of one static (unskinned) model instance: its own runtime
+// materials and meshes, one static vertex buffer and one static index buffer (16-bit below
+// 65,536 distinct corners, else 32-bit), the matrices, colours and flags its owner sets
+// every frame, and a bounding sphere for shadows. The view draws it pass by pass and as a
+// shadow caster: into the shadow map in shadow modes 3 and up, as a round-shadow disc
+// below that.
+//
+// Create may run on the worker thread; the buffers are made on the main thread, after
+// which the owner sets `ready`. Nothing is drawn before that.
+#include <cstdint>
+
+#include "engine3d/drawables/runtime_mesh.h"
+#include "engine3d/models/sphere.h"
+#include "foundation/common/ref_forms.h"
+
+namespace engine3d::drawables {
+
+class CPolyObject final : public renderer::CDrawInstance {
+public:
+  CPolyObject() = default;
+  ~CPolyObject() override { Clear(); }
+  CPolyObject(const CPolyObject&) = delete;
+  CPolyObject& operator=(const CPolyObject&) = delete;
+
+  // Clears, then builds the materials and meshes of the model and holds one reference to
+  // it. `textureDevice` (may be null) answers whether the device textures are ready.
+  bool Create(models::CPolyData* model, bool computeBounds, renderer::CSurfaceTextureManager* textures,
+              renderer::ISurfaceTextureDevice* textureDevice = nullptr);
+  void Clear();
+  // Main thread. No buffer (and true) for a model without corners.
+  bool CreateVertexBuffer(IGraphEngine& graph);
+  bool CreateIndexBuffer(IGraphEngine& graph);
+  // Per frame with the view (A) and projection (B) matrices; always true.
+  bool Update(const math3d::SMatrix& a, const math3d::SMatrix& b, float elapsedMs, float extraShadowRadius,
+              int32_t shadowMode);
+  // Copies the colours into every mesh and hands the meshes the draw options.
+  void ApplyDrawOptions(bool transparentDepth);
+
+  bool Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph) override;
+  bool IsTransparent() const override;
+  float GetDepth() const override { return m_depth; }
+  uint32_t GetSortKey(int32_t which) const override;
+  bool DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode);
+
+  CMeshList& Meshes() { return m_meshes; }
+  const CMaterialList& Materials() const { return m_materials; }
+  models::CPolyData* GetModel() const { return m_model.Get(); }
+  IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
+  IIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
+  const math3d::SMatrix& GetWorldMatrix() const { return m_world; }
+  const math3d::SMatrix& GetWorldViewProjection() const { return m_worldViewProjection; }
+  const models::CSphereVolume& GetBoundingSphere() const { return m_sphere; }
+  bool UsesSecondUV() const { return m_usesSecondUV; }
+  bool UsesNormalMaps() const { return m_usesNormalMaps; }
+  bool UsesTwoMaterials() const { return m_usesTwoMaterials; }
+
+  // Set by the owner.
+  bool ready = false;
+  math3d::SMatrix baseMatrix;
+  math3d::S3D position;
+  math3d::SMatrix orientation;
+  math3d::S3D scale{1, 1, 1};
+  float mulColor[4] = {1, 1, 1, 1};
+  float addColor[4] = {0, 0, 0, 1};
+  float alpha = 1.0f;
+  bool receivesShadows = false;
+  bool castsShadow = false;
+  bool edge = false;
+  float roundShadowRadius = 0.5f;
+
+private:
+  bool HasDrawableBuffers() const;
+
+  common::CRef<models::CPolyData> m_model;
+  CMaterialList m_materials;
+  CMeshList m_meshes;
+  renderer::ISurfaceTextureDevice* m_textureDevice = nullptr;
+  float m_depth = 0.0f;
+  common::CRef<IVertexBuffer> m_vertexBuffer;
+  common::CRef<IIndexBuffer> m_indexBuffer;
+  math3d::SMatrix m_world;
+  math3d::SMatrix m_worldViewProjection;
+  bool m_usesSecondUV = false;
+  bool m_usesNormalMaps = false;
+  bool m_usesTwoMaterials = false;
+  models::CSphereVolume m_sphere;
+};
+
+}  // namespace engine3d::drawables
