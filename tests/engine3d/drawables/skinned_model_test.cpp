@@ -7,6 +7,9 @@
 #include <cmath>
 #include <set>
 
+#include "contracts/definitions/exreader.h"
+#include "datafiles/definitions/reader.h"
+#include "engine3d/drawables/mesh_motion_colors.h"
 #include "engine3d/drawables/skinned_model.h"
 #include "engine3d/renderer/renderer.h"
 #include "engine3d/skeleton/motion_data.h"
@@ -438,6 +441,56 @@ TEST(MotionObject, NothingIsDrawnOrUpdatedBeforeTheBuffers)
   rig.object.Clear();
   EXPECT_EQ(rig.object.GetModel(), nullptr);
   EXPECT_EQ(rig.object.GetSkinning().GetCount(), 0);
+}
+
+TEST(MotionObject, MotionTracksColourTheMeshesOverTheInstanceColours)
+{
+  CSkinRig rig;
+  ASSERT_TRUE(rig.Make());
+  const std::string text = common::ToSjis(
+      "model\r\n"
+      "*\t\"モーション追加データ.walk\"\r\n"
+      "*\t*\t\"0\"\r\n"
+      "*\t*\t*\tオブジェクトアルファ乗算カラー = 0.5\r\n"
+      "*\t*\t*\tメッシュアルファ乗算カラー\r\n"
+      "*\t*\t*\t*\thand = 0.5\r\n"
+      "*\t*\t*\tメッシュディフューズ乗算カラー\r\n"
+      "*\t*\t*\t*\thand = [0.5, 1, 1]\r\n"
+      "*\t*\t*\tメッシュテクスチャアニメーション\r\n"
+      "*\t*\t*\t*\tbody = 2\r\n");
+  IEXReader* reader = exfile::CreateEXReaderFromTextMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_NE(reader, nullptr);
+  auto* motion = new engine3d::skeleton::CMotionData("model/walk");
+  ASSERT_TRUE(motion->Load(tw::WriteMot(SkinnedMot()), reader->GetTree("model"), [](const std::string&) {}));
+  reader->Release();
+
+  engine3d::skeleton::MotionColors instance;
+  instance.add = {0.1f, 0, 0, 0};
+  instance.alpha = 0.8f;
+  struct SCase {
+    const engine3d::skeleton::CMotionData* motion;
+    size_t mesh;
+    float mulR, mulA, alpha;
+    int32_t textureFrame;
+  };
+  const SCase cases[] = {
+      {motion, 0, 1, 1, 0.4f, 2},       // body: the object alpha track, its texture frame
+      {motion, 1, 0.5f, 0, 0.2f, 0},    // hand: its own colour (fourth component 0) and alpha
+      {motion, 2, 1, 1, 0.4f, 0},       // glass: the base values
+      {nullptr, 0, 1, 1, 0.8f, 0},      // no motion: the instance's own
+      {nullptr, 1, 1, 1, 0.8f, 0},
+  };
+  CMeshList& meshes = rig.object.Meshes();
+  for (const auto& c : cases) {
+    ApplyMotionColors(meshes, c.motion, 0.0f, instance);
+    const CMesh& mesh = meshes.Get(c.mesh);
+    EXPECT_FLOAT_EQ(mesh.mulColor[0], c.mulR) << mesh.GetName();
+    EXPECT_FLOAT_EQ(mesh.mulColor[3], c.mulA) << mesh.GetName();
+    EXPECT_FLOAT_EQ(mesh.addColor[0], 0.1f) << mesh.GetName();
+    EXPECT_FLOAT_EQ(mesh.alpha, c.alpha) << mesh.GetName();
+    EXPECT_EQ(mesh.textureFrame, c.textureFrame) << mesh.GetName();
+  }
+  motion->Release();
 }
 
 }  // namespace
