@@ -194,8 +194,7 @@ models::CSphereVolume CMotionObject::ComputeBoundingSphere(float shadowBoneRadiu
     high = {std::max(high.x, m.m[3][0]), std::max(high.y, m.m[3][1]), std::max(high.z, m.m[3][2])};
   }
   const float half = 0.5f * math3d::Distance(low, high);
-  return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f,
-          half + widen * shadowBoneRadius};
+  return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f, half + widen * shadowBoneRadius};
 }
 
 bool CMotionObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph)
@@ -225,8 +224,7 @@ uint32_t CMotionObject::GetSortKey(int32_t which) const
   return 0;
 }
 
-bool CMotionObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph,
-                                     int32_t shadowMode)
+bool CMotionObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode)
 {
   if (!m_ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
       !m_meshes.HasOpaqueShadowCaster())

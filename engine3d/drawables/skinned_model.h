@@ -45,14 +45,13 @@ public:
   // bone, or the identity when the offsets are not of that count); another count leaves
   // them as they were. False only when the debug normals cannot be updated; true without
   // doing anything before the buffers are made.
-  bool Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view,
-              const math3d::SMatrix& projection, float elapsedMs, float shadowBoneRadius, int32_t shadowMode);
+  bool Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view, const math3d::SMatrix& projection,
+              float elapsedMs, float shadowBoneRadius, int32_t shadowMode);
   // base matrix x scale x orientation x translation (row vectors).
   math3d::SMatrix ComputeWorldMatrix() const;
   // The sphere round every bone's origin in the world (the world origin and the model's
   // radius without bones), widened by the shadow bone radius.
-  models::CSphereVolume ComputeBoundingSphere(float shadowBoneRadius,
-                                              const std::vector<math3d::SMatrix>& bones) const;
+  models::CSphereVolume ComputeBoundingSphere(float shadowBoneRadius, const std::vector<math3d::SMatrix>& bones) const;
 
   bool Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph) override;
   bool IsTransparent() const override;

@@ -15,8 +15,8 @@
 #include "engine3d/skeleton/motion_data.h"
 #include "engine3d/skeleton/skeleton.h"
 #include "graphics/glrenderer/shader_constants_3d.h"
-#include "testsupport/writers/mot_writer.h"
 #include "tests/engine3d/drawables/drawable_fixture.h"
+#include "testsupport/writers/mot_writer.h"
 
 namespace drawables_test {
 namespace {
@@ -71,8 +71,7 @@ math3d::SMatrix Translation(float x, float y, float z)
 void ExpectMatrixNear(const math3d::SMatrix& got, const math3d::SMatrix& want, const std::string& what)
 {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << what << " [" << r << "][" << c << "]";
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << what << " [" << r << "][" << c << "]";
 }
 
 // A skinned instance of the model with its buffers made, its textures on the device, and a
@@ -235,7 +234,7 @@ TEST(MotionObject, EachPassDrawsItsMeshesWithTheirPalettesOverTheSharedMatrices)
 
   struct SCase {
     int32_t pass;
-    std::vector<std::string> draws;           // the meshes' indexed draws, in order
+    std::vector<std::string> draws;  // the meshes' indexed draws, in order
     std::vector<std::vector<int32_t>> palettes;
   };
   const SCase cases[] = {
@@ -474,10 +473,10 @@ TEST(MotionObject, MotionTracksColourTheMeshesOverTheInstanceColours)
     int32_t textureFrame;
   };
   const SCase cases[] = {
-      {motion, 0, 1, 1, 0.4f, 2},       // body: the object alpha track, its texture frame
-      {motion, 1, 0.5f, 0, 0.2f, 0},    // hand: its own colour (fourth component 0) and alpha
-      {motion, 2, 1, 1, 0.4f, 0},       // glass: the base values
-      {nullptr, 0, 1, 1, 0.8f, 0},      // no motion: the instance's own
+      {motion, 0, 1, 1, 0.4f, 2},     // body: the object alpha track, its texture frame
+      {motion, 1, 0.5f, 0, 0.2f, 0},  // hand: its own colour (fourth component 0) and alpha
+      {motion, 2, 1, 1, 0.4f, 0},     // glass: the base values
+      {nullptr, 0, 1, 1, 0.8f, 0},    // no motion: the instance's own
       {nullptr, 1, 1, 1, 0.8f, 0},
   };
   CMeshList& meshes = rig.object.Meshes();

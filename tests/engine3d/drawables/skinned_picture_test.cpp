@@ -14,9 +14,9 @@
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface.h"
 #include "platform/gpu/gl_calls.h"
+#include "tests/engine3d/drawables/drawable_fixture.h"
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/gpu/shared_context.h"
-#include "tests/engine3d/drawables/drawable_fixture.h"
 
 namespace drawables_test {
 namespace {
@@ -27,7 +27,8 @@ constexpr int kShot = 16;
 // Every path gives a 4 x 4 texture, red on the left half and yellow on the right.
 class CTwoColourLoader final : public engine3d::models::IModelTextureLoader {
 public:
-  bool LoadList(const std::string& path, const std::string&, std::vector<engine3d::models::ModelTextureRef>& out) override
+  bool LoadList(const std::string& path, const std::string&,
+                std::vector<engine3d::models::ModelTextureRef>& out) override
   {
     out = {GetTexture(path)};
     return true;
@@ -91,7 +92,8 @@ std::vector<uint8_t> Shoot(glrenderer::CGraphEngine& engine, engine3d::renderer:
   const bool drawn = target->Create(kShot, kShot, 1, 1, 0) && engine.SetBackBufferTarget() && target->BeginDraw() &&
                      engine.ClearTargetAndDepth(0, 1.0f) && engine.SetRasterizerState(0) &&
                      drawable.Draw(0, &renderer, &engine) && target->EndDraw();
-  common::CRef<ISurface> shot = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kShot, kShot, true, true));
+  common::CRef<ISurface> shot =
+      common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(kShot, kShot, true, true));
   EXPECT_TRUE(drawn && target->CopyToSurface(shot.Get()));
   target->Release();
   for (int y = 0; y < kShot; ++y)
@@ -152,7 +154,7 @@ TEST(SkinnedPicture, BindPoseDrawsLikeTheUnskinnedModelAndMovedBonesMoveIt)
     plain.ApplyDrawOptions(false);
     const std::vector<uint8_t> still = Shoot(*engine, renderer, plain);
     // The picture holds the quad: red and yellow columns over black.
-    EXPECT_EQ(still[size_t(8 * kShot + 3) * 4], 255);      // x = 3: red
+    EXPECT_EQ(still[size_t(8 * kShot + 3) * 4], 255);  // x = 3: red
     EXPECT_EQ(still[size_t(8 * kShot + 3) * 4 + 1], 0);
     EXPECT_EQ(still[size_t(8 * kShot + 8) * 4 + 1], 255);  // x = 8: yellow
     EXPECT_EQ(still[size_t(8 * kShot + 14) * 4], 0);       // x = 14: outside
