@@ -28,8 +28,9 @@ public:
 
   // Clears, then builds the materials and the skinned meshes of the model, picks the
   // shadow bone (the model's root bone), sizes the skinning palette to the model's bones
-  // and holds one reference to the model. False, leaving the object empty, when either
-  // list fails. `textureDevice` (may be null) answers whether the device textures are ready.
+  // and holds one reference to the model and the debug-normal switch. False, leaving the
+  // object empty, when either list fails. `textureDevice` (may be null) answers whether
+  // the device textures are ready.
   bool Create(models::CPolyData* model, bool debugNormals, renderer::CSurfaceTextureManager* textures,
               renderer::ISurfaceTextureDevice* textureDevice = nullptr);
   // Main thread: the vertex and index buffers (none, and true, for a model without
@@ -43,8 +44,7 @@ public:
   // The frame's update with the bone matrices, the view and projection matrices and the
   // elapsed ms. Bone matrices of the palette's count set the skinning matrices (offset x
   // bone, or the identity when the offsets are not of that count); another count leaves
-  // them as they were. False only when the debug normals cannot be updated; true without
-  // doing anything before the buffers are made.
+  // them as they were. Nothing is done before the buffers are made. Always true.
   bool Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view, const math3d::SMatrix& projection,
               float elapsedMs, float shadowBoneRadius, int32_t shadowMode);
   // base matrix x scale x orientation x translation (row vectors).
