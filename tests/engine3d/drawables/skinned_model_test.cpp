@@ -10,6 +10,7 @@
 #include "contracts/definitions/exreader.h"
 #include "datafiles/definitions/reader.h"
 #include "engine3d/drawables/mesh_motion_colors.h"
+#include "engine3d/drawables/motion_state.h"
 #include "engine3d/drawables/skinned_model.h"
 #include "engine3d/renderer/renderer.h"
 #include "engine3d/skeleton/motion_data.h"
@@ -220,6 +221,55 @@ TEST(MotionObject, SkinningMatricesAreOffsetTimesBoneAndKeepOrResetOnCountMismat
   object.SetBoneOffsets({Translation(5, 5, 5)});
   ASSERT_TRUE(rig.Frame(1));
   for (int32_t i = 0; i < 2; ++i) ExpectMatrixNear(*skin.GetMatrix(i), math3d::SMatrix(), "offset count mismatch");
+}
+
+TEST(MotionObject, BlendedMotionsSkinBetweenTheirPoses)
+{
+  CSkinRig rig;
+  ASSERT_TRUE(rig.Make());
+  // A second motion of the same bones with the root 30 units along X.
+  tw::MotFile far = SkinnedMot();
+  for (auto& frame : far.bones[1].frames) frame.position[0] = 30;
+  auto* other = new engine3d::skeleton::CMotionData("model/far");
+  ASSERT_TRUE(other->Load(tw::WriteMot(far), nullptr, [](const std::string&) {}));
+  rig.object.SetBoneOffsets(BindInverses());
+
+  struct SCase {
+    float weight;
+    float x;  // both skinning matrices: a move of x along X
+  };
+  const SCase cases[] = {{0, 0}, {0.5f, 0.254f}, {1, 0.508f}};
+  for (const auto& c : cases) {
+    std::vector<math3d::SMatrix> bones;
+    rig.motion->GetBlendedBoneMatrices(0, 0, *other, c.weight, bones);
+    ASSERT_TRUE(rig.object.Update(bones, math3d::SMatrix(), math3d::SMatrix(), 0, 0, 0));
+    for (int32_t i = 0; i < 2; ++i)
+      ExpectMatrixNear(*rig.object.GetSkinning().GetMatrix(i), Translation(c.x, 0, 0),
+                       "weight " + std::to_string(c.weight));
+  }
+  other->Release();
+}
+
+TEST(MotionObject, TheMotionClockPicksTheSampledPose)
+{
+  CSkinRig rig;
+  ASSERT_TRUE(rig.Make());
+  rig.object.SetBoneOffsets(BindInverses());
+  CMotionState clock;
+  clock.mode = CMotionState::kLoop;
+  clock.rangeEnd = clock.loopEnd = 1;
+  struct SCase {
+    float elapsedMs;
+    float time;
+    float x;  // the root's move since frame 0, between the motion's keys
+  };
+  const SCase cases[] = {{250, 0.25f, 0.0635f}, {1250, 0.5f, 0.127f}, {500, 0, 0}};
+  for (const auto& c : cases) {
+    clock.Advance(1, c.elapsedMs);
+    EXPECT_FLOAT_EQ(clock.time, c.time);
+    ASSERT_TRUE(rig.Frame(clock.time));
+    ExpectMatrixNear(*rig.object.GetSkinning().GetMatrix(1), Translation(c.x, 0, 0), "root");
+  }
 }
 
 TEST(MotionObject, EachPassDrawsItsMeshesWithTheirPalettesOverTheSharedMatrices)
