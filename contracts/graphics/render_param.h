@@ -57,11 +57,30 @@ public:
   virtual ~IRenderParam() = default;
 };
 
+// The palette entry the skinning shaders take for one bone matrix: the rotation as a
+// quaternion (x, y, z, w), then the dual part 0.5 (t q) of the translation t (the
+// matrix's bottom row), so that q + e (dual) is the rigid transform.
+inline void BonePaletteEntry(const math3d::SMatrix& bone, float (&out)[8])
+{
+  math3d::SQuaternion q;
+  math3d::MatrixToQuaternion(bone, q);
+  const float tx = bone.m[3][0], ty = bone.m[3][1], tz = bone.m[3][2];
+  out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+  out[4] = 0.5f * (tx * q.w + ty * q.z - tz * q.y);
+  out[5] = 0.5f * (ty * q.w - tx * q.z + tz * q.x);
+  out[6] = 0.5f * (tx * q.y - ty * q.x + tz * q.w);
+  out[7] = -0.5f * (tx * q.x + ty * q.y + tz * q.z);
+}
+
 // The bone matrices of a skinned draw.
 class IMatrixList {
 public:
   virtual int32_t GetCount() const = 0;
   virtual const math3d::SMatrix* GetMatrix(int32_t index) const = 0;
+  // The palette entry of bone `index` (BonePaletteEntry) when the list keeps them made
+  // for the frame, so that the draws of every pass share them; null when the reader is
+  // to make it from the matrix.
+  virtual const float* GetPaletteEntry(int32_t) const { return nullptr; }
   virtual ~IMatrixList() = default;
 };
 

@@ -64,13 +64,14 @@ bool WriteBonePalette(const IDrawParam& draw, CConstantImage* image, int firstRe
     const int index = palette->GetIndex(i);
     const SMatrix* bone = index >= 0 && index < boneCount ? bones->GetMatrix(index) : nullptr;
     if (!bone) return false;
-    math3d::SQuaternion q;
-    math3d::MatrixToQuaternion(*bone, q);
-    const float tx = bone->m[3][0], ty = bone->m[3][1], tz = bone->m[3][2];
-    image->Set(firstRegister + 2 * i, q.x, q.y, q.z, q.w);
-    image->Set(firstRegister + 2 * i + 1, 0.5f * (tx * q.w + ty * q.z - tz * q.y),
-               0.5f * (ty * q.w - tx * q.z + tz * q.x), 0.5f * (tx * q.y - ty * q.x + tz * q.w),
-               -0.5f * (tx * q.x + ty * q.y + tz * q.z));
+    float made[8];
+    const float* entry = bones->GetPaletteEntry(index);
+    if (!entry) {
+      BonePaletteEntry(*bone, made);
+      entry = made;
+    }
+    image->Set(firstRegister + 2 * i, entry[0], entry[1], entry[2], entry[3]);
+    image->Set(firstRegister + 2 * i + 1, entry[4], entry[5], entry[6], entry[7]);
   }
   return true;
 }

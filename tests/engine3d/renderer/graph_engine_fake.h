@@ -163,6 +163,8 @@ struct SDrawSeen {
   float specular[4] = {};
   float specularStrength = 0;
   float shaderValue = 0;
+  const IMatrixList* matrices = nullptr;  // a skinned draw's bone matrices
+  std::vector<int32_t> palette;           // its palette: slot -> bone index
 };
 
 class CRecordingViewport final : public IViewport {
@@ -394,6 +396,9 @@ public:
     s.parallax[0] = d.GetParallax1(), s.parallax[1] = d.GetParallax2();
     s.specularStrength = d.GetSpecularStrength();
     s.shaderValue = d.GetShaderValue();
+    s.matrices = d.GetMatrixList();
+    if (const IMatrixIndexList* palette = d.GetMatrixIndexList())
+      for (int32_t i = 0; i < palette->GetCount(); ++i) s.palette.push_back(palette->GetIndex(i));
     return s;
   }
   bool CanUseAnisotropicFilter() override { return anisotropic; }

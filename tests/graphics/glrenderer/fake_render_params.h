@@ -1,5 +1,6 @@
 #pragma once
 // Render and draw parameters as plain fields, for the 3D shader constants and draws.
+#include <array>
 #include <vector>
 
 #include "contracts/graphics/render_param.h"
@@ -61,10 +62,15 @@ struct FakeRenderParam : IRenderParam {
 
 struct FakeMatrixList : IMatrixList {
   std::vector<math3d::SMatrix> bones;
+  std::vector<std::array<float, 8>> entries;  // made palette entries; none: made by the reader
   int32_t GetCount() const override { return int32_t(bones.size()); }
   const math3d::SMatrix* GetMatrix(int32_t i) const override
   {
     return i >= 0 && i < GetCount() ? &bones[size_t(i)] : nullptr;
+  }
+  const float* GetPaletteEntry(int32_t i) const override
+  {
+    return i >= 0 && size_t(i) < entries.size() ? entries[size_t(i)].data() : nullptr;
   }
 };
 

@@ -229,6 +229,17 @@ TEST(ShaderConstants3D, BonePalettes)
   }
   palette.indexes.assign(kMaxBones, 1);
   EXPECT_TRUE(FillShadowConstants(r, d, s, 0, &shadowVs, &shadowPs));
+
+  // Entries the list made for the frame are taken as they are, in both passes.
+  palette.indexes = {2};
+  bones.entries.resize(3);
+  bones.entries[2] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(FillShadowConstants(r, d, s, 0, &shadowVs, &shadowPs));
+  EXPECT_EQ(Reg(shadowVs, 4), (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(Reg(shadowVs, 5), (std::vector<float>{5, 6, 7, 8}));
+  s.Edit().mode = 0;
+  ASSERT_TRUE(FillRendererConstants(r, d, s, 0, 32, &vs, &ps));
+  EXPECT_EQ(Reg(vs, 32), (std::vector<float>{5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+#include "engine3d/drawables/skinned_model.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "engine3d/data/error_reporter.h"
+#include "engine3d/models/poly_data.h"
+#include "foundation/common/sjis.h"
+
+namespace engine3d::drawables {
+namespace {
+
+// The 88-byte model vertex: element codes 1 to 10.
+constexpr int kSkinnedVertexElements[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+math3d::SMatrix Multiplied(const math3d::SMatrix& a, const math3d::SMatrix& b)
+{
+  math3d::SMatrix out;
+  math3d::MatrixMultiply(out, a, b);
+  return out;
+}
+
+}  // namespace
+
+bool CMotionObject::Create(models::CPolyData* model, bool debugNormals, renderer::CSurfaceTextureManager* textures,
+                           renderer::ISurfaceTextureDevice* textureDevice)
+{
+  Clear();
+  if (!model) return false;
+  m_textureDevice = textureDevice;
+  // A failed build leaves the object empty: its meshes would point into a model it holds
+  // no reference to.
+  if (!m_materials.Create(*model, textures)) {
+    Clear();
+    return data::Report3DError(common::SJIS("マテリアルリストの作成に失敗しました"));
+  }
+  if (!m_meshes.Create(*model, m_materials, true, false)) {
+    Clear();
+    return data::Report3DError(common::SJIS("メッシュリストの作成に失敗しました"));
+  }
+  m_usesSecondUV = m_meshes.UsesSecondUV();
+  m_usesNormalMaps = m_materials.HasNormalMap();
+  m_meshes.ComputeCentres(*model);
+  m_shadowBone = model->FindRootBone();
+  m_skinning.Reset(model->GetBones().size());
+  m_debugNormals = debugNormals;
+  m_model = common::CRef<models::CPolyData>::Share(model);
+  return true;
+}
+
+void CMotionObject::Clear()
+{
+  m_ready = false;
+  m_indexBuffer.Reset();
+  m_vertexBuffer.Reset();
+  m_meshes.Clear();  // before the model: the meshes point into it
+  m_materials.Clear();
+  m_model.Reset();
+  m_skinning.Reset(0);
+  m_shadowBone = -1;
+  m_shadowBonePosition = {};
+  m_shadowSphere = {};
+  m_usesSecondUV = m_usesNormalMaps = m_debugNormals = false;
+}
+
+bool CMotionObject::CreateBuffers(IGraphEngine& graph)
+{
+  m_ready = false;
+  m_vertexBuffer.Reset();
+  m_indexBuffer.Reset();
+  const auto& corners = m_meshes.GetWriteVertices();
+  const size_t n = corners.GetCount();
+  if (n >= 1 && m_model) {
+    std::vector<uint8_t> block(n * models::model_vertex::kSize);
+    corners.WriteBuffer(block.data(), *m_model.Get(), m_usesSecondUV, m_usesNormalMaps, false, true);
+    auto buffer = common::CRef<IVertexBuffer>::Adopt(graph.CreateVertexBuffer());
+    if (!buffer ||
+        !buffer->CreateStatic(int(n), kSkinnedVertexElements, int(std::size(kSkinnedVertexElements)), block.data()))
+      return false;
+    m_vertexBuffer = std::move(buffer);
+  }
+  const int32_t count = m_meshes.GetIndexCount();
+  if (count >= 1) {
+    // One index buffer holds every mesh: from 65,536 distinct corners the low 16 bits
+    // would draw the wrong triangles, so the indices widen.
+    const bool indices32 = n >= 65536;
+    std::vector<uint32_t> wide;
+    std::vector<uint16_t> narrow;
+    const void* data = nullptr;
+    if (indices32) {
+      wide.resize(size_t(count));
+      m_meshes.WriteIndices32(wide.data());
+      data = wide.data();
+    } else {
+      narrow.resize(size_t(count));
+      m_meshes.WriteIndices16(narrow.data());
+      data = narrow.data();
+    }
+    auto buffer = common::CRef<IIndexBuffer>::Adopt(graph.CreateIndexBuffer());
+    if (!buffer || !buffer->CreateStatic(count, indices32, data)) return false;
+    m_indexBuffer = std::move(buffer);
+  }
+  SetMeshOptions();
+  m_ready = true;
+  return true;
+}
+
+bool CMotionObject::HasDrawableBuffers() const
+{
+  return m_vertexBuffer && m_vertexBuffer->IsCreated() && m_vertexBuffer->IsFilled();
+}
+
+void CMotionObject::SetMeshOptions()
+{
+  CMesh::SDrawOptions options;
+  options.normalMapping = m_usesNormalMaps;
+  options.shadowReceiving = receivesShadows;
+  options.edge = edge;
+  options.world = &m_world;
+  options.second = &m_worldViewProjection;
+  options.matrices = &m_skinning;
+  options.indices = m_indexBuffer.Get();
+  options.vertices = m_vertexBuffer.Get();
+  m_meshes.SetDrawOptions(options);
+}
+
+math3d::SMatrix CMotionObject::ComputeWorldMatrix() const
+{
+  const math3d::SMatrix scaling(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, scale.z, 0, 0, 0, 0, 1);
+  const math3d::SMatrix translation(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position.x, position.y, position.z, 1);
+  return Multiplied(Multiplied(Multiplied(baseMatrix, scaling), orientation), translation);
+}
+
+bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view,
+                           const math3d::SMatrix& projection, float elapsedMs, float shadowBoneRadius,
+                           int32_t shadowMode)
+{
+  if (!m_ready || !m_vertexBuffer || !m_vertexBuffer->IsCreated()) return true;
+  for (size_t i = 0; i < m_meshes.GetSize(); ++i) m_meshes.Get(i).UpdateUVScroll(elapsedMs);
+
+  if (bones.size() == size_t(m_skinning.GetCount())) {
+    if (m_boneOffsets.size() == bones.size())
+      m_skinning.SetProducts(m_boneOffsets, bones);
+    else
+      m_skinning.SetIdentity();
+    // Once per frame: every pass and the shadow caster draw from these entries.
+    m_skinning.MakeEntries();
+  }
+
+  m_world = ComputeWorldMatrix();
+  m_worldViewProjection = Multiplied(Multiplied(m_world, view), projection);
+
+  const math3d::SMatrix& a = view;
+  const float z = position.x * a.m[0][2] + position.y * a.m[1][2] + position.z * a.m[2][2] + a.m[3][2];
+  const float w = position.x * a.m[0][3] + position.y * a.m[1][3] + position.z * a.m[2][3] + a.m[3][3];
+  m_depth = (w != 1.0f && w != 0.0f) ? z / w : z;
+  m_meshes.ComputeDepths(Multiplied(m_world, view));
+
+  m_shadowBonePosition = {};
+  if (m_shadowBone >= 0 && size_t(m_shadowBone) < bones.size()) {
+    const math3d::SMatrix& b = bones[size_t(m_shadowBone)];
+    m_shadowBonePosition = {b.m[3][0], b.m[3][1], b.m[3][2]};
+  }
+
+  m_shadowSphere = {};
+  if (castsShadow) {
+    if (shadowMode > 2) {
+      m_shadowSphere = ComputeBoundingSphere(shadowBoneRadius, bones);
+    } else {
+      math3d::S3D centre;
+      math3d::TransformCoord({m_shadowBonePosition.x, roundShadowRadius, m_shadowBonePosition.z}, m_world, centre);
+      m_shadowSphere = {centre.x, centre.y, centre.z, baseMatrix.m[0][0] * roundShadowRadius * scale.x};
+    }
+  }
+  SetMeshOptions();
+  return true;
+}
+
+models::CSphereVolume CMotionObject::ComputeBoundingSphere(float shadowBoneRadius,
+                                                           const std::vector<math3d::SMatrix>& bones) const
+{
+  const float widen = baseMatrix.m[0][0] * scale.x;
+  if (bones.empty()) {
+    const float w = m_world.m[3][3];
+    const float d = (w != 0.0f && w != 1.0f) ? w : 1.0f;
+    const float radius = m_model ? m_model->GetRadius() : 0.0f;
+    return {m_world.m[3][0] / d, m_world.m[3][1] / d, m_world.m[3][2] / d, (radius + shadowBoneRadius) * widen};
+  }
+  math3d::S3D low{FLT_MAX, FLT_MAX, FLT_MAX};
+  math3d::S3D high{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  for (const auto& bone : bones) {
+    const math3d::SMatrix m = Multiplied(bone, m_world);
+    low = {std::min(low.x, m.m[3][0]), std::min(low.y, m.m[3][1]), std::min(low.z, m.m[3][2])};
+    high = {std::max(high.x, m.m[3][0]), std::max(high.y, m.m[3][1]), std::max(high.z, m.m[3][2])};
+  }
+  const float half = 0.5f * math3d::Distance(low, high);
+  return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f, half + widen * shadowBoneRadius};
+}
+
+bool CMotionObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph)
+{
+  if (pass > renderer::kPassAdditive || !m_ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() ||
+      !m_meshes.IsDrawnInPass(pass))
+    return true;
+  if (!graph) return false;
+  graph->SetBlendMode(0);
+  if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
+  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
+    if (!m_meshes.Get(i).Draw(pass, renderer, graph)) return false;
+  return true;
+}
+
+bool CMotionObject::IsTransparent() const
+{
+  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
+    if (m_meshes.Get(i).IsTransparent()) return true;
+  return false;
+}
+
+uint32_t CMotionObject::GetSortKey(int32_t which) const
+{
+  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
+    if (const uint32_t key = m_meshes.Get(i).GetSortKey(which)) return key;
+  return 0;
+}
+
+bool CMotionObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode)
+{
+  if (!m_ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
+      !m_meshes.HasOpaqueShadowCaster())
+    return true;
+  graph.SetDepthEnable(true);
+  graph.SetDepthWrite(true);
+  graph.SetBlendMode(0);
+  if (shadowMode > 2) {
+    if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
+    for (size_t i = 0; i < m_meshes.GetSize(); ++i)
+      if (!m_meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
+    return true;
+  }
+  const float r = roundShadowRadius;
+  // scale(r) x translation(shadow bone x, r, shadow bone z)
+  const math3d::SMatrix place(r, 0, 0, 0, 0, r, 0, 0, 0, 0, r, 0, m_shadowBonePosition.x, r, m_shadowBonePosition.z, 1);
+  return shadowMap.DrawRoundShadow(Multiplied(place, m_world));
+}
+
+}  // namespace engine3d::drawables

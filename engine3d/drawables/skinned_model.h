@@ -1,0 +1,113 @@
+#pragma once
+// CMotionObject, the drawable of one skinned (motion) model instance: its own runtime
+// materials and meshes built skinned, one static vertex buffer and one index buffer
+// shared by all meshes (16-bit below 65,536 distinct corners, else 32-bit), the skinning
+// palette, the matrices and flags its owner copies in every frame, and the sphere its
+// shadow covers. Every frame the owner hands Update the bone matrices of the skeleton or
+// the motion blend; the skinning matrices (bone offset x bone) and their palette entries
+// are made there once and shared by the draws of every pass and the shadow caster.
+//
+// Create may run on the worker thread; CreateBuffers, Update and the draws run on the
+// main thread. Nothing is drawn before the buffers are made.
+#include <cstdint>
+#include <vector>
+
+#include "engine3d/drawables/runtime_mesh.h"
+#include "engine3d/drawables/skinning_palette.h"
+#include "engine3d/models/sphere.h"
+#include "foundation/common/ref_forms.h"
+
+namespace engine3d::drawables {
+
+class CMotionObject final : public renderer::CDrawInstance {
+public:
+  CMotionObject() = default;
+  ~CMotionObject() override { Clear(); }
+  CMotionObject(const CMotionObject&) = delete;
+  CMotionObject& operator=(const CMotionObject&) = delete;
+
+  // Clears, then builds the materials and the skinned meshes of the model, picks the
+  // shadow bone (the model's root bone), sizes the skinning palette to the model's bones
+  // and holds one reference to the model and the debug-normal switch. False, leaving the
+  // object empty, when either list fails. `textureDevice` (may be null) answers whether
+  // the device textures are ready.
+  bool Create(models::CPolyData* model, bool debugNormals, renderer::CSurfaceTextureManager* textures,
+              renderer::ISurfaceTextureDevice* textureDevice = nullptr);
+  // Main thread: the vertex and index buffers (none, and true, for a model without
+  // corners), then the object counts as ready.
+  bool CreateBuffers(IGraphEngine& graph);
+  void Clear();
+
+  // Given once by the instance: one matrix per bone (the inverse of its bind pose).
+  void SetBoneOffsets(std::vector<math3d::SMatrix> offsets) { m_boneOffsets = std::move(offsets); }
+
+  // The frame's update with the bone matrices, the view and projection matrices and the
+  // elapsed ms. Bone matrices of the palette's count set the skinning matrices (offset x
+  // bone, or the identity when the offsets are not of that count); another count leaves
+  // them as they were. Nothing is done before the buffers are made. Always true.
+  bool Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view, const math3d::SMatrix& projection,
+              float elapsedMs, float shadowBoneRadius, int32_t shadowMode);
+  // base matrix x scale x orientation x translation (row vectors).
+  math3d::SMatrix ComputeWorldMatrix() const;
+  // The sphere round every bone's origin in the world (the world origin and the model's
+  // radius without bones), widened by the shadow bone radius.
+  models::CSphereVolume ComputeBoundingSphere(float shadowBoneRadius, const std::vector<math3d::SMatrix>& bones) const;
+
+  bool Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph) override;
+  bool IsTransparent() const override;
+  float GetDepth() const override { return m_depth; }
+  uint32_t GetSortKey(int32_t which) const override;
+  // Into the shadow map from shadow mode 3, a round-shadow disc under the shadow bone below.
+  bool DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode);
+
+  CMeshList& Meshes() { return m_meshes; }
+  const CMaterialList& Materials() const { return m_materials; }
+  models::CPolyData* GetModel() const { return m_model.Get(); }
+  IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
+  IIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
+  const CSkinningPalette& GetSkinning() const { return m_skinning; }
+  const math3d::SMatrix& GetWorldMatrix() const { return m_world; }
+  const math3d::SMatrix& GetWorldViewProjection() const { return m_worldViewProjection; }
+  const models::CSphereVolume& GetShadowSphere() const { return m_shadowSphere; }
+  int32_t GetShadowBone() const { return m_shadowBone; }
+  const math3d::S3D& GetShadowBonePosition() const { return m_shadowBonePosition; }
+  bool IsReady() const { return m_ready; }
+  bool UsesSecondUV() const { return m_usesSecondUV; }
+  bool UsesNormalMaps() const { return m_usesNormalMaps; }
+  bool HasDebugNormals() const { return m_debugNormals; }
+
+  // Copied from the instance by its owner every frame.
+  math3d::SMatrix baseMatrix;
+  math3d::S3D position;
+  math3d::SMatrix orientation;
+  math3d::S3D scale{1, 1, 1};
+  bool receivesShadows = false;
+  bool castsShadow = false;
+  bool edge = false;
+  float roundShadowRadius = 0.5f;
+
+private:
+  bool HasDrawableBuffers() const;
+  void SetMeshOptions();
+
+  bool m_ready = false;
+  common::CRef<models::CPolyData> m_model;
+  CMaterialList m_materials;
+  CMeshList m_meshes;
+  renderer::ISurfaceTextureDevice* m_textureDevice = nullptr;
+  float m_depth = 0.0f;
+  common::CRef<IVertexBuffer> m_vertexBuffer;
+  common::CRef<IIndexBuffer> m_indexBuffer;
+  math3d::SMatrix m_world;
+  math3d::SMatrix m_worldViewProjection;
+  int32_t m_shadowBone = -1;
+  math3d::S3D m_shadowBonePosition;
+  std::vector<math3d::SMatrix> m_boneOffsets;
+  CSkinningPalette m_skinning;
+  bool m_usesSecondUV = false;
+  bool m_usesNormalMaps = false;
+  bool m_debugNormals = false;
+  models::CSphereVolume m_shadowSphere;
+};
+
+}  // namespace engine3d::drawables
