@@ -181,7 +181,19 @@ size_t CBreakPointList::LongestDisplayText() const
   return longest;
 }
 
-void CBreakPointList::Changed() { m_hashStale = true; }
+void CBreakPointList::Changed()
+{
+  m_hashStale = true;
+  if (onChanged) onChanged();
+}
+
+std::vector<uint32_t> CBreakPointList::Addresses() const
+{
+  std::vector<uint32_t> at;
+  at.reserve(m_points.size());
+  for (const auto& p : m_points) at.push_back(p->Address());
+  return at;
+}
 
 void CDialogBPConfig::OnInitDialog()
 {

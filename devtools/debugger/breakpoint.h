@@ -108,6 +108,10 @@ public:
   CBreakPoint* SelectedPoint() { return m_selected >= 0 ? m_points[size_t(m_selected)].get() : nullptr; }
   // Called whenever the list's texts changed and its window should be drawn again.
   std::function<void()> onRepaint;
+  // Called whenever a breakpoint was added, removed, enabled or disabled.
+  std::function<void()> onChanged;
+  // The addresses of every breakpoint, enabled or not, in list order.
+  std::vector<uint32_t> Addresses() const;
   // The longest display text (the window's scroll range).
   size_t LongestDisplayText() const;
 
