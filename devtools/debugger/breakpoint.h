@@ -28,6 +28,11 @@ public:
   bool EvaluateToBool(const CDebugVM* context) const;
   // The value itself; false without a tree or for an invalid value.
   bool Evaluate(const CDebugVM* context, CTokenResult& out) const;
+  // A valid int or bool value where it can be had without building results (IToken::EvaluateInt).
+  bool EvaluateInt(const CDebugVM* context, int& code, int32_t& value) const
+  {
+    return m_root && m_root->EvaluateInt(context, code, value);
+  }
   // The truth of a valid value, as EvaluateToBool gives it.
   static bool IsTrue(const CTokenResult& value);
 
