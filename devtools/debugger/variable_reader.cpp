@@ -380,7 +380,7 @@ void CNameLookup::Bind(korv43vm::IVMDebugWexFile& names)
   m_structs.clear();
 }
 
-int CNameLookup::Global(const std::string& name, korv43vm::IVMDebugWexFile& names)
+int CNameLookup::Global(const std::string& name, korv43vm::IVMDebugWexFile& names, int& type)
 {
   Bind(names);
   if (m_global == -2) {
@@ -389,7 +389,9 @@ int CNameLookup::Global(const std::string& name, korv43vm::IVMDebugWexFile& name
     for (int g = 0; g < globals && m_global < 0; ++g) {
       if (SameName(names.GetGlobalName(g), name)) m_global = g;
     }
+    if (m_global >= 0) m_globalType = names.GetGlobalType(m_global);
   }
+  type = m_globalType;
   return m_global;
 }
 
@@ -434,16 +436,18 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDe
   if (!Usable(context) || i < 0) return false;
   korv43vm::IVMDebugPage3& pages = *context->pages;
   korv43vm::IVMDebugWexFile& names = *context->names;
-  // A local or member of any frame comes before the globals.
+  // A local or member of any frame comes before the globals; an entry without a page (the
+  // machine's bottom one) has neither.
   const int depth = pages.GetCallDepth();
   for (int d = 0; d < depth; ++d) {
     const int page = pages.GetLocalPageAt(d);
+    if (page < 0) continue;
     if (lookup.FunctionHas(pages.GetPageTypeNumber(page), name, names)) return false;
     if (lookup.StructHas(pages.GetPageStructNumber(pages.GetOwnerObject(page)), name, names)) return false;
   }
-  const int g = lookup.Global(name, names);
+  int type;
+  const int g = lookup.Global(name, names, type);
   if (g < 0) return false;
-  const int type = names.GetGlobalType(g);
   if (type == code::kArrayInt || type == code::kRefArrayInt) {
     code = code::kVarInt;
   } else if (type == code::kArrayBool || type == code::kRefArrayBool) {

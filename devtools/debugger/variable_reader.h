@@ -49,8 +49,8 @@ CTokenResult ReadArrayElement(const CTokenResult& array, int32_t i, const CDebug
 // names and, per function and struct, whether a local or member shadows it.
 class CNameLookup {
 public:
-  // -1 where no global has the name; the first one that has it otherwise.
-  int Global(const std::string& name, korv43vm::IVMDebugWexFile& names);
+  // -1 where no global has the name; the first one that has it otherwise, with its type.
+  int Global(const std::string& name, korv43vm::IVMDebugWexFile& names, int& type);
   bool FunctionHas(int f, const std::string& name, korv43vm::IVMDebugWexFile& names);
   bool StructHas(int s, const std::string& name, korv43vm::IVMDebugWexFile& names);
 
@@ -58,7 +58,8 @@ private:
   void Bind(korv43vm::IVMDebugWexFile& names);
   static constexpr int kKnownLimit = 4096;  // numbers above are looked up every time
   korv43vm::IVMDebugWexFile* m_bound = nullptr;
-  int m_global = -2;                           // -2 not looked up yet
+  int m_global = -2;  // -2 not looked up yet
+  int m_globalType = -1;
   std::vector<int8_t> m_functions, m_structs;  // -1 unknown, 0 no, 1 yes
 };
 
