@@ -1,12 +1,14 @@
 // links: devtools_debugger vm testsupport_fakes
 // What the source debugger costs a debug run and a conditional breakpoint:
 // 1. A loop of 100,000 iterations run by the machine in debug mode, with the debugger shown
-//    (the machine then calls its trace callback after every instruction) and 0, 10 or 100
-//    breakpoints of which none is hit, against the same run without the debugger.
+//    (the machine's halt loop then runs at full speed between the breakpoints' addresses,
+//    which the debugger watches) and 0, 10 or 100 breakpoints of which none is hit, against
+//    the same run without the debugger.
 // 2. The condition `a[5] == 3` over a global array of 1,000,000 elements evaluated as a
 //    breakpoint does at a hit, against reading the element's slot directly (and against the
 //    same condition with the array read whole, which `(a)[5]` forces).
-// A third row of the first measure traces into a callback that does nothing: the machine's own share.
+// A third row of the first measure traces every instruction into a callback that does
+// nothing: the cost of tracing them all.
 // Both sides must give the same result before anything is timed.
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,9 @@
 // them. The main system answers each GUID with an object implementing the face named
 // here; the machine keeps the pointers without references (they live as long as the
 // main system).
+#include <cstddef>
+#include <cstdint>
+
 #include "foundation/common/interface.h"
 
 namespace korv43vm {
@@ -87,9 +90,22 @@ public:
 
 class IVMSetTraceCallback {
 public:
-  // Null reinstalls the built-in callback that does nothing.
+  // Null reinstalls the built-in callback that does nothing. Either way the callback is
+  // called after every instruction again (IVMTraceFilter).
   virtual void SetTraceCallback(IVMTraceCallback* callback) = 0;
   virtual ~IVMSetTraceCallback() = default;
+};
+
+// {5E0C7A41-93B2-4F6D-8C1E-2A7D46B9F013}: which instructions the installed trace callback
+// needs to see. Told a set of code offsets, the halt loop runs at full speed and calls the
+// callback at least before each instruction at one of them (it may call it elsewhere too);
+// a single step and a machine stopped by an error still trace every instruction.
+class IVMTraceFilter {
+public:
+  virtual void TraceOnlyAt(const uint32_t* offsets, size_t count) = 0;
+  // Every instruction again.
+  virtual void TraceEveryInstruction() = 0;
+  virtual ~IVMTraceFilter() = default;
 };
 
 // {9166B7B6-544B-4669-A302-2437A4517036}: whether a key is held, as the input engine
@@ -114,6 +130,8 @@ inline constexpr GUID kGameVersion = {0xE9642CD4, 0x0016, 0x4768, {0x86, 0x31, 0
 inline constexpr GUID kWindow = {0xC8F8BCB0, 0x014D, 0x42FC, {0xA3, 0x6F, 0x61, 0xBD, 0x18, 0x5F, 0x05, 0xCF}};
 inline constexpr GUID kSetTraceCallback = {
     0xC9EB442C, 0x0BBD, 0x4431, {0xBC, 0xAE, 0x9C, 0x54, 0x23, 0xA6, 0x6D, 0x61}};
+inline constexpr GUID kTraceFilter = {
+    0x5E0C7A41, 0x93B2, 0x4F6D, {0x8C, 0x1E, 0x2A, 0x7D, 0x46, 0xB9, 0xF0, 0x13}};
 inline constexpr GUID kGameMsg = {0x87BCFA9C, 0x1BD0, 0x4D1C, {0xB0, 0x7A, 0xF0, 0xF2, 0x95, 0x4C, 0xAB, 0x81}};
 inline constexpr GUID kGlobal = {0x10829C73, 0x33E3, 0x423B, {0xBF, 0xBB, 0x15, 0x92, 0xD4, 0x83, 0xD9, 0xF4}};
 inline constexpr GUID kDebugPage = {0x4CD9EBA2, 0xDE24, 0x462C, {0xA3, 0x48, 0x8D, 0x73, 0xEA, 0x5E, 0x55, 0xED}};

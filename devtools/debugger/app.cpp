@@ -35,6 +35,7 @@ CApp::CApp(SAppPorts ports)
 {
   m_window = m_ports.window ? std::move(m_ports.window) : std::make_unique<CHeadlessAppWindow>();
   m_breakPoints.onRepaint = [this] { m_window->RepaintBreakPoints(); };
+  m_breakPoints.onChanged = [this] { SyncTraceFilter(); };
 }
 
 CApp::~CApp()
@@ -86,6 +87,7 @@ bool CApp::Show()
   if (!m_vm.Bind(MainSystem())) return false;
   m_vm.trace->SetTraceCallback(this);
   m_traceInstalled = true;
+  SyncTraceFilter();
   // The paused flag is kept: the machine may still be held from a stop without a window.
   DebuggerState().ResetView();
   if (!m_window->Create()) return false;
@@ -103,6 +105,17 @@ bool CApp::Close()
 const char* CApp::GetMenuCaption() { return common::SJIS("ﾃﾞﾊﾞｯｶﾞ(&D)"); }
 
 void* CApp::GetInterface(const GUID*) { return nullptr; }
+
+void CApp::SyncTraceFilter()
+{
+  if (!m_traceInstalled || !m_vm.filter) return;
+  if (m_mode != 0) {
+    m_vm.filter->TraceEveryInstruction();
+    return;
+  }
+  const std::vector<uint32_t> at = m_breakPoints.Addresses();
+  m_vm.filter->TraceOnlyAt(at.data(), at.size());
+}
 
 int CApp::CurrentIp() const { return m_vm.debug ? m_vm.debug->GetIP() : -1; }
 
@@ -123,6 +136,7 @@ void CApp::Stop()
     state.paused = true;
   }
   m_mode = 0;
+  SyncTraceFilter();
   m_window->SetPaused(true);
   UpdateTitle(true);
 }
@@ -174,6 +188,7 @@ void CApp::StartLineRun(int mode, bool saveLine, bool saveDepth)
   ResumeIfPaused();
   UpdateTitle(true);
   m_mode = mode;
+  SyncTraceFilter();
   m_window->SetPaused(false);
 }
 
@@ -249,6 +264,7 @@ int CApp::OnCommand(int id)
   case kCmdOpenInIde: OpenSourceInIDE(); break;
   default: break;
   }
+  SyncTraceFilter();
   return 0;
 }
 

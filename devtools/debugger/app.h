@@ -92,6 +92,9 @@ public:
   void OpenSourceInIDE();
   // Gives the trace callback back to the machine (the built-in one that does nothing).
   void Detach();
+  // Tells the machine which instructions the callback must see: the breakpoints' while
+  // the program runs freely, every one while a step mode looks for its line or depth.
+  void SyncTraceFilter();
 
   int StepMode() const { return m_mode; }
   CBreakPointList& BreakPoints() { return m_breakPoints; }

@@ -67,8 +67,10 @@ void CBreakPoint::UpdateDisplayText()
 bool CBreakPoint::CheckValidity(const CDebugVM* context)
 {
   if (!m_analyser.HasRoot()) return false;
+  int code;
+  int32_t number;
   std::string text;
-  const bool valid = m_analyser.EvaluateToText(context, text);
+  const bool valid = m_analyser.EvaluateInt(context, code, number) || m_analyser.EvaluateToText(context, text);
   if (valid == !m_invalid) return false;
   m_invalid = !valid;
   UpdateDisplayText();
@@ -78,6 +80,11 @@ bool CBreakPoint::CheckValidity(const CDebugVM* context)
 bool CBreakPoint::IsHit(const CDebugVM* context)
 {
   if (m_invalid) return false;
+  if (m_mode == kConditionTrue) {
+    int code;
+    int32_t number;
+    if (m_analyser.EvaluateInt(context, code, number)) return number != 0;
+  }
   // One evaluation serves the text and the truth: reading the paused program changes
   // nothing, so a second one would give the same value.
   CTokenResult value;
@@ -181,7 +188,19 @@ size_t CBreakPointList::LongestDisplayText() const
   return longest;
 }
 
-void CBreakPointList::Changed() { m_hashStale = true; }
+void CBreakPointList::Changed()
+{
+  m_hashStale = true;
+  if (onChanged) onChanged();
+}
+
+std::vector<uint32_t> CBreakPointList::Addresses() const
+{
+  std::vector<uint32_t> at;
+  at.reserve(m_points.size());
+  for (const auto& p : m_points) at.push_back(p->Address());
+  return at;
+}
 
 void CDialogBPConfig::OnInitDialog()
 {

@@ -28,6 +28,11 @@ public:
   bool EvaluateToBool(const CDebugVM* context) const;
   // The value itself; false without a tree or for an invalid value.
   bool Evaluate(const CDebugVM* context, CTokenResult& out) const;
+  // A valid int or bool value where it can be had without building results (IToken::EvaluateInt).
+  bool EvaluateInt(const CDebugVM* context, int& code, int32_t& value) const
+  {
+    return m_root && m_root->EvaluateInt(context, code, value);
+  }
   // The truth of a valid value, as EvaluateToBool gives it.
   static bool IsTrue(const CTokenResult& value);
 
@@ -108,6 +113,10 @@ public:
   CBreakPoint* SelectedPoint() { return m_selected >= 0 ? m_points[size_t(m_selected)].get() : nullptr; }
   // Called whenever the list's texts changed and its window should be drawn again.
   std::function<void()> onRepaint;
+  // Called whenever a breakpoint was added, removed, enabled or disabled.
+  std::function<void()> onChanged;
+  // The addresses of every breakpoint, enabled or not, in list order.
+  std::vector<uint32_t> Addresses() const;
   // The longest display text (the window's scroll range).
   size_t LongestDisplayText() const;
 

@@ -33,6 +33,9 @@ enum class EBinaryOp {
 enum class EUnaryOp { Plus, Negate, LogicalNot, Complement };
 
 CTokenResult ApplyBinary(EBinaryOp op, const CTokenResult& left, const CTokenResult& right);
+// The operator over two valid ints or bools, as ApplyBinary computes it: the result's code
+// (int or bool) and value; false where the result is invalid.
+bool ApplyBinaryInts(EBinaryOp op, int32_t a, int32_t b, int& code, int32_t& value);
 CTokenResult ApplyUnary(EUnaryOp op, const CTokenResult& operand);
 // Casts to 10 int, 11 float, 12 string or 47 bool.
 CTokenResult ApplyCast(int targetCode, const CTokenResult& operand);

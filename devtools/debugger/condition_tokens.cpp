@@ -54,6 +54,13 @@ class CValueToken final : public CLeafToken {
 public:
   explicit CValueToken(CTokenResult value) : m_value(std::move(value)) {}
   void Evaluate(CTokenResult& out, const CDebugVM*) const override { out = m_value; }
+  bool EvaluateInt(const CDebugVM*, int& code, int32_t& value) const override
+  {
+    if (!m_value.valid || !m_value.IsInt()) return false;
+    code = m_value.type.code;
+    value = m_value.intValue;
+    return true;
+  }
 
 private:
   CTokenResult m_value;
@@ -190,6 +197,13 @@ public:
     m_right->Evaluate(r, context);
     out = ApplyBinary(m_op, l, r);
   }
+  bool EvaluateInt(const CDebugVM* context, int& code, int32_t& value) const override
+  {
+    int lc, rc;
+    int32_t l, r;
+    return m_left && m_right && m_left->EvaluateInt(context, lc, l) && m_right->EvaluateInt(context, rc, r) &&
+           ApplyBinaryInts(m_op, l, r, code, value);
+  }
 
 private:
   EBinaryOp m_op;
@@ -298,9 +312,21 @@ public:
       out = ElementOf(l, i);
     }
   }
+  // An element of a one-dimensional int or bool array variable, read straight from its page.
+  bool EvaluateInt(const CDebugVM* context, int& code, int32_t& value) const override
+  {
+    if (!m_left || !m_index) return false;
+    const std::string* name = m_left->VariableName();
+    int indexCode;
+    int32_t index;
+    if (!name || !m_index->EvaluateInt(context, indexCode, index)) return false;
+    if (indexCode != code::kInt && indexCode != code::kVarInt && indexCode != code::kRefInt) return false;
+    return ReadIntArrayElement(*name, m_names, context, index, code, value);
+  }
 
 private:
   TokenPtr m_left, m_index;
+  mutable CNameLookup m_names;
 };
 
 }  // namespace

@@ -29,6 +29,10 @@ public:
   virtual bool IsSubscript() const { return false; }
   // The name of a variable token; null for every other token.
   virtual const std::string* VariableName() const { return nullptr; }
+  // The value where it is a valid int or bool that can be had without building results
+  // (its code and value); false where Evaluate must decide. Whenever this gives true,
+  // Evaluate gives a valid result of the same code and value.
+  virtual bool EvaluateInt(const CDebugVM*, int&, int32_t&) const { return false; }
 };
 
 TokenPtr MakeIntLiteral(int32_t value);

@@ -15,6 +15,7 @@ bool CDebugVM::Bind(IMainSystem* mainSystem)
   if (!d || !t || !p || !n) return false;
   vm = machine;
   Set(d, t, p, n);
+  filter = static_cast<korv43vm::IVMTraceFilter*>(machine->GetInterface(&korv43vm::iid::kTraceFilter));
   return true;
 }
 
@@ -22,6 +23,7 @@ void CDebugVM::Clear()
 {
   vm = nullptr;
   Set(nullptr, nullptr, nullptr, nullptr);
+  filter = nullptr;
   flag = false;
 }
 

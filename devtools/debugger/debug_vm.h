@@ -26,6 +26,8 @@ public:
   korv43vm::IVMSetTraceCallback* trace = nullptr;
   korv43vm::IVMDebugPage3* pages = nullptr;
   korv43vm::IVMDebugWexFile* names = nullptr;
+  // Optional: where the machine has none, the callback simply sees every instruction.
+  korv43vm::IVMTraceFilter* filter = nullptr;
   bool flag = false;
 };
 

@@ -371,6 +371,102 @@ CTokenResult Resolve(const std::string& name, const CDebugVM* context, bool shal
 
 }  // namespace
 
+void CNameLookup::Bind(korv43vm::IVMDebugWexFile& names)
+{
+  if (m_bound == &names) return;
+  m_bound = &names;
+  m_global = -2;
+  m_functions.clear();
+  m_structs.clear();
+}
+
+int CNameLookup::Global(const std::string& name, korv43vm::IVMDebugWexFile& names, int& type)
+{
+  Bind(names);
+  if (m_global == -2) {
+    m_global = -1;
+    const int globals = names.GetGlobalCount();
+    for (int g = 0; g < globals && m_global < 0; ++g) {
+      if (SameName(names.GetGlobalName(g), name)) m_global = g;
+    }
+    if (m_global >= 0) m_globalType = names.GetGlobalType(m_global);
+  }
+  type = m_globalType;
+  return m_global;
+}
+
+bool CNameLookup::FunctionHas(int f, const std::string& name, korv43vm::IVMDebugWexFile& names)
+{
+  Bind(names);
+  auto look = [&] {
+    const int vars = names.GetFunctionVarCount(f);
+    for (int v = 0; v < vars; ++v) {
+      if (SameName(names.GetFunctionVarName(f, v), name)) return true;
+    }
+    return false;
+  };
+  if (f < 0 || f >= kKnownLimit) return look();
+  if (size_t(f) >= m_functions.size()) m_functions.resize(size_t(f) + 1, -1);
+  int8_t& known = m_functions[size_t(f)];
+  if (known < 0) known = look() ? 1 : 0;
+  return known == 1;
+}
+
+bool CNameLookup::StructHas(int s, const std::string& name, korv43vm::IVMDebugWexFile& names)
+{
+  Bind(names);
+  auto look = [&] {
+    const int members = names.GetStructMemberCount(s);
+    for (int m = 0; m < members; ++m) {
+      if (SameName(names.GetStructMemberName(s, m), name)) return true;
+    }
+    return false;
+  };
+  if (s < 0) return false;
+  if (s >= kKnownLimit) return look();
+  if (size_t(s) >= m_structs.size()) m_structs.resize(size_t(s) + 1, -1);
+  int8_t& known = m_structs[size_t(s)];
+  if (known < 0) known = look() ? 1 : 0;
+  return known == 1;
+}
+
+bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDebugVM* context, int32_t i, int& code,
+                         int32_t& value)
+{
+  if (!Usable(context) || i < 0) return false;
+  korv43vm::IVMDebugPage3& pages = *context->pages;
+  korv43vm::IVMDebugWexFile& names = *context->names;
+  // A local or member of any frame comes before the globals; an entry without a page (the
+  // machine's bottom one) has neither.
+  const int depth = pages.GetCallDepth();
+  for (int d = 0; d < depth; ++d) {
+    const int page = pages.GetLocalPageAt(d);
+    if (page < 0) continue;
+    if (lookup.FunctionHas(pages.GetPageTypeNumber(page), name, names)) return false;
+    if (lookup.StructHas(pages.GetPageStructNumber(pages.GetOwnerObject(page)), name, names)) return false;
+  }
+  int type;
+  const int g = lookup.Global(name, names, type);
+  if (g < 0) return false;
+  if (type == code::kArrayInt || type == code::kRefArrayInt) {
+    code = code::kVarInt;
+  } else if (type == code::kArrayBool || type == code::kRefArrayBool) {
+    code = code::kVarBool;
+  } else {
+    return false;
+  }
+  CReader reader(*context);
+  const SPageSlots globals = reader.Slots(pages.GetGlobalPage());
+  if (!globals.Valid() || !globals.Has(g)) return false;
+  const int array = globals.Int(g);
+  // An element of a deeper array is an array itself.
+  if (pages.GetRemainingDimensions(array) > 0) return false;
+  const SPageSlots elements = reader.Slots(array);
+  if (!elements.Valid() || !elements.Has(i)) return false;
+  value = elements.Int(i);
+  return true;
+}
+
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context)
 {
   CTokenResult r;

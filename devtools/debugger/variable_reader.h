@@ -4,7 +4,9 @@
 // then (after every frame) as a global. Structs and arrays are read with their members
 // and elements down to four levels below the variable; every slot and string read stays
 // inside its page's memory. Reading never changes the machine.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "devtools/debugger/debug_vm.h"
 #include "devtools/debugger/token_result.h"
@@ -43,6 +45,31 @@ CTokenResult ResolveVariable(const std::string& name, const CDebugVM* context);
 CTokenResult ResolveVariableShallow(const std::string& name, const CDebugVM* context);
 // Element i of an array from ResolveVariableShallow; invalid outside the array.
 CTokenResult ReadArrayElement(const CTokenResult& array, int32_t i, const CDebugVM* context);
+// What a name is in the program's declarations, found once per program: the global it
+// names and, per function and struct, whether a local or member shadows it.
+class CNameLookup {
+public:
+  // -1 where no global has the name; the first one that has it otherwise, with its type.
+  int Global(const std::string& name, korv43vm::IVMDebugWexFile& names, int& type);
+  bool FunctionHas(int f, const std::string& name, korv43vm::IVMDebugWexFile& names);
+  bool StructHas(int s, const std::string& name, korv43vm::IVMDebugWexFile& names);
+
+private:
+  void Bind(korv43vm::IVMDebugWexFile& names);
+  static constexpr int kKnownLimit = 4096;  // numbers above are looked up every time
+  korv43vm::IVMDebugWexFile* m_bound = nullptr;
+  int m_global = -2;  // -2 not looked up yet
+  int m_globalType = -1;
+  std::vector<int8_t> m_functions, m_structs;  // -1 unknown, 0 no, 1 yes
+};
+
+// Element i of the int or bool array variable `name` where that is a global no frame
+// shadows and has one dimension: the element's code and value exactly as
+// ResolveVariableShallow and ReadArrayElement give them, read without building results.
+// False where those must decide (anything else, or any read that fails).
+bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDebugVM* context, int32_t i, int& code,
+                         int32_t& value);
+
 // The variable a source reference names (constants from the record itself).
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context);
 

@@ -30,6 +30,7 @@ void ops::op_Undefined(CHelvoVM& vm)
 // loop only waits for the window; a short sleep per pump keeps that wait off the CPU.
 void CHelvoVM::RunHaltLoop()
 {
+  constexpr int32_t kStepsPerPump = 4096;
   int count = 0;
   while (m_state == kHalted) {
     while (!m_go) {
@@ -50,7 +51,18 @@ void CHelvoVM::RunHaltLoop()
     // A single step is used up before it runs, so a Step the debugger asks for during
     // the instruction or its trace lets the next one run.
     if (m_singleStep) m_go = false;
-    if (m_mayExecute) Step();
+    if (m_mayExecute) {
+      // Where the callback watches only some offsets, the instructions up to the next of
+      // them run at full speed. A pump costs far more than a step, so there the window is
+      // pumped after a fixed number of steps instead of every 32 instructions: still many
+      // times a millisecond.
+      if (m_pumpLeft <= 0) m_pumpLeft = kStepsPerPump;
+      if (RunTraced()) {
+        if (m_pumpLeft <= 0) count = 31;
+      } else {
+        Step();
+      }
+    }
     CallTrace();
   }
 }

@@ -371,6 +371,8 @@ void CHelvoVM::Interpret()
   constexpr bool kLateFuses = kFuses && !BRENVIK_VM_THREADED;
   if constexpr (kMode == RunMode::kNested) {
     if (!m_mayExecute || m_state == kQuit) return;
+  } else if constexpr (kMode == RunMode::kTraced) {
+    if (m_state != kHalted) return;
   } else if constexpr (kMode != RunMode::kOne) {
     if (m_state != kRunning) return;
   }
@@ -520,6 +522,10 @@ void CHelvoVM::Interpret()
   auto goesOn = [&]() VM_INLINE {
     if constexpr (kMode == RunMode::kOne) return false;
     if constexpr (kMode == RunMode::kNested) return m_mayExecute && m_state != kQuit;
+    // A handler may have pumped messages: the debugger may have stopped the program, asked
+    // for a single step or changed what it watches.
+    if constexpr (kMode == RunMode::kTraced)
+      return m_state == kHalted && m_mayExecute && m_go && !m_singleStep && !m_traceAll && !m_traceStepsStale;
     return m_state == kRunning;
   };
 
@@ -565,17 +571,39 @@ void CHelvoVM::Interpret()
       BRENVIK_VM_FUSED(PLUSA_Return, PLUSA)};
   static_assert(std::size(kLabels) == kStepCount);
   // Run's loop jumps through a table of step addresses, one per code offset, made from the
-  // step table on its first run; the other modes look their steps up by number.
-  constexpr bool kDirect = kMode == RunMode::kRun;
-  if constexpr (kDirect) {
+  // step table on its first run; the other modes look their steps up by number. The
+  // halt loop's fast run has a table of its own: each offset the trace callback watches
+  // ends the run there, and a step that would run past one runs its first instruction
+  // alone (a step reads at most kLongestStep bytes, so only those just before can).
+  constexpr bool kDirect = kMode == RunMode::kRun || kMode == RunMode::kTraced;
+  if constexpr (kMode == RunMode::kRun) {
     if (m_runSteps.size() != m_steps.size()) {
       m_runSteps.resize(m_steps.size());
       for (size_t i = 0; i < m_steps.size(); ++i) m_runSteps[i] = kLabels[m_steps[i]];
     }
   }
+  [[maybe_unused]] const void* const traced = &&done;
+  if constexpr (kMode == RunMode::kTraced) {
+    if (m_traceStepsStale || m_traceSteps.size() != m_steps.size()) {
+      m_traceSteps.resize(m_steps.size());
+      for (size_t i = 0; i < m_steps.size(); ++i) m_traceSteps[i] = kLabels[m_steps[i]];
+      for (const uint32_t at : m_traceOffsets) {
+        if (at >= size) break;
+        for (size_t a = at > size_t(kLongestStep) ? at - size_t(kLongestStep) : 0; a < at; ++a) {
+          if (m_steps[a] > kInlineOpCount) m_traceSteps[a] = kLabels[kInlineIndex[Code16(start + a)]];
+        }
+      }
+      for (const uint32_t at : m_traceOffsets) {
+        if (at >= size) break;
+        m_traceSteps[at] = traced;
+      }
+      m_traceStepsStale = false;
+    }
+  }
   // The table moved onto code addresses: the entry of the instruction at ip is at
-  // stepBias + ip (scaled to an address's size for Run's).
-  const uintptr_t stepBias = kDirect ? uintptr_t(m_runSteps.data()) - uintptr_t(start) * sizeof(void*)
+  // stepBias + ip (scaled to an address's size for the direct tables).
+  const void* const* const directTable = kMode == RunMode::kTraced ? m_traceSteps.data() : m_runSteps.data();
+  const uintptr_t stepBias = kDirect ? uintptr_t(directTable) - uintptr_t(start) * sizeof(void*)
                                      : uintptr_t(m_steps.data()) - uintptr_t(start);
 #undef BRENVIK_VM_BRANCH_ADDRESSES
 #undef BRENVIK_VM_PUSH_BRANCH_ADDRESSES
@@ -595,8 +623,9 @@ void CHelvoVM::Interpret()
 
   // Fetch: the step bound, then the step the table names for the pointer, which needs no
   // test of the code end: inline forms are only named where their longest step fits.
-#define VM_STEP_BOUND()                    \
-  if (kMode == RunMode::kOne) goto done;   \
+#define VM_STEP_BOUND()                                                  \
+  if (kMode == RunMode::kOne) goto done;                                 \
+  if (kMode == RunMode::kTraced && --m_pumpLeft <= 0) goto done;         \
   if (kCounted && m_stepsLimited) {        \
     if (m_stepsLeft == 0) goto outOfSteps; \
     --m_stepsLeft;                         \
@@ -754,6 +783,14 @@ void CHelvoVM::Interpret()
     }
     if (size_t(ip - start) > size) goto codeEnd;
     VM_DISPATCH();
+#if BRENVIK_VM_THREADED
+  } else if constexpr (kMode == RunMode::kTraced) {
+    // The fast run starts where the trace callback was just called: a watched offset runs
+    // its instruction through the handler rather than stopping again.
+    if (size_t(ip - start) > size) goto codeEnd;
+    if (*reinterpret_cast<const void* const*>(stepBias + uintptr_t(ip) * sizeof(void*)) == traced) goto do_handler;
+    VM_DISPATCH();
+#endif
   } else {
     VM_NEXT_LOADED();
   }
@@ -1369,6 +1406,17 @@ done:
 }
 
 template void CHelvoVM::Interpret<CHelvoVM::RunMode::kNested>();
+
+bool CHelvoVM::RunTraced()
+{
+#if BRENVIK_VM_THREADED
+  if (m_traceAll || m_singleStep || m_stepsLimited || !m_go || m_state != kHalted) return false;
+  Interpret<RunMode::kTraced>();
+  return true;
+#else
+  return false;  // the switch loop looks at the instructions after one as it runs
+#endif
+}
 
 void CHelvoVM::Step() { Interpret<RunMode::kOne>(); }
 

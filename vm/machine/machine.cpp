@@ -15,16 +15,34 @@ namespace korv43vm {
 
 const char* const CHelvoVM::kStackFullText = "値スタックを確保できません";
 
-// The trace-callback setter; the built-in callback does nothing.
-class CHelvoVM::TraceSetter final : public IVMSetTraceCallback {
+// The trace-callback setter and filter; the built-in callback does nothing.
+class CHelvoVM::TraceSetter final : public IVMSetTraceCallback, public IVMTraceFilter {
 public:
   explicit TraceSetter(CHelvoVM* vm) : m_vm(vm) {}
   void SetTraceCallback(IVMTraceCallback* callback) override
   {
     m_current = callback ? callback : &m_dummy;
+    TraceEveryInstruction();
     if (callback && m_vm->m_debugMode && m_vm->m_state == kRunning) m_vm->m_state = kHalted;
   }
   IVMTraceCallback* Current() const { return m_current; }
+
+  void TraceOnlyAt(const uint32_t* offsets, size_t count) override
+  {
+    std::vector<uint32_t> at(offsets, offsets + (offsets ? count : 0));
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    if (!m_vm->m_traceAll && at == m_vm->m_traceOffsets) return;
+    m_vm->m_traceOffsets = std::move(at);
+    m_vm->m_traceAll = false;
+    m_vm->m_traceStepsStale = true;
+  }
+  void TraceEveryInstruction() override
+  {
+    m_vm->m_traceAll = true;
+    m_vm->m_traceOffsets.clear();
+    m_vm->m_traceStepsStale = true;
+  }
 
 private:
   class Dummy final : public IVMTraceCallback {
@@ -87,6 +105,7 @@ void* CHelvoVM::GetInterface(const GUID* guid)
   if (!guid) return nullptr;
   const GUID& g = *guid;
   if (g == iid::kSetTraceCallback) return static_cast<IVMSetTraceCallback*>(m_trace.get());
+  if (g == iid::kTraceFilter) return static_cast<IVMTraceFilter*>(m_trace.get());
   if (g == iid::kGameMsg) return static_cast<IVMGameMsg*>(m_gameMsg.get());
   if (g == iid::kErrorMsgBox) return static_cast<IErrorMsgBox*>(m_errorBox.get());
   if (void* view = m_debugViews->Find(g, true)) return view;

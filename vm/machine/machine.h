@@ -5,7 +5,8 @@
 //
 // States: 0 running, 1 halted (an error, a debugger break), 2 quit. A halted machine
 // never runs freely again: its halt loop pumps window messages and, while the debugger
-// lets it go, runs single instructions.
+// lets it go, runs single instructions, or, where the trace callback watches only some
+// code offsets, runs at full speed up to the next of them.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -282,10 +283,11 @@ private:
   bool SetCurrentLocalPage();
   bool SetCurrentStructPage();
   void RunHaltLoop();
-  // The one fetch loop behind Step, Run, RunToNextFrame and nested runs: one instruction;
-  // while running; while running and up to a frame-end system call; while the nested
-  // frame may execute. Step bounds (LimitSteps) count in the first and the last.
-  enum class RunMode { kOne, kRun, kToFrame, kNested };
+  // The one fetch loop behind Step, Run, RunToNextFrame, nested runs and the halt loop's
+  // fast run: one instruction; while running; while running and up to a frame-end system
+  // call; while the nested frame may execute; while halted and let go, up to an offset the
+  // trace callback watches. Step bounds (LimitSteps) count in the first and the fourth.
+  enum class RunMode { kOne, kRun, kToFrame, kNested, kTraced };
   template <RunMode kMode>
   void Interpret();
   // Fills m_steps from the code (Prepare's last step).
@@ -296,11 +298,15 @@ private:
   // A return's release of its frame where the loop cannot hold it: the held frames first.
   [[gnu::noinline]] void ReleaseFrameAfterHeld(int32_t frame, CPage* page);
   void CallTrace();
+  // The halt loop's run at full speed up to the next offset the trace callback watches,
+  // or until the pump is due (m_pumpLeft steps); false where it cannot run that way now.
+  bool RunTraced();
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
   VMErrorAnswer ShowContinuable(const std::string& text, bool* shown);
 
   class TraceSetter;
+  friend class TraceSetter;
   class ErrorBox;
   class GameMsg;
 
@@ -353,6 +359,15 @@ private:
   // The same for Run's loop as the addresses it jumps to, one load for each dispatch; made
   // from m_steps when Run's loop first meets them, emptied by IndexSteps.
   std::vector<const void*> m_runSteps;
+  // What the trace callback watches: every instruction, or the instructions at these
+  // offsets (sorted, once each). The halt loop's fast run jumps through its own table,
+  // Run's with each watched offset stopping the run and no step that spans one; made
+  // again when stale.
+  bool m_traceAll = true;
+  std::vector<uint32_t> m_traceOffsets;
+  bool m_traceStepsStale = true;
+  std::vector<const void*> m_traceSteps;
+  int32_t m_pumpLeft = 0;  // steps the fast run may take before the halt loop pumps
 
   bool m_mayExecute = false;
   // A debugger steers these from its own thread.

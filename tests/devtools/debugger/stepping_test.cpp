@@ -221,6 +221,52 @@ TEST_F(SteppingARealProgram, ABreakPointStopsBeforeItsInstructionRuns)
   EXPECT_EQ(finalR, 7);
 }
 
+TEST_F(SteppingARealProgram, BreakPointsSetOrRemovedWhilePausedDecideWhereTheFreeRunStops)
+{
+  size_t call = 0;
+  while (order[call + 1].depth == 2) ++call;
+  size_t back = call + 1;
+  while (order[back].depth != 2) ++back;
+  const CFakeDebugFile::SLine inF = file.lines[call + 1];
+  const CFakeDebugFile::SLine inMain = file.lines[back];
+  auto toggle = [](const CFakeDebugFile::SLine& line) {
+    return [line](CApp& app) {
+      DebuggerState().cursorSource = line.source;
+      DebuggerState().cursorLine = line.line;
+      app.OnCommand(kCmdToggleBreakPoint);
+    };
+  };
+  // Set at the first pause, both are met; the one in f removed at its stop, then set again
+  // and removed before the run goes on: only main's stops the program.
+  std::deque<std::function<void(CApp&)>> script;
+  script.push_back([&](CApp& app) {
+    toggle(inF)(app);
+    toggle(inMain)(app);
+    app.OnCommand(kCmdResume);
+  });
+  script.push_back([&](CApp& app) {
+    toggle(inF)(app);
+    app.OnCommand(kCmdResume);
+  });
+  std::vector<int> stops = RunWith(script);
+  ASSERT_EQ(stops.size(), 3u);
+  EXPECT_EQ(stops[1], int(inF.start));
+  EXPECT_EQ(stops[2], int(inMain.start));
+  EXPECT_EQ(finalR, 7);
+
+  script.clear();
+  script.push_back([&](CApp& app) {
+    toggle(inF)(app);
+    toggle(inMain)(app);
+    toggle(inF)(app);
+    app.OnCommand(kCmdResume);
+  });
+  stops = RunWith(script);
+  ASSERT_EQ(stops.size(), 2u);
+  EXPECT_EQ(stops[1], int(inMain.start));
+  EXPECT_EQ(finalR, 7);
+}
+
 }  // namespace
 
 namespace {
