@@ -31,6 +31,15 @@ std::string Caption(const char* sjis)
 
 ImU32 Rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 
+// The mouse in a pane's client coordinates; (-1, -1) while there is no mouse position.
+void MouseIn(const ImVec2& origin, int& x, int& y)
+{
+  x = y = -1;
+  if (!ImGui::IsMousePosValid()) return;
+  x = int(ImGui::GetIO().MousePos.x - origin.x);
+  y = int(ImGui::GetIO().MousePos.y - origin.y);
+}
+
 // Switches to a window's GL and ImGui contexts and back to the game's on leaving.
 class CContextScope {
 public:
@@ -214,6 +223,13 @@ bool CImGuiDebuggerWindow::DrawNow()
   return true;
 }
 
+bool CImGuiDebuggerWindow::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+  if (!m_window) return false;
+  DrawFrame(&rgba, &width, &height);
+  return true;
+}
+
 void CImGuiDebuggerWindow::BuildFont()
 {
   if (m_builtFontSize == FontSize() && m_font) return;
@@ -233,7 +249,7 @@ void CImGuiDebuggerWindow::BuildFont()
   m_builtFontSize = FontSize();
 }
 
-void CImGuiDebuggerWindow::DrawFrame()
+void CImGuiDebuggerWindow::DrawFrame(std::vector<uint8_t>* readBack, int* readWidth, int* readHeight)
 {
   CContextScope scope(m_window, m_gl, m_imgui);
   BuildFont();
@@ -285,6 +301,20 @@ void CImGuiDebuggerWindow::DrawFrame()
   glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (readBack && width > 0 && h > 0) {
+    std::vector<uint8_t> rows(size_t(width) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run from the bottom.
+    readBack->resize(rows.size());
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < h; ++y) {
+      std::copy_n(rows.begin() + std::ptrdiff_t(size_t(h - 1 - y) * stride), stride,
+                  readBack->begin() + std::ptrdiff_t(size_t(y) * stride));
+    }
+    *readWidth = width;
+    *readHeight = h;
+  }
   SDL_GL_SwapWindow(m_window);
 }
 
@@ -461,8 +491,8 @@ void CImGuiDebuggerWindow::DrawSourceView(float width, float height)
     draw->AddLine(ImVec2(origin.x, y), ImVec2(origin.x + size.x, y), Rgb(0, 0, 0));
   }
   ImGui::InvisibleButton("source-area", ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
-  const ImVec2 mouse = ImGui::GetIO().MousePos;
-  const int mx = int(mouse.x - origin.x), my = int(mouse.y - origin.y);
+  int mx = 0, my = 0;
+  MouseIn(origin, mx, my);
   if (ImGui::IsItemHovered()) {
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel != 0.0f) rows.Wheel(wheel > 0.0f ? 1 : -1);
@@ -505,7 +535,8 @@ void CImGuiDebuggerWindow::DrawBreakPoints(float width, float height)
     }
   }
   ImGui::InvisibleButton("bp-area", ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
-  const int mx = int(ImGui::GetIO().MousePos.x - origin.x), my = int(ImGui::GetIO().MousePos.y - origin.y);
+  int mx = 0, my = 0;
+  MouseIn(origin, mx, my);
   if (ImGui::IsItemHovered()) {
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel != 0.0f) rows.Wheel(wheel > 0.0f ? 1 : -1);

@@ -33,6 +33,9 @@ public:
   void Pump();
   // Draws one frame now (whether due or not); false without a window.
   bool DrawNow();
+  // Draws one frame and reads its pixels back (RGBA rows from the top) before showing it;
+  // false without a window.
+  bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
   SDL_Window* Window() const { return m_window; }
 
 private:
@@ -40,7 +43,7 @@ private:
   bool OpenWindow();
   void CloseWindow();
   void BuildFont();
-  void DrawFrame();
+  void DrawFrame(std::vector<uint8_t>* readBack = nullptr, int* width = nullptr, int* height = nullptr);
   void DrawMenus();
   void DrawToolBar();
   void DrawTabs(float width, float height);
