@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "devtools/debugger/debugger_state.h"
+#include "devtools/debugger_windows/source_rows_drawer.h"
 #include "foundation/common/sjis.h"
 #include "platform/text/font_lookup.h"
 
@@ -448,43 +449,16 @@ void CImGuiDebuggerWindow::DrawSourceView(float width, float height)
   }
   SRowsMetrics& rows = SourceRows();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  const int cell = rows.ColumnWidth();
   const int rowHeight = rows.RowHeight();
   const int top = rows.vertical.position;
-  const int last = std::min(ViewedRowCount(), top + rows.VisibleRows(pane.height) + 1);
-  const float xOffset = float(SRowsMetrics::kLeftMargin - rows.horizontal.position * cell);
-  const CSourceInfo* source = ViewedSource();
-  for (int r = top; r < last && source; ++r) {
-    const float y = origin.y + float((r - top) * rowHeight);
-    const ERowLook look = RowLook(r);
-    ImU32 background = Rgb(255, 255, 255), text = Rgb(0, 0, 0);
-    if (look == ERowLook::Paused) background = Rgb(128, 128, 255), text = Rgb(255, 255, 255);
-    if (look == ERowLook::Highlighted) background = Rgb(192, 192, 255);
-    if (look == ERowLook::BreakPoint) background = Rgb(128, 0, 0), text = Rgb(255, 255, 255);
-    draw->AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + size.x, y + float(rowHeight)), background);
-    const std::string_view line = source->Line(r);
-    for (const STextSpan& span : TokenSpans(line, source, source->LineStart(r))) {
-      ImU32 colour = text;
-      if (span.colour == ETextColour::Keyword) colour = Rgb(0, 0, 255);
-      if (span.colour == ETextColour::Comment) colour = Rgb(0, 128, 0);
-      // Tabs stand for spaces: each run is drawn from its own column.
-      size_t at = span.start;
-      int column = span.column;
-      while (at < span.start + span.length) {
-        size_t end = at;
-        while (end < span.start + span.length && line[end] != '\t') ++end;
-        if (end > at) {
-          draw->AddText(ImVec2(origin.x + xOffset + float(column * cell), y), colour,
-                        U(line.substr(at, end - at)).c_str());
-          column += MeasureColumns(line.substr(at, end - at));
-        }
-        if (end < span.start + span.length) {
-          column = column / 4 * 4 + 4;
-          ++end;
-        }
-        at = end;
-      }
-    }
+  if (const CSourceInfo* source = ViewedSource()) {
+    DrawSourceRows(*draw, ImGui::GetFont(), origin.x, origin.y, size.x, size.y, *source, rows, [this](int row) {
+      const ERowLook look = RowLook(row);
+      if (look == ERowLook::Paused) return SRowColours{Rgb(128, 128, 255), Rgb(255, 255, 255)};
+      if (look == ERowLook::Highlighted) return SRowColours{Rgb(192, 192, 255), Rgb(0, 0, 0)};
+      if (look == ERowLook::BreakPoint) return SRowColours{Rgb(128, 0, 0), Rgb(255, 255, 255)};
+      return SRowColours{Rgb(255, 255, 255), Rgb(0, 0, 0)};
+    });
   }
   if (CaretRow() >= 0 && CaretColumn() >= 0) {
     const float y = origin.y + float((CaretRow() - top) * rowHeight + FontSize() - 1);
