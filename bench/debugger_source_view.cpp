@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <imgui/imgui.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -80,7 +82,10 @@ void TextAlone(SScene& s)
   const int top = s.rows.vertical.position;
   const int last = std::min(s.source.LineCount(), top + int(kHeight) / rowHeight + 1);
   for (int r = top; r < last; ++r) {
-    const std::string text = common::ToUtf8(s.source.Line(r));
+    // The same conversion rule as the view: ASCII as it is, other text through code page 932.
+    const std::string_view line = s.source.Line(r);
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    const std::string text = ascii ? std::string(line) : common::ToUtf8(line);
     s.list->AddText(s.font, float(s.rows.fontSize), ImVec2(4, float((r - top) * rowHeight)), IM_COL32_BLACK,
                     text.data(), text.data() + text.size());
   }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/common/sjis.h"
 
@@ -18,12 +19,14 @@ void DrawSourceRows(ImDrawList& draw, ImFont* font, float x, float y, float widt
   const int top = rows.vertical.position;
   const int last = std::min(source.LineCount(), top + int(height) / rowHeight + 1);
   const float left = x + float(SRowsMetrics::kLeftMargin - rows.horizontal.position * cell);
+  std::vector<STextSpan> spans;
   for (int r = top; r < last; ++r) {
     const float rowY = y + float((r - top) * rowHeight);
     const SRowColours look = colours(r);
     draw.AddRectFilled(ImVec2(x, rowY), ImVec2(x + width, rowY + float(rowHeight)), look.background);
     const std::string_view line = source.Line(r);
-    for (const STextSpan& span : TokenSpans(line, &source, source.LineStart(r))) {
+    TokenSpans(line, &source, source.LineStart(r), spans);
+    for (const STextSpan& span : spans) {
       ImU32 colour = look.text;
       if (span.colour == ETextColour::Keyword) colour = IM_COL32(0, 0, 255, 255);
       if (span.colour == ETextColour::Comment) colour = IM_COL32(0, 128, 0, 255);
@@ -36,9 +39,14 @@ void DrawSourceRows(ImDrawList& draw, ImFont* font, float x, float y, float widt
         while (stop < end && line[stop] != '\t') ++stop;
         if (stop > at) {
           const std::string_view run = line.substr(at, stop - at);
-          const std::string text = common::ToUtf8(run);
-          draw.AddText(font, fontSize, ImVec2(left + float(column * cell), rowY), colour, text.data(),
-                       text.data() + text.size());
+          const ImVec2 at2(left + float(column * cell), rowY);
+          // ASCII reads the same in UTF-8; only runs with double-byte text are converted.
+          if (std::all_of(run.begin(), run.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; })) {
+            draw.AddText(font, fontSize, at2, colour, run.data(), run.data() + run.size());
+          } else {
+            const std::string text = common::ToUtf8(run);
+            draw.AddText(font, fontSize, at2, colour, text.data(), text.data() + text.size());
+          }
           column += MeasureColumns(run);
         }
         if (stop < end) {

@@ -39,6 +39,15 @@ int MeasureColumns(std::string_view line)
 
 bool IsSourceKeyword(std::string_view token)
 {
+  // Most tokens are no keyword: a table of (first byte, length) pairs that some keyword has
+  // rejects them before any comparison.
+  static const std::array<uint16_t, 256> lengths = [] {
+    std::array<uint16_t, 256> table{};
+    for (std::string_view word : kKeywords) table[static_cast<uint8_t>(word[0])] |= uint16_t(1u << word.size());
+    return table;
+  }();
+  if (token.empty() || token.size() > 15 || !(lengths[static_cast<uint8_t>(token[0])] & (1u << token.size())))
+    return false;
   return std::find(kKeywords.begin(), kKeywords.end(), token) != kKeywords.end();
 }
 
@@ -144,6 +153,25 @@ bool CSourceInfo::InComment(size_t position) const
 std::vector<STextSpan> TokenSpans(std::string_view line, const CSourceInfo* source, size_t lineStart)
 {
   std::vector<STextSpan> spans;
+  TokenSpans(line, source, lineStart, spans);
+  return spans;
+}
+
+void TokenSpans(std::string_view line, const CSourceInfo* source, size_t lineStart, std::vector<STextSpan>& spans)
+{
+  spans.clear();
+  // The comment areas that reach into the line, walked along with the bytes.
+  const std::vector<SCommentArea>* areas = source ? &source->Comments() : nullptr;
+  auto area = areas ? std::upper_bound(areas->begin(), areas->end(), lineStart,
+                                       [](size_t p, const SCommentArea& a) { return p < a.start; })
+                    : std::vector<SCommentArea>::const_iterator();
+  if (areas && area != areas->begin() && std::prev(area)->end > lineStart) --area;
+  auto inComment = [&](size_t offset) {
+    if (!areas) return false;
+    const size_t position = lineStart + offset;
+    while (area != areas->end() && area->end <= position) ++area;
+    return area != areas->end() && area->start <= position;
+  };
   int column = 0;
   auto add = [&](size_t at, size_t length, int startColumn, ETextColour colour) {
     if (!spans.empty() && spans.back().colour == colour && spans.back().start + spans.back().length == at) {
@@ -162,11 +190,18 @@ std::vector<STextSpan> TokenSpans(std::string_view line, const CSourceInfo* sour
     }
     const ETextColour tokenColour =
         IsSourceKeyword(line.substr(i, end - i)) ? ETextColour::Keyword : ETextColour::Normal;
+    // A word token outside every comment is one run; its columns are its bytes (a
+    // double-byte character is two of each).
+    if (end - i > 1 && !inComment(i) && (!areas || area == areas->end() || area->start >= lineStart + end)) {
+      add(i, end - i, column, tokenColour);
+      column += int(end - i);
+      i = end;
+      continue;
+    }
     // Character by character: a comment byte is green whatever its token.
     for (size_t c = i; c < end;) {
       const size_t width = IsLead(line[c]) && c + 1 < end ? 2 : 1;
-      const bool comment = source && source->InComment(lineStart + c);
-      add(c, width, column, comment ? ETextColour::Comment : tokenColour);
+      add(c, width, column, inComment(c) ? ETextColour::Comment : tokenColour);
       if (width == 2)
         column += 2;
       else if (line[c] == '\t')
@@ -177,7 +212,6 @@ std::vector<STextSpan> TokenSpans(std::string_view line, const CSourceInfo* sour
     }
     i = end;
   }
-  return spans;
 }
 
 }  // namespace zdanalysis

@@ -63,5 +63,7 @@ struct STextSpan {
 // at `lineStart` of its working bytes; null: no comments) green. Tabs stay in the text;
 // `column` of the span after one counts the spaces it stands for.
 std::vector<STextSpan> TokenSpans(std::string_view line, const CSourceInfo* source, size_t lineStart);
+// The same into `spans` (emptied first), for callers that reuse one list row after row.
+void TokenSpans(std::string_view line, const CSourceInfo* source, size_t lineStart, std::vector<STextSpan>& spans);
 
 }  // namespace zdanalysis
