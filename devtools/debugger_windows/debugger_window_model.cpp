@@ -466,6 +466,17 @@ std::vector<SMenuItem> CDebuggerWindowModel::StackRightClick(int x, int y)
   return {{kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")}};
 }
 
+void CDebuggerWindowModel::SelectItem(const STreeNode& node)
+{
+  int source = -1, line = 0;
+  if (!Paused() || node.kind != kNodeFile || !CWorkspaceModel::Target(node, source, line)) return;
+  SDebuggerState& state = DebuggerState();
+  if (source == state.viewedSource) return;
+  state.viewedSource = source;
+  LayoutSource();
+  MarkDirty();
+}
+
 bool CDebuggerWindowModel::ActivateItem(const STreeNode& node)
 {
   int source = -1, line = 0;

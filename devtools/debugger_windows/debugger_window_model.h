@@ -139,6 +139,9 @@ public:
   CSplitterModel& OuterSplitter() { return m_outer; }
   CSplitterModel& InnerSplitter() { return m_inner; }
   CWorkspaceModel& Workspace() { return m_workspace; }
+  // A click that selects a tree item: while paused, a file item shows its source (the
+  // highlighted line and the scroll position stay).
+  void SelectItem(const STreeNode& node);
   // Activation (Enter or double click) and the popup of a tree item.
   bool ActivateItem(const STreeNode& node);
   std::vector<SMenuItem> ItemRightClick(const STreeNode& node);

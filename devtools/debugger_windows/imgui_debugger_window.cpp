@@ -394,6 +394,7 @@ void CImGuiDebuggerWindow::DrawTree(STreeNode& node)
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", U(child->text).c_str());
     if (child->hidden) ImGui::PopStyleColor();
     if (!leaf) child->expanded = open;
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) SelectItem(*child);
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ActivateItem(*child);
     if (ImGui::IsItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) ActivateItem(*child);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) OpenPopup(ItemRightClick(*child));

@@ -280,6 +280,35 @@ TEST_F(DebuggerWindow, ShowLineStackClicksAndTheFollowTick)
   EXPECT_EQ(window->follows, pausedFollows);
 }
 
+TEST_F(DebuggerWindow, WorkspaceItemsSelectShowAndHideSources)
+{
+  Open();
+  STreeNode& lib = *window->Workspace().Files().children[1];
+  ASSERT_EQ(lib.text, "lib.txt");
+  window->SelectItem(lib);  // running: nothing
+  EXPECT_EQ(DebuggerState().viewedSource, 0);
+  Pause();
+  window->SelectItem(lib);
+  EXPECT_EQ(DebuggerState().viewedSource, 1);
+  EXPECT_EQ(window->ViewedRowCount(), 1);
+
+  // The popup of a file offers hiding it; hiding twice shows it again.
+  const std::vector<SMenuItem> items = window->ItemRightClick(lib);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, kCmdToggleSourceShown);
+  window->Command(kCmdToggleSourceShown);
+  EXPECT_TRUE(lib.hidden);
+  EXPECT_FALSE(DebuggerState().IsSourceShown(1));
+  window->Command(kCmdToggleSourceShown);
+  EXPECT_FALSE(lib.hidden);
+
+  // Activation shows line 1 of the file highlighted.
+  window->ShowLine(0, 20);
+  ASSERT_TRUE(window->ActivateItem(lib));
+  EXPECT_EQ(DebuggerState().viewedSource, 1);
+  EXPECT_EQ(window->RowLook(0), CDebuggerWindowModel::ERowLook::Highlighted);
+}
+
 TEST_F(DebuggerWindow, RedrawsOnlyAfterAChangeAndAtMostEvery33Ms)
 {
   Open();
