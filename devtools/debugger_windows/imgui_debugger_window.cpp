@@ -106,6 +106,7 @@ void CImGuiDebuggerWindow::Destroy()
     }
   }
   CDebuggerWindowModel::Destroy();
+  m_treeSelection = nullptr;
   CloseWindow();
 }
 
@@ -242,7 +243,19 @@ void CImGuiDebuggerWindow::BuildFont()
   if (platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face)) {
     ImFontConfig config;
     config.FontNo = face;
-    m_font = io.Fonts->AddFontFromFileTTF(path.c_str(), float(FontSize()), &config, io.Fonts->GetGlyphRangesJapanese());
+    // The Japanese set, the symbols and marks of the rows (the breakpoint marks among them)
+    // and general punctuation; the atlas must keep the list, so it is built once.
+    static const ImVector<ImWchar> ranges = [&io] {
+      ImFontGlyphRangesBuilder builder;
+      builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+      static const ImWchar extra[] = {0x2010, 0x205E, 0x2190, 0x21FF, 0x2460, 0x24FF,
+                                      0x2500, 0x25FF, 0x2600, 0x26FF, 0};
+      builder.AddRanges(extra);
+      ImVector<ImWchar> out;
+      builder.BuildRanges(&out);
+      return out;
+    }();
+    m_font = io.Fonts->AddFontFromFileTTF(path.c_str(), float(FontSize()), &config, ranges.Data);
   }
   if (!m_font) m_font = io.Fonts->AddFontDefault();
   ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -389,14 +402,19 @@ void CImGuiDebuggerWindow::DrawTree(STreeNode& node)
     const bool leaf = child->children.empty() && child->kind != kNodeFolder && child->kind != kNodeStruct;
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick;
     if (leaf) flags |= ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
-    if (child.get() == SelectedFile()) flags |= ImGuiTreeNodeFlags_Selected;
+    if (child.get() == m_treeSelection || (!m_treeSelection && child.get() == SelectedFile()))
+      flags |= ImGuiTreeNodeFlags_Selected;
     if (child->hidden) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", U(child->text).c_str());
     if (child->hidden) ImGui::PopStyleColor();
     if (!leaf) child->expanded = open;
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) SelectItem(*child);
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ActivateItem(*child);
-    if (ImGui::IsItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) ActivateItem(*child);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left) || ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+      m_treeSelection = child.get();
+      SelectItem(*child);
+    }
+    // A double click counts on the selected item only.
+    if (child.get() == m_treeSelection && ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+      ActivateItem(*child);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) OpenPopup(ItemRightClick(*child));
     if (open && !leaf) {
       DrawTree(*child);
@@ -415,6 +433,15 @@ void CImGuiDebuggerWindow::DrawTabs(float width, float height)
       if (!ImGui::BeginTabItem(U(Tabs().Caption(i)).c_str())) continue;
       Tabs().Select(i);
       if (i < 3) {
+        // Enter activates the selected item when pressed while the tree had the focus.
+        const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
+        const int enter = ImGui::GetKeyIndex(ImGuiKey_Enter);
+        if (focused && !m_treeFocused) m_treeKeys.FocusGained(ImGui::IsKeyDown(enter));
+        m_treeFocused = focused;
+        if (focused && ImGui::IsKeyPressed(enter, false)) m_treeKeys.KeyDown();
+        if (ImGui::IsKeyReleased(enter) && m_treeKeys.KeyUp() && focused && m_treeSelection) {
+          ActivateItem(*m_treeSelection);
+        }
         DrawTree(*trees[i]);
       } else {
         const float rowHeight = float(StackRowsMetrics().RowHeight());

@@ -58,6 +58,9 @@ private:
   ImGuiContext* m_imgui = nullptr;
   ImFont* m_font = nullptr;
   int m_builtFontSize = 0;
+  CTreeEnterKey m_treeKeys;
+  bool m_treeFocused = false;
+  const STreeNode* m_treeSelection = nullptr;
   std::vector<SMenuItem> m_popup;
   bool m_popupPending = false;
   bool m_closing = false;

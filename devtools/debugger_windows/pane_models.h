@@ -81,6 +81,31 @@ private:
   bool m_dragging = false;
 };
 
+// The tree's Enter key: it activates the selected item only for a press made while the
+// tree already had the focus; an Enter held while the focus arrives does nothing.
+class CTreeEnterKey {
+public:
+  void FocusGained(bool enterDown)
+  {
+    m_pressed = false;
+    m_heldOnArrival = enterDown;
+  }
+  void KeyDown()
+  {
+    if (!m_heldOnArrival) m_pressed = true;
+  }
+  // True when this release activates; any release clears both flags.
+  bool KeyUp()
+  {
+    const bool fire = m_pressed && !m_heldOnArrival;
+    m_pressed = m_heldOnArrival = false;
+    return fire;
+  }
+
+private:
+  bool m_pressed = false, m_heldOnArrival = false;
+};
+
 class CTabStripModel {
 public:
   static constexpr int kHeight = 23, kTabHeight = 20, kInset = 2;

@@ -69,6 +69,20 @@ TEST(PaneModels, SplitterKeepsMinimumsAndFollowsOnlyTheLeftButtonAlone)
   EXPECT_EQ(split.RightWidth(300), 4);
 }
 
+TEST(PaneModels, TreeEnterActivatesOnlyForAPressMadeWithTheFocus)
+{
+  CTreeEnterKey keys;
+  keys.FocusGained(false);
+  keys.KeyDown();
+  EXPECT_TRUE(keys.KeyUp());
+  EXPECT_FALSE(keys.KeyUp());  // one release, one activation
+  keys.FocusGained(true);      // Enter held while the focus arrives
+  keys.KeyDown();              // its repeat
+  EXPECT_FALSE(keys.KeyUp());
+  keys.KeyDown();  // the next press counts
+  EXPECT_TRUE(keys.KeyUp());
+}
+
 TEST(PaneModels, TabStripHitTestAndSelection)
 {
   CTabStripModel tabs;
