@@ -84,6 +84,21 @@ const SToolButton kToolBar[] = {{kCmdPause, "一時停止"},
 
 const char* const kToolGlyphs[] = {"||", ">", "s", "1", "1s", "}", "n", "", "B", "X"};
 
+// The splitter bar just drawn: the drag starts on its press, follows the mouse while the
+// left button alone is down and ends on the release.
+void FollowSplitter(CSplitterModel& split, float mouseX, int clientWidth)
+{
+  const int x = ImGui::IsMousePosValid() ? int(mouseX) : split.Left();
+  if (ImGui::IsItemActivated()) split.ButtonDown();
+  if (ImGui::IsItemActive()) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool leftAlone = io.MouseDown[0] && !io.MouseDown[1] && !io.MouseDown[2] && !io.KeyCtrl && !io.KeyShift;
+    split.MouseMove(x, clientWidth, leftAlone);
+  }
+  if (ImGui::IsItemDeactivated()) split.ButtonUp(x, clientWidth);
+  if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+}
+
 }  // namespace
 
 CImGuiDebuggerWindow::~CImGuiDebuggerWindow() { CloseWindow(); }
@@ -288,8 +303,7 @@ void CImGuiDebuggerWindow::DrawFrame(std::vector<uint8_t>* readBack, int* readWi
   DrawTabs(float(outer.Left()), height);
   ImGui::SameLine(0.0f, 0.0f);
   ImGui::InvisibleButton("outer-split", ImVec2(float(CSplitterModel::kGap), height));
-  if (ImGui::IsItemActive()) outer.ResizeTo(int(ImGui::GetIO().MousePos.x - viewport->Pos.x), total);
-  if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+  FollowSplitter(outer, ImGui::GetIO().MousePos.x - viewport->Pos.x, total);
   ImGui::SameLine(0.0f, 0.0f);
   const int rightWidth = outer.RightWidth(total);
   CSplitterModel& inner = InnerSplitter();
@@ -298,10 +312,7 @@ void CImGuiDebuggerWindow::DrawFrame(std::vector<uint8_t>* readBack, int* readWi
   ImGui::SameLine(0.0f, 0.0f);
   const float innerX = ImGui::GetCursorScreenPos().x;
   ImGui::InvisibleButton("inner-split", ImVec2(float(CSplitterModel::kGap), height));
-  if (ImGui::IsItemActive()) {
-    inner.ResizeTo(int(ImGui::GetIO().MousePos.x - (innerX - float(inner.Left()))), rightWidth);
-  }
-  if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+  FollowSplitter(inner, ImGui::GetIO().MousePos.x - (innerX - float(inner.Left())), rightWidth);
   ImGui::SameLine(0.0f, 0.0f);
   DrawBreakPoints(float(inner.RightWidth(rightWidth)), height);
   ImGui::TextUnformatted(U(StatusText()).c_str());
