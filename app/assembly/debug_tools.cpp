@@ -8,6 +8,7 @@
 #include "contracts/mainsystem/guids.h"
 #include "contracts/window/window_faces.h"
 #include "devtools/bridges/viewer_bridge.h"
+#include "devtools/debugger_windows/debugger_tool.h"
 #include "devtools/host/debug_plugin.h"
 #include "devtools/host/zd_log.h"
 #include "foundation/common/ref_forms.h"
@@ -101,9 +102,13 @@ bool Load(uintptr_t window)
   korv40::CDebugPlugin& host = Host();
   auto* path = MainSystemFace<IKorv4xPath>(guids::IKorv4xPath);
   host.Ports().gameFolder = path && path->GetGameFolder() ? path->GetGameFolder() : "";
-  // The source debugger and the variable viewer add their makers here as they are built; a
-  // tool without one keeps an empty row.
+  // The variable viewer adds its maker here once it is built; a tool without one keeps an
+  // empty row.
   InstallBridgeMakers(host.Ports(), host.Ports().gameFolder);
+  host.Ports().builtIns["ZdAnalysis"] = [](uintptr_t) {
+    const zdanalysis::SDebuggerTool tool = zdanalysis::MakeDebuggerTool();
+    return korv40::CDebugPlugin::SBuiltIn{tool.plugin, tool.pump};
+  };
   return host.LoadPlugins(window);
 }
 
