@@ -44,6 +44,7 @@ CGUIEngine::CGUIEngine(SEngineServices services)
       m_ownHost(&m_services.sprites),
       m_host(m_services.host ? m_services.host : &m_ownHost),
       m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine() : std::make_unique<flat::CFlatEngine>()),
+      m_soundManager(m_host->GetSpriteServices()),
       m_pluginManager(std::make_unique<CDrawD3DPluginManager>()),
       m_sceneA(*m_host, &m_activityEngine),
       m_sceneB(std::make_unique<core::CGUIScene>(*m_host, &m_activityEngine))
@@ -96,7 +97,7 @@ bool CGUIEngine::Init(IMainSystem* mainSystem)
   m_mainSystem = mainSystem;
   m_windowTextEntry.Bind(mainSystem);
   if (!m_services.host) m_ownHost.Bind(mainSystem);
-  sprites::CSoundManager::SetChannelSetOptions();
+  m_soundManager.SetChannelSetOptions();
   if (!m_flatEngine->Init(mainSystem)) {
     m_host->ShowMessage(common::SJIS("フラットエンジンの初期化に失敗しました"));
     return false;
@@ -228,7 +229,7 @@ bool CGUIEngine::SaveScreenThumbnail(const std::string& path, int32_t width)
   return engine::SaveScreenThumbnail(services, path, width);
 }
 
-void CGUIEngine::StopFlatSounds() { sprites::CSoundManager::ReleaseSet(sprites::kFlatSoundSet); }
+void CGUIEngine::StopFlatSounds() { m_soundManager.ReleaseSet(sprites::kFlatSoundSet); }
 
 void CGUIEngine::RecreateSceneB()
 {
