@@ -19,12 +19,6 @@ namespace {
 
 using common::SJIS;
 
-CADVEngine*& Instance()
-{
-  static CADVEngine* engine = nullptr;
-  return engine;
-}
-
 void ReportLine(const std::string& text) { DebugPrintLine(text.c_str()); }
 
 // "【ADVEngine】「<what>」<tail>" as one report line.
@@ -158,22 +152,5 @@ IEXReaderList* CADVEngine::Definitions() const
 {
   return m_mainSystem ? static_cast<IEXReaderList*>(m_mainSystem->GetInterface(&guids::IEXReaderList)) : nullptr;
 }
-
-bool CreateADVEngine()
-{
-  DestroyADVEngine();
-  Instance() = new CADVEngine;
-  return true;
-}
-
-bool DestroyADVEngine()
-{
-  CADVEngine* engine = std::exchange(Instance(), nullptr);
-  if (!engine) return false;
-  engine->Release();
-  return true;
-}
-
-CADVEngine* GetADVEngine() { return Instance(); }
 
 }  // namespace advengine

@@ -39,11 +39,11 @@ protected:
       return true;
     });
     CreateOPKFactory();
-    advengine::CreateADVEngine();
+    m_engine = common::CRef<advengine::CADVEngine>::Adopt(new advengine::CADVEngine);
   }
   void TearDown() override
   {
-    advengine::DestroyADVEngine();
+    m_engine.Reset();
     platform::system::SetProgramStarterForTesting(nullptr);
     report::LogSinkCache() = nullptr;
     std::filesystem::remove_all(m_folder);
@@ -80,10 +80,11 @@ protected:
     m_main.debugMode = debug;
     return Engine().OpenScenarioArchive(&m_main);
   }
-  advengine::CADVEngine& Engine() { return *advengine::GetADVEngine(); }
+  advengine::CADVEngine& Engine() { return *m_engine.Get(); }
   std::string Path(const std::string& relative) const { return (m_folder / relative).string(); }
 
   std::filesystem::path m_folder;
+  common::CRef<advengine::CADVEngine> m_engine;
   testsupport::fakes::EngineMainSystem m_main;
   common::CRef<IEXReaderList> m_readers;  // the main definitions, once set
   testsupport::reports::CReportRecorder m_reports;
