@@ -3,7 +3,6 @@
 #include "datafiles/debugfile/debug_file.h"
 
 #include "datafiles/definitions/services.h"
-#include "datafiles/deftext/exwriter.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/opkfactory/opkfactory.h"
 
@@ -56,6 +55,6 @@ CDataFiles& DataFiles()
 
 std::unique_ptr<IDebugFile> CDataFiles::CreateDebugFile() { return std::make_unique<debugfile::CDebugFile>(); }
 
-bool CDataFiles::ReleaseOpenWriters() { return exfile::ReleaseEXWriter(); }
+bool CDataFiles::ReleaseOpenWriters() { return m_writers.Release(); }
 
 }  // namespace datafiles

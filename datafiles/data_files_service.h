@@ -1,8 +1,10 @@
 #pragma once
 // The data-files layer's answer to the shell's component steps: the main definition
-// readers, the archive factory and the debug-information file. One object for the whole process; the executable
-// installs it in the shell.
+// readers, the archive factory, the debug-information file and the program's current
+// definition writer. One object for the whole process; the executable installs it in the
+// shell.
 #include "contracts/components/data_files_interface.h"
+#include "datafiles/deftext/exwriter.h"
 
 namespace datafiles {
 
@@ -18,6 +20,12 @@ public:
   void* ArchiveFactory() override;
   std::unique_ptr<IDebugFile> CreateDebugFile() override;
   bool ReleaseOpenWriters() override;
+
+  // The writer the "EXWriter" library edits; released by ReleaseOpenWriters.
+  exfile::CEXWriterSlot& Writers() { return m_writers; }
+
+private:
+  exfile::CEXWriterSlot m_writers;
 };
 
 CDataFiles& DataFiles();

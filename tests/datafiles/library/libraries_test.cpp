@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "datafiles/deftext/exwriter.h"
 #include "datafiles/library/datafile_libraries.h"
+#include "datafiles/library/exwriter_library.h"
 #include "datafiles/library/main_ex_library.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
@@ -20,6 +22,8 @@ namespace {
 class Libraries : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { datafiles::library::RegisterScriptLibraries(); }
+  void SetUp() override { exfile::exwriter::BindWriterSlot(&writers); }
+  void TearDown() override { exfile::exwriter::BindWriterSlot(nullptr); }
 
   CHLLValue Int(int32_t v)
   {
@@ -33,6 +37,7 @@ protected:
     r.SetString(s);
     return r;
   }
+  exfile::CEXWriterSlot writers;  // the library's current writer
   CHLLNativeValue Call(const char* library, int index, CHLLArgs args)
   {
     HLLDispatcher d = korv43vm::hll::CHLLBinder(library).FindDispatcher();

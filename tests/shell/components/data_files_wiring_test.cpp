@@ -7,7 +7,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/mainsystem/guids.h"
-#include "datafiles/deftext/exwriter.h"
+#include "datafiles/data_files_service.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/ref_forms.h"
@@ -95,10 +95,9 @@ TEST(DataFileComponents, TheDefinitionWritersRowReleasesTheOpenSet)
     if (e.find("definition writer") != std::string::npos) seen.push_back(e);
   });
   ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
-  exfile::CreateEXWriter();
-  ASSERT_NE(exfile::GetCurrentEXWriter(), nullptr);
+  datafiles::DataFiles().Writers().Create();
   components::DestroyComponents();
-  EXPECT_EQ(exfile::GetCurrentEXWriter(), nullptr);
+  EXPECT_EQ(datafiles::DataFiles().Writers().Get(), nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"create definition writer", "destroy definition writer"}));
   // Without an open set the row has nothing to release.
   seen.clear();
