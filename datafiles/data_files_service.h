@@ -5,6 +5,7 @@
 // shell.
 #include "contracts/components/data_files_interface.h"
 #include "datafiles/deftext/exwriter.h"
+#include "datafiles/opkfactory/opkfactory.h"
 
 namespace datafiles {
 
@@ -26,6 +27,9 @@ public:
 
 private:
   exfile::CEXWriterSlot m_writers;
+  // Made anew at each CreateArchiveFactory; the holders of the one before keep it until
+  // they release it.
+  common::CRef<opkfactory::COPKFactory> m_archives;
 };
 
 CDataFiles& DataFiles();

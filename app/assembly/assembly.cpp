@@ -14,6 +14,7 @@
 #include "datafiles/data_files_service.h"
 #include "datafiles/library/datafile_libraries.h"
 #include "datafiles/library/exwriter_library.h"
+#include "datafiles/library/opkfactory_library.h"
 #include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/spriteengine/library/sprite_engine_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
@@ -44,6 +45,8 @@ void InstallComponents()
   advengine::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());
   exfile::exwriter::BindWriterSlot(&datafiles::DataFiles().Writers());
+  opkfactory::library::BindFactorySource(
+      [] { return static_cast<IOPKFactory*>(datafiles::DataFiles().ArchiveFactory()); });
   InstallGraphicsEngines();
   InstallGraphEngine();
   InstallSpriteEngine();

@@ -53,7 +53,8 @@ bool CADVEngine::OpenScenarioArchive(IMainSystem* mainSystem)
   } else {
     ReportLine(SJIS("【ADVEngine】IMainSystemの取得に失敗しました"));
   }
-  m_archives = common::CRef<IOPKFactory>::Share(GetOPKFactory());
+  m_archives = common::CRef<IOPKFactory>::Share(
+      mainSystem ? static_cast<IOPKFactory*>(mainSystem->GetInterface(&guids::IOPKFactory)) : nullptr);
   if (!m_archives || !mainSystem) return false;
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;

@@ -22,8 +22,8 @@ namespace advengine {
 
 class CADVEngine final : public common::CPlainRefCount<IInterface> {
 public:
-  // Engine start-up: clears the function, takes the debug mode, the archive factory and
-  // opens the scenario archive when its file exists. False only without an archive
+  // Engine start-up: clears the function, takes the debug mode, the main system's archive
+  // factory and opens the scenario archive when its file exists. False only without an archive
   // factory, a main system or its start-up file interface.
   bool OpenScenarioArchive(IMainSystem* mainSystem);
   bool LoadFunction(const std::string& name);

@@ -27,12 +27,14 @@ protected:
     std::filesystem::create_directories(m_folder / "DebugData" / "01_First" / "Sound");
     ASSERT_TRUE(testsupport::audio::WriteFile((m_folder / "DebugData" / "01_First" / "Sound" / "click.wav").string(),
                                               testsupport::audio::MakeWav(layout)));
-    rig.hooks.openFiles = [](nembo::CSoundFileList& files) { return files.Open("code.wex", true, GetOPKFactory()); };
+    archives = MakeOPKFactory();
+    rig.hooks.openFiles = [this](nembo::CSoundFileList& files) { return files.Open("code.wex", true, archives.Get()); };
     ASSERT_TRUE(soundEngine.Init(&rig.mainSystem, rig.hooks));
     m_services.soundCore = [this] { return soundEngine.Core(); };
   }
   nembo::CHighLevelChannelList& Sets() { return soundEngine.Core()->Sets(); }
 
+  common::CRef<IOPKFactory> archives;
   nembo_test::EngineRig rig;
   nembo::CNemboSoundEngine soundEngine;
   uint8_t bytes[64] = {};

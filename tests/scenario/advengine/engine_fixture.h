@@ -38,7 +38,8 @@ protected:
       m_started.push_back(argv);
       return true;
     });
-    CreateOPKFactory();
+    m_archives = MakeOPKFactory();
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
     m_engine = common::CRef<advengine::CADVEngine>::Adopt(new advengine::CADVEngine);
   }
   void TearDown() override
@@ -84,6 +85,7 @@ protected:
   std::string Path(const std::string& relative) const { return (m_folder / relative).string(); }
 
   std::filesystem::path m_folder;
+  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
   common::CRef<advengine::CADVEngine> m_engine;
   testsupport::fakes::EngineMainSystem m_main;
   common::CRef<IEXReaderList> m_readers;  // the main definitions, once set

@@ -50,14 +50,14 @@ TEST(DataFileComponents, CreatedInTheirPlacesAndRemovedInReverse)
   // What exists when each event is recorded.
   std::vector<std::string> seen;
   components::SetOrderRecorder([&](const std::string& e) {
-    IOPKFactory* factory = GetOPKFactory();
+    IOPKFactory* factory = static_cast<IOPKFactory*>(components::ArchiveFactory());
     seen.push_back(e + (MainEXFile_GetMainList() ? " +list" : "") +
                    (!factory                  ? ""
                     : factory == firstFactory ? " +old factory"
                                               : " +new factory"));
   });
   ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
-  firstFactory = GetOPKFactory();
+  firstFactory = static_cast<IOPKFactory*>(components::ArchiveFactory());
   ASSERT_NE(firstFactory, nullptr);
   firstFactory->AddRef();
   seen.clear();
@@ -329,7 +329,7 @@ TEST_F(DataFilesAtStartUp, TheArchiveFactoryAnswersItsGuidAndLooksInTheStartFold
   ASSERT_TRUE(main.Init(0, ""));
   auto* factory = static_cast<IOPKFactory*>(main.GetInterface(&guids::IOPKFactory));
   ASSERT_NE(factory, nullptr);
-  EXPECT_EQ(factory, GetOPKFactory());
+  EXPECT_EQ(factory, static_cast<IOPKFactory*>(components::ArchiveFactory()));
   EXPECT_EQ(static_cast<IOPKFactory*>(main.GetInterface(&kGuidOPKFactory)), factory);
   EXPECT_TRUE(factory->Exists("Data.qnt"));
   EXPECT_FALSE(factory->Exists("Other"));
