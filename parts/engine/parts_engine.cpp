@@ -51,13 +51,14 @@ CGUIEngine::CGUIEngine(SEngineServices services)
 {
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
-  // The sprites made through the engine's own services build with its maker and play
-  // its flats; an outside host's services name them themselves.
+  // The sprites made through the engine's own services build with its maker, play its
+  // flats and ask its control services; an outside host's services name them themselves.
   m_services.sprites.constructionMaker = &m_constructionMaker;
   m_services.sprites.flatEngine = m_flatEngine.get();
+  m_services.sprites.controls = &m_controlServices;
   construction::InstallConstructionSprites();
   controls::InstallControlViews();
-  controls::SControlServices controlServices;
+  controls::SControlServices& controlServices = m_controlServices;
   controlServices.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
     const auto flat = common::CRef<flat::CFlatData>::Adopt(m_flatEngine->GetFlatData(name));
     if (!flat) return false;
@@ -76,14 +77,12 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     auto* flat = dynamic_cast<flat::CFlatSprite*>(&sprite);
     return flat && flat->SetFlat(name);
   };
-  controls::SetControlServices(std::move(controlServices));
   flat::InstallFlatSprites();
 }
 
 CGUIEngine::~CGUIEngine()
 {
   m_finalizer->engine = nullptr;
-  controls::SetControlServices({});
   // The 3D layers that go from here on find no parts to detach their plug-ins from.
   m_pluginManager->SetEngine(nullptr);
   m_sceneB.reset();

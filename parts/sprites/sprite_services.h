@@ -27,6 +27,9 @@ class CConstructionSurfaceMaker;
 namespace parts::flat {
 class IFlatEngine;
 }
+namespace parts::controls {
+struct SControlServices;
+}
 
 namespace parts::sprites {
 
@@ -57,6 +60,9 @@ struct SSpriteServices {
   // those sprites build and play nothing).
   construction::CConstructionSurfaceMaker* constructionMaker = nullptr;
   flat::IFlatEngine* flatEngine = nullptr;
+  // What the controls of these parts ask of their parts engine (borrowed; null: none, then
+  // they find no flats, no text entry and no cursor).
+  const controls::SControlServices* controls = nullptr;
   // The sound engine's core the parts' sounds and the movies' sound play in, asked for at
   // each use (the engine may be made anew while the sprites live); unset or null: none,
   // and they play nothing.

@@ -80,6 +80,7 @@ protected:
     m_engine = std::make_unique<parts::engine::CGUIEngine>(std::move(engine));
     m_services.constructionMaker = &m_engine->GetConstructionMaker();
     m_services.flatEngine = &m_engine->GetFlatEngine();
+    m_services.controls = &m_engine->GetControlServices();
   }
   void TearDown() override
   {
