@@ -54,9 +54,11 @@ public:
   void* GetInterface(const GUID* guid) override
   {
     if (*guid == guids::IKorv40Ini2) return static_cast<IKorv40Ini2*>(&m_ini);
-    if (*guid == guids::IOPKFactory) return GetOPKFactory();
+    if (*guid == guids::IOPKFactory) return archives.Get();
     return nullptr;
   }
+
+  common::CRef<IOPKFactory> archives = MakeOPKFactory();
 
 private:
   struct Ini final : IKorv40Ini2 {
@@ -82,7 +84,6 @@ struct Game {
     filesystem::CFilePath::InitStartDirectory(folder.string());
     CreateSurfaceFactory();
     CreateDecodeCG();
-    CreateOPKFactory();
     cgmanager::CreateGlobalManager();
   }
   ~Game() { std::filesystem::remove_all(folder); }

@@ -47,9 +47,8 @@ std::string Text()
 struct Setup {
   Setup()
   {
-    parts::controls::SControlServices controlServices;
     controlServices.textEntry = [this] { return &entry; };
-    parts::controls::SetControlServices(controlServices);
+    scene.spriteServices.controls = &controlServices;
     const parts::sprites::CCharSpriteProperty font(256, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0);
 
     view = &scene.MakePart<parts::controls::CGUIMultiTextBoxView>(box, parts::controls::kMultiTextBoxViewType);
@@ -95,6 +94,7 @@ struct Setup {
   }
   bench::CControlScene scene{kW, kH, "brenvik-bench-multi-text-box.fnl"};
   testsupport::parts::ScriptedTextEntry entry;
+  parts::controls::SControlServices controlServices;  // named in the scene's sprite services
   common::CRef<parts::core::CGUIComponent> box;
   parts::controls::CGUIMultiTextBoxView* view = nullptr;
   parts::sprites::CTextSprite* boxText = nullptr;

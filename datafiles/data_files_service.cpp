@@ -3,9 +3,7 @@
 #include "datafiles/debugfile/debug_file.h"
 
 #include "datafiles/definitions/services.h"
-#include "datafiles/deftext/exwriter.h"
 #include "datafiles/mainex/main_ex_file.h"
-#include "datafiles/opkfactory/opkfactory.h"
 
 namespace datafiles {
 
@@ -22,7 +20,11 @@ bool CDataFiles::DestroyDefinitionReaders()
   return true;
 }
 
-bool CDataFiles::CreateArchiveFactory() { return CreateOPKFactory(); }
+bool CDataFiles::CreateArchiveFactory()
+{
+  m_archives = common::CRef<opkfactory::COPKFactory>::Adopt(new opkfactory::COPKFactory());
+  return true;
+}
 
 bool CDataFiles::LoadMainDefinitions(const char* codeName, bool debugMode)
 {
@@ -37,7 +39,7 @@ std::string CDataFiles::MainDefinitionString(const char* name, const char* defau
   return MainEXFile_GetString(name ? name : "", defaultText ? defaultText : "", 0);
 }
 
-bool CDataFiles::IsEveryArchiveRebuilt() { return IsEveryOPKRebuilt(); }
+bool CDataFiles::IsEveryArchiveRebuilt() { return !m_archives || m_archives->IsEveryRebuilt(); }
 
 void* CDataFiles::DefinitionReaderListAddRef()
 {
@@ -46,7 +48,7 @@ void* CDataFiles::DefinitionReaderListAddRef()
   return list;
 }
 
-void* CDataFiles::ArchiveFactory() { return GetOPKFactory(); }
+void* CDataFiles::ArchiveFactory() { return static_cast<IOPKFactory*>(m_archives.Get()); }
 
 CDataFiles& DataFiles()
 {
@@ -56,6 +58,6 @@ CDataFiles& DataFiles()
 
 std::unique_ptr<IDebugFile> CDataFiles::CreateDebugFile() { return std::make_unique<debugfile::CDebugFile>(); }
 
-bool CDataFiles::ReleaseOpenWriters() { return exfile::ReleaseEXWriter(); }
+bool CDataFiles::ReleaseOpenWriters() { return m_writers.Release(); }
 
 }  // namespace datafiles

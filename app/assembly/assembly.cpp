@@ -13,6 +13,8 @@
 #include "app/library/shell_libraries.h"
 #include "datafiles/data_files_service.h"
 #include "datafiles/library/datafile_libraries.h"
+#include "datafiles/library/exwriter_library.h"
+#include "datafiles/library/opkfactory_library.h"
 #include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/spriteengine/library/sprite_engine_library.h"
 #include "graphics/textsurface/library/textsurface_library.h"
@@ -42,6 +44,9 @@ void InstallComponents()
   lorvane::RegisterScriptLibraries();
   advengine::RegisterScriptLibrary();
   components::SetDataFiles(&datafiles::DataFiles());
+  exfile::exwriter::BindWriterSlot(&datafiles::DataFiles().Writers());
+  opkfactory::library::BindFactorySource(
+      [] { return static_cast<IOPKFactory*>(datafiles::DataFiles().ArchiveFactory()); });
   InstallGraphicsEngines();
   InstallGraphEngine();
   InstallSpriteEngine();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/assembly/sound_rows.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/folders/folder_interfaces.h"
 #include "contracts/mainsystem/guids.h"
@@ -49,7 +50,8 @@ IMainSystem*& PartsMainSystem()
 
 // The sprites' services from the program's own: the surface factory, the software graph
 // and the CG manager (made before the parts engine, gone after it), the sprite engine's
-// scene as it is at each draw, and the save folder of the main system the engine started with.
+// scene as it is at each draw, the save folder of the main system the engine started with
+// and the sound engine's core as it is at each use.
 parts::sprites::SSpriteServices SpriteServices()
 {
   parts::sprites::SSpriteServices services;
@@ -64,6 +66,7 @@ parts::sprites::SSpriteServices SpriteServices()
   };
   services.saveFolder = [] { return PartsMainSystem() ? SaveFolderOf(PartsMainSystem()) : std::string(); };
   services.surfaces = &PartsSurfaces();
+  services.soundCore = [] { return SoundCore(); };
   return services;
 }
 

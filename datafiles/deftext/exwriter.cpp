@@ -54,12 +54,6 @@ bool IsWithin(const CDefineDataTree* node, const CDefineDataTree* ancestor)
   return false;
 }
 
-CEXWriter*& Current()
-{
-  static CEXWriter* current = nullptr;
-  return current;
-}
-
 }  // namespace
 
 bool CEXWriter::ReadTextFile(const std::string& path)
@@ -214,36 +208,31 @@ bool CEXWriter::AddCell(const std::string& path, const std::string& value)
   return cell && typed;
 }
 
-CEXWriter* GetCurrentEXWriter() { return Current(); }
-
-void CreateEXWriter()
+CEXWriter& CEXWriterSlot::Create()
 {
-  ReleaseEXWriter();
-  Current() = new CEXWriter();
+  Release();
+  m_writer = common::CRef<CEXWriter>::Adopt(new CEXWriter());
+  return *m_writer.Get();
 }
 
-bool ReleaseEXWriter()
+bool CEXWriterSlot::Release()
 {
-  CEXWriter* writer = Current();
-  if (!writer) return false;
-  Current() = nullptr;
-  writer->Release();
+  if (!m_writer) return false;
+  m_writer.Reset();
   return true;
 }
 
-bool SaveEXWriterText(const std::string& path)
+bool CEXWriterSlot::SaveText(const std::string& path) const
 {
-  CEXWriter* writer = Current();
-  if (!writer) return false;
-  std::string text = SerializeDefinitions(writer->Definitions());
+  if (!m_writer) return false;
+  std::string text = SerializeDefinitions(m_writer->Definitions());
   return textfiles::WriteWholeFile(path, text.data(), text.size());
 }
 
-bool GetEXWriterText(IString* out)
+bool CEXWriterSlot::GetText(IString* out) const
 {
-  CEXWriter* writer = Current();
-  if (!writer) return false;
-  if (out) out->Set(SerializeDefinitions(writer->Definitions()).c_str());
+  if (!m_writer) return false;
+  if (out) out->Set(SerializeDefinitions(m_writer->Definitions()).c_str());
   return true;
 }
 

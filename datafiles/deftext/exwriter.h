@@ -55,14 +55,26 @@ private:
   CDebugOutputWrapper m_log;
 };
 
-// The current writer of the program (null at start). Creating one releases the old one.
-CEXWriter* GetCurrentEXWriter();
-void CreateEXWriter();
-// True when there was one.
-bool ReleaseEXWriter();
-// The current writer's text written to a file (WriteWholeFile's answer) or handed out;
-// false / nothing without a writer or (GetEXWriterText) without an out-parameter.
-bool SaveEXWriterText(const std::string& path);
-bool GetEXWriterText(IString* out);
+// The program's current writer (none at first): made anew by Create, the old one released
+// first, and gone at Release or with the slot.
+class CEXWriterSlot {
+public:
+  CEXWriterSlot() = default;
+  CEXWriterSlot(const CEXWriterSlot&) = delete;
+  CEXWriterSlot& operator=(const CEXWriterSlot&) = delete;
+
+  // Null without a writer.
+  CEXWriter* Get() const { return m_writer.Get(); }
+  CEXWriter& Create();
+  // True when there was one.
+  bool Release();
+  // The writer's text written to a file (WriteWholeFile's answer) or handed out; false /
+  // nothing without a writer or (GetText) without an out-parameter.
+  bool SaveText(const std::string& path) const;
+  bool GetText(IString* out) const;
+
+private:
+  common::CRef<CEXWriter> m_writer;
+};
 
 }  // namespace exfile

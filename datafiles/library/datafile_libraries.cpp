@@ -1,5 +1,5 @@
-// The definition-file and archive libraries: "OPKFactory" and "EXWriter" through one
-// table row per function, "MainEXFile" through its own kind table.
+// The definition-file and archive libraries "OPKFactory", "MainEXFile" and "EXWriter",
+// through one table row per function.
 #include "datafiles/library/datafile_libraries.h"
 
 #include <iterator>
@@ -67,41 +67,43 @@ bool WriteNames(IVMArray* array, const std::vector<std::string>& names)
   return true;
 }
 
-CHLLNativeValue* MainEXFile_Dispatch(CHLLNativeValue* result, int index, CHLLArgs* args)
-{
-  result->SetInvalid();
-  const mainex::FunctionInfo* info = mainex::GetFunctionInfo(index);
-  if (!info || !args) return result;
-  size_t n = std::char_traits<char>::length(info->arguments);
-  if (args->size() < n) return result;
-  std::vector<mainex::Argument> converted(n);
-  for (size_t i = 0; i < n; ++i) {
-    const CHLLValue& v = (*args)[i];
-    mainex::Argument& a = converted[i];
-    switch (info->arguments[i]) {
-    case 'i': a.i = v.GetInt(); break;
-    case 'f': a.f = v.GetFloat(); break;
-    case 's': a.s = v.GetString(); break;
-    case 'S': a.stringRef = v.GetIString(); break;
-    case 'A': a.arrayRef = v.GetIVMArray(); break;
-    default: return result;
-    }
-  }
-  mainex::Result r;
-  if (!mainex::Call(index, converted, r)) return result;
-  switch (r.kind) {
-  case 'b': result->SetBool(r.b); break;
-  case 'i': result->SetInt(r.i); break;
-  case 'f': result->SetFloat(r.f); break;
-  case 's': result->SetString(r.s); break;
-  default: result->SetVoid(); break;
-  }
-  return result;
-}
+constexpr TableRow kMainEXFile[] = {
+    Row<&mainex::Reload>(0, "Reload"),
+    Row<&mainex::OpenFile>(1, "OpenFile"),
+    Row<&mainex::CloseFile>(2, "CloseFile"),
+    Row<&mainex::AddTextFile>(3, "AddTextFile"),
+    Row<&mainex::GetTableRowCount>(4, "GetTableRowCount"),
+    Row<&mainex::GetArraySize>(5, "GetArraySize"),
+    Row<&mainex::GetType>(6, "GetType"),
+    Row<&mainex::GetArrayType>(7, "GetArrayType"),
+    Row<&mainex::GetTableType>(8, "GetTableType"),
+    Row<&mainex::Exists>(9, "Exists"),
+    Row<&mainex::ExistsInArray>(10, "ExistsInArray"),
+    Row<&mainex::ExistsInTable>(11, "ExistsInTable"),
+    Row<&mainex::GetInt>(12, "GetInt"),
+    Row<&mainex::GetFloat>(13, "GetFloat"),
+    Row<&mainex::GetString>(14, "GetString"),
+    Row<&mainex::GetArrayInt>(15, "GetArrayInt"),
+    Row<&mainex::GetArrayFloat>(16, "GetArrayFloat"),
+    Row<&mainex::GetArrayString>(17, "GetArrayString"),
+    Row<&mainex::GetTableInt>(18, "GetTableInt"),
+    Row<&mainex::GetTableFloat>(19, "GetTableFloat"),
+    Row<&mainex::GetTableString>(20, "GetTableString"),
+    Row<&mainex::FindTableRowByInt>(21, "FindTableRowByInt"),
+    Row<&mainex::FindTableRowByString>(22, "FindTableRowByString"),
+    Row<&mainex::FindTableColumn>(23, "FindTableColumn"),
+    Row<&mainex::GetNodeCount>(24, "GetNodeCount"),
+    Row<&mainex::GetDefineCount>(25, "GetDefineCount"),
+    Row<&mainex::GetNodeName>(26, "GetNodeName"),
+    Row<&mainex::GetDefineName>(27, "GetDefineName"),
+    Row<&mainex::GetNodeNames>(28, "GetNodeNames"),
+    Row<&mainex::GetDefineNames>(29, "GetDefineNames"),
+};
+static_assert(RowsInPlace(kMainEXFile) && RowsNamed(kMainEXFile, mainex::kFunctionNames));
 
 constexpr LibraryRow kLibraries[] = {
     TableLibrary<kOPKFactory>("OPKFactory"),
-    {"MainEXFile", &MainEXFile_Dispatch},
+    TableLibrary<kMainEXFile>("MainEXFile"),
     TableLibrary<kEXWriter>("EXWriter"),
 };
 

@@ -9,7 +9,12 @@ namespace {
 using exfile::CDefineData;
 using exfile::CEXWriter;
 
-CEXWriter* Writer() { return exfile::GetCurrentEXWriter(); }
+constinit exfile::CEXWriterSlot* boundWriterSlot = nullptr;
+
+CEXWriter* Writer() { return boundWriterSlot ? boundWriterSlot->Get() : nullptr; }
+
+// A new current writer; null without a slot.
+CEXWriter* NewWriter() { return boundWriterSlot ? &boundWriterSlot->Create() : nullptr; }
 
 // The definition at the path as an array with one more, still empty element.
 CDefineData* NewArrayElement(const std::string& path)
@@ -29,25 +34,30 @@ CDefineData* Define(const std::string& path)
 
 }  // namespace
 
-void Create() { exfile::CreateEXWriter(); }
+void BindWriterSlot(CEXWriterSlot* slot) { boundWriterSlot = slot; }
+
+void Create() { NewWriter(); }
 
 bool Load(const std::string& path)
 {
-  exfile::CreateEXWriter();
-  return Writer()->ReadTextFile(path);
+  CEXWriter* writer = NewWriter();
+  return writer && writer->ReadTextFile(path);
 }
 
-bool Save(const std::string& path) { return exfile::SaveEXWriterText(path); }
+bool Save(const std::string& path) { return boundWriterSlot && boundWriterSlot->SaveText(path); }
 
-void Release() { exfile::ReleaseEXWriter(); }
+void Release()
+{
+  if (boundWriterSlot) boundWriterSlot->Release();
+}
 
 bool LoadText(const std::string& text)
 {
-  exfile::CreateEXWriter();
-  return Writer()->ReadTextString(text);
+  CEXWriter* writer = NewWriter();
+  return writer && writer->ReadTextString(text);
 }
 
-bool GetText(IString* out) { return exfile::GetEXWriterText(out); }
+bool GetText(IString* out) { return boundWriterSlot && boundWriterSlot->GetText(out); }
 
 bool Remove(const std::string& path) { return Writer() && Writer()->RemoveDefine(path); }
 

@@ -8,7 +8,16 @@
 
 class IString;
 
+namespace exfile {
+class CEXWriterSlot;
+}
+
 namespace exfile::exwriter {
+
+// The slot of the current writer the library's calls work on (borrowed; null: none, and
+// Create and the loads make nothing). Its owner binds it before programs run and binds
+// null before it goes: the binder's calls carry no context.
+void BindWriterSlot(CEXWriterSlot* slot);
 
 void Create();
 bool Load(const std::string& path);

@@ -1,9 +1,7 @@
 #pragma once
-// The "MainEXFile" script library: 30 functions over the readers bound to ids. Each is a plain
-// function; the table describes their arguments and results so that the virtual machine's
-// binding can convert its argument records once, generically, and call by index.
+// The "MainEXFile" script library: 30 functions over the readers bound to ids, plain
+// functions for a table-driven binding (one table row each, kFunctionNames in order).
 #include <string>
-#include <vector>
 
 #include "contracts/definitions/exreader.h"
 
@@ -40,36 +38,40 @@ bool GetDefineName(const std::string& path, int index, IString* name, int id);
 bool GetNodeNames(const std::string& path, IVMArray* names, int id);
 bool GetDefineNames(const std::string& path, IVMArray* names, int id);
 
-// Kinds of arguments and results. Arguments: 'i' int, 'f' float, 's' string, 'S' reference
-// to a string (IString), 'A' reference to a string array (IVMArray). Results: 'b' bool,
-// 'i' int, 'f' float, 's' string, 'v' none.
-struct Argument {
-  int i = 0;
-  float f = 0.0f;
-  std::string s;
-  IString* stringRef = nullptr;
-  IVMArray* arrayRef = nullptr;
+// Names by function index, in the library's order.
+inline constexpr const char* kFunctionNames[] = {
+    "Reload",
+    "OpenFile",
+    "CloseFile",
+    "AddTextFile",
+    "GetTableRowCount",
+    "GetArraySize",
+    "GetType",
+    "GetArrayType",
+    "GetTableType",
+    "Exists",
+    "ExistsInArray",
+    "ExistsInTable",
+    "GetInt",
+    "GetFloat",
+    "GetString",
+    "GetArrayInt",
+    "GetArrayFloat",
+    "GetArrayString",
+    "GetTableInt",
+    "GetTableFloat",
+    "GetTableString",
+    "FindTableRowByInt",
+    "FindTableRowByString",
+    "FindTableColumn",
+    "GetNodeCount",
+    "GetDefineCount",
+    "GetNodeName",
+    "GetDefineName",
+    "GetNodeNames",
+    "GetDefineNames",
 };
-
-struct Result {
-  char kind = 'v';
-  bool b = false;
-  int i = 0;
-  float f = 0.0f;
-  std::string s;
-};
-
-struct FunctionInfo {
-  const char* name;
-  const char* arguments;
-  char result;
-};
-
-constexpr int kFunctionCount = 30;
-// Null outside 0..29.
-const FunctionInfo* GetFunctionInfo(int index);
-// Calls function `index` with arguments already converted to its kinds (in declaration
-// order). False, with the result untouched, for an index outside 0..29 or too few arguments.
-bool Call(int index, const std::vector<Argument>& arguments, Result& result);
+inline constexpr int kFunctionCount = sizeof(kFunctionNames) / sizeof(kFunctionNames[0]);
+static_assert(kFunctionCount == 30);
 
 }  // namespace mainex

@@ -1,5 +1,7 @@
 #include "datafiles/library/opkfactory_library.h"
 
+#include <utility>
+
 #include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/string_wrapper.h"
 
@@ -7,9 +9,17 @@ namespace opkfactory::library {
 
 namespace {
 
+FactorySource& BoundFactorySource()
+{
+  static FactorySource source;
+  return source;
+}
+
+IOPKFactory* Factory() { return BoundFactorySource() ? BoundFactorySource()() : nullptr; }
+
 IOPKFile* Set(int id)
 {
-  IOPKFactory* factory = GetOPKFactory();
+  IOPKFactory* factory = Factory();
   return factory ? factory->GetFile(id) : nullptr;
 }
 
@@ -23,15 +33,17 @@ std::string NameOf(int id, F&& get)
 
 }  // namespace
 
+void BindFactorySource(FactorySource source) { BoundFactorySource() = std::move(source); }
+
 bool Exists(const std::string& name)
 {
-  IOPKFactory* factory = GetOPKFactory();
+  IOPKFactory* factory = Factory();
   return factory && factory->Exists(name.c_str());
 }
 
 bool Open(int id, const std::string& name)
 {
-  IOPKFactory* factory = GetOPKFactory();
+  IOPKFactory* factory = Factory();
   return factory && factory->Open(id, name.c_str());
 }
 

@@ -1,11 +1,20 @@
 #pragma once
-// The "OPKFactory" script library: plain functions over the global factory, one per
-// function index, for a table-driven binding. Functions 2 to 8 reach the set through
-// GetFile, so an unknown id leaves an empty set behind. Without a global factory they
-// answer false, 0 or "".
+// The "OPKFactory" script library: plain functions over the factory its owner binds, one
+// per function index, for a table-driven binding. Functions 2 to 8 reach the set through
+// GetFile, so an unknown id leaves an empty set behind. Without a factory they answer
+// false, 0 or "".
+#include <functional>
 #include <string>
 
+class IOPKFactory;
+
 namespace opkfactory::library {
+
+// Answers the factory the library's calls work on at each call (no reference added; null:
+// none). The factory's owner binds it before programs run and binds null before it goes:
+// the binder's calls carry no context.
+using FactorySource = std::function<IOPKFactory*()>;
+void BindFactorySource(FactorySource source);
 
 bool Exists(const std::string& name);                    // 0
 bool Open(int id, const std::string& name);              // 1

@@ -47,12 +47,6 @@ namespace {
 
 std::string CodeBase(std::string_view codeName) { return common::RemoveFileExtension(codeName); }
 
-COPKFactory*& GlobalFactory()
-{
-  static COPKFactory* factory = nullptr;
-  return factory;
-}
-
 }  // namespace
 
 std::string CGArchiveName(std::string_view codeName) { return CodeBase(codeName) + "CG.opk"; }
@@ -63,18 +57,4 @@ std::string ScenarioArchiveName(std::string_view codeName) { return CodeBase(cod
 
 }  // namespace opkfactory
 
-bool CreateOPKFactory()
-{
-  auto& global = opkfactory::GlobalFactory();
-  if (global) global->Release();
-  global = new opkfactory::COPKFactory();
-  return true;
-}
-
-IOPKFactory* GetOPKFactory() { return opkfactory::GlobalFactory(); }
-
-bool IsEveryOPKRebuilt()
-{
-  auto* factory = opkfactory::GlobalFactory();
-  return !factory || factory->IsEveryRebuilt();
-}
+common::CRef<IOPKFactory> MakeOPKFactory() { return common::CRef<IOPKFactory>::Adopt(new opkfactory::COPKFactory()); }

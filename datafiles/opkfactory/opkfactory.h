@@ -1,7 +1,7 @@
 #pragma once
-// The process-wide archive factory: archive sets numbered by small ids so each engine
-// finds its archives by id. Ids in use: 2 CG ("<code>CG.opk"), 3 flat animations,
-// 4 activities ("Pact.opk"), 5 sounds and voices ("<code>Sound.opk" and
+// The archive factory: archive sets numbered by small ids so each engine finds its
+// archives by id. The program's one is the data files' (handed out by the main system). Ids in use: 2 CG
+// ("<code>CG.opk"), 3 flat animations, 4 activities ("Pact.opk"), 5 sounds and voices ("<code>Sound.opk" and
 // "<code>Voice.opk" in one set), 7 compiled scenario functions ("<code>SF.opk").
 #include "datafiles/opkfactory/opk_interfaces.h"
 #include "foundation/common/ref_forms.h"
@@ -41,21 +41,16 @@ private:
 };
 
 // Archive names the engines open, derived from the start-up file's code name.
-std::string CGArchiveName(std::string_view codeName);     // "<code>CG.opk"
-std::string SoundArchiveName(std::string_view codeName);  // "<code>Sound.opk"
-std::string VoiceArchiveName(std::string_view codeName);  // "<code>Voice.opk"
-std::string FlatArchiveName(std::string_view codeName);   // "<code>Flat.opk"
+std::string CGArchiveName(std::string_view codeName);        // "<code>CG.opk"
+std::string SoundArchiveName(std::string_view codeName);     // "<code>Sound.opk"
+std::string VoiceArchiveName(std::string_view codeName);     // "<code>Voice.opk"
+std::string FlatArchiveName(std::string_view codeName);      // "<code>Flat.opk"
 std::string ScenarioArchiveName(std::string_view codeName);  // "<code>SF.opk"
 inline constexpr const char* kActivityArchiveName = "Pact.opk";
 inline constexpr const char* kScenarioArchiveName = "SF.opk";
 
 }  // namespace opkfactory
 
-// Replaces the global factory by a new one (holders of the previous one keep it until
-// they release it); true. Archives are looked up in the start directory.
-bool CreateOPKFactory();
-// The global factory (no reference added); null before CreateOPKFactory.
-IOPKFactory* GetOPKFactory();
-// False as soon as one set of the global factory is not rebuilt; true otherwise, also
-// without a factory or sets.
-bool IsEveryOPKRebuilt();
+// A new factory with no sets, the reference the caller's. Archives are looked up in the
+// start directory.
+common::CRef<IOPKFactory> MakeOPKFactory();

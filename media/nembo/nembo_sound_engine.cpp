@@ -8,19 +8,8 @@
 #include "contracts/startup/ini_interfaces.h"
 #include "contracts/window/window_faces.h"
 #include "media/nembo/output_device.h"
-#include "media/nembo/sound_debug_rows.h"
 
 namespace nembo {
-
-namespace {
-
-std::unique_ptr<CNemboSoundEngine>& GlobalEngine()
-{
-  static std::unique_ptr<CNemboSoundEngine> engine;
-  return engine;
-}
-
-}  // namespace
 
 void CNemboSoundEngine::CFinalizer::ReleaseResources()
 {
@@ -155,22 +144,5 @@ std::string CNemboSoundEngine::GetSoundName(int number)
 {
   return m_core ? m_core->Files().GetSoundName(number) : std::string();
 }
-
-void CreateNemboSoundEngine()
-{
-  GlobalEngine().reset();
-  debugrows::EmptyRows();
-  GlobalEngine() = std::make_unique<CNemboSoundEngine>();
-}
-
-void DestroyNemboSoundEngine() { GlobalEngine().reset(); }
-
-bool InitNemboSoundEngine(IMainSystem* mainSystem, const CNemboSoundEngine::SHooks& hooks)
-{
-  CNemboSoundEngine* engine = GetNemboSoundEngine();
-  return engine && engine->Init(mainSystem, hooks);
-}
-
-CNemboSoundEngine* GetNemboSoundEngine() { return GlobalEngine().get(); }
 
 }  // namespace nembo

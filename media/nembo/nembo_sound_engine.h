@@ -1,8 +1,8 @@
 #pragma once
-// The process-wide sound engine: volume groups bound to the game's configuration, the
-// output factory and the core. Created by the main system's component creation and
-// initialised on first use; a failed initialisation stays failed until a new engine is
-// created. Every user checks Core() for null.
+// The sound engine: volume groups bound to the game's configuration, the output factory
+// and the core. Made by its owner (the program's assembly at component creation, a test)
+// and initialised on first use; a failed initialisation stays failed until a new engine
+// is made. Every user checks Core() for null.
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,12 +87,5 @@ private:
   std::unique_ptr<CMerritSound> m_core;
   CFinalizer m_finalizer{this};
 };
-
-// The global engine: made anew (the old one shut down and deleted), initialised on first
-// use, and read by every user; null before the first creation.
-void CreateNemboSoundEngine();
-void DestroyNemboSoundEngine();
-bool InitNemboSoundEngine(IMainSystem* mainSystem, const CNemboSoundEngine::SHooks& hooks = {});
-CNemboSoundEngine* GetNemboSoundEngine();
 
 }  // namespace nembo

@@ -8,6 +8,8 @@ namespace nembo::debugrows {
 
 namespace {
 
+constinit CNemboSoundEngine* rowsSoundEngine = nullptr;
+
 std::vector<SRow>& Rows()
 {
   static std::vector<SRow> rows;
@@ -35,12 +37,15 @@ SRow RowOf(bool lowLevel, int id, CSoundChannel* channel)
 
 }  // namespace
 
-void EmptyRows() { Rows().clear(); }
+void BindSoundEngine(CNemboSoundEngine* engine)
+{
+  rowsSoundEngine = engine;
+  Rows().clear();
+}
 
 void Sound_UpdateList()
 {
-  CNemboSoundEngine* engine = GetNemboSoundEngine();
-  CMerritSound* core = engine ? engine->Core() : nullptr;
+  CMerritSound* core = rowsSoundEngine ? rowsSoundEngine->Core() : nullptr;
   if (!core) return;
   auto& rows = Rows();
   rows.clear();
@@ -102,8 +107,7 @@ int Sound_GetLength(int row)
 
 int Sound_GetParentGroup(int group)
 {
-  CNemboSoundEngine* engine = GetNemboSoundEngine();
-  return engine && engine->Core() ? engine->Tree().GetParentGroup(group) : -1;
+  return rowsSoundEngine && rowsSoundEngine->Core() ? rowsSoundEngine->Tree().GetParentGroup(group) : -1;
 }
 
 }  // namespace nembo::debugrows

@@ -1,9 +1,14 @@
 #pragma once
-// The development tools' view of the sound channels: one row per channel, refilled on
-// request (low-level channels by number, then every set's channels), read between
-// refills without a lock. Rows outside the list answer -1, "" or false.
+// The development tools' view of the sound channels of the engine bound to them: one row
+// per channel, refilled on request (low-level channels by number, then every set's
+// channels), read between refills without a lock. Rows outside the list answer -1, "" or
+// false.
 #include <cstdint>
 #include <string>
+
+namespace nembo {
+class CNemboSoundEngine;
+}
 
 namespace nembo::debugrows {
 
@@ -18,8 +23,9 @@ struct SRow {
   int32_t length = 0;
 };
 
-// Emptied when a new engine is made.
-void EmptyRows();
+// The engine the rows are read from (borrowed; null: none). Its owner binds it once made
+// and binds null before it goes: the tools' calls carry no context. Empties the rows.
+void BindSoundEngine(CNemboSoundEngine* engine);
 
 // The query functions, by the names the tools register them under.
 void Sound_UpdateList();

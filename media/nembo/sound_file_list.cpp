@@ -33,7 +33,8 @@ bool CSoundFileList::Open()
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;
   auto* debug = static_cast<korv43vm::IDebugMode*>(mainSystem->GetInterface(&guids::IDebugMode));
-  return Open(ini->GetCodeName(), debug && debug->IsDebugMode(), GetOPKFactory());
+  auto* archives = static_cast<IOPKFactory*>(mainSystem->GetInterface(&guids::IOPKFactory));
+  return Open(ini->GetCodeName(), debug && debug->IsDebugMode(), archives);
 }
 
 bool CSoundFileList::Open(const std::string& codeName, bool debugMode, IOPKFactory* factory)

@@ -24,7 +24,7 @@ void CGUIButtonView::GetSize(int32_t& width, int32_t& height) const
   if (!flat.empty()) {
     if (flat != m_flatSizeName) {
       m_flatSizeName = flat;
-      m_flatFound = FindFlat(flat, m_flatWidth, m_flatHeight);
+      m_flatFound = FindFlat(SpriteServices(), flat, m_flatWidth, m_flatHeight);
     }
     if (m_flatFound) {
       width = m_flatWidth;

@@ -96,7 +96,7 @@ void CGUICheckBoxView::GetSize(int32_t& width, int32_t& height) const
   const std::string& flat = m_model.GetStateFlatName(kNameNormal);
   const std::string& cg = m_model.GetStateCGName(kNameNormal);
   if (!flat.empty()) {
-    FindFlat(flat, width, height);
+    FindFlat(SpriteServices(), flat, width, height);
   } else if (!cg.empty()) {
     GetCGSize(SpriteServices(), cg, width, height);
   } else {

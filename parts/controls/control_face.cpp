@@ -73,7 +73,7 @@ bool GetCGSize(const sprites::SSpriteServices* services, const std::string& name
 EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePicture& picture, const SFaceText& text)
 {
   int32_t w = 0, h = 0;
-  if (picture.flatName && FindFlat(*picture.flatName, w, h)) {
+  if (picture.flatName && FindFlat(view.GetHolder().GetServices(), *picture.flatName, w, h)) {
     view.GetHolder().SetSpriteType(kFlatSpriteKind, picture.state);
     return EPictureChoice::kFlat;
   }

@@ -1,55 +1,48 @@
 #include "parts/controls/control_services.h"
 
-#include <utility>
-
 namespace parts::controls {
 namespace {
 
-SControlServices& Services()
-{
-  static SControlServices services;
-  return services;
-}
+// The set the services name; null without one.
+const SControlServices* Of(const sprites::SSpriteServices* services) { return services ? services->controls : nullptr; }
 
 }  // namespace
 
-void SetControlServices(SControlServices services) { Services() = std::move(services); }
-
-bool FindFlat(const std::string& name, int32_t& width, int32_t& height)
+bool FindFlat(const sprites::SSpriteServices* services, const std::string& name, int32_t& width, int32_t& height)
 {
-  const SControlServices& services = Services();
-  if (name.empty() || !services.findFlat) return false;
+  const SControlServices* controls = Of(services);
+  if (name.empty() || !controls || !controls->findFlat) return false;
   int32_t w = 0, h = 0;
-  if (!services.findFlat(name, w, h)) return false;
+  if (!controls->findFlat(name, w, h)) return false;
   width = w;
   height = h;
   return true;
 }
 
-ITextEntry* GetTextEntry()
+ITextEntry* GetTextEntry(const sprites::SSpriteServices* services)
 {
-  const SControlServices& services = Services();
-  return services.textEntry ? services.textEntry() : nullptr;
+  const SControlServices* controls = Of(services);
+  return controls && controls->textEntry ? controls->textEntry() : nullptr;
 }
 
-bool IsImeBusy()
+bool IsImeBusy(const sprites::SSpriteServices* services)
 {
-  ITextEntry* entry = GetTextEntry();
+  ITextEntry* entry = GetTextEntry(services);
   return entry && entry->IsBusy();
 }
 
-void GetCursorPosition(int32_t& x, int32_t& y)
+void GetCursorPosition(const sprites::SSpriteServices* services, int32_t& x, int32_t& y)
 {
   x = 0;
   y = 0;
-  const SControlServices& services = Services();
-  if (services.cursor) services.cursor(x, y);
+  const SControlServices* controls = Of(services);
+  if (controls && controls->cursor) controls->cursor(x, y);
 }
 
-bool SetFlatOf(sprites::CSprite& sprite, const std::string& name)
+bool SetFlatOf(const sprites::SSpriteServices* services, sprites::CSprite& sprite, const std::string& name)
 {
-  const SControlServices& services = Services();
-  return services.setFlat && services.setFlat(sprite, name);
+  const SControlServices* controls = Of(services);
+  return controls && controls->setFlat && controls->setFlat(sprite, name);
 }
 
 }  // namespace parts::controls

@@ -1,14 +1,16 @@
 #pragma once
 // What the controls ask of the parts engine beyond the sprites' services: whether a flat
 // animation of a name exists, and its size as a part; the main window's text entry; and
-// where the cursor is. Process-wide like the sprites'
-// services; the engine sets it while it lives, tests set their own. Unset: no flats.
+// where the cursor is. Each parts engine owns one set and names it in the sprites'
+// services (`controls`) its parts are made with; tests name their own. The functions below
+// read the set of the services given (null services or no set: no flats, no entry).
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "parts/controls/text_entry.h"
 #include "parts/sprites/sprite.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace parts::controls {
 
@@ -23,17 +25,15 @@ struct SControlServices {
   std::function<bool(sprites::CSprite& sprite, const std::string& name)> setFlat;
 };
 
-// An empty struct goes back to no flats.
-void SetControlServices(SControlServices services);
 // False (sizes untouched) for the empty name, without a lookup, or when there is none.
-bool FindFlat(const std::string& name, int32_t& width, int32_t& height);
+bool FindFlat(const sprites::SSpriteServices* services, const std::string& name, int32_t& width, int32_t& height);
 // Null without one.
-ITextEntry* GetTextEntry();
+ITextEntry* GetTextEntry(const sprites::SSpriteServices* services);
 // True while the text entry's input method composes or shows candidates.
-bool IsImeBusy();
+bool IsImeBusy(const sprites::SSpriteServices* services);
 // (0, 0) when unknown.
-void GetCursorPosition(int32_t& x, int32_t& y);
+void GetCursorPosition(const sprites::SSpriteServices* services, int32_t& x, int32_t& y);
 // False without the service.
-bool SetFlatOf(sprites::CSprite& sprite, const std::string& name);
+bool SetFlatOf(const sprites::SSpriteServices* services, sprites::CSprite& sprite, const std::string& name);
 
 }  // namespace parts::controls

@@ -161,7 +161,7 @@ void CGUIListBoxView::Layout(int32_t ox, int32_t oy)
   const bool over = IsOnCursor();
   if (over) {
     int32_t mx = 0, my = 0;
-    GetCursorPosition(mx, my);
+    GetCursorPosition(SpriteServices(), mx, my);
     const int32_t k = ItemAt(static_cast<float>(mx), static_cast<float>(my),
                              common::SaturateToInt32(int64_t{m_model.GetWidth()} - kListScrollbarWidth));
     if (k < 0)

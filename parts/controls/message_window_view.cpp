@@ -64,7 +64,7 @@ void CGUIMessageWindowView::GetSize(int32_t& width, int32_t& height) const
     if (flat != m_flatSizeName) {
       m_flatSizeName = flat;
       m_flatWidth = m_flatHeight = 0;
-      FindFlat(flat, m_flatWidth, m_flatHeight);
+      FindFlat(SpriteServices(), flat, m_flatWidth, m_flatHeight);
     }
     width = m_flatWidth;
     height = m_flatHeight;
@@ -111,8 +111,8 @@ void CGUIMessageWindowView::ApplyBackground(sprites::CGUIPartsView& view)
 {
   sprites::CLLParts& holder = view.GetHolder();
   int32_t w = 0, h = 0;
-  if (FindFlat(m_model.GetFlatName(), w, h) && holder.SetSpriteType(kFlatKind, 1)) {
-    SetFlatOf(*holder.GetSprite(1), m_model.GetFlatName());
+  if (FindFlat(SpriteServices(), m_model.GetFlatName(), w, h) && holder.SetSpriteType(kFlatKind, 1)) {
+    SetFlatOf(SpriteServices(), *holder.GetSprite(1), m_model.GetFlatName());
     return;
   }
   if (GetCGSize(SpriteServices(), m_model.GetCGName(), w, h)) {
@@ -156,8 +156,8 @@ void CGUIMessageWindowView::ApplyMark(sprites::CGUIPartsView& view)
   const SKeyWaitMark& mark = m_model.GetKeyWaitMark();
   sprites::CLLParts& holder = view.GetHolder();
   int32_t w = 0, h = 0;
-  if (FindFlat(mark.flatName, w, h) && holder.SetSpriteType(kFlatKind, 1)) {
-    SetFlatOf(*holder.GetSprite(1), mark.flatName);
+  if (FindFlat(SpriteServices(), mark.flatName, w, h) && holder.SetSpriteType(kFlatKind, 1)) {
+    SetFlatOf(SpriteServices(), *holder.GetSprite(1), mark.flatName);
   } else if (mark.loopStart != 0 || mark.loopCount != 0 || mark.loopTime != 0) {
     if (holder.SetSpriteType(sprites::kLoopCGSpriteKind, 1)) {
       if (auto* loop = dynamic_cast<sprites::CLoopCGSprite*>(holder.GetSprite(1)))

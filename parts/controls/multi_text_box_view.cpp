@@ -385,7 +385,7 @@ void CGUIMultiTextBoxView::RaiseChanged()
 
 void CGUIMultiTextBoxView::RunTextEntry()
 {
-  ITextEntry* entry = GetTextEntry();
+  ITextEntry* entry = GetTextEntry(SpriteServices());
   if (!entry) return;
   const SRect r = GetVisibleRect();
   int32_t cx = 0, cy = 0;
@@ -429,7 +429,7 @@ void CGUIMultiTextBoxView::CopySelection() const
 void CGUIMultiTextBoxView::BeginInput()
 {
   m_blinkMs = 0;
-  ITextEntry* entry = GetTextEntry();
+  ITextEntry* entry = GetTextEntry(SpriteServices());
   if (!entry) return;
   entry->SetCollecting(true);
   entry->TakeText();
@@ -440,7 +440,7 @@ void CGUIMultiTextBoxView::EndInput()
 {
   m_editor.ClearSelection();
   m_shift = false;
-  if (ITextEntry* entry = GetTextEntry()) {
+  if (ITextEntry* entry = GetTextEntry(SpriteServices())) {
     entry->CloseInputMethod();
     entry->SetCollecting(false);
     entry->TakeText();
@@ -450,7 +450,7 @@ void CGUIMultiTextBoxView::EndInput()
 void CGUIMultiTextBoxView::PlaceCaretAtCursor()
 {
   int32_t x = 0, y = 0;
-  GetCursorPosition(x, y);
+  GetCursorPosition(SpriteServices(), x, y);
   const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
   const auto& p = m_model.GetPadding();
   PlaceCaretAt(common::SaturateToInt32(int64_t{x} - static_cast<int64_t>(corner.x) - m_ox - p[2]),
@@ -472,7 +472,7 @@ bool CGUIMultiTextBoxView::OnChildEvent(core::IEventSender* sender, const core::
   if (type < core::kKeyTrigger || type > core::kKeyUp) return true;
   PassOn(sender, args);
   const int32_t key = EventKey(args);
-  if (IsImeBusy()) {
+  if (IsImeBusy(SpriteServices())) {
     if (type == core::kKeyUp && key == kKeyShift) m_shift = false;
     return false;
   }
@@ -495,7 +495,7 @@ bool CGUIMultiTextBoxView::OnChildEvent(core::IEventSender* sender, const core::
 void CGUIMultiTextBoxView::OnKeyTrigger(int32_t key)
 {
   if (key != kKeyLeftButton || m_shift) return;
-  if (ITextEntry* entry = GetTextEntry()) entry->OpenInputMethod();
+  if (ITextEntry* entry = GetTextEntry(SpriteServices())) entry->OpenInputMethod();
   PlaceCaretAtCursor();
   m_editor.SetAnchor(m_editor.GetCaret());
 }

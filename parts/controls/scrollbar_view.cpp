@@ -14,7 +14,6 @@
 namespace parts::controls {
 namespace {
 
-
 constexpr EPlainRoutine kVerticalFaces[8] = {
     EPlainRoutine::kUpArrowNormal,    EPlainRoutine::kUpArrowOnCursor,   EPlainRoutine::kUpArrowPressed,
     EPlainRoutine::kUpArrowDisabled,  EPlainRoutine::kDownArrowNormal,   EPlainRoutine::kDownArrowOnCursor,
@@ -90,7 +89,7 @@ int32_t CGUIScrollbarView::ComputeBarLength() const
 {
   if (m_model.GetRange() == 0) return 0;
   int32_t w = 0, h = 0;
-  if (FindFlat(DeriveStateName(m_model.GetDerivedFlatName(kScrollBar), kNameNormal), w, h) ||
+  if (FindFlat(SpriteServices(), DeriveStateName(m_model.GetDerivedFlatName(kScrollBar), kNameNormal), w, h) ||
       GetCGSize(SpriteServices(), DeriveStateName(m_model.GetDerivedCGName(kScrollBar), kNameNormal), w, h))
     return m_vertical ? h : w;
   const float share = static_cast<float>(m_model.GetTrack()) / static_cast<float>(m_model.GetTotal()) *
@@ -215,7 +214,7 @@ void CGUIScrollbarView::Layout(int32_t ox, int32_t oy)
 int32_t CGUIScrollbarView::CursorAxis() const
 {
   int32_t x = 0, y = 0;
-  GetCursorPosition(x, y);
+  GetCursorPosition(SpriteServices(), x, y);
   return m_vertical ? y : x;
 }
 

@@ -53,7 +53,7 @@ CGUISpinBoxView::CGUISpinBoxView(core::CGUIComponent& part)
       m_down(CreateChild())
 {
   if (CGUITextBoxView* box = GetValueBox()) box->GetModel().SetInputState(false);
-  if (ITextEntry* entry = GetTextEntry()) entry->CloseInputMethod();
+  if (ITextEntry* entry = GetTextEntry(SpriteServices())) entry->CloseInputMethod();
   SetUpButton(m_up, 3, "▲");
   SetUpButton(m_down, 9, "▼");
 }
@@ -153,11 +153,12 @@ bool CGUISpinBoxView::OnChildEvent(core::IEventSender* sender, const core::IEven
   switch (args.GetType()) {
   case core::kMouseWheel:
     PassOn(sender, args);
-    if (!IsImeBusy() && values.size() >= 2) Apply(static_cast<float>(int64_t{values[0].intValue} - values[1].intValue));
+    if (!IsImeBusy(SpriteServices()) && values.size() >= 2)
+      Apply(static_cast<float>(int64_t{values[0].intValue} - values[1].intValue));
     return false;
   case core::kKeyPress: {
     PassOn(sender, args);
-    if (IsImeBusy() || values.empty()) return false;
+    if (IsImeBusy(SpriteServices()) || values.empty()) return false;
     const int32_t key = values[0].intValue;
     if ((key == kKeyLeftButton && child == 1) || key == kKeyUp) Step(1);
     if ((key == kKeyLeftButton && child == 2) || key == kKeyDown) Step(-1);

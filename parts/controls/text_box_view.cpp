@@ -152,7 +152,7 @@ void CGUITextBoxView::RaiseTextEvents()
 
 void CGUITextBoxView::RunTextEntry(int32_t caretScreenX, int32_t caretScreenY)
 {
-  ITextEntry* entry = GetTextEntry();
+  ITextEntry* entry = GetTextEntry(SpriteServices());
   if (!entry) return;
   entry->SetCompositionPos(caretScreenX, caretScreenY);
   const sprites::CCharSpriteProperty font = GetEffectiveCharProperty();
@@ -172,7 +172,7 @@ void CGUITextBoxView::InsertText(std::string_view text)
 void CGUITextBoxView::BeginInput()
 {
   m_blinkMs = 0;
-  ITextEntry* entry = GetTextEntry();
+  ITextEntry* entry = GetTextEntry(SpriteServices());
   if (!entry) return;
   entry->SetCollecting(true);
   if (m_model.GetInputState())
@@ -184,7 +184,7 @@ void CGUITextBoxView::BeginInput()
 void CGUITextBoxView::EndInput()
 {
   m_subject.Notify(core::SFixedEventArgs());
-  if (ITextEntry* entry = GetTextEntry()) {
+  if (ITextEntry* entry = GetTextEntry(SpriteServices())) {
     entry->CloseInputMethod();
     entry->SetCollecting(false);
   }
@@ -195,7 +195,7 @@ void CGUITextBoxView::EndInput()
 void CGUITextBoxView::PlaceCaretAtCursor()
 {
   int32_t x = 0, y = 0;
-  GetCursorPosition(x, y);
+  GetCursorPosition(SpriteServices(), x, y);
   const core::SPoint2 corner = m_part.GetScreenPos(m_part.GetDrawState(), 1);
   const int32_t local = common::SaturateToInt32(int64_t{x} - static_cast<int64_t>(corner.x) - 3);
   m_editor.PlaceCaretAtX(local, sprites::CellHeight(GetEffectiveCharProperty()) / 4, GetMetrics());
@@ -207,7 +207,7 @@ bool CGUITextBoxView::OnChildEvent(core::IEventSender* sender, const core::IEven
   if (type < core::kKeyTrigger || type > core::kKeyUp) return true;
   PassOn(sender, args);
   const int32_t key = EventKey(args);
-  if (IsImeBusy()) {
+  if (IsImeBusy(SpriteServices())) {
     if (type == core::kKeyUp && key == kKeyShift) m_shift = false;
     return false;
   }

@@ -44,19 +44,21 @@ CGUIEngine::CGUIEngine(SEngineServices services)
       m_ownHost(&m_services.sprites),
       m_host(m_services.host ? m_services.host : &m_ownHost),
       m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine() : std::make_unique<flat::CFlatEngine>()),
+      m_soundManager(m_host->GetSpriteServices()),
       m_pluginManager(std::make_unique<CDrawD3DPluginManager>()),
       m_sceneA(*m_host, &m_activityEngine),
       m_sceneB(std::make_unique<core::CGUIScene>(*m_host, &m_activityEngine))
 {
   m_finalizer->engine = this;
   m_pluginManager->SetEngine(this);
-  // The sprites made through the engine's own services build with its maker and play
-  // its flats; an outside host's services name them themselves.
+  // The sprites made through the engine's own services build with its maker, play its
+  // flats and ask its control services; an outside host's services name them themselves.
   m_services.sprites.constructionMaker = &m_constructionMaker;
   m_services.sprites.flatEngine = m_flatEngine.get();
+  m_services.sprites.controls = &m_controlServices;
   construction::InstallConstructionSprites();
   controls::InstallControlViews();
-  controls::SControlServices controlServices;
+  controls::SControlServices& controlServices = m_controlServices;
   controlServices.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
     const auto flat = common::CRef<flat::CFlatData>::Adopt(m_flatEngine->GetFlatData(name));
     if (!flat) return false;
@@ -75,14 +77,12 @@ CGUIEngine::CGUIEngine(SEngineServices services)
     auto* flat = dynamic_cast<flat::CFlatSprite*>(&sprite);
     return flat && flat->SetFlat(name);
   };
-  controls::SetControlServices(std::move(controlServices));
   flat::InstallFlatSprites();
 }
 
 CGUIEngine::~CGUIEngine()
 {
   m_finalizer->engine = nullptr;
-  controls::SetControlServices({});
   // The 3D layers that go from here on find no parts to detach their plug-ins from.
   m_pluginManager->SetEngine(nullptr);
   m_sceneB.reset();
@@ -96,7 +96,7 @@ bool CGUIEngine::Init(IMainSystem* mainSystem)
   m_mainSystem = mainSystem;
   m_windowTextEntry.Bind(mainSystem);
   if (!m_services.host) m_ownHost.Bind(mainSystem);
-  sprites::CSoundManager::SetChannelSetOptions();
+  m_soundManager.SetChannelSetOptions();
   if (!m_flatEngine->Init(mainSystem)) {
     m_host->ShowMessage(common::SJIS("フラットエンジンの初期化に失敗しました"));
     return false;
@@ -228,7 +228,7 @@ bool CGUIEngine::SaveScreenThumbnail(const std::string& path, int32_t width)
   return engine::SaveScreenThumbnail(services, path, width);
 }
 
-void CGUIEngine::StopFlatSounds() { sprites::CSoundManager::ReleaseSet(sprites::kFlatSoundSet); }
+void CGUIEngine::StopFlatSounds() { m_soundManager.ReleaseSet(sprites::kFlatSoundSet); }
 
 void CGUIEngine::RecreateSceneB()
 {

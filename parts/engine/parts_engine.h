@@ -21,6 +21,7 @@
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
 #include "parts/construction/surface_maker.h"
+#include "parts/controls/control_services.h"
 #include "parts/core/events/input_frame.h"
 #include "parts/core/scene/activity_engine.h"
 #include "parts/core/scene/scene.h"
@@ -92,6 +93,7 @@ public:
   core::IPartsHost& GetHost() const { return *m_host; }
   flat::IFlatEngine& GetFlatEngine() { return *m_flatEngine; }
   construction::CConstructionSurfaceMaker& GetConstructionMaker() { return m_constructionMaker; }
+  const controls::SControlServices& GetControlServices() const { return m_controlServices; }
   core::CActivityEngine& GetActivityEngine() { return m_activityEngine; }
   sprites::CSoundManager& GetSoundManager() { return m_soundManager; }
   // With a reference added for the caller; null for another identifier.
@@ -184,6 +186,8 @@ private:
   std::unique_ptr<flat::IFlatEngine> m_flatEngine;
   core::CActivityEngine m_activityEngine;
   sprites::CSoundManager m_soundManager;
+  // What the controls of its parts ask of the engine; goes after scene A, whose parts use it.
+  controls::SControlServices m_controlServices;
   // Builds the construction sprites' pictures; goes after scene A, whose parts use it.
   construction::CConstructionSurfaceMaker m_constructionMaker;
   std::unique_ptr<CDrawD3DPluginManager> m_pluginManager;

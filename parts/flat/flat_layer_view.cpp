@@ -27,7 +27,8 @@ common::CRef<sprites::ISound> LayerSound(const SFlatContext& context, CFlatData&
       return common::CRef<sprites::ISound>::Share(sound);
   }
   return common::CRef<sprites::ISound>::Adopt(
-      sprites::CreateFlatMemorySound(data->GetData(), static_cast<int32_t>(data->GetSize())));
+      sprites::CreateFlatMemorySound(context.proxy ? context.proxy->GetServices() : sprites::NoSpriteServices(),
+                                     data->GetData(), static_cast<int32_t>(data->GetSize())));
 }
 
 }  // namespace

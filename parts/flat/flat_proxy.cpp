@@ -87,7 +87,7 @@ void CFlatProxyData::GetCGSize(std::string_view key, int32_t& width, int32_t& he
 
 void CFlatProxyData::SetSoundPair(std::string_view key, const std::string& soundName)
 {
-  SSoundPair pair{soundName, common::CRef<sprites::ISound>::Adopt(sprites::CreateFlatSound(soundName))};
+  SSoundPair pair{soundName, common::CRef<sprites::ISound>::Adopt(sprites::CreateFlatSound(*m_services, soundName))};
   m_soundPairs[NormalizeFlatName(key)] = std::move(pair);
 }
 

@@ -22,9 +22,9 @@ void WithTextBox(CLibraryCall& c, Work work)
 
 SColor3 ColorArguments(const CLibraryCall& c) { return {c.Int(1), c.Int(2), c.Int(3)}; }
 
-void SetInputState(CGUITextBoxModel& m, bool on)
+void SetInputState(CGUITextBoxView& v, CGUITextBoxModel& m, bool on)
 {
-  if (controls::ITextEntry* entry = controls::GetTextEntry()) {
+  if (controls::ITextEntry* entry = controls::GetTextEntry(v.SpriteServices())) {
     if (on)
       entry->OpenInputMethod();
     else
@@ -70,7 +70,7 @@ constexpr BodyRow kTextBoxBodies[] = {
     TEXT_BOX_BODY(316, c.ReturnText(m.GetCGName())),
     TEXT_BOX_BODY(317, m.SetCharSpacing(c.Int(1))),
     TEXT_BOX_BODY(318, c.ReturnInt(m.GetCharSpacing())),
-    TEXT_BOX_BODY(319, SetInputState(m, c.Bool(1))),
+    TEXT_BOX_BODY(319, SetInputState(v, m, c.Bool(1))),
     TEXT_BOX_BODY(320, c.ReturnBool(m.GetInputState())),
     TEXT_BOX_BODY(321, v.ReloadText()),
 };

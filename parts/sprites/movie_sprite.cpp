@@ -4,7 +4,6 @@
 #include "foundation/filesystem/file_functions.h"
 #include "graphics/graph/rect_check.h"
 #include "graphics/spriteengine/sprite.h"
-#include "media/nembo/nembo_sound_engine.h"
 #include "media/nembo/sound_buffer.h"
 #include "parts/sprites/dump_text.h"
 #include "parts/sprites/sprite_services.h"
@@ -25,15 +24,10 @@ SMovieServices& Services()
   return services;
 }
 
-movie::PlayerServices PlayerServicesNow()
+movie::PlayerServices PlayerServicesNow(const SSpriteServices& sprites)
 {
   movie::PlayerServices s = Services().player;
-  if (!s.soundCore) {
-    s.soundCore = []() -> nembo::CMerritSound* {
-      nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
-      return engine ? engine->Core() : nullptr;
-    };
-  }
+  if (!s.soundCore) s.soundCore = sprites.soundCore;
   if (!s.timer) {
     s.timer = []() -> nembo::ITimer* {
       static CClockTimer clock;
@@ -76,7 +70,7 @@ bool CMovieSprite::CreateFrom(const std::string& fileName, const std::string& pa
 {
   if (fileName != m_name || !m_player) {
     m_player.reset();
-    auto player = std::make_unique<movie::CQmovPlayer>(PlayerServicesNow());
+    auto player = std::make_unique<movie::CQmovPlayer>(PlayerServicesNow(m_surface.GetServices()));
     if (!player->Open(path, soundId, soundGroup)) {
       Report("【ムービーパーツ】プレイヤーの作成に失敗しました。");
       ReleaseMovie();

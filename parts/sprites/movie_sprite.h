@@ -21,7 +21,8 @@ namespace parts::sprites {
 inline constexpr int32_t kMovieSpriteKind = 26;
 
 struct SMovieServices {
-  // Unset members: the process's sound engine, the monotonic clock, the message box.
+  // Unset members: the sound core of the sprite's services, the monotonic clock, the
+  // message box.
   movie::PlayerServices player;
   // The folder movie names are relative to, ending in a separator ("" for the current
   // folder).

@@ -2,26 +2,41 @@
 
 #include <utility>
 
-#include "media/nembo/library/sound_library.h"
-#include "media/nembo/nembo_sound_engine.h"
+#include "media/nembo/sound_core.h"
 
 namespace parts::sprites {
 
-CSound::CSound(int32_t set, std::string name) : m_set(set), m_name(std::move(name)) {}
+CSound::CSound(SoundCoreSource core, int32_t set, std::string name)
+    : m_core(std::move(core)), m_set(set), m_name(std::move(name))
+{
+}
 
-CSound::CSound(int32_t set, const void* data, int32_t size) : m_set(set), m_data(data), m_size(size) {}
+CSound::CSound(SoundCoreSource core, int32_t set, const void* data, int32_t size)
+    : m_core(std::move(core)), m_set(set), m_data(data), m_size(size)
+{
+}
 
 bool CSound::Play()
 {
-  if (!m_data) return nembo::library::PlaySetSound(m_set, m_name);
-  nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
-  nembo::CMerritSound* core = engine ? engine->Core() : nullptr;
-  return core && core->PlaySetMemorySound(m_set, m_data, m_size, 0);
+  nembo::CMerritSound* core = m_core ? m_core() : nullptr;
+  if (!core) return false;
+  return m_data ? core->PlaySetMemorySound(m_set, m_data, m_size, 0) : core->PlaySetSound(m_set, m_name);
 }
 
-ISound* CreatePartSound(const std::string& name) { return new CSound(kPartSoundSet, name); }
-ISound* CreateFlatSound(const std::string& name) { return new CSound(kFlatSoundSet, name); }
-ISound* CreateFlatMemorySound(const void* data, int32_t size) { return new CSound(kFlatSoundSet, data, size); }
+ISound* CreatePartSound(const SSpriteServices& services, const std::string& name)
+{
+  return new CSound(services.soundCore, kPartSoundSet, name);
+}
+
+ISound* CreateFlatSound(const SSpriteServices& services, const std::string& name)
+{
+  return new CSound(services.soundCore, kFlatSoundSet, name);
+}
+
+ISound* CreateFlatMemorySound(const SSpriteServices& services, const void* data, int32_t size)
+{
+  return new CSound(services.soundCore, kFlatSoundSet, data, size);
+}
 
 CSoundManager::~CSoundManager()
 {
@@ -32,10 +47,16 @@ CSoundManager::~CSoundManager()
 void CSoundManager::SetChannelSetOptions()
 {
   constexpr int kRetriggerMs = 50;
-  nembo::library::SetSetOptions(kFlatSoundSet, kRetriggerMs, true);
-  nembo::library::SetSetOptions(kPartSoundSet, kRetriggerMs, true);
+  nembo::CMerritSound* core = m_services ? m_services->SoundCore() : nullptr;
+  if (!core) return;
+  core->Sets().SetOptions(kFlatSoundSet, kRetriggerMs, true);
+  core->Sets().SetOptions(kPartSoundSet, kRetriggerMs, true);
 }
 
-bool CSoundManager::ReleaseSet(int32_t set) { return nembo::library::ReleaseSet(set); }
+bool CSoundManager::ReleaseSet(int32_t set)
+{
+  nembo::CMerritSound* core = m_services ? m_services->SoundCore() : nullptr;
+  return core && core->Sets().ReleaseSet(set);
+}
 
 }  // namespace parts::sprites

@@ -1,6 +1,6 @@
 #pragma once
 // The parts' sounds: a sound names a sound (or holds a sound file's bytes) and plays in one
-// multi-channel set of the sound engine, set 3 for the on-cursor and click sounds of parts,
+// multi-channel set of the sound engine's core it is made with, set 3 for the on-cursor and click sounds of parts,
 // set 2 for the sounds of flat animations. The set's re-trigger rules decide what happens
 // to a sound still playing. The sound manager releases both sets when it ends.
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "foundation/common/interface.h"
 #include "foundation/common/ref_forms.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace parts::sprites {
 
@@ -25,30 +26,34 @@ protected:
 
 class CSound final : public common::CPlainRefCount<ISound> {
 public:
-  // A named sound of the set.
-  CSound(int32_t set, std::string name);
+  // A named sound of the set, played in the core `core` answers at each play.
+  CSound(SoundCoreSource core, int32_t set, std::string name);
   // A sound file's bytes, not copied: the owner keeps them alive as long as the sound.
-  CSound(int32_t set, const void* data, int32_t size);
+  CSound(SoundCoreSource core, int32_t set, const void* data, int32_t size);
 
   bool Play() override;
   int32_t GetSet() const { return m_set; }
   const std::string& GetName() const { return m_name; }
 
 private:
+  SoundCoreSource m_core;
   int32_t m_set;
   std::string m_name;
   const void* m_data = nullptr;
   int32_t m_size = 0;
 };
 
-// Made with count 1; a part's sound (set 3) and a flat's sound (set 2).
-ISound* CreatePartSound(const std::string& name);
-ISound* CreateFlatSound(const std::string& name);
-ISound* CreateFlatMemorySound(const void* data, int32_t size);
+// Made with count 1, playing in the services' sound core; a part's sound (set 3) and a
+// flat's sound (set 2).
+ISound* CreatePartSound(const SSpriteServices& services, const std::string& name);
+ISound* CreateFlatSound(const SSpriteServices& services, const std::string& name);
+ISound* CreateFlatMemorySound(const SSpriteServices& services, const void* data, int32_t size);
 
 class CSoundManager {
 public:
-  CSoundManager() = default;
+  // The sets of the services' sound core (borrowed: the services outlive the manager;
+  // null: none).
+  explicit CSoundManager(const SSpriteServices* services) : m_services(services) {}
   // Releases set 2, then set 3 (every channel stopped and deleted) when the sound engine
   // has a core.
   virtual ~CSoundManager();
@@ -56,9 +61,12 @@ public:
   CSoundManager& operator=(const CSoundManager&) = delete;
 
   // The sets' options at engine start: a re-trigger threshold of 50 ms, overlap allowed.
-  static void SetChannelSetOptions();
+  void SetChannelSetOptions();
   // Stops and deletes every channel of the set; false without a sound engine core.
-  static bool ReleaseSet(int32_t set);
+  bool ReleaseSet(int32_t set);
+
+private:
+  const SSpriteServices* m_services;
 };
 
 }  // namespace parts::sprites

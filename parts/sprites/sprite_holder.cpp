@@ -114,7 +114,7 @@ bool CLLParts::SetSoundName(const std::string& name, int32_t kind)
   m_soundNames[kind] = name;
   if (kind != kOnCursorSound && kind != kClickSound) return true;
   if (m_sounds[kind]) std::exchange(m_sounds[kind], nullptr)->Release();
-  if (!name.empty()) m_sounds[kind] = CreatePartSound(name);
+  if (!name.empty()) m_sounds[kind] = CreatePartSound(m_services ? *m_services : NoSpriteServices(), name);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The graphics services the sprites draw through: the surface factory, the software pixel
 // operations, the CG manager, the sprite engine's scene and the report function, plus the
-// folder "<save>" picture names are read from. Each parts engine owns one set and hands it
+// folder "<save>" picture names are read from and the sound engine's core their sounds
+// and movies play in. Each parts engine owns one set and hands it
 // to what it makes; a sprite keeps the set of what made it (borrowed: the set outlives its
 // sprites). A member left unset is missing (what needs it fails), only the report function
 // has a default.
@@ -17,11 +18,17 @@ class CCGManager;
 namespace spriteengine {
 class CSceneRenderer;
 }
+namespace nembo {
+class CMerritSound;
+}
 namespace parts::construction {
 class CConstructionSurfaceMaker;
 }
 namespace parts::flat {
 class IFlatEngine;
+}
+namespace parts::controls {
+struct SControlServices;
 }
 
 namespace parts::sprites {
@@ -29,6 +36,8 @@ namespace parts::sprites {
 class CSpriteSurfaceList;
 
 using SceneSource = spriteengine::CSceneRenderer* (*)();
+// The sound engine's core as it is now; null: none.
+using SoundCoreSource = std::function<nembo::CMerritSound*()>;
 
 struct SSpriteServices {
   ISurfaceFactory* factory = nullptr;  // borrowed
@@ -51,6 +60,13 @@ struct SSpriteServices {
   // those sprites build and play nothing).
   construction::CConstructionSurfaceMaker* constructionMaker = nullptr;
   flat::IFlatEngine* flatEngine = nullptr;
+  // What the controls of these parts ask of their parts engine (borrowed; null: none, then
+  // they find no flats, no text entry and no cursor).
+  const controls::SControlServices* controls = nullptr;
+  // The sound engine's core the parts' sounds and the movies' sound play in, asked for at
+  // each use (the engine may be made anew while the sprites live); unset or null: none,
+  // and they play nothing.
+  SoundCoreSource soundCore;
 
   // The scene to draw into now: `scene`, else what `sceneSource` answers; null: none.
   spriteengine::CSceneRenderer* Scene() const
@@ -60,6 +76,7 @@ struct SSpriteServices {
   }
   void Report(const std::string& text) const;
   std::string SaveFolder() const { return saveFolder ? saveFolder() : std::string(); }
+  nembo::CMerritSound* SoundCore() const { return soundCore ? soundCore() : nullptr; }
 };
 
 // The set with every member unset: what a sprite made without services draws through.

@@ -19,12 +19,6 @@ namespace {
 
 using common::SJIS;
 
-CADVEngine*& Instance()
-{
-  static CADVEngine* engine = nullptr;
-  return engine;
-}
-
 void ReportLine(const std::string& text) { DebugPrintLine(text.c_str()); }
 
 // "【ADVEngine】「<what>」<tail>" as one report line.
@@ -59,7 +53,8 @@ bool CADVEngine::OpenScenarioArchive(IMainSystem* mainSystem)
   } else {
     ReportLine(SJIS("【ADVEngine】IMainSystemの取得に失敗しました"));
   }
-  m_archives = common::CRef<IOPKFactory>::Share(GetOPKFactory());
+  m_archives = common::CRef<IOPKFactory>::Share(
+      mainSystem ? static_cast<IOPKFactory*>(mainSystem->GetInterface(&guids::IOPKFactory)) : nullptr);
   if (!m_archives || !mainSystem) return false;
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;
@@ -158,22 +153,5 @@ IEXReaderList* CADVEngine::Definitions() const
 {
   return m_mainSystem ? static_cast<IEXReaderList*>(m_mainSystem->GetInterface(&guids::IEXReaderList)) : nullptr;
 }
-
-bool CreateADVEngine()
-{
-  DestroyADVEngine();
-  Instance() = new CADVEngine;
-  return true;
-}
-
-bool DestroyADVEngine()
-{
-  CADVEngine* engine = std::exchange(Instance(), nullptr);
-  if (!engine) return false;
-  engine->Release();
-  return true;
-}
-
-CADVEngine* GetADVEngine() { return Instance(); }
 
 }  // namespace advengine

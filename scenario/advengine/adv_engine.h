@@ -7,7 +7,8 @@
 //
 // Loads report through the report function; only a syntax error in scenario text shows
 // a box, after which the editor named by "Ｅ＿EditorPath" (debug mode only) is started at
-// the failing statement. Entry thread only.
+// the failing statement. Made (no archive, debug mode off, nothing loaded) and held by its
+// owner, counted. Entry thread only.
 #include <string>
 
 #include "contracts/definitions/exreader.h"
@@ -21,8 +22,8 @@ namespace advengine {
 
 class CADVEngine final : public common::CPlainRefCount<IInterface> {
 public:
-  // Engine start-up: clears the function, takes the debug mode, the archive factory and
-  // opens the scenario archive when its file exists. False only without an archive
+  // Engine start-up: clears the function, takes the debug mode, the main system's archive
+  // factory and opens the scenario archive when its file exists. False only without an archive
   // factory, a main system or its start-up file interface.
   bool OpenScenarioArchive(IMainSystem* mainSystem);
   bool LoadFunction(const std::string& name);
@@ -47,13 +48,6 @@ private:
   bool m_debug = false;
   CFunctionSyntax m_function;
 };
-
-// Replaces the engine by a new one (no archive, debug mode off, nothing loaded); true.
-bool CreateADVEngine();
-// True when an engine existed and was released.
-bool DestroyADVEngine();
-// The engine (no reference added); null before CreateADVEngine.
-CADVEngine* GetADVEngine();
 
 // Starts the editor named by the main definitions' "Ｅ＿EditorPath" on the file at a line
 // and column, by argument vector, in debug mode only. Nothing happens for an empty path,

@@ -1,7 +1,7 @@
 #pragma once
 // The component that keeps the message log and the scene keeper for the script library
-// "LorvaneADVEngine". One instance lives in a global from component creation to
-// destruction; entry thread only.
+// "LorvaneADVEngine". Made and owned by its owner (the program's assembly from component
+// creation to destruction, a test); entry thread only.
 #include "scenario/lorvane/adv_log.h"
 #include "scenario/lorvane/adv_scene_keeper.h"
 
@@ -16,12 +16,5 @@ private:
   CADVLogList m_log;
   CADVSceneKeeper m_scenes;
 };
-
-// Replaces the instance by a new one (an empty log and keeper); always true.
-bool CreateLorvaneADVEngine();
-// True when an instance existed and was deleted.
-bool DestroyLorvaneADVEngine();
-// The instance, null before creation and after destruction.
-CLorvaneADVEngine* GetLorvaneADVEngine();
 
 }  // namespace lorvane

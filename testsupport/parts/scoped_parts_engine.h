@@ -28,9 +28,11 @@ public:
       return input;
     };
     m_engine = std::make_unique<::parts::engine::CGUIEngine>(std::move(services));
-    // The outside host's sprites build with the engine's maker and play its flats.
+    // The outside host's sprites build with the engine's maker, play its flats and ask its
+    // control services.
     sprites.constructionMaker = &m_engine->GetConstructionMaker();
     sprites.flatEngine = &m_engine->GetFlatEngine();
+    sprites.controls = &m_engine->GetControlServices();
   }
   ~ScopedPartsEngine() = default;
   ScopedPartsEngine(const ScopedPartsEngine&) = delete;

@@ -9,11 +9,9 @@ namespace nembo::library {
 
 namespace {
 
-CMerritSound* Core()
-{
-  CNemboSoundEngine* engine = GetNemboSoundEngine();
-  return engine ? engine->Core() : nullptr;
-}
+constinit CNemboSoundEngine* librarySoundEngine = nullptr;
+
+CMerritSound* Core() { return librarySoundEngine ? librarySoundEngine->Core() : nullptr; }
 
 template <class Result, class Call>
 Result WithCore(Result missing, Call call)
@@ -24,9 +22,11 @@ Result WithCore(Result missing, Call call)
 
 }  // namespace
 
+void BindSoundEngine(CNemboSoundEngine* engine) { librarySoundEngine = engine; }
+
 void SetPlayInBackground(bool allow)
 {
-  if (CNemboSoundEngine* engine = GetNemboSoundEngine()) engine->SetBackgroundPlay(allow);
+  if (librarySoundEngine) librarySoundEngine->SetBackgroundPlay(allow);
 }
 
 int FindFreeSetNumber(int from, int to)
@@ -181,7 +181,7 @@ int GetSoundGroup(const std::string& name)
 
 float GetGroupVolume(int group)
 {
-  CNemboSoundEngine* engine = GetNemboSoundEngine();
+  CNemboSoundEngine* engine = librarySoundEngine;
   const CVolumeChanger* changer = engine ? engine->Changer() : nullptr;
   if (!changer) return 1.0f;
   return changer->IsAudible() ? changer->GroupFactor(group) : 0.0f;
@@ -191,7 +191,7 @@ int MulDiv1000(int a, int b) { return static_cast<int>(static_cast<int64_t>(a) *
 
 int GetSoundName(int number, IString* out)
 {
-  CNemboSoundEngine* engine = GetNemboSoundEngine();
+  CNemboSoundEngine* engine = librarySoundEngine;
   const std::string name = engine ? engine->GetSoundName(number) : std::string();
   if (out) out->Set(name.c_str());
   return name.empty() ? 0 : 1;

@@ -1,12 +1,20 @@
 #pragma once
-// The "NemboSoundEngine" script library: plain functions over the global sound engine,
-// one per function index, for a table-driven binding. Without an engine core they answer
-// false, 0 or "" (function 29 answers 1.0 without a volume changer).
+// The "NemboSoundEngine" script library: plain functions over the sound engine bound to
+// it, one per function index, for a table-driven binding. Without an engine core they
+// answer false, 0 or "" (function 29 answers 1.0 without a volume changer).
 #include <string>
 
 class IString;
 
+namespace nembo {
+class CNemboSoundEngine;
+}
+
 namespace nembo::library {
+
+// The engine the library's calls work on (borrowed; null: none). The engine's owner binds
+// it once made and binds null before it goes: the binder's calls carry no context.
+void BindSoundEngine(CNemboSoundEngine* engine);
 
 void SetPlayInBackground(bool allow);                        // 0
 int FindFreeSetNumber(int from, int to);                     // 1

@@ -12,12 +12,13 @@ namespace {
 
 using namespace korv43vm::hll::binding;
 
+constinit CADVEngine* boundADVEngine = nullptr;
+
 // The loaded function, or an empty one while no engine exists.
 const CFunctionSyntax& Loaded()
 {
   static const CFunctionSyntax none;
-  CADVEngine* engine = GetADVEngine();
-  return engine ? engine->Function() : none;
+  return boundADVEngine ? boundADVEngine->Function() : none;
 }
 
 void GetFunctionNamesOf(std::string path, IVMArray* names)
@@ -31,19 +32,19 @@ void GetFunctionNamesOf(std::string path, IVMArray* names)
 
 bool Load(std::string name)
 {
-  CADVEngine* engine = GetADVEngine();
+  CADVEngine* engine = boundADVEngine;
   return engine && engine->LoadFunction(name);
 }
 
 bool LoadFromFile(std::string path, std::string name)
 {
-  CADVEngine* engine = GetADVEngine();
+  CADVEngine* engine = boundADVEngine;
   return engine && engine->LoadFunctionFromFile(path, name);
 }
 
 void Clear()
 {
-  if (CADVEngine* engine = GetADVEngine()) engine->Function().Clear();
+  if (CADVEngine* engine = boundADVEngine) engine->Function().Clear();
 }
 
 bool HasIf() { return Loaded().HasIf(); }
@@ -52,7 +53,7 @@ std::string GetLineText(int line) { return Loaded().GetLineText(line); }
 
 void OpenLineInEditor(int line)
 {
-  if (CADVEngine* engine = GetADVEngine()) engine->OpenLineInEditor(line);
+  if (CADVEngine* engine = boundADVEngine) engine->OpenLineInEditor(line);
 }
 
 int GetLineType(int line) { return Loaded().GetLineType(line); }
@@ -105,5 +106,7 @@ static_assert(RowsInPlace(kLibrary) && RowsNamed(kLibrary, kFunctionNames));
 }  // namespace
 
 void RegisterScriptLibrary() { RegisterTable<kLibrary>("ADVEngine"); }
+
+void BindADVEngine(CADVEngine* engine) { boundADVEngine = engine; }
 
 }  // namespace advengine

@@ -1,7 +1,9 @@
 #pragma once
-// The "ADVEngine" script library over the engine (adv_engine.h): functions 0 to 20. Without
-// an engine every function gives its default result.
+// The "ADVEngine" script library over the engine bound to it (adv_engine.h): functions 0
+// to 20. Without an engine every function gives its default result.
 namespace advengine {
+
+class CADVEngine;
 
 inline constexpr int kLibraryFunctionCount = 21;
 inline constexpr const char* kFunctionNames[kLibraryFunctionCount] = {
@@ -30,5 +32,9 @@ inline constexpr const char* kFunctionNames[kLibraryFunctionCount] = {
 
 // Adds "ADVEngine" to the machine's library binder; called once before programs are bound.
 void RegisterScriptLibrary();
+
+// The engine the library's calls work on (borrowed; null: none). The engine's owner binds
+// it once made and binds null before it goes: the binder's calls carry no context.
+void BindADVEngine(CADVEngine* engine);
 
 }  // namespace advengine

@@ -5,17 +5,11 @@
 namespace lorvane::library {
 namespace {
 
-CADVLogList* Log()
-{
-  CLorvaneADVEngine* engine = GetLorvaneADVEngine();
-  return engine ? &engine->Log() : nullptr;
-}
+constinit CLorvaneADVEngine* boundLorvaneEngine = nullptr;
 
-CADVSceneKeeper* Scenes()
-{
-  CLorvaneADVEngine* engine = GetLorvaneADVEngine();
-  return engine ? &engine->Scenes() : nullptr;
-}
+CADVLogList* Log() { return boundLorvaneEngine ? &boundLorvaneEngine->Log() : nullptr; }
+
+CADVSceneKeeper* Scenes() { return boundLorvaneEngine ? &boundLorvaneEngine->Scenes() : nullptr; }
 
 const CADVLog* Entry(int entry)
 {
@@ -30,6 +24,8 @@ std::string At(const std::vector<std::string>& texts, int i)
 }
 
 }  // namespace
+
+void BindLorvaneADVEngine(CLorvaneADVEngine* engine) { boundLorvaneEngine = engine; }
 
 void Clear()
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The "LorvaneADVEngine" script library: plain functions over the component's log and
-// scene keeper, one per function index, for a table-driven binding. Without the component
-// they do nothing and answer false, 0 or "".
+// The "LorvaneADVEngine" script library: plain functions over the log and scene keeper of
+// the component bound to it, one per function index, for a table-driven binding. Without
+// the component they do nothing and answer false, 0 or "".
 //
 // Entry indexes count from 0 at the oldest entry (0 or less: the oldest); an entry past
 // the newest, or a line or text outside its entry, answers 0 or "".
@@ -10,7 +10,15 @@
 class IVMArray;
 class IVMStruct;
 
+namespace lorvane {
+class CLorvaneADVEngine;
+}
+
 namespace lorvane::library {
+
+// The component the library's calls work on (borrowed; null: none). Its owner binds it once
+// made and binds null before it goes: the binder's calls carry no context.
+void BindLorvaneADVEngine(CLorvaneADVEngine* engine);
 
 void Clear();                                                    // 0
 void AddText(const std::string& text, const std::string& name);  // 1

@@ -102,61 +102,6 @@ TEST_F(MainEXFileLibrary, ReadsTheMainFileByCodeName)
   EXPECT_FALSE(mainex::GetDefineName("tree", 1, &name, 0));
 }
 
-TEST_F(MainEXFileLibrary, UnboundIdsAnswerTheLastColumn)
-{
-  const int unbound = 12345;
-  using mainex::Argument;
-  struct Case {
-    int index;
-    std::vector<Argument> args;
-    char kind;
-    int i;
-    float f = 0.0f;
-    std::string s = {};
-  };
-  auto a = [](std::initializer_list<Argument> list) { return std::vector<Argument>(list); };
-  Argument name, id, two, half, dflt, blank;
-  name.s = "n";
-  id.i = unbound;
-  two.i = 2;
-  half.f = 0.5f;
-  dflt.s = "d";
-  Case cases[] = {
-      {4, a({name, id}), 'i', 0},
-      {5, a({name, id}), 'i', 0},
-      {6, a({name, id}), 'i', 0},
-      {7, a({name, two, id}), 'i', 0},
-      {8, a({name, two, two, id}), 'i', 0},
-      {9, a({name, id}), 'b', 0},
-      {12, a({name, two, id}), 'i', 2},
-      {13, a({name, half, id}), 'f', 0, 0.5f},
-      {14, a({name, dflt, id}), 's', 0, 0, "d"},
-      {15, a({name, two, two, id}), 'i', 2},
-      {17, a({name, two, dflt, id}), 's', 0, 0, "d"},
-      {18, a({name, two, two, two, id}), 'i', 2},
-      {19, a({name, two, two, half, id}), 'f', 0, 0.5f},
-      {21, a({name, two, id}), 'i', -1},
-      {22, a({name, dflt, id}), 'i', -1},
-      {23, a({name, dflt, id}), 'i', -1},
-      {24, a({name, id}), 'i', 0},
-      {28, a({name, blank, id}), 'b', 0},
-  };
-  for (const Case& c : cases) {
-    mainex::Result r;
-    ASSERT_TRUE(mainex::Call(c.index, c.args, r)) << c.index;
-    EXPECT_EQ(r.kind, c.kind) << c.index;
-    EXPECT_EQ(r.i, c.i) << c.index;
-    EXPECT_EQ(r.b, false) << c.index;
-    EXPECT_EQ(r.f, c.f) << c.index;
-    EXPECT_EQ(r.s, c.s) << c.index;
-  }
-  mainex::Result none;
-  EXPECT_FALSE(mainex::Call(30, {}, none));
-  EXPECT_FALSE(mainex::Call(-1, {}, none));
-  EXPECT_EQ(none.kind, 'v');
-  EXPECT_STREQ(mainex::GetFunctionInfo(29)->name, "GetDefineNames");
-}
-
 TEST_F(MainEXFileLibrary, OpenedIdsAreNeverHandedOutAgain)
 {
   Write("extra.ex", {{"y", Int(9)}});

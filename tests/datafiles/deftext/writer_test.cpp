@@ -18,11 +18,11 @@ using deftext_test::Sjis;
 
 namespace {
 
-// Each test starts and ends without a current writer.
+// Each test starts without a current writer, in a slot of its own bound to the library.
 class WriterTest : public ::testing::Test {
 protected:
-  void SetUp() override { exfile::exwriter::Release(); }
-  void TearDown() override { exfile::exwriter::Release(); }
+  void SetUp() override { exfile::exwriter::BindWriterSlot(&m_slot); }
+  void TearDown() override { exfile::exwriter::BindWriterSlot(nullptr); }
 
   static std::string Text()
   {
@@ -30,7 +30,9 @@ protected:
     EXPECT_TRUE(exfile::exwriter::GetText(&out));
     return out.Str();
   }
-  static CDefineDataFactory& Defs() { return GetCurrentEXWriter()->Definitions(); }
+  CDefineDataFactory& Defs() { return m_slot.Get()->Definitions(); }
+
+  CEXWriterSlot m_slot;
 };
 
 }  // namespace
@@ -216,7 +218,7 @@ TEST_F(WriterTest, LibraryLifecycle)
   std::ofstream(path / "bad.txt", std::ios::binary) << "x = 1 y = ;";
   EXPECT_FALSE(exfile::exwriter::Load((path / "bad.txt").string()));
   EXPECT_EQ(Text(), "x = 1\r\n\r\n");
-  EXPECT_NE(common::ToUtf8(GetCurrentEXWriter()->Log().Text()).find("の解析に失敗しました。"), std::string::npos);
+  EXPECT_NE(common::ToUtf8(m_slot.Get()->Log().Text()).find("の解析に失敗しました。"), std::string::npos);
   EXPECT_TRUE(exfile::exwriter::Load((path / "other.ini").string()));
   EXPECT_EQ(Text(), "");
   EXPECT_TRUE(exfile::exwriter::Load(saved));
@@ -227,8 +229,14 @@ TEST_F(WriterTest, LibraryLifecycle)
   EXPECT_FALSE(exfile::exwriter::LoadText("#include \"x.txt\""));
 
   exfile::exwriter::Release();
-  EXPECT_EQ(GetCurrentEXWriter(), nullptr);
+  EXPECT_EQ(m_slot.Get(), nullptr);
   EXPECT_FALSE(exfile::exwriter::Remove("b"));
+  // Without a slot nothing is made.
+  exfile::exwriter::BindWriterSlot(nullptr);
+  exfile::exwriter::Create();
+  EXPECT_FALSE(exfile::exwriter::LoadText("c = 3"));
+  EXPECT_FALSE(exfile::exwriter::GetText(nullptr));
+  EXPECT_EQ(m_slot.Get(), nullptr);
   EXPECT_STREQ(exfile::exwriter::kEXWriterFunctions[20], "AddCellString");
   std::filesystem::remove_all(path);
 }

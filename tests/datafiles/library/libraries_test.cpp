@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "datafiles/deftext/exwriter.h"
 #include "datafiles/library/datafile_libraries.h"
+#include "datafiles/library/exwriter_library.h"
 #include "datafiles/library/main_ex_library.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
@@ -20,6 +22,8 @@ namespace {
 class Libraries : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { datafiles::library::RegisterScriptLibraries(); }
+  void SetUp() override { exfile::exwriter::BindWriterSlot(&writers); }
+  void TearDown() override { exfile::exwriter::BindWriterSlot(nullptr); }
 
   CHLLValue Int(int32_t v)
   {
@@ -33,6 +37,7 @@ protected:
     r.SetString(s);
     return r;
   }
+  exfile::CEXWriterSlot writers;  // the library's current writer
   CHLLNativeValue Call(const char* library, int index, CHLLArgs args)
   {
     HLLDispatcher d = korv43vm::hll::CHLLBinder(library).FindDispatcher();
@@ -52,7 +57,7 @@ protected:
 int MainEXIndex(const char* name)
 {
   for (int i = 0; i < mainex::kFunctionCount; ++i) {
-    if (std::strcmp(mainex::GetFunctionInfo(i)->name, name) == 0) return i;
+    if (std::strcmp(mainex::kFunctionNames[i], name) == 0) return i;
   }
   return -1;
 }
@@ -83,6 +88,54 @@ TEST_F(Libraries, TableRowsConvertArgumentsAndResultsByTheFunctionsTypes)
   EXPECT_EQ(fallback.type, 12);
   EXPECT_EQ(TextOf(fallback), "default");
   fallback.Release();
+}
+
+TEST_F(Libraries, MainEXFileCallsOnUnboundIdsAnswerTheLastColumn)
+{
+  CHLLValue name = Text("n"), id = Int(12345), two = Int(2), dflt = Text("d"), blank;
+  CHLLValue half;
+  half.SetFloat(0.5f);
+  struct Case {
+    int index;
+    CHLLArgs args;
+    int type;
+    int i;
+    float f = 0.0f;
+    std::string s = {};
+  } cases[] = {
+      {4, {name, id}, kTypeInt, 0},
+      {5, {name, id}, kTypeInt, 0},
+      {6, {name, id}, kTypeInt, 0},
+      {7, {name, two, id}, kTypeInt, 0},
+      {8, {name, two, two, id}, kTypeInt, 0},
+      {9, {name, id}, kTypeBool, 0},
+      {12, {name, two, id}, kTypeInt, 2},
+      {13, {name, half, id}, kTypeFloat, 0, 0.5f},
+      {14, {name, dflt, id}, kTypeString, 0, 0, "d"},
+      {15, {name, two, two, id}, kTypeInt, 2},
+      {17, {name, two, dflt, id}, kTypeString, 0, 0, "d"},
+      {18, {name, two, two, two, id}, kTypeInt, 2},
+      {19, {name, two, two, half, id}, kTypeFloat, 0, 0.5f},
+      {21, {name, two, id}, kTypeInt, -1},
+      {22, {name, dflt, id}, kTypeInt, -1},
+      {23, {name, dflt, id}, kTypeInt, -1},
+      {24, {name, id}, kTypeInt, 0},
+      {28, {name, blank, id}, kTypeBool, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(mainex::kFunctionNames[c.index]);
+    CHLLNativeValue r = Call("MainEXFile", c.index, c.args);
+    ASSERT_EQ(r.type, c.type);
+    if (c.type == kTypeString) {
+      EXPECT_EQ(TextOf(r), c.s);
+      r.Release();
+    } else if (c.type == kTypeFloat) {
+      EXPECT_EQ(r.GetFloat(), c.f);
+    } else {
+      EXPECT_EQ(r.value, c.i);
+    }
+  }
+  EXPECT_STREQ(mainex::kFunctionNames[29], "GetDefineNames");
 }
 
 TEST_F(Libraries, UnknownIndexesAndShortArgumentListsAnswerInvalid)

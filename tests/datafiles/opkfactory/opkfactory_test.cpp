@@ -1,5 +1,6 @@
 #include "archive_fixture.h"
 
+#include "datafiles/data_files_service.h"
 #include "datafiles/library/opkfactory_library.h"
 #include "datafiles/opkfactory/opkfactory.h"
 
@@ -11,15 +12,19 @@ protected:
   void SetUp() override
   {
     ArchiveFolder::SetUp();
-    ASSERT_TRUE(CreateOPKFactory());
+    ASSERT_TRUE(m_files.CreateArchiveFactory());
   }
+  IOPKFactory* Factory() { return static_cast<IOPKFactory*>(m_files.ArchiveFactory()); }
+
+  // The data files own the program's factory; this test's own.
+  datafiles::CDataFiles m_files;
 };
 
 TEST_F(FactoryTest, ExistsReplacesTheExtension)
 {
   Put("Data.opk", testsupport::archive::WriteArchiveV2({}));
   std::filesystem::create_directories(m_folder / "Folder.opk");
-  IOPKFactory* factory = GetOPKFactory();
+  IOPKFactory* factory = Factory();
   EXPECT_TRUE(factory->Exists("Data.qnt"));
   EXPECT_TRUE(factory->Exists("Data"));
   EXPECT_FALSE(factory->Exists("Other.qnt"));
@@ -34,7 +39,7 @@ TEST_F(FactoryTest, SetsByIdCollectArchives)
   Put(opkfactory::CGArchiveName(code), testsupport::archive::WriteArchiveV2({{{"bg01.png", Bytes("c")}}}));
   EXPECT_EQ(opkfactory::CGArchiveName(code), "gameCG.opk");
 
-  IOPKFactory* factory = GetOPKFactory();
+  IOPKFactory* factory = Factory();
   ASSERT_TRUE(factory->Open(opkfactory::kSetSound, opkfactory::SoundArchiveName(code).c_str()));
   ASSERT_TRUE(factory->Open(opkfactory::kSetSound, opkfactory::VoiceArchiveName(code).c_str()));
   ASSERT_TRUE(factory->Open(opkfactory::kSetSound, opkfactory::VoiceArchiveName(code).c_str()));
@@ -51,29 +56,32 @@ TEST_F(FactoryTest, SetsByIdCollectArchives)
 
 TEST_F(FactoryTest, EveryArchiveRebuilt)
 {
-  EXPECT_TRUE(IsEveryOPKRebuilt());  // no sets yet
+  EXPECT_TRUE(m_files.IsEveryArchiveRebuilt());  // no sets yet
   Put("good.opk", testsupport::archive::WriteArchiveV2({}));
   Put("old.opk", testsupport::archive::WriteArchiveV3({{}, 0}));
-  ASSERT_TRUE(GetOPKFactory()->Open(2, "good"));
-  EXPECT_TRUE(IsEveryOPKRebuilt());
-  ASSERT_TRUE(GetOPKFactory()->Open(3, "old"));
-  EXPECT_FALSE(IsEveryOPKRebuilt());
+  ASSERT_TRUE(Factory()->Open(2, "good"));
+  EXPECT_TRUE(m_files.IsEveryArchiveRebuilt());
+  ASSERT_TRUE(Factory()->Open(3, "old"));
+  EXPECT_FALSE(m_files.IsEveryArchiveRebuilt());
 }
 
 TEST_F(FactoryTest, ReplacedFactoryStaysAliveForItsHolders)
 {
   Put("a.opk", testsupport::archive::WriteArchiveV2({{{"x", Bytes("1")}}}));
-  auto held = common::CRef<IOPKFactory>::Share(GetOPKFactory());
+  auto held = common::CRef<IOPKFactory>::Share(Factory());
   ASSERT_TRUE(held->Open(2, "a"));
-  ASSERT_TRUE(CreateOPKFactory());
-  EXPECT_NE(GetOPKFactory(), held.Get());
+  ASSERT_TRUE(m_files.CreateArchiveFactory());
+  EXPECT_NE(Factory(), held.Get());
   EXPECT_EQ(held->GetFile(2)->GetCount(), 1);
-  EXPECT_EQ(GetOPKFactory()->GetFile(2)->GetCount(), 0);
+  EXPECT_EQ(Factory()->GetFile(2)->GetCount(), 0);
 }
 
 TEST_F(FactoryTest, LibraryFunctions)
 {
   namespace lib = opkfactory::library;
+  lib::BindFactorySource(nullptr);
+  EXPECT_FALSE(lib::Open(4, "scene")) << "without a factory";
+  lib::BindFactorySource([this] { return Factory(); });
   Put("scene.opk", testsupport::archive::WriteArchiveV2(
                        {{{"ev\\room01.png", Bytes("1")}, {"ev\\room010.png", Bytes("2")}, {"room01x", Bytes("3")}}}));
   EXPECT_EQ(lib::GetCount(9), 0);  // unknown id: an empty set
@@ -93,6 +101,7 @@ TEST_F(FactoryTest, LibraryFunctions)
   EXPECT_EQ(lib::GetCollectedName(4, 1), "");
   EXPECT_EQ(std::string(lib::kFunctionNames[5]), "CollectPrefix");
   EXPECT_EQ(lib::kFunctionCount, 9);
+  lib::BindFactorySource(nullptr);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ protected:
     report::LogSinkCache() = &m_reports;
     CreateSurfaceFactory();
     CreateDecodeCG();
-    CreateOPKFactory();
-    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+    m_archives = MakeOPKFactory();
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
     cgmanager::CreateGlobalManager();
   }
   void TearDown() override
@@ -84,6 +84,7 @@ protected:
   common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }
 
   std::filesystem::path m_folder;
+  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
   testsupport::fakes::EngineMainSystem m_main;
   CReports m_reports;
   std::vector<std::string> m_shown;

@@ -135,7 +135,7 @@ TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
   EXPECT_FALSE(cgmanager::InitGlobalManager(nullptr, ProcessCGServices().Get(), {}));
   for (const Case& c : cases) {
     m_main.withIni = true;
-    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
     CreateSurfaceFactory();
     CreateDecodeCG();
     ASSERT_TRUE(Init());  // an earlier start-up is cleared by the next

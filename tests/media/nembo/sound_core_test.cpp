@@ -148,7 +148,7 @@ TEST(LowLevelChannels, NamedSoundsTakeTheirInformation)
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "DebugData" / "01_First" / "Sound");
   filesystem::CFilePath::InitStartDirectory(filesystem::FromNative(dir.string()));
-  CreateOPKFactory();
+  const common::CRef<IOPKFactory> archives = MakeOPKFactory();
   testsupport::audio::WavLayout layout;
   layout.pcm = testsupport::audio::MakePcm(2, 16, 100);
   const auto wav = testsupport::audio::MakeWav(layout);
@@ -170,7 +170,7 @@ TEST(LowLevelChannels, NamedSoundsTakeTheirInformation)
   CoreRig rig;
   nembo::CMerritSound core{&rig.changer};
   ASSERT_TRUE(core.Init(&rig.factory, &rig.timer,
-                        [](nembo::CSoundFileList& files) { return files.Open("code.wex", true, GetOPKFactory()); }));
+                        [&](nembo::CSoundFileList& files) { return files.Open("code.wex", true, archives.Get()); }));
   struct Row {
     const char* name;
     int group;

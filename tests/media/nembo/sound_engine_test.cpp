@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "contracts/definitions/exreader.h"
@@ -25,6 +27,22 @@ namespace {
 
 namespace lib = nembo::library;
 using nembo_test::EngineRig;
+
+// The library and the tools' rows read the engine while the binding lives.
+struct ScopedBinding {
+  explicit ScopedBinding(nembo::CNemboSoundEngine* engine)
+  {
+    lib::BindSoundEngine(engine);
+    nembo::debugrows::BindSoundEngine(engine);
+  }
+  ~ScopedBinding()
+  {
+    lib::BindSoundEngine(nullptr);
+    nembo::debugrows::BindSoundEngine(nullptr);
+  }
+  ScopedBinding(const ScopedBinding&) = delete;
+  ScopedBinding& operator=(const ScopedBinding&) = delete;
+};
 
 TEST(SoundEngine, AFailedStartStaysFailedAndTerminateIsFinal)
 {
@@ -75,7 +93,6 @@ TEST(SoundEngine, TheVolumesAreSavedOnceWhenTheEngineEnds)
 
 TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
 {
-  nembo::DestroyNemboSoundEngine();
   common::CStringWrapper name("stale");
   EXPECT_EQ(lib::FindFreeSetNumber(1, 10), 0);
   EXPECT_FALSE(lib::SetSetOptions(7, 100, true));
@@ -87,8 +104,9 @@ TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
   EXPECT_EQ(lib::MulDiv1000(100000, 100000), 10000000);  // the product needs 64 bits
 
   EngineRig rig;
-  nembo::CreateNemboSoundEngine();
-  ASSERT_TRUE(nembo::InitNemboSoundEngine(&rig.mainSystem, rig.hooks));
+  auto engine = std::make_unique<nembo::CNemboSoundEngine>();
+  std::optional<ScopedBinding> binding(std::in_place, engine.get());
+  ASSERT_TRUE(engine->Init(&rig.mainSystem, rig.hooks));
   EXPECT_FALSE(lib::IsSetNumberUsed(7));
   EXPECT_TRUE(lib::SetSetOptions(7, 100, true));
   EXPECT_TRUE(lib::IsSetNumberUsed(7));
@@ -104,7 +122,6 @@ TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
   EXPECT_FALSE(lib::PlayChannel(13));
   EXPECT_EQ(lib::GetSoundGroup("none"), 2);
 
-  nembo::CNemboSoundEngine* engine = nembo::GetNemboSoundEngine();
   engine->Volumes().SetGroupVolume(0, 50);
   EXPECT_FLOAT_EQ(lib::GetGroupVolume(0), 0.5f);
   engine->Volumes().SetGroupMute(0, true);
@@ -134,10 +151,14 @@ TEST(SoundLibrary, AnswersWithAndWithoutAnEngine)
   EXPECT_EQ(rows::Sound_GetID(-1), -1);
   EXPECT_STREQ(rows::Sound_GetSoundName(3), "");
   EXPECT_EQ(rows::Sound_GetVolume(3), -1.0f);
-  nembo::CreateNemboSoundEngine();  // a new engine empties the rows
+  // A new engine empties the rows.
+  nembo::CNemboSoundEngine fresh;
+  binding.reset();
+  binding.emplace(&fresh);
   EXPECT_EQ(rows::Sound_GetNumofSound(), 0);
   EXPECT_EQ(rows::Sound_GetParentGroup(6), -1);
-  nembo::DestroyNemboSoundEngine();
+  binding.reset();
+  EXPECT_FALSE(lib::IsSetNumberUsed(7)) << "unbound: the library answers as without an engine";
 }
 
 TEST(SoundLibrary, TheDebuggerRowsAreRegisteredForTheTools)
@@ -155,15 +176,15 @@ TEST(SoundLibrary, TheDebuggerRowsAreRegisteredForTheTools)
 
   // The tools call through what they looked up, with the signature the name promises.
   EngineRig rig;
-  nembo::CreateNemboSoundEngine();
-  ASSERT_TRUE(nembo::InitNemboSoundEngine(&rig.mainSystem, rig.hooks));
+  nembo::CNemboSoundEngine engine;
+  ScopedBinding binding(&engine);
+  ASSERT_TRUE(engine.Init(&rig.mainSystem, rig.hooks));
   ASSERT_TRUE(lib::SetChannelLoopCount(4, 0));
   debugqueries::Find<void()>("Sound_UpdateList")();
   EXPECT_EQ(debugqueries::Find<int()>("Sound_GetNumofSound")(), 1);
   EXPECT_EQ(debugqueries::Find<int(int)>("Sound_GetID")(0), 4);
   EXPECT_EQ(debugqueries::Find<float(int)>("Sound_GetVolume")(1), -1.0f);
   EXPECT_EQ(debugqueries::Find<void()>("Sound_Missing"), nullptr);
-  nembo::DestroyNemboSoundEngine();
   debugqueries::UnregisterAll();
 }
 

@@ -75,8 +75,9 @@ protected:
     std::filesystem::create_directories(dir);
     filesystem::CFilePath::InitStartDirectory(filesystem::FromNative(dir.string()));
     exfile::SetMessageBoxHandler([this](const std::string& text) { definitionBoxes.push_back(text); });
-    CreateOPKFactory();
+    archives = MakeOPKFactory();
   }
+  common::CRef<IOPKFactory> archives;  // made anew for each test
   void TearDown() override
   {
     exfile::SetMessageBoxHandler(nullptr);
@@ -121,7 +122,7 @@ protected:
 TEST_F(SoundFiles, ArchivesAndTimemapsAnswerByName)
 {
   Archive("codeSound.opk", UsualEntries());  // no voice archive: skipped
-  ASSERT_TRUE(list.Open("code.wex", false, GetOPKFactory()));
+  ASSERT_TRUE(list.Open("code.wex", false, archives.Get()));
   // A text timemap is read as text at once, without a failed binary attempt shown.
   EXPECT_TRUE(definitionBoxes.empty()) << common::ToUtf8(definitionBoxes.front());
   EXPECT_TRUE(boxes.shown.empty());
@@ -160,7 +161,7 @@ TEST_F(SoundFiles, ArchivesAndTimemapsAnswerByName)
   EXPECT_FALSE(list.FindSoundInfo("none"));
   EXPECT_FALSE(list.Exists("none"));
   EXPECT_EQ(list.GetLengthMs("none"), 0);
-  EXPECT_FALSE(list.Open("code.wex", false, GetOPKFactory()));  // once only
+  EXPECT_FALSE(list.Open("code.wex", false, archives.Get()));  // once only
 }
 
 TEST_F(SoundFiles, OpeningFailsOnBadArchivesAndTimemaps)
@@ -183,11 +184,11 @@ TEST_F(SoundFiles, OpeningFailsOnBadArchivesAndTimemaps)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    CreateOPKFactory();
+    archives = MakeOPKFactory();
     boxes.shown.clear();
     ASSERT_TRUE(testsupport::archive::WriteBytes((dir / "gameSound.opk").string(), row.soundArchive));
     nembo::CSoundFileList fresh;
-    EXPECT_EQ(fresh.Open("game.wex", false, GetOPKFactory()), row.opens);
+    EXPECT_EQ(fresh.Open("game.wex", false, archives.Get()), row.opens);
     ASSERT_EQ(boxes.shown.size(), row.archiveBox ? 1u : 0u);
     if (row.archiveBox) {
       const std::string text = common::ToUtf8(boxes.shown[0].text);
@@ -208,7 +209,7 @@ TEST_F(SoundFiles, DebugFoldersComeBeforeAndAfterTheArchives)
   Loose("DebugData/02_Last/Sound/3_voice/a.ogg", Wav(10, 4));
   Loose("DebugData/02_Last/Sound/3_voice/deep/a.wav", Wav(10, 5));
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(list.Open("code.wex", true, GetOPKFactory()));
+  ASSERT_TRUE(list.Open("code.wex", true, archives.Get()));
   const std::string err = testing::internal::GetCapturedStderr();
   // A folder's own files come before its sub-folders': a.ogg keeps the name.
   EXPECT_NE(err.find("デバッグサウンドフォルダ内で重複が発生しています【a】"), std::string::npos) << err;

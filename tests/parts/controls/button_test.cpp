@@ -147,7 +147,7 @@ TEST_F(Button, FlatsComeFirstAndGiveTheSize)
     h = 24;
     return true;
   };
-  parts::controls::SetControlServices(services);
+  m_controls = services;
   view->GetModel().SetFlatName("f");
   view->GetModel().SetCGName("btn");
   Frame(*part.Get());

@@ -71,6 +71,7 @@ protected:
     ASSERT_TRUE(Init());
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
     services.constructionMaker = m_maker.get();
+    services.controls = &m_controls;
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
@@ -86,7 +87,7 @@ protected:
   void TearDown() override
   {
     parts::sprites::SetGlyphSource(nullptr);
-    parts::controls::SetControlServices({});
+    m_controls = {};
     parts::controls::RemoveControlViews();
     m_maker.reset();
     DestroyTextSurfaceManager();
@@ -116,7 +117,8 @@ protected:
   testsupport::fakes::FakeMainSystem m_system;  // the folders the text manager asks for
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker =
       std::make_unique<parts::construction::CConstructionSurfaceMaker>();
-  parts::sprites::SSpriteServices m_services;  // what the test's sprites draw through
+  parts::controls::SControlServices m_controls;  // what the test's controls ask (none set)
+  parts::sprites::SSpriteServices m_services;    // what the test's sprites draw through
   testsupport::parts::FakePartsHost m_host;
   FixedGlyphs m_glyphs;
   Recorder m_events;

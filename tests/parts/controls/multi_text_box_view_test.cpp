@@ -39,7 +39,7 @@ public:
       x = cursorX;
       y = cursorY;
     };
-    ctl::SetControlServices(services);
+    m_controls = services;
     part = MakePart(ctl::kMultiTextBoxViewType);
     view = dynamic_cast<CGUIMultiTextBoxView*>(part->GetView());
     ASSERT_NE(view, nullptr);

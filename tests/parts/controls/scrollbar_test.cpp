@@ -32,7 +32,7 @@ protected:
       h = 40;
       return true;
     };
-    parts::controls::SetControlServices(services);
+    m_controls = services;
   }
   void TearDown() override
   {

@@ -24,7 +24,7 @@ protected:
     ControlsTest::SetUp();
     ctl::SControlServices services;
     services.textEntry = [this] { return &entry; };
-    ctl::SetControlServices(services);
+    m_controls = services;
     part = MakePart(11);
     view = dynamic_cast<CGUISpinBoxView*>(part->GetView());
     ASSERT_NE(view, nullptr);

@@ -35,7 +35,7 @@ public:
       x = cursorX;
       y = 0;
     };
-    ctl::SetControlServices(services);
+    m_controls = services;
     part = MakePart(4);
     view = dynamic_cast<CGUITextBoxView*>(part->GetView());
     ASSERT_NE(view, nullptr);

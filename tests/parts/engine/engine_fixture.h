@@ -77,6 +77,7 @@ protected:
     // The outside host's sprites build with the engine's maker and play its flats.
     m_services.constructionMaker = &partsEngine->GetConstructionMaker();
     m_services.flatEngine = &partsEngine->GetFlatEngine();
+    m_services.controls = &partsEngine->GetControlServices();
   }
   parts::engine::CGUIEngine& Engine() { return *partsEngine; }
   std::unique_ptr<parts::engine::CGUIEngine> partsEngine;

@@ -26,6 +26,7 @@ protected:
     partsEngine = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
     m_services.constructionMaker = &partsEngine->GetConstructionMaker();
     m_services.flatEngine = &partsEngine->GetFlatEngine();
+    m_services.controls = &partsEngine->GetControlServices();
     return Engine().Init(&main);
   }
 

@@ -57,8 +57,8 @@ protected:
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
     CreateSurfaceFactory();
     CreateDecodeCG();
-    CreateOPKFactory();
-    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+    m_archives = MakeOPKFactory();
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
     cgmanager::CreateGlobalManager();
     ASSERT_TRUE(testsupport::archive::WriteBytes(
         (m_folder / "gameCG.opk").string(),
@@ -80,6 +80,7 @@ protected:
     m_engine = std::make_unique<parts::engine::CGUIEngine>(std::move(engine));
     m_services.constructionMaker = &m_engine->GetConstructionMaker();
     m_services.flatEngine = &m_engine->GetFlatEngine();
+    m_services.controls = &m_engine->GetControlServices();
   }
   void TearDown() override
   {
@@ -105,6 +106,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
+  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
   testsupport::fakes::EngineMainSystem m_main;
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services

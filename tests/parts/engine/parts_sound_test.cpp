@@ -27,26 +27,23 @@ protected:
     std::filesystem::create_directories(m_folder / "DebugData" / "01_First" / "Sound");
     ASSERT_TRUE(testsupport::audio::WriteFile((m_folder / "DebugData" / "01_First" / "Sound" / "click.wav").string(),
                                               testsupport::audio::MakeWav(layout)));
-    rig.hooks.openFiles = [](nembo::CSoundFileList& files) { return files.Open("code.wex", true, GetOPKFactory()); };
-    nembo::CreateNemboSoundEngine();
-    ASSERT_TRUE(nembo::InitNemboSoundEngine(&rig.mainSystem, rig.hooks));
+    archives = MakeOPKFactory();
+    rig.hooks.openFiles = [this](nembo::CSoundFileList& files) { return files.Open("code.wex", true, archives.Get()); };
+    ASSERT_TRUE(soundEngine.Init(&rig.mainSystem, rig.hooks));
+    m_services.soundCore = [this] { return soundEngine.Core(); };
   }
-  void TearDown() override
-  {
-    partsEngine.reset();
-    nembo::DestroyNemboSoundEngine();
-    EngineTest::TearDown();
-  }
-  nembo::CHighLevelChannelList& Sets() { return nembo::GetNemboSoundEngine()->Core()->Sets(); }
+  nembo::CHighLevelChannelList& Sets() { return soundEngine.Core()->Sets(); }
 
+  common::CRef<IOPKFactory> archives;
   nembo_test::EngineRig rig;
+  nembo::CNemboSoundEngine soundEngine;
   uint8_t bytes[64] = {};
 };
 
 TEST_F(PartsSound, FlatSoundsPlayInSetTwoAndStopWithTheEngine)
 {
   ASSERT_TRUE(Engine().Init(&main));
-  parts::sprites::ISound* flat = parts::sprites::CreateFlatMemorySound(bytes, sizeof bytes);
+  parts::sprites::ISound* flat = parts::sprites::CreateFlatMemorySound(m_services, bytes, sizeof bytes);
   EXPECT_TRUE(flat->Play());
   EXPECT_TRUE(Sets().IsSetPlaying(2));
   EXPECT_FALSE(Sets().IsSetPlaying(3));
@@ -59,9 +56,31 @@ TEST_F(PartsSound, FlatSoundsPlayInSetTwoAndStopWithTheEngine)
   partsEngine.reset();
   EXPECT_FALSE(Sets().IsSetPlaying(2)) << "the sound manager released the set";
 
-  parts::sprites::ISound* named = parts::sprites::CreatePartSound("no such sound");
+  parts::sprites::ISound* named = parts::sprites::CreatePartSound(m_services, "no such sound");
   EXPECT_FALSE(named->Play());
   named->Release();
+}
+
+TEST_F(PartsSound, SoundsAndSetsStayWithTheSoundEngineOfTheirServices)
+{
+  // A second sound engine beside the fixture's, and services that play in it.
+  nembo::CNemboSoundEngine other;
+  ASSERT_TRUE(other.Init(&rig.mainSystem, rig.hooks));
+  parts::sprites::SSpriteServices otherServices;
+  otherServices.soundCore = [&] { return other.Core(); };
+  parts::sprites::CSoundManager otherSets(&otherServices);
+  otherSets.SetChannelSetOptions();
+
+  auto* sound = parts::sprites::CreateFlatMemorySound(otherServices, bytes, sizeof bytes);
+  EXPECT_TRUE(sound->Play());
+  EXPECT_TRUE(other.Core()->Sets().IsSetPlaying(2));
+  EXPECT_FALSE(Sets().IsSetPlaying(2));
+  ASSERT_TRUE(Engine().Init(&main));
+  Engine().StopFlatSounds();
+  EXPECT_TRUE(other.Core()->Sets().IsSetPlaying(2)) << "the engine stops the sounds of its own sound engine only";
+  EXPECT_TRUE(otherSets.ReleaseSet(2));
+  EXPECT_FALSE(other.Core()->Sets().IsSetPlaying(2));
+  sound->Release();
 }
 
 TEST_F(PartsSound, APartsSoundsArePlayedOnInput)

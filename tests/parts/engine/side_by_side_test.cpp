@@ -7,6 +7,7 @@
 #include "datafiles/opkfactory/opkfactory.h"
 #include "graphics/cgmanager/cg_manager.h"
 #include "parts/construction/construction_sprite.h"
+#include "parts/controls/control_services.h"
 #include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/flat/flat_sprite.h"
@@ -52,6 +53,7 @@ protected:
     other = std::make_unique<parts::engine::CGUIEngine>(std::move(services));
     otherSprites.constructionMaker = &other->GetConstructionMaker();
     otherSprites.flatEngine = &other->GetFlatEngine();
+    otherSprites.controls = &other->GetControlServices();
   }
   void TearDown() override
   {
@@ -201,6 +203,37 @@ TEST_F(SideBySide, EachEnginesSpritesLoadThroughItsOwnCGManager)
         << row.name;
     const std::vector<std::string>& elsewhere = row.reports == &otherReports ? m_sprite_reports : otherReports;
     EXPECT_TRUE(elsewhere.empty()) << row.name;
+  }
+  ownA.reset();
+  ownB.reset();
+}
+
+TEST_F(SideBySide, EachEnginesControlsAskItsOwnTextEntryAndFlatEngine)
+{
+  testsupport::parts::ScriptedTextEntry entryA, entryB;
+  std::unique_ptr<parts::engine::CGUIEngine> ownA = EngineWithOwnHost(m_services, entryA);
+  std::unique_ptr<parts::engine::CGUIEngine> ownB = EngineWithOwnHost(otherSprites, entryB);
+  const struct Row {
+    const char* name;
+    parts::engine::CGUIEngine* engine;
+    parts::controls::ITextEntry* entry;
+  } rows[] = {{"outside host, first", partsEngine.get(), &textEntry},
+              {"outside host, second", other.get(), &otherEntry},
+              {"own host, first", ownA.get(), &entryA},
+              {"own host, second", ownB.get(), &entryB}};
+  for (const Row& row : rows) {
+    for (const Row& r : rows) static_cast<engine_test::FakeFlatEngine&>(r.engine->GetFlatEngine()).asked.clear();
+    // What the controls of a part of the engine are made with.
+    const parts::sprites::SSpriteServices* services =
+        row.engine->GetSceneA().GetOrCreateComponent(6)->GetHost().GetSpriteServices();
+    ASSERT_NE(services, nullptr) << row.name;
+    EXPECT_EQ(parts::controls::GetTextEntry(services), row.entry) << row.name;
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(parts::controls::FindFlat(services, "anim", width, height)) << row.name;
+    for (const Row& r : rows) {
+      const auto& asked = static_cast<engine_test::FakeFlatEngine&>(r.engine->GetFlatEngine()).asked;
+      EXPECT_EQ(asked.size(), &r == &row ? 1u : 0u) << row.name << " looked up in " << r.name;
+    }
   }
   ownA.reset();
   ownB.reset();

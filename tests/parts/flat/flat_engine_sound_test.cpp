@@ -17,18 +17,13 @@ protected:
   void SetUp() override
   {
     FlatPlayer::SetUp();
-    nembo::CreateNemboSoundEngine();
     // The engine's own output device; no sound files.
-    ASSERT_TRUE(nembo::InitNemboSoundEngine(&m_rig.mainSystem, {m_rig.hooks.openFiles, {}}));
+    ASSERT_TRUE(m_engine.Init(&m_rig.mainSystem, {m_rig.hooks.openFiles, {}}));
+    m_services.soundCore = [this] { return m_engine.Core(); };
   }
-  void TearDown() override
-  {
-    nembo::DestroyNemboSoundEngine();
-    FlatPlayer::TearDown();
-  }
-  static nembo::CHighLevelChannelList& Sets() { return nembo::GetNemboSoundEngine()->Core()->Sets(); }
+  nembo::CHighLevelChannelList& Sets() { return m_engine.Core()->Sets(); }
   // The playing channels of the flat set given their sound in memory (no name).
-  static int PlayingMemoryChannels()
+  int PlayingMemoryChannels()
   {
     int count = 0;
     Sets().ForEach([&](int number, nembo::CMultiChannelSet& set) {
@@ -41,6 +36,10 @@ protected:
   }
 
   nembo_test::EngineRig m_rig;
+  nembo::CNemboSoundEngine m_engine;
+  // The sprites' services that play in the engine above, and substitutions made with them.
+  parts::sprites::SSpriteServices m_services;
+  parts::flat::CFlatProxyData m_soundProxy{m_services};
 };
 
 TEST_F(FlatEngineSound, ASoundKeyPlaysTheFlatsBytesInTheFlatSet)
@@ -55,7 +54,7 @@ TEST_F(FlatEngineSound, ASoundKeyPlaysTheFlatsBytesInTheFlatSet)
   ASSERT_TRUE(flat);
 
   auto view = common::CRef<parts::flat::CFlatView>::Adopt(
-      new parts::flat::CFlatView({&parts::flat::EngineSoundPlayer(), &m_proxy}));
+      new parts::flat::CFlatView({&parts::flat::EngineSoundPlayer(), &m_soundProxy}));
   view->SetFlatData(flat.Get());
   view->SetDrawState(parts::core::SDrawState(1280, 720));
   view->Update();

@@ -50,8 +50,8 @@ protected:
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
     report::LogSinkCache() = &m_reports;
-    CreateOPKFactory();
-    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+    m_archives = MakeOPKFactory();
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
   }
   void TearDown() override
   {
@@ -78,6 +78,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
+  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
   testsupport::fakes::EngineMainSystem m_main;
   testsupport::reports::CReportRecorder m_reports;
   CFlatEngine m_engine;
@@ -88,7 +89,7 @@ TEST_F(FlatEngine, InitNeedsTheArchiveFactoryAndTheStartUpSettings)
   EXPECT_FALSE(m_engine.Init(nullptr));
   m_main.Answer(guids::IOPKFactory, nullptr);
   EXPECT_FALSE(m_engine.Init(&m_main));
-  m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+  m_main.Answer(guids::IOPKFactory, m_archives.Get());
   m_main.withIni = false;
   EXPECT_FALSE(m_engine.Init(&m_main));
   m_main.withIni = true;

@@ -86,6 +86,7 @@ protected:
 
   common::CRef<IDecodeCG2> m_decoder;
   TestFlats flats;
+  parts::controls::SControlServices windowControls;
   ScopedLibraryEngine engine;
   LibraryProgram p;
   MachineRunner run;
@@ -204,7 +205,8 @@ TEST_F(FlatFunctions, NamesPairsRateAndArea)
 // without a flat gets an empty flat sprite in place of its picture.
 TEST_F(FlatFunctions, MessageWindowFlat)
 {
-  parts::controls::SControlServices services;
+  // The message window's services of this test (they outlive the engine).
+  parts::controls::SControlServices& services = windowControls;
   services.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
     auto flat = common::CRef<parts::flat::CFlatData>::Adopt(flats.GetFlatData(name));
     if (!flat) return false;
@@ -216,7 +218,7 @@ TEST_F(FlatFunctions, MessageWindowFlat)
     auto* flat = dynamic_cast<parts::flat::CFlatSprite*>(&sprite);
     return flat && flat->SetFlat(name);
   };
-  parts::controls::SetControlServices(std::move(services));
+  engine.sprites.controls = &services;
   const auto frame = [&] { p.Call(13, {Int(16), Bool(false), Bool(false), Float(1.0f), Float(1.0f)}); };
   p.Call(426, {Int(5), Text("anim")});
   p.Call(428, {Int(5), Int(3)});
@@ -241,7 +243,7 @@ TEST_F(FlatFunctions, MessageWindowFlat)
   EXPECT_EQ(background(5)->GetFlatName(), "anim");
   ASSERT_NE(background(6), nullptr);
   EXPECT_EQ(background(6)->GetFlatName(), "");
-  parts::controls::SetControlServices({});
+  engine.sprites.controls = &engine.Engine().GetControlServices();
 }
 
 }  // namespace

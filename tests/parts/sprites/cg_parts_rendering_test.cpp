@@ -78,8 +78,8 @@ protected:
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
     CreateSurfaceFactory();
     CreateDecodeCG();
-    CreateOPKFactory();
-    m_main.Answer(guids::IOPKFactory, GetOPKFactory());
+    m_archives = MakeOPKFactory();
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
     cgmanager::CreateGlobalManager();
     ASSERT_TRUE(testsupport::archive::WriteBytes(
         (m_folder / "gameCG.opk").string(),
@@ -117,6 +117,7 @@ protected:
   }
 
   std::filesystem::path m_folder;
+  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
   testsupport::fakes::EngineMainSystem m_main;
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services

@@ -38,12 +38,13 @@ protected:
       m_started.push_back(argv);
       return true;
     });
-    CreateOPKFactory();
-    advengine::CreateADVEngine();
+    m_archives = MakeOPKFactory();
+    m_main.Answer(guids::IOPKFactory, m_archives.Get());
+    m_engine = common::CRef<advengine::CADVEngine>::Adopt(new advengine::CADVEngine);
   }
   void TearDown() override
   {
-    advengine::DestroyADVEngine();
+    m_engine.Reset();
     platform::system::SetProgramStarterForTesting(nullptr);
     report::LogSinkCache() = nullptr;
     std::filesystem::remove_all(m_folder);
@@ -80,10 +81,12 @@ protected:
     m_main.debugMode = debug;
     return Engine().OpenScenarioArchive(&m_main);
   }
-  advengine::CADVEngine& Engine() { return *advengine::GetADVEngine(); }
+  advengine::CADVEngine& Engine() { return *m_engine.Get(); }
   std::string Path(const std::string& relative) const { return (m_folder / relative).string(); }
 
   std::filesystem::path m_folder;
+  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
+  common::CRef<advengine::CADVEngine> m_engine;
   testsupport::fakes::EngineMainSystem m_main;
   common::CRef<IEXReaderList> m_readers;  // the main definitions, once set
   testsupport::reports::CReportRecorder m_reports;

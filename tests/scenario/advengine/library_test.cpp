@@ -18,7 +18,11 @@ namespace {
 class ADVLibrary : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { advengine::RegisterScriptLibrary(); }
-  void TearDown() override { advengine::DestroyADVEngine(); }
+  void TearDown() override
+  {
+    advengine::BindADVEngine(nullptr);
+    m_engine.Reset();
+  }
 
   static CHLLValue Int(int32_t v)
   {
@@ -42,14 +46,16 @@ protected:
   }
   void Load(const std::string& text)
   {
-    advengine::CreateADVEngine();
-    advengine::CFunctionSyntax& f = advengine::GetADVEngine()->Function();
+    m_engine = common::CRef<advengine::CADVEngine>::Adopt(new advengine::CADVEngine);
+    advengine::BindADVEngine(m_engine.Get());
+    advengine::CFunctionSyntax& f = m_engine->Function();
     ASSERT_TRUE(f.ParseText(text, "F"));
     advengine::CToken failing;
     std::string error;
     ASSERT_TRUE(f.ParseStatements(failing, error));
   }
 
+  common::CRef<advengine::CADVEngine> m_engine;
   pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenario/lorvane/library/lorvane_binding.h"
+#include "scenario/lorvane/library/lorvane_library.h"
 #include "scenario/lorvane/lorvane_engine.h"
 #include "tests/scenario/lorvane/scene_fakes.h"
 #include "tests/vm/pages/page_host_double.h"
@@ -67,9 +68,9 @@ protected:
                              {kTypeIntArray, -1}},
                             -1,
                             -1});
-    lorvane::CreateLorvaneADVEngine();
+    lorvane::library::BindLorvaneADVEngine(&engine);
   }
-  ~LorvaneLibrary() override { lorvane::DestroyLorvaneADVEngine(); }
+  ~LorvaneLibrary() override { lorvane::library::BindLorvaneADVEngine(nullptr); }
 
   CHLLValue Int(int32_t v)
   {
@@ -133,6 +134,7 @@ protected:
   }
   void CallVoid(int index, CHLLArgs args = {}) { EXPECT_EQ(Call(index, std::move(args)).type, kTypeVoid) << index; }
 
+  lorvane::CLorvaneADVEngine engine;  // bound while the test runs
   pages_test::HostDouble host;
   CPageManager pages{&host};
   hll::CActiveScope active{&pages, nullptr};
@@ -239,8 +241,10 @@ TEST_F(LorvaneLibrary, UnknownIndexesAreInvalidAndWithoutTheComponentDefaultsCom
   for (int index : {-1, 20}) EXPECT_EQ(Call(index).type, -1) << index;
   EXPECT_EQ(Call(kGetLine, {Int(0)}).type, -1);  // too few arguments
 
-  lorvane::DestroyLorvaneADVEngine();
-  EXPECT_FALSE(lorvane::DestroyLorvaneADVEngine());
+  CallVoid(kAddText, {Text("kept"), Text("")});
+  CallVoid(kCommit);
+  ASSERT_EQ(CallInt(kGetCount), 1);
+  lorvane::library::BindLorvaneADVEngine(nullptr);
   CallVoid(kAddText, {Text("a"), Text("b")});
   EXPECT_EQ(CallInt(kGetCount), 0);
   EXPECT_FALSE(CallBool(kIsEnabled));
@@ -248,6 +252,24 @@ TEST_F(LorvaneLibrary, UnknownIndexesAreInvalidAndWithoutTheComponentDefaultsCom
   EXPECT_FALSE(CallBool(kSaveLog, {IntArray()}));
   EXPECT_FALSE(CallBool(kAddScene, {Scene()}));
   EXPECT_EQ(CallInt(kGetSceneCount), 0);
+  EXPECT_EQ(engine.Log().GetCount(), 1) << "calls without the component reach no component";
+}
+
+TEST_F(LorvaneLibrary, EachCallWorksOnTheComponentBoundAtTheTime)
+{
+  lorvane::CLorvaneADVEngine other;
+  CallVoid(kAddText, {Text("first"), Text("")});
+  CallVoid(kCommit);
+  lorvane::library::BindLorvaneADVEngine(&other);
+  EXPECT_EQ(CallInt(kGetCount), 0);
+  CallVoid(kAddText, {Text("second"), Text("")});
+  CallVoid(kCommit);
+  CallVoid(kAddText, {Text("third"), Text("")});
+  CallVoid(kCommit);
+  EXPECT_EQ(CallInt(kGetCount), 2);
+  lorvane::library::BindLorvaneADVEngine(&engine);
+  EXPECT_EQ(CallInt(kGetCount), 1);
+  EXPECT_EQ(CallText(kGetLine, {Int(0), Int(0)}), "first");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "contracts/mainsystem/guids.h"
-#include "datafiles/deftext/exwriter.h"
+#include "datafiles/data_files_service.h"
 #include "datafiles/mainex/main_ex_file.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "foundation/common/ref_forms.h"
@@ -50,14 +50,14 @@ TEST(DataFileComponents, CreatedInTheirPlacesAndRemovedInReverse)
   // What exists when each event is recorded.
   std::vector<std::string> seen;
   components::SetOrderRecorder([&](const std::string& e) {
-    IOPKFactory* factory = GetOPKFactory();
+    IOPKFactory* factory = static_cast<IOPKFactory*>(components::ArchiveFactory());
     seen.push_back(e + (MainEXFile_GetMainList() ? " +list" : "") +
                    (!factory                  ? ""
                     : factory == firstFactory ? " +old factory"
                                               : " +new factory"));
   });
   ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
-  firstFactory = GetOPKFactory();
+  firstFactory = static_cast<IOPKFactory*>(components::ArchiveFactory());
   ASSERT_NE(firstFactory, nullptr);
   firstFactory->AddRef();
   seen.clear();
@@ -95,10 +95,9 @@ TEST(DataFileComponents, TheDefinitionWritersRowReleasesTheOpenSet)
     if (e.find("definition writer") != std::string::npos) seen.push_back(e);
   });
   ASSERT_TRUE(components::CreateComponents(components::ComponentContext{0, &main, nullptr}));
-  exfile::CreateEXWriter();
-  ASSERT_NE(exfile::GetCurrentEXWriter(), nullptr);
+  datafiles::DataFiles().Writers().Create();
   components::DestroyComponents();
-  EXPECT_EQ(exfile::GetCurrentEXWriter(), nullptr);
+  EXPECT_EQ(datafiles::DataFiles().Writers().Get(), nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"create definition writer", "destroy definition writer"}));
   // Without an open set the row has nothing to release.
   seen.clear();
@@ -330,7 +329,7 @@ TEST_F(DataFilesAtStartUp, TheArchiveFactoryAnswersItsGuidAndLooksInTheStartFold
   ASSERT_TRUE(main.Init(0, ""));
   auto* factory = static_cast<IOPKFactory*>(main.GetInterface(&guids::IOPKFactory));
   ASSERT_NE(factory, nullptr);
-  EXPECT_EQ(factory, GetOPKFactory());
+  EXPECT_EQ(factory, static_cast<IOPKFactory*>(components::ArchiveFactory()));
   EXPECT_EQ(static_cast<IOPKFactory*>(main.GetInterface(&kGuidOPKFactory)), factory);
   EXPECT_TRUE(factory->Exists("Data.qnt"));
   EXPECT_FALSE(factory->Exists("Other"));

@@ -114,14 +114,14 @@ protected:
 TEST_F(Activities, FilesAreFoundInTheFirstFolderTheArchiveAndTheLastFolderInThatOrder)
 {
   filesystem::CFilePath::InitStartDirectory(m_folder.string());
-  ASSERT_TRUE(CreateOPKFactory());
+  const common::CRef<IOPKFactory> archives = MakeOPKFactory();
   ASSERT_TRUE(archive::WriteBytes((m_folder / "Pact.opk").string(),
                                   archive::WriteArchiveV3({{{"both.pact", {'a'}}, {"archive.pact", {'a'}}}})));
   WriteFile("DebugData/01_First/Activity/both.pact", "first");
   WriteFile("DebugData/02_Last/Activity/both.pact", "last");
   WriteFile("DebugData/02_Last/Activity/archive.pact", "last");
   WriteFile("DebugData/02_Last/Activity/sub/late.pact", "late");
-  m_places.archives = GetOPKFactory();
+  m_places.archives = archives.Get();
   const auto read = [&](const std::string& name) {
     std::vector<uint8_t> bytes{'x'};
     return m_engine.ReadFile(name, bytes) ? std::string(bytes.begin(), bytes.end()) : "<none>";
@@ -146,12 +146,12 @@ TEST_F(Activities, FilesAreFoundInTheFirstFolderTheArchiveAndTheLastFolderInThat
 TEST_F(Activities, InitNeedsTheArchiveFactoryAndTheStartUpSettings)
 {
   filesystem::CFilePath::InitStartDirectory(m_folder.string());
-  ASSERT_TRUE(CreateOPKFactory());
+  const common::CRef<IOPKFactory> archives = MakeOPKFactory();
   WriteFile("DebugData/01_First/Activity/loose.pact", "x");
   testsupport::fakes::EngineMainSystem main;
   EXPECT_FALSE(m_engine.Init(nullptr));
   EXPECT_FALSE(m_engine.Init(&main)) << "no archive factory";
-  main.Answer(guids::IOPKFactory, GetOPKFactory());
+  main.Answer(guids::IOPKFactory, archives.Get());
   main.withIni = false;
   EXPECT_FALSE(m_engine.Init(&main));
   main.withIni = true;
