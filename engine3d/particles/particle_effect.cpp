@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 
@@ -14,15 +15,6 @@ const char* WordOf(std::initializer_list<const char*> words, int32_t code)
 {
   if (code < 0 || static_cast<size_t>(code) >= words.size()) return nullptr;
   return common::SJIS(words.begin()[code]);
-}
-
-std::string LowerAscii(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace
@@ -61,9 +53,9 @@ void CEmitter::LoadTextureAnimation(std::string_view textureName, std::string_vi
   files->ListFiles(base, std::string(textureName) + "_", listed);
   if (listed.empty()) return;
   std::unordered_set<std::string> present;
-  for (const std::string& file : listed) present.insert(LowerAscii(file));
+  for (const std::string& file : listed) present.insert(common::ToLowerAscii(file));
   static constexpr const char* kExtensions[] = {".png", ".bmp", ".tga"};
-  const std::string lowerName = LowerAscii(textureName);
+  const std::string lowerName = common::ToLowerAscii(textureName);
   for (int i = 1; i < kTextureCount; ++i) {
     // "<name>_NN"
     const char number[] = {'_', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
