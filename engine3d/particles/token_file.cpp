@@ -52,6 +52,23 @@ size_t SkipLine(const uint8_t* data, size_t n, size_t p, bool& found)
   return n;
 }
 
+// The position after the blanks and "//" comments from p on (n at the end).
+[[gnu::always_inline]] inline size_t SkipBlanks(const uint8_t* data, size_t n, size_t p)
+{
+  while (p < n) {
+    const uint8_t k = ClassOf(data[p]);
+    if (k == kBlank) {
+      ++p;
+    } else if (k == kSlash && n - p >= 2 && data[p + 1] == '/') {
+      bool found = false;
+      p = SkipLine(data, n, p + 2, found);
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 bool CTokenFile::Fail(int& kind, size_t position)
@@ -78,18 +95,7 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
   const size_t n = m_reader.Size();
   size_t p = m_reader.Position();
   for (;;) {
-    // Blanks and "//" comments.
-    while (p < n) {
-      const uint8_t k = ClassOf(data[p]);
-      if (k == kBlank) {
-        ++p;
-      } else if (k == kSlash && n - p >= 2 && data[p + 1] == '/') {
-        bool found = false;
-        p = SkipLine(data, n, p + 2, found);
-      } else {
-        break;
-      }
-    }
+    p = SkipBlanks(data, n, p);
     if (p >= n) {
       m_reader.Seek(n, "blanks");
       kind = kEnd;
@@ -172,8 +178,17 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
 
 bool CTokenFile::MatchNext(std::string_view text)
 {
-  int kind = kError;
   const size_t start = m_reader.Position();
+  // A symbol byte (not '/') after the blanks is always a token of its own: taken without
+  // the full scan. Anything else goes the long way, which also sees a quoted string whose
+  // text is the symbol.
+  if (text.size() == 1 && ClassOf(static_cast<uint8_t>(text[0])) == kSymbolByte) {
+    const uint8_t* const data = m_reader.Bytes().data();
+    const size_t n = m_reader.Size();
+    const size_t p = SkipBlanks(data, n, start);
+    if (p < n && data[p] == static_cast<uint8_t>(text[0]) && m_reader.Skip(p + 1 - start, "symbol")) return true;
+  }
+  int kind = kError;
   std::string_view token;
   // Most texts matched are one symbol: compare that without a call.
   if (Next(token, kind) && token.size() == text.size() && (text.size() == 1 ? token[0] == text[0] : token == text)) return true;
