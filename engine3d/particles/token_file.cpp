@@ -151,11 +151,9 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
         if (p >= n || data[p] != '"') return Fail(kind, n);
         const size_t inner = p - (start + 1);
         if (inner > kMaxToken) return Fail(kind, start);
-        std::span<const uint8_t> bytes;
-        m_reader.Skip(start + 1 - m_reader.Position(), "quote");
-        m_reader.Take(inner, bytes, "string");
-        m_reader.Skip(1, "quote");
-        text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // Everything up to p was checked against the end above: one move of the reader.
+        if (!m_reader.Skip(p + 1 - m_reader.Position(), "string")) return Fail(kind, start);
+        text = std::string_view(reinterpret_cast<const char*>(data + start + 1), inner);
         kind = kString;
         return true;
       }
@@ -168,10 +166,8 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
         return Fail(kind, start);
     }
     if (p - start > kMaxToken) return Fail(kind, start);
-    std::span<const uint8_t> bytes;
-    m_reader.Skip(start - m_reader.Position(), "blanks");
-    m_reader.Take(p - start, bytes, "token");
-    text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!m_reader.Skip(p - m_reader.Position(), "token")) return Fail(kind, start);
+    text = std::string_view(reinterpret_cast<const char*>(data + start), p - start);
     return true;
   }
 }
