@@ -150,6 +150,16 @@ std::vector<std::string> COQRLoader::GetNames()
   return names;
 }
 
+void COQRLoader::GetNamesWithPrefix(std::string_view prefix, std::vector<std::string>& out)
+{
+  const std::string lowered = common::ToLowerAscii(prefix);
+  thread::CCriticalLock lock(m_section);
+  // The index is sorted by name, so the names sharing a prefix sit side by side.
+  for (auto it = m_entries.lower_bound(lowered); it != m_entries.end() && it->first.starts_with(lowered); ++it) {
+    out.push_back(it->first);
+  }
+}
+
 IMemory* COQRLoader::Read(std::string_view name)
 {
   thread::CCriticalLock lock(m_section);

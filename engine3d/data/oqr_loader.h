@@ -54,6 +54,9 @@ public:
   IMemory* Read(std::string_view name);
   // Every entry's lower-cased name, in name order.
   std::vector<std::string> GetNames();
+  // Appends the lower-cased names that begin with `prefix` (compared after lowering it),
+  // in name order; one search of the index, not one per name.
+  void GetNamesWithPrefix(std::string_view prefix, std::vector<std::string>& out);
 
 private:
   bool ReadIndex(std::string_view path);

@@ -130,6 +130,33 @@ bool CResourceManager::ReadDevelopmentFile(const std::string& name, std::vector<
   return !path.empty() && filesystem::ReadWholeFile(path, out);
 }
 
+void CResourceManager::ListFiles(std::string_view folder, std::string_view prefix, std::vector<std::string>& names)
+{
+  const std::string folderName = common::RemoveLastSeparator(folder);
+  const std::string lowerPrefix = common::ToLowerAscii(prefix);
+  const size_t firstNew = names.size();
+  if (m_debug) {
+    const std::string path = folderName.empty() ? m_developmentFolder : DevelopmentPath(folderName);
+    std::vector<std::string> files;
+    if (!path.empty()) filesystem::FindFiles(path, files);
+    for (std::string& file : files) {
+      if (common::ToLowerAscii(file).starts_with(lowerPrefix)) names.push_back(std::move(file));
+    }
+  }
+  const std::string base = folderName.empty() ? std::string() : folderName + '\\';
+  std::vector<std::string> entries;
+  m_archive.GetNamesWithPrefix(base + std::string(prefix), entries);
+  const size_t developmentEnd = names.size();
+  for (std::string& entry : entries) {
+    std::string bare = entry.substr(base.size());
+    // Entries of sub-folders are not files of this folder.
+    if (!common::GetFolderPart(bare).empty()) continue;
+    bool listed = false;
+    for (size_t i = firstNew; i < developmentEnd && !listed; ++i) listed = common::ToLowerAscii(names[i]) == bare;
+    if (!listed) names.push_back(std::move(bare));
+  }
+}
+
 bool CResourceManager::LoadData(const std::string& name, CResourceData& out)
 {
   if (IsExistFile(name)) return ReadDevelopmentFile(name, out.bytes);

@@ -81,6 +81,11 @@ public:
   bool LoadData(const std::string& name, CResourceData& out);
   bool LoadDataToMemory(const std::string& name, common::CRef<IMemory>& out);
   bool ReadDevelopmentFile(const std::string& name, std::vector<uint8_t>& out);
+  // Appends the bare names of the files in `folder` (a relative folder, with or without its
+  // closing "\") that begin with `prefix`, ignoring ASCII case: the development folder's
+  // plain files (debug mode only) as they are named on disk, then the archive's entries of
+  // that folder (lower-cased) not already listed. The archive answers from its index.
+  void ListFiles(std::string_view folder, std::string_view prefix, std::vector<std::string>& names);
 
   // Cached loaders: one reference for the caller, or null.
   CModelData* GetPolyData(const std::string& name, int loadFlag);

@@ -161,10 +161,11 @@ public:
     return m_tokens.GetToken(text, kind);
   }
 
-  // A word of `words`: its index, or -1 with the token in `text`.
-  bool Word(const WordList& words, int& index, std::string& text)
+  // A word of `words`: its index, or -1 with the token in `text` (a view of the text).
+  bool Word(const WordList& words, int& index, std::string_view& text)
   {
-    if (!Any(text)) return false;
+    int kind = CTokenFile::kError;
+    if (!m_tokens.GetTokenView(text, kind)) return false;
     index = -1;
     for (size_t i = 0; i < words.size(); ++i) {
       if (text == words[i]) {
@@ -179,8 +180,9 @@ public:
   bool Enumeration(const WordList& words, const char* message, int32_t& out)
   {
     int index = -1;
-    if (!Word(words, index, m_word)) return false;
-    if (index < 0) return ReportToken(message, m_word);
+    std::string_view word;
+    if (!Word(words, index, word)) return false;
+    if (index < 0) return ReportToken(message, word);
     out = index;
     return true;
   }
@@ -269,7 +271,6 @@ public:
 private:
   CTokenFile& m_tokens;
   CEmitter& m_object;
-  std::string m_word;  // the last enumeration word, its buffer kept
 };
 
 bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, const std::string& folder)
@@ -277,6 +278,7 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
   const SEnumerationWords& words = EnumerationWords();
   CEmitter& o = m_object;
   std::string text;
+  std::string_view word;
   float ignoredA = 0.0f;
   float ignoredB = 0.0f;
   int32_t ignoredInt = 0;
@@ -324,7 +326,7 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
       return true;
     case Item::FrameRef: {
       int index = -1;
-      if (!Word(words.frameRefs, index, text)) return false;
+      if (!Word(words.frameRefs, index, word)) return false;
       if (index == 0) {
         o.frameRef = kFrameRefEffect;
         return true;
@@ -370,9 +372,9 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
       return m_tokens.GetFloat(o.airResistance);
     case Item::DirectionType: {
       int index = -1;
-      if (!Word(words.directionTypes, index, text)) return false;
+      if (!Word(words.directionTypes, index, word)) return false;
       if (index < 0) {
-        ReportToken("解釈不能な方向タイプ【 %s 】です", text);
+        ReportToken("解釈不能な方向タイプ【 %s 】です", word);
       } else {
         o.directionType = index;
       }
@@ -386,9 +388,9 @@ bool CObjectReader::Value(const SItem& entry, const IEffectFileIndex* files, con
     case Item::PostureType: {
       static constexpr int32_t kCodes[] = {0, 1, 1, 2, 2, 3, 4, 5};
       int index = -1;
-      if (!Word(words.postureTypes, index, text)) return false;
+      if (!Word(words.postureTypes, index, word)) return false;
       if (index < 0) {
-        ReportToken("解釈不能な方向タイプ【 %s 】です", text);
+        ReportToken("解釈不能な方向タイプ【 %s 】です", word);
       } else {
         o.postureType = kCodes[index];
       }

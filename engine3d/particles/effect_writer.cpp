@@ -28,10 +28,12 @@ class CTextOut {
 public:
   explicit CTextOut(std::string& out) : m_out(out) {}
 
+  // Formatted into one kept buffer, then appended: no new string per line.
   template <class... Args>
   void Put(const char* format, const Args&... args)
   {
-    m_out += Format(format, args...);
+    TryFormat(m_line, format, args...);
+    m_out += m_line;
   }
   void Raw(std::string_view text) { m_out += text; }
 
@@ -74,6 +76,7 @@ public:
 
 private:
   std::string& m_out;
+  std::string m_line;
 };
 
 template <class T>

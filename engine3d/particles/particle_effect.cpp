@@ -1,8 +1,9 @@
 #include "engine3d/particles/particle_effect.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cctype>
 
+#include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 
@@ -14,15 +15,6 @@ const char* WordOf(std::initializer_list<const char*> words, int32_t code)
 {
   if (code < 0 || static_cast<size_t>(code) >= words.size()) return nullptr;
   return common::SJIS(words.begin()[code]);
-}
-
-std::string LowerAscii(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace
@@ -56,25 +48,28 @@ void CEmitter::LoadTextureAnimation(std::string_view textureName, std::string_vi
   if (!files) return;
   std::string base(folder);
   if (base.empty() || base.back() != '\\') base += '\\';
-  // One index query for every numbered frame of this texture.
+  // One index query for every numbered frame of this texture; each listed name of the form
+  // "<name>_NN.<png|bmp|tga>" marks frame NN present.
   std::vector<std::string> listed;
   files->ListFiles(base, std::string(textureName) + "_", listed);
-  if (listed.empty()) return;
-  std::unordered_set<std::string> present;
-  for (const std::string& file : listed) present.insert(LowerAscii(file));
-  static constexpr const char* kExtensions[] = {".png", ".bmp", ".tga"};
-  const std::string lowerName = LowerAscii(textureName);
-  for (int i = 1; i < kTextureCount; ++i) {
-    // "<name>_NN"
-    const char number[] = {'_', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
-    const std::string_view suffix(number, sizeof number);
-    for (const char* extension : kExtensions) {
-      if (present.count(lowerName + std::string(suffix) + extension)) {
-        textures[static_cast<size_t>(i)] = std::string(textureName) + std::string(suffix);
-        break;
-      }
+  const std::string lowerName = common::ToLowerAscii(textureName);
+  std::array<bool, kTextureCount> present{};
+  for (const std::string& file : listed) {
+    if (file.size() != lowerName.size() + 7) continue;
+    const std::string lower = common::ToLowerAscii(file);
+    const std::string_view rest = std::string_view(lower).substr(lowerName.size());
+    if (!lower.starts_with(lowerName) || rest[0] != '_' || !std::isdigit(static_cast<unsigned char>(rest[1])) ||
+        !std::isdigit(static_cast<unsigned char>(rest[2]))) {
+      continue;
     }
-    if (textures[static_cast<size_t>(i)].empty()) break;
+    const std::string_view extension = rest.substr(3);
+    if (extension != ".png" && extension != ".bmp" && extension != ".tga") continue;
+    const int number = (rest[1] - '0') * 10 + (rest[2] - '0');
+    if (number >= 1 && number < kTextureCount) present[static_cast<size_t>(number)] = true;
+  }
+  for (int i = 1; i < kTextureCount && present[static_cast<size_t>(i)]; ++i) {
+    const char number[] = {'_', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+    textures[static_cast<size_t>(i)] = std::string(textureName).append(number, sizeof number);
   }
 }
 

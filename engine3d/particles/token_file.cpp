@@ -52,6 +52,23 @@ size_t SkipLine(const uint8_t* data, size_t n, size_t p, bool& found)
   return n;
 }
 
+// The position after the blanks and "//" comments from p on (n at the end).
+[[gnu::always_inline]] inline size_t SkipBlanks(const uint8_t* data, size_t n, size_t p)
+{
+  while (p < n) {
+    const uint8_t k = ClassOf(data[p]);
+    if (k == kBlank) {
+      ++p;
+    } else if (k == kSlash && n - p >= 2 && data[p + 1] == '/') {
+      bool found = false;
+      p = SkipLine(data, n, p + 2, found);
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 bool CTokenFile::Fail(int& kind, size_t position)
@@ -78,18 +95,7 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
   const size_t n = m_reader.Size();
   size_t p = m_reader.Position();
   for (;;) {
-    // Blanks and "//" comments.
-    while (p < n) {
-      const uint8_t k = ClassOf(data[p]);
-      if (k == kBlank) {
-        ++p;
-      } else if (k == kSlash && n - p >= 2 && data[p + 1] == '/') {
-        bool found = false;
-        p = SkipLine(data, n, p + 2, found);
-      } else {
-        break;
-      }
-    }
+    p = SkipBlanks(data, n, p);
     if (p >= n) {
       m_reader.Seek(n, "blanks");
       kind = kEnd;
@@ -145,11 +151,9 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
         if (p >= n || data[p] != '"') return Fail(kind, n);
         const size_t inner = p - (start + 1);
         if (inner > kMaxToken) return Fail(kind, start);
-        std::span<const uint8_t> bytes;
-        m_reader.Skip(start + 1 - m_reader.Position(), "quote");
-        m_reader.Take(inner, bytes, "string");
-        m_reader.Skip(1, "quote");
-        text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // Everything up to p was checked against the end above: one move of the reader.
+        if (!m_reader.Skip(p + 1 - m_reader.Position(), "string")) return Fail(kind, start);
+        text = std::string_view(reinterpret_cast<const char*>(data + start + 1), inner);
         kind = kString;
         return true;
       }
@@ -162,18 +166,25 @@ bool CTokenFile::Next(std::string_view& text, int& kind)
         return Fail(kind, start);
     }
     if (p - start > kMaxToken) return Fail(kind, start);
-    std::span<const uint8_t> bytes;
-    m_reader.Skip(start - m_reader.Position(), "blanks");
-    m_reader.Take(p - start, bytes, "token");
-    text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!m_reader.Skip(p - m_reader.Position(), "token")) return Fail(kind, start);
+    text = std::string_view(reinterpret_cast<const char*>(data + start), p - start);
     return true;
   }
 }
 
 bool CTokenFile::MatchNext(std::string_view text)
 {
-  int kind = kError;
   const size_t start = m_reader.Position();
+  // A symbol byte (not '/') after the blanks is always a token of its own: taken without
+  // the full scan. Anything else goes the long way, which also sees a quoted string whose
+  // text is the symbol.
+  if (text.size() == 1 && ClassOf(static_cast<uint8_t>(text[0])) == kSymbolByte) {
+    const uint8_t* const data = m_reader.Bytes().data();
+    const size_t n = m_reader.Size();
+    const size_t p = SkipBlanks(data, n, start);
+    if (p < n && data[p] == static_cast<uint8_t>(text[0]) && m_reader.Skip(p + 1 - start, "symbol")) return true;
+  }
+  int kind = kError;
   std::string_view token;
   // Most texts matched are one symbol: compare that without a call.
   if (Next(token, kind) && token.size() == text.size() && (text.size() == 1 ? token[0] == text[0] : token == text)) return true;

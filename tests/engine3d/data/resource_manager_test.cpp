@@ -297,3 +297,65 @@ TEST_F(ResourceTest, LightParametersAndBuiltModels)
 }
 
 }  // namespace
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names)
+{
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ResourceTest, ListingAFolderAnswersFromTheDevelopmentFolderAndTheArchiveIndex)
+{
+  // "\x83\x5C" is one double-byte character whose trail byte is the separator's byte.
+  WriteArchive({{"fx\\fire\\fire_01.png", TextBytes("1")},
+                {"FX\\Fire\\FIRE_02.TGA", TextBytes("2")},
+                {"fx\\fire\\fire_\x83\x5C.png", TextBytes("sjis")},
+                {"fx\\fire\\sub\\fire_03.png", TextBytes("deeper")},
+                {"fx\\fire\\firefly.png", TextBytes("other prefix")},
+                {"fx\\firework\\fire_04.png", TextBytes("other folder")},
+                {"fire_05.png", TextBytes("top level")}});
+  WriteDevelopment("fx/fire/Fire_06.bmp", TextBytes("6"));
+  WriteDevelopment("fx/fire/fire_01.png", TextBytes("shadows the archive's"));
+  WriteDevelopment("fx/fire/fire_07/x.png", TextBytes("a folder, not a file"));
+  WriteDevelopment("fire_08.png", TextBytes("top level"));
+
+  struct Case {
+    bool debug;
+    const char* folder;
+    const char* listed;
+  } cases[] = {
+      {false, "fx\\fire\\", "fire_01.png fire_02.tga fire_\x83\x5C.png"},
+      {false, "FX\\FIRE", "fire_01.png fire_02.tga fire_\x83\x5C.png"},
+      {true, "fx\\fire\\", "Fire_06.bmp fire_01.png fire_02.tga fire_\x83\x5C.png"},
+      {true, "", "fire_08.png fire_05.png"},
+      {true, "fx\\nothing\\", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + (c.debug ? " debug" : ""));
+    CResourceManager& resources = Open(c.debug);
+    std::vector<std::string> names{"kept"};
+    resources.ListFiles(c.folder, "FIRE_", names);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "kept");
+    names.erase(names.begin());
+    EXPECT_EQ(Joined(names), c.listed);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ResourceTest, ListingNeverLeavesTheDevelopmentFolder)
+{
+  WriteArchive({{"a.png", TextBytes("a")}});
+  std::ofstream(m_root / "fire_01.png") << "beside the development folder";
+  CResourceManager& resources = Open(true);
+  std::vector<std::string> names;
+  resources.ListFiles("..\\", "fire_", names);
+  resources.ListFiles("/", "fire_", names);
+  EXPECT_TRUE(names.empty());
+  Reports();
+}

@@ -149,6 +149,17 @@ TEST(TokenFileTest, MatchNextConsumesOnlyAMatch)
   EXPECT_FALSE(tokens.MatchNext("y"));
   EXPECT_TRUE(tokens.MatchNext("x"));
   EXPECT_FALSE(tokens.MatchNext("x"));  // at the end
+
+  // Comments before a symbol are skipped with it, and the position lands right after it.
+  const std::string commented = "\t// note\r\n,; more\n}//";
+  CTokenFile more(commented.data(), commented.size());
+  EXPECT_TRUE(more.MatchNext(","));
+  EXPECT_EQ(more.Position(), commented.find(',') + 1);
+  EXPECT_FALSE(more.MatchNext("{"));
+  EXPECT_EQ(more.Position(), commented.find(',') + 1);
+  EXPECT_TRUE(more.MatchNext("}"));
+  EXPECT_EQ(more.Position(), commented.size() - 2);
+  EXPECT_FALSE(more.MatchNext("}"));
 }
 
 TEST(TokenFileTest, NumberScans)
