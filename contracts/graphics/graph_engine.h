@@ -60,6 +60,9 @@ public:
   {
     return false;
   }
+  // Every vertex as a list of lines (pairs of vertices); a buffer that cannot draw lines
+  // answers false.
+  virtual bool DrawLines() { return false; }
   virtual ~IVertexBuffer() = default;
 };
 

@@ -17,6 +17,11 @@ CLayerPlugin* CScene3DPlugins::GetPlugin(int32_t index) const
 
 int32_t CScene3DPlugins::CreatePlugin()
 {
+  std::unique_ptr<renderer::CPlugin> made;
+  if (m_rendererMaker) {
+    made = m_rendererMaker();
+    if (!made) return -1;
+  }
   if (!m_manager && m_source) m_manager = m_source();
   auto empty = std::find(m_plugins.begin(), m_plugins.end(), nullptr);
   if (empty == m_plugins.end()) {
@@ -24,6 +29,7 @@ int32_t CScene3DPlugins::CreatePlugin()
     empty = m_plugins.insert(m_plugins.end(), nullptr);
   }
   *empty = new CLayerPlugin();
+  (*empty)->renderer = std::move(made);
   return static_cast<int32_t>(empty - m_plugins.begin());
 }
 

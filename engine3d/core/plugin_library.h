@@ -2,25 +2,31 @@
 // The 3D engine's plug-in library, reduced to what parts' 3D layers use until the 3D
 // engine is built: a list of drawing plug-ins by index, each bound to the part it draws
 // into, shown there through the drawing plug-in manager, and a small 3D state per plug-in
-// (the scene's clear colour) that its state record carries. The plug-ins draw nothing
-// yet. The 3D engine replaces this library behind the same operations.
+// (the scene's clear colour) that its state record carries. Once the library is given a
+// maker of renderers, every new plug-in gets a renderer of its own, which builds and draws
+// the layer's view; without one the plug-ins draw nothing. The 3D engine replaces this
+// library behind the same operations.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "contracts/engine3d/plugin_library.h"
+#include "engine3d/renderer/cassor_engine.h"
 #include "foundation/common/ref_forms.h"
 
 namespace engine3d::core {
 
 // A drawing plug-in of the library: the part it draws into (-1 at first) and its scene.
+// With a renderer, the layer's view is built and drawn by it.
 class CLayerPlugin final : public common::CPlainRefCount<IDrawD3DPlugin> {
 public:
-  bool Build() override { return true; }
-  bool Draw() override { return true; }
+  bool Build() override { return !renderer || renderer->Build(); }
+  bool Draw() override { return !renderer || renderer->Draw(); }
 
   int32_t partNumber = -1;
   uint32_t clearColour = 0xFF000000u;  // 0xAARRGGBB
+  std::unique_ptr<renderer::CPlugin> renderer;
 };
 
 class CScene3DPlugins final : public I3DPluginLibrary {
@@ -28,6 +34,8 @@ public:
   // Where the drawing plug-in manager comes from (the component supplier): a reference
   // for the caller, or null.
   using ManagerSource = std::function<IDrawD3DPluginManager*()>;
+  // A new plug-in's renderer, its engine initialised; null when it cannot be made.
+  using RendererMaker = std::function<std::unique_ptr<renderer::CPlugin>()>;
 
   explicit CScene3DPlugins(ManagerSource source = {}) : m_source(std::move(source)) {}
   // Destroys every plug-in left.
@@ -36,6 +44,9 @@ public:
   CScene3DPlugins& operator=(const CScene3DPlugins&) = delete;
 
   void SetManagerSource(ManagerSource source) { m_source = std::move(source); }
+  // Plug-ins made from now on get a renderer from the maker; -1 for a plug-in when it
+  // gives none. An empty maker: plug-ins without renderers.
+  void SetRendererMaker(RendererMaker maker) { m_rendererMaker = std::move(maker); }
 
   // The first plug-in fetches the manager; it is held until the list is empty again.
   int32_t CreatePlugin() override;
@@ -63,6 +74,7 @@ public:
 
 private:
   ManagerSource m_source;
+  RendererMaker m_rendererMaker;
   IDrawD3DPluginManager* m_manager = nullptr;  // one reference while plug-ins live
   std::vector<CLayerPlugin*> m_plugins;        // one reference each; null = empty entry
   bool m_drawing = true;

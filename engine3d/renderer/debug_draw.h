@@ -1,9 +1,10 @@
 #pragma once
-// Pieces of the renderer's debug displays: the colour product its line vertices carry and
-// the pass a line list is drawn in.
+// Pieces of the renderer's debug displays: the colour product its line vertices carry, the
+// pass a line list is drawn in and the vertex both debug drawables write.
 #include <cstdint>
 
 #include "engine3d/renderer/draw_instance.h"
+#include "foundation/math3d/math3d.h"
 
 namespace engine3d::renderer {
 
@@ -24,5 +25,9 @@ constexpr bool LineListDrawsInPass(int32_t pass, bool depthTest, bool depthWrite
 {
   return (depthTest || depthWrite) ? pass == kPassOpaque : pass == kPassOverlay;
 }
+
+// One 88-byte model vertex of a debug line: the position, the colour, second colour
+// 0xFFFFFFFF and every other field 0.
+void WriteDebugVertex(uint8_t* vertex, const math3d::S3D& position, uint32_t colour);
 
 }  // namespace engine3d::renderer

@@ -209,7 +209,7 @@ bool CViewFrame::Draw(CCassorModel& model, CRenderer& renderer, CDrawInstanceLis
 
   if (m_zMap.IsCreated()) {
     if (!m_zMap.BeginDraw()) return false;
-    m_graph.ClearTarget(0);
+    m_device.ClearColourAndDepth(m_graph, 0);
     if (!list.DrawAll(3, &renderer, &m_graph)) {
       m_zMap.EndDraw();
       return m_owner.Report3DError("インスタンスビューのＺマップ描画に失敗しました");
@@ -233,7 +233,7 @@ bool CViewFrame::CountRenderedColours(CCassorModel& model, CRenderer& renderer, 
   CRenderTarget target;
   if (!target.Create(width, height, kFormatRGBA8, 0, 0, m_graph, m_owner)) return false;
   if (!m_graph.SetBackBufferTarget() || !target.BeginDraw()) return false;
-  m_graph.ClearTarget(0);
+  m_device.ClearColourAndDepth(m_graph, 0);
   const bool drawn = Draw(model, renderer, list);
   const bool ended = target.EndDraw();
   if (!drawn || !ended || !m_graph.EndFrame()) return false;
@@ -249,7 +249,7 @@ bool CViewFrame::RunPasses(CCassorModel& model, CRenderer& renderer, CDrawInstan
   const bool dofInUse = m_sceneTarget.IsCreated() && EffectSwitch(settings, 2) > 0 && settings.depthOfField;
   if (dofInUse) {
     if (!m_sceneTarget.BeginDraw()) return false;
-    m_graph.ClearTarget(0);
+    m_device.ClearColourAndDepth(m_graph, 0);
   } else if (!SwitchViewport(settings)) {
     return false;
   }

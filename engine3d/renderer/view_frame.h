@@ -35,6 +35,9 @@ public:
   virtual bool IsMultiSampleSupported(int32_t level) = 0;
   virtual void SetRasterizerState(int32_t state) = 0;
   virtual void SetColorWrites(bool on) = 0;
+  // Clears the current target's colour and its depth to 1.0; a device whose ClearTarget
+  // clears depth as well keeps this form.
+  virtual void ClearColourAndDepth(IGraphEngine& graph, uint32_t argb) { graph.ClearTarget(argb); }
   // Copies the target into memory: rows of `pitch` bytes, 4 bytes a pixel (B, G, R, A).
   virtual bool ReadTarget(IRenderTexture& target, std::vector<uint8_t>& pixels, int32_t& pitch) = 0;
 

@@ -33,7 +33,7 @@ public:
   bool DrawTriangles(int firstVertex, int triangleCount);
   bool DrawIndexedTriangles(int, int, int, int firstIndex, int triangleCount) override;
   bool DrawTriangleStrip() override;
-  bool DrawLines();
+  bool DrawLines() override;
 
   void ReleaseForReset();
   bool RestoreAfterReset();

@@ -97,6 +97,13 @@ bool C3DLayerSprite::Load(int32_t, fileimage::CFileImageAnalyser& in)
   return true;
 }
 
+void C3DLayerSprite::Draw()
+{
+  // Only a layer that is queued composes its view.
+  if (m_surface.IsDrawn()) m_surface.GetDrawable()->BuildPlugin();
+  m_surface.Draw();
+}
+
 bool C3DLayerSprite::AttachPlugin(IDrawD3DPlugin* plugin)
 {
   spriteengine::CSprite* drawable = m_surface.GetDrawable();

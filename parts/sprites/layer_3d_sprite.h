@@ -31,7 +31,9 @@ public:
   int32_t GetType() const override { return k3DLayerSpriteKind; }
   bool IsUpdated() const override { return m_updated; }
   void ClearUpdated() override { m_updated = false; }
-  void Draw() override { m_surface.Draw(); }
+  // When the drawable is queued, first builds the shown plug-in's view for the frame (the
+  // plug-in draws in the drawable's place). A failed build is reported by the drawable.
+  void Draw() override;
   void SetDrawState(const core::SDrawState& state) override { m_surface.SetDrawState(state); }
   void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
   bool IsExist() const override { return m_surface.HasDrawable(); }

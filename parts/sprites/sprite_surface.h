@@ -136,8 +136,9 @@ public:
   void ForgetDrawState() { m_stateSerial = 0; }
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, bool pixelTest) const;
   bool HitTest(int32_t x, int32_t y, const core::SDrawState& state, const SArea& area, bool pixelTest) const;
-  // Queues the drawable when it is shown, has a surface and an alpha above 0.
+  // Queues the drawable when it is shown, has a surface and an alpha above 0 (IsDrawn).
   void Draw();
+  bool IsDrawn() const;
   void SetMipmap(bool on);
   // Shows or hides the picture: a hidden one stays hidden whatever draw state it is given.
   void SetVisible(bool visible);

@@ -304,9 +304,14 @@ bool CSpriteSurface::SameTransform(const core::STransformStack& stack) const
   return std::memcmp(k.lastRow, lastRow, sizeof lastRow) == 0;
 }
 
+bool CSpriteSurface::IsDrawn() const
+{
+  return m_drawable && m_shown && m_drawable->GetSurface() && m_drawable->GetAlpha() > 0;
+}
+
 void CSpriteSurface::Draw()
 {
-  if (!m_drawable || !m_shown || !m_drawable->GetSurface() || m_drawable->GetAlpha() <= 0) return;
+  if (!IsDrawn()) return;
   spriteengine::CSceneRenderer* scene = m_services->Scene();
   if (scene) scene->QueueSprite(m_drawable);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine3d/core/plugin_library.h"
+#include "tests/engine3d/renderer/scene_fakes.h"
 
 namespace {
 
@@ -86,6 +87,34 @@ TEST(Scene3DPlugins, TheStateRecordRoundTripsAndRefusesOtherVersions)
     EXPECT_FALSE(library.LoadState(b, bad)) << size;
   }
   EXPECT_EQ(library.GetPlugin(b)->clearColour, 0xFF102030u);
+}
+
+// With a maker, every plug-in gets its own renderer and builds and draws through it; a
+// maker that gives none makes no plug-in.
+TEST(Scene3DPlugins, PluginsBuildAndDrawThroughTheirRenderers)
+{
+  engine3d::renderer::fakes::CFakeOwner owner;
+  engine3d::core::CScene3DPlugins library;
+  ASSERT_EQ(library.CreatePlugin(), 0);
+  EXPECT_FALSE(library.GetPlugin(0)->renderer) << "no maker: a plug-in that draws nothing";
+  EXPECT_TRUE(library.GetPlugin(0)->Build());
+  EXPECT_TRUE(library.GetPlugin(0)->Draw());
+
+  bool gives = false;
+  library.SetRendererMaker([&] {
+    return gives ? std::make_unique<engine3d::renderer::CPlugin>(owner)
+                 : std::unique_ptr<engine3d::renderer::CPlugin>();
+  });
+  EXPECT_EQ(library.CreatePlugin(), -1);
+  EXPECT_EQ(library.GetListSize(), 1u) << "nothing was added";
+  gives = true;
+  ASSERT_EQ(library.CreatePlugin(), 1);
+  engine3d::core::CLayerPlugin* plugin = library.GetPlugin(1);
+  ASSERT_TRUE(plugin->renderer);
+  // Draw mode 0: the view is neither built nor drawn.
+  EXPECT_TRUE(plugin->Build());
+  EXPECT_TRUE(plugin->Draw());
+  library.DestroyAll();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 // A graph engine that draws nothing and records what the renderer asks of it, in order.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "contracts/graphics/surface.h"
 
 namespace engine3d::renderer::fakes {
+
+using Log = std::vector<std::string>;
 
 class CRecordingTexture final : public IRenderTexture {
 public:
@@ -224,6 +228,58 @@ private:
   int m_count = 1;
 };
 
+// Keeps what was written to it and notes its calls.
+class CRecordingVertexBuffer final : public IVertexBuffer {
+public:
+  explicit CRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
+  int AddRef() override { return ++m_count; }
+  int Release() override
+  {
+    if (--m_count > 0) return m_count;
+    m_log.push_back("vertex buffer released");
+    delete this;
+    return 0;
+  }
+  bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
+  {
+    std::string codes;
+    for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
+    m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
+    bytes.assign(static_cast<size_t>(vertexCount) * 88, 0xCD);
+    vertices = vertexCount;
+    return true;
+  }
+  void* Lock() override
+  {
+    m_log.push_back("lock");
+    return bytes.data();
+  }
+  bool Unlock() override
+  {
+    m_log.push_back("unlock");
+    return true;
+  }
+  int GetVertexCount() override { return vertices; }
+  bool Bind() override
+  {
+    m_log.push_back("bind vertices");
+    return true;
+  }
+  bool DrawTriangleStrip() override { return false; }
+  bool DrawLines() override
+  {
+    m_log.push_back("draw lines " + std::to_string(vertices / 2));
+    return true;
+  }
+
+  std::vector<uint8_t> bytes;
+  int vertices = 0;
+
+private:
+  std::vector<std::string>& m_log;
+  int m_count = 1;
+};
+
 class CRecordingGraphEngine final : public IGraphEngine {
 public:
   int AddRef() override { return ++references; }
@@ -245,7 +301,10 @@ public:
   }
   IVertexBuffer* CreateVertexBuffer() override
   {
-    return vertexBuffersMade ? new CRecordingVertexBuffer(log) : nullptr;
+    if (!vertexBuffersMade) return nullptr;
+    log.push_back("new vertex buffer");
+    lastVertexBuffer = new CRecordingVertexBuffer(log);
+    return lastVertexBuffer;
   }
   IIndexBuffer* CreateIndexBuffer() override { return indexBuffersMade ? new CRecordingIndexBuffer(log) : nullptr; }
   bool SetAlphaTest(int mode, int reference) override
@@ -288,6 +347,12 @@ public:
   {
     log.push_back("shader " + std::to_string(shader->GetKind()));
     if (draw) draws.push_back(Seen(*draw));
+    lastDraw = draw;
+    if (draw) {
+      lastLighting = draw->IsLighting();
+      lastWorld = *draw->GetWorldMatrix();
+      lastAddColor = {draw->GetAddColorR(), draw->GetAddColorG(), draw->GetAddColorB(), draw->GetAddColorA()};
+    }
     return shaderSelects;
   }
   static SDrawSeen Seen(const IDrawParam& d)
@@ -328,9 +393,14 @@ public:
   std::vector<std::string> log;
   std::vector<SDrawSeen> draws;  // one per Set3DShader
   int references = 1;
-  bool vertexBuffersMade = false;
+  bool vertexBuffersMade = true;
   bool indexBuffersMade = false;
   bool cachedTexturesMade = true;
+  CRecordingVertexBuffer* lastVertexBuffer = nullptr;  // not owned
+  const IDrawParam* lastDraw = nullptr;                // valid only during the draw
+  bool lastLighting = true;
+  math3d::SMatrix lastWorld;
+  std::array<float, 4> lastAddColor{};
   bool texturesMade = true;
   bool viewportsMade = false;
   bool texturesCreate = true;
