@@ -63,7 +63,9 @@ private:
   int m_height = 0;
 };
 
-// A model vertex buffer: keeps what is written, logs binds and draws.
+// A vertex buffer that keeps what is written to it and notes its calls: dynamic buffers
+// (lines, billboards) log their element codes, lock and unlock; static model buffers keep
+// their data and elements.
 class CRecordingVertexBuffer final : public IVertexBuffer {
 public:
   explicit CRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
@@ -71,13 +73,16 @@ public:
   int Release() override
   {
     if (--m_count > 0) return m_count;
+    m_log.push_back("vertex buffer released");
     delete this;
     return 0;
   }
-  bool CreateDynamic(int vertexCount, const int*, int, int) override
+  bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
   {
-    m_log.push_back("vertex buffer dynamic " + std::to_string(vertexCount));
-    bytes.assign(size_t(vertexCount) * 88, 0);
+    std::string codes;
+    for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
+    m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
+    bytes.assign(static_cast<size_t>(vertexCount) * 88, 0xCD);
     vertices = vertexCount;
     return true;
   }
@@ -93,9 +98,14 @@ public:
   }
   bool IsCreated() const override { return vertices > 0; }
   bool IsFilled() const override { return filled; }
-  void* Lock() override { return bytes.empty() ? nullptr : bytes.data(); }
+  void* Lock() override
+  {
+    m_log.push_back("lock");
+    return bytes.empty() ? nullptr : bytes.data();
+  }
   bool Unlock() override
   {
+    m_log.push_back("unlock");
     filled = true;
     return true;
   }
@@ -114,6 +124,11 @@ public:
   {
     m_log.push_back("draw indexed " + std::to_string(lowest) + " " + std::to_string(range) + " " +
                     std::to_string(first) + " " + std::to_string(count));
+    return true;
+  }
+  bool DrawLines() override
+  {
+    m_log.push_back("draw lines " + std::to_string(vertices / 2));
     return true;
   }
 
@@ -222,58 +237,6 @@ public:
     m_log.push_back("viewport " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) +
                     " " + std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)));
   }
-
-private:
-  std::vector<std::string>& m_log;
-  int m_count = 1;
-};
-
-// Keeps what was written to it and notes its calls.
-class CRecordingVertexBuffer final : public IVertexBuffer {
-public:
-  explicit CRecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
-  int AddRef() override { return ++m_count; }
-  int Release() override
-  {
-    if (--m_count > 0) return m_count;
-    m_log.push_back("vertex buffer released");
-    delete this;
-    return 0;
-  }
-  bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
-  {
-    std::string codes;
-    for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
-    m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
-    bytes.assign(static_cast<size_t>(vertexCount) * 88, 0xCD);
-    vertices = vertexCount;
-    return true;
-  }
-  void* Lock() override
-  {
-    m_log.push_back("lock");
-    return bytes.data();
-  }
-  bool Unlock() override
-  {
-    m_log.push_back("unlock");
-    return true;
-  }
-  int GetVertexCount() override { return vertices; }
-  bool Bind() override
-  {
-    m_log.push_back("bind vertices");
-    return true;
-  }
-  bool DrawTriangleStrip() override { return false; }
-  bool DrawLines() override
-  {
-    m_log.push_back("draw lines " + std::to_string(vertices / 2));
-    return true;
-  }
-
-  std::vector<uint8_t> bytes;
-  int vertices = 0;
 
 private:
   std::vector<std::string>& m_log;
