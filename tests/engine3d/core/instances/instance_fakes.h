@@ -59,7 +59,6 @@ public:
     ++motionLoads;
     if (!succeed) return false;
     (next ? instance.nextMotion : instance.motion) = new CFakeResource(destroyed);
-    instance.motionState.firstFrame = 2.0f;
     return true;
   }
   bool LoadLightParam(CInstance& instance) override
