@@ -1,9 +1,5 @@
 #include "engine3d/core/instance_list.h"
 
-#include <optional>
-
-#include "engine3d/core/instance_image.h"
-
 namespace engine3d::core {
 
 using geometry::CInstance;
@@ -99,14 +95,20 @@ bool CInstanceList::Save(fileimage::CFileImageMaker& writer) const
 
 bool CInstanceList::Load(fileimage::CFileImageAnalyser& reader, geometry::C2DDetection* detection)
 {
-  // Read everything first; the list changes only for a whole image.
+  SListImage image;
+  return ReadImage(reader, image) && ApplyImage(image, detection);
+}
+
+bool CInstanceList::ReadImage(fileimage::CFileImageAnalyser& reader, SListImage& out)
+{
   uint32_t count = 0;
   if (!reader.ReadUInt(count)) return false;
-  const bool keepSlots = (count & 0x80000000u) != 0;
+  SListImage image;
+  image.keepSlots = (count & 0x80000000u) != 0;
   // Every slot takes at least its byte.
-  if (!keepSlots && count > reader.GetRemaining()) return false;
-  std::vector<std::optional<SInstanceImage>> slots(keepSlots ? 0 : count);
-  for (auto& slot : slots) {
+  if (!image.keepSlots && count > reader.GetRemaining()) return false;
+  image.slots.resize(image.keepSlots ? 0 : count);
+  for (auto& slot : image.slots) {
     uint8_t used = 0;
     if (!reader.ReadByte(used)) return false;
     if (used != 1) continue;
@@ -115,9 +117,16 @@ bool CInstanceList::Load(fileimage::CFileImageAnalyser& reader, geometry::C2DDet
   }
   uint8_t async = 0;
   if (!reader.ReadByte(async)) return false;
+  image.asyncLoad = async == 1;
+  out = std::move(image);
+  return true;
+}
 
+bool CInstanceList::ApplyImage(const SListImage& image, geometry::C2DDetection* detection)
+{
   bool loaded = true;
-  if (!keepSlots) {
+  if (!image.keepSlots) {
+    const auto& slots = image.slots;
     while (m_instances.size() > slots.size()) {
       ReleaseInstance(m_instances.back());
       m_instances.pop_back();
@@ -132,7 +141,7 @@ bool CInstanceList::Load(fileimage::CFileImageAnalyser& reader, geometry::C2DDet
       loaded = ApplyInstanceImage(*slots[i], *m_instances[i], m_loader) && loaded;
     }
   }
-  m_asyncLoad = async == 1;
+  m_asyncLoad = image.asyncLoad;
   return loaded;
 }
 

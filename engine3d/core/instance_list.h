@@ -8,14 +8,23 @@
 // 0 for a free number; then one byte, 1 when asynchronous loading is on. An N with the high
 // bit set reads no slots. Any slot byte other than 1 reads as a free number.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine3d/core/instance_image.h"
 #include "engine3d/core/instance_loading.h"
 #include "engine3d/geometry/instance.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
 
 namespace engine3d::core {
+
+// A list image read whole and checked, not yet taken.
+struct SListImage {
+  bool keepSlots = false;  // the slot count had its high bit set
+  std::vector<std::optional<SInstanceImage>> slots;
+  bool asyncLoad = false;
+};
 
 class CInstanceList {
 public:
@@ -45,6 +54,9 @@ public:
   // Otherwise the list takes the image's slots and each kept instance its state, its
   // resources loaded inline; false when such a load failed (the state is applied all the same).
   bool Load(fileimage::CFileImageAnalyser& reader, geometry::C2DDetection* detection);
+  // The two halves of Load: reading changes nothing; applying cannot fail on the image.
+  static bool ReadImage(fileimage::CFileImageAnalyser& reader, SListImage& out);
+  bool ApplyImage(const SListImage& image, geometry::C2DDetection* detection);
 
   const std::vector<geometry::CInstance*>& Instances() const { return m_instances; }
   CInstanceLoader& Loader() { return m_loader; }

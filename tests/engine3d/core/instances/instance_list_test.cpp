@@ -6,6 +6,7 @@
 
 #include "engine3d/core/instance_image.h"
 #include "engine3d/core/instance_list.h"
+#include "engine3d/core/scene_instances.h"
 #include "foundation/thread/worker.h"
 #include "tests/engine3d/core/instances/instance_fakes.h"
 
@@ -253,6 +254,33 @@ TEST(InstanceListImage, AFailedResourceLoadStillAppliesTheState)
   EXPECT_FLOAT_EQ(rig.list.Get(0)->alpha, 0.75f);
   EXPECT_FLOAT_EQ(rig.list.Get(0)->shadowBoneRadius, 1.5f);
   EXPECT_FALSE(rig.list.IsLoading());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneInstances, TheRecordSectionIsTakenOnlyWhenApplied)
+{
+  using engine3d::core::CSceneInstances;
+  CFakeJobs jobs;
+  CSceneInstances saved(nullptr, jobs, false);
+  Populate(saved.List());
+  fileimage::CFileImageMaker writer;
+  ASSERT_TRUE(saved.Save(writer));
+  const Bytes image = writer.GetBytes();
+
+  CSceneInstances scene(nullptr, jobs, true);
+  fileimage::CFileImageAnalyser cut(image.data(), image.size() - 1);
+  EXPECT_EQ(scene.Read(cut), nullptr);
+  fileimage::CFileImageAnalyser whole(image.data(), image.size());
+  auto pending = scene.Read(whole);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_TRUE(scene.List().Instances().empty());
+  pending->Apply();
+  EXPECT_EQ(Image(scene.List()), image);
+  scene.SetThreadLoading(true);
+  EXPECT_TRUE(scene.List().IsAsyncLoad());
 }
 
 }  // namespace
