@@ -11,27 +11,31 @@ int32_t DrawModeOf(const CLayerPlugin& plugin)
 
 }  // namespace
 
-CApp::CApp(CScene3DPlugins& plugins, SServices services) : m_plugins(plugins), m_services(std::move(services)) {}
+CApp::CApp(CScene3DPlugins& plugins, SServices services) : m_plugins(plugins), m_services(std::move(services))
+{
+  m_plugins.SetCreateGate([this] { return PrepareCreation(); });
+}
 
 CApp::~CApp()
 {
+  m_plugins.SetCreateGate({});
   m_worker.Clear();
   m_plugins.DestroyAll();
   if (m_registry) m_registry->Remove(this);
   if (m_graph) m_graph->Release();
 }
 
-int32_t CApp::CreatePlugin()
+bool CApp::PrepareCreation()
 {
   if (!m_graph && m_services.graphEngine) m_graph = m_services.graphEngine();
-  if (!m_graph) return -1;
-  if (!m_worker.IsRunning() && !m_worker.Start()) return -1;
+  if (!m_graph) return false;
+  if (!m_worker.IsRunning() && !m_worker.Start()) return false;
   if (!m_registry) {
     IGavrelModelEngine* registry = m_services.registry ? m_services.registry() : nullptr;
-    if (!registry || !registry->Add(this)) return -1;
+    if (!registry || !registry->Add(this)) return false;
     m_registry = registry;
   }
-  return m_plugins.CreatePlugin();
+  return true;
 }
 
 int32_t CApp::GetDrawMode(int32_t index) const

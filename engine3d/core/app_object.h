@@ -37,7 +37,9 @@ public:
   CApp(const CApp&) = delete;
   CApp& operator=(const CApp&) = delete;
 
-  int32_t CreatePlugin();
+  // Through the plug-in list, whose every creation (also a 3D layer's own) first passes
+  // the application's checks.
+  int32_t CreatePlugin() { return m_plugins.CreatePlugin(); }
   bool DestroyPlugin(int32_t index) { return m_plugins.DestroyPlugin(index); }
   // Mode below 1: the scene stops drawing and every scene's part is unbound. Mode 1 and
   // up needs the renderer's device (else reported, true, the mode kept); switching a
@@ -54,6 +56,9 @@ public:
   bool IsRegistered() const { return m_registry != nullptr; }
 
 private:
+  // The renderer, a running worker and registry membership, each got once and kept.
+  bool PrepareCreation();
+
   CScene3DPlugins& m_plugins;
   SServices m_services;
   thread::CWorkerThreadManager m_worker;

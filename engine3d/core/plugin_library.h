@@ -48,6 +48,9 @@ public:
   // Plug-ins made from now on get a renderer from the maker; -1 for a plug-in when it
   // gives none. An empty maker: plug-ins without renderers.
   void SetRendererMaker(RendererMaker maker) { m_rendererMaker = std::move(maker); }
+  // Asked before every creation, whoever creates: false makes it fail (-1) with nothing
+  // made. An empty gate lets every creation through.
+  void SetCreateGate(std::function<bool()> gate) { m_createGate = std::move(gate); }
 
   // The first plug-in fetches the manager; it is held until the list is empty again.
   int32_t CreatePlugin() override;
@@ -76,6 +79,7 @@ public:
 private:
   ManagerSource m_source;
   RendererMaker m_rendererMaker;
+  std::function<bool()> m_createGate;
   IDrawD3DPluginManager* m_manager = nullptr;  // one reference while plug-ins live
   std::vector<CLayerPlugin*> m_plugins;        // one reference each; null = empty entry
   bool m_drawing = true;

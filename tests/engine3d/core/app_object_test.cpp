@@ -72,13 +72,13 @@ TEST(App3D, APluginIsMadeOnlyWithTheRegistryAndTheRenderer)
   }
   {
     CAppRig rig(true, false);
-    EXPECT_EQ(rig.app->CreatePlugin(), -1);
+    EXPECT_EQ(rig.plugins.CreatePlugin(), -1);
     EXPECT_EQ(rig.plugins.GetListSize(), 0u);
     EXPECT_FALSE(rig.app->IsRegistered());
   }
   CAppRig rig;
   ASSERT_EQ(rig.app->CreatePlugin(), 0);
-  ASSERT_EQ(rig.app->CreatePlugin(), 1);
+  ASSERT_EQ(rig.plugins.CreatePlugin(), 1) << "a layer's own creation passes the same checks";
   EXPECT_TRUE(rig.app->Worker().IsRunning());
   EXPECT_EQ(rig.registry.Models().size(), 1u) << "registered once";
   EXPECT_EQ(rig.graph.references, 2);
