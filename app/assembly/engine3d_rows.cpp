@@ -1,13 +1,33 @@
 #include "app/assembly/engine3d_rows.h"
 
+#include <memory>
+
 #include "contracts/components/engine_row_names.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
+#include "engine3d/core/app_object.h"
 #include "engine3d/core/model_registry.h"
 #include "engine3d/library/model_engine_library.h"
+#include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
+#include "shell/components/stand_ins.h"
 
 namespace assembly {
 
-void Install3DEngine()
+namespace {
+
+struct S3DEngine {
+  IMainSystem* mainSystem = nullptr;
+  std::unique_ptr<engine3d::core::CApp> app;
+};
+
+S3DEngine& Engine3D()
+{
+  static S3DEngine engine;
+  return engine;
+}
+
+void InstallModelRegistry()
 {
   engine3d::library::RegisterModelEngineLibrary();
   components::EngineRow row;
@@ -22,6 +42,46 @@ void Install3DEngine()
     return static_cast<IGavrelModelEngine*>(engine3d::core::ProcessModelRegistry());
   };
   components::InstallEngine(contracts::kModelEngineRow, row);
+}
+
+void InstallApplication()
+{
+  components::EngineRow row;
+  row.create = [](const components::ComponentContext& context) {
+    S3DEngine& engine = Engine3D();
+    engine.app.reset();
+    engine.mainSystem = context.mainSystem;
+    engine3d::core::CApp::SServices services;
+    services.registry = [] { return static_cast<IGavrelModelEngine*>(components::ModelEngine()); };
+    services.graphEngine = []() -> IGraphEngine* {
+      IMainSystem* mainSystem = Engine3D().mainSystem;
+      return mainSystem ? static_cast<IGraphEngine*>(mainSystem->GetInterface(&guids::IGraphEngine)) : nullptr;
+    };
+    services.reportError = [](const std::string& text) { usernotice::ShowMessageBox(text); };
+    engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
+    return true;
+  };
+  // Clears the worker and the scenes before the renderer goes.
+  row.destroy = [] {
+    S3DEngine& engine = Engine3D();
+    const bool existed = engine.app != nullptr;
+    engine.app.reset();
+    engine.mainSystem = nullptr;
+    return existed;
+  };
+  row.init = [](IMainSystem* mainSystem) {
+    Engine3D().mainSystem = mainSystem;
+    return true;
+  };
+  components::InstallEngine(contracts::kScene3DEngineRow, row);
+}
+
+}  // namespace
+
+void Install3DEngine()
+{
+  InstallModelRegistry();
+  InstallApplication();
 }
 
 }  // namespace assembly
