@@ -9,6 +9,7 @@
 #include "engine3d/core/app_object.h"
 #include "engine3d/core/model_registry.h"
 #include "tests/engine3d/renderer/graph_engine_fake.h"
+#include "tests/engine3d/renderer/scene_fakes.h"
 
 namespace {
 
@@ -143,6 +144,34 @@ TEST(App3D, ADeviceReleaseLetsTheRendererGoUntilTheNextCreation)
   EXPECT_EQ(rig.graphFetches, 2);
   EXPECT_TRUE(rig.app->SetDrawMode(0, 1));
   EXPECT_EQ(rig.app->GetDrawMode(0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App3D, AFrameStepStopsAtTheFirstSceneThatFailsAndPurgesNothing)
+{
+  using engine3d::renderer::fakes::CFakeOwner;
+  std::vector<std::unique_ptr<CFakeOwner>> owners;
+  CAppRig rig;
+  rig.plugins.SetRendererMaker([&] {
+    owners.push_back(std::make_unique<CFakeOwner>());
+    return std::make_unique<engine3d::renderer::CPlugin>(*owners.back());
+  });
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(rig.app->CreatePlugin(), i);
+  owners[1]->instances->updateResult = false;
+  EXPECT_FALSE(rig.app->Update());
+  EXPECT_EQ(owners[0]->instances->updates.size(), 1u);
+  EXPECT_EQ(owners[1]->instances->updates.size(), 1u);
+  EXPECT_TRUE(owners[2]->instances->updates.empty()) << "later scenes are not built";
+  EXPECT_EQ(rig.purges, 0);
+
+  owners[1]->instances->updateResult = true;
+  EXPECT_TRUE(rig.app->Update());
+  EXPECT_EQ(owners[2]->instances->updates.size(), 1u);
+  EXPECT_EQ(rig.purges, 1);
+  rig.app.reset();  // the scenes go before their owners
 }
 
 }  // namespace
