@@ -38,9 +38,7 @@ void InstallModelRegistry()
     return existed;
   };
   // Handed out without a reference.
-  row.object = []() -> void* {
-    return static_cast<IGavrelModelEngine*>(engine3d::core::ProcessModelRegistry());
-  };
+  row.object = []() -> void* { return static_cast<IGavrelModelEngine*>(engine3d::core::ProcessModelRegistry()); };
   components::InstallEngine(contracts::kModelEngineRow, row);
 }
 

@@ -62,7 +62,7 @@ private:
   CScene3DPlugins& m_plugins;
   SServices m_services;
   thread::CWorkerThreadManager m_worker;
-  IGraphEngine* m_graph = nullptr;            // one reference
+  IGraphEngine* m_graph = nullptr;           // one reference
   IGavrelModelEngine* m_registry = nullptr;  // set once joined
 };
 

@@ -97,16 +97,11 @@ bool CInstanceLoader::LoadByName(CInstance& instance, const std::string& name)
   case CInstance::kPolygon:
   case CInstance::kMotion:
   case CInstance::kPolygonSeparate:
-  case CInstance::kMotionSeparate:
-    return LoadPolygon(instance);
-  case CInstance::kBillboard:
-    return LoadBillboardTextures(instance);
-  case CInstance::kLight:
-    return LoadLightParam(instance);
-  case CInstance::kParticle:
-    return LoadParticleEffect(instance);
-  default:
-    return true;
+  case CInstance::kMotionSeparate: return LoadPolygon(instance);
+  case CInstance::kBillboard: return LoadBillboardTextures(instance);
+  case CInstance::kLight: return LoadLightParam(instance);
+  case CInstance::kParticle: return LoadParticleEffect(instance);
+  default: return true;
   }
 }
 
@@ -123,7 +118,8 @@ bool CInstanceLoader::LoadMotion(CInstance& instance, const std::string& motionN
 {
   ReleaseMotion(instance);
   if (instance.name.empty()) {
-    m_jobs.ReportError(Replace("モーション【 %s 】のロードにおいて、オブジェクトがロードされていませんでした", motionName));
+    m_jobs.ReportError(
+        Replace("モーション【 %s 】のロードにおいて、オブジェクトがロードされていませんでした", motionName));
     return false;
   }
   instance.motionName = motionName;

@@ -25,7 +25,7 @@ public:
   bool Draw() override { return !renderer || renderer->Draw(); }
 
   int32_t partNumber = -1;
-  int32_t drawMode = 0;  // the scene's draw mode while it has no renderer
+  int32_t drawMode = 0;                // the scene's draw mode while it has no renderer
   uint32_t clearColour = 0xFF000000u;  // 0xAARRGGBB
   std::unique_ptr<renderer::CPlugin> renderer;
 };

@@ -38,8 +38,7 @@ public:
   using ViewMaker = std::function<std::unique_ptr<renderer::ISceneView>(renderer::CCassorModel&, bool threadLoading)>;
 
   // `worker` and `jobs` outlive the owner and every scene it serves.
-  CSceneOwner(thread::CWorkerThreadManager& worker, IInstanceJobs& jobs,
-              std::function<void(const std::string&)> show);
+  CSceneOwner(thread::CWorkerThreadManager& worker, IInstanceJobs& jobs, std::function<void(const std::string&)> show);
 
   void SetViewMaker(ViewMaker maker) { m_viewMaker = std::move(maker); }
 
