@@ -23,7 +23,14 @@ struct S3DEngine {
 
 S3DEngine& Engine3D()
 {
-  static S3DEngine engine;
+  // The plug-in list and the registry the application uses are made first, so that they
+  // outlive it should the row never be destroyed before the process ends.
+  static S3DEngine& engine = []() -> S3DEngine& {
+    engine3d::core::ProcessPlugins();
+    engine3d::core::ProcessModelRegistry();
+    static S3DEngine made;
+    return made;
+  }();
   return engine;
 }
 

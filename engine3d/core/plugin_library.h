@@ -1,11 +1,10 @@
 #pragma once
-// The 3D engine's plug-in library, reduced to what parts' 3D layers use until the 3D
-// engine is built: a list of drawing plug-ins by index, each bound to the part it draws
+// The 3D engine's plug-in list: drawing plug-ins by index, each bound to the part it draws
 // into, shown there through the drawing plug-in manager, and a small 3D state per plug-in
-// (the scene's clear colour) that its state record carries. Once the library is given a
+// (the scene's clear colour) that its state record carries. Once the list is given a
 // maker of renderers, every new plug-in gets a renderer of its own, which builds and draws
-// the layer's view; without one the plug-ins draw nothing. The 3D engine replaces this
-// library behind the same operations.
+// the layer's view; without one the plug-ins draw nothing. The 3D application object sets
+// the gate every creation passes first (renderer, worker, model registry).
 #include <cstdint>
 #include <functional>
 #include <memory>
